@@ -73,8 +73,8 @@ std::shared_ptr<const UnicodeMap> UnicodeMap::pdfDoc() {
 
 std::shared_ptr<const UnicodeMap> UnicodeMap::latin1() {
   static const auto map = std::make_shared<const UnicodeMap>(
-      "Latin1", std::vector<Range>{{0x0A, 0x0A, 0x0A, 1}, {0x0D, 0x0D, 0x0D, 1}, {0x20, 0x7E, 0x20, 1},
-                                   {0xA0, 0xFF, 0xA0, 1}});
+      "Latin1",
+      std::vector<Range>{{0x0A, 0x0A, 0x0A, 1}, {0x0D, 0x0D, 0x0D, 1}, {0x20, 0x7E, 0x20, 1}, {0xA0, 0xFF, 0xA0, 1}});
   return map;
 }
 

@@ -40,7 +40,7 @@ TEST(UnicodeMap, EncodesPdfDocEncoding) {
   EXPECT_EQ(encode(*pdfDoc, 0xE9), Bytes({0xE9}));
   EXPECT_EQ(encode(*pdfDoc, U'A'), Bytes({0x41}));
   EXPECT_EQ(encode(*pdfDoc, 0xAC00), Bytes());
-  EXPECT_EQ(encode(*pdfDoc, 0x0007), Bytes());  // control codes are not searched
+  EXPECT_EQ(encode(*pdfDoc, 0x0007), Bytes());        // control codes are not searched
   EXPECT_EQ(encode(*pdfDoc, 0x0000), Bytes({0x7F}));  // the first undefined code from 24 up
   EXPECT_EQ(encode(*pdfDoc, 0x10041), Bytes());
 }
