@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "engine/core/text/pdf_doc_encoding.h"
+#include "engine/core/unicode/pdf_doc_encoding.h"
+#include "engine/core/unicode/unicode_map.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void decodeUtf8(std::string_view s, std::u16string& out) {
 // PDFDocEncoding byte by byte; the undefined codes decode to the soft hyphen (0xAD, as Latin-1 has it) and to U+FFFD
 // (0x7F, 0x9F), so that they do not end the text.
 char16_t pdfDocCharacter(unsigned char byte) {
-  const char16_t unit = pdfDocEncodingToUnicode(byte);
+  const auto unit = static_cast<char16_t>(pdfDocEncodingToUnicode(byte));
   if (unit != 0 || byte == 0) return unit;
   return byte == 0xad ? char16_t{0xad} : kReplacement;
 }
@@ -124,26 +125,52 @@ int pdfTextToUnicode(const GString& text, char16_t* buffer, int capacity) {
   return count;
 }
 
+namespace {
+
+// A unit's PDFDocEncoding code, 0 when it has none.
+std::uint8_t pdfDocCode(char16_t unit) { return static_cast<std::uint8_t>(unicodeToPDFDocEncoding(unit) & 0xff); }
+
+}  // namespace
+
 GString unicodeToTextString(std::u16string_view text, std::string_view mapName) {
-  GString out;
-  if (text.empty()) return out;
+  if (text.empty()) return GString();
   bool pdfDoc = mapName == "PDFDOC";
   if (mapName.empty()) {
     pdfDoc = true;
     for (char16_t unit : text) {
-      if (unicodeToPDFDocEncoding(unit) == 0) {
+      if (pdfDocCode(unit) == 0) {
         pdfDoc = false;
         break;
       }
     }
   }
-  if (pdfDoc) {
-    for (char16_t unit : text) {
-      if (const std::uint8_t code = unicodeToPDFDocEncoding(unit)) out.append(static_cast<char>(code));
-    }
-    return out;
+  GString out;
+  if (!pdfDoc) out.append("\xfe\xff", 2);
+  unicodeMapEncodeN(pdfDoc ? *UnicodeMap::pdfDoc() : *UnicodeMap::ucs2(), text, out);
+  return out;
+}
+
+GString& unicodeMapEncodeN(const UnicodeMap& map, std::u16string_view units, GString& out) {
+  std::uint8_t bytes[UnicodeMap::kMaxBytes];
+  for (char16_t unit : units) {
+    const int n = map.mapUnicode(unit, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
   }
-  return GString(text);
+  return out;
+}
+
+GString unicodeMapEncodeN(const UnicodeMap& map, std::u16string_view units) {
+  GString out;
+  return unicodeMapEncodeN(map, units, out);
+}
+
+GString& unicodeMapEncode(const UnicodeMap& map, const GString& text, GString& out) {
+  return unicodeMapEncodeN(map, decodeCharacters(text), out);
+}
+
+GString unicodeMapEncode(const UnicodeMap& map, const GString& text) {
+  GString out;
+  return unicodeMapEncode(map, text, out);
 }
 
 int textStringCompareWide(const GString& text, std::u16string_view wide) {

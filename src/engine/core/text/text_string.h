@@ -6,6 +6,8 @@
 
 #include "engine/core/base/gstring.h"
 
+class UnicodeMap;
+
 // PDF text strings (ISO 32000-1, 7.9.2.2): UTF-16 big-endian after FE FF, otherwise PDFDocEncoding bytes. Reading
 // also accepts UTF-16 little-endian after FF FE and UTF-8 after EF BB BF (ISO 32000-2). The rest of the system
 // works with UTF-16 text; these routines convert and compare between the two.
@@ -20,6 +22,14 @@ std::u16string textStringToWide(const GString& text);
 // "UCS-2" big-endian units after FE FF; without a name, PDFDocEncoding when every unit has a code, else UCS-2.
 // Empty text gives an empty string.
 GString unicodeToTextString(std::u16string_view text, std::string_view mapName = {});
+
+// Appends the bytes of each character of text (decoded, without line-end conversion) as map encodes it; a
+// character that the map cannot encode adds nothing. Answers out, or the new string.
+GString& unicodeMapEncode(const UnicodeMap& map, const GString& text, GString& out);
+GString unicodeMapEncode(const UnicodeMap& map, const GString& text);
+// The same for UTF-16 units.
+GString& unicodeMapEncodeN(const UnicodeMap& map, std::u16string_view units, GString& out);
+GString unicodeMapEncodeN(const UnicodeMap& map, std::u16string_view units);
 
 // The sign of (wide - text): both compared as decoded characters, without line-end conversion; a text that ends
 // first sorts first.

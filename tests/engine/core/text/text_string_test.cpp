@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/text/pdf_date.h"
-#include "engine/core/text/pdf_doc_encoding.h"
 #include "engine/core/text/unicode_string.h"
+#include "engine/core/unicode/unicode_map.h"
 
 namespace {
 
@@ -68,9 +68,15 @@ TEST(TextString, EncodesAsPdfDocWhenItCan) {
   EXPECT_EQ(unicodeToTextString(u""), "");
   EXPECT_EQ(unicodeToTextString(u"a\uac00", "PDFDOC"), "a");
   EXPECT_EQ(unicodeToTextString(u"a", "UCS-2"), std::string_view("\xfe\xff\x00\x61", 4));
-  EXPECT_EQ(unicodeToPDFDocEncoding(u'\u0001'), 0);
-  EXPECT_EQ(unicodeToPDFDocEncoding(u'\t'), '\t');
-  EXPECT_EQ(pdfDocEncodingToUnicode(0xad), 0);
+}
+
+TEST(TextString, EncodesThroughAUnicodeMap) {
+  // Decoded first, then encoded: a PDFDocEncoding euro sign and a UTF-16 string both become UTF-8.
+  EXPECT_EQ(unicodeMapEncode(*UnicodeMap::utf8(), bytes("\xa0\x0d")), "\xe2\x82\xac\x0d");
+  EXPECT_EQ(unicodeMapEncode(*UnicodeMap::utf8(), bytes(std::string_view("\xfe\xff\x00\xe9", 4))), "\xc3\xa9");
+  GString out("> ");
+  unicodeMapEncodeN(*UnicodeMap::latin1(), u"a\u00e9\uac00", out);  // the Hangul syllable has no Latin-1 code
+  EXPECT_EQ(out, "> a\xe9");
 }
 
 TEST(TextString, ComparesAndFindsDecodedCharacters) {
