@@ -7,7 +7,8 @@
 
 #include "engine/core/base/error.h"
 
-FileStream::FileStream(int fd, Object dict) : FileStream(std::make_shared<SharedFile>(fd), 0, false, 0, std::move(dict)) {}
+FileStream::FileStream(int fd, Object dict)
+    : FileStream(std::make_shared<SharedFile>(fd), 0, false, 0, std::move(dict)) {}
 
 FileStream::FileStream(std::shared_ptr<SharedFile> file, std::int64_t start, bool limited, std::int64_t length,
                        Object dict)

@@ -30,9 +30,7 @@ void MemStream::seekTo(std::int64_t pos) {
 
 void MemStream::reset() { seekTo(start_); }
 
-std::int64_t MemStream::getPos() const {
-  return windowNext() ? windowNext() - bytes_.data() : end();
-}
+std::int64_t MemStream::getPos() const { return windowNext() ? windowNext() - bytes_.data() : end(); }
 
 void MemStream::setPos(std::int64_t pos, int dir) { seekTo(dir >= 0 ? pos : end() - pos); }
 

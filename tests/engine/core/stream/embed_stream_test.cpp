@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/error_recorder.h"
 #include "engine/core/stream/stream_reading.h"
+#include "support/error_recorder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "support/error_recorder.h"
 #include "engine/core/stream/stream_reading.h"
+#include "support/error_recorder.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ TEST(FileStream, WriteUpdateAndReopenReadsTheUpdatedFile) {
   const auto failing = [](const GString&, std::int64_t, Stream&) { return 1; };
   const GString missing((file.path().parent_path() / "missing.pdf").string());
   EXPECT_EQ(str.writeUpdateAndReopen(missing, 0, *update, failing), 1);
-  EXPECT_EQ(errors.messages(), std::vector<std::string>{"Couldn't open file '" + std::string(missing.getCString()) + "'"});
+  EXPECT_EQ(errors.messages(),
+            std::vector<std::string>{"Couldn't open file '" + std::string(missing.getCString()) + "'"});
   EXPECT_EQ(readByChar(str), "head tail");  // still the file it had
 }
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "support/error_recorder.h"
 #include "engine/core/stream/stream_reading.h"
+#include "support/error_recorder.h"
 
 namespace {
 
@@ -65,11 +65,11 @@ TEST(MemStream, SubStreamsAreCutToTheParentRegion) {
     std::int64_t length;
     std::string expected;
   } cases[] = {
-      {0, true, 3, "234"},    // a start before the region begins at its start
-      {4, true, 2, "45"},     //
-      {5, true, 10, "567"},   // cut at the end
-      {3, false, 1, "34567"}, // not limited: to the end
-      {20, true, 2, ""},      // past the end
+      {0, true, 3, "234"},     // a start before the region begins at its start
+      {4, true, 2, "45"},      //
+      {5, true, 10, "567"},    // cut at the end
+      {3, false, 1, "34567"},  // not limited: to the end
+      {20, true, 2, ""},       // past the end
   };
   for (const auto& c : cases) {
     auto sub = str.makeSubStream(c.start, c.limited, c.length, Object::null());
@@ -114,11 +114,7 @@ TEST(Stream, GetLineStopsAtEveryLineEnd) {
     std::string_view input;
     std::vector<std::string> lines;
   } cases[] = {
-      {"ab\r\ncd", {"ab", "cd"}},
-      {"ab\r", {"ab"}},
-      {"ab\ncd\rx", {"ab", "cd", "x"}},
-      {"\n\n", {"", ""}},
-      {"", {}},
+      {"ab\r\ncd", {"ab", "cd"}}, {"ab\r", {"ab"}}, {"ab\ncd\rx", {"ab", "cd", "x"}}, {"\n\n", {"", ""}}, {"", {}},
   };
   for (const auto& c : cases) {
     auto str = memStream(c.input);
