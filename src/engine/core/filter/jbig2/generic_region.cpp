@@ -1,8 +1,8 @@
 #include "engine/core/filter/jbig2/generic_region.h"
 
 #include "engine/core/filter/fax/byte_source.h"
-#include "engine/core/filter/fax/fax_decoder.h"
 #include "engine/core/filter/fax/fax_bit_reader.h"
+#include "engine/core/filter/fax/fax_decoder.h"
 #include "engine/core/filter/fax/fax_row_coder.h"
 
 namespace {
@@ -96,7 +96,8 @@ void decodeMmr(const GenericParams& p, Jbig2Bitmap& bitmap, Jbig2Cursor& cursor,
     coder.decodeTwoDimRow(reader);
     // The coder writes white as 1; the bitmap's black is 1.
     coder.packRow(bitmap.row(y), 0xFF);
-    if (bitmap.width() % 8) bitmap.row(y)[bitmap.stride() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - bitmap.width() % 8));
+    if (bitmap.width() % 8)
+      bitmap.row(y)[bitmap.stride() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - bitmap.width() % 8));
     if (reader.bytesUsed() > cursor.remaining() + MqDecoder::kMaxOverrun) break;
   }
   if (p.mmrLength >= 0) {
@@ -113,7 +114,9 @@ void decodeMmr(const GenericParams& p, Jbig2Bitmap& bitmap, Jbig2Cursor& cursor,
 
 }  // namespace
 
-std::size_t genericContextCount(int templateId) { return templateId == 0 ? 1u << 16 : templateId == 1 ? 1u << 13 : 1u << 10; }
+std::size_t genericContextCount(int templateId) {
+  return templateId == 0 ? 1u << 16 : templateId == 1 ? 1u << 13 : 1u << 10;
+}
 std::size_t refinementContextCount(int templateId) { return templateId == 0 ? 1u << 13 : 1u << 10; }
 
 std::optional<Jbig2Bitmap> decodeGenericRegion(const GenericParams& params, Jbig2Cursor& cursor, MqDecoder& mq,
@@ -127,7 +130,8 @@ std::optional<Jbig2Bitmap> decodeGenericRegion(const GenericParams& params, Jbig
     }
     decodeMmr(params, *bitmap, cursor, report);
   } else {
-    if (contexts.size() < genericContextCount(params.templateId & 3)) contexts.resize(genericContextCount(params.templateId & 3));
+    if (contexts.size() < genericContextCount(params.templateId & 3))
+      contexts.resize(genericContextCount(params.templateId & 3));
     decodeArithmetic(params, *bitmap, mq, contexts);
   }
   return bitmap;
@@ -153,7 +157,8 @@ std::optional<Jbig2Bitmap> decodeRefinementRegion(const RefinementParams& p, MqD
       const auto g = [&](int dx, int dy) { return static_cast<std::uint32_t>(bitmap.pixel(x + dx, y + dy)); };
       if (typical) {
         // A pixel whose reference neighbourhood is uniform takes its value.
-        const std::uint32_t sum = r(-1, -1) + r(0, -1) + r(1, -1) + r(-1, 0) + r(0, 0) + r(1, 0) + r(-1, 1) + r(0, 1) + r(1, 1);
+        const std::uint32_t sum =
+            r(-1, -1) + r(0, -1) + r(1, -1) + r(-1, 0) + r(0, 0) + r(1, 0) + r(-1, 1) + r(0, 1) + r(1, 1);
         if (sum == 0) continue;
         if (sum == 9) {
           bitmap.setPixel(x, y);
@@ -162,9 +167,9 @@ std::optional<Jbig2Bitmap> decodeRefinementRegion(const RefinementParams& p, MqD
       }
       std::uint32_t context;
       if (t0) {
-        context = g(-1, 0) | g(1, -1) << 1 | g(0, -1) << 2 | g(p.adaptive[0].dx, p.adaptive[0].dy) << 3 |
-                  r(1, 1) << 4 | r(0, 1) << 5 | r(-1, 1) << 6 | r(1, 0) << 7 | r(0, 0) << 8 | r(-1, 0) << 9 |
-                  r(1, -1) << 10 | r(0, -1) << 11 | r(p.adaptive[1].dx, p.adaptive[1].dy) << 12;
+        context = g(-1, 0) | g(1, -1) << 1 | g(0, -1) << 2 | g(p.adaptive[0].dx, p.adaptive[0].dy) << 3 | r(1, 1) << 4 |
+                  r(0, 1) << 5 | r(-1, 1) << 6 | r(1, 0) << 7 | r(0, 0) << 8 | r(-1, 0) << 9 | r(1, -1) << 10 |
+                  r(0, -1) << 11 | r(p.adaptive[1].dx, p.adaptive[1].dy) << 12;
       } else {
         context = g(-1, 0) | g(1, -1) << 1 | g(0, -1) << 2 | g(-1, -1) << 3 | r(1, 1) << 4 | r(0, 1) << 5 |
                   r(1, 0) << 6 | r(0, 0) << 7 | r(-1, 0) << 8 | r(0, -1) << 9;

@@ -95,7 +95,8 @@ std::optional<Jbig2Bitmap> Jbig2Bitmap::slice(std::int64_t x, std::int64_t y, st
     const std::int64_t sy = y + py;
     if (sy < 0 || sy >= height_) continue;
     std::uint8_t* dst = part->row(py);
-    for (std::size_t b = 0; b < part->stride_; ++b) dst[b] = bitsAt(row(static_cast<int>(sy)), x + 8 * static_cast<std::int64_t>(b), width_);
+    for (std::size_t b = 0; b < part->stride_; ++b)
+      dst[b] = bitsAt(row(static_cast<int>(sy)), x + 8 * static_cast<std::int64_t>(b), width_);
     if (w % 8) dst[part->stride_ - 1] &= static_cast<std::uint8_t>(0xFF << (8 - w % 8));
   }
   return part;

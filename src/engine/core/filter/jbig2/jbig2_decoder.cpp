@@ -91,7 +91,8 @@ void Jbig2Decoder::parseSegments(std::span<const std::uint8_t> bytes,
       if (!stream.readUnsigned(4)) return;  // the row count, which the page's growth already accounts for
     } else {
       const std::uint64_t used = cursor.used();
-      if (used > header.length || header.length - used > 65536) return report_("Invalid segment length in JBIG2 stream");
+      if (used > header.length || header.length - used > 65536)
+        return report_("Invalid segment length in JBIG2 stream");
       if (stream.remaining() < header.length) return report_(kUnexpectedEnd);
       stream.skip(header.length);
     }
@@ -238,9 +239,9 @@ void Jbig2Decoder::resetRefinementContexts(int templateId, const MqContexts* ret
 }
 
 void Jbig2Decoder::resetIntegerContexts(int codeLength) {
-  for (MqContexts* table : {&integer_.dh, &integer_.dw, &integer_.ex, &integer_.ai, &integer_.dt, &integer_.it,
-                            &integer_.fs, &integer_.ds, &integer_.rdx, &integer_.rdy, &integer_.rdw, &integer_.rdh,
-                            &integer_.ri}) {
+  for (MqContexts* table :
+       {&integer_.dh, &integer_.dw, &integer_.ex, &integer_.ai, &integer_.dt, &integer_.it, &integer_.fs, &integer_.ds,
+        &integer_.rdx, &integer_.rdy, &integer_.rdw, &integer_.rdh, &integer_.ri}) {
     table->assign(512, 0);
   }
   integer_.id.assign(std::size_t{1} << (codeLength + 1), 0);
@@ -327,8 +328,10 @@ void Jbig2Decoder::readCodeTable(const Segment& header, Jbig2Cursor& cursor) {
     lines.push_back({static_cast<std::int32_t>(value), prefixLength, rangeLength});
     value += std::int64_t{1} << (rangeLength % 32);
   }
-  lines.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(*lowest) - 1u), static_cast<std::uint8_t>(reader.readBits(prefixBits)), 32, HuffmanLine::lower});
+  lines.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(*lowest) - 1u),
+                   static_cast<std::uint8_t>(reader.readBits(prefixBits)), 32, HuffmanLine::lower});
   lines.push_back({*highest, static_cast<std::uint8_t>(reader.readBits(prefixBits)), 32, HuffmanLine::upper});
-  if (*flags & 1) lines.push_back({0, static_cast<std::uint8_t>(reader.readBits(prefixBits)), 0, HuffmanLine::outOfBand});
+  if (*flags & 1)
+    lines.push_back({0, static_cast<std::uint8_t>(reader.readBits(prefixBits)), 0, HuffmanLine::outOfBand});
   store(std::make_unique<Jbig2CodeTable>(header.number, HuffmanTable(std::move(lines))));
 }

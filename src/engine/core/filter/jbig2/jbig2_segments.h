@@ -19,7 +19,8 @@ struct Jbig2Segment {
 };
 
 struct Jbig2StoredBitmap final : Jbig2Segment {
-  Jbig2StoredBitmap(std::uint32_t number, Jbig2Bitmap bitmap) : Jbig2Segment(number, Kind::bitmap), bitmap(std::move(bitmap)) {}
+  Jbig2StoredBitmap(std::uint32_t number, Jbig2Bitmap bitmap)
+      : Jbig2Segment(number, Kind::bitmap), bitmap(std::move(bitmap)) {}
   Jbig2Bitmap bitmap;
 };
 
@@ -37,6 +38,7 @@ struct Jbig2PatternDict final : Jbig2Segment {
 };
 
 struct Jbig2CodeTable final : Jbig2Segment {
-  Jbig2CodeTable(std::uint32_t number, HuffmanTable table) : Jbig2Segment(number, Kind::codeTable), table(std::move(table)) {}
+  Jbig2CodeTable(std::uint32_t number, HuffmanTable table)
+      : Jbig2Segment(number, Kind::codeTable), table(std::move(table)) {}
   HuffmanTable table;
 };

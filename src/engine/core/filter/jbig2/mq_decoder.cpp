@@ -99,7 +99,8 @@ std::optional<std::int32_t> MqDecoder::decodeInt(MqContexts& contexts) {
   std::uint32_t prev = 1;
   const auto bit = [&] {
     const int d = decodeBit(contexts, prev);
-    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d)) : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
+    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d))
+                      : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
     return d;
   };
   const int sign = bit();

@@ -74,8 +74,12 @@ bool Jbig2Decoder::readSymbolDictionary(const Segment& header, Jbig2Cursor& curs
   const HuffmanTable* sizeTable = nullptr;
   const HuffmanTable* aggregateTable = nullptr;
   if (huffman) {
-    heightTable = heightSelect == 0 ? &standardHuffmanTable(4) : heightSelect == 1 ? &standardHuffmanTable(5) : userTable();
-    widthTable = widthSelect == 0 ? &standardHuffmanTable(2) : widthSelect == 1 ? &standardHuffmanTable(3) : userTable();
+    heightTable = heightSelect == 0   ? &standardHuffmanTable(4)
+                  : heightSelect == 1 ? &standardHuffmanTable(5)
+                                      : userTable();
+    widthTable = widthSelect == 0   ? &standardHuffmanTable(2)
+                 : widthSelect == 1 ? &standardHuffmanTable(3)
+                                    : userTable();
     sizeTable = sizeSelect == 0 ? &standardHuffmanTable(1) : userTable();
     aggregateTable = aggregateSelect == 0 ? &standardHuffmanTable(1) : userTable();
     if (!heightTable || !widthTable || !sizeTable || !aggregateTable) {
@@ -151,8 +155,8 @@ bool Jbig2Decoder::readSymbolDictionary(const Segment& header, Jbig2Cursor& curs
             dy = mq_.decodeInt(integer_.rdy).value_or(0);
           }
           if (id >= symbols.size()) return report_("Invalid symbol ID in JBIG2 symbol dictionary"), false;
-          RefinementParams refinement{symbolWidth, classHeight, refineTemplate, symbols[id].get(), dx, dy, false,
-                                      refineAdaptive};
+          RefinementParams refinement{symbolWidth, classHeight, refineTemplate, symbols[id].get(),
+                                      dx,          dy,          false,          refineAdaptive};
           bitmap = decodeRefinementRegion(refinement, mq_, refinementContexts_);
           if (huffman) {
             // The refinement data has the size given before it, whatever the decoder took.

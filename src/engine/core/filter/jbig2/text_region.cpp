@@ -66,8 +66,13 @@ std::optional<Jbig2Bitmap> Jbig2Decoder::decodeTextRegion(const TextParams& p, J
             dataStart = cursor.pos();
             mq_.start(cursor);
           }
-          RefinementParams refinement{symbol->width() + std::int64_t{dw}, symbol->height() + std::int64_t{dh},
-                                      p.refineTemplate, symbol, floorHalf(dw) + dx, floorHalf(dh) + dy, false,
+          RefinementParams refinement{symbol->width() + std::int64_t{dw},
+                                      symbol->height() + std::int64_t{dh},
+                                      p.refineTemplate,
+                                      symbol,
+                                      floorHalf(dw) + dx,
+                                      floorHalf(dh) + dy,
+                                      false,
                                       p.refineAdaptive};
           refined = decodeRefinementRegion(refinement, mq_, refinementContexts_);
           if (p.huffman) {
