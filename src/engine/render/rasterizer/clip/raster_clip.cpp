@@ -58,8 +58,7 @@ RasterError RasterClip::clipToRect(RasterCoord x0, RasterCoord y0, RasterCoord x
   return rasterOk;
 }
 
-RasterError RasterClip::clipToPath(const RasterPath& path, const RasterMatrix& matrix, RasterCoord flatness,
-                                   bool eo) {
+RasterError RasterClip::clipToPath(const RasterPath& path, const RasterMatrix& matrix, RasterCoord flatness, bool eo) {
   const int n = path.getLength();
   if (n == 0) {
     setEmpty();

@@ -224,8 +224,8 @@ std::unique_ptr<RasterPath> Rasterizer::adjustFillPath(const RasterPath& path) c
     lineEnd = 1;
   } else if (n == 3 && (closed || near(p[2], p[0]))) {
     lineEnd = 1;
-  } else if ((n == 4 || (n == 5 && closed)) && ((near(p[0], p[1]) && near(p[2], p[3])) ||
-                                                 (near(p[0], p[3]) && near(p[1], p[2])))) {
+  } else if ((n == 4 || (n == 5 && closed)) &&
+             ((near(p[0], p[1]) && near(p[2], p[3])) || (near(p[0], p[3]) && near(p[1], p[2])))) {
     lineEnd = 2;
   }
   if (lineEnd > 0) {

@@ -166,7 +166,9 @@ bool Rasterizer::isDeviceRectVisible(int x, int y, int w, int h) const {
   const RasterClip& clip = *state_->clip;
   if (clip.isEmpty()) return false;
   const std::int64_t ox = rasterFloor(state_->matrix[4]), oy = rasterFloor(state_->matrix[5]);
-  auto sat = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -rasterIntLimit, rasterIntLimit)); };
+  auto sat = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -rasterIntLimit, rasterIntLimit));
+  };
   return clip.testRect(sat(x + ox), sat(y + oy), sat(x + ox + w - 1), sat(y + oy + h - 1)) != rasterClipAllOutside;
 }
 
@@ -188,10 +190,9 @@ void Rasterizer::pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8
 // The set sub-samples of pixel x on the buffer's four rows: one half-byte of each.
 int Rasterizer::coverage(int x) const {
   const int b = x >> 1;
-  const std::uint32_t word = static_cast<std::uint32_t>(aaBuf_->row(0)[b]) |
-                             static_cast<std::uint32_t>(aaBuf_->row(1)[b]) << 8 |
-                             static_cast<std::uint32_t>(aaBuf_->row(2)[b]) << 16 |
-                             static_cast<std::uint32_t>(aaBuf_->row(3)[b]) << 24;
+  const std::uint32_t word =
+      static_cast<std::uint32_t>(aaBuf_->row(0)[b]) | static_cast<std::uint32_t>(aaBuf_->row(1)[b]) << 8 |
+      static_cast<std::uint32_t>(aaBuf_->row(2)[b]) << 16 | static_cast<std::uint32_t>(aaBuf_->row(3)[b]) << 24;
   return std::popcount(word & ((x & 1) ? 0x0f0f0f0fu : 0xf0f0f0f0u));
 }
 

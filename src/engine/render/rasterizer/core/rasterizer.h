@@ -76,15 +76,13 @@ class Rasterizer {
   // Path preparation.
   std::unique_ptr<RasterPath> flattenPath(const RasterPath& path, const RasterMatrix& matrix, RasterCoord flatness);
   void flattenCurve(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, RasterCoord x2, RasterCoord y2,
-                    RasterCoord x3, RasterCoord y3, const RasterMatrix& matrix, RasterCoord flatness2,
-                    RasterPath& out);
+                    RasterCoord x3, RasterCoord y3, const RasterMatrix& matrix, RasterCoord flatness2, RasterPath& out);
   std::unique_ptr<RasterPath> makeDashedPath(const RasterPath& path);
   // The path itself (null) or a replacement for a degenerate filled shape under stroke adjustment.
   std::unique_ptr<RasterPath> adjustFillPath(const RasterPath& path) const;
 
   // Pipes and the lines other drawing code runs through them.
-  void pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8_t aInput, bool usesShape,
-                bool nonIsolatedGroup);
+  void pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8_t aInput, bool usesShape, bool nonIsolatedGroup);
   void drawAALine(const RasterPipe& pipe, int x0, int x1, int y);
   bool clipAASpan(std::uint8_t* line, int y, int x0, int x1);
   std::uint8_t* getScanBuf() { return scanBuf_.data(); }

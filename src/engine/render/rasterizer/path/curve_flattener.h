@@ -17,8 +17,7 @@ class CurveFlattener {
   // of every line, the first starting at (x0, y0).
   template <typename Measure, typename Beyond, typename Emit>
   void flatten(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, RasterCoord x2, RasterCoord y2,
-               RasterCoord x3, RasterCoord y3, RasterCoord flatness2, Measure&& measure, Beyond&& beyond,
-               Emit&& emit);
+               RasterCoord x3, RasterCoord y3, RasterCoord flatness2, Measure&& measure, Beyond&& beyond, Emit&& emit);
 
  private:
   struct Slots {
@@ -30,8 +29,8 @@ class CurveFlattener {
 
 template <typename Measure, typename Beyond, typename Emit>
 void CurveFlattener::flatten(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, RasterCoord x2,
-                             RasterCoord y2, RasterCoord x3, RasterCoord y3, RasterCoord flatness2,
-                             Measure&& measure, Beyond&& beyond, Emit&& emit) {
+                             RasterCoord y2, RasterCoord x3, RasterCoord y3, RasterCoord flatness2, Measure&& measure,
+                             Beyond&& beyond, Emit&& emit) {
   if (!slots_) slots_ = std::make_unique<Slots>();
   auto& cx = slots_->x;
   auto& cy = slots_->y;

@@ -42,7 +42,8 @@ class RasterAABuffer {
   // Zeroes what was written since the last clear.
   void clearTouched() {
     if (touchedLo_ < touchedHi_) {
-      for (int i = 0; i < rows; ++i) std::memset(row(i) + touchedLo_, 0, static_cast<std::size_t>(touchedHi_ - touchedLo_));
+      for (int i = 0; i < rows; ++i)
+        std::memset(row(i) + touchedLo_, 0, static_cast<std::size_t>(touchedHi_ - touchedLo_));
     }
     touchedLo_ = rowBytes_;
     touchedHi_ = 0;

@@ -8,7 +8,7 @@
 namespace {
 // Sizes beyond this would only cost memory; the configuration never asks for them.
 constexpr int maxScreenSize = 1 << 10;
-}
+}  // namespace
 
 RasterScreen::RasterScreen(const RasterScreenParams* params) {
   const RasterScreenParams defaults;
@@ -163,7 +163,8 @@ void RasterScreen::buildSCDMatrix(int r) {
     std::stable_sort(region.begin(), region.end(), [](const Member& a, const Member& b) { return a.dist < b.dist; });
     const int n = static_cast<int>(region.size());
     for (int k = 0; k < n; ++k) {
-      mat_[static_cast<std::size_t>(region[k].cell)] = static_cast<std::uint8_t>(n > 1 ? 255 - (254 * k) / (n - 1) : 255);
+      mat_[static_cast<std::size_t>(region[k].cell)] =
+          static_cast<std::uint8_t>(n > 1 ? 255 - (254 * k) / (n - 1) : 255);
     }
   }
 }

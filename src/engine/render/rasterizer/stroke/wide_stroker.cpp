@@ -105,8 +105,7 @@ void RasterWideStroker::polyHalfDisc(RasterCoord cx, RasterCoord cy, RasterCoord
 }
 
 RasterWideStroker::Join RasterWideStroker::chooseJoin(RasterCoord dx, RasterCoord dy, Pt sPlusN, Pt sMinusN,
-                                                      RasterCoord sx, RasterCoord sy, bool& outerPlus,
-                                                      Pt& tip) const {
+                                                      RasterCoord sx, RasterCoord sy, bool& outerPlus, Pt& tip) const {
   const RasterCoord z = prevDirX_ * dy - dx * prevDirY_;
   outerPlus = z < 0;
   if (strokeJoin_ == joinRound) {
@@ -408,7 +407,8 @@ bool RasterWideStroker::strokePath(const RasterPath& path, const RasterMatrix& m
       while (end < n - 1 && !(path.flags[end] & rasterPathLast)) ++end;
       effectiveLast = end;
       while (effectiveLast > i + 1 && !(path.flags[effectiveLast] & rasterPathCurve) &&
-             !(path.flags[effectiveLast - 1] & rasterPathCurve) && path.pts[effectiveLast].x == path.pts[effectiveLast - 1].x &&
+             !(path.flags[effectiveLast - 1] & rasterPathCurve) &&
+             path.pts[effectiveLast].x == path.pts[effectiveLast - 1].x &&
              path.pts[effectiveLast].y == path.pts[effectiveLast - 1].y) {
         --effectiveLast;
       }

@@ -15,8 +15,8 @@ class RasterWideStroker {
   void setStrokeParams(const RasterMatrix& matrix, RasterCoord flatness, RasterCoord width, RasterCoord miterLimit,
                        bool strokeAdjust, int join, int cap);
   // Strokes the whole path; false, with nothing added, when a point lands on no finite device position.
-  bool strokePath(const RasterPath& path, const RasterMatrix& matrix, int cap, bool strokeAdjust,
-                  RasterCoord flatness, RasterCoord width, RasterCoord miterLimit, int join);
+  bool strokePath(const RasterPath& path, const RasterMatrix& matrix, int cap, bool strokeAdjust, RasterCoord flatness,
+                  RasterCoord width, RasterCoord miterLimit, int join);
 
   void strokeMoveTo(RasterCoord x, RasterCoord y);
   void strokeLineTo(bool first, bool last, bool closing, RasterCoord x, RasterCoord y);
@@ -33,8 +33,8 @@ class RasterWideStroker {
   Pt dev(RasterCoord x, RasterCoord y) const;
   bool penBoxInvisible(const RasterCoord* xs, const RasterCoord* ys, int n) const;
   // The join at the start of a segment of direction (dx, dy) after the previous one; tip filled in for a miter.
-  Join chooseJoin(RasterCoord dx, RasterCoord dy, Pt sPlusN, Pt sMinusN, RasterCoord sx, RasterCoord sy, bool& outerPlus,
-                  Pt& tip) const;
+  Join chooseJoin(RasterCoord dx, RasterCoord dy, Pt sPlusN, Pt sMinusN, RasterCoord sx, RasterCoord sy,
+                  bool& outerPlus, Pt& tip) const;
   void alignTip(Pt& tip, bool outerPlus, Pt sPlusN, Pt sMinusN) const;
   void strokeJoinAtClose();
 
@@ -57,8 +57,8 @@ class RasterWideStroker {
   RasterCoord penExtent_ = 0;
 
   RasterCoord startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
-  Pt firstRight_{}, firstLeft_{};       // T(S − n), T(S + n) of the subpath's first segment
-  Pt prevEndRight_{}, prevEndLeft_{};   // T(E − n), T(E + n) of the previous segment
+  Pt firstRight_{}, firstLeft_{};      // T(S − n), T(S + n) of the subpath's first segment
+  Pt prevEndRight_{}, prevEndLeft_{};  // T(E − n), T(E + n) of the previous segment
   RasterCoord prevDirX_ = 0, prevDirY_ = 0, prevOffX_ = 0, prevOffY_ = 0;
   RasterCoord firstDirX_ = 0, firstDirY_ = 0, firstOffX_ = 0, firstOffY_ = 0;
   bool prevAxisH_ = false, prevAxisV_ = false;  // the previous segment is axis-aligned in device space
