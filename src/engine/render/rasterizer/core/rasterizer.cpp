@@ -1,7 +1,6 @@
 #include "engine/render/rasterizer/core/rasterizer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -187,21 +186,49 @@ void Rasterizer::pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8
   rasterPipeSelect(pipe, usesShape);
 }
 
-// The set sub-samples of pixel x on the buffer's four rows: one half-byte of each.
+namespace {
+// Per half-byte bit counts of the four sub-sample rows of two pixels (bytes of word a, b, c, d): the even pixel's
+// count in the high, the odd pixel's in the low result.
+inline void countPair(std::uint32_t word, int& even, int& odd) {
+  if (word == 0) {
+    even = odd = 0;
+    return;
+  }
+  if (word == 0xffffffffu) {
+    even = odd = 16;
+    return;
+  }
+  std::uint32_t x = word - ((word >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  even = static_cast<int>((((x >> 4) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+  odd = static_cast<int>(((x & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
+}  // namespace
+
 int Rasterizer::coverage(int x) const {
   const int b = x >> 1;
   const std::uint32_t word =
       static_cast<std::uint32_t>(aaBuf_->row(0)[b]) | static_cast<std::uint32_t>(aaBuf_->row(1)[b]) << 8 |
       static_cast<std::uint32_t>(aaBuf_->row(2)[b]) << 16 | static_cast<std::uint32_t>(aaBuf_->row(3)[b]) << 24;
-  return std::popcount(word & ((x & 1) ? 0x0f0f0f0fu : 0xf0f0f0f0u));
+  int even, odd;
+  countPair(word, even, odd);
+  return (x & 1) ? odd : even;
 }
 
 void Rasterizer::drawAALine(const RasterPipe& pipe, int x0, int x1, int y) {
   if (x0 > x1) return;
   std::uint8_t* line = scanBuf_.data();
-  for (int x = x0; x <= x1; ++x) {
-    const int t = coverage(x);
-    line[x] = t == 0 ? 0 : aaGamma_[static_cast<std::size_t>(t)];
+  const std::uint8_t* r0 = aaBuf_->row(0);
+  const std::uint8_t* r1 = aaBuf_->row(1);
+  const std::uint8_t* r2 = aaBuf_->row(2);
+  const std::uint8_t* r3 = aaBuf_->row(3);
+  for (int b = x0 >> 1; b <= x1 >> 1; ++b) {
+    const std::uint32_t word = static_cast<std::uint32_t>(r0[b]) | static_cast<std::uint32_t>(r1[b]) << 8 |
+                               static_cast<std::uint32_t>(r2[b]) << 16 | static_cast<std::uint32_t>(r3[b]) << 24;
+    int even, odd;
+    countPair(word, even, odd);
+    line[2 * b] = aaGamma_[static_cast<std::size_t>(even)];
+    if (2 * b + 1 < bitmap_->width) line[2 * b + 1] = aaGamma_[static_cast<std::size_t>(odd)];
   }
   pipe.run(x0, x1, y, line + x0);
 }

@@ -42,7 +42,9 @@ inline void readDest(const std::uint8_t* row, int x, int* cd) {
 }
 
 template <RasterColorMode M>
-inline void transfer(const RasterState& st, int* c) {
+inline void transfer(const RasterPipe& p, int* c) {
+  if (p.identityTransfer) return;
+  const RasterState& st = *p.state;
   if constexpr (isMono(M)) {
     c[0] = st.grayTransfer[static_cast<std::size_t>(c[0])];
   } else {
@@ -80,7 +82,7 @@ inline void store(const RasterPipe& p, std::uint8_t* row, int x, int y, const in
 template <RasterColorMode M>
 void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, int x0, int x1, int y) {
   int c[3] = {p.cSrcVal[0], p.cSrcVal[1], p.cSrcVal[2]};
-  transfer<M>(*p.state, c);
+  transfer<M>(p, c);
   const auto n = static_cast<std::size_t>(x1 - x0 + 1);
   if constexpr (M == rasterModeMono1) {
     for (int x = x0; x <= x1; ++x) store<M>(p, row, x, y, c);
@@ -102,6 +104,34 @@ void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, i
     }
   }
   if (alphaRow) std::memset(alphaRow + x0, 255, n);
+}
+
+// A shaped source over a bitmap without alpha plane: the result alpha is always 255, so each pixel is a plain mix
+// of destination and source by the source alpha.
+template <RasterColorMode M, bool opaque>
+void blendShapeOpaqueTarget(const RasterPipe& p, std::uint8_t* row, int x0, int x1, const std::uint8_t* shape) {
+  constexpr int n = isMono(M) ? 1 : 3;
+  int c[3];
+  if constexpr (M == rasterModeBGR8) {
+    c[0] = p.cSrcVal[2];
+    c[1] = p.cSrcVal[1];
+    c[2] = p.cSrcVal[0];
+  } else {
+    c[0] = p.cSrcVal[0];
+    c[1] = p.cSrcVal[1];
+    c[2] = p.cSrcVal[2];
+  }
+  std::uint8_t* q = row + n * static_cast<std::ptrdiff_t>(x0);
+  for (int x = x0; x <= x1; ++x, q += n, ++shape) {
+    const int s = *shape;
+    if (s == 0) continue;
+    const int a = opaque ? s : div255(p.aInput * s);
+    if (a == 255) {
+      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
+      continue;
+    }
+    for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
+  }
 }
 
 template <RasterColorMode M>
@@ -151,6 +181,13 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     }
   }
 
+  if constexpr ((K == PipeKind::opaqueShape || K == PipeKind::shaped) && M != rasterModeMono1) {
+    if (!alphaRow && !colors && shape && p.identityTransfer) {
+      blendShapeOpaqueTarget<M, K == PipeKind::opaqueShape>(p, row, x0, x1, shape);
+      return;
+    }
+  }
+
   const std::uint8_t* maskRow = p.softMask ? p.softMask->row(y) : nullptr;
   const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
   const bool knockout = st.inKnockoutGroup;
@@ -180,7 +217,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     }
 
     if constexpr (K == PipeKind::simple) {
-      transfer<M>(st, cs);
+      transfer<M>(p, cs);
       store<M>(p, row, x, y, cs);
       if (alphaRow) alphaRow[x] = 255;
       continue;
@@ -196,7 +233,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
 
     if constexpr (K == PipeKind::general) {
       if (p.noTransparency && !blend) {
-        transfer<M>(st, cs);
+        transfer<M>(p, cs);
         store<M>(p, row, x, y, cs);
         if (alphaRow) alphaRow[x] = 255;
         continue;
@@ -313,7 +350,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
         }
       }
     }
-    if (!transparentBlack) transfer<M>(st, result);
+    if (!transparentBlack) transfer<M>(p, result);
     store<M>(p, row, x, y, result);
     if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(written);
   }
@@ -345,11 +382,16 @@ void rasterPipeSelect(RasterPipe& p, bool usesShape) {
   const RasterBitmap& bm = *p.bitmap;
   const bool inGroup = st.inNonIsolatedGroup || st.inKnockoutGroup;
   const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
-  const bool plainTarget = bm.mode == rasterModeMono1 ? bm.alpha == nullptr : bm.alpha != nullptr;
+  // The special routines serve every bitmap but a one-bit one with an alpha plane; without a plane the destination
+  // alpha is 255, which they handle as the general routine does.
+  const bool plainTarget = bm.mode != rasterModeMono1 || bm.alpha == nullptr;
   const bool opaqueBase = p.aInput == 255 && !p.softMask && !inGroup && !p.nonIsolatedGroup;
   p.noTransparency = opaqueBase && !usesShape;
   const bool opaqueShape = opaqueBase && usesShape;
   const bool mono = isMono(bm.mode);
+  static const RasterTransfer identity = rasterIdentityTransfer();
+  p.identityTransfer = st.grayTransfer == identity && st.rgbTransferR == identity && st.rgbTransferG == identity &&
+                       st.rgbTransferB == identity;
   p.resultColorCtrl = p.noTransparency ? (mono ? 0 : 1) : !blend ? (mono ? 2 : 3) : (mono ? 4 : 5);
 
   const bool backHasAlpha = st.inNonIsolatedGroup && p.groupBack && p.groupBack->alpha;
@@ -361,7 +403,7 @@ void rasterPipeSelect(RasterPipe& p, bool usesShape) {
     kind = PipeKind::opaqueShape;
   } else if (!p.noTransparency && !p.softMask && usesShape && groupFree && plainTarget) {
     kind = PipeKind::shaped;
-  } else if (!p.noTransparency && p.softMask && !st.hasMatte && usesShape && groupFree && bm.alpha &&
+  } else if (!p.noTransparency && p.softMask && !st.hasMatte && usesShape && groupFree &&
              (bm.mode == rasterModeMono8 || bm.mode == rasterModeRGB8)) {
     kind = p.aInput == 255 ? PipeKind::softMaskOpaque : PipeKind::softMaskTranslucent;
   }

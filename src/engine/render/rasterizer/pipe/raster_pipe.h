@@ -27,6 +27,7 @@ struct RasterPipe {
   bool noTransparency = false;
   int resultColorCtrl = 0;
   bool nonIsolatedGroup = false;
+  bool identityTransfer = true;  // the state's transfer tables change nothing
   Run runner = nullptr;
 
   // What the routines read, fixed when the pipe is set up.
