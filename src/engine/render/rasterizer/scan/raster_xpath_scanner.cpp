@@ -13,7 +13,7 @@ bool insideBy(bool eo, int sum) { return eo ? (sum & 1) != 0 : sum != 0; }
 
 // Rows of one scan are few and nearly ordered; insertion sort beats a general sort there.
 void sortRowByX(RasterIntersect* begin, RasterIntersect* end) {
-  if (end - begin > 32) {
+  if (end - begin > 16) {
     std::sort(begin, end, [](const RasterIntersect& a, const RasterIntersect& b) { return a.x0 < b.x0; });
     return;
   }

@@ -58,7 +58,7 @@ class RasterXPathScanner {
     bool eo_ = false;
   };
   SpanIterator spans(int y) const;
-  // The spec'd one-call-per-span walk; restarts when asked for another row than the running one.
+  // One span per call, for callers that walk a row step by step; restarts when asked for another row.
   bool getNextSpan(int y, int& x0, int& x1);
 
   bool test(int x, int y) const;
