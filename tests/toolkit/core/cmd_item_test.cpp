@@ -66,10 +66,10 @@ TEST(CmdItemTest, TipsSplitAtTheLastLineFeed) {
     const char* status;
     const char* tool;
   };
-  for (const Case& c : {Case{testing::kFileOpen, true, "Open a file", "Open"},
-                        Case{testing::kFileSave, true, "Save the document", ""},
-                        Case{testing::kViewGrid, true, "Show the grid\nLines", "Grid"},
-                        Case{testing::kViewRuler, false, "", ""}, Case{4242, false, "", ""}}) {
+  for (const Case& c :
+       {Case{testing::kFileOpen, true, "Open a file", "Open"}, Case{testing::kFileSave, true, "Save the document", ""},
+        Case{testing::kViewGrid, true, "Show the grid\nLines", "Grid"}, Case{testing::kViewRuler, false, "", ""},
+        Case{4242, false, "", ""}}) {
     CExtCmdItem item(c.id);
     item.m_sTipTool = "stale";
     EXPECT_EQ(item.LoadTipsFromResource(), c.found) << c.id;

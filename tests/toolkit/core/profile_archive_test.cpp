@@ -67,9 +67,12 @@ TEST_F(ArchiverTest, DamagedStoresAreRefused) {
     std::function<void(SettingsStore&)> apply;
   };
   const std::vector<Damage> damages = {
-      {"a changed byte", [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XYz")); }},
-      {"a short chunk", [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XY")); }},
-      {"a long chunk", [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XYZW")); }},
+      {"a changed byte",
+       [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XYz")); }},
+      {"a short chunk",
+       [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XY")); }},
+      {"a long chunk",
+       [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000001", QByteArray("XYZW")); }},
       {"a missing chunk", [](SettingsStore& s) { s.removeValue("K/block_0x00000000", "data_0x00000001"); }},
       {"a size of another type", [](SettingsStore& s) { s.setValue("K", "data_size", QString("19")); }},
       {"a text chunk", [](SettingsStore& s) { s.setValue("K/block_0x00000000", "data_0x00000000", QString("x")); }},

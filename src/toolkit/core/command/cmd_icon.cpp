@@ -300,8 +300,12 @@ void CExtCmdIcon::Paint(QPainter& painter, QPoint topLeft, PaintState state, con
       painter.drawImage(topLeft, silhouette(look.color(sys_color::kButtonShadow)));
       break;
     }
-    case PaintState::kMono: painter.drawImage(topLeft, silhouette(brush)); break;
-    default: painter.drawImage(topLeft, image); break;
+    case PaintState::kMono:
+      painter.drawImage(topLeft, silhouette(brush));
+      break;
+    default:
+      painter.drawImage(topLeft, image);
+      break;
   }
 }
 
@@ -391,8 +395,7 @@ bool CExtCmdIcon::GenerateBitmap(std::optional<QRgb> mark, std::optional<QRgb> b
   return GenerateMark(kCheckMark, mark, background, width, height);
 }
 
-bool CExtCmdIcon::GenerateBitmapAlt(std::optional<QRgb> mark, std::optional<QRgb> background, int width,
-                                    int height) {
+bool CExtCmdIcon::GenerateBitmapAlt(std::optional<QRgb> mark, std::optional<QRgb> background, int width, int height) {
   return GenerateMark(kRadioDot, mark, background, width, height);
 }
 

@@ -110,9 +110,15 @@ bool CExtCmdItem::DoUpdateCmdUI(platform::CommandRouter* target) {
   SetEnabled(update.enabled());
   if (update.checkSet()) {
     switch (update.check()) {
-      case platform::CommandUpdate::Check::kUnchecked: SetCheck(false); break;
-      case platform::CommandUpdate::Check::kChecked: SetCheck(true); break;
-      case platform::CommandUpdate::Check::kIndeterminate: SetIndeterminate(true); break;
+      case platform::CommandUpdate::Check::kUnchecked:
+        SetCheck(false);
+        break;
+      case platform::CommandUpdate::Check::kChecked:
+        SetCheck(true);
+        break;
+      case platform::CommandUpdate::Check::kIndeterminate:
+        SetIndeterminate(true);
+        break;
     }
   }
   if (update.radioSet()) SetRadio(update.radio());
@@ -152,9 +158,7 @@ void CExtCmdItem::ResetUsage() {
 
 std::uint32_t CExtCmdItem::GetProfileUsageTotal() const { return m_pProfile ? m_pProfile->m_nTotalTickCount : 0; }
 
-std::uint32_t CExtCmdItem::GetProfileRarelyPercent() const {
-  return m_pProfile ? m_pProfile->m_nRarelyPercent : 10;
-}
+std::uint32_t CExtCmdItem::GetProfileRarelyPercent() const { return m_pProfile ? m_pProfile->m_nRarelyPercent : 10; }
 
 void CExtCmdItem::SetProfileRarelyPercent(std::uint32_t percent) {
   if (m_pProfile) m_pProfile->m_nRarelyPercent = std::min<std::uint32_t>(percent, 100);

@@ -83,7 +83,9 @@ class CExtCmdItem {
   void SetMode(std::uint32_t pattern, bool on);
   bool IsMode(std::uint32_t pattern) const { return (m_dwStateFlags & pattern) == pattern; }
   // Any other single bit.
-  void SetStateFlag(std::uint32_t bit, bool on) { m_dwStateFlags = on ? (m_dwStateFlags | bit) : (m_dwStateFlags & ~bit); }
+  void SetStateFlag(std::uint32_t bit, bool on) {
+    m_dwStateFlags = on ? (m_dwStateFlags | bit) : (m_dwStateFlags & ~bit);
+  }
   bool GetStateFlag(std::uint32_t bit) const { return (m_dwStateFlags & bit) != 0; }
 
   // Runs the update handlers of a window's command chain for this command and writes the answer into the item.

@@ -29,7 +29,8 @@ class CommandUpdateFilter : public QObject {
       case QEvent::KeyRelease:
         if (QWidget* window = windowOf(watched)) m_manager.RequestUpdate(window);
         break;
-      default: break;
+      default:
+        break;
     }
     return false;
   }
@@ -53,6 +54,7 @@ CExtCmdManager::CExtCmdManager() { m_profiles[kDefaultProfile] = std::make_uniqu
 CExtCmdManager::~CExtCmdManager() {
   for (const Binding& binding : m_bindings) QObject::disconnect(binding.destroyed);
   m_bindings.clear();
+  if (QCoreApplication::instance()) delete m_filter.data();
   // Actions belong to the application object: when it is gone they went with it.
   if (!QCoreApplication::instance())
     for (auto& [profile, actions] : m_actions) (void)actions.owner.release();
@@ -126,8 +128,8 @@ bool CExtCmdManager::UnbindWindowFromProfile(QWidget* window, bool deleteOrphane
   QObject::disconnect(found->destroyed);
   m_bindings.erase(found);
   if (deleteOrphaned) {
-    const bool stillUsed = std::any_of(m_bindings.begin(), m_bindings.end(),
-                                       [&](const Binding& b) { return b.profile == profile; });
+    const bool stillUsed =
+        std::any_of(m_bindings.begin(), m_bindings.end(), [&](const Binding& b) { return b.profile == profile; });
     if (!stillUsed) {
       if (deleted) *deleted = true;
       DeleteProfile(profile->m_sName);
@@ -186,7 +188,7 @@ std::vector<QWidget*> CExtCmdManager::WindowsOfProfile(const QString& name) cons
   return windows;
 }
 
-#define VELTO_WITH_PROFILE(name, failure)       \
+#define VELTO_WITH_PROFILE(name, failure)      \
   CExtCmdProfile* p = FindProfileByName(name); \
   if (!p) return failure;                      \
   Guard guard(m_lock)
@@ -405,12 +407,14 @@ void CExtCmdManager::InstallUpdateFilter() {
   auto* filter = new CommandUpdateFilter(*this);
   filter->setParent(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(filter);
+  m_filter = filter;
 }
 
 void CExtCmdManager::DropActions() {
   Guard guard(m_lock);
   m_actions.clear();
   m_filterInstalled = false;
+  m_filter = nullptr;
 }
 
 CExtCmdManager* CExtCmdManagerHolder::Get() {

@@ -113,6 +113,7 @@ class CExtCmdManager {
   std::vector<QPointer<QWidget>> m_pendingUpdates;
   mutable std::recursive_mutex m_lock;
   bool m_filterInstalled = false;
+  QPointer<QObject> m_filter;
 };
 
 // The process-wide command manager, made when the toolkit starts and deleted when the process ends.

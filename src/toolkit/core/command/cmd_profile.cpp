@@ -160,8 +160,8 @@ bool CExtCmdProfile::LoadMenuHandle(const MenuResource& menu, bool updateExistin
   return true;
 }
 
-bool CExtCmdProfile::LoadToolBarResource(const QString& name, std::vector<int>* ids, bool updateExisting,
-                                         bool loadTips, std::optional<QRgb> transparent) {
+bool CExtCmdProfile::LoadToolBarResource(const QString& name, std::vector<int>* ids, bool updateExisting, bool loadTips,
+                                         std::optional<QRgb> transparent) {
   if (name.isEmpty()) return false;
   const CExtResourceManager& resources = CExtResourceManager::Get();
   const auto bar = resources.LoadToolBar(name);

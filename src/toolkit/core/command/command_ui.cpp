@@ -18,7 +18,9 @@ QMenu* BuildMenu(QWidget* window, const QString& profile, const QString& title, 
   auto* menu = new QMenu(title, parent);
   for (const MenuEntry& entry : entries) {
     switch (entry.kind) {
-      case MenuEntry::Kind::kSeparator: menu->addSeparator(); break;
+      case MenuEntry::Kind::kSeparator:
+        menu->addSeparator();
+        break;
       case MenuEntry::Kind::kPopup:
         menu->addMenu(BuildMenu(window, profile, entry.text, entry.children, menu));
         break;

@@ -28,8 +28,8 @@ QString stat_GetVersionString(QChar separator) {
 
 QString stat_MakeRegistryPath(const QString& section, const QString& profileName, const QString& registryKey,
                               const QString& registryProfile) {
-  QString path = QString("Software/%1/%2/Ternvak242/Profiles/%3/%4")
-                     .arg(registryKey, registryProfile, profileName, section);
+  QString path =
+      QString("Software/%1/%2/Ternvak242/Profiles/%3/%4").arg(registryKey, registryProfile, profileName, section);
   for (const QChar c : {u'\r', u'\t', u'\n', u'?', u'*'}) path.replace(c, u'_');
   return path;
 }
@@ -57,8 +57,8 @@ void CExtRegistryChecksum::Update(const QByteArray& bytes) {
 QString CExtRegistryChecksum::Text() const {
   QStringList groups;
   for (const std::uint32_t slot : m_slots)
-    groups.append(QString::asprintf("%02X %02X %02X %02X", (slot >> 24) & 0xFF, (slot >> 16) & 0xFF,
-                                    (slot >> 8) & 0xFF, slot & 0xFF));
+    groups.append(QString::asprintf("%02X %02X %02X %02X", (slot >> 24) & 0xFF, (slot >> 16) & 0xFF, (slot >> 8) & 0xFF,
+                                    slot & 0xFF));
   return groups.join(u' ');
 }
 

@@ -57,8 +57,8 @@ void CExtMemoryDC::Flush(bool copy) {
   if (!m_target) return;
   if (m_painter) m_painter->end();
   if (m_memory && copy && !m_image.isNull())
-    m_target->drawImage(m_rect.topLeft(), m_monochrome ? m_image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
-                                                       : m_image);
+    m_target->drawImage(m_rect.topLeft(),
+                        m_monochrome ? m_image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither) : m_image);
   m_painter.reset();
   m_image = QImage();
   m_target = nullptr;

@@ -15,11 +15,16 @@ std::unique_ptr<InstalledLook>& installed() {
 
 QColor InstalledLook::color(int index) const {
   switch (index) {
-    case sys_color::kButtonFace: return QColor(240, 240, 240);
-    case sys_color::kButtonShadow: return QColor(160, 160, 160);
-    case sys_color::kButtonHighlight: return QColor(255, 255, 255);
-    case sys_color::kLight3D: return QColor(227, 227, 227);
-    default: return QColor(0, 0, 0);
+    case sys_color::kButtonFace:
+      return QColor(240, 240, 240);
+    case sys_color::kButtonShadow:
+      return QColor(160, 160, 160);
+    case sys_color::kButtonHighlight:
+      return QColor(255, 255, 255);
+    case sys_color::kLight3D:
+      return QColor(227, 227, 227);
+    default:
+      return QColor(0, 0, 0);
   }
 }
 

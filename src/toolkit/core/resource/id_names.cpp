@@ -26,7 +26,7 @@ void IdNames::Register(const QString& name, int id) {
 std::optional<int> IdNames::IdOf(const QString& nameOrNumber) {
   bool ok = false;
   const int number = nameOrNumber.startsWith("0x", Qt::CaseInsensitive) ? nameOrNumber.mid(2).toInt(&ok, 16)
-                                                                          : nameOrNumber.toInt(&ok, 10);
+                                                                        : nameOrNumber.toInt(&ok, 10);
   if (ok) return number;
   const auto found = tables().byName.constFind(nameOrNumber);
   if (found == tables().byName.constEnd()) return std::nullopt;

@@ -12,29 +12,41 @@ namespace velto::toolkit {
 
 namespace {
 
-constexpr std::array kRightToLeft = {1025, 1037, 1056, 1065, 1094, 1113, 1120, 2049, 2080, 2144, 3073, 4097,
+constexpr std::array kRightToLeft = {1025, 1037, 1056, 1065, 1094, 1113,  1120,  2049,  2080,  2144,  3073,  4097,
                                      5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337, 15361, 16385};
 
 const char* typeFolder(ResourceType type) {
   switch (type) {
-    case ResourceType::kMenu: return "menus";
-    case ResourceType::kToolBar: return "toolbars";
-    case ResourceType::kAccelerators: return "accelerators";
-    case ResourceType::kDialog: return "dialogs";
-    case ResourceType::kBitmap: return "bitmaps";
-    case ResourceType::kStrings: return "strings";
+    case ResourceType::kMenu:
+      return "menus";
+    case ResourceType::kToolBar:
+      return "toolbars";
+    case ResourceType::kAccelerators:
+      return "accelerators";
+    case ResourceType::kDialog:
+      return "dialogs";
+    case ResourceType::kBitmap:
+      return "bitmaps";
+    case ResourceType::kStrings:
+      return "strings";
   }
   return "";
 }
 
 QStringList extensions(ResourceType type) {
   switch (type) {
-    case ResourceType::kMenu: return {".menu"};
-    case ResourceType::kToolBar: return {".toolbar"};
-    case ResourceType::kAccelerators: return {".accel"};
-    case ResourceType::kDialog: return {".dialog"};
-    case ResourceType::kBitmap: return {".png", ".svg", ".bmp"};
-    case ResourceType::kStrings: return {".strings"};
+    case ResourceType::kMenu:
+      return {".menu"};
+    case ResourceType::kToolBar:
+      return {".toolbar"};
+    case ResourceType::kAccelerators:
+      return {".accel"};
+    case ResourceType::kDialog:
+      return {".dialog"};
+    case ResourceType::kBitmap:
+      return {".png", ".svg", ".bmp"};
+    case ResourceType::kStrings:
+      return {".strings"};
   }
   return {};
 }
@@ -42,12 +54,18 @@ QStringList extensions(ResourceType type) {
 // The language id of the system's locale, for the languages the program knows of.
 int systemLanguage() {
   switch (QLocale::system().language()) {
-    case QLocale::Korean: return CExtResourceManager::kKorean;
-    case QLocale::Arabic: return 1025;
-    case QLocale::Hebrew: return 1037;
-    case QLocale::Urdu: return 1056;
-    case QLocale::Persian: return 1065;
-    default: return CExtResourceManager::kEnglish;
+    case QLocale::Korean:
+      return CExtResourceManager::kKorean;
+    case QLocale::Arabic:
+      return 1025;
+    case QLocale::Hebrew:
+      return 1037;
+    case QLocale::Urdu:
+      return 1056;
+    case QLocale::Persian:
+      return 1065;
+    default:
+      return CExtResourceManager::kEnglish;
   }
 }
 
@@ -99,9 +117,12 @@ void CExtResourceManager::AddRoot(const QString& folder) {
 
 QString CExtResourceManager::LanguageFolder(int language) {
   switch (language) {
-    case kEnglish: return "en";
-    case kKorean: return "ko";
-    default: return QString("lang-%1").arg(language);
+    case kEnglish:
+      return "en";
+    case kKorean:
+      return "ko";
+    default:
+      return QString("lang-%1").arg(language);
   }
 }
 
@@ -137,8 +158,8 @@ std::optional<QString> CExtResourceManager::FindFile(ResourceType type, const QS
   return std::nullopt;
 }
 
-bool CExtResourceManager::LoadResourceBufferEx(QByteArray& buffer, ResourceType type, const QString& name,
-                                               int language, int fallback, int* foundLanguage, QString* path) const {
+bool CExtResourceManager::LoadResourceBufferEx(QByteArray& buffer, ResourceType type, const QString& name, int language,
+                                               int fallback, int* foundLanguage, QString* path) const {
   buffer.clear();
   if (foundLanguage) *foundLanguage = kEnglish;
   if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.')) return false;
