@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include <QImage>
+#include <memory>
 
 class QMainWindow;
 class QMenu;

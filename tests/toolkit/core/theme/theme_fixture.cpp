@@ -44,9 +44,19 @@ class LunaProbe final : public VisualStyleProbe {
     static const QColor kBands[4][7] = {
         {},
         {{120, 160, 230}, {180, 200, 240}, {40, 80, 170}, {20, 40, 100}, {90, 130, 210}, {70, 120, 220}, {0, 70, 200}},
-        {{190, 200, 150}, {220, 225, 190}, {110, 125, 80}, {60, 70, 40}, {150, 165, 110}, {140, 160, 100},
+        {{190, 200, 150},
+         {220, 225, 190},
+         {110, 125, 80},
+         {60, 70, 40},
+         {150, 165, 110},
+         {140, 160, 100},
          {120, 140, 70}},
-        {{210, 210, 225}, {235, 235, 245}, {140, 140, 165}, {90, 90, 110}, {180, 180, 200}, {170, 170, 195},
+        {{210, 210, 225},
+         {235, 235, 245},
+         {140, 140, 165},
+         {90, 90, 110},
+         {180, 180, 200},
+         {170, 170, 195},
          {120, 120, 160}},
     };
     return kBands[scheme_][static_cast<int>(which)];
@@ -66,7 +76,9 @@ void ThemeTest::TearDown() {
   if (dynamic_cast<ThemeStyle*>(QApplication::style()) != nullptr) QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
-void ThemeTest::install(std::string_view className) { ASSERT_TRUE(g_PaintManager().ReplacePaintManagerByClass(className)); }
+void ThemeTest::install(std::string_view className) {
+  ASSERT_TRUE(g_PaintManager().ReplacePaintManagerByClass(className));
+}
 
 void useLunaScheme(int scheme) { g_PaintManager().setVisualStyleProbe(std::make_unique<LunaProbe>(scheme)); }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+#include <memory>
+#include <string_view>
 
 class QMainWindow;
 
@@ -27,6 +26,12 @@ void useLunaScheme(int scheme);
 inline std::uint32_t rgb(const QColor& c) { return c.rgb() & 0xFFFFFFu; }
 inline std::uint32_t rgb(int r, int g, int b) { return QColor(r, g, b).rgb() & 0xFFFFFFu; }
 inline std::uint32_t pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+// Sum of the channel differences.
+inline int distance(std::uint32_t a, std::uint32_t b) {
+  return std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)) + std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)) +
+         std::abs(int(a & 255) - int(b & 255));
+}
 
 // A white image of the given size that painters draw into.
 QImage canvas(int width, int height, qreal ratio = 1.0);

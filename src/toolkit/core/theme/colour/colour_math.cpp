@@ -14,8 +14,10 @@ int mixChannel(int a, int b, int weight, int denominator) {
 int toChannel(double v) { return std::clamp(static_cast<int>(v * 255.0), 0, 255); }
 
 double adjustComponent(double v, double change) {
-  if (change > 0) v += change * (1.0 - v);
-  else if (change < 0) v *= 1.0 + change;
+  if (change > 0)
+    v += change * (1.0 - v);
+  else if (change < 0)
+    v *= 1.0 + change;
   return std::clamp(v, 0.0, 1.0);
 }
 
@@ -38,9 +40,12 @@ Hls stat_ConvertRgbToHls(const QColor& c) {
   const double d = mx - mn;
   out.saturation = out.lightness < 0.5 ? d / (mx + mn) : d / (2.0 - mx - mn);
   double h;
-  if (r == mx) h = (g - b) / d;
-  else if (g == mx) h = 2.0 + (b - r) / d;
-  else h = 4.0 + (r - g) / d;
+  if (r == mx)
+    h = (g - b) / d;
+  else if (g == mx)
+    h = 2.0 + (b - r) / d;
+  else
+    h = 4.0 + (r - g) / d;
   h /= 6.0;
   if (h < 0) h += 1.0;
   out.hue = h;
@@ -69,8 +74,10 @@ QColor stat_ConvertHlsToRgb(double h, double l, double s) {
 
 QColor stat_ConvertHlsToRgbDegrees(float hue, float l, float s) {
   auto channel = [](float m1, float m2, float h) {
-    if (h < 0) h += 360.0f;
-    else if (h > 360.0f) h -= 360.0f;
+    if (h < 0)
+      h += 360.0f;
+    else if (h > 360.0f)
+      h -= 360.0f;
     if (h < 60.0f) return m1 + (m2 - m1) * h / 60.0f;
     if (h < 180.0f) return m2;
     if (h < 240.0f) return m1 + (m2 - m1) * (240.0f - h) / 60.0f;

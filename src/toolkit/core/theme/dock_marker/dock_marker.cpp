@@ -27,8 +27,7 @@ void DockMarker::Empty() {
   children_.clear();
 }
 
-bool DockMarker::CreateFromBitmaps(const QRect& container, int kind, QColor transparent, QImage normal,
-                                   QImage hover) {
+bool DockMarker::CreateFromBitmaps(const QRect& container, int kind, QColor transparent, QImage normal, QImage hover) {
   if (normal.isNull() || hover.isNull() || normal.size() != hover.size()) return false;
   region_ = stat_RegionFromColorKey(normal, transparent);
   size_ = normal.size();
@@ -106,8 +105,7 @@ bool DockMarker::Create(int kind, const QRect& container) {
       // The arrows hug the cross: placed again inside a frame 12 pixels larger than it.
       const QSize cs = centre->size();
       const QRect frame(container.x() + (container.width() - cs.width() - 12) / 2,
-                        container.y() + (container.height() - cs.height() - 12) / 2, cs.width() + 12,
-                        cs.height() + 12);
+                        container.y() + (container.height() - cs.height() - 12) / 2, cs.width() + 12, cs.height() + 12);
       for (auto& child : children_) child->Place(child->kind(), frame);
       children_.push_back(std::move(centre));
       kind_ = kArrowsAroundCentre;
@@ -139,8 +137,10 @@ bool DockMarker::CreateWindows(QWidget* parent, DockMarkerWindowMaker& maker,
     normal_ = QImage();
     hover_ = QImage();
     region_ = QRegion();
-    if (window) windows.push_back(std::move(window));
-    else all = false;
+    if (window)
+      windows.push_back(std::move(window));
+    else
+      all = false;
   }
   for (auto& child : children_) all = child->CreateWindows(parent, maker, windows) && all;
   return all;
@@ -195,9 +195,7 @@ void CExtPaintManager::ShadeDockHighlightPixels(std::uint32_t* pixels, int width
                                                 const QRect& first, const QRect& second, std::optional<QColor> fill,
                                                 std::optional<QColor> border, int w) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
-  auto inArea = [&](int x, int y) {
-    return !restricted || first.contains(x, y) || second.contains(x, y);
-  };
+  auto inArea = [&](int x, int y) { return !restricted || first.contains(x, y) || second.contains(x, y); };
   if (stat_GetDisplayBitsPerPixel() <= 8) {
     const QRgb shade = GetColor(16).rgb();
     for (int r = 0; r < height; ++r)
@@ -237,8 +235,8 @@ void CExtPaintManager::ShadeDockHighlightPixels(std::uint32_t* pixels, int width
   }
 }
 
-void CExtPaintManagerOffice2003::ShadeDockHighlightPixels(std::uint32_t* pixels, int width, int height,
-                                                          bool restricted, const QRect& first, const QRect& second,
+void CExtPaintManagerOffice2003::ShadeDockHighlightPixels(std::uint32_t* pixels, int width, int height, bool restricted,
+                                                          const QRect& first, const QRect& second,
                                                           std::optional<QColor> fill, std::optional<QColor> border,
                                                           int borderWidth) {
   if (!fill && stat_GetDisplayBitsPerPixel() > 8) {

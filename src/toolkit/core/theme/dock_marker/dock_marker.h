@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
-#include <vector>
-
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 class QWidget;
 

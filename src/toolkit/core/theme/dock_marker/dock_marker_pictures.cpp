@@ -1,9 +1,8 @@
 // The dock-marker pictures: light rounded buttons with a blue arrow or cross, drawn once and kept as BMP files.
-#include <array>
-#include <vector>
-
 #include <QPainter>
 #include <QPolygon>
+#include <array>
+#include <vector>
 
 #include "toolkit/core/theme/dock_marker/dock_marker.h"
 #include "toolkit/core/theme/draw/bitmap_functions.h"
@@ -85,8 +84,8 @@ struct Pictures {
   std::array<std::vector<std::uint8_t>, 6> files;
 
   Pictures() {
-    const QImage images[] = {arrowPicture(0), arrowPicture(1), arrowPicture(2), arrowPicture(3), centrePicture(),
-                             tabPicture()};
+    const QImage images[] = {arrowPicture(0), arrowPicture(1), arrowPicture(2),
+                             arrowPicture(3), centrePicture(), tabPicture()};
     for (std::size_t i = 0; i < files.size(); ++i) {
       const QByteArray bmp = stat_SaveBmp(images[i]);
       files[i].assign(bmp.begin(), bmp.end());

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <optional>
-#include <span>
-#include <vector>
-
 #include <QByteArray>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "toolkit/core/theme/glyph/glyph.h"
 

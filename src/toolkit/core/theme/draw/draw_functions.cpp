@@ -42,8 +42,7 @@ void drawVLine(QPainter& p, int x, int y0, int y1, const QColor& c) { fillSolid(
 
 void setPixel(QPainter& p, int x, int y, const QColor& c) { p.fillRect(QRect(x, y, 1, 1), c); }
 
-void stat_PaintGradientRect(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2, bool vertical,
-                            int steps) {
+void stat_PaintGradientRect(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2, bool vertical, int steps) {
   if (isEmptyRect(r)) return;
   const int extent = vertical ? r.height() : r.width();
   int n = std::min(steps, extent);
@@ -94,9 +93,12 @@ QImage stat_CreateDitherBitmap(QColor c1, QColor c2, int cm, int rm, int bcm, in
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       QColor c;
-      if ((x & bcm) != 0 || (y & brm) != 0) c = band;
-      else if ((y & rm) ? (x & cm) != 0 : (x & cm) == 0) c = c1;
-      else c = c2;
+      if ((x & bcm) != 0 || (y & brm) != 0)
+        c = band;
+      else if ((y & rm) ? (x & cm) != 0 : (x & cm) == 0)
+        c = c1;
+      else
+        c = c2;
       image.setPixel(x, y, c.rgb());
     }
   }

@@ -47,8 +47,8 @@ void stat_PaintTwoPartGradient(QPainter& p, const QRect& r, const QColor& c1, co
                                bool vertical, int numerator, int denominator, int steps = 256);
 
 // A 16 x 16 pattern; an invalid colour means the face colour for c1, the highlight for c2, c1 for the band.
-QImage stat_CreateDitherBitmap(QColor c1, QColor c2, int columnMask, int rowMask, int columnBandMask,
-                               int rowBandMask, QColor band);
+QImage stat_CreateDitherBitmap(QColor c1, QColor c2, int columnMask, int rowMask, int columnBandMask, int rowBandMask,
+                               QColor band);
 
 void stat_Draw3dRectCutCorners(QPainter& p, const QRect& r, const QColor& c1, const QColor& c2);
 void stat_DrawDottedLineH(QPainter& p, int xFrom, int xTo, int y, const QColor& c);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include <QColor>
 
 // A tiny picture made of colour indices, drawn pixel by pixel in whatever colours the painter hands it, so that one
 // glyph serves every theme and state. Index 0 is transparent.

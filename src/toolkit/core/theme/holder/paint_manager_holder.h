@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <array>
 #include <memory>
 #include <string_view>
-
-#include <QColor>
 
 #include "toolkit/core/theme/holder/visual_style_probe.h"
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <QColor>
 #include <QString>
+#include <optional>
 
 // What the themes learn from the desktop's visual style: whether one is applied, its file and colour names, and
 // the colours of its task band. The default probe reports no visual style; another desktop integration, or a test,

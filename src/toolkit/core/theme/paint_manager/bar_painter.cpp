@@ -7,8 +7,8 @@
 
 #include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
@@ -101,9 +101,12 @@ void CExtPaintManager::drawBarGripperClassic(QPainter& dc, const FramePaintParam
       text = GetColor(active ? 9 : 19, p.owner);
       const QColor first = GetColor(active ? 2 : 3, p.owner), second = GetColor(active ? 27 : 28, p.owner);
       if (stat_GetDisplayBitsPerPixel() > 8) {
-        if (p.horizontalBar) stat_PaintGradientRect(dc, strip, first, second, true);
-        else if (p.rightToLeft) stat_PaintGradientRect(dc, strip, second, first, false);
-        else stat_PaintGradientRect(dc, strip, first, second, false);
+        if (p.horizontalBar)
+          stat_PaintGradientRect(dc, strip, first, second, true);
+        else if (p.rightToLeft)
+          stat_PaintGradientRect(dc, strip, second, first, false);
+        else
+          stat_PaintGradientRect(dc, strip, first, second, false);
       } else {
         fillSolid(dc, strip, first);
       }
@@ -117,8 +120,10 @@ void CExtPaintManager::drawBarGripperClassic(QPainter& dc, const FramePaintParam
   const QRect& r = p.frameRect;
   const QColor light = GetColor(1004, p.owner), dark = GetColor(1006, p.owner);
   for (int offset : {4, 7}) {
-    if (p.horizontalBar) draw3dRect(dc, fromEdges(r.x() + offset, r.y() + 1, r.x() + offset + 3, bottomEdge(r)), light, dark);
-    else draw3dRect(dc, fromEdges(r.x() + 1, r.y() + offset, rightEdge(r) - 1, r.y() + offset + 3), light, dark);
+    if (p.horizontalBar)
+      draw3dRect(dc, fromEdges(r.x() + offset, r.y() + 1, r.x() + offset + 3, bottomEdge(r)), light, dark);
+    else
+      draw3dRect(dc, fromEdges(r.x() + 1, r.y() + offset, rightEdge(r) - 1, r.y() + offset + 3), light, dark);
   }
 }
 
@@ -179,15 +184,19 @@ void CExtPaintManagerOffice2003::DrawBarGripper(QPainter& dc, const FramePaintPa
     changed.noFill = true;
     PainterState state(dc);
     const QRect band(p.frameRect.x(), p.frameRect.y(), p.frameRect.width(), 4);
-    if (p.rightToLeft) stat_PaintGradientRect(dc, band, GetColor(3000, p.owner), GetColor(3001, p.owner), false);
-    else stat_PaintGradientRect(dc, band, GetColor(3001, p.owner), GetColor(3000, p.owner), false);
+    if (p.rightToLeft)
+      stat_PaintGradientRect(dc, band, GetColor(3000, p.owner), GetColor(3001, p.owner), false);
+    else
+      stat_PaintGradientRect(dc, band, GetColor(3001, p.owner), GetColor(3000, p.owner), false);
   }
   drawBarGripperXp(dc, changed);
 }
 
 void CExtPaintManagerStudio2005::DrawBarGripper(QPainter& dc, const FramePaintParams& p) {
-  if (p.caption || p.plainCaption) drawBarGripperClassic(dc, p);
-  else CExtPaintManagerOffice2003::DrawBarGripper(dc, p);
+  if (p.caption || p.plainCaption)
+    drawBarGripperClassic(dc, p);
+  else
+    CExtPaintManagerOffice2003::DrawBarGripper(dc, p);
 }
 
 void CExtPaintManager::drawSizeGripLines(QPainter& dc, const QRect& rect) {
@@ -253,9 +262,12 @@ void CExtPaintManager::DrawIconTextItem(QPainter& dc, const IconTextItemParams& 
       fillSolid(dc, grown, GetColor(classic ? 16 : (item.pressed ? 2003 : 1001), item.owner));
     if (!icon.isNull()) icon.paint(&dc, item.iconRect);
     if (item.hover || item.pressed) {
-      if (!classic) drawRing(dc, grown, GetColor(2004, item.owner));
-      else if (item.pressed) draw3dRect(dc, grown, GetColor(21, item.owner), GetColor(15, item.owner));
-      else draw3dRect(dc, grown, GetColor(15, item.owner), GetColor(21, item.owner));
+      if (!classic)
+        drawRing(dc, grown, GetColor(2004, item.owner));
+      else if (item.pressed)
+        draw3dRect(dc, grown, GetColor(21, item.owner), GetColor(15, item.owner));
+      else
+        draw3dRect(dc, grown, GetColor(15, item.owner), GetColor(21, item.owner));
     }
   }
   if (item.caption.isEmpty() || !isRectVisible(dc, item.captionRect)) return;

@@ -10,9 +10,9 @@
 
 #include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
@@ -114,8 +114,10 @@ void CExtPaintManagerXP::DrawSeparator(QPainter& dc, const QRect& rect, bool ver
   PainterState state(dc);
   if (!transparent) fillSolid(dc, rect, GetColor(1000, owner));
   const QColor c = GetColor(2002, owner);
-  if (verticalLine) drawVLine(dc, rect.x() + rect.width() / 2 - 1, rect.y() + 1, bottomEdge(rect) - 1, c);
-  else drawHLine(dc, rect.x() + 1, rightEdge(rect) - 1, rect.y() + rect.height() / 2 - 1, c);
+  if (verticalLine)
+    drawVLine(dc, rect.x() + rect.width() / 2 - 1, rect.y() + 1, bottomEdge(rect) - 1, c);
+  else
+    drawHLine(dc, rect.x() + 1, rightEdge(rect) - 1, rect.y() + rect.height() / 2 - 1, c);
 }
 
 void CExtPaintManagerOffice2003::DrawSeparator(QPainter& dc, const QRect& rect, bool verticalLine, bool transparent,
@@ -154,9 +156,7 @@ void CExtPaintManager::DrawMiniFrameBorder(QPainter& dc, const FramePaintParams&
   }
 }
 
-void CExtPaintManagerXP::DrawMiniFrameBorder(QPainter& dc, const FramePaintParams& p) {
-  drawMiniFrameBorderXp(dc, p);
-}
+void CExtPaintManagerXP::DrawMiniFrameBorder(QPainter& dc, const FramePaintParams& p) { drawMiniFrameBorderXp(dc, p); }
 
 void CExtPaintManagerXP::drawMiniFrameBorderXp(QPainter& dc, const FramePaintParams& p) {
   if (isEmptyRect(p.frameRect)) return;
@@ -225,8 +225,10 @@ void CExtPaintManagerXP::DrawEditFrame(QPainter& dc, const ControlFramePaintPara
   const QColor w = GetColor(5, p.owner), f = GetColor(1000, p.owner), accent = GetColor(2004, p.owner);
   for (int i = 0; i < 3; ++i) drawRing(dc, inflated(p.rect, i, i), w);
   QColor c = f, d = f;
-  if (p.enabled && p.hover && p.focus) c = d = accent;
-  else if (p.enabled && (p.hover || p.focus)) c = accent;
+  if (p.enabled && p.hover && p.focus)
+    c = d = accent;
+  else if (p.enabled && (p.hover || p.focus))
+    c = accent;
   drawRing(dc, inflated(p.rect, 3, 3), c);
   drawRing(dc, inflated(p.rect, 4, 4), d);
 }
@@ -236,8 +238,10 @@ void CExtPaintManagerOffice2003::DrawEditFrame(QPainter& dc, const ControlFrameP
   if (qobject_cast<const QLineEdit*>(p.owner) == nullptr) return;
   // Outside the frame the edit shows the bar or dialog it sits on.
   int grow = 2;
-  if (p.hover) grow += p.focus ? 2 : 1;
-  else if (p.focus) grow += 1;
+  if (p.hover)
+    grow += p.focus ? 2 : 1;
+  else if (p.focus)
+    grow += 1;
   PainterState state(dc);
   QRegion outside(p.owner->rect());
   dc.setClipRegion(outside.subtracted(inflated(p.rect, grow, grow)));
@@ -248,8 +252,10 @@ void CExtPaintManager::DrawComboFrame(QPainter& dc, const ComboFramePaintParams&
   PainterState state(dc);
   const QColor k = GetColor(1000, p.owner);
   const bool active = p.hover || p.pushed;
-  if (active) draw3dRect(dc, p.rect, GetColor(1007, p.owner), GetColor(1005, p.owner));
-  else drawRing(dc, p.rect, k);
+  if (active)
+    draw3dRect(dc, p.rect, GetColor(1007, p.owner), GetColor(1005, p.owner));
+  else
+    drawRing(dc, p.rect, k);
   const QRect inner = deflated(p.rect, 1, 1);
   drawRing(dc, inner, GetColor(p.enabled ? 1000 : 1004, p.owner));
   const int thumb = p.buttonWidth > 0 ? p.buttonWidth : kThumbWidth;
@@ -306,8 +312,7 @@ void CExtPaintManagerXP::drawComboFrameXp(QPainter& dc, const ComboFramePaintPar
 void CExtPaintManagerOffice2003::DrawComboFrame(QPainter& dc, const ComboFramePaintParams& p) {
   const bool anyColour = p.faceColor || p.lightColor || p.backgroundColor;
   const bool ownerFits = owner::isComboBox(p.owner) || owner::isBarButton(p.owner);
-  if (p.enabled && !anyColour && ownerFits && IsBackgroundGradientLook(p.owner) &&
-      stat_GetDisplayBitsPerPixel() > 8) {
+  if (p.enabled && !anyColour && ownerFits && IsBackgroundGradientLook(p.owner) && stat_GetDisplayBitsPerPixel() > 8) {
     const int thumb = p.buttonWidth > 0 ? p.buttonWidth : 16;
     const QRect inner = deflated(p.rect, 1, 1);
     const QRect body = deflated(inner, 1, 1);

@@ -3,9 +3,9 @@
 #include <QMenu>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
@@ -97,23 +97,28 @@ void CExtPaintManagerXP::DrawNcAreaButton(QPainter& dc, const NcButtonPaintParam
   if (isEmptyRect(p.rect)) return;
   PainterState state(dc);
   QColor ink;
-  if (!p.enabled) ink = GetColor(16);
-  else if (p.hover || p.pushed) ink = QColor(0, 0, 0);
-  else ink = GetColor(p.barCaption && !p.activeLook ? 21 : 14);
+  if (!p.enabled)
+    ink = GetColor(16);
+  else if (p.hover || p.pushed)
+    ink = QColor(0, 0, 0);
+  else
+    ink = GetColor(p.barCaption && !p.activeLook ? 21 : 14);
   if ((p.hover && p.enabled) || p.pushed) {
     fillSolid(dc, p.rect, GetColor(p.pushed ? 2003 : 1001));
     drawRing(dc, inflated(p.rect, 1, 1), GetColor(p.activeLook ? 2003 : 2004));
   }
   const QRect r = madeEven(p.rect);
-  const int glyph = p.glyph == glyph_position::kCloseBold && p.barCaption && !p.noInflate ? glyph_position::kCloseThin
-                                                                                           : p.glyph;
+  const int glyph =
+      p.glyph == glyph_position::kCloseBold && p.barCaption && !p.noInflate ? glyph_position::kCloseThin : p.glyph;
   const QColor colours[] = {QColor(), ink};
   DrawGlyphCentered(dc, r, glyphAt(glyph), colours);
 }
 
 void CExtPaintManagerStudio2005::DrawNcAreaButton(QPainter& dc, const NcButtonPaintParams& p) {
-  if (p.barCaption && p.noInflate && !p.keepXpLook) drawNcAreaButtonClassic(dc, p);
-  else CExtPaintManagerXP::DrawNcAreaButton(dc, p);
+  if (p.barCaption && p.noInflate && !p.keepXpLook)
+    drawNcAreaButtonClassic(dc, p);
+  else
+    CExtPaintManagerXP::DrawNcAreaButton(dc, p);
 }
 
 void CExtPaintManager::DrawMdiButtonGlyph(QPainter& dc, SystemCommand command, const QRect& rect, bool selected,
@@ -178,8 +183,8 @@ void CExtPaintManager::DrawScrollArrowButton(QPainter& dc, bool axis, const QRec
   }
 }
 
-void CExtPaintManagerXP::DrawScrollArrowButton(QPainter& dc, bool axis, const QRect& rect, bool direction,
-                                               bool hover, bool pushed, const QWidget* owner) {
+void CExtPaintManagerXP::DrawScrollArrowButton(QPainter& dc, bool axis, const QRect& rect, bool direction, bool hover,
+                                               bool pushed, const QWidget* owner) {
   CExtPaintManager::DrawScrollArrowButton(dc, axis, rect, direction, hover, pushed, owner);
 }
 
@@ -240,9 +245,9 @@ void CExtPaintManager::DrawContentExpandButton(QPainter& dc, const QRect& rect, 
   }
 }
 
-void CExtPaintManagerXP::DrawContentExpandButton(QPainter& dc, const QRect& rect, bool horizontal,
-                                                 bool allItemsVisible, bool enabled, bool pushed, bool hover,
-                                                 const QWidget* owner, bool transparentBackground) {
+void CExtPaintManagerXP::DrawContentExpandButton(QPainter& dc, const QRect& rect, bool horizontal, bool allItemsVisible,
+                                                 bool enabled, bool pushed, bool hover, const QWidget* owner,
+                                                 bool transparentBackground) {
   CExtPaintManager::DrawContentExpandButton(dc, rect, horizontal, allItemsVisible, enabled, pushed, hover, owner,
                                             transparentBackground);
 }

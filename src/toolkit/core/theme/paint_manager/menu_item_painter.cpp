@@ -3,9 +3,9 @@
 
 #include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
@@ -52,9 +52,9 @@ QRect iconBox(const CExtPaintManager::MenuItemPaintParams& p, bool rtl) {
   const QSize size = iconBoxSize(p);
   const QRect column = iconColumn(p, rtl);
   QRect half = column;
-  if (p.checkBesideIcon) half = rtl ? fromEdges(column.x(), column.y(), column.center().x() + 1, bottomEdge(column))
-                                    : fromEdges(column.x() + column.width() / 2, column.y(), rightEdge(column),
-                                                bottomEdge(column));
+  if (p.checkBesideIcon)
+    half = rtl ? fromEdges(column.x(), column.y(), column.center().x() + 1, bottomEdge(column))
+               : fromEdges(column.x() + column.width() / 2, column.y(), rightEdge(column), bottomEdge(column));
   const int offset = (half.width() - size.width()) / 2 - 1;
   const int x = rtl ? rightEdge(half) - offset - size.width() : half.x() + offset;
   const int y = p.itemRect.y() + (p.itemRect.height() - size.height()) / 2;
@@ -66,8 +66,8 @@ QRect iconBox(const CExtPaintManager::MenuItemPaintParams& p, bool rtl) {
 void CExtPaintManager::drawMenuArrow(QPainter& dc, const QRect& area, bool rtl, const QColor& color) {
   const QRect inside = rtl ? area.adjusted(0, 0, -2, 0) : area.adjusted(2, 0, 0, 0);
   const QColor colours[] = {QColor(), color};
-  DrawGlyphCentered(dc, inside,
-                    glyphAt(rtl ? glyph_position::kSmallTriangleLeft : glyph_position::kSmallTriangleRight), colours);
+  DrawGlyphCentered(dc, inside, glyphAt(rtl ? glyph_position::kSmallTriangleLeft : glyph_position::kSmallTriangleRight),
+                    colours);
 }
 
 void CExtPaintManager::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& params) {
@@ -97,8 +97,10 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
   }
   QRect rest = p.innerRect;
   if (!isEmptyRect(column)) {
-    if (rtl) rest.setRight(column.left() - 1);
-    else rest.setLeft(rightEdge(column));
+    if (rtl)
+      rest.setRight(column.left() - 1);
+    else
+      rest.setLeft(rightEdge(column));
   }
   fillSolid(dc, rest, background);
   if (p.selected) {
@@ -108,15 +110,19 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
 
   // Text and accelerator.
   QRect textRect = deflated(isEmptyRect(column) ? p.innerRect : rest, 3, 1);
-  if (rtl) textRect.setRight(textRect.right() - 5);
-  else textRect.setLeft(textRect.left() + 5);
+  if (rtl)
+    textRect.setRight(textRect.right() - 5);
+  else
+    textRect.setLeft(textRect.left() + 5);
   const QFont& f = font(FontSlot::Normal);
   const int align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
   drawText(dc, textRect, p.text, align | Qt::TextShowMnemonic, text, f);
   if (!p.accelText.isEmpty()) {
     QRect accel = textRect;
-    if (rtl) accel.setLeft(accel.left() + kArrowArea + 5);
-    else accel.setRight(accel.right() - kArrowArea - 5);
+    if (rtl)
+      accel.setLeft(accel.left() + kArrowArea + 5);
+    else
+      accel.setRight(accel.right() - kArrowArea - 5);
     drawText(dc, accel, p.accelText, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
              text, f);
   }
@@ -166,13 +172,17 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
     fillCheck(grown);
     if (p.icon.isNull()) {
       const QPoint c(box.x() + box.width() / 2 - 3, box.y() + box.height() / 2 - 3);
-      if (p.radio) stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
-      else stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
+      if (p.radio)
+        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
+      else
+        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
     }
     drawRing(dc, grown, border);
   }
-  if (p.icon.isNull()) DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
-  else DrawItemIcon(dc, true, false, p.icon, box.size(), box, p.checked || p.radio, p.enabled, p.selected, 5, rtl);
+  if (p.icon.isNull())
+    DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
+  else
+    DrawItemIcon(dc, true, false, p.icon, box.size(), box, p.checked || p.radio, p.enabled, p.selected, 5, rtl);
 
   // An edit or combo field hosted by the item.
   if (!isEmptyRect(p.inplaceRect)) {
@@ -227,8 +237,10 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
   if (p.selected || !p.rarelyUsed) {
     QRect fill = p.itemRect;
     if (p.selected && hasMark && !isEmptyRect(column)) {
-      if (rtl) fill.setRight(column.left() - 2);
-      else fill.setLeft(rightEdge(column) + 1);
+      if (rtl)
+        fill.setRight(column.left() - 2);
+      else
+        fill.setLeft(rightEdge(column) + 1);
     }
     fillSolid(dc, fill, p.selected ? GetColor(13, p.owner) : GetColor(1000, p.owner));
   }
@@ -236,8 +248,10 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
 
   QRect textRect = p.innerRect;
   if (!isEmptyRect(column)) {
-    if (rtl) textRect.setRight(column.left() - 2);
-    else textRect.setLeft(rightEdge(column) + 1);
+    if (rtl)
+      textRect.setRight(column.left() - 2);
+    else
+      textRect.setLeft(rightEdge(column) + 1);
   }
   textRect = deflated(textRect, 6, 3);
   const QFont& f = font(FontSlot::Normal);
@@ -253,8 +267,10 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
   drawLabel(textRect, p.text, align | Qt::TextShowMnemonic);
   if (!p.accelText.isEmpty()) {
     QRect accel = textRect;
-    if (rtl) accel.setLeft(accel.left() + kArrowArea);
-    else accel.setRight(accel.right() - kArrowArea);
+    if (rtl)
+      accel.setLeft(accel.left() + kArrowArea);
+    else
+      accel.setRight(accel.right() - kArrowArea);
     drawLabel(accel, p.accelText, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine);
   }
   if (p.popup) {
@@ -263,8 +279,10 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
                            : fromEdges(rightEdge(inner) - kArrowArea, inner.y(), rightEdge(inner), bottomEdge(inner));
     QColor arrow = p.selected ? GetColor(14, p.owner) : GetColor(1010, p.owner);
     if (p.splitPopup) {
-      if (p.rarelyUsed) dc.fillRect(area, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
-      else fillSolid(dc, area, GetColor(1000, p.owner));
+      if (p.rarelyUsed)
+        dc.fillRect(area, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
+      else
+        fillSolid(dc, area, GetColor(1000, p.owner));
       if (p.selected) arrow = GetColor(18, p.owner);
     }
     if (p.arrowAsGlyph) {
@@ -280,22 +298,28 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
     dc.fillRect(grown, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
     if (p.icon.isNull()) {
       const QPoint c(box.x() + box.width() / 2 - 3, box.y() + box.height() / 2 - 3);
-      if (p.radio) stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
-      else stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
+      if (p.radio)
+        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
+      else
+        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
     }
     draw3dRect(dc, grown, GetColor(1006, p.owner), GetColor(1004, p.owner));
   } else if (p.selected && p.enabled && !p.icon.isNull()) {
     draw3dRect(dc, inflated(box, 2, 2), GetColor(1004, p.owner), GetColor(1006, p.owner));
   }
-  if (p.icon.isNull()) DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
-  else p.icon.paint(&dc, box, Qt::AlignCenter, p.enabled ? QIcon::Normal : QIcon::Disabled);
+  if (p.icon.isNull())
+    DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
+  else
+    p.icon.paint(&dc, box, Qt::AlignCenter, p.enabled ? QIcon::Normal : QIcon::Disabled);
 }
 
 void CExtPaintManager::DrawMenuSeparator(QPainter& dc, const QRect& rect, int, bool rarelyUsed, const QWidget* owner) {
   if (isEmptyRect(rect)) return;
   PainterState state(dc);
-  if (rarelyUsed) dc.fillRect(rect, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
-  else fillSolid(dc, rect, GetColor(1000, owner));
+  if (rarelyUsed)
+    dc.fillRect(rect, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
+  else
+    fillSolid(dc, rect, GetColor(1000, owner));
   const int inset = 8;  // half a small icon
   const QRect line = fromEdges(rect.x() + inset, rect.y() + rect.height() / 2 - 1, rightEdge(rect) - inset,
                                rect.y() + rect.height() / 2 + 1);
@@ -327,8 +351,10 @@ void CExtPaintManagerXP::DrawMenuSeparator(QPainter& dc, const QRect& rect, int 
     lineStart = iconColumnWidth + 5;
   }
   const int y = rect.y() + rect.height() / 2 - 1;
-  if (rtl) drawHLine(dc, fill.x(), rightEdge(rect) - lineStart, y, GetColor(2002, owner));
-  else drawHLine(dc, rect.x() + lineStart, rightEdge(fill), y, GetColor(2002, owner));
+  if (rtl)
+    drawHLine(dc, fill.x(), rightEdge(rect) - lineStart, y, GetColor(2002, owner));
+  else
+    drawHLine(dc, rect.x() + lineStart, rightEdge(fill), y, GetColor(2002, owner));
 }
 
 void CExtPaintManager::DrawMenuExpandArea(QPainter& dc, const QRect& rect, bool hover, bool, const QWidget* owner) {
@@ -380,8 +406,10 @@ void CExtPaintManagerOffice2003::DrawMenuExpandArea(QPainter& dc, const QRect& r
   if (isEmptyRect(r)) return;
   const bool rtl = owner::isRightToLeft(owner);
   if (r.width() % 2 != 0) {
-    if (rtl) r.setLeft(r.left() + 1);
-    else r.setWidth(r.width() - 1);
+    if (rtl)
+      r.setLeft(r.left() + 1);
+    else
+      r.setWidth(r.width() - 1);
   }
   PainterState state(dc);
   if (hover) {

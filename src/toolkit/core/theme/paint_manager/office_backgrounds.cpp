@@ -54,8 +54,7 @@ QRect CExtPaintManagerOffice2003::AdjustControlBarNcRect(const QWidget* bar, con
 }
 
 int CExtPaintManagerOffice2003::GetToolBarGripperExtra(const QWidget* bar) const {
-  if (bar != nullptr && !owner::isFloating(bar) && bar->window() != bar && stat_GetDisplayBitsPerPixel() >= 9)
-    return 0;
+  if (bar != nullptr && !owner::isFloating(bar) && bar->window() != bar && stat_GetDisplayBitsPerPixel() >= 9) return 0;
   return CExtPaintManager::GetToolBarGripperExtra(bar);
 }
 
@@ -87,11 +86,13 @@ bool CExtPaintManagerOffice2003::DrawDialogBackground(QPainter& dc, const QRect&
   const QColor leading = GetColor(3001, owner), trailing = GetColor(3000, owner);
   if (client.width() > kDialogGradientWidth - 1) {
     fillSolid(dc, rect, trailing);
-    const QRect band = rtl ? fromEdges(rightEdge(client) - kDialogGradientWidth, client.y(), rightEdge(client),
-                                       bottomEdge(client))
-                           : QRect(client.x(), client.y(), kDialogGradientWidth, client.height());
-    if (rtl) stat_PaintGradientRect(dc, band, trailing, leading, false, 64);
-    else stat_PaintGradientRect(dc, band, leading, trailing, false, 64);
+    const QRect band =
+        rtl ? fromEdges(rightEdge(client) - kDialogGradientWidth, client.y(), rightEdge(client), bottomEdge(client))
+            : QRect(client.x(), client.y(), kDialogGradientWidth, client.height());
+    if (rtl)
+      stat_PaintGradientRect(dc, band, trailing, leading, false, 64);
+    else
+      stat_PaintGradientRect(dc, band, leading, trailing, false, 64);
   } else if (rtl) {
     stat_PaintGradientRect(dc, client, trailing, leading, false, 64);
   } else {
@@ -111,8 +112,10 @@ void CExtPaintManagerOffice2003::paintDockerGradient(QPainter& dc, const QRect& 
     stat_PaintTwoPartGradient(dc, area, c1, c2, c3, horizontalBar, 2, 5);
     return;
   }
-  if (horizontalBar) stat_PaintGradientRect(dc, area, GetColor(3017), GetColor(3015), true);
-  else stat_PaintGradientRect(dc, area, GetColor(3015), GetColor(3017), false);
+  if (horizontalBar)
+    stat_PaintGradientRect(dc, area, GetColor(3017), GetColor(3015), true);
+  else
+    stat_PaintGradientRect(dc, area, GetColor(3015), GetColor(3017), false);
 }
 
 bool CExtPaintManagerOffice2003::DrawDockerBackground(QPainter& dc, const QWidget* control, bool clientMapping) {
@@ -127,7 +130,8 @@ bool CExtPaintManagerOffice2003::DrawDockerBackground(QPainter& dc, const QWidge
     if (owner::isToolBar(w) && w != control) {
       host = w;
       if (owner::isMenuBar(w)) break;
-      if (owner::isFloating(w)) floatingPair = true;
+      if (owner::isFloating(w))
+        floatingPair = true;
       else {
         dockedBar = true;
         horizontal = owner::isDockedHorizontally(w);
@@ -146,8 +150,10 @@ bool CExtPaintManagerOffice2003::DrawDockerBackground(QPainter& dc, const QWidge
   if (isEmptyRect(area) || !isRectVisible(dc, area)) return true;
   PainterState state(dc);
   if (floatingPair) {
-    if (owner::isRightToLeft(control)) stat_PaintGradientRect(dc, area, GetColor(3000), GetColor(3001), false);
-    else stat_PaintGradientRect(dc, area, GetColor(3001), GetColor(3000), false);
+    if (owner::isRightToLeft(control))
+      stat_PaintGradientRect(dc, area, GetColor(3000), GetColor(3001), false);
+    else
+      stat_PaintGradientRect(dc, area, GetColor(3001), GetColor(3000), false);
   } else if (dockedBar) {
     paintDockerGradient(dc, area, horizontal, 0.77, 0.58, -0.25);
   } else {
@@ -164,8 +170,10 @@ void CExtPaintManagerOffice2003::drawToolBarBody(QPainter& dc, const QRect& barR
   paintDockerGradient(dc, barRect, horizontal, 0.75, 0.65, -0.22);
   if (borderColorIndex_ >= 0 && owner::isDocked(bar)) {
     const QColor line = GetColor(borderColorIndex_, bar);
-    if (horizontal) drawHLine(dc, barRect.x(), rightEdge(barRect), bottomEdge(barRect) - 2, line);
-    else drawVLine(dc, rightEdge(barRect) - 2, barRect.y(), bottomEdge(barRect), line);
+    if (horizontal)
+      drawHLine(dc, barRect.x(), rightEdge(barRect), bottomEdge(barRect) - 2, line);
+    else
+      drawVLine(dc, rightEdge(barRect) - 2, barRect.y(), bottomEdge(barRect), line);
   }
 }
 
@@ -208,8 +216,10 @@ void CExtPaintManagerOffice2003::DrawContentExpandButton(QPainter& dc, const QRe
   const QSize corner = GetToolBarButtonMargin();
   const QRect barRect(owner->mapFrom(bar, QPoint(0, 0)), bar->size());
   QRect r = rect;
-  if (horizontal) r = fromEdges(rect.x() - corner.width() - 1, barRect.y(), rightEdge(barRect), bottomEdge(barRect) - 1);
-  else r = fromEdges(barRect.x(), rect.y() - corner.height() - 1, rightEdge(barRect) - 1, bottomEdge(barRect));
+  if (horizontal)
+    r = fromEdges(rect.x() - corner.width() - 1, barRect.y(), rightEdge(barRect), bottomEdge(barRect) - 1);
+  else
+    r = fromEdges(barRect.x(), rect.y() - corner.height() - 1, rightEdge(barRect) - 1, bottomEdge(barRect));
   dc.setClipRegion(roundedRegion(barRect, corner).intersected(roundedRegion(r, corner)), Qt::IntersectClip);
   if (hover || pushed) {
     const int a = pushed ? 3008 : 3006, b = pushed ? 3009 : 3007;

@@ -17,8 +17,8 @@ int mulDivPercent(int value, int percent) { return (value * percent + 50) / 100;
 // The menu base colour: the light base tinted towards red and green by 40 and 20 per cent.
 QColor tintedMenuBase(const QColor& b) {
   const QColor light = adj(b, 0, 0.95, -0.05);
-  return QColor(light.red() + mulDivPercent(255 - light.red(), 40), light.green() + mulDivPercent(255 - light.green(), 20),
-                light.blue());
+  return QColor(light.red() + mulDivPercent(255 - light.red(), 40),
+                light.green() + mulDivPercent(255 - light.green(), 20), light.blue());
 }
 
 }  // namespace
@@ -79,15 +79,20 @@ CExtPaintManager::HighlightColorSet CExtPaintManagerOffice2003::GetHighlightColo
     const QColor navy(0, 0, 128);
     if (kind == 0) return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
     QColor first = navy;
-    if (kind == 2) first = QColor(63, 93, 56);
-    else if (kind == 3) first = QColor(75, 75, 111);
+    if (kind == 2)
+      first = QColor(63, 93, 56);
+    else if (kind == 3)
+      first = QColor(75, 75, 111);
     const QColor fifth = kind >= 1 && kind <= 3 ? QColor(0, 0, 0) : navy;
     return {first, first, QColor(255, 249, 237), QColor(255, 238, 194), fifth};
   }
   QColor second = GetColor(16);
-  if (kind == 1) second = QColor(0, 53, 154);
-  else if (kind == 2) second = QColor(96, 119, 107);
-  else if (kind == 3) second = QColor(118, 116, 146);
+  if (kind == 1)
+    second = QColor(0, 53, 154);
+  else if (kind == 2)
+    second = QColor(96, 119, 107);
+  else if (kind == 3)
+    second = QColor(118, 116, 146);
   return {selected || kind != 0 ? GetColor(5) : GetColor(15), second, GetColor(15), GetColor(15), GetColor(18)};
 }
 
@@ -107,8 +112,10 @@ void CExtPaintManagerOffice2003::InitTranslatedColors() {
     mapNewColor(3014, GetColor(16));
     return;
   }
-  if (IsOsThemeColorsUsed()) writeVisualStyleScheme();
-  else writeSystemColorScheme();
+  if (IsOsThemeColorsUsed())
+    writeVisualStyleScheme();
+  else
+    writeSystemColorScheme();
 }
 
 void CExtPaintManagerOffice2003::writeSystemColorScheme() {
@@ -208,7 +215,7 @@ void CExtPaintManagerOffice2003::writeVisualStyleScheme() {
       break;
     default: {
       const QColor k = adj(GetColor(2000), 0, -0.1, 0);
-      row = {adj(b, 0, 0.75, 0), adj(k, 0, 0.55, 0), k, adj(b, 0, 0.3, 0), adj(adj(b, 0, -0.25, 0), 0, 0.55, 0),
+      row = {adj(b, 0, 0.75, 0),  adj(k, 0, 0.55, 0), k, adj(b, 0, 0.3, 0), adj(adj(b, 0, -0.25, 0), 0, 0.55, 0),
              adj(b, 0, -0.25, 0), adj(b, 0, -0.68, 0)};
       break;
     }

@@ -23,8 +23,7 @@ bool isDockWidget(const QWidget* w) { return qobject_cast<const QDockWidget*>(w)
 bool isControlBar(const QWidget* w) { return isToolBar(w) || isDockWidget(w) || isStatusBar(w); }
 
 bool isBarButton(const QWidget* w) {
-  return qobject_cast<const QToolButton*>(w) != nullptr && w->parentWidget() != nullptr &&
-         isToolBar(w->parentWidget());
+  return qobject_cast<const QToolButton*>(w) != nullptr && w->parentWidget() != nullptr && isToolBar(w->parentWidget());
 }
 
 bool isTabWindow(const QWidget* w) {

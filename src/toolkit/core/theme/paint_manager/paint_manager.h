@@ -1,11 +1,5 @@
 #pragma once
 
-#include <array>
-#include <memory>
-#include <optional>
-#include <unordered_map>
-#include <vector>
-
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -15,6 +9,11 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "toolkit/core/theme/glyph/glyph.h"
 
@@ -105,10 +104,10 @@ class CExtPaintManager {
     bool hover = false;
     bool pushed = false;
     bool enabled = true;
-    bool barCaption = false;   // look bit 3
-    bool activeLook = false;   // look bit 4
-    bool noInflate = false;    // look bit 5
-    bool keepXpLook = false;   // an options button that keeps the XP look in Studio 2005
+    bool barCaption = false;  // look bit 3
+    bool activeLook = false;  // look bit 4
+    bool noInflate = false;   // look bit 5
+    bool keepXpLook = false;  // an options button that keeps the XP look in Studio 2005
   };
 
   struct FramePaintParams {
@@ -204,7 +203,7 @@ class CExtPaintManager {
 
   struct TabItemParams {
     QRect tabArea;
-    bool leadingSide = true;     // strip above (horizontal) or left of (vertical) the client area
+    bool leadingSide = true;  // strip above (horizontal) or left of (vertical) the client area
     bool horizontalStrip = true;
     bool selected = false;
     bool centredText = false;
@@ -218,7 +217,7 @@ class CExtPaintManager {
     QIcon icon;
     QSize iconSize{16, 16};
     const QWidget* tabWindow = nullptr;
-    bool hideIcons = false;           // the tab window's style asks for no icons
+    bool hideIcons = false;            // the tab window's style asks for no icons
     bool selectedNotExtended = false;  // a selected Studio 2005 tab stays off the base edge
   };
 
@@ -277,8 +276,7 @@ class CExtPaintManager {
   }
   // Draws the icon in the item and answers the rectangle left for the text.
   virtual QRect DrawItemIcon(QPainter& dc, bool horizontal, bool hasText, const QIcon& icon, QSize iconSize,
-                             const QRect& item, bool pushed, bool enabled, bool hover, int alignment,
-                             bool rightToLeft);
+                             const QRect& item, bool pushed, bool enabled, bool hover, int alignment, bool rightToLeft);
   virtual void DrawNcAreaButton(QPainter& dc, const NcButtonPaintParams& params);
   virtual void DrawMdiButtonGlyph(QPainter& dc, SystemCommand command, const QRect& rect, bool selected, bool pushed,
                                   bool enabled);
@@ -346,8 +344,7 @@ class CExtPaintManager {
   virtual void DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner);
   virtual void DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner, const QWidget* owner);
   virtual void DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text, const QWidget* owner);
-  virtual bool CreateDockMarkerWindows(QWidget* parent, int kind, const QRect& container,
-                                       DockMarkerWindowMaker& maker,
+  virtual bool CreateDockMarkerWindows(QWidget* parent, int kind, const QRect& container, DockMarkerWindowMaker& maker,
                                        std::vector<std::unique_ptr<QWidget>>& windows);
   // Recolours the pictures of a dock marker of the given kind to the theme; the key colour stays transparent.
   virtual void AdjustDockMarkerBitmaps(int kind, QImage& normal, QColor normalKey, QImage& hover, QColor hoverKey);
@@ -373,8 +370,8 @@ class CExtPaintManager {
   static void setFontFaceOverride(const QString& face, int pixelHeight = 0);
 
   // Draws a line of text the way the painters do: '&' marks the mnemonic, an end ellipsis where asked.
-  void drawText(QPainter& dc, const QRect& rect, const QString& text, int flags, const QColor& color,
-                const QFont& font, bool endEllipsis = false) const;
+  void drawText(QPainter& dc, const QRect& rect, const QString& text, int flags, const QColor& color, const QFont& font,
+                bool endEllipsis = false) const;
   // Text turned by 270 (reading down) or 90 degrees (reading up), centred in the rectangle.
   void drawTurnedText(QPainter& dc, const QRect& rect, const QString& text, const QColor& color, const QFont& font,
                       bool readsUp) const;
@@ -391,8 +388,7 @@ class CExtPaintManager {
   void drawTabItemShape(QPainter& dc, const TabItemParams& tab, bool drawIcon, const std::optional<QColor>& text,
                         const std::optional<QColor>& background, const std::optional<QColor>& light,
                         const std::optional<QColor>& dark, const std::optional<QColor>& separator);
-  void drawTabContent(QPainter& dc, const TabItemParams& tab, const QRect& content, bool drawIcon,
-                      const QColor& text);
+  void drawTabContent(QPainter& dc, const TabItemParams& tab, const QRect& content, bool drawIcon, const QColor& text);
   void drawCaptionText(QPainter& dc, const FramePaintParams& params, const QColor& color);
   void drawSizeGripLines(QPainter& dc, const QRect& rect);
   void drawMenuArrow(QPainter& dc, const QRect& area, bool rightToLeft, const QColor& color);

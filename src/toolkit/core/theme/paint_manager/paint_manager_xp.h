@@ -23,9 +23,8 @@ class CExtPaintManagerXP : public CExtPaintManager {
   void DrawTabArea(QPainter& dc, const QRect& area, const QRect& strip, int side, bool transparent,
                    const QWidget* owner) override;
   void DrawTabClientFrame(QPainter& dc, const QRect& rect, const QWidget* owner) override;
-  QRect DrawItemIcon(QPainter& dc, bool horizontal, bool hasText, const QIcon& icon, QSize iconSize,
-                     const QRect& item, bool pushed, bool enabled, bool hover, int alignment,
-                     bool rightToLeft) override;
+  QRect DrawItemIcon(QPainter& dc, bool horizontal, bool hasText, const QIcon& icon, QSize iconSize, const QRect& item,
+                     bool pushed, bool enabled, bool hover, int alignment, bool rightToLeft) override;
   void DrawNcAreaButton(QPainter& dc, const NcButtonPaintParams& params) override;
   void DrawMdiButtonGlyph(QPainter& dc, SystemCommand command, const QRect& rect, bool selected, bool pushed,
                           bool enabled) override;

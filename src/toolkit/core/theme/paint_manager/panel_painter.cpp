@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
 namespace velto::toolkit {
@@ -63,15 +63,17 @@ void CExtPaintManager::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, c
     fillSolid(dc, face, GetColor(16));
     if (framed) drawHLine(dc, face.x(), rightEdge(face), face.y(), GetColor(21));
     if (hover || pushed) {
-      if (pushed) draw3dRect(dc, face, GetColor(21), GetColor(5));
-      else draw3dRect(dc, face, GetColor(5), GetColor(21));
+      if (pushed)
+        draw3dRect(dc, face, GetColor(21), GetColor(5));
+      else
+        draw3dRect(dc, face, GetColor(5), GetColor(21));
     }
   }
   DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, true);
 }
 
-void CExtPaintManagerXP::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text,
-                                                const QIcon& icon, bool framed, bool pushed, bool hover) {
+void CExtPaintManagerXP::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
+                                                bool framed, bool pushed, bool hover) {
   if (!isRectVisible(dc, rect)) return;
   {
     PainterState state(dc);
@@ -151,8 +153,8 @@ void CExtPaintManager::DrawCaptionPanelItem(QPainter& dc, const QRect& rect, con
     f.setWeight(QFont::Bold);
     const int flags = Qt::TextWordWrap | tabFlag(text);
     const QRect placed = placedText(rect.adjusted(column, 0, 0, 0), text, f, flags, 0);
-    drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop,
-             GetColor(pushed && hover && thirdState ? 5 : 18), f, true);
+    drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(pushed && hover && thirdState ? 5 : 18),
+             f, true);
   }
   if (!icon.isNull()) {
     const QRect area = showText ? QRect(rect.x(), rect.y(), column, rect.height()) : rect;
@@ -198,8 +200,10 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelSubtitleArea(QPainter& dc, cons
   if (!isRectVisible(dc, rect)) return;
   {
     PainterState state(dc);
-    if (stat_GetDisplayBitsPerPixel() <= 8) fillSolid(dc, rect, GetColor(16));
-    else stat_PaintGradientRect(dc, rect, GetColor(3031), GetColor(3030), true);
+    if (stat_GetDisplayBitsPerPixel() <= 8)
+      fillSolid(dc, rect, GetColor(16));
+    else
+      stat_PaintGradientRect(dc, rect, GetColor(3031), GetColor(3030), true);
     drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(3027));
     drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(3031));
   }
@@ -328,8 +332,7 @@ void CExtPaintManagerOffice2003::DrawDatePickerHeaderFrame(QPainter& dc, const Q
   fillSolid(dc, inner, GetColor(1000, owner));
 }
 
-void CExtPaintManager::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text,
-                                           const QWidget* owner) {
+void CExtPaintManager::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text, const QWidget* owner) {
   PainterState state(dc);
   fillSolid(dc, rect, GetMenuBackgroundColor(owner));
   const QRect framed = deflated(rect, 3, 3).translated(0, 1);

@@ -6,9 +6,9 @@
 #include <QToolBar>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_xp.h"
 
@@ -97,8 +97,10 @@ void CExtPaintManager::drawPushButtonXp(QPainter& dc, const PushButtonPaintParam
   } else if (active) {
     mainFill = dropFill = GetColor(1001, p.owner);
     const QColor pushedColour = GetColor(p.hover ? 2003 : 2012, p.owner);
-    if (p.dropDownPushed) dropFill = pushedColour;
-    else if (p.pushed) mainFill = pushedColour;
+    if (p.dropDownPushed)
+      dropFill = pushedColour;
+    else if (p.pushed)
+      mainFill = pushedColour;
     if (p.splitButton && p.pushed && !p.hover && !p.dropDownPushed) dropFill = GetColor(1000, p.owner);
     if (xp != nullptr) {
       const int pair = p.hover && p.pushed ? 2 : (p.hover ? 0 : (p.pushed ? 1 : -1));
@@ -129,14 +131,17 @@ void CExtPaintManager::drawPushButtonXp(QPainter& dc, const PushButtonPaintParam
     }
   }
   bool frameMain;
-  if (p.pushed || p.dropDownPushed) frameMain = !p.flat || p.drawBorder;
-  else if (p.flat) frameMain = p.hover && p.drawBorder;
-  else frameMain = true;
+  if (p.pushed || p.dropDownPushed)
+    frameMain = !p.flat || p.drawBorder;
+  else if (p.flat)
+    frameMain = p.hover && p.drawBorder;
+  else
+    frameMain = true;
   if (frameMain) drawRing(dc, main, border);
   if (!p.flat && !active && p.hover) drawRing(dc, p.rect, border);
 
-  drawPushButtonContent(dc, p, p.splitButton ? layout.content : (p.dropDown ? layout.content : p.rect),
-                        layout.dropPart, pressedLook, true);
+  drawPushButtonContent(dc, p, p.splitButton ? layout.content : (p.dropDown ? layout.content : p.rect), layout.dropPart,
+                        pressedLook, true);
 }
 
 void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaintParams& in) {
@@ -149,8 +154,8 @@ void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaint
   const QRect main = p.dropDown ? layout.content : p.rect;
 
   if (!(p.transparentBackground && !p.backgroundColor)) {
-    QBrush fill = p.backgroundColor ? QBrush(*p.backgroundColor)
-                                    : QBrush(GetColor(p.hover || p.pushed ? 1001 : 1000, p.owner));
+    QBrush fill =
+        p.backgroundColor ? QBrush(*p.backgroundColor) : QBrush(GetColor(p.hover || p.pushed ? 1001 : 1000, p.owner));
     const bool halftoneMain = !p.backgroundColor && p.enabled && p.pushed && p.hover;
     dc.fillRect(main, halftoneMain ? halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf) : fill);
     if (p.dropDown) {
@@ -214,22 +219,31 @@ void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaint
     const QFont f = p.font ? *p.font : font(p.defaultButton ? FontSlot::Bold : FontSlot::Normal);
     QColor colour;
     if (xp) {
-      if (!p.enabled) colour = p.disabledTextColor.value_or(GetColor(16, p.owner));
-      else if (p.hover && p.pushed) colour = p.pushedTextColor.value_or(p.textColor.value_or(GetColor(2006, p.owner)));
-      else colour = p.textColor.value_or(GetColor(18, p.owner));
+      if (!p.enabled)
+        colour = p.disabledTextColor.value_or(GetColor(16, p.owner));
+      else if (p.hover && p.pushed)
+        colour = p.pushedTextColor.value_or(p.textColor.value_or(GetColor(2006, p.owner)));
+      else
+        colour = p.textColor.value_or(GetColor(18, p.owner));
     } else if (p.enabled) {
-      if (p.hover && p.pushed && p.pushedTextColor) colour = *p.pushedTextColor;
-      else if (p.hover) colour = p.hoverTextColor.value_or(p.textColor.value_or(GetColor(18, p.owner)));
-      else if (p.pushed && p.pushedTextColor) colour = *p.pushedTextColor;
-      else colour = p.textColor.value_or(GetColor(18, p.owner));
+      if (p.hover && p.pushed && p.pushedTextColor)
+        colour = *p.pushedTextColor;
+      else if (p.hover)
+        colour = p.hoverTextColor.value_or(p.textColor.value_or(GetColor(18, p.owner)));
+      else if (p.pushed && p.pushedTextColor)
+        colour = *p.pushedTextColor;
+      else
+        colour = p.textColor.value_or(GetColor(18, p.owner));
     }
     int flags = Qt::TextShowMnemonic;
     flags |= p.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine;
     flags |= p.centreTextHorizontally ? Qt::AlignHCenter : (rtl ? Qt::AlignRight : Qt::AlignLeft);
     flags |= p.centreTextVertically ? Qt::AlignVCenter : Qt::AlignTop;
     auto draw = [&](const QRect& r, const QColor& c) {
-      if (p.horizontal) drawText(dc, r, p.text, flags, c, f, false);
-      else drawTurnedText(dc, r, p.text, c, f, false);
+      if (p.horizontal)
+        drawText(dc, r, p.text, flags, c, f, false);
+      else
+        drawTurnedText(dc, r, p.text, c, f, false);
     };
     if (!xp && !p.enabled) {
       if (p.disabledTextColor || p.flatDisabledText) {

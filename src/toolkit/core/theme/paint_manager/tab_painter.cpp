@@ -1,16 +1,15 @@
 // Tab strips: tab items (the shared shape of the classic and XP families and the cut-corner document tabs of
 // Studio 2005), the strip's background and edge line, its small buttons, the client frame and tab metrics.
-#include <map>
-
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QTabBar>
 #include <QTabWidget>
+#include <map>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
-#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/owner_kind.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
@@ -97,12 +96,16 @@ void CExtPaintManager::drawTabItemShape(QPainter& dc, const TabItemParams& tab, 
   if (tab.grouped) {
     QRect r = item;
     if (h) {
-      if (lead) r.setBottom(r.bottom() + 1);
-      else r.setTop(r.top() - 1);
+      if (lead)
+        r.setBottom(r.bottom() + 1);
+      else
+        r.setTop(r.top() - 1);
       r.adjust(-2, 0, 2, 0);
     } else {
-      if (lead) r.setRight(r.right() + 1);
-      else r.setLeft(r.left() - 1);
+      if (lead)
+        r.setRight(r.right() + 1);
+      else
+        r.setLeft(r.left() - 1);
       r.adjust(0, -2, 0, 2);
     }
     if (background) fillSolid(dc, r, *background);
@@ -131,15 +134,21 @@ void CExtPaintManager::drawTabItemShape(QPainter& dc, const TabItemParams& tab, 
     if (background) {
       // The edge towards the client area keeps its full extent.
       QRect inside = fromEdges(l + 1, t + 1, r - 1, b - 1);
-      if (h && lead) inside.setBottom(b - 1);
-      else if (h) inside.setTop(t);
-      else if (lead) inside.setRight(r - 1);
-      else inside.setLeft(l);
+      if (h && lead)
+        inside.setBottom(b - 1);
+      else if (h)
+        inside.setTop(t);
+      else if (lead)
+        inside.setRight(r - 1);
+      else
+        inside.setLeft(l);
       fillSolid(dc, inside, *background);
     }
   } else if (separator) {
-    if (h) drawVLine(dc, rightEdge(item) - 1, item.y() + 2, bottomEdge(item) - 2, *separator);
-    else drawHLine(dc, item.x() + 2, rightEdge(item) - 2, bottomEdge(item) - 1, *separator);
+    if (h)
+      drawVLine(dc, rightEdge(item) - 1, item.y() + 2, bottomEdge(item) - 2, *separator);
+    else
+      drawHLine(dc, item.x() + 2, rightEdge(item) - 2, bottomEdge(item) - 1, *separator);
   }
   drawTabContent(dc, tab, deflated(item, 2, 2), drawIcon, text.value_or(GetColor(18)));
 }
@@ -161,8 +170,10 @@ void CExtPaintManager::drawTabContent(QPainter& dc, const TabItemParams& tab, co
     }
   }
   if (!h) {
-    if (tab.invertedVerticalText) textRect.setLeft(textRect.left() - 6);
-    else textRect.setRight(textRect.right() + 6);
+    if (tab.invertedVerticalText)
+      textRect.setLeft(textRect.left() - 6);
+    else
+      textRect.setRight(textRect.right() + 6);
   }
   const int space = h ? textRect.width() : textRect.height();
   const int needed = std::max(16, h ? iconSize.width() : iconSize.height());
@@ -235,14 +246,18 @@ void CExtPaintManagerStudio2005::DrawTabItem(QPainter& dc, const TabItemParams& 
     PainterState clip(dc);
     dc.setClipRegion(area, Qt::IntersectClip);
     const QRect bounds = area.boundingRect();
-    if (tab.selected && !tab.grouped) fillSolid(dc, bounds, GetColor(20));
-    else if (stat_GetDisplayBitsPerPixel() <= 8) fillSolid(dc, bounds, GetColor(15));
-    else if (tab.horizontalStrip) stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), true);
-    else stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), false);
+    if (tab.selected && !tab.grouped)
+      fillSolid(dc, bounds, GetColor(20));
+    else if (stat_GetDisplayBitsPerPixel() <= 8)
+      fillSolid(dc, bounds, GetColor(15));
+    else if (tab.horizontalStrip)
+      stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), true);
+    else
+      stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), false);
   }
   strokePolyline(dc, outer, GetColor(16));
-  QRect content = fromEdges(item.x() + 3, item.y() + 2 + (tab.horizontalStrip ? 0 : 1), rightEdge(item) - 2,
-                            bottomEdge(item) - 2);
+  QRect content =
+      fromEdges(item.x() + 3, item.y() + 2 + (tab.horizontalStrip ? 0 : 1), rightEdge(item) - 2, bottomEdge(item) - 2);
   drawTabContent(dc, tab, content, !tab.icon.isNull() && !tab.hideIcons, GetColor(18));
 }
 
@@ -361,8 +376,10 @@ void CExtPaintManager::DrawTabButton(QPainter& dc, const QRect& rect, int kind, 
     const QColor colours[] = {QColor(), GetColor(enabled ? 18 : 16, owner)};
     DrawGlyphCentered(dc, rect, glyphAt(glyph), colours);
   }
-  if (pushed) draw3dRect(dc, rect, GetColor(21, owner), GetColor(20, owner));
-  else if (hover) draw3dRect(dc, rect, GetColor(20, owner), GetColor(21, owner));
+  if (pushed)
+    draw3dRect(dc, rect, GetColor(21, owner), GetColor(20, owner));
+  else if (hover)
+    draw3dRect(dc, rect, GetColor(20, owner), GetColor(21, owner));
 }
 
 void CExtPaintManager::DrawTabClientFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {

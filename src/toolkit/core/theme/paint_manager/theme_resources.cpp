@@ -57,7 +57,8 @@ QColor halfWay(const QColor& a, const QColor& b) {
 }
 
 QColor fifths(const QColor& a, const QColor& b, int numerator) {
-  return QColor(a.red() + mulDiv(b.red() - a.red(), numerator, 5), a.green() + mulDiv(b.green() - a.green(), numerator, 5),
+  return QColor(a.red() + mulDiv(b.red() - a.red(), numerator, 5),
+                a.green() + mulDiv(b.green() - a.green(), numerator, 5),
                 a.blue() + mulDiv(b.blue() - a.blue(), numerator, 5));
 }
 
@@ -155,10 +156,10 @@ void CExtPaintManager::InitTranslatedColors() {
   clearTranslatedColors();
   using namespace sys_color;
   const std::pair<int, int> classic[] = {
-      {1000, kBtnFace},  {1001, kBtnFace},      {1002, k3dLight},      {1003, k3dLight},      {1004, kBtnHighlight},
-      {1005, kBtnHighlight}, {1006, kBtnShadow}, {1007, kBtnShadow},   {1008, k3dDkShadow},   {1009, k3dDkShadow},
-      {1010, kWindowText}, {1011, kWindowText}, {2000, kBtnFace},      {2002, k3dLight},      {2004, kBtnHighlight},
-      {2006, kBtnShadow}, {2008, k3dDkShadow},  {2010, kBtnShadow},
+      {1000, kBtnFace},      {1001, kBtnFace},    {1002, k3dLight},   {1003, k3dLight},    {1004, kBtnHighlight},
+      {1005, kBtnHighlight}, {1006, kBtnShadow},  {1007, kBtnShadow}, {1008, k3dDkShadow}, {1009, k3dDkShadow},
+      {1010, kWindowText},   {1011, kWindowText}, {2000, kBtnFace},   {2002, k3dLight},    {2004, kBtnHighlight},
+      {2006, kBtnShadow},    {2008, k3dDkShadow}, {2010, kBtnShadow},
   };
   for (const auto& [translated, position] : classic) mapColor(translated, position);
 }

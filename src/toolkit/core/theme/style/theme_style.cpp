@@ -144,8 +144,8 @@ void ThemeStyle::polish(QApplication* app) {
 void ThemeStyle::polish(QWidget* widget) {
   QProxyStyle::polish(widget);
   if (qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-      qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget) ||
-      qobject_cast<QToolButton*>(widget) || qobject_cast<QMenuBar*>(widget))
+      qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QToolButton*>(widget) ||
+      qobject_cast<QMenuBar*>(widget))
     widget->setAttribute(Qt::WA_Hover, true);
   if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget)) widget->installEventFilter(this);
 }
@@ -508,11 +508,11 @@ void ThemeStyle::drawToolButton(const QStyleOptionToolButton* o, QPainter* paint
   // Text under the icon: the face first, then both centred in a column.
   t.DrawPushButton(*painter, p);
   const QRect content = p.dropDown ? o->rect.adjusted(0, 0, -kDropPartWidth, 0) : o->rect;
-  const QRect iconRect(content.x() + (content.width() - o->iconSize.width()) / 2, content.y() + 3,
-                       o->iconSize.width(), o->iconSize.height());
+  const QRect iconRect(content.x() + (content.width() - o->iconSize.width()) / 2, content.y() + 3, o->iconSize.width(),
+                       o->iconSize.height());
   o->icon.paint(painter, iconRect, Qt::AlignCenter, p.enabled ? QIcon::Normal : QIcon::Disabled);
-  const QRect textRect = fromEdges(content.x() + 2, bottomEdge(iconRect) + 1, rightEdge(content) - 2,
-                                   bottomEdge(content) - 2);
+  const QRect textRect =
+      fromEdges(content.x() + 2, bottomEdge(iconRect) + 1, rightEdge(content) - 2, bottomEdge(content) - 2);
   t.drawText(*painter, textRect, o->text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
              t.GetColor(p.enabled ? 18 : 16, widget), o->font, true);
 }
@@ -683,7 +683,8 @@ QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
   }
   if (control == CC_ToolButton && sub == SC_ToolButtonMenu) {
     const QRect r = option->rect;
-    return visualRect(option->direction, r, fromEdges(rightEdge(r) - kDropPartWidth, r.y(), rightEdge(r), bottomEdge(r)));
+    return visualRect(option->direction, r,
+                      fromEdges(rightEdge(r) - kDropPartWidth, r.y(), rightEdge(r), bottomEdge(r)));
   }
   if (control == CC_ToolButton && sub == SC_ToolButton) {
     const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);

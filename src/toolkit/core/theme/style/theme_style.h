@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <string_view>
 
 // The style through which Qt's own widgets paint with the installed theme: buttons, menus and their borders, bar
 // backgrounds, grippers, separators, tabs, edit and combo frames, dock titles and size grips, and the palette, font
