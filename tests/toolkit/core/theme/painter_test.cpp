@@ -1,7 +1,6 @@
 // The painters drawn into images: the geometry and colours the looks are made of.
-#include <set>
-
 #include <QPainter>
+#include <set>
 
 #include "theme_fixture.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
@@ -91,12 +90,14 @@ TEST_F(PainterTest, TransparentButtonKeepsWhatIsBehindItsFace) {
 
 TEST_F(PainterTest, SeparatorsSitInTheMiddleOfTheirRectangle) {
   install("CExtPaintManager");
-  const QImage classic = paint(8, 20, [&](QPainter& p) { theme().DrawSeparator(p, QRect(0, 0, 8, 20), true, true, nullptr); });
+  const QImage classic =
+      paint(8, 20, [&](QPainter& p) { theme().DrawSeparator(p, QRect(0, 0, 8, 20), true, true, nullptr); });
   EXPECT_EQ(pixel(classic, 3, 5), G(1006));
   EXPECT_EQ(pixel(classic, 4, 5), G(1004));
   EXPECT_EQ(pixel(classic, 2, 5), rgb(255, 255, 255));
   install("CExtPaintManagerXP");
-  const QImage xp = paint(9, 20, [&](QPainter& p) { theme().DrawSeparator(p, QRect(0, 0, 9, 20), true, true, nullptr); });
+  const QImage xp =
+      paint(9, 20, [&](QPainter& p) { theme().DrawSeparator(p, QRect(0, 0, 9, 20), true, true, nullptr); });
   EXPECT_EQ(columnsOf(xp, 5, G(2002)), (std::set<std::uint32_t>{3}));
 }
 

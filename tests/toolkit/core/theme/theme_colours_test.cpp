@@ -123,8 +123,9 @@ TEST_F(ThemeColoursTest, HalftoneBrushesBlendOrDither) {
   install("CExtPaintManager");
   const QColor half = theme().halftoneBrush(CExtPaintManager::HalftoneBrush::ThemeFaceHighlightHalf).color();
   const QColor face = theme().GetColor(15), light = theme().GetColor(20);
-  EXPECT_EQ(rgb(half), rgb(face.red() + (light.red() - face.red()) / 2, face.green() + (light.green() - face.green()) / 2,
-                           face.blue() + (light.blue() - face.blue()) / 2));
+  EXPECT_EQ(rgb(half),
+            rgb(face.red() + (light.red() - face.red()) / 2, face.green() + (light.green() - face.green()) / 2,
+                face.blue() + (light.blue() - face.blue()) / 2));
   g_PaintManager().setDisplayBitsPerPixel(8);
   theme().OnDisplayChange();
   const QImage pattern = theme().halftoneBrush(CExtPaintManager::HalftoneBrush::ThemeFaceHighlightHalf).textureImage();
