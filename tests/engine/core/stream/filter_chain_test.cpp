@@ -149,3 +149,36 @@ TEST(FilterChain, DecodersCannotBePositioned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilterChain, EveryDecoderStartsAgainOnReset) {
+  const std::string text(5000, 'x');
+  struct Case {
+    const char* filter;
+    std::string encoded;
+    std::string expected;
+  } cases[] = {
+      {"AHx", "414243>", "ABC"},
+      {"A85", "9jqo^BlbD-~>", "Man is d"},
+      {"RL",
+       "\x02"
+       "abc\xfe"
+       "x\x80",
+       "abcxxx"},
+      {"LZW", "\x80\x10\x48\x44\x38\x08", "ABC"},
+      {"Fl", deflateForTests(text), text},
+  };
+  for (const auto& c : cases) {
+    auto str = Stream::makeFilter(c.filter, memStream(c.encoded), Object::null());
+    str->reset();
+    str->getChar();
+    str->getChar();
+    EXPECT_EQ(readByChar(*str), c.expected) << c.filter;
+    str->getChar();
+    str->close();
+    EXPECT_EQ(readByBlock(*str, 3), c.expected) << c.filter;
+  }
+}
+
+}  // namespace

@@ -150,6 +150,9 @@ TEST(DCTStream, ClosingPartWayAndResettingStartsAgain) {
   str.getChar();
   str.close();
   EXPECT_EQ(readByChar(str).size(), 8u * 32);
+  str.reset();
+  str.getChar();
+  EXPECT_EQ(readByBlock(str, 20).size(), 8u * 32);  // a reset without a close starts again too
   str.close();
 }
 
