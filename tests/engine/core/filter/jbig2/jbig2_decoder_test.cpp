@@ -101,9 +101,9 @@ TEST(Jbig2Decoder, SegmentLoopRules) {
   const Bytes page = segment(0, 48, {}, pageInfo(16, 4));
   // An unknown segment is skipped, an end-of-file segment ends the data, and the long form of seven referred-to
   // segments is read with its one byte of retention bits.
-  const Decoded skipped = decode(join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}),
-                                       mmrRegion(3, image, 0, 0), segment(4, 51, {}, {}),
-                                       mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
+  const Decoded skipped = decode(
+      join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}), mmrRegion(3, image, 0, 0),
+            segment(4, 51, {}, {}), mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
   ASSERT_TRUE(skipped.page);
   EXPECT_THAT(skipped.reports, testing::ElementsAre("Unknown segment type in JBIG2 stream"));
   EXPECT_TRUE(holds(*skipped.page, image, 0, 0));
@@ -181,7 +181,14 @@ TEST(Jbig2Decoder, MissingEndOfBlockKeepsTheRows) {
   // end-of-block code follows, and the region's length is unknown, so the code is looked for.
   Bytes region = regionInfo(16, 2, 0, 0);
   region.push_back(1);
-  const Bytes coded = bitString("001" "1011" "000101" "1" "1" "1" "1");
+  const Bytes coded = bitString(
+      "001"
+      "1011"
+      "000101"
+      "1"
+      "1"
+      "1"
+      "1");
   region.insert(region.end(), coded.begin(), coded.end());
   const Decoded decoded = decode(join({segment(0, 48, {}, pageInfo(16, 2)), segment(1, 38, {}, region, 0xFFFFFFFF)}));
   ASSERT_TRUE(decoded.page);
@@ -239,7 +246,8 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
     for (int y = 0; y < glyph.height; ++y) {
       for (int x = 0; x < glyph.width; ++x) {
         if ((glyph.bits[y * glyph.rowBytes() + x / 8] >> (7 - x % 8)) & 1) {
-          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |= static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
+          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |=
+              static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
         }
       }
     }
@@ -257,10 +265,52 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
   EXPECT_TRUE(holds(*dangling.page, Bitmap{40, 10, Bytes(50, 0)}, 0, 0));
 }
 
+// A pattern dictionary of a white and a black 4 x 4 pattern, and a halftone of two cells 4 pixels apart that both
+// take the black one, coded with MMR; the grid starts at x, in 1/256 pixels.
+Decoded halftone(std::int32_t gridX) {
+  Bytes dictionary{1, 4, 4};
+  putUnsigned(dictionary, 1, 4);
+  const Bytes patterns = encodeWithLibtiff(Bitmap{8, 4, Bytes{0x0F, 0x0F, 0x0F, 0x0F}}, COMPRESSION_CCITTFAX4, 0);
+  dictionary.insert(dictionary.end(), patterns.begin(), patterns.end());
+  Bytes region = regionInfo(8, 4, 0, 0);
+  region.push_back(0x09);  // MMR, skipping enabled
+  putUnsigned(region, 2, 4);
+  putUnsigned(region, 1, 4);
+  putUnsigned(region, static_cast<std::uint32_t>(gridX), 4);
+  putUnsigned(region, 0, 4);
+  putUnsigned(region, 4 * 256, 2);
+  putUnsigned(region, 0, 2);
+  const Bytes plane = encodeWithLibtiff(Bitmap{2, 1, Bytes{0xC0}}, COMPRESSION_CCITTFAX4, 0);
+  region.insert(region.end(), plane.begin(), plane.end());
+  return decode(
+      join({segment(0, 48, {}, pageInfo(8, 4)), segment(1, 16, {}, dictionary), segment(2, 22, {1}, region)}));
+}
+
+TEST(Jbig2Decoder, HalftoneSkipsOnlyCellsOutsideTheRegion) {
+  // The first cell starts 2 pixels left of the region: its right half shows.
+  const Decoded partly = halftone(-2 * 256);
+  ASSERT_TRUE(partly.page);
+  EXPECT_THAT(partly.reports, testing::IsEmpty());
+  EXPECT_TRUE(holds(*partly.page, Bitmap{8, 4, Bytes{0xFC, 0xFC, 0xFC, 0xFC}}, 0, 0));
+
+  // A grid entirely left of the region draws nothing.
+  const Decoded outside = halftone(-10 * 256);
+  ASSERT_TRUE(outside.page);
+  EXPECT_TRUE(holds(*outside.page, Bitmap{8, 4, Bytes(4, 0)}, 0, 0));
+}
+
 TEST(Jbig2Huffman, StandardTablesDecode) {
   // B.1: 0 + 4 bits, 10 + 8 bits, 110 + 16 bits; B.2's out-of-band line; B.3's lower range line with 32 bits.
-  const Bytes bits = bitString("0" "0101" "10" "00000001" "110" "0000000000000001" "111111" "11111111"
-                               "00000000000000000000000000000011");
+  const Bytes bits = bitString(
+      "0"
+      "0101"
+      "10"
+      "00000001"
+      "110"
+      "0000000000000001"
+      "111111"
+      "11111111"
+      "00000000000000000000000000000011");
   Jbig2Cursor cursor(bits);
   HuffmanReader reader(cursor);
   EXPECT_EQ(reader.decode(standardHuffmanTable(1)), 5);
