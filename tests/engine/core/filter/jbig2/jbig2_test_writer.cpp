@@ -1,5 +1,7 @@
 #include "engine/core/filter/jbig2/jbig2_test_writer.h"
 
+namespace jbig2test {
+
 namespace {
 
 // T.88, table E.1, as the encoder needs it.
@@ -22,7 +24,7 @@ constexpr QeState kStates[47] = {
     {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 };
 
-int pixel(const Bitmap& image, int x, int y) {
+int pixel(const TestBitmap& image, int x, int y) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
   return (image.bits[static_cast<std::size_t>(y) * image.rowBytes() + x / 8] >> (7 - x % 8)) & 1;
 }
@@ -226,14 +228,14 @@ void MqEncoder::encodeIaid(std::vector<std::uint8_t>& contexts, int codeLength, 
   }
 }
 
-Bytes encodeGenericRegion(const Bitmap& image, int templateId, bool typicalPrediction) {
+Bytes encodeGenericRegion(const TestBitmap& image, int templateId, bool typicalPrediction) {
   std::vector<std::uint8_t> contexts(1 << 16);
   MqEncoder encoder;
   encodeGenericInto(encoder, contexts, image, templateId, typicalPrediction);
   return encoder.finish();
 }
 
-void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const Bitmap& image, int templateId,
+void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const TestBitmap& image, int templateId,
                        bool typicalPrediction) {
   static const std::uint32_t typicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
   const auto& pixels = templatePixels(templateId);
@@ -255,3 +257,5 @@ void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, 
     }
   }
 }
+
+}  // namespace jbig2test
