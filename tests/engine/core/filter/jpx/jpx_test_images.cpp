@@ -78,4 +78,3 @@ Bytes encodeJpx(const JpxTestImage& s, OPJ_CODEC_FORMAT format) {
   opj_image_destroy(image);
   return out.bytes;
 }
-
