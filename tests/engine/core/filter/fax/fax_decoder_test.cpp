@@ -52,7 +52,7 @@ class Bits {
 
 // The image's pixels as the decoder gives them, inverted when white is 1; the padding bits of each row are not
 // compared.
-::testing::AssertionResult samePixels(const Bitmap& image, const Bytes& decoded, bool inverted) {
+::testing::AssertionResult samePixels(const TestBitmap& image, const Bytes& decoded, bool inverted) {
   if (decoded.size() != image.bits.size()) {
     return ::testing::AssertionFailure() << decoded.size() << " bytes for " << image.bits.size();
   }
@@ -79,7 +79,7 @@ class FaxDecoderLibtiff : public testing::TestWithParam<LibtiffCase> {};
 TEST_P(FaxDecoderLibtiff, DecodesBitForBit) {
   const LibtiffCase& c = GetParam();
   for (const auto& [width, height, seed] : {std::tuple{1728, 40, 1u}, {5000, 25, 2u}, {13, 30, 3u}, {1, 4, 4u}}) {
-    const Bitmap image = sampleBitmap(width, height, seed);
+    const TestBitmap image = sampleBitmap(width, height, seed);
     FaxParams params = c.params;
     params.columns = width;
     params.rows = height;

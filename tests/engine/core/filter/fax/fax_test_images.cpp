@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-Bitmap sampleBitmap(int width, int height, unsigned seed) {
+TestBitmap sampleBitmap(int width, int height, unsigned seed) {
   std::mt19937 random(seed);
-  Bitmap image{width, height, Bytes(static_cast<std::size_t>((width + 7) / 8) * height)};
+  TestBitmap image{width, height, Bytes(static_cast<std::size_t>((width + 7) / 8) * height)};
   std::vector<int> edges;
   for (int y = 0; y < height; ++y) {
     if (edges.empty() || random() % 10 < 3) {
@@ -44,7 +44,7 @@ Bitmap sampleBitmap(int width, int height, unsigned seed) {
   return image;
 }
 
-Bytes encodeWithLibtiff(const Bitmap& image, int compression, std::uint32_t group3Options) {
+Bytes encodeWithLibtiff(const TestBitmap& image, int compression, std::uint32_t group3Options) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("fax_test_" + std::to_string(::getpid()) + ".tif");
   TIFF* out = TIFFOpen(path.c_str(), "w");
@@ -73,4 +73,3 @@ Bytes encodeWithLibtiff(const Bitmap& image, int compression, std::uint32_t grou
   std::filesystem::remove(path);
   return strip;
 }
-

@@ -8,7 +8,7 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // A bi-level test image: packed rows, 1 bits black.
-struct Bitmap {
+struct TestBitmap {
   int width;
   int height;
   Bytes bits;
@@ -17,7 +17,7 @@ struct Bitmap {
 
 // Rows of runs of every length, each row either new or the row above with its edges moved a little, so that the
 // encoders use all run codes and all two-dimensional modes.
-Bitmap sampleBitmap(int width, int height, unsigned seed);
+TestBitmap sampleBitmap(int width, int height, unsigned seed);
 
 // Codes the image as a single-strip TIFF with the given compression and answers the strip's bytes.
-Bytes encodeWithLibtiff(const Bitmap& image, int compression, std::uint32_t group3Options);
+Bytes encodeWithLibtiff(const TestBitmap& image, int compression, std::uint32_t group3Options);

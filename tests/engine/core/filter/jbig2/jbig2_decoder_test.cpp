@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace jbig2test;
+
 struct Decoded {
   std::optional<Jbig2Bitmap> page;
   std::vector<std::string> reports;
@@ -31,7 +33,7 @@ Bytes join(std::initializer_list<Bytes> parts) {
 }
 
 // Whether the page holds the image at (x, y) and is white elsewhere.
-::testing::AssertionResult holds(const Jbig2Bitmap& page, const Bitmap& image, int x0, int y0) {
+::testing::AssertionResult holds(const Jbig2Bitmap& page, const TestBitmap& image, int x0, int y0) {
   for (int y = 0; y < page.height(); ++y) {
     for (int x = 0; x < page.width(); ++x) {
       const int ix = x - x0, iy = y - y0;
@@ -44,7 +46,7 @@ Bytes join(std::initializer_list<Bytes> parts) {
 }
 
 // An immediate generic region segment coded with MMR by libtiff's Group 4 encoder.
-Bytes mmrRegion(std::uint32_t number, const Bitmap& image, std::uint32_t x, std::uint32_t y, int type = 38,
+Bytes mmrRegion(std::uint32_t number, const TestBitmap& image, std::uint32_t x, std::uint32_t y, int type = 38,
                 int op = 0) {
   Bytes data = regionInfo(image.width, image.height, x, y, op);
   data.push_back(1);  // MMR
@@ -53,7 +55,7 @@ Bytes mmrRegion(std::uint32_t number, const Bitmap& image, std::uint32_t x, std:
   return segment(number, type, {}, data);
 }
 
-Bytes arithmeticRegion(std::uint32_t number, const Bitmap& image, int templateId, bool typical) {
+Bytes arithmeticRegion(std::uint32_t number, const TestBitmap& image, int templateId, bool typical) {
   Bytes data = regionInfo(image.width, image.height, 0, 0);
   data.push_back(static_cast<std::uint8_t>(templateId << 1 | (typical ? 8 : 0)));
   const Bytes adaptive = templateId == 0   ? Bytes{3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE}
@@ -66,7 +68,7 @@ Bytes arithmeticRegion(std::uint32_t number, const Bitmap& image, int templateId
 }
 
 TEST(Jbig2Decoder, MmrRegionIsPlacedOnThePage) {
-  const Bitmap image = sampleBitmap(150, 40, 7);
+  const TestBitmap image = sampleBitmap(150, 40, 7);
   const Decoded decoded = decode(join({segment(0, 48, {}, pageInfo(200, 60)), mmrRegion(1, image, 30, 10)}));
   ASSERT_TRUE(decoded.page);
   EXPECT_THAT(decoded.reports, testing::IsEmpty());
@@ -74,7 +76,7 @@ TEST(Jbig2Decoder, MmrRegionIsPlacedOnThePage) {
 }
 
 TEST(Jbig2Decoder, ArithmeticRegionsOfEveryTemplate) {
-  Bitmap image = sampleBitmap(70, 30, 11);
+  TestBitmap image = sampleBitmap(70, 30, 11);
   // Repeated rows, so that typical prediction has rows to skip.
   std::copy_n(image.bits.begin() + 5 * image.rowBytes(), image.rowBytes(), image.bits.begin() + 6 * image.rowBytes());
   for (int templateId = 0; templateId < 4; ++templateId) {
@@ -89,7 +91,7 @@ TEST(Jbig2Decoder, ArithmeticRegionsOfEveryTemplate) {
 }
 
 TEST(Jbig2Decoder, RegionBeforePageInformationGivesNothing) {
-  const Bitmap image = sampleBitmap(16, 4, 1);
+  const TestBitmap image = sampleBitmap(16, 4, 1);
   const Decoded decoded = decode(mmrRegion(0, image, 0, 0));
   EXPECT_FALSE(decoded.page);
   EXPECT_THAT(decoded.reports,
@@ -97,13 +99,13 @@ TEST(Jbig2Decoder, RegionBeforePageInformationGivesNothing) {
 }
 
 TEST(Jbig2Decoder, SegmentLoopRules) {
-  const Bitmap image = sampleBitmap(16, 4, 1);
+  const TestBitmap image = sampleBitmap(16, 4, 1);
   const Bytes page = segment(0, 48, {}, pageInfo(16, 4));
   // An unknown segment is skipped, an end-of-file segment ends the data, and the long form of seven referred-to
   // segments is read with its one byte of retention bits.
-  const Decoded skipped = decode(join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}),
-                                       mmrRegion(3, image, 0, 0), segment(4, 51, {}, {}),
-                                       mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
+  const Decoded skipped = decode(
+      join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}), mmrRegion(3, image, 0, 0),
+            segment(4, 51, {}, {}), mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
   ASSERT_TRUE(skipped.page);
   EXPECT_THAT(skipped.reports, testing::ElementsAre("Unknown segment type in JBIG2 stream"));
   EXPECT_TRUE(holds(*skipped.page, image, 0, 0));
@@ -118,7 +120,7 @@ TEST(Jbig2Decoder, SegmentLoopRules) {
 }
 
 TEST(Jbig2Decoder, StripedPageGrowsWithItsRegions) {
-  const Bitmap image = sampleBitmap(20, 30, 5);
+  const TestBitmap image = sampleBitmap(20, 30, 5);
   const Decoded decoded =
       decode(join({segment(0, 48, {}, pageInfo(20, 0xFFFFFFFF, false, 0x8000 | 64)), mmrRegion(1, image, 0, 50)}));
   ASSERT_TRUE(decoded.page);
@@ -127,7 +129,7 @@ TEST(Jbig2Decoder, StripedPageGrowsWithItsRegions) {
 }
 
 TEST(Jbig2Decoder, UnknownLengthRegionEndsAtItsMarker) {
-  const Bitmap image = sampleBitmap(40, 12, 8);
+  const TestBitmap image = sampleBitmap(40, 12, 8);
   const Bytes known = arithmeticRegion(1, image, 0, false);
   // The same region with its length unknown: the data ends at 0xFF 0xAC and a row count follows.
   Bytes unknown(known.begin(), known.begin() + 7);
@@ -138,7 +140,7 @@ TEST(Jbig2Decoder, UnknownLengthRegionEndsAtItsMarker) {
       decode(join({segment(0, 48, {}, pageInfo(40, 24)), unknown, mmrRegion(2, image, 0, 12, 38, 0)}));
   ASSERT_TRUE(decoded.page);
   EXPECT_THAT(decoded.reports, testing::IsEmpty());
-  Bitmap twice{40, 24, image.bits};
+  TestBitmap twice{40, 24, image.bits};
   twice.bits.insert(twice.bits.end(), image.bits.begin(), image.bits.end());
   EXPECT_TRUE(holds(*decoded.page, twice, 0, 0));
 }
@@ -157,14 +159,14 @@ TEST(Jbig2Decoder, PageSizeIsCheckedAgainstItsHeight) {
 }
 
 TEST(Jbig2Decoder, RefinementWithTwoReferencesPlacesNothing) {
-  const Bitmap image = sampleBitmap(16, 8, 2);
+  const TestBitmap image = sampleBitmap(16, 8, 2);
   Bytes refinement = regionInfo(16, 8, 0, 0);
   refinement.push_back(1);  // template 1
   const Decoded decoded = decode(join({segment(0, 48, {}, pageInfo(16, 8)), mmrRegion(1, image, 0, 0, 36),
                                        mmrRegion(2, image, 0, 0, 36), segment(3, 42, {1, 2}, refinement)}));
   ASSERT_TRUE(decoded.page);
   EXPECT_THAT(decoded.reports, testing::ElementsAre("Bad reference in JBIG2 generic refinement segment"));
-  EXPECT_TRUE(holds(*decoded.page, Bitmap{16, 8, Bytes(16, 0)}, 0, 0));
+  EXPECT_TRUE(holds(*decoded.page, TestBitmap{16, 8, Bytes(16, 0)}, 0, 0));
 }
 
 // Codes written out as bits, for hand-made MMR data.
@@ -181,23 +183,30 @@ TEST(Jbig2Decoder, MissingEndOfBlockKeepsTheRows) {
   // end-of-block code follows, and the region's length is unknown, so the code is looked for.
   Bytes region = regionInfo(16, 2, 0, 0);
   region.push_back(1);
-  const Bytes coded = bitString("001" "1011" "000101" "1" "1" "1" "1");
+  const Bytes coded = bitString(
+      "001"
+      "1011"
+      "000101"
+      "1"
+      "1"
+      "1"
+      "1");
   region.insert(region.end(), coded.begin(), coded.end());
   const Decoded decoded = decode(join({segment(0, 48, {}, pageInfo(16, 2)), segment(1, 38, {}, region, 0xFFFFFFFF)}));
   ASSERT_TRUE(decoded.page);
   EXPECT_THAT(decoded.reports, testing::ElementsAre("Missing EOFB in JBIG2 MMR bitmap data"));
-  EXPECT_TRUE(holds(*decoded.page, Bitmap{16, 2, Bytes{0x0F, 0xF0, 0x0F, 0xF0}}, 0, 0));
+  EXPECT_TRUE(holds(*decoded.page, TestBitmap{16, 2, Bytes{0x0F, 0xF0, 0x0F, 0xF0}}, 0, 0));
 }
 
 // Symbols coded arithmetically: a dictionary of three symbols in one height class, and a text region that places
 // them, one instance with an ID that does not exist.
 TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
-  const std::vector<Bitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
+  const std::vector<TestBitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
   std::vector<std::uint8_t> dh(512), dw(512), ex(512), generic(1 << 16);
   MqEncoder dictionary;
   dictionary.encodeInt(dh, 7);
   int width = 0;
-  for (const Bitmap& glyph : glyphs) {
+  for (const TestBitmap& glyph : glyphs) {
     dictionary.encodeInt(dw, glyph.width - width);
     width = glyph.width;
     encodeGenericInto(dictionary, generic, glyph, 0, false);
@@ -234,12 +243,13 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
       join({segment(1, 48, {}, pageInfo(40, 10)), segment(2, 0, {}, dictionaryData), segment(3, 6, {2}, textData)}));
   ASSERT_TRUE(decoded.page);
   EXPECT_THAT(decoded.reports, testing::ElementsAre("Invalid symbol number in JBIG2 text region"));
-  Bitmap expected{40, 10, Bytes(50, 0)};
-  const auto draw = [&](const Bitmap& glyph, int x0, int y0) {
+  TestBitmap expected{40, 10, Bytes(50, 0)};
+  const auto draw = [&](const TestBitmap& glyph, int x0, int y0) {
     for (int y = 0; y < glyph.height; ++y) {
       for (int x = 0; x < glyph.width; ++x) {
         if ((glyph.bits[y * glyph.rowBytes() + x / 8] >> (7 - x % 8)) & 1) {
-          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |= static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
+          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |=
+              static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
         }
       }
     }
@@ -254,13 +264,55 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
       join({segment(1, 48, {}, pageInfo(40, 10)), segment(2, 0, {}, dictionaryData), segment(3, 6, {9}, textData)}));
   ASSERT_TRUE(dangling.page);
   EXPECT_THAT(dangling.reports, testing::ElementsAre("Invalid segment reference in JBIG2 text region"));
-  EXPECT_TRUE(holds(*dangling.page, Bitmap{40, 10, Bytes(50, 0)}, 0, 0));
+  EXPECT_TRUE(holds(*dangling.page, TestBitmap{40, 10, Bytes(50, 0)}, 0, 0));
+}
+
+// A pattern dictionary of a white and a black 4 x 4 pattern, and a halftone of two cells 4 pixels apart that both
+// take the black one, coded with MMR; the grid starts at x, in 1/256 pixels.
+Decoded halftone(std::int32_t gridX) {
+  Bytes dictionary{1, 4, 4};
+  putUnsigned(dictionary, 1, 4);
+  const Bytes patterns = encodeWithLibtiff(TestBitmap{8, 4, Bytes{0x0F, 0x0F, 0x0F, 0x0F}}, COMPRESSION_CCITTFAX4, 0);
+  dictionary.insert(dictionary.end(), patterns.begin(), patterns.end());
+  Bytes region = regionInfo(8, 4, 0, 0);
+  region.push_back(0x09);  // MMR, skipping enabled
+  putUnsigned(region, 2, 4);
+  putUnsigned(region, 1, 4);
+  putUnsigned(region, static_cast<std::uint32_t>(gridX), 4);
+  putUnsigned(region, 0, 4);
+  putUnsigned(region, 4 * 256, 2);
+  putUnsigned(region, 0, 2);
+  const Bytes plane = encodeWithLibtiff(TestBitmap{2, 1, Bytes{0xC0}}, COMPRESSION_CCITTFAX4, 0);
+  region.insert(region.end(), plane.begin(), plane.end());
+  return decode(
+      join({segment(0, 48, {}, pageInfo(8, 4)), segment(1, 16, {}, dictionary), segment(2, 22, {1}, region)}));
+}
+
+TEST(Jbig2Decoder, HalftoneSkipsOnlyCellsOutsideTheRegion) {
+  // The first cell starts 2 pixels left of the region: its right half shows.
+  const Decoded partly = halftone(-2 * 256);
+  ASSERT_TRUE(partly.page);
+  EXPECT_THAT(partly.reports, testing::IsEmpty());
+  EXPECT_TRUE(holds(*partly.page, TestBitmap{8, 4, Bytes{0xFC, 0xFC, 0xFC, 0xFC}}, 0, 0));
+
+  // A grid entirely left of the region draws nothing.
+  const Decoded outside = halftone(-10 * 256);
+  ASSERT_TRUE(outside.page);
+  EXPECT_TRUE(holds(*outside.page, TestBitmap{8, 4, Bytes(4, 0)}, 0, 0));
 }
 
 TEST(Jbig2Huffman, StandardTablesDecode) {
   // B.1: 0 + 4 bits, 10 + 8 bits, 110 + 16 bits; B.2's out-of-band line; B.3's lower range line with 32 bits.
-  const Bytes bits = bitString("0" "0101" "10" "00000001" "110" "0000000000000001" "111111" "11111111"
-                               "00000000000000000000000000000011");
+  const Bytes bits = bitString(
+      "0"
+      "0101"
+      "10"
+      "00000001"
+      "110"
+      "0000000000000001"
+      "111111"
+      "11111111"
+      "00000000000000000000000000000011");
   Jbig2Cursor cursor(bits);
   HuffmanReader reader(cursor);
   EXPECT_EQ(reader.decode(standardHuffmanTable(1)), 5);

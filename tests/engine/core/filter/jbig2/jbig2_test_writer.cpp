@@ -1,5 +1,7 @@
 #include "engine/core/filter/jbig2/jbig2_test_writer.h"
 
+namespace jbig2test {
+
 namespace {
 
 // T.88, table E.1, as the encoder needs it.
@@ -22,7 +24,7 @@ constexpr QeState kStates[47] = {
     {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 };
 
-int pixel(const Bitmap& image, int x, int y) {
+int pixel(const TestBitmap& image, int x, int y) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
   return (image.bits[static_cast<std::size_t>(y) * image.rowBytes() + x / 8] >> (7 - x % 8)) & 1;
 }
@@ -33,9 +35,35 @@ struct Offset {
 };
 const std::vector<Offset>& templatePixels(int templateId) {
   static const std::vector<Offset> templates[4] = {
-      {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {3, -1}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {-3, -1}, {2, -2},
-       {1, -2}, {0, -2}, {-1, -2}, {-2, -2}},
-      {{-1, 0}, {-2, 0}, {-3, 0}, {3, -1}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {2, -2}, {1, -2}, {0, -2}, {-1, -2}},
+      {{-1, 0},
+       {-2, 0},
+       {-3, 0},
+       {-4, 0},
+       {3, -1},
+       {2, -1},
+       {1, -1},
+       {0, -1},
+       {-1, -1},
+       {-2, -1},
+       {-3, -1},
+       {2, -2},
+       {1, -2},
+       {0, -2},
+       {-1, -2},
+       {-2, -2}},
+      {{-1, 0},
+       {-2, 0},
+       {-3, 0},
+       {3, -1},
+       {2, -1},
+       {1, -1},
+       {0, -1},
+       {-1, -1},
+       {-2, -1},
+       {2, -2},
+       {1, -2},
+       {0, -2},
+       {-1, -2}},
       {{-1, 0}, {-2, 0}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {1, -2}, {0, -2}, {-1, -2}},
       {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {-3, -1}},
   };
@@ -168,7 +196,8 @@ void MqEncoder::encodeInt(std::vector<std::uint8_t>& contexts, std::optional<std
   std::uint32_t prev = 1;
   const auto bit = [&](int d) {
     encode(contexts, prev, d);
-    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d)) : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
+    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d))
+                      : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
   };
   const std::int64_t v = value.value_or(0);
   const std::int64_t magnitude = v < 0 ? -v : v;
@@ -199,14 +228,14 @@ void MqEncoder::encodeIaid(std::vector<std::uint8_t>& contexts, int codeLength, 
   }
 }
 
-Bytes encodeGenericRegion(const Bitmap& image, int templateId, bool typicalPrediction) {
+Bytes encodeGenericRegion(const TestBitmap& image, int templateId, bool typicalPrediction) {
   std::vector<std::uint8_t> contexts(1 << 16);
   MqEncoder encoder;
   encodeGenericInto(encoder, contexts, image, templateId, typicalPrediction);
   return encoder.finish();
 }
 
-void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const Bitmap& image, int templateId,
+void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const TestBitmap& image, int templateId,
                        bool typicalPrediction) {
   static const std::uint32_t typicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
   const auto& pixels = templatePixels(templateId);
@@ -228,3 +257,5 @@ void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, 
     }
   }
 }
+
+}  // namespace jbig2test

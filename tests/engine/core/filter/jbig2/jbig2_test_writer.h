@@ -6,6 +6,8 @@
 
 #include "engine/core/filter/fax/fax_test_images.h"
 
+namespace jbig2test {
+
 // Writers of JBIG2 data for the tests: segments and the arithmetic encoder of the standard (ITU-T T.88, annex E),
 // which the decoder under test must invert.
 
@@ -44,9 +46,11 @@ class MqEncoder {
 
 // Codes the bitmap as a generic region with the template and its default adaptive pixels, with the encoder and
 // contexts given (a symbol dictionary codes all its bitmaps with one encoder).
-void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const Bitmap& image, int templateId,
+void encodeGenericInto(MqEncoder& encoder, std::vector<std::uint8_t>& contexts, const TestBitmap& image, int templateId,
                        bool typicalPrediction);
 
 // A generic region of the bitmap coded with the template, its default adaptive pixels and typical prediction, the
 // contexts worked out pixel by pixel as the standard describes them.
-Bytes encodeGenericRegion(const Bitmap& image, int templateId, bool typicalPrediction);
+Bytes encodeGenericRegion(const TestBitmap& image, int templateId, bool typicalPrediction);
+
+}  // namespace jbig2test
