@@ -131,11 +131,22 @@ void RasterXPathScanner::addSegment(RasterCoord x0, RasterCoord y0, RasterCoord 
     return;
   }
   const RasterCoord dxdy = (x1 - x0) / (y1 - y0);
-  RasterCoord xTop = std::clamp(x0 + (rowFirst - y0) * dxdy, segXMin, segXMax);
+  // Clamping to the segment and to the columns just outside the clip at once: the floor of the clamped x is the
+  // collapsed column, and it always fits an int.
+  const RasterCoord lo = std::max(segXMin, static_cast<RasterCoord>(clipXMin_ - 1));
+  const RasterCoord hi = std::min(segXMax, static_cast<RasterCoord>(clipXMax_ + 1));
+  auto column = [&](RasterCoord x) {
+    x = x < lo ? lo : x > hi ? hi : x;
+    const int i = static_cast<int>(x);
+    return i - (x < i);
+  };
+  inter_.reserve(inter_.size() + static_cast<std::size_t>(rowLast - rowFirst + 1));
+  int colTop = column(x0 + (rowFirst - y0) * dxdy);
   for (int r = rowFirst; r <= rowLast; ++r) {
-    const RasterCoord xBottom = std::clamp(x0 + (r + 1 - y0) * dxdy, segXMin, segXMax);
-    addIntersection(segYMin, segYMax, r, collapse(rasterFloor(xTop)), collapse(rasterFloor(xBottom)), winding);
-    xTop = xBottom;
+    const int colBottom = column(x0 + (r + 1 - y0) * dxdy);
+    const int count = (r >= segYMin && r < segYMax) ? winding : 0;
+    inter_.push_back(RasterIntersect{r, std::min(colTop, colBottom), std::max(colTop, colBottom), count});
+    colTop = colBottom;
   }
 }
 
