@@ -240,30 +240,6 @@ void RasterXPathScanner::getBBoxAA(int& xMin, int& yMin, int& xMax, int& yMax) c
   yMax = yMax_ / aaSize;
 }
 
-RasterXPathScanner::SpanIterator RasterXPathScanner::spans(int y) const {
-  SpanIterator it;
-  it.eo_ = eo_;
-  if (finished_ && inRows(y)) {
-    it.cur_ = rowBegin(y);
-    it.end_ = rowEnd(y);
-  }
-  return it;
-}
-
-bool RasterXPathScanner::SpanIterator::next(int& x0, int& x1) {
-  if (cur_ == end_) return false;
-  int sum = cur_->count;
-  x0 = cur_->x0;
-  x1 = cur_->x1;
-  ++cur_;
-  while (cur_ != end_ && (cur_->x0 <= x1 || insideBy(eo_, sum))) {
-    x1 = std::max(x1, cur_->x1);
-    sum += cur_->count;
-    ++cur_;
-  }
-  return true;
-}
-
 bool RasterXPathScanner::getNextSpan(int y, int& x0, int& x1) {
   if (!inRows(y)) return false;
   if (y != interY_) {
