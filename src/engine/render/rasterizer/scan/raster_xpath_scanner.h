@@ -49,7 +49,20 @@ class RasterXPathScanner {
   // The spans of one row, left to right (inclusive bounds, scanner units).
   class SpanIterator {
    public:
-    bool next(int& x0, int& x1);
+    // A span starts at a crossing and absorbs the next ones while they touch it or the winding sum says inside.
+    bool next(int& x0, int& x1) {
+      if (cur_ == end_) return false;
+      int sum = cur_->count;
+      x0 = cur_->x0;
+      x1 = cur_->x1;
+      ++cur_;
+      while (cur_ != end_ && (cur_->x0 <= x1 || (eo_ ? (sum & 1) != 0 : sum != 0))) {
+        if (cur_->x1 > x1) x1 = cur_->x1;
+        sum += cur_->count;
+        ++cur_;
+      }
+      return true;
+    }
 
    private:
     friend class RasterXPathScanner;
@@ -57,7 +70,15 @@ class RasterXPathScanner {
     const RasterIntersect* end_ = nullptr;
     bool eo_ = false;
   };
-  SpanIterator spans(int y) const;
+  SpanIterator spans(int y) const {
+    SpanIterator it;
+    it.eo_ = eo_;
+    if (finished_ && inRows(y)) {
+      it.cur_ = rowBegin(y);
+      it.end_ = rowEnd(y);
+    }
+    return it;
+  }
   // One span per call, for callers that walk a row step by step; restarts when asked for another row.
   bool getNextSpan(int y, int& x0, int& x1);
 
