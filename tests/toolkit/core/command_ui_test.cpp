@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -151,6 +152,41 @@ TEST(CommandUiTest, UpdateHandlersDecideWhatBothDisplaysShow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   EXPECT_FALSE(view->actions()[0]->isEnabled());
   view->hide();
+}
+
+// Counts the paint and timer events that reach a window or anything in it.
+class WakeCounter : public QObject {
+ public:
+  explicit WakeCounter(QWidget* window) : window_(window) {}
+  int paints = 0, timers = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool ours =
+        watched == window_ || (watched->isWidgetType() && window_->isAncestorOf(static_cast<QWidget*>(watched)));
+    if (ours && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) ++paints;
+    if (ours && event->type() == QEvent::Timer) ++timers;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+TEST(CommandUiTest, AnIdleWindowWithToolBarsSleeps) {
+  TestFrame frame("ui-idle");
+  auto* second = BuildToolBar(&frame, "ui-idle", "IDR_TEST", &frame);
+  frame.addToolBar(Qt::LeftToolBarArea, second);
+  showActive(frame);
+  QTest::qWait(200);
+  WakeCounter counter(&frame);
+  QCoreApplication::instance()->installEventFilter(&counter);
+  QEventLoop loop;
+  QTimer::singleShot(500, &loop, &QEventLoop::quit);
+  loop.exec();
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(counter.timers, 0);
 }
 
 TEST(CommandUiTest, KoreanResourcesFallBackToEnglish) {

@@ -73,8 +73,14 @@ QSize AnchorLayout::sizeHint() const { return parentWidget() ? parentWidget()->s
 
 void AnchorLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
-  for (const Entry& entry : m_items)
-    entry.item->setGeometry(entry.rule.Place(rect.width(), rect.height()).translated(rect.topLeft()));
+  // Straight onto the widgets: the rule, not the controls' size policies, decides their size.
+  for (const Entry& entry : m_items) {
+    const QRect place = entry.rule.Place(rect.width(), rect.height()).translated(rect.topLeft());
+    if (QWidget* widget = entry.item->widget())
+      widget->setGeometry(place);
+    else
+      entry.item->setGeometry(place);
+  }
 }
 
 }  // namespace velto::toolkit

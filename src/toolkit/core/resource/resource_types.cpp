@@ -95,7 +95,9 @@ std::optional<std::vector<Accelerator>> parseAccelerators(const QString& text, Q
     const auto id = idAt(line, 0);
     if (!id || line.size() != 2) return fail(error, at(line, "expected an id and keys")), std::nullopt;
     const QKeySequence keys = QKeySequence::fromString(line.word(1), QKeySequence::PortableText);
-    if (keys.isEmpty()) return fail(error, at(line, "unknown keys " + line.word(1))), std::nullopt;
+    bool known = !keys.isEmpty();
+    for (int i = 0; known && i < keys.count(); ++i) known = keys[i].key() != Qt::Key_unknown;
+    if (!known) return fail(error, at(line, "unknown keys " + line.word(1))), std::nullopt;
     table.push_back({*id, keys});
   }
   return table;
