@@ -392,6 +392,7 @@ class CExtPaintManager {
   void drawCaptionText(QPainter& dc, const FramePaintParams& params, const QColor& color);
   void drawSizeGripLines(QPainter& dc, const QRect& rect);
   void drawMenuArrow(QPainter& dc, const QRect& area, bool rightToLeft, const QColor& color);
+  QColor pushedFill(const PushButtonPaintParams& p) const;
   // Common to every theme: each step needs the previous one's results.
   void resynchronise();
   void syncSystemColors();
