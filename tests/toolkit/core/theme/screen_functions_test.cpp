@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "toolkit/core/theme/draw/screen_functions.h"
+
+#include <gtest/gtest.h>
 
 namespace velto::toolkit::testing {
 namespace {

@@ -299,8 +299,18 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 
 void ThemeStyle::drawMenuFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
   QRect opener;
-  const int side = joinedSide(widget, &opener);
-  theme().DrawMenuBorder(*painter, option->rect, side != 0 ? opener : QRect(), side, widget);
+  const int side = theme().IsMenuJoinedToButton() ? joinedSide(widget, &opener) : 0;
+  // The menu's first row on the joined side stands for the row it shares with the item that opened it, so the
+  // border's opening lands inside the window.
+  QRect menu = option->rect;
+  if (side == 2) {
+    menu.setTop(menu.top() + 1);
+    opener.translate(0, 1);
+  } else if (side == 1) {
+    menu.setBottom(menu.bottom() - 1);
+    opener.translate(0, -1);
+  }
+  theme().DrawMenuBorder(*painter, menu, side != 0 ? opener : QRect(), side, widget);
 }
 
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -401,6 +411,7 @@ void ThemeStyle::drawMenuBarItem(const QStyleOptionMenuItem* o, QPainter* painte
   p.hover = (o->state & State_Selected) != 0 && isEnabled(o);
   p.pushed = (o->state & State_Sunken) != 0;
   if (p.pushed) p.hover = false;
+  p.transparentBackground = !p.hover && !p.pushed;
   p.text = o->text;
   t.DrawPushButton(*painter, p);
 }
@@ -491,6 +502,9 @@ void ThemeStyle::drawToolButton(const QStyleOptionToolButton* o, QPainter* paint
                      qobject_cast<const QToolButton*>(widget)->popupMode() == QToolButton::InstantPopup;
   p.dropDown = split || arrow;
   p.splitButton = split;
+  // An idle button on a bar shows the bar's own background, gradients included.
+  p.transparentBackground = p.flat && !p.hover && !p.pushed && widget != nullptr &&
+                            qobject_cast<const QToolBar*>(widget->parentWidget()) != nullptr;
   if (split) {
     p.dropDownPushed = (o->activeSubControls & SC_ToolButtonMenu) != 0 && (o->state & State_Sunken) != 0;
     p.pushed = (o->state & State_On) != 0 || ((o->state & State_Sunken) != 0 && !p.dropDownPushed);
