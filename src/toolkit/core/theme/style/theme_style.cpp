@@ -147,7 +147,8 @@ void ThemeStyle::polish(QWidget* widget) {
       qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QToolButton*>(widget) ||
       qobject_cast<QMenuBar*>(widget))
     widget->setAttribute(Qt::WA_Hover, true);
-  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget)) widget->installEventFilter(this);
+  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QStatusBar*>(widget))
+    widget->installEventFilter(this);
 }
 
 void ThemeStyle::unpolish(QWidget* widget) {
@@ -156,6 +157,16 @@ void ThemeStyle::unpolish(QWidget* widget) {
 }
 
 bool ThemeStyle::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ThemeChange) {
+    // A change of the desktop's look re-synchronises the theme once per frame: the window that speaks for it
+    // relays the change.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && CExtPaintManagerHolder::speaksForFrame(widget)) {
+      g_PaintManager().OnThemeChanged(widget);
+      QApplication::setPalette(standardPalette());
+    }
+    return false;
+  }
   if (event->type() != QEvent::Paint) return QProxyStyle::eventFilter(watched, event);
   // Backgrounds that the widgets themselves never paint: the frame behind its bars, the strip behind the tabs.
   if (auto* main = qobject_cast<QMainWindow*>(watched)) {
