@@ -1,4 +1,5 @@
 // Installing themes, speaking for a frame, and reading the desktop's visual style.
+#include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -6,6 +7,7 @@
 #include "theme_fixture.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+#include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::toolkit::testing {
 namespace {
@@ -45,6 +47,28 @@ TEST_F(HolderTest, OnlyTheStatusBarSpeaksForAFrameThatHasOne) {
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(status));
   QPushButton alone;
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(&alone));
+}
+
+TEST_F(HolderTest, ADesktopThemeChangeResynchronisesOncePerFrame) {
+  struct CountingTheme : CExtPaintManagerXP {
+    int* count;
+    explicit CountingTheme(int* c) : count(c) {}
+    void OnThemeChanged() override {
+      ++*count;
+      CExtPaintManagerXP::OnThemeChanged();
+    }
+  };
+  int count = 0;
+  ASSERT_TRUE(ThemeStyle::applyTheme("CExtPaintManagerXP"));
+  ASSERT_TRUE(g_PaintManager().ReplacePaintManager(std::make_unique<CountingTheme>(&count)));
+  QMainWindow frame;
+  frame.setCentralWidget(new QPushButton);
+  QStatusBar* status = frame.statusBar();
+  frame.show();
+  QEvent change(QEvent::ThemeChange);
+  QApplication::sendEvent(&frame, &change);
+  QApplication::sendEvent(status, &change);
+  EXPECT_EQ(count, 1);
 }
 
 class ScriptedStyle final : public VisualStyleProbe {

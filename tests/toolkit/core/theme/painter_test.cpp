@@ -60,6 +60,20 @@ TEST_F(PainterTest, PushButtonStatesPickTheirFillAndFrame) {
   }
 }
 
+// The highlight-text colour the XP scheme names for a hovered, pushed button is white, but the fill there is a light
+// fixed grey: the text falls back to the button-text colour so that it stays readable.
+TEST_F(PainterTest, HoveredPushedButtonTextStaysReadable) {
+  Button b;
+  b.rect = QRect(0, 0, 60, 22);
+  b.hover = b.pushed = true;
+  b.text = QStringLiteral("Bold");
+  const QImage image = paint(60, 22, [&](QPainter& p) { theme().DrawPushButton(p, b); });
+  int darkest = 255;
+  for (int y = 2; y < 20; ++y)
+    for (int x = 2; x < 58; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  EXPECT_LT(darkest, 90);
+}
+
 TEST_F(PainterTest, OfficeButtonsWithVisualStyleColoursUseTheirGradientPairs) {
   useLunaScheme(1);
   install("CExtPaintManagerOffice2003");

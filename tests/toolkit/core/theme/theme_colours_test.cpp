@@ -23,6 +23,12 @@ TEST(ColourMath, MixesByPercentOrPerMille) {
   EXPECT_EQ(rgb(stat_InvertColor(QColor(10, 20, 30))), rgb(245, 235, 225));
 }
 
+TEST(ColourMath, ReadableTextFallsBackOnLowContrast) {
+  const QColor white(255, 255, 255), black(0, 0, 0);
+  EXPECT_EQ(readableOn(white, QColor(205, 205, 205), black), black);
+  EXPECT_EQ(readableOn(white, QColor(51, 118, 204), black), white);
+}
+
 TEST(ColourMath, HlsAdjustmentMovesTowardsTheEnds) {
   const QColor blue(40, 80, 200);
   const Hls before = stat_ConvertRgbToHls(blue);

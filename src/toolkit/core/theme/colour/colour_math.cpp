@@ -101,6 +101,20 @@ QColor stat_AdjustColorHls(const QColor& c, double hueChange, double lightnessCh
   return stat_ConvertHlsToRgb(hls.hue, hls.lightness, hls.saturation);
 }
 
+QColor readableOn(const QColor& preferred, const QColor& background, const QColor& fallback) {
+  // Relative luminance contrast (WCAG 2.1, 1.4.3); 3:1 is the floor for text that must stay readable.
+  auto luminance = [](const QColor& c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  };
+  const double a = luminance(preferred), b = luminance(background);
+  const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  return ratio >= 3.0 ? preferred : fallback;
+}
+
 QColor scaleColor(const QColor& c, int r, int g, int b) {
   return QColor(c.red() * r / 1000, c.green() * g / 1000, c.blue() * b / 1000);
 }

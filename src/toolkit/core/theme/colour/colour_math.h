@@ -27,6 +27,10 @@ QColor stat_ConvertHlsToRgbDegrees(float hueDegrees, float lightness, float satu
 // one; the round trip through HLS may shift a channel by one even when every change is 0.
 QColor stat_AdjustColorHls(const QColor& c, double hueChange, double lightnessChange, double saturationChange);
 
+// The preferred text colour, unless it is too close in brightness to the background to be read; then the fallback.
+// The fixed light greys of the themes sit under colours meant for a dark selection, so this keeps such text legible.
+QColor readableOn(const QColor& preferred, const QColor& background, const QColor& fallback);
+
 // Each channel multiplied by r, g and b per mille (integer division).
 QColor scaleColor(const QColor& c, int r, int g, int b);
 

@@ -1,6 +1,7 @@
 // Popup-menu items, menu separators and the strip that expands a menu's rarely used items.
 #include <QFontMetrics>
 
+#include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
 #include "toolkit/core/theme/draw/rect.h"
@@ -142,7 +143,7 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
         if (p.selected) {
           fillSolid(dc, area, GetColor(2003, p.owner));
           drawVLine(dc, edge, area.y(), bottomEdge(area), border);
-          arrow = GetColor(14, p.owner);
+          arrow = readableOn(GetColor(14, p.owner), GetColor(2003, p.owner), text);
         } else {
           DrawSeparator(dc, QRect(edge - 1, area.y(), 2, area.height()), true, true, p.owner);
         }

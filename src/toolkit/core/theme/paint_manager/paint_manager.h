@@ -314,10 +314,10 @@ class CExtPaintManager {
   virtual void DrawScrollArrowButton(QPainter& dc, bool axis, const QRect& rect, bool direction, bool hover,
                                      bool pushed, const QWidget* owner);
   virtual void DrawIconTextItem(QPainter& dc, const IconTextItemParams& item);
-  void OnSysColorChange();
-  void OnSettingChange();
-  void OnDisplayChange();
-  void OnThemeChanged();
+  virtual void OnSysColorChange();
+  virtual void OnSettingChange();
+  virtual void OnDisplayChange();
+  virtual void OnThemeChanged();
   virtual QSize GetToolBarButtonExtraSize(bool) const { return {0, 0}; }
   virtual void DrawComboField(QPainter& dc, const ComboFieldParams& field);
   virtual std::optional<QColor> GetDisabledIconColor() const { return std::nullopt; }
@@ -392,6 +392,7 @@ class CExtPaintManager {
   void drawCaptionText(QPainter& dc, const FramePaintParams& params, const QColor& color);
   void drawSizeGripLines(QPainter& dc, const QRect& rect);
   void drawMenuArrow(QPainter& dc, const QRect& area, bool rightToLeft, const QColor& color);
+  QColor pushedFill(const PushButtonPaintParams& p) const;
   // Common to every theme: each step needs the previous one's results.
   void resynchronise();
   void syncSystemColors();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
 #include "toolkit/core/theme/draw/rect.h"
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
@@ -54,6 +55,12 @@ CExtPaintManager::PushButtonPaintParams sanitised(const CExtPaintManager::PushBu
   }
   if (classic && p.splitButton && (p.pushed || p.dropDownPushed)) p.hover = false;
   return p;
+}
+
+// The fill of a hovered and pushed XP button where no gradient covers it.
+QColor pushedFillColour(const CExtPaintManager& theme, const CExtPaintManager::PushButtonPaintParams& p) {
+  if (p.backgroundColor) return *p.backgroundColor;
+  return theme.GetColor(2003, p.owner);
 }
 
 void drawFocusRect(QPainter& dc, const QRect& r, const QColor& c) {
@@ -188,6 +195,8 @@ void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaint
   drawPushButtonContent(dc, p, main, layout.dropPart, pressedLook, false);
 }
 
+QColor CExtPaintManager::pushedFill(const PushButtonPaintParams& p) const { return pushedFillColour(*this, p); }
+
 void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaintParams& p, const QRect& content,
                                              const QRect& dropPart, bool pressedLook, bool xp) {
   const bool rtl = p.IsRightToLeft();
@@ -222,7 +231,8 @@ void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaint
       if (!p.enabled)
         colour = p.disabledTextColor.value_or(GetColor(16, p.owner));
       else if (p.hover && p.pushed)
-        colour = p.pushedTextColor.value_or(p.textColor.value_or(GetColor(2006, p.owner)));
+        colour = p.pushedTextColor.value_or(
+            p.textColor.value_or(readableOn(GetColor(2006, p.owner), pushedFill(p), GetColor(18, p.owner))));
       else
         colour = p.textColor.value_or(GetColor(18, p.owner));
     } else if (p.enabled) {

@@ -147,7 +147,8 @@ void ThemeStyle::polish(QWidget* widget) {
       qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QToolButton*>(widget) ||
       qobject_cast<QMenuBar*>(widget))
     widget->setAttribute(Qt::WA_Hover, true);
-  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget)) widget->installEventFilter(this);
+  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QStatusBar*>(widget))
+    widget->installEventFilter(this);
 }
 
 void ThemeStyle::unpolish(QWidget* widget) {
@@ -156,6 +157,16 @@ void ThemeStyle::unpolish(QWidget* widget) {
 }
 
 bool ThemeStyle::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ThemeChange) {
+    // A change of the desktop's look re-synchronises the theme once per frame: the window that speaks for it
+    // relays the change.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && CExtPaintManagerHolder::speaksForFrame(widget)) {
+      g_PaintManager().OnThemeChanged(widget);
+      QApplication::setPalette(standardPalette());
+    }
+    return false;
+  }
   if (event->type() != QEvent::Paint) return QProxyStyle::eventFilter(watched, event);
   // Backgrounds that the widgets themselves never paint: the frame behind its bars, the strip behind the tabs.
   if (auto* main = qobject_cast<QMainWindow*>(watched)) {
@@ -299,8 +310,18 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 
 void ThemeStyle::drawMenuFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
   QRect opener;
-  const int side = joinedSide(widget, &opener);
-  theme().DrawMenuBorder(*painter, option->rect, side != 0 ? opener : QRect(), side, widget);
+  const int side = theme().IsMenuJoinedToButton() ? joinedSide(widget, &opener) : 0;
+  // The menu's first row on the joined side stands for the row it shares with the item that opened it, so the
+  // border's opening lands inside the window.
+  QRect menu = option->rect;
+  if (side == 2) {
+    menu.setTop(menu.top() + 1);
+    opener.translate(0, 1);
+  } else if (side == 1) {
+    menu.setBottom(menu.bottom() - 1);
+    opener.translate(0, -1);
+  }
+  theme().DrawMenuBorder(*painter, menu, side != 0 ? opener : QRect(), side, widget);
 }
 
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -401,6 +422,7 @@ void ThemeStyle::drawMenuBarItem(const QStyleOptionMenuItem* o, QPainter* painte
   p.hover = (o->state & State_Selected) != 0 && isEnabled(o);
   p.pushed = (o->state & State_Sunken) != 0;
   if (p.pushed) p.hover = false;
+  p.transparentBackground = !p.hover && !p.pushed;
   p.text = o->text;
   t.DrawPushButton(*painter, p);
 }
@@ -491,6 +513,9 @@ void ThemeStyle::drawToolButton(const QStyleOptionToolButton* o, QPainter* paint
                      qobject_cast<const QToolButton*>(widget)->popupMode() == QToolButton::InstantPopup;
   p.dropDown = split || arrow;
   p.splitButton = split;
+  // An idle button on a bar shows the bar's own background, gradients included.
+  p.transparentBackground = p.flat && !p.hover && !p.pushed && widget != nullptr &&
+                            qobject_cast<const QToolBar*>(widget->parentWidget()) != nullptr;
   if (split) {
     p.dropDownPushed = (o->activeSubControls & SC_ToolButtonMenu) != 0 && (o->state & State_Sunken) != 0;
     p.pushed = (o->state & State_On) != 0 || ((o->state & State_Sunken) != 0 && !p.dropDownPushed);
