@@ -30,8 +30,8 @@ OPJ_SIZE_T readMemory(void* buffer, OPJ_SIZE_T size, void* user) {
 
 OPJ_OFF_T skipMemory(OPJ_OFF_T n, void* user) {
   auto* in = static_cast<MemoryInput*>(user);
-  const auto target = std::clamp<std::int64_t>(static_cast<std::int64_t>(in->pos) + n, 0,
-                                               static_cast<std::int64_t>(in->data.size()));
+  const auto target =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(in->pos) + n, 0, static_cast<std::int64_t>(in->data.size()));
   const OPJ_OFF_T moved = target - static_cast<std::int64_t>(in->pos);
   in->pos = static_cast<std::size_t>(target);
   return moved;
@@ -55,9 +55,7 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
 
-bool isCodestream(std::span<const std::uint8_t> data) {
-  return data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F;
-}
+bool isCodestream(std::span<const std::uint8_t> data) { return data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F; }
 
 ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data, GString& messages) {
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::uint32_t kBoxHeader = 0x6A703268;      // 'jp2h'
+constexpr std::uint32_t kBoxHeader = 0x6A703268;       // 'jp2h'
 constexpr std::uint32_t kBoxImageHeader = 0x69686472;  // 'ihdr'
 constexpr std::uint32_t kBoxColour = 0x636F6C72;       // 'colr'
 constexpr std::uint32_t kBoxCodestream = 0x6A703263;   // 'jp2c'
@@ -36,7 +36,8 @@ void scanCodestream(Reader& in, JpxHeaderInfo& info) {
       if (!in.read(1, byte)) return;
     } while (byte == 0xFF);
     if (byte == 0x00) continue;
-    const bool noLength = (byte >= 0x30 && byte <= 0x3F) || byte == 0x4F || byte == 0x92 || byte == 0x93 || byte == 0xD9;
+    const bool noLength =
+        (byte >= 0x30 && byte <= 0x3F) || byte == 0x4F || byte == 0x92 || byte == 0x93 || byte == 0xD9;
     if (noLength) continue;
     std::uint64_t length = 0;
     if (!in.read(2, length)) return;

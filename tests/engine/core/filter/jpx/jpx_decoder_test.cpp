@@ -75,7 +75,8 @@ Bytes encode(const Source& s, OPJ_CODEC_FORMAT format) {
     opj_image_comp_t& comp = image->comps[c];
     comp.alpha = s.alpha && c == s.components - 1;
     for (OPJ_UINT32 y = 0; y < comp.h; ++y) {
-      for (OPJ_UINT32 x = 0; x < comp.w; ++x) comp.data[y * comp.w + x] = s.sample(c, static_cast<int>(x), static_cast<int>(y));
+      for (OPJ_UINT32 x = 0; x < comp.w; ++x)
+        comp.data[y * comp.w + x] = s.sample(c, static_cast<int>(x), static_cast<int>(y));
     }
   }
   opj_cparameters_t encoding;
@@ -116,8 +117,9 @@ class JpxDepths : public testing::TestWithParam<DepthCase> {};
 // Every depth comes out as 8-bit samples: shallower ones scaled to 0-255, deeper ones by their high bits.
 TEST_P(JpxDepths, GiveScaledSamples) {
   const DepthCase& c = GetParam();
-  const Source source{21, 9, c.components, c.precision, c.space, false, 1,
-                      [&](int comp, int x, int y) { return pattern(comp, x, y, c.precision); }};
+  const Source source{21, 9, c.components, c.precision, c.space, false, 1, [&](int comp, int x, int y) {
+                        return pattern(comp, x, y, c.precision);
+                      }};
   const std::optional<JpxImage> image = decodeJpx(encode(source, c.format), {});
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 21);
@@ -136,19 +138,19 @@ TEST_P(JpxDepths, GiveScaledSamples) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, JpxDepths,
-    testing::Values(DepthCase{"OneBitCodestream", 1, 1, OPJ_CLRSPC_GRAY, OPJ_CODEC_J2K},
-                    DepthCase{"OneBitFile", 1, 1, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
-                    DepthCase{"FourBitFile", 1, 4, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
-                    DepthCase{"EightBitCodestream", 1, 8, OPJ_CLRSPC_GRAY, OPJ_CODEC_J2K},
-                    DepthCase{"EightBitRgbFile", 3, 8, OPJ_CLRSPC_SRGB, OPJ_CODEC_JP2},
-                    DepthCase{"SixteenBitFile", 1, 16, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
-                    DepthCase{"SixteenBitRgbCodestream", 3, 16, OPJ_CLRSPC_SRGB, OPJ_CODEC_J2K}),
-    [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Images, JpxDepths,
+                         testing::Values(DepthCase{"OneBitCodestream", 1, 1, OPJ_CLRSPC_GRAY, OPJ_CODEC_J2K},
+                                         DepthCase{"OneBitFile", 1, 1, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
+                                         DepthCase{"FourBitFile", 1, 4, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
+                                         DepthCase{"EightBitCodestream", 1, 8, OPJ_CLRSPC_GRAY, OPJ_CODEC_J2K},
+                                         DepthCase{"EightBitRgbFile", 3, 8, OPJ_CLRSPC_SRGB, OPJ_CODEC_JP2},
+                                         DepthCase{"SixteenBitFile", 1, 16, OPJ_CLRSPC_GRAY, OPJ_CODEC_JP2},
+                                         DepthCase{"SixteenBitRgbCodestream", 3, 16, OPJ_CLRSPC_SRGB, OPJ_CODEC_J2K}),
+                         [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 TEST(JpxDecoder, AlphaIsLeftOutOrCutToTheColourSpace) {
-  const Source rgba{5, 4, 4, 8, OPJ_CLRSPC_SRGB, true, 1, [](int c, int x, int y) { return c == 3 ? 200 : 40 * c + x + y; }};
+  const Source rgba{
+      5, 4, 4, 8, OPJ_CLRSPC_SRGB, true, 1, [](int c, int x, int y) { return c == 3 ? 200 : 40 * c + x + y; }};
   const Bytes file = encode(rgba, OPJ_CODEC_JP2);
   const std::optional<JpxImage> image = decodeJpx(file, {});
   ASSERT_TRUE(image);
@@ -174,7 +176,8 @@ TEST(JpxDecoder, IndexedSamplesKeepTheirValues) {
 
 TEST(JpxDecoder, SubsampledYccBecomesFullSizeRgb) {
   // Grey in YCbCr (chroma at the midpoint, at half resolution) is grey in RGB, at the full size.
-  const Source source{8, 6, 3, 8, OPJ_CLRSPC_SYCC, false, 2, [](int c, int x, int y) { return c == 0 ? 10 * x + y : 128; }};
+  const Source source{
+      8, 6, 3, 8, OPJ_CLRSPC_SYCC, false, 2, [](int c, int x, int y) { return c == 0 ? 10 * x + y : 128; }};
   const std::optional<JpxImage> image = decodeJpx(encode(source, OPJ_CODEC_JP2), {});
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 8);
@@ -218,9 +221,9 @@ TEST(JpxHeader, ReadsBitsAndColourWithoutDecoding) {
 Bytes box(std::uint32_t type, const Bytes& content) {
   const std::uint32_t length = static_cast<std::uint32_t>(content.size() + 8);
   Bytes out{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
-            static_cast<std::uint8_t>(type >> 24), static_cast<std::uint8_t>(type >> 16),
-            static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type)};
+            static_cast<std::uint8_t>(length >> 8),  static_cast<std::uint8_t>(length),
+            static_cast<std::uint8_t>(type >> 24),   static_cast<std::uint8_t>(type >> 16),
+            static_cast<std::uint8_t>(type >> 8),    static_cast<std::uint8_t>(type)};
   out.insert(out.end(), content.begin(), content.end());
   return out;
 }
