@@ -38,12 +38,23 @@ QByteArray escape(const QString& text) {
   QByteArray out;
   for (const char c : text.toUtf8()) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '=': out += "\\="; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '=':
+        out += "\\=";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -58,12 +69,23 @@ std::optional<QString> unescape(std::string_view text) {
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '=': out += '='; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '=':
+        out += '=';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return QString::fromUtf8(out);
@@ -208,13 +230,17 @@ QStringList SettingsStore::valueNames(const QString& key) const {
 
 void SettingsStore::apply(Tree& tree, const Change& change) {
   switch (change.kind) {
-    case Change::Kind::kSet: tree[change.key][change.name] = change.value; break;
+    case Change::Kind::kSet:
+      tree[change.key][change.name] = change.value;
+      break;
     case Change::Kind::kRemoveValue: {
       const auto found = tree.find(change.key);
       if (found != tree.end()) found->second.erase(change.name);
       break;
     }
-    case Change::Kind::kCreateKey: tree[change.key]; break;
+    case Change::Kind::kCreateKey:
+      tree[change.key];
+      break;
     case Change::Kind::kRemoveTree: {
       const QString below = change.key + u'/';
       for (auto it = tree.begin(); it != tree.end();) {
