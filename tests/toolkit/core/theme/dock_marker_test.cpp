@@ -1,9 +1,10 @@
 // Dock markers, the pictures behind them, and the bitmap functions they rest on.
+#include "toolkit/core/theme/dock_marker/dock_marker.h"
+
 #include <QWidget>
 
 #include "theme_fixture.h"
 #include "toolkit/core/theme/colour/colour_icons.h"
-#include "toolkit/core/theme/dock_marker/dock_marker.h"
 #include "toolkit/core/theme/draw/bitmap_functions.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager.h"
@@ -36,7 +37,7 @@ TEST_F(DockMarkerTest, GroupsPlaceTheirArrowsAroundTheCross) {
   std::vector<std::unique_ptr<QWidget>> windows;
   const QRect container(0, 0, 400, 300);
   ASSERT_TRUE(g_PaintManager()->CreateDockMarkerWindows(nullptr, dock_marker_kind::kArrowsCentreAndTab, container,
-                                                         maker, windows));
+                                                        maker, windows));
   EXPECT_EQ(maker.kinds, (std::vector<int>{0, 1, 2, 3, 4, 8}));
   ASSERT_EQ(windows.size(), 6u);
   // The cross is centred; the top arrow hugs it inside a frame 12 pixels larger than the cross.
@@ -61,7 +62,7 @@ TEST_F(DockMarkerTest, AFailedWindowMakesTheResultFalseButKeepsTheOthers) {
   maker.failAt = 1;
   std::vector<std::unique_ptr<QWidget>> windows;
   EXPECT_FALSE(g_PaintManager()->CreateDockMarkerWindows(nullptr, dock_marker_kind::kArrows, QRect(0, 0, 200, 200),
-                                                          maker, windows));
+                                                         maker, windows));
   EXPECT_EQ(windows.size(), 3u);
 }
 
@@ -87,8 +88,10 @@ TEST_F(DockMarkerTest, OliveSchemeShiftsTheHueButKeepsTheKey) {
   bool changed = false;
   for (int y = 0; y < original.height(); ++y)
     for (int x = 0; x < original.width(); ++x) {
-      if (pixel(original, x, y) == rgb(kDockMarkerKey)) EXPECT_EQ(pixel(marker.normal(), x, y), rgb(kDockMarkerKey));
-      else changed = changed || pixel(original, x, y) != pixel(marker.normal(), x, y);
+      if (pixel(original, x, y) == rgb(kDockMarkerKey))
+        EXPECT_EQ(pixel(marker.normal(), x, y), rgb(kDockMarkerKey));
+      else
+        changed = changed || pixel(original, x, y) != pixel(marker.normal(), x, y);
     }
   EXPECT_TRUE(changed);
 }
@@ -132,8 +135,8 @@ TEST(BitmapFunctions, BmpFilesRoundTripAndDamagedOnesAreRefused) {
   huge[19] = '\xff';
   huge[20] = '\xff';
   huge[21] = '\x0f';
-  EXPECT_TRUE(stat_LoadBmpFromBuffer({reinterpret_cast<const std::uint8_t*>(huge.data()),
-                                      static_cast<std::size_t>(huge.size())})
+  EXPECT_TRUE(stat_LoadBmpFromBuffer(
+                  {reinterpret_cast<const std::uint8_t*>(huge.data()), static_cast<std::size_t>(huge.size())})
                   .isNull());
 }
 

@@ -1,9 +1,10 @@
 // Glyphs: copies, turns and the predefined shapes.
-#include <string>
+#include "toolkit/core/theme/glyph/glyph.h"
 
 #include <gtest/gtest.h>
 
-#include "toolkit/core/theme/glyph/glyph.h"
+#include <string>
+
 #include "toolkit/core/theme/glyph/predefined_glyphs.h"
 
 namespace velto::toolkit::testing {

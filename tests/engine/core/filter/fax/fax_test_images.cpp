@@ -73,4 +73,3 @@ Bytes encodeWithLibtiff(const Bitmap& image, int compression, std::uint32_t grou
   std::filesystem::remove(path);
   return strip;
 }
-

@@ -101,9 +101,9 @@ TEST(Jbig2Decoder, SegmentLoopRules) {
   const Bytes page = segment(0, 48, {}, pageInfo(16, 4));
   // An unknown segment is skipped, an end-of-file segment ends the data, and the long form of seven referred-to
   // segments is read with its one byte of retention bits.
-  const Decoded skipped = decode(join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}),
-                                       mmrRegion(3, image, 0, 0), segment(4, 51, {}, {}),
-                                       mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
+  const Decoded skipped = decode(
+      join({page, segment(1, 33, {}, {1, 2, 3}), segment(2, 50, {0, 0, 0, 0, 0, 0, 0}, {}), mmrRegion(3, image, 0, 0),
+            segment(4, 51, {}, {}), mmrRegion(5, sampleBitmap(16, 4, 9), 0, 0, 38, 2)}));
   ASSERT_TRUE(skipped.page);
   EXPECT_THAT(skipped.reports, testing::ElementsAre("Unknown segment type in JBIG2 stream"));
   EXPECT_TRUE(holds(*skipped.page, image, 0, 0));
@@ -181,7 +181,14 @@ TEST(Jbig2Decoder, MissingEndOfBlockKeepsTheRows) {
   // end-of-block code follows, and the region's length is unknown, so the code is looked for.
   Bytes region = regionInfo(16, 2, 0, 0);
   region.push_back(1);
-  const Bytes coded = bitString("001" "1011" "000101" "1" "1" "1" "1");
+  const Bytes coded = bitString(
+      "001"
+      "1011"
+      "000101"
+      "1"
+      "1"
+      "1"
+      "1");
   region.insert(region.end(), coded.begin(), coded.end());
   const Decoded decoded = decode(join({segment(0, 48, {}, pageInfo(16, 2)), segment(1, 38, {}, region, 0xFFFFFFFF)}));
   ASSERT_TRUE(decoded.page);
@@ -239,7 +246,8 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
     for (int y = 0; y < glyph.height; ++y) {
       for (int x = 0; x < glyph.width; ++x) {
         if ((glyph.bits[y * glyph.rowBytes() + x / 8] >> (7 - x % 8)) & 1) {
-          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |= static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
+          expected.bits[(y0 + y) * expected.rowBytes() + (x0 + x) / 8] |=
+              static_cast<std::uint8_t>(0x80 >> ((x0 + x) % 8));
         }
       }
     }
@@ -259,8 +267,16 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
 
 TEST(Jbig2Huffman, StandardTablesDecode) {
   // B.1: 0 + 4 bits, 10 + 8 bits, 110 + 16 bits; B.2's out-of-band line; B.3's lower range line with 32 bits.
-  const Bytes bits = bitString("0" "0101" "10" "00000001" "110" "0000000000000001" "111111" "11111111"
-                               "00000000000000000000000000000011");
+  const Bytes bits = bitString(
+      "0"
+      "0101"
+      "10"
+      "00000001"
+      "110"
+      "0000000000000001"
+      "111111"
+      "11111111"
+      "00000000000000000000000000000011");
   Jbig2Cursor cursor(bits);
   HuffmanReader reader(cursor);
   EXPECT_EQ(reader.decode(standardHuffmanTable(1)), 5);

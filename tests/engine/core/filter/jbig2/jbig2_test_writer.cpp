@@ -33,9 +33,35 @@ struct Offset {
 };
 const std::vector<Offset>& templatePixels(int templateId) {
   static const std::vector<Offset> templates[4] = {
-      {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {3, -1}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {-3, -1}, {2, -2},
-       {1, -2}, {0, -2}, {-1, -2}, {-2, -2}},
-      {{-1, 0}, {-2, 0}, {-3, 0}, {3, -1}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {2, -2}, {1, -2}, {0, -2}, {-1, -2}},
+      {{-1, 0},
+       {-2, 0},
+       {-3, 0},
+       {-4, 0},
+       {3, -1},
+       {2, -1},
+       {1, -1},
+       {0, -1},
+       {-1, -1},
+       {-2, -1},
+       {-3, -1},
+       {2, -2},
+       {1, -2},
+       {0, -2},
+       {-1, -2},
+       {-2, -2}},
+      {{-1, 0},
+       {-2, 0},
+       {-3, 0},
+       {3, -1},
+       {2, -1},
+       {1, -1},
+       {0, -1},
+       {-1, -1},
+       {-2, -1},
+       {2, -2},
+       {1, -2},
+       {0, -2},
+       {-1, -2}},
       {{-1, 0}, {-2, 0}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {1, -2}, {0, -2}, {-1, -2}},
       {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {-3, -1}},
   };
@@ -168,7 +194,8 @@ void MqEncoder::encodeInt(std::vector<std::uint8_t>& contexts, std::optional<std
   std::uint32_t prev = 1;
   const auto bit = [&](int d) {
     encode(contexts, prev, d);
-    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d)) : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
+    prev = prev < 256 ? (prev << 1 | static_cast<std::uint32_t>(d))
+                      : (((prev << 1 | static_cast<std::uint32_t>(d)) & 511) | 256);
   };
   const std::int64_t v = value.value_or(0);
   const std::int64_t magnitude = v < 0 ? -v : v;
