@@ -1,0 +1,184 @@
+#include "engine/core/filter/jbig2/generic_region.h"
+
+#include "engine/core/filter/fax/byte_source.h"
+#include "engine/core/filter/fax/fax_bit_reader.h"
+#include "engine/core/filter/fax/fax_decoder.h"
+#include "engine/core/filter/fax/fax_row_coder.h"
+
+namespace {
+
+// The contexts that code "this row is typical" for each template (T.88, 6.2.5.7).
+constexpr std::uint32_t kTypicalContext[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
+// How far ahead of the pixel the fixed template reaches in the two rows above, per template.
+constexpr int kAheadTwoUp[4] = {1, 2, 1, 0};
+constexpr int kAheadOneUp[4] = {2, 2, 1, 1};
+
+std::uint32_t rowWindow(const Jbig2Bitmap& bitmap, std::int64_t y, int ahead) {
+  std::uint32_t window = 0;
+  for (int x = 0; x <= ahead; ++x) window = window << 1 | static_cast<std::uint32_t>(bitmap.pixel(x, y));
+  return window;
+}
+
+void decodeArithmetic(const GenericParams& p, Jbig2Bitmap& bitmap, MqDecoder& mq, MqContexts& contexts) {
+  const int t = p.templateId & 3;
+  const int w = bitmap.width();
+  bool typical = false;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    if (mq.exhausted()) return;
+    if (p.typicalPrediction) {
+      typical ^= mq.decodeBit(contexts, kTypicalContext[t]) != 0;
+      if (typical) {
+        if (y > 0) std::copy_n(bitmap.row(y - 1), bitmap.stride(), bitmap.row(y));
+        continue;
+      }
+    }
+    // Windows over the rows above and this one, newest pixel in bit 0.
+    std::uint32_t twoUp = rowWindow(bitmap, y - 2, kAheadTwoUp[t]);
+    std::uint32_t oneUp = rowWindow(bitmap, y - 1, kAheadOneUp[t]);
+    std::uint32_t here = 0;
+    for (int x = 0; x < w; ++x) {
+      // Data that ran out long ago decodes nothing worth the time of a huge row.
+      if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return;
+      const auto at = [&](int i) {
+        return static_cast<std::uint32_t>(bitmap.pixel(x + p.adaptive[i].dx, y + p.adaptive[i].dy));
+      };
+      int value = 0;
+      if (!(p.skip && p.skip->pixel(x, y))) {
+        std::uint32_t context;
+        switch (t) {
+          case 0:
+            context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5 | at(1) << 10 | at(2) << 11 | (twoUp & 7) << 12 |
+                      at(3) << 15;
+            break;
+          case 1:
+            context = (here & 7) | at(0) << 3 | (oneUp & 0x1F) << 4 | (twoUp & 0xF) << 9;
+            break;
+          case 2:
+            context = (here & 3) | at(0) << 2 | (oneUp & 0xF) << 3 | (twoUp & 7) << 7;
+            break;
+          default:
+            context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5;
+            break;
+        }
+        value = mq.decodeBit(contexts, context);
+        if (value) bitmap.setPixel(x, y);
+      }
+      here = here << 1 | static_cast<std::uint32_t>(value);
+      twoUp = twoUp << 1 | static_cast<std::uint32_t>(bitmap.pixel(x + 1 + kAheadTwoUp[t], y - 2));
+      oneUp = oneUp << 1 | static_cast<std::uint32_t>(bitmap.pixel(x + 1 + kAheadOneUp[t], y - 1));
+    }
+  }
+}
+
+void decodeMmr(const GenericParams& p, Jbig2Bitmap& bitmap, Jbig2Cursor& cursor, const Jbig2Report& report) {
+  const std::size_t start = cursor.pos();
+  SpanSource source(cursor.rest());
+  FaxBitReader reader(source, 4096, true);
+  FaxRowCoder coder(bitmap.width(), [&](FaxFault fault, std::int64_t value) {
+    switch (fault) {
+      case FaxFault::badWhiteCode:
+        report("Bad white code in JBIG2 MMR stream");
+        break;
+      case FaxFault::badBlackCode:
+        report("Bad black code in JBIG2 MMR stream");
+        break;
+      case FaxFault::badModeCode:
+        report("Bad two dim code in JBIG2 MMR stream");
+        break;
+      case FaxFault::rowTooLong:
+        report("JBIG2 MMR row is wrong length (" + std::to_string(value) + ")");
+        break;
+      case FaxFault::leftOfStart:
+        report("Invalid JBIG2 MMR code");
+        break;
+    }
+  });
+  std::vector<std::uint8_t> packed(bitmap.stride());
+  for (int y = 0; y < bitmap.height(); ++y) {
+    coder.decodeTwoDimRow(reader);
+    // The coder writes white as 1; the bitmap's black is 1.
+    coder.packRow(bitmap.row(y), 0xFF);
+    if (bitmap.width() % 8)
+      bitmap.row(y)[bitmap.stride() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - bitmap.width() % 8));
+    if (reader.bytesUsed() > cursor.remaining() + MqDecoder::kMaxOverrun) break;
+  }
+  if (p.mmrLength >= 0) {
+    cursor.seek(start + static_cast<std::size_t>(std::min<std::int64_t>(p.mmrLength, cursor.remaining())));
+    return;
+  }
+  if (reader.look(24) != 0x001001) {
+    report("Missing EOFB in JBIG2 MMR bitmap data");
+  } else {
+    reader.eat(24);
+  }
+  cursor.skip(std::min(reader.bytesUsed(), cursor.remaining()));
+}
+
+}  // namespace
+
+std::size_t genericContextCount(int templateId) {
+  return templateId == 0 ? 1u << 16 : templateId == 1 ? 1u << 13 : 1u << 10;
+}
+std::size_t refinementContextCount(int templateId) { return templateId == 0 ? 1u << 13 : 1u << 10; }
+
+std::optional<Jbig2Bitmap> decodeGenericRegion(const GenericParams& params, Jbig2Cursor& cursor, MqDecoder& mq,
+                                               MqContexts& contexts, const Jbig2Report& report) {
+  std::optional<Jbig2Bitmap> bitmap = Jbig2Bitmap::make(params.width, params.height);
+  if (!bitmap) return bitmap;
+  if (params.mmr) {
+    if (bitmap->width() > FaxDecoder::kMaxColumns) {
+      report("Bad width in JBIG2 generic bitmap");
+      return std::nullopt;
+    }
+    decodeMmr(params, *bitmap, cursor, report);
+  } else {
+    if (contexts.size() < genericContextCount(params.templateId & 3))
+      contexts.resize(genericContextCount(params.templateId & 3));
+    decodeArithmetic(params, *bitmap, mq, contexts);
+  }
+  return bitmap;
+}
+
+std::optional<Jbig2Bitmap> decodeRefinementRegion(const RefinementParams& p, MqDecoder& mq, MqContexts& contexts) {
+  std::optional<Jbig2Bitmap> result = Jbig2Bitmap::make(p.width, p.height);
+  if (!result || !p.reference) return std::nullopt;
+  Jbig2Bitmap& bitmap = *result;
+  const Jbig2Bitmap& ref = *p.reference;
+  const bool t0 = p.templateId == 0;
+  if (contexts.size() < refinementContextCount(t0 ? 0 : 1)) contexts.resize(refinementContextCount(t0 ? 0 : 1));
+  // "This row is typical" is coded in the context where only the reference pixel under the decoded one is set.
+  const std::uint32_t typicalContext = t0 ? 0x0100 : 0x0080;
+  bool typical = false;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    if (mq.exhausted()) break;
+    if (p.typicalPrediction) typical ^= mq.decodeBit(contexts, typicalContext) != 0;
+    const std::int64_t ry = y - p.referenceDy;
+    for (int x = 0; x < bitmap.width(); ++x) {
+      if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return result;
+      const std::int64_t rx = x - p.referenceDx;
+      const auto r = [&](int dx, int dy) { return static_cast<std::uint32_t>(ref.pixel(rx + dx, ry + dy)); };
+      const auto g = [&](int dx, int dy) { return static_cast<std::uint32_t>(bitmap.pixel(x + dx, y + dy)); };
+      if (typical) {
+        // A pixel whose reference neighbourhood is uniform takes its value.
+        const std::uint32_t sum =
+            r(-1, -1) + r(0, -1) + r(1, -1) + r(-1, 0) + r(0, 0) + r(1, 0) + r(-1, 1) + r(0, 1) + r(1, 1);
+        if (sum == 0) continue;
+        if (sum == 9) {
+          bitmap.setPixel(x, y);
+          continue;
+        }
+      }
+      std::uint32_t context;
+      if (t0) {
+        context = g(-1, 0) | g(1, -1) << 1 | g(0, -1) << 2 | g(p.adaptive[0].dx, p.adaptive[0].dy) << 3 | r(1, 1) << 4 |
+                  r(0, 1) << 5 | r(-1, 1) << 6 | r(1, 0) << 7 | r(0, 0) << 8 | r(-1, 0) << 9 | r(1, -1) << 10 |
+                  r(0, -1) << 11 | r(p.adaptive[1].dx, p.adaptive[1].dy) << 12;
+      } else {
+        context = g(-1, 0) | g(1, -1) << 1 | g(0, -1) << 2 | g(-1, -1) << 3 | r(1, 1) << 4 | r(0, 1) << 5 |
+                  r(1, 0) << 6 | r(0, 0) << 7 | r(-1, 0) << 8 | r(0, -1) << 9;
+      }
+      if (mq.decodeBit(contexts, context)) bitmap.setPixel(x, y);
+    }
+  }
+  return result;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/filter/jbig2/generic_region.h"
+#include "engine/core/filter/jbig2/jbig2_segments.h"
+#include "engine/core/filter/jbig2/mq_decoder.h"
+
+// Decodes bi-level images in the embedded organisation of ITU-T T.88 (segments without a file header, after the
+// segments of shared global data) into one page bitmap. Damaged data is reported and yields the page as far as it
+// was decoded.
+class Jbig2Decoder {
+ public:
+  explicit Jbig2Decoder(Jbig2Report report);
+  ~Jbig2Decoder();
+
+  // Reads every segment of the globals and then of the data; answers the page, or nothing when none was made.
+  std::optional<Jbig2Bitmap> decode(std::span<const std::uint8_t> globals, std::span<const std::uint8_t> data);
+
+ private:
+  struct Segment;
+  struct Region;
+
+  void parseSegments(std::span<const std::uint8_t> bytes, std::vector<std::unique_ptr<Jbig2Segment>>& into);
+  bool handleSegment(const Segment& header, Jbig2Cursor& cursor);
+  Jbig2Segment* findSegment(std::uint32_t number);
+  void removeSegment(std::uint32_t number);
+  void store(std::unique_ptr<Jbig2Segment> segment);
+
+  std::optional<Region> readRegionInfo(Jbig2Cursor& cursor);
+  void placeRegion(const Segment& header, const Region& region, Jbig2Bitmap bitmap);
+  void growPageFor(std::int64_t bottom);
+
+  void readPageInfo(Jbig2Cursor& cursor);
+  void readGenericRegion(const Segment& header, Jbig2Cursor& cursor);
+  void readRefinementRegion(const Segment& header, Jbig2Cursor& cursor);
+  bool readSymbolDictionary(const Segment& header, Jbig2Cursor& cursor);
+  void readTextRegion(const Segment& header, Jbig2Cursor& cursor);
+  void readPatternDictionary(const Segment& header, Jbig2Cursor& cursor);
+  void readHalftoneRegion(const Segment& header, Jbig2Cursor& cursor);
+  void readCodeTable(const Segment& header, Jbig2Cursor& cursor);
+
+  struct TextParams;
+  std::optional<Jbig2Bitmap> decodeTextRegion(const TextParams& params, Jbig2Cursor& cursor);
+
+  void resetGenericContexts(int templateId, const MqContexts* retained);
+  void resetRefinementContexts(int templateId, const MqContexts* retained);
+  void resetIntegerContexts(int codeLength);
+
+  Jbig2Report report_;
+  std::optional<Jbig2Bitmap> page_;
+  std::uint32_t pageHeight_ = 0;  // as stored: 0xFFFFFFFF when stripes give the height
+  bool pageDefault_ = false;
+  std::vector<std::unique_ptr<Jbig2Segment>> globalSegments_;
+  std::vector<std::unique_ptr<Jbig2Segment>> segments_;
+  std::vector<std::unique_ptr<Jbig2Segment>>* storing_ = nullptr;
+
+  MqDecoder mq_;
+  HuffmanReader huffman_;
+  MqContexts genericContexts_;
+  MqContexts refinementContexts_;
+  struct IntegerContexts {
+    MqContexts dh, dw, ex, ai, dt, it, fs, ds, rdx, rdy, rdw, rdh, ri, id;
+  } integer_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velto::platform {
+
+// Replaces the file at `path` with `bytes` so that a reader sees either the old or the new content, never a mix:
+// the bytes go to a file beside the target, reach the disk, and then take its name.
+[[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace velto::platform
