@@ -11,21 +11,16 @@ namespace velto::toolkit::testing {
 namespace {
 
 // The widget tests need one application object for the whole program; a main() of the layer's own may make it
-// first.
+// first. It lives until the process ends, after the theme holder and Qt's own statics are gone.
 class ApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_toolkit";
-      static char* argv[] = {name, nullptr};
-      app_ = std::make_unique<QApplication>(argc, argv);
-    }
+    if (QApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "test_toolkit";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
   }
-  void TearDown() override {}
-
- private:
-  std::unique_ptr<QApplication> app_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
