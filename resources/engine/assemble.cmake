@@ -8,7 +8,8 @@
 file(REMOVE_RECURSE ${OUT}/CMap ${OUT}/Fonts ${OUT}/unpack)
 file(MAKE_DIRECTORY ${OUT}/CMap ${OUT}/Fonts)
 
-# CMaps: the data files of the four Adobe collections, flat. Identity-H and Identity-V are built into the engine,
+# CMaps: the data files of the four Adobe collections and their CID-to-Unicode maps (whose Ordering names the map,
+# not the collection), flat. Identity-H and Identity-V are built into the engine,
 # and a collection of which no data is public has nothing to ship.
 file(ARCHIVE_EXTRACT INPUT ${JAR} DESTINATION ${OUT}/unpack PATTERNS "org/apache/fontbox/cmap/*")
 file(GLOB cmaps ${OUT}/unpack/org/apache/fontbox/cmap/*)
@@ -16,7 +17,7 @@ set(shipped 0)
 foreach(cmap IN LISTS cmaps)
   file(STRINGS ${cmap} ordering LIMIT_COUNT 1 REGEX "/Ordering \\((Japan1|Korea1|CNS1|GB1)\\)")
   get_filename_component(name ${cmap} NAME)
-  if(ordering AND NOT name MATCHES "^Identity-")
+  if((ordering AND NOT name MATCHES "^Identity-") OR name MATCHES "^Adobe-(Japan1|Korea1|CNS1|GB1)-UCS2$")
     file(COPY_FILE ${cmap} ${OUT}/CMap/${name})
     math(EXPR shipped "${shipped} + 1")
   endif()

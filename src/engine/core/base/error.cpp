@@ -4,11 +4,13 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace {
 
 // The callback is replaced under the mutex and called outside it, through a counted copy, so a report running on a
-// worker finishes safely while another thread installs a new callback.
+// worker finishes safely while another thread installs a new callback, and the installer waits for it.
 struct CallbackSlot {
   std::mutex mutex;
   std::shared_ptr<const ErrorCallback> callback;
@@ -35,11 +37,16 @@ ErrorCallback setErrorCallback(ErrorCallback callback) {
   CallbackSlot& s = slot();
   std::shared_ptr<const ErrorCallback> next;
   if (callback) next = std::make_shared<const ErrorCallback>(std::move(callback));
-  std::lock_guard lock(s.mutex);
-  ErrorCallback previous = s.callback ? *s.callback : ErrorCallback();
-  s.installed.store(next != nullptr, std::memory_order_release);
-  s.callback = std::move(next);
-  return previous;
+  std::shared_ptr<const ErrorCallback> old;
+  {
+    std::lock_guard lock(s.mutex);
+    s.installed.store(next != nullptr, std::memory_order_release);
+    old = std::exchange(s.callback, std::move(next));
+  }
+  // Reports that took the old callback before the swap may still be running it; they end soon, and once they have,
+  // whatever the old callback refers to may go away.
+  while (old && old.use_count() > 1) std::this_thread::yield();
+  return old ? *old : ErrorCallback();
 }
 
 bool hasErrorCallback() { return slot().installed.load(std::memory_order_acquire); }

@@ -37,7 +37,8 @@ std::string_view errorCategoryName(ErrorCategory category);
 // during the call. Called from any thread that runs engine code, so it must be thread-safe.
 using ErrorCallback = std::function<void(ErrorCategory category, std::int64_t position, std::string_view message)>;
 
-// Installs the process-wide callback (an empty one drops reports) and answers the one it replaces.
+// Installs the process-wide callback (an empty one drops reports) and answers the one it replaces, once no report
+// is running it any more. So a callback must not install callbacks itself.
 ErrorCallback setErrorCallback(ErrorCallback callback);
 
 bool hasErrorCallback();

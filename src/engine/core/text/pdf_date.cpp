@@ -1,0 +1,17 @@
+#include "engine/core/text/pdf_date.h"
+
+#include <cstdlib>
+
+GString pdfDateAt(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  // East of universal time gets "+"; universal time itself and the west get "-".
+  const long east = local.tm_gmtoff;
+  const char sign = east > 0 ? '+' : '-';
+  const long minutes = std::labs(east) / 60;
+  return GString::format("D:{0:04d}{1:02d}{2:02d}{3:02d}{4:02d}{5:02d}{6:c}{7:02d}'{8:02d}'", local.tm_year + 1900,
+                         local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, minutes / 60,
+                         minutes % 60);
+}
+
+GString currentPDFDate() { return pdfDateAt(std::time(nullptr)); }

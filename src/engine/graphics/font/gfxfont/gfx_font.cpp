@@ -1,0 +1,331 @@
+#include "engine/graphics/font/gfxfont/gfx_font.h"
+
+#include "engine/core/base/error.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/stream.h"
+#include "engine/graphics/font/config/global_params.h"
+#include "engine/graphics/font/fontfile/font_program_kind.h"
+#include "engine/graphics/font/fontfile/font_reader.h"
+#include "engine/graphics/font/gfxfont/builtin_fonts.h"
+#include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
+#include "engine/graphics/font/gfxfont/gfx_cid_font.h"
+
+namespace {
+
+// Embedded programs larger than this are damaged.
+constexpr std::size_t kMaxEmbeddedFontBytes = std::size_t{1} << 30;
+
+bool isIndirect(const Object& o) { return o.isRef() || o.isEditObj(); }
+
+Ref refOf(const Object& o) {
+  if (o.isRef()) return o.getRef();
+  return Ref::none();
+}
+
+GfxFontType kindOfProgram(FontProgramKind program, bool composite, GfxFontType expected) {
+  using K = FontProgramKind;
+  switch (program) {
+    case K::Type1Pfa:
+    case K::Type1Pfb:
+      return GfxFontType::Type1;
+    case K::Cff8Bit:
+      return composite ? GfxFontType::CIDType0C : GfxFontType::Type1C;
+    case K::CffCid:
+      return GfxFontType::CIDType0C;
+    case K::TrueType:
+    case K::TrueTypeCollection:
+      return composite ? GfxFontType::CIDType2 : GfxFontType::TrueType;
+    case K::OpenTypeCff8Bit:
+      return composite ? GfxFontType::CIDType0COT : GfxFontType::Type1COT;
+    case K::OpenTypeCffCid:
+      return GfxFontType::CIDType0COT;
+    default:
+      return expected;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readStreamBytes(const Object& streamObject) {
+  Stream* stream = streamObject.isStream() ? streamObject.getStream() : nullptr;
+  if (!stream) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  stream->reset();
+  std::uint8_t block[4096];
+  while (true) {
+    const int n = stream->getBlock(block);
+    if (n <= 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxEmbeddedFontBytes) break;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  stream->close();
+  return bytes;
+}
+
+GfxFont::GfxFont(std::string_view tag, Ref id, std::optional<GString> name, GfxFontType type, Ref embeddedRef)
+    : tag_(tag), id_(id), name_(std::move(name)), type_(type), embFontID_(embeddedRef) {}
+
+std::shared_ptr<GfxFont> GfxFont::makeFont(RefResolver* xref, std::string_view tag, Ref id, const Dict& fontDict) {
+  std::optional<GString> name;
+  const Object base = fontDict.lookup("BaseFont");
+  if (base.isName()) {
+    name = GString(base.getName());
+  } else if (base.isString()) {
+    name = base.getString();
+  }
+  Ref embedded = Ref::none();
+  const GfxFontType type = getFontType(xref, fontDict, embedded);
+  if (isCIDFontType(type)) return GfxCIDFont::make(xref, tag, id, std::move(name), type, embedded, fontDict);
+  return Gfx8BitFont::make(xref, tag, id, std::move(name), type, embedded, fontDict);
+}
+
+GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& embeddedRef) {
+  embeddedRef = Ref::none();
+  GfxFontType type = GfxFontType::Unknown;
+  const Object subtype = fontDict.lookup("Subtype");
+  bool composite = false;
+  if (subtype.isName("Type1") || subtype.isName("MMType1")) {
+    type = GfxFontType::Type1;
+  } else if (subtype.isName("Type1C")) {
+    type = GfxFontType::Type1C;
+  } else if (subtype.isName("Type3")) {
+    type = GfxFontType::Type3;
+  } else if (subtype.isName("TrueType")) {
+    type = GfxFontType::TrueType;
+  } else if (subtype.isName("Type0")) {
+    composite = true;
+  } else {
+    error(errSyntaxWarning, -1, "Unknown font type: '{0:s}'", subtype.isName() ? subtype.getName() : "???");
+  }
+
+  const Dict* dict = &fontDict;
+  Object descendant;
+  const Object descendants = fontDict.lookup("DescendantFonts");
+  if (descendants.isArray()) {
+    if (descendants.arrayGetLength() == 0) {
+      error(errSyntaxWarning, -1, "Empty DescendantFonts array in font");
+    } else {
+      descendant = descendants.arrayGet(0);
+      if (descendant.isDict()) {
+        dict = descendant.getDict();
+        if (!composite) {
+          error(errSyntaxWarning, -1, "Non-CID font with DescendantFonts array");
+        } else {
+          const Object sub = dict->lookup("Subtype");
+          if (sub.isName("CIDFontType0")) type = GfxFontType::CIDType0;
+          if (sub.isName("CIDFontType2")) type = GfxFontType::CIDType2;
+        }
+      }
+    }
+  }
+
+  bool mismatch = false;
+  const GfxFontType declared = type;
+  const Object descriptor = dict->lookup("FontDescriptor");
+  if (descriptor.isDict()) {
+    const Dict& fd = *descriptor.getDict();
+    const Object file1 = fd.lookupNF("FontFile"), file2 = fd.lookupNF("FontFile2"), file3 = fd.lookupNF("FontFile3");
+    if (isIndirect(file1)) {
+      embeddedRef = refOf(file1);
+      mismatch = type != GfxFontType::Type1;
+    } else if (isIndirect(file2)) {
+      embeddedRef = refOf(file2);
+      if (composite) {
+        type = GfxFontType::CIDType2;
+      } else {
+        mismatch = type != GfxFontType::TrueType;
+      }
+    } else if (isIndirect(file3)) {
+      embeddedRef = refOf(file3);
+      const Object stream = file3.fetch(xref);
+      if (stream.isStream()) {
+        const Object sub = stream.getStream()->getDict() ? stream.getStream()->getDict()->lookup("Subtype") : Object();
+        using T = GfxFontType;
+        if (sub.isName("Type1C")) {
+          if (type == T::Type1) type = T::Type1C;
+          if (type != T::Type1C) {
+            mismatch = true;
+            type = composite ? T::CIDType0C : T::Type1C;
+          }
+        } else if (sub.isName("CIDFontType0C")) {
+          if (type == T::CIDType0) {
+            type = T::CIDType0C;
+          } else {
+            mismatch = true;
+            type = composite ? T::CIDType0C : T::Type1C;
+          }
+        } else if (sub.isName("TrueType")) {
+          if (type != T::TrueType) {
+            mismatch = true;
+            type = composite ? T::CIDType2 : T::TrueType;
+          }
+        } else if (sub.isName("Type1")) {
+          if (type != T::Type1) {
+            mismatch = true;
+            type = composite ? T::CIDType0 : T::Type1;
+          }
+        } else if (sub.isName("OpenType")) {
+          if (type == T::TrueType) {
+            type = T::TrueTypeOT;
+          } else if (type == T::Type1) {
+            type = T::Type1COT;
+          } else if (type == T::CIDType0) {
+            type = T::CIDType0COT;
+          } else if (type == T::CIDType2) {
+            type = T::CIDType2OT;
+          } else {
+            mismatch = true;
+          }
+        } else {
+          error(errSyntaxError, -1, "Unknown font type '{0:s}'", sub.isName() ? sub.getName() : "???");
+        }
+      }
+    }
+  }
+  (void)declared;
+
+  if (embeddedRef.num >= 0 || isIndirect(descriptor)) {
+    const Object program = embeddedRef.num >= 0 ? Object::ref(embeddedRef).fetch(xref) : Object();
+    if (Stream* stream = program.isStream() ? program.getStream() : nullptr) {
+      stream->reset();
+      ForwardFontReader reader([stream] { return stream->getChar(); });
+      const FontProgramKind kind = identifyFontProgram(reader);
+      stream->close();
+      if (kind == FontProgramKind::Unknown || kind == FontProgramKind::Error) {
+        error(errSyntaxError, -1, "Embedded font file may be invalid");
+      } else {
+        const GfxFontType identified = kindOfProgram(kind, composite, type);
+        // An OpenType wrapper that the dictionaries announced stays one.
+        const bool sameFamily = (identified == GfxFontType::CIDType2 && type == GfxFontType::CIDType2OT) ||
+                                (identified == GfxFontType::TrueType && type == GfxFontType::TrueTypeOT);
+        if (identified != type && !sameFamily) {
+          mismatch = true;
+          type = identified;
+        }
+      }
+    }
+  }
+  if (mismatch) error(errSyntaxWarning, -1, "Mismatch between font type and embedded font file");
+  return type;
+}
+
+void GfxFont::readFontDescriptor(const Dict& fontDict) {
+  const Object descriptor = fontDict.lookup("FontDescriptor");
+  if (!descriptor.isDict()) return;
+  const Dict& fd = *descriptor.getDict();
+  const Object flags = fd.lookup("Flags");
+  if (flags.isInt()) flags_ = flags.getInt();
+  const Object fontName = fd.lookup("FontName");
+  if (fontName.isName()) embFontName_ = GString(fontName.getName());
+  const Object missing = fd.lookup("MissingWidth");
+  if (missing.isNum()) missingWidth_ = missing.getNum();
+
+  // Ascent and descent in 1/1000; an integer with bit 15 set was written as a signed 16-bit value.
+  auto metric = [&fd](const char* key, double& value, bool& zero) {
+    const Object o = fd.lookup(key);
+    if (!o.isNum()) return;
+    double v = o.getNum();
+    if (o.isInt() && (o.getInt() & 0x8000) && o.getInt() < 0x10000) v = static_cast<std::int16_t>(o.getInt());
+    v *= 0.001;
+    if (v == 0) {
+      zero = true;
+    } else if (v > -3 && v < 3) {
+      value = v;
+    }
+  };
+  bool ascentZero = false, descentZero = false;
+  metric("Ascent", ascent_, ascentZero);
+  metric("Descent", descent_, descentZero);
+  if (ascent_ < 0) ascent_ = -ascent_;
+  if (descent_ > 0) descent_ = -descent_;
+  const Object box = fd.lookup("FontBBox");
+  if (box.isArray()) {
+    for (int i = 0; i < 4 && i < box.arrayGetLength(); ++i) {
+      const Object v = box.arrayGet(i);
+      if (v.isNum()) fontBBox_[static_cast<std::size_t>(i)] = 0.001 * v.getNum();
+    }
+    hasBBox_ = true;
+    if (ascentZero) ascent_ = fontBBox_[3];
+    if (descentZero) descent_ = fontBBox_[1];
+  }
+}
+
+std::shared_ptr<CharCodeToUnicode> GfxFont::readToUnicodeCMap(const Dict& fontDict, int bits,
+                                                              std::shared_ptr<CharCodeToUnicode> map) {
+  const Object entry = fontDict.lookup("ToUnicode");
+  if (entry.isStream()) {
+    auto text = readStreamBytes(entry);
+    if (!text) return nullptr;
+    if (!map) return CharCodeToUnicode::parseCMap(*text, bits);
+    map->parseCMapInto(*text, bits);
+    return map;
+  }
+  if (entry.isName("Identity-H") || entry.isName("Identity-V")) return CharCodeToUnicode::makeIdentityMapping();
+  return nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> GfxFont::readEmbFontFile(RefResolver* xref) const {
+  const Object program = Object::ref(embFontID_).fetch(xref);
+  if (!program.isStream()) {
+    error(errSyntaxError, -1, "Embedded font file is not a stream");
+    return std::nullopt;
+  }
+  return readStreamBytes(program);
+}
+
+std::optional<GfxFontLoc> GfxFont::locateByName(const GString& name) const {
+  const auto record = globalParams ? globalParams->findFontFile(name) : std::nullopt;
+  if (!record) return std::nullopt;
+  const FontProgramKind kind = identifyFontFile(record->path.str());
+  const GfxFontType type = kindOfProgram(kind, isCIDFont(), GfxFontType::Unknown);
+  if (type == GfxFontType::Unknown || isCIDFontType(type) != isCIDFont()) return std::nullopt;
+  GfxFontLoc loc;
+  loc.where = GfxFontLoc::Where::File;
+  loc.type = type;
+  loc.path = record->path;
+  loc.faceIndex = record->faceIndex;
+  return loc;
+}
+
+std::optional<GfxFontLoc> GfxFont::locateFont(RefResolver* xref) const {
+  if (type_ == GfxFontType::Type3) return std::nullopt;
+  if (embFontID_.num >= 0) {
+    const Object program = Object::ref(embFontID_).fetch(xref);
+    if (program.isStream()) {
+      GfxFontLoc loc;
+      loc.type = type_;
+      loc.embeddedRef = embFontID_;
+      return loc;
+    }
+    error(errSyntaxError, -1, "Embedded font object is wrong type");
+  }
+  if (!globalParams) return std::nullopt;
+  if (name_) {
+    if (auto loc = locateByName(*name_)) return loc;
+    if (const BuiltinFont* builtin = builtinFont()) {
+      if (auto loc = locateByName(GString(builtin->name))) return loc;
+    }
+    auto system = globalParams->findSystemFontByPSName(*name_);
+    if (!system) system = globalParams->findSystemFontFile(*name_);
+    if (system) {
+      GfxFontLoc loc;
+      loc.where = GfxFontLoc::Where::File;
+      loc.path = system->path;
+      loc.faceIndex = system->faceIndex;
+      using S = SystemFontType;
+      if (!isCIDFont() && (system->type == S::Type1Pfa || system->type == S::Type1Pfb)) {
+        loc.type = GfxFontType::Type1;
+        return loc;
+      }
+      if (system->type == S::TrueType || system->type == S::TrueTypeCollection) {
+        loc.type = isCIDFont() ? GfxFontType::CIDType2 : GfxFontType::TrueType;
+        return loc;
+      }
+      if (isCIDFont() && system->type == S::OpenTypeCff) {
+        loc.type = GfxFontType::CIDType0COT;
+        return loc;
+      }
+    }
+  }
+  return locateSubstitute();
+}

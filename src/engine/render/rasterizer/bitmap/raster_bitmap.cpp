@@ -1,0 +1,80 @@
+#include "engine/render/rasterizer/bitmap/raster_bitmap.h"
+
+#include <cstdlib>
+#include <limits>
+
+int RasterBitmap::rowBytes(int width, RasterColorMode mode) {
+  if (width <= 0) return -1;
+  switch (mode) {
+    case rasterModeMono1:
+      return static_cast<int>((static_cast<std::int64_t>(width) + 7) >> 3);
+    case rasterModeMono8:
+      return width;
+    case rasterModeRGB8:
+    case rasterModeBGR8:
+      return width > 715827882 ? -1 : width * 3;
+  }
+  return -1;
+}
+
+std::unique_ptr<RasterBitmap> RasterBitmap::create(int width, int height, int rowPad, RasterColorMode mode, bool alpha,
+                                                   bool topDown) {
+  std::int64_t rowSize = rowBytes(width, mode);
+  if (rowSize < 0 || height <= 0) return nullptr;
+  if (rowPad > 1) {
+    rowSize += rowPad - 1;
+    rowSize -= rowSize % rowPad;
+    if (rowSize > std::numeric_limits<int>::max()) return nullptr;
+  }
+  const auto bytes = static_cast<std::uint64_t>(rowSize) * static_cast<std::uint64_t>(height);
+  const auto alphaBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (bytes > std::numeric_limits<std::ptrdiff_t>::max() / 2) return nullptr;
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[bytes]);
+  std::unique_ptr<std::uint8_t[]> alphaPlane;
+  if (alpha) alphaPlane.reset(new std::uint8_t[alphaBytes]);
+  std::uint8_t* data = pixels.get();
+  int signedRowSize = static_cast<int>(rowSize);
+  if (!topDown) {
+    data += static_cast<std::ptrdiff_t>(height - 1) * rowSize;
+    signedRowSize = -signedRowSize;
+  }
+  return std::unique_ptr<RasterBitmap>(
+      new RasterBitmap(width, height, signedRowSize, mode, std::move(pixels), data, std::move(alphaPlane)));
+}
+
+RasterBitmap::RasterBitmap(int width, int height, int rowSize, RasterColorMode mode,
+                           std::unique_ptr<std::uint8_t[]> pixels, std::uint8_t* data,
+                           std::unique_ptr<std::uint8_t[]> alphaPlane)
+    : width(width),
+      height(height),
+      rowSize(rowSize),
+      mode(mode),
+      data(data),
+      alpha(alphaPlane.get()),
+      pixels_(std::move(pixels)),
+      alpha_(std::move(alphaPlane)) {}
+
+std::size_t RasterBitmap::dataSize() const {
+  return static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(rowSize))) * static_cast<std::size_t>(height);
+}
+
+void RasterBitmap::getPixel(int x, int y, RasterColor& out) const {
+  if (x < 0 || x >= width || y < 0 || y >= height) return;
+  const std::uint8_t* p = row(y);
+  switch (mode) {
+    case rasterModeMono1:
+      out[0] = (p[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      break;
+    case rasterModeMono8:
+      out[0] = p[x];
+      break;
+    case rasterModeRGB8:
+      p += 3 * static_cast<std::ptrdiff_t>(x);
+      out = {p[0], p[1], p[2]};
+      break;
+    case rasterModeBGR8:
+      p += 3 * static_cast<std::ptrdiff_t>(x);
+      out = {p[2], p[1], p[0]};
+      break;
+  }
+}

@@ -1,0 +1,424 @@
+#include "engine/render/rasterizer/pipe/raster_pipe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/rasterizer/core/raster_state.h"
+#include "engine/render/rasterizer/screen/raster_screen.h"
+
+namespace {
+
+// The routines a pipe may run. Each is one template per colour mode, so the compiler drops what a case does not
+// need; the special kinds give exactly the general routine's results under their conditions.
+enum class PipeKind { simple, opaqueShape, shaped, softMaskOpaque, softMaskTranslucent, general };
+
+constexpr bool isMono(RasterColorMode m) { return m == rasterModeMono1 || m == rasterModeMono8; }
+
+inline int unionAlpha(int a, int b) { return a + b - div255(a * b); }
+
+inline int mixBy(int e, int a, int b) {
+  if (e == 0) return a;
+  if (e == 255) return b;
+  return div255((255 - e) * a + e * b);
+}
+
+template <RasterColorMode M>
+inline void readDest(const std::uint8_t* row, int x, int* cd) {
+  if constexpr (M == rasterModeMono1) {
+    cd[0] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+  } else if constexpr (M == rasterModeMono8) {
+    cd[0] = row[x];
+  } else if constexpr (M == rasterModeRGB8) {
+    const std::uint8_t* q = row + 3 * static_cast<std::ptrdiff_t>(x);
+    cd[0] = q[0];
+    cd[1] = q[1];
+    cd[2] = q[2];
+  } else {
+    const std::uint8_t* q = row + 3 * static_cast<std::ptrdiff_t>(x);
+    cd[0] = q[2];
+    cd[1] = q[1];
+    cd[2] = q[0];
+  }
+}
+
+template <RasterColorMode M>
+inline void transfer(const RasterPipe& p, int* c) {
+  if (p.identityTransfer) return;
+  const RasterState& st = *p.state;
+  if constexpr (isMono(M)) {
+    c[0] = st.grayTransfer[static_cast<std::size_t>(c[0])];
+  } else {
+    c[0] = st.rgbTransferR[static_cast<std::size_t>(c[0])];
+    c[1] = st.rgbTransferG[static_cast<std::size_t>(c[1])];
+    c[2] = st.rgbTransferB[static_cast<std::size_t>(c[2])];
+  }
+}
+
+template <RasterColorMode M>
+inline void store(const RasterPipe& p, std::uint8_t* row, int x, int y, const int* c) {
+  if constexpr (M == rasterModeMono1) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    if (p.screen->test(x, y, static_cast<std::uint8_t>(c[0]))) {
+      row[x >> 3] |= bit;
+    } else {
+      row[x >> 3] &= static_cast<std::uint8_t>(~bit);
+    }
+  } else if constexpr (M == rasterModeMono8) {
+    row[x] = static_cast<std::uint8_t>(c[0]);
+  } else if constexpr (M == rasterModeRGB8) {
+    std::uint8_t* q = row + 3 * static_cast<std::ptrdiff_t>(x);
+    q[0] = static_cast<std::uint8_t>(c[0]);
+    q[1] = static_cast<std::uint8_t>(c[1]);
+    q[2] = static_cast<std::uint8_t>(c[2]);
+  } else {
+    std::uint8_t* q = row + 3 * static_cast<std::ptrdiff_t>(x);
+    q[0] = static_cast<std::uint8_t>(c[2]);
+    q[1] = static_cast<std::uint8_t>(c[1]);
+    q[2] = static_cast<std::uint8_t>(c[0]);
+  }
+}
+
+// An opaque run of one colour, written directly.
+template <RasterColorMode M>
+void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, int x0, int x1, int y) {
+  int c[3] = {p.cSrcVal[0], p.cSrcVal[1], p.cSrcVal[2]};
+  transfer<M>(p, c);
+  const auto n = static_cast<std::size_t>(x1 - x0 + 1);
+  if constexpr (M == rasterModeMono1) {
+    for (int x = x0; x <= x1; ++x) store<M>(p, row, x, y, c);
+  } else if constexpr (M == rasterModeMono8) {
+    std::memset(row + x0, c[0], n);
+  } else {
+    std::uint8_t* q = row + 3 * static_cast<std::ptrdiff_t>(x0);
+    if (c[0] == c[1] && c[1] == c[2]) {
+      std::memset(q, c[0], 3 * n);
+    } else {
+      const std::uint8_t b0 = static_cast<std::uint8_t>(M == rasterModeRGB8 ? c[0] : c[2]);
+      const std::uint8_t b1 = static_cast<std::uint8_t>(c[1]);
+      const std::uint8_t b2 = static_cast<std::uint8_t>(M == rasterModeRGB8 ? c[2] : c[0]);
+      for (std::size_t i = 0; i < n; ++i, q += 3) {
+        q[0] = b0;
+        q[1] = b1;
+        q[2] = b2;
+      }
+    }
+  }
+  if (alphaRow) std::memset(alphaRow + x0, 255, n);
+}
+
+// A shaped source over a bitmap without alpha plane: the result alpha is always 255, so each pixel is a plain mix
+// of destination and source by the source alpha.
+template <RasterColorMode M, bool opaque>
+void blendShapeOpaqueTarget(const RasterPipe& p, std::uint8_t* row, int x0, int x1, const std::uint8_t* shape) {
+  constexpr int n = isMono(M) ? 1 : 3;
+  int c[3];
+  if constexpr (M == rasterModeBGR8) {
+    c[0] = p.cSrcVal[2];
+    c[1] = p.cSrcVal[1];
+    c[2] = p.cSrcVal[0];
+  } else {
+    c[0] = p.cSrcVal[0];
+    c[1] = p.cSrcVal[1];
+    c[2] = p.cSrcVal[2];
+  }
+  std::uint8_t* q = row + n * static_cast<std::ptrdiff_t>(x0);
+  for (int x = x0; x <= x1; ++x, q += n, ++shape) {
+    const int s = *shape;
+    if (s == 0) continue;
+    const int a = opaque ? s : div255(p.aInput * s);
+    if (a == 255) {
+      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
+      continue;
+    }
+    for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
+  }
+}
+
+template <RasterColorMode M>
+inline void blendInline(const RasterState& st, const int* cs, const int* cd, int* cb) {
+  constexpr int n = isMono(M) ? 1 : 3;
+  switch (st.blendMode) {
+    case RasterBlendMode::multiply:
+      for (int i = 0; i < n; ++i) cb[i] = div255(cs[i] * cd[i]);
+      return;
+    case RasterBlendMode::screen:
+      for (int i = 0; i < n; ++i) cb[i] = cs[i] + cd[i] - div255(cs[i] * cd[i]);
+      return;
+    case RasterBlendMode::overlay:
+      for (int i = 0; i < n; ++i) {
+        cb[i] = cd[i] >= 128 ? 255 - 2 * div255((255 - cs[i]) * (255 - cd[i])) : div255(2 * cs[i] * cd[i]);
+      }
+      return;
+    default: {
+      if (!st.blendFunc) {
+        for (int i = 0; i < n; ++i) cb[i] = cs[i];
+        return;
+      }
+      RasterColor src{}, dest{}, out{};
+      for (int i = 0; i < n; ++i) {
+        src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cs[i]);
+        dest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cd[i]);
+      }
+      st.blendFunc(src, dest, out, M);
+      for (int i = 0; i < n; ++i) cb[i] = out[static_cast<std::size_t>(i)];
+    }
+  }
+}
+
+template <RasterColorMode M, PipeKind K>
+void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* shape, const std::uint8_t* colors) {
+  constexpr int nComps = isMono(M) ? 1 : 3;
+  // Pixels whose soft-mask value is 0 are passed over in these two modes only.
+  constexpr bool skipZeroMask = M == rasterModeMono8 || M == rasterModeRGB8;
+  const RasterState& st = *p.state;
+  std::uint8_t* row = p.bitmap->row(y);
+  std::uint8_t* alphaRow = p.bitmap->alpha ? p.bitmap->alphaRow(y) : nullptr;
+
+  if constexpr (K == PipeKind::simple || K == PipeKind::opaqueShape) {
+    if (!shape && !colors) {
+      fillSolid<M>(p, row, alphaRow, x0, x1, y);
+      return;
+    }
+  }
+
+  if constexpr ((K == PipeKind::opaqueShape || K == PipeKind::shaped) && M != rasterModeMono1) {
+    if (!alphaRow && !colors && shape && p.identityTransfer) {
+      blendShapeOpaqueTarget<M, K == PipeKind::opaqueShape>(p, row, x0, x1, shape);
+      return;
+    }
+  }
+
+  const std::uint8_t* maskRow = p.softMask ? p.softMask->row(y) : nullptr;
+  const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
+  const bool knockout = st.inKnockoutGroup;
+  const RasterBitmap* back = p.groupBack;
+  const bool haveAlpha0 = st.inNonIsolatedGroup && back && back->alpha;
+  const int backY = y + p.groupBackY;
+  const bool backRowOk = back && backY >= 0 && backY < back->height;
+  int cConst[3] = {p.cSrcVal[0], p.cSrcVal[1], p.cSrcVal[2]};
+
+  for (int x = x0; x <= x1; ++x) {
+    const int i = x - x0;
+    const int s = shape ? shape[i] : 255;
+    if (s == 0) continue;
+    if constexpr (K == PipeKind::opaqueShape) {
+      // Fully covered runs of one colour are written directly.
+      if (s == 255 && !colors) {
+        int end = x;
+        while (end < x1 && shape[end + 1 - x0] == 255) ++end;
+        fillSolid<M>(p, row, alphaRow, x, end, y);
+        x = end;
+        continue;
+      }
+    }
+    int cs[3] = {cConst[0], cConst[1], cConst[2]};
+    if (colors) {
+      for (int k = 0; k < nComps; ++k) cs[k] = colors[nComps * i + k];
+    }
+
+    if constexpr (K == PipeKind::simple) {
+      transfer<M>(p, cs);
+      store<M>(p, row, x, y, cs);
+      if (alphaRow) alphaRow[x] = 255;
+      continue;
+    }
+
+    int mask = 255;
+    if constexpr (K == PipeKind::softMaskOpaque || K == PipeKind::softMaskTranslucent || K == PipeKind::general) {
+      if (maskRow) {
+        mask = maskRow[x];
+        if (mask == 0 && (skipZeroMask || K != PipeKind::general)) continue;
+      }
+    }
+
+    if constexpr (K == PipeKind::general) {
+      if (p.noTransparency && !blend) {
+        transfer<M>(p, cs);
+        store<M>(p, row, x, y, cs);
+        if (alphaRow) alphaRow[x] = 255;
+        continue;
+      }
+    }
+
+    int cd[3] = {0, 0, 0};
+    readDest<M>(row, x, cd);
+    const int ad = alphaRow ? alphaRow[x] : 255;
+
+    int aSrc;
+    if constexpr (K == PipeKind::opaqueShape) {
+      aSrc = s;
+    } else if constexpr (K == PipeKind::shaped) {
+      aSrc = div255(p.aInput * s);
+    } else if constexpr (K == PipeKind::softMaskOpaque) {
+      aSrc = div255(mask * s);
+    } else {
+      aSrc = p.noTransparency ? 255 : div255(div255(p.aInput * mask) * s);
+    }
+
+    int t, written, alphaI;
+    if constexpr (K == PipeKind::general) {
+      if (p.noTransparency) {
+        t = written = 255;
+        alphaI = ad;
+      } else if (haveAlpha0) {
+        const int x0b = x + p.groupBackX;
+        const int alpha0 = (backRowOk && x0b >= 0 && x0b < back->width) ? back->alphaRow(backY)[x0b] : 0;
+        if (knockout) {
+          t = unionAlpha(alpha0, aSrc);
+          written = aSrc;
+          alphaI = alpha0;
+        } else {
+          written = unionAlpha(aSrc, ad);
+          t = unionAlpha(written, alpha0);
+          alphaI = unionAlpha(ad, alpha0);
+        }
+      } else if (knockout) {
+        t = written = aSrc;
+        alphaI = 0;
+      } else {
+        t = written = unionAlpha(aSrc, ad);
+        alphaI = ad;
+      }
+      if (knockout && backRowOk) {
+        const int xb = x + p.groupBackX;
+        if (xb >= 0 && xb < back->width) {
+          switch (back->mode) {
+            case rasterModeMono1:
+              readDest<rasterModeMono1>(back->row(backY), xb, cd);
+              break;
+            case rasterModeMono8:
+              readDest<rasterModeMono8>(back->row(backY), xb, cd);
+              break;
+            case rasterModeRGB8:
+              readDest<rasterModeRGB8>(back->row(backY), xb, cd);
+              break;
+            case rasterModeBGR8:
+              readDest<rasterModeBGR8>(back->row(backY), xb, cd);
+              break;
+          }
+        }
+      }
+      // A soft-masked image whose colours were premultiplied toward the matte colour gets them back.
+      if (st.hasMatte && maskRow && mask > 0) {
+        for (int k = 0; k < nComps; ++k) {
+          const int matte = st.matteColor[static_cast<std::size_t>(k)];
+          cs[k] = clip255(matte + (cs[k] - matte) * 255 / mask);
+        }
+      }
+      if (p.nonIsolatedGroup && s < 255) {
+        const int n = ad * 255 / s - ad;
+        for (int k = 0; k < nComps; ++k) cs[k] = clip255(cs[k] + (cs[k] - cd[k]) * n / 255);
+      }
+    } else {
+      t = written = unionAlpha(aSrc, ad);
+      alphaI = ad;
+    }
+
+    int result[3];
+    bool transparentBlack = false;
+    if (K == PipeKind::general && blend) {
+      int cb[3];
+      blendInline<M>(st, cs, cd, cb);
+      if (p.noTransparency) {
+        for (int k = 0; k < nComps; ++k) result[k] = mixBy(ad, cs[k], cb[k]);
+      } else {
+        for (int k = 0; k < nComps; ++k) {
+          const int csb = mixBy(alphaI, cs[k], cb[k]);
+          if (t == 0) {
+            result[k] = 0;
+            transparentBlack = true;
+          } else if (aSrc == t) {
+            result[k] = csb;
+          } else if (alphaI == 255 && t == 255) {
+            result[k] = mixBy(aSrc, cd[k], cb[k]);
+          } else {
+            result[k] = (csb * aSrc + cd[k] * (t - aSrc)) / t;
+          }
+        }
+      }
+    } else {
+      for (int k = 0; k < nComps; ++k) {
+        if (t == 0) {
+          result[k] = 0;
+          transparentBlack = true;
+        } else if (aSrc == t) {
+          result[k] = cs[k];
+        } else if (t == 255) {
+          result[k] = mixBy(aSrc, cd[k], cs[k]);
+        } else {
+          result[k] = (cs[k] * aSrc + cd[k] * (t - aSrc)) / t;
+        }
+      }
+    }
+    if (!transparentBlack) transfer<M>(p, result);
+    store<M>(p, row, x, y, result);
+    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(written);
+  }
+}
+
+template <RasterColorMode M>
+RasterPipe::Run routineFor(PipeKind kind) {
+  switch (kind) {
+    case PipeKind::simple:
+      return &runPipe<M, PipeKind::simple>;
+    case PipeKind::opaqueShape:
+      return &runPipe<M, PipeKind::opaqueShape>;
+    case PipeKind::shaped:
+      return &runPipe<M, PipeKind::shaped>;
+    case PipeKind::softMaskOpaque:
+      return &runPipe<M, PipeKind::softMaskOpaque>;
+    case PipeKind::softMaskTranslucent:
+      return &runPipe<M, PipeKind::softMaskTranslucent>;
+    case PipeKind::general:
+      break;
+  }
+  return &runPipe<M, PipeKind::general>;
+}
+
+}  // namespace
+
+void rasterPipeSelect(RasterPipe& p, bool usesShape) {
+  const RasterState& st = *p.state;
+  const RasterBitmap& bm = *p.bitmap;
+  const bool inGroup = st.inNonIsolatedGroup || st.inKnockoutGroup;
+  const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
+  // The special routines serve every bitmap but a one-bit one with an alpha plane; without a plane the destination
+  // alpha is 255, which they handle as the general routine does.
+  const bool plainTarget = bm.mode != rasterModeMono1 || bm.alpha == nullptr;
+  const bool opaqueBase = p.aInput == 255 && !p.softMask && !inGroup && !p.nonIsolatedGroup;
+  p.noTransparency = opaqueBase && !usesShape;
+  const bool opaqueShape = opaqueBase && usesShape;
+  const bool mono = isMono(bm.mode);
+  static const RasterTransfer identity = rasterIdentityTransfer();
+  p.identityTransfer = st.grayTransfer == identity && st.rgbTransferR == identity && st.rgbTransferG == identity &&
+                       st.rgbTransferB == identity;
+  p.resultColorCtrl = p.noTransparency ? (mono ? 0 : 1) : !blend ? (mono ? 2 : 3) : (mono ? 4 : 5);
+
+  const bool backHasAlpha = st.inNonIsolatedGroup && p.groupBack && p.groupBack->alpha;
+  const bool groupFree = !backHasAlpha && !st.inKnockoutGroup && !blend && !p.nonIsolatedGroup;
+  PipeKind kind = PipeKind::general;
+  if (p.noTransparency && !blend && plainTarget) {
+    kind = PipeKind::simple;
+  } else if (opaqueShape && !blend && plainTarget) {
+    kind = PipeKind::opaqueShape;
+  } else if (!p.noTransparency && !p.softMask && usesShape && groupFree && plainTarget) {
+    kind = PipeKind::shaped;
+  } else if (!p.noTransparency && p.softMask && !st.hasMatte && usesShape && groupFree &&
+             (bm.mode == rasterModeMono8 || bm.mode == rasterModeRGB8)) {
+    kind = p.aInput == 255 ? PipeKind::softMaskOpaque : PipeKind::softMaskTranslucent;
+  }
+  switch (bm.mode) {
+    case rasterModeMono1:
+      p.runner = routineFor<rasterModeMono1>(kind);
+      break;
+    case rasterModeMono8:
+      p.runner = routineFor<rasterModeMono8>(kind);
+      break;
+    case rasterModeRGB8:
+      p.runner = routineFor<rasterModeRGB8>(kind);
+      break;
+    case rasterModeBGR8:
+      p.runner = routineFor<rasterModeBGR8>(kind);
+      break;
+  }
+}

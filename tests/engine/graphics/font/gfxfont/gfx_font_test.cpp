@@ -1,0 +1,242 @@
+#include "engine/graphics/font/gfxfont/gfx_font.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../engine_settings.h"
+#include "../fontfile/font_builders.h"
+#include "engine/graphics/font/fontfile/font_program_truetype.h"
+#include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
+#include "engine/graphics/font/gfxfont/gfx_cid_font.h"
+#include "engine/graphics/font/gfxfont/gfx_font_dict.h"
+#include "font_objects.h"
+#include "support/error_recorder.h"
+
+namespace {
+
+using namespace fontobj;
+
+class GfxFontTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<GfxFont> make(const Object& fontDict) {
+    return GfxFont::makeFont(&xref, "F1", Ref{10, 0}, *fontDict.getDict());
+  }
+  std::shared_ptr<Gfx8BitFont> simple(const Object& fontDict) {
+    return std::dynamic_pointer_cast<Gfx8BitFont>(make(fontDict));
+  }
+  std::vector<char32_t> unicodeOf(const GfxFont& font, std::uint8_t code) {
+    std::uint32_t c = 0;
+    char32_t u[8];
+    int n = 0;
+    double dx, dy, ox, oy;
+    const std::uint8_t bytes[1] = {code};
+    font.getNextChar(bytes, c, u, n, dx, dy, ox, oy);
+    return {u, u + n};
+  }
+
+  std::unique_ptr<fonttest::ScopedSettings> settings = fonttest::startupSettings();
+  Objects xref;
+};
+
+using U = std::vector<char32_t>;
+
+TEST_F(GfxFontTest, TakesStandardWidthsForAliasesAndSubstitutes) {
+  auto arial = simple(
+      dict(xref, {{"Type", name("Font")}, {"Subtype", name("TrueType")}, {"BaseFont", name("Arial,BoldItalic")}}));
+  ASSERT_TRUE(arial && arial->isOk());
+  EXPECT_DOUBLE_EQ(arial->getWidth('A'), 0.722);
+  EXPECT_DOUBLE_EQ(arial->getAscent(), 0.718);
+
+  const Object descriptor = dict(xref, {{"Flags", num(0x40002)}, {"FontName", name("NoSuchFont")}});
+  auto unknown = simple(
+      dict(xref, {{"Subtype", name("TrueType")}, {"BaseFont", name("NoSuchFont")}, {"FontDescriptor", descriptor}}));
+  ASSERT_TRUE(unknown);
+  EXPECT_DOUBLE_EQ(unknown->getWidth('a'), 0.5);  // Times-Bold, not Helvetica's 0.556
+  ErrorRecorder errors;
+  const auto loc = unknown->locateFont(&xref);
+  ASSERT_TRUE(loc);
+  EXPECT_EQ(loc->substituteIndex, 10);
+  EXPECT_EQ(std::filesystem::path(loc->path.str()).filename(), "n021004l.pfb");
+  EXPECT_EQ(loc->type, GfxFontType::Type1);
+  EXPECT_EQ(errors.messages(), std::vector<std::string>{"Substituting font 'Times-Bold' for 'NoSuchFont'"});
+}
+
+TEST_F(GfxFontTest, ReadsDifferencesAndNamesGlyphsByUnicode) {
+  const Object encoding =
+      dict(xref, {{"Differences", array(xref, {num(65), name("A"), name("B"), num(200), name("dieresis"), num(1),
+                                               name("g3A"), name("uni20AC"), name("cid12"), name("12")})}});
+  auto font = simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Custom")}, {"Encoding", encoding}}));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->getEncoding()[65], "A");
+  EXPECT_EQ(font->getEncoding()[66], "B");
+  EXPECT_EQ(font->getEncoding()[200], "dieresis");
+  EXPECT_EQ(unicodeOf(*font, 200), (U{0xA8}));
+  EXPECT_EQ(unicodeOf(*font, 1), (U{0x3A}));
+  EXPECT_EQ(unicodeOf(*font, 2), (U{0x20AC}));
+  EXPECT_EQ(unicodeOf(*font, 3), (U{3}));     // cid12 has no value: the code stands for itself
+  EXPECT_EQ(unicodeOf(*font, 4), (U{0x12}));  // hexadecimal names in this font
+
+  const Object decimal = dict(xref, {{"Differences", array(xref, {num(1), name("12"), name("a97")})}});
+  auto plain = simple(dict(xref, {{"Subtype", name("Type3")}, {"Encoding", decimal}, {"CharProcs", dict(xref, {})}}));
+  EXPECT_EQ(unicodeOf(*plain, 1), (U{0x0C}));
+  // Dingbat names mean dingbats only in a dingbat font; elsewhere a97 is a numbered name.
+  EXPECT_EQ(unicodeOf(*plain, 2), (U{97}));
+  const Object dingbatEncoding = dict(xref, {{"Differences", array(xref, {num(1), name("a97")})}});
+  auto dingbats = simple(
+      dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("ZapfDingbats")}, {"Encoding", dingbatEncoding}}));
+  EXPECT_EQ(unicodeOf(*dingbats, 1), (U{0x275B}));
+}
+
+TEST_F(GfxFontTest, ToUnicodeOverridesTheEncoding) {
+  const Object toUnicode = stream(xref, "1 beginbfchar <41> <0042> endbfchar");
+  const Object encoding = dict(xref, {{"Differences", array(xref, {num(65), name("C")})}});
+  auto font = simple(dict(xref, {{"Subtype", name("Type1")},
+                                 {"BaseFont", name("Helvetica")},
+                                 {"Encoding", encoding},
+                                 {"ToUnicode", Object::ref(xref.add(toUnicode))}}));
+  EXPECT_EQ(unicodeOf(*font, 'A'), (U{'B'}));
+  EXPECT_EQ(unicodeOf(*font, 'C'), (U{'C'}));
+}
+
+TEST_F(GfxFontTest, ReadsWidthsWithinFirstAndLastChar) {
+  const Object descriptor = dict(xref, {{"MissingWidth", num(250)}});
+  auto font = simple(dict(xref, {{"Subtype", name("Type1")},
+                                 {"BaseFont", name("Custom")},
+                                 {"FirstChar", num(32)},
+                                 {"LastChar", num(126)},
+                                 {"Widths", array(xref, {num(100), num(200), num(300)})},
+                                 {"FontDescriptor", descriptor}}));
+  EXPECT_DOUBLE_EQ(font->getWidth(32), 0.1);
+  EXPECT_DOUBLE_EQ(font->getWidth(34), 0.3);
+  EXPECT_DOUBLE_EQ(font->getWidth(35), 0.25);
+  EXPECT_FALSE(font->isFixedWidth());
+}
+
+Object cidFont(Objects& xref, const Object& w, const char* encoding, const Object& dw) {
+  const Object info = dict(xref, {{"Registry", str("Adobe")}, {"Ordering", str("Identity")}, {"Supplement", num(0)}});
+  const Object descendant = dict(
+      xref,
+      {{"Subtype", name("CIDFontType2")}, {"BaseFont", name("Cid")}, {"CIDSystemInfo", info}, {"W", w}, {"DW", dw}});
+  return dict(xref, {{"Subtype", name("Type0")},
+                     {"BaseFont", name("Cid")},
+                     {"Encoding", name(encoding)},
+                     {"DescendantFonts", array(xref, {descendant})}});
+}
+
+struct Advance {
+  int used;
+  double dx, dy, ox, oy;
+};
+
+Advance advance(const GfxFont& font, std::vector<std::uint8_t> bytes) {
+  Advance a{};
+  std::uint32_t code = 0;
+  char32_t u[8];
+  int n;
+  a.used = font.getNextChar(bytes, code, u, n, a.dx, a.dy, a.ox, a.oy);
+  return a;
+}
+
+TEST_F(GfxFontTest, ReadsCompositeWidthsAndVerticalMetrics) {
+  const Object w = array(xref, {num(1), array(xref, {num(500), num(600)}), num(10), num(12), num(300)});
+  auto font = make(cidFont(xref, w, "Identity-H", Object::null()));
+  ASSERT_TRUE(font && font->isOk());
+  EXPECT_DOUBLE_EQ(advance(*font, {0, 1}).dx, 0.5);
+  EXPECT_DOUBLE_EQ(advance(*font, {0, 2}).dx, 0.6);
+  EXPECT_DOUBLE_EQ(advance(*font, {0, 3}).dx, 1.0);
+  EXPECT_DOUBLE_EQ(advance(*font, {0, 11}).dx, 0.3);
+  EXPECT_EQ(advance(*font, {0, 11}).used, 2);
+
+  auto vertical = make(cidFont(xref, w, "Identity-V", real(450.5)));
+  ASSERT_TRUE(vertical);
+  EXPECT_EQ(vertical->getWMode(), 1);
+  const Advance a = advance(*vertical, {0, 2});
+  EXPECT_DOUBLE_EQ(a.dx, 0);
+  EXPECT_DOUBLE_EQ(a.dy, -1.0);
+  EXPECT_DOUBLE_EQ(a.ox, 0.3);
+  EXPECT_DOUBLE_EQ(a.oy, 0.88);
+  EXPECT_DOUBLE_EQ(advance(*vertical, {0, 3}).ox, 0.4505 / 2);  // a real DW counts
+}
+
+TEST_F(GfxFontTest, MapsKoreanCodesToUnicodeThroughTheCollection) {
+  const Object info = dict(xref, {{"Registry", str("Adobe")}, {"Ordering", str("Korea1")}, {"Supplement", num(2)}});
+  const Object descendant = dict(xref, {{"Subtype", name("CIDFontType0")}, {"CIDSystemInfo", info}});
+  auto font = make(dict(xref, {{"Subtype", name("Type0")},
+                               {"BaseFont", name("Batang")},
+                               {"Encoding", name("KSC-EUC-H")},
+                               {"DescendantFonts", array(xref, {descendant})}}));
+  ASSERT_TRUE(font && font->isOk());
+  std::uint32_t code;
+  char32_t u[8];
+  int n;
+  double dx, dy, ox, oy;
+  const std::uint8_t bytes[] = {0xB0, 0xA1};
+  EXPECT_EQ(font->getNextChar(bytes, code, u, n, dx, dy, ox, oy), 2);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(u[0], 0xAC00u);
+  const auto loc = font->locateFont(&xref);
+  ASSERT_TRUE(loc);
+  EXPECT_EQ(std::filesystem::path(loc->path.str()).filename(), "NanumGothic.ttf");
+}
+
+TEST_F(GfxFontTest, RefusesCMapNamesThatLeaveTheFolder) {
+  ErrorRecorder errors;
+  auto font = make(cidFont(xref, Object::null(), "../CMap/Adobe-Japan1-UCS2", Object::null()));
+  EXPECT_FALSE(font->isOk());
+  EXPECT_FALSE(errors.empty());
+}
+
+TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
+  using namespace fontbuild;
+  Tables tables = minimalTrueTypeTables(10);
+  tables["cmap"] = cmapTable({{3, 1, format4({{0x41, 0x42, 0xFFC7}})}});  // A -> 8, B -> 9
+  const Object program = stream(xref, sfnt(tables));
+  const Object descriptor = dict(xref, {{"Flags", num(32)}, {"FontFile", Object::ref(xref.add(program))}});
+  ErrorRecorder errors;
+  auto font =
+      simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Embedded")}, {"FontDescriptor", descriptor}}));
+  ASSERT_TRUE(font && font->isOk());
+  EXPECT_EQ(font->getType(), GfxFontType::TrueType);
+  EXPECT_EQ(errors.messages(), std::vector<std::string>{"Mismatch between font type and embedded font file"});
+  auto bytes = font->readEmbFontFile(&xref);
+  ASSERT_TRUE(bytes);
+  auto trueType = FontProgramTrueType::make(*bytes, 0);
+  ASSERT_TRUE(trueType);
+  const auto map = font->getCodeToGIDMap(*trueType);
+  EXPECT_EQ(map['A'], 8);
+  EXPECT_EQ(map['B'], 9);
+}
+
+TEST_F(GfxFontTest, SubstitutesForAnEmbeddedProgramThatIsNoStream) {
+  const Object descriptor = dict(xref, {{"Flags", num(0)}, {"FontFile", Object::ref(xref.add(num(7)))}});
+  auto font =
+      simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Broken")}, {"FontDescriptor", descriptor}}));
+  ASSERT_TRUE(font);
+  ErrorRecorder errors;
+  const auto loc = font->locateFont(&xref);
+  ASSERT_TRUE(loc);
+  EXPECT_EQ(loc->where, GfxFontLoc::Where::File);
+  EXPECT_EQ(loc->substituteIndex, 4);
+  EXPECT_EQ(errors.messages().front(), "Embedded font object is wrong type");
+}
+
+TEST_F(GfxFontTest, BuildsFontDictionariesAndSharesFontsThroughTheCache) {
+  const Object fonts =
+      dict(xref, {{"F1", num(3)}, {"F2", dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Courier")}})}});
+  GfxFontCache cache;
+  ErrorRecorder errors;
+  GfxFontDict first(&xref, &cache, Ref{5, 0}, *fonts.getDict());
+  ASSERT_EQ(first.getNumFonts(), 1);
+  EXPECT_TRUE(first.lookup("F2"));
+  EXPECT_FALSE(first.lookup("F1"));
+  GfxFontDict second(&xref, &cache, Ref{5, 0}, *fonts.getDict());
+  EXPECT_EQ(second.lookup("F2"), first.lookup("F2"));
+  EXPECT_EQ(errors.messages(), std::vector<std::string>(2, "font resource is not a dictionary"));
+  // A direct font of dictionary 5 and a counted direct font never share an identity.
+  EXPECT_NE(GfxFontDict::directFontID(Ref{5, 0}, 0), GfxFontDict::directFontID(Ref::none(), 0));
+  cache.setLimits(1, 0);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+}  // namespace
