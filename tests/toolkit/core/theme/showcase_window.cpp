@@ -118,6 +118,18 @@ ShowcaseWindow::ShowcaseWindow() : window(std::make_unique<QMainWindow>()) {
 
 ShowcaseWindow::~ShowcaseWindow() { closeMenus(); }
 
+void ShowcaseWindow::showStates() {
+  for (QWidget* w : std::initializer_list<QWidget*>{window->findChildren<QPushButton*>().value(1),
+                                                    window->findChildren<QComboBox*>().value(1), openButton}) {
+    if (w == nullptr) continue;
+    w->setAttribute(Qt::WA_UnderMouse, true);
+    w->update();
+  }
+  if (auto* edit = window->findChildren<QLineEdit*>().value(0)) edit->setFocus();
+  window->activateWindow();
+  settle();
+}
+
 void ShowcaseWindow::closeMenus() {
   fileMenu->hide();
   window->menuBar()->setActiveAction(nullptr);

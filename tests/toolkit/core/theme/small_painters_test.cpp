@@ -1,7 +1,6 @@
 // The small painters: caption, MDI and expand buttons, tab-strip buttons, grippers, frames and the dock highlight.
-#include <set>
-
 #include <QPainter>
+#include <set>
 
 #include "theme_fixture.h"
 #include "toolkit/core/look/installed_look.h"
@@ -94,8 +93,8 @@ TEST_F(SmallPaintersTest, TabStripButtonsPickTheirGlyphByKindAndAxis) {
     });
     return inked(image, G(enabled ? 18 : 16)).size();
   };
-  EXPECT_EQ(glyphOf(-9, true, true), QSize(6, 7));   // bar beside triangle left
-  EXPECT_EQ(glyphOf(-9, false, false), QSize(7, 6)); // bar over triangle up
+  EXPECT_EQ(glyphOf(-9, true, true), QSize(6, 7));    // bar beside triangle left
+  EXPECT_EQ(glyphOf(-9, false, false), QSize(7, 6));  // bar over triangle up
   EXPECT_EQ(glyphOf(-4, false, false), glyphOf(-4, false, false));
   EXPECT_TRUE(glyphOf(-3, true, true).isEmpty());
 }
