@@ -103,6 +103,25 @@ TEST(ResDlgTest, ItemsStopAtAControlThatTakesNone) {
   EXPECT_EQ(list->count(), 3);
 }
 
+// A dialog that may be mirrored, as the colour dialog is.
+class Mirrorable : public CExtResDlg {
+ public:
+  bool IsAutoRtlLayout() const override { return true; }
+};
+
+TEST(ResDlgTest, OnlyDialogsThatAllowItAreMirroredForRightToLeftReaders) {
+  auto& resources = CExtResourceManager::Get();
+  testResourceRoot();
+  resources.SetRtlMode(1);
+  Mirrorable colour;
+  CExtResDlg plain;
+  ASSERT_TRUE(colour.Create("IDD_TEST"));
+  ASSERT_TRUE(plain.Create("IDD_TEST"));
+  resources.SetRtlMode(-1);
+  EXPECT_EQ(colour.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(plain.layoutDirection(), Qt::LeftToRight);
+}
+
 TEST(ResizableDialogTest, AnchoredControlsFollowTheCornersAndThePlacementComesBack) {
   testResourceRoot();
   const QString placementSection = "find-test";

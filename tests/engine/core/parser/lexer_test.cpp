@@ -40,8 +40,8 @@ TEST(Lexer, Tokens) {
       {"(\\n\\q\\\r\nx\\\ny)", {"string:(\nqxy)"}},
       {"1.2.3", {"real:1.2", "real:0.3"}},
       {"+17 -5 - . 1-2", {"integer:17", "integer:-5", "integer:0", "real:0", "integer:1", "integer:-2"}},
-      {"4294967292", {"integer:-4"}},            // integers wrap at 32 bits
-      {"3000000000.0", {"real:3e+09"}},          // reals do not
+      {"4294967292", {"integer:-4"}},    // integers wrap at 32 bits
+      {"3000000000.0", {"real:3e+09"}},  // reals do not
       {"/A#41 /a#20b /a# b", {"name:/AA", "name:/a b", "name:/a#", "cmd:b"}},
       {"/A#00B", {"name:/A"}},
       {"<414> <4 1\n42>", {"string:(A@)", "string:(AB)"}},
@@ -55,7 +55,9 @@ TEST(Lexer, Tokens) {
 
 TEST(Lexer, OctalEscapesAreTakenModulo256) {
   Lexer lexer(streamOver("(\\777\\0a\\12)"));
-  EXPECT_EQ(lexer.getObj().getString(), std::string_view("\xff\x00" "a\n", 4));
+  EXPECT_EQ(lexer.getObj().getString(), std::string_view("\xff\x00"
+                                                         "a\n",
+                                                         4));
 }
 
 TEST(Lexer, RealsKeepNineFractionDigits) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +210,27 @@ TEST(Parser, ASelfReferringLengthEnds) {
   ASSERT_TRUE(obj.isStream());
   EXPECT_EQ(readAll(*obj.getStream()), "abc\n");
   EXPECT_LE(table.fetches, Parser::kMaxDepth + 1);
+}
+
+TEST(Parser, SimpleOnlyLeavesArraysAndDictionariesAsCommands) {
+  Parser parser(nullptr, std::make_unique<Lexer>(streamFrom(bytesOf("[1] <<"), 0)), true);
+  EXPECT_TRUE(parser.getObj(true).isCmd("["));
+  EXPECT_EQ(parser.getObj(true).getInt(), 1);
+  EXPECT_TRUE(parser.getObj(true).isCmd("]"));
+  EXPECT_TRUE(parser.getObj(true).isCmd("<<"));
+}
+
+TEST(Parser, LeavesInlineImageDataUntokenised) {
+  ErrorRecorder errors;
+  Parser parser(nullptr, std::make_unique<Lexer>(streamFrom(bytesOf("/W 1 ID ((( EI 5"), 0)), false);
+  EXPECT_TRUE(parser.getObj().isName("W"));
+  EXPECT_EQ(parser.getObj().getInt(), 1);
+  EXPECT_TRUE(parser.getObj().isCmd("ID"));
+  std::string data;
+  for (int i = 0; i < 7; ++i) data.push_back(static_cast<char>(parser.getLexer().getChar()));
+  EXPECT_EQ(data, "((( EI ");  // the caller reads the image data itself
+  EXPECT_EQ(parser.getObj().getInt(), 5);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST(Parser, StreamsAreNotMadeWhenNotAllowed) {

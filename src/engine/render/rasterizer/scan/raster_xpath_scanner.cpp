@@ -226,6 +226,14 @@ void RasterXPathScanner::finishIntersections() {
   inter_.clear();
 }
 
+void RasterXPathScanner::releaseInputBuffers() {
+  flattener_.release();
+  std::vector<RasterPathPoint>().swap(devicePts_);
+  std::vector<RasterIntersect>().swap(inter_);
+  std::vector<int>().swap(cursor_);
+  sorted_.shrink_to_fit();
+}
+
 void RasterXPathScanner::getBBox(int& xMin, int& yMin, int& xMax, int& yMax) const {
   xMin = xMin_;
   yMin = yMin_;

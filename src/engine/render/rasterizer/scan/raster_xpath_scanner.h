@@ -37,6 +37,8 @@ class RasterXPathScanner {
   bool addPath(RasterCoord flatness, const RasterMatrix& matrix, const RasterPath& path);
   // Orders the crossings by row; called once after the last input and before any query.
   void finishIntersections();
+  // Frees what only input needs, for a finished scanner that is kept (a clip path's).
+  void releaseInputBuffers();
 
   bool isEO() const { return eo_; }
   bool isAntialias() const { return antialias_; }
