@@ -118,7 +118,8 @@ TEST(FontProgramTrueType, ReadsGlyphNamesFromThePostTable) {
   // A name string that runs past the table discards the table.
   Tables damaged = minimalTrueTypeTables(4);
   damaged["post"] = postVersion2({0, 258}, {});
-  auto none = FontProgramTrueType::make(sfnt(damaged), 0);
+  const Bytes damagedFont = sfnt(damaged);
+  auto none = FontProgramTrueType::make(damagedFont, 0);
   none->readPostTable();
   EXPECT_FALSE(none->hasGlyphNameTable());
 }
@@ -133,7 +134,8 @@ TEST(FontProgramTrueType, ReadsVersion25PostOffsetsAsSigned) {
   post.push_back(0xFF);  // glyph 2 -> 1 (.null)
   Tables t = minimalTrueTypeTables(3);
   t["post"] = post;
-  auto tt = FontProgramTrueType::make(sfnt(t), 0);
+  const Bytes font = sfnt(t);
+  auto tt = FontProgramTrueType::make(font, 0);
   tt->readPostTable();
   EXPECT_EQ(tt->mapNameToGID("space"), 0);
   EXPECT_EQ(tt->mapNameToGID("A"), 1);
@@ -174,7 +176,8 @@ TEST(FontProgramType1, ReadsNameEncodingAndMatrix) {
       "dup 300 /Big put\n"
       "readonly def\n"
       "currentdict end\n";
-  auto t1 = FontProgramType1::make(bytesOf(pfa));
+  const Bytes pfaBytes = bytesOf(pfa);
+  auto t1 = FontProgramType1::make(pfaBytes);
   EXPECT_EQ(t1->getName(), "Test-Font");
   EXPECT_EQ(t1->getEncoding()[65], "A");
   EXPECT_EQ(t1->getEncoding()[66], "B");
@@ -182,7 +185,8 @@ TEST(FontProgramType1, ReadsNameEncodingAndMatrix) {
   EXPECT_FALSE(t1->usesStandardEncoding());
   EXPECT_DOUBLE_EQ(t1->getFontMatrix()[0], 0.002);
 
-  auto standard = FontProgramType1::make(bytesOf("/FontName /S def\n/Encoding StandardEncoding def\n"));
+  const Bytes standardBytes = bytesOf("/FontName /S def\n/Encoding StandardEncoding def\n");
+  auto standard = FontProgramType1::make(standardBytes);
   EXPECT_TRUE(standard->usesStandardEncoding());
   EXPECT_EQ(standard->getEncoding()[65], "A");
   EXPECT_DOUBLE_EQ(standard->getFontMatrix()[0], 0.001);
