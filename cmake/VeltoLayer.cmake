@@ -29,10 +29,11 @@ function(velto_layer name folder)
   velto_layer_include_root(${name} ${folder})
 endfunction()
 
-# velto_tests(NAME FOLDER [EXCLUDE subfolder...] LIBS lib...): one test program for a layer, from every .cpp under
-# tests/FOLDER. A folder with a main.cpp brings its own main (the widget tests need a QApplication).
+# velto_tests(NAME FOLDER [WIDGETS] [EXCLUDE subfolder...] LIBS lib...): one test program for a layer, from every .cpp
+# under tests/FOLDER. A folder with a main.cpp brings its own main (the widget tests need a QApplication). Tests of
+# WIDGETS open the display one at a time, since the virtual display refuses clients that connect all at once.
 function(velto_tests name folder)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/tests/${folder}/${ex}/")
@@ -46,6 +47,9 @@ function(velto_tests name folder)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "VELTO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set(properties ENVIRONMENT "VELTO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  if(ARG_WIDGETS)
+    list(APPEND properties RESOURCE_LOCK display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -25,15 +25,23 @@ class CommandUpdate {
     enabled_ = on;
     enableSet_ = true;
   }
-  void setCheck(Check check) { check_ = check; }
-  void setChecked(bool on) { check_ = on ? Check::kChecked : Check::kUnchecked; }
-  void setRadio(bool on) { radio_ = on; }
+  void setCheck(Check check) {
+    check_ = check;
+    checkSet_ = true;
+  }
+  void setChecked(bool on) { setCheck(on ? Check::kChecked : Check::kUnchecked); }
+  void setRadio(bool on) {
+    radio_ = on;
+    radioSet_ = true;
+  }
   void setText(const QString& text) { text_ = text; }
 
   bool enabled() const { return enabled_; }
   bool enableSet() const { return enableSet_; }
   Check check() const { return check_; }
+  bool checkSet() const { return checkSet_; }
   bool radio() const { return radio_; }
+  bool radioSet() const { return radioSet_; }
   const std::optional<QString>& text() const { return text_; }
 
  private:
@@ -41,7 +49,9 @@ class CommandUpdate {
   bool enabled_ = true;
   bool enableSet_ = false;
   Check check_ = Check::kUnchecked;
+  bool checkSet_ = false;
   bool radio_ = false;
+  bool radioSet_ = false;
   std::optional<QString> text_;
 };
 

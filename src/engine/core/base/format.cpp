@@ -29,7 +29,7 @@ constexpr std::array<TypeName, 30> kTypes = {{
     {"s", Conversion::Text, 0},           {"t", Conversion::Text, 0},          {"w", Conversion::Spaces, 0},
 }};
 
-struct Spec {
+struct Specifier {
   std::size_t index = 0;
   bool reverse = false;
   bool zeroFill = false;
@@ -122,30 +122,30 @@ std::size_t readNumber(std::string_view format, std::size_t& pos) {
 }
 
 // Parses the specifier that starts after "{" at pos; false when it is malformed.
-bool parseSpec(std::string_view format, std::size_t& pos, Spec& spec) {
+bool parseSpecifier(std::string_view format, std::size_t& pos, Specifier& specifier) {
   if (pos >= format.size() || !isDigit(format[pos])) return false;
-  spec.index = readNumber(format, pos);
+  specifier.index = readNumber(format, pos);
   if (pos >= format.size() || format[pos] != ':') return false;
   ++pos;
   if (pos < format.size() && format[pos] == '-') {
-    spec.reverse = true;
+    specifier.reverse = true;
     ++pos;
   }
-  spec.zeroFill = pos < format.size() && format[pos] == '0';
-  spec.width = readNumber(format, pos);
+  specifier.zeroFill = pos < format.size() && format[pos] == '0';
+  specifier.width = readNumber(format, pos);
   if (pos < format.size() && format[pos] == '.') {
     ++pos;
-    spec.precision = static_cast<int>(readNumber(format, pos));
+    specifier.precision = static_cast<int>(readNumber(format, pos));
   }
   const std::string_view rest = format.substr(pos);
   for (const TypeName& type : kTypes) {
     if (rest.starts_with(type.name)) {
-      spec.type = &type;
+      specifier.type = &type;
       break;
     }
   }
-  if (!spec.type) return false;
-  pos += spec.type->name.size();
+  if (!specifier.type) return false;
+  pos += specifier.type->name.size();
   if (pos >= format.size() || format[pos] != '}') return false;
   ++pos;
   return true;
@@ -162,18 +162,18 @@ std::uint64_t integerBits(const FormatArg& arg) {
 
 void pad(std::string& out, std::size_t count) { out.append(count, ' '); }
 
-void appendAligned(std::string& out, std::string_view text, const Spec& spec, bool leftAligned) {
-  const std::size_t fill = text.size() < spec.width ? spec.width - text.size() : 0;
-  if (spec.reverse) leftAligned = !leftAligned;
+void appendAligned(std::string& out, std::string_view text, const Specifier& specifier, bool leftAligned) {
+  const std::size_t fill = text.size() < specifier.width ? specifier.width - text.size() : 0;
+  if (specifier.reverse) leftAligned = !leftAligned;
   if (!leftAligned) pad(out, fill);
   out.append(text);
   if (leftAligned) pad(out, fill);
 }
 
 // Converts one argument; false when it does not fit the specifier's type.
-bool convert(std::string& out, const Spec& spec, const FormatArg& arg) {
-  const int base = spec.type->base;
-  switch (spec.type->conversion) {
+bool convert(std::string& out, const Specifier& specifier, const FormatArg& arg) {
+  const int base = specifier.type->base;
+  switch (specifier.type->conversion) {
     case Conversion::Signed32:
     case Conversion::Unsigned32:
     case Conversion::Signed64:
@@ -181,16 +181,16 @@ bool convert(std::string& out, const Spec& spec, const FormatArg& arg) {
       if (!isInteger(arg)) return false;
       const std::uint64_t bits = integerBits(arg);
       NumberText text;
-      if (spec.type->conversion == Conversion::Signed32) {
-        text = formatSigned(static_cast<std::int32_t>(bits), base, spec.zeroFill, spec.width);
-      } else if (spec.type->conversion == Conversion::Unsigned32) {
-        text = formatUnsigned(static_cast<std::uint32_t>(bits), false, base, spec.zeroFill, spec.width);
-      } else if (spec.type->conversion == Conversion::Signed64) {
-        text = formatSigned(static_cast<std::int64_t>(bits), base, spec.zeroFill, spec.width);
+      if (specifier.type->conversion == Conversion::Signed32) {
+        text = formatSigned(static_cast<std::int32_t>(bits), base, specifier.zeroFill, specifier.width);
+      } else if (specifier.type->conversion == Conversion::Unsigned32) {
+        text = formatUnsigned(static_cast<std::uint32_t>(bits), false, base, specifier.zeroFill, specifier.width);
+      } else if (specifier.type->conversion == Conversion::Signed64) {
+        text = formatSigned(static_cast<std::int64_t>(bits), base, specifier.zeroFill, specifier.width);
       } else {
-        text = formatUnsigned(bits, false, base, spec.zeroFill, spec.width);
+        text = formatUnsigned(bits, false, base, specifier.zeroFill, specifier.width);
       }
-      appendAligned(out, text.view(), spec, false);
+      appendAligned(out, text.view(), specifier, false);
       return true;
     }
     case Conversion::Fixed:
@@ -205,19 +205,20 @@ bool convert(std::string& out, const Spec& spec, const FormatArg& arg) {
       } else {
         return false;
       }
-      const NumberText text = formatDouble(value, spec.precision, spec.type->conversion == Conversion::Trimmed);
-      appendAligned(out, text.view(), spec, false);
+      const NumberText text =
+          formatDouble(value, specifier.precision, specifier.type->conversion == Conversion::Trimmed);
+      appendAligned(out, text.view(), specifier, false);
       return true;
     }
     case Conversion::Char: {
       if (!isInteger(arg)) return false;
       const char c = static_cast<char>(integerBits(arg) & 0xff);
-      appendAligned(out, std::string_view(&c, 1), spec, true);
+      appendAligned(out, std::string_view(&c, 1), specifier, true);
       return true;
     }
     case Conversion::Text:
       if (arg.kind != FormatArg::Kind::Text) return false;
-      appendAligned(out, arg.s, spec, true);
+      appendAligned(out, arg.s, specifier, true);
       return true;
     case Conversion::Spaces:
       if (!isInteger(arg)) return false;
@@ -251,10 +252,10 @@ void appendFormattedArgs(std::string& out, std::string_view format, std::span<co
       ++pos;
       continue;
     }
-    Spec spec;
-    if (!parseSpec(format, pos, spec)) return;
-    if (spec.index > fetched || spec.index >= args.size()) return;
-    if (spec.index == fetched) ++fetched;
-    if (!convert(out, spec, args[spec.index])) return;
+    Specifier specifier;
+    if (!parseSpecifier(format, pos, specifier)) return;
+    if (specifier.index > fetched || specifier.index >= args.size()) return;
+    if (specifier.index == fetched) ++fetched;
+    if (!convert(out, specifier, args[specifier.index])) return;
   }
 }

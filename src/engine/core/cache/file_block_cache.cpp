@@ -193,6 +193,11 @@ bool CFileBlockCache::getBlock(int block, std::uint8_t* out) {
   return storeBlock(block, out, false);
 }
 
+bool CFileBlockCache::getBlockIfHeld(int block, std::uint8_t* out) {
+  std::lock_guard lock(mutex_);
+  return hasBlock(block) && getBlock(block, out);
+}
+
 int CFileBlockCache::discardBlock(int block) {
   std::lock_guard lock(mutex_);
   if (block < 0 || block >= blockCount_ || memSlot_[block] < 0) return -1;

@@ -42,6 +42,8 @@ class CFileBlockCache {
   bool hasBlock(int block);
   // Copies the block into out (blockSize bytes); false, with the error set, when it cannot be had.
   bool getBlock(int block, std::uint8_t* out);
+  // As getBlock for a held block; false, with no error, for one that is not held.
+  bool getBlockIfHeld(int block, std::uint8_t* out);
   // Stores blockSize bytes as the block's content. dirty: the content differs from a copy the spill file may hold.
   bool storeBlock(int block, const std::uint8_t* data, bool dirty);
   // Gives a held block back: its number heads the chain of numbers to reuse. The block, or -1 when not held.

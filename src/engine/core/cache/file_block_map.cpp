@@ -30,6 +30,12 @@ bool CFileBlockMap::getBlock(int index, std::uint8_t* out) {
   return cache_->getBlock(entries_[index], out);
 }
 
+bool CFileBlockMap::getBlockIfHeld(int index, std::uint8_t* out) {
+  std::lock_guard lock(*cache_);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
+  return cache_->getBlockIfHeld(entries_[index], out);
+}
+
 bool CFileBlockMap::storeBlock(int index, const std::uint8_t* data, bool dirty) {
   if (index < 0) return false;
   std::lock_guard lock(*cache_);

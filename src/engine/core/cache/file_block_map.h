@@ -21,6 +21,8 @@ class CFileBlockMap {
   // Whether the stream block is mapped and its cache block is held.
   bool hasBlock(int index);
   bool getBlock(int index, std::uint8_t* out);
+  // False, with no error, when the block is not held.
+  bool getBlockIfHeld(int index, std::uint8_t* out);
   // Maps an unmapped index to a discarded cache block when there is one, else to a new block, and stores there.
   bool storeBlock(int index, const std::uint8_t* data, bool dirty);
 

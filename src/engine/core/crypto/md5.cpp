@@ -67,6 +67,7 @@ void Md5::hashBlock(const std::uint8_t* block) {
 }
 
 void Md5::update(std::span<const std::uint8_t> data) {
+  if (data.empty()) return;
   byteCount_ += data.size();
   std::size_t i = 0;
   if (fill_ > 0) {

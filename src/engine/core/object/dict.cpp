@@ -10,7 +10,7 @@ std::string_view keyText(std::string_view key) { return key.substr(0, key.find('
 int Dict::indexOf(std::string_view key) const {
   key = keyText(key);
   if (!index_.empty()) {
-    const auto it = index_.find(std::string(key));
+    const auto it = index_.find(key);
     return it == index_.end() ? -1 : it->second;
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {

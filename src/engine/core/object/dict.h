@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,10 +52,17 @@ class Dict {
   // From this many entries on, keys are found through the index instead of a linear search.
   static constexpr std::size_t kIndexFrom = 16;
 
+  // Lets the index find a key by its text without making a string of it.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+  };
+
   int indexOf(std::string_view key) const;
   void rebuildIndex();
 
   RefResolver* xref_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, int> index_;  // only for large dictionaries; changed with the entries
+  std::unordered_map<std::string, int, KeyHash, std::equal_to<>>
+      index_;  // only for large dictionaries; changed with the entries
 };

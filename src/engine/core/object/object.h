@@ -108,7 +108,7 @@ class Object {
   bool isCmd(std::string_view text) const { return isCmd() && getCmd() == text; }
   // A dictionary whose "Type" entry (not fetched) is the name type.
   bool isDict(std::string_view type) const;
-  // A stream whose dictionary has that "Type"; defined with the stream interface.
+  // A stream whose dictionary has that "Type".
   bool isStream(std::string_view type) const;
 
   // Each accessor expects its kind and answers false, 0, an empty text or null for another.
@@ -126,6 +126,8 @@ class Object {
   Ref getRef() const { return isRef() ? std::get<Ref>(payload_) : Ref::none(); }
   int getRefNum() const { return getRef().num; }
   int getRefGen() const { return getRef().gen; }
+  // The dictionary of the stream held; null for another kind or a stream without one.
+  Dict* streamGetDict() const;
   EditableValue* getEditObj() const { return isEditObj() ? std::get<EditableValue*>(payload_) : nullptr; }
 
   // The value this one stands for: an "editobj" value gives the current value of its object (null when it holds

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/object/ref.h"
 
 class Object;
@@ -11,6 +14,13 @@ class RefResolver {
  public:
   // The object, or null when it is missing or damaged.
   virtual Object fetch(Ref ref, int recursionDepth) = 0;
+
+  // Where the first "endstream" at or after streamStart begins, when the table knows it (a rebuilt table records
+  // them); the parser then trusts it over the stream's Length.
+  virtual std::optional<std::int64_t> streamEnd(std::int64_t streamStart) const {
+    (void)streamStart;
+    return std::nullopt;
+  }
 
  protected:
   ~RefResolver() = default;

@@ -29,8 +29,8 @@ std::array<std::uint8_t, 32> padPassword(std::optional<std::string_view> passwor
   std::array<std::uint8_t, 32> padded;
   const std::string_view p = password.value_or(std::string_view());
   const std::size_t n = std::min<std::size_t>(p.size(), 32);
-  std::memcpy(padded.data(), p.data(), n);
-  std::memcpy(padded.data() + n, kPasswordPad, 32 - n);
+  std::copy_n(p.begin(), n, padded.begin());
+  std::copy_n(kPasswordPad, 32 - n, padded.begin() + n);
   return padded;
 }
 

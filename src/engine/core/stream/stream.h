@@ -170,7 +170,16 @@ class FilterStream : public Stream {
  public:
   explicit FilterStream(std::unique_ptr<Stream> source) : source_(std::move(source)) {}
 
-  void close() override { source_->close(); }
+  // Drops what the window holds and resets the source; decoders call it first from their own reset.
+  void reset() override {
+    clearWindow();
+    source_->reset();
+  }
+  // Drops the window, whose bytes a decoder may free on closing, and closes the source.
+  void close() override {
+    clearWindow();
+    source_->close();
+  }
   std::int64_t getPos() const override { return source_->getPos(); }
   void setPos(std::int64_t pos, int dir = 0) override;
   std::optional<std::string> getPSFilter(int, std::string_view) const override { return std::nullopt; }

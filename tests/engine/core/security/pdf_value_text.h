@@ -44,6 +44,7 @@ class PdfValueText {
     while (pos_ < text_.size() && !isDelimiter(text_[pos_])) ++pos_;
     const std::string word(text_.substr(start, pos_ - start));
     if (word == "true" || word == "false") return Object::boolean(word == "true");
+    if (word == "null") return Object::null();
     // "N G R" is a reference.
     const std::size_t save = pos_;
     skipSpace();

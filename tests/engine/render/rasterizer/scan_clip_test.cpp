@@ -29,6 +29,12 @@ TEST(RasterScanner, RectangleSpansCoverFloorsOfBothEnds) {
   EXPECT_TRUE(spansOf(s, 21).empty());
   EXPECT_TRUE(s.test(15, 15));
   EXPECT_FALSE(s.test(25, 15));
+  int a, b;
+  ASSERT_TRUE(s.getNextSpan(12, a, b));
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(b, 20);
+  EXPECT_FALSE(s.getNextSpan(12, a, b));
+  EXPECT_TRUE(s.getNextSpan(13, a, b));
 }
 
 TEST(RasterScanner, OverlapIsAHoleUnderEvenOddOnly) {

@@ -8,7 +8,7 @@ bool isPdfSpace(int c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' ||
 }  // namespace
 
 void ASCII85Stream::reset() {
-  source().reset();
+  FilterStream::reset();
   eof_ = false;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/base/error.h"
 
 void ASCIIHexStream::reset() {
-  source().reset();
+  FilterStream::reset();
   eof_ = false;
 }
 

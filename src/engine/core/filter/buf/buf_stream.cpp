@@ -10,7 +10,7 @@ std::unique_ptr<Stream> BufStream::copy() const {
 }
 
 void BufStream::reset() {
-  source().reset();
+  FilterStream::reset();
   head_ = 0;
   for (int& c : ahead_) c = source().getChar();
 }

@@ -168,7 +168,7 @@ void DCTStream::releaseDecoder() {
 
 void DCTStream::reset() {
   releaseDecoder();
-  source().reset();
+  FilterStream::reset();
   auto decoder = std::make_unique<DctDecoder>();
   decoder->source = &source();
   if (source().isEmbedded()) decoder->inputSize = 1;

@@ -28,7 +28,7 @@ void FlateStream::release() {
 void FlateStream::reset() {
   eof_ = true;
   rawNext_ = rawEnd_ = 0;
-  source().reset();
+  FilterStream::reset();
   if (predictor_) predictor_->reset();
   release();
   zstream_ = z_stream{};

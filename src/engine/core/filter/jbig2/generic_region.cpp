@@ -37,6 +37,8 @@ void decodeArithmetic(const GenericParams& p, Jbig2Bitmap& bitmap, MqDecoder& mq
     std::uint32_t oneUp = rowWindow(bitmap, y - 1, kAheadOneUp[t]);
     std::uint32_t here = 0;
     for (int x = 0; x < w; ++x) {
+      // Data that ran out long ago decodes nothing worth the time of a huge row.
+      if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return;
       const auto at = [&](int i) {
         return static_cast<std::uint32_t>(bitmap.pixel(x + p.adaptive[i].dx, y + p.adaptive[i].dy));
       };
@@ -152,6 +154,7 @@ std::optional<Jbig2Bitmap> decodeRefinementRegion(const RefinementParams& p, MqD
     if (p.typicalPrediction) typical ^= mq.decodeBit(contexts, typicalContext) != 0;
     const std::int64_t ry = y - p.referenceDy;
     for (int x = 0; x < bitmap.width(); ++x) {
+      if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return result;
       const std::int64_t rx = x - p.referenceDx;
       const auto r = [&](int dx, int dy) { return static_cast<std::uint32_t>(ref.pixel(rx + dx, ry + dy)); };
       const auto g = [&](int dx, int dy) { return static_cast<std::uint32_t>(bitmap.pixel(x + dx, y + dy)); };

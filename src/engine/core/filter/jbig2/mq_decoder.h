@@ -14,7 +14,7 @@ using MqContexts = std::vector<std::uint8_t>;
 class MqDecoder {
  public:
   // Reads past the data beyond this many bytes mean the data is damaged: callers stop decoding.
-  static constexpr std::uint64_t kMaxOverrun = 4096;
+  static constexpr std::uint64_t kMaxOverrun = 32;
 
   void start(Jbig2Cursor& cursor);
   int decodeBit(MqContexts& contexts, std::uint32_t context);

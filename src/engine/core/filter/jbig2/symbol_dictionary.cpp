@@ -8,7 +8,7 @@
 namespace {
 
 // More symbols than this in one dictionary are refused: their symbol-ID contexts alone would be huge.
-constexpr std::int64_t kMaxSymbols = std::int64_t{1} << 24;
+constexpr std::int64_t kMaxSymbols = std::int64_t{1} << 20;
 
 int symbolCodeLength(std::int64_t total, bool huffman) {
   if (total <= 1) return huffman ? 1 : 0;

@@ -55,6 +55,26 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
 
+// The library holds every sample as a 32-bit integer; images whose header asks for more than this are refused
+// before anything is decoded.
+constexpr std::int64_t kMaxSamples = std::int64_t{1} << 27;
+
+bool fitsInMemory(const opj_image_t& image) {
+  std::int64_t samples = 0;
+  for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
+    if (comp.dx == 0 || comp.dy == 0) return false;
+    const std::int64_t w = (std::int64_t{image.x1} - image.x0 + comp.dx - 1) / comp.dx;
+    const std::int64_t h = (std::int64_t{image.y1} - image.y0 + comp.dy - 1) / comp.dy;
+    const auto area = checkedMul(w, h);
+    if (w < 0 || h < 0 || !area || (samples += *area) > kMaxSamples) return false;
+  }
+  // The 8-bit samples served take every component at the full size.
+  const auto pixels = checkedMul(std::int64_t{image.x1} - image.x0, std::int64_t{image.y1} - image.y0);
+  const auto served = pixels ? checkedMul(*pixels, image.numcomps) : std::nullopt;
+  return served && *served <= kMaxSamples;
+}
+
 bool isCodestream(std::span<const std::uint8_t> data) { return data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F; }
 
 ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data, GString& messages) {
@@ -82,6 +102,7 @@ ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data,
     return nullptr;
   }
   ImagePtr image(raw);
+  if (!fitsInMemory(*image)) return nullptr;
   if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) {
     return nullptr;
   }

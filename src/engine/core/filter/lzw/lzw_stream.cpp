@@ -21,7 +21,7 @@ std::unique_ptr<Stream> LZWStream::copy() const {
 }
 
 void LZWStream::reset() {
-  source().reset();
+  FilterStream::reset();
   if (predictor_) predictor_->reset();
   if (decoder_) decoder_->fill = decoder_->taken = 0;
   eof_ = false;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 void RunLengthStream::reset() {
-  source().reset();
+  FilterStream::reset();
   eof_ = false;
 }
 

@@ -55,8 +55,21 @@ inline int rasterSaturate(double v) {
   return static_cast<int>(v);
 }
 
-inline int rasterFloor(RasterCoord x) { return rasterSaturate(std::floor(x)); }
-inline int rasterCeil(RasterCoord x) { return rasterSaturate(std::ceil(x)); }
+// Without a library call: these run for every crossing of every row.
+inline int rasterFloor(RasterCoord x) {
+  if (x > -rasterIntLimit && x < rasterIntLimit) {
+    const int i = static_cast<int>(x);
+    return i - (x < i);
+  }
+  return rasterSaturate(x);
+}
+inline int rasterCeil(RasterCoord x) {
+  if (x > -rasterIntLimit && x < rasterIntLimit) {
+    const int i = static_cast<int>(x);
+    return i + (x > i);
+  }
+  return rasterSaturate(x);
+}
 // Halves round upwards, also for negative values.
 inline int rasterRound(RasterCoord x) { return rasterFloor(x + 0.5); }
 inline int rasterFloorNext(RasterCoord x) { return rasterFloor(x) + 1; }

@@ -82,6 +82,7 @@ RasterError RasterClip::clipToPath(const RasterPath& path, const RasterMatrix& m
     return rasterOk;
   }
   scanner->finishIntersections();
+  scanner->releaseInputBuffers();
   int bx0, by0, bx1, by1;
   if (antialias) {
     scanner->getBBoxAA(bx0, by0, bx1, by1);

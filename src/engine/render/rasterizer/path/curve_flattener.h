@@ -19,6 +19,9 @@ class CurveFlattener {
   void flatten(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, RasterCoord x2, RasterCoord y2,
                RasterCoord x3, RasterCoord y3, RasterCoord flatness2, Measure&& measure, Beyond&& beyond, Emit&& emit);
 
+  // Gives the slot buffers back; the next curve makes them again.
+  void release() { slots_.reset(); }
+
  private:
   struct Slots {
     std::array<std::array<RasterCoord, 3>, maxCurveSplits + 1> x, y;

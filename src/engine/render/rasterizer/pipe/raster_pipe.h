@@ -14,7 +14,8 @@ struct RasterState;
 // operation on one rasterizer, and holds no lock.
 struct RasterPipe {
   // Composites pixels x0 .. x1 of row y. shape, when given, holds one byte per pixel from x0 (else 255 everywhere);
-  // colors, when given, hold one colour of the bitmap's components per pixel from x0 (else cSrcVal everywhere).
+  // colors, when given, hold one colour per pixel from x0 with the bitmap's number of components, in the order of a
+  // RasterColor (grey, or R, G, B also for BGR8 bitmaps); else every pixel takes cSrcVal.
   using Run = void (*)(const RasterPipe& pipe, int x0, int x1, int y, const std::uint8_t* shape,
                        const std::uint8_t* colors);
 

@@ -13,7 +13,7 @@ bool insideBy(bool eo, int sum) { return eo ? (sum & 1) != 0 : sum != 0; }
 
 // Rows of one scan are few and nearly ordered; insertion sort beats a general sort there.
 void sortRowByX(RasterIntersect* begin, RasterIntersect* end) {
-  if (end - begin > 32) {
+  if (end - begin > 16) {
     std::sort(begin, end, [](const RasterIntersect& a, const RasterIntersect& b) { return a.x0 < b.x0; });
     return;
   }
@@ -131,11 +131,22 @@ void RasterXPathScanner::addSegment(RasterCoord x0, RasterCoord y0, RasterCoord 
     return;
   }
   const RasterCoord dxdy = (x1 - x0) / (y1 - y0);
-  RasterCoord xTop = std::clamp(x0 + (rowFirst - y0) * dxdy, segXMin, segXMax);
+  // Clamping to the segment and to the columns just outside the clip at once: the floor of the clamped x is the
+  // collapsed column, and it always fits an int.
+  const RasterCoord lo = std::max(segXMin, static_cast<RasterCoord>(clipXMin_ - 1));
+  const RasterCoord hi = std::min(segXMax, static_cast<RasterCoord>(clipXMax_ + 1));
+  auto column = [&](RasterCoord x) {
+    x = x < lo ? lo : x > hi ? hi : x;
+    const int i = static_cast<int>(x);
+    return i - (x < i);
+  };
+  inter_.reserve(inter_.size() + static_cast<std::size_t>(rowLast - rowFirst + 1));
+  int colTop = column(x0 + (rowFirst - y0) * dxdy);
   for (int r = rowFirst; r <= rowLast; ++r) {
-    const RasterCoord xBottom = std::clamp(x0 + (r + 1 - y0) * dxdy, segXMin, segXMax);
-    addIntersection(segYMin, segYMax, r, collapse(rasterFloor(xTop)), collapse(rasterFloor(xBottom)), winding);
-    xTop = xBottom;
+    const int colBottom = column(x0 + (r + 1 - y0) * dxdy);
+    const int count = (r >= segYMin && r < segYMax) ? winding : 0;
+    inter_.push_back(RasterIntersect{r, std::min(colTop, colBottom), std::max(colTop, colBottom), count});
+    colTop = colBottom;
   }
 }
 
@@ -215,6 +226,14 @@ void RasterXPathScanner::finishIntersections() {
   inter_.clear();
 }
 
+void RasterXPathScanner::releaseInputBuffers() {
+  flattener_.release();
+  std::vector<RasterPathPoint>().swap(devicePts_);
+  std::vector<RasterIntersect>().swap(inter_);
+  std::vector<int>().swap(cursor_);
+  sorted_.shrink_to_fit();
+}
+
 void RasterXPathScanner::getBBox(int& xMin, int& yMin, int& xMax, int& yMax) const {
   xMin = xMin_;
   yMin = yMin_;
@@ -227,30 +246,6 @@ void RasterXPathScanner::getBBoxAA(int& xMin, int& yMin, int& xMax, int& yMax) c
   yMin = yMin_ / aaSize;
   xMax = xMax_ / aaSize;
   yMax = yMax_ / aaSize;
-}
-
-RasterXPathScanner::SpanIterator RasterXPathScanner::spans(int y) const {
-  SpanIterator it;
-  it.eo_ = eo_;
-  if (finished_ && inRows(y)) {
-    it.cur_ = rowBegin(y);
-    it.end_ = rowEnd(y);
-  }
-  return it;
-}
-
-bool RasterXPathScanner::SpanIterator::next(int& x0, int& x1) {
-  if (cur_ == end_) return false;
-  int sum = cur_->count;
-  x0 = cur_->x0;
-  x1 = cur_->x1;
-  ++cur_;
-  while (cur_ != end_ && (cur_->x0 <= x1 || insideBy(eo_, sum))) {
-    x1 = std::max(x1, cur_->x1);
-    sum += cur_->count;
-    ++cur_;
-  }
-  return true;
 }
 
 bool RasterXPathScanner::getNextSpan(int y, int& x0, int& x1) {

@@ -37,6 +37,8 @@ class RasterXPathScanner {
   bool addPath(RasterCoord flatness, const RasterMatrix& matrix, const RasterPath& path);
   // Orders the crossings by row; called once after the last input and before any query.
   void finishIntersections();
+  // Frees what only input needs, for a finished scanner that is kept (a clip path's).
+  void releaseInputBuffers();
 
   bool isEO() const { return eo_; }
   bool isAntialias() const { return antialias_; }
@@ -49,7 +51,20 @@ class RasterXPathScanner {
   // The spans of one row, left to right (inclusive bounds, scanner units).
   class SpanIterator {
    public:
-    bool next(int& x0, int& x1);
+    // A span starts at a crossing and absorbs the next ones while they touch it or the winding sum says inside.
+    bool next(int& x0, int& x1) {
+      if (cur_ == end_) return false;
+      int sum = cur_->count;
+      x0 = cur_->x0;
+      x1 = cur_->x1;
+      ++cur_;
+      while (cur_ != end_ && (cur_->x0 <= x1 || (eo_ ? (sum & 1) != 0 : sum != 0))) {
+        if (cur_->x1 > x1) x1 = cur_->x1;
+        sum += cur_->count;
+        ++cur_;
+      }
+      return true;
+    }
 
    private:
     friend class RasterXPathScanner;
@@ -57,8 +72,16 @@ class RasterXPathScanner {
     const RasterIntersect* end_ = nullptr;
     bool eo_ = false;
   };
-  SpanIterator spans(int y) const;
-  // The spec'd one-call-per-span walk; restarts when asked for another row than the running one.
+  SpanIterator spans(int y) const {
+    SpanIterator it;
+    it.eo_ = eo_;
+    if (finished_ && inRows(y)) {
+      it.cur_ = rowBegin(y);
+      it.end_ = rowEnd(y);
+    }
+    return it;
+  }
+  // One span per call, for callers that walk a row step by step; restarts when asked for another row.
   bool getNextSpan(int y, int& x0, int& x1);
 
   bool test(int x, int y) const;

@@ -118,14 +118,16 @@ void RasterScreen::buildSCDMatrix(int r) {
   }
 
   r = std::max(r, 0);
+  // Offsets of a whole screen size or more wrap onto smaller ones that the template already holds.
+  const int reach = std::min(r, size_ - 1);
   std::vector<bool> covered(static_cast<std::size_t>(cells), false);
   std::vector<Cell> dots;
   dots.reserve(32);
   for (const Cell& c : order) {
     if (covered[static_cast<std::size_t>(c.y * size_ + c.x)]) continue;
     dots.push_back(c);
-    for (int dy = 0; dy <= r; ++dy) {
-      for (int dx = 0; dx <= r; ++dx) {
+    for (int dy = 0; dy <= reach; ++dy) {
+      for (int dx = 0; dx <= reach; ++dx) {
         if (static_cast<std::int64_t>(dx) * dy > static_cast<std::int64_t>(r) * r) continue;
         for (int sy : {-1, 1}) {
           for (int sx : {-1, 1}) {

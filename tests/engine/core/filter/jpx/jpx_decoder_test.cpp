@@ -12,95 +12,9 @@
 #include "engine/core/base/gstring.h"
 #include "engine/core/filter/jpx/jpx_image_params.h"
 #include "engine/core/filter/jpx/jpx_messages.h"
+#include "engine/core/filter/jpx/jpx_test_images.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// An image to encode: its components' precision, subsampling and whether the last one is alpha; sample(c, x, y)
-// gives component c's value at (x, y) of that component's grid.
-struct Source {
-  int width;
-  int height;
-  int components;
-  int precision;
-  OPJ_COLOR_SPACE space = OPJ_CLRSPC_GRAY;
-  bool alpha = false;
-  int chromaStep = 1;  // subsampling of components 1 and 2
-  std::function<int(int, int, int)> sample;
-};
-
-// The encoder's output: bytes with a write position that the encoder moves back to fill in box lengths.
-struct Output {
-  Bytes bytes;
-  std::size_t pos = 0;
-};
-
-OPJ_SIZE_T writeBytes(void* buffer, OPJ_SIZE_T size, void* user) {
-  auto* out = static_cast<Output*>(user);
-  if (out->bytes.size() < out->pos + size) out->bytes.resize(out->pos + size);
-  std::memcpy(out->bytes.data() + out->pos, buffer, size);
-  out->pos += size;
-  return size;
-}
-OPJ_OFF_T skipBytes(OPJ_OFF_T n, void* user) {
-  auto* out = static_cast<Output*>(user);
-  out->pos += static_cast<std::size_t>(n);
-  if (out->bytes.size() < out->pos) out->bytes.resize(out->pos);
-  return n;
-}
-OPJ_BOOL seekBytes(OPJ_OFF_T pos, void* user) {
-  auto* out = static_cast<Output*>(user);
-  out->pos = static_cast<std::size_t>(pos);
-  if (out->bytes.size() < out->pos) out->bytes.resize(out->pos);
-  return OPJ_TRUE;
-}
-
-// Codes the image losslessly with the library's encoder, as a JP2 file or a bare codestream.
-Bytes encode(const Source& s, OPJ_CODEC_FORMAT format) {
-  std::vector<opj_image_cmptparm_t> parameters(static_cast<std::size_t>(s.components));
-  for (int c = 0; c < s.components; ++c) {
-    opj_image_cmptparm_t& p = parameters[static_cast<std::size_t>(c)];
-    std::memset(&p, 0, sizeof p);
-    const int step = (c == 1 || c == 2) ? s.chromaStep : 1;
-    p.dx = p.dy = static_cast<OPJ_UINT32>(step);
-    p.w = static_cast<OPJ_UINT32>((s.width + step - 1) / step);
-    p.h = static_cast<OPJ_UINT32>((s.height + step - 1) / step);
-    p.prec = static_cast<OPJ_UINT32>(s.precision);
-  }
-  opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(s.components), parameters.data(), s.space);
-  image->x1 = static_cast<OPJ_UINT32>(s.width);
-  image->y1 = static_cast<OPJ_UINT32>(s.height);
-  for (int c = 0; c < s.components; ++c) {
-    opj_image_comp_t& comp = image->comps[c];
-    comp.alpha = s.alpha && c == s.components - 1;
-    for (OPJ_UINT32 y = 0; y < comp.h; ++y) {
-      for (OPJ_UINT32 x = 0; x < comp.w; ++x)
-        comp.data[y * comp.w + x] = s.sample(c, static_cast<int>(x), static_cast<int>(y));
-    }
-  }
-  opj_cparameters_t encoding;
-  opj_set_default_encoder_parameters(&encoding);
-  encoding.tcp_numlayers = 1;
-  encoding.tcp_rates[0] = 0;
-  encoding.cp_disto_alloc = 1;
-  encoding.numresolution = 2;
-  opj_codec_t* codec = opj_create_compress(format);
-  EXPECT_TRUE(opj_setup_encoder(codec, &encoding, image));
-  Output out;
-  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
-  opj_stream_set_user_data(stream, &out, nullptr);
-  opj_stream_set_write_function(stream, writeBytes);
-  opj_stream_set_skip_function(stream, skipBytes);
-  opj_stream_set_seek_function(stream, seekBytes);
-  EXPECT_TRUE(opj_start_compress(codec, image, stream));
-  EXPECT_TRUE(opj_encode(codec, stream));
-  EXPECT_TRUE(opj_end_compress(codec, stream));
-  opj_stream_destroy(stream);
-  opj_destroy_codec(codec);
-  opj_image_destroy(image);
-  return out.bytes;
-}
 
 int pattern(int c, int x, int y, int precision) { return ((x * 7 + y * 13 + c * 5) * 977) % (1 << precision); }
 
@@ -117,10 +31,10 @@ class JpxDepths : public testing::TestWithParam<DepthCase> {};
 // Every depth comes out as 8-bit samples: shallower ones scaled to 0-255, deeper ones by their high bits.
 TEST_P(JpxDepths, GiveScaledSamples) {
   const DepthCase& c = GetParam();
-  const Source source{21, 9, c.components, c.precision, c.space, false, 1, [&](int comp, int x, int y) {
-                        return pattern(comp, x, y, c.precision);
-                      }};
-  const std::optional<JpxImage> image = decodeJpx(encode(source, c.format), {});
+  const JpxTestImage source{21, 9, c.components, c.precision, c.space, false, 1, [&](int comp, int x, int y) {
+                              return pattern(comp, x, y, c.precision);
+                            }};
+  const std::optional<JpxImage> image = decodeJpx(encodeJpx(source, c.format), {});
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 21);
   EXPECT_EQ(image->height, 9);
@@ -149,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Images, JpxDepths,
                          [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 TEST(JpxDecoder, AlphaIsLeftOutOrCutToTheColourSpace) {
-  const Source rgba{
+  const JpxTestImage rgba{
       5, 4, 4, 8, OPJ_CLRSPC_SRGB, true, 1, [](int c, int x, int y) { return c == 3 ? 200 : 40 * c + x + y; }};
-  const Bytes file = encode(rgba, OPJ_CODEC_JP2);
+  const Bytes file = encodeJpx(rgba, OPJ_CODEC_JP2);
   const std::optional<JpxImage> image = decodeJpx(file, {});
   ASSERT_TRUE(image);
   ASSERT_EQ(image->components, 3);
@@ -168,17 +82,17 @@ TEST(JpxDecoder, AlphaIsLeftOutOrCutToTheColourSpace) {
 }
 
 TEST(JpxDecoder, IndexedSamplesKeepTheirValues) {
-  const Source source{6, 2, 1, 4, OPJ_CLRSPC_GRAY, false, 1, [](int, int x, int y) { return x + 6 * y; }};
-  const std::optional<JpxImage> image = decodeJpx(encode(source, OPJ_CODEC_J2K), {.indexed = true});
+  const JpxTestImage source{6, 2, 1, 4, OPJ_CLRSPC_GRAY, false, 1, [](int, int x, int y) { return x + 6 * y; }};
+  const std::optional<JpxImage> image = decodeJpx(encodeJpx(source, OPJ_CODEC_J2K), {.indexed = true});
   ASSERT_TRUE(image);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(image->samples[static_cast<std::size_t>(i)], i);
 }
 
 TEST(JpxDecoder, SubsampledYccBecomesFullSizeRgb) {
   // Grey in YCbCr (chroma at the midpoint, at half resolution) is grey in RGB, at the full size.
-  const Source source{
+  const JpxTestImage source{
       8, 6, 3, 8, OPJ_CLRSPC_SYCC, false, 2, [](int c, int x, int y) { return c == 0 ? 10 * x + y : 128; }};
-  const std::optional<JpxImage> image = decodeJpx(encode(source, OPJ_CODEC_JP2), {});
+  const std::optional<JpxImage> image = decodeJpx(encodeJpx(source, OPJ_CODEC_JP2), {});
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 8);
   ASSERT_EQ(image->components, 3);
@@ -190,8 +104,8 @@ TEST(JpxDecoder, SubsampledYccBecomesFullSizeRgb) {
 }
 
 TEST(JpxDecoder, DamagedDataGivesNothing) {
-  const Source source{8, 8, 1, 8, OPJ_CLRSPC_GRAY, false, 1, [](int, int x, int) { return x; }};
-  Bytes file = encode(source, OPJ_CODEC_JP2);
+  const JpxTestImage source{8, 8, 1, 8, OPJ_CLRSPC_GRAY, false, 1, [](int, int x, int) { return x; }};
+  Bytes file = encodeJpx(source, OPJ_CODEC_JP2);
   EXPECT_FALSE(decodeJpx(Bytes(file.begin(), file.begin() + 60), {}));
   EXPECT_FALSE(decodeJpx(Bytes{1, 2, 3, 4, 5}, {}));
   EXPECT_FALSE(decodeJpx({}, {}));
@@ -205,14 +119,14 @@ TEST(JpxMessages, CollectErrorsAndWarnings) {
 }
 
 TEST(JpxHeader, ReadsBitsAndColourWithoutDecoding) {
-  const Source rgb{4, 4, 3, 8, OPJ_CLRSPC_SRGB, false, 1, [](int, int, int) { return 1; }};
+  const JpxTestImage rgb{4, 4, 3, 8, OPJ_CLRSPC_SRGB, false, 1, [](int, int, int) { return 1; }};
   const auto none = [](const std::string&) { FAIL(); };
-  const JpxHeaderInfo file = readJpxHeader(encode(rgb, OPJ_CODEC_JP2), none);
+  const JpxHeaderInfo file = readJpxHeader(encodeJpx(rgb, OPJ_CODEC_JP2), none);
   EXPECT_EQ(file.bitsPerComponent, 8);
   EXPECT_EQ(file.colorMode, JpxColorMode::rgb);
 
-  const Source cmyk{4, 4, 4, 12, OPJ_CLRSPC_CMYK, false, 1, [](int, int, int) { return 1; }};
-  const JpxHeaderInfo codestream = readJpxHeader(encode(cmyk, OPJ_CODEC_J2K), none);
+  const JpxTestImage cmyk{4, 4, 4, 12, OPJ_CLRSPC_CMYK, false, 1, [](int, int, int) { return 1; }};
+  const JpxHeaderInfo codestream = readJpxHeader(encodeJpx(cmyk, OPJ_CODEC_J2K), none);
   EXPECT_EQ(codestream.bitsPerComponent, 12);
   EXPECT_EQ(codestream.colorMode, JpxColorMode::cmyk);
 }

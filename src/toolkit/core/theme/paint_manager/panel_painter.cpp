@@ -1,0 +1,356 @@
+// Caption panels (title, subtitle, item buttons, gripper and frame), the parts of the date picker, and the caption
+// line of the undo list.
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#include "toolkit/core/theme/draw/draw_functions.h"
+#include "toolkit/core/theme/draw/rect.h"
+#include "toolkit/core/theme/glyph/predefined_glyphs.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
+#include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+
+namespace velto::toolkit {
+
+namespace {
+
+// The desktop's icon-title font, from which the panel texts are made.
+QFont iconTitleFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
+
+int tabFlag(const QString& text) { return text.contains(QLatin1Char('\t')) ? Qt::TextExpandTabs : 0; }
+
+// Measures the text against the rectangle's width and answers where it goes: `inset` pixels in from the left, as wide
+// as the text, centred vertically, kept inside the rectangle.
+QRect placedText(const QRect& rect, const QString& text, const QFont& f, int flags, int inset) {
+  const QFontMetrics metrics(f);
+  const QRect measured = metrics.boundingRect(QRect(0, 0, std::max(1, rect.width() - inset), 100000), flags, text);
+  QRect placed(rect.x() + inset, rect.y() + (rect.height() - measured.height()) / 2, measured.width(),
+               measured.height());
+  return placed.intersected(rect);
+}
+
+}  // namespace
+
+void CExtPaintManager::DrawCaptionPanelArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  fillSolid(dc, rect, GetColor(5, owner));
+}
+
+void CExtPaintManager::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  draw3dRect(dc, rect, GetColor(16), GetColor(5));
+}
+
+void CExtPaintManagerXP::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  drawRing(dc, rect, GetColor(16));
+}
+
+void CExtPaintManagerOffice2003::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  drawRing(dc, rect, GetColor(3027));
+}
+
+void CExtPaintManager::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
+                                              bool framed, bool pushed, bool hover) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    const QRect face = framed ? rect.adjusted(1, 0, -1, -1) : rect;
+    fillSolid(dc, face, GetColor(16));
+    if (framed) drawHLine(dc, face.x(), rightEdge(face), face.y(), GetColor(21));
+    if (hover || pushed) {
+      if (pushed)
+        draw3dRect(dc, face, GetColor(21), GetColor(5));
+      else
+        draw3dRect(dc, face, GetColor(5), GetColor(21));
+    }
+  }
+  DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, true);
+}
+
+void CExtPaintManagerXP::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
+                                                bool framed, bool pushed, bool hover) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    QRect face = rect;
+    if (framed) {
+      drawRing(dc, rect, GetColor(16));
+      face = deflated(rect, 1, 1);
+    }
+    if (hover || pushed) {
+      PushButtonPaintParams b;
+      b.rect = face;
+      b.hover = hover;
+      b.pushed = pushed;
+      b.drawBorder = false;
+      b.centreTextHorizontally = b.centreTextVertically = false;
+      DrawPushButton(dc, b);
+    } else {
+      fillSolid(dc, face, GetColor(stat_GetDisplayBitsPerPixel() <= 8 ? 2001 : 1000));
+    }
+  }
+  DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, true);
+}
+
+void CExtPaintManagerOffice2003::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text,
+                                                        const QIcon& icon, bool framed, bool pushed, bool hover) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    QRect face = rect;
+    if (framed) {
+      drawRing(dc, rect, GetColor(3027));
+      face = deflated(rect, 1, 1);
+    }
+    if (hover || pushed) {
+      PushButtonPaintParams b;
+      b.rect = face;
+      b.hover = hover;
+      b.pushed = pushed;
+      b.drawBorder = false;
+      b.centreTextHorizontally = b.centreTextVertically = false;
+      DrawPushButton(dc, b);
+    } else if (stat_GetDisplayBitsPerPixel() <= 8) {
+      fillSolid(dc, face, GetColor(2001));
+    } else {
+      stat_PaintGradientRect(dc, face, GetColor(3033), GetColor(3032), true);
+    }
+  }
+  DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, false);
+}
+
+void CExtPaintManager::DrawCaptionPanelTitle(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect) || text.isNull()) return;
+  QFont f = iconTitleFont();
+  f.setFamily(QStringLiteral("Arial"));
+  f.setWeight(QFont::Bold);
+  f.setPixelSize(20);
+  const int flags = Qt::TextWordWrap | tabFlag(text);
+  const QRect placed = placedText(rect, text, f, flags, 4);
+  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(5), f, true);
+}
+
+void CExtPaintManager::DrawCaptionPanelSubtitle(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect) || text.isNull()) return;
+  const QFont f = iconTitleFont();
+  const int flags = Qt::TextSingleLine | tabFlag(text);
+  const QRect placed = placedText(rect, text, f, flags, 7);
+  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignVCenter, GetColor(8), f, true);
+}
+
+void CExtPaintManager::DrawCaptionPanelItem(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
+                                            bool showText, bool pushed, bool hover, bool thirdState, bool) {
+  if (!isRectVisible(dc, rect)) return;
+  const QSize iconSize = icon.isNull() ? QSize(0, 0) : QSize(16, 16);
+  const int column = iconSize.width() + iconSize.width() / 2;
+  if (showText && !text.isNull()) {
+    QFont f = iconTitleFont();
+    f.setWeight(QFont::Bold);
+    const int flags = Qt::TextWordWrap | tabFlag(text);
+    const QRect placed = placedText(rect.adjusted(column, 0, 0, 0), text, f, flags, 0);
+    drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(pushed && hover && thirdState ? 5 : 18),
+             f, true);
+  }
+  if (!icon.isNull()) {
+    const QRect area = showText ? QRect(rect.x(), rect.y(), column, rect.height()) : rect;
+    const QRect at(area.x() + (area.width() - iconSize.width()) / 2, area.y() + (area.height() - iconSize.height()) / 2,
+                   iconSize.width(), iconSize.height());
+    DrawItemIcon(dc, true, false, icon, iconSize, at, pushed, true, hover, 5, false);
+  }
+}
+
+void CExtPaintManager::DrawCaptionPanelTitleArea(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    fillSolid(dc, rect, GetColor(16));
+  }
+  DrawCaptionPanelTitle(dc, rect, text);
+}
+
+void CExtPaintManagerOffice2003::DrawCaptionPanelTitleArea(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    const int kind = GetOsThemeKind();
+    if (stat_GetDisplayBitsPerPixel() > 8 && kind >= 1 && kind <= 3)
+      stat_PaintGradientRect(dc, rect, GetColor(3029), GetColor(3028), true);
+    else
+      fillSolid(dc, rect, GetColor(16));
+  }
+  DrawCaptionPanelTitle(dc, rect, text);
+}
+
+void CExtPaintManager::DrawCaptionPanelSubtitleArea(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    fillSolid(dc, rect, GetColor(15));
+    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(16));
+  }
+  DrawCaptionPanelSubtitle(dc, rect, text);
+}
+
+void CExtPaintManagerOffice2003::DrawCaptionPanelSubtitleArea(QPainter& dc, const QRect& rect, const QString& text) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    if (stat_GetDisplayBitsPerPixel() <= 8)
+      fillSolid(dc, rect, GetColor(16));
+    else
+      stat_PaintGradientRect(dc, rect, GetColor(3031), GetColor(3030), true);
+    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(3027));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(3031));
+  }
+  DrawCaptionPanelSubtitle(dc, rect, text);
+}
+
+void CExtPaintManager::DrawCaptionPanelGlyphButton(QPainter& dc, const QRect& rect) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  const QColor colours[] = {QColor(), GetColor(18)};
+  DrawGlyphCentered(dc, rect, glyphAt(glyph_position::kChevronsOverTriangle), colours);
+}
+
+void CExtPaintManager::DrawCaptionPanelBackground(QPainter& dc, const QRect& rect, bool withGripper) {
+  if (!isRectVisible(dc, rect)) return;
+  {
+    PainterState state(dc);
+    fillSolid(dc, rect, GetColor(1000));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(16));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y() + 1, GetColor(5));
+    drawVLine(dc, rect.x(), rect.y() + 1, bottomEdge(rect), GetColor(5));
+  }
+  if (withGripper) DrawCaptionPanelGripper(dc, rect, 0);
+}
+
+void CExtPaintManagerOffice2003::DrawCaptionPanelBackground(QPainter& dc, const QRect& rect, bool withGripper) {
+  if (!isRectVisible(dc, rect)) return;
+  if (stat_GetDisplayBitsPerPixel() <= 8) {
+    CExtPaintManager::DrawCaptionPanelBackground(dc, rect, true);
+    return;
+  }
+  {
+    PainterState state(dc);
+    stat_PaintGradientRect(dc, rect, GetColor(3029), GetColor(3028), true);
+  }
+  if (withGripper) DrawCaptionPanelGripper(dc, rect, -1);
+}
+
+void CExtPaintManager::DrawCaptionPanelGripper(QPainter& dc, const QRect& rect, int verticalOffset) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  const int dx = (rect.width() - 36) / 2, dy = (rect.height() - 3) / 2 + 1;
+  const QRect band = rect.adjusted(dx, dy, -dx, -dy).translated(0, verticalOffset);
+  for (int i = 0; i < 9; ++i) {
+    const QPoint at(band.x() + 4 * i, band.y());
+    fillSolid(dc, QRect(at + QPoint(1, 1), QSize(2, 2)), GetColor(5));
+    fillSolid(dc, QRect(at, QSize(2, 2)), GetColor(21));
+  }
+}
+
+void CExtPaintManager::DrawDatePickerButton(QPainter& dc, const QRect& rect, const QString& text, bool flat,
+                                            bool border, bool pushed, bool hover, const QWidget* owner) {
+  PushButtonPaintParams b;
+  b.owner = owner;
+  b.rect = rect;
+  b.text = text;
+  b.flat = flat;
+  b.drawBorder = border;
+  b.pushed = pushed;
+  b.hover = hover;
+  DrawPushButton(dc, b);
+}
+
+void CExtPaintManager::DrawDatePickerBackground(QPainter& dc, const QRect& rect, const QWidget* owner) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  fillSolid(dc, rect, GetColor(16, owner));
+}
+
+void CExtPaintManager::DrawDatePickerArea(QPainter& dc, const QRect& outer, const QRect& inner, const QWidget* owner) {
+  if (!isRectVisible(dc, outer)) return;
+  PainterState state(dc);
+  bool painted = false;
+  if (owner != nullptr && IsBackgroundGradientLook(owner)) {
+    // Child windows paint themselves; only the picker's own surface gets the host's background.
+    QRegion clip(outer);
+    for (const QObject* child : owner->children()) {
+      const auto* w = qobject_cast<const QWidget*>(child);
+      if (w != nullptr && w->isVisible() && !w->isWindow()) clip -= w->geometry();
+    }
+    dc.setClipRegion(clip, Qt::IntersectClip);
+    painted = DrawDockerBackground(dc, owner);
+    dc.setClipping(false);
+  }
+  if (!painted) fillSolid(dc, outer, GetColor(1000, owner));
+  fillSolid(dc, inner, GetColor(5, owner));
+}
+
+void CExtPaintManager::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  const QColor white(255, 255, 255);
+  draw3dRect(dc, rect, GetColor(15, owner), GetColor(21, owner));
+  draw3dRect(dc, deflated(rect, 1, 1), white, GetColor(16, owner));
+  draw3dRect(dc, deflated(rect, 2, 2), GetColor(15, owner), GetColor(15, owner));
+  draw3dRect(dc, deflated(rect, 3, 3), GetColor(16, owner), white);
+}
+
+void CExtPaintManagerXP::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
+  CExtPaintManager::DrawDatePickerFrame(dc, rect, owner);
+}
+
+void CExtPaintManagerOffice2003::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
+  if (!isRectVisible(dc, rect)) return;
+  PainterState state(dc);
+  drawRing(dc, rect, GetColor(16, owner));
+}
+
+void CExtPaintManager::DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner,
+                                                 const QWidget* owner) {
+  if (!isRectVisible(dc, frame)) return;
+  PainterState state(dc);
+  draw3dRect(dc, frame, QColor(255, 255, 255), GetColor(16, owner));
+  fillSolid(dc, inner, GetColor(1000, owner));
+}
+
+void CExtPaintManagerXP::DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner,
+                                                   const QWidget* owner) {
+  CExtPaintManager::DrawDatePickerHeaderFrame(dc, frame, inner, owner);
+}
+
+void CExtPaintManagerOffice2003::DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner,
+                                                           const QWidget* owner) {
+  if (!isRectVisible(dc, frame)) return;
+  PainterState state(dc);
+  fillSolid(dc, inner, GetColor(1000, owner));
+}
+
+void CExtPaintManager::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text, const QWidget* owner) {
+  PainterState state(dc);
+  fillSolid(dc, rect, GetMenuBackgroundColor(owner));
+  const QRect framed = deflated(rect, 3, 3).translated(0, 1);
+  draw3dRect(dc, framed, GetColor(16, owner), GetColor(5, owner));
+  if (text == nullptr) return;
+  QFont f = iconTitleFont();
+  f.setWeight(QFont::Normal);
+  drawText(dc, framed, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text), GetColor(8, owner), f, true);
+}
+
+void CExtPaintManagerXP::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text,
+                                             const QWidget* owner) {
+  PainterState state(dc);
+  fillSolid(dc, rect, GetMenuBackgroundColor(owner));
+  if (text == nullptr) return;
+  QFont f = iconTitleFont();
+  f.setWeight(QFont::Normal);
+  drawText(dc, rect, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text), GetColor(8, owner), f, true);
+}
+
+}  // namespace velto::toolkit

@@ -1,0 +1,125 @@
+// Installing themes, speaking for a frame, and reading the desktop's visual style.
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "theme_fixture.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
+#include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+#include "toolkit/core/theme/style/theme_style.h"
+
+namespace velto::toolkit::testing {
+namespace {
+
+class HolderTest : public ThemeTest {};
+
+TEST_F(HolderTest, InstallsReplacesAndRefusesUnknownClasses) {
+  auto& holder = g_PaintManager();
+  install("CExtPaintManagerStudio2005");
+  EXPECT_EQ(holder->GetThemeId(), 4);
+  EXPECT_FALSE(holder.ReplacePaintManagerByClass("CExtPaintManagerWin95"));
+  EXPECT_EQ(holder->GetThemeId(), 4);
+  ASSERT_TRUE(holder.ReplacePaintManager(nullptr));
+  EXPECT_EQ(holder->GetThemeId(), 2);
+  EXPECT_STREQ(holder->className(), "CExtPaintManagerXP");
+}
+
+TEST_F(HolderTest, InstallingTheInstalledThemeRebuildsNothing) {
+  auto& holder = g_PaintManager();
+  auto theme = std::make_unique<CExtPaintManagerOffice2003>();
+  CExtPaintManager* raw = theme.get();
+  ASSERT_TRUE(holder.ReplacePaintManager(std::move(theme)));
+  const int marker = raw->InstallColor(QColor(1, 2, 3));
+  ASSERT_TRUE(holder.ReplacePaintManager(std::unique_ptr<CExtPaintManager>(raw)));
+  EXPECT_EQ(holder.operator->(), raw);
+  EXPECT_EQ(raw->colorTableSize(), marker + 1);
+}
+
+TEST_F(HolderTest, OnlyTheStatusBarSpeaksForAFrameThatHasOne) {
+  QMainWindow frame;
+  auto* button = new QPushButton(&frame);
+  frame.setCentralWidget(button);
+  EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(button));
+  QStatusBar* status = frame.statusBar();
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(button));
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(&frame));
+  EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(status));
+  QPushButton alone;
+  EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(&alone));
+}
+
+TEST_F(HolderTest, ADesktopThemeChangeResynchronisesOncePerFrame) {
+  struct CountingTheme : CExtPaintManagerXP {
+    int* count;
+    explicit CountingTheme(int* c) : count(c) {}
+    void OnThemeChanged() override {
+      ++*count;
+      CExtPaintManagerXP::OnThemeChanged();
+    }
+  };
+  int count = 0;
+  ASSERT_TRUE(ThemeStyle::applyTheme("CExtPaintManagerXP"));
+  ASSERT_TRUE(g_PaintManager().ReplacePaintManager(std::make_unique<CountingTheme>(&count)));
+  QMainWindow frame;
+  frame.setCentralWidget(new QPushButton);
+  QStatusBar* status = frame.statusBar();
+  frame.show();
+  QEvent change(QEvent::ThemeChange);
+  QApplication::sendEvent(&frame, &change);
+  QApplication::sendEvent(status, &change);
+  EXPECT_EQ(count, 1);
+}
+
+class ScriptedStyle final : public VisualStyleProbe {
+ public:
+  ScriptedStyle(QString file, QString colour, int coloursDefined)
+      : file_(std::move(file)), colour_(std::move(colour)), defined_(coloursDefined) {}
+  bool isAppThemed() const override { return true; }
+  std::optional<ThemeName> currentThemeName() const override { return ThemeName{file_, colour_}; }
+  std::optional<QColor> taskBandColor(TaskBandColor which) const override {
+    if (static_cast<int>(which) >= defined_) return std::nullopt;
+    return QColor(10 * static_cast<int>(which), 0, 0);
+  }
+
+ private:
+  QString file_, colour_;
+  int defined_;
+};
+
+TEST_F(HolderTest, RecognisesTheSchemeByItsWholeNameInAnyCase) {
+  struct Case {
+    const char* file;
+    const char* colour;
+    int scheme;
+  };
+  const Case cases[] = {
+      {"C:/Windows/Resources/Themes/Luna/LUNA.MSSTYLES", "Metallic", 3},
+      {"luna.msstyles", "normalcolor", 1},
+      {"luna.msstyles", "HomeStead", 2},
+      {"luna.msstyles", "normalcolorx", 0},
+      {"royale.msstyles", "normalcolor", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(schemeFromThemeName({QString::fromLatin1(c.file), QString::fromLatin1(c.colour)}), c.scheme)
+        << c.file << " " << c.colour;
+}
+
+TEST_F(HolderTest, AMissingTaskBandColourKeepsTheOfficeThemeOnSystemColours) {
+  auto& holder = g_PaintManager();
+  holder.setVisualStyleProbe(std::make_unique<ScriptedStyle>("luna.msstyles", "normalcolor", 5));
+  install("CExtPaintManagerOffice2003");
+  EXPECT_EQ(holder.lunaScheme(), 1);
+  EXPECT_FALSE(holder.taskBandColorsValid());
+  EXPECT_EQ(rgb(holder.taskBandColor(TaskBandColor::EdgeFill)), rgb(40, 0, 0));
+  EXPECT_FALSE(holder->IsOsThemeColorsUsed());
+  EXPECT_FALSE(holder->GetAccentColor().has_value());
+  holder.setVisualStyleProbe(std::make_unique<ScriptedStyle>("luna.msstyles", "normalcolor", 7));
+  holder->OnThemeChanged();
+  EXPECT_TRUE(holder.taskBandColorsValid());
+  EXPECT_TRUE(holder->IsOsThemeColorsUsed());
+  EXPECT_TRUE(holder->GetAccentColor().has_value());
+}
+
+}  // namespace
+}  // namespace velto::toolkit::testing
