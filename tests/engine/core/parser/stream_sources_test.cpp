@@ -54,7 +54,8 @@ TEST(FileKeyDecrypter, ParsedStringsAndStreamsComeOutPlain) {
   pdf.stream(1, "", enciphered.view());
   pdf.stream(2, "/Type /Metadata", "<x:xmpmeta/>");
   std::string title;
-  for (char c : rc4.decryptString(GString("Title"), {3, 0}).view()) {
+  const GString encipheredTitle = rc4.decryptString(GString("Title"), {3, 0});
+  for (char c : encipheredTitle.view()) {
     static constexpr char kHex[] = "0123456789abcdef";
     title += kHex[static_cast<unsigned char>(c) >> 4];
     title += kHex[static_cast<unsigned char>(c) & 15];
