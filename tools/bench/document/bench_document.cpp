@@ -1,13 +1,13 @@
 // Opening large documents: a file of 1,000 to 10,000 pages, made at run time by joining the PDF files of the folder
 // named by VELTO_BENCH_PDF_DIR with qpdf, against qpdf counting the pages of the largest one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -62,7 +62,8 @@ class JoinedFiles {
     // Enough copies of the base for the largest count, then each count cut from that.
     const fs::path all = folder_ / "all.pdf";
     std::string copies;
-    for (int i = 0; i < kPageCounts.back(); i += std::max(1, basePages(base))) copies += " " + shellQuoted(base) + " 1-z";
+    for (int i = 0; i < kPageCounts.back(); i += std::max(1, basePages(base)))
+      copies += " " + shellQuoted(base) + " 1-z";
     if (!run("qpdf --empty --pages" + copies + " -- " + shellQuoted(all))) return;
     for (const int count : kPageCounts) {
       const fs::path out = folder_ / (std::to_string(count) + ".pdf");
