@@ -71,19 +71,19 @@ int CExtControlBar::DockBarId() const {
 }
 
 // A bar outside a frame counts as docked, as the themes expect of a bar that is being laid out.
-bool CExtControlBar::IsDocked() const { return !isFloating(); }
+bool CExtControlBar::IsDocked() const { return Frame() == nullptr || !isFloating(); }
 bool CExtControlBar::IsFloating() const { return !IsDocked() && Frame() != nullptr; }
 
 bool CExtControlBar::IsDockedHorizontally() const {
   const int dock = DockBarId();
   if (dock != 0) return dock == kDockBarTop || dock == kDockBarBottom;
-  return !isFloating() && (m_style & bar_style::kHorizontalBits) != 0;
+  return Frame() == nullptr && (m_style & bar_style::kHorizontalBits) != 0;
 }
 
 bool CExtControlBar::IsDockedVertically() const {
   const int dock = DockBarId();
   if (dock != 0) return dock == kDockBarLeft || dock == kDockBarRight;
-  return !isFloating() && (m_style & bar_style::kVerticalBits) != 0;
+  return Frame() == nullptr && (m_style & bar_style::kVerticalBits) != 0;
 }
 
 void CExtControlBar::OnTrackRowResizing(int extent) {

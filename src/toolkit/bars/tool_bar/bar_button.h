@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QPointer>
 #include <QRect>
 #include <cstdint>
@@ -54,7 +55,8 @@ class CExtBarButton {
   QPointer<QMenu> m_menu;
   QPointer<QWidget> m_ctrl;
   bool m_destroyCtrl = false;
-  QAction* m_action = nullptr;
+  // Command actions belong to the command manager, which may drop them before the bar goes.
+  QPointer<QAction> m_action;
 };
 
 }  // namespace velto::toolkit

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "toolkit/bars/bar_globals/bar_globals.h"
 #include "toolkit/controls/popup_menu/menu_tracking_flag.h"
@@ -14,6 +15,32 @@
 namespace velto::toolkit {
 
 namespace {
+
+// Shows a button's control in the bar. The control is the caller's until the button takes it for good, so taking
+// it out of the bar hands it back instead of deleting it.
+class HostedControlAction : public QWidgetAction {
+ public:
+  HostedControlAction(QWidget* control, bool destroy, QObject* parent)
+      : QWidgetAction(parent), m_control(control), m_destroy(destroy) {}
+
+ protected:
+  QWidget* createWidget(QWidget* parent) override {
+    if (!m_control) return nullptr;
+    m_control->setParent(parent);
+    return m_control;
+  }
+  void deleteWidget(QWidget* widget) override {
+    widget->hide();
+    if (m_destroy)
+      widget->deleteLater();
+    else
+      widget->setParent(nullptr);
+  }
+
+ private:
+  QPointer<QWidget> m_control;
+  bool m_destroy;
+};
 
 QString profileOf(const QWidget* window) {
   const CExtCmdProfile* profile = g_CmdManager().FindProfileOfWindow(window);
@@ -92,8 +119,10 @@ void CExtToolControlBar::Place(CExtBarButton& button, int index) {
   for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_buttons.size() && before == nullptr; ++i)
     before = m_buttons[i]->m_action;
   if (button.m_ctrl) {
-    button.m_action = insertWidget(before, button.m_ctrl);
-    button.m_action->setData(button.m_id);
+    auto* host = new HostedControlAction(button.m_ctrl, button.m_destroyCtrl, this);
+    host->setData(button.m_id);
+    insertAction(before, host);
+    button.m_action = host;
     return;
   }
   if (button.IsSeparator()) {
@@ -115,14 +144,10 @@ void CExtToolControlBar::Place(CExtBarButton& button, int index) {
 }
 
 void CExtToolControlBar::Unplace(CExtBarButton& button) {
-  QAction* action = button.m_action;
+  QAction* action = button.m_action.data();
   button.m_action = nullptr;
   if (action == nullptr) return;
   removeAction(action);
-  if (button.m_ctrl) {
-    button.m_ctrl->hide();
-    if (!button.m_destroyCtrl) button.m_ctrl->setParent(nullptr);
-  }
   // Separators and hosted controls are the bar's own actions.
   if (button.m_ctrl || button.IsSeparator()) delete action;
 }
