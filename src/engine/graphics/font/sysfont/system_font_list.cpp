@@ -159,14 +159,19 @@ std::optional<GString> SystemFontList::alias(const GString& name) const {
 }
 
 void SystemFontList::addInstalledFonts() {
-  if (!FcInit()) return;
+  // A configuration of our own, destroyed afterwards, rather than the process-wide one that lives until exit.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_POSTSCRIPT_NAME,
                                           FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = FcFontList(config, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
-  if (!set) return;
+  if (!set) {
+    FcConfigDestroy(config);
+    return;
+  }
   // Files with a second face are collections.
   std::map<std::string, int> facesOfFile;
   for (int i = 0; i < set->nfont; ++i) {
@@ -228,6 +233,7 @@ void SystemFontList::addInstalledFonts() {
     found.push_back(std::move(info));
   }
   FcFontSetDestroy(set);
+  FcConfigDestroy(config);
   // Keep the fontconfig order stable across runs: by path, then face.
   std::stable_sort(found.begin(), found.end(), [](const SystemFontInfo& a, const SystemFontInfo& b) {
     return a.path != b.path ? a.path < b.path : a.faceIndex < b.faceIndex;
