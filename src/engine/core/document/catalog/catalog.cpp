@@ -1,0 +1,294 @@
+#include "engine/core/document/catalog/catalog.h"
+
+#include <algorithm>
+
+#include "engine/core/base/error.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/file/path.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+bool readOverNetwork(const PDFDoc& doc) { return doc.getBaseStream()->getKind() == StreamKind::Http; }
+
+}  // namespace
+
+Catalog::Catalog(PDFDoc* doc) : doc_(doc), xref_(doc->getXRef()) {
+  const Object catalog = xref_->fetch(xref_->getRootNum(), xref_->getRootGen());
+  if (!catalog.isDict()) {
+    error(errSyntaxError, -1, "Catalog object is wrong type ({0:s})", catalog.getTypeName());
+    ok_ = false;
+    return;
+  }
+  if (!readPageTree(catalog)) {
+    ok_ = false;
+    return;
+  }
+  dests_ = catalog.dictLookup("Dests");
+  const Object names = catalog.dictLookup("Names");
+  nameTree_ = names.isDict() ? names.dictLookup("Dests") : Object::null();
+  readBaseURI(catalog);
+  metadata_ = catalog.dictLookup("Metadata");
+  structTreeRoot_ = catalog.dictLookup("StructTreeRoot");
+  outline_ = catalog.dictLookup("Outlines");
+  acroForm_ = catalog.dictLookup("AcroForm");
+  threads_ = catalog.dictLookup("Threads");
+  ocProperties_ = catalog.dictLookup("OCProperties");
+}
+
+Catalog::~Catalog() = default;
+
+void Catalog::readBaseURI(const Object& catalog) {
+  if (const Object uri = catalog.dictLookup("URI"); uri.isDict()) {
+    if (const Object base = uri.dictLookup("Base"); base.isString()) baseURI_ = base.getString();
+  }
+  if ((baseURI_ && !baseURI_->empty()) || !doc_->getFileName()) return;
+  GString dir = grabPath(doc_->getFileName()->view());
+  makePathAbsolute(dir);
+  GString uri(dir.view().starts_with("/") ? "file://localhost" : "file://localhost/");
+  uri.append(dir.view());
+  baseURI_ = std::move(uri);
+}
+
+bool Catalog::readPageTree(const Object& catalog) {
+  const Object top = catalog.dictLookupNF("Pages");
+  if (!top.isRef()) {
+    error(errSyntaxError, -1, "Top-level pages reference is wrong type ({0:s})", top.getTypeName());
+    return false;
+  }
+  const Object pages = top.fetch(xref_);
+  if (!pages.isDict()) {
+    error(errSyntaxError, -1, "Top-level pages object is wrong type ({0:s})", pages.getTypeName());
+    return false;
+  }
+  // The count comes from the file: no more pages than the file has objects.
+  const Object count = pages.dictLookup("Count");
+  const std::int64_t declared =
+      std::clamp<std::int64_t>(count.isInt() ? count.getInt() : 1, 0, std::max(xref_->getNumObjects(), 0));
+  if (readOverNetwork(*doc_)) {
+    pages_.resize(static_cast<std::size_t>(declared));
+    pageRefs_.assign(static_cast<std::size_t>(declared), Ref::none());
+    pageTree_ = std::make_unique<PageTreeNode>(top, declared, nullptr);
+    numPages_ = static_cast<int>(declared);
+  } else {
+    pages_.reserve(static_cast<std::size_t>(declared));
+    pageRefs_.reserve(static_cast<std::size_t>(declared));
+    std::vector<bool> visited(static_cast<std::size_t>(xref_->getLast() + 1), false);
+    if (top.getRefNum() >= 0 && top.getRefNum() <= xref_->getLast()) {
+      visited[static_cast<std::size_t>(top.getRefNum())] = true;
+    }
+    const int read = readPages(top, nullptr, 0, visited, 0);
+    if (read < 0) return false;
+    numPages_ = read;
+  }
+  if (declared != numPages_) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
+  return numPages_ > 0;
+}
+
+int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int index, std::vector<bool>& visited,
+                       int depth) {
+  const Object node = nodeRef.fetch(xref_);
+  if (!node.isDict()) {
+    error(errSyntaxError, -1, "Kid object (page {0:d}) is wrong type ({1:s})", index + 1, node.getTypeName());
+    return -1;
+  }
+  const Object type = node.dictLookup("Type");
+  const Object kids = node.dictLookup("Kids");
+  const bool hasKids = kids.isArray() && kids.arrayGetLength() > 0;
+  if (type.isName("Pages") || (!type.isName() && hasKids)) {
+    if (depth >= kMaxTreeDepth) {
+      error(errSyntaxError, -1, "Loop in Pages tree");
+      return index;
+    }
+    const PageAttrs attrs(inherited, *node.getDict());
+    const int kidCount = kids.isArray() ? kids.arrayGetLength() : 0;
+    for (int i = 0; i < kidCount; ++i) {
+      const Object kid = kids.arrayGetNF(i);
+      if (kid.isRef() && kid.getRefNum() >= 0 && kid.getRefNum() <= xref_->getLast()) {
+        const auto n = static_cast<std::size_t>(kid.getRefNum());
+        if (visited[n]) {
+          error(errSyntaxError, -1, "Loop in Pages tree");
+          continue;
+        }
+        visited[n] = true;
+      }
+      index = readPages(kid, &attrs, index, visited, depth + 1);
+      if (index < 0) return -1;
+    }
+    return index;
+  }
+  if (type.isName("Page") || (!type.isName() && kids.isNull())) {
+    auto page = std::make_unique<Page>(doc_, index + 1, *node.getDict(),
+                                       std::make_unique<PageAttrs>(inherited, *node.getDict()));
+    if (!page->isOk()) return -1;
+    storePage(index, std::move(page), nodeRef.isRef() ? nodeRef.getRef() : Ref::none());
+    return index + 1;
+  }
+  error(errSyntaxError, -1, "Kid object (page {0:d}) is wrong type ({1:s})", index + 1, node.getTypeName());
+  return index;
+}
+
+void Catalog::storePage(int index, std::unique_ptr<Page> page, Ref ref) {
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= pages_.size()) {
+    pages_.resize(i + 1);
+    pageRefs_.resize(i + 1, Ref::none());
+  }
+  pages_[i] = std::move(page);
+  pageRefs_[i] = ref;
+}
+
+Page* Catalog::getPage(int page) {
+  if (page < 1 || page > numPages_) return nullptr;
+  std::lock_guard lock(lock_);
+  if (!pages_[static_cast<std::size_t>(page - 1)]) loadPage(page);
+  return pages_[static_cast<std::size_t>(page - 1)].get();
+}
+
+Ref Catalog::getPageRef(int page) {
+  if (page < 1 || page > numPages_) return Ref::none();
+  std::lock_guard lock(lock_);
+  const auto i = static_cast<std::size_t>(page - 1);
+  if (pageRefs_[i] == Ref::none() && !pages_[i]) loadPage(page);
+  return pageRefs_[i];
+}
+
+bool Catalog::isPageLoaded(int page) {
+  if (page < 1 || page > numPages_) return false;
+  std::lock_guard lock(lock_);
+  return pages_[static_cast<std::size_t>(page - 1)] != nullptr;
+}
+
+int Catalog::findPage(int num, int gen) {
+  const bool network = readOverNetwork(*doc_);
+  for (int page = 1; page <= numPages_; ++page) {
+    if (!network) getPage(page);
+    std::lock_guard lock(lock_);
+    if (pageRefs_[static_cast<std::size_t>(page - 1)] == Ref{num, gen}) return page;
+  }
+  return 0;
+}
+
+const PDFRectangle* Catalog::getPageBox(int page) {
+  const Page* p = getPage(page);
+  return p ? &p->getCropBox() : nullptr;
+}
+
+int Catalog::getPageRotate(int page) {
+  const Page* p = getPage(page);
+  return p ? p->getRotate() : 0;
+}
+
+void Catalog::insertPageEntry(int page, int num, int gen) {
+  std::lock_guard lock(lock_);
+  const auto i = static_cast<std::size_t>(std::clamp(page, 1, numPages_ + 1) - 1);
+  pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(i), nullptr);
+  pageRefs_.insert(pageRefs_.begin() + static_cast<std::ptrdiff_t>(i), Ref{num, gen});
+  ++numPages_;
+  for (std::size_t k = i + 1; k < pages_.size(); ++k) {
+    if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
+  }
+  // The tree changed under the editor: it is read again from the catalog.
+  pageTree_.reset();
+  loadPage(static_cast<int>(i) + 1);
+}
+
+void Catalog::removePageEntry(int page) {
+  std::lock_guard lock(lock_);
+  if (page < 1 || page > numPages_) return;
+  const auto i = static_cast<std::size_t>(page - 1);
+  pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
+  pageRefs_.erase(pageRefs_.begin() + static_cast<std::ptrdiff_t>(i));
+  --numPages_;
+  for (std::size_t k = i; k < pages_.size(); ++k) {
+    if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
+  }
+  pageTree_.reset();
+}
+
+void Catalog::setEmptyPage(int page) {
+  pages_[static_cast<std::size_t>(page - 1)] = std::make_unique<Page>(doc_, page);
+}
+
+void Catalog::loadPage(int page) {
+  if (!pageTree_) {
+    const Object catalog = xref_->fetch(xref_->getRootNum(), xref_->getRootGen());
+    Object top = catalog.dictLookupNF("Pages");
+    if (!top.isIndirect()) {
+      setEmptyPage(page);
+      return;
+    }
+    pageTree_ = std::make_unique<PageTreeNode>(std::move(top), numPages_, nullptr);
+  }
+  PageTreeNode* node = pageTree_.get();
+  std::int64_t rest = page - 1;
+  for (int depth = 0;; ++depth) {
+    if (rest >= node->count || depth > kMaxTreeDepth) {
+      error(errSyntaxError, -1, "Internal error in page tree");
+      setEmptyPage(page);
+      return;
+    }
+    if (!node->expanded) {
+      if (!expand(*node, page)) return;  // node was page p, or could not be read
+    }
+    PageTreeNode* next = nullptr;
+    for (const auto& kid : node->kids) {
+      if (rest < kid->count) {
+        next = kid.get();
+        break;
+      }
+      rest -= kid->count;
+    }
+    if (!next) {
+      error(errSyntaxError, -1, "Invalid page count in page tree");
+      setEmptyPage(page);
+      return;
+    }
+    node = next;
+  }
+}
+
+// Reads node: a node with kids gets a child for each; a leaf becomes the page. True when the descent goes on.
+bool Catalog::expand(PageTreeNode& node, int page) {
+  for (const PageTreeNode* up = node.parent; up; up = up->parent) {
+    if (node.ref.isRef() && up->ref.isRef() && up->ref.getRef() == node.ref.getRef()) {
+      error(errSyntaxError, -1, "Loop in Pages tree");
+      setEmptyPage(page);
+      return false;
+    }
+  }
+  const Object obj = node.ref.fetch(xref_);
+  if (!obj.isDict()) {
+    error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", obj.getTypeName());
+    setEmptyPage(page);
+    return false;
+  }
+  auto attrs = std::make_unique<PageAttrs>(node.parent ? node.parent->attrs.get() : nullptr, *obj.getDict());
+  const Object kids = obj.dictLookup("Kids");
+  if (!kids.isArray()) {
+    const auto i = static_cast<std::size_t>(page - 1);
+    pageRefs_[i] = node.ref.isRef() ? node.ref.getRef() : Ref::none();
+    auto loaded = std::make_unique<Page>(doc_, page, *obj.getDict(), std::move(attrs));
+    pages_[i] = loaded->isOk() ? std::move(loaded) : std::make_unique<Page>(doc_, page);
+    return false;
+  }
+  node.attrs = std::move(attrs);
+  node.expanded = true;
+  for (int k = 0; k < kids.arrayGetLength(); ++k) {
+    Object kid = kids.arrayGetNF(k);
+    if (!kid.isIndirect()) {
+      error(errSyntaxError, -1, "Page tree reference is wrong type ({0:s})", kid.getTypeName());
+      continue;
+    }
+    const Object kidObj = kid.fetch(xref_);
+    if (!kidObj.isDict()) {
+      error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", kidObj.getTypeName());
+      continue;
+    }
+    const Object count = kidObj.dictLookup("Count");
+    const std::int64_t pages = count.isInt() ? std::max(count.getInt(), 0) : 1;
+    node.kids.push_back(std::make_unique<PageTreeNode>(std::move(kid), pages, &node));
+  }
+  return true;
+}

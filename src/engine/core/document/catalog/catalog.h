@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/core/base/gstring.h"
+#include "engine/core/document/catalog/page_tree_node.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/object/object.h"
+
+class PDFDoc;
+class XRef;
+
+// The document catalog (ISO 32000-1, 7.7.2) and its page tree (7.7.3). A document from a file has all its pages
+// built when it opens; one read over the network builds each page when it is first asked for.
+//
+// Threads: the page lock guards the pages, their references and the page tree, so that two threads asking for the
+// same page build it once. A page handed out is used without the lock; pages go only through the page-entry edits
+// and the destructor.
+class Catalog {
+ public:
+  // Page trees nested deeper than this are damage.
+  static constexpr int kMaxTreeDepth = 1000;
+
+  explicit Catalog(PDFDoc* doc);
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
+
+  bool isOk() const { return ok_; }
+  int getNumPages() const { return numPages_; }
+  // Page 1 to getNumPages(), loaded when needed; null outside that range.
+  Page* getPage(int page);
+  // The page's reference, loading the page when it is not yet known; none outside the range.
+  Ref getPageRef(int page);
+  bool isPageLoaded(int page);
+  // The number of the page with that reference, or 0.
+  int findPage(int num, int gen);
+  // The page's crop box; null outside the range.
+  const PDFRectangle* getPageBox(int page);
+  // The page's rotation; 0 outside the range.
+  int getPageRotate(int page);
+
+  // The page editor's changes: a new page entry at page (1 to getNumPages() + 1), loaded at once, and the removal
+  // of one.
+  void insertPageEntry(int page, int num, int gen);
+  void removePageEntry(int page);
+
+  const Object& getDests() const { return dests_; }
+  const Object& getNameTree() const { return nameTree_; }
+  const GString* getBaseURI() const { return baseURI_ ? &*baseURI_ : nullptr; }
+  const Object& getMetadata() const { return metadata_; }
+  const Object& getStructTreeRoot() const { return structTreeRoot_; }
+  const Object& getOutline() const { return outline_; }
+  const Object& getAcroForm() const { return acroForm_; }
+  const Object& getThreads() const { return threads_; }
+  const Object& getOCProperties() const { return ocProperties_; }
+
+ private:
+  bool readPageTree(const Object& catalog);
+  // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
+  int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, std::vector<bool>& visited, int depth);
+  void storePage(int index, std::unique_ptr<Page> page, Ref ref);
+  void readBaseURI(const Object& catalog);
+  // The on-demand loader; the lock is held.
+  void loadPage(int page);
+  bool expand(PageTreeNode& node, int page);
+  void setEmptyPage(int page);
+
+  PDFDoc* doc_;
+  XRef* xref_;
+  std::recursive_mutex lock_;
+  std::unique_ptr<PageTreeNode> pageTree_;
+  std::vector<std::unique_ptr<Page>> pages_;
+  std::vector<Ref> pageRefs_;
+  int numPages_ = 0;
+  Object dests_, nameTree_;
+  std::optional<GString> baseURI_;
+  Object metadata_, structTreeRoot_, outline_, acroForm_, threads_, ocProperties_;
+  bool ok_ = true;
+};

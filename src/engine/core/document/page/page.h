@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/document/page/page_attrs.h"
+#include "engine/core/object/object.h"
+
+class PDFDoc;
+class XRef;
+
+// One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values.
+// Readable from any thread once the catalog handed it out; changed only under the document lock.
+class Page {
+ public:
+  // A page read from its dictionary. isOk is false when its annotations or contents have a wrong type.
+  Page(PDFDoc* doc, int num, const Dict& dict, std::unique_ptr<PageAttrs> attrs);
+  // An empty page: what a page that cannot be read becomes.
+  Page(PDFDoc* doc, int num);
+
+  bool isOk() const { return ok_; }
+  int getNum() const { return num_; }
+  PDFDoc* getDoc() const { return doc_; }
+  const PageAttrs& getAttrs() const { return *attrs_; }
+  const PDFRectangle& getMediaBox() const { return attrs_->getMediaBox(); }
+  const PDFRectangle& getCropBox() const { return attrs_->getCropBox(); }
+  bool isCropped() const { return attrs_->isCropped(); }
+  const PDFRectangle& getBleedBox() const { return attrs_->getBleedBox(); }
+  const PDFRectangle& getTrimBox() const { return attrs_->getTrimBox(); }
+  const PDFRectangle& getArtBox() const { return attrs_->getArtBox(); }
+  int getRotate() const { return attrs_->getRotate(); }
+  const Object& getLastModified() const { return attrs_->getLastModified(); }
+  const Object& getBoxColorInfo() const { return attrs_->getBoxColorInfo(); }
+  const Object& getGroup() const { return attrs_->getGroup(); }
+  const Object& getMetadata() const { return attrs_->getMetadata(); }
+  const Object& getPieceInfo() const { return attrs_->getPieceInfo(); }
+  const Object& getSeparationInfo() const { return attrs_->getSeparationInfo(); }
+  Dict* getResourceDict() const { return attrs_->getResourceDict(); }
+
+  // The unfetched values: null, an array, a reference or an "editobj" value.
+  const Object& getAnnotsObj() const { return annots_; }
+  const Object& getBeads() const { return beads_; }
+  const Object& getContents() const { return contents_; }
+
+  // The item of the "Annots" array (unfetched) that refers to the object with that number; out is left alone when
+  // none does.
+  void getAnnotObj(int objNum, Object& out) const;
+
+  void setNum(int num) { num_ = num; }
+  // Replaces the contents value with a copy of value.
+  void setContents(const Object& value) { contents_ = value; }
+  // Replaces the "Annots" value after the annotation array was rebuilt.
+  void setAnnotsObj(const Object& value) { annots_ = value; }
+
+ private:
+  // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.
+  static bool isEntryKind(const Object& value);
+
+  PDFDoc* doc_;
+  int num_;
+  std::unique_ptr<PageAttrs> attrs_;
+  Object annots_, beads_, contents_;
+  bool ok_ = true;
+};

@@ -1,0 +1,317 @@
+#include "engine/core/document/pdf_doc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+#include "engine/core/base/error.h"
+#include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/save/file_replacement.h"
+#include "engine/core/file/file_open.h"
+#include "engine/core/file/utf16_names.h"
+#include "engine/core/security/security_handler.h"
+#include "engine/core/stream/file_stream.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+// How far into the file the header is looked for.
+constexpr int kHeaderSearchBytes = 1024;
+constexpr std::string_view kHeader = "%PDF-";
+// The newest version whose syntax the engine knows; later files are read anyway.
+constexpr double kSupportedVersion = 1.7001;
+constexpr std::size_t kCopyBlockBytes = 40960;
+
+int openForReading(const GString& name) {
+  const int fd = ::open(name.getCString(), O_RDONLY | O_CLOEXEC);
+  setLastSystemError(fd < 0 ? errno : 0);
+  return fd;
+}
+
+// Copies the stream into out: exactly length bytes when length is 1 or more, else all of it. False when the stream
+// ends early or reports an error, or a write fails.
+bool copyStream(Stream& from, std::int64_t length, FileReplacement& out, const GString& name) {
+  std::array<std::uint8_t, kCopyBlockBytes> block{};
+  for (std::int64_t done = 0; length < 1 || done < length;) {
+    const std::size_t want =
+        length < 1 ? block.size() : static_cast<std::size_t>(std::min<std::int64_t>(length - done, block.size()));
+    const int got = from.getBlock(std::span(block).first(want));
+    if (from.getErrorCode() != 0 || (got <= 0 && length >= 1)) {
+      error(errIO, -1, "Couldn't read document stream");
+      return false;
+    }
+    if (got <= 0) break;
+    if (!out.write(std::span(block).first(static_cast<std::size_t>(got)))) {
+      error(errIO, -1, "Couldn't write file '{0:t}'", name);
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+PDFDoc::PDFDoc(const GString* cacheDir) {
+  if (cacheDir) cacheDir_ = *cacheDir;
+}
+
+PDFDoc::PDFDoc(const GString& fileName, const GString* ownerPassword, const GString* cacheDir) : PDFDoc(cacheDir) {
+  if (openFile(fileName)) setup(ownerPassword);
+}
+
+PDFDoc::PDFDoc(const GString& fileName, std::unique_ptr<SecurityHandler> securityHandler, const GString* cacheDir)
+    : PDFDoc(cacheDir) {
+  secHdlr_ = std::move(securityHandler);
+  handlerGiven_ = secHdlr_ != nullptr;
+  if (openFile(fileName)) setup(nullptr);
+}
+
+PDFDoc::PDFDoc(std::unique_ptr<BaseStream> str, const GString* ownerPassword, const GString* cacheDir)
+    : PDFDoc(cacheDir) {
+  str_ = std::move(str);
+  if (const GString* name = str_->getFileName()) fileName_ = *name;
+  setup(ownerPassword);
+}
+
+PDFDoc::~PDFDoc() = default;
+
+bool PDFDoc::openFile(const GString& fileName) {
+  fileName_ = fileName;
+  const int fd = openForReading(fileName);
+  if (fd < 0) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+    errCode_ = kErrOpenFile;
+    return false;
+  }
+  fromFile_ = true;
+  str_ = std::make_unique<FileStream>(fd, Object());
+  return true;
+}
+
+std::u16string PDFDoc::getFileNameU() const { return fileName_ ? utf8ToWide(fileName_->view()) : std::u16string(); }
+
+void PDFDoc::setup(const GString* ownerPassword) {
+  str_->reset();
+  checkHeader();
+  if (!setupXRefAndCatalog(false, ownerPassword)) {
+    // A download cannot be scanned without fetching all of it.
+    if (str_->getKind() == StreamKind::Http || (errCode_ != kErrBadCatalog && errCode_ != kErrDamaged)) return;
+    error(errSyntaxWarning, -1, "PDF file is damaged - attempting to reconstruct xref table...");
+    if (!setupXRefAndCatalog(true, ownerPassword)) return;
+  }
+  errCode_ = kErrNone;
+  ok_ = true;
+}
+
+void PDFDoc::checkHeader() {
+  pdfVersion_ = 0;
+  std::array<char, kHeaderSearchBytes + 1> head{};
+  for (int i = 0; i < kHeaderSearchBytes; ++i) {
+    const int c = str_->getChar();
+    head[static_cast<std::size_t>(i)] = static_cast<char>(c == EOF ? 0xff : c);
+  }
+  const std::string_view text(head.data(), kHeaderSearchBytes);
+  const std::size_t at = text.find(kHeader);
+  if (at == std::string_view::npos || at > kHeaderSearchBytes - 6) {
+    error(errSyntaxWarning, -1, "May not be a PDF file (continuing anyway)");
+    return;
+  }
+  str_->moveStart(static_cast<std::int64_t>(at));
+  std::string_view version = text.substr(at + kHeader.size());
+  version = version.substr(0, version.find_first_of(" \t\n\r"));
+  if (version.empty()) {
+    error(errSyntaxWarning, -1, "May not be a PDF file (continuing anyway)");
+    return;
+  }
+  double value = 0;
+  const bool digit = version[0] >= '0' && version[0] <= '9';
+  if (digit) std::from_chars(version.data(), version.data() + version.size(), value);
+  pdfVersion_ = value;
+  if (!digit || value > kSupportedVersion) {
+    error(errSyntaxWarning, -1, "PDF version {0:s} -- tarn supports version {1:s} (continuing anyway)", version, "1.7");
+  }
+}
+
+bool PDFDoc::setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword) {
+  catalog_.reset();
+  xref_ = std::make_unique<XRef>(str_.get(), reconstruct, cacheDir_ ? &*cacheDir_ : nullptr);
+  if (!xref_->isOk()) {
+    error(errSyntaxError, -1, "Couldn't read xref table");
+    errCode_ = xref_->getErrorCode();
+  } else if (!checkEncryption(ownerPassword)) {
+    errCode_ = kErrEncrypted;
+  } else {
+    catalog_ = std::make_unique<Catalog>(this);
+    if (catalog_->isOk()) return true;
+    error(errSyntaxError, -1, "Couldn't read page catalog");
+    errCode_ = kErrBadCatalog;
+    catalog_.reset();
+  }
+  xref_.reset();
+  return false;
+}
+
+bool PDFDoc::checkEncryption(const GString* ownerPassword) {
+  bool ok = true;
+  const Object encrypt = xref_->getTrailerDict().dictLookup("Encrypt");
+  if (encrypt.isDict()) {
+    if (!handlerGiven_) {
+      secHdlr_ = SecurityHandler::make(this, encrypt, xref_->getTrailerDict().dictLookup("ID"));
+      ok = secHdlr_ && (secHdlr_->isUnencrypted() || secHdlr_->checkEncryption(ownerPassword, nullptr));
+      // A rebuilt table after a damaged catalog keeps this authorisation instead of asking again.
+      handlerGiven_ = ok;
+    }
+    if (ok && secHdlr_ && !secHdlr_->isUnencrypted()) {
+      const int keyLength = secHdlr_->getFileKeyLength();
+      xref_->setEncryption(keyLength, secHdlr_->getPermissionFlags(), secHdlr_->getOwnerPasswordOk(),
+                           std::span(secHdlr_->getFileKey(), static_cast<std::size_t>(std::clamp(keyLength, 0, 32))),
+                           secHdlr_->getEncVersion(), secHdlr_->getEncAlgorithm(), secHdlr_->getEncryptMetadata());
+    }
+  }
+  readFileId();
+  return ok;
+}
+
+void PDFDoc::readFileId() {
+  const Object id = xref_->getTrailerDict().dictLookup("ID");
+  if (!id.isArray()) return;
+  if (const Object first = id.arrayGet(0); first.isString()) id1_ = first.getString();
+  if (const Object second = id.arrayGet(1); second.isString()) id2_ = second.getString();
+}
+
+int PDFDoc::getNumPages() const { return catalog_ ? catalog_->getNumPages() : 0; }
+
+bool PDFDoc::isEncrypted() const { return xref_ && xref_->isEncrypted(); }
+int PDFDoc::getPermFlags() const { return xref_ ? xref_->getPermFlags() : 0; }
+bool PDFDoc::isOwnerPasswordOk() const { return xref_ && xref_->isOwnerPasswordOk(); }
+
+void PDFDoc::setLock(std::recursive_mutex* lock) {
+  lock_ = lock;
+  if (xref_) xref_->setDocLock(lock);
+}
+
+void PDFDoc::lock() {
+  if (lock_) lock_->lock();
+}
+
+void PDFDoc::unlock() {
+  if (lock_) lock_->unlock();
+}
+
+int PDFDoc::loadPageOverHttp(int page) {
+  if (!catalog_ || str_->getKind() != StreamKind::Http || catalog_->isPageLoaded(page)) return 0;
+  std::lock_guard<PDFDoc> guard(*this);
+  str_->setError(0, {});
+  const Page* loaded = catalog_->getPage(page);
+  if (const int code = str_->getErrorCode(); code != 0) return code > 0 ? -code : code;
+  return loaded ? 1 : 0;
+}
+
+bool PDFDoc::saveAs(const GString& name, std::int64_t length) {
+  FileReplacement out(name);
+  if (!out.isOpen()) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", name);
+    return false;
+  }
+  // Offsets count from the header, but the copy starts at byte 0, so that bytes before the header stay with it.
+  const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
+  whole->reset();
+  const bool copied = copyStream(*whole, length, out, name);
+  whole->close();
+  if (!copied) return false;
+  if (!out.commit()) {
+    error(errIO, -1, "Couldn't write file '{0:t}'", name);
+    return false;
+  }
+  return true;
+}
+
+int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileName) {
+  if (fileName) return patchFile(&update, *fileName, offset);
+  switch (str_->getKind()) {
+    case StreamKind::File: {
+      if (!fileName_) return kErrOpenFile;
+      auto* file = static_cast<FileStream*>(str_.get());
+      return file->writeUpdateAndReopen(
+          *fileName_, offset, update,
+          [](const GString& name, std::int64_t at, Stream& data) { return patchFile(&data, name, at); });
+    }
+    case StreamKind::BlockCached:
+    case StreamKind::Http: {
+      auto* cached = static_cast<CachedBlockStream*>(str_.get());
+      cached->setPos(offset);
+      update.reset();
+      std::array<std::uint8_t, kCopyBlockBytes> block{};
+      std::int64_t copied = 0;
+      for (int got; (got = update.getBlock(block)) > 0; copied += got) {
+        if (cached->writeBytes(std::span(block).first(static_cast<std::size_t>(got))) != got) {
+          update.close();
+          return kErrWrite;
+        }
+      }
+      update.close();
+      cached->setSize(offset + copied);
+      cached->setPos(offset + copied);
+      return 0;
+    }
+    default:
+      return kErrOpenFile;
+  }
+}
+
+int PDFDoc::patchFile(Stream* update, const GString& fileName, std::int64_t offset) {
+  if (update) update->reset();
+  const int fd = openForReading(fileName);
+  if (fd < 0) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+    return kErrOpenFile;
+  }
+  FileStream old(fd, Object());
+  FileReplacement out(fileName);
+  if (!out.isOpen()) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+    return kErrOpenFile;
+  }
+  old.reset();
+  if (offset < 0 || old.getLength() < offset) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+    return kErrWrite;
+  }
+  if ((offset > 0 && !copyStream(old, offset, out, fileName)) || (update && !copyStream(*update, 0, out, fileName))) {
+    return kErrWrite;
+  }
+  if (update) update->close();
+  if (!out.commit()) {
+    error(errIO, -1, "Couldn't write file '{0:t}'", fileName);
+    return kErrWrite;
+  }
+  return 0;
+}
+
+int PDFDoc::rebindToFile(const GString* name) {
+  if (!name || name->empty() || (fileName_ && *fileName_ == *name)) return 0;
+  const int fd = openForReading(*name);
+  if (fd < 0) return kErrOpenFile;
+  fileName_ = *name;
+  if (fromFile_ && str_->getKind() == StreamKind::File) {
+    static_cast<FileStream*>(str_.get())->replaceFile(fd);
+    return 0;
+  }
+  // The saved file holds the same bytes from byte 0, so offsets still count from the same header.
+  const std::int64_t start = xref_ ? xref_->getStart() : str_->getStart();
+  auto stream = std::make_unique<FileStream>(fd, Object());
+  stream->moveStart(start);
+  stream->reset();
+  retiredStreams_.push_back(std::move(str_));
+  str_ = std::move(stream);
+  fromFile_ = true;
+  if (xref_) xref_->setBaseStream(str_.get());
+  return 0;
+}

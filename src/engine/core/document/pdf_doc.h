@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/core/base/gstring.h"
+#include "engine/core/object/object.h"
+
+class BaseStream;
+class Catalog;
+class Page;
+class SecurityHandler;
+class Stream;
+class XRef;
+
+// One open PDF document: its bytes, its cross-reference table, its catalog and, when it is encrypted, its security
+// handler. Made and set up in one step; ok and the error code tell the outcome.
+//
+// Threads: the book opens, saves and closes a document under its document lock and hands that lock in with setLock;
+// readers on other threads enter it through lock() (or the table's) around the work that needs it.
+class PDFDoc {
+ public:
+  // What getErrorCode answers.
+  static constexpr int kErrNone = 0;
+  static constexpr int kErrOpenFile = 1;
+  static constexpr int kErrBadCatalog = 2;
+  static constexpr int kErrDamaged = 3;
+  static constexpr int kErrEncrypted = 4;
+
+  // What saveUpdate and patchFile answer besides 0 and kErrOpenFile.
+  static constexpr int kErrWrite = 10;
+
+  // Opens a file by its UTF-8 name. ownerPassword is tried as the owner password with the empty user password
+  // before the user is asked. cacheDir: the folder for temporary files, null for the engine's.
+  PDFDoc(const GString& fileName, const GString* ownerPassword = nullptr, const GString* cacheDir = nullptr);
+  // Opens a file with a handler that is already authorised.
+  PDFDoc(const GString& fileName, std::unique_ptr<SecurityHandler> securityHandler, const GString* cacheDir);
+  // Reads a stream that the caller built (a download, bytes in memory).
+  PDFDoc(std::unique_ptr<BaseStream> str, const GString* ownerPassword = nullptr, const GString* cacheDir = nullptr);
+  ~PDFDoc();
+  PDFDoc(const PDFDoc&) = delete;
+  PDFDoc& operator=(const PDFDoc&) = delete;
+
+  bool isOk() const { return ok_; }
+  int getErrorCode() const { return errCode_; }
+  const GString* getFileName() const { return fileName_ ? &*fileName_ : nullptr; }
+  std::u16string getFileNameU() const;
+  BaseStream* getBaseStream() const { return str_.get(); }
+  // From the header; 0 when there is none.
+  double getPDFVersion() const { return pdfVersion_; }
+  XRef* getXRef() const { return xref_.get(); }
+  Catalog* getCatalog() const { return catalog_.get(); }
+  int getNumPages() const;
+  SecurityHandler* getSecurityHandler() const { return secHdlr_.get(); }
+  // The first and second strings of the trailer's ID, or null.
+  const GString* getID1() const { return id1_ ? &*id1_ : nullptr; }
+  const GString* getID2() const { return id2_ ? &*id2_ : nullptr; }
+
+  bool isEncrypted() const;
+  int getPermFlags() const;
+  bool isOwnerPasswordOk() const;
+
+  // The book's document lock: set once after opening, also for the table.
+  void setLock(std::recursive_mutex* lock);
+  void lock();
+  void unlock();
+
+  // Loads one page of a document still arriving over the network: 1 when a page was made, 0 when there was nothing
+  // to do or no page, the negated error code of the download when a block it needed was missing.
+  int loadPageOverHttp(int page);
+
+  // Writes the document's bytes (the first length bytes when length is 1 or more) into a file beside name and puts
+  // it in place of name; false, with name untouched, when anything fails.
+  bool saveAs(const GString& name, std::int64_t length = 0);
+  // Appends update at offset: into the named file, or, without a name, into the document's own storage so that
+  // readers continue on the updated bytes. 0, kErrOpenFile or kErrWrite.
+  int saveUpdate(std::int64_t offset, Stream& update, const GString* fileName);
+  // Writes the first offset bytes of the named file and then update into a file beside it, and puts that in its
+  // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite.
+  static int patchFile(Stream* update, const GString& fileName, std::int64_t offset);
+  // After the document was saved as name: reads that file from now on. 0, or kErrOpenFile.
+  int rebindToFile(const GString* name);
+
+ private:
+  explicit PDFDoc(const GString* cacheDir);
+  bool openFile(const GString& fileName);
+  void setup(const GString* ownerPassword);
+  void checkHeader();
+  bool setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword);
+  bool checkEncryption(const GString* ownerPassword);
+  void readFileId();
+
+  std::optional<GString> fileName_;
+  bool fromFile_ = false;
+  std::unique_ptr<BaseStream> str_;
+  // Streams the document read before it was rebound; sub-streams of them may still be in use.
+  std::vector<std::unique_ptr<BaseStream>> retiredStreams_;
+  double pdfVersion_ = 0;
+  std::optional<GString> cacheDir_;
+  std::unique_ptr<SecurityHandler> secHdlr_;
+  bool handlerGiven_ = false;
+  std::unique_ptr<XRef> xref_;
+  std::unique_ptr<Catalog> catalog_;
+  std::optional<GString> id1_, id2_;
+  std::recursive_mutex* lock_ = nullptr;
+  bool ok_ = false;
+  int errCode_ = kErrNone;
+};

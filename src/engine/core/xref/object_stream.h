@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/object/object.h"
+
+class BaseStream;
+class CFileBlockCache;
+class XRef;
+
+// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header is read once; the objects are parsed
+// all at once when the decoded bytes stay in memory, or one by one when they live in the document's block cache.
+// Threads share it through std::shared_ptr; its own lock guards the parse of a packed object.
+class ObjectStream {
+ public:
+  // More objects than this in one stream are refused.
+  static constexpr int kMaxObjects = 1000000;
+  // Decoded bytes beyond this are not kept: no document packs that much into one stream.
+  static constexpr std::int64_t kMaxDecodedBytes = std::int64_t{256} << 20;
+
+  // Null, after an error report, when the stream is missing or its header is damaged. With a block cache the
+  // decoded bytes go there; otherwise they stay in memory.
+  static std::shared_ptr<ObjectStream> load(XRef& xref, int streamNum, const std::shared_ptr<CFileBlockCache>& cache,
+                                            int recursionDepth);
+
+  // The packed object at index slot, or null when the slot holds another object number: writers reuse slots
+  // without telling the table.
+  Object objectAt(int slot, int expectedNumber);
+
+  ~ObjectStream();
+  ObjectStream(const ObjectStream&) = delete;
+  ObjectStream& operator=(const ObjectStream&) = delete;
+
+  int getStreamNum() const { return streamNum_; }
+  int getObjectCount() const { return static_cast<int>(slots_.size()); }
+  // The decoded bytes kept, which the cache counts against its byte total.
+  std::int64_t getDataSize() const { return dataSize_; }
+
+ private:
+  struct Slot {
+    int number;
+    std::int64_t begin, end;  // in data_; end -1 for the last object, which runs to the end of the data
+  };
+
+  ObjectStream(XRef& xref, int streamNum);
+  bool readHeader(Stream& stream, std::int64_t first, int count);
+  bool keepData(Stream& stream, const std::shared_ptr<CFileBlockCache>& cache);
+  Object parseSlot(const Slot& slot);
+
+  XRef& xref_;
+  int streamNum_;
+  std::vector<Slot> slots_;
+  std::unique_ptr<BaseStream> data_;
+  std::int64_t dataSize_ = 0;
+  std::vector<Object> objects_;  // parsed at once when the data is in memory; empty otherwise
+  std::mutex mutex_;
+};

@@ -1,0 +1,105 @@
+#include "engine/core/document/catalog/catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/document/pdf_doc.h"
+#include "memory_document.h"
+#include "support/error_recorder.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+// A catalog (object 1) over a page tree (object 2) whose kids and count the test writes.
+std::string pageTree(const std::string& kids, const std::string& count, int pages, const std::string& extra = {}) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + count + " >>");
+  for (int i = 0; i < pages; ++i) pdf.object(10 + i, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.raw(extra);
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+TEST(Catalog, PageCountsFollowThePagesFound) {
+  struct Case {
+    const char* name;
+    std::string kids, count;
+    int expected;
+    bool countMessage;
+  };
+  for (const Case& c : {Case{"right count", "10 0 R 11 0 R 12 0 R", "3", 3, false},
+                        Case{"count too high", "10 0 R 11 0 R 12 0 R", "10", 3, true},
+                        Case{"negative count", "10 0 R 11 0 R 12 0 R", "-5", 3, true},
+                        Case{"huge count", "10 0 R 11 0 R 12 0 R", "2000000000", 3, true}}) {
+    ErrorRecorder errors;
+    const auto doc = openMemoryDocument(pageTree(c.kids, c.count, 3));
+    ASSERT_TRUE(doc->isOk()) << c.name;
+    EXPECT_EQ(doc->getNumPages(), c.expected) << c.name;
+    EXPECT_EQ(contains(errors.messages(), "Page count in top-level pages object is incorrect"), c.countMessage)
+        << c.name;
+  }
+}
+
+TEST(Catalog, KidPointingBackToItsParentIsSkipped) {
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(pageTree("10 0 R 2 0 R 11 0 R 10 0 R", "2", 2));
+  ASSERT_TRUE(doc->isOk());
+  EXPECT_EQ(doc->getNumPages(), 2);
+  EXPECT_TRUE(contains(errors.messages(), "Loop in Pages tree"));
+  EXPECT_EQ(doc->getCatalog()->getPageRef(2), (Ref{11, 0}));
+  EXPECT_EQ(doc->getCatalog()->findPage(11, 0), 2);
+  EXPECT_EQ(doc->getCatalog()->findPage(2, 0), 0);
+}
+
+TEST(Catalog, DeepTreesEndWithoutExhaustingTheStack) {
+  // Each node holds the next one: a chain far deeper than any real tree.
+  PdfBuilder pdf;
+  constexpr int kDepth = 5000;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  for (int i = 0; i < kDepth; ++i) {
+    pdf.object(2 + i, "<< /Type /Pages /Kids [" + std::to_string(3 + i) + " 0 R] /Count 1 >>");
+  }
+  pdf.object(2 + kDepth, "<< /Type /Page >>");
+  pdf.xrefTable(1);
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(pdf.bytes());
+  EXPECT_FALSE(doc->isOk());
+  EXPECT_EQ(doc->getErrorCode(), PDFDoc::kErrBadCatalog);
+}
+
+TEST(Catalog, InsertingAndRemovingPageEntriesRenumbersPages) {
+  const auto doc = openMemoryDocument(pageTree("10 0 R 11 0 R 12 0 R", "3", 3));
+  ASSERT_TRUE(doc->isOk());
+  Catalog& catalog = *doc->getCatalog();
+  Page* second = catalog.getPage(2);
+  catalog.insertPageEntry(1, 12, 0);
+  EXPECT_EQ(catalog.getNumPages(), 4);
+  EXPECT_EQ(second->getNum(), 3);
+  // The new entry is loaded at once, from the page tree as the editor left it.
+  ASSERT_TRUE(catalog.isPageLoaded(1));
+  EXPECT_EQ(catalog.getPage(1)->getNum(), 1);
+  catalog.removePageEntry(1);
+  EXPECT_EQ(catalog.getNumPages(), 3);
+  EXPECT_EQ(second->getNum(), 2);
+  EXPECT_EQ(catalog.getPage(2), second);
+  EXPECT_EQ(catalog.getPage(4), nullptr);
+}
+
+TEST(Catalog, EntriesAndBaseURI) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /URI << /Base (http://example.com/) >> /Outlines 5 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.object(5, "<< /Type /Outlines /Count 0 >>");
+  pdf.xrefTable(1);
+  const auto doc = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(doc->isOk());
+  ASSERT_NE(doc->getCatalog()->getBaseURI(), nullptr);
+  EXPECT_EQ(*doc->getCatalog()->getBaseURI(), "http://example.com/");
+  EXPECT_TRUE(doc->getCatalog()->getOutline().isDict());
+  EXPECT_TRUE(doc->getCatalog()->getAcroForm().isNull());
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "engine/core/document/page/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+#include "memory_document.h"
+#include "support/error_recorder.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+// One page with pageEntries under a tree node with nodeEntries.
+std::unique_ptr<PDFDoc> onePage(const std::string& pageEntries, const std::string& nodeEntries = {}) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 " + nodeEntries + " >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R " + pageEntries + " >>");
+  pdf.object(4, "<< /Font << >> >>");
+  pdf.xrefTable(1);
+  return openMemoryDocument(pdf.bytes());
+}
+
+TEST(Page, BoxesAreNormalisedInheritedAndCutToTheMediaBox) {
+  struct Case {
+    const char* name;
+    std::string page, node;
+    PDFRectangle media, crop;
+  };
+  for (const Case& c : {
+           Case{"no MediaBox anywhere", "", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
+           Case{"reversed box", "/MediaBox [200 300 0 0]", "", {0, 0, 200, 300}, {0, 0, 200, 300}},
+           Case{"inherited", "", "/MediaBox [0 0 100 100]", {0, 0, 100, 100}, {0, 0, 100, 100}},
+           Case{"crop larger than media",
+                "/MediaBox [0 0 100 100] /CropBox [-10 -10 500 50]",
+                "",
+                {0, 0, 100, 100},
+                {0, 0, 100, 50}},
+           Case{"box of three numbers ignored", "/MediaBox [0 0 100]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
+       }) {
+    const auto doc = onePage(c.page, c.node);
+    ASSERT_TRUE(doc->isOk()) << c.name;
+    const Page& page = *doc->getCatalog()->getPage(1);
+    EXPECT_EQ(page.getMediaBox(), c.media) << c.name;
+    EXPECT_EQ(page.getCropBox(), c.crop) << c.name;
+    EXPECT_EQ(page.getArtBox(), c.crop) << c.name;
+  }
+}
+
+TEST(Page, RotationIsBroughtIntoRange) {
+  for (const auto& [entries, expected] : std::vector<std::pair<std::string, int>>{
+           {"/Rotate -90", 270}, {"/Rotate 450", 90}, {"/Rotate 2147483647", 2147483647 % 360}, {"", 0}}) {
+    const auto doc = onePage(entries);
+    EXPECT_EQ(doc->getCatalog()->getPage(1)->getRotate(), expected) << entries;
+  }
+  // A kid inherits its node's rotation.
+  EXPECT_EQ(onePage("", "/Rotate 180")->getCatalog()->getPageRotate(1), 180);
+}
+
+TEST(Page, ResourcesAreInheritedUnlessThePageHasItsOwn) {
+  EXPECT_NE(onePage("", "/Resources 4 0 R")->getCatalog()->getPage(1)->getResourceDict(), nullptr);
+  EXPECT_EQ(onePage("/Resources 7", "")->getCatalog()->getPage(1)->getResourceDict(), nullptr);
+}
+
+TEST(Page, WrongKindsOfEntries) {
+  ErrorRecorder errors;
+  // Contents given as an integer makes the page unreadable, and with it the document's catalog.
+  const auto doc = onePage("/Contents 7");
+  EXPECT_FALSE(doc->isOk());
+  EXPECT_EQ(doc->getErrorCode(), PDFDoc::kErrBadCatalog);
+  EXPECT_TRUE(contains(errors.messages(), "Page contents object (page 1) is wrong type (integer)"));
+  // Beads of a wrong kind are only dropped.
+  const auto beads = onePage("/B 7 /Annots [5 0 R 6 0 R]");
+  ASSERT_TRUE(beads->isOk());
+  EXPECT_TRUE(beads->getCatalog()->getPage(1)->getBeads().isNull());
+  Object annot = Object::null();
+  beads->getCatalog()->getPage(1)->getAnnotObj(6, annot);
+  EXPECT_EQ(annot.getRef(), (Ref{6, 0}));
+}
+
+}  // namespace

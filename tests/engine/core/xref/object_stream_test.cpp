@@ -1,0 +1,150 @@
+#include "engine/core/xref/object_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../document/memory_document.h"
+#include "../file/scratch_folder.h"
+#include "engine/core/xref/xref.h"
+#include "support/error_recorder.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+constexpr int kStreams = 41;
+constexpr int kObjectsPerStream = 5;
+
+// The number of object i of stream s. Each stream takes the number after the highest one written so far, so the
+// streams pack numbers below the first one's.
+int numberOf(int s, int i) { return 10000 - kObjectsPerStream * s + i; }
+int numberOf(int k) { return numberOf(k / kObjectsPerStream, k % kObjectsPerStream); }
+std::string expectedText(int num) { return "[" + std::to_string(num) + " (text " + std::to_string(num) + ")]"; }
+
+// A document whose objects live in 41 object streams; object n is the array [n (text n)].
+std::string manyObjectStreams() {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  for (int s = 0; s < kStreams; ++s) {
+    std::vector<std::pair<int, std::string>> objects;
+    for (int i = 0; i < kObjectsPerStream; ++i) {
+      const int num = numberOf(s, i);
+      objects.emplace_back(num, "[" + std::to_string(num) + " (text " + std::to_string(num) + ")]");
+    }
+    pdf.objectStream(objects);
+  }
+  pdf.xrefStream(catalog);
+  return pdf.bytes();
+}
+
+std::string describe(const Object& value) {
+  std::string text;
+  value.print(text);
+  return text;
+}
+
+TEST(ObjectStream, PackedObjectsReadTheSameFromMemoryAndFromTheBlockFile) {
+  ScratchFolder scratch;
+  const GString blockDir(scratch.path());
+  for (const GString* cacheDir : {static_cast<const GString*>(nullptr), &blockDir}) {
+    const auto doc = openMemoryDocument(manyObjectStreams(), nullptr, cacheDir);
+    ASSERT_TRUE(doc->isOk());
+    XRef& xref = *doc->getXRef();
+    for (int k = 0; k < kStreams * kObjectsPerStream; ++k)
+      EXPECT_EQ(describe(xref.fetch(numberOf(k), 0)), expectedText(numberOf(k)));
+    // Only the 40 most recently used stay parsed; the evicted one is built again when asked for.
+    EXPECT_EQ(xref.getCachedObjectStreamCount(), ObjectStreamCache::kMaxStreams);
+    EXPECT_EQ(xref.fetch(numberOf(0), 0).arrayGet(0).getInt(), numberOf(0));
+  }
+}
+
+TEST(ObjectStreamThreads, EightThreadsFetchEqualValues) {
+  const auto doc = openMemoryDocument(manyObjectStreams());
+  ASSERT_TRUE(doc->isOk());
+  XRef& xref = *doc->getXRef();
+  constexpr int kObjects = kStreams * kObjectsPerStream;
+  std::vector<std::vector<std::string>> seen(8, std::vector<std::string>(kObjects));
+  // Steps prime to the object count, so that every thread visits every object.
+  constexpr int kSteps[8] = {1, 2, 3, 4, 6, 7, 8, 9};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread walks the objects in its own order, so that streams are evicted and rebuilt under it.
+      for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kObjects; ++k) {
+          const int i = (k * kSteps[t] + round * 17) % kObjects;
+          seen[t][i] = describe(xref.fetch(numberOf(i), 0));
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kObjects; ++i) {
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(seen[t][i], expectedText(numberOf(i))) << "thread " << t;
+  }
+}
+
+TEST(ObjectStream, AdjacentObjectsEndAtTheNextOffset) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  pdf.objectStream({{20, "12"}, {21, "34"}});
+  pdf.xrefStream(catalog, {}, {.compress = false, .predictor = 1});
+  std::string bytes = pdf.bytes();
+  // The two numbers are written without anything between them.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"21 3 ", "21 2 "}, {"12\n34\n", "1234\n\n"}}) {
+    const auto at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), to);
+  }
+  ScratchFolder scratch;
+  const GString blockDir(scratch.path());
+  for (const GString* cacheDir : {static_cast<const GString*>(nullptr), &blockDir}) {
+    const auto doc = openMemoryDocument(bytes, nullptr, cacheDir);
+    ASSERT_TRUE(doc->isOk());
+    EXPECT_EQ(doc->getXRef()->fetch(20, 0).getInt(), 12);
+    EXPECT_EQ(doc->getXRef()->fetch(21, 0).getInt(), 34);
+  }
+}
+
+TEST(ObjectStream, DamagedStreamsGiveNull) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    const char* message;
+  };
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  const int stream = pdf.objectStream({{20, "2"}, {21, "(packed)"}});
+  pdf.xrefStream(catalog, {}, {.compress = false, .predictor = 1});
+  const std::string good = pdf.bytes();
+  const std::string header = "/Type /ObjStm /N 2";
+  for (const Case& c : {
+           // N is a packed object of the stream itself: building it would need it built.
+           Case{"N inside itself", header, "/N 20 0 R         ", nullptr},
+           Case{"too many objects", header, "/N 1000001        ", "Too many objects in an object stream"},
+           Case{"decreasing offsets", "20 0 21 2 ", "20 5 21 2 ", nullptr},
+       }) {
+    std::string bytes = good;
+    const auto at = bytes.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    bytes.replace(at, c.from.size(), c.to);
+    ErrorRecorder errors;
+    const auto doc = openMemoryDocument(bytes);
+    ASSERT_TRUE(doc->isOk()) << c.name;
+    EXPECT_TRUE(doc->getXRef()->fetch(21, 0).isNull()) << c.name;
+    if (c.message) {
+      EXPECT_TRUE(contains(errors.messages(), c.message)) << c.name;
+    }
+  }
+  // A packed object whose stream's own entry is free.
+  std::string bytes = good;
+  const auto doc = openMemoryDocument(bytes);
+  doc->getXRef()->getEntry(stream)->type = XRefEntryType::Free;
+  ErrorRecorder errors;
+  EXPECT_TRUE(doc->getXRef()->fetch(21, 0).isNull());
+  EXPECT_TRUE(contains(errors.messages(), "Invalid object stream"));
+}
+
+}  // namespace
