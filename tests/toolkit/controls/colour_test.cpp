@@ -9,6 +9,7 @@
 #include "toolkit/controls/colour/popup_color_menu_wnd.h"
 #include "toolkit/controls/window/toolkit_message.h"
 #include "toolkit/core/globals/named_colors.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::toolkit::testing {
 namespace {
@@ -114,6 +115,18 @@ TEST(ColourPopupTest, HiddenItemsAreLeftOut) {
   EXPECT_EQ(full.actions().size(), 4);
   EXPECT_NE(itemWithText(&full, "Automatic"), nullptr);
   EXPECT_FALSE(CExtPopupColorMenuWnd().CreatePopupMenu(nullptr));
+
+  // The items' texts come from the string table of the language in force.
+  auto& resources = CExtResourceManager::Get();
+  const int language = resources.GetLanguage();
+  const bool custom = resources.IsCustomLanguageMode();
+  resources.SetCustomLanguageMode(true);
+  resources.SetLanguage(CExtResourceManager::kKorean);
+  CExtPopupColorMenuWnd korean;
+  EXPECT_EQ(korean.m_sBtnTextColorDefault, "자동");
+  EXPECT_EQ(korean.m_sBtnTextColorCustom, "다른 색...");
+  resources.SetLanguage(language);
+  resources.SetCustomLanguageMode(custom);
 }
 
 // A colour button whose custom colour is decided by the test rather than by a dialog.

@@ -17,9 +17,6 @@ namespace velto::toolkit {
 // manager's action for its command, so its state follows the update handlers of the bar's window.
 class CExtToolControlBar : public QToolBar {
  public:
-  // Keep the content-expand button active even when every button fits.
-  static constexpr std::uint32_t kOptionExpandAlwaysActive = 0x01;
-
   explicit CExtToolControlBar(QWidget* parent = nullptr);
   ~CExtToolControlBar() override;
 
@@ -50,8 +47,6 @@ class CExtToolControlBar : public QToolBar {
   int GetMenuTrackingButton() const { return m_trackingButton; }
   // Whether the bar now shows its content-expand button, through which the buttons that do not fit are reached.
   bool IsContentExpandShown() const;
-
-  std::uint32_t m_dwOptions = 0;
 
   // The size every button is laid out at.
   virtual QSize GetDefaultButtonSize() const { return QSize(23, 22); }

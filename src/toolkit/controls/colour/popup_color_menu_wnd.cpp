@@ -43,6 +43,9 @@ class ColorGrid : public QWidget {
   ColorGrid(QColor current, std::function<void(int)> chosen, QWidget* parent)
       : QWidget(parent), m_current(current), m_chosen(std::move(chosen)) {
     setMouseTracking(true);
+    // The swatches sit on a plain ground of their own, not over the menu's icon column.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     setFixedSize(2 * kMargin + kColumns * kCell + (kColumns - 1) * kGap,
                  2 * kMargin + kRows * kCell + (kRows - 1) * kGap);
   }

@@ -13,13 +13,12 @@ class CExtComboBox : public QComboBox {
 
   // Makes the box editable (a drop-down with an edit) or a plain list.
   void Create(bool editable);
+  void showPopup() override;
 
  protected:
   virtual void OnSelChange(int /*index*/) {}
   virtual void OnEditChange(const QString& /*text*/) {}
   virtual void OnDropDown() {}
-
-  void showPopup() override;
 };
 
 }  // namespace velto::toolkit

@@ -8,10 +8,12 @@ CExtEditBase::CExtEditBase(QWidget* parent) : QLineEdit(parent) { setAttribute(Q
 
 void CExtEdit::initStyleOption(QStyleOptionFrame* option) const {
   CExtEditBase::initStyleOption(option);
-  if (QueryEnabledState())
+  if (QueryEnabledState()) {
     option->state |= QStyle::State_Enabled;
-  else
+  } else {
     option->state &= ~QStyle::State_Enabled;
+    option->palette.setCurrentColorGroup(QPalette::Disabled);
+  }
   if (underMouse()) option->state |= QStyle::State_MouseOver;
 }
 

@@ -131,6 +131,8 @@ bool CExtPopupMenuWnd::TrackPopupMenu(std::uint32_t flags, QPoint point, const Q
   QEventLoop loop;
   if ((flags & kDoMessageLoop) != 0) connect(this, &QMenu::aboutToHide, &loop, &QEventLoop::quit);
   popup(place.topLeft());
+  // Qt may nudge a popup by its frame; the place worked out above is the one that keeps `exclude` free.
+  if (pos() != place.topLeft()) move(place.topLeft());
   if ((flags & kFromKeyboard) != 0) {
     for (QAction* action : actions()) {
       if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {

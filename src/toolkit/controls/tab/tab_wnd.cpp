@@ -88,18 +88,21 @@ void CExtTabMdiWnd::AttachToArea(QMdiArea* area) {
 }
 
 void CExtTabMdiWnd::SyncTabs() {
-  const QSignalBlocker quiet(this);
+  // Rebuilding the tabs moves the selection; that must not activate other windows.
+  m_syncing = true;
   while (count() > 0) ItemRemove(0);
-  if (m_area == nullptr) return;
-  const QList<QMdiSubWindow*> windows = m_area->subWindowList();
-  for (QMdiSubWindow* window : windows) {
-    const int index = ItemInsert(window->windowTitle(), window->windowIcon());
-    if (window == m_area->activeSubWindow()) setCurrentIndex(index);
+  if (m_area != nullptr) {
+    const QList<QMdiSubWindow*> windows = m_area->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+      const int index = ItemInsert(window->windowTitle(), window->windowIcon());
+      if (window == m_area->activeSubWindow()) setCurrentIndex(index);
+    }
   }
+  m_syncing = false;
 }
 
 bool CExtTabMdiWnd::OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) {
-  if (!preSelectionTest && m_area != nullptr) {
+  if (!preSelectionTest && !m_syncing && m_area != nullptr) {
     const QList<QMdiSubWindow*> windows = m_area->subWindowList();
     if (newIndex >= 0 && newIndex < windows.size()) m_area->setActiveSubWindow(windows[newIndex]);
   }

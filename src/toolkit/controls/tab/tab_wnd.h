@@ -73,6 +73,7 @@ class CExtTabMdiWnd : public CExtTabWnd {
 
  private:
   QMdiArea* m_area = nullptr;
+  bool m_syncing = false;
 };
 
 }  // namespace velto::toolkit
