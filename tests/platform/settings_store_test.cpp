@@ -1,6 +1,8 @@
 #include "platform/settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +48,28 @@ TEST_F(SettingsStoreTest, InstancesMergeTheirChangesInsteadOfOverwriting) {
   EXPECT_EQ(reader.valueNames("K"), QStringList{"again"});
   SettingsStore third(path());
   EXPECT_FALSE(third.value("K", "second").has_value());
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 30;
+  auto writeMany = [&](const QString& key) {
+    SettingsStore store(path());
+    for (int i = 0; i < kWrites; ++i) {
+      store.setValue(key, QString::number(i), std::uint32_t(i));
+      if (!store.sync()) return false;
+    }
+    return true;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(writeMany("child") ? 0 : 1);
+  EXPECT_TRUE(writeMany("parent"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SettingsStore result(path());
+  EXPECT_EQ(result.valueNames("parent").size(), kWrites);
+  EXPECT_EQ(result.valueNames("child").size(), kWrites);
 }
 
 TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsAndIsKeptAside) {

@@ -64,6 +64,22 @@ TEST(HookSinkTest, ASinkAtTheHeadSeesFirstAndCanSwallowACommand) {
   EXPECT_EQ(log, (std::vector<std::string>{"head:6"}));
 }
 
+TEST(HookSinkTest, ASinkCanLetTheWindowHandleTheCommandFirst) {
+  std::vector<std::string> log;
+  Window window(&log);
+  Recorder wrapper(&log, "wrapper"), later(&log, "later");
+  later.HookWindow(&window.widget);
+  wrapper.HookWindow(&window.widget, false, true);
+  wrapper.during = [&] {
+    wrapper.CallOriginalWindowProcAsIs();
+    log.push_back("after");
+  };
+  wrapper.swallow = true;
+  EXPECT_TRUE(window.send(12));
+  EXPECT_EQ(log, (std::vector<std::string>{"wrapper:12", "window:12", "after"}));
+  EXPECT_FALSE(wrapper.CallOriginalWindowProcAsIs());
+}
+
 TEST(HookSinkTest, ASinkWithoutDetailedDispatchSeesNoHandlers) {
   std::vector<std::string> log;
   Window window(&log);

@@ -9,7 +9,8 @@
 #include "engine/core/stream/mem_stream.h"
 
 // What every decoder target does with an input: decode it through a memory stream, once by character and once by
-// blocks of a size taken from the input, and close the stream.
+// blocks of a size taken from the input, and close the stream. Each pass stops after 4 MiB, so that an image that
+// claims a huge size does not slow the fuzzer down.
 
 inline std::unique_ptr<MemStream> inputStream(std::span<const std::uint8_t> bytes) {
   return std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes.size()), Object::null());
@@ -17,12 +18,16 @@ inline std::unique_ptr<MemStream> inputStream(std::span<const std::uint8_t> byte
 
 inline void drain(Stream& str, std::size_t blockSize) {
   str.reset();
-  for (int i = 0; i < (1 << 24) && str.getChar() != EOF; ++i) {
+  constexpr std::size_t kPassBytes = 1 << 22;
+  for (std::size_t i = 0; i < kPassBytes && str.getChar() != EOF; ++i) {
   }
   str.close();
   str.reset();
   std::vector<std::uint8_t> buf(blockSize == 0 ? 1 : blockSize);
-  for (int i = 0; i < (1 << 16) && str.getBlock(buf) > 0; ++i) {
+  for (std::size_t done = 0; done < kPassBytes;) {
+    const int n = str.getBlock(buf);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
   str.close();
 }

@@ -11,9 +11,8 @@ CachedBlockStream::CachedBlockStream(Object dict, std::int64_t totalLength, std:
       blockSize_(blockSize > 0 ? blockSize : kDefaultBlockSize),
       buffer_(blockSize_, 0),
       fetch_(std::move(fetch)) {
-  cache_ = std::make_shared<CFileBlockCache>(std::move(spillPath), totalLength_,
-                                             maxInMemory > 0 ? maxInMemory : kDefaultMaxInMemory, cipherMode,
-                                             blockSize_);
+  cache_ = std::make_shared<CFileBlockCache>(
+      std::move(spillPath), totalLength_, maxInMemory > 0 ? maxInMemory : kDefaultMaxInMemory, cipherMode, blockSize_);
   ok_ = cache_->getErrorCode() == 0;
   seek(0);
 }
@@ -55,7 +54,8 @@ std::unique_ptr<Stream> CachedBlockStream::copy() const {
 
 std::unique_ptr<BaseStream> CachedBlockStream::makeSubStream(std::int64_t start, bool limited, std::int64_t length,
                                                              Object dict) {
-  return std::unique_ptr<BaseStream>(new CachedBlockStream(SubStreamTag{}, *this, std::move(dict), start, limited, length));
+  return std::unique_ptr<BaseStream>(
+      new CachedBlockStream(SubStreamTag{}, *this, std::move(dict), start, limited, length));
 }
 
 std::int64_t CachedBlockStream::getTotalLength() const {
@@ -313,7 +313,8 @@ int CachedBlockStream::prefetchRange(std::int64_t end, std::int64_t start) {
   };
   if (j == 0 || (d > 2 && j < d * 2 / 3)) {
     const std::int64_t position = static_cast<std::int64_t>(first) * blockSize_;
-    const std::int64_t length = std::min<std::int64_t>(static_cast<std::int64_t>(d) * blockSize_, totalLength_ - position);
+    const std::int64_t length =
+        std::min<std::int64_t>(static_cast<std::int64_t>(d) * blockSize_, totalLength_ - position);
     return fetch(lock, position, length) ? d : failed();
   }
   int fetched = 0;

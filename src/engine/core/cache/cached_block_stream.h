@@ -23,7 +23,8 @@
 // while a reader waits.
 class CachedBlockStream : public BaseStream {
  public:
-  using FetchCallback = std::function<std::int64_t(CachedBlockStream& stream, std::int64_t position, std::int64_t length)>;
+  using FetchCallback =
+      std::function<std::int64_t(CachedBlockStream& stream, std::int64_t position, std::int64_t length)>;
 
   static constexpr int kDefaultMaxInMemory = 100;
   static constexpr int kDefaultBlockSize = 10240;

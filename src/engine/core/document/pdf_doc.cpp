@@ -9,12 +9,14 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/core/articles/articles.h"
 #include "engine/core/base/error.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/save/file_replacement.h"
 #include "engine/core/file/file_open.h"
 #include "engine/core/file/utf16_names.h"
+#include "engine/core/optcontent/ocgs.h"
 #include "engine/core/security/security_handler.h"
 #include "engine/core/stream/file_stream.h"
 #include "engine/core/xref/xref.h"
@@ -106,6 +108,8 @@ void PDFDoc::setup(const GString* ownerPassword) {
     error(errSyntaxWarning, -1, "PDF file is damaged - attempting to reconstruct xref table...");
     if (!setupXRefAndCatalog(true, ownerPassword)) return;
   }
+  optContent_ = std::make_unique<OCGs>(catalog_->getOCProperties(), xref_.get());
+  xref_->setOCGs(optContent_.get());
   errCode_ = kErrNone;
   ok_ = true;
 }
@@ -187,6 +191,21 @@ void PDFDoc::readFileId() {
 }
 
 int PDFDoc::getNumPages() const { return catalog_ ? catalog_->getNumPages() : 0; }
+
+std::unique_ptr<Articles> PDFDoc::makeArticles(int page) {
+  if (!catalog_) return nullptr;
+  if (page <= 0) {
+    const Object& threads = catalog_->getThreads();
+    if (!threads.isArray() || threads.arrayGetLength() == 0) return nullptr;
+    return std::make_unique<Articles>(threads, xref_.get(),
+                                      [this](Ref ref) { return catalog_->findPage(ref.num, ref.gen); });
+  }
+  const Page* onPage = catalog_->getPage(page);
+  if (!onPage) return nullptr;
+  const Object beads = onPage->getBeads().fetch(xref_.get());
+  if (!beads.isArray() || beads.arrayGetLength() == 0) return nullptr;
+  return std::make_unique<Articles>(Articles::fromPageBeads(beads, xref_.get(), page));
+}
 
 bool PDFDoc::isEncrypted() const { return xref_ && xref_->isEncrypted(); }
 int PDFDoc::getPermFlags() const { return xref_ ? xref_->getPermFlags() : 0; }

@@ -9,8 +9,10 @@
 #include "engine/core/base/gstring.h"
 #include "engine/core/object/object.h"
 
+class Articles;
 class BaseStream;
 class Catalog;
+class OCGs;
 class Page;
 class SecurityHandler;
 class Stream;
@@ -55,6 +57,11 @@ class PDFDoc {
   Catalog* getCatalog() const { return catalog_.get(); }
   int getNumPages() const;
   SecurityHandler* getSecurityHandler() const { return secHdlr_.get(); }
+  // The document's optional content, built after the catalog and installed in the table; null when not open.
+  OCGs* getOptionalContent() const { return optContent_.get(); }
+  // The article threads of the document (page 0 or less) with all their beads, or those with beads on one page;
+  // null when the catalog has no threads or the page no beads.
+  std::unique_ptr<Articles> makeArticles(int page);
   // The first and second strings of the trailer's ID, or null.
   const GString* getID1() const { return id1_ ? &*id1_ : nullptr; }
   const GString* getID2() const { return id2_ ? &*id2_ : nullptr; }
@@ -104,6 +111,7 @@ class PDFDoc {
   bool handlerGiven_ = false;
   std::unique_ptr<XRef> xref_;
   std::unique_ptr<Catalog> catalog_;
+  std::unique_ptr<OCGs> optContent_;
   std::optional<GString> id1_, id2_;
   std::recursive_mutex* lock_ = nullptr;
   bool ok_ = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/base/checked_size.h"
 #include "engine/core/base/error.h"
+#include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/stream/stream.h"
 
 namespace {
@@ -109,6 +110,12 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
   }
   if (xref_) {
     if (const auto end = xref_->streamEnd(start); end && *end >= start) length = *end - start;
+  }
+  // A document read over the network asks for the whole range at once, not block after block as it is read.
+  if (base->getKind() == StreamKind::Http || base->getKind() == StreamKind::BlockCached) {
+    if (auto* cached = dynamic_cast<CachedBlockStream*>(base)) {
+      cached->prefetchRange(checkedAdd(start, length).value_or(start), start);
+    }
   }
   const auto dataEnd = checkedAdd(start, length);
   lexer_->setPos(dataEnd.value_or(start));

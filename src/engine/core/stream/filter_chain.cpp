@@ -7,7 +7,10 @@
 #include "engine/core/filter/asciihex/ascii_hex_stream.h"
 #include "engine/core/filter/dct/dct_stream.h"
 #include "engine/core/filter/eof/eof_stream.h"
+#include "engine/core/filter/fax/ccitt_fax_stream.h"
 #include "engine/core/filter/flate/flate_stream.h"
+#include "engine/core/filter/jbig2/jbig2_stream.h"
+#include "engine/core/filter/jpx/jpx_stream.h"
 #include "engine/core/filter/lzw/lzw_stream.h"
 #include "engine/core/filter/runlength/run_length_stream.h"
 #include "engine/core/stream/stream.h"
@@ -23,6 +26,11 @@ class FilterParams {
     if (!params_.isDict()) return fallback;
     const Object value = params_.dictLookup(key, depth_);
     return value.isInt() ? value.getInt() : fallback;
+  }
+  bool boolean(std::string_view key, bool fallback) const {
+    if (!params_.isDict()) return fallback;
+    const Object value = params_.dictLookup(key, depth_);
+    return value.isBool() ? value.getBool() : fallback;
   }
 
  private:
@@ -47,11 +55,27 @@ std::unique_ptr<Stream> Stream::makeFilter(std::string_view name, std::unique_pt
                                        p.integer("EarlyChange", 1));
   }
   if (is(name, "RunLengthDecode", "RL")) return std::make_unique<RunLengthStream>(std::move(str));
+  if (is(name, "CCITTFaxDecode", "CCF")) {
+    FaxParams fax;
+    fax.k = p.integer("K", 0);
+    fax.endOfLine = p.boolean("EndOfLine", false);
+    fax.byteAlign = p.boolean("EncodedByteAlign", false);
+    fax.columns = p.integer("Columns", 1728);
+    fax.rows = p.integer("Rows", 0);
+    fax.endOfBlock = p.boolean("EndOfBlock", true);
+    fax.blackIs1 = p.boolean("BlackIs1", false);
+    return std::make_unique<CCITTFaxStream>(std::move(str), fax);
+  }
   if (is(name, "DCTDecode", "DCT")) return std::make_unique<DCTStream>(std::move(str), p.integer("ColorTransform", -1));
   if (is(name, "FlateDecode", "Fl")) {
     return std::make_unique<FlateStream>(std::move(str), p.integer("Predictor", 1), p.integer("Columns", 1),
                                          p.integer("Colors", 1), p.integer("BitsPerComponent", 8));
   }
+  if (is(name, "JBIG2Decode")) {
+    Object globals = params.isDict() ? params.dictLookup("JBIG2Globals", recursionDepth) : Object::null();
+    return std::make_unique<JBIG2Stream>(std::move(str), std::move(globals));
+  }
+  if (is(name, "JPXDecode")) return std::make_unique<JPXStream>(std::move(str));
   // Decryption is done beneath the chain by the security handler; the filter itself passes the data on.
   if (is(name, "Crypt")) return str;
   error(errSyntaxError, str->getPos(), "Unknown filter '{0:s}'", name);

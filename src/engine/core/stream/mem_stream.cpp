@@ -5,8 +5,8 @@
 MemStream::MemStream(std::span<const std::uint8_t> bytes, std::int64_t start, std::int64_t length, Object dict)
     : MemStream(bytes, nullptr, start, length, std::move(dict)) {}
 
-MemStream::MemStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::int64_t start, std::int64_t length,
-                     Object dict)
+MemStream::MemStream(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, std::int64_t start,
+                     std::int64_t length, Object dict)
     : MemStream(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>(), bytes, start, length,
                 std::move(dict)) {}
 

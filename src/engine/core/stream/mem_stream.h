@@ -15,7 +15,7 @@ class MemStream : public BaseStream {
   // Borrows bytes; start and length are cut to fit them.
   MemStream(std::span<const std::uint8_t> bytes, std::int64_t start, std::int64_t length, Object dict);
   // Shares bytes with every copy and sub-stream.
-  MemStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::int64_t start, std::int64_t length,
+  MemStream(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, std::int64_t start, std::int64_t length,
             Object dict);
 
   std::unique_ptr<Stream> copy() const override;

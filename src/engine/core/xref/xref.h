@@ -19,6 +19,7 @@
 class BaseStream;
 class CFileBlockCache;
 class FileDecrypter;
+class OCGs;
 class Lexer;
 class Parser;
 
@@ -96,6 +97,10 @@ class XRef : public RefResolver {
   void setWriter(XRefWriterView* writer) { writer_ = writer; }
   XRefWriterView* getWriter() const { return writer_; }
 
+  // The document's optional content, where the content parsers find it; owned by the document, null until set.
+  void setOCGs(OCGs* ocgs) { ocgs_ = ocgs; }
+  OCGs* getOCGs() const { return ocgs_; }
+
   // How many object streams are parsed and kept.
   std::size_t getCachedObjectStreamCount() const { return objectStreams_.size(); }
 
@@ -156,4 +161,5 @@ class XRef : public RefResolver {
 
   std::recursive_mutex* docLock_ = nullptr;
   XRefWriterView* writer_ = nullptr;
+  OCGs* ocgs_ = nullptr;
 };

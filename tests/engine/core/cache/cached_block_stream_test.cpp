@@ -203,7 +203,8 @@ TEST(CachedBlockStreamThreads, ReadersAndADownloadShareOneStream) {
   }
   threads.emplace_back([&] {
     for (int b = 63; b >= 0; b -= 3)
-      fetching.stream.writeAt(bytesOf(fetching.source.substr(b * kBlock, kBlock)), static_cast<std::int64_t>(b) * kBlock);
+      fetching.stream.writeAt(bytesOf(fetching.source.substr(b * kBlock, kBlock)),
+                              static_cast<std::int64_t>(b) * kBlock);
   });
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(mismatches, 0);

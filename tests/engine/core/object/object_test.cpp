@@ -26,6 +26,7 @@ class FakeEdit : public EditableValue {
  public:
   Object value;
   Object currentValue() const override { return value; }
+  Ref getRef() const override { return {7, -1}; }
 };
 
 std::string printed(const Object& obj) {

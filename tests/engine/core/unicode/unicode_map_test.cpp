@@ -62,7 +62,9 @@ TEST(PdfDocEncoding, ConvertsBothWays) {
   EXPECT_EQ(pdfDocEncodingToUnicode(0x0A), 0x0Au);
   for (int code = 24; code < 256; ++code) {
     const char32_t u = pdfDocEncodingToUnicode(static_cast<std::uint8_t>(code));
-    if (u != 0) EXPECT_EQ(unicodeToPDFDocEncoding(u) & 0xFF, static_cast<char32_t>(code)) << code;
+    if (u != 0) {
+      EXPECT_EQ(unicodeToPDFDocEncoding(u) & 0xFF, static_cast<char32_t>(code)) << code;
+    }
   }
 }
 

@@ -123,6 +123,9 @@ TEST(BitmapFunctions, BmpFilesRoundTripAndDamagedOnesAreRefused) {
   EXPECT_EQ(dockMarkerPicture(dock_marker_kind::kTop).size() + 1, 4015u);
   EXPECT_EQ(dockMarkerPicture(dock_marker_kind::kCentre).size() + 1, 20971u);
 
+  // Resources keep the picture without its 14-byte file header.
+  EXPECT_EQ(pixel(stat_LoadBmpFromResource(bytes.subspan(14)), 4, 2), rgb(200, 100, 50));
+
   EXPECT_TRUE(stat_LoadBmpFromBuffer(bytes.first(bytes.size() - 1)).isNull());
   EXPECT_TRUE(stat_LoadBmpFromBuffer(bytes.first(14)).isNull());
   QByteArray shortHeader = file;

@@ -94,7 +94,7 @@ TEST_F(HolderTest, RecognisesTheSchemeByItsWholeNameInAnyCase) {
     int scheme;
   };
   const Case cases[] = {
-      {"C:/Windows/Resources/Themes/Luna/LUNA.MSSTYLES", "Metallic", 3},
+      {"/styles/luna/LUNA.MSSTYLES", "Metallic", 3},
       {"luna.msstyles", "normalcolor", 1},
       {"luna.msstyles", "HomeStead", 2},
       {"luna.msstyles", "normalcolorx", 0},

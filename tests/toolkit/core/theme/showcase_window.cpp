@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -86,6 +87,12 @@ ShowcaseWindow::ShowcaseWindow() : window(std::make_unique<QMainWindow>()) {
   combo->addItems({QStringLiteral("Single page"), QStringLiteral("Two pages")});
   grid->addWidget(new QLabel(QStringLiteral("Layout:")), 2, 0);
   grid->addWidget(combo, 2, 1);
+  auto* zoomBox = new QSpinBox;
+  zoomBox->setRange(10, 400);
+  zoomBox->setValue(100);
+  zoomBox->setSuffix(QStringLiteral(" %"));
+  grid->addWidget(new QLabel(QStringLiteral("Zoom:")), 6, 0);
+  grid->addWidget(zoomBox, 6, 1);
   auto* check = new QCheckBox(QStringLiteral("Show &thumbnails"));
   check->setChecked(true);
   grid->addWidget(check, 3, 1);
@@ -96,7 +103,7 @@ ShowcaseWindow::ShowcaseWindow() : window(std::make_unique<QMainWindow>()) {
   auto* off = new QPushButton(QStringLiteral("Disabled"));
   off->setEnabled(false);
   grid->addWidget(off, 5, 1);
-  grid->setRowStretch(6, 1);
+  grid->setRowStretch(7, 1);
   tabs->addTab(page, themeIcon("document-properties"), QStringLiteral("General"));
   tabs->addTab(new QWidget, QStringLiteral("Security"));
   tabs->addTab(new QWidget, QStringLiteral("Fonts"));
@@ -117,6 +124,18 @@ ShowcaseWindow::ShowcaseWindow() : window(std::make_unique<QMainWindow>()) {
 }
 
 ShowcaseWindow::~ShowcaseWindow() { closeMenus(); }
+
+void ShowcaseWindow::showStates() {
+  for (QWidget* w : std::initializer_list<QWidget*>{window->findChildren<QPushButton*>().value(1),
+                                                    window->findChildren<QComboBox*>().value(1), openButton}) {
+    if (w == nullptr) continue;
+    w->setAttribute(Qt::WA_UnderMouse, true);
+    w->update();
+  }
+  if (auto* edit = window->findChildren<QLineEdit*>().value(0)) edit->setFocus();
+  window->activateWindow();
+  settle();
+}
 
 void ShowcaseWindow::closeMenus() {
   fileMenu->hide();

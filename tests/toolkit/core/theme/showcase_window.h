@@ -25,6 +25,8 @@ struct ShowcaseWindow {
   // Opens the File menu under its menu-bar item, with its second item selected.
   void openFileMenu();
   void closeMenus();
+  // Shows the hovered and focused looks of a push button, an edit, a combo box and a tool button at once.
+  void showStates();
   // The window with the open menu drawn over it where it lies on the screen.
   QImage composite() const;
 };

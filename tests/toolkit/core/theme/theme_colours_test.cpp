@@ -1,4 +1,6 @@
 // Colour arithmetic, the colour tables of the four themes and the visual-style schemes.
+#include <QFontInfo>
+
 #include "theme_fixture.h"
 #include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/colour/system_colours.h"
@@ -139,6 +141,33 @@ TEST_F(ThemeColoursTest, HalftoneBrushesBlendOrDither) {
   EXPECT_EQ(pixel(pattern, 0, 0), rgb(face));
   EXPECT_EQ(pixel(pattern, 1, 0), rgb(light));
   EXPECT_EQ(pixel(pattern, 1, 1), rgb(face));
+}
+
+}  // namespace
+}  // namespace velto::toolkit::testing
+
+namespace velto::toolkit::testing {
+namespace {
+
+class ThemeFontsTest : public ThemeTest {
+ protected:
+  void TearDown() override {
+    CExtPaintManager::setFontFaceOverride(QString());
+    ThemeTest::TearDown();
+  }
+};
+
+TEST_F(ThemeFontsTest, SmallFontsAreAtMostElevenPixelsTall) {
+  const QString family = QFontInfo(QFont()).family();
+  for (const auto& [height, small] : {std::pair{9, 9}, std::pair{14, 11}}) {
+    CExtPaintManager::setFontFaceOverride(family, height);
+    install("CExtPaintManagerXP");
+    const CExtPaintManager& theme = g_PaintManager().theme();
+    EXPECT_EQ(QFontInfo(theme.font(CExtPaintManager::FontSlot::Normal)).pixelSize(), height);
+    EXPECT_EQ(QFontInfo(theme.font(CExtPaintManager::FontSlot::Small)).pixelSize(), small);
+    EXPECT_EQ(QFontInfo(theme.font(CExtPaintManager::FontSlot::SmallBold)).pixelSize(), small);
+    EXPECT_GT(theme.font(CExtPaintManager::FontSlot::Bold).weight(), QFont::Bold);
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class LunaProbe final : public VisualStyleProbe {
   bool isAppThemed() const override { return true; }
   std::optional<ThemeName> currentThemeName() const override {
     static const char* const kNames[] = {"", "NormalColor", "HomeStead", "Metallic"};
-    return ThemeName{QStringLiteral("C:/Themes/Luna/Luna.msstyles"), QString::fromLatin1(kNames[scheme_])};
+    return ThemeName{QStringLiteral("/styles/luna/Luna.msstyles"), QString::fromLatin1(kNames[scheme_])};
   }
   std::optional<QColor> taskBandColor(TaskBandColor which) const override {
     // Blue-ish, olive-ish or silver-ish bands, enough to give each scheme its own base and accent.

@@ -22,6 +22,7 @@ TEST_F(ThemeScreenshotTest, EveryThemePaintsTheOpenWindowItsOwnWay) {
        {"CExtPaintManager", "CExtPaintManagerXP", "CExtPaintManagerOffice2003", "CExtPaintManagerStudio2005"}) {
     ASSERT_TRUE(ThemeStyle::applyTheme(name));
     show.closeMenus();
+    show.showStates();
     if (!folder.isEmpty())
       show.composite().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral("-closed.png")));
     show.openFileMenu();
@@ -30,6 +31,14 @@ TEST_F(ThemeScreenshotTest, EveryThemePaintsTheOpenWindowItsOwnWay) {
     for (const QImage& earlier : shots) EXPECT_NE(earlier, shot) << name;
     shots.push_back(shot);
   }
+  // Under a recognised visual style the Office colours come from the style.
+  useLunaScheme(1);
+  ASSERT_TRUE(ThemeStyle::applyTheme("CExtPaintManagerOffice2003"));
+  show.closeMenus();
+  show.showStates();
+  const QImage blue = show.composite();
+  if (!folder.isEmpty()) blue.save(QDir(folder).filePath(QStringLiteral("CExtPaintManagerOffice2003-blue.png")));
+  EXPECT_NE(blue, shots[2]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/file/path.h"
+#include "engine/core/names/named_destinations.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/xref/xref.h"
 
@@ -35,9 +36,17 @@ Catalog::Catalog(PDFDoc* doc) : doc_(doc), xref_(doc->getXRef()) {
   acroForm_ = catalog.dictLookup("AcroForm");
   threads_ = catalog.dictLookup("Threads");
   ocProperties_ = catalog.dictLookup("OCProperties");
+  embeddedFiles_ = readEmbeddedFiles(names, xref_);
+  pageLabels_ = PageLabels(catalog.dictLookup("PageLabels"), xref_);
 }
 
 Catalog::~Catalog() = default;
+
+Object Catalog::findDest(const GString& name) const { return NamedDestinations(dests_, nameTree_, xref_).find(name); }
+
+const EmbeddedFile* Catalog::getEmbeddedFile(int i) const {
+  return i >= 0 && i < getNumEmbeddedFiles() ? &embeddedFiles_[static_cast<std::size_t>(i)] : nullptr;
+}
 
 void Catalog::readBaseURI(const Object& catalog) {
   if (const Object uri = catalog.dictLookup("URI"); uri.isDict()) {

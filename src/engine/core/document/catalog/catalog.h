@@ -9,6 +9,8 @@
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/catalog/page_tree_node.h"
 #include "engine/core/document/page/page.h"
+#include "engine/core/names/embedded_files.h"
+#include "engine/core/names/page_labels.h"
 #include "engine/core/object/object.h"
 
 class PDFDoc;
@@ -59,6 +61,15 @@ class Catalog {
   const Object& getThreads() const { return threads_; }
   const Object& getOCProperties() const { return ocProperties_; }
 
+  // The explicit destination array that a named destination stands for, or null after a warning.
+  Object findDest(const GString& name) const;
+  // The embedded files, listed once when the catalog is read.
+  int getNumEmbeddedFiles() const { return static_cast<int>(embeddedFiles_.size()); }
+  // Null when i is out of range.
+  const EmbeddedFile* getEmbeddedFile(int i) const;
+  // The page-label range that covers page (1-based), or null when the document has none for it.
+  const PageLabelRange* findPageLabelRange(int page) const { return pageLabels_.findRange(page); }
+
  private:
   bool readPageTree(const Object& catalog);
   // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
@@ -80,5 +91,7 @@ class Catalog {
   Object dests_, nameTree_;
   std::optional<GString> baseURI_;
   Object metadata_, structTreeRoot_, outline_, acroForm_, threads_, ocProperties_;
+  std::vector<EmbeddedFile> embeddedFiles_;
+  PageLabels pageLabels_;
   bool ok_ = true;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/checked_size.h"
 #include "engine/core/base/error.h"
 
 // The decoder's state. libjpeg reports fatal errors by calling the error exit, which jumps back to the setjmp of
@@ -105,6 +106,9 @@ bool startDecoder(DctDecoder& d, int colorTransform) {
   }
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
+  // A progressive image is held whole while it decodes, and its header alone sets the size: a few hundred bytes
+  // could ask for gigabytes. Beyond the engine's buffer limit libjpeg fails the image instead.
+  d.cinfo.mem->max_memory_to_use = kMaxBufferBytes;
   d.cinfo.client_data = &d;
   d.sourceManager.init_source = initSource;
   d.sourceManager.fill_input_buffer = fillInput;

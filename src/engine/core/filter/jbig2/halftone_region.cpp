@@ -7,7 +7,7 @@
 namespace {
 
 // Limits that keep a damaged dictionary or grid from taking the memory of a whole page per cell.
-constexpr std::int64_t kMaxPatterns = std::int64_t{1} << 20;
+constexpr std::int64_t kMaxPatterns = std::int64_t{1} << 16;
 constexpr std::int64_t kMaxGridCells = std::int64_t{1} << 24;
 
 }  // namespace

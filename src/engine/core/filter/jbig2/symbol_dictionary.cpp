@@ -9,6 +9,10 @@ namespace {
 
 // More symbols than this in one dictionary are refused: their symbol-ID contexts alone would be huge.
 constexpr std::int64_t kMaxSymbols = std::int64_t{1} << 20;
+// Symbols are glyphs: one larger than this, or a dictionary whose symbols add up to more, is damaged data that would
+// take minutes to decode.
+constexpr std::int64_t kMaxSymbolPixels = std::int64_t{1} << 24;
+constexpr std::int64_t kMaxDictionaryPixels = std::int64_t{1} << 28;
 
 int symbolCodeLength(std::int64_t total, bool huffman) {
   if (total <= 1) return huffman ? 1 : 0;
@@ -103,6 +107,7 @@ bool Jbig2Decoder::readSymbolDictionary(const Segment& header, Jbig2Cursor& curs
   const auto exhausted = [&] { return huffman ? reader.exhausted() : mq_.exhausted(); };
 
   std::int64_t classHeight = 0;
+  std::int64_t decodedPixels = 0;
   std::vector<std::int64_t> classWidths;
   while (static_cast<std::int64_t>(symbols.size()) < total) {
     const auto heightDelta = decodeValue(heightTable, integer_.dh);
@@ -123,6 +128,10 @@ bool Jbig2Decoder::readSymbolDictionary(const Segment& header, Jbig2Cursor& curs
       symbolWidth += *widthDelta;
       if (static_cast<std::int64_t>(symbols.size()) >= total) {
         return report_("Too many symbols in JBIG2 symbol dictionary"), false;
+      }
+      decodedPixels += symbolWidth * classHeight;
+      if (symbolWidth * classHeight > kMaxSymbolPixels || decodedPixels > kMaxDictionaryPixels) {
+        return report_("Bad delta-height value in JBIG2 symbol dictionary"), false;
       }
       std::optional<Jbig2Bitmap> bitmap;
       if (huffman && !refineAggregate) {

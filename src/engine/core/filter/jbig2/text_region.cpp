@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::int64_t kMaxRefinedPixels = std::int64_t{1} << 24;
+
 // Halves rounded toward minus infinity.
 std::int64_t floorHalf(std::int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
@@ -74,7 +76,10 @@ std::optional<Jbig2Bitmap> Jbig2Decoder::decodeTextRegion(const TextParams& p, J
                                       floorHalf(dh) + dy,
                                       false,
                                       p.refineAdaptive};
-          refined = decodeRefinementRegion(refinement, mq_, refinementContexts_);
+          // A refined glyph is at most a little larger than its symbol; anything else is damaged data.
+          if (refinement.width * refinement.height <= kMaxRefinedPixels) {
+            refined = decodeRefinementRegion(refinement, mq_, refinementContexts_);
+          }
           if (p.huffman) {
             // The refinement data has the size given before it, whatever the decoder took.
             cursor.seek(dataStart + static_cast<std::size_t>(std::max(dataSize, 0)));

@@ -126,6 +126,47 @@ std::uint8_t toByte(std::int64_t v, int precision, bool indexed) {
   return static_cast<std::uint8_t>(v * 255 / ((std::int64_t{1} << precision) - 1));
 }
 
+// Writes component c of every pixel into the interleaved samples, a row at a time.
+void convertComponent(const opj_image_t& image, int c, bool indexed, JpxImage& out) {
+  const opj_image_comp_t& comp = image.comps[c];
+  std::vector<std::uint32_t> columns(static_cast<std::size_t>(out.width));
+  for (std::int64_t x = 0; x < out.width; ++x) {
+    columns[static_cast<std::size_t>(x)] =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>((x + image.x0) / comp.dx - comp.x0, 0, comp.w - 1));
+  }
+  const int precision = static_cast<int>(comp.prec);
+  const std::int64_t top = (std::int64_t{1} << precision) - 1;
+  const std::int64_t shift = comp.sgnd ? (top + 1) / 2 : 0;
+  const std::size_t n = static_cast<std::size_t>(out.components);
+  for (std::int64_t y = 0; y < out.height; ++y) {
+    const std::int64_t cy = std::clamp<std::int64_t>((y + image.y0) / comp.dy - comp.y0, 0, comp.h - 1);
+    const OPJ_INT32* row = comp.data + cy * comp.w;
+    std::uint8_t* dst = out.samples.data() + static_cast<std::size_t>(y) * out.width * n + static_cast<std::size_t>(c);
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      const std::int64_t v = std::clamp<std::int64_t>(row[columns[x]] + shift, 0, top);
+      dst[x * n] = toByte(v, precision, indexed);
+    }
+  }
+}
+
+// Converts sYCC to RGB (ITU-R BT.601), at the luma's precision.
+void convertYcc(const opj_image_t& image, JpxImage& out) {
+  const int p = static_cast<int>(image.comps[0].prec);
+  const double half = std::ldexp(1.0, p - 1);
+  const double top = std::ldexp(1.0, p) - 1;
+  std::size_t i = 0;
+  for (std::int64_t y = 0; y < out.height; ++y) {
+    for (std::int64_t x = 0; x < out.width; ++x) {
+      const double luma = static_cast<double>(sampleAt(image, image.comps[0], x, y));
+      const double cb = static_cast<double>(sampleAt(image, image.comps[1], x, y)) - half;
+      const double cr = static_cast<double>(sampleAt(image, image.comps[2], x, y)) - half;
+      for (const double v : {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr, luma + 1.772 * cb}) {
+        out.samples[i++] = toByte(static_cast<std::int64_t>(std::clamp(std::round(v), 0.0, top)), p, false);
+      }
+    }
+  }
+}
+
 bool usable(const opj_image_t& image, int components) {
   for (int c = 0; c < components; ++c) {
     const opj_image_comp_t& comp = image.comps[c];
@@ -160,28 +201,10 @@ std::optional<JpxImage> decodeJpx(std::span<const std::uint8_t> data, const JpxD
   const auto count = checkedMul(std::int64_t{out.width} * out.height, components);
   if (!count || !checkedResize(out.samples, *count)) return std::nullopt;
 
-  const bool sycc = image->color_space == OPJ_CLRSPC_SYCC && components == 3 && !options.indexed;
-  std::size_t i = 0;
-  for (std::int64_t y = 0; y < out.height; ++y) {
-    for (std::int64_t x = 0; x < out.width; ++x) {
-      if (sycc) {
-        // ITU-R BT.601 YCbCr to RGB, at the luma's precision.
-        const int p = static_cast<int>(image->comps[0].prec);
-        const double half = std::ldexp(1.0, p - 1);
-        const double top = std::ldexp(1.0, p) - 1;
-        const double luma = static_cast<double>(sampleAt(*image, image->comps[0], x, y));
-        const double cb = static_cast<double>(sampleAt(*image, image->comps[1], x, y)) - half;
-        const double cr = static_cast<double>(sampleAt(*image, image->comps[2], x, y)) - half;
-        for (const double v : {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr, luma + 1.772 * cb}) {
-          out.samples[i++] = toByte(static_cast<std::int64_t>(std::clamp(std::round(v), 0.0, top)), p, false);
-        }
-        continue;
-      }
-      for (int c = 0; c < components; ++c) {
-        const opj_image_comp_t& comp = image->comps[c];
-        out.samples[i++] = toByte(sampleAt(*image, comp, x, y), static_cast<int>(comp.prec), options.indexed);
-      }
-    }
+  if (image->color_space == OPJ_CLRSPC_SYCC && components == 3 && !options.indexed) {
+    convertYcc(*image, out);
+  } else {
+    for (int c = 0; c < components; ++c) convertComponent(*image, c, options.indexed, out);
   }
   return out;
 }

@@ -105,7 +105,7 @@ void RowPredictor::undoTiff(std::uint8_t* cur) const {
     const auto step = static_cast<std::size_t>(nComps_);
     for (std::size_t i = start; i < rowBytes_; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + cur[i - step]);
   } else if (nBits_ == 16) {
-    const auto step = static_cast<std::size_t>(2 * nComps_);
+    const auto step = 2 * static_cast<std::size_t>(nComps_);
     for (std::size_t i = start; i + 1 < rowBytes_; i += 2) {
       const unsigned sum = ((cur[i] << 8) | cur[i + 1]) + ((cur[i - step] << 8) | cur[i - step + 1]);
       cur[i] = static_cast<std::uint8_t>(sum >> 8);

@@ -17,7 +17,7 @@ bool RunLengthStream::fillBuffer() {
       eof_ = true;
     } else if (length < 0x80) {
       // A source that ends inside a run gives 0xff for each missing byte.
-      const auto count = static_cast<std::size_t>(length + 1);
+      const auto count = static_cast<std::size_t>(length) + 1;
       const auto got = static_cast<std::size_t>(source().getBlock(std::span(out + n, count)));
       std::memset(out + n + got, 0xff, count - got);
       n += count;

@@ -36,6 +36,8 @@ class CMap {
   const GString& getCMapName() const { return name_; }
   int getWMode() const { return writingMode_; }
   bool isIdentity() const { return identity_; }
+  // Whether the map decodes nothing: no codes, no code-space ranges and no identity.
+  bool isEmpty() const { return !identity_ && nodes_.empty() && codeSpaces_.empty(); }
   bool match(std::string_view collection, std::string_view name) const {
     return collection_ == collection && name_ == name;
   }

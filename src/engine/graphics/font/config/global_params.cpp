@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/base/error.h"
+#include "engine/core/file/directory_settings.h"
 #include "engine/core/unicode/glyph_lists.h"
 #include "engine/graphics/font/builtin/encodings.h"
 #include "engine/graphics/font/fontfile/font_program_base.h"
@@ -170,8 +171,7 @@ void GlobalParams::registerUnicodeMaps() {
 
 void GlobalParams::readConfigFile(const char* configFileName) {
   if (configFileName && *configFileName && parseFile(configFileName)) return;
-  const char* home = std::getenv("HOME");
-  if (parseFile(std::string(home && *home ? home : ".") + "/tarnrc")) return;
+  if (parseFile(getHomeDir().str() + "/tarnrc")) return;
   const std::string exeFolder = executableFolder();
   if (!exeFolder.empty()) parseFile(exeFolder + "/tarnrc");
 }
@@ -248,7 +248,7 @@ void GlobalParams::parseLine(std::string_view line, const GString& fileName, int
     if (n != 2) return bad("fontDir");
     fontDirs_.push_back(tokens[1]);
   } else if (command == "tempDir") {
-    if (n == 2 && !tokens[1].empty()) storedStrings_["tempDir"] = GString(tokens[1].view().substr(0, kMaxTempDir));
+    if (n == 2 && !tokens[1].empty()) setTempDir(tokens[1].view().substr(0, kMaxTempDir));
   } else if (command == "bind" || command == "unbind") {
     parseBind(tokens, command == "bind", fileName, lineNumber);
   } else if (!parseSetting(tokens, fileName, lineNumber)) {

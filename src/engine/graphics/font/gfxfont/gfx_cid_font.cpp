@@ -5,6 +5,7 @@
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
 #include "engine/graphics/font/config/global_params.h"
+#include "engine/graphics/font/fontfile/font_program_kind.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ std::shared_ptr<const CMap> parseEncodingCMap(RefResolver* xref, const Object& e
   }
   auto text = readStreamBytes(encoding);
   std::shared_ptr<const CMap> cmap = text ? CMap::parseText(collection, name, *text, used.get()) : nullptr;
-  if (!cmap) error(errSyntaxError, -1, "Invalid CMap in Type 0 font");
+  if (!cmap || cmap->isEmpty()) {
+    // A damaged CMap that decodes nothing: the two-byte identity keeps the text readable.
+    error(errSyntaxError, -1, "Invalid CMap in Type 0 font");
+    return CMap::identity(collection, "Identity-H", 0);
+  }
   return cmap;
 }
 
@@ -294,6 +299,9 @@ std::optional<GfxFontLoc> GfxCIDFont::locateSubstitute() const {
   loc.where = GfxFontLoc::Where::File;
   loc.path = record->path;
   loc.faceIndex = record->faceIndex;
-  loc.type = GfxFontType::CIDType2;
+  const FontProgramKind kind = identifyFontFile(record->path.str());
+  loc.type = kind == FontProgramKind::OpenTypeCffCid || kind == FontProgramKind::OpenTypeCff8Bit
+                 ? GfxFontType::CIDType0COT
+                 : GfxFontType::CIDType2;
   return loc;
 }

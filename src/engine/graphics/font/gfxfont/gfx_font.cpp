@@ -120,7 +120,6 @@ GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& e
   }
 
   bool mismatch = false;
-  const GfxFontType declared = type;
   const Object descriptor = dict->lookup("FontDescriptor");
   if (descriptor.isDict()) {
     const Dict& fd = *descriptor.getDict();
@@ -182,10 +181,9 @@ GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& e
       }
     }
   }
-  (void)declared;
 
-  if (embeddedRef.num >= 0 || isIndirect(descriptor)) {
-    const Object program = embeddedRef.num >= 0 ? Object::ref(embeddedRef).fetch(xref) : Object();
+  if (embeddedRef.num >= 0) {
+    const Object program = Object::ref(embeddedRef).fetch(xref);
     if (Stream* stream = program.isStream() ? program.getStream() : nullptr) {
       stream->reset();
       ForwardFontReader reader([stream] { return stream->getChar(); });

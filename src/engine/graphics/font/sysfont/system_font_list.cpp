@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/graphics/font/fontfile/font_reader.h"
+#include "engine/graphics/font/sysfont/font_name_text.h"
 
 namespace {
 
@@ -93,10 +94,6 @@ void SystemFontInfo::setNames(std::optional<GString> family, std::optional<GStri
 
 bool SystemFontInfo::match(const GString& query, bool wantItalic, bool exact) const {
   if (italic != wantItalic || query.empty()) return false;
-  if (query.hasUnicodeMarker()) {
-    auto same = [&](const std::optional<GString>& s) { return s && s->hasUnicodeMarker() && equalNoCase(*s, query); };
-    return equalNoCase(name, query) || same(familyName);
-  }
   auto test = [&](std::string_view candidate) {
     return exact ? equalNoCase(candidate, query) : startsWithNoCase(candidate, query);
   };
@@ -135,11 +132,24 @@ const SystemFontInfo* SystemFontList::findWithFallbacks(const GString& query, bo
 }
 
 const SystemFontInfo* SystemFontList::find(const GString& name, bool normalize, bool skipAliases) const {
-  if (name.empty()) return nullptr;
-  if (!normalize) return findWithFallbacks(name, false, false, skipAliases);
-  const NormalizedFontName n = normalizeFontName(name);
-  if (n.name.empty()) return nullptr;
-  return findWithFallbacks(n.name, n.bold, n.italic, skipAliases);
+  // The list holds UTF-8 names: a UTF-16 query is converted first.
+  const GString query = name.hasUnicodeMarker() ? utf16ToUtf8(name) : name;
+  auto search = [&](const GString& text) -> const SystemFontInfo* {
+    if (text.empty()) return nullptr;
+    if (!normalize) return findWithFallbacks(text, false, false, skipAliases);
+    const NormalizedFontName n = normalizeFontName(text);
+    if (n.name.empty()) return nullptr;
+    return findWithFallbacks(n.name, n.bold, n.italic, skipAliases);
+  };
+  if (const SystemFontInfo* hit = search(query)) return hit;
+  // A name from a document made on a system of another language may be in that system's code page.
+  const bool highBytes = std::adjacent_find(query.view().begin(), query.view().end(), [](char a, char b) {
+                           return (a & 0x80) && (b & 0x80);
+                         }) != query.view().end();
+  if (query.size() > 2 && highBytes && !isUtf8(query)) {
+    if (auto converted = legacyToUtf8(query)) return search(*converted);
+  }
+  return nullptr;
 }
 
 const SystemFontInfo* SystemFontList::findByPostScriptName(const GString& name) const {
@@ -159,14 +169,19 @@ std::optional<GString> SystemFontList::alias(const GString& name) const {
 }
 
 void SystemFontList::addInstalledFonts() {
-  if (!FcInit()) return;
+  // A configuration of our own, destroyed afterwards, rather than the process-wide one that lives until exit.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_POSTSCRIPT_NAME,
                                           FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = FcFontList(config, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
-  if (!set) return;
+  if (!set) {
+    FcConfigDestroy(config);
+    return;
+  }
   // Files with a second face are collections.
   std::map<std::string, int> facesOfFile;
   for (int i = 0; i < set->nfont; ++i) {
@@ -228,6 +243,7 @@ void SystemFontList::addInstalledFonts() {
     found.push_back(std::move(info));
   }
   FcFontSetDestroy(set);
+  FcConfigDestroy(config);
   // Keep the fontconfig order stable across runs: by path, then face.
   std::stable_sort(found.begin(), found.end(), [](const SystemFontInfo& a, const SystemFontInfo& b) {
     return a.path != b.path ? a.path < b.path : a.faceIndex < b.faceIndex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/colour/system_colours.h"
 
@@ -187,6 +188,10 @@ QImage stat_LoadBmpFromBuffer(std::span<const std::uint8_t> data, bool knownSize
   }
   return image;
 }
+
+QImage stat_LoadBmpFromResource(std::span<const std::uint8_t> data) { return stat_LoadBmpFromBuffer(data, true); }
+
+QImage stat_FindAndLoadResource(const QString& name) { return CExtResourceManager::Get().LoadBitmap(name); }
 
 std::map<QRgb, int> stat_CountBitmapColors(const QImage& bitmap) {
   std::map<QRgb, int> counts;

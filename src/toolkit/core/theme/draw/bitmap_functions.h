@@ -33,6 +33,11 @@ QByteArray stat_SaveBmp(const QImage& bitmap);
 // or a file of only its 14-byte header. With `knownSize` the data starts at the information header.
 QImage stat_LoadBmpFromBuffer(std::span<const std::uint8_t> data, bool knownSize = false);
 
+// A picture resource whose data starts at its information header, as resources keep BMP pictures.
+QImage stat_LoadBmpFromResource(std::span<const std::uint8_t> data);
+// A picture of the program's resources by name, in the current language; null when there is none.
+QImage stat_FindAndLoadResource(const QString& name);
+
 std::map<QRgb, int> stat_CountBitmapColors(const QImage& bitmap);
 std::vector<QColor> stat_GetBitmapColors(const QImage& bitmap, bool removeDuplicates);
 

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QStatusBar>
 
+#include "toolkit/core/theme/holder/theme_look.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 
 namespace velto::toolkit {
@@ -34,6 +35,12 @@ bool CExtPaintManagerHolder::ReplacePaintManager(std::unique_ptr<CExtPaintManage
   installed_->SyncSysFonts();
   installed_->InitTranslatedColors();
   installed_->InitHalftoneBrushes();
+  // Command icons and dialogs ask the toolkit's look, which from now on answers with the installed theme.
+  static const bool lookInstalled = [] {
+    InstalledLook::install(std::make_unique<ThemeLook>());
+    return true;
+  }();
+  (void)lookInstalled;
   return true;
 }
 

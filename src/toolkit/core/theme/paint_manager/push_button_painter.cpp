@@ -145,7 +145,8 @@ void CExtPaintManager::drawPushButtonXp(QPainter& dc, const PushButtonPaintParam
   else
     frameMain = true;
   if (frameMain) drawRing(dc, main, border);
-  if (!p.flat && !active && p.hover) drawRing(dc, p.rect, border);
+  // A raised button that is hovered is also framed around its arrow part.
+  if (!p.flat && !(p.pushed || p.dropDownPushed) && p.hover) drawRing(dc, p.rect, border);
 
   drawPushButtonContent(dc, p, p.splitButton ? layout.content : (p.dropDown ? layout.content : p.rect), layout.dropPart,
                         pressedLook, true);

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/colour/system_colours.h"
@@ -60,6 +61,28 @@ QColor fifths(const QColor& a, const QColor& b, int numerator) {
   return QColor(a.red() + mulDiv(b.red() - a.red(), numerator, 5),
                 a.green() + mulDiv(b.green() - a.green(), numerator, 5),
                 a.blue() + mulDiv(b.blue() - a.blue(), numerator, 5));
+}
+
+// Word-wrapped text that keeps the lines that fit the height, the last of them ending in an ellipsis when text
+// remains.
+QString wrappedWithEllipsis(const QString& text, const QFont& f, QSize box) {
+  const QFontMetrics metrics(f);
+  const int fitting = std::max(1, box.height() / std::max(1, metrics.lineSpacing()));
+  QTextLayout layout(text, f);
+  layout.beginLayout();
+  QStringList lines;
+  int consumed = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(box.width());
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    consumed = line.textStart() + line.textLength();
+    if (lines.size() == fitting) break;
+  }
+  layout.endLayout();
+  if (consumed >= text.size()) return text;
+  const QString last = lines.takeLast() + QStringLiteral(" ") + text.mid(consumed);
+  lines << metrics.elidedText(last.simplified(), Qt::ElideRight, box.width());
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -296,7 +319,10 @@ void CExtPaintManager::drawText(QPainter& dc, const QRect& rect, const QString& 
       shown = metrics.elidedText(plain, Qt::ElideRight, rect.width());
       flags &= ~Qt::TextShowMnemonic;
     }
+  } else if (endEllipsis) {
+    shown = wrappedWithEllipsis(text, f, rect.size());
   }
+  dc.setClipRect(rect, Qt::IntersectClip);
   dc.drawText(rect, flags, shown);
 }
 

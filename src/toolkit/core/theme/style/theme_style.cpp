@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 #include "toolkit/core/theme/colour/colour_math.h"
 #include "toolkit/core/theme/draw/draw_functions.h"
@@ -493,6 +494,11 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
       drawToolButton(tool, painter, widget);
       return;
     }
+  } else if (control == CC_SpinBox) {
+    if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option)) {
+      drawSpinBox(spin, painter, widget);
+      return;
+    }
   } else if (control == CC_ComboBox) {
     if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
       drawComboBox(combo, painter, widget);
@@ -540,6 +546,38 @@ void ThemeStyle::drawToolButton(const QStyleOptionToolButton* o, QPainter* paint
       fromEdges(content.x() + 2, bottomEdge(iconRect) + 1, rightEdge(content) - 2, bottomEdge(content) - 2);
   t.drawText(*painter, textRect, o->text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
              t.GetColor(p.enabled ? 18 : 16, widget), o->font, true);
+}
+
+void ThemeStyle::drawSpinBox(const QStyleOptionSpinBox* o, QPainter* painter, const QWidget* widget) const {
+  CExtPaintManager& t = theme();
+  {
+    PainterState state(*painter);
+    fillSolid(*painter, o->rect, t.GetColor(isEnabled(o) ? 5 : 15, widget));
+  }
+  if (o->frame) {
+    CExtPaintManager::ControlFramePaintParams frame;
+    frame.owner = widget;
+    frame.rect = deflated(o->rect, 4, 4);
+    frame.enabled = isEnabled(o);
+    frame.hover = isHovered(o);
+    frame.focus = (o->state & State_HasFocus) != 0;
+    t.DrawEditFrame(*painter, frame);
+  }
+  if (o->buttonSymbols == QAbstractSpinBox::NoButtons) return;
+  // The step buttons are flat push buttons with a small arrow each.
+  for (const auto& [sub, glyph, enabledFlag] : {std::tuple{SC_SpinBoxUp, 36, QAbstractSpinBox::StepUpEnabled},
+                                                std::tuple{SC_SpinBoxDown, 37, QAbstractSpinBox::StepDownEnabled}}) {
+    CExtPaintManager::PushButtonPaintParams b;
+    b.owner = widget;
+    b.rect = subControlRect(CC_SpinBox, o, sub, widget);
+    b.enabled = isEnabled(o) && (o->stepEnabled & enabledFlag);
+    b.hover = b.enabled && (o->activeSubControls & sub) && (o->state & State_MouseOver);
+    b.pushed = b.enabled && (o->activeSubControls & sub) && (o->state & State_Sunken);
+    b.transparentBackground = !b.hover && !b.pushed;
+    t.DrawPushButton(*painter, b);
+    const QColor ink[] = {QColor(), t.GetColor(b.enabled ? 18 : 16, widget)};
+    t.DrawGlyphCentered(*painter, b.rect, glyphAt(glyph), ink);
+  }
 }
 
 void ThemeStyle::drawComboBox(const QStyleOptionComboBox* o, QPainter* painter, const QWidget* widget) const {
@@ -702,6 +740,25 @@ QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
                           fromEdges(body.x() + 2, body.y() + 1, button.x() - 3, bottomEdge(body) - 1));
       case SC_ComboBoxFrame:
         return r;
+      default:
+        break;
+    }
+  }
+  if (control == CC_SpinBox) {
+    const QRect body = deflated(option->rect, 2, 2);
+    const int w = kComboButtonWidth;
+    const int half = body.height() / 2;
+    switch (sub) {
+      case SC_SpinBoxUp:
+        return visualRect(option->direction, option->rect, QRect(rightEdge(body) - w, body.y(), w, half));
+      case SC_SpinBoxDown:
+        return visualRect(option->direction, option->rect,
+                          fromEdges(rightEdge(body) - w, body.y() + half, rightEdge(body), bottomEdge(body)));
+      case SC_SpinBoxEditField:
+        return visualRect(option->direction, option->rect,
+                          fromEdges(body.x() + 2, body.y() + 1, rightEdge(body) - w - 1, bottomEdge(body) - 1));
+      case SC_SpinBoxFrame:
+        return option->rect;
       default:
         break;
     }

@@ -52,6 +52,7 @@ class ThemeStyle : public QProxyStyle {
   void drawToolButton(const QStyleOptionToolButton* option, QPainter* painter, const QWidget* widget) const;
   void drawMenuBarItem(const QStyleOptionMenuItem* option, QPainter* painter, const QWidget* widget) const;
   void drawTab(const QStyleOptionTab* option, QPainter* painter, const QWidget* widget) const;
+  void drawSpinBox(const QStyleOptionSpinBox* option, QPainter* painter, const QWidget* widget) const;
   void drawComboBox(const QStyleOptionComboBox* option, QPainter* painter, const QWidget* widget) const;
   void drawDockTitle(const QStyleOptionDockWidget* option, QPainter* painter, const QWidget* widget) const;
   void drawPushButton(const QStyleOptionButton* option, QPainter* painter, const QWidget* widget) const;

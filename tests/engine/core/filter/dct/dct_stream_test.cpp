@@ -19,6 +19,7 @@ struct JpegSpec {
   J_COLOR_SPACE input = JCS_RGB;
   J_COLOR_SPACE stored = JCS_YCbCr;
   bool adobeMarker = false;
+  bool progressive = false;
 };
 
 // A JPEG of the given pixels, interleaved, encoded at full quality.
@@ -37,6 +38,7 @@ std::string encodeJpeg(const JpegSpec& spec, const std::string& pixels) {
   jpeg_set_defaults(&c);
   jpeg_set_colorspace(&c, spec.stored);
   jpeg_set_quality(&c, 100, TRUE);
+  if (spec.progressive) jpeg_simple_progression(&c);
   c.write_JFIF_header = FALSE;
   c.write_Adobe_marker = spec.adobeMarker ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
@@ -140,6 +142,27 @@ TEST(DCTStream, DataThatIsNoJpegReadsAsEmptyWithAnErrorCode) {
   EXPECT_EQ(errors.reports()[0].category, errSyntaxError);
   EXPECT_EQ(str.copy()->getErrorCode(), 0);
   str.close();
+}
+
+TEST(DCTStream, AProgressiveImageTooLargeToHoldFailsAlone) {
+  JpegSpec spec{.progressive = true};
+  std::string jpeg = encodeJpeg(spec, solid(spec, {1, 2, 3}));
+  // The frame header claims 30000 x 30000 pixels: gigabytes of coefficients held while decoding.
+  const std::size_t frame = jpeg.find("\xff\xc2");
+  ASSERT_NE(frame, std::string::npos);
+  for (const std::size_t at : {frame + 5, frame + 7}) {
+    jpeg[at] = static_cast<char>(30000 >> 8);
+    jpeg[at + 1] = static_cast<char>(30000 & 0xff);
+  }
+  ErrorRecorder errors;
+  DCTStream str(memStream(jpeg), -1);
+  EXPECT_EQ(readByChar(str), "");
+  EXPECT_EQ(str.getErrorCode(), DCTStream::kStartFailed);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_TRUE(errors.messages()[0].starts_with("libjpeg error:"));
+
+  JpegSpec small{.width = 40, .height = 24, .progressive = true};
+  EXPECT_EQ(decode(encodeJpeg(small, solid(small, {1, 2, 3}))).size(), 40u * 24 * 3);  // small ones decode
 }
 
 TEST(DCTStream, ClosingPartWayAndResettingStartsAgain) {

@@ -18,14 +18,29 @@ bool anyMessage(const ErrorRecorder& errors, std::string_view text) {
   return false;
 }
 
+TEST(GlobalParams, ReadsNumbersAlikeUnderADecimalCommaLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point == std::string(",")) {
+      comma = true;
+      break;
+    }
+  }
+  if (!comma) {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  auto settings = fonttest::startupSettings("screenGamma -1.25\n");
+  const double width = (*settings)->getMinLineWidth(), gamma = (*settings)->getScreenGamma();
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_DOUBLE_EQ(width, 0.5);
+  EXPECT_DOUBLE_EQ(gamma, -1.25);
+}
+
 TEST(GlobalParams, ReadsTheStartupTextAndResolvesTheBaseFonts) {
-  // A decimal comma in the locale must not change how numbers are read.
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   ErrorRecorder errors;
   auto settings = fonttest::startupSettings();
-  std::setlocale(LC_NUMERIC, saved.c_str());
   GlobalParams& params = **settings;
   EXPECT_DOUBLE_EQ(params.getMinLineWidth(), 0.5);
   EXPECT_EQ(params.getCMapDirs("Dalmori-HWP2002").size(), 1u);

@@ -174,7 +174,7 @@ inline void dictInt(Bytes& b, std::int32_t v) {
 
 // A CFF program with the given glyph count, charset bytes (a predefined charset number when empty: charsetId),
 // encoding bytes (predefined Standard when empty), String INDEX items and, when cid is set, a ROS operator.
-struct CffSpec {
+struct CffLayout {
   std::string name = "TestFont";
   int glyphs = 3;
   int charsetId = 0;
@@ -183,11 +183,11 @@ struct CffSpec {
   std::vector<Bytes> strings;
   bool cid = false;
 };
-inline Bytes cff(const CffSpec& spec) {
+inline Bytes cff(const CffLayout& layout) {
   // Layout: header, Name, Top DICT, String, Global Subrs INDEXes, then charset, encoding, CharStrings.
   auto topDict = [&](std::int32_t charsetOffset, std::int32_t encodingOffset, std::int32_t charStrings) {
     Bytes d;
-    if (spec.cid) {
+    if (layout.cid) {
       dictInt(d, 391);
       dictInt(d, 392);
       dictInt(d, 0);
@@ -203,21 +203,21 @@ inline Bytes cff(const CffSpec& spec) {
     return d;
   };
   Bytes head = {1, 0, 4, 2};
-  Bytes names = cffIndex({bytesOf(spec.name)});
-  Bytes strings = cffIndex(spec.strings);
+  Bytes names = cffIndex({bytesOf(layout.name)});
+  Bytes strings = cffIndex(layout.strings);
   Bytes globals = cffIndex({});
   const std::size_t topSize = cffIndex({topDict(0, 0, 0)}).size();
   const std::int32_t after =
       static_cast<std::int32_t>(head.size() + names.size() + topSize + strings.size() + globals.size());
-  const std::int32_t charsetOffset = spec.charset.empty() ? spec.charsetId : after;
+  const std::int32_t charsetOffset = layout.charset.empty() ? layout.charsetId : after;
   const std::int32_t encodingOffset =
-      spec.encoding.empty() ? 0 : after + static_cast<std::int32_t>(spec.charset.size());
-  const std::int32_t charStrings = after + static_cast<std::int32_t>(spec.charset.size() + spec.encoding.size());
-  std::vector<Bytes> glyphs(static_cast<std::size_t>(spec.glyphs), Bytes{14});  // endchar
+      layout.encoding.empty() ? 0 : after + static_cast<std::int32_t>(layout.charset.size());
+  const std::int32_t charStrings = after + static_cast<std::int32_t>(layout.charset.size() + layout.encoding.size());
+  std::vector<Bytes> glyphs(static_cast<std::size_t>(layout.glyphs), Bytes{14});  // endchar
   Bytes out = head;
   const Bytes top = cffIndex({topDict(charsetOffset, encodingOffset, charStrings)});
   for (const Bytes* part :
-       std::initializer_list<const Bytes*>{&names, &top, &strings, &globals, &spec.charset, &spec.encoding}) {
+       std::initializer_list<const Bytes*>{&names, &top, &strings, &globals, &layout.charset, &layout.encoding}) {
     out.insert(out.end(), part->begin(), part->end());
   }
   Bytes charStringIndex = cffIndex(glyphs);

@@ -20,9 +20,9 @@ Bytes pfbHead(std::uint32_t length, std::string_view head) {
 }
 
 Bytes cffCid() {
-  CffSpec spec;
-  spec.cid = true;
-  return cff(spec);
+  CffLayout layout;
+  layout.cid = true;
+  return cff(layout);
 }
 
 Bytes openTypeWith(const Bytes& cffTable) {

@@ -118,7 +118,8 @@ TEST(FontProgramTrueType, ReadsGlyphNamesFromThePostTable) {
   // A name string that runs past the table discards the table.
   Tables damaged = minimalTrueTypeTables(4);
   damaged["post"] = postVersion2({0, 258}, {});
-  auto none = FontProgramTrueType::make(sfnt(damaged), 0);
+  const Bytes damagedFont = sfnt(damaged);
+  auto none = FontProgramTrueType::make(damagedFont, 0);
   none->readPostTable();
   EXPECT_FALSE(none->hasGlyphNameTable());
 }
@@ -133,7 +134,8 @@ TEST(FontProgramTrueType, ReadsVersion25PostOffsetsAsSigned) {
   post.push_back(0xFF);  // glyph 2 -> 1 (.null)
   Tables t = minimalTrueTypeTables(3);
   t["post"] = post;
-  auto tt = FontProgramTrueType::make(sfnt(t), 0);
+  const Bytes font = sfnt(t);
+  auto tt = FontProgramTrueType::make(font, 0);
   tt->readPostTable();
   EXPECT_EQ(tt->mapNameToGID("space"), 0);
   EXPECT_EQ(tt->mapNameToGID("A"), 1);
@@ -174,7 +176,8 @@ TEST(FontProgramType1, ReadsNameEncodingAndMatrix) {
       "dup 300 /Big put\n"
       "readonly def\n"
       "currentdict end\n";
-  auto t1 = FontProgramType1::make(bytesOf(pfa));
+  const Bytes pfaBytes = bytesOf(pfa);
+  auto t1 = FontProgramType1::make(pfaBytes);
   EXPECT_EQ(t1->getName(), "Test-Font");
   EXPECT_EQ(t1->getEncoding()[65], "A");
   EXPECT_EQ(t1->getEncoding()[66], "B");
@@ -182,7 +185,8 @@ TEST(FontProgramType1, ReadsNameEncodingAndMatrix) {
   EXPECT_FALSE(t1->usesStandardEncoding());
   EXPECT_DOUBLE_EQ(t1->getFontMatrix()[0], 0.002);
 
-  auto standard = FontProgramType1::make(bytesOf("/FontName /S def\n/Encoding StandardEncoding def\n"));
+  const Bytes standardBytes = bytesOf("/FontName /S def\n/Encoding StandardEncoding def\n");
+  auto standard = FontProgramType1::make(standardBytes);
   EXPECT_TRUE(standard->usesStandardEncoding());
   EXPECT_EQ(standard->getEncoding()[65], "A");
   EXPECT_DOUBLE_EQ(standard->getFontMatrix()[0], 0.001);
@@ -202,32 +206,32 @@ TEST(FontProgramType1, ConvertsPfbSegments) {
 }
 
 TEST(FontProgramType1C, NamesGlyphsThroughCharsetAndStrings) {
-  CffSpec spec;
-  spec.glyphs = 3;
-  spec.charset = {0, 0, 34, 1, 0x87};  // format 0: glyph 1 SID 34 (A), glyph 2 SID 391
-  spec.encoding = {0, 2, 65, 66};      // format 0: codes 65 and 66
-  spec.strings = {bytesOf("custom")};
-  const auto cff = FontProgramType1C::make(fontbuild::cff(spec));
+  CffLayout layout;
+  layout.glyphs = 3;
+  layout.charset = {0, 0, 34, 1, 0x87};  // format 0: glyph 1 SID 34 (A), glyph 2 SID 391
+  layout.encoding = {0, 2, 65, 66};      // format 0: codes 65 and 66
+  layout.strings = {bytesOf("custom")};
+  const auto cff = FontProgramType1C::make(fontbuild::cff(layout));
   ASSERT_TRUE(cff);
   EXPECT_EQ(cff->getName(), "TestFont");
   EXPECT_EQ(cff->getEncoding()[65], "A");
   EXPECT_EQ(cff->getEncoding()[66], "custom");
 
-  spec.charset = {0, 0, 34, 0x01, 0xC8};  // glyph 2 SID 456, beyond the String INDEX
-  EXPECT_EQ(FontProgramType1C::make(fontbuild::cff(spec))->getEncoding()[66], ".notdef");
+  layout.charset = {0, 0, 34, 0x01, 0xC8};  // glyph 2 SID 456, beyond the String INDEX
+  EXPECT_EQ(FontProgramType1C::make(fontbuild::cff(layout))->getEncoding()[66], ".notdef");
 }
 
 TEST(FontProgramType1C, PredefinedCharsetsEndAtTheirTables) {
-  CffSpec spec;
-  spec.glyphs = 300;
-  spec.encoding = {1, 1, 0, 255};  // format 1: code c is glyph c + 1
-  const auto iso = FontProgramType1C::make(fontbuild::cff(spec));
+  CffLayout layout;
+  layout.glyphs = 300;
+  layout.encoding = {1, 1, 0, 255};  // format 1: code c is glyph c + 1
+  const auto iso = FontProgramType1C::make(fontbuild::cff(layout));
   ASSERT_TRUE(iso);
   EXPECT_EQ(iso->getEncoding()[0], "space");
   EXPECT_EQ(iso->getEncoding()[227], "zcaron");
   EXPECT_EQ(iso->getEncoding()[228], ".notdef");
-  spec.charsetId = 2;
-  const auto subset = FontProgramType1C::make(fontbuild::cff(spec));
+  layout.charsetId = 2;
+  const auto subset = FontProgramType1C::make(fontbuild::cff(layout));
   EXPECT_EQ(subset->getEncoding()[1], "dollaroldstyle");
   EXPECT_EQ(subset->getEncoding()[85], "commainferior");
   EXPECT_EQ(subset->getEncoding()[86], ".notdef");
@@ -238,11 +242,11 @@ TEST(FontProgramType1C, PredefinedCharsetsEndAtTheirTables) {
 }
 
 TEST(FontProgramType1C, MapsCidsToGlyphs) {
-  CffSpec spec;
-  spec.cid = true;
-  spec.glyphs = 3;
-  spec.charset = {2, 0, 10, 0, 1};  // format 2: glyphs 1 and 2 are CIDs 10 and 11
-  const auto cff = FontProgramType1C::make(fontbuild::cff(spec));
+  CffLayout layout;
+  layout.cid = true;
+  layout.glyphs = 3;
+  layout.charset = {2, 0, 10, 0, 1};  // format 2: glyphs 1 and 2 are CIDs 10 and 11
+  const auto cff = FontProgramType1C::make(fontbuild::cff(layout));
   ASSERT_TRUE(cff);
   EXPECT_TRUE(cff->isCIDKeyed());
   const std::vector<int> map = cff->getCIDToGIDMap();
@@ -255,7 +259,7 @@ TEST(FontProgramType1C, MapsCidsToGlyphs) {
 TEST(FontProgramType1C, RefusesDamagedPrograms) {
   Bytes program = fontbuild::cff({});
   EXPECT_FALSE(FontProgramType1C::make(Bytes(program.begin(), program.begin() + 20)));
-  CffSpec badCharset;
+  CffLayout badCharset;
   badCharset.charset = {7};
   EXPECT_FALSE(FontProgramType1C::make(fontbuild::cff(badCharset)));
 }

@@ -187,6 +187,26 @@ TEST_F(GfxFontTest, RefusesCMapNamesThatLeaveTheFolder) {
   EXPECT_FALSE(errors.empty());
 }
 
+TEST_F(GfxFontTest, ReplacesADamagedEmbeddedCMapByTheIdentity) {
+  const Object info = dict(xref, {{"Registry", str("Adobe")}, {"Ordering", str("Identity")}, {"Supplement", num(0)}});
+  const Object descendant = dict(xref, {{"Subtype", name("CIDFontType2")}, {"CIDSystemInfo", info}});
+  const Object damaged = stream(xref, std::vector<std::uint8_t>{0xFF, 0x00, 0x13, 0x37});
+  ErrorRecorder errors;
+  auto font = make(dict(xref, {{"Subtype", name("Type0")},
+                               {"BaseFont", name("Cid")},
+                               {"Encoding", Object::ref(xref.add(damaged))},
+                               {"DescendantFonts", array(xref, {descendant})}}));
+  ASSERT_TRUE(font && font->isOk());
+  EXPECT_EQ(errors.messages(), std::vector<std::string>{"Invalid CMap in Type 0 font"});
+  std::uint32_t code;
+  char32_t u[8];
+  int n;
+  double dx, dy, ox, oy;
+  const std::uint8_t bytes[] = {0x12, 0x34};
+  EXPECT_EQ(font->getNextChar(bytes, code, u, n, dx, dy, ox, oy), 2);
+  EXPECT_EQ(code, 0x1234u);
+}
+
 TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
   using namespace fontbuild;
   Tables tables = minimalTrueTypeTables(10);

@@ -52,6 +52,20 @@ TEST(SystemFonts, PrefersExactNamesAndFallsBackToPlainerStyles) {
   list.addAlias("AdobeKorea1", "Other", false);  // the first definition wins
   EXPECT_EQ(list.find("Adobe-Korea1", true, false)->path, GString("batang"));
   EXPECT_FALSE(list.find("Adobe-Korea1", true, true));
+  // UTF-16 queries, as PDF text strings give them, find UTF-8 names.
+  EXPECT_EQ(list.find(GString(std::u16string_view(u"Batang")), true, false)->path, GString("batang"));
+}
+
+TEST(SystemFonts, FindsNamesWrittenInALegacyCodePage) {
+  SystemFontList list;
+  list.add(record("\xEB\x8F\x8B\xEC\x9B\x80", false, "dotum"));  // Dotum in Hangul, UTF-8
+  const char* previous = std::getenv("LANG");
+  const std::string saved = previous ? previous : "";
+  ::setenv("LANG", "ko_KR.UTF-8", 1);
+  const SystemFontInfo* hit = list.find("\xB5\xB8\xBF\xF2", true, false);  // the same name in CP949
+  saved.empty() ? ::unsetenv("LANG") : ::setenv("LANG", saved.c_str(), 1);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->path, GString("dotum"));
 }
 
 TEST(SystemFonts, FindsInstalledFontsAndTheirMetricTwins) {

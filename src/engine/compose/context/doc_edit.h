@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "engine/core/base/ghash.h"
+#include "engine/core/base/gstring.h"
+#include "engine/core/edit/xbuffer.h"
+
+class CachedBlockStream;
+class CEncoder;
+class CFileBlockCache;
+class PDFDoc;
+class RefResolver;
+class Stream;
+class XEditObj;
+class XVeltoWriter;
+
+// The per-book edit context: binds the open document to the book's writer, owns the scratch storage in which new
+// stream data is built (a shared spill cache and numbered temporary streams) and keeps prepared chains and streams
+// under integer ids until a later step takes them. Every new stream is made through its chains: create, put,
+// finish. It has no lock: every caller holds the document lock.
+class XDocEdit {
+ public:
+  // What the id table holds (not owned).
+  using Prepared = std::variant<std::monostate, CEncoder*, Stream*>;
+
+  static constexpr int kFirstId = 1000;
+  static constexpr int kSpillBlockSize = 1024;
+  static constexpr int kTempBlockSize = 10240;
+
+  // tempDir: the folder of scratch files, or null for the engine's temporary folder.
+  explicit XDocEdit(const GString* tempDir = nullptr);
+  ~XDocEdit();
+  XDocEdit(const XDocEdit&) = delete;
+  XDocEdit& operator=(const XDocEdit&) = delete;
+
+  // Binds the writer (not owned; null detaches) and its document; the spill cache is made anew with cipherMode on
+  // next use. 1.
+  int attachWriter(XVeltoWriter* writer, PDFDoc* doc, int cipherMode);
+  // Forgets writer, document and update record; the spill cache, the id table and the counters stay.
+  void reset();
+
+  GString getTempDir() const;
+  PDFDoc* getDoc() const { return doc_; }
+  // The document's table, or null.
+  RefResolver* getDocXRef() const;
+  XVeltoWriter* getWriter() const { return writer_; }
+  int getCipherMode() const { return cipherMode_; }
+  bool writesUpdateRecord() const { return updateRecordSwitch_ != 0; }
+  XEditObj* getUpdateRecord() const { return updateRecord_; }
+  void setUpdateRecord(XEditObj* record) { updateRecord_ = record; }
+
+  // The shared spill cache, made on first use: 1024-byte blocks, 1 MiB in memory.
+  std::shared_ptr<CFileBlockCache> getSpillCache();
+  // A new readable and writable stream of length 0 over a block cache of its own with memMiB MiB in memory. dict:
+  // the stream's dictionary, or none for a new empty one bound to the document (null without one).
+  std::unique_ptr<CachedBlockStream> createTempStream(std::optional<Object> dict, int memMiB);
+  // The begun head of a chain into a new stream on the spill cache; null when the stream fails at once. The
+  // stream is owned by the chain's result (see CEncoder::finishChain).
+  std::unique_ptr<CEncoder> createCacheWriter(std::optional<Object> dict, bool compress);
+
+  // Registers a prepared chain or stream under the next id; the id.
+  int addEncoder(Prepared object);
+  // The object under the id, removed from the table; monostate when there is none.
+  Prepared takeEncoder(int id);
+
+  // Dictionaries for new streams: bound to the document's table, or a null value without a document.
+  Object newStreamDict() const;
+
+ private:
+  int updateRecordSwitch_ = 1;
+  XEditObj* updateRecord_ = nullptr;
+  PDFDoc* doc_ = nullptr;
+  int spillBudgetMiB_ = 1;
+  int cipherMode_ = 0;
+  std::shared_ptr<CFileBlockCache> spillCache_;
+  int tempStreamCounter_ = 0;
+  GIntHash<Prepared> ids_;
+  int nextId_ = kFirstId;
+  std::optional<GString> tempDir_;
+  XVeltoWriter* writer_ = nullptr;
+};
+
+// An output buffer whose bytes are appended to the stream (not owned) and whose reset empties it, so that a
+// writer can write a whole file into a temporary stream.
+std::unique_ptr<XBuffer> makeStreamOutputBuffer(CachedBlockStream& stream);

@@ -1,0 +1,75 @@
+#include "engine/core/encode/flate_encoder.h"
+
+#include <algorithm>
+
+CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, int levelKind)
+    : CEncoder(std::move(next)),
+      level_(levelKind == 0 || levelKind == 1 || levelKind == 9 ? levelKind : Z_DEFAULT_COMPRESSION) {}
+
+CFlateEncoder::~CFlateEncoder() { release(); }
+
+void CFlateEncoder::release() {
+  if (zsReady_) deflateEnd(&zs_);
+  zsReady_ = false;
+  block_.clear();
+  block_.shrink_to_fit();
+}
+
+int CFlateEncoder::begin() {
+  if (begun_) return 0;
+  begun_ = true;
+  beginNext();
+  block_.assign(kBlockSize, 0);
+  zs_ = z_stream{};
+  zsReady_ = deflateInit(&zs_, level_) == Z_OK;
+  if (!zsReady_) error_ = kErrDeflate;
+  zs_.next_out = block_.data();
+  zs_.avail_out = static_cast<uInt>(kBlockSize);
+  return 1;
+}
+
+std::int64_t CFlateEncoder::put(std::span<const std::uint8_t> data) {
+  if (!begun_ || error_) return 0;
+  // zlib counts in 32 bits, so large inputs go in slices.
+  std::size_t done = 0;
+  while (done < data.size() && !error_) {
+    const std::size_t slice = std::min<std::size_t>(data.size() - done, 1u << 30);
+    zs_.next_in = const_cast<Bytef*>(data.data() + done);
+    zs_.avail_in = static_cast<uInt>(slice);
+    while (zs_.avail_in > 0 && !error_) {
+      if (deflate(&zs_, Z_NO_FLUSH) == Z_STREAM_ERROR) {
+        error_ = kErrDeflate;
+        break;
+      }
+      if (zs_.avail_out == 0) {
+        if (passOn(block_) < static_cast<std::int64_t>(kBlockSize)) error_ = kErrShortBlock;
+        zs_.next_out = block_.data();
+        zs_.avail_out = static_cast<uInt>(kBlockSize);
+      }
+    }
+    done += slice;
+  }
+  return error_ ? 0 : static_cast<std::int64_t>(data.size());
+}
+
+int CFlateEncoder::finish() {
+  if (!begun_) return 0;
+  while (zsReady_ && !error_) {
+    zs_.next_in = nullptr;
+    zs_.avail_in = 0;
+    const int result = deflate(&zs_, Z_FINISH);
+    const std::size_t filled = kBlockSize - zs_.avail_out;
+    if (filled > 0 && passOn(std::span(block_.data(), filled)) < static_cast<std::int64_t>(filled)) {
+      error_ = kErrShortLastBlock;
+    }
+    zs_.next_out = block_.data();
+    zs_.avail_out = static_cast<uInt>(kBlockSize);
+    if (result == Z_STREAM_END) break;
+    if (result != Z_OK && !(result == Z_BUF_ERROR && filled == 0)) error_ = kErrFinish;
+    if (result == Z_BUF_ERROR && filled == 0) break;
+  }
+  release();
+  begun_ = false;
+  const int nextResult = finishNext();
+  return error_ ? 0 : nextResult;
+}
