@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "engine/core/document/memory_document.h"
 #include "engine/core/edit/edit_test_support.h"
@@ -244,6 +246,29 @@ TEST(XEditObjTest, ReachabilityFollowsLongChainsWithoutRecursion) {
   EXPECT_TRUE(chain[kLength / 2 - 1]->flags & XEditObj::kVisited);
   EXPECT_EQ(chain[kLength / 2 - 1]->outGen, kLength / 2 - 1);
   EXPECT_FALSE(chain[kLength / 2 + 1]->flags & XEditObj::kVisited);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XEditObjThreadsTest, WorkersReadTheValueWhileTheEditorReplacesIt) {
+  XEditObj object;
+  object.setObject(Object::integer(0));
+  std::atomic<bool> done = false;
+  std::thread reader([&] {
+    while (!done) {
+      const Object value = object.currentValue();
+      EXPECT_TRUE(value.isInt() || value.isDict());
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    Object dict = Object::dict();
+    dict.dictAdd("N", Object::integer(i));
+    object.setObject(i % 2 ? Object::integer(i) : dict);
+  }
+  done = true;
+  reader.join();
 }
 
 }  // namespace
