@@ -10,6 +10,7 @@
 #include "engine/compose/context/block_cache_writer.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/cache/file_block_cache.h"
+#include "engine/core/edit/edit_obj.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
@@ -168,6 +169,25 @@ TEST_F(DocEditTest, OutputBuffersWriteIntoStreamsAndChains) {
   std::unique_ptr<Stream> written = CEncoder::finishChain(std::move(chain), &edit);
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(readAll(*written), "1 0 obj\n<<>>\nendobj\n");
+}
+
+TEST_F(DocEditTest, AReplacedStreamGivesItsSpillBlocksBack) {
+  XDocEdit edit(&folder);
+  const std::string data(2 << 20, 'x');
+  auto makeStream = [&] {
+    std::unique_ptr<CEncoder> chain = edit.createCacheWriter(Object::dict(), false);
+    chain->put(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    return Object::stream(CEncoder::finishChain(std::move(chain), &edit));
+  };
+  XEditObj object;
+  object.setObject(makeStream());
+  const int blocks = edit.getSpillCache()->getBlockCount();
+  EXPECT_GE(blocks, static_cast<int>(data.size() / XDocEdit::kSpillBlockSize));
+  // Replaced twice over: the new streams reuse the blocks that the old ones gave back.
+  object.setObject(makeStream());
+  object.setObject(makeStream());
+  EXPECT_LE(edit.getSpillCache()->getBlockCount(), 2 * blocks + 1);
+  EXPECT_EQ(readAll(*object.currentValue().getStream()), data);
 }
 
 }  // namespace
