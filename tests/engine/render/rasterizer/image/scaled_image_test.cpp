@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "../raster_test_support.h"
+#include "engine/core/stream/mem_stream.h"
 #include "image_test_support.h"
 
 namespace {
@@ -95,6 +97,109 @@ TEST(ScaledImage, RotatedImageLandsTurned) {
   EXPECT_EQ(canvas.grey(27, 12), 0);
   EXPECT_EQ(canvas.grey(12, 27), 240);
   EXPECT_EQ(canvas.grey(27, 27), 80);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<MemStream> bytesStream(const std::vector<std::uint8_t>& bytes) {
+  return std::make_unique<MemStream>(std::span<const std::uint8_t>(bytes), 0, static_cast<std::int64_t>(bytes.size()),
+                                     Object());
+}
+
+struct TempCache {
+  TempCache() : dir(std::filesystem::temp_directory_path() / "scaled_image_test_blits") {
+    std::filesystem::create_directories(dir);
+    cache = new RasterImageCache(GString(dir.string()), 0);
+  }
+  ~TempCache() {
+    cache->decRefCnt();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  RasterImageCache* cache;
+};
+
+// A 32 x 32 one-bit image: the left half samples 0, the right half 1.
+std::vector<std::uint8_t> halves() {
+  std::vector<std::uint8_t> rows;
+  for (int y = 0; y < 32; ++y) rows.insert(rows.end(), {0x00, 0x00, 0xFF, 0xFF});
+  return rows;
+}
+
+TEST(ScaledImage, IndexedImageThroughLookupTransferAndCache) {
+  TempCache tc;
+  const std::vector<std::uint8_t> rows = halves();
+  const std::uint8_t lookup[6] = {255, 0, 0, 0, 0, 255};
+  RasterTransfer inv{}, id = rasterIdentityTransfer();
+  for (int i = 0; i < 256; ++i) inv[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+  const RasterTransferSet set = {&inv, &id, &id, &id};
+  for (int pass = 0; pass < 2; ++pass) {
+    RasterCanvas canvas(20, 20, rasterModeRGB8);
+    auto s = bytesStream(rows);
+    RasterImageCacheEntry* e = tc.cache->lookup({5, 1}, 32, 32, 1);
+    e->lockRows();
+    ASSERT_EQ(
+        rasterBlitIndexedImage(*canvas.raster, *s, 32, 32, {16, 0, 0, 16, 2, 2}, rasterModeRGB8, lookup, 1, &set, e),
+        0);
+    e->unlock();
+    e->decRefCnt();
+    EXPECT_EQ(canvas.rgb(4, 8), (RasterColor{0, 0, 0})) << pass;  // red with its transfer inverted
+    EXPECT_EQ(canvas.rgb(15, 8), (RasterColor{255, 0, 255})) << pass;
+    EXPECT_EQ(canvas.rgb(0, 0), (RasterColor{255, 255, 255}));
+    if (pass == 1) {
+      EXPECT_EQ(s->getPos(), 0);  // the second rendering never reads the image stream
+    }
+  }
+  RasterCanvas mono(20, 20);
+  auto s = bytesStream(rows);
+  EXPECT_EQ(rasterBlitIndexedImage(*mono.raster, *s, 32, 32, {16, 0, 0, 16, 2, 2}, rasterModeRGB8, lookup, 1, nullptr,
+                                   nullptr),
+            rasterErrModeMismatch);
+}
+
+TEST(ScaledImage, StreamImageDeclinesTranslucencyAndConvertsCMYK) {
+  std::vector<std::uint8_t> cmyk;
+  for (int i = 0; i < 40 * 40; ++i) cmyk.insert(cmyk.end(), {0, 255, 255, 0});  // red
+  RasterCanvas canvas(20, 20, rasterModeRGB8);
+  canvas.raster->getState().fillAlpha = 0.999;
+  auto s = bytesStream(cmyk);
+  EXPECT_EQ(rasterBlitStreamImage(*canvas.raster, {10, 0, 0, 10, 0, 0}, *s, 40, 40, 4, nullptr, nullptr),
+            rasterErrSingularMatrix);
+  EXPECT_EQ(canvas.rgb(5, 5), (RasterColor{255, 255, 255}));
+  canvas.raster->getState().fillAlpha = 1;
+  TempCache tc;
+  RasterImageCacheEntry* e = tc.cache->lookup({9, 2}, 40, 40, 24);
+  e->lockRows();
+  auto s2 = bytesStream(cmyk);
+  EXPECT_EQ(rasterBlitStreamImage(*canvas.raster, {0, 10, -10, 0, 15, 2}, *s2, 40, 40, 4, nullptr, e), 0);
+  e->unlock();
+  e->decRefCnt();
+  EXPECT_EQ(canvas.rgb(10, 6), (RasterColor{255, 0, 0}));
+  EXPECT_EQ(canvas.rgb(18, 18), (RasterColor{255, 255, 255}));
+}
+
+TEST(ScaledImage, MaskFillsFromItsEntryAlone) {
+  TempCache tc;
+  const std::vector<std::uint8_t> rows = halves();
+  for (int pass = 0; pass < 2; ++pass) {
+    RasterCanvas canvas(20, 20);
+    canvas.raster->getState().fillColor = {0, 0, 0};
+    auto s = bytesStream(rows);
+    RasterImageCacheEntry* e = tc.cache->lookup({11, 3}, 32, 32, 1);
+    e->lockRows();
+    ASSERT_EQ(rasterFillScaledImageMask(*canvas.raster, pass == 0 ? s.get() : nullptr, {16, 0, 0, 16, 2, 2}, 32, 32,
+                                        false, e),
+              0);
+    e->unlock();
+    e->decRefCnt();
+    EXPECT_EQ(canvas.grey(4, 8), 0) << pass;  // sample 0 paints
+    EXPECT_EQ(canvas.grey(15, 8), 255) << pass;
+  }
+  RasterCanvas canvas(20, 20);
+  EXPECT_EQ(rasterFillScaledImageMask(*canvas.raster, nullptr, {16, 0, 0, 16, 2, 2}, 32, 32, false, nullptr),
+            rasterErrSingularMatrix);
 }
 
 }  // namespace
