@@ -13,7 +13,6 @@ namespace {
 
 struct Source {
   int width, height, row = 0;
-  std::vector<std::uint8_t> line;
   static bool next(void* data, std::uint8_t* color, std::uint8_t*) {
     auto* s = static_cast<Source*>(data);
     if (s->row >= s->height) return false;
