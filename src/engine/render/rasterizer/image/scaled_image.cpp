@@ -163,10 +163,12 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   int abortCount = 0;
   for (int y = by0; y <= by1; ++y) {
     int first = -1, last = -1;
+    const double py = y + 0.5 - f, px0 = bx0 + 0.5 - e;
+    const double du = copyWidth * d / det, dv = -copyHeight * b / det;
+    const double pc0 = copyWidth * (d * px0 - c * py) / det - buf.x0 - 0.5;
+    const double pr0 = copyHeight * (a * py - b * px0) / det - buf.y0 - 0.5;
     for (int x = bx0; x <= bx1; ++x) {
-      const double px = x + 0.5 - e, py = y + 0.5 - f;
-      const double pc = copyWidth * (d * px - c * py) / det - buf.x0 - 0.5;
-      const double pr = copyHeight * (a * py - b * px) / det - buf.y0 - 0.5;
+      const double pc = pc0 + du * (x - bx0), pr = pr0 + dv * (x - bx0);
       // Outside the image (with half a copy pixel of slack at its edges) nothing is drawn.
       const double uc = pc + buf.x0 + 0.5, vr = pr + buf.y0 + 0.5;
       if (uc < -0.5 || vr < -0.5 || uc > copyWidth + 0.5 || vr > copyHeight + 0.5) continue;
@@ -259,9 +261,12 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
   std::uint8_t sample[4];
   int abortCount = 0;
   for (int y = m.by0; y <= m.by1; ++y) {
+    // Copy coordinates advance by a constant step along the row.
+    const double py = y + 0.5 - f, px0 = m.bx0 + 0.5 - e;
+    const double du = copyW * d / det, dv = -copyH * b / det;
+    const double u0 = copyW * (d * px0 - c * py) / det, v0 = copyH * (a * py - b * px0) / det;
     for (int x = m.bx0; x <= m.bx1; ++x) {
-      const double px = x + 0.5 - e, py = y + 0.5 - f;
-      const double u = copyW * (d * px - c * py) / det, v = copyH * (a * py - b * px) / det;
+      const double u = u0 + du * (x - m.bx0), v = v0 + dv * (x - m.bx0);
       if (u < -0.5 || v < -0.5 || u > copyW + 0.5 || v > copyH + 0.5) continue;
       const double pc = u - bufX0 - 0.5, pr = v - bufY0 - 0.5;
       const int cc = std::clamp(rasterFloor(pc), 0, bufW - 1), rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
