@@ -216,3 +216,25 @@ TEST(ImageCompositing, BackgroundAndTransparentBlit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A soft-masked image whose colours were premultiplied toward a white matte: black at mask 128 was stored as 127.
+// The matte comes out once, so the result is black at half coverage over white, not a lighter grey.
+TEST(ImageDraw, MatteIsRemovedOnceFromSoftMaskedImages) {
+  RasterCanvas canvas(8, 8, rasterModeRGB8);
+  auto mask = RasterBitmap::create(8, 8, 1, rasterModeMono8, false);
+  std::memset(mask->data, 128, mask->dataSize());
+  canvas.raster->setSoftMask(std::move(mask));
+  const RasterColor white = {255, 255, 255};
+  canvas.raster->setMatteColor(&white);
+  TestImage img;
+  img.width = img.height = 1;
+  img.comps = 3;
+  img.pixels = {127, 127, 127};
+  ASSERT_EQ(rasterDrawImage(*canvas.raster, &TestImage::source, &img, rasterModeRGB8, false, 1, 1, {8, 0, 0, 8, 0, 0}),
+            0);
+  EXPECT_NEAR(canvas.rgb(3, 3)[0], 127, 1);
+}
+
+}  // namespace
