@@ -43,6 +43,7 @@ bool RasterImageCacheEntry::store(int bpp, int w, const std::uint8_t* data, int 
   }
   filled = true;
   stream_->setSize(bytes);
+  bytesHeld_.store(bytes, std::memory_order_relaxed);
   return streamOk();
 }
 
@@ -96,9 +97,7 @@ std::int64_t RasterImageCache::bytesInUse() const {
   // Whole blocks, as the store hands them out.
   std::int64_t total = 0;
   for (const auto& [key, entry] : table_) {
-    const CachedBlockStream* s = entry->getStream();
-    const std::int64_t len = s ? const_cast<CachedBlockStream*>(s)->getLength() : 0;
-    total += (len + kBlockSize - 1) / kBlockSize * kBlockSize;
+    total += (entry->bytesHeld() + kBlockSize - 1) / kBlockSize * kBlockSize;
   }
   return total;
 }

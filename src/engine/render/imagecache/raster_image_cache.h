@@ -53,6 +53,8 @@ class RasterImageCacheEntry {
   bool streamOk() const;
   CachedBlockStream* getStream() const { return stream_.get(); }
   std::int64_t storedBytes() const { return static_cast<std::int64_t>(rowSize) * height; }
+  // The bytes the rows hold in the store once filled; read by the cache without the entry's lock.
+  std::int64_t bytesHeld() const { return bytesHeld_.load(std::memory_order_relaxed); }
 
   int width, height, bitsPerPixel, rowSize;
   bool filled = false;
@@ -61,6 +63,7 @@ class RasterImageCacheEntry {
   ~RasterImageCacheEntry() = default;
   std::unique_ptr<CachedBlockStream> stream_;
   std::atomic<int> refCount_{1};
+  std::atomic<std::int64_t> bytesHeld_{0};
   std::mutex lock_;
 };
 

@@ -65,8 +65,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   bool haveBuffer = false;
   auto subRect = [&](int cw, int ch, int& x0, int& x1, int& y0, int& y1) {
     return rasterGetImageSubRect(mat, bx0 - t.tx, bx1 + 1 - t.tx, by0 - t.ty, by1 + 1 - t.ty, devWidth, devHeight, cw,
-                                 ch, x0, x1, y0, y1) ||
-           false;
+                                 ch, x0, x1, y0, y1);
   };
   if (entry && (w >= 32 || h >= 32)) {
     copyHeight = std::min(h, devHeight);
@@ -92,9 +91,6 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
       if (!entry->streamOk()) return rasterErrCacheStream;
       if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
       if (!entry->store((nComps + (srcAlpha ? 1 : 0)) * 8, copyWidth, nullptr, copyHeight)) return rasterErrCacheStream;
-    } else {
-      copyWidth = entry->width;
-      copyHeight = entry->height;
     }
     int x0, x1, y0, y1;
     if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
@@ -152,7 +148,8 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   const bool aaClip = smooth && clip.getNumPaths() > 0;
   const bool interpolate = smooth && w > 32 && h > 32;
   const bool allInside = clipRes == rasterClipAllInside;
-  const bool usesShape = srcAlpha || (aaClip && !allInside) || !allInside;
+  // A partly visible box always has its rows clipped, so nothing lands outside a clip path.
+  const bool usesShape = srcAlpha || !allInside;
   RasterPipe pipe;
   r.pipeInit(pipe, nullptr, static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)),
              usesShape, false);
@@ -364,12 +361,15 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       if (aborted(r)) return rasterOk;
       if (!entry->store(24, copyW, nullptr, copyH)) return rasterErrCacheStream;
     }
+    // A larger copy is scaled down to the size needed now.
     int x0, x1, y0, y1;
-    if (!subRectFor(mat, m, entry->width, entry->height, x0, x1, y0, y1)) return rasterOk;
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
     es->setPos(0);
     RasterScaleRequest req = base;
-    req.srcWidth = req.scaledWidth = entry->width;
-    req.srcHeight = req.scaledHeight = entry->height;
+    req.srcWidth = entry->width;
+    req.srcHeight = entry->height;
+    req.scaledWidth = copyW;
+    req.scaledHeight = copyH;
     req.x0 = x0;
     req.x1 = x1;
     req.y0 = y0;
@@ -378,7 +378,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
     if (!part.empty()) {
-      blitBuffer(r, mat, m, entry->width, entry->height, part.data(), x0, y0, x1 - x0, y1 - y0, 3);
+      blitBuffer(r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, 3);
       return rasterOk;
     }
   }

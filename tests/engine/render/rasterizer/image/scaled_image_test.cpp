@@ -66,6 +66,16 @@ TEST(ScaledImage, SecondRenderingDecodesNothingAndLargerZoomRefills) {
   e->unlock();
   e->decRefCnt();
   EXPECT_EQ(big.grey(40, 40), 150);
+  // A smaller zoom is served from the larger copy, without the source.
+  RasterCanvas small(20, 20);
+  e = cache->lookup({1, 0}, 100, 100, 8);
+  e->lockRows();
+  EXPECT_EQ(
+      rasterDrawScaledImage(*small.raster, {10, 0, 0, 10, 5, 5}, e, nullptr, nullptr, rasterModeMono8, false, 100, 100),
+      0);
+  e->unlock();
+  e->decRefCnt();
+  EXPECT_EQ(small.grey(13, 13), 150);
   cache->decRefCnt();
   std::filesystem::remove_all(dir);
 }
