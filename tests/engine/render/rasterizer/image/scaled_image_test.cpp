@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "../raster_test_support.h"
 #include "engine/core/stream/mem_stream.h"
@@ -210,6 +211,46 @@ TEST(ScaledImage, MaskFillsFromItsEntryAlone) {
   RasterCanvas canvas(20, 20);
   EXPECT_EQ(rasterFillScaledImageMask(*canvas.raster, nullptr, {16, 0, 0, 16, 2, 2}, 32, 32, false, nullptr),
             rasterErrSingularMatrix);
+}
+
+}  // namespace
+
+namespace {
+
+// Eight renderings share one cached image with alpha; each gives the pixels of a rendering on its own.
+TEST(ScaledImage, ThreadsSharingACachedImageGiveTheSamePixels) {
+  const auto dir = std::filesystem::temp_directory_path() / "scaled_image_test_threads";
+  std::filesystem::create_directories(dir);
+  auto* cache = new RasterImageCache(GString(dir.string()), 0);
+  auto render = [&](RasterImageCacheEntry* e) {
+    TestImage img = greyImage(64, 48, [](int x, int y) { return (x * 5 + y * 3) % 256; });
+    img.alpha.assign(64 * 48, 0);
+    for (int i = 0; i < 64 * 48; ++i) img.alpha[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 251);
+    RasterCanvas canvas(40, 40, rasterModeMono8, true);
+    if (e) e->lockRows();
+    rasterDrawScaledImage(*canvas.raster, {30, 8, -6, 28, 8, 2}, e, &TestImage::source, &img, rasterModeMono8, true, 64,
+                          48);
+    if (e) e->unlock();
+    return std::vector<std::uint8_t>(canvas.bitmap->data, canvas.bitmap->data + canvas.bitmap->dataSize());
+  };
+  RasterImageCacheEntry* first = cache->lookup({21, 0}, 64, 48, 16);
+  const std::vector<std::uint8_t> want = render(first);
+  first->decRefCnt();
+  std::vector<std::vector<std::uint8_t>> got(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5; ++i) {
+        RasterImageCacheEntry* e = cache->lookup({21, 0}, 64, 48, 16);
+        got[static_cast<std::size_t>(t)] = render(e);
+        e->decRefCnt();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (const auto& g : got) EXPECT_EQ(g, want);
+  cache->decRefCnt();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
