@@ -158,13 +158,63 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   std::vector<std::uint8_t> row(static_cast<std::size_t>(bx1 - bx0 + 1) * nComps);
   std::uint8_t* line = r.getScanBuf();
   int abortCount = 0;
+  // Edges parallel to the axes: columns and rows map independently, so the mapping is tabulated once.
+  const bool axisParallel = b == 0 && c == 0;
+  std::vector<int> colOf, colFrac;
+  if (axisParallel) {
+    colOf.assign(static_cast<std::size_t>(bx1 - bx0 + 1), -1);
+    colFrac.assign(colOf.size(), -1);
+    for (int x = bx0; x <= bx1; ++x) {
+      const double u = copyWidth * (x + 0.5 - e) / a;
+      if (u < -0.5 || u > copyWidth + 0.5) continue;
+      const double pc = u - buf.x0 - 0.5;
+      const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1);
+      colOf[static_cast<std::size_t>(x - bx0)] = cc;
+      if (interpolate && pc >= 0 && cc + 1 < buf.width)
+        colFrac[static_cast<std::size_t>(x - bx0)] = static_cast<int>((pc - cc) * 256);
+    }
+  }
   for (int y = by0; y <= by1; ++y) {
     int first = -1, last = -1;
+    if (axisParallel) {
+      const double v = copyHeight * (y + 0.5 - f) / d;
+      if (v < -0.5 || v > copyHeight + 0.5) continue;
+      const double pr = v - buf.y0 - 0.5;
+      const int rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
+      const bool rowInterp = interpolate && pr >= 0 && rr + 1 < buf.height;
+      const auto fy = static_cast<std::uint16_t>(rowInterp ? (pr - rr) * 256 : 0);
+      const std::uint8_t* r0 = colour + static_cast<std::size_t>(rr) * buf.width * nComps;
+      const std::uint8_t* r1 = rowInterp ? r0 + static_cast<std::size_t>(buf.width) * nComps : r0;
+      const std::uint8_t* arow = alpha ? alpha + static_cast<std::size_t>(rr) * buf.width : nullptr;
+      for (int x = bx0; x <= bx1; ++x) {
+        const int cc = colOf[static_cast<std::size_t>(x - bx0)];
+        if (cc < 0) continue;
+        std::uint8_t* out = row.data() + static_cast<std::size_t>(x - bx0) * nComps;
+        const int fxi = colFrac[static_cast<std::size_t>(x - bx0)];
+        const std::uint8_t* p00 = r0 + static_cast<std::size_t>(cc) * nComps;
+        if (fxi >= 0 || rowInterp) {
+          const auto fx = static_cast<std::uint16_t>(fxi >= 0 ? fxi : 0);
+          const int dx = fxi >= 0 ? nComps : 0;
+          const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+          const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+          const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+          const std::uint8_t* p10 = r1 + static_cast<std::size_t>(cc) * nComps;
+          for (int k = 0; k < nComps; ++k)
+            out[k] =
+                static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
+        } else {
+          for (int k = 0; k < nComps; ++k) out[k] = p00[k];
+        }
+        line[x] = arow ? arow[cc] : 255;
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
     const double py = y + 0.5 - f, px0 = bx0 + 0.5 - e;
     const double du = copyWidth * d / det, dv = -copyHeight * b / det;
     const double pc0 = copyWidth * (d * px0 - c * py) / det - buf.x0 - 0.5;
     const double pr0 = copyHeight * (a * py - b * px0) / det - buf.y0 - 0.5;
-    for (int x = bx0; x <= bx1; ++x) {
+    for (int x = axisParallel ? bx1 + 1 : bx0; x <= bx1; ++x) {
       const double pc = pc0 + du * (x - bx0), pr = pr0 + dv * (x - bx0);
       // Outside the image (with half a copy pixel of slack at its edges) nothing is drawn.
       const double uc = pc + buf.x0 + 0.5, vr = pr + buf.y0 + 0.5;
