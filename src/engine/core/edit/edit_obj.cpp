@@ -370,7 +370,10 @@ namespace {
 
 // Marks the entry of a reached source object; false when it was reached (or deleted) before.
 bool visitEntry(XRefEntry* entry, int* counter) {
-  if (!entry || (entry->flags & (writer_entry::kVisited | writer_entry::kDeleted))) return false;
+  // A free entry names no object (the table may hold more entries than the file's /Size).
+  if (!entry || entry->type == XRefEntryType::Free ||
+      (entry->flags & (writer_entry::kVisited | writer_entry::kDeleted)))
+    return false;
   entry->flags |= writer_entry::kVisited;
   if (counter) entry->writerWords[writer_entry::kOutGen] = (*counter)++;
   return true;

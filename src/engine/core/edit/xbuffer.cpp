@@ -81,10 +81,11 @@ std::int64_t XBuffer::putData(std::span<const std::uint8_t> data) {
   const auto n = static_cast<std::int64_t>(data.size());
   if (n == 0) return 0;
   const std::int64_t sizeBefore = size_;
-  reserve(pos_ + n);
-  std::int64_t stored = 0;
+  // Checked before growing, which may move the storage.
   const bool ownStorage = mode_ == Mode::Memory && !memory_.empty() && data.data() >= memory_.data() &&
                           data.data() < memory_.data() + memory_.size();
+  reserve(pos_ + n);
+  std::int64_t stored = 0;
   if (ownStorage) {
     stored = 0;
   } else if (mode_ == Mode::Memory) {

@@ -1,0 +1,395 @@
+#include "engine/render/rasterizer/image/image_resample.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/rasterizer/bitmap/raster_types.h"
+
+void rasterPlainCMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
+  for (int i = 0; i < n; ++i, cmyk += 4, rgb += 3) {
+    const int k = cmyk[3];
+    rgb[0] = static_cast<std::uint8_t>(255 - std::min(255, cmyk[0] + k));
+    rgb[1] = static_cast<std::uint8_t>(255 - std::min(255, cmyk[1] + k));
+    rgb[2] = static_cast<std::uint8_t>(255 - std::min(255, cmyk[2] + k));
+  }
+}
+
+std::vector<int> rasterMakeIndexMap(int n, int m, bool rounded) {
+  std::vector<int> map(static_cast<std::size_t>(std::max(n, 0)));
+  if (n <= 0) return map;
+  const double step = static_cast<double>(m) / n;
+  for (int i = 0; i < n; ++i) {
+    int v = rounded ? rasterRound(i * step) : rasterFloor(i * step);
+    if (rounded) v = std::clamp(v, 0, std::max(m - 1, 0));
+    map[static_cast<std::size_t>(i)] = v;
+  }
+  map.back() = m - 1;
+  return map;
+}
+
+std::vector<double> rasterMakeCoordMap(int n, int m) {
+  std::vector<double> map(static_cast<std::size_t>(std::max(n, 0)));
+  if (n <= 0) return map;
+  const double step = static_cast<double>(m) / n;
+  for (int i = 0; i < n; ++i) map[static_cast<std::size_t>(i)] = i * step;
+  map.back() = m - 1;
+  return map;
+}
+
+std::uint8_t* rasterReadImageRow(Stream& stream, std::uint8_t* rawRow, int rawRowBytes, int bitsPerComp, int nSamples,
+                                 std::uint8_t* samples) {
+  const int got = stream.getBlock(std::span<std::uint8_t>(rawRow, static_cast<std::size_t>(rawRowBytes)));
+  if (got < rawRowBytes) return nullptr;
+  if (bitsPerComp == 1) {
+    std::uint8_t* out = samples;
+    for (int i = 0; i < (nSamples + 7) / 8; ++i) {
+      const int b = rawRow[i];
+      for (int bit = 7; bit >= 0; --bit) *out++ = static_cast<std::uint8_t>((b >> bit) & 1);
+    }
+  } else if (bitsPerComp == 8) {
+    std::memcpy(samples, rawRow, static_cast<std::size_t>(nSamples));
+  } else {
+    const unsigned mask = (1u << bitsPerComp) - 1;
+    unsigned buf = 0;
+    int bits = 0;
+    const std::uint8_t* in = rawRow;
+    for (int i = 0; i < nSamples; ++i) {
+      if (bits < bitsPerComp) {
+        buf = (buf << 8) | *in++;
+        bits += 8;
+      }
+      samples[i] = static_cast<std::uint8_t>((buf >> (bits - bitsPerComp)) & mask);
+      bits -= bitsPerComp;
+    }
+  }
+  return samples;
+}
+
+namespace {
+
+// A reader fills one source row: srcWidth pixels of nVals values each (the sample step already done) and, when
+// asked, srcWidth alpha bytes; skip passes over source rows.
+struct ScaleShape {
+  int nVals;     // values per pixel entering the filters: 1, 3 or 4
+  int outComps;  // colour bytes per produced pixel
+  bool weightedOk;
+  const RasterTransferSet* transfer;  // applies to the averaged values, null for none
+  RasterCMYKToRGB cmyk;               // non-null for four-value pixels
+};
+
+bool transferApplies(const RasterTransferSet* t, int nComps) {
+  if (!t) return false;
+  const int need = nComps >= 4 ? 4 : nComps >= 3 ? 3 : 1;
+  for (int i = 0; i < need; ++i)
+    if (!(*t)[static_cast<std::size_t>(i)]) return false;
+  for (int i = 0; i < need; ++i)
+    if (*(*t)[static_cast<std::size_t>(i)] != rasterIdentityTransfer()) return true;
+  return false;
+}
+
+template <class Reader>
+RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh) {
+  const int srcW = req.srcWidth, srcH = req.srcHeight;
+  const int sw = std::clamp(req.scaledWidth, 1, srcW), shh = std::clamp(req.scaledHeight, 1, srcH);
+  if (req.x0 == req.x1 || req.y0 == req.y1) {
+    req.x0 = 0;
+    req.y0 = 0;
+    req.x1 = sw;
+    req.y1 = shh;
+  } else {
+    req.x0 = std::clamp(req.x0, 0, sw);
+    req.x1 = std::clamp(req.x1, 0, sw);
+    req.y0 = std::clamp(req.y0, 0, shh);
+    req.y1 = std::clamp(req.y1, 0, shh);
+  }
+  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
+  const int outW = x1 - x0, outH = y1 - y0;
+  if (outW <= 0 || outH <= 0) return {};
+  const bool alpha = req.hasAlpha;
+  const int nv = sh.nVals;
+  const int K = nv + (alpha ? 1 : 0);
+  const std::size_t outRowBytes = static_cast<std::size_t>(outW) * sh.outComps;
+
+  RasterScaled result;
+  std::vector<std::uint8_t> colorRow, alphaRow;
+  if (!req.outStream) {
+    result.assign(outRowBytes * outH + (alpha ? static_cast<std::size_t>(outW) * outH : 0), 0);
+  } else {
+    colorRow.assign(outRowBytes, 0);
+    alphaRow.assign(static_cast<std::size_t>(outW), 0);
+  }
+  std::vector<std::uint8_t> srcVals(static_cast<std::size_t>(srcW) * nv, 0), srcAlpha(alpha ? srcW : 0, 0);
+  std::vector<std::uint8_t> vals(static_cast<std::size_t>(outW) * nv), alphas(static_cast<std::size_t>(outW));
+  const bool useTransfer = transferApplies(sh.transfer, nv);
+  int emitted = 0;
+  int abortCount = 0;
+  bool stop = false;
+
+  // Finishes one row of averaged values: transfer, CMYK conversion, then into the result or the stream.
+  auto emit = [&]() {
+    if (emitted >= outH) return;
+    if (useTransfer) {
+      for (int i = 0; i < outW; ++i)
+        for (int c = 0; c < nv; ++c) {
+          std::uint8_t& v = vals[static_cast<std::size_t>(i) * nv + c];
+          v = (*(*sh.transfer)[static_cast<std::size_t>(c)])[v];
+        }
+    }
+    std::uint8_t* dst = req.outStream ? colorRow.data() : result.data() + outRowBytes * emitted;
+    if (sh.cmyk) {
+      sh.cmyk(vals.data(), dst, outW);
+    } else {
+      std::memcpy(dst, vals.data(), outRowBytes);
+    }
+    if (req.outStream) {
+      req.outStream->writeBytes(colorRow);
+      if (alpha) req.outStream->writeBytes(alphas);
+      if (req.outStream->getErrorCode() != 0) stop = true;
+    } else if (alpha) {
+      std::memcpy(result.data() + outRowBytes * outH + static_cast<std::size_t>(outW) * emitted, alphas.data(),
+                  static_cast<std::size_t>(outW));
+    }
+    ++emitted;
+  };
+  auto tick = [&](int work) {
+    if (!req.abortCheck) return;
+    abortCount += work;
+    if (abortCount > 1000) {
+      if (req.abortCheck(req.abortData)) stop = true;
+      abortCount = 0;
+    }
+  };
+
+  if (sw == srcW && shh == srcH) {
+    rd.skip(y0);
+    for (int y = y0; y < y1 && !stop; ++y) {
+      rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
+      std::memcpy(vals.data(), srcVals.data() + static_cast<std::size_t>(x0) * nv, static_cast<std::size_t>(outW) * nv);
+      if (alpha) std::memcpy(alphas.data(), srcAlpha.data() + x0, static_cast<std::size_t>(outW));
+      emit();
+      tick(srcW);
+    }
+  } else {
+    const std::vector<int> colMap = rasterMakeIndexMap(srcW, sw, true);
+    const std::vector<int> rowMap = rasterMakeIndexMap(srcH, shh, true);
+    std::vector<int> colCount(static_cast<std::size_t>(sw), 0), rowCount(static_cast<std::size_t>(shh), 0);
+    for (int c : colMap) ++colCount[static_cast<std::size_t>(c)];
+    for (int r : rowMap) ++rowCount[static_cast<std::size_t>(r)];
+    int skipRows = 0, firstCol = 0, spanCols = 0, spanRows = 0;
+    for (int r = 0; r < y0; ++r) skipRows += rowCount[static_cast<std::size_t>(r)];
+    for (int c = 0; c < x0; ++c) firstCol += colCount[static_cast<std::size_t>(c)];
+    for (int c = x0; c < x1; ++c) spanCols += colCount[static_cast<std::size_t>(c)];
+    for (int r = y0; r < y1; ++r) spanRows += rowCount[static_cast<std::size_t>(r)];
+    rd.skip(skipRows);
+    const bool weighted = req.smooth && sh.weightedOk && (srcW / sw) * (srcH / shh) < 64;
+    if (!weighted) {
+      std::vector<std::uint32_t> acc(static_cast<std::size_t>(outW) * K);
+      for (int r = y0; r < y1 && !stop; ++r) {
+        std::fill(acc.begin(), acc.end(), 0u);
+        const int rc = rowCount[static_cast<std::size_t>(r)];
+        for (int j = 0; j < rc; ++j) {
+          rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
+          for (int col = firstCol; col < firstCol + spanCols; ++col) {
+            std::uint32_t* a = acc.data() + static_cast<std::size_t>(colMap[static_cast<std::size_t>(col)] - x0) * K;
+            const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(col) * nv;
+            for (int c = 0; c < nv; ++c) a[c] += s[c];
+            if (alpha) a[nv] += srcAlpha[static_cast<std::size_t>(col)];
+          }
+        }
+        for (int i = 0; i < outW; ++i) {
+          const auto n = static_cast<std::uint32_t>(colCount[static_cast<std::size_t>(x0 + i)] * rc);
+          const std::uint32_t* a = acc.data() + static_cast<std::size_t>(i) * K;
+          for (int c = 0; c < nv; ++c) vals[static_cast<std::size_t>(i) * nv + c] = static_cast<std::uint8_t>(a[c] / n);
+          if (alpha) alphas[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a[nv] / n);
+        }
+        emit();
+        tick(sh.nVals == 1 && sh.outComps == 1 ? outW : outW);
+      }
+    } else {
+      const float rx = static_cast<float>(static_cast<double>(spanCols) / outW);
+      const float ry = static_cast<float>(static_cast<double>(spanRows) / outH);
+      const auto Q = static_cast<std::int32_t>(static_cast<long double>(rx) * 1024.0L * ry);
+      const std::int32_t half = Q / 2;
+      auto weights = [](int n, float ratio) {
+        std::vector<std::int32_t> w(static_cast<std::size_t>(n));
+        float e = ratio - 1;
+        for (int i = 0; i < n; ++i) {
+          const auto fi = static_cast<float>(i);
+          if (e <= fi) {
+            w[static_cast<std::size_t>(i)] = static_cast<std::int32_t>((fi - e) * 1024);
+            e = e + ratio;
+          } else {
+            w[static_cast<std::size_t>(i)] = -1;
+          }
+        }
+        return w;
+      };
+      const std::vector<std::int32_t> wx = weights(spanCols, rx), wy = weights(spanRows, ry);
+      std::vector<std::int32_t> cur(static_cast<std::size_t>(outW + 1) * K, 0), next(cur.size(), 0);
+      auto finish = [&](const std::int32_t* a, int px) {
+        if (px >= outW) return;
+        for (int c = 0; c < nv; ++c)
+          vals[static_cast<std::size_t>(px) * nv + c] = static_cast<std::uint8_t>(clip255((a[c] + half) / Q));
+        if (alpha) alphas[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(clip255((a[nv] + half) / Q));
+      };
+      for (int j = 0; j < spanRows && !stop; ++j) {
+        rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
+        int k = 0, done = 0;
+        const std::int32_t y = wy[static_cast<std::size_t>(j)];
+        for (int i = 0; i < spanCols; ++i) {
+          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol + i) * nv;
+          const std::int32_t x = wx[static_cast<std::size_t>(i)];
+          if (k + 2 * K > static_cast<int>(cur.size())) k = static_cast<int>(cur.size()) - 2 * K;
+          for (int c = 0; c < K; ++c) {
+            const std::int32_t v = c < nv ? s[c] : srcAlpha[static_cast<std::size_t>(firstCol + i)];
+            if (y < 0) {
+              if (x < 0) {
+                cur[static_cast<std::size_t>(k + c)] += v * 1024;
+              } else {
+                cur[static_cast<std::size_t>(k + c)] += v * (1024 - x);
+                cur[static_cast<std::size_t>(k + K + c)] += v * x;
+              }
+            } else if (x < 0) {
+              cur[static_cast<std::size_t>(k + c)] += v * (1024 - y);
+              next[static_cast<std::size_t>(k + c)] += v * y;
+            } else {
+              cur[static_cast<std::size_t>(k + c)] += (v * (1024 - y) * (1024 - x)) >> 10;
+              next[static_cast<std::size_t>(k + c)] += (v * y * (1024 - x)) >> 10;
+              cur[static_cast<std::size_t>(k + K + c)] += (v * (1024 - y) * x) >> 10;
+              next[static_cast<std::size_t>(k + K + c)] = (v * y * x) >> 10;
+            }
+          }
+          if (x >= 0) {
+            if (y >= 0) {
+              finish(cur.data() + k, done);
+              ++done;
+            }
+            k += K;
+          }
+        }
+        if (y >= 0) {
+          while (done < outW) {
+            finish(cur.data() + std::min(k, outW * K), done);
+            ++done;
+            k += K;
+          }
+          cur.swap(next);
+          std::fill(next.begin(), next.end(), 0);
+          emit();
+          tick(outW);
+        }
+      }
+      if (!stop && !(req.abortCheck && req.abortCheck(req.abortData))) {
+        while (emitted < outH) {
+          for (int i = 0; i < outW; ++i) finish(cur.data() + static_cast<std::size_t>(i) * K, i);
+          const int before = emitted;
+          emit();
+          if (emitted == before || stop) break;
+          std::fill(cur.begin(), cur.end(), 0);
+        }
+      }
+    }
+  }
+  if (req.abortCheck && req.abortCheck(req.abortData)) return {};
+  if (req.outStream) return {};
+  return result;
+}
+
+// Skips rows of a raw row stream: a seek on a cache stream, else a read.
+void skipRawRows(Stream& s, int rows, std::int64_t rowBytes) {
+  if (rows <= 0) return;
+  if (s.getKind() == StreamKind::BlockCached) {
+    s.setPos(s.getPos() + rows * rowBytes);
+  } else {
+    s.discardChars(rows * rowBytes);
+  }
+}
+
+struct StreamRows {
+  Stream& s;
+  int srcW, bpc, outComps;
+  const std::uint8_t* lookup;
+  std::vector<std::uint8_t> raw, samples;
+  StreamRows(Stream& st, int w, int b, int oc, const std::uint8_t* lu)
+      : s(st),
+        srcW(w),
+        bpc(b),
+        outComps(oc),
+        lookup(lu),
+        raw(static_cast<std::size_t>((static_cast<std::int64_t>(w) * b + 7) / 8), 0),
+        samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {}
+  void skip(int n) { skipRawRows(s, n, static_cast<std::int64_t>(raw.size())); }
+  void row(std::uint8_t* vals, std::uint8_t*) {
+    rasterReadImageRow(s, raw.data(), static_cast<int>(raw.size()), bpc, srcW, samples.data());
+    if (!lookup) {
+      std::memcpy(vals, samples.data(), static_cast<std::size_t>(srcW));
+    } else if (outComps == 1) {
+      for (int i = 0; i < srcW; ++i) vals[i] = lookup[samples[static_cast<std::size_t>(i)]];
+    } else {
+      for (int i = 0; i < srcW; ++i) std::memcpy(vals + 3 * i, lookup + 3 * samples[static_cast<std::size_t>(i)], 3);
+    }
+  }
+};
+
+struct SourceRows {
+  RasterImageSource source;
+  void* data;
+  void skip(int n) {
+    // The source owns no seek: its rows are fetched and dropped.
+    for (int i = 0; i < n; ++i) source(data, scratch.data(), alpha ? scratchAlpha.data() : nullptr);
+  }
+  void row(std::uint8_t* vals, std::uint8_t* a) { source(data, vals, a); }
+  std::vector<std::uint8_t> scratch, scratchAlpha;
+  bool alpha;
+};
+
+struct CachedRows {
+  Stream& s;
+  std::size_t colorBytes, alphaBytes;
+  std::vector<std::uint8_t> buf;
+  void skip(int n) { skipRawRows(s, n, static_cast<std::int64_t>(colorBytes + alphaBytes)); }
+  void row(std::uint8_t* vals, std::uint8_t* a) {
+    s.getBlock(buf);
+    std::memcpy(vals, buf.data(), colorBytes);
+    if (a) std::memcpy(a, buf.data() + colorBytes, alphaBytes);
+  }
+};
+
+}  // namespace
+
+RasterScaled rasterScaleStreamImage(Stream& stream, const RasterScaleRequest& reqIn, int outComps, int bitsPerComp,
+                                    const std::uint8_t* lookup) {
+  RasterScaleRequest req = reqIn;
+  req.hasAlpha = false;
+  if (req.srcWidth < 1 || req.srcHeight < 1 || bitsPerComp < 1 || bitsPerComp > 8) return {};
+  if (outComps == 3 && !lookup) {
+    // Nothing can colour the samples: the copy stays zero.
+    StreamRows none(stream, 1, 8, 1, nullptr);
+    struct Nothing {
+      void skip(int) {}
+      void row(std::uint8_t* v, std::uint8_t*) { std::memset(v, 0, static_cast<std::size_t>(w) * 3); }
+      int w;
+    } nothing{req.srcWidth};
+    return scaleCore(nothing, req, ScaleShape{3, 3, false, nullptr, nullptr});
+  }
+  StreamRows rows(stream, req.srcWidth, bitsPerComp, outComps, lookup);
+  return scaleCore(rows, req, ScaleShape{outComps, outComps, outComps == 1 || lookup != nullptr, nullptr, nullptr});
+}
+
+RasterScaled rasterScaleSourceImage(RasterImageSource source, void* sourceData, const RasterScaleRequest& req,
+                                    int nComps) {
+  if (req.srcWidth < 1 || req.srcHeight < 1 || (nComps != 1 && nComps != 3)) return {};
+  SourceRows rows{source, sourceData, std::vector<std::uint8_t>(static_cast<std::size_t>(req.srcWidth) * nComps, 0),
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(req.srcWidth), 0), req.hasAlpha};
+  return scaleCore(rows, req, ScaleShape{nComps, nComps, true, nullptr, nullptr});
+}
+
+RasterScaled rasterScaleCachedImage(Stream& stream, const RasterScaleRequest& req, int nComps,
+                                    const RasterTransferSet* transfer, RasterCMYKToRGB cmykToRGB) {
+  if (req.srcWidth < 1 || req.srcHeight < 1 || (nComps != 1 && nComps != 3 && nComps != 4)) return {};
+  const std::size_t colorBytes = static_cast<std::size_t>(req.srcWidth) * nComps;
+  const std::size_t alphaBytes = req.hasAlpha ? static_cast<std::size_t>(req.srcWidth) : 0;
+  CachedRows rows{stream, colorBytes, alphaBytes, std::vector<std::uint8_t>(colorBytes + alphaBytes, 0)};
+  RasterCMYKToRGB conv = nComps == 4 ? (cmykToRGB ? cmykToRGB : rasterPlainCMYKToRGB) : nullptr;
+  return scaleCore(rows, req, ScaleShape{nComps, nComps == 1 ? 1 : 3, true, transfer, conv});
+}

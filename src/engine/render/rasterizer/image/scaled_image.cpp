@@ -1,0 +1,630 @@
+#include "engine/render/rasterizer/image/scaled_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/rasterizer/image/image_draw.h"
+
+void rasterReduceToBudget(int& w, int& h, int bpp) {
+  const std::uint64_t budget = static_cast<std::uint64_t>(ImageScaleLimits::scaleBudgetMB) << 20;
+  while ((static_cast<std::uint32_t>(h) > ImageScaleLimits::maxScaledHeight ||
+          static_cast<std::uint32_t>(w) > ImageScaleLimits::maxScaledWidth) &&
+         static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * static_cast<std::uint64_t>(bpp) > budget) {
+    const int nh = h - h / 40, nw = w - w / 40;
+    if (nh == h && nw == w) break;  // below 40 pixels nothing shrinks any more
+    h = nh;
+    w = nw;
+  }
+}
+
+namespace {
+
+struct DrawBuffer {
+  RasterScaled bytes;
+  int x0 = 0, y0 = 0, width = 0, height = 0;
+};
+
+}  // namespace
+
+RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, RasterImageCacheEntry* entry,
+                                  RasterImageSource source, void* sourceData, RasterColorMode srcMode, bool srcAlpha,
+                                  int w, int h) {
+  const RasterBitmap& bm = *r.getBitmap();
+  int nComps;
+  if (bm.mode == rasterModeMono8 && srcMode == rasterModeMono8) {
+    nComps = 1;
+  } else if (bm.mode == rasterModeRGB8 && srcMode == rasterModeRGB8) {
+    nComps = 3;
+  } else {
+    return rasterErrModeMismatch;
+  }
+  if (w < 1 || h < 1) return rasterOk;
+  RasterImageTransform t;
+  if (const RasterError err = rasterSetupImageTransform(r, mat, t); err != rasterOk) return err;
+  if (t.clipRes == rasterClipAllOutside) return rasterOk;
+  const auto [a, b, c, d, e, f] = mat;
+  const double det = a * d - b * c;
+  if ((t.xShear != 0 || t.yShear != 0) && std::fabs(det) <= 0.01) return rasterErrSingularMatrix;
+  const RasterClip& clip = r.getClip();
+  const int bx0 = std::max({t.xMin, clip.xMinI, 0}), bx1 = std::min({t.xMax - 1, clip.xMaxI, bm.width - 1});
+  const int by0 = std::max({t.yMin, clip.yMinI, 0}), by1 = std::min({t.yMax - 1, clip.yMaxI, bm.height - 1});
+  if (bx1 < bx0 || by1 < by0) return rasterOk;
+  RasterClipResult clipRes = clip.getNumPaths() == 0 ? rasterClipAllInside : t.clipRes;
+  const int devWidth = t.scaledWidth, devHeight = t.scaledHeight;
+  const bool smooth = r.getVectorAntialias();
+
+  RasterScaleRequest base;
+  base.abortCheck = r.abortCheck;
+  base.abortData = r.abortCheckData;
+  base.smooth = smooth;
+
+  DrawBuffer buf;
+  int copyWidth = 0, copyHeight = 0;
+  bool haveBuffer = false;
+  auto subRect = [&](int cw, int ch, int& x0, int& x1, int& y0, int& y1) {
+    return rasterGetImageSubRect(mat, bx0 - t.tx, bx1 + 1 - t.tx, by0 - t.ty, by1 + 1 - t.ty, devWidth, devHeight, cw,
+                                 ch, x0, x1, y0, y1);
+  };
+  if (entry && (w >= 32 || h >= 32)) {
+    copyHeight = std::min(h, devHeight);
+    copyWidth = std::min(w, devWidth);
+    rasterReduceToBudget(copyWidth, copyHeight, nComps);
+    if (entry->filled && (entry->width < copyWidth || entry->height < copyHeight)) {
+      if (!source) return rasterErrCacheStream;
+      entry->filled = false;
+    }
+    CachedBlockStream* stream = entry->getStream();
+    if (!entry->filled) {
+      if (!source || !stream) return rasterErrCacheStream;
+      stream->setPos(0);
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      RasterScaleRequest req = base;
+      req.srcWidth = w;
+      req.srcHeight = h;
+      req.scaledWidth = copyWidth;
+      req.scaledHeight = copyHeight;
+      req.hasAlpha = srcAlpha;
+      req.outStream = stream;
+      rasterScaleSourceImage(source, sourceData, req, nComps);
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+      if (!entry->store((nComps + (srcAlpha ? 1 : 0)) * 8, copyWidth, nullptr, copyHeight)) return rasterErrCacheStream;
+    }
+    int x0, x1, y0, y1;
+    if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
+    stream->setPos(0);
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    RasterScaleRequest req = base;
+    req.srcWidth = entry->width;
+    req.srcHeight = entry->height;
+    req.scaledWidth = copyWidth;
+    req.scaledHeight = copyHeight;
+    req.x0 = x0;
+    req.x1 = x1;
+    req.y0 = y0;
+    req.y1 = y1;
+    req.hasAlpha = srcAlpha;
+    buf.bytes = rasterScaleCachedImage(*stream, req, nComps, nullptr);
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+    if (!buf.bytes.empty()) {
+      buf.x0 = x0;
+      buf.y0 = y0;
+      buf.width = x1 - x0;
+      buf.height = y1 - y0;
+      haveBuffer = true;
+    }
+  }
+  if (!haveBuffer) {
+    if (!source) return rasterErrSingularMatrix;
+    copyHeight = std::min(
+        {devHeight, static_cast<int>(std::min<std::uint32_t>(ImageScaleLimits::maxScaledHeight, 0x7fffffff)), h});
+    copyWidth = std::min(
+        {devWidth, static_cast<int>(std::min<std::uint32_t>(ImageScaleLimits::maxScaledWidth, 0x7fffffff)), w});
+    int x0, x1, y0, y1;
+    if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
+    RasterScaleRequest req = base;
+    req.srcWidth = w;
+    req.srcHeight = h;
+    req.scaledWidth = copyWidth;
+    req.scaledHeight = copyHeight;
+    req.x0 = x0;
+    req.x1 = x1;
+    req.y0 = y0;
+    req.y1 = y1;
+    req.hasAlpha = srcAlpha;
+    buf.bytes = rasterScaleSourceImage(source, sourceData, req, nComps);
+    if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+    if (buf.bytes.empty()) return rasterErrSingularMatrix;
+    buf.x0 = x0;
+    buf.y0 = y0;
+    buf.width = x1 - x0;
+    buf.height = y1 - y0;
+  }
+
+  // Drawing: every device pixel of the visible box maps back onto the copy.
+  const bool aaClip = smooth && clip.getNumPaths() > 0;
+  const bool interpolate = smooth && w > 32 && h > 32;
+  const bool allInside = clipRes == rasterClipAllInside;
+  // A partly visible box always has its rows clipped, so nothing lands outside a clip path.
+  const bool usesShape = srcAlpha || !allInside;
+  RasterPipe pipe;
+  r.pipeInit(pipe, nullptr, static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)),
+             usesShape, false);
+  const std::uint8_t* colour = buf.bytes.data();
+  const std::uint8_t* alpha = srcAlpha ? colour + static_cast<std::size_t>(buf.width) * buf.height * nComps : nullptr;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(bx1 - bx0 + 1) * nComps);
+  std::uint8_t* line = r.getScanBuf();
+  int abortCount = 0;
+  // Edges parallel to the axes: columns and rows map independently, so the mapping is tabulated once.
+  const bool axisParallel = b == 0 && c == 0;
+  std::vector<int> colOf, colFrac;
+  if (axisParallel) {
+    colOf.assign(static_cast<std::size_t>(bx1 - bx0 + 1), -1);
+    colFrac.assign(colOf.size(), -1);
+    for (int x = bx0; x <= bx1; ++x) {
+      const double u = copyWidth * (x + 0.5 - e) / a;
+      if (u < -0.5 || u > copyWidth + 0.5) continue;
+      const double pc = u - buf.x0 - 0.5;
+      const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1);
+      colOf[static_cast<std::size_t>(x - bx0)] = cc;
+      if (interpolate && pc >= 0 && cc + 1 < buf.width)
+        colFrac[static_cast<std::size_t>(x - bx0)] = static_cast<int>((pc - cc) * 256);
+    }
+  }
+  for (int y = by0; y <= by1; ++y) {
+    int first = -1, last = -1;
+    if (axisParallel) {
+      const double v = copyHeight * (y + 0.5 - f) / d;
+      if (v < -0.5 || v > copyHeight + 0.5) continue;
+      const double pr = v - buf.y0 - 0.5;
+      const int rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
+      const bool rowInterp = interpolate && pr >= 0 && rr + 1 < buf.height;
+      const auto fy = static_cast<std::uint16_t>(rowInterp ? (pr - rr) * 256 : 0);
+      const std::uint8_t* r0 = colour + static_cast<std::size_t>(rr) * buf.width * nComps;
+      const std::uint8_t* r1 = rowInterp ? r0 + static_cast<std::size_t>(buf.width) * nComps : r0;
+      const std::uint8_t* arow = alpha ? alpha + static_cast<std::size_t>(rr) * buf.width : nullptr;
+      for (int x = bx0; x <= bx1; ++x) {
+        const int cc = colOf[static_cast<std::size_t>(x - bx0)];
+        if (cc < 0) continue;
+        std::uint8_t* out = row.data() + static_cast<std::size_t>(x - bx0) * nComps;
+        const int fxi = colFrac[static_cast<std::size_t>(x - bx0)];
+        const std::uint8_t* p00 = r0 + static_cast<std::size_t>(cc) * nComps;
+        if (fxi >= 0 || rowInterp) {
+          const auto fx = static_cast<std::uint16_t>(fxi >= 0 ? fxi : 0);
+          const int dx = fxi >= 0 ? nComps : 0;
+          const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+          const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+          const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+          const std::uint8_t* p10 = r1 + static_cast<std::size_t>(cc) * nComps;
+          for (int k = 0; k < nComps; ++k)
+            out[k] =
+                static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
+        } else {
+          for (int k = 0; k < nComps; ++k) out[k] = p00[k];
+        }
+        line[x] = arow ? arow[cc] : 255;
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    const double py = y + 0.5 - f, px0 = bx0 + 0.5 - e;
+    const double du = copyWidth * d / det, dv = -copyHeight * b / det;
+    const double pc0 = copyWidth * (d * px0 - c * py) / det - buf.x0 - 0.5;
+    const double pr0 = copyHeight * (a * py - b * px0) / det - buf.y0 - 0.5;
+    for (int x = axisParallel ? bx1 + 1 : bx0; x <= bx1; ++x) {
+      const double pc = pc0 + du * (x - bx0), pr = pr0 + dv * (x - bx0);
+      // Outside the image (with half a copy pixel of slack at its edges) nothing is drawn.
+      const double uc = pc + buf.x0 + 0.5, vr = pr + buf.y0 + 0.5;
+      if (uc < -0.5 || vr < -0.5 || uc > copyWidth + 0.5 || vr > copyHeight + 0.5) continue;
+      const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1), rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
+      std::uint8_t* out = row.data() + static_cast<std::size_t>(x - bx0) * nComps;
+      const std::uint8_t* p00 = colour + (static_cast<std::size_t>(rr) * buf.width + cc) * nComps;
+      if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < buf.width && rr + 1 < buf.height) {
+        const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
+        const std::uint16_t w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+        const std::uint16_t w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+        const std::uint16_t w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+        const std::uint8_t* p01 = p00 + nComps;
+        const std::uint8_t* p10 = p00 + static_cast<std::size_t>(buf.width) * nComps;
+        const std::uint8_t* p11 = p10 + nComps;
+        for (int k = 0; k < nComps; ++k)
+          out[k] = static_cast<std::uint8_t>((p00[k] * w00 + p01[k] * w01 + p10[k] * w10 + p11[k] * w11) >> 8);
+      } else {
+        std::memcpy(out, p00, static_cast<std::size_t>(nComps));
+      }
+      line[x] = alpha ? alpha[static_cast<std::size_t>(rr) * buf.width + cc] : 255;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    if (!allInside) {
+      const bool any = aaClip ? r.clipAASpan(line, y, first, last) : clip.clipSpan(line, y, first, last);
+      if (!any) continue;
+    }
+    pipe.run(first, last, y, usesShape ? line + first : nullptr,
+             row.data() + static_cast<std::size_t>(first - bx0) * nComps);
+    if (r.abortCheck) {
+      abortCount += buf.width;
+      if (abortCount > 1000) {
+        if (r.abortCheck(r.abortCheckData)) break;
+        abortCount = 0;
+      }
+    }
+  }
+  return rasterOk;
+}
+
+namespace {
+
+// The part of the device box to draw and how its pixels map back onto a produced part of a copy.
+struct BoxMap {
+  int bx0, bx1, by0, by1;
+  RasterClipResult clipRes;
+  int devWidth, devHeight, tx, ty;
+};
+
+// Set-up shared by the opaque operations and the mask: 1 for "answer rasterOk", 0 to go on, else an error.
+RasterError setupBox(const Rasterizer& r, const RasterMatrix& mat, BoxMap& m, bool& done) {
+  done = false;
+  RasterImageTransform t;
+  if (const RasterError err = rasterSetupImageTransform(r, mat, t); err != rasterOk) return err;
+  if (t.clipRes == rasterClipAllOutside) {
+    done = true;
+    return rasterOk;
+  }
+  const double det = mat[0] * mat[3] - mat[1] * mat[2];
+  if ((t.xShear != 0 || t.yShear != 0) && std::fabs(det) <= 0.01) return rasterErrSingularMatrix;
+  const RasterClip& clip = r.getClip();
+  const RasterBitmap& bm = *r.getBitmap();
+  m.bx0 = std::max({t.xMin, clip.xMinI, 0});
+  m.bx1 = std::min({t.xMax - 1, clip.xMaxI, bm.width - 1});
+  m.by0 = std::max({t.yMin, clip.yMinI, 0});
+  m.by1 = std::min({t.yMax - 1, clip.yMaxI, bm.height - 1});
+  m.clipRes = clip.getNumPaths() == 0 ? rasterClipAllInside : t.clipRes;
+  m.devWidth = t.scaledWidth;
+  m.devHeight = t.scaledHeight;
+  m.tx = t.tx;
+  m.ty = t.ty;
+  if (m.bx1 < m.bx0 || m.by1 < m.by0) done = true;
+  return rasterOk;
+}
+
+bool subRectFor(const RasterMatrix& mat, const BoxMap& m, int cw, int ch, int& x0, int& x1, int& y0, int& y1) {
+  return rasterGetImageSubRect(mat, m.bx0 - m.tx, m.bx1 + 1 - m.tx, m.by0 - m.ty, m.by1 + 1 - m.ty, m.devWidth,
+                               m.devHeight, cw, ch, x0, x1, y0, y1) &&
+         x1 > x0 && y1 > y0;
+}
+
+// Walks the box: for each device pixel that maps into the buffer, pixel(x, y, sample) with the buffer's nComps
+// bytes, sampled bilinearly when asked; rowDone(y) after each row. Answers false when aborted.
+template <class Pixel, class RowDone>
+bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
+             int bufX0, int bufY0, int bufW, int bufH, int nComps, bool interpolate, Pixel pixel, RowDone rowDone) {
+  const auto [a, b, c, d, e, f] = mat;
+  const double det = a * d - b * c;
+  std::uint8_t sample[4];
+  int abortCount = 0;
+  for (int y = m.by0; y <= m.by1; ++y) {
+    // Copy coordinates advance by a constant step along the row.
+    const double py = y + 0.5 - f, px0 = m.bx0 + 0.5 - e;
+    const double du = copyW * d / det, dv = -copyH * b / det;
+    const double u0 = copyW * (d * px0 - c * py) / det, v0 = copyH * (a * py - b * px0) / det;
+    for (int x = m.bx0; x <= m.bx1; ++x) {
+      const double u = u0 + du * (x - m.bx0), v = v0 + dv * (x - m.bx0);
+      if (u < -0.5 || v < -0.5 || u > copyW + 0.5 || v > copyH + 0.5) continue;
+      const double pc = u - bufX0 - 0.5, pr = v - bufY0 - 0.5;
+      const int cc = std::clamp(rasterFloor(pc), 0, bufW - 1), rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
+      const std::uint8_t* p00 = buf + (static_cast<std::size_t>(rr) * bufW + cc) * nComps;
+      if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < bufW && rr + 1 < bufH) {
+        const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
+        const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+        const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+        const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+        const std::uint8_t* p10 = p00 + static_cast<std::size_t>(bufW) * nComps;
+        for (int k = 0; k < nComps; ++k)
+          sample[k] = static_cast<std::uint8_t>(
+              (p00[k] * w00 + p00[nComps + k] * w01 + p10[k] * w10 + p10[nComps + k] * w11) >> 8);
+        pixel(x, y, sample);
+      } else {
+        pixel(x, y, p00);
+      }
+    }
+    rowDone(y);
+    if (r.abortCheck) {
+      abortCount += bufW;
+      if (abortCount > 1000) {
+        if (r.abortCheck(r.abortCheckData)) return false;
+        abortCount = 0;
+      }
+    }
+  }
+  return true;
+}
+
+bool plainState(const Rasterizer& r) {
+  const RasterState& st = r.getState();
+  return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
+}
+
+bool aborted(const Rasterizer& r) { return r.abortCheck && r.abortCheck(r.abortCheckData); }
+
+// Writes opaque samples of a produced buffer into the bitmap.
+void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
+                int x0, int y0, int bufW, int bufH, int nComps) {
+  RasterBitmap& bm = *r.getBitmap();
+  const RasterClip& clip = r.getClip();
+  const bool allInside = m.clipRes == rasterClipAllInside;
+  const int step = bm.mode == rasterModeMono8 ? 1 : 3;
+  walkBox(
+      r, mat, m, copyW, copyH, buf, x0, y0, bufW, bufH, nComps, r.getVectorAntialias(),
+      [&](int x, int y, const std::uint8_t* s) {
+        if (!allInside && !clip.test(x, y)) return;
+        std::memcpy(bm.row(y) + static_cast<std::size_t>(x) * step, s, static_cast<std::size_t>(nComps));
+        if (bm.alpha) bm.alphaRow(y)[x] = 255;
+      },
+      [](int) {});
+}
+
+}  // namespace
+
+RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream& stream, int w, int h, int nComps,
+                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry) {
+  if (!plainState(r) || (w < 32 && h < 32) || (nComps != 3 && nComps != 4)) return rasterErrSingularMatrix;
+  const RasterColorMode mode = r.getBitmap()->mode;
+  if (mode == rasterModeMono1 || mode == rasterModeMono8) return rasterErrModeMismatch;
+  BoxMap m;
+  bool done;
+  if (const RasterError err = setupBox(r, mat, m, done); err != rasterOk || done) return err;
+  int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
+  rasterReduceToBudget(copyW, copyH, 3);
+  RasterScaleRequest base;
+  base.abortCheck = r.abortCheck;
+  base.abortData = r.abortCheckData;
+  base.smooth = r.getVectorAntialias();
+  base.srcWidth = w;
+  base.srcHeight = h;
+  if (entry) {
+    if (entry->filled && (entry->width < copyW || entry->height < copyH)) entry->filled = false;
+    CachedBlockStream* es = entry->getStream();
+    if (!entry->filled) {
+      if (!es || !entry->streamOk()) return rasterErrCacheStream;
+      RasterScaleRequest req = base;
+      req.scaledWidth = copyW;
+      req.scaledHeight = copyH;
+      stream.reset();
+      if (static_cast<std::int64_t>(copyW) * copyH * 3 < 4194304) {
+        RasterScaled whole = rasterScaleCachedImage(stream, req, nComps, transfer);
+        stream.close();
+        if (whole.empty() || aborted(r)) return rasterOk;
+        if (!entry->store(24, copyW, whole.data(), copyH)) return rasterErrCacheStream;
+        blitBuffer(r, mat, m, copyW, copyH, whole.data(), 0, 0, copyW, copyH, 3);
+        return rasterOk;
+      }
+      es->setPos(0);
+      req.outStream = es;
+      rasterScaleCachedImage(stream, req, nComps, transfer);
+      stream.close();
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      if (!entry->store(24, copyW, nullptr, copyH)) return rasterErrCacheStream;
+    }
+    // A larger copy is scaled down to the size needed now.
+    int x0, x1, y0, y1;
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    es->setPos(0);
+    RasterScaleRequest req = base;
+    req.srcWidth = entry->width;
+    req.srcHeight = entry->height;
+    req.scaledWidth = copyW;
+    req.scaledHeight = copyH;
+    req.x0 = x0;
+    req.x1 = x1;
+    req.y0 = y0;
+    req.y1 = y1;
+    RasterScaled part = rasterScaleCachedImage(*es, req, 3, nullptr);
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    if (aborted(r)) return rasterOk;
+    if (!part.empty()) {
+      blitBuffer(r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, 3);
+      return rasterOk;
+    }
+  }
+  int x0, x1, y0, y1;
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+  RasterScaleRequest req = base;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  req.x0 = x0;
+  req.x1 = x1;
+  req.y0 = y0;
+  req.y1 = y1;
+  stream.reset();
+  RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer);
+  stream.close();
+  if (aborted(r)) return rasterOk;
+  if (part.empty()) return rasterErrSingularMatrix;
+  blitBuffer(r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, 3);
+  return rasterOk;
+}
+
+RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, const RasterMatrix& mat,
+                                   RasterColorMode srcMode, const std::uint8_t* lookup, int bitsPerComp,
+                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry) {
+  const RasterColorMode mode = r.getBitmap()->mode;
+  int nComps;
+  if (mode == rasterModeMono8 && srcMode == rasterModeMono8) {
+    nComps = 1;
+  } else if (mode == rasterModeRGB8 && srcMode == rasterModeRGB8) {
+    nComps = 3;
+  } else {
+    return rasterErrModeMismatch;
+  }
+  if (!plainState(r)) return rasterErrModeMismatch;
+  if (bitsPerComp != 1 && bitsPerComp != 2 && bitsPerComp != 4 && bitsPerComp != 8) return rasterErrSingularMatrix;
+  const std::int64_t rawRow = (static_cast<std::int64_t>(w) * bitsPerComp + 7) / 8;
+  if ((w < 32 && h < 32) || rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20))
+    return rasterErrSingularMatrix;
+  BoxMap m;
+  bool done;
+  if (const RasterError err = setupBox(r, mat, m, done); err != rasterOk || done) return err;
+  // The transfer tables act on the colours the samples stand for.
+  const int nValues = 1 << bitsPerComp;
+  std::vector<std::uint8_t> table(lookup, lookup + static_cast<std::size_t>(nValues) * nComps);
+  if (transfer) {
+    for (int v = 0; v < nValues; ++v)
+      for (int k = 0; k < nComps; ++k) {
+        const RasterTransfer* t = (*transfer)[static_cast<std::size_t>(nComps == 1 ? 3 : k)];
+        if (!t && nComps == 1) t = (*transfer)[0];
+        std::uint8_t& b = table[static_cast<std::size_t>(v) * nComps + k];
+        if (t) b = (*t)[b];
+      }
+  }
+  Stream* rows = &stream;
+  int srcW = w, srcH = h;
+  if (entry) {
+    CachedBlockStream* es = entry->getStream();
+    if (!entry->filled) {
+      if (!es || !entry->streamOk()) return rasterErrCacheStream;
+      es->setPos(0);
+      stream.reset();
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+      int copied = 0;
+      for (; copied < h; ++copied) {
+        if (stream.getBlock(row) != static_cast<int>(row.size())) break;
+        if (es->writeBytes(row) != rawRow || !entry->streamOk()) break;
+      }
+      stream.close();
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r) || copied < h) return rasterOk;
+      if (!entry->store(bitsPerComp, w, nullptr, h)) return rasterErrCacheStream;
+    }
+    srcW = entry->width;
+    srcH = entry->height;
+    es->setPos(0);
+    rows = es;
+  } else {
+    stream.reset();
+  }
+  const int copyH = std::min(srcH, m.devHeight), copyW = std::min(srcW, m.devWidth);
+  int x0, x1, y0, y1;
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) {
+    if (!entry) stream.close();
+    return rasterOk;
+  }
+  RasterScaleRequest req;
+  req.srcWidth = srcW;
+  req.srcHeight = srcH;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  req.x0 = x0;
+  req.x1 = x1;
+  req.y0 = y0;
+  req.y1 = y1;
+  req.smooth = r.getVectorAntialias();
+  if (!entry) {
+    req.abortCheck = r.abortCheck;
+    req.abortData = r.abortCheckData;
+  }
+  RasterScaled part = rasterScaleStreamImage(*rows, req, nComps, bitsPerComp, table.data());
+  if (!entry) stream.close();
+  if (entry && !entry->streamOk()) return rasterErrCacheStream;
+  if (aborted(r)) return rasterOk;
+  if (part.empty()) return rasterErrSingularMatrix;
+  blitBuffer(r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, nComps);
+  return rasterOk;
+}
+
+RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
+                                      RasterImageCacheEntry* entry) {
+  if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
+  BoxMap m;
+  bool done;
+  if (const RasterError err = setupBox(r, mat, m, done); err != rasterOk || done) return err;
+  const std::uint8_t lookup[2] = {static_cast<std::uint8_t>(invert ? 0 : 255),
+                                  static_cast<std::uint8_t>(invert ? 255 : 0)};
+  CachedBlockStream* es = entry->getStream();
+  if (!entry->filled) {
+    if (!stream || !es) return rasterErrSingularMatrix;
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
+    es->setPos(0);
+    stream->reset();
+    if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
+      int cw = w, ch = h;
+      rasterReduceToBudget(cw, ch, 1);
+      RasterScaleRequest req;
+      req.srcWidth = w;
+      req.srcHeight = h;
+      req.scaledWidth = cw;
+      req.scaledHeight = ch;
+      req.outStream = es;
+      req.abortCheck = r.abortCheck;
+      req.abortData = r.abortCheckData;
+      req.smooth = r.getVectorAntialias();
+      rasterScaleStreamImage(*stream, req, 1, 1, lookup);
+      stream->close();
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      if (!entry->store(8, cw, nullptr, ch)) return rasterErrCacheStream;
+    } else {
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+      int copied = 0;
+      for (; copied < h && entry->streamOk(); ++copied) {
+        if (stream->getBlock(row) != static_cast<int>(row.size())) break;
+        es->writeBytes(row);
+      }
+      stream->close();
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      if (copied < h || !entry->store(1, w, nullptr, h)) return rasterErrSingularMatrix;
+    }
+  }
+  const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
+  int x0, x1, y0, y1;
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+  es->setPos(0);
+  RasterScaleRequest req;
+  req.srcWidth = entry->width;
+  req.srcHeight = entry->height;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  req.x0 = x0;
+  req.x1 = x1;
+  req.y0 = y0;
+  req.y1 = y1;
+  req.smooth = r.getVectorAntialias();
+  const bool oneBit = entry->bitsPerPixel == 1;
+  RasterScaled part = rasterScaleStreamImage(*es, req, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
+  if (!entry->streamOk()) return rasterErrCacheStream;
+  if (aborted(r)) return rasterOk;
+  if (part.empty()) return rasterErrSingularMatrix;
+
+  const RasterClip& clip = r.getClip();
+  const bool remembered = r.getVectorAntialias();
+  const bool aaClip = remembered && (copyW < m.devWidth || copyH < m.devHeight || clip.getNumPaths() > 0);
+  const bool allInside = m.clipRes == rasterClipAllInside;
+  RasterPipe pipe;
+  r.pipeInit(pipe, &r.getState().fillColor,
+             static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)), true, false);
+  std::uint8_t* line = r.getScanBuf();
+  int first = -1, last = -1;
+  walkBox(
+      r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, 1, remembered,
+      [&](int x, int, const std::uint8_t* s) {
+        line[x] = *s;
+        if (first < 0) first = x;
+        last = x;
+      },
+      [&](int y) {
+        if (first >= 0) {
+          bool any = true;
+          if (!allInside) any = aaClip ? r.clipAASpan(line, y, first, last) : clip.clipSpan(line, y, first, last);
+          if (any) pipe.run(first, last, y, line + first);
+        }
+        first = last = -1;
+      });
+  return rasterOk;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render/imagecache/raster_image_cache.h"
+#include "engine/render/rasterizer/core/rasterizer.h"
+#include "engine/render/rasterizer/image/image_resample.h"
+
+// Bounds of every scaled copy of an image, for the whole process. The application raises them at start-up.
+struct ImageScaleLimits {
+  static inline std::uint32_t maxScaledWidth = 2048;
+  static inline std::uint32_t maxScaledHeight = 2048;
+  static inline std::uint32_t scaleBudgetMB = 12;
+};
+
+// Shrinks a copy size by fortieths while it exceeds a maximum dimension and the memory budget.
+void rasterReduceToBudget(int& w, int& h, int bytesPerPixel);
+
+// Draws an image through a copy scaled to at most its device size, of only the part the clip shows. With an entry
+// (whose lock the caller holds), the copy is kept there for the next rendering, and the image is decoded only when
+// the entry holds no copy large enough. source may be null to draw from a filled entry alone. Non-zero: the caller
+// draws the image the plain way.
+RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, RasterImageCacheEntry* entry,
+                                  RasterImageSource source, void* sourceData, RasterColorMode srcMode, bool srcAlpha,
+                                  int w, int h);
+
+// Opaque images written straight into an RGB8 bitmap, without the pipe: a stream of 8-bit RGB or CMYK samples,
+// with the transfer tables applied (and baked into the entry's copy).
+RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream& stream, int w, int h, int nComps,
+                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry);
+// An opaque one-component image of 1, 4 or 8 bits per sample, through a lookup table of 1 (mono8) or 3 (RGB8) bytes
+// per sample value. The entry keeps the raw packed samples; the transfer tables go into the lookup table.
+RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, const RasterMatrix& mat,
+                                   RasterColorMode srcMode, const std::uint8_t* lookup, int bitsPerComp,
+                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry);
+// An image mask in the fill colour; the entry keeps the packed mask, or an 8-bit coverage copy when the mask is
+// beyond the memory budget. stream may be null when the entry is filled.
+RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
+                                      RasterImageCacheEntry* entry);

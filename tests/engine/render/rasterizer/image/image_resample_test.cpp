@@ -1,0 +1,166 @@
+#include "engine/render/rasterizer/image/image_resample.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/stream/mem_stream.h"
+#include "image_test_support.h"
+
+namespace {
+
+std::unique_ptr<MemStream> memStream(const std::vector<std::uint8_t>& bytes) {
+  auto s = std::make_unique<MemStream>(std::span<const std::uint8_t>(bytes), 0, static_cast<std::int64_t>(bytes.size()),
+                                       Object());
+  s->reset();
+  return s;
+}
+
+TEST(ImageResample, IndexAndCoordMaps) {
+  EXPECT_EQ(rasterMakeIndexMap(4, 2, true), (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_EQ(rasterMakeIndexMap(4, 2, false), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_TRUE(rasterMakeIndexMap(0, 2, true).empty());
+  EXPECT_EQ(rasterMakeCoordMap(4, 2), (std::vector<double>{0, 0.5, 1.0, 1.0}));
+}
+
+TEST(ImageResample, UnpacksRowsOfEveryDepth) {
+  std::vector<std::uint8_t> oneBit = {0xA5, 0x80};
+  auto s = memStream(oneBit);
+  std::uint8_t raw[2], samples[16];
+  ASSERT_NE(rasterReadImageRow(*s, raw, 2, 1, 10, samples), nullptr);
+  const std::uint8_t want[16] = {1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(samples, want, 16), 0);
+
+  std::vector<std::uint8_t> fourBit = {0xAB, 0xC0};
+  auto s4 = memStream(fourBit);
+  std::uint8_t out4[8] = {};
+  ASSERT_NE(rasterReadImageRow(*s4, raw, 2, 4, 3, out4), nullptr);
+  EXPECT_EQ(out4[0], 0x0A);
+  EXPECT_EQ(out4[1], 0x0B);
+  EXPECT_EQ(out4[2], 0x0C);
+  // A short read leaves the samples alone.
+  EXPECT_EQ(rasterReadImageRow(*s4, raw, 2, 4, 3, out4), nullptr);
+  EXPECT_EQ(out4[0], 0x0A);
+}
+
+TEST(ImageResample, BoxFilterAveragesWholeBoxes) {
+  // Rounded maps 0, 1, 1, 1: output (0, 0) is source (0, 0) alone, (1, 1) the mean of a 3 x 3 box.
+  TestImage img = greyImage(4, 4, [](int x, int y) { return x == 0 || y == 0 ? 200 : (x == 3 && y == 3 ? 8 : 0); });
+  RasterScaleRequest req;
+  req.srcWidth = req.srcHeight = 4;
+  req.scaledWidth = req.scaledHeight = 2;
+  req.x0 = req.x1 = 5;  // an empty rectangle asks for the whole copy
+  RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], 200);
+  EXPECT_EQ(out[3], 0);  // 8 / 9 truncated
+  EXPECT_EQ(out[1], 200);
+  EXPECT_EQ(out[2], 200);
+}
+
+TEST(ImageResample, WeightedFilterRoundsEvenShares) {
+  TestImage img = greyImage(4, 4, [](int x, int y) { return (x % 2 == 0 && y % 2 == 0) ? 0 : (x < 2 ? 1 : 255); });
+  RasterScaleRequest req;
+  req.srcWidth = req.srcHeight = 4;
+  req.scaledWidth = req.scaledHeight = 2;
+  req.smooth = true;
+  RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], 1);  // block 0, 1, 1, 1: (1024 * 3 + 2048) / 4096
+  EXPECT_EQ(out[1], 191);
+}
+
+TEST(ImageResample, UniformImagesKeepTheirValueThroughBothFilters) {
+  for (bool smooth : {false, true}) {
+    TestImage img = greyImage(37, 23, [](int, int) { return 255; });
+    RasterScaleRequest req;
+    req.srcWidth = 37;
+    req.srcHeight = 23;
+    req.scaledWidth = 10;
+    req.scaledHeight = 7;
+    req.smooth = smooth;
+    RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+    ASSERT_EQ(out.size(), 70u);
+    for (std::uint8_t v : out) ASSERT_EQ(v, 255) << "smooth " << smooth;
+  }
+}
+
+TEST(ImageResample, SubRectangleSkipsRowsAndMatchesTheWholeCopy) {
+  auto f = [](int x, int y) { return (x * 7 + y * 13) % 256; };
+  TestImage whole = greyImage(100, 100, f), part = greyImage(100, 100, f);
+  RasterScaleRequest req;
+  req.srcWidth = req.srcHeight = 100;
+  req.scaledWidth = req.scaledHeight = 10;
+  RasterScaled all = rasterScaleSourceImage(&TestImage::source, &whole, req, 1);
+  req.x0 = 2;
+  req.x1 = 6;
+  req.y0 = 5;
+  req.y1 = 8;
+  RasterScaled sub = rasterScaleSourceImage(&TestImage::source, &part, req, 1);
+  ASSERT_EQ(sub.size(), 12u);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(sub[y * 4 + x], all[(y + 5) * 10 + x + 2]);
+  EXPECT_LT(part.rowsServed, 100);  // rows below the rectangle are never asked for
+}
+
+TEST(ImageResample, StreamModeInterleavesColourAndAlphaRows) {
+  TestImage img = greyImage(2, 2, [](int x, int y) { return 10 * (y * 2 + x); });
+  img.alpha = {1, 2, 3, 4};
+  auto store = std::make_shared<CFileBlockCache>(std::nullopt, 0, 16, 0, 1024);
+  CachedBlockStream out(Object(), store);
+  RasterScaleRequest req;
+  req.srcWidth = req.srcHeight = req.scaledWidth = req.scaledHeight = 2;
+  req.hasAlpha = true;
+  req.outStream = &out;
+  EXPECT_TRUE(rasterScaleSourceImage(&TestImage::source, &img, req, 1).empty());
+  out.setPos(0);
+  std::uint8_t got[8] = {};
+  ASSERT_EQ(out.readBytes(got), 8);
+  const std::uint8_t want[8] = {0, 10, 1, 2, 20, 30, 3, 4};
+  EXPECT_EQ(std::memcmp(got, want, 8), 0);
+}
+
+TEST(ImageResample, CachedRowsTakeTransferTablesAndConvertCMYK) {
+  // One CMYK pixel row, scaled 1:1, with a transfer table that inverts cyan.
+  std::vector<std::uint8_t> rows = {255, 0, 0, 0, 0, 0, 0, 255};
+  RasterTransfer inv{}, id = rasterIdentityTransfer();
+  for (int i = 0; i < 256; ++i) inv[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+  RasterTransferSet set = {&inv, &id, &id, &id};
+  RasterScaleRequest req;
+  req.srcWidth = 2;
+  req.srcHeight = 1;
+  req.scaledWidth = 2;
+  req.scaledHeight = 1;
+  auto s = memStream(rows);
+  RasterScaled plain = rasterScaleCachedImage(*s, req, 4, nullptr);
+  EXPECT_EQ(plain, (std::vector<std::uint8_t>{0, 255, 255, 0, 0, 0}));
+  auto s2 = memStream(rows);
+  RasterScaled moved = rasterScaleCachedImage(*s2, req, 4, &set);
+  EXPECT_EQ(moved, (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0}));
+}
+
+TEST(ImageResample, StreamImageThroughLookupAndWithoutOne) {
+  std::vector<std::uint8_t> bits = {0x50};  // 0 1 0 1 in 2 bits per sample... as 1-bit: 0,1,0,1
+  const std::uint8_t lookup[6] = {10, 20, 30, 40, 50, 60};
+  RasterScaleRequest req;
+  req.srcWidth = 4;
+  req.srcHeight = 1;
+  req.scaledWidth = 4;
+  req.scaledHeight = 1;
+  auto s = memStream(bits);
+  RasterScaled rgb = rasterScaleStreamImage(*s, req, 3, 1, lookup);
+  EXPECT_EQ(rgb, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60}));
+  auto s2 = memStream(bits);
+  EXPECT_EQ(rasterScaleStreamImage(*s2, req, 3, 1, nullptr), std::vector<std::uint8_t>(12, 0));
+}
+
+TEST(ImageResample, AbortReleasesTheResult) {
+  TestImage img = greyImage(400, 400, [](int, int) { return 9; });
+  RasterScaleRequest req;
+  req.srcWidth = req.srcHeight = 400;
+  req.scaledWidth = req.scaledHeight = 200;
+  req.abortCheck = [](void*) { return true; };
+  EXPECT_TRUE(rasterScaleSourceImage(&TestImage::source, &img, req, 1).empty());
+}
+
+}  // namespace
