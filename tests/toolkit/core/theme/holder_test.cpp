@@ -1,5 +1,6 @@
 // Installing themes, speaking for a frame, and reading the desktop's visual style.
 #include <QApplication>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -48,6 +49,15 @@ TEST_F(HolderTest, OnlyTheStatusBarSpeaksForAFrameThatHasOne) {
   EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(button));
   EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(&frame));
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(status));
+  // A floating bar is still the frame's: its status bar speaks for it.
+  auto* dock = new QDockWidget(&frame);
+  auto* inDock = new QPushButton(dock);
+  dock->setWidget(inDock);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  dock->setFloating(true);
+  ASSERT_TRUE(dock->isWindow());
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(dock));
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(inDock));
   QPushButton alone;
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(&alone));
 }
