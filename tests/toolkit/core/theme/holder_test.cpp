@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -81,6 +82,17 @@ TEST_F(HolderTest, ADesktopThemeChangeResynchronisesOncePerFrame) {
   QEvent change(QEvent::ThemeChange);
   QApplication::sendEvent(&frame, &change);
   QApplication::sendEvent(status, &change);
+  EXPECT_EQ(count, 1);
+
+  // Without a status bar a tabbed MDI area speaks for its frame.
+  count = 0;
+  QMainWindow tabbed;
+  auto* area = new QMdiArea;
+  area->setViewMode(QMdiArea::TabbedView);
+  tabbed.setCentralWidget(area);
+  tabbed.show();
+  QApplication::sendEvent(&tabbed, &change);
+  QApplication::sendEvent(area, &change);
   EXPECT_EQ(count, 1);
 }
 
