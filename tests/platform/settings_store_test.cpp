@@ -21,12 +21,16 @@ TEST_F(SettingsStoreTest, TypedValuesSurviveAReload) {
   store.setValue("Software/A", "count", std::uint32_t{42});
   store.setValue("Software/A", "name = odd\nname", QString("line one\nline two\\ with = sign"));
   store.setValue("Software/A/B", "bytes", QByteArray("\0\1\2\xff", 4));
+  // Written as a line that begins and ends with a bracket, like a key's line.
+  store.setValue("Software/A/B", "[pane", QString("left]"));
   ASSERT_TRUE(store.sync());
 
   SettingsStore again(path());
   EXPECT_EQ(again.numberOr("Software/A", "count", 0), 42u);
   EXPECT_EQ(again.textOr("Software/A", "name = odd\nname"), "line one\nline two\\ with = sign");
   EXPECT_EQ(again.bytesOr("Software/A/B", "bytes"), QByteArray("\0\1\2\xff", 4));
+  EXPECT_EQ(again.textOr("Software/A/B", "[pane"), "left]");
+  EXPECT_EQ(again.valueNames("Software/A/B"), (QStringList{"[pane", "bytes"}));
   // A value asked for with another type gives the fallback.
   EXPECT_EQ(again.textOr("Software/A", "count", "none"), "none");
   EXPECT_EQ(again.subkeys("Software"), QStringList{"A"});

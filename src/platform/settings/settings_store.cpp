@@ -319,13 +319,15 @@ std::optional<SettingsStore::Tree> SettingsStore::parse(const QByteArray& text) 
     const std::size_t eol = rest.find('\n');
     const std::string_view line = rest.substr(0, eol);
     rest.remove_prefix(eol + 1);
-    if (line.starts_with('[') && line.ends_with(']')) {
+    // Every value line holds " = ", which no key line can hold since '=' is escaped; so a value whose name and
+    // text happen to begin and end with brackets stays a value.
+    const std::size_t equals = line.find(" = ");
+    if (equals == std::string_view::npos && line.starts_with('[') && line.ends_with(']')) {
       const auto key = unescape(line.substr(1, line.size() - 2));
       if (!key) return std::nullopt;
       current = &tree[*key];
       continue;
     }
-    const std::size_t equals = line.find(" = ");
     if (!current || equals == std::string_view::npos) return std::nullopt;
     const auto name = unescape(line.substr(0, equals));
     auto value = parseValue(line.substr(equals + 3));

@@ -154,18 +154,20 @@ TEST(CommandUiTest, UpdateHandlersDecideWhatBothDisplaysShow) {
   view->hide();
 }
 
-// Counts the paint and timer events that reach a window or anything in it.
+// Counts the paint events that reach a window or anything in it, and every timer that fires in the process: a
+// polling loop may well tick on an object that is no widget.
 class WakeCounter : public QObject {
  public:
   explicit WakeCounter(QWidget* window) : window_(window) {}
   int paints = 0, timers = 0;
+  const QObject* ignored = nullptr;  // the test's own clock
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const bool ours =
         watched == window_ || (watched->isWidgetType() && window_->isAncestorOf(static_cast<QWidget*>(watched)));
     if (ours && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) ++paints;
-    if (ours && event->type() == QEvent::Timer) ++timers;
+    if (event->type() == QEvent::Timer && watched != ignored) ++timers;
     return false;
   }
 
@@ -182,7 +184,11 @@ TEST(CommandUiTest, AnIdleWindowWithToolBarsSleeps) {
   WakeCounter counter(&frame);
   QCoreApplication::instance()->installEventFilter(&counter);
   QEventLoop loop;
-  QTimer::singleShot(500, &loop, &QEventLoop::quit);
+  QTimer clock;
+  clock.setSingleShot(true);
+  QObject::connect(&clock, &QTimer::timeout, &loop, &QEventLoop::quit);
+  counter.ignored = &clock;
+  clock.start(500);
   loop.exec();
   QCoreApplication::instance()->removeEventFilter(&counter);
   EXPECT_EQ(counter.paints, 0);

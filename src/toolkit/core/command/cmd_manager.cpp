@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "platform/command/command_router.h"
+#include "toolkit/core/look/installed_look.h"
 
 namespace velto::toolkit {
 
@@ -24,6 +25,10 @@ class CommandUpdateFilter : public QObject {
     switch (event->type()) {
       case QEvent::ShortcutOverride:
         if (QWidget* window = windowOf(watched)) m_manager.UpdateCommands(window);
+        break;
+      case QEvent::ThemeChange:
+        // Every window hears of a new desktop look; the relay passes it on once per frame.
+        if (watched->isWidgetType()) CExtCmdManagerHolder::OnThemeChanged(static_cast<QWidget*>(watched));
         break;
       case QEvent::MouseButtonRelease:
       case QEvent::KeyRelease:
@@ -426,8 +431,9 @@ namespace {
 
 template <typename F>
 void relay(QWidget* window, F call) {
-  // Every window hears of the change; only the frame passes it on, so that profiles hear of it once per frame.
-  if (window && window->isWindow()) call(*CExtCmdManagerHolder::Get());
+  // Every window hears of the change; only the one that speaks for its frame passes it on, so that profiles hear of
+  // it once per frame.
+  if (window && InstalledLook::current().speaksForFrame(window)) call(*CExtCmdManagerHolder::Get());
 }
 
 }  // namespace

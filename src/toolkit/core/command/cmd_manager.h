@@ -121,7 +121,7 @@ class CExtCmdManagerHolder {
  public:
   static CExtCmdManager* Get();
 
-  // Relays of system changes, taken once per top-level window.
+  // Relays of system changes, taken from the window that speaks for its frame, so once per frame.
   static void OnSysColorChange(QWidget* window);
   static void OnSettingChange(QWidget* window);
   static void OnDisplayChange(QWidget* window);

@@ -26,6 +26,8 @@ class InstalledLook {
   // Whether the theme paints a window's background itself, and the painting.
   virtual bool isBackgroundGradientLook(const QWidget*) const { return false; }
   virtual void drawDockerBackground(QPainter&, const QRect&, const QWidget*) const {}
+  // Whether this window passes a change of the desktop's look on for its frame, so that the frame hears of it once.
+  virtual bool speaksForFrame(const QWidget* window) const { return window == nullptr || window->isWindow(); }
 
   static const InstalledLook& current();
   // Installs a look (null: the classic answers); the previous one is deleted.

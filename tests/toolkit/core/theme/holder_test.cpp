@@ -1,10 +1,15 @@
 // Installing themes, speaking for a frame, and reading the desktop's visual style.
 #include <QApplication>
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include "theme_fixture.h"
+#include "toolkit/core/command/cmd_icon.h"
+#include "toolkit/core/command/cmd_item.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
 #include "toolkit/core/theme/style/theme_style.h"
@@ -45,6 +50,15 @@ TEST_F(HolderTest, OnlyTheStatusBarSpeaksForAFrameThatHasOne) {
   EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(button));
   EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(&frame));
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(status));
+  // A floating bar is still the frame's: its status bar speaks for it.
+  auto* dock = new QDockWidget(&frame);
+  auto* inDock = new QPushButton(dock);
+  dock->setWidget(inDock);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  dock->setFloating(true);
+  ASSERT_TRUE(dock->isWindow());
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(dock));
+  EXPECT_FALSE(CExtPaintManagerHolder::speaksForFrame(inDock));
   QPushButton alone;
   EXPECT_TRUE(CExtPaintManagerHolder::speaksForFrame(&alone));
 }
@@ -69,6 +83,43 @@ TEST_F(HolderTest, ADesktopThemeChangeResynchronisesOncePerFrame) {
   QApplication::sendEvent(&frame, &change);
   QApplication::sendEvent(status, &change);
   EXPECT_EQ(count, 1);
+
+  // Without a status bar a tabbed MDI area speaks for its frame.
+  count = 0;
+  QMainWindow tabbed;
+  auto* area = new QMdiArea;
+  area->setViewMode(QMdiArea::TabbedView);
+  tabbed.setCentralWidget(area);
+  tabbed.show();
+  QApplication::sendEvent(&tabbed, &change);
+  QApplication::sendEvent(area, &change);
+  EXPECT_EQ(count, 1);
+}
+
+// The command icons hear of a new desktop look from the window that speaks for their frame, and take the theme's
+// disabled tint from it.
+TEST_F(HolderTest, ADesktopThemeChangeReachesTheCommandIconsThroughTheFramesSpeaker) {
+  ASSERT_TRUE(ThemeStyle::applyTheme("CExtPaintManagerXP"));
+  const auto tint = g_PaintManager()->GetDisabledIconColor();
+  ASSERT_TRUE(tint.has_value());
+  QMainWindow frame;
+  QStatusBar* status = frame.statusBar();
+  ASSERT_TRUE(g_CmdManager().CreateProfile("holder-relay", &frame));
+  ASSERT_TRUE(g_CmdManager().SetupCommand("holder-relay", CExtCmdItem(40001)));
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(QColor(0, 0, 128));
+  ASSERT_TRUE(g_CmdManager().SetCommandIcon("holder-relay", 40001, image));
+  CExtCmdIcon* icon = g_CmdManager().GetCommandIcon("holder-relay", 40001);
+  ASSERT_NE(icon, nullptr);
+  icon->SetDisabledColor(std::nullopt);
+
+  QEvent change(QEvent::ThemeChange);
+  QApplication::sendEvent(&frame, &change);  // the status bar speaks for this frame, not the frame itself
+  EXPECT_FALSE(icon->GetDisabledColor().has_value());
+  QApplication::sendEvent(status, &change);
+  ASSERT_TRUE(icon->GetDisabledColor().has_value());
+  EXPECT_EQ(*icon->GetDisabledColor(), tint->rgb() & 0xFFFFFF);
+  g_CmdManager().DestroyProfile("holder-relay", true);
 }
 
 class ScriptedStyle final : public VisualStyleProbe {

@@ -1,8 +1,10 @@
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "toolkit/core/theme/holder/theme_look.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
@@ -56,6 +58,13 @@ bool CExtPaintManagerHolder::ReplacePaintManagerByClass(std::string_view classNa
 bool CExtPaintManagerHolder::speaksForFrame(const QWidget* w) {
   if (w == nullptr || qobject_cast<const QStatusBar*>(w) != nullptr) return true;
   const QWidget* frame = w->window();
+  // A floating bar belongs to the frame it docks into.
+  const auto* dock = qobject_cast<const QDockWidget*>(frame);
+  const auto* bar = qobject_cast<const QToolBar*>(frame);
+  if ((dock != nullptr && dock->isFloating()) || (bar != nullptr && bar->isFloating())) {
+    if (frame->parentWidget() == nullptr) return true;
+    frame = frame->parentWidget()->window();
+  }
   const auto* main = qobject_cast<const QMainWindow*>(frame);
   if (main == nullptr) return true;
   // The frame's status bar speaks for it; failing that, a tabbed MDI area; failing that, every window.

@@ -24,4 +24,6 @@ void ThemeLook::drawDockerBackground(QPainter& painter, const QRect& rect, const
   if (!g_PaintManager()->DrawDockerBackground(painter, window)) fillSolid(painter, rect, color(1000));
 }
 
+bool ThemeLook::speaksForFrame(const QWidget* window) const { return CExtPaintManagerHolder::speaksForFrame(window); }
+
 }  // namespace velto::toolkit

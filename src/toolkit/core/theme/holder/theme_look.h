@@ -13,6 +13,7 @@ class ThemeLook final : public InstalledLook {
   QFont normalFont() const override;
   bool isBackgroundGradientLook(const QWidget* window) const override;
   void drawDockerBackground(QPainter& painter, const QRect& rect, const QWidget* window) const override;
+  bool speaksForFrame(const QWidget* window) const override;
 };
 
 }  // namespace velto::toolkit

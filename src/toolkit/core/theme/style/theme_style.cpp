@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -148,7 +149,9 @@ void ThemeStyle::polish(QWidget* widget) {
       qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QToolButton*>(widget) ||
       qobject_cast<QMenuBar*>(widget))
     widget->setAttribute(Qt::WA_Hover, true);
-  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QStatusBar*>(widget))
+  // The frames, their status bars and tabbed MDI areas (which may speak for a frame), and the tab strips.
+  if (qobject_cast<QMainWindow*>(widget) || qobject_cast<QTabBar*>(widget) || qobject_cast<QStatusBar*>(widget) ||
+      qobject_cast<QMdiArea*>(widget))
     widget->installEventFilter(this);
 }
 
