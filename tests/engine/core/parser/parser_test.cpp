@@ -212,6 +212,31 @@ TEST(Parser, ASelfReferringLengthEnds) {
   EXPECT_LE(table.fetches, Parser::kMaxDepth + 1);
 }
 
+// Each stream's Length, Filter and DecodeParms name the next stream: without a bound on the streams built inside
+// one another this takes 3^40 fetches.
+TEST(Parser, StreamsNamingEachOtherInTheirEntriesEndSoon) {
+  constexpr int kStreams = 40;
+  PdfBuilder pdf;
+  for (int i = 1; i <= kStreams; ++i) {
+    const std::string next = std::to_string(i + 1) + " 0 R";
+    pdf.stream(i, "/Length " + next + " /Filter " + next + " /DecodeParms " + next, "abc", false);
+  }
+  pdf.object(kStreams + 1, "3");
+  ParsingTable table(pdf);
+  const Object obj = table.fetch({1, 0}, 0);
+  ASSERT_TRUE(obj.isStream());
+  EXPECT_LT(table.fetches, 1000);
+
+  // The budget belongs to the outermost stream: a later fetch resolves an indirect Length again.
+  PdfBuilder plain;
+  plain.stream(1, "/Length 2 0 R", "abc", false);
+  plain.object(2, "3");
+  ParsingTable plainTable(plain);
+  const Object found = plainTable.fetch({1, 0}, 0);
+  ASSERT_TRUE(found.isStream());
+  EXPECT_EQ(readAll(*found.getStream()), "abc");
+}
+
 TEST(Parser, SimpleOnlyLeavesArraysAndDictionariesAsCommands) {
   Parser parser(nullptr, std::make_unique<Lexer>(streamFrom(bytesOf("[1] <<"), 0)), true);
   EXPECT_TRUE(parser.getObj(true).isCmd("["));
