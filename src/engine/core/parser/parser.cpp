@@ -14,6 +14,33 @@ namespace {
 // The data length assumed when a stream's Length is missing or no integer; the scan for "endstream" corrects it.
 constexpr std::int64_t kDefaultStreamLength = 100;
 
+// Building a stream fetches its Length, Filter and DecodeParms entries, and each of them may be a stream that is
+// built in turn. The depth limit alone would let a few dozen streams that each name the next one twice cost 2^N
+// fetches, so the streams built while one stream is being built share a budget. Once it is spent, their entries
+// are fetched at the depth limit: an integer still resolves, but no further array, dictionary or stream is built.
+constexpr int kNestedStreamBudget = 64;
+
+// The streams being built on this thread, and what is left of the budget of the outermost one.
+thread_local int streamsInProgress = 0;
+thread_local int nestedStreamsLeft = 0;
+
+class StreamBuild {
+ public:
+  StreamBuild() {
+    if (streamsInProgress++ == 0) {
+      nestedStreamsLeft = kNestedStreamBudget;
+    } else if (nestedStreamsLeft > 0) {
+      --nestedStreamsLeft;
+    }
+  }
+  ~StreamBuild() { --streamsInProgress; }
+  StreamBuild(const StreamBuild&) = delete;
+  StreamBuild& operator=(const StreamBuild&) = delete;
+
+  // The depth at which the entries of a stream whose dictionary lies at depth are fetched.
+  static int entryDepth(int depth) { return nestedStreamsLeft > 0 ? depth + 1 : Parser::kMaxDepth; }
+};
+
 }  // namespace
 
 Parser::Parser(RefResolver* xref, std::unique_ptr<Lexer> lexer, bool allowStreams)
@@ -102,11 +129,13 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
   BaseStream* base = current->getBaseStream();
   const std::int64_t start = current->getPos();
 
-  // A Length that leads back to this stream would recurse without end: it counts towards the depth limit.
+  // A Length or filter entry that leads back to this stream would recurse without end: such fetches count
+  // towards the depth limit and the budget of nested streams.
+  const StreamBuild build;
+  const int entryDepth = StreamBuild::entryDepth(depth);
   std::int64_t length = kDefaultStreamLength;
-  if (depth + 1 < kMaxDepth) {
-    const Object lengthValue = dict.dictLookup("Length", depth + 1);
-    if (lengthValue.isInt()) length = std::max(lengthValue.getInt(), 0);
+  if (const Object lengthValue = dict.dictLookup("Length", entryDepth); lengthValue.isInt()) {
+    length = std::max(lengthValue.getInt(), 0);
   }
   if (xref_) {
     if (const auto end = xref_->streamEnd(start); end && *end >= start) length = *end - start;
@@ -131,7 +160,7 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
   std::unique_ptr<Stream> data = base->makeSubStream(start, true, length, dict);
   if (!data) return Object::error();
   if (decrypter) data = decrypter->decryptStream(std::move(data), dict.getDict(), ref);
-  data = Stream::addFilters(dict, std::move(data), depth + 1);
+  data = Stream::addFilters(dict, std::move(data), entryDepth);
   if (!data) return Object::error();
   return Object::stream(std::move(data));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/crypto/md5.h"
+#include "engine/core/parser/parser.h"
 
 namespace {
 
@@ -39,13 +40,16 @@ DecryptStream::DecryptStream(std::unique_ptr<Stream> source, std::span<const std
 
 bool DecryptStream::appliesTo(const Dict* streamDict, bool encryptMetadata) {
   if (!streamDict) return true;
-  if (!encryptMetadata && streamDict->lookup("Type").isName("Metadata")) return false;
-  const Object filter = streamDict->lookup("Filter");
-  const Object first = filter.isArray() ? filter.arrayGet(0) : filter;
-  if (!first.isName("Crypt")) return true;
-  const Object params = streamDict->lookup("DecodeParms");
-  const Object firstParams = params.isArray() ? params.arrayGet(0) : params;
-  const Object name = firstParams.isDict() ? firstParams.dictLookup("Name") : Object();
+  // The stream is being built while this is asked, so an entry that leads back to it must not build it again: the
+  // entries are fetched at the parser's depth limit, where names and numbers still resolve but no array,
+  // dictionary or stream is built.
+  constexpr int kSimpleValuesOnly = Parser::kMaxDepth;
+  const auto lookup = [](const Object& dict, std::string_view key) { return dict.dictLookup(key, kSimpleValuesOnly); };
+  const auto first = [](const Object& value) { return value.isArray() ? value.arrayGet(0, kSimpleValuesOnly) : value; };
+  if (!encryptMetadata && streamDict->lookup("Type", kSimpleValuesOnly).isName("Metadata")) return false;
+  if (!first(streamDict->lookup("Filter", kSimpleValuesOnly)).isName("Crypt")) return true;
+  const Object firstParams = first(streamDict->lookup("DecodeParms", kSimpleValuesOnly));
+  const Object name = firstParams.isDict() ? lookup(firstParams, "Name") : Object();
   return name.isName() && !name.isName("Identity");
 }
 

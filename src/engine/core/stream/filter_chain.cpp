@@ -38,6 +38,10 @@ class FilterParams {
   int depth_;
 };
 
+// Each decoder reads through the one beneath it, so reading and freeing a chain go as deep as it is long. Files use
+// a handful; a longer array is damage or an attack on the stack.
+constexpr int kMaxFilters = 32;
+
 bool is(std::string_view name, std::string_view full, std::string_view shortName = {}) {
   return name == full || (!shortName.empty() && name == shortName);
 }
@@ -95,6 +99,10 @@ std::unique_ptr<Stream> Stream::addFilters(const Object& dict, std::unique_ptr<S
   }
   if (filter.isArray()) {
     const int n = filter.arrayGetLength();
+    if (n > kMaxFilters) {
+      error(errSyntaxError, str->getPos(), "Too many filters in stream");
+      return std::make_unique<EOFStream>(std::move(str));
+    }
     for (int i = 0; i < n; ++i) {
       const Object name = filter.arrayGet(i, recursionDepth);
       Object elementParams = Object::null();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/parser/file_key_decrypter.h"
 #include "engine/core/stream/mem_stream.h"
 #include "support/error_recorder.h"
 #include "support/pdf_builder.h"
@@ -55,7 +56,7 @@ class ParsingTable : public RefResolver {
     Parser parser(this, std::make_unique<Lexer>(streamFrom(bytes_, at)), true);
     Object num = parser.getObj(), gen = parser.getObj(), keyword = parser.getObj();
     if (!num.isInt() || !gen.isInt() || !keyword.isCmd("obj")) return Object::null();
-    return parser.getObj(false, nullptr, ref, recursionDepth);
+    return parser.getObj(false, decrypter, ref, recursionDepth);
   }
   std::optional<std::int64_t> streamEnd(std::int64_t start) const override {
     auto it = streamEnds.lower_bound(start);
@@ -64,6 +65,7 @@ class ParsingTable : public RefResolver {
 
   std::set<std::int64_t> streamEnds;
   int fetches = 0;
+  const ObjectDecrypter* decrypter = nullptr;
 
  private:
   const PdfBuilder& pdf_;
@@ -210,6 +212,46 @@ TEST(Parser, ASelfReferringLengthEnds) {
   ASSERT_TRUE(obj.isStream());
   EXPECT_EQ(readAll(*obj.getStream()), "abc\n");
   EXPECT_LE(table.fetches, Parser::kMaxDepth + 1);
+}
+
+// Each stream's Length, Filter and DecodeParms name the next stream: without a bound on the streams built inside
+// one another this takes 3^40 fetches.
+TEST(Parser, StreamsNamingEachOtherInTheirEntriesEndSoon) {
+  constexpr int kStreams = 40;
+  PdfBuilder pdf;
+  for (int i = 1; i <= kStreams; ++i) {
+    const std::string next = std::to_string(i + 1) + " 0 R";
+    pdf.stream(i, "/Length " + next + " /Filter " + next + " /DecodeParms " + next, "abc", false);
+  }
+  pdf.object(kStreams + 1, "3");
+  ParsingTable table(pdf);
+  const Object obj = table.fetch({1, 0}, 0);
+  ASSERT_TRUE(obj.isStream());
+  EXPECT_LT(table.fetches, 1000);
+
+  // The budget belongs to the outermost stream: a later fetch resolves an indirect Length again.
+  PdfBuilder plain;
+  plain.stream(1, "/Length 2 0 R", "abc", false);
+  plain.object(2, "3");
+  ParsingTable plainTable(plain);
+  const Object found = plainTable.fetch({1, 0}, 0);
+  ASSERT_TRUE(found.isStream());
+  EXPECT_EQ(readAll(*found.getStream()), "abc");
+}
+
+// Whether an enciphered document's stream is deciphered depends on its Type, Filter and DecodeParms; entries that
+// lead back to the stream must end there too.
+TEST(Parser, AnEncipheredStreamWhoseTypeAndFilterNameItselfEnds) {
+  const std::uint8_t key[5] = {1, 2, 3, 4, 5};
+  const FileKeyDecrypter rc4(key, cryptRC4);
+  const GString enciphered = rc4.decryptString(GString("abc"), {1, 0});
+  PdfBuilder pdf;
+  pdf.stream(1, "/Type 1 0 R /Filter 1 0 R /DecodeParms 1 0 R", enciphered.view());
+  ParsingTable table(pdf);
+  table.decrypter = &rc4;
+  const Object obj = table.fetch({1, 0}, 0);
+  ASSERT_TRUE(obj.isStream());
+  EXPECT_LT(table.fetches, 1000);
 }
 
 TEST(Parser, SimpleOnlyLeavesArraysAndDictionariesAsCommands) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/filter/flate/deflate_for_tests.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/stream/stream_reading.h"
@@ -103,6 +107,36 @@ TEST(FilterChain, ABadElementEmptiesTheChainFromThereOn) {
             (std::vector<StreamKind>{StreamKind::ASCIIHex, StreamKind::Weird, StreamKind::Flate, StreamKind::Weird}));
   EXPECT_EQ(readByChar(*str), std::string(1, '\0'));  // the hex decoder sees no data at all
   EXPECT_EQ(errors.messages(), std::vector<std::string>{"Bad filter name"});
+}
+
+// Run-length data of literal runs.
+std::string runLengthEncoded(std::string_view data) {
+  std::string out;
+  for (std::size_t at = 0; at < data.size(); at += 128) {
+    const std::string_view run = data.substr(at, 128);
+    out += static_cast<char>(run.size() - 1);
+    out += run;
+  }
+  return out + '\x80';
+}
+
+// Every decoder reads through the one beneath it, so a chain as long as a file can make would exhaust the stack
+// when read and when freed. Chains of any length in use still decode.
+TEST(FilterChain, AChainOfTooManyFiltersReadsAsEmpty) {
+  ErrorRecorder errors;
+  Object hexes = Object::array();
+  for (int i = 0; i < 300000; ++i) hexes.arrayAdd(Object::name("AHx"));
+  EXPECT_EQ(decoded(dictOf({{"Filter", hexes}}), "41>"), "");
+  EXPECT_EQ(errors.messages(), std::vector<std::string>{"Too many filters in stream"});
+
+  Object runs = Object::array();
+  std::string data = "layered";
+  for (int i = 0; i < 32; ++i) {
+    runs.arrayAdd(Object::name("RL"));
+    data = runLengthEncoded(data);
+  }
+  EXPECT_EQ(decoded(dictOf({{"Filter", runs}}), data), "layered");
+  EXPECT_EQ(errors.messages().size(), 1u);
 }
 
 TEST(FilterChain, AnUnknownFilterReadsAsEmpty) {
