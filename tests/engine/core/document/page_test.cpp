@@ -6,6 +6,7 @@
 
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/object/editable_value.h"
 #include "memory_document.h"
 #include "support/error_recorder.h"
 #include "support/pdf_builder.h"
@@ -78,6 +79,38 @@ TEST(Page, WrongKindsOfEntries) {
   Object annot = Object::null();
   beads->getCatalog()->getPage(1)->getAnnotObj(6, annot);
   EXPECT_EQ(annot.getRef(), (Ref{6, 0}));
+}
+
+// An annotation of the editable model, as the editor puts it into a page's array.
+class EditedAnnot : public EditableValue {
+ public:
+  explicit EditedAnnot(Ref ref) : ref_(ref) {}
+  Object currentValue() const override { return Object::null(); }
+  Ref getRef() const override { return ref_; }
+
+ private:
+  Ref ref_;
+};
+
+TEST(Page, AnnotationsAreFoundByNumberAlsoAsEditedObjects) {
+  const auto doc = onePage("/Annots [5 0 R]");
+  ASSERT_TRUE(doc->isOk());
+  Page& page = *doc->getCatalog()->getPage(1);
+  EditedAnnot added(Ref{9, -1});
+  Object annots = Object::array();
+  annots.arrayAdd(Object::ref(5, 0));
+  annots.arrayAdd(Object::editObj(&added));
+  page.setAnnotsObj(annots);
+
+  Object found = Object::null();
+  page.getAnnotObj(9, found);
+  ASSERT_TRUE(found.isEditObj());
+  EXPECT_EQ(found.getEditObj(), &added);
+  page.getAnnotObj(5, found);
+  EXPECT_EQ(found.getRef(), (Ref{5, 0}));
+  Object missing = Object::null();
+  page.getAnnotObj(7, missing);
+  EXPECT_TRUE(missing.isNull());
 }
 
 }  // namespace

@@ -109,6 +109,21 @@ TEST(XRef, PrevCycleOfTwoSectionsEnds) {
   EXPECT_TRUE(contains(errors.messages(), "Infinite loop in xref table"));
 }
 
+TEST(XRef, TrailerWhoseXRefStmLeadsBackToItsOwnTableEnds) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(2);
+  pdf.xrefTable(catalog, "/XRefStm 0000000000");
+  std::string bytes = pdf.bytes();
+  std::string own = std::to_string(pdf.lastXRefOffset());
+  patch(bytes, "/XRefStm 0000000000", "/XRefStm " + std::string(10 - own.size(), '0') + own);
+
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(bytes);
+  ASSERT_TRUE(doc->isOk());
+  EXPECT_EQ(doc->getNumPages(), 2);
+  EXPECT_TRUE(contains(errors.messages(), "Infinite loop in xref table"));
+}
+
 TEST(XRef, SelfReferringLengthEnds) {
   PdfBuilder pdf;
   const int catalog = pdf.catalogWithPages(1);

@@ -2,6 +2,7 @@
 
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/object/editable_value.h"
 #include "engine/core/xref/xref.h"
 
 Page::Page(PDFDoc* doc, int num, const Dict& dict, std::unique_ptr<PageAttrs> attrs)
@@ -45,7 +46,9 @@ void Page::getAnnotObj(int objNum, Object& out) const {
   const Object annots = annots_.isArray() ? annots_ : annots_.fetch(doc_ ? doc_->getXRef() : nullptr);
   if (!annots.isArray()) return;
   for (const Object& item : *annots.getArray()) {
-    if (item.isRef() && item.getRefNum() == objNum) {
+    // An annotation added by the editor stands in the array as its editable object, under its own number.
+    const bool edited = item.isEditObj() && item.getEditObj() && item.getEditObj()->getRef().num == objNum;
+    if ((item.isRef() && item.getRefNum() == objNum) || edited) {
       out = item;
       return;
     }

@@ -41,8 +41,8 @@ class Page {
   const Object& getBeads() const { return beads_; }
   const Object& getContents() const { return contents_; }
 
-  // The item of the "Annots" array (unfetched) that refers to the object with that number; out is left alone when
-  // none does.
+  // The item of the "Annots" array (unfetched) that refers to the object with that number, as a reference or as an
+  // object of the editable model; out is left alone when none does.
   void getAnnotObj(int objNum, Object& out) const;
 
   void setNum(int num) { num_ = num; }
