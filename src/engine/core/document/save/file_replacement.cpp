@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/file/file_open.h"
 #include "engine/core/file/temp_file.h"
@@ -75,5 +76,6 @@ bool FileReplacement::commit() {
     ::unlink(temp_.getCString());
     return false;
   }
+  syncFolderOf(target_);
   return true;
 }
