@@ -24,6 +24,18 @@ GString resolveLinks(const GString& name) {
   return GString(resolved);
 }
 
+// Makes the rename itself durable, so that a power loss right after a save cannot bring the old file back. A folder
+// that cannot be synced (some file systems refuse) leaves the save as it is: the new file is already in place.
+void syncFolderOf(const GString& name) {
+  std::string folder(name.getCString());
+  const std::size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(const GString& target) : target_(resolveLinks(target)) {
