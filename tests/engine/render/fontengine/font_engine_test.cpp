@@ -251,3 +251,22 @@ TEST_F(FontEngine, CIDKeyedCffBareAndInOpenTypeShowTheGlyphsOfTheirCIDs) {
   ASSERT_NE(glyph, nullptr);
   EXPECT_GT(glyph->h, glyph->w);
 }
+
+TEST_F(FontEngine, UnicodeMapsGoThroughNamesThenTheCodesThemselves) {
+  GString path = resource("/Fonts/Helvetica.ttf");
+  std::vector<std::string> names(256);
+  names['A'] = "A";
+  names['B'] = "C";  // a name maps regardless of its code
+  std::vector<int> map = engine.makeUnicodeCodeToGIDMap(path, 0, false, nullptr, names);
+  ASSERT_EQ(map.size(), 256u);
+  std::vector<int> plain = engine.makeUnicodeCodeToGIDMap(path, 0, false, nullptr, {});
+  EXPECT_GT(plain['A'], 0);
+  EXPECT_EQ(map['A'], plain['A']);
+  EXPECT_EQ(map['B'], plain['C']);
+  EXPECT_EQ(map['D'], plain['D']);  // no name: the code itself
+  GString missing("/nonexistent/font.ttf");
+  EXPECT_TRUE(engine.makeUnicodeCodeToGIDMap(missing, 0, false, nullptr, {}).empty());
+  auto fid = id(70);
+  EXPECT_EQ(engine.loadTrueTypeFont(fid, missing, 0, false, {}), nullptr);
+  EXPECT_NE(fid, nullptr);  // still the caller's
+}
