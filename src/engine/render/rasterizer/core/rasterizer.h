@@ -17,8 +17,13 @@
 #include "engine/render/rasterizer/screen/raster_screen.h"
 #include "engine/render/rasterizer/stroke/wide_stroker.h"
 
+class RasterFont;
+struct RasterGlyphBitmap;
+
 // Polled by long drawing operations; answers true to abort.
 using RasterAbortCheck = bool (*)(void* data);
+// Fills row with one source row of an image mask; false when the source has ended.
+using RasterMaskRowSource = bool (*)(void* data, std::uint8_t* row);
 
 // The rasterizer: draws into one bitmap under a stack of graphics states. Every pixel it writes passes through a
 // pipe. A rasterizer, its states and pipes belong to one rendering thread and take no locks; several rasterizers
@@ -73,6 +78,14 @@ class Rasterizer {
                            RasterCoord y2, const RasterMatrix* matrix = nullptr);
   RasterError fillTriangles(std::span<const RasterCoord> coords, const RasterMatrix* matrix = nullptr);
 
+  // Glyphs and image masks, painted in the fill colour and alpha through their coverage.
+  RasterError fillChar(RasterCoord x, RasterCoord y, int code, RasterFont& font);
+  RasterError fillGlyph(int x0, int y0, const RasterGlyphBitmap& glyph);
+  // A w by h mask whose unit square maps to the device by mat; source fills one row of w bytes (1 paint, 0 leave)
+  // per call, top to bottom.
+  RasterError fillImageMask(RasterMaskRowSource source, void* sourceData, int w, int h, const RasterMatrix& mat,
+                            bool glyphMode);
+
   // Path preparation.
   std::unique_ptr<RasterPath> flattenPath(const RasterPath& path, const RasterMatrix& matrix, RasterCoord flatness);
   void flattenCurve(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, RasterCoord x2, RasterCoord y2,
@@ -100,6 +113,10 @@ class Rasterizer {
 
  private:
   void init(std::shared_ptr<const RasterScreen> screen);
+  void blitMask(const RasterBitmap& mask, int x0, int y0, RasterClipResult clipRes);
+  void arbitraryTransformMask(RasterMaskRowSource source, void* sourceData, int w, int h, const RasterMatrix& mat,
+                              bool glyphMode);
+  void runCoverageRow(const RasterPipe& pipe, int x0, int x1, int y, bool clipRow, bool aaClip);
   RasterClip& writableClip();
   int coverage(int x) const;
   void drawScannedSpans(const RasterXPathScanner& scanner, const RasterColor& color, std::uint8_t aInput);

@@ -1,0 +1,216 @@
+#include "engine/render/fontengine/freetype/ft_font.h"
+
+#include <ft2build.h>
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "engine/render/fontengine/freetype/ft_font_engine.h"
+#include "engine/render/rasterizer/bitmap/raster_types.h"
+
+namespace {
+
+// FreeType's 16.16 matrix entries; values beyond 32 bits would overflow inside the library.
+FT_Fixed toFixed(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<FT_Fixed>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+// Glyph-box corners toward zero, saturating.
+int toBoxInt(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::clamp(v, -static_cast<double>(rasterIntLimit), static_cast<double>(rasterIntLimit)));
+}
+
+// Turns an outline in 26.6 units into a path, scaled back to text space.
+struct OutlineSink {
+  RasterPath* path;
+  double scale;
+  bool needClose = false;
+
+  double x(const FT_Vector* v) const { return static_cast<double>(v->x) * scale; }
+  double y(const FT_Vector* v) const { return static_cast<double>(v->y) * scale; }
+};
+
+int moveTo(const FT_Vector* pt, void* user) {
+  auto& s = *static_cast<OutlineSink*>(user);
+  if (s.needClose) {
+    s.path->close();
+    s.needClose = false;
+  }
+  s.path->moveTo(s.x(pt), s.y(pt));
+  return 0;
+}
+
+int lineTo(const FT_Vector* pt, void* user) {
+  auto& s = *static_cast<OutlineSink*>(user);
+  s.path->lineTo(s.x(pt), s.y(pt));
+  s.needClose = true;
+  return 0;
+}
+
+// A quadratic piece becomes the cubic with control points two thirds of the way toward its control point.
+int conicTo(const FT_Vector* ctrl, const FT_Vector* pt, void* user) {
+  auto& s = *static_cast<OutlineSink*>(user);
+  if (!s.path->hasCurrentPoint()) return 0;
+  const RasterPathPoint& p0 = s.path->pts.back();
+  const double x0 = p0.x, y0 = p0.y;
+  const double xc = s.x(ctrl), yc = s.y(ctrl), x3 = s.x(pt), y3 = s.y(pt);
+  const double third = 1.0 / 3.0;
+  s.path->curveTo((x0 + 2 * xc) * third, (y0 + 2 * yc) * third, (x3 + 2 * xc) * third, (y3 + 2 * yc) * third, x3, y3);
+  s.needClose = true;
+  return 0;
+}
+
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* pt, void* user) {
+  auto& s = *static_cast<OutlineSink*>(user);
+  s.path->curveTo(s.x(c1), s.y(c1), s.x(c2), s.y(c2), s.x(pt), s.y(pt));
+  s.needClose = true;
+  return 0;
+}
+
+}  // namespace
+
+RasterFTFont::RasterFTFont(std::shared_ptr<RasterFTFontFile> file, const std::array<double, 4>& mat,
+                           const std::array<double, 4>& textMat)
+    : RasterFont(file, mat, textMat, file->getEngine().isAntialiased()), file_(*file) {
+  size_ = std::max(rasterRound(rasterDist(0, 0, mat[2], mat[3])), 1);
+  textScale_ = rasterDist(0, 0, textMat[2], textMat[3]) / size_;
+  FT_Face face = file_.getFace();
+  degenerate_ = !(textScale_ > 0) || !std::isfinite(textScale_) || face->units_per_EM == 0;
+  if (degenerate_) return;
+  computeGlyphBox(face);
+  matrix_ = {toFixed(mat[0] * 64), toFixed(mat[2] * 64), toFixed(mat[1] * 64), toFixed(mat[3] * 64)};
+  textMatrix_ = {toFixed(textMat[0] / textScale_ * 64), toFixed(textMat[2] / textScale_ * 64),
+                 toFixed(textMat[1] / textScale_ * 64), toFixed(textMat[3] / textScale_ * 64)};
+  std::lock_guard lock(file_.getEngine().getLock());
+  FT_Set_Char_Size(face, 65536, 65536, 72, 72);
+}
+
+void RasterFTFont::computeGlyphBox(FT_Face face) {
+  // Some faces report their box in 16.16 units.
+  double div = face->units_per_EM;
+  if (face->bbox.xMax > 20000) div *= 65536;
+  const double bx[2] = {static_cast<double>(face->bbox.xMin), static_cast<double>(face->bbox.xMax)};
+  const double by[2] = {static_cast<double>(face->bbox.yMin), static_cast<double>(face->bbox.yMax)};
+  bool first = true;
+  for (double cx : bx) {
+    for (double cy : by) {
+      const int x = toBoxInt((cx * mat_[0] + cy * mat_[2]) / div);
+      const int y = toBoxInt((cx * mat_[1] + cy * mat_[3]) / div);
+      if (first) {
+        xMin_ = xMax_ = x;
+        yMin_ = yMax_ = y;
+        first = false;
+        continue;
+      }
+      if (x < xMin_) {
+        xMin_ = x;
+      } else if (x > xMax_) {
+        xMax_ = x;
+      }
+      if (y < yMin_) {
+        yMin_ = y;
+      } else if (y > yMax_) {
+        yMax_ = y;
+      }
+    }
+  }
+  if (xMax_ == xMin_) {
+    xMin_ = 0;
+    xMax_ = size_;
+  }
+  if (yMax_ == yMin_) {
+    yMin_ = 0;
+    yMax_ = static_cast<int>(size_ * 1.2);
+  }
+}
+
+void RasterFTFont::normalisePosition(int& xFrac, int& yFrac) const {
+  RasterFont::normalisePosition(xFrac, yFrac);
+  yFrac = 0;  // only horizontal sub-pixel positions are rendered
+}
+
+RasterGlyphCacheKey RasterFTFont::getGlyphKey(int code, int xFrac, int yFrac) const {
+  const RasterFontFileID& id = file_.getID();
+  auto word = [](FT_Fixed v) { return static_cast<std::int32_t>(v); };
+  return {id.getRefNum(),
+          id.getRefGen(),
+          id.getSubstIdx(),
+          size_,
+          word(matrix_.xx),
+          word(matrix_.yx),
+          word(matrix_.xy),
+          word(matrix_.yy),
+          word(textMatrix_.xx),
+          word(textMatrix_.yx),
+          word(textMatrix_.xy),
+          word(textMatrix_.yy),
+          aa_ ? 1 : 0,
+          code,
+          static_cast<std::int32_t>((xFrac & 0xffff) | (static_cast<std::uint32_t>(yFrac) << 16))};
+}
+
+FT_Int32 RasterFTFont::loadFlags(FT_Face face) const {
+  FT_Int32 flags = FT_LOAD_NO_BITMAP;
+  if (!file_.isType1Family()) return flags | FT_LOAD_TARGET_LIGHT;
+  // Programs whose metrics are upside down, and embedded programs, carry hints the auto-hinter would spoil.
+  if (std::abs(static_cast<int>(face->descender)) > face->ascender || file_.isFromMemory()) {
+    return flags | FT_LOAD_NO_AUTOHINT;
+  }
+  return flags | FT_LOAD_TARGET_LIGHT;
+}
+
+std::shared_ptr<const RasterGlyphBitmap> RasterFTFont::makeGlyph(int code, int xFrac, int /*yFrac*/) {
+  if (degenerate_ || file_.skipsCode(code)) return nullptr;
+  FT_Face face = file_.getFace();
+  std::lock_guard lock(file_.getEngine().getLock());
+  FT_Matrix matrix = matrix_;
+  FT_Vector delta = {static_cast<FT_Pos>(xFrac) * 16, 0};
+  FT_Set_Transform(face, &matrix, &delta);
+  if (FT_Load_Glyph(face, static_cast<FT_UInt>(file_.glyphIndex(code)), loadFlags(face)) != 0) return nullptr;
+  if (FT_Render_Glyph(face->glyph, aa_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return nullptr;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.rows == 0 || bm.width == 0) return nullptr;
+  auto glyph = std::make_shared<RasterGlyphBitmap>();
+  glyph->x = -slot->bitmap_left;
+  glyph->y = slot->bitmap_top;
+  glyph->w = static_cast<int>(bm.width);
+  glyph->h = static_cast<int>(bm.rows);
+  glyph->aa = aa_;
+  const std::size_t rowBytes = static_cast<std::size_t>(glyph->rowBytes());
+  glyph->data.resize(rowBytes * bm.rows);
+  const std::ptrdiff_t pitch = bm.pitch;
+  const unsigned char* src = pitch < 0 ? bm.buffer - pitch * static_cast<std::ptrdiff_t>(bm.rows - 1) : bm.buffer;
+  for (unsigned r = 0; r < bm.rows; ++r) {
+    std::memcpy(glyph->data.data() + r * rowBytes, src + static_cast<std::ptrdiff_t>(r) * pitch, rowBytes);
+  }
+  return glyph;
+}
+
+std::unique_ptr<RasterPath> RasterFTFont::getGlyphPath(int code) {
+  if (degenerate_ || file_.skipsCode(code)) return nullptr;
+  FT_Face face = file_.getFace();
+  std::lock_guard lock(file_.getEngine().getLock());
+  FT_Matrix matrix = textMatrix_;
+  FT_Set_Transform(face, &matrix, nullptr);
+  if (FT_Load_Glyph(face, static_cast<FT_UInt>(file_.glyphIndex(code)), FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  FT_Glyph glyph = nullptr;
+  if (FT_Get_Glyph(face->glyph, &glyph) != 0) return nullptr;
+  auto path = std::make_unique<RasterPath>();
+  if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    OutlineSink sink{path.get(), textScale_ / 64.0};
+    FT_Outline_Funcs funcs{&moveTo, &lineTo, &conicTo, &cubicTo, 0, 0};
+    FT_Outline_Decompose(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, &funcs, &sink);
+    if (sink.needClose) path->close();
+  }
+  FT_Done_Glyph(glyph);
+  return path;
+}
+
+bool RasterFTFont::hasGlyph(int code) const { return !file_.skipsCode(code); }
