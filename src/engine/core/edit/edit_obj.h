@@ -48,6 +48,7 @@ class XEditObj : public EditableValue {
   void setObject(Object value);
   bool hasValue() const;
   Object currentValue() const override;
+  Ref getRef() const override { return {num, gen}; }
   // The value, else the source object.
   Object resolvedValue() const;
 

@@ -20,8 +20,11 @@ constexpr int kMaxDigits = 10;
 std::optional<std::int64_t> readNumber(std::string_view text, std::size_t& i) {
   const std::size_t begin = i;
   std::int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-  if (i == begin || i - begin > kMaxDigits) return std::nullopt;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (i - begin == kMaxDigits) return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (i == begin) return std::nullopt;
   return value;
 }
 

@@ -39,6 +39,7 @@ class Layers {
     return *ocgs_;
   }
   Object value(const std::string& text) { return parseValue(expand(text), table_.get()); }
+  RefResolver* table() const { return table_.get(); }
 
  private:
   std::string expand(std::string text) const {
@@ -99,6 +100,38 @@ TEST(OCGs, ReadsGroupsAndTheDefaultStates) {
     ocgs.resetToDefault();
     EXPECT_EQ(statesOf(ocgs), c.states) << c.config;
   }
+}
+
+// An object of the editable model, as an edited configuration holds it.
+class EditedObject : public EditableValue {
+ public:
+  EditedObject(Ref ref, Object value) : ref_(ref), value_(std::move(value)) {}
+  Object currentValue() const override { return value_; }
+  Ref getRef() const override { return ref_; }
+
+ private:
+  Ref ref_;
+  Object value_;
+};
+
+TEST(OCGs, EditedObjectsNameGroupsByTheirNumber) {
+  Layers layers(1, "");
+  layers.read();
+  EditedObject edited(Ref{50, -1}, layers.value("<< /Type /OCG /Name (Edited) >>"));
+  Object properties = layers.value("<< /OCGs [@0] /D << /OFF [] >> >>");
+  properties.dictLookup("OCGs").arrayAdd(Object::editObj(&edited));
+  properties.dictLookup("D").dictLookup("OFF").arrayAdd(Object::editObj(&edited));
+
+  OCGs ocgs(properties, layers.table());
+  ASSERT_EQ(ocgs.getNumGroups(), 2);
+  EXPECT_EQ(ocgs.getGroups()[1]->getRef(), (Ref{50, -1}));
+  EXPECT_EQ(statesOf(ocgs), (std::vector<bool>{true, false}));
+  ocgs.setAllOn();
+  ocgs.resetToDefault();
+  EXPECT_EQ(statesOf(ocgs), (std::vector<bool>{true, false}));
+  auto record = ocgs.getMembership(Object::editObj(&edited));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getGroups(), std::vector<OptionalContentGroup*>{ocgs.getGroups()[1].get()});
 }
 
 TEST(OCGs, ReportsBadConfigurations) {

@@ -80,6 +80,7 @@ TEST(XRef, ReconstructionKeepsTheLastTrailerAndFindsIndentedHeaders) {
       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
       "3 0 obj << /Type /Page /Parent 2 0 R >> endobj\n"
       "0 0 obj (object zero is never an object) endobj\n"
+      "123456789012345678901234567890 0 obj (a number too long to be one) endobj\n"
       "trailer << /Root 9 0 R >>\n"
       "trailer << /Root 1 0 R /Size 4 >>\n";
   const auto doc = openMemoryDocument(bytes);
