@@ -116,7 +116,8 @@ bool XVeltoIncrementalWriter::counts(const XEditObj& object) const {
 }
 
 int XVeltoIncrementalWriter::countChangedObjects() const {
-  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [this](const auto& o) { return counts(*o); }));
+  return static_cast<int>(
+      std::count_if(objects_.begin(), objects_.end(), [this](const auto& o) { return counts(*o); }));
 }
 
 bool XVeltoIncrementalWriter::writesCompleteTable() const { return doc_->getXRef()->wasReconstructed(); }

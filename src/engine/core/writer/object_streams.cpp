@@ -208,8 +208,8 @@ XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
     if (XRefEntry* entry = entryOf(xref, object->num)) entry->flags |= writer_entry::kPacked;
   }
   if (data.error()) return nullptr;
-  const auto bytes = deflate({std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()),
-                              data.bytes()});
+  const auto bytes =
+      deflate({std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()), data.bytes()});
   if (!bytes) return nullptr;
   Object dict = Object::dict(xref);
   dict.dictAdd("Type", Object::name("ObjStm"));

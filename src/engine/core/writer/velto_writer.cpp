@@ -334,10 +334,10 @@ XEditObj* XVeltoWriter::sourceEncryptObject() const {
   return object && object->state >= 0 && object->state != XEditObj::kNew ? object : nullptr;
 }
 
-int XVeltoWriter::setEncryption(int keyBits, int permissions, const GString* ownerPassword,
-                                const GString* userPassword, int revisionSelector, bool freshId) {
+int XVeltoWriter::setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
+                                int revisionSelector, bool freshId) {
   if (sourceEncrypted() && !doc_->getXRef()->isOwnerPasswordOk()) {
-    error(errPermission, -1, "Changing the encryption needs the owner password");
+    error(errNotAllowed, -1, "Changing the encryption needs the owner password");
     refused_ = true;
     return kErrPermission;
   }
@@ -494,8 +494,7 @@ int XVeltoWriter::writeBody(std::int64_t& end) {
   const bool packed = useXRefStream && useObjectStreams;
   if (removeUnreferenced || packed) markReachableObjects();
   numberObjects();
-  installCipher(encryptDict_ ? encryptDict_->outNum
-                             : (sourceEncryptObject() ? sourceEncryptObject()->outNum : -1));
+  installCipher(encryptDict_ ? encryptDict_->outNum : (sourceEncryptObject() ? sourceEncryptObject()->outNum : -1));
   int result = kOk;
   if (packed) {
     result = writeBodyPacked();
