@@ -9,6 +9,7 @@
 #include "engine/core/edit/writer_flags.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/encode/flate_encoder.h"
+#include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/mem_stream.h"
 #include "engine/core/stream/stream.h"
@@ -39,6 +40,23 @@ std::shared_ptr<std::vector<std::uint8_t>> deflate(std::initializer_list<std::sp
   return std::make_shared<std::vector<std::uint8_t>>(out.bytes().begin(), out.bytes().end());
 }
 
+// Keeps what the Encrypt dictionary refers to out of object streams: a reader needs it before it can decipher them.
+void keepOutOfObjectStreams(XRef* xref, const Object& value, int depth) {
+  if (depth > 4) return;
+  if (value.isRef()) {
+    if (XRefEntry* entry = entryOf(xref, value.getRefNum())) entry->flags |= writer_entry::kNotPackable;
+    keepOutOfObjectStreams(xref, xref->fetch(value.getRefNum(), value.getRefGen()), depth + 1);
+  } else if (value.isDict()) {
+    for (int i = 0; i < value.getDict()->getLength(); ++i) {
+      keepOutOfObjectStreams(xref, value.getDict()->valueAt(i), depth + 1);
+    }
+  } else if (value.isArray()) {
+    for (int i = 0; i < value.getArray()->getLength(); ++i) {
+      keepOutOfObjectStreams(xref, value.getArray()->getNF(i), depth + 1);
+    }
+  }
+}
+
 }  // namespace
 
 void XVeltoWriter::resetVisitMarks() {
@@ -58,10 +76,7 @@ int XVeltoWriter::markReachableObjects() {
   XRef* xref = doc_->getXRef();
   Catalog* catalog = doc_->getCatalog();
   const Object& trailer = xref->getTrailerDict();
-  const Object encryptRef = trailer.dictLookupNF("Encrypt");
-  if (encryptRef.isRef()) {
-    if (XRefEntry* entry = entryOf(xref, encryptRef.getRefNum())) entry->flags |= writer_entry::kNotPackable;
-  }
+  keepOutOfObjectStreams(xref, trailer.dictLookupNF("Encrypt"), 0);
   const bool packed = useXRefStream && useObjectStreams;
   const int pages = catalog ? catalog->getNumPages() : 0;
   if (packed) {

@@ -12,6 +12,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/security/write/xencrypt.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
@@ -365,6 +366,48 @@ TEST(WriterFaultTest, SavingOntoTheSourcePathAndFailingToCreateKeepTheFile) {
   auto writer = attached<XVeltoWriter>(smallFile(false));
   EXPECT_EQ(writer->saveToFile(GString((dir / "missing" / "out.pdf").string())), XVeltoWriter::kErrCreate);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+std::string hexOf(std::span<const std::uint8_t> bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (const std::uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+  return out;
+}
+
+TEST(IncrementalWriterTest, DirectEncryptWithoutIdReopensAfterAnUpdate) {
+  XEncrypt context;
+  ASSERT_TRUE(context.setup("user", "user", 256, -4, cryptAES256, false));
+  const std::string encrypt =
+      "/Encrypt << /Filter /Standard /V 5 /R " + std::to_string(context.revision()) +
+      " /Length 256 /P -4 /CF << /StdCF << /AuthEvent /DocOpen /CFM /AESV3 /Length 32 >> >> /StmF /StdCF /StrF "
+      "/StdCF /O <" +
+      hexOf(context.ownerKey()) + "> /U <" + hexOf(context.userKey()) + "> /OE <" + hexOf(context.ownerEncryption()) +
+      "> /UE <" + hexOf(context.userEncryption()) + "> /Perms <" + hexOf(context.perms()) + "> >>";
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  pdf.xrefTable(catalog, encrypt);
+  const GString password("user");
+  std::string bytes = pdf.bytes();
+  for (int round = 0; round < 2; ++round) {
+    auto writer = attached<XVeltoIncrementalWriter>(bytes, &password);
+    edit(*writer, catalog, "Note" + std::to_string(round), Object::string(GString("hidden text")));
+    const Saved saved = save(*writer);
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_EQ(saved.bytes.find("hidden text"), std::string::npos);
+    EXPECT_NE(saved.bytes.find("/ID[<><"), std::string::npos);
+    bytes = saved.bytes;
+  }
+  auto reopened = open(bytes, &password);
+  ASSERT_TRUE(reopened->isOk());
+  EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
+  for (const char* key : {"Note0", "Note1"}) {
+    EXPECT_EQ(reopened->getXRef()->fetch(catalog, 0).dictLookup(key).getString().view(), "hidden text");
+  }
 }
 
 }  // namespace
