@@ -56,6 +56,11 @@ int XVeltoIncrementalWriter::loadObjects() {
       break;
     }
   }
+  // Untouched objects keep their numbers: set once here, so that a save costs what the update holds.
+  for (int i = 1; i < xref->getNumObjects(); ++i) {
+    XRefEntry* entry = xref->getEntry(i);
+    entry->writerWords = {i, entry->type == XRefEntryType::Uncompressed ? entry->gen : 0};
+  }
   loadIdentifiers();
   nextNum_ = xref->getNumObjects() + 1000;
   return kOk;
@@ -184,10 +189,6 @@ int XVeltoIncrementalWriter::copyBaseFile() {
 int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
   XRef* xref = doc_->getXRef();
   count_ = std::max(origCount_, writesCompleteTable() ? xref->getNumObjects() - 1 : 0);
-  for (int i = 1; i < xref->getNumObjects(); ++i) {
-    XRefEntry* entry = xref->getEntry(i);
-    entry->writerWords = {i, entry->type == XRefEntryType::Uncompressed ? entry->gen : 0};
-  }
   for (auto& object : objects_) {
     if (isNewObject(*object)) {
       object->outNum = ++count_;
