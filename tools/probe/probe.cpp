@@ -11,6 +11,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/security/book_services.h"
 #include "probe_options.h"
+#include "probe_save.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ int runInfo(const ProbeCommand& command) {
   return 0;
 }
 
+int runSaveVerb(const ProbeCommand& command) {
+  std::recursive_mutex docLock;
+  std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
+  std::lock_guard lock(docLock);
+  return runSave(command, doc.release());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,5 +92,6 @@ int main(int argc, char** argv) {
     });
   }
   if (command->verb == "info") return runInfo(*command);
+  if (command->verb == "save") return runSaveVerb(*command);
   fail("unknown verb: " + command->verb);
 }

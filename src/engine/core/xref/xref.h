@@ -53,6 +53,8 @@ class XRef : public RefResolver {
   // The highest object number that a section or the scan filled; -1 when none.
   int getLast() const { return last_; }
   std::int64_t getLastXRefPos() const { return lastXRefPos_; }
+  // Whether the table was rebuilt by scanning the file, so that no section of the file describes it.
+  bool wasReconstructed() const { return reconstructed_; }
   // Entry i, or null out of range. The writers and the editor change entries through it.
   XRefEntry* getEntry(int i);
   // Whether the head of a document read over the network describes a sorted layout.
@@ -138,6 +140,7 @@ class XRef : public RefResolver {
   int errCode_ = 0;
   Object trailerDict_;
   bool trailerFromStream_ = false;
+  bool reconstructed_ = false;
   std::int64_t lastXRefPos_ = 0;
   bool sortedLayout_ = false;
   std::set<std::int64_t> sectionsRead_;   // every section position, so that a chain of sections ends on a repeat

@@ -36,7 +36,10 @@ Object XRef::fetchUncompressed(const XRefEntry& entry, int num, int gen, int rec
   if (!first.isInt() || first.getInt() != num || !second.isInt() || second.getInt() != gen || !keyword.isCmd("obj")) {
     return Object::null();
   }
-  return parser.getObj(false, decrypter_.get(), Ref{num, gen}, recursionDepth);
+  // The Encrypt dictionary's own strings are never enciphered.
+  const Object encrypt = trailerDict_.dictLookupNF("Encrypt");
+  FileDecrypter* decrypter = encrypt.isRef() && encrypt.getRefNum() == num ? nullptr : decrypter_.get();
+  return parser.getObj(false, decrypter, Ref{num, gen}, recursionDepth);
 }
 
 // The generation of a packed object is not compared: object streams hold generation 0 only.

@@ -37,6 +37,7 @@ bool skipSpaces(std::string_view text, std::size_t& i) {
 }  // namespace
 
 bool XRef::constructXRef() {
+  reconstructed_ = true;
   entries_.clear();
   streamEnds_.clear();
   last_ = -1;

@@ -1,0 +1,274 @@
+// The full writer's optional passes: the reachability walk that drops objects nothing reaches, the packing of
+// small objects into compressed object streams, and the compression of unfiltered streams.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/writer_flags.h"
+#include "engine/core/encode/encoder.h"
+#include "engine/core/encode/flate_encoder.h"
+#include "engine/core/object/array.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/mem_stream.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+constexpr std::size_t kBatchSize = 100;
+constexpr std::int64_t kSmallestCompressed = 16;
+constexpr std::size_t kCopyBlock = 40960;
+
+XRefEntry* entryOf(XRef* xref, int num) {
+  if (!xref || num <= 0 || num >= xref->getNumObjects()) return nullptr;
+  return xref->getEntry(num);
+}
+
+// Flate-compresses the pieces into one block; none when the encoder fails.
+std::shared_ptr<std::vector<std::uint8_t>> deflate(std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  XBuffer out;
+  out.init(4096, 4096);
+  auto chain = std::make_unique<CFlateEncoder>(std::make_unique<CXBufferWriter>(out), -1);
+  if (chain->begin() != 1) return nullptr;
+  for (const auto piece : pieces) {
+    if (!piece.empty() && chain->put(piece) != static_cast<std::int64_t>(piece.size())) return nullptr;
+  }
+  if (chain->finish() == 0 || out.error()) return nullptr;
+  return std::make_shared<std::vector<std::uint8_t>>(out.bytes().begin(), out.bytes().end());
+}
+
+// Keeps what the Encrypt dictionary refers to out of object streams: a reader needs it before it can decipher them.
+void keepOutOfObjectStreams(XRef* xref, const Object& value, int depth) {
+  if (depth > 4) return;
+  if (value.isRef()) {
+    if (XRefEntry* entry = entryOf(xref, value.getRefNum())) entry->flags |= writer_entry::kNotPackable;
+    keepOutOfObjectStreams(xref, xref->fetch(value.getRefNum(), value.getRefGen()), depth + 1);
+  } else if (value.isDict()) {
+    for (int i = 0; i < value.getDict()->getLength(); ++i) {
+      keepOutOfObjectStreams(xref, value.getDict()->valueAt(i), depth + 1);
+    }
+  } else if (value.isArray()) {
+    for (int i = 0; i < value.getArray()->getLength(); ++i) {
+      keepOutOfObjectStreams(xref, value.getArray()->getNF(i), depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+void XVeltoWriter::resetVisitMarks() {
+  XRef* xref = doc_->getXRef();
+  constexpr int kWalkMarks =
+      writer_entry::kVisited | writer_entry::kNotPackable | writer_entry::kPacked | writer_entry::kStream;
+  for (int i = 1; i < xref->getNumObjects(); ++i) {
+    XRefEntry* entry = xref->getEntry(i);
+    entry->flags &= ~kWalkMarks;
+    entry->writerWords = {0, 0};
+  }
+  for (auto& object : objects_) object->flags &= ~(XEditObj::kVisited | XEditObj::kPacked);
+}
+
+int XVeltoWriter::markReachableObjects() {
+  resetVisitMarks();
+  XRef* xref = doc_->getXRef();
+  Catalog* catalog = doc_->getCatalog();
+  const Object& trailer = xref->getTrailerDict();
+  keepOutOfObjectStreams(xref, trailer.dictLookupNF("Encrypt"), 0);
+  const bool packed = useXRefStream && useObjectStreams;
+  const int pages = catalog ? catalog->getNumPages() : 0;
+  if (packed) {
+    int counter = 1;
+    for (int page = 1; page <= pages; ++page) {
+      if (XRefEntry* entry = entryOf(xref, catalog->getPageRef(page).num)) {
+        entry->flags |= writer_entry::kVisited | writer_entry::kNotPackable;
+      }
+    }
+    const int rootNum = xref->getRootNum();
+    XEditObj::markReachable(xref, Object::ref(rootNum, xref->getRootGen()), &counter);
+    if (XRefEntry* root = entryOf(xref, rootNum)) root->flags |= writer_entry::kVisited | writer_entry::kNotPackable;
+    const Object rootDict = xref->fetch(rootNum, xref->getRootGen());
+    if (rootDict.isDict()) {
+      const Object metadata = rootDict.dictLookupNF("Metadata");
+      XRefEntry* entry = nullptr;
+      if (metadata.isRef()) {
+        entry = entryOf(xref, metadata.getRefNum());
+      } else if (auto* object = dynamic_cast<XEditObj*>(metadata.isEditObj() ? metadata.getEditObj() : nullptr)) {
+        object->flags |= XEditObj::kIsLength;  // keeps a new metadata stream on its own too
+        entry = object->doc ? entryOf(xref, object->num) : nullptr;
+      }
+      if (entry) entry->flags |= writer_entry::kVisited | writer_entry::kNotPackable;
+    }
+    XEditObj::markReachable(xref, trailer, &counter);
+    for (const auto& [key, object] : trailerEntries_) {
+      if (object) XEditObj::markReachable(xref, Object::editObj(object), &counter);
+    }
+    for (int page = 1; page <= pages; ++page) {
+      const Ref ref = catalog->getPageRef(page);
+      XEditObj::markReachable(xref, xref->fetch(ref.num, ref.gen), &counter);
+      if (XRefEntry* entry = entryOf(xref, ref.num)) entry->writerWords[writer_entry::kOutGen] = counter++;
+    }
+    for (auto& object : objects_) {
+      XRefEntry* entry = object->state == XEditObj::kNew ? nullptr : entryOf(xref, object->num);
+      if ((object->state == XEditObj::kUnchanged || object->state == XEditObj::kModified) && entry &&
+          entry->offset != 0) {
+        object->offset = entry->writerWords[writer_entry::kOutGen];
+        if (!(entry->flags & writer_entry::kVisited)) object->offset = XEditObj::kNoOffset;
+      } else {
+        object->offset = XEditObj::kNoOffset;
+      }
+    }
+    sortObjects();
+  } else {
+    XEditObj::markReachable(xref, trailer, nullptr);
+    for (const auto& [key, object] : trailerEntries_) {
+      if (object) XEditObj::markReachable(xref, Object::editObj(object), nullptr);
+    }
+  }
+  if (removeUnreferenced) {
+    for (auto& object : objects_) {
+      if (object->state != XEditObj::kUnchanged && object->state != XEditObj::kModified) continue;
+      XRefEntry* entry = entryOf(xref, object->num);
+      if (!object->doc || !entry || entry->offset == 0 || (entry->flags & writer_entry::kVisited)) continue;
+      object->setObject(Object());
+      object->markDeleted();
+    }
+  }
+  return kOk;
+}
+
+int XVeltoWriter::writeBodyPacked() {
+  XRef* xref = doc_->getXRef();
+  Catalog* catalog = doc_->getCatalog();
+  const int pages = catalog ? catalog->getNumPages() : 0;
+  int nextPage = 1;
+  int nextPageNum = pages >= 1 ? catalog->getPageRef(1).num : -1;
+  std::vector<XEditObj*> batch;
+  int result = kOk;
+  bool cancelled = false;
+  auto flush = [&] {
+    if (batch.empty()) return;
+    if (XEditObj* stream = buildObjectStream(batch)) {
+      const std::int64_t start = out_->pos();
+      stream->write(out_.get());
+      stream->offset = start;
+      stream->setObject(Object());
+    } else {
+      out_->setError(kErrWrite);
+    }
+    result = out_->error();
+    batch.clear();
+  };
+  const std::size_t total = objects_.size();
+  for (std::size_t i = 0; i < total && result == kOk; ++i) {
+    XEditObj* object = objects_[i].get();
+    if (object->state == XEditObj::kDeleted || object->outNum == 0) continue;
+    if (object->flags & XEditObj::kWriterObjectStream) continue;
+    XRefEntry* entry = object->state == XEditObj::kNew ? nullptr : entryOf(xref, object->num);
+    // Only what the walk reached and found to be a plain value may go into an object stream.
+    if (entry && object->doc && (entry->flags & writer_entry::kVisited) &&
+        !(entry->flags & writer_entry::kNotPackable)) {
+      batch.push_back(object);
+      if (batch.size() == kBatchSize) flush();
+      continue;
+    }
+    if (object->state != XEditObj::kNew && object->num == nextPageNum) {
+      ++nextPage;
+      nextPageNum = nextPage <= pages ? catalog->getPageRef(nextPage).num : -1;
+      flush();
+      if (result != kOk) break;
+    }
+    const std::int64_t start = out_->pos();
+    Object compressed;
+    if (compressPlainStreams && object->state == XEditObj::kUnchanged && entry &&
+        (entry->flags & writer_entry::kStream) && !sourceEncrypted()) {
+      compressed = compressPlainStream(*object);
+    }
+    if (!compressed.isNone()) {
+      object->setObject(std::move(compressed));
+      object->write(out_.get());
+      object->setObject(Object());
+    } else {
+      object->write(out_.get());
+    }
+    object->offset = start;
+    result = out_->error();
+    if (result == kOk && out_->reportProgress(static_cast<int>(i), static_cast<int>(total)) == 0) {
+      cancelled = true;
+      result = kCancelled;
+    }
+  }
+  if (!cancelled && result == kOk) flush();
+  return cancelled ? kCancelled : out_->error();
+}
+
+XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
+  XRef* xref = doc_->getXRef();
+  XBuffer data;
+  data.init(4096, 4096);
+  data.setSourceXRef(xref);
+  std::string header;
+  const int streamNum = count_ + 1;
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    XEditObj* object = batch[k];
+    header += std::to_string(object->outNum) + " " + std::to_string(data.size()) + " ";
+    object->writeValue(data, object->resolvedValue(), false);
+    // Without a separator, adjacent numbers, names or keywords would merge for other readers.
+    data.putChar('\n');
+    object->flags |= XEditObj::kPacked;
+    object->offset = streamNum;
+    packedIndex_[object] = static_cast<int>(k);
+    if (XRefEntry* entry = entryOf(xref, object->num)) entry->flags |= writer_entry::kPacked;
+  }
+  if (data.error()) return nullptr;
+  const auto bytes =
+      deflate({std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()), data.bytes()});
+  if (!bytes) return nullptr;
+  Object dict = Object::dict(xref);
+  dict.dictAdd("Type", Object::name("ObjStm"));
+  dict.dictAdd("N", Object::integer(static_cast<int>(batch.size())));
+  dict.dictAdd("First", Object::integer(static_cast<int>(header.size())));
+  dict.dictAdd("Filter", Object::name("FlateDecode"));
+  const auto length = static_cast<std::int64_t>(bytes->size());
+  auto stream = std::make_unique<XEditObj>();
+  stream->doc = doc_.get();
+  stream->num = nextNum_++;
+  stream->gen = -1;
+  stream->state = XEditObj::kNew;
+  stream->flags = XEditObj::kNoSource | XEditObj::kWriterObjectStream;
+  stream->outNum = ++count_;
+  stream->outGen = 0;
+  stream->setObject(Object::stream(std::make_unique<MemStream>(bytes, 0, length, std::move(dict))));
+  return addObject(std::move(stream));
+}
+
+Object XVeltoWriter::compressPlainStream(XEditObj& object) {
+  const Object value = object.resolvedValue();
+  if (!value.isStream()) return Object();
+  Dict* dict = value.streamGetDict();
+  if (!dict) return Object();
+  if (const Object filter = dict->lookup("Filter"); !filter.isNone() && !filter.isNull()) return Object();
+  const Object length = dict->lookup("Length");
+  if (!length.isInt() || length.getInt() <= kSmallestCompressed) return Object();
+  if (const Object type = dict->lookup("Type"); type.isName("Metadata")) return Object();
+  Stream* source = value.getStream()->getUndecodedStream();
+  XBuffer plain;
+  plain.init(std::max<std::int64_t>(length.getInt(), 0), 65536);
+  source->reset();
+  std::vector<std::uint8_t> block(kCopyBlock);
+  for (int n; (n = source->getBlock(block)) > 0;) plain.putData(std::span(block.data(), static_cast<std::size_t>(n)));
+  source->close();
+  const auto bytes = deflate({plain.bytes()});
+  if (!bytes || plain.error()) return Object();
+  Object copy = Object::dict(doc_->getXRef());
+  for (int i = 0; i < dict->getLength(); ++i) {
+    const std::string_view key = dict->getKey(i);
+    if (key.empty() || key == "Length" || key == "DecodeParms") continue;
+    copy.dictAdd(key, dict->valueAt(i));
+  }
+  copy.dictAdd("Filter", Object::name("FlateDecode"));
+  return Object::stream(
+      std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), std::move(copy)));
+}
