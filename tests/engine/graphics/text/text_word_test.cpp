@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/graphics/text/text_page.h"
+
 namespace {
 
 TextChar letter(char32_t u, double x, double y = 100, double adv = 5) {
@@ -60,6 +62,19 @@ TEST(TextWordTest, ReverseMirrorsTextEdgesAndFlags) {
   EXPECT_EQ(w.getText(buffer, 2), 2);
   EXPECT_EQ(w.getText(buffer, 8), 3);
   EXPECT_EQ(std::u16string(buffer), u"cba");
+}
+
+TEST(TextWordTest, CharactersStackedUprightFormAVerticalWord) {
+  TextPage page;
+  page.addCharToWord(letter(U'A', 100, 100));
+  page.addCharToWord(letter(U'B', 100, 110));
+  page.addCharToWord(letter(U'C', 100, 120, 8));  // wider: another column
+  page.endWord();
+  const TextWord* column = page.firstWord();
+  ASSERT_TRUE(column && column->next);
+  EXPECT_EQ(column->count, 2);
+  EXPECT_TRUE(column->flags & TextWord::kVerticalForm);
+  EXPECT_EQ(column->edgeY, (std::vector<double>{93, 103, 112}));
 }
 
 }  // namespace
