@@ -3,13 +3,13 @@
 #include "engine/core/stream/stream.h"
 #include "engine/core/xref/xref.h"
 #include "engine/graphics/resources/gfx_ext_gstate.h"
+#include "engine/graphics/resources/gfx_resources.h"
 #include "engine/graphics/resources/gfx_xobject.h"
 
 namespace {
 
 struct GfxDocCachesAttachment : XRefAttachment {
   GfxDocCaches caches;
-  ~GfxDocCachesAttachment() override { caches.clear(); }
 };
 
 thread_local std::set<Ref> parsesInProgress;
@@ -22,7 +22,21 @@ GfxDocCaches* GfxDocCaches::of(XRef* xref) {
   return &static_cast<GfxDocCachesAttachment*>(attachment)->caches;
 }
 
+void GfxDocCaches::track(const std::shared_ptr<GfxResources>& resources) {
+  std::lock_guard lock(resourcesLock_);
+  std::erase_if(resources_, [](const std::weak_ptr<GfxResources>& r) { return r.expired(); });
+  resources_.push_back(resources);
+}
+
 void GfxDocCaches::clear() {
+  std::vector<std::weak_ptr<GfxResources>> tracked;
+  {
+    std::lock_guard lock(resourcesLock_);
+    tracked.swap(resources_);
+  }
+  for (const auto& weak : tracked) {
+    if (auto resources = weak.lock()) resources->clear();
+  }
   xObjects.clear();
   extGStates.clear();
   gfx.clear();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "engine/core/object/object.h"
 #include "engine/graphics/font/gfxfont/gfx_font_dict.h"
@@ -13,6 +14,7 @@ class XRef;
 class OCGs;
 class GfxXObject;
 class GfxExtGState;
+class GfxResources;
 
 // Every per-document cache of parsed graphics resources. The cross-reference table owns it, so that it ends with
 // the document; each cache has its own lock.
@@ -22,10 +24,22 @@ struct GfxDocCaches {
   GfxObjectCache<GfxExtGState> extGStates{324};
   GfxFontCache fonts;
 
+  GfxDocCaches() = default;
+  GfxDocCaches(const GfxDocCaches&) = delete;
+  GfxDocCaches& operator=(const GfxDocCaches&) = delete;
+  ~GfxDocCaches() { clear(); }
+
   // The table's caches, made at the first call.
   static GfxDocCaches* of(XRef* xref);
-  // Drops every entry, which also breaks the cycles that forms, patterns and fonts make through resources.
+  // Drops every entry, and what every resource dictionary of the document has parsed: that breaks the cycles that
+  // forms, patterns and fonts listed in their own resources make.
   void clear();
+  // Remembers a resource dictionary of the document for clear().
+  void track(const std::shared_ptr<GfxResources>& resources);
+
+ private:
+  std::mutex resourcesLock_;
+  std::vector<std::weak_ptr<GfxResources>> resources_;  // guarded by resourcesLock_
 };
 
 // What the resource parsers need of a document: where references resolve, the caches (null: nothing is cached),

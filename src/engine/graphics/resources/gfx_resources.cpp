@@ -38,6 +38,12 @@ GfxResources::GfxResources(const GfxDocContext& doc, const Object& dict) : doc_(
   if (value.isDict()) dict_ = std::move(value);
 }
 
+std::shared_ptr<GfxResources> GfxResources::create(const GfxDocContext& doc, const Object& dict) {
+  auto resources = std::make_shared<GfxResources>(doc, dict);
+  if (doc.caches) doc.caches->track(resources);
+  return resources;
+}
+
 const Object& GfxResources::category(Table table) {
   auto& slot = categories_[table];
   if (!slot) {
@@ -153,8 +159,11 @@ std::shared_ptr<const OCMembership> GfxResources::lookupProperties(std::string_v
 }
 
 void GfxResources::clear() {
-  std::lock_guard lock(mutex_);
-  for (auto& kept : parsed_) kept.clear();
+  std::map<std::string, Parsed, std::less<>> dropped[kTables];
+  {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < kTables; ++i) dropped[i].swap(parsed_[i]);
+  }
 }
 
 //----- the stack

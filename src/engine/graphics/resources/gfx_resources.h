@@ -29,6 +29,9 @@ class GfxResources {
  public:
   // dict is the Resources value (a dictionary or a reference to one), or null for an empty set.
   GfxResources(const GfxDocContext& doc, const Object& dict);
+  // A dictionary that the document's caches can reach (through a form, pattern or font): the caches then break
+  // the cycles it may take part in when they are cleared.
+  static std::shared_ptr<GfxResources> create(const GfxDocContext& doc, const Object& dict);
   GfxResources(const GfxResources&) = delete;
   GfxResources& operator=(const GfxResources&) = delete;
 

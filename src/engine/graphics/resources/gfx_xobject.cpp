@@ -225,7 +225,7 @@ std::shared_ptr<GfxFormXObject> GfxFormXObject::parse(const Object& value, Strea
   }
   if (!gfxReadNumberArray(dict->lookup("Matrix"), form->matrix)) form->matrix = {1, 0, 0, 1, 0, 0};
   Object resources = dict->lookupNF("Resources");
-  form->resources = std::make_shared<GfxResources>(doc, resources);
+  form->resources = GfxResources::create(doc, resources);
   Object group = dict->lookup("Group");
   if (group.isDict() && group.dictLookup("S").isName("Transparency")) {
     form->transpGroup = true;

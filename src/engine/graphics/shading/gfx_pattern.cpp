@@ -84,7 +84,7 @@ std::shared_ptr<GfxPattern> GfxTilingPattern::parse(const Object& stream, const 
     error(errSyntaxError, -1, "Invalid or missing Resources in pattern");
     resources = Object::null();
   }
-  pattern->resources_ = std::make_shared<GfxResources>(doc, resources);
+  pattern->resources_ = GfxResources::create(doc, resources);
   readArray(dict.lookup("Matrix"), pattern->matrix_);
   pattern->content_ = stream;
   return pattern;
