@@ -192,6 +192,28 @@ std::shared_ptr<GfxFont> GfxResourceStack::lookupFontByRef(Ref ref) {
   return font;
 }
 
+std::shared_ptr<GfxFont> GfxResourceStack::loadFontByRef(Ref ref) {
+  if (auto font = searchStack<GfxFont>(stack_, [&](GfxResources& r) { return r.lookupFontByRef(ref); })) return font;
+  if (stack_.empty()) return nullptr;
+  const GfxDocContext& doc = innermost()->getDoc();
+  GfxFontCache* cache = doc.caches ? &doc.caches->fonts : nullptr;
+  if (cache) {
+    if (auto cached = cache->lookup(ref)) return cached;
+  }
+  std::shared_ptr<GfxFont> font;
+  {
+    DocLock docLock(doc.table);
+    Object value = Object::ref(ref).fetch(doc.xref);
+    if (value.isDict()) font = GfxFont::makeFont(doc.xref, "", ref, *value.getDict());
+  }
+  if (!font || !font->isOk()) {
+    error(errSyntaxError, -1, "Unknown font ref {0:d}.{1:d}", ref.num, ref.gen);
+    return nullptr;
+  }
+  if (cache && doc.canCache()) cache->add(font);
+  return font;
+}
+
 std::shared_ptr<GfxXObject> GfxResourceStack::lookupXObject(std::string_view name) {
   auto found = searchStack<GfxXObject>(stack_, [&](GfxResources& r) { return r.lookupXObject(name); });
   if (!found) error(errSyntaxError, -1, "XObject '{0:s}' is unknown", name);

@@ -83,6 +83,9 @@ class GfxResourceStack {
 
   std::shared_ptr<GfxFont> lookupFont(std::string_view tag);
   std::shared_ptr<GfxFont> lookupFontByRef(Ref ref);
+  // The font of an extended graphics state: from the Font resources when one of them lists it, otherwise loaded
+  // by its reference through the document's font cache, since the state need not name it anywhere else.
+  std::shared_ptr<GfxFont> loadFontByRef(Ref ref);
   std::shared_ptr<GfxXObject> lookupXObject(std::string_view name);
   std::shared_ptr<GfxColorSpace> lookupColorSpace(std::string_view name);
   std::shared_ptr<GfxPattern> lookupPattern(std::string_view name);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/lexer/content_lexer.h"
@@ -93,6 +96,25 @@ TEST(GfxResources, APatternListedInItsOwnResourcesParsesOnce) {
   ASSERT_TRUE(pattern);
   auto& tiling = static_cast<GfxTilingPattern&>(*pattern);
   EXPECT_EQ(tiling.getResources()->lookupPattern("P"), pattern);  // the cached one, not a new parse
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfxResources, ThreadsLookingUpOneEntryShareOneParse) {
+  Doc doc;
+  doc.objects.set(1, "<< /ExtGState << /G 2 0 R >> >>");
+  doc.objects.set(2, "<< /LW 3 >>");
+  auto resources = GfxResources::create(doc.context(), Object::ref(1, 0));
+  std::vector<std::shared_ptr<GfxExtGState>> found(4);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& slot : found) threads.emplace_back([&] { slot = resources->lookupExtGState("G"); });
+  }
+  for (const auto& state : found) EXPECT_EQ(state, found[0]);
+  EXPECT_TRUE(found[0]);
+  EXPECT_EQ(doc.objects.fetches(2), 1);
 }
 
 }  // namespace
