@@ -31,6 +31,13 @@ class Parser;
 // Threads: the table is built by the thread that opens the document. Afterwards any number of threads fetch at once:
 // uncompressed objects need no lock (each fetch parses from its own sub-stream), packed objects are taken under the
 // object-stream lock. The entries change only through editing and saving, which run under the document lock.
+// Per-document state of a higher layer that the table owns, so that it ends with the document (the graphics
+// resource caches).
+class XRefAttachment {
+ public:
+  virtual ~XRefAttachment() = default;
+};
+
 class XRef : public RefResolver {
  public:
   // The table's outcome when it cannot be read.
@@ -103,6 +110,14 @@ class XRef : public RefResolver {
   void setOCGs(OCGs* ocgs) { ocgs_ = ocgs; }
   OCGs* getOCGs() const { return ocgs_; }
 
+  // The graphics layer's caches, made by make at the first call; the table owns them.
+  template <typename Make>
+  XRefAttachment* graphicsCaches(Make make) {
+    std::lock_guard lock(attachmentLock_);
+    if (!graphicsCaches_) graphicsCaches_ = make();
+    return graphicsCaches_.get();
+  }
+
   // How many object streams are parsed and kept.
   std::size_t getCachedObjectStreamCount() const { return objectStreams_.size(); }
 
@@ -163,6 +178,8 @@ class XRef : public RefResolver {
   ObjectStreamCache objectStreams_;
 
   std::recursive_mutex* docLock_ = nullptr;
+  std::mutex attachmentLock_;
+  std::unique_ptr<XRefAttachment> graphicsCaches_;
   XRefWriterView* writer_ = nullptr;
   OCGs* ocgs_ = nullptr;
 };

@@ -54,6 +54,17 @@ std::shared_ptr<GfxShading> GfxShading::parse(const Object& obj, RefResolver* xr
     case 3:
       shading = GfxRadialShading::parse(*dict, xref, caches);
       break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      if (!value.isStream()) {
+        error(errSyntaxError, -1, "Invalid Type {0:d} shading object", type.getInt());
+        return nullptr;
+      }
+      shading = type.getInt() <= 5 ? GfxGouraudTriangleShading::parse(type.getInt(), value, xref, caches)
+                                   : GfxPatchMeshShading::parse(type.getInt(), value, xref, caches);
+      break;
     default:
       error(errSyntaxError, -1, "Unknown shading type {0:d}", type.getInt());
       return nullptr;

@@ -110,3 +110,70 @@ class GfxRadialShading : public GfxUnivariateShading {
  private:
   std::array<double, 6> coords_{};
 };
+
+// Types 4 to 7 keep their vertices and patches decoded. With functions, component 0 of each colour holds the
+// parameter t in 16.16: fills interpolate t across a piece and evaluate the functions per painted piece.
+class GfxMeshShading : public GfxShading {
+ public:
+  bool isParameterized() const { return !funcs_.empty(); }
+  // The colour of a parameter value.
+  void getParameterizedColor(double t, GfxColor& color) const {
+    double in[32] = {t};
+    evalFunctions(in, color);
+  }
+
+  // How the stream packs points and colours.
+  struct Layout {
+    int coordBits = 0, compBits = 0, flagBits = 0;
+    double xMin = 0, xMul = 0, yMin = 0, yMul = 0;
+    int nComps = 0;
+    double cMin[32] = {}, cMul[32] = {};
+  };
+
+ protected:
+  explicit GfxMeshShading(int type) : GfxShading(type) {}
+  // Reads BitsPerCoordinate, BitsPerComponent, BitsPerFlag (when wanted), Decode and Function into the reader's
+  // layout; false after a report.
+  bool readLayout(const Dict& dict, bool needFlag, Layout& layout);
+};
+
+// Types 4 and 5: triangles with a colour at each vertex.
+class GfxGouraudTriangleShading : public GfxMeshShading {
+ public:
+  struct Vertex {
+    double x, y;
+    GfxColor color;
+  };
+  static std::shared_ptr<GfxShading> parse(int type, const Object& stream, RefResolver* xref, GfxCaches* caches);
+  explicit GfxGouraudTriangleShading(int type) : GfxMeshShading(type) {}
+
+  int getNVertices() const { return static_cast<int>(vertices_.size()); }
+  const Vertex& getVertex(int i) const { return vertices_[static_cast<std::size_t>(i)]; }
+  int getNTriangles() const { return static_cast<int>(triangles_.size()); }
+  const std::array<int, 3>& getTriangleIndices(int i) const { return triangles_[static_cast<std::size_t>(i)]; }
+  // The corners of triangle i with their colours (through the functions when there are any).
+  void getTriangle(int i, double x[3], double y[3], GfxColor color[3]) const;
+  // The corners of triangle i with their parameters t, for fills that subdivide parameterized meshes.
+  void getTriangle(int i, double x[3], double y[3], double t[3]) const;
+
+ private:
+  std::vector<Vertex> vertices_;
+  std::vector<std::array<int, 3>> triangles_;
+};
+
+// Types 6 and 7: Coons and tensor-product patches, all kept as 4 x 4 control grids.
+class GfxPatchMeshShading : public GfxMeshShading {
+ public:
+  struct Patch {
+    double x[4][4], y[4][4];  // row index first
+    GfxColor color[2][2];
+  };
+  static std::shared_ptr<GfxShading> parse(int type, const Object& stream, RefResolver* xref, GfxCaches* caches);
+  explicit GfxPatchMeshShading(int type) : GfxMeshShading(type) {}
+
+  int getNPatches() const { return static_cast<int>(patches_.size()); }
+  const Patch& getPatch(int i) const { return patches_[static_cast<std::size_t>(i)]; }
+
+ private:
+  std::vector<Patch> patches_;
+};
