@@ -61,7 +61,8 @@ std::optional<std::vector<std::uint8_t>> loadNameTable(const ReadAt& read, std::
 }  // namespace
 
 std::unique_ptr<TrueTypeFile> TrueTypeFile::load(const std::string& path, int faceIndex) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer before the file's kind can be checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
   std::optional<std::vector<std::uint8_t>> table;

@@ -1,8 +1,17 @@
 #include "engine/compose/truetype/truetype_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 
 #include "../../graphics/font/fontfile/font_builders.h"
+#include "engine/graphics/font/sysfont/system_font_list.h"
 
 namespace {
 
@@ -78,6 +87,48 @@ TEST(TrueTypeFile, RefusesFilesWithoutAUsableNameTable) {
   }
   EXPECT_FALSE(TrueTypeFile::fromBytes(font, 0));
   EXPECT_FALSE(TrueTypeFile::load("/nonexistent.ttf", 0));
+  // A named pipe is refused at once instead of waiting for a writer.
+  char folder[] = "/tmp/velto-name-test-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const std::string pipe = std::string(folder) + "/pipe.ttf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(TrueTypeFile::load(pipe, 0));
+  ::unlink(pipe.c_str());
+  ::rmdir(folder);
+}
+
+TEST(TrueTypeFile, NamesFacesInEnglishWhenTheSystemLanguageHasNoRecord) {
+  char folder[] = "/tmp/velto-name-test-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  auto fontFile = [&](const std::string& file, const std::vector<NameRecord>& records) {
+    Tables t = minimalTrueTypeTables(1);
+    t["name"] = nameTable(records);
+    const Bytes bytes = sfnt(t);
+    const std::string path = std::string(folder) + "/" + file;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const std::string english =
+      fontFile("english.ttf", {{3, 1, 0x409, 1, utf16("Gothic")}, {3, 1, 0x409, 6, utf16("Gothic-PS")}});
+  const std::string both = fontFile("both.ttf", {{3, 1, 0x409, 1, utf16("Gothic")}, {3, 1, 0x412, 1, utf16("Godik")}});
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    saved[variable] = value ? std::optional<std::string>(value) : std::nullopt;
+    ::unsetenv(variable);
+  }
+  ::setenv("LANG", "ko_KR.UTF-8", 1);
+  const FaceNames englishNames = readFaceNames(english, 0);
+  const FaceNames bothNames = readFaceNames(both, 0);
+  for (const auto& [variable, value] : saved) {
+    value ? ::setenv(variable.c_str(), value->c_str(), 1) : ::unsetenv(variable.c_str());
+  }
+  EXPECT_EQ(englishNames.family, GString("Gothic"));
+  EXPECT_EQ(englishNames.postScript, GString("Gothic-PS"));
+  EXPECT_EQ(bothNames.family, GString("Godik"));  // the system's own language comes first
+  EXPECT_FALSE(bothNames.postScript);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TrueTypeFile, ReadsAnInstalledFont) {

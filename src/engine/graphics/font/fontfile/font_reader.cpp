@@ -1,6 +1,7 @@
 #include "engine/graphics/font/fontfile/font_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,8 +48,14 @@ bool SpanFontReader::read(std::int64_t pos, std::size_t n, std::uint8_t* out) {
 }
 
 std::unique_ptr<FileFontReader> FileFontReader::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is a font file; O_NONBLOCK keeps a named pipe from stalling the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::unique_ptr<FileFontReader>(new FileFontReader(fd));
 }
 

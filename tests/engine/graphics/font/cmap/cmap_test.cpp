@@ -1,6 +1,9 @@
 #include "engine/graphics/font/cmap/cmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "../engine_settings.h"
 #include "engine/graphics/font/cmap/ps_tokenizer.h"
@@ -131,6 +134,18 @@ TEST(CMap, EndsCMapsThatUseThemselves) {
   ASSERT_TRUE(loop);
   EXPECT_EQ(decode(*loop, {0x41}).cid, 3);
   EXPECT_FALSE(errors.empty());
+}
+
+TEST(CMap, OpensOnlyRegularFiles) {
+  // A pipe or a folder under a CMap's name gives no map, and the pipe does not stall the reader.
+  fonttest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "/Pipe-H").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() + "/Folder-H");
+  ErrorRecorder errors;
+  fonttest::ScopedSettings settings("cMapDir Adobe-Test " + dir.path() + "\n");
+  EXPECT_FALSE(globalParams->findCMapFile("Adobe-Test", "Pipe-H"));
+  EXPECT_FALSE(globalParams->findCMapFile("Adobe-Test", "Folder-H"));
+  EXPECT_FALSE(globalParams->getCMap("Adobe-Test", "Pipe-H"));
 }
 
 }  // namespace

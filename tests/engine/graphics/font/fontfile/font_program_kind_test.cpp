@@ -1,6 +1,10 @@
 #include "engine/graphics/font/fontfile/font_program_kind.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/graphics/font/fontfile/font_reader.h"
 #include "font_builders.h"
@@ -80,6 +84,15 @@ TEST(FontProgramKind, IdentifiesInstalledFontFiles) {
   EXPECT_EQ(identifyFontFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"),
             FontProgramKind::OpenTypeCff8Bit);
   EXPECT_EQ(identifyFontFile("/nonexistent/font.ttf"), FontProgramKind::Error);
+  // A named pipe in a font folder is no font, and looking at it does not wait for a writer.
+  char folder[] = "/tmp/velto-kind-test-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const std::string pipe = std::string(folder) + "/pipe.ttf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(identifyFontFile(pipe), FontProgramKind::Error);
+  EXPECT_EQ(identifyFontFile(folder), FontProgramKind::Error);
+  ::unlink(pipe.c_str());
+  ::rmdir(folder);
 }
 
 }  // namespace

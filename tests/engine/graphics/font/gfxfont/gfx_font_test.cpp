@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "../engine_settings.h"
 #include "../fontfile/font_builders.h"
@@ -253,8 +254,18 @@ TEST_F(GfxFontTest, BuildsFontDictionariesAndSharesFontsThroughTheCache) {
   GfxFontDict second(&xref, &cache, Ref{5, 0}, *fonts.getDict());
   EXPECT_EQ(second.lookup("F2"), first.lookup("F2"));
   EXPECT_EQ(errors.messages(), std::vector<std::string>(2, "font resource is not a dictionary"));
-  // A direct font of dictionary 5 and a counted direct font never share an identity.
-  EXPECT_NE(GfxFontDict::directFontID(Ref{5, 0}, 0), GfxFontDict::directFontID(Ref::none(), 0));
+  // A counted direct font never takes the identity of a direct font stored in a known dictionary.
+  std::set<std::pair<int, int>> inDictionaries;
+  for (int num = 0; num < 4096; ++num) {
+    for (int position = 0; position < 4; ++position) {
+      const Ref id = GfxFontDict::directFontID(Ref{num, 0}, position);
+      inDictionaries.insert({id.num, id.gen});
+    }
+  }
+  for (int i = 0; i < 64; ++i) {
+    const Ref counted = GfxFontDict::directFontID(Ref::none(), 0);
+    EXPECT_FALSE(inDictionaries.contains({counted.num, counted.gen}));
+  }
   cache.setLimits(1, 0);
   EXPECT_EQ(cache.size(), 1u);
 }
