@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
@@ -92,7 +93,17 @@ bool continues(const TextWord& word, const TextWord& next) {
 std::string pageText(const TextPage& page) {
   std::string out;
   for (const TextWord* word = page.firstWord(); word; word = word->next) {
-    for (const char32_t c : word->text) appendUtf8(out, c);
+    const std::vector<char32_t>& text = word->text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      // Unicode maps may give characters beyond the basic plane as UTF-16 pairs.
+      const char32_t c = text[i];
+      if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000) {
+        appendUtf8(out, 0x10000 + ((c - 0xd800) << 10) + (text[i + 1] - 0xdc00));
+        ++i;
+      } else {
+        appendUtf8(out, c);
+      }
+    }
     if (word->next && !continues(*word, *word->next)) out += ' ';
   }
   return out;
