@@ -99,11 +99,18 @@ std::shared_ptr<GfxOpRecorder> Gfx::recordOpList(Ref key, const Object& content,
   if (!list) return nullptr;
   // What a download that failed to deliver a block leaves out must not be kept.
   const bool couldCache = docContext_.canCache();
+  recordInto(*list, content, std::move(resources));
+  if (checkAbort()) return nullptr;
+  if (couldCache && docContext_.canCache()) store->add(list);
+  return list;
+}
+
+void Gfx::recordInto(GfxOpRecorder& list, const Object& content, std::shared_ptr<GfxResources> resources) {
   GfxOpRecorder* savedList = opList_;
   ContentLexer* savedLexer = lexer_;
   {
     ContentLexer lexer(docContext_.xref, content, false);
-    opList_ = list.get();
+    opList_ = &list;
     lexer_ = &lexer;
     if (lexer.isOk()) {
       const bool pushed = resources != nullptr;
@@ -114,9 +121,6 @@ std::shared_ptr<GfxOpRecorder> Gfx::recordOpList(Ref key, const Object& content,
   }
   lexer_ = savedLexer;
   opList_ = savedList;
-  if (checkAbort()) return nullptr;
-  if (couldCache && docContext_.canCache()) store->add(list);
-  return list;
 }
 
 bool Gfx::hasOpListCache() const { return gfxOpListStore(xref_) != nullptr; }
