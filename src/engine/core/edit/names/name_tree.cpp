@@ -31,6 +31,11 @@ class NodeWalk {
   }
 
   Object fetch(const Object& stored) { return fetchCurrent(writer_, stored); }
+  // The node's dictionary as it stands now: a direct node is read again through its holder, since an earlier edit
+  // may have replaced the value that its parent stored.
+  Object fetchNode(const NameTreeNode& node) {
+    return node.stored.isIndirect() ? fetch(node.stored) : fetchAt(writer_, node.location);
+  }
 
   // The kids of the node whose dictionary is dict that are dictionaries, each with its location.
   std::vector<Kid> kidsOf(const NameTreeNode& node, const Object& dict) {
@@ -65,7 +70,7 @@ class EntrySearch {
   template <typename Matches>
   bool search(const NameTreeNode& node, int depth, const Matches& matches) {
     if (!walk_.enter(node.stored, depth)) return false;
-    const Object dict = walk_.fetch(node.stored);
+    const Object dict = walk_.fetchNode(node);
     if (!dict.isDict()) return false;
     if (const Object names = dict.dictLookup("Names"); names.isArray()) {
       for (int i = 0; i + 1 < names.arrayGetLength(); i += 2) {
@@ -158,7 +163,7 @@ class LimitsExtension {
     if (!(node.location == target_.location)) {
       if (!walk_.enter(node.stored, depth)) return false;
       bool kidChanged = false;
-      for (const Kid& kid : walk_.kidsOf(node, walk_.fetch(node.stored))) {
+      for (const Kid& kid : walk_.kidsOf(node, walk_.fetchNode(node))) {
         if (extend(kid.node, depth + 1)) {
           kidChanged = true;
           break;
@@ -172,7 +177,7 @@ class LimitsExtension {
 
  private:
   bool widen(const NameTreeNode& node) {
-    const Object limits = walk_.fetch(node.stored).dictLookup("Limits");
+    const Object limits = walk_.fetchNode(node).dictLookup("Limits");
     if (!limits.isArray() || limits.arrayGetLength() < 2) return false;
     const Object low = limits.arrayGet(0), high = limits.arrayGet(1);
     const bool below = low.isString() && textStringCompareWide(low.getString(), key_) < 0;
@@ -213,7 +218,7 @@ Object NameTree::insert(XVeltoWriter& writer, const NameTreeNode& root, std::u16
   InsertPointSearch point(writer, key);
   NodeWalk walk(writer);
   if (walk.enter(root.stored, 0)) {
-    if (const Object dict = walk.fetch(root.stored); dict.isDict()) point.visit(root, dict, 0);
+    if (const Object dict = walk.fetchNode(root); dict.isDict()) point.visit(root, dict, 0);
   }
   const NameTreeNode leaf = point.leaf ? *point.leaf : root;
   const int at = point.leaf ? point.after + 2 : 0;

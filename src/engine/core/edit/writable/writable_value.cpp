@@ -76,6 +76,18 @@ Object fetchCurrent(XVeltoWriter& writer, const Object& stored) {
   return stored.fetch(doc ? doc->getXRef() : nullptr);
 }
 
+Object fetchAt(XVeltoWriter& writer, const ValueLocation& location) {
+  Object value = fetchCurrent(writer, location.holder);
+  for (const ValueStep& step : location.path) {
+    if (const auto* key = std::get_if<std::string>(&step)) {
+      value = value.dictLookupNF(*key);
+    } else {
+      value = value.arrayGetNF(std::get<int>(step));
+    }
+  }
+  return value;
+}
+
 Object copyDict(const Object& dict) {
   Object copy = Object::dict(dict.isDict() ? dict.getDict()->getXRef() : nullptr);
   if (!dict.isDict()) return copy;

@@ -37,6 +37,9 @@ Ref refOf(const Object& value);
 // document's.
 Object fetchCurrent(XVeltoWriter& writer, const Object& stored);
 
+// The value at location as it stands now, following the steps from the holder's current value.
+Object fetchAt(XVeltoWriter& writer, const ValueLocation& location);
+
 // Copies sharing the items: a change to the copy leaves the original whole for readers that still hold it.
 Object copyDict(const Object& dict);
 Object copyArray(const Object& array);
