@@ -204,10 +204,13 @@ TEST(OutlineEditorTest, CountsFollowOpenAndClosedParents) {
   ASSERT_NE(editor.insertItem(q->getKids()[0].get(), 0, u"R1", 2), nullptr);
   EXPECT_EQ(OutlineDescription(session.doc()).describe(), "P(-2)[K K2@1] Q(2)[R(1)[R1@2]]");
 
-  // The only kid's deletion takes First, Last and Count out of its parent.
+  // The only kid's deletion takes First, Last and Count out of its parent, and its key out of the book's table.
   OutlineItem* r = q->getKids()[0].get();
+  editor.itemKeys().add(r->getKids()[0]->getRef().num + OutlineEditor::kItemKeyBase, 1);
+  editor.itemKeys().add(r->getRef().num + OutlineEditor::kItemKeyBase, 2);
   EXPECT_EQ(editor.deleteItem(r->getKids()[0].get()), 1);
   EXPECT_FALSE(r->hasKids());
+  EXPECT_EQ(editor.itemKeys().getLength(), 1);
   EXPECT_EQ(OutlineDescription(session.doc()).describe(), "P(-2)[K K2@1] Q(1)[R]");
   const std::string saved = session.save();
   EXPECT_EQ(describeReopened(saved), "P(-2)[K K2@1] Q(1)[R]");

@@ -120,6 +120,16 @@ TEST(NameTreeTest, ADirectRootAndDirectValuesAreEditedThroughTheCatalog) {
   EXPECT_EQ(counter, 1);
   // Nothing was copied out of the catalog.
   EXPECT_EQ(session.writer().findObject(1)->state, XEditObj::kModified);
+  // A kid written directly into its parent's Kids array.
+  EditSession kids(
+      namesSource("<< /EmbeddedFiles 6 0 R >>", {{6, "<< /Kids [<< /Limits [(a) (c)] /Names [(a) 1 (c) 2] >>] >>"}}),
+      SaveMode::kIncremental);
+  EmbeddedFiles kidFiles(&kids.doc(), nullptr, &kids.writer());
+  EXPECT_TRUE(NameTree::insert(kids.writer(), *kidFiles.getRoot(), u"d", Object::integer(3)).isInt());
+  EXPECT_EQ(keysOf(kidFiles), "a c d");
+  const Object kid = kids.doc().getXRef()->fetch(6, 0).dictLookup("Kids").arrayGet(0);
+  EXPECT_EQ(text(kid.dictLookup("Limits").arrayGet(1).getString()), "d");
+
   EditSession reopened(session.save(), SaveMode::kIncremental);
   EmbeddedFiles saved(&reopened.doc(), nullptr, &reopened.writer());
   EXPECT_EQ(keysOf(saved), "a b bb c");
