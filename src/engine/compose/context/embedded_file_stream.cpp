@@ -1,7 +1,7 @@
 // The edit context's half of the attachment list: making the stream that a new attachment's bytes go into.
 #include <climits>
 
-#include "engine/compose/context/block_cache_writer.h"
+#include "engine/core/encode/block_cache_writer.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/pdf_doc.h"
