@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -18,6 +19,7 @@ class RefResolver;
 class GfxFont;
 class GfxPath;
 class GfxColorSpace;
+class GfxShading;
 class RasterImageCache;
 class RasterImageCacheEntry;
 struct RasterImageCacheKey;
@@ -163,6 +165,11 @@ class RasterOutputDev : public OutputDev {
   bool radialShadedFill(GfxState* state, GfxRadialShading* shading) override;
   bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
   bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
+  // Runs a pattern cell's content once, with the pattern matrix given.
+  using PatternCellDrawer = std::function<void(const Matrix& patternMatrix)>;
+  // The tiling fill of tilingPatternFill, with the cell's content drawn by drawCell.
+  void fillTilingPattern(GfxState* state, const PatternCellDrawer& drawCell, const Matrix& patternMatrix,
+                         const BBox& bbox, int x0, int y0, int x1, int y1, double xStep, double yStep);
 
   // The rasterizer's blend routine of each blend-mode number; null for Normal.
   static RasterBlendFunc blendFunction(int mode);
@@ -202,7 +209,15 @@ class RasterOutputDev : public OutputDev {
                        [](const RasterType3Glyph& g) { return g.tag != nullptr; });
   }
 
+  // Draws an image through a soft mask of its visible part, made from the mask image at device resolution.
+  void drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
+                                const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
+                                int maskHeight, const GfxImageColorMap& maskColorMap, std::span<const double> matte);
+
   //----- tiling patterns and shaded fills (their bodies live in raster_patterns.cpp)
+  // Runs fill inside an isolated group over the clip when the fill's opacity, blend mode or soft mask would
+  // otherwise apply to every triangle on its own. False when nothing of the clip box shows.
+  bool shadedFill(GfxState* state, const GfxShading& shading, const std::function<void()>& fill);
 
   // Interface fields.
   RasterColorMode colorMode_;
