@@ -102,7 +102,7 @@ void RasterOutputDev::readScreenParams() {
   screenParams_ = p;
 }
 
-void RasterOutputDev::startDoc(RefResolver* xref, std::shared_ptr<RasterFontEngine> fontEngine) {
+void RasterOutputDev::startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fontEngine) {
   xref_ = xref;
   if (!fontEngine) {
     const bool enable = !globalParams || globalParams->getEnableFreeType();

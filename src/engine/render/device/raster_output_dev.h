@@ -15,7 +15,7 @@
 #include "engine/render/rasterizer/core/rasterizer.h"
 #include "engine/render/rasterizer/screen/raster_screen.h"
 
-class RefResolver;
+class XRef;
 class GfxFont;
 class GfxPath;
 class GfxColorSpace;
@@ -66,7 +66,7 @@ class RasterOutputDev : public OutputDev {
 
   //----- set-up by the owner
   // Keeps xref; shares fontEngine, or makes the document's own when it is null. Type 3 glyph caches start afresh.
-  void startDoc(RefResolver* xref, std::shared_ptr<RasterFontEngine> fontEngine = nullptr);
+  void startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fontEngine = nullptr);
   const std::shared_ptr<RasterFontEngine>& getFontEngine() const { return fontEngine_; }
   // The device takes over one reference that the caller added; null detaches the cache without releasing it.
   void setImageCache(RasterImageCache* cache);
@@ -229,7 +229,7 @@ class RasterOutputDev : public OutputDev {
   RasterScreenParams screenParams_;
 
   // Page state.
-  RefResolver* xref_ = nullptr;  // the document's cross-reference table
+  XRef* xref_ = nullptr;  // the document's cross-reference table
   std::unique_ptr<RasterBitmap> bitmap_;
   std::unique_ptr<Rasterizer> rasterizer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/base/error.h"
-#include "engine/core/object/ref_resolver.h"
+#include "engine/core/xref/xref.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/font/fontfile/font_program_truetype.h"

@@ -13,7 +13,7 @@ namespace devtest {
 
 struct DevicePage {
   explicit DevicePage(double width = 100, double height = 100, RasterColorMode mode = rasterModeRGB8,
-                      RefResolver* xref = nullptr)
+                      XRef* xref = nullptr)
       : height(height),
         state(std::make_unique<GfxState>(72, 72, DRect{0, 0, width, height}, 0, true, nullptr)),
         dev(mode, {255, 255, 255}, true, true) {
