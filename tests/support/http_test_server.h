@@ -35,7 +35,8 @@ class HttpTestServer {
     std::string method;
     std::string path;  // with its query
     httplib::Headers headers;
-    std::string body;
+    std::string body;  // empty for multipart bodies, which come as their parts
+    std::vector<httplib::MultipartFormData> parts;
 
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const { return headers.count(name) != 0; }

@@ -61,7 +61,8 @@ bool SplitURL(std::string_view url, std::string& scheme, std::string& host, std:
   // A fragment belongs to the reader of the page, never to the server.
   if (const std::size_t hash = rest.find('#'); hash != rest.npos) rest = rest.substr(0, hash);
   const std::size_t end = rest.find_first_of("/?");
-  if (rest.empty() || end == std::string_view::npos || end < 1) {
+  if (end == 0) return false;  // no host at all
+  if (rest.empty() || end == std::string_view::npos) {
     host = std::string(rest);
     return false;
   }
