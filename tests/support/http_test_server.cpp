@@ -87,7 +87,7 @@ std::string HttpTestServer::url(const std::string& path) const {
 }
 
 void HttpTestServer::record(const httplib::Request& request) {
-  Seen seen{request.method, request.target, request.headers, request.body, {}};
+  Seen seen{request.method, request.target, request.headers, request.body, {}, request.remote_port};
   for (const auto& [name, part] : request.files) seen.parts.push_back(part);
   std::lock_guard lock(mutex_);
   seen_.push_back(std::move(seen));

@@ -37,6 +37,7 @@ class HttpTestServer {
     httplib::Headers headers;
     std::string body;  // empty for multipart bodies, which come as their parts
     std::vector<httplib::MultipartFormData> parts;
+    int remotePort = 0;  // the client's end of the connection
 
     std::string header(const std::string& name) const;
     bool has(const std::string& name) const { return headers.count(name) != 0; }
