@@ -101,21 +101,29 @@ std::shared_ptr<GfxOpRecorder> Gfx::recordOpList(Ref key, const Object& content,
   const bool couldCache = docContext_.canCache();
   GfxOpRecorder* savedList = opList_;
   ContentLexer* savedLexer = lexer_;
+  bool usedOuterResources = false;
   {
     ContentLexer lexer(docContext_.xref, content, false);
     opList_ = list.get();
     lexer_ = &lexer;
     if (lexer.isOk()) {
       const bool pushed = resources != nullptr;
-      if (pushed) pushResources(std::move(resources));
+      if (pushed) {
+        pushResources(std::move(resources));
+        res_.beginWatch(1);
+      }
       runOperators(false);
-      if (pushed) popResources();
+      if (pushed) {
+        // Names found (or missed) outside the content's own resources differ from one place of drawing to the next.
+        usedOuterResources = res_.endWatch();
+        popResources();
+      }
     }
   }
   lexer_ = savedLexer;
   opList_ = savedList;
   if (checkAbort()) return nullptr;
-  if (couldCache && docContext_.canCache()) store->add(list);
+  if (couldCache && docContext_.canCache() && !usedOuterResources) store->add(list);
   return list;
 }
 
