@@ -89,6 +89,10 @@ class Gfx {
   // recording level allows it. Null when the level forbids recording and nothing is cached, or when the abort
   // callback cut the recording short (then nothing is cached).
   std::shared_ptr<GfxOpRecorder> recordOpList(Ref key, const Object& content, std::shared_ptr<GfxResources> resources);
+  // Records a content object into list, with resources (when given) as the innermost dictionary: every operator
+  // is interpreted, and each handler appends its recorded operation instead of drawing. True when a name was
+  // looked up outside the given resources: the list then depends on where the content is drawn.
+  bool recordInto(GfxOpRecorder& list, const Object& content, std::shared_ptr<GfxResources> resources);
   // Whether the document keeps recorded lists at all.
   bool hasOpListCache() const;
 
