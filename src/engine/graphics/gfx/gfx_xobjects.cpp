@@ -120,11 +120,11 @@ void Gfx::paintImage(const std::shared_ptr<GfxImageXObject>& image) {
     }
   } else if (image->hasSMask && image->maskImage && image->maskImage->colorMap) {
     const GfxImageXObject& mask = *image->maskImage;
-    // The matte colour in the unit range, for the devices to take the pre-blending out again.
+    // The soft mask's matte colour in the unit range, for the devices to take the pre-blending out again.
     std::array<double, 32> matte{};
-    for (int i = 0; i < image->nMatte; ++i) matte[static_cast<std::size_t>(i)] = image->matte[i] / 255.0;
+    for (int i = 0; i < mask.nMatte; ++i) matte[static_cast<std::size_t>(i)] = mask.matte[i] / 255.0;
     std::span<const double> matteSpan;
-    if (image->hasMatte) matteSpan = std::span<const double>(matte.data(), static_cast<std::size_t>(image->nMatte));
+    if (mask.hasMatte) matteSpan = std::span<const double>(matte.data(), static_cast<std::size_t>(mask.nMatte));
     out_->drawSoftMaskedImage(state, obj, image->width, image->height, *image->colorMap, mask.getObj(), mask.width,
                               mask.height, *mask.colorMap, matteSpan);
   } else if (image->hasMask && image->maskImage) {

@@ -31,7 +31,9 @@ class LogRecorder : public GfxOpRecorder {
   void recordSetColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> s) override {
     add(side(stroke) + (s ? "space" : "space none"));
   }
-  void recordSetColor(bool stroke, const GfxColor&, int n) override { add(side(stroke) + "color " + std::to_string(n)); }
+  void recordSetColor(bool stroke, const GfxColor&, int n) override {
+    add(side(stroke) + "color " + std::to_string(n));
+  }
   void recordSetColorN(bool stroke, const GfxColor&, int n, std::shared_ptr<GfxPattern> p) override {
     add(side(stroke) + "colorN " + std::to_string(n) + (p ? " pattern" : ""));
   }
@@ -65,7 +67,8 @@ class LogRecorder : public GfxOpRecorder {
     std::string line = "TJ";
     std::size_t n = 0, s = 0;
     for (std::uint8_t kind : kinds) {
-      line += kind ? " " + std::to_string(static_cast<int>(numbers[n++])) : " (" + std::string(strings[s++].view()) + ")";
+      line +=
+          kind ? " " + std::to_string(static_cast<int>(numbers[n++])) : " (" + std::string(strings[s++].view()) + ")";
     }
     add(line);
   }
