@@ -46,9 +46,15 @@ struct RasterPage {
     dev.updateAll(&state);
   }
 
+  // The pixel as the page shows it once it ends: composited over the white paper through the alpha plane.
   RasterColor pixel(int x, int y) const {
     RasterColor c = {1, 2, 3};
-    dev.getBitmap()->getPixel(x, y, c);
+    const RasterBitmap& bm = *dev.getBitmap();
+    bm.getPixel(x, y, c);
+    if (bm.alpha) {
+      const int a = bm.alphaRow(y)[x];
+      for (auto& v : c) v = static_cast<std::uint8_t>(div255((255 - a) * 255 + v * a));
+    }
     return c;
   }
   int alpha(int x, int y) const { return dev.getBitmap()->alphaRow(y)[x]; }
