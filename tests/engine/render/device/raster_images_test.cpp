@@ -199,14 +199,15 @@ int quadrantUnder(const Matrix& m, int px, int py) {
 }
 
 // The mismatching pixels of one drawing, described; empty when every clear pixel is right.
-std::string check(const RasterPage& page, const ImageKind& kind, const Matrix& m) {
+std::string check(const RasterPage& page, const ImageKind& kind, const Matrix& m, int opacity = 255) {
   int bad = 0;
   std::string first;
   for (int py = 0; py < kPage; ++py)
     for (int px = 0; px < kPage; ++px) {
       const int q = quadrantUnder(m, px, py);
       if (q == -2) continue;
-      const RasterColor want = kind.expected[static_cast<std::size_t>(q)];
+      RasterColor want = kind.expected[static_cast<std::size_t>(q)];
+      for (auto& v : want) v = static_cast<std::uint8_t>(div255((255 - opacity) * 255 + opacity * v));
       if (!near(page.pixel(px, py), want, 2)) {
         if (bad++ == 0)
           first = " at (" + std::to_string(px) + ", " + std::to_string(py) + ") " + colorText(page.pixel(px, py)) +
@@ -242,6 +243,41 @@ TEST(RasterImages, EveryKindLandsUprightFlippedTurnedAndSheared) {
       }
       cache->decRefCnt();
     }
+  }
+}
+
+// A second rendering decodes nothing: it draws from the cache even when the document's objects now hold other
+// pictures. Opaque and translucent drawings store different layouts of one image, and neither is mistaken for the
+// other.
+TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
+  const Matrix place = kPlacements[3].m;
+  for (const ImageKind& kind : kinds()) {
+    ImageDocument first, other(true);
+    int image = 0, mask = 0, image2 = 0, mask2 = 0;
+    kind.write(first, 32, image, mask);
+    kind.write(other, 32, image2, mask2);
+    ASSERT_EQ(image, image2);
+    XRef* firstRef = first.open();
+    XRef* otherRef = other.open();
+    ASSERT_TRUE(firstRef && otherRef);
+    auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+    struct Pass {
+      XRef* xref;
+      double opacity;
+    };
+    const Pass passes[] = {{firstRef, 1}, {firstRef, 0.5}, {otherRef, 1}, {otherRef, 0.5}};
+    int n = 0;
+    for (const Pass& pass : passes) {
+      RasterPage page(kPage, kPage, pass.xref);
+      cache->incRefCnt();
+      page.dev.setImageCache(cache);
+      page.setFillOpacity(pass.opacity);
+      page.concat(place);
+      kind.draw(page, 32, image, mask);
+      EXPECT_EQ(check(page, kind, place, pass.opacity == 1 ? 255 : 128), "") << kind.name << " pass " << n;
+      ++n;
+    }
+    cache->decRefCnt();
   }
 }
 
