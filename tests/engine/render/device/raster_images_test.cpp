@@ -9,6 +9,7 @@
 
 #include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
+#include "engine/graphics/function/function.h"
 #include "engine/render/imagecache/raster_image_cache.h"
 #include "raster_page_fixture.h"
 #include "support/builder_table.h"
@@ -279,6 +280,137 @@ TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
     }
     cache->decRefCnt();
   }
+}
+
+}  // namespace
+
+namespace {
+
+GfxImageColorMap& grayMap(int bits, const char* decode = nullptr) {
+  static std::vector<std::unique_ptr<GfxImageColorMap>> maps;
+  maps.push_back(colorMap(bits, "/DeviceGray", decode));
+  return *maps.back();
+}
+
+// A small image's soft mask of 2-bit samples takes its alpha through the mask's colour map: 0, 1/3, 2/3 and 1.
+TEST(RasterImages, SmallSoftMaskOfFewBitsGoesThroughItsColourMap) {
+  ImageDocument doc;
+  const int image =
+      doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 2 /Height 2", std::string(4, '\0'));
+  const int mask = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 2 /Width 2 /Height 2",
+                             std::string("\x10\xb0", 2));  // 0 1 / 2 3
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  for (const bool inverted : {false, true}) {
+    RasterPage page(kPage, kPage, xref);
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 2, 2, grayMap(8), Object::ref(mask, 0), 2, 2,
+                                 grayMap(2, inverted ? "[1 0]" : nullptr), {});
+    const int want[4] = {255, 170, 85, 0};  // black over white at alpha 0, 85, 170, 255
+    const int px[4][2] = {{30, 30}, {50, 30}, {30, 50}, {50, 50}};
+    for (int q = 0; q < 4; ++q)
+      EXPECT_NEAR(page.pixel(px[q][0], px[q][1])[0], want[inverted ? 3 - q : q], 1) << q << " " << inverted;
+  }
+}
+
+// An image blended with its Matte colour comes out once un-blended: black at alpha 1/2 over a white matte was
+// stored as 128, and over the white page shows as 127 rather than as a lighter 191.
+TEST(RasterImages, MatteIsTakenOutOfSoftMaskedImages) {
+  ImageDocument doc;
+  const int image = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 32 /Height 32",
+                              std::string(32 * 32, '\x80'));
+  const int mask = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 32 /Height 32",
+                             std::string(32 * 32, '\x80'));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  RasterPage page(kPage, kPage, xref);
+  page.concat({40, 0, 0, 40, 20, 20});
+  const double matte[1] = {255};  // the image record's 255 × v
+  page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 32, 32, grayMap(8), Object::ref(mask, 0), 32, 32,
+                               grayMap(8), matte);
+  EXPECT_NEAR(page.pixel(40, 40)[0], 127, 2);
+  EXPECT_EQ(page.pixel(5, 5)[0], 255);
+}
+
+// Rows stored with transfer functions baked in serve only renderings with the same functions.
+TEST(RasterImages, BakedTransferFunctionsArePartOfTheCachedPicture) {
+  ImageDocument doc;
+  std::string red;
+  for (int i = 0; i < 32 * 32; ++i) red += std::string("\xff\x00\x00", 3);
+  const int image = doc.image("/Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width 32 /Height 32", red);
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  std::shared_ptr<Function> invert =
+      Function::parse(parseValue("<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"), nullptr, nullptr);
+  for (const bool inverted : {true, false, true}) {
+    RasterPage page(kPage, kPage, xref);
+    cache->incRefCnt();
+    page.dev.setImageCache(cache);
+    if (inverted) {
+      page.state.setTransfer({invert, nullptr, nullptr, nullptr});
+      page.dev.updateTransfer(&page.state);
+    }
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawImage(&page.state, Object::ref(image, 0), 32, 32, *colorMap(8, "/DeviceRGB"), {}, false);
+    EXPECT_EQ(colorText(page.pixel(40, 40)), colorText(inverted ? RasterColor{0, 255, 255} : kRed)) << inverted;
+  }
+  cache->decRefCnt();
+}
+
+}  // namespace
+
+namespace {
+
+// An inline image's unread rows are read past, so the content goes on right behind its data, whether the image is
+// partly visible or drawn as a mask.
+TEST(RasterImages, InlineImagesLeaveTheContentBehindTheirData) {
+  for (const bool mask : {false, true}) {
+    const std::string data = mask ? std::string(8, '\x55') + "XYZ" : std::string(16, '\x40') + "XYZ";
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    Object image =
+        Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), Object::dict()));
+    RasterPage page(kPage, kPage);
+    page.concat({40, 0, 0, 80, 20, -60});  // only the top two of eight rows land on the page
+    if (mask) {
+      page.dev.drawImageMask(&page.state, image, 8, 8, false, true);
+    } else {
+      page.dev.drawImage(&page.state, image, 2, 8, grayMap(8), {}, true);
+    }
+    EXPECT_EQ(image.getStream()->getChar(), 'X') << mask;
+  }
+}
+
+// Images under 32 pixels in either direction bypass the cache; an antialiased clip keeps an entry of its own.
+TEST(RasterImages, CacheHoldsOnlyLargeImagesOncePerClipKind) {
+  ImageDocument doc;
+  const int narrow = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 31 /Height 100",
+                               std::string(31 * 100, '\x40'));
+  const int wide = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 40 /Height 40",
+                             std::string(40 * 40, '\x40'));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  for (const bool clipped : {false, true, false}) {
+    RasterPage page(kPage, kPage, xref);
+    cache->incRefCnt();
+    page.dev.setImageCache(cache);
+    if (clipped) {
+      page.state.moveTo(10, 10);
+      page.state.lineTo(70, 12);
+      page.state.lineTo(40, 70);
+      page.state.closePath();
+      page.dev.clip(&page.state);
+      page.state.resetPath();
+    }
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawImage(&page.state, Object::ref(narrow, 0), 31, 100, grayMap(8), {}, false);
+    page.dev.drawImage(&page.state, Object::ref(wide, 0), 40, 40, grayMap(8), {}, false);
+    EXPECT_EQ(page.pixel(40, 40)[0], 0x40);
+  }
+  // The wide image opaque without a clip (packed samples), and with an antialiased clip (scaled rows).
+  EXPECT_EQ(cache->getNumEntries(), 2);
+  cache->decRefCnt();
 }
 
 }  // namespace

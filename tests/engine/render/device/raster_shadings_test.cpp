@@ -165,4 +165,27 @@ TEST(RasterShadings, TranslucentShadingIsCompositedOnce) {
   for (int x = 0; x < kSize; x += 3) EXPECT_EQ(page.pixel(x, 50)[0], 127) << x;
 }
 
+// A patch of one colour whose edge bulges is cut until its edges are straight in device space, so the bulge is
+// painted rather than its chord.
+TEST(RasterShadings, CurvedPatchOfOneColourKeepsItsOutline) {
+  TextObjects objects;
+  std::string data = bytes({0});
+  const int boundary[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3},
+                               {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}};
+  for (const auto& p : boundary) {
+    const int x = 20 + p[1] * 20, y = p[0] == 3 && (p[1] == 1 || p[1] == 2) ? 100 : 20 + p[0] * 20;
+    data += bytes({x, y});
+  }
+  data += bytes({0, 0, 0, 0});
+  objects.set(1, streamText(mesh("/ShadingType 6 /BitsPerFlag 8"), data));
+  auto shading = GfxShading::parse(Object::ref(1, 0), &objects, nullptr);
+  ASSERT_TRUE(shading);
+  RasterPage page(kSize, kSize);
+  page.dev.patchMeshShadedFill(&page.state, static_cast<GfxPatchMeshShading*>(shading.get()));
+  EXPECT_EQ(page.pixel(50, 50)[0], 0);            // the square part
+  EXPECT_EQ(page.pixel(50, kSize - 90)[0], 0);    // the bulge: the top edge reaches y = 95 at its middle
+  EXPECT_EQ(page.pixel(50, kSize - 98)[0], 255);  // above it
+  EXPECT_EQ(page.pixel(22, kSize - 92)[0], 255);  // beside it, above the corner
+}
+
 }  // namespace
