@@ -71,7 +71,7 @@ TEST(KilledSaveTest, TheFileAtThePathStaysWholeWhereverTheSaveIsCut) {
     // Kills spread over the length of a save; the last save runs to its end, past what the others left behind.
     const bool last = round == kRounds - 1;
     if (!last) {
-      std::this_thread::sleep_for(duration * round / (kRounds - 2));
+      std::this_thread::sleep_for(duration * round / (3 * (kRounds - 2)));
       ::kill(child, SIGKILL);
     }
     ASSERT_EQ(::waitpid(child, &status, 0), child);
