@@ -66,6 +66,7 @@ HttpTestServer::HttpTestServer(bool tls) {
     server_ = std::make_unique<httplib::Server>();
   }
   server_->set_keep_alive_max_count(100);
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -9,6 +9,7 @@
 
 #include "book/net/web_request.h"
 #include "engine/core/base/gstring.h"
+#include "engine/core/xref/sorted_head.h"
 #include "platform/net/http_abort.h"
 
 namespace {
@@ -68,6 +69,10 @@ struct HttpStream::ThreadData {
     if (shared->notifyView) shared->notifyView->postNotify(notice, value, std::move(text));
   }
 };
+
+std::int64_t HttpStream::parseHeader(std::span<const std::uint8_t> head) { return sortedHeadXRef(head); }
+std::int64_t HttpStream::findL0(std::span<const std::uint8_t> head) { return sortedHeadFirstPart(head); }
+std::int64_t HttpStream::findLN(std::span<const std::uint8_t> head) { return sortedHeadLength(head); }
 
 void HttpStream::setMemoryBudget(int megabytes) { memoryBudgetMegabytes.store(megabytes); }
 
