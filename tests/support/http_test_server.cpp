@@ -38,13 +38,13 @@ struct SelfSigned {
 // "bytes=a-b" as [a, b]; nothing for anything else.
 std::optional<std::pair<std::size_t, std::size_t>> singleRange(const std::string& header, std::size_t size) {
   if (!header.starts_with("bytes=")) return std::nullopt;
-  const std::string_view spec = std::string_view(header).substr(6);
-  const std::size_t dash = spec.find('-');
-  if (dash == spec.npos) return std::nullopt;
+  const std::string_view wanted = std::string_view(header).substr(6);
+  const std::size_t dash = wanted.find('-');
+  if (dash == wanted.npos) return std::nullopt;
   std::size_t first = 0, last = size - 1;
-  if (std::from_chars(spec.data(), spec.data() + dash, first).ec != std::errc()) return std::nullopt;
-  if (dash + 1 < spec.size() &&
-      std::from_chars(spec.data() + dash + 1, spec.data() + spec.size(), last).ec != std::errc()) {
+  if (std::from_chars(wanted.data(), wanted.data() + dash, first).ec != std::errc()) return std::nullopt;
+  if (dash + 1 < wanted.size() &&
+      std::from_chars(wanted.data() + dash + 1, wanted.data() + wanted.size(), last).ec != std::errc()) {
     return std::nullopt;
   }
   if (first > last || first >= size) return std::nullopt;

@@ -200,10 +200,10 @@ TEST(Request, TableCookiesTravelWithRequestsToTheirServer) {
   server.answer("/p", 200, "ok");
   WebRequest request;
   ASSERT_EQ(request.SetURL(server.url("/p")), 1);
-  Request::SetCookie(request.GetBaseURL(), "session=abc; theme=dark");
+  Request::SetCookie(request.GetBaseURL(), "ticket=abc; theme=dark");
   ASSERT_EQ(request.Send({}, {}), 1);
   const std::string cookie = server.requests().back().header("Cookie");
-  EXPECT_NE(cookie.find("session=abc"), std::string::npos);
+  EXPECT_NE(cookie.find("ticket=abc"), std::string::npos);
   EXPECT_NE(cookie.find("theme=dark"), std::string::npos);
   EXPECT_EQ(cookie.find("path"), std::string::npos);
 }
