@@ -169,7 +169,16 @@ void HttpTestServer::serveFileRequest(const httplib::Request& request, httplib::
     response.status = 206;
     response.set_header("Content-Range", "bytes " + std::to_string(first + shift) + "-" + std::to_string(last + shift) +
                                              "/" + std::to_string(size));
-    response.set_content(file.bytes.substr(first, last - first + 1), "application/pdf");
+    if (!file.stallRanges) {
+      response.set_content(file.bytes.substr(first, last - first + 1), "application/pdf");
+      return;
+    }
+    const std::string slice = file.bytes.substr(first, last - first + 1);
+    response.set_content_provider(slice.size(), "application/pdf",
+                                  [this, slice](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                    if (!waitWhileStalled()) return false;
+                                    return sink.write(slice.data() + offset, std::min(length, kPiece));
+                                  });
     return;
   }
   response.status = 200;

@@ -39,6 +39,7 @@ struct HttpStream::Shared {
   std::int64_t totalLength = 0;
   std::atomic<bool> completionNotify{true};
   std::unique_ptr<CachedBlockStream> writer;
+  std::shared_ptr<velto::platform::HttpAbort> fetchAbort = std::make_shared<velto::platform::HttpAbort>();
 
   std::int64_t fetch(std::int64_t position, std::int64_t length);
 };
@@ -80,6 +81,7 @@ HttpStream::HttpStream(std::optional<GString> spillPath, std::string url, std::s
                        std::int64_t totalLength, bool sortedHead, Object dict, DownloadNotifyTarget* notifyView,
                        int cipherMode)
     : HttpStream(std::make_shared<Shared>(), std::move(spillPath), totalLength, std::move(dict), cipherMode) {
+  root_ = true;
   sortedHead_ = sortedHead;
   shared_->url = std::move(url);
   shared_->request = std::move(sharedRequest);
@@ -109,13 +111,18 @@ HttpStream::HttpStream(const HttpStream& parent, Object dict, std::int64_t start
       prefetchedLength_(parent.prefetchedLength_) {}
 
 HttpStream::~HttpStream() {
-  if (threadData_ && threadData_->thread.joinable()) {
-    threadData_->cancel = true;
-    threadData_->abort->abort();
-    { std::lock_guard lock(threadData_->wakeMutex); }
-    threadData_->wake.notify_all();
-    threadData_->thread.join();
-  }
+  if (root_) abortTransfers();
+  if (threadData_ && threadData_->thread.joinable()) threadData_->thread.join();
+}
+
+void HttpStream::abortTransfers() {
+  shared_->fetchAbort->abort();
+  if (!threadData_) return;
+  threadData_->cancel = true;
+  threadData_->abort->abort();
+  // Taking the lock orders the flag before the wait's check, so the thread cannot miss the wake.
+  { std::lock_guard lock(threadData_->wakeMutex); }
+  threadData_->wake.notify_all();
 }
 
 std::unique_ptr<Stream> HttpStream::copy() const {
@@ -143,8 +150,8 @@ bool HttpStream::downloadFinished() const { return threadData_ && threadData_->s
 
 std::int64_t HttpStream::Shared::fetch(std::int64_t position, std::int64_t length) {
   if (!request) return 0;
-  if (position < 0 || length <= 0 || position + length > totalLength) return -1;
-  WebRequest fetcher;
+  if (position < 0 || length <= 0 || position + length > totalLength || fetchAbort->aborted()) return -1;
+  WebRequest fetcher(fetchAbort);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   std::int64_t got = -1;
   if (fetcher.SetURL(url) > 0) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "book/net/net_test_support.h"
 #include "book/net/web_request.h"
@@ -315,6 +316,29 @@ TEST(HttpStream, ClosingDuringAStalledDownloadIsPromptThreads) {
   EXPECT_EQ(server.stalledNow(), 1);
   for (const NoticeRecorder::Notice& n : notices.notices()) EXPECT_NE(n.notice, DownloadNotice::Finished);
   server.releaseStalls();
+}
+
+// A reader stuck in a block fetch on a silent server is let go at once when the document closes.
+TEST(HttpStream, AbortingReleasesAReaderWaitingForABlockThreads) {
+  const std::string file = net_test::unsortedFile();
+  LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = file, .stallRanges = true});
+  auto shared = std::make_shared<WebRequest>();
+  HttpStream stream(std::nullopt, server.url("/doc.pdf"), shared, static_cast<std::int64_t>(file.size()), false,
+                    Object(), nullptr, 0);
+  std::int64_t got = -2;
+  std::thread reader([&] {
+    std::vector<std::uint8_t> out(100);
+    got = stream.readBytes(out);
+  });
+  ASSERT_TRUE(server.waitForStall());
+  stream.abortTransfers();
+  reader.join();
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(shared->sharedError().first, -5);
+  EXPECT_EQ(server.stalledNow(), 1);
+  EXPECT_EQ(stream.fetchRange(0, 100), -1);  // later fetches fail at once
+  EXPECT_EQ(server.rangesAsked("/doc.pdf").size(), 1u);
 }
 
 // A stream closed before its download started ends the thread during its first wait.
