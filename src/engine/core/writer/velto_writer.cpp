@@ -298,6 +298,14 @@ XEditObj* XVeltoWriter::getObject(int num, int gen) {
   return object;
 }
 
+XEditObj* XVeltoWriter::resolve(const Object& value) {
+  if (value.isRef()) return getObject(value.getRefNum(), value.getRefGen());
+  auto* object = dynamic_cast<XEditObj*>(value.getEditObj());
+  if (!object || object->state < 0) return nullptr;
+  if (object->state == XEditObj::kUnchanged) return getObject(object->num, object->gen);
+  return object;
+}
+
 XEditObj* XVeltoWriter::newObject(Object value) {
   auto object = std::make_unique<XEditObj>();
   object->doc = doc_.get();

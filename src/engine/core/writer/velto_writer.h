@@ -75,6 +75,9 @@ class XVeltoWriter : public XRefWriterView {
   // The writer's object for the number (generation checked for source objects), modifiable; null when the
   // document has no such object.
   virtual XEditObj* getObject(int num, int gen);
+  // The modifiable object that value names: an editobj value's own object, a reference's through getObject; null
+  // for any other value and for deleted objects.
+  XEditObj* resolve(const Object& value);
   // A new object holding value.
   XEditObj* newObject(Object value);
   virtual int deleteObject(const Object& value);
