@@ -9,6 +9,8 @@
 class PDFDoc;
 class XRef;
 class OutputDev;
+class Annots;
+class Gfx;
 
 // One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values.
 // Readable from any thread once the catalog handed it out; changed only under the document lock.
@@ -63,6 +65,13 @@ class Page {
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
 
+  // The page's annotation list, kept once made; with create, made now when missing (null while the document is
+  // still arriving and a block it needs is missing). Defined with the annotations.
+  Annots* getAnnots(bool create = true);
+  // Draws the annotations over the page content through gfx: link-kind ones with the content, the others when
+  // annotMode is above 0. Defined with the annotations.
+  void displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int annotMode);
+
  private:
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.
   static bool isEntryKind(const Object& value);
@@ -71,5 +80,6 @@ class Page {
   int num_;
   std::unique_ptr<PageAttrs> attrs_;
   Object annots_, beads_, contents_;
+  std::shared_ptr<Annots> annotList_;  // made on first need; shared, so this header need not know the type
   bool ok_ = true;
 };
