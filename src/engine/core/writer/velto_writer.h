@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,9 @@ class XVeltoWriter : public XRefWriterView {
   // The writer's object for the number (generation checked for source objects), modifiable; null when the
   // document has no such object.
   virtual XEditObj* getObject(int num, int gen);
+  // The modifiable object that value names: an editobj value's own object, a reference's through getObject; null
+  // for any other value and for deleted objects.
+  XEditObj* resolve(const Object& value);
   // A new object holding value.
   XEditObj* newObject(Object value);
   virtual int deleteObject(const Object& value);
@@ -78,6 +82,11 @@ class XVeltoWriter : public XRefWriterView {
   XEditObj* findObject(int num) const;
   // Registers a trailer entry naming object; a second registration of a key replaces the first.
   void setTrailerEntry(std::string_view key, XEditObj* object);
+  // The object registered as the trailer's /Info, or null.
+  XEditObj* getInfoObj() const;
+  // Takes an object of the caller's making into the table: under the source number it names (replacing the
+  // writer's object for that number, modified), or as a new object.
+  XEditObj* adoptObject(std::unique_ptr<XEditObj> object, std::optional<Ref> source);
   // Encrypts the output with standard password security; both passwords null writes it in plain. kErrPermission
   // when the encrypted source was opened without owner rights (the save then fails too).
   int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
@@ -96,6 +105,9 @@ class XVeltoWriter : public XRefWriterView {
   double version() const { return version_; }
   int objectCount() const { return static_cast<int>(objects_.size()); }
   const std::vector<std::unique_ptr<XEditObj>>& objects() const { return objects_; }
+  // The highest object number of the last save, and where its cross-reference section starts.
+  int highestObjectNumber() const { return count_; }
+  std::int64_t lastXRefOffset() const { return xrefPos_; }
   const std::string& id1() const { return id1_; }
   const std::string& id2() const { return id2_; }
 

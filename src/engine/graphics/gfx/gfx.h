@@ -314,6 +314,8 @@ class Gfx {
   void doShowText(const GString& s);
   void doShowType3Text(const GString& s);
   void showSpaceElement(double shift);
+  // The resources of a Type 3 font, parsed once per interpreter; null when it has none.
+  std::shared_ptr<GfxResources> type3Resources(const std::shared_ptr<GfxFont>& font);
   void textNextLine();
 
   //----- marked content and inline images (drawn by the image and form code)
@@ -361,6 +363,7 @@ class Gfx {
   Matrix baseMatrix_{1, 0, 0, 1, 0, 0};
   int formDepth_ = 0;
   int type3Depth_ = 0;
+  std::vector<std::pair<std::shared_ptr<GfxFont>, std::shared_ptr<GfxResources>>> type3Resources_;
   bool ocVisible_ = true;
   std::vector<GfxMarkedContent> markedContent_;
   ContentLexer* lexer_ = nullptr;

@@ -42,6 +42,11 @@ class LogDevice : public OutputDev {
   bool needCharCount() override { return countChars; }
   bool wantsOperatorHook() override { return hook; }
 
+  void startPage(int pageNum, GfxState* state) override {
+    (void)pageNum;
+    startRotate = state->getRotate();
+    startCTM = state->getCTM();
+  }
   void dump() override { log.push_back("dump"); }
   void endPage() override { log.push_back("endPage"); }
   void updateFont(GfxState* state) override {
@@ -89,6 +94,8 @@ class LogDevice : public OutputDev {
     return out;
   }
 
+  int startRotate = -1;
+  std::array<double, 6> startCTM{};
   bool drawChars = true;
   bool countChars = false;
   bool hook = false;
@@ -112,12 +119,13 @@ inline constexpr const char* kSimpleFont =
 // the objects the test adds (numbered from 10).
 class GfxDoc {
  public:
-  GfxDoc(const std::string& resources, const std::string& content, const std::vector<std::string>& objects = {}) {
+  GfxDoc(const std::string& resources, const std::string& content, const std::vector<std::string>& objects = {},
+         const std::string& pageEntries = "") {
     PdfBuilder pdf;
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
-                      " >> /Contents 4 0 R >>");
+                      " >> /Contents 4 0 R " + pageEntries + " >>");
     pdf.stream(4, "", content);
     int num = 10;
     for (const std::string& body : objects) {

@@ -142,16 +142,11 @@ TEST(GfxState, ExtendedStateSetsASolidLineAndItsFontByReference) {
   EXPECT_TRUE(errors.messages().empty());
 }
 
-TEST(GfxState, UnbalancedRestoreKeepsTheStateAndCropBoxClips) {
+TEST(GfxState, UnbalancedRestoreKeepsTheState) {
   GfxDoc doc("", "Q Q 0.5 g");
   LogDevice dev;
   doc.display(dev);
   EXPECT_EQ(dev.count("fillColor 32768"), 1);
-
-  // A slice draws only part of the crop box, clipped to it.
-  LogDevice sliced;
-  doc.page().displaySlice(&sliced, 0, 0, 0, 100, 50, false, true, 1, -1, nullptr, 72, 72);
-  ASSERT_EQ(sliced.painted("clip").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "engine/annot/action/outline_item_action.h"
+
+#include "engine/annot/action/link_actions.h"
+
+std::unique_ptr<LinkAction> parseOutlineItemAction(const Dict& item) {
+  if (const Object dest = item.lookup("Dest"); !dest.isNull()) return makeLinkGoTo(dest);
+  if (const Object action = item.lookup("A"); !action.isNull()) {
+    return LinkAction::parseAction(action, item.lookupNF("A"));
+  }
+  return nullptr;
+}
