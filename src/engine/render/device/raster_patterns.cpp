@@ -57,6 +57,8 @@ CellRange cellRange(int x0, int y0, int x1, int y1, double ux, double uy, double
         jMin = std::min(jMin, j);
         jMax = std::max(jMax, j);
       }
+    for (const double v : {iMin, iMax, jMin, jMax})
+      if (!std::isfinite(v)) return range;
     auto clampTo = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); };
     range.i0 = clampTo(std::floor(iMin), x0, x1);
     range.i1 = clampTo(std::ceil(iMax) + 1, x0, x1);
