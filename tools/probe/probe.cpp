@@ -12,6 +12,7 @@
 #include "engine/core/security/book_services.h"
 #include "probe_options.h"
 #include "probe_save.h"
+#include "probe_text.h"
 
 namespace {
 
@@ -71,6 +72,12 @@ int runSaveVerb(const ProbeCommand& command) {
   return runSave(command, doc.release());
 }
 
+int runTextVerb(const ProbeCommand& command) {
+  std::recursive_mutex docLock;
+  const std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
+  return runText(command, *doc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,5 +100,6 @@ int main(int argc, char** argv) {
   }
   if (command->verb == "info") return runInfo(*command);
   if (command->verb == "save") return runSaveVerb(*command);
+  if (command->verb == "text") return runTextVerb(*command);
   fail("unknown verb: " + command->verb);
 }

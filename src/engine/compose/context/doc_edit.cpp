@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/compose/context/block_cache_writer.h"
 #include "engine/core/base/format.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/cache/file_block_cache.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/encode/block_cache_writer.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/file/directory_settings.h"
 #include "engine/core/file/temp_file.h"

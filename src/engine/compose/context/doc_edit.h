@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "engine/core/base/ghash.h"
@@ -16,7 +17,9 @@ class PDFDoc;
 class RefResolver;
 class Stream;
 class XEditObj;
+class XVeltoIncrementalWriter;
 class XVeltoWriter;
+class XEditObjPrivateUpdateInfo;
 
 // The per-book edit context: binds the open document to the book's writer, owns the scratch storage in which new
 // stream data is built (a shared spill cache and numbered temporary streams) and keeps prepared chains and streams
@@ -70,7 +73,40 @@ class XDocEdit {
   // Dictionaries for new streams: bound to the document's table, or a null value without a document.
   Object newStreamDict() const;
 
+  // Writes the document that writer is attached to: into the named file (1 on success), or, without a name, into
+  // a new temporary stream registered under the answered id. 0 on failure.
+  int writeDocument(const GString* fileName, XVeltoWriter* writer);
+
+  // Saving the book's changes as an incremental update, with the private update record when withRecord is set:
+  // into the opened file, or into fileName, which then first receives the bytes of the file as it was opened.
+  // Every save rewrites the whole update since opening at the same place. 1 on success, 0 with the files as they
+  // were.
+  int writeUpdateInfo(const GString* fileName, bool withRecord);
+  // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
+  void patchUpdateRecord(XVeltoWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
+  // Whether fileName names the document's own file: the same device and inode, whatever the spelling.
+  bool isSameFile(const GString* fileName) const;
+
+  // Makes object the catalog's /PieceInfo/<key>/Private, in place of the object an earlier save put there; the
+  // object as the writer holds it, or null when the context keeps no private data.
+  XEditObj* registerPrivateObject(std::string_view key, std::unique_ptr<XEditObj> object);
+  // A value that an authoring tool stored for the book under /PieceInfo/DorodOdiziz/Private, or null.
+  Object getPrivateValue(std::string_view name) const;
+  // Sets a text entry of the document information dictionary that the next save writes; 1, or 0 without a
+  // document and writer.
+  int setInfoEntry(std::string_view key, const GString& text);
+
+  // A full writer over a second copy of the stored document (the file as opened, without unsaved changes, or the
+  // named source), ready to write a copy without this program's private data; null when the document cannot be
+  // opened or is encrypted and opened without owner rights.
+  std::unique_ptr<XVeltoWriter> openCopyWriter(const GString* sourceName, const GString* password);
+  // Writes a compacted full copy into target, or into a registered temporary stream without one: 1, the id, or 0.
+  int writeFullCopy(const GString* sourceName, const GString* target, const GString* password = nullptr);
+
  private:
+  // The writer's object for the document information dictionary, made on demand; null without a writer.
+  XEditObj* infoObject();
+
   int updateRecordSwitch_ = 1;
   XEditObj* updateRecord_ = nullptr;
   PDFDoc* doc_ = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/save/file_replacement.h"
+#include "engine/core/edit/outline/outline.h"
 #include "engine/core/file/file_open.h"
 #include "engine/core/file/utf16_names.h"
 #include "engine/core/optcontent/ocgs.h"
@@ -110,6 +111,7 @@ void PDFDoc::setup(const GString* ownerPassword) {
   }
   optContent_ = std::make_unique<OCGs>(catalog_->getOCProperties(), xref_.get());
   xref_->setOCGs(optContent_.get());
+  outline_ = std::make_unique<Outline>(catalog_->getOutline(), xref_.get());
   errCode_ = kErrNone;
   ok_ = true;
 }
@@ -215,6 +217,8 @@ void PDFDoc::setLock(std::recursive_mutex* lock) {
   lock_ = lock;
   if (xref_) xref_->setDocLock(lock);
 }
+
+void PDFDoc::replaceOutline(std::unique_ptr<Outline> outline) { outline_ = std::move(outline); }
 
 void PDFDoc::lock() {
   if (lock_) lock_->lock();

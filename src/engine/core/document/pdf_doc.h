@@ -13,6 +13,7 @@ class Articles;
 class BaseStream;
 class Catalog;
 class OCGs;
+class Outline;
 class Page;
 class SecurityHandler;
 class Stream;
@@ -59,6 +60,10 @@ class PDFDoc {
   SecurityHandler* getSecurityHandler() const { return secHdlr_.get(); }
   // The document's optional content, built after the catalog and installed in the table; null when not open.
   OCGs* getOptionalContent() const { return optContent_.get(); }
+  // The document outline, read when the document opened; null when it is not open. The outline editor replaces it
+  // when the last item goes.
+  Outline* getOutline() const { return outline_.get(); }
+  void replaceOutline(std::unique_ptr<Outline> outline);
   // The article threads of the document (page 0 or less) with all their beads, or those with beads on one page;
   // null when the catalog has no threads or the page no beads.
   std::unique_ptr<Articles> makeArticles(int page);
@@ -112,6 +117,7 @@ class PDFDoc {
   std::unique_ptr<XRef> xref_;
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<OCGs> optContent_;
+  std::unique_ptr<Outline> outline_;
   std::optional<GString> id1_, id2_;
   std::recursive_mutex* lock_ = nullptr;
   bool ok_ = false;

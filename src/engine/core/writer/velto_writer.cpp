@@ -282,6 +282,14 @@ XEditObj* XVeltoWriter::getObject(int num, int gen) {
   return object;
 }
 
+XEditObj* XVeltoWriter::resolve(const Object& value) {
+  if (value.isRef()) return getObject(value.getRefNum(), value.getRefGen());
+  auto* object = dynamic_cast<XEditObj*>(value.getEditObj());
+  if (!object || object->state < 0) return nullptr;
+  if (object->state == XEditObj::kUnchanged) return getObject(object->num, object->gen);
+  return object;
+}
+
 XEditObj* XVeltoWriter::newObject(Object value) {
   auto object = std::make_unique<XEditObj>();
   object->doc = doc_.get();
@@ -322,6 +330,31 @@ void XVeltoWriter::setTrailerEntry(std::string_view key, XEditObj* object) {
     }
   }
   trailerEntries_.emplace_back(std::string(key), object);
+}
+
+XEditObj* XVeltoWriter::getInfoObj() const {
+  for (const auto& [name, target] : trailerEntries_) {
+    if (name == "Info") return target;
+  }
+  return nullptr;
+}
+
+XEditObj* XVeltoWriter::adoptObject(std::unique_ptr<XEditObj> object, std::optional<Ref> source) {
+  object->doc = doc_.get();
+  if (!source) {
+    object->num = nextNum_++;
+    object->gen = -1;
+    object->state = XEditObj::kNew;
+    object->flags = XEditObj::kNoSource;
+    object->offset = XEditObj::kNoOffset;
+    return addObject(std::move(object));
+  }
+  if (XEditObj* held = findObject(source->num)) removeObject(held);
+  object->num = source->num;
+  object->gen = source->gen;
+  object->attach(false);
+  object->markModified();
+  return addObject(std::move(object));
 }
 
 bool XVeltoWriter::sourceEncrypted() const { return doc_ && doc_->getXRef() && doc_->getXRef()->isEncrypted(); }

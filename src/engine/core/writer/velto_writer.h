@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -13,7 +14,10 @@
 #include "engine/core/edit/xbuffer.h"
 #include "engine/core/xref/xref_writer_view.h"
 
+class CachedBlockStream;
+class CEncoder;
 class PDFDoc;
+class Stream;
 class XEncrypt;
 
 // One 20-byte line of a cross-reference table.
@@ -71,6 +75,9 @@ class XVeltoWriter : public XRefWriterView {
   // The writer's object for the number (generation checked for source objects), modifiable; null when the
   // document has no such object.
   virtual XEditObj* getObject(int num, int gen);
+  // The modifiable object that value names: an editobj value's own object, a reference's through getObject; null
+  // for any other value and for deleted objects.
+  XEditObj* resolve(const Object& value);
   // A new object holding value.
   XEditObj* newObject(Object value);
   virtual int deleteObject(const Object& value);
@@ -78,6 +85,11 @@ class XVeltoWriter : public XRefWriterView {
   XEditObj* findObject(int num) const;
   // Registers a trailer entry naming object; a second registration of a key replaces the first.
   void setTrailerEntry(std::string_view key, XEditObj* object);
+  // The object registered as the trailer's /Info, or null.
+  XEditObj* getInfoObj() const;
+  // Takes an object of the caller's making into the table: under the source number it names (replacing the
+  // writer's object for that number, modified), or as a new object.
+  XEditObj* adoptObject(std::unique_ptr<XEditObj> object, std::optional<Ref> source);
   // Encrypts the output with standard password security; both passwords null writes it in plain. kErrPermission
   // when the encrypted source was opened without owner rights (the save then fails too).
   int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
@@ -96,6 +108,9 @@ class XVeltoWriter : public XRefWriterView {
   double version() const { return version_; }
   int objectCount() const { return static_cast<int>(objects_.size()); }
   const std::vector<std::unique_ptr<XEditObj>>& objects() const { return objects_; }
+  // The highest object number of the last save, and where its cross-reference section starts.
+  int highestObjectNumber() const { return count_; }
+  std::int64_t lastXRefOffset() const { return xrefPos_; }
   const std::string& id1() const { return id1_; }
   const std::string& id2() const { return id2_; }
 
@@ -134,6 +149,14 @@ class XVeltoWriter : public XRefWriterView {
   int writeBodyPacked();
   XEditObj* buildObjectStream(const std::vector<XEditObj*>& batch);
   Object compressPlainStream(XEditObj& object);
+  // The passes build their data in temporary block-cached streams, which spill to the scratch folder, so that no
+  // batch needs its full size in memory.
+  static constexpr int kTempBlocksInMemory = 102;
+  static constexpr int kTempBlockSize = 10240;
+  std::optional<GString> scratchFolder() const;
+  std::unique_ptr<CachedBlockStream> newTempStream(int num, int gen, int cipherMode);
+  std::unique_ptr<CEncoder> openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress);
+  std::unique_ptr<Stream> finishStreamWriter(std::unique_ptr<CEncoder> chain);
 
   std::unique_ptr<PDFDoc> doc_;
   double version_ = 0.0;
@@ -150,6 +173,7 @@ class XVeltoWriter : public XRefWriterView {
   bool encryptionChosen_ = false;  // setEncryption decided the output's encryption
   bool refused_ = false;
   int nextNum_ = 0;
+  int plainStreamCounter_ = 0;
   std::unique_ptr<OutputCipher> outputCipher_;
   // Where each packed object sits inside its object stream. Kept apart from outGen, which references to the
   // object write as its generation.

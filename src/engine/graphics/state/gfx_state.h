@@ -114,6 +114,10 @@ class GfxState {
   // CTM = M x CTM.
   void concatCTM(double a, double b, double c, double d, double e, double f);
   void shiftCTMAndClip(double tx, double ty);
+  // Replaces the clip box as given, without ordering or checks (a device drawing into a bitmap of its own).
+  void setClipBBox(double xMin, double yMin, double xMax, double yMax) {
+    clipXMin_ = xMin, clipYMin_ = yMin, clipXMax_ = xMax, clipYMax_ = yMax;
+  }
   void setFillColorSpace(std::shared_ptr<GfxColorSpace> space) { fillColorSpace_ = std::move(space); }
   void setStrokeColorSpace(std::shared_ptr<GfxColorSpace> space) { strokeColorSpace_ = std::move(space); }
   void setFillColor(const GfxColor& color) { fillColor_ = color; }

@@ -17,13 +17,16 @@
 struct RasterImageCacheKey {
   int objNum = 0;
   int variant = 0;
+  // A digest of the transfer tables baked into the rows; 0 when none are.
+  std::uint64_t bakedTransfer = 0;
   bool operator==(const RasterImageCacheKey&) const = default;
 };
 
 struct RasterImageCacheKeyHash {
   std::size_t operator()(const RasterImageCacheKey& k) const {
     return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.objNum)) << 32) |
-                                      static_cast<std::uint32_t>(k.variant));
+                                      static_cast<std::uint32_t>(k.variant)) ^
+           std::hash<std::uint64_t>()(k.bakedTransfer);
   }
 };
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/compose/context/block_cache_writer.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/cache/file_block_cache.h"
 #include "engine/core/edit/edit_obj.h"
+#include "engine/core/encode/block_cache_writer.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"

@@ -57,6 +57,8 @@ class Catalog {
   const Object& getMetadata() const { return metadata_; }
   const Object& getStructTreeRoot() const { return structTreeRoot_; }
   const Object& getOutline() const { return outline_; }
+  // Forgets the "Outlines" value read at opening, once the editor took the dictionary out.
+  void releaseOutline() { outline_ = Object::null(); }
   const Object& getAcroForm() const { return acroForm_; }
   const Object& getThreads() const { return threads_; }
   const Object& getOCProperties() const { return ocProperties_; }

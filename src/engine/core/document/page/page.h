@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/document/page/page_attrs.h"
@@ -8,6 +9,7 @@
 class Links;
 class PDFDoc;
 class XRef;
+class OutputDev;
 
 // One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values.
 // Readable from any thread once the catalog handed it out; changed only under the document lock.
@@ -45,6 +47,16 @@ class Page {
   // The item of the "Annots" array (unfetched) that refers to the object with that number, as a reference or as an
   // object of the editable model; out is left alone when none does.
   void getAnnotObj(int objNum, Object& out) const;
+
+  // Draws the page through a content interpreter (whose code does this): display draws it whole; displaySlice
+  // draws the part (sliceX, sliceY, sliceW, sliceH) in device pixels, or the whole crop box when sliceW or sliceH is
+  // negative. rotate is added to the page's rotation. A negative recordingLevel always interprets; 0 replays a
+  // recorded list when the document has one cached; above 0 records a missing one first.
+  void display(OutputDev* out, int rotate, bool printing, bool drawContents, int annotMode, int recordingLevel,
+               const std::function<bool()>& abortCheck, double hDPI, double vDPI);
+  void displaySlice(OutputDev* out, int rotate, int sliceX, int sliceY, int sliceW, int sliceH, bool printing,
+                    bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
+                    double hDPI, double vDPI);
 
   void setNum(int num) { num_ = num; }
   // Replaces the contents value with a copy of value.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/document/page/pdf_rectangle.h"
 #include "engine/core/object/object.h"
+
+class GfxResources;
 
 // The attributes of a page or of a node of the page tree (ISO 32000-1, 7.7.3.3 and 7.7.3.4): the boxes, the
 // rotation and the resources, which kids inherit, and the entries that are the page's own.
@@ -33,6 +37,11 @@ class PageAttrs {
   const Object& getVP0() const { return vp0_; }
   const Object& getMeasure() const { return measure_; }
 
+  // The parsed resources that the content interpreter made from getResources() at the first drawing; null before.
+  // Made and read under the document lock.
+  const std::shared_ptr<GfxResources>& getGfxResources() const { return gfxResources_; }
+  void setGfxResources(std::shared_ptr<GfxResources> resources) const { gfxResources_ = std::move(resources); }
+
   // Cuts the crop, bleed, trim and art boxes to the media box.
   void clipBoxes();
 
@@ -46,4 +55,5 @@ class PageAttrs {
   Object lastModified_, boxColorInfo_, group_, metadata_, pieceInfo_, separationInfo_;
   Object resources_;
   Object vp_, vp0_, measure_;
+  mutable std::shared_ptr<GfxResources> gfxResources_;
 };

@@ -45,7 +45,11 @@ struct RasterState {
   bool strokeAdjust = false;
   std::shared_ptr<RasterClip> clip;
   bool clipShared = false;
-  std::shared_ptr<RasterBitmap> softMask;  // mono8, the bitmap's size
+  // The soft mask in force: a mono8 bitmap of the box in use, whose top-left pixel lies at (softMaskX, softMaskY) of
+  // the bitmap; every pixel outside that box takes softMaskOutside.
+  std::shared_ptr<RasterBitmap> softMask;
+  int softMaskX = 0, softMaskY = 0;
+  std::uint8_t softMaskOutside = 0;
   RasterColor matteColor = {0, 0, 0};
   bool hasMatte = false;
   bool inNonIsolatedGroup = false;

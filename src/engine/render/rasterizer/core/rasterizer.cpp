@@ -61,7 +61,16 @@ void Rasterizer::setLineDash(std::span<const RasterCoord> dash, RasterCoord phas
   state_->lineDashPhase = phase;
 }
 
-void Rasterizer::setSoftMask(std::unique_ptr<RasterBitmap> softMask) { state_->softMask = std::move(softMask); }
+void Rasterizer::setSoftMask(std::unique_ptr<RasterBitmap> softMask, int x, int y, std::uint8_t outside) {
+  setSoftMask(std::shared_ptr<RasterBitmap>(std::move(softMask)), x, y, outside);
+}
+
+void Rasterizer::setSoftMask(std::shared_ptr<RasterBitmap> softMask, int x, int y, std::uint8_t outside) {
+  state_->softMask = std::move(softMask);
+  state_->softMaskX = state_->softMask ? x : 0;
+  state_->softMaskY = state_->softMask ? y : 0;
+  state_->softMaskOutside = state_->softMask ? outside : 0;
+}
 
 void Rasterizer::setMatteColor(const RasterColor* color) {
   if (color) {
@@ -180,6 +189,9 @@ void Rasterizer::pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8
   pipe.state = state_.get();
   pipe.screen = state_->screen.get();
   pipe.softMask = state_->softMask.get();
+  pipe.softMaskX = state_->softMaskX;
+  pipe.softMaskY = state_->softMaskY;
+  pipe.softMaskOutside = state_->softMaskOutside;
   pipe.groupBack = groupBackBitmap;
   pipe.groupBackX = groupBackX;
   pipe.groupBackY = groupBackY;

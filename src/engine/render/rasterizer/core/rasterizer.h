@@ -49,7 +49,10 @@ class Rasterizer {
   void saveState();
   RasterError restoreState();
   void setLineDash(std::span<const RasterCoord> dash, RasterCoord phase);
-  void setSoftMask(std::unique_ptr<RasterBitmap> softMask);
+  // The mask covers the box of its size at (x, y); pixels outside it take outside. Null removes the soft mask.
+  void setSoftMask(std::unique_ptr<RasterBitmap> softMask, int x = 0, int y = 0, std::uint8_t outside = 0);
+  // Puts back a soft mask held before, with its placement.
+  void setSoftMask(std::shared_ptr<RasterBitmap> softMask, int x, int y, std::uint8_t outside);
   void setMatteColor(const RasterColor* color);
   RasterError clipToPath(const RasterPath& path, bool eo);
   void fillBitmap(const RasterColor& color);

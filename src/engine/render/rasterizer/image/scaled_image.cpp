@@ -371,7 +371,8 @@ void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int cop
 }  // namespace
 
 RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream& stream, int w, int h, int nComps,
-                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry) {
+                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
+                                  RasterCMYKToRGB cmykToRGB) {
   if (!plainState(r) || (w < 32 && h < 32) || (nComps != 3 && nComps != 4)) return rasterErrSingularMatrix;
   const RasterColorMode mode = r.getBitmap()->mode;
   if (mode == rasterModeMono1 || mode == rasterModeMono8) return rasterErrModeMismatch;
@@ -396,7 +397,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       req.scaledHeight = copyH;
       stream.reset();
       if (static_cast<std::int64_t>(copyW) * copyH * 3 < 4194304) {
-        RasterScaled whole = rasterScaleCachedImage(stream, req, nComps, transfer);
+        RasterScaled whole = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
         stream.close();
         if (whole.empty() || aborted(r)) return rasterOk;
         if (!entry->store(24, copyW, whole.data(), copyH)) return rasterErrCacheStream;
@@ -405,7 +406,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       }
       es->setPos(0);
       req.outStream = es;
-      rasterScaleCachedImage(stream, req, nComps, transfer);
+      rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
       stream.close();
       if (!entry->streamOk()) return rasterErrCacheStream;
       if (aborted(r)) return rasterOk;
@@ -442,7 +443,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
   req.y0 = y0;
   req.y1 = y1;
   stream.reset();
-  RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer);
+  RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
   stream.close();
   if (aborted(r)) return rasterOk;
   if (part.empty()) return rasterErrSingularMatrix;

@@ -25,9 +25,10 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
                                   int w, int h);
 
 // Opaque images written straight into an RGB8 bitmap, without the pipe: a stream of 8-bit RGB or CMYK samples,
-// with the transfer tables applied (and baked into the entry's copy).
+// with the transfer tables applied (and baked into the entry's copy). CMYK converts through cmykToRGB when given.
 RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream& stream, int w, int h, int nComps,
-                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry);
+                                  const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
+                                  RasterCMYKToRGB cmykToRGB = nullptr);
 // An opaque one-component image of 1, 4 or 8 bits per sample, through a lookup table of 1 (mono8) or 3 (RGB8) bytes
 // per sample value. The entry keeps the raw packed samples; the transfer tables go into the lookup table.
 RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, const RasterMatrix& mat,

@@ -188,7 +188,11 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     }
   }
 
-  const std::uint8_t* maskRow = p.softMask ? p.softMask->row(y) : nullptr;
+  const bool masked = p.softMask != nullptr;
+  // The mask's row, or null where the row lies outside the mask's box and every pixel takes the outside value.
+  const int maskY = y - p.softMaskY;
+  const std::uint8_t* maskRow = masked && maskY >= 0 && maskY < p.softMask->height ? p.softMask->row(maskY) : nullptr;
+  const int maskX0 = p.softMaskX, maskX1 = masked ? p.softMaskX + p.softMask->width : 0;
   const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
   const bool knockout = st.inKnockoutGroup;
   const RasterBitmap* back = p.groupBack;
@@ -225,8 +229,8 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
 
     int mask = 255;
     if constexpr (K == PipeKind::softMaskOpaque || K == PipeKind::softMaskTranslucent || K == PipeKind::general) {
-      if (maskRow) {
-        mask = maskRow[x];
+      if (masked) {
+        mask = maskRow && x >= maskX0 && x < maskX1 ? maskRow[x - maskX0] : p.softMaskOutside;
         if (mask == 0 && (skipZeroMask || K != PipeKind::general)) continue;
       }
     }
@@ -299,7 +303,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
         }
       }
       // A soft-masked image whose colours were premultiplied toward the matte colour gets them back.
-      if (st.hasMatte && maskRow && mask > 0) {
+      if (st.hasMatte && masked && mask > 0) {
         for (int k = 0; k < nComps; ++k) {
           const int matte = st.matteColor[static_cast<std::size_t>(k)];
           cs[k] = clip255(matte + (cs[k] - matte) * 255 / mask);

@@ -35,7 +35,9 @@ struct RasterPipe {
   RasterBitmap* bitmap = nullptr;
   const RasterState* state = nullptr;
   const RasterScreen* screen = nullptr;
-  const RasterBitmap* softMask = nullptr;
+  const RasterBitmap* softMask = nullptr;  // covers its size from (softMaskX, softMaskY); softMaskOutside elsewhere
+  int softMaskX = 0, softMaskY = 0;
+  std::uint8_t softMaskOutside = 0;
   const RasterBitmap* groupBack = nullptr;  // backdrop of a non-isolated or knockout group
   int groupBackX = 0, groupBackY = 0;
 };

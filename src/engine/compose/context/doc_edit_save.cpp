@@ -1,0 +1,84 @@
+// Saving through the edit context: incremental updates with the private update record, and whole documents.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "engine/compose/context/doc_edit.h"
+#include "engine/compose/context/private_update_record.h"
+#include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/writer/incremental_writer.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+constexpr const char* kUpdateKey = "VeltoReader_Update";
+constexpr int kUpdateStreamMiB = 1;
+
+}  // namespace
+
+int XDocEdit::writeDocument(const GString* fileName, XVeltoWriter* writer) {
+  if (!writer) return 0;
+  if (fileName) return writer->saveToFile(*fileName) == XVeltoWriter::kOk ? 1 : 0;
+  std::unique_ptr<CachedBlockStream> stream = createTempStream(std::nullopt, kUpdateStreamMiB);
+  if (!stream || !stream->isOk()) return 0;
+  writer->setOutput(makeStreamOutputBuffer(*stream));
+  const int result = writer->write();
+  writer->setOutput(nullptr);
+  if (result != XVeltoWriter::kOk || stream->getErrorCode() != 0) return 0;
+  stream->setPos(0);
+  return addEncoder(static_cast<Stream*>(stream.release()));
+}
+
+bool XDocEdit::isSameFile(const GString* fileName) const {
+  if (!fileName || !doc_ || !doc_->getFileName()) return false;
+  struct stat own {};
+  struct stat other {};
+  if (::stat(doc_->getFileName()->getCString(), &own) != 0 || ::stat(fileName->getCString(), &other) != 0) {
+    return false;
+  }
+  return own.st_dev == other.st_dev && own.st_ino == other.st_ino;
+}
+
+void XDocEdit::patchUpdateRecord(XVeltoWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update) {
+  record.setUpdate(update.getLength(), writer.lastXRefOffset(), writer.highestObjectNumber() + 1);
+  const std::string text = record.patchText();
+  if (record.patchPosition() >= 0) {
+    update.writeAt(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), record.patchPosition());
+  }
+  update.setPos(0);
+}
+
+int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
+  auto* writer = dynamic_cast<XVeltoIncrementalWriter*>(writer_);
+  if (!doc_ || !doc_->isOk() || !writer) return 0;
+  const bool same = fileName && isSameFile(fileName);
+  if (fileName && !same && !doc_->saveAs(*fileName, writer->baseLength())) return 0;
+
+  auto* record = static_cast<XEditObjPrivateUpdateInfo*>(updateRecord_);
+  if (writesUpdateRecord() && withRecord) {
+    if (record) {
+      record->renewDate();
+    } else {
+      const int before = writer->countChangedObjects();
+      auto made = std::make_unique<XEditObjPrivateUpdateInfo>(*writer);
+      record = made.get();
+      if (!registerPrivateObject(kUpdateKey, std::move(made))) return 0;
+      record->ownObjects = writer->countChangedObjects() - before;
+      updateRecord_ = record;
+    }
+  }
+
+  std::unique_ptr<CachedBlockStream> update = createTempStream(std::nullopt, kUpdateStreamMiB);
+  if (!update || !update->isOk()) return 0;
+  if (writer->countChangedObjects() > (record ? record->ownObjects : 0)) {
+    writer->setOutput(makeStreamOutputBuffer(*update));
+    const int result = writer->write();
+    writer->setOutput(nullptr);
+    if (result != XVeltoWriter::kOk || update->getErrorCode() != 0) return 0;
+    if (record && withRecord && writesUpdateRecord()) patchUpdateRecord(*writer, *record, *update);
+  }
+  update->setPos(0);
+  // Onto its own file the document keeps reading the saved bytes; another name receives a copy.
+  return doc_->saveUpdate(writer->baseLength(), *update, same ? nullptr : fileName) == 0 ? 1 : 0;
+}

@@ -1,0 +1,271 @@
+// Path construction, painting and clipping operators.
+
+#include "engine/core/base/error.h"
+#include "engine/graphics/color/gfx_color_space.h"
+#include "engine/graphics/device/output_dev.h"
+#include "engine/graphics/gfx/gfx.h"
+#include "engine/graphics/shading/gfx_pattern.h"
+#include "engine/graphics/state/gfx_path.h"
+#include "engine/graphics/state/gfx_state.h"
+
+namespace {
+
+bool isPatternSpace(const std::shared_ptr<GfxColorSpace>& space) {
+  return space && space->getMode() == GfxColorSpaceMode::Pattern;
+}
+
+// The path as a recorded operation keeps it: compacted, and no longer the state's. A lone point, which only
+// clips, is kept as it is.
+std::shared_ptr<const GfxPath> finishedPath(GfxState& state) {
+  std::shared_ptr<GfxPath> path = state.getPath();
+  if (path->getNumPoints() > 1) path->compact();
+  state.setPath(std::make_shared<GfxPath>());
+  return path;
+}
+
+}  // namespace
+
+//------------------------------------------------------------------------------------------------------------------
+// Path construction acts at once, also while recording: the painting operator takes the finished path.
+
+void Gfx::opMoveTo(std::span<Object> args) { state_->moveTo(args[0].getNum(), args[1].getNum()); }
+
+void Gfx::opLineTo(std::span<Object> args) {
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "No current point in lineto");
+    return;
+  }
+  state_->lineTo(args[0].getNum(), args[1].getNum());
+}
+
+void Gfx::opCurveTo(std::span<Object> args) {
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "No current point in curveto");
+    return;
+  }
+  state_->curveTo(args[0].getNum(), args[1].getNum(), args[2].getNum(), args[3].getNum(), args[4].getNum(),
+                  args[5].getNum());
+}
+
+void Gfx::opCurveTo1(std::span<Object> args) {
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "No current point in curveto1");
+    return;
+  }
+  state_->curveTo(state_->getCurX(), state_->getCurY(), args[0].getNum(), args[1].getNum(), args[2].getNum(),
+                  args[3].getNum());
+}
+
+void Gfx::opCurveTo2(std::span<Object> args) {
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "No current point in curveto2");
+    return;
+  }
+  const double x3 = args[2].getNum(), y3 = args[3].getNum();
+  state_->curveTo(args[0].getNum(), args[1].getNum(), x3, y3, x3, y3);
+}
+
+void Gfx::opRectangle(std::span<Object> args) {
+  const double x = args[0].getNum(), y = args[1].getNum();
+  const double w = args[2].getNum(), h = args[3].getNum();
+  state_->moveTo(x, y);
+  state_->lineTo(x + w, y);
+  state_->lineTo(x + w, y + h);
+  state_->lineTo(x, y + h);
+  state_->closePath();
+}
+
+void Gfx::opClosePath(std::span<Object> args) {
+  (void)args;
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "No current point in closepath");
+    return;
+  }
+  state_->closePath();
+}
+
+//------------------------------------------------------------------------------------------------------------------
+// Painting
+
+void Gfx::opEndPath(std::span<Object> args) {
+  (void)args;
+  if (recording()) {
+    if (state_->isCurPt() && pendingClip_ != 0) opList_->recordClip(finishedPath(*state_), pendingClip_);
+    pendingClip_ = 0;
+    state_->resetPath();
+    return;
+  }
+  endPath();
+}
+
+void Gfx::opStroke(std::span<Object> args) { (void)args, paintPath(true, false, false, false, "No path in stroke"); }
+
+void Gfx::opCloseStroke(std::span<Object> args) {
+  (void)args, paintPath(true, false, false, true, "No path in closepath/stroke");
+}
+
+void Gfx::opFill(std::span<Object> args) { (void)args, paintPath(false, true, false, false, "No path in fill"); }
+
+void Gfx::opEOFill(std::span<Object> args) { (void)args, paintPath(false, true, true, false, "No path in eofill"); }
+
+void Gfx::opFillStroke(std::span<Object> args) {
+  (void)args, paintPath(true, true, false, false, "No path in fill/stroke");
+}
+
+void Gfx::opCloseFillStroke(std::span<Object> args) {
+  (void)args, paintPath(true, true, false, true, "No path in closepath/fill/stroke");
+}
+
+void Gfx::opEOFillStroke(std::span<Object> args) {
+  (void)args, paintPath(true, true, true, false, "No path in eofill/stroke");
+}
+
+void Gfx::opCloseEOFillStroke(std::span<Object> args) {
+  (void)args, paintPath(true, true, true, true, "No path in closepath/eofill/stroke");
+}
+
+void Gfx::paintPath(bool stroke, bool fill, bool evenOdd, bool close, const char* noPathMessage) {
+  if (!state_->isCurPt()) {
+    error(errSyntaxError, contentPosition(), "{0:s}", std::string_view(noPathMessage));
+    return;
+  }
+  const bool hasSegments = state_->getPath()->getNumPoints() > 1;
+  if (hasSegments && close) state_->closePath();
+  if (recording()) {
+    if (hasSegments) {
+      std::shared_ptr<const GfxPath> path = finishedPath(*state_);
+      if (fill && stroke) {
+        opList_->recordFillStroke(std::move(path), evenOdd, pendingClip_);
+      } else if (fill) {
+        opList_->recordFill(std::move(path), evenOdd, pendingClip_);
+      } else {
+        opList_->recordStroke(std::move(path), pendingClip_);
+      }
+    } else if (pendingClip_ != 0) {
+      opList_->recordClip(finishedPath(*state_), pendingClip_);
+    }
+    pendingClip_ = 0;
+    state_->resetPath();
+    return;
+  }
+  if (hasSegments && ocVisible_) paintCurrentPath(stroke, fill, evenOdd);
+  endPath();
+}
+
+void Gfx::paintCurrentPath(bool stroke, bool fill, bool evenOdd) {
+  if (fill) {
+    if (isPatternSpace(state_->getFillColorSpace())) {
+      fillWithPattern(evenOdd);
+    } else if (evenOdd) {
+      out_->eoFill(state_.get());
+    } else {
+      out_->fill(state_.get());
+    }
+  }
+  if (stroke) {
+    if (isPatternSpace(state_->getStrokeColorSpace())) {
+      strokeWithPattern();
+    } else {
+      out_->stroke(state_.get());
+    }
+  }
+}
+
+void Gfx::clipCurrentPath(int clip) {
+  state_->clip();
+  if (clip == 2) {
+    out_->eoClip(state_.get());
+  } else {
+    out_->clip(state_.get());
+  }
+}
+
+void Gfx::endPath() {
+  if (state_->isCurPt() && pendingClip_ != 0) clipCurrentPath(pendingClip_);
+  pendingClip_ = 0;
+  state_->resetPath();
+}
+
+void Gfx::fillWithPattern(bool evenOdd) { doPatternFill(false, evenOdd, false); }
+
+void Gfx::strokeWithPattern() { doPatternFill(true, false, false); }
+
+void Gfx::doPatternFill(bool stroke, bool evenOdd, bool text) {
+  if (!out_->needNonText()) return;
+  const std::shared_ptr<GfxPattern>& pattern = stroke ? state_->getStrokePattern() : state_->getFillPattern();
+  if (!pattern) return;
+  switch (pattern->getType()) {
+    case GfxPattern::kTiling:
+      fillTilingPattern(static_cast<const GfxTilingPattern&>(*pattern), stroke, evenOdd, text);
+      break;
+    case GfxPattern::kShading:
+      fillShadingPattern(static_cast<const GfxShadingPattern&>(*pattern), stroke, evenOdd, text);
+      break;
+    default:
+      error(errSyntaxError, contentPosition(),
+            stroke ? "Unknown pattern type ({0:d}) in stroke" : "Unknown pattern type ({0:d}) in fill",
+            pattern->getType());
+      break;
+  }
+}
+
+//------------------------------------------------------------------------------------------------------------------
+// Clipping requests act at once and take effect when the path ends.
+
+void Gfx::opClip(std::span<Object> args) { (void)args, pendingClip_ = 1; }
+
+void Gfx::opEOClip(std::span<Object> args) { (void)args, pendingClip_ = 2; }
+
+//------------------------------------------------------------------------------------------------------------------
+// Replayed painting: the recorded path stands in for the state's own while it is painted.
+
+namespace {
+
+// Puts a recorded path into the state for the lifetime of the scope, and gives the state its own path back.
+class RecordedPathScope {
+ public:
+  RecordedPathScope(GfxState& state, const std::shared_ptr<const GfxPath>& path)
+      : state_(state), own_(state.getPath()) {
+    // The state never changes a path it is given: painting and clipping only read it, and the next path
+    // operator starts from the state's own path again.
+    state_.setPath(std::const_pointer_cast<GfxPath>(path));
+  }
+  ~RecordedPathScope() { state_.setPath(std::move(own_)); }
+  RecordedPathScope(const RecordedPathScope&) = delete;
+  RecordedPathScope& operator=(const RecordedPathScope&) = delete;
+
+ private:
+  GfxState& state_;
+  std::shared_ptr<GfxPath> own_;
+};
+
+}  // namespace
+
+void Gfx::strokeRecordedPath(std::shared_ptr<const GfxPath> path, int clip) {
+  if (!ocVisible_ && clip == 0) return;
+  RecordedPathScope scope(*state_, path);
+  if (ocVisible_) paintCurrentPath(true, false, false);
+  if (clip != 0) clipCurrentPath(clip);
+  pendingClip_ = 0;
+}
+
+void Gfx::fillRecordedPath(std::shared_ptr<const GfxPath> path, bool evenOdd, int clip) {
+  if (!ocVisible_ && clip == 0) return;
+  RecordedPathScope scope(*state_, path);
+  if (ocVisible_) paintCurrentPath(false, true, evenOdd);
+  if (clip != 0) clipCurrentPath(clip);
+  pendingClip_ = 0;
+}
+
+void Gfx::fillStrokeRecordedPath(std::shared_ptr<const GfxPath> path, bool evenOdd, int clip) {
+  if (!ocVisible_ && clip == 0) return;
+  RecordedPathScope scope(*state_, path);
+  if (ocVisible_) paintCurrentPath(true, true, evenOdd);
+  if (clip != 0) clipCurrentPath(clip);
+  pendingClip_ = 0;
+}
+
+void Gfx::clipRecordedPath(std::shared_ptr<const GfxPath> path, int clip) {
+  RecordedPathScope scope(*state_, path);
+  clipCurrentPath(clip);
+}

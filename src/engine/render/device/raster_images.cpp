@@ -1,0 +1,709 @@
+// Images, image masks, soft masks and transparency groups of the raster device.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "engine/core/stream/stream.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/color/cmyk_to_rgb.h"
+#include "engine/graphics/color/gfx_color_space.h"
+#include "engine/graphics/color/gfx_image_color_map.h"
+#include "engine/graphics/color/icc_based_color_space.h"
+#include "engine/graphics/font/config/global_params.h"
+#include "engine/graphics/function/function.h"
+#include "engine/graphics/resources/gfx_xobject.h"
+#include "engine/graphics/state/gfx_state.h"
+#include "engine/render/device/raster_image_keys.h"
+#include "engine/render/device/raster_image_rows.h"
+#include "engine/render/device/raster_output_dev.h"
+#include "engine/render/imagecache/raster_image_cache.h"
+#include "engine/render/rasterizer/image/image_draw.h"
+#include "engine/render/rasterizer/image/scaled_image.h"
+
+namespace {
+
+// JPEG 2000 images with more samples than this are not decoded at all.
+constexpr std::int64_t kMaxJPXSamples = 104857600;
+// Images smaller than this in either direction are drawn without the cache.
+constexpr int kMinCachedSide = 32;
+
+// The image's stream, fetched only when it has to be decoded. Before each plainer way of drawing is tried the
+// stream starts again, so no way reads rows another has spent.
+class ImageData {
+ public:
+  ImageData(const Object& image, XRef* xref, bool inlineImg) : image_(image), xref_(xref), inline_(inlineImg) {}
+  ~ImageData() {
+    if (stream_) stream_->close();
+  }
+  ImageData(const ImageData&) = delete;
+  ImageData& operator=(const ImageData&) = delete;
+
+  // The stream reset to its first byte, or null when the object is not a stream.
+  Stream* restart() {
+    if (!fetched_) {
+      fetched_ = true;
+      if (inline_) {
+        stream_ = image_.getStream();
+      } else {
+        held_ = image_.fetch(xref_);
+        stream_ = held_.getStream();
+      }
+    } else if (stream_) {
+      stream_->close();
+    }
+    if (stream_) stream_->reset();
+    return stream_;
+  }
+
+ private:
+  const Object& image_;
+  XRef* xref_;
+  bool inline_;
+  bool fetched_ = false;
+  Object held_;
+  Stream* stream_ = nullptr;
+};
+
+// A cache entry looked up and locked for one drawing; released when the drawing ends.
+class LockedEntry {
+ public:
+  LockedEntry(RasterImageCache* cache, const RasterImageCacheKey& key, int width, int height, int bitsPerPixel)
+      : entry_(cache ? cache->lookup(key, width, height, bitsPerPixel) : nullptr) {
+    if (entry_) entry_->lockRows();
+  }
+  ~LockedEntry() {
+    if (!entry_) return;
+    entry_->unlock();
+    entry_->decRefCnt();
+  }
+  LockedEntry(const LockedEntry&) = delete;
+  LockedEntry& operator=(const LockedEntry&) = delete;
+
+  RasterImageCacheEntry* get() const { return entry_; }
+  bool filled() const { return entry_ && entry_->filled; }
+
+ private:
+  RasterImageCacheEntry* entry_;
+};
+
+// The soft mask of a rasterizer state, to be put back after an image replaced it.
+struct SavedSoftMask {
+  explicit SavedSoftMask(const RasterState& st)
+      : mask(st.softMask), x(st.softMaskX), y(st.softMaskY), outside(st.softMaskOutside) {}
+  void restore(Rasterizer& r) const { r.setSoftMask(mask, x, y, outside); }
+
+  std::shared_ptr<RasterBitmap> mask;
+  int x, y;
+  std::uint8_t outside;
+};
+
+bool plainState(const RasterState& st) { return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask; }
+
+bool unitRanges(const GfxImageColorMap& map, double low, double high) {
+  for (int i = 0; i < map.getNumPixelComps(); ++i)
+    if (map.getDecodeLow(i) != low || map.getDecodeHigh(i) != high) return false;
+  return true;
+}
+
+GfxColorSpaceMode baseMode(const GfxColorSpace& space) {
+  if (space.getMode() == GfxColorSpaceMode::ICCBased)
+    return static_cast<const GfxICCBasedColorSpace&>(space).getAlt()->getMode();
+  return space.getMode();
+}
+
+// The device box of an image or mask, cut to the clip and the bitmap; false when nothing of it shows.
+bool visibleBox(const Rasterizer& r, const RasterMatrix& mat, int& x0, int& y0, int& x1, int& y1) {
+  const auto [a, b, c, d, e, f] = mat;
+  const double xs[4] = {e, a + e, c + e, a + c + e}, ys[4] = {f, b + f, d + f, b + d + f};
+  const RasterClip& clip = r.getClip();
+  x0 = std::max({rasterFloor(*std::min_element(xs, xs + 4)), clip.xMinI, 0});
+  y0 = std::max({rasterFloor(*std::min_element(ys, ys + 4)), clip.yMinI, 0});
+  x1 = std::min({rasterCeil(*std::max_element(xs, xs + 4)), clip.xMaxI + 1, r.getBitmap()->width});
+  y1 = std::min({rasterCeil(*std::max_element(ys, ys + 4)), clip.yMaxI + 1, r.getBitmap()->height});
+  return x1 > x0 && y1 > y0;
+}
+
+RasterMatrix shifted(RasterMatrix mat, int dx, int dy) {
+  mat[4] -= dx;
+  mat[5] -= dy;
+  return mat;
+}
+
+std::unique_ptr<RasterBitmap> zeroMask(int w, int h) {
+  auto mask = RasterBitmap::create(w, h, 1, rasterModeMono8, false);
+  if (mask) std::memset(mask->data, 0, mask->dataSize());
+  return mask;
+}
+
+// Multiplies a mask placed at (x0, y0) by the soft mask already in force, so that both hide what they hide.
+void combineWithOuter(RasterBitmap& mask, int x0, int y0, const SavedSoftMask& outer) {
+  if (!outer.mask) return;
+  for (int y = 0; y < mask.height; ++y) {
+    std::uint8_t* row = mask.row(y);
+    const int oy = y0 + y - outer.y;
+    const std::uint8_t* orow = oy >= 0 && oy < outer.mask->height ? outer.mask->row(oy) : nullptr;
+    for (int x = 0; x < mask.width; ++x) {
+      const int ox = x0 + x - outer.x;
+      const int v = orow && ox >= 0 && ox < outer.mask->width ? orow[ox] : outer.outside;
+      row[x] = static_cast<std::uint8_t>(div255(row[x] * v));
+    }
+  }
+}
+
+// CMYK pixels look the same however the image is drawn.
+void cmykRowToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
+  convertCMYKRowToRGB({cmyk, 4 * static_cast<std::size_t>(n)}, {rgb, 3 * static_cast<std::size_t>(n)}, n);
+}
+
+int luminosity(int r, int g, int b) { return (77 * r + 150 * g + 28 * b + 255) >> 8; }
+
+RasterTransfer softMaskTransfer(const Function* func) {
+  RasterTransfer t = rasterIdentityTransfer();
+  if (!func) return t;
+  for (int i = 0; i < 256; ++i) {
+    double in[Function::maxArgs] = {i / 255.0};
+    double out[Function::maxOutputs] = {};
+    func->transform(in, out);
+    const double v = out[0] * 255 + 0.5;
+    t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >= 255 ? 255 : v > 0 ? static_cast<int>(v) : 0);
+  }
+  return t;
+}
+
+}  // namespace
+
+RasterMatrix RasterOutputDev::imageMatrix(const GfxState& state) {
+  const GfxState::Matrix& m = state.getCTM();
+  return {m[0], m[1], -m[2], -m[3], m[2] + m[4], m[3] + m[5]};
+}
+
+//----- admission
+
+bool RasterOutputDev::acceptImage(GfxState* /*state*/, GfxImageXObject* image) {
+  if (!image || image->isInline || image->imageMask) return true;
+  auto tooLarge = [](const GfxImageXObject& img) {
+    if (img.filterKind != GfxImageXObject::kJPX) return false;
+    const std::int64_t comps = img.colorMap ? img.colorMap->getNumPixelComps() : 1;
+    return comps * img.width * img.height > kMaxJPXSamples;
+  };
+  if (tooLarge(*image)) return false;
+  return !(image->hasSMask && image->maskImage && tooLarge(*image->maskImage));
+}
+
+//----- image masks
+
+void RasterOutputDev::drawImageMask(GfxState* state, const Object& image, int width, int height, bool invert,
+                                    bool inlineImg) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  const bool nonMarking = state->getFillColorSpace() && state->getFillColorSpace()->isNonMarking();
+  if (!inlineImg && (nonMarking || !rasterIsImageVisible(r, mat))) return;
+  ImageData data(image, xref_, inlineImg);
+  const int objNum = inlineImg ? 0 : rasterImageObjectNumber(image);
+  if (imageCache_ && objNum > 0 && !insideType3Glyph() && width >= kMinCachedSide && height >= kMinCachedSide) {
+    LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::mask), width, height, 1);
+    if (entry.get()) {
+      Stream* stream = entry.filled() ? nullptr : data.restart();
+      if (entry.filled() || stream) {
+        if (rasterFillScaledImageMask(r, stream, mat, width, height, invert, entry.get()) == rasterOk) return;
+      }
+    }
+  }
+  Stream* stream = data.restart();
+  if (!stream) return;
+  RasterImageMaskRows rows(*stream, width, height, invert);
+  // A mask in a colour space that marks nothing still has its inline data read past.
+  if (!nonMarking) r.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, mat, insideType3Glyph());
+  if (inlineImg) rows.skipRest();
+}
+
+void RasterOutputDev::setSoftMaskFromImageMask(GfxState* state, const Object& image, int width, int height, bool invert,
+                                               bool inlineImg) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  ImageData data(image, xref_, inlineImg);
+  Stream* stream = data.restart();
+  if (!stream) return;
+  RasterImageMaskRows rows(*stream, width, height, invert);
+  // Only the part of the mask that can show is kept; everything outside it is hidden.
+  int x0, y0, x1, y1;
+  if (!visibleBox(r, mat, x0, y0, x1, y1)) x0 = y0 = 0, x1 = y1 = 1;
+  std::unique_ptr<RasterBitmap> mask = zeroMask(x1 - x0, y1 - y0);
+  if (!mask) return;
+  {
+    Rasterizer maskRaster(mask.get(), true, r.getScreen());
+    maskRaster.getState().fillColor = {255, 255, 255};
+    maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, shifted(mat, x0, y0), false);
+  }
+  if (inlineImg) rows.skipRest();
+  r.setSoftMask(std::move(mask), x0, y0, 0);
+}
+
+//----- images
+
+void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width, int height,
+                                const GfxImageColorMap& colorMap, std::span<const int> maskColors, bool inlineImg) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  if (!inlineImg && !rasterIsImageVisible(r, mat)) return;
+  ImageData data(image, xref_, inlineImg);
+  const int objNum = inlineImg ? 0 : rasterImageObjectNumber(image);
+  const bool cached = imageCache_ && objNum > 0 && width >= kMinCachedSide && height >= kMinCachedSide;
+  const RasterState& st = r.getState();
+  const RasterColorMode mode = r.getBitmap()->mode;
+  const RasterColorMode srcMode = mode == rasterModeMono1 ? rasterModeMono8 : mode;
+  const bool mono = srcMode == rasterModeMono8;
+  const bool aaClip = r.getVectorAntialias() && r.getClip().getNumPaths() > 0;
+  const bool colorKey = !maskColors.empty();
+  const int nComps = colorMap.getNumPixelComps(), bits = colorMap.getBits();
+  const GfxColorSpaceMode space = baseMode(*colorMap.getColorSpace());
+  const std::uint64_t transfer = rasterTransferDigest(st);
+  const RasterTransferSet transfers = {&st.rgbTransferR, &st.rgbTransferG, &st.rgbTransferB, &st.grayTransfer};
+
+  // Opaque 8-bit RGB and CMYK samples go straight into the bitmap. The rows are written in R, G, B order, so only
+  // RGB8 bitmaps take them.
+  if (cached && !colorKey && !aaClip && bits == 8 && mode == rasterModeRGB8 && (nComps == 3 || nComps == 4) &&
+      unitRanges(colorMap, 0, 1) && plainState(st) &&
+      (space == GfxColorSpaceMode::DeviceGray || space == GfxColorSpaceMode::CalGray ||
+       space == GfxColorSpaceMode::DeviceRGB || space == GfxColorSpaceMode::CalRGB ||
+       space == GfxColorSpaceMode::DeviceCMYK)) {
+    LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::streamRGB, mode, false, false, transfer),
+                      width, height, 24);
+    if (Stream* stream = data.restart()) {
+      if (rasterBlitStreamImage(r, mat, *stream, width, height, nComps, transfer ? &transfers : nullptr, entry.get(),
+                                &cmykRowToRGB) == rasterOk)
+        return;
+    }
+  }
+
+  // Opaque one-component images keep their packed samples and convert through a table.
+  const std::vector<std::uint8_t> lookup = rasterImageLookup(colorMap, mono);
+  if (cached && !colorKey && !aaClip && nComps == 1 && (bits == 1 || bits == 4 || bits == 8) &&
+      (mode == rasterModeMono8 || mode == rasterModeRGB8) && plainState(st) && !lookup.empty() &&
+      space != GfxColorSpaceMode::Separation && space != GfxColorSpaceMode::DeviceN &&
+      space != GfxColorSpaceMode::Pattern) {
+    LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::packedSamples), width, height, bits);
+    if (Stream* stream = data.restart()) {
+      if (rasterBlitIndexedImage(r, *stream, width, height, mat, srcMode, lookup.data(), bits,
+                                 transfer ? &transfers : nullptr, entry.get()) == rasterOk)
+        return;
+    }
+  }
+
+  std::optional<LockedEntry> entry;
+  if (cached && (mode == rasterModeMono8 || mode == rasterModeRGB8))
+    entry.emplace(imageCache_, rasterImageKey(objNum, RasterImageLayout::scaledRows, srcMode, colorKey, aaClip), width,
+                  height, (mono ? 8 : 24) + (colorKey ? 8 : 0));
+  RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
+  // A rendering after the first finds the image decoded.
+  if (e && e->filled &&
+      rasterDrawScaledImage(r, mat, e, nullptr, nullptr, srcMode, colorKey, width, height) == rasterOk)
+    return;
+
+  Stream* stream = data.restart();
+  if (!stream) return;
+  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  if (colorKey) rows->setColorKey(maskColors);
+  if (e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height) ==
+               rasterOk) {
+    if (inlineImg) rows->skipRest();
+    return;
+  }
+  if (e) {
+    stream = data.restart();
+    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    if (colorKey) rows->setColorKey(maskColors);
+  }
+  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height, mat);
+  if (inlineImg) rows->skipRest();
+}
+
+void RasterOutputDev::drawMaskedImage(GfxState* state, const Object& image, int width, int height,
+                                      const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
+                                      int maskHeight, bool maskInvert) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  if (!rasterIsImageVisible(r, mat)) return;
+  const RasterBitmap& bm = *r.getBitmap();
+  if (width < maskWidth || height < maskHeight || bm.width < width || bm.height < height) {
+    // A mask finer than the image, or an image finer than the page, is drawn as a soft mask at its own resolution:
+    // mask sample 0 stands for opaque.
+    Object decode = Object::array();
+    decode.arrayAdd(Object::integer(maskInvert ? 0 : 1));
+    decode.arrayAdd(Object::integer(maskInvert ? 1 : 0));
+    GfxImageColorMap maskColorMap(1, decode, GfxColorSpace::create(GfxColorSpaceMode::DeviceGray, nullptr));
+    drawSoftMaskedImage(state, image, width, height, colorMap, maskImage, maskWidth, maskHeight, maskColorMap, {});
+    return;
+  }
+  const int objNum = rasterImageObjectNumber(image), maskNum = rasterImageObjectNumber(maskImage);
+  const bool cached = imageCache_ && objNum > 0 && width >= kMinCachedSide && height >= kMinCachedSide;
+  const RasterColorMode srcMode = bm.mode == rasterModeMono1 ? rasterModeMono8 : bm.mode;
+  const bool mono = srcMode == rasterModeMono8;
+  std::optional<LockedEntry> entry;
+  if (cached && (bm.mode == rasterModeMono8 || bm.mode == rasterModeRGB8))
+    entry.emplace(imageCache_, rasterImageKey(objNum, RasterImageLayout::scaledRows, srcMode, true), width, height,
+                  mono ? 16 : 32);
+  RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
+  if (e && e->filled && rasterDrawScaledImage(r, mat, e, nullptr, nullptr, srcMode, true, width, height) == rasterOk)
+    return;
+
+  // The mask at the image's resolution, one bit a pixel.
+  std::unique_ptr<RasterBitmap> mask = RasterBitmap::create(width, height, 1, rasterModeMono1, false);
+  if (!mask) return;
+  {
+    Rasterizer maskRaster(mask.get(), false, r.getScreen(), abortCheck_, abortCheckData_);
+    maskRaster.fillBitmap({0, 0, 0});
+    maskRaster.getState().fillColor = {255, 255, 255};
+    const RasterMatrix maskMat = {static_cast<double>(width), 0, 0, static_cast<double>(height), 0, 0};
+    ImageData maskData(maskImage, xref_, false);
+    bool done = false;
+    if (imageCache_ && maskNum > 0 && maskWidth >= kMinCachedSide && maskHeight >= kMinCachedSide) {
+      LockedEntry maskEntry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::mask), maskWidth, maskHeight, 1);
+      if (maskEntry.get()) {
+        Stream* stream = maskEntry.filled() ? nullptr : maskData.restart();
+        if (maskEntry.filled() || stream)
+          done = rasterFillScaledImageMask(maskRaster, stream, maskMat, maskWidth, maskHeight, maskInvert,
+                                           maskEntry.get()) == rasterOk;
+      }
+    }
+    if (!done) {
+      Stream* stream = maskData.restart();
+      if (!stream) return;
+      RasterImageMaskRows rows(*stream, maskWidth, maskHeight, maskInvert);
+      maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, maskWidth, maskHeight, maskMat, false);
+    }
+  }
+
+  ImageData data(image, xref_, false);
+  Stream* stream = data.restart();
+  if (!stream) return;
+  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  rows->setMask(mask.get());
+  if (e &&
+      rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, true, width, height) == rasterOk)
+    return;
+  if (e) {
+    stream = data.restart();
+    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    rows->setMask(mask.get());
+  }
+  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, true, width, height, mat);
+}
+
+void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, int width, int height,
+                                          const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
+                                          int maskHeight, const GfxImageColorMap& maskColorMap,
+                                          std::span<const double> matte) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  if (!rasterIsImageVisible(r, mat)) return;
+  const RasterColorMode mode = r.getBitmap()->mode;
+  const RasterColorMode srcMode = mode == rasterModeMono1 ? rasterModeMono8 : mode;
+  const bool mono = srcMode == rasterModeMono8;
+  const int objNum = rasterImageObjectNumber(image);
+
+  if (!matte.empty() || maskWidth != width || maskHeight != height || width >= kMinCachedSide ||
+      height >= kMinCachedSide) {
+    drawImageThroughSoftMask(state, image, width, height, colorMap, maskImage, maskWidth, maskHeight, maskColorMap,
+                             matte);
+    return;
+  }
+
+  // A small image with a mask of its own size takes its alpha from the mask directly.
+  std::unique_ptr<RasterBitmap> alpha = zeroMask(width, height);
+  if (!alpha) return;
+  {
+    LockedEntry entry(imageCache_ && objNum > 0 ? imageCache_ : nullptr,
+                      rasterImageKey(objNum, RasterImageLayout::maskAlpha), width, height, 8);
+    if (!(entry.filled() && entry.get()->read(alpha->data))) {
+      ImageData maskData(maskImage, xref_, false);
+      Stream* stream = maskData.restart();
+      if (!stream) return;
+      ImageStream reader(*stream, maskWidth, maskColorMap.getNumPixelComps(), maskColorMap.getBits());
+      for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = reader.getLine();
+        if (!line) break;
+        // Alpha through the mask's colour map: its Decode array applies at every depth.
+        maskColorMap.getGrayLine({line, static_cast<std::size_t>(width) * maskColorMap.getNumPixelComps()},
+                                 {alpha->row(y), static_cast<std::size_t>(width)}, width);
+      }
+      if (entry.get()) entry.get()->store(8, width, alpha->data, height);
+    }
+  }
+  ImageData data(image, xref_, false);
+  Stream* stream = data.restart();
+  if (!stream) return;
+  RasterImageRows rows(*stream, width, height, colorMap, mono);
+  rows.setMask(alpha.get());
+  rasterDrawImage(r, &RasterImageRows::next, &rows, srcMode, true, width, height, mat);
+}
+
+void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
+                                               const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
+                                               int maskHeight, const GfxImageColorMap& maskColorMap,
+                                               std::span<const double> matte) {
+  Rasterizer& r = *rasterizer_;
+  const RasterMatrix mat = imageMatrix(*state);
+  const RasterColorMode mode = r.getBitmap()->mode;
+  const RasterColorMode srcMode = mode == rasterModeMono1 ? rasterModeMono8 : mode;
+  const bool mono = srcMode == rasterModeMono8;
+  const int objNum = rasterImageObjectNumber(image), maskNum = rasterImageObjectNumber(maskImage);
+  const bool cached = imageCache_ && objNum > 0 && width >= kMinCachedSide && height >= kMinCachedSide;
+  const bool maskCached = imageCache_ && maskNum > 0 && maskWidth >= kMinCachedSide && maskHeight >= kMinCachedSide;
+  const SavedSoftMask outer(r.getState());
+  const bool hadMatte = r.getState().hasMatte;
+  const RasterColor outerMatte = r.getState().matteColor;
+
+  // The mask of the part of the image that can show, at device resolution.
+  int x0, y0, x1, y1;
+  if (!visibleBox(r, mat, x0, y0, x1, y1)) return;
+  std::unique_ptr<RasterBitmap> mask = zeroMask(x1 - x0, y1 - y0);
+  if (!mask) return;
+  {
+    Rasterizer maskRaster(mask.get(), vectorAntialias_, r.getScreen(), abortCheck_, abortCheckData_);
+    const RasterMatrix maskMat = shifted(mat, x0, y0);
+    ImageData maskData(maskImage, xref_, false);
+    bool done = false;
+    const std::vector<std::uint8_t> grayLookup = rasterImageLookup(maskColorMap, true);
+    const int maskBits = maskColorMap.getBits();
+    if (maskCached && maskColorMap.getNumPixelComps() == 1 && (maskBits == 1 || maskBits == 8) && !grayLookup.empty()) {
+      LockedEntry entry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::packedSamples), maskWidth, maskHeight,
+                        maskBits);
+      if (Stream* stream = maskData.restart())
+        done = rasterBlitIndexedImage(maskRaster, *stream, maskWidth, maskHeight, maskMat, rasterModeMono8,
+                                      grayLookup.data(), maskBits, nullptr, entry.get()) == rasterOk;
+    }
+    if (!done) {
+      std::optional<LockedEntry> entry;
+      if (maskCached)
+        entry.emplace(imageCache_, rasterImageKey(maskNum, RasterImageLayout::scaledRows, rasterModeMono8), maskWidth,
+                      maskHeight, 8);
+      RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
+      done = e && e->filled &&
+             rasterDrawScaledImage(maskRaster, maskMat, e, nullptr, nullptr, rasterModeMono8, false, maskWidth,
+                                   maskHeight) == rasterOk;
+      if (!done) {
+        Stream* stream = maskData.restart();
+        if (!stream) return;
+        auto rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
+        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterImageRows::next, rows.get(), rasterModeMono8,
+                                          false, maskWidth, maskHeight) == rasterOk;
+        if (!done) {
+          if (e) {
+            stream = maskData.restart();
+            rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
+          }
+          rasterDrawImage(maskRaster, &RasterImageRows::next, rows.get(), rasterModeMono8, false, maskWidth, maskHeight,
+                          maskMat);
+        }
+      }
+    }
+  }
+
+  if (!matte.empty()) {
+    // The image's colours were blended with the matte colour; the pipe takes the blend out again.
+    GfxColor c;
+    const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
+    for (int i = 0; i < n; ++i)
+      c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)] / 255);
+    const GfxColorSpace& space = *colorMap.getColorSpace();
+    RasterColor matteColor = {0, 0, 0};
+    if (mono) {
+      GfxGray g;
+      space.getGray(c, g);
+      matteColor[0] = colCompToByte(g);
+    } else {
+      GfxRGB rgb;
+      space.getRGB(c, rgb);
+      matteColor = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
+    }
+    r.setMatteColor(&matteColor);
+  } else {
+    // Without a matte the image's mask and the soft mask in force both apply.
+    combineWithOuter(*mask, x0, y0, outer);
+  }
+  r.setSoftMask(std::move(mask), x0, y0, 0);
+
+  std::optional<LockedEntry> entry;
+  if (cached && (mode == rasterModeMono8 || mode == rasterModeRGB8))
+    entry.emplace(imageCache_, rasterImageKey(objNum, RasterImageLayout::scaledRows, srcMode), width, height,
+                  mono ? 8 : 24);
+  RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
+  bool done =
+      e && e->filled && rasterDrawScaledImage(r, mat, e, nullptr, nullptr, srcMode, false, width, height) == rasterOk;
+  if (!done) {
+    ImageData data(image, xref_, false);
+    if (Stream* stream = data.restart()) {
+      auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+      done = e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, false, width, height) ==
+                      rasterOk;
+      if (!done) {
+        if (e) {
+          stream = data.restart();
+          rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+        }
+        rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, false, width, height, mat);
+      }
+    }
+  }
+  outer.restore(r);
+  r.setMatteColor(hadMatte ? &outerMatte : nullptr);
+}
+
+//----- transparency groups and soft masks
+
+void RasterOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, const GfxColorSpace* blendingColorSpace,
+                                             bool isolated, bool knockout, bool forSoftMask) {
+  const RasterBitmap& page = *bitmap_;
+  double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
+  for (const double x : {bbox[0], bbox[2]})
+    for (const double y : {bbox[1], bbox[3]}) {
+      double tx, ty;
+      state->transform(x, y, tx, ty);
+      xMin = std::min(xMin, tx);
+      yMin = std::min(yMin, ty);
+      xMax = std::max(xMax, tx);
+      yMax = std::max(yMax, ty);
+    }
+  // Only the part of the box that can show is kept: the box cut to the bitmap and to the clip.
+  const RasterClip& clip = rasterizer_->getClip();
+  const int left = std::max(0, clip.xMinI), top = std::max(0, clip.yMinI);
+  const int right = std::min(page.width - 1, clip.xMaxI), bottom = std::min(page.height - 1, clip.yMaxI);
+  RasterTransparencyGroup g;
+  g.tx = std::clamp(std::max(rasterFloor(xMin), left), 0, page.width - 1);
+  g.ty = std::clamp(std::max(rasterFloor(yMin), top), 0, page.height - 1);
+  const int w = std::clamp(std::min(rasterCeil(xMax), right) - g.tx + 1, 1, page.width - g.tx);
+  const int h = std::clamp(std::min(rasterCeil(yMax), bottom) - g.ty + 1, 1, page.height - g.ty);
+  g.blendingColorSpace = blendingColorSpace ? blendingColorSpace->copy() : nullptr;
+  g.isolated = isolated;
+  g.knockout = knockout;
+  g.savedColorMode = colorMode_;
+
+  // An isolated soft-mask group is drawn in its blending space's own colours.
+  if (forSoftMask && isolated && blendingColorSpace) {
+    const GfxColorSpaceMode m = blendingColorSpace->getMode();
+    const int n = blendingColorSpace->getNComps();
+    if (m == GfxColorSpaceMode::DeviceGray || m == GfxColorSpaceMode::CalGray ||
+        (m == GfxColorSpaceMode::ICCBased && n == 1))
+      colorMode_ = rasterModeMono8;
+    else if (m == GfxColorSpaceMode::DeviceRGB || m == GfxColorSpaceMode::CalRGB ||
+             (m == GfxColorSpaceMode::ICCBased && n == 3))
+      colorMode_ = rasterModeRGB8;
+  }
+  std::unique_ptr<RasterBitmap> groupBitmap = RasterBitmap::create(w, h, 1, colorMode_, true);
+  if (!groupBitmap) groupBitmap = RasterBitmap::create(1, 1, 1, colorMode_, true);
+  auto groupRaster = std::make_unique<Rasterizer>(groupBitmap.get(), vectorAntialias_, rasterizer_->getScreen(),
+                                                  abortCheck_, abortCheckData_);
+  if (globalParams) groupRaster->minLineWidth = globalParams->getMinLineWidth();
+  if (isolated || groupBitmap->mode != page.mode) {
+    groupRaster->fillBitmap({0, 0, 0});
+  } else {
+    (void)rasterBlitTransparent(*groupBitmap, page, g.tx, g.ty, w, h);
+  }
+  groupRaster->groupBackBitmap = nullptr;
+  g.savedBitmap = std::move(bitmap_);
+  g.savedRasterizer = std::move(rasterizer_);
+  groupRaster->groupBackBitmap = g.savedBitmap.get();
+  groupRaster->groupBackX = g.tx;
+  groupRaster->groupBackY = g.ty;
+  groupRaster->getState().inNonIsolatedGroup = !isolated;
+  groupRaster->getState().inKnockoutGroup = knockout;
+  bitmap_ = std::move(groupBitmap);
+  rasterizer_ = std::move(groupRaster);
+  groups_.push_back(std::move(g));
+
+  updateAll(state);
+  state->shiftCTMAndClip(-groups_.back().tx, -groups_.back().ty);
+  updateCTM(state, 0, 0, 0, 0, 0, 0);
+}
+
+void RasterOutputDev::endTransparencyGroup(GfxState* state) {
+  if (groups_.empty()) return;
+  RasterTransparencyGroup& g = groups_.back();
+  rasterizer_.reset();
+  g.bitmap = std::move(bitmap_);
+  bitmap_ = std::move(g.savedBitmap);
+  rasterizer_ = std::move(g.savedRasterizer);
+  colorMode_ = g.savedColorMode;
+  state->shiftCTMAndClip(g.tx, g.ty);
+  updateCTM(state, 0, 0, 0, 0, 0, 0);
+  needFontUpdate_ = true;
+}
+
+void RasterOutputDev::paintTransparencyGroup(GfxState* /*state*/, const BBox& /*bbox*/) {
+  if (groups_.empty()) return;
+  RasterTransparencyGroup g = std::move(groups_.back());
+  groups_.pop_back();
+  if (g.bitmap && g.bitmap->mode == bitmap_->mode)
+    (void)rasterComposite(*rasterizer_, *g.bitmap, g.tx, g.ty, g.bitmap->width, g.bitmap->height, !g.isolated);
+}
+
+void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, bool alpha, const Function* transferFunc,
+                                  const GfxColor& backdropColor) {
+  if (groups_.empty()) return;
+  RasterTransparencyGroup g = std::move(groups_.back());
+  groups_.pop_back();
+  if (!g.bitmap) return;
+  RasterBitmap& group = *g.bitmap;
+  const RasterTransfer transfer = softMaskTransfer(transferFunc);
+
+  // A luminosity mask sees the group over its backdrop; without a blending space the backdrop is black.
+  int backdropLuminosity = 0;
+  if (!alpha) {
+    RasterColor backdrop = {0, 0, 0};
+    if (g.blendingColorSpace) {
+      if (group.mode == rasterModeMono8 || group.mode == rasterModeMono1) {
+        GfxGray gray;
+        g.blendingColorSpace->getGray(backdropColor, gray);
+        backdrop[0] = colCompToByte(gray);
+      } else {
+        GfxRGB rgb;
+        g.blendingColorSpace->getRGB(backdropColor, rgb);
+        backdrop = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
+      }
+    }
+    rasterCompositeBackground(group, backdrop);
+    backdropLuminosity = group.mode == rasterModeMono8 || group.mode == rasterModeMono1
+                             ? backdrop[0]
+                             : luminosity(backdrop[0], backdrop[1], backdrop[2]);
+  }
+
+  std::unique_ptr<RasterBitmap> mask = zeroMask(group.width, group.height);
+  if (!mask) return;
+  for (int y = 0; y < group.height; ++y) {
+    std::uint8_t* out = mask->row(y);
+    const std::uint8_t* in = group.row(y);
+    if (alpha) {
+      std::memcpy(out, group.alphaRow(y), static_cast<std::size_t>(group.width));
+    } else {
+      for (int x = 0; x < group.width; ++x) {
+        switch (group.mode) {
+          case rasterModeMono1:
+            out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            break;
+          case rasterModeMono8:
+            out[x] = in[x];
+            break;
+          case rasterModeRGB8:
+            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
+            break;
+          case rasterModeBGR8:
+            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+            break;
+        }
+      }
+    }
+    for (int x = 0; x < group.width; ++x) out[x] = transfer[out[x]];
+  }
+  // Outside the group's box the mask has the value of the backdrop alone.
+  const std::uint8_t outside = transfer[static_cast<std::size_t>(backdropLuminosity)];
+  rasterizer_->setSoftMask(std::move(mask), g.tx, g.ty, outside);
+}
+
+void RasterOutputDev::resetSoftMask(GfxState* /*state*/) { rasterizer_->setSoftMask(nullptr); }
+
+bool RasterOutputDev::setEmptySoftMask(GfxState* /*state*/) {
+  rasterizer_->setSoftMask(zeroMask(1, 1), 0, 0, 0);
+  return true;
+}
