@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/base/error.h"
+#include "engine/core/parser/literal_string.h"
 #include "engine/core/stream/stream.h"
 
 namespace {
@@ -129,56 +130,9 @@ Object Lexer::getObj() {
 }
 
 Object Lexer::literalString() {
-  std::string text;
-  int depth = 1;
-  for (;;) {
-    int c = getChar();
-    if (c == EOF) {
-      error(errSyntaxError, getPos(), "Unterminated string");
-      break;
-    }
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth == 0) break;
-    } else if (c == '\\') {
-      c = getChar();
-      switch (c) {
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        case 'b':
-          c = '\b';
-          break;
-        case 'f':
-          c = '\f';
-          break;
-        case '\r':
-          if (lookChar() == '\n') getChar();
-          continue;  // a line continuation adds nothing
-        case '\n':
-          continue;
-        case EOF:
-          error(errSyntaxError, getPos(), "Unterminated string");
-          return Object::string(GString(std::move(text)));
-        default:
-          if (c >= '0' && c <= '7') {
-            int value = c - '0';
-            for (int i = 0; i < 2 && lookChar() >= '0' && lookChar() <= '7'; ++i) value = value * 8 + (getChar() - '0');
-            c = value & 0xff;
-          }
-          break;
-      }
-    }
-    text.push_back(static_cast<char>(c));
-  }
-  return Object::string(GString(std::move(text)));
+  return Object::string(
+      GString(readLiteralStringBody([this] { return getChar(); }, [this] { return lookChar(); },
+                                    [this] { error(errSyntaxError, getPos(), "Unterminated string"); })));
 }
 
 Object Lexer::hexString() {

@@ -99,24 +99,37 @@ std::shared_ptr<GfxOpRecorder> Gfx::recordOpList(Ref key, const Object& content,
   if (!list) return nullptr;
   // What a download that failed to deliver a block leaves out must not be kept.
   const bool couldCache = docContext_.canCache();
+  const bool usedOuterResources = recordInto(*list, content, std::move(resources));
+  if (checkAbort()) return nullptr;
+  if (couldCache && docContext_.canCache() && !usedOuterResources) store->add(list);
+  return list;
+}
+
+bool Gfx::recordInto(GfxOpRecorder& list, const Object& content, std::shared_ptr<GfxResources> resources) {
   GfxOpRecorder* savedList = opList_;
   ContentLexer* savedLexer = lexer_;
+  bool usedOuterResources = false;
   {
     ContentLexer lexer(docContext_.xref, content, false);
-    opList_ = list.get();
+    opList_ = &list;
     lexer_ = &lexer;
     if (lexer.isOk()) {
       const bool pushed = resources != nullptr;
-      if (pushed) pushResources(std::move(resources));
+      if (pushed) {
+        pushResources(std::move(resources));
+        res_.beginWatch(1);
+      }
       runOperators(false);
-      if (pushed) popResources();
+      if (pushed) {
+        // Names found (or missed) outside the content's own resources differ from one place of drawing to the next.
+        usedOuterResources = res_.endWatch();
+        popResources();
+      }
     }
   }
   lexer_ = savedLexer;
   opList_ = savedList;
-  if (checkAbort()) return nullptr;
-  if (couldCache && docContext_.canCache()) store->add(list);
-  return list;
+  return usedOuterResources;
 }
 
 bool Gfx::hasOpListCache() const { return gfxOpListStore(xref_) != nullptr; }

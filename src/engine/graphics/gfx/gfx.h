@@ -89,6 +89,10 @@ class Gfx {
   // recording level allows it. Null when the level forbids recording and nothing is cached, or when the abort
   // callback cut the recording short (then nothing is cached).
   std::shared_ptr<GfxOpRecorder> recordOpList(Ref key, const Object& content, std::shared_ptr<GfxResources> resources);
+  // Records a content object into list, with resources (when given) as the innermost dictionary: every operator
+  // is interpreted, and each handler appends its recorded operation instead of drawing. True when a name was
+  // looked up outside the given resources: the list then depends on where the content is drawn.
+  bool recordInto(GfxOpRecorder& list, const Object& content, std::shared_ptr<GfxResources> resources);
   // Whether the document keeps recorded lists at all.
   bool hasOpListCache() const;
 
@@ -144,7 +148,8 @@ class Gfx {
   void setColor(bool stroke, const GfxColor& color, int nComps);
   void setColorN(bool stroke, const GfxColor& color, int nComps, std::shared_ptr<GfxPattern> pattern);
   void paintXObject(const std::shared_ptr<GfxXObject>& xObject);
-  void paintRecordedInlineImage(const std::shared_ptr<GfxImageXObject>& image, Stream& stream);
+  // stream is the replay's own stream over the recorded bytes.
+  void paintRecordedInlineImage(const std::shared_ptr<GfxImageXObject>& image, const Object& stream);
   void pushMarkedContent(GfxMarkedContentKind kind, const OCMembership* membership,
                          std::span<const char32_t> actualText);
   void popMarkedContent();
@@ -253,6 +258,33 @@ class Gfx {
  private:
   friend class GfxTextShower;
 
+  // What a content object is known by while it is being drawn: its reference, else its stream's identity.
+  struct GfxContentId {
+    Ref ref{-1, -1};
+    const void* address = nullptr;
+    friend bool operator==(const GfxContentId&, const GfxContentId&) = default;
+  };
+
+  // Marks content as being drawn while it lives, so that content reached again from inside itself (a form that
+  // draws itself, a pattern that fills its own cell, a soft mask drawn with its own state) is refused instead of
+  // run without end.
+  class ContentGuard {
+   public:
+    ContentGuard(Gfx& gfx, const Object& content);
+    // By the object's key alone; a key of no object always enters.
+    ContentGuard(Gfx& gfx, Ref key);
+    ~ContentGuard();
+    ContentGuard(const ContentGuard&) = delete;
+    ContentGuard& operator=(const ContentGuard&) = delete;
+    bool entered() const { return entered_; }
+
+   private:
+    void enter(const GfxContentId& id);
+    Gfx& gfx_;
+    bool entered_ = true;
+    bool pushed_ = false;
+  };
+
   //----- the loop
   void runOperators(bool topLevel);
   // -1 when the operands are unusable, else how many leading surplus operands to drop.
@@ -282,11 +314,30 @@ class Gfx {
   void doShowText(const GString& s);
   void doShowType3Text(const GString& s);
   void showSpaceElement(double shift);
+  // The resources of a Type 3 font, parsed once per interpreter; null when it has none.
+  std::shared_ptr<GfxResources> type3Resources(const std::shared_ptr<GfxFont>& font);
   void textNextLine();
 
   //----- marked content and inline images (drawn by the image and form code)
-  void paintInlineImage(Stream& stream, std::shared_ptr<GfxImageXObject> image);
-  void recordInlineImage(Stream& stream, std::shared_ptr<GfxImageXObject> image);
+  void paintInlineImage(const Object& stream, std::shared_ptr<GfxImageXObject> image);
+  void recordInlineImage(const Object& stream, std::shared_ptr<GfxImageXObject> image);
+  void drawInlineImage(const GfxImageXObject& image, const Object& stream);
+  // Passes over the rest of an inline image's data, up to and including its end marker.
+  void skipInlineImageData();
+
+  //----- forms and annotations
+  // Whether a form or group is drawn, and the recorded list to replay for it (null: interpret it).
+  bool useFormList(Ref key, const Object& content, const std::shared_ptr<GfxResources>& resources,
+                   std::shared_ptr<GfxOpRecorder>& list);
+  void drawAnnotAppearance(const Object& appearance, bool rotateFlag, double xMin, double yMin, double xMax,
+                           double yMax);
+  void drawAnnotBorder(const AnnotBorder& border, double xMin, double yMin, double xMax, double yMax);
+
+  //----- pattern fills
+  void doShadingFill(GfxShading& shading);
+  // Clips to the path (or to its stroke) that a pattern paints, and ends the path.
+  void clipToPatternArea(bool stroke, bool evenOdd, bool text);
+  void tilePatternCells(const GfxTilingPattern& pattern, const Matrix& m, const Matrix& imb);
 
   //----- shading fills
   void fillFunctionShading(GfxFunctionShading& shading);
@@ -312,10 +363,11 @@ class Gfx {
   Matrix baseMatrix_{1, 0, 0, 1, 0, 0};
   int formDepth_ = 0;
   int type3Depth_ = 0;
+  std::vector<std::pair<std::shared_ptr<GfxFont>, std::shared_ptr<GfxResources>>> type3Resources_;
   bool ocVisible_ = true;
   std::vector<GfxMarkedContent> markedContent_;
   ContentLexer* lexer_ = nullptr;
   // The content objects of the forms being drawn, by identity of their streams, for loop detection.
-  std::vector<const void*> contentStack_;
+  std::vector<GfxContentId> contentStack_;
   AbortCheck abortCheck_;
 };

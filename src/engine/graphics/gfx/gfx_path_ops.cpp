@@ -14,10 +14,11 @@ bool isPatternSpace(const std::shared_ptr<GfxColorSpace>& space) {
   return space && space->getMode() == GfxColorSpaceMode::Pattern;
 }
 
-// The path as a recorded operation keeps it: compacted, and no longer the state's.
+// The path as a recorded operation keeps it: compacted, and no longer the state's. A lone point, which only
+// clips, is kept as it is.
 std::shared_ptr<const GfxPath> finishedPath(GfxState& state) {
   std::shared_ptr<GfxPath> path = state.getPath();
-  path->compact();
+  if (path->getNumPoints() > 1) path->compact();
   state.setPath(std::make_shared<GfxPath>());
   return path;
 }

@@ -501,8 +501,7 @@ void Gfx::doShowType3Text(const GString& s) {
   double riseX = 0, riseY = 0;
   state_->textTransformDelta(0, state_->getRise(), riseX, riseY);
   const Object& charProcs = font.getCharProcs();
-  std::shared_ptr<GfxResources> resources;
-  if (font.getResources().isDict()) resources = GfxResources::create(docContext_, font.getResources());
+  const std::shared_ptr<GfxResources> resources = type3Resources(fontRef);
 
   ContentLexer* savedLexer = lexer_;
   const std::span<const std::uint8_t> bytes = bytesOf(s);
@@ -547,4 +546,15 @@ void Gfx::doShowType3Text(const GString& s) {
     state_->textShift(dx, dy);
   }
   lexer_ = savedLexer;
+}
+
+std::shared_ptr<GfxResources> Gfx::type3Resources(const std::shared_ptr<GfxFont>& font) {
+  for (const auto& [known, resources] : type3Resources_) {
+    if (known == font) return resources;
+  }
+  const Object& dict = static_cast<const Gfx8BitFont&>(*font).getResources();
+  std::shared_ptr<GfxResources> resources;
+  if (dict.isDict() || dict.isRef()) resources = GfxResources::create(docContext_, dict);
+  type3Resources_.emplace_back(font, resources);
+  return resources;
 }

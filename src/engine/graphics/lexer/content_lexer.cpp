@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/base/error.h"
+#include "engine/core/parser/literal_string.h"
 #include "engine/core/stream/stream.h"
 #include "engine/graphics/lexer/inline_image_stream.h"
 
@@ -210,56 +211,8 @@ ObjType ContentLexer::getObj(Object& obj, int depth) {
 }
 
 Object ContentLexer::readLiteralString() {
-  std::string text;
-  int nesting = 1;
-  for (;;) {
-    int c = getChar();
-    if (c == -1) {
-      syntaxError("Unterminated string");
-      break;
-    }
-    if (c == '(') {
-      ++nesting;
-    } else if (c == ')') {
-      if (--nesting == 0) break;
-    } else if (c == '\\') {
-      c = getChar();
-      switch (c) {
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        case 'b':
-          c = '\b';
-          break;
-        case 'f':
-          c = '\f';
-          break;
-        case '\r':
-          // A backslash at the end of a line continues the string on the next.
-          if (lookChar() == '\n') getChar();
-          continue;
-        case '\n':
-          continue;
-        case -1:
-          syntaxError("Unterminated string");
-          return Object::string(GString(std::move(text)));
-        default:
-          if (c >= '0' && c <= '7') {
-            int value = c - '0';
-            for (int i = 0; i < 2 && lookChar() >= '0' && lookChar() <= '7'; ++i) value = value * 8 + (getChar() - '0');
-            c = value & 0xff;
-          }
-      }
-    }
-    text.push_back(static_cast<char>(c));
-  }
-  return Object::string(GString(std::move(text)));
+  return Object::string(GString(readLiteralStringBody([this] { return getChar(); }, [this] { return lookChar(); },
+                                                      [this] { syntaxError("Unterminated string"); })));
 }
 
 Object ContentLexer::readHexString() {

@@ -12,6 +12,17 @@ int InlineImageStream::readChar() { return lexer_ ? lexer_->getChar() : EOF; }
 
 int InlineImageStream::peekChar() { return lexer_ ? lexer_->lookChar() : EOF; }
 
+std::size_t InlineImageStream::readBlock(std::span<std::uint8_t> out) {
+  // There is no window to lend: the bytes come one by one from the lexer, which buffers them itself.
+  std::size_t done = 0;
+  for (; done < out.size(); ++done) {
+    const int c = readChar();
+    if (c == EOF) break;
+    out[done] = static_cast<std::uint8_t>(c);
+  }
+  return done;
+}
+
 std::int64_t InlineImageStream::getPos() const { return lexer_ ? lexer_->getPos() : 0; }
 
 void InlineImageStream::setPos(std::int64_t, int) { error(errInternal, -1, "Called setPos() on InlineImageStream"); }

@@ -28,6 +28,7 @@ class InlineImageStream : public BaseStream {
  protected:
   int readChar() override;
   int peekChar() override;
+  std::size_t readBlock(std::span<std::uint8_t> out) override;
 
  private:
   ContentLexer* lexer_;

@@ -29,6 +29,8 @@ void GfxDocCaches::track(const std::shared_ptr<GfxResources>& resources) {
 }
 
 void GfxDocCaches::clear() {
+  // Recorded lists hold fonts, forms and patterns, so they go first.
+  opLists.clear();
   std::vector<std::weak_ptr<GfxResources>> tracked;
   {
     std::lock_guard lock(resourcesLock_);

@@ -7,6 +7,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/graphics/font/gfxfont/gfx_font_dict.h"
+#include "engine/graphics/oplist/gfx_op_list_cache.h"
 #include "engine/graphics/state/gfx_caches.h"
 #include "engine/graphics/state/gfx_object_cache.h"
 
@@ -19,6 +20,8 @@ class GfxResources;
 // Every per-document cache of parsed graphics resources. The cross-reference table owns it, so that it ends with
 // the document; each cache has its own lock.
 struct GfxDocCaches {
+  // First, so that it outlives the forms whose destructors take their lists out of it.
+  GfxOpListCache opLists;
   GfxCaches gfx;
   GfxObjectCache<GfxXObject> xObjects{52};
   GfxObjectCache<GfxExtGState> extGStates{324};

@@ -168,32 +168,33 @@ void GfxResources::clear() {
 
 //----- the stack
 
-namespace {
-
 template <typename T, typename Lookup>
-std::shared_ptr<T> searchStack(const std::vector<std::shared_ptr<GfxResources>>& stack, Lookup lookup) {
-  for (const auto& resources : stack) {
-    if (auto found = lookup(*resources)) return found;
+std::shared_ptr<T> GfxResourceStack::search(Lookup lookup) {
+  std::size_t depth = 0;
+  std::shared_ptr<T> found;
+  for (; depth < stack_.size() && !found; ++depth) found = lookup(*stack_[depth]);
+  // depth is now one past the dictionary that answered, or the stack's size after a miss.
+  if (watchOwn_ >= 0 && stack_.size() > static_cast<std::size_t>(watchOwn_) &&
+      depth > static_cast<std::size_t>(watchOwn_)) {
+    reachedOutside_ = true;
   }
-  return nullptr;
+  return found;
 }
 
-}  // namespace
-
 std::shared_ptr<GfxFont> GfxResourceStack::lookupFont(std::string_view tag) {
-  auto font = searchStack<GfxFont>(stack_, [&](GfxResources& r) { return r.lookupFont(tag); });
+  auto font = search<GfxFont>([&](GfxResources& r) { return r.lookupFont(tag); });
   if (!font) error(errSyntaxError, -1, "Unknown font tag '{0:s}'", tag);
   return font;
 }
 
 std::shared_ptr<GfxFont> GfxResourceStack::lookupFontByRef(Ref ref) {
-  auto font = searchStack<GfxFont>(stack_, [&](GfxResources& r) { return r.lookupFontByRef(ref); });
+  auto font = search<GfxFont>([&](GfxResources& r) { return r.lookupFontByRef(ref); });
   if (!font) error(errSyntaxError, -1, "Unknown font ref {0:d}.{1:d}", ref.num, ref.gen);
   return font;
 }
 
 std::shared_ptr<GfxFont> GfxResourceStack::loadFontByRef(Ref ref) {
-  if (auto font = searchStack<GfxFont>(stack_, [&](GfxResources& r) { return r.lookupFontByRef(ref); })) return font;
+  if (auto font = search<GfxFont>([&](GfxResources& r) { return r.lookupFontByRef(ref); })) return font;
   if (stack_.empty()) return nullptr;
   const GfxDocContext& doc = innermost()->getDoc();
   GfxFontCache* cache = doc.caches ? &doc.caches->fonts : nullptr;
@@ -215,35 +216,36 @@ std::shared_ptr<GfxFont> GfxResourceStack::loadFontByRef(Ref ref) {
 }
 
 std::shared_ptr<GfxXObject> GfxResourceStack::lookupXObject(std::string_view name) {
-  auto found = searchStack<GfxXObject>(stack_, [&](GfxResources& r) { return r.lookupXObject(name); });
+  auto found = search<GfxXObject>([&](GfxResources& r) { return r.lookupXObject(name); });
   if (!found) error(errSyntaxError, -1, "XObject '{0:s}' is unknown", name);
   return found;
 }
 
 std::shared_ptr<GfxColorSpace> GfxResourceStack::lookupColorSpace(std::string_view name) {
-  return searchStack<GfxColorSpace>(stack_, [&](GfxResources& r) { return r.lookupColorSpace(name); });
+  if (name == "DeviceGray" || name == "DeviceRGB" || name == "DeviceCMYK") return nullptr;
+  return search<GfxColorSpace>([&](GfxResources& r) { return r.lookupColorSpace(name); });
 }
 
 std::shared_ptr<GfxPattern> GfxResourceStack::lookupPattern(std::string_view name) {
-  auto found = searchStack<GfxPattern>(stack_, [&](GfxResources& r) { return r.lookupPattern(name); });
+  auto found = search<GfxPattern>([&](GfxResources& r) { return r.lookupPattern(name); });
   if (!found) error(errSyntaxError, -1, "Unknown pattern '{0:s}'", name);
   return found;
 }
 
 std::shared_ptr<GfxShading> GfxResourceStack::lookupShading(std::string_view name) {
-  auto found = searchStack<GfxShading>(stack_, [&](GfxResources& r) { return r.lookupShading(name); });
+  auto found = search<GfxShading>([&](GfxResources& r) { return r.lookupShading(name); });
   if (!found) error(errSyntaxError, -1, "Unknown shading '{0:s}'", name);
   return found;
 }
 
 std::shared_ptr<GfxExtGState> GfxResourceStack::lookupExtGState(std::string_view name) {
-  auto found = searchStack<GfxExtGState>(stack_, [&](GfxResources& r) { return r.lookupExtGState(name); });
+  auto found = search<GfxExtGState>([&](GfxResources& r) { return r.lookupExtGState(name); });
   if (!found) error(errSyntaxError, -1, "ExtGState '{0:s}' is unknown", name);
   return found;
 }
 
 std::shared_ptr<const OCMembership> GfxResourceStack::lookupProperties(std::string_view name) {
-  auto found = searchStack<const OCMembership>(stack_, [&](GfxResources& r) { return r.lookupProperties(name); });
+  auto found = search<const OCMembership>([&](GfxResources& r) { return r.lookupProperties(name); });
   if (!found) error(errSyntaxError, -1, "Properties '{0:s}' is unknown", name);
   return found;
 }

@@ -36,6 +36,8 @@ class GfxResources {
   GfxResources& operator=(const GfxResources&) = delete;
 
   bool hasDict() const { return dict_.isDict(); }
+  // The Resources dictionary itself (null when there is none), for devices that draw pattern cells themselves.
+  const Object& getDictObject() const { return dict_; }
   const GfxDocContext& getDoc() const { return doc_; }
 
   // Each answers null when this dictionary lacks the name or its value does not parse.
@@ -95,6 +97,22 @@ class GfxResourceStack {
   // An inline image's parameters; a named colour space is sought through the whole stack first.
   std::shared_ptr<GfxImageXObject> parseInlineImage(Stream& stream);
 
+  // Watches, until endWatch, whether a look-up goes past the innermost `own` dictionaries (a miss searched them all):
+  // what is recorded meanwhile then depends on where the content is drawn.
+  void beginWatch(int own) {
+    watchOwn_ = own;
+    reachedOutside_ = false;
+  }
+  bool endWatch() {
+    watchOwn_ = -1;
+    return reachedOutside_;
+  }
+
  private:
+  template <typename T, typename Lookup>
+  std::shared_ptr<T> search(Lookup lookup);
+
   std::vector<std::shared_ptr<GfxResources>> stack_;  // innermost first
+  int watchOwn_ = -1;
+  bool reachedOutside_ = false;
 };

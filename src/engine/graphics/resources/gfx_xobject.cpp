@@ -5,6 +5,7 @@
 #include "engine/core/stream/stream.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
+#include "engine/graphics/oplist/gfx_op_list_cache.h"
 #include "engine/graphics/resources/gfx_resources.h"
 
 namespace {
@@ -214,6 +215,7 @@ std::shared_ptr<GfxFormXObject> GfxFormXObject::parse(const Object& value, Strea
   if (!dict) return nullptr;
   auto form = std::make_shared<GfxFormXObject>();
   form->obj_ = value;
+  if (doc.caches) form->opLists_ = &doc.caches->opLists;
   Object formType = dict->lookup("FormType");
   if (!formType.isNull() && !formType.isNone() && !(formType.isInt() && formType.getInt() == 1)) {
     error(errSyntaxError, -1, "Unknown form type");
@@ -237,6 +239,10 @@ std::shared_ptr<GfxFormXObject> GfxFormXObject::parse(const Object& value, Strea
     if (knockout.isBool()) form->knockout = knockout.getBool();
   }
   return form;
+}
+
+GfxFormXObject::~GfxFormXObject() {
+  if (opLists_ && key_.num > 0) opLists_->remove(key_);
 }
 
 std::shared_ptr<GfxPSXObject> GfxPSXObject::parse(const Object& value, Stream& stream) {

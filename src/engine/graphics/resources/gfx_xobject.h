@@ -10,6 +10,7 @@
 
 class GfxColorSpace;
 class GfxImageColorMap;
+class GfxOpListCache;
 class GfxResources;
 class OCMembership;
 
@@ -77,6 +78,8 @@ class GfxImageXObject : public GfxXObject {
 // A form XObject: its matrix, box, group and resources.
 class GfxFormXObject : public GfxXObject {
  public:
+  // Takes the form's recorded list out of the document's cache: nothing can replay it any more.
+  ~GfxFormXObject() override;
   Kind getKind() const override { return kForm; }
   static std::shared_ptr<GfxFormXObject> parse(const Object& value, Stream& stream, const GfxDocContext& doc);
 
@@ -86,6 +89,9 @@ class GfxFormXObject : public GfxXObject {
   std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
   std::array<double, 4> bbox{};
   std::shared_ptr<GfxResources> resources;
+
+ private:
+  GfxOpListCache* opLists_ = nullptr;
 };
 
 class GfxPSXObject : public GfxXObject {

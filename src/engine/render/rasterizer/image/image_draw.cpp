@@ -320,7 +320,8 @@ RasterError arbitraryTransformImage(Rasterizer& r, RasterImageSource source, voi
   const int bx0 = std::max({t.xMin, clip.xMinI, 0}), bx1 = std::min({t.xMax - 1, clip.xMaxI, bm.width - 1});
   const int by0 = std::max({t.yMin, clip.yMinI, 0}), by1 = std::min({t.yMax - 1, clip.yMaxI, bm.height - 1});
   if (bx1 < bx0 || by1 < by0) return rasterOk;
-  const auto [a, b, c, d, e, f] = mat;
+  // Named copies: a lambda may not capture structured bindings in C++20 as clang implements it.
+  const double a = mat[0], b = mat[1], c = mat[2], d = mat[3], e = mat[4], f = mat[5];
   const double det = a * d - b * c;
   const int sw = t.scaledWidth, sh = t.scaledHeight;
   auto toImage = [&](double x, double y, double& u, double& v) {

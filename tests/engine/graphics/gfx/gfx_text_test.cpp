@@ -1,0 +1,167 @@
+// Text operators and Type 3 glyphs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../font/engine_settings.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+using gfxtest::GfxDoc;
+using gfxtest::hasMessage;
+using gfxtest::LogDevice;
+
+constexpr const char* kFontResources = "/Font << /F1 10 0 R >>";
+
+TEST(GfxText, AdvancesBySpacingScalingAndArrayNumbers) {
+  struct Case {
+    const char* content;
+    double secondX;  // where the second glyph starts, in points
+  };
+  const Case cases[] = {
+      {"BT /F1 10 Tf (AB) Tj ET", 5},
+      {"BT /F1 10 Tf 50 Tz (AB) Tj ET", 2.5},
+      {"BT /F1 10 Tf 1 Tc (AB) Tj ET", 6},
+      {"BT /F1 10 Tf 3 Tw (A B) Tj ET", 5},  // word spacing applies after the space only
+      {"BT /F1 10 Tf [(A) -1000 (B)] TJ ET", 15},
+      {"BT /F1 10 Tf 50 Tz [(A) -1000 (B)] TJ ET", 7.5},
+      {"BT /F1 10 Tf 20 0 Td (A) Tj 0 0 Td (B) Tj ET", 20},
+      {"BT /F1 10 Tf 5 TL (A) Tj T* (B) Tj ET", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    GfxDoc doc(kFontResources, c.content, {gfxtest::kSimpleFont});
+    LogDevice dev;
+    doc.display(dev);
+    ASSERT_GE(dev.glyphs.size(), 2u);
+    EXPECT_NEAR(dev.glyphs[1].x, c.secondX, 1e-9);
+  }
+}
+
+TEST(GfxText, ArrayNumbersReachTheDeviceAndScalingForcesAFontUpdate) {
+  GfxDoc doc(kFontResources, "BT /F1 10 Tf (A) Tj [(A) -1000 (B)] TJ 50 Tz (A) Tj ET", {gfxtest::kSimpleFont});
+  LogDevice dev;
+  doc.display(dev);
+  EXPECT_EQ(dev.count("shift -1000"), 1);
+  // The page's first update, then before the first string and again after Tz.
+  EXPECT_EQ(dev.count("updateFont"), 3);
+}
+
+TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
+  struct Case {
+    const char* content;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BT (A) Tj ET", "No font in show"},
+      {"BT (A) ' ET", "No font in move/show"},
+      {"BT 1 2 (A) \" ET", "No font in move/set/show"},
+      {"BT [(A)] TJ ET", "No font in show/space"},
+      {"BT /F9 12 Tf (A) Tj ET", "No font in show"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    GfxDoc doc(kFontResources, c.content, {gfxtest::kSimpleFont});
+    LogDevice dev;
+    ErrorRecorder errors;
+    auto gfx = doc.makeGfx(dev);
+    gfx->display(doc.page().getContents());
+    EXPECT_TRUE(hasMessage(errors, c.message));
+    EXPECT_TRUE(dev.glyphs.empty());
+    EXPECT_EQ(gfx->getState()->getFontSize(), 0);
+    EXPECT_EQ(gfx->getState()->getCurY(), 0);
+  }
+}
+
+TEST(GfxText, HiddenTextCountsAndStillAdvances) {
+  GfxDoc doc(kFontResources, "BT /F1 10 Tf (AB) Tj [(A) -1000 (B)] TJ ET", {gfxtest::kSimpleFont});
+  LogDevice dev;
+  dev.countChars = true;
+  auto gfx = doc.makeGfx(dev);
+  gfx->setOcVisible(false);
+  gfx->display(doc.page().getContents());
+  EXPECT_TRUE(dev.glyphs.empty());
+  EXPECT_EQ(dev.count("count 2"), 1);
+  EXPECT_EQ(dev.count("count 1"), 2);
+  // 10 for AB, then 5 + 10 + 5 for the array: visible text after it lands where it belongs.
+  EXPECT_NEAR(gfx->getState()->getCurX(), 30, 1e-9);
+}
+
+TEST(GfxText, WholeStringsWhenTheDeviceDoesNotWantGlyphs) {
+  GfxDoc doc(kFontResources, "BT /F1 10 Tf 1 Tc 2 Tw (A B) Tj ET", {gfxtest::kSimpleFont});
+  LogDevice dev;
+  dev.drawChars = false;
+  auto gfx = doc.makeGfx(dev);
+  gfx->display(doc.page().getContents());
+  EXPECT_EQ(dev.count("drawString A B"), 1);
+  // 12.5 of widths, 3 of character spacing and 2 of word spacing.
+  EXPECT_NEAR(gfx->getState()->getCurX(), 17.5, 1e-9);
+}
+
+TEST(GfxText, VerticalFontsAdvanceDownwards) {
+  fonttest::ScopedSettings settings(fonttest::startupText(fonttest::resourceDir()));
+  GfxDoc doc("/Font << /F1 10 0 R >>", "BT /F1 10 Tf <00010002> Tj [<0001> 1000 <0002>] TJ ET",
+             {"<< /Type /Font /Subtype /Type0 /BaseFont /V /Encoding /Identity-V /DescendantFonts [11 0 R] >>",
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /V /CIDSystemInfo << /Registry (Adobe) /Ordering "
+              "(Identity) /Supplement 0 >> /FontDescriptor 12 0 R /DW 1000 >>",
+              "<< /Type /FontDescriptor /FontName /V /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 "
+              "/Descent -200 /CapHeight 700 /StemV 80 >>"});
+  LogDevice dev;
+  doc.display(dev);
+  ASSERT_EQ(dev.glyphs.size(), 4u);
+  EXPECT_NEAR(dev.glyphs[1].y - dev.glyphs[0].y, -10, 1e-9);
+  EXPECT_NEAR(dev.glyphs[3].y - dev.glyphs[2].y, -20, 1e-9);  // the number moves down by another 10
+}
+
+TEST(GfxText, PatternFilledTextBecomesAClip) {
+  GfxDoc doc(kFontResources, "/Pattern cs BT /F1 10 Tf (A) Tj 2 Tr (B) Tj ET", {gfxtest::kSimpleFont});
+  LogDevice dev;
+  doc.display(dev);
+  EXPECT_EQ(dev.count("render 7"), 1);
+  EXPECT_EQ(dev.count("render 5"), 1);
+  EXPECT_EQ(dev.count("endTextObject"), 3);  // one per string, and ET
+}
+
+// A Type 3 font whose glyph A strokes its unit box in glyph space, and whose glyph B shows an A in the same font.
+const std::vector<std::string> kType3Objects = {
+    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+    "/CharProcs << /A 11 0 R /B 12 0 R >> /Encoding << /Differences [65 /A /B] >> /FirstChar 65 /LastChar 66 "
+    "/Widths [1000 1000] /Resources << /Font << /T3 10 0 R >> >> >>",
+    "stream:|1000 0 d0 q 5 w 0 0 m 1000 1000 l S",
+    "stream:|1000 0 d0 BT /T3 1 Tf (B) Tj ET 0 0 m 1 1 l S",
+};
+
+TEST(GfxType3, GlyphMatrixIsFontMatrixTimesSizeScalingTextMatrixAndCTM) {
+  GfxDoc doc("/Font << /T3 10 0 R >>", "2 0 0 2 0 0 cm BT /T3 10 Tf 50 Tz 1 0 0.5 1 100 200 Tm (A) Tj ET",
+             kType3Objects);
+  LogDevice dev;
+  ErrorRecorder errors;
+  auto gfx = doc.makeGfx(dev);
+  gfx->display(doc.page().getContents());
+  ASSERT_EQ(dev.painted("stroke").size(), 1u);
+  const auto& m = dev.painted("stroke")[0].ctm;
+  // (0.001 x 10 x 0.5, 0, 0, 0.001 x 10) x (1, 0, 0.5, 1) x 2.
+  EXPECT_NEAR(m[0], 0.01, 1e-12);
+  EXPECT_NEAR(m[1], 0, 1e-12);
+  EXPECT_NEAR(m[2], 0.01, 1e-12);
+  EXPECT_NEAR(m[3], 0.02, 1e-12);
+  EXPECT_NEAR(m[4], 200, 1e-9);
+  EXPECT_NEAR(m[5], 400, 1e-9);
+  // The glyph's unbalanced q left the outer state alone, and the text moved by the advance of 10 x 0.5.
+  EXPECT_EQ(gfx->getState()->getLineWidth(), 1);
+  EXPECT_NEAR(gfx->getState()->getCurX(), 105, 1e-9);
+  EXPECT_TRUE(errors.messages().empty());
+}
+
+TEST(GfxType3, GlyphsThatShowThemselvesEnd) {
+  GfxDoc doc("/Font << /T3 10 0 R >>", "BT /T3 10 Tf (B) Tj ET", kType3Objects);
+  LogDevice dev;
+  auto gfx = doc.makeGfx(dev);
+  gfx->display(doc.page().getContents());
+  EXPECT_EQ(dev.painted("stroke").size(), static_cast<std::size_t>(Gfx::kMaxType3Depth));
+  EXPECT_NEAR(gfx->getState()->getCurX(), 10, 1e-9);
+}
+
+}  // namespace
