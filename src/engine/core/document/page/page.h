@@ -6,6 +6,7 @@
 #include "engine/core/document/page/page_attrs.h"
 #include "engine/core/object/object.h"
 
+class Links;
 class PDFDoc;
 class XRef;
 class OutputDev;
@@ -71,6 +72,9 @@ class Page {
   // Draws the annotations over the page content through gfx: link-kind ones with the content, the others when
   // annotMode is above 0. Defined with the annotations.
   void displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int annotMode);
+
+  // The page's links, read now from its "Annots"; they do not follow later changes. Defined with the links.
+  std::unique_ptr<Links> getLinks() const;
 
  private:
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.
