@@ -207,3 +207,71 @@ TEST(PageAnnotations, InsertAndRemoveClampTheirIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string noZoomDocument() {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>");
+  pdf.object(4, "<< /Subtype /Stamp /F 12 /Rect [50 50 70 70] /AP << /N 5 0 R >> >>");
+  pdf.stream(5, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "1 0 0 rg 0 0 10 10 re f");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+TEST(PageAnnotations, NoZoomKeepsItsSizeUnlessDrawnAloneAtItsRect) {
+  DefaultSettings settings;
+  const auto doc = openMemoryDocument(noZoomDocument());
+  Page* page = doc->getCatalog()->getPage(1);
+  {
+    // At 144 dpi the square keeps 20 pixels, hung from its top-left corner (100, 260).
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc->getXRef());
+    page->display(&dev, 0, false, true, 1, -1, nullptr, 144, 144);
+    EXPECT_TRUE(isRed(pixel(*dev.getBitmap(), 110, 270)));
+    EXPECT_TRUE(isWhite(pixel(*dev.getBitmap(), 130, 290)));
+  }
+  for (bool ignoreNoZoom : {false, true}) {
+    SCOPED_TRACE(ignoreNoZoom);
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc->getXRef());
+    page->displayAnnot(&dev, 4, ignoreNoZoom, nullptr, 144, 144);
+    const RasterBitmap& bitmap = *dev.getBitmap();
+    // Alone, a NoZoom annotation is drawn at 72 dpi unless its size may follow the zoom.
+    EXPECT_EQ(bitmap.getWidth(), ignoreNoZoom ? 40 : 20);
+    EXPECT_TRUE(isRed(pixel(bitmap, bitmap.getWidth() - 2, bitmap.getHeight() - 2)));
+  }
+}
+
+TEST(PageAnnotations, RenumberingAPageRenumbersItsAnnotations) {
+  const auto doc = openMemoryDocument(noZoomDocument());
+  Page* page = doc->getCatalog()->getPage(1);
+  ASSERT_EQ(page->getAnnots()->getNumAnnots(), 1);
+  page->setNum(4);
+  EXPECT_EQ(page->getAnnots()->getAnnot(0)->getPageNum(), 4);
+}
+
+TEST(AnnotEdit, ButtonStyleAndCaptionComeFromTheStoredWidget) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R 5 0 R 6 0 R] >>");
+  pdf.object(4, "<< /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (8) /TP 2 >> >>");
+  pdf.object(5, "<< /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (x) >> >>");
+  pdf.object(6, "<< /Subtype /Widget /Rect [0 0 9 9] /AS /On /AP << /N << /Off 7 0 R /On 7 0 R >> >> >>");
+  pdf.stream(7, "/BBox [0 0 1 1]", "");
+  pdf.xrefTable(1);
+  const auto doc = openMemoryDocument(pdf.bytes());
+  Annots* list = doc->getCatalog()->getPage(1)->getAnnots();
+  ASSERT_EQ(list->getNumAnnots(), 3);
+  EXPECT_EQ(list->getAnnot(0)->getButtonStyle(), 3);
+  EXPECT_EQ(list->getAnnot(0)->getCaptionPosition(), 2);
+  EXPECT_EQ(list->getAnnot(1)->getButtonStyle(), 0);
+  EXPECT_EQ(list->getAnnot(2)->getButtonStyle(), -1);
+  EXPECT_EQ(list->getAnnot(2)->getAppearanceState(true)->view(), "On");
+  EXPECT_EQ(list->getAnnot(2)->getAppearanceState(false)->view(), "On");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@ class Links;
 class PDFDoc;
 class XRef;
 class OutputDev;
+class Annot;
 class Annots;
 class Gfx;
 
@@ -60,7 +61,8 @@ class Page {
                     bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
                     double hDPI, double vDPI);
 
-  void setNum(int num) { num_ = num; }
+  // Renumbers the page and the annotations of its cached list. Defined with the annotations.
+  void setNum(int num);
   // Replaces the contents value with a copy of value.
   void setContents(const Object& value) { contents_ = value; }
   // Replaces the "Annots" value after the annotation array was rebuilt.
@@ -72,11 +74,21 @@ class Page {
   // Draws the annotations over the page content through gfx: link-kind ones with the content, the others when
   // annotMode is above 0. Defined with the annotations.
   void displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int annotMode);
+  // Draws the annotation whose object number is annotNum alone, in a box of its rectangle, also when the book
+  // otherwise draws it itself. Without ignoreNoZoom a NoZoom annotation is drawn at 72 dpi. Defined with the
+  // annotations.
+  void displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
+                    double hDPI, double vDPI);
+  // Draws what lies behind that annotation: the page content and every other annotation, in its rectangle.
+  void displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
+                              double hDPI, double vDPI);
 
   // The page's links, read now from its "Annots"; they do not follow later changes. Defined with the links.
   std::unique_ptr<Links> getLinks() const;
 
  private:
+  std::unique_ptr<Gfx> annotGfx(OutputDev* out, const Annot& annot, bool ignoreNoZoom, int recordingLevel,
+                                const std::function<bool()>& abortCheck, double hDPI, double vDPI);
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.
   static bool isEntryKind(const Object& value);
 
