@@ -9,6 +9,8 @@
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
+#include "engine/graphics/resources/gfx_doc_context.h"
+#include "engine/graphics/resources/gfx_xobject.h"
 
 namespace {
 
@@ -199,16 +201,21 @@ int Annot::invalidateFormXObject(const Dict& dict) {
   if (!xObjects.isDict() || !xObjects.dictLookup("MWFOForm").isStream()) return 0;
   auto* writer = dynamic_cast<XVeltoWriter*>(xref_->getWriter());
   if (!writer) return 0;
+  // Deleted objects leave the parsed-form cache too, so nothing draws them again from there.
+  GfxDocCaches* caches = GfxDocCaches::of(xref_);
+  const auto drop = [&](const Object& value) {
+    if (caches) caches->xObjects.remove(gfxObjectKey(value));
+    return writer->deleteObject(value);
+  };
   int deleted = 0;
   const Object form = xObjects.dictLookup("MWFOForm");
   const Object formXObjects = form.streamGetDict() ? form.streamGetDict()->lookup("Resources") : Object::null();
   if (formXObjects.isDict()) {
     if (const Object x = formXObjects.dictLookup("XObject"); x.isDict()) {
-      if (const Object inner = x.dictLookupNF("Form"); inner.isIndirect()) deleted += writer->deleteObject(inner);
+      if (const Object inner = x.dictLookupNF("Form"); inner.isIndirect()) deleted += drop(inner);
     }
   }
-  if (const Object outer = xObjects.dictLookupNF("MWFOForm"); outer.isIndirect())
-    deleted += writer->deleteObject(outer);
+  if (const Object outer = xObjects.dictLookupNF("MWFOForm"); outer.isIndirect()) deleted += drop(outer);
   return deleted;
 }
 
