@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/writer/velto_writer.h"
@@ -144,16 +145,19 @@ void OneObjectUpdate(benchmark::State& state) {
   }
   XRef* xref = writer.getDoc()->getXRef();
   xref->setWriter(&writer);
-  const int root = xref->getRootNum();
+  // The first page: an object of the same size in every file (the catalog of a joined file grows with its pages,
+  // through the form fields it gathers).
+  const Ref page = writer.getDoc()->getCatalog()->getPageRef(1);
   for (auto _ : state) {
-    XEditObj* catalog = writer.getObject(root, xref->getRootGen());
-    catalog->markModified();
+    XEditObj* object = writer.getObject(page.num, page.gen);
+    object->markModified();
     auto out = std::make_unique<XBuffer>();
     out->init(4096);
     writer.setOutput(std::move(out));
     if (writer.write() != 0) state.SkipWithError("update failed");
     benchmark::DoNotOptimize(writer.getOutput()->size());
   }
+  state.counters["update_bytes"] = static_cast<double>(writer.getOutput()->size());
   xref->setWriter(nullptr);
 }
 

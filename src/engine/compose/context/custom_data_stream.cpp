@@ -27,10 +27,19 @@ constexpr const char* kMarker = "DALM_DATA";
 
 Md5Digest keyFromId(const GString& id) { return deriveKeyFromPassword(id.view()); }
 
-// The writer's copy of the catalog, or null.
-XEditObj* catalogObject(XVeltoWriter& writer) {
+// The catalog as the document now reads it, edits included.
+Object currentCatalog(XVeltoWriter& writer) {
   XRef* xref = writer.getDoc()->getXRef();
-  return writer.getObject(xref->getRootNum(), xref->getRootGen());
+  return xref->fetch(xref->getRootNum(), xref->getRootGen());
+}
+
+// Replaces the catalog through the writer.
+void setCatalog(XVeltoWriter& writer, Object value) {
+  XRef* xref = writer.getDoc()->getXRef();
+  if (XEditObj* catalog = writer.getObject(xref->getRootNum(), xref->getRootGen())) {
+    catalog->setObject(std::move(value));
+    catalog->markModified();
+  }
 }
 
 // A copy of a dictionary value that can be changed without touching what the table or the writer holds.
@@ -69,9 +78,7 @@ bool CustomDataStream::finishWrite(std::unique_ptr<CEncoder> chain) {
   std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), &context_);
   // Data that did not arrive whole must not replace what the document holds.
   if (hadChain && !stream) return false;
-  XEditObj* catalog = catalogObject(*writer);
-  if (!catalog) return false;
-  const Object catalogValue = catalog->currentValue();
+  const Object catalogValue = currentCatalog(*writer);
   if (!catalogValue.isDict()) return false;
   const Object old = catalogValue.dictLookupNF(kCatalogKey);
   RefResolver* xref = doc->getXRef();
@@ -80,8 +87,7 @@ bool CustomDataStream::finishWrite(std::unique_ptr<CEncoder> chain) {
     if (old.isIndirect()) writer->deleteObject(old);
     Object changed = copiedDict(catalogValue, xref);
     changed.getDict()->remove(kCatalogKey);
-    catalog->setObject(std::move(changed));
-    catalog->markModified();
+    setCatalog(*writer, std::move(changed));
     return true;
   }
   XEditObj* target = nullptr;
@@ -99,8 +105,7 @@ bool CustomDataStream::finishWrite(std::unique_ptr<CEncoder> chain) {
   XEditObj* added = writer->newObject(Object::stream(std::move(stream)));
   Object changed = copiedDict(catalogValue, xref);
   changed.dictAdd(kCatalogKey, Object::editObj(added));
-  catalog->setObject(std::move(changed));
-  catalog->markModified();
+  setCatalog(*writer, std::move(changed));
   return true;
 }
 

@@ -31,9 +31,8 @@ XEditObj* heldObject(XVeltoWriter& writer, const Object& value) {
 XEditObj* XDocEdit::registerPrivateObject(std::string_view key, std::unique_ptr<XEditObj> object) {
   if (!writesUpdateRecord() || !doc_ || !writer_ || !object) return nullptr;
   XRef* xref = doc_->getXRef();
-  XEditObj* catalog = writer_->getObject(xref->getRootNum(), xref->getRootGen());
-  if (!catalog) return nullptr;
-  const Object catalogValue = catalog->currentValue();
+  // Read first: the catalog is taken over only when it changes.
+  const Object catalogValue = xref->fetch(xref->getRootNum(), xref->getRootGen());
   if (!catalogValue.isDict()) return nullptr;
 
   const Object pieceInfoEntry = catalogValue.dictLookupNF("PieceInfo");
@@ -65,6 +64,8 @@ XEditObj* XDocEdit::registerPrivateObject(std::string_view key, std::unique_ptr<
     holder->setObject(std::move(pieceInfo));
     holder->markModified();
   } else {
+    XEditObj* catalog = writer_->getObject(xref->getRootNum(), xref->getRootGen());
+    if (!catalog) return placed;
     XEditObj* added = writer_->newObject(std::move(pieceInfo));
     Object newCatalog = copiedDict(catalog->currentValue(), xref);
     newCatalog.dictAdd("PieceInfo", Object::editObj(added));

@@ -70,14 +70,17 @@ class CachedBlockStream : public BaseStream {
   const std::shared_ptr<CFileBlockCache>& getCache() const { return cache_; }
 
  protected:
+  // A stream over part of parent's data that shares its cache, block map and fetch callback; for copies and
+  // sub-streams, also of derived streams.
+  struct SubStreamTag {};
+  CachedBlockStream(SubStreamTag, const CachedBlockStream& parent, Object dict, std::int64_t start, bool limited,
+                    std::int64_t length);
+  bool isLimited() const { return limited_; }
+
   bool fillBuffer() override;
   std::size_t readBlock(std::span<std::uint8_t> out) override;
 
  private:
-  struct SubStreamTag {};
-  CachedBlockStream(SubStreamTag, const CachedBlockStream& parent, Object dict, std::int64_t start, bool limited,
-                    std::int64_t length);
-
   int blockOf(std::int64_t position) const { return static_cast<int>(position / blockSize_); }
   std::int64_t windowEnd() const;  // the end of readable data: the window's end or the total length
   std::int64_t currentPos() const;

@@ -1,17 +1,21 @@
 // The full writer's optional passes: the reachability walk that drops objects nothing reaches, the packing of
 // small objects into compressed object streams, and the compression of unfiltered streams.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/writer_flags.h"
+#include "engine/core/encode/block_cache_writer.h"
 #include "engine/core/encode/encoder.h"
-#include "engine/core/encode/flate_encoder.h"
+#include "engine/core/file/directory_settings.h"
+#include "engine/core/file/temp_file.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
-#include "engine/core/stream/mem_stream.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
@@ -25,19 +29,6 @@ constexpr std::size_t kCopyBlock = 40960;
 XRefEntry* entryOf(XRef* xref, int num) {
   if (!xref || num <= 0 || num >= xref->getNumObjects()) return nullptr;
   return xref->getEntry(num);
-}
-
-// Flate-compresses the pieces into one block; none when the encoder fails.
-std::shared_ptr<std::vector<std::uint8_t>> deflate(std::initializer_list<std::span<const std::uint8_t>> pieces) {
-  XBuffer out;
-  out.init(4096, 4096);
-  auto chain = std::make_unique<CFlateEncoder>(std::make_unique<CXBufferWriter>(out), -1);
-  if (chain->begin() != 1) return nullptr;
-  for (const auto piece : pieces) {
-    if (!piece.empty() && chain->put(piece) != static_cast<std::int64_t>(piece.size())) return nullptr;
-  }
-  if (chain->finish() == 0 || out.error()) return nullptr;
-  return std::make_shared<std::vector<std::uint8_t>>(out.bytes().begin(), out.bytes().end());
 }
 
 // Keeps what the Encrypt dictionary refers to out of object streams: a reader needs it before it can decipher them.
@@ -204,16 +195,50 @@ int XVeltoWriter::writeBodyPacked() {
   return cancelled ? kCancelled : out_->error();
 }
 
+std::optional<GString> XVeltoWriter::scratchFolder() const {
+  GString folder = getTempDir();
+  if (folder.empty()) folder = ::getTempDir();
+  if (folder.empty()) {
+    std::error_code failed;
+    const auto system = std::filesystem::temp_directory_path(failed);
+    if (failed) return std::nullopt;
+    folder = GString(system.string());
+  }
+  return folder;
+}
+
+std::unique_ptr<CachedBlockStream> XVeltoWriter::newTempStream(int num, int gen, int cipherMode) {
+  std::optional<GString> path = scratchFolder();
+  if (path) {
+    *path = makeTempFileName(path->view(), "_tmpobjstrm_", reinterpret_cast<std::uintptr_t>(this));
+    path->appendf("_{0:d}_{1:d}", num, gen);
+  }
+  return std::make_unique<CachedBlockStream>(Object::dict(doc_ ? doc_->getXRef() : nullptr), 0, std::move(path),
+                                             cipherMode, kTempBlocksInMemory, kTempBlockSize);
+}
+
+std::unique_ptr<CEncoder> XVeltoWriter::openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress) {
+  if (!stream || !stream->isOk()) return nullptr;
+  return CBlockCacheWriter::create(std::move(stream), compress);
+}
+
+std::unique_ptr<Stream> XVeltoWriter::finishStreamWriter(std::unique_ptr<CEncoder> chain) {
+  return finishStreamChain(std::move(chain), doc_ ? doc_->getXRef() : nullptr);
+}
+
 XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
   XRef* xref = doc_->getXRef();
+  std::unique_ptr<CEncoder> dataChain = openStreamWriter(newTempStream(count_, 0, 0), false);
+  if (!dataChain) return nullptr;
   XBuffer data;
-  data.init(4096, 4096);
+  data.initSink(makeChainSink(*dataChain));
   data.setSourceXRef(xref);
-  std::string header;
+  XBuffer header;
+  header.init(1000, 4096);
   const int streamNum = count_ + 1;
-  for (std::size_t k = 0; k < batch.size(); ++k) {
+  for (std::size_t k = 0; k < batch.size() && !data.error(); ++k) {
     XEditObj* object = batch[k];
-    header += std::to_string(object->outNum) + " " + std::to_string(data.size()) + " ";
+    header.printf("{0:d} {1:lld} ", object->outNum, data.size());
     object->writeValue(data, object->resolvedValue(), false);
     // Without a separator, adjacent numbers, names or keywords would merge for other readers.
     data.putChar('\n');
@@ -222,16 +247,29 @@ XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
     packedIndex_[object] = static_cast<int>(k);
     if (XRefEntry* entry = entryOf(xref, object->num)) entry->flags |= writer_entry::kPacked;
   }
-  if (data.error()) return nullptr;
-  const auto bytes =
-      deflate({std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()), data.bytes()});
-  if (!bytes) return nullptr;
-  Object dict = Object::dict(xref);
-  dict.dictAdd("Type", Object::name("ObjStm"));
-  dict.dictAdd("N", Object::integer(static_cast<int>(batch.size())));
-  dict.dictAdd("First", Object::integer(static_cast<int>(header.size())));
-  dict.dictAdd("Filter", Object::name("FlateDecode"));
-  const auto length = static_cast<std::int64_t>(bytes->size());
+  const bool written = data.error() == 0;
+  data.close();
+  std::unique_ptr<Stream> plain = finishStreamWriter(std::move(dataChain));
+  if (!written || !plain || header.error()) return nullptr;
+
+  std::unique_ptr<CachedBlockStream> packedStream = newTempStream(count_ - 1, 1, 0);
+  Dict* dict = packedStream ? packedStream->getDict() : nullptr;
+  std::unique_ptr<CEncoder> packedChain = openStreamWriter(std::move(packedStream), true);
+  if (!packedChain || !dict) return nullptr;
+  bool copied = packedChain->put(header.bytes()) == header.size();
+  std::vector<std::uint8_t> block(kTempBlockSize);
+  plain->reset();
+  for (int n; copied && (n = plain->getBlock(block)) > 0;) {
+    copied = packedChain->put(std::span(block.data(), static_cast<std::size_t>(n))) == n;
+  }
+  plain->close();
+  plain.reset();
+  dict->set("Type", Object::name("ObjStm"));
+  dict->set("N", Object::integer(static_cast<int>(batch.size())));
+  dict->set("First", Object::integer(static_cast<int>(header.size())));
+  std::unique_ptr<Stream> packed = finishStreamWriter(std::move(packedChain));
+  if (!copied || !packed) return nullptr;
+
   auto stream = std::make_unique<XEditObj>();
   stream->doc = doc_.get();
   stream->num = nextNum_++;
@@ -240,7 +278,7 @@ XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
   stream->flags = XEditObj::kNoSource | XEditObj::kWriterObjectStream;
   stream->outNum = ++count_;
   stream->outGen = 0;
-  stream->setObject(Object::stream(std::make_unique<MemStream>(bytes, 0, length, std::move(dict))));
+  stream->setObject(Object::stream(std::move(packed)));
   return addObject(std::move(stream));
 }
 
@@ -253,22 +291,30 @@ Object XVeltoWriter::compressPlainStream(XEditObj& object) {
   const Object length = dict->lookup("Length");
   if (!length.isInt() || length.getInt() <= kSmallestCompressed) return Object();
   if (const Object type = dict->lookup("Type"); type.isName("Metadata")) return Object();
-  Stream* source = value.getStream()->getUndecodedStream();
-  XBuffer plain;
-  plain.init(std::max<std::int64_t>(length.getInt(), 0), 65536);
-  source->reset();
-  std::vector<std::uint8_t> block(kCopyBlock);
-  for (int n; (n = source->getBlock(block)) > 0;) plain.putData(std::span(block.data(), static_cast<std::size_t>(n)));
-  source->close();
-  const auto bytes = deflate({plain.bytes()});
-  if (!bytes || plain.error()) return Object();
+  std::optional<GString> path = scratchFolder();
+  if (path) {
+    *path = makeTempFileName(path->view(), "_tmpplainstrm_", reinterpret_cast<std::uintptr_t>(this));
+    path->appendf("_{0:d}", plainStreamCounter_++);
+  }
   Object copy = Object::dict(doc_->getXRef());
   for (int i = 0; i < dict->getLength(); ++i) {
     const std::string_view key = dict->getKey(i);
     if (key.empty() || key == "Length" || key == "DecodeParms") continue;
     copy.dictAdd(key, dict->valueAt(i));
   }
-  copy.dictAdd("Filter", Object::name("FlateDecode"));
-  return Object::stream(
-      std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), std::move(copy)));
+  std::unique_ptr<CEncoder> chain = openStreamWriter(
+      std::make_unique<CachedBlockStream>(std::move(copy), 0, std::move(path), 0, kTempBlocksInMemory, kTempBlockSize),
+      true);
+  if (!chain) return Object();
+  Stream* source = value.getStream()->getUndecodedStream();
+  source->reset();
+  std::vector<std::uint8_t> block(kCopyBlock);
+  bool copied = true;
+  for (int n; copied && (n = source->getBlock(block)) > 0;) {
+    copied = chain->put(std::span(block.data(), static_cast<std::size_t>(n))) == n;
+  }
+  source->close();
+  std::unique_ptr<Stream> compressed = finishStreamWriter(std::move(chain));
+  if (!copied || !compressed) return Object();
+  return Object::stream(std::move(compressed));
 }

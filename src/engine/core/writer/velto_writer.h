@@ -14,7 +14,10 @@
 #include "engine/core/edit/xbuffer.h"
 #include "engine/core/xref/xref_writer_view.h"
 
+class CachedBlockStream;
+class CEncoder;
 class PDFDoc;
+class Stream;
 class XEncrypt;
 
 // One 20-byte line of a cross-reference table.
@@ -146,6 +149,14 @@ class XVeltoWriter : public XRefWriterView {
   int writeBodyPacked();
   XEditObj* buildObjectStream(const std::vector<XEditObj*>& batch);
   Object compressPlainStream(XEditObj& object);
+  // The passes build their data in temporary block-cached streams, which spill to the scratch folder, so that no
+  // batch needs its full size in memory.
+  static constexpr int kTempBlocksInMemory = 102;
+  static constexpr int kTempBlockSize = 10240;
+  std::optional<GString> scratchFolder() const;
+  std::unique_ptr<CachedBlockStream> newTempStream(int num, int gen, int cipherMode);
+  std::unique_ptr<CEncoder> openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress);
+  std::unique_ptr<Stream> finishStreamWriter(std::unique_ptr<CEncoder> chain);
 
   std::unique_ptr<PDFDoc> doc_;
   double version_ = 0.0;
@@ -162,6 +173,7 @@ class XVeltoWriter : public XRefWriterView {
   bool encryptionChosen_ = false;  // setEncryption decided the output's encryption
   bool refused_ = false;
   int nextNum_ = 0;
+  int plainStreamCounter_ = 0;
   std::unique_ptr<OutputCipher> outputCipher_;
   // Where each packed object sits inside its object stream. Kept apart from outGen, which references to the
   // object write as its generation.

@@ -154,6 +154,7 @@ void RasterOutputDev::setTextColor(const RasterColor& rgb, int mode) {
 }
 
 std::unique_ptr<RasterBitmap> RasterOutputDev::takeBitmap() {
+  unwindType3Glyphs();
   std::unique_ptr<RasterBitmap> page = std::move(bitmap_);
   rasterizer_.reset();
   bitmap_ = makeBitmap(1, 1, colorMode_, false, bitmapTopDown_);
@@ -205,6 +206,7 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
 }
 
 void RasterOutputDev::endPage() {
+  unwindType3Glyphs();
   if (eraseOnStart_ && !keepTransparency_ && colorMode_ != rasterModeMono1 && bitmap_->getAlphaPtr()) {
     rasterCompositeBackground(*bitmap_, paperColor_);
   }

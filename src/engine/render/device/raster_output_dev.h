@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,7 @@ struct RasterType3Glyph {
   std::unique_ptr<Type3GlyphTag> tag;  // the glyph being drawn into a bitmap, or null
   bool cacheable = false;              // the tag goes into the cache when the glyph ends
   bool haveWidth = false;              // d0 or d1 was seen
-  bool coverageOnly = false;           // d1: colour operators no longer apply
+  bool coverageOnly = false;           // inside a d1 glyph: colour operators no longer apply
   std::unique_ptr<RasterBitmap> savedBitmap;
   std::unique_ptr<Rasterizer> savedRasterizer;
   double savedCtmE = 0, savedCtmF = 0;
@@ -186,18 +187,27 @@ class RasterOutputDev : public OutputDev {
   //----- text
   void doUpdateFont(GfxState* state);
   std::shared_ptr<RasterFont> getFallbackFont(GfxState* state);
-  std::shared_ptr<RasterFontFile> loadFontFile(GfxState* state, const GfxFont& font);
+  // The font's program from the engine, else loaded from where the font says; null after a report.
+  std::shared_ptr<RasterFontFile> loadFontFile(const GfxFont& font);
   bool fontTooLarge(GfxState* state) const;
-  void drawGlyphOutline(GfxState* state, const RasterPath& outline, bool doFill, bool doStroke);
+  // The font size, horizontal scaling and text matrix as one matrix.
+  static std::array<double, 4> fontTextMatrix(GfxState* state);
+  // One character in the fill and stroke colours, or the text colour that overrides them.
+  void drawGlyph(RasterFont& font, int code, double x, double y, const RasterPath* outline, bool doFill, bool doStroke);
   // The Type 3 glyph bitmap in the current fill colour, its origin at the rasterizer's image of (0, 0).
   void drawType3Glyph(const Type3GlyphTag& tag);
+  // Ends the glyphs a broken content stream left open, so the page's own bitmap and rasterizer are current again.
+  void unwindType3Glyphs();
   bool coverageOnlyGlyph() const { return !type3Glyphs_.empty() && type3Glyphs_.back().coverageOnly; }
 
   //----- images, masks, soft masks and transparency groups (their bodies live in raster_images.cpp)
   // The matrix that maps an image's unit square, first row at the top, onto the device.
   static RasterMatrix imageMatrix(const GfxState& state);
   // An image mask or glyph content is drawing into a Type 3 glyph's own bitmap.
-  bool insideType3Glyph() const { return !type3Glyphs_.empty() && type3Glyphs_.back().tag != nullptr; }
+  bool insideType3Glyph() const {
+    return std::any_of(type3Glyphs_.begin(), type3Glyphs_.end(),
+                       [](const RasterType3Glyph& g) { return g.tag != nullptr; });
+  }
 
   // Draws an image through a soft mask of its visible part, made from the mask image at device resolution.
   void drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
@@ -219,7 +229,7 @@ class RasterOutputDev : public OutputDev {
   RasterScreenParams screenParams_;
 
   // Page state.
-  XRef* xref_ = nullptr;
+  XRef* xref_ = nullptr;  // the document's cross-reference table
   std::unique_ptr<RasterBitmap> bitmap_;
   std::unique_ptr<Rasterizer> rasterizer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "engine/core/object/ref.h"
+#include "engine/render/fontengine/glyph/raster_glyph_bitmap.h"
 
-// One rendered Type 3 glyph: its coverage bitmap and where that lies relative to the glyph origin.
+// One rendered Type 3 glyph: its coverage bitmap, placed relative to the glyph origin as the font engine's glyphs
+// are (the top-left pixel at origin - (glyph.x, glyph.y)).
 struct Type3GlyphTag {
   static constexpr std::uint16_t kValid = 0x8000;
   static constexpr std::uint16_t kAgeMask = 0x7fff;
 
   std::uint16_t code = 0;
   std::uint16_t mru = 0;  // kValid, and the age within the set
-  int x = 0, y = 0;       // the bitmap's top-left pixel, relative to the glyph origin
-  int w = 0, h = 0;
-  bool aa = true;                  // 8-bit coverage, else 1 bit per pixel
-  std::vector<std::uint8_t> data;  // rows top to bottom
+  RasterGlyphBitmap glyph;
 
   bool isValid() const { return mru & kValid; }
   int age() const { return mru & kAgeMask; }

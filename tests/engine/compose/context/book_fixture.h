@@ -22,10 +22,11 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A catalog (object 1) with one page and small objects 4 to 8 under /Items; extraCatalog goes into the catalog, and
-// object 9, when given, follows.
-inline std::string bookSource(const std::string& extraCatalog = {}, const std::string& object9 = {}) {
-  PdfBuilder pdf;
+// A catalog (object 1) with one page and small objects 4 to 8 under /Items; extraCatalog goes into the catalog,
+// object 9, when given, follows, and junk goes before the header.
+inline std::string bookSource(const std::string& extraCatalog = {}, const std::string& object9 = {},
+                              const std::string& junk = {}) {
+  PdfBuilder pdf("1.4", junk);
   const int catalog = pdf.reserve();
   const int pages = pdf.reserve();
   const int page = pdf.object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +72,7 @@ TEST(KilledSaveTest, TheFileAtThePathStaysWholeWhereverTheSaveIsCut) {
     // Kills spread over the length of a save; the last save runs to its end, past what the others left behind.
     const bool last = round == kRounds - 1;
     if (!last) {
-      std::this_thread::sleep_for(duration * round / (kRounds - 2));
+      std::this_thread::sleep_for(duration * round / (3 * (kRounds - 2)));
       ::kill(child, SIGKILL);
     }
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -87,6 +88,37 @@ TEST(KilledSaveTest, TheFileAtThePathStaysWholeWhereverTheSaveIsCut) {
     before = after;
   }
   EXPECT_TRUE(before.back());
+}
+
+// Every file that a save writes stops taking bytes at limit: the save must fail and leave the file as it was.
+TEST(KilledSaveTest, AWriteFailureAnywhereFailsTheSaveAndKeepsTheFile) {
+  ScratchFolder scratch;
+  const GString folder(scratch.path());
+  const std::string path = scratch.path() + "/book.pdf";
+  writeBytes(path, bookSource());
+  auto runRound = [&](int round, rlim_t limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      saveRound(path, folder, round);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(runRound(0, RLIM_INFINITY), 0);
+  const auto saved = static_cast<rlim_t>(std::filesystem::file_size(path));
+  const std::string before = fileBytes(path);
+  // The next save writes the file again and more: every limit below that cuts one of its writes.
+  const rlim_t step = saved / 9;
+  for (rlim_t limit = 0; limit < saved; limit += step) {
+    EXPECT_EQ(runRound(1, limit), 1) << limit;
+    ASSERT_TRUE(fileBytes(path) == before) << limit;
+  }
+  std::vector<bool> held;
+  EXPECT_EQ(marksIn(path, 2, held), 1);
 }
 
 }  // namespace

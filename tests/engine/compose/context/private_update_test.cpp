@@ -134,6 +134,28 @@ TEST_F(PrivateUpdateTest, TheChainGrowsAcrossOpeningsAndRestartsAfterAnotherProg
   }
 }
 
+TEST_F(PrivateUpdateTest, ASaveWithoutChangesLeavesTheFileAndBytesBeforeTheHeaderKeepTheChain) {
+  const std::string source = bookSource({}, {}, std::string(64, '#') + "\n");
+  writeBytes(path, source);
+  {
+    OpenBook book(path, folder);
+    ASSERT_EQ(book.edit().writeUpdateInfo(nullptr, true), 1);
+    EXPECT_EQ(fileBytes(path), source);
+  }
+  for (int session = 1; session <= 2; ++session) {
+    OpenBook book(path, folder);
+    book.set(4, "Session" + std::to_string(session), Object::integer(session));
+    ASSERT_EQ(book.edit().writeUpdateInfo(nullptr, true), 1);
+  }
+  PDFDoc doc{GString(path)};
+  ASSERT_TRUE(doc.isOk());
+  EXPECT_FALSE(doc.getXRef()->wasReconstructed());
+  EXPECT_EQ(doc.getXRef()->fetch(4, 0).dictLookup("Session1").getInt(), 1);
+  const Record record = recordOf(doc);
+  ASSERT_EQ(record.elements.size(), 9u);
+  EXPECT_EQ(intAt(record, 7), 2);
+}
+
 TEST_F(PrivateUpdateTest, AFullCopyKeepsOnlyOtherPieceInfoData) {
   writeBytes(path, bookSource("/PieceInfo 9 0 R",
                               "<< /Other << /Private << /Kept true >> >> "

@@ -9,6 +9,7 @@
 
 #include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
+#include "engine/graphics/function/function.h"
 #include "engine/render/imagecache/raster_image_cache.h"
 #include "raster_page_fixture.h"
 #include "support/builder_table.h"
@@ -199,14 +200,15 @@ int quadrantUnder(const Matrix& m, int px, int py) {
 }
 
 // The mismatching pixels of one drawing, described; empty when every clear pixel is right.
-std::string check(const RasterPage& page, const ImageKind& kind, const Matrix& m) {
+std::string check(const RasterPage& page, const ImageKind& kind, const Matrix& m, int opacity = 255) {
   int bad = 0;
   std::string first;
   for (int py = 0; py < kPage; ++py)
     for (int px = 0; px < kPage; ++px) {
       const int q = quadrantUnder(m, px, py);
       if (q == -2) continue;
-      const RasterColor want = kind.expected[static_cast<std::size_t>(q)];
+      RasterColor want = kind.expected[static_cast<std::size_t>(q)];
+      for (auto& v : want) v = static_cast<std::uint8_t>(div255((255 - opacity) * 255 + opacity * v));
       if (!near(page.pixel(px, py), want, 2)) {
         if (bad++ == 0)
           first = " at (" + std::to_string(px) + ", " + std::to_string(py) + ") " + colorText(page.pixel(px, py)) +
@@ -243,6 +245,172 @@ TEST(RasterImages, EveryKindLandsUprightFlippedTurnedAndSheared) {
       cache->decRefCnt();
     }
   }
+}
+
+// A second rendering decodes nothing: it draws from the cache even when the document's objects now hold other
+// pictures. Opaque and translucent drawings store different layouts of one image, and neither is mistaken for the
+// other.
+TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
+  const Matrix place = kPlacements[3].m;
+  for (const ImageKind& kind : kinds()) {
+    ImageDocument first, other(true);
+    int image = 0, mask = 0, image2 = 0, mask2 = 0;
+    kind.write(first, 32, image, mask);
+    kind.write(other, 32, image2, mask2);
+    ASSERT_EQ(image, image2);
+    XRef* firstRef = first.open();
+    XRef* otherRef = other.open();
+    ASSERT_TRUE(firstRef && otherRef);
+    auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+    struct Pass {
+      XRef* xref;
+      double opacity;
+    };
+    const Pass passes[] = {{firstRef, 1}, {firstRef, 0.5}, {otherRef, 1}, {otherRef, 0.5}};
+    int n = 0;
+    for (const Pass& pass : passes) {
+      RasterPage page(kPage, kPage, pass.xref);
+      cache->incRefCnt();
+      page.dev.setImageCache(cache);
+      page.setFillOpacity(pass.opacity);
+      page.concat(place);
+      kind.draw(page, 32, image, mask);
+      EXPECT_EQ(check(page, kind, place, pass.opacity == 1 ? 255 : 128), "") << kind.name << " pass " << n;
+      ++n;
+    }
+    cache->decRefCnt();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+GfxImageColorMap& grayMap(int bits, const char* decode = nullptr) {
+  static std::vector<std::unique_ptr<GfxImageColorMap>> maps;
+  maps.push_back(colorMap(bits, "/DeviceGray", decode));
+  return *maps.back();
+}
+
+// A small image's soft mask of 2-bit samples takes its alpha through the mask's colour map: 0, 1/3, 2/3 and 1.
+TEST(RasterImages, SmallSoftMaskOfFewBitsGoesThroughItsColourMap) {
+  ImageDocument doc;
+  const int image =
+      doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 2 /Height 2", std::string(4, '\0'));
+  const int mask = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 2 /Width 2 /Height 2",
+                             std::string("\x10\xb0", 2));  // 0 1 / 2 3
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  for (const bool inverted : {false, true}) {
+    RasterPage page(kPage, kPage, xref);
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 2, 2, grayMap(8), Object::ref(mask, 0), 2, 2,
+                                 grayMap(2, inverted ? "[1 0]" : nullptr), {});
+    const int want[4] = {255, 170, 85, 0};  // black over white at alpha 0, 85, 170, 255
+    const int px[4][2] = {{30, 30}, {50, 30}, {30, 50}, {50, 50}};
+    for (int q = 0; q < 4; ++q)
+      EXPECT_NEAR(page.pixel(px[q][0], px[q][1])[0], want[inverted ? 3 - q : q], 1) << q << " " << inverted;
+  }
+}
+
+// An image blended with its Matte colour comes out once un-blended: black at alpha 1/2 over a white matte was
+// stored as 128, and over the white page shows as 127 rather than as a lighter 191.
+TEST(RasterImages, MatteIsTakenOutOfSoftMaskedImages) {
+  ImageDocument doc;
+  const int image = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 32 /Height 32",
+                              std::string(32 * 32, '\x80'));
+  const int mask = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 32 /Height 32",
+                             std::string(32 * 32, '\x80'));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  RasterPage page(kPage, kPage, xref);
+  page.concat({40, 0, 0, 40, 20, 20});
+  const double matte[1] = {255};  // the image record's 255 × v
+  page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 32, 32, grayMap(8), Object::ref(mask, 0), 32, 32,
+                               grayMap(8), matte);
+  EXPECT_NEAR(page.pixel(40, 40)[0], 127, 2);
+  EXPECT_EQ(page.pixel(5, 5)[0], 255);
+}
+
+// Rows stored with transfer functions baked in serve only renderings with the same functions.
+TEST(RasterImages, BakedTransferFunctionsArePartOfTheCachedPicture) {
+  ImageDocument doc;
+  std::string red;
+  for (int i = 0; i < 32 * 32; ++i) red += std::string("\xff\x00\x00", 3);
+  const int image = doc.image("/Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width 32 /Height 32", red);
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  std::shared_ptr<Function> invert =
+      Function::parse(parseValue("<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"), nullptr, nullptr);
+  for (const bool inverted : {true, false, true}) {
+    RasterPage page(kPage, kPage, xref);
+    cache->incRefCnt();
+    page.dev.setImageCache(cache);
+    if (inverted) {
+      page.state.setTransfer({invert, nullptr, nullptr, nullptr});
+      page.dev.updateTransfer(&page.state);
+    }
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawImage(&page.state, Object::ref(image, 0), 32, 32, *colorMap(8, "/DeviceRGB"), {}, false);
+    EXPECT_EQ(colorText(page.pixel(40, 40)), colorText(inverted ? RasterColor{0, 255, 255} : kRed)) << inverted;
+  }
+  cache->decRefCnt();
+}
+
+}  // namespace
+
+namespace {
+
+// An inline image's unread rows are read past, so the content goes on right behind its data, whether the image is
+// partly visible or drawn as a mask.
+TEST(RasterImages, InlineImagesLeaveTheContentBehindTheirData) {
+  for (const bool mask : {false, true}) {
+    const std::string data = mask ? std::string(8, '\x55') + "XYZ" : std::string(16, '\x40') + "XYZ";
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    Object image =
+        Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), Object::dict()));
+    RasterPage page(kPage, kPage);
+    page.concat({40, 0, 0, 80, 20, -60});  // only the top two of eight rows land on the page
+    if (mask) {
+      page.dev.drawImageMask(&page.state, image, 8, 8, false, true);
+    } else {
+      page.dev.drawImage(&page.state, image, 2, 8, grayMap(8), {}, true);
+    }
+    EXPECT_EQ(image.getStream()->getChar(), 'X') << mask;
+  }
+}
+
+// Images under 32 pixels in either direction bypass the cache; an antialiased clip keeps an entry of its own.
+TEST(RasterImages, CacheHoldsOnlyLargeImagesOncePerClipKind) {
+  ImageDocument doc;
+  const int narrow = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 31 /Height 100",
+                               std::string(31 * 100, '\x40'));
+  const int wide = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 40 /Height 40",
+                             std::string(40 * 40, '\x40'));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  for (const bool clipped : {false, true, false}) {
+    RasterPage page(kPage, kPage, xref);
+    cache->incRefCnt();
+    page.dev.setImageCache(cache);
+    if (clipped) {
+      page.state.moveTo(10, 10);
+      page.state.lineTo(70, 12);
+      page.state.lineTo(40, 70);
+      page.state.closePath();
+      page.dev.clip(&page.state);
+      page.state.resetPath();
+    }
+    page.concat({40, 0, 0, 40, 20, 20});
+    page.dev.drawImage(&page.state, Object::ref(narrow, 0), 31, 100, grayMap(8), {}, false);
+    page.dev.drawImage(&page.state, Object::ref(wide, 0), 40, 40, grayMap(8), {}, false);
+    EXPECT_EQ(page.pixel(40, 40)[0], 0x40);
+  }
+  // The wide image opaque without a clip (packed samples), and with an antialiased clip (scaled rows).
+  EXPECT_EQ(cache->getNumEntries(), 2);
+  cache->decRefCnt();
 }
 
 }  // namespace

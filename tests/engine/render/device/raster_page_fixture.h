@@ -17,7 +17,14 @@
 // references with object numbers, as the interpreter hands them over.
 class ImageDocument {
  public:
-  int image(const std::string& dictEntries, const std::string& data) { return pdf_.stream(dictEntries, data); }
+  // With invertData, every byte of the streams written is inverted: the same objects with other pictures.
+  explicit ImageDocument(bool invertData = false) : invert_(invertData) {}
+
+  int image(const std::string& dictEntries, std::string data) {
+    if (invert_)
+      for (char& c : data) c = static_cast<char>(~c);
+    return pdf_.stream(dictEntries, data);
+  }
 
   // Ends the file and opens it; later images need a new document.
   XRef* open() {
@@ -30,6 +37,7 @@ class ImageDocument {
   }
 
  private:
+  bool invert_;
   PdfBuilder pdf_;
   std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   std::unique_ptr<PDFDoc> doc_;
@@ -46,9 +54,15 @@ struct RasterPage {
     dev.updateAll(&state);
   }
 
+  // The pixel as the page shows it once it ends: composited over the white paper through the alpha plane.
   RasterColor pixel(int x, int y) const {
     RasterColor c = {1, 2, 3};
-    dev.getBitmap()->getPixel(x, y, c);
+    const RasterBitmap& bm = *dev.getBitmap();
+    bm.getPixel(x, y, c);
+    if (bm.alpha) {
+      const int a = bm.alphaRow(y)[x];
+      for (auto& v : c) v = static_cast<std::uint8_t>(div255((255 - a) * 255 + v * a));
+    }
     return c;
   }
   int alpha(int x, int y) const { return dev.getBitmap()->alphaRow(y)[x]; }

@@ -285,9 +285,9 @@ std::optional<GfxFontLoc> GfxFont::locateByName(const GString& name) const {
   return loc;
 }
 
-std::optional<GfxFontLoc> GfxFont::locateFont(RefResolver* xref) const {
+std::optional<GfxFontLoc> GfxFont::locateFont(RefResolver* xref, bool ignoreEmbedded) const {
   if (type_ == GfxFontType::Type3) return std::nullopt;
-  if (embFontID_.num >= 0) {
+  if (embFontID_.num >= 0 && !ignoreEmbedded) {
     const Object program = Object::ref(embFontID_).fetch(xref);
     if (program.isStream()) {
       GfxFontLoc loc;

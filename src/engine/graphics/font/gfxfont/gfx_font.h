@@ -94,8 +94,8 @@ class GfxFont {
   std::shared_ptr<const CharCodeToUnicode> getToUnicode() const { return toUnicode_; }
 
   // Where to load the program from: the embedded stream, a file found by name, or a substitute. Null for Type 3
-  // fonts and when nothing suits.
-  std::optional<GfxFontLoc> locateFont(RefResolver* xref) const;
+  // fonts and when nothing suits. ignoreEmbedded looks past an embedded program that turned out empty.
+  std::optional<GfxFontLoc> locateFont(RefResolver* xref, bool ignoreEmbedded = false) const;
   // The whole embedded program; nothing when it is missing or not a stream.
   std::optional<std::vector<std::uint8_t>> readEmbFontFile(RefResolver* xref) const;
 
