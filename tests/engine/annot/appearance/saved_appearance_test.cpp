@@ -35,6 +35,7 @@ const std::vector<std::string>& annotations() {
       "/Subtype /Stamp /Rect [40 330 160 390] /BS << /W 2 >> /MK << /BG [0.9 0.9 1] /BC [0 0 1] /CA (APPROVED) "
       "/TP 0 >> /DA (/Helv 0 Tf 0 0 0.6 rg)",
       "/Subtype /Link /Rect [220 330 340 390] /C [0 0 1] /BS << /W 1 /S /U >>",
+      "/Subtype /Stamp /Rect [400 330 520 390] /VELTO_IMAGE 4 0 R",
   };
   return list;
 }
@@ -63,6 +64,9 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     const int catalog = pdf.reserve();
     const int pages = pdf.reserve();
     const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    // Object 4: an image of two pixels, red and blue.
+    pdf.stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+               std::string("\xff\0\0\0\0\xff", 6));
     const int contents = pdf.stream("", "BT /F 12 Tf 45 744 Td (Legible under the highlight) Tj ET");
     std::string list;
     for (const std::string& a : annots) {
@@ -83,7 +87,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     OpenBook book(path, folder);
     ASSERT_TRUE(book.ok());
     for (std::size_t i = 0; i < annots.size(); ++i) {
-      const int num = 5 + static_cast<int>(i);
+      const int num = 6 + static_cast<int>(i);
       XEditObj* object = book.writer().getObject(num, -1);
       ASSERT_NE(object, nullptr);
       Object dict = Object::dict(book.xref());
@@ -92,6 +96,8 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
       request.editContext = &book.edit();
       request.recomputeRect = true;
       request.pageBox = {0, 0, 612, 792};
+      // The redaction shows its overlay, the face it takes once applied.
+      if (annots[i].find("/OverlayText") != std::string::npos) request.appearanceName = "RO";
       const auto result = generateAnnotAppearance(*dict.getDict(), request);
       ASSERT_TRUE(result) << annots[i];
       Object ap = Object::dict(book.xref());
@@ -105,7 +111,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
   PDFDoc doc{GString(path)};
   ASSERT_TRUE(doc.isOk());
   for (std::size_t i = 0; i < annots.size(); ++i) {
-    const Object annot = doc.getXRef()->fetch(5 + static_cast<int>(i), 0);
+    const Object annot = doc.getXRef()->fetch(6 + static_cast<int>(i), 0);
     const Object form = annot.dictLookup("AP").dictLookup("N");
     ASSERT_TRUE(form.isStream()) << annots[i];
     EXPECT_TRUE(form.streamGetDict()->lookup("Subtype").isName("Form"));
@@ -114,7 +120,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     EXPECT_GT(form.getStream()->getBlock(block), 0) << annots[i];
   }
   // The highlight's translucency lives in a wrapper that draws the content as a group.
-  const Object highlight = doc.getXRef()->fetch(5, 0).dictLookup("AP").dictLookup("N");
+  const Object highlight = doc.getXRef()->fetch(6, 0).dictLookup("AP").dictLookup("N");
   const Object inner = highlight.streamGetDict()->lookup("Resources").dictLookup("XObject").dictLookup("MWFOForm");
   ASSERT_TRUE(inner.isStream());
   EXPECT_TRUE(inner.streamGetDict()->lookup("Group").dictLookup("S").isName("Transparency"));
