@@ -75,7 +75,8 @@ void drawMKIcon(AppearanceJob& job, std::string_view subtype, const Object& icon
   double angle = 0;
   if (subtype == "Stamp") {
     const Object rotate = job.lookup("Rotate");
-    angle = reduceRotation((rotate.isInt() ? rotate.getInt() : 0) + static_cast<long long>(job.request.pageRotation));
+    angle = static_cast<double>(
+        ((rotate.isInt() ? rotate.getInt() : 0) + static_cast<long long>(job.request.pageRotation)) % 360);
   }
   const double rad = angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
   if (angle != 0) {
