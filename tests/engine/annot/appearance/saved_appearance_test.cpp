@@ -36,6 +36,7 @@ const std::vector<std::string>& annotations() {
       "/TP 0 >> /DA (/Helv 0 Tf 0 0 0.6 rg)",
       "/Subtype /Link /Rect [220 330 340 390] /C [0 0 1] /BS << /W 1 /S /U >>",
       "/Subtype /Stamp /Rect [400 330 520 390] /VELTO_IMAGE 4 0 R",
+      "/Subtype /Screen /Rect [540 330 580 390] /Border [0 0 0] /MK << /I 5 0 R /BC [0 0 0] >>",
   };
   return list;
 }
@@ -67,6 +68,8 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     // Object 4: an image of two pixels, red and blue.
     pdf.stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
                std::string("\xff\0\0\0\0\xff", 6));
+    // Object 5: a button face, blue with a red square.
+    pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 10 20]", "0 0 1 rg 0 0 10 20 re f 1 0 0 rg 2 2 6 6 re f");
     const int contents = pdf.stream("", "BT /F 12 Tf 45 744 Td (Legible under the highlight) Tj ET");
     std::string list;
     for (const std::string& a : annots) {
@@ -87,7 +90,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     OpenBook book(path, folder);
     ASSERT_TRUE(book.ok());
     for (std::size_t i = 0; i < annots.size(); ++i) {
-      const int num = 6 + static_cast<int>(i);
+      const int num = 7 + static_cast<int>(i);
       XEditObj* object = book.writer().getObject(num, -1);
       ASSERT_NE(object, nullptr);
       Object dict = Object::dict(book.xref());
@@ -111,7 +114,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
   PDFDoc doc{GString(path)};
   ASSERT_TRUE(doc.isOk());
   for (std::size_t i = 0; i < annots.size(); ++i) {
-    const Object annot = doc.getXRef()->fetch(6 + static_cast<int>(i), 0);
+    const Object annot = doc.getXRef()->fetch(7 + static_cast<int>(i), 0);
     const Object form = annot.dictLookup("AP").dictLookup("N");
     ASSERT_TRUE(form.isStream()) << annots[i];
     EXPECT_TRUE(form.streamGetDict()->lookup("Subtype").isName("Form"));
@@ -120,10 +123,20 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     EXPECT_GT(form.getStream()->getBlock(block), 0) << annots[i];
   }
   // The highlight's translucency lives in a wrapper that draws the content as a group.
-  const Object highlight = doc.getXRef()->fetch(6, 0).dictLookup("AP").dictLookup("N");
+  const Object highlight = doc.getXRef()->fetch(7, 0).dictLookup("AP").dictLookup("N");
   const Object inner = highlight.streamGetDict()->lookup("Resources").dictLookup("XObject").dictLookup("MWFOForm");
   ASSERT_TRUE(inner.isStream());
   EXPECT_TRUE(inner.streamGetDict()->lookup("Group").dictLookup("S").isName("Transparency"));
+
+  // The screen's face is scaled to fill its height and centred across.
+  const Object screen = doc.getXRef()->fetch(7 + 18, 0);
+  ASSERT_TRUE(screen.dictLookup("Subtype").isName("Screen"));
+  const Object face = screen.dictLookup("AP").dictLookup("N");
+  std::string text;
+  face.getStream()->reset();
+  std::uint8_t block[1024];
+  for (int n; (n = face.getStream()->getBlock(block)) > 0;) text.append(reinterpret_cast<const char*>(block), n);
+  EXPECT_NE(text.find("q 3.0000 0 0 3.0000 5.0000 0.0000 cm /FRM Do Q"), std::string::npos) << text;
 }
 
 }  // namespace
