@@ -22,8 +22,11 @@
 // the font writer, then save and read back.
 class WrittenText : public ::testing::Test {
  protected:
+  // Configuration lines added to the start-up settings.
+  virtual std::string extraSettings() { return {}; }
+
   void SetUp() override {
-    settings_ = fonttest::startupSettings();
+    settings_ = fonttest::startupSettings(extraSettings());
     path_ = settings_->dir().write("book.pdf", bookSource());
     book_ = std::make_unique<OpenBook>(path_, GString(settings_->dir().path()));
     ASSERT_TRUE(book_->ok());
