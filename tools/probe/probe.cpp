@@ -11,6 +11,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/security/book_services.h"
 #include "probe_options.h"
+#include "probe_render.h"
 #include "probe_save.h"
 #include "probe_text.h"
 
@@ -72,6 +73,12 @@ int runSaveVerb(const ProbeCommand& command) {
   return runSave(command, doc.release());
 }
 
+int runRenderVerb(const ProbeCommand& command) {
+  std::recursive_mutex docLock;
+  const std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
+  return runRender(command, *doc);
+}
+
 int runTextVerb(const ProbeCommand& command) {
   std::recursive_mutex docLock;
   const std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
@@ -101,5 +108,6 @@ int main(int argc, char** argv) {
   if (command->verb == "info") return runInfo(*command);
   if (command->verb == "save") return runSaveVerb(*command);
   if (command->verb == "text") return runTextVerb(*command);
+  if (command->verb == "render") return runRenderVerb(*command);
   fail("unknown verb: " + command->verb);
 }

@@ -16,50 +16,11 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "probe_startup.h"
 
 namespace {
 
 constexpr double kTextDPI = 72;
-
-// The engine's resource folder of the build the probe belongs to.
-std::string resourceDir() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (exe.parent_path().parent_path() / "resources").string();
-}
-
-// The configuration text that start-up builds: where CMaps and Unicode tables are found.
-std::string startupText(const std::string& resources) {
-  std::string text = "toUnicodeDir\t\"" + resources + "/CMap\"\n";
-  for (const char* collection : {"Adobe-Korea1", "Adobe-Japan1", "Dalmori-HWP2002", "Adobe-CNS1", "Adobe-GB1"}) {
-    text += std::string("cMapDir\t") + collection + "\t\"" + resources + "/CMap\"\n";
-  }
-  return text + "minLineWidth\t0.5\n";
-}
-
-bool parseInt(std::string_view text, int& value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// The pages asked for, cut to the document; false for a malformed range.
-bool pageRange(const ProbeCommand& command, int numPages, int& first, int& last) {
-  first = 1;
-  last = numPages;
-  const std::string* pages = command.option("pages");
-  if (!pages) return true;
-  const std::size_t dash = pages->find('-');
-  if (dash == std::string::npos) {
-    if (!parseInt(*pages, first)) return false;
-    last = first;
-  } else if (!parseInt(std::string_view(*pages).substr(0, dash), first) ||
-             !parseInt(std::string_view(*pages).substr(dash + 1), last)) {
-    return false;
-  }
-  if (first < 1 || last < first) return false;
-  if (last > numPages) last = numPages;
-  return true;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -113,14 +74,8 @@ std::string pageText(const TextPage& page) {
 
 int runText(const ProbeCommand& command, PDFDoc& doc) {
   int first = 1, last = 0;
-  if (!pageRange(command, doc.getNumPages(), first, last)) {
-    std::fprintf(stderr, "bad page range\n");
-    return 1;
-  }
-  const std::string resources = resourceDir();
-  GlobalParams params((resources + "/none").c_str());
-  params.parseText(startupText(resources), GString("startup"));
-  globalParams = &params;
+  if (!probePageRange(command, doc.getNumPages(), first, last)) return probeFailure("bad page range");
+  const ProbeSettings settings;
   for (int num = first; num <= last; ++num) {
     Page* page = doc.getCatalog()->getPage(num);
     std::string text;
@@ -134,6 +89,5 @@ int runText(const ProbeCommand& command, PDFDoc& doc) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
-  globalParams = nullptr;
   return 0;
 }

@@ -286,3 +286,35 @@ TEST(RasterOutputDev, BlendModeReachesThePage) {
   EXPECT_EQ(page.pixel(25, 25), (RasterColor{128, 0, 0}));
   EXPECT_EQ(page.pixel(75, 75), (RasterColor{255, 0, 0}));
 }
+
+TEST(RasterOutputDev, PagesEndOnThePaperColourInEveryPixelOrder) {
+  for (RasterColorMode mode : {rasterModeRGB8, rasterModeBGR8}) {
+    SCOPED_TRACE(mode);
+    GfxState state(72, 72, DRect{0, 0, 30, 4}, 0, true, nullptr);
+    RasterOutputDev dev(mode, {200, 40, 10}, true, true);
+    dev.startDoc(nullptr);
+    dev.startPage(1, &state);
+    dev.updateAll(&state);
+    // A half-opaque black bar over part of the page; its edge pixels are partly covered.
+    state.setFillOpacity(0.5);
+    dev.updateFillOpacity(&state);
+    state.moveTo(3.5, 0);
+    state.lineTo(20, 0);
+    state.lineTo(20, 4);
+    state.lineTo(3.5, 4);
+    state.closePath();
+    dev.fill(&state);
+    dev.endPage();
+    const std::unique_ptr<RasterBitmap> bitmap = dev.takeBitmap();
+    RasterColor c;
+    bitmap->getPixel(25, 1, c);
+    EXPECT_EQ(c, (RasterColor{200, 40, 10}));
+    bitmap->getPixel(10, 1, c);
+    EXPECT_EQ(c, (RasterColor{100, 20, 5}));
+    bitmap->getPixel(3, 1, c);  // partly covered: the paper darkened, its hue kept
+    EXPECT_GT(c[0], 100);
+    EXPECT_LT(c[0], 200);
+    EXPECT_NEAR(c[1] / 40.0, c[0] / 200.0, 0.03);
+    for (int x = 0; x < 30; ++x) EXPECT_EQ(bitmap->alphaRow(1)[x], 255);
+  }
+}

@@ -6,6 +6,7 @@
 #include "engine/core/document/page/page_attrs.h"
 #include "engine/core/object/object.h"
 
+class Links;
 class PDFDoc;
 class XRef;
 class OutputDev;
@@ -62,6 +63,9 @@ class Page {
   void setContents(const Object& value) { contents_ = value; }
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
+
+  // The page's links, read now from its "Annots"; they do not follow later changes. Defined with the links.
+  std::unique_ptr<Links> getLinks() const;
 
  private:
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.

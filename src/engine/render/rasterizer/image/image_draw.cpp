@@ -460,15 +460,55 @@ RasterError rasterComposite(Rasterizer& r, const RasterBitmap& src, int xDest, i
   return rasterOk;
 }
 
+namespace {
+
+// Composites one row of 3-byte pixels over color. Runs of opaque or untouched pixels, the bulk of a page, go
+// eight at a time.
+void compositeRowOverColor(std::uint8_t* p, const std::uint8_t* al, int width, const RasterColor& color) {
+  constexpr std::uint64_t kOpaque = ~std::uint64_t{0};
+  std::uint8_t eightColors[24];
+  for (int i = 0; i < 8; ++i) std::memcpy(eightColors + 3 * i, color.data(), 3);
+  int x = 0;
+  while (x < width) {
+    if (x + 8 <= width) {
+      std::uint64_t eight;
+      std::memcpy(&eight, al + x, sizeof eight);
+      if (eight == kOpaque) {
+        x += 8;
+        continue;
+      }
+      if (eight == 0) {
+        std::memcpy(p + 3 * x, eightColors, sizeof eightColors);
+        x += 8;
+        continue;
+      }
+    }
+    const int a = al[x];
+    std::uint8_t* v = p + 3 * x;
+    if (a == 0) {
+      v[0] = color[0];
+      v[1] = color[1];
+      v[2] = color[2];
+    } else if (a != 255) {
+      for (int k = 0; k < 3; ++k) {
+        v[k] = static_cast<std::uint8_t>(div255((255 - a) * color[static_cast<std::size_t>(k)] + v[k] * a));
+      }
+    }
+    ++x;
+  }
+}
+
+}  // namespace
+
 void rasterCompositeBackground(RasterBitmap& bm, const RasterColor& color) {
   if (!bm.alpha) return;
   for (int y = 0; y < bm.height; ++y) {
     std::uint8_t* p = bm.row(y);
     std::uint8_t* al = bm.alphaRow(y);
-    for (int x = 0; x < bm.width; ++x) {
-      const int a = al[x];
-      switch (bm.mode) {
-        case rasterModeMono1: {
+    switch (bm.mode) {
+      case rasterModeMono1:
+        for (int x = 0; x < bm.width; ++x) {
+          const int a = al[x];
           const int mask = 0x80 >> (x & 7);
           const int pv = (p[x >> 3] & mask) ? 255 : 0;
           if (div255(pv * a + color[0] * (255 - a)) >= 128) {
@@ -476,26 +516,24 @@ void rasterCompositeBackground(RasterBitmap& bm, const RasterColor& color) {
           } else {
             p[x >> 3] = static_cast<std::uint8_t>(p[x >> 3] & ~mask);
           }
-          break;
         }
-        case rasterModeMono8:
+        break;
+      case rasterModeMono8:
+        for (int x = 0; x < bm.width; ++x) {
+          const int a = al[x];
           if (a == 0) {
             p[x] = color[0];
           } else if (a != 255) {
             p[x] = static_cast<std::uint8_t>(div255((255 - a) * color[0] + p[x] * a));
           }
-          break;
-        case rasterModeRGB8:
-        case rasterModeBGR8:
-          for (int k = 0; k < 3; ++k) {
-            std::uint8_t& v = p[3 * x + k];
-            if (a == 0) {
-              v = color[static_cast<std::size_t>(k)];
-            } else if (a != 255) {
-              v = static_cast<std::uint8_t>(div255((255 - a) * color[static_cast<std::size_t>(k)] + v * a));
-            }
-          }
-          break;
+        }
+        break;
+      case rasterModeRGB8:
+      case rasterModeBGR8: {
+        // The bitmap holds BGR8 pixels in memory order; the colour is always R, G, B.
+        const RasterColor ordered = bm.mode == rasterModeBGR8 ? RasterColor{color[2], color[1], color[0]} : color;
+        compositeRowOverColor(p, al, bm.width, ordered);
+        break;
       }
     }
     std::memset(al, 255, static_cast<std::size_t>(bm.width));

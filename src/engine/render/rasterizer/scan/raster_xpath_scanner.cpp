@@ -140,7 +140,9 @@ void RasterXPathScanner::addSegment(RasterCoord x0, RasterCoord y0, RasterCoord 
     const int i = static_cast<int>(x);
     return i - (x < i);
   };
-  inter_.reserve(inter_.size() + static_cast<std::size_t>(rowLast - rowFirst + 1));
+  // Growing by at least doubling: reserving just what each segment needs would copy the list once per segment.
+  const std::size_t need = inter_.size() + static_cast<std::size_t>(rowLast - rowFirst + 1);
+  if (need > inter_.capacity()) inter_.reserve(std::max(need, 2 * inter_.capacity()));
   int colTop = column(x0 + (rowFirst - y0) * dxdy);
   for (int r = rowFirst; r <= rowLast; ++r) {
     const int colBottom = column(x0 + (r + 1 - y0) * dxdy);

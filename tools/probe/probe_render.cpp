@@ -1,0 +1,127 @@
+#include "probe_render.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/render/device/raster_output_dev.h"
+#include "engine/render/imagecache/raster_image_cache.h"
+#include "probe_startup.h"
+
+namespace {
+
+constexpr std::int64_t kMaxBitmapBytes = std::int64_t{256} << 20;
+constexpr int kMaxThreads = 64;
+
+// The bytes of the page's bitmap at dpi, with its alpha plane; -1 when the box is absurd.
+std::int64_t bitmapBytes(const Page& page, double dpi) {
+  const PDFRectangle& crop = page.getCropBox();
+  const double w = std::fabs(crop.x2 - crop.x1) * dpi / 72 + 0.5, h = std::fabs(crop.y2 - crop.y1) * dpi / 72 + 0.5;
+  if (!(w < 1e9) || !(h < 1e9)) return -1;
+  return static_cast<std::int64_t>(std::max(w, 1.0)) * static_cast<std::int64_t>(std::max(h, 1.0)) * 4;
+}
+
+bool writePPM(const RasterBitmap& bitmap, const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", bitmap.getWidth(), bitmap.getHeight());
+  const auto rowBytes = static_cast<std::size_t>(bitmap.getWidth()) * 3;
+  bool ok = true;
+  for (int y = 0; y < bitmap.getHeight() && ok; ++y) ok = std::fwrite(bitmap.row(y), 1, rowBytes, f) == rowBytes;
+  return std::fclose(f) == 0 && ok;
+}
+
+// Everything the workers share: the document, the font engine and image cache that its renderings share, the
+// next page to take and the first failure.
+struct RenderJob {
+  PDFDoc& doc;
+  std::shared_ptr<RasterFontEngine> fontEngine;
+  RasterImageCache* imageCache;
+  double dpi;
+  const std::string* outDir;
+  std::atomic<int> next;
+  int last;
+  std::mutex failureLock;
+  std::string failure;
+
+  void fail(std::string message) {
+    std::lock_guard lock(failureLock);
+    if (failure.empty()) failure = std::move(message);
+  }
+  bool failed() {
+    std::lock_guard lock(failureLock);
+    return !failure.empty();
+  }
+};
+
+void renderPage(RenderJob& job, int num) {
+  Page* page = job.doc.getCatalog()->getPage(num);
+  if (!page) return;
+  const std::int64_t bytes = bitmapBytes(*page, job.dpi);
+  if (bytes < 0 || bytes > kMaxBitmapBytes) {
+    job.fail("page " + std::to_string(num) + ": the bitmap would exceed 256 MiB");
+    return;
+  }
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(job.doc.getXRef(), job.fontEngine);
+  job.imageCache->incRefCnt();
+  dev.setImageCache(job.imageCache);
+  page->display(&dev, 0, false, true, 1, -1, nullptr, job.dpi, job.dpi);
+  const std::unique_ptr<RasterBitmap> bitmap = dev.takeBitmap();
+  if (!job.outDir) return;
+  const std::filesystem::path path = std::filesystem::path(*job.outDir) / (std::to_string(num) + ".ppm");
+  if (!writePPM(*bitmap, path)) job.fail(path.string() + ": cannot be written");
+}
+
+void work(RenderJob& job) {
+  for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) renderPage(job, num);
+}
+
+bool readNumber(const ProbeCommand& command, const char* name, double low, double high, double& value) {
+  const std::string* text = command.option(name);
+  if (!text) return true;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  return ec == std::errc() && end == text->data() + text->size() && value >= low && value <= high;
+}
+
+}  // namespace
+
+int runRender(const ProbeCommand& command, PDFDoc& doc) {
+  int first = 1, last = 0;
+  double dpi = 96, threads = 1;
+  const std::string* device = command.option("device");
+  if (!probePageRange(command, doc.getNumPages(), first, last)) return probeFailure("bad page range");
+  if (!readNumber(command, "dpi", 1, 10000, dpi)) return probeFailure("bad resolution");
+  if (!readNumber(command, "threads", 1, kMaxThreads, threads)) return probeFailure("bad thread count");
+  if (device && *device == "canvas") return probeFailure("the canvas device is not available");
+  if (device && *device != "raster") return probeFailure("unknown device: " + *device);
+  const std::string* outDir = command.option("out");
+  if (outDir) {
+    std::error_code error;
+    std::filesystem::create_directories(*outDir, error);
+  }
+
+  ProbeSettings settings;
+  RasterOutputDev owner(rasterModeRGB8, {255, 255, 255}, true, true);
+  owner.startDoc(doc.getXRef());
+  std::error_code error;
+  auto* cache = new RasterImageCache(GString(std::filesystem::temp_directory_path(error).string()), 0);
+  RenderJob job{doc, owner.getFontEngine(), cache, dpi, outDir, {first}, last, {}, {}};
+  std::vector<std::thread> workers;
+  for (int i = 1; i < static_cast<int>(threads); ++i) workers.emplace_back(work, std::ref(job));
+  work(job);
+  for (std::thread& t : workers) t.join();
+  cache->decRefCnt();
+  if (!job.failure.empty()) return probeFailure(job.failure);
+  return 0;
+}
