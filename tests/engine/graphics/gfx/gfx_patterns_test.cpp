@@ -147,6 +147,18 @@ TEST(GfxPatterns, TilesCoverTheAreaAndAZeroStepIsTheCellSize) {
   EXPECT_EQ(dev.count("fill "), 0);
 }
 
+TEST(GfxPatterns, ACancelStopsTheTilesAfterTheCurrentOne) {
+  GfxDoc doc("/Pattern << /P 10 0 R >>", "/Pattern cs /P scn 0 0 100 100 re f",
+             {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+              "/Resources << >>|0 0 2 2 re f"});
+  CallLogDevice dev;
+  int polls = 0;
+  // Interpretation polls every eleven operators; the first polls come from the tiles.
+  auto gfx = doc.makeGfx(dev, [&] { return ++polls >= 3; });
+  gfx->display(doc.page().getContents());
+  EXPECT_EQ(dev.count("fill "), 3);
+}
+
 TEST(GfxPatterns, UncolouredPatternsTakeTheColourOfTheSideTheyPaint) {
   GfxDoc doc("/ColorSpace << /PCS [/Pattern /DeviceRGB] >> /Pattern << /P 10 0 R >>",
              "/PCS cs 0 1 0 /P scn /PCS CS 1 0 0 /P SCN 0 0 10 10 re S 0 0 10 10 re f",
