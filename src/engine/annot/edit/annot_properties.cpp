@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "engine/annot/annotation/annot.h"
+#include "engine/annot/appearance/annot_appearance.h"
+#include "engine/annot/da/default_appearance.h"
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
@@ -93,6 +95,11 @@ bool isSystemAttachmentIcon(const Dict& dict) {
 }  // namespace
 
 bool Annot::getColor(const Dict& dict, double& r, double& g, double& b) const {
+  if (isType("FreeText")) {
+    // Free text is coloured by its text: the DA fill colour, black without one.
+    if (!defaultAppearance(dict).getFillColor(r, g, b)) r = g = b = 0;
+    return true;
+  }
   if (isType("Screen") || isType("Stamp") || isType("Widget") ||
       (isType("FileAttachment") && isSystemAttachmentIcon(dict))) {
     return readColor(mkEntry(dict, "BC"), r, g, b);
@@ -102,6 +109,12 @@ bool Annot::getColor(const Dict& dict, double& r, double& g, double& b) const {
 }
 
 int Annot::setColor(Dict& dict, double r, double g, double b) {
+  if (isType("FreeText")) {
+    DefaultAppearance da = defaultAppearance(dict);
+    da.setFillColor(r, g, b);
+    writeDefaultAppearance(dict, da);
+    return 1;
+  }
   if (isType("Screen") || isType("Stamp") || isType("Widget") ||
       (isType("FileAttachment") && isSystemAttachmentIcon(dict))) {
     setMKColor(dict, xref_, "BC", r, g, b, true);
