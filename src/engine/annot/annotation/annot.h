@@ -156,7 +156,8 @@ class Annot {
   void readAppearance(const Dict& dict);
   void setSystemFlags(const Dict& dict);
   // The fixed-size rectangle of a NoZoom annotation under the interpreter's current state.
-  void noZoomRect(const Gfx& gfx, bool printing, double& x0, double& y0, double& x1, double& y1) const;
+  static void noZoomRect(const Gfx& gfx, bool printing, const std::array<double, 4>& rect, double& x0, double& y0,
+                         double& x1, double& y1);
 
   // Shared by the editing operations.
   bool isTextMarkup() const;
