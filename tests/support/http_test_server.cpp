@@ -38,13 +38,13 @@ struct SelfSigned {
 // "bytes=a-b" as [a, b]; nothing for anything else.
 std::optional<std::pair<std::size_t, std::size_t>> singleRange(const std::string& header, std::size_t size) {
   if (!header.starts_with("bytes=")) return std::nullopt;
-  const std::string_view spec = std::string_view(header).substr(6);
-  const std::size_t dash = spec.find('-');
-  if (dash == spec.npos) return std::nullopt;
+  const std::string_view wanted = std::string_view(header).substr(6);
+  const std::size_t dash = wanted.find('-');
+  if (dash == wanted.npos) return std::nullopt;
   std::size_t first = 0, last = size - 1;
-  if (std::from_chars(spec.data(), spec.data() + dash, first).ec != std::errc()) return std::nullopt;
-  if (dash + 1 < spec.size() &&
-      std::from_chars(spec.data() + dash + 1, spec.data() + spec.size(), last).ec != std::errc()) {
+  if (std::from_chars(wanted.data(), wanted.data() + dash, first).ec != std::errc()) return std::nullopt;
+  if (dash + 1 < wanted.size() &&
+      std::from_chars(wanted.data() + dash + 1, wanted.data() + wanted.size(), last).ec != std::errc()) {
     return std::nullopt;
   }
   if (first > last || first >= size) return std::nullopt;
@@ -66,6 +66,7 @@ HttpTestServer::HttpTestServer(bool tls) {
     server_ = std::make_unique<httplib::Server>();
   }
   server_->set_keep_alive_max_count(100);
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -168,7 +169,16 @@ void HttpTestServer::serveFileRequest(const httplib::Request& request, httplib::
     response.status = 206;
     response.set_header("Content-Range", "bytes " + std::to_string(first + shift) + "-" + std::to_string(last + shift) +
                                              "/" + std::to_string(size));
-    response.set_content(file.bytes.substr(first, last - first + 1), "application/pdf");
+    if (!file.stallRanges) {
+      response.set_content(file.bytes.substr(first, last - first + 1), "application/pdf");
+      return;
+    }
+    const std::string slice = file.bytes.substr(first, last - first + 1);
+    response.set_content_provider(slice.size(), "application/pdf",
+                                  [this, slice](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                    if (!waitWhileStalled()) return false;
+                                    return sink.write(slice.data() + offset, std::min(length, kPiece));
+                                  });
     return;
   }
   response.status = 200;

@@ -28,6 +28,8 @@ class HttpTestServer {
     // Range answers: 200 with the whole file instead of 206, or 206 with a Content-Range one byte later than asked.
     bool ignoreRanges = false;
     bool wrongContentRange = false;
+    // Range answers wait before their first byte until releaseStalls() or the server stops.
+    bool stallRanges = false;
     std::optional<std::string> setCookie = std::nullopt;
   };
 

@@ -9,6 +9,7 @@
 
 #include "book/net/web_request.h"
 #include "engine/core/base/gstring.h"
+#include "engine/core/xref/sorted_head.h"
 #include "platform/net/http_abort.h"
 
 namespace {
@@ -38,6 +39,7 @@ struct HttpStream::Shared {
   std::int64_t totalLength = 0;
   std::atomic<bool> completionNotify{true};
   std::unique_ptr<CachedBlockStream> writer;
+  std::shared_ptr<velto::platform::HttpAbort> fetchAbort = std::make_shared<velto::platform::HttpAbort>();
 
   std::int64_t fetch(std::int64_t position, std::int64_t length);
 };
@@ -69,12 +71,17 @@ struct HttpStream::ThreadData {
   }
 };
 
+std::int64_t HttpStream::parseHeader(std::span<const std::uint8_t> head) { return sortedHeadXRef(head); }
+std::int64_t HttpStream::findL0(std::span<const std::uint8_t> head) { return sortedHeadFirstPart(head); }
+std::int64_t HttpStream::findLN(std::span<const std::uint8_t> head) { return sortedHeadLength(head); }
+
 void HttpStream::setMemoryBudget(int megabytes) { memoryBudgetMegabytes.store(megabytes); }
 
 HttpStream::HttpStream(std::optional<GString> spillPath, std::string url, std::shared_ptr<WebRequest> sharedRequest,
                        std::int64_t totalLength, bool sortedHead, Object dict, DownloadNotifyTarget* notifyView,
                        int cipherMode)
     : HttpStream(std::make_shared<Shared>(), std::move(spillPath), totalLength, std::move(dict), cipherMode) {
+  root_ = true;
   sortedHead_ = sortedHead;
   shared_->url = std::move(url);
   shared_->request = std::move(sharedRequest);
@@ -104,13 +111,18 @@ HttpStream::HttpStream(const HttpStream& parent, Object dict, std::int64_t start
       prefetchedLength_(parent.prefetchedLength_) {}
 
 HttpStream::~HttpStream() {
-  if (threadData_ && threadData_->thread.joinable()) {
-    threadData_->cancel = true;
-    threadData_->abort->abort();
-    { std::lock_guard lock(threadData_->wakeMutex); }
-    threadData_->wake.notify_all();
-    threadData_->thread.join();
-  }
+  if (root_) abortTransfers();
+  if (threadData_ && threadData_->thread.joinable()) threadData_->thread.join();
+}
+
+void HttpStream::abortTransfers() {
+  shared_->fetchAbort->abort();
+  if (!threadData_) return;
+  threadData_->cancel = true;
+  threadData_->abort->abort();
+  // Taking the lock orders the flag before the wait's check, so the thread cannot miss the wake.
+  { std::lock_guard lock(threadData_->wakeMutex); }
+  threadData_->wake.notify_all();
 }
 
 std::unique_ptr<Stream> HttpStream::copy() const {
@@ -138,8 +150,8 @@ bool HttpStream::downloadFinished() const { return threadData_ && threadData_->s
 
 std::int64_t HttpStream::Shared::fetch(std::int64_t position, std::int64_t length) {
   if (!request) return 0;
-  if (position < 0 || length <= 0 || position + length > totalLength) return -1;
-  WebRequest fetcher;
+  if (position < 0 || length <= 0 || position + length > totalLength || fetchAbort->aborted()) return -1;
+  WebRequest fetcher(fetchAbort);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   std::int64_t got = -1;
   if (fetcher.SetURL(url) > 0) {

@@ -78,6 +78,10 @@ class HttpStream : public CachedBlockStream {
   // The bytes the download has completed while it runs, else the stream's length.
   std::int64_t getAvailableLength() const;
 
+  // Stops the download and every block fetch at once, also those that readers on other threads wait in; later
+  // fetches fail. For closing the document while its readers may be stuck on a silent server. Any thread.
+  void abortTransfers();
+
   // Reads and stores the bytes [position, position + length) by a range request; the count stored, 0 without a
   // shared request, -1 when the request failed (its error then stands in the shared request).
   std::int64_t fetchRange(std::int64_t position, std::int64_t length);
@@ -112,6 +116,7 @@ class HttpStream : public CachedBlockStream {
 
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<ThreadData> threadData_;
+  bool root_ = false;  // built directly, not a copy or sub-stream
   bool sortedHead_ = false;
   bool prefetchEnabled_ = true;
   std::int64_t prefetchedLength_ = 0;

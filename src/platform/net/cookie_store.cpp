@@ -21,7 +21,7 @@ bool setStoreCookie(bool https, std::string_view host, std::string_view name, st
   CURL* easy = curl_easy_init();
   if (!easy) return false;
   curl_easy_setopt(easy, CURLOPT_SHARE, curlShare());
-  // One line of the cookie-file format: host only, every path, secure for https, ending with the session.
+  // One line of the cookie-file format: host only, every path, secure for https, expiring when the program ends.
   std::string line(host);
   line.append("\tFALSE\t/\t").append(https ? "TRUE" : "FALSE").append("\t0\t");
   line.append(name).append("\t").append(value);

@@ -182,7 +182,11 @@ bool HttpExchange::configure() {
   }
   for (const auto& [name, value] : headers_) {
     // "Name;" sends a header with an empty value, "Name:" removes one that the library would add.
-    const std::string line = !value.empty() ? name + ": " + value : name == "Expect" ? name + ":" : name + ";";
+    std::string line = name;
+    if (!value.empty())
+      line.append(": ").append(value);
+    else
+      line.append(name == "Expect" ? ":" : ";");
     h.headers = curl_slist_append(h.headers, line.c_str());
   }
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);

@@ -83,7 +83,7 @@ class HttpExchange {
   // Whether send() or beginSend() ran; an exchange goes out once.
   bool sent() const { return handles_ != nullptr || errorCode_ != 0; }
   // Whether the whole body arrived and the transfer ended cleanly.
-  bool finished() const { return done_ && result_ == 0 && buffer_.empty(); }
+  bool finished() const { return done_ && result_ == 0 && bufferTaken_ >= buffer_.size(); }
 
   const HttpResponseHead& response() const { return response_; }
   // 0 while nothing failed; the transfer library's error number, kErrAborted, or kErrBadRequest.

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 
 #include "book/net/net_test_support.h"
 #include "book/net/web_request.h"
+#include "engine/core/cache/spill_cipher.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -129,9 +134,15 @@ TEST(HttpStream, SortedFileShowsItsFirstPageBeforeTheDownloadEndsThreads) {
   EXPECT_EQ(doc.getNumPages(), 1);
   EXPECT_EQ(pageContent(doc), net_test::kPageContent);
   EXPECT_EQ(server.stalledNow(), 1);  // the download has not got past the first part
-  const std::vector<std::string> ranges = server.rangesAsked("/doc.pdf");
-  EXPECT_EQ(ranges.front(), "bytes=0-1023");
-  EXPECT_NE(std::find(ranges.begin(), ranges.end(), "bytes=98304-99999"), ranges.end());
+  // The table came from the head: nothing but the probe's range was asked.
+  EXPECT_TRUE(doc.getXRef()->isSortedLayout());
+  EXPECT_EQ(server.rangesAsked("/doc.pdf"), std::vector<std::string>{"bytes=0-1023"});
+  // A block past what arrived is fetched alone; the last one is short.
+  stream->setPos(98304);
+  std::vector<std::uint8_t> last(1696);
+  EXPECT_EQ(stream->readBytes(last), 1696);
+  EXPECT_EQ(std::string(last.begin(), last.end()), file.substr(98304));
+  EXPECT_EQ(server.rangesAsked("/doc.pdf").back(), "bytes=98304-99999");
 
   server.releaseStalls();
   EXPECT_EQ(notices.waitFinished(), DownloadNotifyTarget::kDownloadComplete);
@@ -247,6 +258,47 @@ TEST(HttpStream, PrefetchStopsAtAShortRead) {
   EXPECT_EQ(open.stream->getPrefetchedLength(), 32768);
 }
 
+// Blocks beyond the memory budget go to the spill file enciphered, and the file goes with the stream; without a
+// spill path no file is made at all.
+TEST(HttpStream, SpilledBlocksAreEncipheredAndRemovedThreads) {
+  std::string file;
+  while (file.size() < 2 * 1024 * 1024)
+    file += "plain text of the document, line " + std::to_string(file.size()) + "\n";
+  LoopbackServer server;
+  server.serve("/big.pdf", {.bytes = file});
+  const auto folder = std::filesystem::temp_directory_path() / ("velto-spill-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path spill = folder / "doc.tmp";
+  HttpStream::setMemoryBudget(1);
+  {
+    NoticeRecorder notices;
+    HttpStream stream(GString(spill.string()), server.url("/big.pdf"), std::make_shared<WebRequest>(),
+                      static_cast<std::int64_t>(file.size()), false, Object(), &notices,
+                      static_cast<int>(SpillCipherMode::Aes128));
+    stream.createThreadData();
+    stream.startDownload();
+    ASSERT_EQ(notices.waitFinished(), DownloadNotifyTarget::kDownloadComplete);
+    ASSERT_TRUE(std::filesystem::exists(spill));
+    std::ifstream in(spill, std::ios::binary);
+    const std::string spilled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GE(spilled.size(), 1024u * 1024u);
+    EXPECT_EQ(spilled.find("plain text"), std::string::npos);
+    EXPECT_EQ(readAll(stream), file);
+  }
+  EXPECT_FALSE(std::filesystem::exists(spill));
+  {
+    NoticeRecorder notices;
+    HttpStream stream(std::nullopt, server.url("/big.pdf"), std::make_shared<WebRequest>(),
+                      static_cast<std::int64_t>(file.size()), false, Object(), &notices, 0);
+    stream.createThreadData();
+    stream.startDownload();
+    ASSERT_EQ(notices.waitFinished(), DownloadNotifyTarget::kDownloadComplete);
+    EXPECT_EQ(readAll(stream), file);  // what memory could not keep is fetched again
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+  HttpStream::setMemoryBudget(0);
+}
+
 // Closing the stream while its download is stuck returns at once, without waiting for the server, and posts
 // nothing.
 TEST(HttpStream, ClosingDuringAStalledDownloadIsPromptThreads) {
@@ -264,6 +316,29 @@ TEST(HttpStream, ClosingDuringAStalledDownloadIsPromptThreads) {
   EXPECT_EQ(server.stalledNow(), 1);
   for (const NoticeRecorder::Notice& n : notices.notices()) EXPECT_NE(n.notice, DownloadNotice::Finished);
   server.releaseStalls();
+}
+
+// A reader stuck in a block fetch on a silent server is let go at once when the document closes.
+TEST(HttpStream, AbortingReleasesAReaderWaitingForABlockThreads) {
+  const std::string file = net_test::unsortedFile();
+  LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = file, .stallRanges = true});
+  auto shared = std::make_shared<WebRequest>();
+  HttpStream stream(std::nullopt, server.url("/doc.pdf"), shared, static_cast<std::int64_t>(file.size()), false,
+                    Object(), nullptr, 0);
+  std::int64_t got = -2;
+  std::thread reader([&] {
+    std::vector<std::uint8_t> out(100);
+    got = stream.readBytes(out);
+  });
+  ASSERT_TRUE(server.waitForStall());
+  stream.abortTransfers();
+  reader.join();
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(shared->sharedError().first, -5);
+  EXPECT_EQ(server.stalledNow(), 1);
+  EXPECT_EQ(stream.fetchRange(0, 100), -1);  // later fetches fail at once
+  EXPECT_EQ(server.rangesAsked("/doc.pdf").size(), 1u);
 }
 
 // A stream closed before its download started ends the thread during its first wait.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "book/net/net_test_support.h"
 #include "book/net/web_request.h"
@@ -175,16 +176,34 @@ TEST(Request, CookieTextsParseAndBuild) {
   EXPECT_EQ(Request::GetCookie("http://merge.test/"), "a=1; b=3; c=4; path=/");
 }
 
+// The GUI thread writes the table while download threads read it.
+TEST(Request, CookieTableServesWritersAndReadersAtOnceThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) {
+        if (t % 2 == 0)
+          Request::SetCookie("http://threads.test/", "k" + std::to_string(i % 7) + "=" + std::to_string(i));
+        else
+          EXPECT_EQ(Request::GetCookie("http://threads.test/").find("\r"), std::string::npos);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  CookieMap map;
+  EXPECT_EQ(Request::ParseCookies(Request::GetCookie("http://threads.test/"), map), 8);  // seven and the path
+}
+
 // The table's cookies for a server go out with the next request to it, and only to it.
 TEST(Request, TableCookiesTravelWithRequestsToTheirServer) {
   LoopbackServer server;
   server.answer("/p", 200, "ok");
   WebRequest request;
   ASSERT_EQ(request.SetURL(server.url("/p")), 1);
-  Request::SetCookie(request.GetBaseURL(), "session=abc; theme=dark");
+  Request::SetCookie(request.GetBaseURL(), "ticket=abc; theme=dark");
   ASSERT_EQ(request.Send({}, {}), 1);
   const std::string cookie = server.requests().back().header("Cookie");
-  EXPECT_NE(cookie.find("session=abc"), std::string::npos);
+  EXPECT_NE(cookie.find("ticket=abc"), std::string::npos);
   EXPECT_NE(cookie.find("theme=dark"), std::string::npos);
   EXPECT_EQ(cookie.find("path"), std::string::npos);
 }

@@ -24,12 +24,14 @@ constexpr const char* kDocument = R"(%PDF-1.7
 3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /CropBox [10 10 190 190] /Resources 4 0 R >> endobj
 4 0 obj << /Font << /F1 5 0 R /T3 6 0 R >> /ExtGState << /G1 << /LW 2 /D [[3 1] 0] /CA 0.5 /Font [5 0 R 12] >> >>
   /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <ff000000ff00>] /CS1 [/Pattern /DeviceRGB] /CS2 [/Separation /Spot
-  /DeviceGray << /FunctionType 2 /Domain [0 1] /N 1 >>] >> /Pattern << /P1 9 0 R >> >> endobj
+  /DeviceGray << /FunctionType 2 /Domain [0 1] /N 1 >>] >> /Pattern << /P1 9 0 R /P2 12 0 R >>
+  /XObject << /Fm1 10 0 R /Im1 11 0 R >> /Shading << /Sh0 << /ShadingType 3 /ColorSpace /DeviceGray
+  /Coords [0 0 0 0 0 50] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >> >> endobj
 5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj
 6 0 obj << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0.0005 0.001 0 0]
   /CharProcs << /a 7 0 R /b 8 0 R >> /Encoding << /Differences [97 /a /b] >> /FirstChar 97 /LastChar 98
   /Widths [1000 500] /Resources 4 0 R >> endobj
-7 0 obj << /Length 36 >> stream
+7 0 obj << /Length 37 >> stream
 1000 0 d0 q 0 0 m 1000 1000 l S Q Q Q
 endstream endobj
 8 0 obj << /Length 28 >> stream
@@ -37,6 +39,18 @@ endstream endobj
 endstream endobj
 9 0 obj << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0]
   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> endobj
+10 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [0.5 0 0 0.5 5 5] /Resources 4 0 R
+  /Length 37 >> stream
+0 0 m 40 40 l S BT /F1 5 Tf (f) Tj ET
+endstream endobj
+11 0 obj << /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8
+  /Length 12 >> stream
+abcdefghijkl
+endstream endobj
+12 0 obj << /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources 4 0 R
+  /Length 12 >> stream
+0 0 5 5 re f
+endstream endobj
 trailer << /Root 1 0 R >>
 %%EOF
 )";

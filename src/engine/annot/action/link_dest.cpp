@@ -72,7 +72,7 @@ LinkDest::LinkDest(const Array& array) {
 
 bool LinkDest::readPage(const Object& page) {
   // Pages given by number count from 0 in the array.
-  if (page.isInt() && page.getInt() >= 0 && page.getInt() < std::numeric_limits<int>::max()) {
+  if (page.isInt() && page.getInt() < std::numeric_limits<int>::max()) {
     pageNum_ = page.getInt() + 1;
     return true;
   }

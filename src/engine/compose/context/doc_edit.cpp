@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/base/format.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/cache/file_block_cache.h"
@@ -26,10 +27,12 @@ int XDocEdit::attachWriter(XVeltoWriter* writer, PDFDoc* doc, int cipherMode) {
   cipherMode_ = cipherMode;
   spillCache_.reset();
   updateRecord_ = nullptr;
+  fontWriter_ = writer ? std::make_unique<XFontWriter>(*this) : nullptr;
   return 1;
 }
 
 void XDocEdit::reset() {
+  fontWriter_.reset();
   writer_ = nullptr;
   doc_ = nullptr;
   updateRecord_ = nullptr;

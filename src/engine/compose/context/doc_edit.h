@@ -20,6 +20,7 @@ class XEditObj;
 class XVeltoIncrementalWriter;
 class XVeltoWriter;
 class XEditObjPrivateUpdateInfo;
+class XFontWriter;
 
 // The per-book edit context: binds the open document to the book's writer, owns the scratch storage in which new
 // stream data is built (a shared spill cache and numbered temporary streams) and keeps prepared chains and streams
@@ -51,6 +52,8 @@ class XDocEdit {
   // The document's table, or null.
   RefResolver* getDocXRef() const;
   XVeltoWriter* getWriter() const { return writer_; }
+  // The fonts of the text written into the document; made when a writer is attached, null without one.
+  XFontWriter* getFontWriter() const { return fontWriter_.get(); }
   int getCipherMode() const { return cipherMode_; }
   bool writesUpdateRecord() const { return updateRecordSwitch_ != 0; }
   XEditObj* getUpdateRecord() const { return updateRecord_; }
@@ -118,6 +121,7 @@ class XDocEdit {
   int nextId_ = kFirstId;
   std::optional<GString> tempDir_;
   XVeltoWriter* writer_ = nullptr;
+  std::unique_ptr<XFontWriter> fontWriter_;
 };
 
 // An output buffer whose bytes are appended to the stream (not owned) and whose reset empties it, so that a

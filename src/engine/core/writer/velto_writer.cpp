@@ -44,17 +44,30 @@ class WriterCipher : public OutputCipher {
   int skipNum_;
 };
 
-// Sends the output into a file beside the target.
+// Sends the output into a file beside the target, gathered into large writes: the writers hand over every token.
 class ReplacementSink : public XBufferSink {
  public:
-  explicit ReplacementSink(FileReplacement& file) : file_(file) {}
+  static constexpr std::size_t kGather = 1 << 20;
+
+  explicit ReplacementSink(FileReplacement& file) : file_(file) { gathered_.reserve(kGather); }
   std::int64_t write(std::span<const std::uint8_t> data) override {
-    return file_.write(data) ? static_cast<std::int64_t>(data.size()) : 0;
+    if (failed_) return 0;
+    gathered_.insert(gathered_.end(), data.begin(), data.end());
+    if (gathered_.size() >= kGather && !drain()) return 0;
+    return static_cast<std::int64_t>(data.size());
   }
   void reset() override {}
+  // Writes what is gathered; false once a write failed.
+  bool drain() {
+    if (!failed_ && !gathered_.empty() && !file_.write(gathered_)) failed_ = true;
+    gathered_.clear();
+    return !failed_;
+  }
 
  private:
   FileReplacement& file_;
+  std::vector<std::uint8_t> gathered_;
+  bool failed_ = false;
 };
 
 bool isNewObject(const XEditObj& object) {
@@ -180,7 +193,9 @@ int XVeltoWriter::saveToFile(const GString& path) {
   FileReplacement file(path);
   if (!file.isOpen()) return kErrCreate;
   auto buffer = std::make_unique<XBuffer>();
-  buffer->initSink(std::make_unique<ReplacementSink>(file));
+  auto sink = std::make_unique<ReplacementSink>(file);
+  ReplacementSink& gathered = *sink;
+  buffer->initSink(std::move(sink));
   if (out_) {
     // Keep the caller's progress callback.
     buffer->setProgress([old = out_.get()](int index, int total) { return old->reportProgress(index, total); });
@@ -189,10 +204,11 @@ int XVeltoWriter::saveToFile(const GString& path) {
   out_ = std::move(buffer);
   const int result = write();
   const int error = out_->error();
+  const bool drained = result == kOk && error == 0 && gathered.drain();
   out_ = std::move(previous);
   if (result != kOk) return result;
   if (error != 0) return error;
-  return file.commit() ? kOk : kErrWrite;
+  return drained && file.commit() ? kOk : kErrWrite;
 }
 
 void XVeltoWriter::loadIdentifiers() {

@@ -9,12 +9,14 @@
 #include "engine/core/parser/lexer.h"
 #include "engine/core/parser/parser.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/xref/sorted_head.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
 
-// The tail of the file searched for "startxref".
+// The tail of the file searched for "startxref", and the head of a download searched for a sorted layout.
 constexpr int kTailBytes = 1024;
+constexpr int kHeadBytes = 1024;
 // A classic table entry: 10 digits of offset, a space, 5 digits of generation, a space, "n" or "f", two line bytes.
 constexpr int kEntryBytes = 20;
 constexpr int kEntriesPerRead = 1024;
@@ -32,6 +34,19 @@ std::int64_t decimal(std::string_view digits) {
 }  // namespace
 
 std::int64_t XRef::getStartXref() {
+  // A download that describes its sorted layout gives its first section at once, without fetching its end.
+  if (str_->getKind() == StreamKind::Http) {
+    std::array<std::uint8_t, kHeadBytes> head{};
+    str_->setPos(start_);
+    const int n = std::max(str_->getBlock(head), 0);
+    const std::span<const std::uint8_t> bytes = std::span(head).first(static_cast<std::size_t>(n));
+    const std::int64_t pos = sortedHeadXRef(bytes);
+    if (pos > 0 && sortedHeadLength(bytes) == str_->getLength()) {
+      sortedLayout_ = true;
+      lastXRefPos_ = pos;
+      return pos;
+    }
+  }
   std::array<std::uint8_t, kTailBytes> tail{};
   str_->setPos(kTailBytes, -1);
   const int n = std::max(str_->getBlock(tail), 0);

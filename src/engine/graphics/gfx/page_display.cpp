@@ -63,7 +63,6 @@ void Page::display(OutputDev* out, int rotate, bool printing, bool drawContents,
 void Page::displaySlice(OutputDev* out, int rotate, int sliceX, int sliceY, int sliceW, int sliceH, bool printing,
                         bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
                         double hDPI, double vDPI) {
-  (void)annotMode;
   if (!out->checkPageSlice(this, hDPI, vDPI, rotate, false, true, sliceX, sliceY, sliceW, sliceH, printing,
                            abortCheck)) {
     return;
@@ -113,5 +112,10 @@ void Page::displaySlice(OutputDev* out, int rotate, int sliceX, int sliceY, int 
       gfx->display(contents_);
       gfx->restoreState();
     }
+  }
+
+  if (annotMode >= 0 && !(abortCheck && abortCheck()) && out->needNonText() && globalParams &&
+      globalParams->getDrawAnnotations()) {
+    displayAnnotations(gfx.get(), printing, drawContents, annotMode);
   }
 }

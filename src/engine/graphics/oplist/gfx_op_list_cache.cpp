@@ -18,7 +18,8 @@ std::shared_ptr<GfxOpRecorder> GfxOpListCache::create(Ref key) { return std::mak
 
 void GfxOpListCache::add(std::shared_ptr<GfxOpRecorder> recorder) {
   auto list = std::dynamic_pointer_cast<GfxOpList>(std::move(recorder));
-  if (!list) return;
+  // Direct content has no key of its own: one list under (-1, -1) would stand for all of it.
+  if (!list || list->getKey().num <= 0) return;
   std::vector<Entry> evicted;
   {
     std::lock_guard lock(mutex_);

@@ -65,17 +65,24 @@ std::optional<Object> GfxResources::entry(Table table, std::string_view name) {
 
 template <typename T, typename Parse>
 std::shared_ptr<T> GfxResources::find(Table table, std::string_view name, Parse parse) {
-  std::lock_guard lock(mutex_);
   auto& kept = parsed_[table];
-  if (auto it = kept.find(name); it != kept.end())
+  auto findKept = [&]() -> std::optional<std::shared_ptr<T>> {
+    auto it = kept.find(name);
+    if (it == kept.end()) return std::nullopt;
     return std::const_pointer_cast<T>(std::static_pointer_cast<const T>(it->second));
+  };
+  {
+    std::lock_guard lock(mutex_);
+    if (auto hit = findKept()) return *hit;
+  }
+  // Parsing needs the document lock, which comes before this dictionary's own: a thread that records holds the
+  // document lock and then looks names up here.
+  DocLock docLock(doc_.table);
+  std::lock_guard lock(mutex_);
+  if (auto hit = findKept()) return *hit;
   std::optional<Object> value = entry(table, name);
   if (!value) return nullptr;
-  std::shared_ptr<T> result;
-  {
-    DocLock docLock(doc_.table);
-    result = parse(*value);
-  }
+  std::shared_ptr<T> result = parse(*value);
   // What was built from incomplete data is tried again at the next look-up.
   if (doc_.canCache()) kept.emplace(std::string(name), result);
   return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/base/stable_sort.h"
 #include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
 #include "engine/graphics/font/gfxfont/gfx_font.h"
 #include "engine/graphics/state/gfx_state.h"
@@ -256,8 +257,8 @@ bool TextPage::handleAccent(TextChar& c) {
     } else if (moved > 0 && !onSameLine(current_[i - 1], c, 0.2 * fontSize_)) {
       TextRun unmoved(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(i));
       current_.erase(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(i));
-      std::sort(unmoved.begin(), unmoved.end(),
-                [](const TextChar& a, const TextChar& b) { return compareTextChars(a, b) < 0; });
+      // The comparison is no strict order for every position a file can give, so the sort must stay in range.
+      stableSort(std::span<TextChar>(unmoved), compareTextChars);
       finishRun(std::move(unmoved));
     }
     return true;

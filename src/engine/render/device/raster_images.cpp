@@ -505,8 +505,7 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
     // The image's colours were blended with the matte colour; the pipe takes the blend out again.
     GfxColor c;
     const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
-    for (int i = 0; i < n; ++i)
-      c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)] / 255);
+    for (int i = 0; i < n; ++i) c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)]);
     const GfxColorSpace& space = *colorMap.getColorSpace();
     RasterColor matteColor = {0, 0, 0};
     if (mono) {
@@ -596,6 +595,10 @@ void RasterOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, 
   auto groupRaster = std::make_unique<Rasterizer>(groupBitmap.get(), vectorAntialias_, rasterizer_->getScreen(),
                                                   abortCheck_, abortCheckData_);
   if (globalParams) groupRaster->minLineWidth = globalParams->getMinLineWidth();
+  // A box that cannot show keeps a bitmap of one pixel, in which nothing is drawn.
+  if (rasterCeil(xMax) < left || rasterFloor(xMin) > right || rasterCeil(yMax) < top || rasterFloor(yMin) > bottom ||
+      !(xMax >= xMin) || !(yMax >= yMin))
+    (void)groupRaster->getState().clip->clipToRect(0, 0, 0, 0);
   if (isolated || groupBitmap->mode != page.mode) {
     groupRaster->fillBitmap({0, 0, 0});
   } else {
@@ -703,7 +706,7 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
 
 void RasterOutputDev::resetSoftMask(GfxState* /*state*/) { rasterizer_->setSoftMask(nullptr); }
 
-bool RasterOutputDev::setEmptySoftMask(GfxState* /*state*/) {
-  rasterizer_->setSoftMask(zeroMask(1, 1), 0, 0, 0);
-  return true;
-}
+// Outside a soft-mask group's box the mask has the value of the backdrop through the transfer function, which only
+// the group's own rendering knows; so a group that cannot show is still rendered, at next to no cost, since its
+// bitmap is empty of visible pixels and its content is culled.
+bool RasterOutputDev::setEmptySoftMask(GfxState* /*state*/) { return false; }

@@ -5,6 +5,8 @@
 
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/config/global_params.h"
+#include "engine/graphics/gfx/gfx.h"
+#include "engine/graphics/resources/gfx_resources.h"
 #include "engine/graphics/shading/gfx_shading.h"
 #include "engine/graphics/state/gfx_state.h"
 #include "engine/render/device/raster_output_dev.h"
@@ -57,6 +59,8 @@ CellRange cellRange(int x0, int y0, int x1, int y1, double ux, double uy, double
         jMin = std::min(jMin, j);
         jMax = std::max(jMax, j);
       }
+    for (const double v : {iMin, iMax, jMin, jMax})
+      if (!std::isfinite(v)) return range;
     auto clampTo = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); };
     range.i0 = clampTo(std::floor(iMin), x0, x1);
     range.i1 = clampTo(std::ceil(iMax) + 1, x0, x1);
@@ -68,11 +72,15 @@ CellRange cellRange(int x0, int y0, int x1, int y1, double ux, double uy, double
 
 }  // namespace
 
-void RasterOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, const Object& content, int paintType,
+void RasterOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, const Object& content, int /*paintType*/,
                                         const Object& resources, const Matrix& patternMatrix, const BBox& bbox, int x0,
                                         int y0, int x1, int y1, double xStep, double yStep) {
-  OutputDev::tilingPatternFill(state, gfx, content, paintType, resources, patternMatrix, bbox, x0, y0, x1, y1, xStep,
-                               yStep);
+  if (!gfx) return;
+  // The cell's resources are looked up as its content asks for them, once for the whole fill.
+  const std::shared_ptr<GfxResources> cellResources = GfxResources::create(gfx->getDocContext(), resources);
+  fillTilingPattern(
+      state, [&](const Matrix& cellMatrix) { gfx->drawForm(content, cellResources, cellMatrix, bbox); }, patternMatrix,
+      bbox, x0, y0, x1, y1, xStep, yStep);
 }
 
 void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer& drawCell, const Matrix& patternMatrix,

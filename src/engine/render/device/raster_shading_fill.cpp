@@ -233,7 +233,10 @@ class RadialFill {
     const double scale =
         std::max({std::fabs(ctm_[0]), std::fabs(ctm_[1]), std::fabs(ctm_[2]), std::fabs(ctm_[3])}) * std::max(r0_, r1_);
     segments_ = 3;
-    if (scale >= 1) segments_ = std::clamp(static_cast<int>(std::numbers::pi / std::acos(1 - 0.1 / scale)), 3, 200);
+    if (scale >= 1) {
+      const double n = std::numbers::pi / std::acos(1 - 0.1 / scale);
+      segments_ = n < 200 ? std::max(3, static_cast<int>(n)) : 200;
+    }
     const double dxc = x1_ - x0_, dyc = y1_ - y0_;
     const double angle = dxc == 0 && dyc == 0 ? 0 : std::atan2(dyc, dxc);
     ux_ = std::cos(angle);

@@ -176,11 +176,14 @@ class LayerDoc {
     pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.object(3,
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Properties << /L 20 0 R >> "
-               "/XObject << /Im 21 0 R >> >> /Contents 4 0 R >>");
-    pdf.stream(4, "", "/OC /L BDC 0 0 10 10 re f /Im Do BT ET EMC 0 0 1 1 re f");
+               "/XObject << /Im 21 0 R >> /Shading << /Sh 22 0 R >> >> /Contents 4 0 R >>");
+    pdf.stream(4, "", "/OC /L BDC 0 0 10 10 re f /Im Do /Sh sh EMC 0 0 1 1 re f");
     pdf.object(20, "<< /Type /OCG /Name (L) >>");
     pdf.stream(21, "/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray",
                "a");
+    pdf.object(22,
+               "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 10 0] "
+               "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
     pdf.xrefTable(1);
     bytes_ = std::make_shared<const std::vector<std::uint8_t>>(pdf.bytes().begin(), pdf.bytes().end());
     doc_ = std::make_unique<PDFDoc>(
@@ -202,15 +205,19 @@ TEST(GfxOpList, AHiddenLayerDrawsNothingAndShowsAfterASwitchWithoutRecordingAgai
   drawPage(hidden);
   EXPECT_EQ(hidden.lines("fill "), std::vector<std::string>{"fill 5: 0,0 1,0 1,1 0,1 0,0 0,0,0"});
   EXPECT_EQ(hidden.count("image"), 0);
+  EXPECT_EQ(hidden.count("shading"), 0);
   GfxOpListCache& cache = GfxDocCaches::of(doc.doc().getXRef())->opLists;
   const std::shared_ptr<GfxOpRecorder> recorded = cache.lookup(kPage);
   ASSERT_TRUE(recorded);
 
   doc.doc().getOptionalContent()->findOCG(Ref{20, 0})->setState(true);
   CallLogDevice shown;
+  ErrorRecorder errors;
   drawPage(shown);
-  EXPECT_EQ(shown.count("fill "), 2);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_GT(shown.count("fill "), 2);  // the squares and the shading's bands
   EXPECT_EQ(shown.count("image"), 1);
+  EXPECT_EQ(shown.count("shading"), 1);
   EXPECT_EQ(cache.lookup(kPage), recorded);
 }
 

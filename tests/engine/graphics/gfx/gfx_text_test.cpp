@@ -140,8 +140,9 @@ TEST(GfxType3, GlyphMatrixIsFontMatrixTimesSizeScalingTextMatrixAndCTM) {
   ErrorRecorder errors;
   auto gfx = doc.makeGfx(dev);
   gfx->display(doc.page().getContents());
-  ASSERT_EQ(dev.painted("stroke").size(), 1u);
-  const auto& m = dev.painted("stroke")[0].ctm;
+  const auto strokes = dev.painted("stroke");
+  ASSERT_EQ(strokes.size(), 1u);
+  const auto& m = strokes[0].ctm;
   // (0.001 x 10 x 0.5, 0, 0, 0.001 x 10) x (1, 0, 0.5, 1) x 2.
   EXPECT_NEAR(m[0], 0.01, 1e-12);
   EXPECT_NEAR(m[1], 0, 1e-12);

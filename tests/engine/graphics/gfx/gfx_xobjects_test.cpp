@@ -98,6 +98,23 @@ TEST(GfxForms, AFormThatFindsNamesOutsideItsResourcesIsNotKept) {
   EXPECT_TRUE(lists.lookup(Ref{3, 0}));  // the page's own list
 }
 
+TEST(GfxForms, GroupsAndSoftMasksAreBracketedForTheDevice) {
+  const std::string group = "/Group << /S /Transparency /I true >> /Resources << >>";
+  GfxDoc doc("/XObject << /G 10 0 R >> /ExtGState << /M << /SMask << /S /Alpha /G 10 0 R >> >> >>",
+             "0.5 w /G Do /M gs 0 0 1 1 re f", {formStream(group, "0 0 1 1 re f")});
+  for (int level : {-1, 1}) {
+    SCOPED_TRACE(level);
+    CallLogDevice dev;
+    draw(doc, dev, level);
+    EXPECT_EQ(dev.lines("beginGroup"),
+              (std::vector<std::string>{"beginGroup 0,0,100,100 100", "beginGroup 0,0,100,100 101"}));
+    EXPECT_EQ(dev.count("endGroup"), 2);
+    EXPECT_EQ(dev.count("paintGroup"), 1);
+    EXPECT_EQ(dev.lines("setSoftMask"), std::vector<std::string>{"setSoftMask 1"});
+    EXPECT_EQ(dev.lines("endForm"), (std::vector<std::string>{"endForm 0", "endForm 1"}));
+  }
+}
+
 TEST(GfxImages, ImagesGoToTheDeviceByTheirKindUnlessCulled) {
   const std::string gray =
       "stream:/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "

@@ -60,3 +60,34 @@ TEST(PageDisplay, APageWithoutContentsStillDumps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageDisplay, RecordsThenReplaysAndDrawsNothingForACancelledRecording) {
+  GfxDoc doc("", "0 0 m 10 10 l S 0 0 5 5 re f");
+  Page& page = doc.page();
+  {
+    // Level 0 with nothing cached interprets directly.
+    LogDevice dev;
+    page.display(&dev, 0, false, true, 1, 0, nullptr, 72, 72);
+    EXPECT_EQ(dev.count("stroke"), 1);
+  }
+  {
+    // A recording that the callback cuts short gives no list, so nothing is drawn.
+    LogDevice dev;
+    page.display(
+        &dev, 0, false, true, 1, 1, [] { return true; }, 72, 72);
+    EXPECT_EQ(dev.count("stroke"), 0);
+    EXPECT_EQ(dev.count("fill"), 0);
+  }
+  for (int level : {1, 0}) {
+    // Recorded at level 1, then replayed from the cache at level 0.
+    SCOPED_TRACE(level);
+    LogDevice dev;
+    page.display(&dev, 0, false, true, 1, level, nullptr, 72, 72);
+    EXPECT_EQ(dev.count("stroke"), 1);
+    EXPECT_EQ(dev.count("fill"), 1);
+  }
+}
+
+}  // namespace

@@ -131,15 +131,34 @@ TEST(RasterGroups, LuminosityGroupWithoutBlendingSpaceSeesBlackBehindIt) {
   EXPECT_EQ(grey(page, 30, 30), 255);  // nothing drawn: hidden
 }
 
-TEST(RasterGroups, EmptySoftMaskHidesEverythingUntilReset) {
-  RasterPage page(40, 40);
-  page.dev.saveState(&page.state);
-  EXPECT_TRUE(page.dev.setEmptySoftMask(&page.state));
-  fillBlackUnderMask(page);
-  EXPECT_EQ(grey(page, 20, 20), 255);
-  page.dev.resetSoftMask(&page.state);
-  fillBlackUnderMask(page);
-  EXPECT_EQ(grey(page, 20, 20), 0);
+// A soft-mask group that cannot show is still rendered, so that its backdrop decides what the mask hides.
+TEST(RasterGroups, InvisibleSoftMaskGroupTakesItsBackdropEverywhere) {
+  for (const bool white : {false, true}) {
+    RasterPage page(40, 40);
+    page.dev.saveState(&page.state);
+    page.state.moveTo(0, 0);
+    page.state.lineTo(20, 0);
+    page.state.lineTo(20, 40);
+    page.state.lineTo(0, 40);
+    page.state.closePath();
+    page.state.clip();
+    page.dev.clip(&page.state);
+    page.state.resetPath();
+    EXPECT_FALSE(page.dev.setEmptySoftMask(&page.state));
+    const BBox box = {25, 5, 35, 35};  // right of the clip
+    page.dev.beginTransparencyGroup(&page.state, box, rgbSpace().get(), true, false, true);
+    page.setFillRGB(1, 1, 1);
+    page.fillRect(25, 5, 35, 35);
+    page.dev.endTransparencyGroup(&page.state);
+    GfxColor backdrop;
+    for (int i = 0; i < 3; ++i) backdrop.c[static_cast<std::size_t>(i)] = white ? gfxColorComp1 : 0;
+    page.dev.setSoftMask(&page.state, box, false, nullptr, backdrop);
+    fillBlackUnderMask(page);
+    EXPECT_EQ(grey(page, 10, 20), white ? 0 : 255) << white;
+    page.dev.restoreState(&page.state);
+    fillBlackUnderMask(page);
+    EXPECT_EQ(grey(page, 10, 20), 0) << white;
+  }
 }
 
 // A soft-masked image leaves the graphics state's own soft mask in force, and both masks hide what they hide.

@@ -325,7 +325,7 @@ TEST(RasterImages, MatteIsTakenOutOfSoftMaskedImages) {
   ASSERT_NE(xref, nullptr);
   RasterPage page(kPage, kPage, xref);
   page.concat({40, 0, 0, 40, 20, 20});
-  const double matte[1] = {255};  // the image record's 255 × v
+  const double matte[1] = {1};  // white, in the unit range
   page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 32, 32, grayMap(8), Object::ref(mask, 0), 32, 32,
                                grayMap(8), matte);
   EXPECT_NEAR(page.pixel(40, 40)[0], 127, 2);

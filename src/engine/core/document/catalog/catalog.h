@@ -60,6 +60,8 @@ class Catalog {
   // Forgets the "Outlines" value read at opening, once the editor took the dictionary out.
   void releaseOutline() { outline_ = Object::null(); }
   const Object& getAcroForm() const { return acroForm_; }
+  // Replaces the parsed copy after the form was edited, so that field code sees the new resources at once.
+  void setAcroForm(Object acroForm) { acroForm_ = std::move(acroForm); }
   const Object& getThreads() const { return threads_; }
   const Object& getOCProperties() const { return ocProperties_; }
 

@@ -6,9 +6,13 @@
 #include "engine/core/document/page/page_attrs.h"
 #include "engine/core/object/object.h"
 
+class Links;
 class PDFDoc;
 class XRef;
 class OutputDev;
+class Annot;
+class Annots;
+class Gfx;
 
 // One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values.
 // Readable from any thread once the catalog handed it out; changed only under the document lock.
@@ -57,13 +61,34 @@ class Page {
                     bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
                     double hDPI, double vDPI);
 
-  void setNum(int num) { num_ = num; }
+  // Renumbers the page and the annotations of its cached list. Defined with the annotations.
+  void setNum(int num);
   // Replaces the contents value with a copy of value.
   void setContents(const Object& value) { contents_ = value; }
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
 
+  // The page's annotation list, kept once made; with create, made now when missing (null while the document is
+  // still arriving and a block it needs is missing). Defined with the annotations.
+  Annots* getAnnots(bool create = true);
+  // Draws the annotations over the page content through gfx: link-kind ones with the content, the others when
+  // annotMode is above 0. Defined with the annotations.
+  void displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int annotMode);
+  // Draws the annotation whose object number is annotNum alone, in a box of its rectangle, also when the book
+  // otherwise draws it itself. Without ignoreNoZoom a NoZoom annotation is drawn at 72 dpi. Defined with the
+  // annotations.
+  void displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
+                    double hDPI, double vDPI);
+  // Draws what lies behind that annotation: the page content and every other annotation, in its rectangle.
+  void displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
+                              double hDPI, double vDPI);
+
+  // The page's links, read now from its "Annots"; they do not follow later changes. Defined with the links.
+  std::unique_ptr<Links> getLinks() const;
+
  private:
+  std::unique_ptr<Gfx> annotGfx(OutputDev* out, const Annot& annot, bool ignoreNoZoom, int recordingLevel,
+                                const std::function<bool()>& abortCheck, double hDPI, double vDPI);
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.
   static bool isEntryKind(const Object& value);
 
@@ -71,5 +96,6 @@ class Page {
   int num_;
   std::unique_ptr<PageAttrs> attrs_;
   Object annots_, beads_, contents_;
+  std::shared_ptr<Annots> annotList_;  // made on first need; shared, so this header need not know the type
   bool ok_ = true;
 };

@@ -102,9 +102,9 @@ Object EmbeddedFiles::fileSpec(int i) {
 }
 
 Object EmbeddedFiles::params(int i) {
-  const Object spec = fileSpec(i);
-  if (!spec.isDict()) return Object::null();
-  const Object file = fetchCurrent(*writer_, spec.dictLookup("EF").dictLookupNF("F"));
+  const Object filespec = fileSpec(i);
+  if (!filespec.isDict()) return Object::null();
+  const Object file = fetchCurrent(*writer_, filespec.dictLookup("EF").dictLookupNF("F"));
   return file.isStream() ? file.getStream()->getDict()->lookup("Params") : Object::null();
 }
 
@@ -115,9 +115,9 @@ std::optional<GString> EmbeddedFiles::getCreationDate(int i) { return stringEntr
 std::optional<GString> EmbeddedFiles::getModDate(int i) { return stringEntry(params(i), "ModDate"); }
 
 std::int64_t EmbeddedFiles::getSize(int i) {
-  const Object spec = fileSpec(i);
-  if (!spec.isDict()) return -1;
-  const Object file = fetchCurrent(*writer_, spec.dictLookup("EF").dictLookupNF("F"));
+  const Object filespec = fileSpec(i);
+  if (!filespec.isDict()) return -1;
+  const Object file = fetchCurrent(*writer_, filespec.dictLookup("EF").dictLookupNF("F"));
   if (!file.isStream()) return -1;
   if (const Object size = file.getStream()->getDict()->lookup("Params").dictLookup("Size");
       size.isInt() && size.getInt() >= 1) {
@@ -134,9 +134,9 @@ std::int64_t EmbeddedFiles::getSize(int i) {
 
 Object EmbeddedFiles::getFileStream(int i) {
   if (!edit_) return Object::null();
-  const Object spec = fileSpec(i);
-  if (!spec.isDict()) return Object::null();
-  Object file = fetchCurrent(*writer_, spec.dictLookup("EF").dictLookupNF("F"));
+  const Object filespec = fileSpec(i);
+  if (!filespec.isDict()) return Object::null();
+  Object file = fetchCurrent(*writer_, filespec.dictLookup("EF").dictLookupNF("F"));
   return file.isStream() ? file : Object::null();
 }
 
@@ -163,9 +163,9 @@ int EmbeddedFiles::add(std::unique_ptr<CEncoder> chain, const std::u16string* na
     if (key.empty()) return 0;
   }
   const Object file = Object::editObj(writer_->newObject(Object::stream(std::move(stream))));
-  const Object spec = Object::editObj(NameTree::makeFilespec(*writer_, fileName, fileText, nullptr, file));
-  if (NameTree::insert(*writer_, *root, key, spec).isNull()) {
-    writer_->deleteObject(spec);
+  const Object filespec = Object::editObj(NameTree::makeFilespec(*writer_, fileName, fileText, nullptr, file));
+  if (NameTree::insert(*writer_, *root, key, filespec).isNull()) {
+    writer_->deleteObject(filespec);
     writer_->deleteObject(file);
     return 0;
   }

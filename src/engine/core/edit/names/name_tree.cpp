@@ -100,9 +100,9 @@ class EntrySearch {
 
 bool fileNameMatches(NodeWalk& walk, const Object& value, const GString* fileName, const std::u16string* fileText) {
   if (!fileName && !fileText) return true;
-  const Object spec = walk.fetch(value);
+  const Object filespec = walk.fetch(value);
   for (const char* key : {"UF", "F"}) {
-    const Object name = spec.dictLookup(key);
+    const Object name = filespec.dictLookup(key);
     if (!name.isString()) continue;
     if (fileName && name.getString() == *fileName) return true;
     if (fileText && textStringCompareWide(name.getString(), *fileText) == 0) return true;
@@ -238,10 +238,10 @@ Object NameTree::insert(XVeltoWriter& writer, const NameTreeNode& root, std::u16
 
 bool NameTree::removeEntry(XVeltoWriter& writer, const NameTreeEntry& entry) {
   if (!entry.value.isIndirect()) return false;
-  const Object spec = fetchCurrent(writer, entry.value);
-  if (spec.isDict()) {
-    if (const Object file = spec.dictLookup("EF").dictLookupNF("F"); file.isIndirect()) writer.deleteObject(file);
-    if (const Object thumb = spec.dictLookupNF("Thumb"); thumb.isIndirect()) writer.deleteObject(thumb);
+  const Object filespec = fetchCurrent(writer, entry.value);
+  if (filespec.isDict()) {
+    if (const Object file = filespec.dictLookup("EF").dictLookupNF("F"); file.isIndirect()) writer.deleteObject(file);
+    if (const Object thumb = filespec.dictLookupNF("Thumb"); thumb.isIndirect()) writer.deleteObject(thumb);
   }
   writer.deleteObject(entry.value);
   changeDictAt(writer, entry.leaf.location, [&](Dict& dict) {
@@ -267,15 +267,15 @@ bool NameTree::removeEntry(XVeltoWriter& writer, const NameTreeEntry& entry) {
 XEditObj* NameTree::makeFilespec(XVeltoWriter& writer, const GString* fileName, const std::u16string* fileText,
                                  const std::u16string* description, Object embeddedFile) {
   RefResolver* xref = writer.getDoc() ? writer.getDoc()->getXRef() : nullptr;
-  Object spec = Object::dict(xref);
-  spec.dictAdd("Type", Object::name("Filespec"));
+  Object filespec = Object::dict(xref);
+  filespec.dictAdd("Type", Object::name("Filespec"));
   Object files = Object::dict(xref);
   files.dictAdd("F", std::move(embeddedFile));
-  spec.dictAdd("EF", std::move(files));
-  if (fileName) spec.dictAdd("F", Object::string(*fileName));
-  if (fileText) spec.dictAdd("UF", Object::string(unicodeToTextString(*fileText, "UCS-2")));
+  filespec.dictAdd("EF", std::move(files));
+  if (fileName) filespec.dictAdd("F", Object::string(*fileName));
+  if (fileText) filespec.dictAdd("UF", Object::string(unicodeToTextString(*fileText, "UCS-2")));
   if (description && !description->empty()) {
-    spec.dictAdd("Desc", Object::string(unicodeToTextString(*description)));
+    filespec.dictAdd("Desc", Object::string(unicodeToTextString(*description)));
   }
-  return writer.newObject(std::move(spec));
+  return writer.newObject(std::move(filespec));
 }

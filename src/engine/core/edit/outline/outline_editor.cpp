@@ -44,8 +44,14 @@ XEditObj* OutlineEditor::levelObject(const OutlineItem* parent) const {
 }
 
 Object OutlineEditor::valueOf(const OutlineItem& item) const {
-  XEditObj* object = objectOf(item);
-  return object ? Object::editObj(object) : Object::null();
+  // The writer's own object when it holds the item, else a reference: naming an item does not make it part of the
+  // update.
+  const Ref ref = item.getRef();
+  if (ref.gen < 0) {
+    XEditObj* object = writer_->findObject(ref.num);
+    return object ? Object::editObj(object) : Object::null();
+  }
+  return doc_->getXRef()->makeRef(ref.num, ref.gen);
 }
 
 void OutlineEditor::setEntry(XEditObj* object, std::string_view key, Object value) {

@@ -56,6 +56,7 @@ class OutlineEditor {
   void link(OutlineItem* a, OutlineItem* b);
   void setEntry(XEditObj* object, std::string_view key, Object value);
   void removeEntries(XEditObj* object, std::initializer_list<std::string_view> keys);
+  // The value that names the item in another dictionary.
   Object valueOf(const OutlineItem& item) const;
   void deleteTree(std::unique_ptr<OutlineItem> item);
 

@@ -35,6 +35,8 @@ class CMap {
   const GString& getCollection() const { return collection_; }
   const GString& getCMapName() const { return name_; }
   int getWMode() const { return writingMode_; }
+  // The Supplement its file gives; 0 without one.
+  int getSupplement() const { return supplement_; }
   bool isIdentity() const { return identity_; }
   // Whether the map decodes nothing: no codes, no code-space ranges and no identity.
   bool isEmpty() const { return !identity_ && nodes_.empty() && codeSpaces_.empty(); }
@@ -78,6 +80,7 @@ class CMap {
   bool identity_ = false;
   int writingMode_ = 0;
   int supplement_ = 0;
+
   std::vector<Node> nodes_;  // nodes_[0] is the root, when there is a tree
   std::vector<CodeSpace> codeSpaces_;
 };

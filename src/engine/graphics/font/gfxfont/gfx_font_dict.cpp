@@ -73,6 +73,19 @@ void GfxFontCache::add(std::shared_ptr<GfxFont> font) {
   // Fonts are released outside the lock.
 }
 
+void GfxFontCache::remove(Ref id) {
+  std::shared_ptr<GfxFont> removed;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = index_.find(id);
+    if (it == index_.end()) return;
+    removed = std::move(*it->second);
+    fonts_.erase(it->second);
+    index_.erase(it);
+  }
+  // Released outside the lock.
+}
+
 void GfxFontCache::evict(std::vector<std::shared_ptr<GfxFont>>& evicted) {
   auto drop = [&] {
     index_.erase(fonts_.front()->getID());

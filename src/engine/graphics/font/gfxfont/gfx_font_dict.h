@@ -19,6 +19,8 @@ class GfxFontCache {
 
   std::shared_ptr<GfxFont> lookup(Ref id);
   void add(std::shared_ptr<GfxFont> font);
+  // Forgets the font of that identity (its dictionary was rewritten), so that the next use loads it afresh.
+  void remove(Ref id);
   // 0 leaves a limit unset.
   void setLimits(std::size_t maxCount, std::size_t maxBytes);
   std::size_t size();

@@ -1,10 +1,8 @@
+#include "engine/core/xref/sorted_head.h"
+
 #include <limits>
 #include <string_view>
 
-#include "book/net/http_stream.h"
-
-// The head probe: whether the first bytes of a remote file describe a sorted layout, whose first part holds the
-// cross-reference table and the first page. Every marker and number is read inside the bytes given.
 namespace {
 
 bool matchesAt(std::span<const std::uint8_t> head, std::size_t at, std::string_view marker) {
@@ -38,7 +36,7 @@ std::int64_t findNumber(std::span<const std::uint8_t> head, std::string_view mar
 
 }  // namespace
 
-std::int64_t HttpStream::parseHeader(std::span<const std::uint8_t> head) {
+std::int64_t sortedHeadXRef(std::span<const std::uint8_t> head) {
   constexpr std::size_t kTailRoom = 9;
   if (head.size() < kTailRoom) return -1;
   bool pdf = false;
@@ -74,6 +72,6 @@ std::int64_t HttpStream::parseHeader(std::span<const std::uint8_t> head) {
   return 0;
 }
 
-std::int64_t HttpStream::findL0(std::span<const std::uint8_t> head) { return findNumber(head, "/L0 "); }
+std::int64_t sortedHeadFirstPart(std::span<const std::uint8_t> head) { return findNumber(head, "/L0 "); }
 
-std::int64_t HttpStream::findLN(std::span<const std::uint8_t> head) { return findNumber(head, "/LN "); }
+std::int64_t sortedHeadLength(std::span<const std::uint8_t> head) { return findNumber(head, "/LN "); }

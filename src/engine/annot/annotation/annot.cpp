@@ -1,0 +1,219 @@
+#include "engine/annot/annotation/annot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/base/error.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/optcontent/oc_membership.h"
+#include "engine/core/optcontent/ocgs.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/gfx/annot_border.h"
+#include "engine/graphics/gfx/gfx.h"
+#include "engine/graphics/state/gfx_state.h"
+
+namespace {
+
+// Dash lengths of a BS D or Border dash array; items that are not numbers count as 1.
+std::vector<double> readDash(const Object& array) {
+  std::vector<double> dash;
+  for (int i = 0; i < array.arrayGetLength(); ++i) {
+    const Object item = array.arrayGet(i);
+    dash.push_back(item.isNum() ? item.getNum() : 1);
+  }
+  return dash;
+}
+
+int borderTypeOf(const Object& name) {
+  if (name.isName("D")) return AnnotBorderStyle::kDashed;
+  if (name.isName("B")) return AnnotBorderStyle::kBeveled;
+  if (name.isName("I")) return AnnotBorderStyle::kInset;
+  if (name.isName("U")) return AnnotBorderStyle::kUnderlined;
+  return AnnotBorderStyle::kSolid;
+}
+
+bool isLinkKindSubtype(std::string_view subtype) {
+  return subtype == "Link" || subtype == "Screen" || subtype == "Movie" || subtype == "Sound" || subtype == "RichMedia";
+}
+
+}  // namespace
+
+Annot::Annot(Ref ref, PDFDoc* doc, const Dict& dict, int pageNum, bool skipActions)
+    : doc_(doc), xref_(doc ? doc->getXRef() : nullptr), ref_(ref), pageNum_(pageNum) {
+  if (const Object subtype = dict.lookup("Subtype"); subtype.isName()) {
+    type_ = GString(subtype.getName());
+  } else {
+    error(errSyntaxError, -1, "Missing 'Subtype' entry in annotation dictionary");
+    ok_ = false;
+  }
+  readRect(dict);
+  const Object flags = dict.lookup("F");
+  flags_ = flags.isInt() ? flags.getInt() : 0;
+  readBorderStyle(dict);
+  if (ok_ && isType("Link")) readLinkQuads(dict);
+  readAppearance(dict);
+  if (const Object oc = dict.lookupNF("OC"); !oc.isNull() && doc_ && doc_->getOptionalContent()) {
+    ocMembership_ = doc_->getOptionalContent()->getMembership(oc);
+  }
+  if (!ok_) return;
+  setSystemFlags(dict);
+  if (!skipActions) loadActions(dict);
+}
+
+Annot::~Annot() = default;
+
+void Annot::readRect(const Dict& dict) {
+  const Object rect = dict.lookup("Rect");
+  if (!rect.isArray() || rect.arrayGetLength() != 4) {
+    error(errSyntaxError, -1, "Bad bounding box for annotation");
+    ok_ = false;
+    return;
+  }
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    const Object n = rect.arrayGet(i);
+    v[i] = n.isNum() ? n.getNum() : 0;
+  }
+  xMin_ = std::min(v[0], v[2]);
+  xMax_ = std::max(v[0], v[2]);
+  yMin_ = std::min(v[1], v[3]);
+  yMax_ = std::max(v[1], v[3]);
+}
+
+void Annot::readBorderStyle(const Dict& dict) {
+  AnnotBorderStyle& style = borderStyle_;
+  style.type = AnnotBorderStyle::kSolid;
+  style.width = 1;
+  style.dash.clear();
+  style.r = style.g = style.b = 0;
+  style.transparent = false;
+  if (const Object bs = dict.lookup("BS"); bs.isDict()) {
+    style.type = borderTypeOf(bs.dictLookup("S"));
+    if (const Object w = bs.dictLookup("W"); w.isNum()) style.width = w.getNum();
+    if (const Object d = bs.dictLookup("D"); d.isArray()) style.dash = readDash(d);
+  } else if (const Object border = dict.lookup("Border"); border.isArray() && border.arrayGetLength() >= 3) {
+    if (const Object w = border.arrayGet(2); w.isNum()) style.width = w.getNum();
+    if (border.arrayGetLength() >= 4) {
+      if (const Object d = border.arrayGet(3); d.isArray()) {
+        style.type = AnnotBorderStyle::kDashed;
+        style.dash = readDash(d);
+      } else {
+        style.width = 0;
+      }
+    }
+  }
+  if (const Object c = dict.lookup("C"); c.isArray()) {
+    // An empty colour array means transparent (ISO 32000-1, 12.5.2).
+    style.transparent = c.arrayGetLength() == 0;
+    annotColorToRGB(c, style.r, style.g, style.b);
+  }
+}
+
+void Annot::reloadBorderStyle(const Dict& dict) { readBorderStyle(dict); }
+
+void Annot::readLinkQuads(const Dict& dict) {
+  const Object quadPoints = dict.lookup("QuadPoints");
+  if (!quadPoints.isArray() || quadPoints.arrayGetLength() < 8) return;
+  const int count = quadPoints.arrayGetLength() / 8;
+  borderStyle_.quads.assign(static_cast<std::size_t>(count), {});
+  for (int i = 0; i < count * 8; ++i) {
+    const Object n = quadPoints.arrayGet(i);
+    const double fallback = i % 2 == 0 ? xMin_ : yMin_;
+    borderStyle_.quads[static_cast<std::size_t>(i / 8)][static_cast<std::size_t>(i % 8)] =
+        n.isNum() ? n.getNum() : fallback;
+  }
+}
+
+void Annot::readAppearance(const Dict& dict) {
+  const Object ap = dict.lookup("AP");
+  if (const Object as = dict.lookup("AS"); as.isName()) {
+    appearanceState_ = GString(as.getName());
+  } else if (ap.isDict()) {
+    if (const Object n = ap.dictLookup("N"); n.isDict() && n.dictGetLength() == 1) {
+      appearanceState_ = GString(n.dictGetKey(0));
+    }
+  }
+  if (!ap.isDict()) return;
+  const Object n = ap.dictLookup("N");
+  const Object chosen = n.isDict() ? n.getDict()->lookupNF(appearanceState_.view()) : ap.dictLookupNF("N");
+  if (chosen.isIndirect()) appearance_ = chosen;
+}
+
+void Annot::setSystemFlags(const Dict& dict) {
+  if (isType("Popup")) flags_ |= kFlagNotDrawn;
+  if (isType("Text") && !dict.lookupNF("IRT").isNull()) {
+    flags_ |= kFlagNotDrawn;
+    if (!dict.lookup("State").isString()) flags_ |= kFlagReplyComment;
+  }
+  if (isLinkKindSubtype(type_->view())) flags_ |= kFlagLinkKind;
+  if (isType("Stamp") && dict.lookup("Name").isName("Velto_Link_Background")) flags_ |= kFlagLinkKind;
+}
+
+int Annot::loadActions(const Dict& dict) {
+  actions_ = std::make_unique<AnnotActionTable>();
+  valueText_.reset();
+  valueTextAlert_ = 0;
+  return actions_->load(dict, type_ ? type_->view() : std::string_view(), ref_, pageNum_);
+}
+
+LinkAction* Annot::getAdditionalAction(std::string_view trigger) { return actions_ ? actions_->get(trigger) : nullptr; }
+
+void Annot::draw(Gfx* gfx, bool printing, bool ignoreNoZoom, bool single) const {
+  if (flags_ & kFlagHidden) return;
+  if (printing ? !(flags_ & kFlagPrint) : (flags_ & kFlagNoView) != 0) return;
+  if (ocMembership_ && !ocMembership_->isVisible()) return;
+  if (flags_ & (kFlagNotDrawn | kFlagFiltered)) return;
+  if (!single && !printing && (flags_ & kFlagDrawnByBook)) return;
+
+  if (isType("Link")) {
+    // Links draw their border, never an appearance: books put link faces on separate stamps.
+    if (borderStyle_.transparent) return;
+    AnnotBorder border;
+    border.style = borderStyle_.type;
+    border.width = borderStyle_.width;
+    border.dash = borderStyle_.dash;
+    border.red = borderStyle_.r;
+    border.green = borderStyle_.g;
+    border.blue = borderStyle_.b;
+    border.shapes = borderStyle_.quads;
+    gfx->drawAnnot(Object::null(), &border, false, xMin_, yMin_, xMax_, yMax_);
+    return;
+  }
+  if (!appearance_.isIndirect() && !appearance_.isStream()) return;
+  if (!(flags_ & kFlagNoZoom) || ignoreNoZoom) {
+    gfx->drawAnnot(appearance_, nullptr, false, xMin_, yMin_, xMax_, yMax_);
+    return;
+  }
+  double x0, y0, x1, y1;
+  noZoomRect(*gfx, printing, x0, y0, x1, y1);
+  const bool rotateFlag = gfx->getState()->getRotate() > 0 && (flags_ & kFlagNoRotate);
+  gfx->drawAnnot(appearance_, nullptr, rotateFlag, x0, y0, x1, y1);
+}
+
+// A NoZoom annotation keeps its size in device units whatever the zoom: one point of its Rect becomes one device
+// unit, anchored at its top-left corner.
+void Annot::noZoomRect(const Gfx& gfx, bool printing, double& xMinOut, double& yMinOut, double& xMaxOut,
+                       double& yMaxOut) const {
+  const GfxState& state = *gfx.getState();
+  const auto& m = state.getCTM();
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
+  const double det = 1 / (a * d - b * c);
+  const double ia = d * det, ib = -b * det, ic = -c * det, id = a * det, ie = (c * f - d * e) * det,
+               iff = (b * e - a * f) * det;
+  const double dx = a * xMin_ + c * yMax_ + e, dy = b * xMin_ + d * yMax_ + f;
+  const double x0 = ia * dx + ic * dy + ie, y0 = ib * dx + id * dy + iff;
+  const double dx1 = dx + (xMax_ - xMin_), dy1 = dy + (yMax_ - yMin_);
+  double x1 = ia * dx1 + ic * dy1 + ie, y1 = ib * dx1 + id * dy1 + iff;
+  double w = x1 - x0, h = y1 - y0;
+  if (printing) {
+    w *= state.getHDPI() / 72;
+    h *= state.getHDPI() / 72;
+    x1 = x0 + w;
+    y1 = y0 + h;
+  }
+  xMinOut = std::min(x0, x1);
+  yMinOut = std::min(y0, y1);
+  xMaxOut = xMinOut + std::fabs(w);
+  yMaxOut = yMinOut + std::fabs(h);
+}

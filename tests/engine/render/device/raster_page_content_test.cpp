@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/graphics/gfx/gfx_fixture.h"
+#include "engine/render/device/raster_output_dev.h"
+
+namespace {
+
+RasterColor pixelAt(const RasterOutputDev& dev, int x, int y) {
+  RasterColor c = {1, 2, 3};
+  dev.getBitmap()->getPixel(x, y, c);
+  return c;
+}
+
+// Pattern fills and shadings of real page content reach the device's own tiling and shading.
+TEST(RasterPageContent, TilingPatternsAndShadingsOfAPageAreDrawn) {
+  gfxtest::GfxDoc doc(
+      "/Pattern << /P0 10 0 R >> /Shading << /Sh0 11 0 R >>",
+      "/Pattern cs /P0 scn 0 0 100 100 re f q 200 0 100 100 re W n /Sh0 sh Q",
+      {"stream:/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+       "/Resources << >>|1 0 0 rg 0 0 5 5 re f",
+       "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [200 0 300 0] /Function << /FunctionType 2 /Domain [0 1] "
+       "/C0 [0] /C1 [1] /N 1 >> >>"});
+  ASSERT_TRUE(doc.doc().isOk());
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  ASSERT_EQ(dev.getBitmap()->getHeight(), 792);
+  auto at = [&](int x, int y) { return pixelAt(dev, x, 791 - y); };  // user (x, y) with y up
+  EXPECT_EQ(at(2, 2), (RasterColor{255, 0, 0}));
+  EXPECT_EQ(at(52, 92), (RasterColor{255, 0, 0}));
+  EXPECT_EQ(at(7, 2), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(at(2, 7), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(at(150, 50), (RasterColor{255, 255, 255}));
+  EXPECT_NEAR(at(250, 50)[0], 127, 12);
+  EXPECT_LT(at(205, 50)[0], 30);
+  EXPECT_GT(at(295, 50)[0], 225);
+}
+
+// Images of page content reach the device with their masks: a plain one, a stencil, and one whose soft mask has a
+// Matte, blended black at alpha 1/2 over white.
+TEST(RasterPageContent, ImagesAndTheirMasksOfAPageAreDrawn) {
+  const std::string rgb = std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+  gfxtest::GfxDoc doc(
+      "/XObject << /Im0 10 0 R /Im1 11 0 R /Im2 12 0 R >>",
+      "q 40 0 0 40 10 10 cm /Im0 Do Q q 40 0 0 40 60 10 cm /Im1 Do Q 0 0 1 rg q 40 0 0 40 110 10 cm /Im2 Do Q",
+      {"stream:/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + rgb,
+       "stream:/Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 13 0 R|" +
+           std::string(32 * 32, '\x80'),
+       "stream:/Subtype /Image /Width 2 /Height 2 /ImageMask true|" + std::string("\x40\x80", 2),
+       "stream:/Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [1]|" +
+           std::string(32 * 32, '\x80')});
+  ASSERT_TRUE(doc.doc().isOk());
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  auto at = [&](int x, int y) { return pixelAt(dev, x, 791 - y); };
+  EXPECT_EQ(at(20, 40), (RasterColor{255, 0, 0}));  // top-left sample
+  EXPECT_EQ(at(40, 20), (RasterColor{255, 255, 255}));
+  EXPECT_NEAR(at(80, 30)[0], 127, 3);
+  EXPECT_EQ(at(120, 40), (RasterColor{0, 0, 255}));  // stencil sample 0 paints
+  EXPECT_EQ(at(140, 40), (RasterColor{255, 255, 255}));
+}
+
+}  // namespace
