@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/annot/appearance/annot_appearance.h"
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/oc_membership.h"

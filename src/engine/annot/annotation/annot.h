@@ -196,6 +196,11 @@ class Annot {
   int valueTextAlert_ = 0;
 };
 
+// A colour array as RGB in 0 to 1: gray (copied to all three), RGB or CMYK. The number of components, or 0, with
+// nothing written, for anything but an array of 1, 3 or 4 items. A component that is not a number leaves its output
+// as it was, or counts as 0 in CMYK.
+int annotColorToRGB(const Object& color, double& r, double& g, double& b);
+
 // The key looked up in a form field and its ancestors (ISO 32000-1, 12.7.3.1), else in the AcroForm dictionary;
 // null when neither has it. A Parent chain that comes back on itself or runs deeper than any real form ends in the
 // AcroForm fallback.

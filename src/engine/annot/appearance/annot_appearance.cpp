@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/encode/encoder.h"
@@ -134,38 +135,6 @@ Object extGState(RefResolver* xref, std::initializer_list<std::pair<const char*,
 }
 
 }  // namespace
-
-int annotColorToRGB(const Object& colors, double& r, double& g, double& b) {
-  if (!colors.isArray()) return 0;
-  const int n = colors.arrayGetLength();
-  auto component = [&](int i, double& out) {
-    const Object item = colors.arrayGet(i);
-    if (item.isNum()) out = item.getNum();
-  };
-  if (n == 1) {
-    component(0, r);
-    g = b = r;
-  } else if (n == 3) {
-    component(0, r);
-    component(1, g);
-    component(2, b);
-  } else if (n == 4) {
-    std::array<std::uint8_t, 4> cmyk{};
-    for (int i = 0; i < 4; ++i) {
-      double c = 0;
-      component(i, c);
-      cmyk[i] = static_cast<std::uint8_t>(std::clamp(c, 0.0, 1.0) * 255);
-    }
-    std::array<std::uint8_t, 3> rgb{};
-    convertCMYKRowToRGB(cmyk, rgb, 1);
-    r = rgb[0] / 255.0;
-    g = rgb[1] / 255.0;
-    b = rgb[2] / 255.0;
-  } else {
-    return 0;
-  }
-  return n;
-}
 
 AppearanceBorder readAppearanceBorder(const Dict& dict) {
   AppearanceBorder border;

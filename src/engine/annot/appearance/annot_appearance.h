@@ -35,5 +35,3 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& annotDict, cons
 
 // The border of an annotation dictionary: BS, else Border, and the colour C.
 AppearanceBorder readAppearanceBorder(const Dict& annotDict);
-// A colour array as RGB: 1 grey, 3 RGB or 4 CMYK components; 0 (nothing written) for anything else.
-int annotColorToRGB(const Object& colors, double& r, double& g, double& b);

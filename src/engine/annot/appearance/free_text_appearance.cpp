@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/annot/appearance/standard_font_text.h"
 #include "engine/annot/da/default_appearance.h"

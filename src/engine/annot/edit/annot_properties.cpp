@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/annot/annotation/annot.h"
-#include "engine/annot/appearance/annot_appearance.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/writer/velto_writer.h"
