@@ -83,7 +83,7 @@ class XDocEdit {
   // were.
   int writeUpdateInfo(const GString* fileName, bool withRecord);
   // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
-  void patchUpdateRecord(XVeltoWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
+  void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
   // Whether fileName names the document's own file: the same device and inode, whatever the spelling.
   bool isSameFile(const GString* fileName) const;
 

@@ -187,8 +187,7 @@ int XVeltoIncrementalWriter::copyBaseFile() {
 }
 
 int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
-  XRef* xref = doc_->getXRef();
-  count_ = std::max(origCount_, writesCompleteTable() ? xref->getNumObjects() - 1 : 0);
+  count_ = origCount_;
   for (auto& object : objects_) {
     if (isNewObject(*object)) {
       object->outNum = ++count_;
@@ -289,7 +288,12 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
     if (runs.empty()) out_->putString("0 1 \n0000000000 65535 f\r\n");
     out_->putString("trailer\n");
   }
-  out_->printf("<</Size {0:d}", count_ + 1);
+  // The size counts the entries of all sections together, so an update never names fewer than the file had.
+  trailerSize_ = count_ + 1;
+  if (const Object size = xref->getTrailerDict().dictLookup("Size"); !complete && size.isInt()) {
+    trailerSize_ = std::max(trailerSize_, size.getInt());
+  }
+  out_->printf("<</Size {0:d}", trailerSize_);
   if (!complete) out_->printf("/Prev {0:lld}", xref->getLastXRefPos());
   writeSourceTrailerEntries(true);
   writeRegisteredTrailerEntries();

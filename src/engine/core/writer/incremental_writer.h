@@ -23,6 +23,8 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
   std::int64_t baseLength() const { return baseLength_; }
   void setBaseLength(std::int64_t length) { baseLength_ = length; }
   int origCount() const { return origCount_; }
+  // The /Size that the last save wrote into its trailer.
+  int trailerSize() const { return trailerSize_; }
 
  protected:
   int loadObjects() override;
@@ -43,4 +45,5 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
 
   std::int64_t baseLength_ = 0;
   int origCount_ = 0;
+  int trailerSize_ = 0;
 };
