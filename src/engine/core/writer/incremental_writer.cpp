@@ -197,6 +197,7 @@ int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
       object->outGen = std::max(object->gen, 0);
     }
   }
+  numberRetiredObjects();
   int result = kOk;
   const int total = static_cast<int>(objects_.size());
   for (int i = 0; i < total && result == kOk; ++i) {

@@ -511,3 +511,26 @@ TEST(IncrementalWriterTest, UpdatesOfAwkwardSourcesReopenCleanlyHereAndInQpdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object taken into the table in place of the writer's own for that number leaves the values that named the
+// old one usable: they still name the number.
+TEST(IncrementalWriterTest, AnAdoptedObjectLeavesValuesNamingTheOldOneIntact) {
+  auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
+  ASSERT_NE(writer->getObject(6, 0), nullptr);
+  const Object old = writer->getRef({6, 0});
+  ASSERT_TRUE(old.isEditObj());
+  auto replacement = std::make_unique<XEditObj>();
+  replacement->setObject(Object::integer(66));
+  XEditObj* placed = writer->adoptObject(std::move(replacement), Ref{6, 0});
+  EXPECT_EQ(writer->findObject(6), placed);
+  edit(*writer, 4, "Old", old);
+  const Saved saved = save(*writer);
+  ASSERT_EQ(saved.result, 0);
+  auto reopened = open(saved.bytes);
+  EXPECT_EQ(reopened->getXRef()->fetch(4, 0).dictLookupNF("Old").getRefNum(), 6);
+  EXPECT_EQ(reopened->getXRef()->fetch(6, 0).getInt(), 66);
+}
+
+}  // namespace
