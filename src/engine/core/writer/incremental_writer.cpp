@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/writer_flags.h"
 #include "engine/core/stream/stream.h"
@@ -113,6 +114,12 @@ int XVeltoIncrementalWriter::deleteObject(int num, int gen) {
   entry->flags |= writer_entry::kDeleted;
   addObject(std::move(object));
   return 1;
+}
+
+int XVeltoIncrementalWriter::setEncryption(int, int, const GString*, const GString*, int, bool) {
+  error(errNotAllowed, -1, "An update cannot change the document's encryption");
+  refused_ = true;
+  return kErrPermission;
 }
 
 bool XVeltoIncrementalWriter::counts(const XEditObj& object) const {

@@ -19,6 +19,10 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
   int deleteObject(const Object& value) override;
   int deleteObject(int num, int gen) override;
   int countChangedObjects() const;
+  // An update cannot change the encryption: the sections before it keep theirs. Refused with kErrPermission, and
+  // the next save fails too.
+  int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
+                    int revisionSelector, bool freshId) override;
 
   std::int64_t baseLength() const { return baseLength_; }
   void setBaseLength(std::int64_t length) { baseLength_ = length; }

@@ -92,8 +92,8 @@ class XVeltoWriter : public XRefWriterView {
   XEditObj* adoptObject(std::unique_ptr<XEditObj> object, std::optional<Ref> source);
   // Encrypts the output with standard password security; both passwords null writes it in plain. kErrPermission
   // when the encrypted source was opened without owner rights (the save then fails too).
-  int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
-                    int revisionSelector, bool freshId);
+  virtual int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
+                            int revisionSelector, bool freshId);
 
   // The table's view.
   Object getObjectValue(Ref ref) override;

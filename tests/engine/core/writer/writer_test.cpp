@@ -534,3 +534,16 @@ TEST(IncrementalWriterTest, AnAdoptedObjectLeavesValuesNamingTheOldOneIntact) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sections before an update keep their ciphering, so an update that claimed a new encryption would leave
+// every older object unreadable: the writer refuses, and the save fails rather than write such a file.
+TEST(IncrementalWriterTest, AnUpdateRefusesToChangeTheEncryption) {
+  const GString password("secret");
+  auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
+  EXPECT_EQ(writer->setEncryption(128, -4, &password, &password, 4, false), XVeltoWriter::kErrPermission);
+  EXPECT_EQ(save(*writer).result, XVeltoWriter::kErrPermission);
+}
+
+}  // namespace
