@@ -660,7 +660,7 @@ void XVeltoWriter::writeIdentifiers() {
     if (second.empty()) second = fresh;
   }
   if (second.empty()) second = makeRandomId().value_or("00000000000000000000000000000000");
-  // Long identifiers go piece by piece.
+  // Written as they are, whatever their length: no formatting block limits them.
   out_->putString("/ID[<");
   out_->putString(first);
   out_->putString("><");
