@@ -132,6 +132,7 @@ void XVeltoWriter::releaseAll() {
   if (out_) out_->setCipher(nullptr);
   outputCipher_.reset();
   objects_.clear();
+  retired_.clear();
   trailerEntries_.clear();
   encryptDict_ = nullptr;
   encrypt_.reset();
@@ -365,7 +366,14 @@ XEditObj* XVeltoWriter::adoptObject(std::unique_ptr<XEditObj> object, std::optio
     object->offset = XEditObj::kNoOffset;
     return addObject(std::move(object));
   }
-  if (XEditObj* held = findObject(source->num)) removeObject(held);
+  if (XEditObj* held = findObject(source->num)) {
+    // Edited values may still name the object it replaces: that one leaves the table but lives on with the writer.
+    std::unique_lock lock(indexLock_);
+    index_.erase(held->num);
+    const auto it = std::find_if(objects_.begin(), objects_.end(), [held](const auto& o) { return o.get() == held; });
+    retired_.push_back(std::move(*it));
+    objects_.erase(it);
+  }
   object->num = source->num;
   object->gen = source->gen;
   object->attach(false);
@@ -526,6 +534,15 @@ void XVeltoWriter::numberObjects() {
       xref->getEntry(object->num)->writerWords = {count_, 0};
     }
   }
+  numberRetiredObjects();
+}
+
+void XVeltoWriter::numberRetiredObjects() {
+  for (auto& retired : retired_) {
+    const XEditObj* holder = findObject(retired->num);
+    retired->outNum = holder ? holder->outNum : 0;
+    retired->outGen = holder ? holder->outGen : 0;
+  }
 }
 
 void XVeltoWriter::sortObjects() {
@@ -643,7 +660,7 @@ void XVeltoWriter::writeIdentifiers() {
     if (second.empty()) second = fresh;
   }
   if (second.empty()) second = makeRandomId().value_or("00000000000000000000000000000000");
-  // Long identifiers go piece by piece.
+  // Written as they are, whatever their length: no formatting block limits them.
   out_->putString("/ID[<");
   out_->putString(first);
   out_->putString("><");
