@@ -7,6 +7,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/writer_flags.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/xref_stream_rows.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -307,17 +308,12 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
   writeRegisteredTrailerEntries();
   writeIdentifiers();
   if (stream) {
-    std::vector<std::uint8_t> data;
-    data.reserve(rows.size() * 6);
-    for (const Row& row : rows) {
-      data.push_back(static_cast<std::uint8_t>(row.type));
-      const auto field = static_cast<std::uint32_t>(row.field2);
-      for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(field >> shift));
-      data.push_back(static_cast<std::uint8_t>(row.field3));
-    }
+    XRefStreamRows packed;
+    for (const Row& row : rows) packed.add(row.type, row.field2, row.field3);
     XBuffer compressed;
-    if (!compressRows(data, compressed)) out_->setError(kErrWrite);
-    out_->putString("/W[1 4 1]/Index[");
+    if (!compressRows(packed.bytes(), compressed)) out_->setError(kErrWrite);
+    out_->putString(packed.widths());
+    out_->putString("/Index[");
     bool firstRun = true;
     for (const auto& [start, length] : runsOf(rows)) {
       if (!firstRun) out_->putChar(' ');

@@ -315,6 +315,30 @@ TEST(IncrementalWriterTest, TwentySavesInARowLoseNothing) {
   }
 }
 
+TEST(IncrementalWriterTest, StreamUpdatesKeepGenerationsAboveAByte) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.object(4, "<< /Item 1 >>", 300);
+  pdf.object(catalog, "<< /Type /Catalog /Pages 2 0 R /Item 4 300 R >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.xrefStream(catalog);
+  auto writer = attached<XVeltoIncrementalWriter>(pdf.bytes());
+  XEditObj* object = writer->getObject(4, 300);
+  ASSERT_NE(object, nullptr);
+  Object dict = Object::dict(writer->getDoc()->getXRef());
+  dict.dictAdd("Item", Object::integer(2));
+  object->setObject(std::move(dict));
+  object->markModified();
+  const Saved saved = save(*writer);
+  ASSERT_EQ(saved.result, 0);
+  EXPECT_NE(saved.bytes.find("/W[1 4 2]", pdf.bytes().size()), std::string::npos);
+  auto reopened = open(saved.bytes);
+  EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
+  EXPECT_EQ(reopened->getXRef()->fetch(4, 300).dictLookup("Item").getInt(), 2);
+}
+
 TEST(IncrementalWriterTest, DeletedObjectsGetAFreeLine) {
   auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
   ASSERT_EQ(writer->deleteObject(5, 0), 1);
