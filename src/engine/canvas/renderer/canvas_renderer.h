@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/canvas/holder/canvas_image_holder.h"
 #include "engine/canvas/imagecache/canvas_image_cache.h"
 #include "engine/canvas/path/canvas_path.h"
+#include "engine/canvas/renderer/canvas_blend_layer.h"
 #include "engine/canvas/renderer/canvas_palettes.h"
 #include "engine/canvas/renderer/canvas_render_state.h"
 
@@ -129,6 +131,21 @@ class CanvasRenderer {
 
  private:
   void setUpPainter(QPainter& painter) const;
+  bool hasOwnBitmap() const;
+  // What the current painter draws over, for blending; no image on a surface that cannot be read.
+  CanvasBackdrop backdrop() const;
+  // Appends r, in page pixels, to the deferred rectangles.
+  void deferRect(const QRect& r);
+  // Runs draw for the pixels of box on the current painter, through a blend layer under a blend mode; on a printer
+  // that defers transparency the box is deferred instead.
+  void paintBlended(const QRect& box, const std::function<void(QPainter&)>& draw);
+  QPen makePen(QRgb color) const;
+  void applyDashes(QPen& pen) const;
+  bool visibleBox(const QRectF& box, QRect* out = nullptr) const;
+  // The image's corners P0, P1, P2 snapped to whole pixels and its box on the surface; false when degenerate or
+  // not visible.
+  bool placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const;
+  void drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& corners, double opacity);
   void applyClip(QPainter& painter) const;
   void endOwnedSoftMask(CanvasRenderState& entry);
 

@@ -17,6 +17,7 @@ class CanvasSoftMaskLayer {
   CanvasSoftMaskLayer& operator=(const CanvasSoftMaskLayer&) = delete;
 
   QPainter* painter() { return painter_.get(); }
+  const QImage& image() const { return layer_; }
   // Paints the masked layer onto the saved painter once, and answers it.
   QPainter* apply();
 

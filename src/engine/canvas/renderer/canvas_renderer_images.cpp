@@ -1,0 +1,329 @@
+// Images, image masks and finished holders on the canvas renderer.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "engine/canvas/renderer/canvas_renderer.h"
+
+namespace {
+
+int roundHalfUp(double z) { return static_cast<int>(std::floor(z + 0.5)); }
+int signOf(double z) { return z < 0 ? -1 : 1; }
+
+// The image with the colour-key range made transparent.
+QImage keyedOut(const QImage& image, const CanvasColorKey& key) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb p = row[x];
+      const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+      bool inside = true;
+      for (int k = 0; k < 3 && inside; ++k)
+        inside = c[k] >= key.low[static_cast<std::size_t>(k)] && c[k] <= key.high[static_cast<std::size_t>(k)];
+      if (inside) row[x] = qRgba(c[0], c[1], c[2], 0);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const {
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
+  if (std::abs(a * d - b * c) < 1e-6) return false;
+  const bool swapped = std::abs(b) > std::abs(a);
+  double w0, h0, sx, sy;
+  if (!swapped) {
+    w0 = a, h0 = d - b * c / a, sx = c / h0, sy = b / a;
+  } else {
+    w0 = -b, h0 = c - a * d / b, sx = -d / h0, sy = -a / b;
+  }
+  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
+  // At least one pixel each way, so thin rules drawn as images do not vanish.
+  const int W = std::max(1, std::abs(roundHalfUp(e + w0) - x0)) * signOf(w0);
+  const int H = std::max(1, std::abs(roundHalfUp(f + h0) - y0));
+  const int s = signOf(h0);
+  const int t1 = roundHalfUp(W * sy);
+  const double v = s * sx * H;
+  const int t2 = roundHalfUp(v);
+  const int t3 = roundHalfUp(t2 * sy) + s * H;
+  const int t4 = roundHalfUp(v) + W;
+  const int t5 = roundHalfUp(t4 * sy) + s * H;
+  QPoint p1, p2, p3;
+  if (!swapped) {
+    p1 = {x0 + W, y0 + t1}, p2 = {x0 + t2, y0 + t3}, p3 = {x0 + t4, y0 + t5};
+  } else {
+    p1 = {x0 + t1, y0 - W}, p2 = {x0 + t3, y0 - t2}, p3 = {x0 + t5, y0 - t4};
+  }
+  const QPoint p0(x0, y0);
+  const int minX = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), maxX = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+  const int minY = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), maxY = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+  const QRect full(QPoint(minX, minY), QPoint(maxX - 1, maxY - 1));
+  if (!isVisible(full)) return false;
+  if (box) *box = full.intersected(QRect(0, 0, width_, height_));
+  if (corners) *corners = {p0, p1, p2};
+  return true;
+}
+
+void CanvasRenderer::drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& q,
+                                       double opacity) {
+  const double w = image.width(), h = image.height();
+  // Maps the image's pixel rectangle onto P0 (top-left), P1 (top-right) and P2 (bottom-left).
+  const QTransform toCorners((q[1].x() - q[0].x()) / w, (q[1].y() - q[0].y()) / w, (q[2].x() - q[0].x()) / h,
+                             (q[2].y() - q[0].y()) / h, q[0].x(), q[0].y());
+  p.save();
+  p.setTransform(toCorners, true);
+  p.setOpacity(opacity);
+  p.drawImage(QPointF(0, 0), image);
+  p.restore();
+}
+
+int CanvasRenderer::drawImageBitmap(const QImage& bitmap, int width, int height, const CanvasMatrix& matrix,
+                                    bool hasAlpha, double opacity, const CanvasColorKey* colorKey) {
+  std::array<QPoint, 3> corners;
+  QRect box;
+  if (bitmap.isNull() || !placeImage(matrix, &corners, &box)) return canvasOk;
+  const CanvasRenderState& st = *state_;
+  const bool printerSurface = printing_ && !hasOwnBitmap();
+  if (printerSurface && clipRects_ &&
+      ((targetMode_ == 3 && (st.blendFunction || colorKey || opacity < 1 || hasAlpha)) ||
+       (targetMode_ == 4 && (st.blendFunction || hasAlpha)))) {
+    deferRect(box);
+    return canvasOk;
+  }
+  if (printerSurface && targetMode_ != 2 && opacity < 0.1) opacity = 0.1;
+  // A tiny image sent to a printer goes out opaque; an own bitmap keeps its opacity.
+  if (printerSurface && (width <= 3 || height <= 3)) opacity = 1;
+  opacity = std::min(opacity, 1.0);
+  CanvasColorKey key{};
+  const CanvasColorKey* useKey = colorKey;
+  if (st.blendFunction && printerSurface && targetMode_ != 2) {
+    // No backdrop to read on a printer page: a blend is imitated by a lighter image whose near-white vanishes.
+    opacity = std::max(opacity * 0.6, 0.1);
+    if (!useKey) {
+      key.low = {240, 240, 240};
+      key.high = {255, 255, 255};
+      useKey = &key;
+    }
+  }
+  const QImage source = useKey ? keyedOut(bitmap, *useKey) : bitmap;
+  paintBlended(box, [&](QPainter& p) { drawParallelogram(p, source, corners, opacity); });
+  return canvasOk;
+}
+
+int CanvasRenderer::drawImage(CanvasImageSource& source, int width, int height, const CanvasMatrix& matrix,
+                              const CanvasColorKey* colorKey, CanvasImageCache* cache, std::string_view key) {
+  if (width <= 0 || height <= 0 || !placeImage(matrix, nullptr, nullptr)) return canvasOk;
+  QImage image;
+  const int bits = source.bitsPerComponent();
+  if (source.componentsPerPixel() == 1 && source.hasRawSamples() && (bits == 1 || bits == 8)) {
+    image = QImage(width, height, bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+    if (image.isNull()) return canvasOk;
+    const std::size_t rowBytes =
+        bits == 1 ? (static_cast<std::size_t>(width) + 7) / 8 : static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y)
+      if (!source.readRawRow(std::span<std::uint8_t>(image.scanLine(y), rowBytes))) break;
+    QList<QRgb> palette(1 << bits);
+    for (int i = 0; i < palette.size(); ++i) {
+      const auto c = source.lookup(i);
+      palette[i] = qRgb(c[0], c[1], c[2]);
+    }
+    image.setColorTable(palette);
+  } else {
+    image = QImage(width, height, QImage::Format_RGB888);
+    if (image.isNull()) return canvasOk;
+    for (int y = 0; y < height; ++y)
+      if (!source.readRgbRow(std::span<std::uint8_t>(image.scanLine(y), static_cast<std::size_t>(width) * 3))) break;
+  }
+  drawImageBitmap(image, width, height, matrix, false, state_->fillOpacity, colorKey);
+  if (cache && !key.empty() && (width > 50 || height > 50)) {
+    std::lock_guard lock(cache->lock());
+    cache->addBitmap(std::move(image), key);
+  }
+  return canvasOk;
+}
+
+int CanvasRenderer::drawMaskedImage(CanvasImageSource& source, int width, int height, const CanvasMatrix& matrix,
+                                    CanvasImageCache& cache, std::string_view maskKey, const CanvasColor* matte) {
+  if (width <= 0 || height <= 0 || !placeImage(matrix, nullptr, nullptr)) return canvasOk;
+  std::lock_guard lock(cache.lock());
+  const CanvasImageCacheEntry* entry = cache.lookup(maskKey);
+  if (!entry || entry->bitmap.isNull()) return canvasOk;
+  const QImage mask = entry->bitmap.format() == QImage::Format_Mono || entry->bitmap.depth() == 8
+                          ? entry->bitmap
+                          : entry->bitmap.convertToFormat(QImage::Format_Grayscale8);
+  const int mw = mask.width(), mh = mask.height();
+  const int W = std::max(width, mw), H = std::max(height, mh);
+  QImage out(W, H, QImage::Format_ARGB32);
+  if (out.isNull()) return canvasOk;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+  int rowRead = -1;
+  const bool oneBit = mask.depth() == 1;
+  for (int y = 0; y < H; ++y) {
+    const int iy = height < H ? std::min(y * height / H, height - 1) : y;
+    const int my = mh < H ? std::min(y * mh / H, mh - 1) : y;
+    while (rowRead < iy && source.readRgbRow(rgb)) ++rowRead;
+    const std::uint8_t* mrow = mask.constScanLine(my);
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < W; ++x) {
+      const int ix = width < W ? std::min(x * width / W, width - 1) : x;
+      const int mx = mw < W ? std::min(x * mw / W, mw - 1) : x;
+      int m;
+      if (oneBit) {
+        const bool set = (mrow[mx >> 3] >> (7 - (mx & 7))) & 1;
+        m = (mask.color(set ? 1 : 0) & 0xFFFFFF) ? 255 : 0;
+      } else {
+        m = mrow[mx];
+      }
+      int c[3] = {rgb[static_cast<std::size_t>(ix) * 3], rgb[static_cast<std::size_t>(ix) * 3 + 1],
+                  rgb[static_cast<std::size_t>(ix) * 3 + 2]};
+      if (matte && m > 0) {
+        // The colours were premultiplied towards the matte: take it out again.
+        for (int k = 0; k < 3; ++k) {
+          const int mt = (*matte)[static_cast<std::size_t>(k)];
+          c[k] = std::clamp(mt + (c[k] - mt) * 255 / m, 0, 255);
+        }
+      }
+      dst[x] = qRgba(c[0], c[1], c[2], m);
+    }
+  }
+  drawImageBitmap(out, W, H, matrix, true, state_->fillOpacity, nullptr);
+  cache.addBitmap(std::move(out), std::string(maskKey.substr(0, 198)) + "X");
+  return canvasOk;
+}
+
+int CanvasRenderer::drawCachedImage(CanvasImageCache& cache, std::string_view key, int width, int height,
+                                    const CanvasMatrix& matrix, const CanvasColorKey* colorKey, bool hasAlpha) {
+  if (!placeImage(matrix, nullptr, nullptr)) return canvasOk;
+  std::lock_guard lock(cache.lock());
+  const CanvasImageCacheEntry* entry = cache.lookup(key);
+  if (!entry) return canvasNotCached;
+  if (!entry->isTiled())
+    return drawImageBitmap(entry->bitmap, width, height, matrix, hasAlpha, state_->fillOpacity, colorKey);
+  // Tiles: each covers its share of the unit square.
+  const int rows = entry->tileRows, cols = entry->tileColumns;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const std::size_t k = static_cast<std::size_t>(i * cols + j);
+      if (k >= entry->tiles.size() || entry->tiles[k]->bitmap.isNull()) continue;
+      const double u0 = static_cast<double>(j * width / cols) / width;
+      const double u1 = static_cast<double>((j + 1) * width / cols) / width;
+      const double v0 = static_cast<double>(i * height / rows) / height;
+      const double v1 = static_cast<double>((i + 1) * height / rows) / height;
+      const CanvasMatrix& m = matrix;
+      const CanvasMatrix tile{m[0] * (u1 - u0),
+                              m[1] * (u1 - u0),
+                              m[2] * (v1 - v0),
+                              m[3] * (v1 - v0),
+                              m[4] + m[0] * u0 + m[2] * v0,
+                              m[5] + m[1] * u0 + m[3] * v0};
+      drawImageBitmap(entry->tiles[k]->bitmap, entry->tiles[k]->width, entry->tiles[k]->height, tile, hasAlpha,
+                      state_->fillOpacity, colorKey);
+    }
+  return canvasOk;
+}
+
+int CanvasRenderer::fillImageMask(CanvasMaskSource& source, int width, int height, const CanvasMatrix& matrix) {
+  if (width <= 0 || height <= 0 || !placeImage(matrix, nullptr, nullptr)) return canvasOk;
+  QImage mask(width, height, QImage::Format_Mono);
+  if (mask.isNull()) return canvasOk;
+  mask.fill(0);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    if (!source.readRow(row)) break;
+    std::uint8_t* bits = mask.scanLine(y);
+    for (int x = 0; x < width; ++x)
+      if (row[static_cast<std::size_t>(x)]) bits[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  }
+  const CanvasRenderState& st = *state_;
+  palettes_->mask[1] = makeArgb(1, st.fillColorSpaceMode, st.fillColor);
+  mask.setColorTable(palettes_->mask);
+  return drawImageBitmap(mask, width, height, matrix, true, st.fillOpacity, nullptr);
+}
+
+int CanvasRenderer::fillCachedImageMask(CanvasImageCache& cache, std::string_view key, int width, int height,
+                                        const CanvasMatrix& matrix) {
+  if (!placeImage(matrix, nullptr, nullptr)) return canvasOk;
+  std::lock_guard lock(cache.lock());
+  CanvasImageCacheEntry* entry = cache.lookup(key);
+  if (!entry) return canvasOk;
+  const CanvasRenderState& st = *state_;
+  const QRgb color = makeArgb(1, st.fillColorSpaceMode, st.fillColor);
+  auto recolour = [&](const QImage& bitmap) {
+    QImage out = bitmap;
+    if (out.depth() == 8) {
+      QList<QRgb> table(256);
+      for (int k = 0; k < 256; ++k) table[k] = qRgba(qRed(color), qGreen(color), qBlue(color), k);
+      out = out.convertToFormat(QImage::Format_Indexed8);
+      out.setColorTable(table);
+    } else {
+      palettes_->mask[1] = color;
+      out.setColorTable(palettes_->mask);
+    }
+    return out;
+  };
+  if (!entry->isTiled())
+    return drawImageBitmap(recolour(entry->bitmap), width, height, matrix, true, st.fillOpacity, nullptr);
+  const int rows = entry->tileRows, cols = entry->tileColumns;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const std::size_t k = static_cast<std::size_t>(i * cols + j);
+      if (k >= entry->tiles.size() || entry->tiles[k]->bitmap.isNull()) continue;
+      const double u0 = static_cast<double>(j * width / cols) / width;
+      const double u1 = static_cast<double>((j + 1) * width / cols) / width;
+      const double v0 = static_cast<double>(i * height / rows) / height;
+      const double v1 = static_cast<double>((i + 1) * height / rows) / height;
+      const CanvasMatrix& m = matrix;
+      const CanvasMatrix tile{m[0] * (u1 - u0),
+                              m[1] * (u1 - u0),
+                              m[2] * (v1 - v0),
+                              m[3] * (v1 - v0),
+                              m[4] + m[0] * u0 + m[2] * v0,
+                              m[5] + m[1] * u0 + m[3] * v0};
+      drawImageBitmap(recolour(entry->tiles[k]->bitmap), entry->tiles[k]->width, entry->tiles[k]->height, tile, true,
+                      st.fillOpacity, nullptr);
+    }
+  return canvasOk;
+}
+
+int CanvasRenderer::drawHolder(const CanvasImageHolder& holder, int x, int y, int width, int height, int sx, int sy) {
+  if (!holder.isValid() || sx < 1 || sy < 1 || !painter_) return canvasOk;
+  const QRect dest = QRect(x, y, width * sx, height * sy).intersected(QRect(0, 0, width_, height_));
+  const QRect src = QRect(0, 0, holder.width, holder.height);
+  const QRect full(x, y, holder.width * sx, holder.height * sy);
+  const QRect d = dest.intersected(full);
+  if (d.isEmpty() || !isVisible(d)) return canvasOk;
+  const CanvasRenderState& st = *state_;
+  const bool printerSurface = printing_ && !hasOwnBitmap();
+  if (printerSurface && clipRects_ &&
+      ((sx != 1 && sy != 1) || targetMode_ == 3 || (targetMode_ == 4 && st.blendFunction))) {
+    deferRect(d);
+    return canvasOk;
+  }
+  double opacity = st.fillOpacity;
+  if (printerSurface && targetMode_ != 2 && opacity < 0.1) opacity = 0.1;
+  const QRectF s((d.x() - x) / static_cast<double>(sx), (d.y() - y) / static_cast<double>(sy),
+                 d.width() / static_cast<double>(sx), d.height() / static_cast<double>(sy));
+  (void)src;
+  if (st.blendFunction && printerSurface && targetMode_ != 2) {
+    // No backdrop on a printer page: imitated by a lighter copy whose near-white vanishes.
+    opacity = std::max(opacity * 0.6, 0.1);
+    CanvasColorKey key{{240, 240, 240}, {255, 255, 255}};
+    const QImage keyed = keyedOut(holder.bitmap, key);
+    painter_->save();
+    painter_->setOpacity(opacity);
+    painter_->drawImage(QRectF(d), keyed, s);
+    painter_->restore();
+    return canvasOk;
+  }
+  // Under a blend mode the holder is blended in a layer copy, so a stamped tile never accumulates earlier stamps.
+  paintBlended(d, [&](QPainter& p) {
+    p.save();
+    p.setOpacity(opacity);
+    p.drawImage(QRectF(d), holder.bitmap, s);
+    p.restore();
+  });
+  return canvasOk;
+}
