@@ -40,8 +40,8 @@ bool axisRectangle(const CanvasPath& path, QRectF& box) {
 }
 
 QRect integerBox(const QRectF& r) {
-  return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
-               QPoint(static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))));
+  const int x0 = static_cast<int>(std::floor(r.left())), y0 = static_cast<int>(std::floor(r.top()));
+  return QRect(x0, y0, static_cast<int>(std::ceil(r.right())) - x0, static_cast<int>(std::ceil(r.bottom())) - y0);
 }
 
 }  // namespace
