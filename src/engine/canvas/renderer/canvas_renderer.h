@@ -145,6 +145,8 @@ class CanvasRenderer {
   // The image's corners P0, P1, P2 snapped to whole pixels and its box on the surface; false when degenerate or
   // not visible.
   bool placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const;
+  // Writes a stencil into the own bitmap pixel by pixel; false when that way does not apply here.
+  bool fillMaskDirect(const QImage& mask, int width, int height, const CanvasMatrix& matrix, QRgb color);
   void drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& corners, double opacity);
   void applyClip(QPainter& painter) const;
   void endOwnedSoftMask(CanvasRenderState& entry);

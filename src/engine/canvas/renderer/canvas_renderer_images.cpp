@@ -4,7 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/canvas/renderer/canvas_mask_fill.h"
 #include "engine/canvas/renderer/canvas_renderer.h"
+#include "engine/canvas/renderer/canvas_renderer_settings.h"
 
 namespace {
 
@@ -240,7 +242,15 @@ int CanvasRenderer::fillImageMask(CanvasMaskSource& source, int width, int heigh
   const CanvasRenderState& st = *state_;
   palettes_->mask[1] = makeArgb(1, st.fillColorSpaceMode, st.fillColor);
   mask.setColorTable(palettes_->mask);
-  return drawImageBitmap(mask, width, height, matrix, true, st.fillOpacity, nullptr);
+  if (fillMaskDirect(mask, width, height, matrix, makeArgb(st.fillOpacity, st.fillColorSpaceMode, st.fillColor)))
+    return canvasOk;
+  // Very large stencils and printed ones are scaled without smoothing.
+  const bool plain = (width > 800 && height > 800) || printing_;
+  const QPainter::RenderHints hints = painter_ ? painter_->renderHints() : QPainter::RenderHints();
+  if (plain && painter_) painter_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+  const int result = drawImageBitmap(mask, width, height, matrix, true, st.fillOpacity, nullptr);
+  if (painter_) painter_->setRenderHints(hints);
+  return result;
 }
 
 int CanvasRenderer::fillCachedImageMask(CanvasImageCache& cache, std::string_view key, int width, int height,
@@ -326,4 +336,25 @@ int CanvasRenderer::drawHolder(const CanvasImageHolder& holder, int x, int y, in
     p.restore();
   });
   return canvasOk;
+}
+
+bool CanvasRenderer::fillMaskDirect(const QImage& mask, int width, int height, const CanvasMatrix& matrix, QRgb color) {
+  if (!CanvasRendererSettings::global().directMaskFill || printing_ || !hasOwnBitmap() ||
+      painter_ != ownPainter_.get() || state_->blendFunction || holder_->kind != CanvasHolderKind::argb || width <= 1 ||
+      height <= 1)
+    return false;
+  QRect box;
+  if (!placeImage(matrix, nullptr, &box)) return true;
+  box = box.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, width_, height_)).intersected(state_->clip.bounds);
+  if (box.isEmpty()) return true;
+  // The clip, drawn aliased, says which pixels may change.
+  QImage clip(box.size(), QImage::Format_ARGB32_Premultiplied);
+  clip.fill(Qt::transparent);
+  {
+    QPainter p(&clip);
+    p.setTransform(QTransform::fromTranslate(-box.x(), -box.y()));
+    applyClip(p);
+    p.fillRect(box, Qt::black);
+  }
+  return canvasFillMaskDirect(holder_->bitmap, clip, CanvasMaskBytes::fromImage(mask), matrix, color, box);
 }

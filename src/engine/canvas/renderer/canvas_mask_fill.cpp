@@ -1,0 +1,186 @@
+// Image masks written straight into a surface: the painter's own scaling neither smooths a magnified stencil nor
+// averages a reduced one.
+#include "engine/canvas/renderer/canvas_mask_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int roundHalfUp(double z) { return static_cast<int>(std::floor(z + 0.5)); }
+
+}  // namespace
+
+CanvasMaskBytes CanvasMaskBytes::fromImage(const QImage& image) {
+  CanvasMaskBytes out;
+  out.width = image.width();
+  out.height = image.height();
+  out.bytes.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  const bool oneBit = image.depth() == 1;
+  // A 1-bit stencil paints where its colour table gives an opaque entry.
+  bool setPaints = true;
+  if (oneBit && image.colorCount() >= 2) setPaints = qAlpha(image.color(1)) != 0;
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* row = image.constScanLine(y);
+    std::uint8_t* dst = out.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width);
+    for (int x = 0; x < out.width; ++x) {
+      if (oneBit) {
+        const bool set = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        dst[x] = set == setPaints ? 255 : 0;
+      } else {
+        dst[x] = row[x];
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<int> canvasResampleIndex(int n, int m) {
+  std::vector<int> index(static_cast<std::size_t>(std::max(n, 0)));
+  const double ratio = static_cast<double>(m) / n;
+  for (int i = 0; i < n; ++i) index[static_cast<std::size_t>(i)] = std::clamp(roundHalfUp(i * ratio), 0, m - 1);
+  if (n > 0) index.back() = m - 1;
+  return index;
+}
+
+CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh) {
+  CanvasMaskBytes out;
+  const int sw = mask.width, sh = mask.height;
+  if (ow <= 0 || oh <= 0 || sw <= 0 || sh <= 0) return out;
+  out.width = ow;
+  out.height = oh;
+  out.bytes.assign(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh), 0);
+  if ((sw / ow) * (sh / oh) < 64) {
+    // Area weighting in 1/1024ths: a source pixel split by a cell boundary gives each side its share.
+    const double fx = static_cast<double>(sw) / ow, fy = static_cast<double>(sh) / oh;
+    auto weights = [](int n, int m, double f, std::vector<int>& cell, std::vector<int>& share) {
+      cell.resize(static_cast<std::size_t>(n));
+      share.resize(static_cast<std::size_t>(n));
+      for (int j = 0; j < n; ++j) {
+        const int c = std::min(static_cast<int>(j / f), m - 1);
+        const double boundary = (c + 1) * f;
+        cell[static_cast<std::size_t>(j)] = c;
+        share[static_cast<std::size_t>(j)] =
+            (j + 1 > boundary && c + 1 < m) ? static_cast<int>((j + 1 - boundary) * 1024) : 0;
+      }
+    };
+    std::vector<int> cx, wx, cy, wy;
+    weights(sw, ow, fx, cx, wx);
+    weights(sh, oh, fy, cy, wy);
+    std::vector<std::int64_t> sums(out.bytes.size(), 0);
+    for (int y = 0; y < sh; ++y) {
+      const int r0 = cy[static_cast<std::size_t>(y)], ry = wy[static_cast<std::size_t>(y)];
+      for (int x = 0; x < sw; ++x) {
+        const std::int64_t p = mask.at(x, y);
+        if (!p) continue;
+        const int c0 = cx[static_cast<std::size_t>(x)], rx = wx[static_cast<std::size_t>(x)];
+        const std::int64_t wxs[2] = {1024 - rx, rx}, wys[2] = {1024 - ry, ry};
+        for (int a = 0; a < 2; ++a)
+          for (int b = 0; b < 2; ++b) {
+            if (!wys[a] || !wxs[b]) continue;
+            const std::size_t k =
+                static_cast<std::size_t>(r0 + a) * static_cast<std::size_t>(ow) + static_cast<std::size_t>(c0 + b);
+            sums[k] += (p * wxs[b] * wys[a]) >> 10;
+          }
+      }
+    }
+    const std::int64_t m = static_cast<std::int64_t>(fx * 1024 * fy);
+    for (std::size_t k = 0; k < sums.size(); ++k)
+      out.bytes[k] =
+          static_cast<std::uint8_t>(std::clamp<std::int64_t>((sums[k] + m / 2) / std::max<std::int64_t>(m, 1), 0, 255));
+    return out;
+  }
+  // Strong reductions: plain box sums over the positions each source pixel falls on.
+  const std::vector<int> ix = canvasResampleIndex(sw, ow), iy = canvasResampleIndex(sh, oh);
+  std::vector<std::int64_t> sums(out.bytes.size(), 0);
+  std::vector<int> colCount(static_cast<std::size_t>(ow), 0), rowCount(static_cast<std::size_t>(oh), 0);
+  for (int x = 0; x < sw; ++x) ++colCount[static_cast<std::size_t>(ix[static_cast<std::size_t>(x)])];
+  for (int y = 0; y < sh; ++y) ++rowCount[static_cast<std::size_t>(iy[static_cast<std::size_t>(y)])];
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x)
+      sums[static_cast<std::size_t>(iy[static_cast<std::size_t>(y)]) * static_cast<std::size_t>(ow) +
+           static_cast<std::size_t>(ix[static_cast<std::size_t>(x)])] += mask.at(x, y);
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      const std::int64_t n =
+          static_cast<std::int64_t>(colCount[static_cast<std::size_t>(x)]) * rowCount[static_cast<std::size_t>(y)];
+      const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) + static_cast<std::size_t>(x);
+      out.bytes[k] = static_cast<std::uint8_t>(n ? sums[k] / n : 0);
+    }
+  return out;
+}
+
+bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBytes& fullMask,
+                          const std::array<double, 6>& m, QRgb color, QRect box) {
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
+  const double det = a * d - b * c;
+  if (std::abs(det) < 1e-6 || fullMask.width <= 0 || fullMask.height <= 0) return false;
+  const bool swapped = std::abs(b) > std::abs(a);
+  double w0, h0;
+  if (!swapped) {
+    w0 = a, h0 = d - b * c / a;
+  } else {
+    w0 = -b, h0 = c - a * d / b;
+  }
+  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
+  const int destW = std::abs(roundHalfUp(e + w0) - x0) + 1;
+  const int destH = std::abs(roundHalfUp(f + h0) - y0) + 1;
+  box = box.intersected(QRect(0, 0, target.width(), target.height()));
+  if (box.isEmpty() || clip.size() != box.size()) return true;
+
+  const CanvasMaskBytes* mask = &fullMask;
+  CanvasMaskBytes reduced;
+  if (destW < fullMask.width || destH < fullMask.height) {
+    reduced = canvasDownsampleMask(fullMask, std::min(destW, fullMask.width), std::min(destH, fullMask.height));
+    mask = &reduced;
+  }
+  const int mw = mask->width, mh = mask->height;
+  const bool magnified = mw < destW || mh < destH;
+  // Surface pixel centre to mask pixel through the inverse of the image matrix.
+  auto sample = [&](int x, int y) -> int {
+    if (qAlpha(reinterpret_cast<const QRgb*>(clip.constScanLine(y - box.y()))[x - box.x()]) == 0) return 0;
+    const double dx = x + 0.5 - e, dy = y + 0.5 - f;
+    const int u = static_cast<int>(std::floor((dx * d - dy * c) / det * mw));
+    const int v = static_cast<int>(std::floor((-dx * b + dy * a) / det * mh));
+    if (u < 0 || v < 0 || u >= mw || v >= mh) return 0;
+    return mask->at(u, v);
+  };
+  const int bw = box.width(), bh = box.height();
+  std::vector<int> samples(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x)
+      samples[static_cast<std::size_t>(y) * bw + static_cast<std::size_t>(x)] = sample(box.x() + x, box.y() + y);
+  const int alpha = qAlpha(color);
+  for (int y = 0; y < bh; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(target.scanLine(box.y() + y));
+    const auto* clipRow = reinterpret_cast<const QRgb*>(clip.constScanLine(y));
+    for (int x = 0; x < bw; ++x) {
+      const int px = box.x() + x;
+      if (qAlpha(clipRow[x]) == 0) continue;
+      int v;
+      if (magnified) {
+        // A magnified stencil gets soft edges from the mean of its 3 × 3 neighbourhood.
+        int sum = 0, n = 0;
+        for (int j = std::max(0, y - 1); j <= std::min(bh - 1, y + 1); ++j)
+          for (int i = std::max(0, x - 1); i <= std::min(bw - 1, x + 1); ++i) {
+            sum += samples[static_cast<std::size_t>(j) * bw + static_cast<std::size_t>(i)];
+            ++n;
+          }
+        v = sum / n;
+      } else {
+        v = samples[static_cast<std::size_t>(y) * bw + static_cast<std::size_t>(x)];
+      }
+      if (alpha < 255) v = alpha * v / 255;
+      if (v == 0) continue;
+      const QRgb old = row[px];
+      if (v == 255) {
+        row[px] = qRgba(qRed(color), qGreen(color), qBlue(color), 255);
+      } else {
+        auto mix = [v](int cc, int oc) { return (cc * v + oc * (255 - v)) / 255; };
+        row[px] =
+            qRgba(mix(qRed(color), qRed(old)), mix(qGreen(color), qGreen(old)), mix(qBlue(color), qBlue(old)), 255);
+      }
+    }
+  }
+  return true;
+}
