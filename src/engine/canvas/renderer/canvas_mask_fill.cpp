@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <span>
 
 namespace {
 
@@ -43,23 +45,28 @@ std::vector<int> canvasResampleIndex(int n, int m) {
   return index;
 }
 
-CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh) {
+CanvasMaskBytes canvasDownsampleRows(int sw, int sh, int ow, int oh,
+                                     const std::function<void(int, std::span<std::uint8_t>)>& readRow) {
   CanvasMaskBytes out;
-  const int sw = mask.width, sh = mask.height;
   if (ow <= 0 || oh <= 0 || sw <= 0 || sh <= 0) return out;
   out.width = ow;
   out.height = oh;
   out.bytes.assign(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh), 0);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(sw));
+  std::vector<std::int64_t> sums(out.bytes.size(), 0);
+  auto cell = [ow](int r, int c) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(ow) + static_cast<std::size_t>(c);
+  };
   if ((sw / ow) * (sh / oh) < 64) {
     // Area weighting in 1/1024ths: a source pixel split by a cell boundary gives each side its share.
     const double fx = static_cast<double>(sw) / ow, fy = static_cast<double>(sh) / oh;
-    auto weights = [](int n, int m, double f, std::vector<int>& cell, std::vector<int>& share) {
-      cell.resize(static_cast<std::size_t>(n));
+    auto weights = [](int n, int m, double f, std::vector<int>& cells, std::vector<int>& share) {
+      cells.resize(static_cast<std::size_t>(n));
       share.resize(static_cast<std::size_t>(n));
       for (int j = 0; j < n; ++j) {
         const int c = std::min(static_cast<int>(j / f), m - 1);
         const double boundary = (c + 1) * f;
-        cell[static_cast<std::size_t>(j)] = c;
+        cells[static_cast<std::size_t>(j)] = c;
         share[static_cast<std::size_t>(j)] =
             (j + 1 > boundary && c + 1 < m) ? static_cast<int>((j + 1 - boundary) * 1024) : 0;
       }
@@ -67,47 +74,61 @@ CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh
     std::vector<int> cx, wx, cy, wy;
     weights(sw, ow, fx, cx, wx);
     weights(sh, oh, fy, cy, wy);
-    std::vector<std::int64_t> sums(out.bytes.size(), 0);
     for (int y = 0; y < sh; ++y) {
+      readRow(y, row);
       const int r0 = cy[static_cast<std::size_t>(y)], ry = wy[static_cast<std::size_t>(y)];
+      const std::int64_t wys[2] = {1024 - ry, ry};
       for (int x = 0; x < sw; ++x) {
-        const std::int64_t p = mask.at(x, y);
+        const std::int64_t p = row[static_cast<std::size_t>(x)];
         if (!p) continue;
         const int c0 = cx[static_cast<std::size_t>(x)], rx = wx[static_cast<std::size_t>(x)];
-        const std::int64_t wxs[2] = {1024 - rx, rx}, wys[2] = {1024 - ry, ry};
+        const std::int64_t wxs[2] = {1024 - rx, rx};
         for (int a = 0; a < 2; ++a)
-          for (int b = 0; b < 2; ++b) {
-            if (!wys[a] || !wxs[b]) continue;
-            const std::size_t k =
-                static_cast<std::size_t>(r0 + a) * static_cast<std::size_t>(ow) + static_cast<std::size_t>(c0 + b);
-            sums[k] += (p * wxs[b] * wys[a]) >> 10;
-          }
+          for (int b = 0; b < 2; ++b)
+            if (wys[a] && wxs[b]) sums[cell(r0 + a, c0 + b)] += (p * wxs[b] * wys[a]) >> 10;
       }
     }
-    const std::int64_t m = static_cast<std::int64_t>(fx * 1024 * fy);
+    const std::int64_t m = std::max<std::int64_t>(static_cast<std::int64_t>(fx * 1024 * fy), 1);
     for (std::size_t k = 0; k < sums.size(); ++k)
-      out.bytes[k] =
-          static_cast<std::uint8_t>(std::clamp<std::int64_t>((sums[k] + m / 2) / std::max<std::int64_t>(m, 1), 0, 255));
+      out.bytes[k] = static_cast<std::uint8_t>(std::clamp<std::int64_t>((sums[k] + m / 2) / m, 0, 255));
     return out;
   }
   // Strong reductions: plain box sums over the positions each source pixel falls on.
   const std::vector<int> ix = canvasResampleIndex(sw, ow), iy = canvasResampleIndex(sh, oh);
-  std::vector<std::int64_t> sums(out.bytes.size(), 0);
   std::vector<int> colCount(static_cast<std::size_t>(ow), 0), rowCount(static_cast<std::size_t>(oh), 0);
   for (int x = 0; x < sw; ++x) ++colCount[static_cast<std::size_t>(ix[static_cast<std::size_t>(x)])];
   for (int y = 0; y < sh; ++y) ++rowCount[static_cast<std::size_t>(iy[static_cast<std::size_t>(y)])];
-  for (int y = 0; y < sh; ++y)
-    for (int x = 0; x < sw; ++x)
-      sums[static_cast<std::size_t>(iy[static_cast<std::size_t>(y)]) * static_cast<std::size_t>(ow) +
-           static_cast<std::size_t>(ix[static_cast<std::size_t>(x)])] += mask.at(x, y);
+  for (int y = 0; y < sh; ++y) {
+    readRow(y, row);
+    const int r = iy[static_cast<std::size_t>(y)];
+    for (int x = 0; x < sw; ++x) sums[cell(r, ix[static_cast<std::size_t>(x)])] += row[static_cast<std::size_t>(x)];
+  }
   for (int y = 0; y < oh; ++y)
     for (int x = 0; x < ow; ++x) {
       const std::int64_t n =
           static_cast<std::int64_t>(colCount[static_cast<std::size_t>(x)]) * rowCount[static_cast<std::size_t>(y)];
-      const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) + static_cast<std::size_t>(x);
-      out.bytes[k] = static_cast<std::uint8_t>(n ? sums[k] / n : 0);
+      out.bytes[cell(y, x)] = static_cast<std::uint8_t>(n ? sums[cell(y, x)] / n : 0);
     }
   return out;
+}
+
+CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh) {
+  return canvasDownsampleRows(mask.width, mask.height, ow, oh, [&](int y, std::span<std::uint8_t> row) {
+    std::copy_n(mask.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width), mask.width,
+                row.data());
+  });
+}
+
+bool canvasMaskDestinationSize(const std::array<double, 6>& m, int& destW, int& destH) {
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
+  if (std::abs(a * d - b * c) < 1e-6) return false;
+  const bool swapped = std::abs(b) > std::abs(a);
+  const double w0 = swapped ? -b : a;
+  const double h0 = swapped ? c - a * d / b : d - b * c / a;
+  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
+  destW = std::abs(roundHalfUp(e + w0) - x0) + 1;
+  destH = std::abs(roundHalfUp(f + h0) - y0) + 1;
+  return true;
 }
 
 bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBytes& fullMask,
@@ -115,16 +136,8 @@ bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBy
   const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
   const double det = a * d - b * c;
   if (std::abs(det) < 1e-6 || fullMask.width <= 0 || fullMask.height <= 0) return false;
-  const bool swapped = std::abs(b) > std::abs(a);
-  double w0, h0;
-  if (!swapped) {
-    w0 = a, h0 = d - b * c / a;
-  } else {
-    w0 = -b, h0 = c - a * d / b;
-  }
-  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
-  const int destW = std::abs(roundHalfUp(e + w0) - x0) + 1;
-  const int destH = std::abs(roundHalfUp(f + h0) - y0) + 1;
+  int destW = 0, destH = 0;
+  canvasMaskDestinationSize(m, destW, destH);
   box = box.intersected(QRect(0, 0, target.width(), target.height()));
   if (box.isEmpty() || clip.size() != box.size()) return true;
 

@@ -5,6 +5,8 @@
 #include <QRgb>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 // A stencil as one byte per pixel (0 to 255), rows top to bottom.
@@ -21,6 +23,12 @@ struct CanvasMaskBytes {
 
 // Each of n positions to its place among m: round(i·m / n) clamped to 0..m−1, the last on m − 1.
 std::vector<int> canvasResampleIndex(int n, int m);
+
+// A mask of sw × sh read a row at a time (readRow(y, row)) reduced to ow × oh, as canvasDownsampleMask does.
+CanvasMaskBytes canvasDownsampleRows(int sw, int sh, int ow, int oh,
+                                     const std::function<void(int, std::span<std::uint8_t>)>& readRow);
+// The device size a mask drawn through the matrix takes, one more than its snapped extent each way.
+bool canvasMaskDestinationSize(const std::array<double, 6>& matrix, int& destW, int& destH);
 
 // The mask reduced to ow × oh by area weighting (or plain box sums for very strong reductions).
 CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh);

@@ -17,6 +17,7 @@
 #include "engine/canvas/imagecache/canvas_image_cache.h"
 #include "engine/canvas/path/canvas_path.h"
 #include "engine/canvas/renderer/canvas_blend_layer.h"
+#include "engine/canvas/renderer/canvas_mask_fill.h"
 #include "engine/canvas/renderer/canvas_palettes.h"
 #include "engine/canvas/renderer/canvas_render_state.h"
 
@@ -147,6 +148,9 @@ class CanvasRenderer {
   bool placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const;
   // Writes a stencil into the own bitmap pixel by pixel; false when that way does not apply here.
   bool fillMaskDirect(const QImage& mask, int width, int height, const CanvasMatrix& matrix, QRgb color);
+  bool directMaskFillApplies(int width, int height) const;
+  bool fillMaskBytesDirect(const CanvasMaskBytes& mask, const CanvasMatrix& matrix, QRgb color);
+  bool fillTiledMaskDirect(const CanvasImageCacheEntry& entry, const CanvasMatrix& matrix, QRgb color);
   QImage reducedForScreen(QImage image, const std::array<QPoint, 3>& corners) const;
   void drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& corners, double opacity);
   void applyClip(QPainter& painter) const;

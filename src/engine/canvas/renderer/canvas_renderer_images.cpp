@@ -315,6 +315,9 @@ int CanvasRenderer::fillCachedImageMask(CanvasImageCache& cache, std::string_vie
   };
   if (!entry->isTiled())
     return drawImageBitmap(recolour(entry->bitmap), width, height, matrix, true, st.fillOpacity, nullptr);
+  if (directMaskFillApplies(width, height) &&
+      fillTiledMaskDirect(*entry, matrix, makeArgb(st.fillOpacity, st.fillColorSpaceMode, st.fillColor)))
+    return canvasOk;
   const int rows = entry->tileRows, cols = entry->tileColumns;
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
@@ -406,11 +409,18 @@ int CanvasRenderer::drawHolder(const CanvasImageHolder& holder, int x, int y, in
   return canvasOk;
 }
 
+bool CanvasRenderer::directMaskFillApplies(int width, int height) const {
+  return CanvasRendererSettings::global().directMaskFill && !printing_ && hasOwnBitmap() &&
+         painter_ == ownPainter_.get() && !state_->blendFunction && holder_->kind == CanvasHolderKind::argb &&
+         width > 1 && height > 1;
+}
+
 bool CanvasRenderer::fillMaskDirect(const QImage& mask, int width, int height, const CanvasMatrix& matrix, QRgb color) {
-  if (!CanvasRendererSettings::global().directMaskFill || printing_ || !hasOwnBitmap() ||
-      painter_ != ownPainter_.get() || state_->blendFunction || holder_->kind != CanvasHolderKind::argb || width <= 1 ||
-      height <= 1)
-    return false;
+  if (!directMaskFillApplies(width, height)) return false;
+  return fillMaskBytesDirect(CanvasMaskBytes::fromImage(mask), matrix, color);
+}
+
+bool CanvasRenderer::fillMaskBytesDirect(const CanvasMaskBytes& mask, const CanvasMatrix& matrix, QRgb color) {
   QRect box;
   if (!placeImage(matrix, nullptr, &box)) return true;
   box = box.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, width_, height_)).intersected(state_->clip.bounds);
@@ -424,5 +434,35 @@ bool CanvasRenderer::fillMaskDirect(const QImage& mask, int width, int height, c
     applyClip(p);
     p.fillRect(box, Qt::black);
   }
-  return canvasFillMaskDirect(holder_->bitmap, clip, CanvasMaskBytes::fromImage(mask), matrix, color, box);
+  return canvasFillMaskDirect(holder_->bitmap, clip, mask, matrix, color, box);
+}
+
+bool CanvasRenderer::fillTiledMaskDirect(const CanvasImageCacheEntry& entry, const CanvasMatrix& matrix, QRgb color) {
+  int destW = 0, destH = 0;
+  if (!canvasMaskDestinationSize(matrix, destW, destH)) return true;
+  const int w = entry.width, h = entry.height, rows = entry.tileRows, cols = entry.tileColumns;
+  // Only reductions: a tiled stencil is already larger than most pages.
+  if ((destW >= w && destH >= h) || rows < 1 || cols < 1 || entry.tiles.size() < static_cast<std::size_t>(rows * cols))
+    return false;
+  for (const auto& tile : entry.tiles)
+    if (tile->bitmap.depth() != 1) return false;
+  auto readRow = [&](int y, std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), 0);
+    int i = 0;
+    while (i + 1 < rows && (i + 1) * h / rows <= y) ++i;
+    const int ty = y - i * h / rows;
+    int x0 = 0;
+    for (int j = 0; j < cols; ++j) {
+      const QImage& tile = entry.tiles[static_cast<std::size_t>(i * cols + j)]->bitmap;
+      if (ty < tile.height()) {
+        const std::uint8_t* bits = tile.constScanLine(ty);
+        const int tw = std::min(tile.width(), w - x0);
+        for (int x = 0; x < tw; ++x)
+          if ((bits[x >> 3] >> (7 - (x & 7))) & 1) out[static_cast<std::size_t>(x0 + x)] = 255;
+      }
+      x0 += tile.width();
+    }
+  };
+  const CanvasMaskBytes reduced = canvasDownsampleRows(w, h, std::min(destW, w), std::min(destH, h), readRow);
+  return fillMaskBytesDirect(reduced, matrix, color);
 }

@@ -64,3 +64,32 @@ TEST(CanvasMaskFill, StronglyReducedStencilShowsItsCoverage) {
   r->fillImageMask(mask, 2000, 2000, {100, 0, 0, 100, 10, 10});
   for (int x = 15; x < 105; x += 7) EXPECT_NEAR(qRed(pixelAt(*r, x, 50)), 128, 8) << x;
 }
+
+TEST(CanvasMaskFill, TiledStencilIsReducedAcrossItsTiles) {
+  // Two 1-bit tiles side by side: the left one fully set, the right one with every other column set.
+  CanvasImageCache cache;
+  auto entry = std::make_unique<CanvasImageCacheEntry>();
+  entry->width = 400;
+  entry->height = 200;
+  entry->tileRows = 1;
+  entry->tileColumns = 2;
+  for (int j = 0; j < 2; ++j) {
+    auto tile = std::make_unique<CanvasImageCacheEntry>();
+    tile->bitmap = QImage(200, 200, QImage::Format_Mono);
+    tile->bitmap.fill(j == 0 ? 1 : 0);
+    if (j == 1)
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; x += 2) tile->bitmap.setPixel(x, y, 1);
+    tile->width = tile->height = 200;
+    entry->tiles.push_back(std::move(tile));
+  }
+  {
+    std::lock_guard lock(cache.lock());
+    cache.addEntry(std::move(entry), "imgm-3");
+  }
+  auto r = whitePage(60, 40);
+  r->fillCachedImageMask(cache, "imgm-3", 400, 200, {40, 0, 0, 20, 10, 10});
+  EXPECT_EQ(pixelAt(*r, 20, 20), qRgb(0, 0, 0));
+  EXPECT_NEAR(qRed(pixelAt(*r, 40, 20)), 128, 8);
+  EXPECT_EQ(pixelAt(*r, 55, 20), qRgb(255, 255, 255));
+}
