@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_test_support.h"
+#include "engine/canvas/renderer/canvas_renderer_settings.h"
 #include "engine/canvas/renderer/canvas_shapes.h"
 #include "engine/render/fontengine/glyph/raster_glyph_bitmap.h"
 
@@ -102,4 +103,22 @@ TEST(CanvasGlyphs, BitmapGlyphTakesTheFillColourAndOpacity) {
   EXPECT_EQ(pixelAt(*r, 4, 4), qRgb(255, 0, 0));
   EXPECT_EQ(pixelAt(*r, 5, 4), qRgb(255, 255, 255));
   EXPECT_NEAR(qGreen(pixelAt(*r, 4, 5)), 127, 1);
+}
+
+TEST(CanvasGlyphs, SmallGlyphsAreMadeHeavierByTheBoldTables) {
+  CanvasRendererSettings& settings = CanvasRendererSettings::global();
+  settings.boldThreshold[1] = 8;
+  settings.boldPercent[1] = 200;
+  auto r = whitePage(20, 20);
+  RasterGlyphBitmap glyph;
+  glyph.w = 1;
+  glyph.aa = true;
+  for (int h : {8, 9}) {
+    glyph.h = h;
+    glyph.data.assign(static_cast<std::size_t>(h), 100);
+    r->fillGlyph(glyph, h, 10);
+  }
+  settings.boldThreshold[1] = settings.boldPercent[1] = 0;
+  EXPECT_NEAR(qRed(pixelAt(*r, 8, 12)), 255 - 200, 1);  // coverage 100 at 200 percent
+  EXPECT_NEAR(qRed(pixelAt(*r, 9, 12)), 255 - 100, 1);  // taller than the threshold: as it is
 }
