@@ -7,11 +7,9 @@
 #include <functional>
 #include <span>
 
-namespace {
+#include "engine/canvas/renderer/canvas_pixels.h"
 
-int roundHalfUp(double z) { return static_cast<int>(std::floor(z + 0.5)); }
-
-}  // namespace
+namespace {}  // namespace
 
 CanvasMaskBytes CanvasMaskBytes::fromImage(const QImage& image) {
   CanvasMaskBytes out;
@@ -40,7 +38,7 @@ CanvasMaskBytes CanvasMaskBytes::fromImage(const QImage& image) {
 std::vector<int> canvasResampleIndex(int n, int m) {
   std::vector<int> index(static_cast<std::size_t>(std::max(n, 0)));
   const double ratio = static_cast<double>(m) / n;
-  for (int i = 0; i < n; ++i) index[static_cast<std::size_t>(i)] = std::clamp(roundHalfUp(i * ratio), 0, m - 1);
+  for (int i = 0; i < n; ++i) index[static_cast<std::size_t>(i)] = std::clamp(canvasRoundHalfUp(i * ratio), 0, m - 1);
   if (n > 0) index.back() = m - 1;
   return index;
 }
@@ -125,9 +123,9 @@ bool canvasMaskDestinationSize(const std::array<double, 6>& m, int& destW, int& 
   const bool swapped = std::abs(b) > std::abs(a);
   const double w0 = swapped ? -b : a;
   const double h0 = swapped ? c - a * d / b : d - b * c / a;
-  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
-  destW = std::abs(roundHalfUp(e + w0) - x0) + 1;
-  destH = std::abs(roundHalfUp(f + h0) - y0) + 1;
+  const int x0 = canvasRoundHalfUp(e), y0 = canvasRoundHalfUp(f);
+  destW = std::abs(canvasRoundHalfUp(e + w0) - x0) + 1;
+  destH = std::abs(canvasRoundHalfUp(f + h0) - y0) + 1;
   return true;
 }
 
@@ -153,8 +151,8 @@ bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBy
   auto sample = [&](int x, int y) -> int {
     if (qAlpha(reinterpret_cast<const QRgb*>(clip.constScanLine(y - box.y()))[x - box.x()]) == 0) return 0;
     const double dx = x + 0.5 - e, dy = y + 0.5 - f;
-    const int u = static_cast<int>(std::floor((dx * d - dy * c) / det * mw));
-    const int v = static_cast<int>(std::floor((-dx * b + dy * a) / det * mh));
+    const int u = canvasFloor((dx * d - dy * c) / det * mw);
+    const int v = canvasFloor((-dx * b + dy * a) / det * mh);
     if (u < 0 || v < 0 || u >= mw || v >= mh) return 0;
     return mask->at(u, v);
   };

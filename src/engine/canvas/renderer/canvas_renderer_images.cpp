@@ -6,12 +6,12 @@
 
 #include "engine/canvas/renderer/canvas_mask_fill.h"
 #include "engine/canvas/renderer/canvas_opaque_rects.h"
+#include "engine/canvas/renderer/canvas_pixels.h"
 #include "engine/canvas/renderer/canvas_renderer.h"
 #include "engine/canvas/renderer/canvas_renderer_settings.h"
 
 namespace {
 
-int roundHalfUp(double z) { return static_cast<int>(std::floor(z + 0.5)); }
 int signOf(double z) { return z < 0 ? -1 : 1; }
 
 // The image with the colour-key range made transparent.
@@ -38,8 +38,8 @@ QImage CanvasRenderer::reducedForScreen(QImage image, const std::array<QPoint, 3
   // down to the drawn size first keeps every source pixel's share.
   if (printing_ || !antialias_ || !CanvasRendererSettings::global().smoothImages) return image;
   const QPoint u = q[1] - q[0], v = q[2] - q[0];
-  const int w = std::max(1, static_cast<int>(std::ceil(std::hypot(u.x(), u.y()))));
-  const int h = std::max(1, static_cast<int>(std::ceil(std::hypot(v.x(), v.y()))));
+  const int w = std::max(1, canvasCeil(std::hypot(u.x(), u.y())));
+  const int h = std::max(1, canvasCeil(std::hypot(v.x(), v.y())));
   if (w * 2 > image.width() && h * 2 > image.height()) return image;
   return image.scaled(std::min(w, image.width()), std::min(h, image.height()), Qt::IgnoreAspectRatio,
                       Qt::SmoothTransformation);
@@ -55,17 +55,17 @@ bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* co
   } else {
     w0 = -b, h0 = c - a * d / b, sx = -d / h0, sy = -a / b;
   }
-  const int x0 = roundHalfUp(e), y0 = roundHalfUp(f);
+  const int x0 = canvasRoundHalfUp(e), y0 = canvasRoundHalfUp(f);
   // At least one pixel each way, so thin rules drawn as images do not vanish.
-  const int W = std::max(1, std::abs(roundHalfUp(e + w0) - x0)) * signOf(w0);
-  const int H = std::max(1, std::abs(roundHalfUp(f + h0) - y0));
+  const int W = std::max(1, std::abs(canvasRoundHalfUp(e + w0) - x0)) * signOf(w0);
+  const int H = std::max(1, std::abs(canvasRoundHalfUp(f + h0) - y0));
   const int s = signOf(h0);
-  const int t1 = roundHalfUp(W * sy);
+  const int t1 = canvasRoundHalfUp(W * sy);
   const double v = s * sx * H;
-  const int t2 = roundHalfUp(v);
-  const int t3 = roundHalfUp(t2 * sy) + s * H;
-  const int t4 = roundHalfUp(v) + W;
-  const int t5 = roundHalfUp(t4 * sy) + s * H;
+  const int t2 = canvasRoundHalfUp(v);
+  const int t3 = canvasRoundHalfUp(t2 * sy) + s * H;
+  const int t4 = canvasRoundHalfUp(v) + W;
+  const int t5 = canvasRoundHalfUp(t4 * sy) + s * H;
   QPoint p1, p2, p3;
   if (!swapped) {
     p1 = {x0 + W, y0 + t1}, p2 = {x0 + t2, y0 + t3}, p3 = {x0 + t4, y0 + t5};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/canvas/renderer/canvas_pixels.h"
 #include "engine/canvas/renderer/canvas_renderer.h"
 #include "engine/canvas/renderer/canvas_renderer_settings.h"
 #include "engine/canvas/renderer/canvas_shapes.h"
@@ -40,8 +41,8 @@ bool axisRectangle(const CanvasPath& path, QRectF& box) {
 }
 
 QRect integerBox(const QRectF& r) {
-  const int x0 = static_cast<int>(std::floor(r.left())), y0 = static_cast<int>(std::floor(r.top()));
-  return QRect(x0, y0, static_cast<int>(std::ceil(r.right())) - x0, static_cast<int>(std::ceil(r.bottom())) - y0);
+  const int x0 = canvasFloor(r.left()), y0 = canvasFloor(r.top());
+  return QRect(x0, y0, canvasCeil(r.right()) - x0, canvasCeil(r.bottom()) - y0);
 }
 
 }  // namespace
@@ -205,8 +206,8 @@ bool CanvasRenderer::fillAndStrokeColorsMatch() const {
 }
 
 int CanvasRenderer::fillChar(int code, double x, double y, RasterFont& font) {
-  const QRect box(static_cast<int>(x + font.getXMin()), static_cast<int>(y - font.getYMax()),
-                  font.getXMax() - font.getXMin(), font.getYMax() - font.getYMin());
+  const QRect box(canvasPixel(x + font.getXMin()), canvasPixel(y - font.getYMax()), font.getXMax() - font.getXMin(),
+                  font.getYMax() - font.getYMin());
   if (!isVisible(box.normalized().adjusted(0, 0, 1, 1))) return canvasOk;
   const auto glyph = font.getGlyph(code, 0, 0);
   if (!glyph) return canvasNoGlyph;
@@ -214,8 +215,8 @@ int CanvasRenderer::fillChar(int code, double x, double y, RasterFont& font) {
 }
 
 int CanvasRenderer::fillGlyph(const RasterGlyphBitmap& glyph, double x, double y) {
-  const int ix = static_cast<int>(std::floor(x));
-  const int iy = static_cast<int>(std::floor(y));
+  const int ix = canvasFloor(x);
+  const int iy = canvasFloor(y);
   const QRect box(ix - glyph.x, iy - glyph.y, glyph.w, glyph.h);
   if (glyph.w <= 0 || glyph.h <= 0 || !isVisible(box)) return canvasOk;
   if (glyph.data.size() < static_cast<std::size_t>(glyph.rowBytes()) * static_cast<std::size_t>(glyph.h))
@@ -302,8 +303,8 @@ bool canvasHasOverlappingSubpaths(const QPainterPath& path) {
 }
 
 int CanvasRenderer::drawGlyphOutline(RasterFont& font, int code, int renderMode, double x, double y) {
-  const int ix = static_cast<int>(std::floor(x));
-  const int iy = static_cast<int>(std::floor(y));
+  const int ix = canvasFloor(x);
+  const int iy = canvasFloor(y);
   const QRect box(ix + font.getXMin(), iy - font.getYMax(), font.getXMax() - font.getXMin(),
                   font.getYMax() - font.getYMin());
   if (!isVisible(box.normalized().adjusted(-1, -1, 1, 1))) return canvasOk;
@@ -322,8 +323,8 @@ int CanvasRenderer::drawGlyphOutline(RasterFont& font, int code, int renderMode,
     // A small glyph filled and stroked in one colour: a faint halo instead of a heavy outline.
     QPen halo(QColor::fromRgba(makeArgb(st.strokeOpacity * 100 / 255, st.strokeColorSpaceMode, st.strokeColor)));
     halo.setWidthF(st.lineWidth);
-    paintBlended(area.adjusted(-static_cast<int>(st.lineWidth), -static_cast<int>(st.lineWidth),
-                               static_cast<int>(st.lineWidth), static_cast<int>(st.lineWidth)),
+    paintBlended(area.adjusted(-canvasPixel(st.lineWidth), -canvasPixel(st.lineWidth), canvasPixel(st.lineWidth),
+                               canvasPixel(st.lineWidth)),
                  [&](QPainter& p) {
                    p.strokePath(qp, halo);
                    p.fillPath(qp, QColor::fromRgba(fillColor));
@@ -336,10 +337,10 @@ int CanvasRenderer::drawGlyphOutline(RasterFont& font, int code, int renderMode,
 }
 
 int CanvasRenderer::strokeGlyphOutline(RasterFont& font, int code, int alpha, double x, double y) {
-  const int ix = static_cast<int>(std::floor(x));
-  const int iy = static_cast<int>(std::floor(y));
+  const int ix = canvasFloor(x);
+  const int iy = canvasFloor(y);
   const CanvasRenderState& st = *state_;
-  const int lw = static_cast<int>(st.lineWidth);
+  const int lw = canvasPixel(st.lineWidth);
   const QRect box(ix + font.getXMin() - lw, iy - font.getYMax() - lw, font.getXMax() - font.getXMin() + 2 * lw,
                   font.getYMax() - font.getYMin() + 2 * lw);
   if (!isVisible(box.normalized().adjusted(-1, -1, 1, 1))) return canvasOk;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "canvas_test_support.h"
 
 namespace {
@@ -191,4 +193,19 @@ TEST(CanvasPrinting, SparseGroupGoesOutAsItsFilledParts) {
   ASSERT_EQ(deferred.size(), 2u);
   EXPECT_EQ(deferred[0], QRect(100, 100, 1800, 750));
   EXPECT_EQ(deferred[1], QRect(300, 1150, 1500, 700));
+}
+
+TEST(CanvasImages, WildMatricesAndPathsDrawNothingAndDoNotCrash) {
+  auto r = whitePage(20, 20);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const CanvasMatrix wild[] = {
+      {nan, 0, 0, 10, 0, 0}, {inf, 0, 0, 10, 0, 0}, {1e300, 0, 0, 1e300, -1e300, 5}, {10, 0, 0, 10, nan, nan}};
+  for (const CanvasMatrix& m : wild) {
+    RgbRows rows(1, {0, 0, 0});
+    EXPECT_EQ(r->drawImage(rows, 1, 1, m, nullptr, nullptr, {}), canvasOk);
+    MaskRows mask(2, {1, 1, 1, 1});
+    EXPECT_EQ(r->fillImageMask(mask, 2, 2, m), canvasOk);
+  }
+  EXPECT_EQ(r->fill({0, 0, 0}, rectPath(nan, 0, inf, 1e300), false), canvasOk);
+  EXPECT_EQ(r->clipToPath(rectPath(-inf, -inf, inf, inf), false), canvasOk);
 }
