@@ -160,7 +160,11 @@ int CanvasRenderer::restoreState() {
 void CanvasRenderer::endOwnedSoftMask(CanvasRenderState& entry) {
   if (!entry.softMaskLayer || !entry.ownsSoftMask) return;
   QPainter* saved = entry.softMaskLayer->apply();
-  if (painter_ == entry.softMaskLayer->painter()) painter_ = saved;
+  if (painter_ == entry.softMaskLayer->painter()) {
+    painter_ = saved;
+    // The clip may have narrowed while drawing went to the layer.
+    if (painter_) applyClip(*painter_);
+  }
   entry.softMaskLayer.reset();
 }
 

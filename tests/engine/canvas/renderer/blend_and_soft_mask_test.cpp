@@ -61,6 +61,17 @@ TEST(CanvasSoftMask, ScalesAlphaByTheMaskAndKeepsTheClip) {
   r->fill({0, 0, 0}, rectPath(0, 0, 5, 5), false);     // later drawing goes to the page directly
   EXPECT_EQ(pixelAt(*r, 2, 2), qRgb(0, 0, 0));
   r->restoreState();
+
+  // A clip set while the mask was in force still holds once it ends.
+  auto page = whitePage(20, 10);
+  auto full = std::make_unique<CanvasImageHolder>(20, 10, CanvasHolderKind::mask);
+  full->bitmap.fill(255);
+  page->setSoftMask(std::move(full), 0, 0);
+  page->clipToPath(rectPath(0, 0, 5, 10), false);
+  page->setSoftMask(nullptr, 0, 0);
+  page->fill({0, 0, 0}, rectPath(0, 0, 20, 10), false);
+  EXPECT_EQ(pixelAt(*page, 2, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(pixelAt(*page, 10, 5), qRgb(255, 255, 255));
 }
 
 TEST(CanvasBlend, PrintedHighlightWithoutBackdropLeavesTextLegible) {
