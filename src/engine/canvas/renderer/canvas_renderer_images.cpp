@@ -31,6 +31,27 @@ QImage keyedOut(const QImage& image, const CanvasColorKey& key) {
   return out;
 }
 
+// The image matrix of every tile of a grid, row by row: each tile covers its share of the unit square, found from
+// the tiles' own sizes so that neighbours meet exactly.
+std::vector<CanvasMatrix> tileMatrices(const CanvasImageCacheEntry& entry, const CanvasMatrix& m) {
+  const std::size_t rows = static_cast<std::size_t>(std::max(entry.tileRows, 0));
+  const std::size_t cols = static_cast<std::size_t>(std::max(entry.tileColumns, 0));
+  if (rows * cols == 0 || entry.tiles.size() < rows * cols || entry.width <= 0 || entry.height <= 0) return {};
+  std::vector<double> u(cols + 1, 0), v(rows + 1, 0);
+  for (std::size_t j = 0; j < cols; ++j) u[j + 1] = u[j] + entry.tiles[j]->width;
+  for (std::size_t i = 0; i < rows; ++i) v[i + 1] = v[i] + entry.tiles[i * cols]->height;
+  std::vector<CanvasMatrix> out;
+  out.reserve(rows * cols);
+  for (std::size_t i = 0; i < rows; ++i)
+    for (std::size_t j = 0; j < cols; ++j) {
+      const double u0 = u[j] / entry.width, u1 = u[j + 1] / entry.width;
+      const double v0 = v[i] / entry.height, v1 = v[i + 1] / entry.height;
+      out.push_back({m[0] * (u1 - u0), m[1] * (u1 - u0), m[2] * (v1 - v0), m[3] * (v1 - v0),
+                     m[4] + m[0] * u0 + m[2] * v0, m[5] + m[1] * u0 + m[3] * v0});
+    }
+  return out;
+}
+
 }  // namespace
 
 QImage CanvasRenderer::reducedForScreen(QImage image, const std::array<QPoint, 3>& q) const {
@@ -244,25 +265,13 @@ int CanvasRenderer::drawCachedImage(CanvasImageCache& cache, std::string_view ke
   if (!entry->isTiled())
     return drawImageBitmap(entry->bitmap, width, height, matrix, hasAlpha, state_->fillOpacity, colorKey);
   // Tiles: each covers its share of the unit square.
-  const int rows = entry->tileRows, cols = entry->tileColumns;
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const std::size_t k = static_cast<std::size_t>(i * cols + j);
-      if (k >= entry->tiles.size() || entry->tiles[k]->bitmap.isNull()) continue;
-      const double u0 = static_cast<double>(j * width / cols) / width;
-      const double u1 = static_cast<double>((j + 1) * width / cols) / width;
-      const double v0 = static_cast<double>(i * height / rows) / height;
-      const double v1 = static_cast<double>((i + 1) * height / rows) / height;
-      const CanvasMatrix& m = matrix;
-      const CanvasMatrix tile{m[0] * (u1 - u0),
-                              m[1] * (u1 - u0),
-                              m[2] * (v1 - v0),
-                              m[3] * (v1 - v0),
-                              m[4] + m[0] * u0 + m[2] * v0,
-                              m[5] + m[1] * u0 + m[3] * v0};
-      drawImageBitmap(entry->tiles[k]->bitmap, entry->tiles[k]->width, entry->tiles[k]->height, tile, hasAlpha,
-                      state_->fillOpacity, colorKey);
-    }
+  const std::vector<CanvasMatrix> cells = tileMatrices(*entry, matrix);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (entry->tiles[k]->bitmap.isNull()) continue;
+    const CanvasMatrix& tile = cells[k];
+    drawImageBitmap(entry->tiles[k]->bitmap, entry->tiles[k]->width, entry->tiles[k]->height, tile, hasAlpha,
+                    state_->fillOpacity, colorKey);
+  }
   return canvasOk;
 }
 
@@ -318,25 +327,13 @@ int CanvasRenderer::fillCachedImageMask(CanvasImageCache& cache, std::string_vie
   if (directMaskFillApplies(width, height) &&
       fillTiledMaskDirect(*entry, matrix, makeArgb(st.fillOpacity, st.fillColorSpaceMode, st.fillColor)))
     return canvasOk;
-  const int rows = entry->tileRows, cols = entry->tileColumns;
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const std::size_t k = static_cast<std::size_t>(i * cols + j);
-      if (k >= entry->tiles.size() || entry->tiles[k]->bitmap.isNull()) continue;
-      const double u0 = static_cast<double>(j * width / cols) / width;
-      const double u1 = static_cast<double>((j + 1) * width / cols) / width;
-      const double v0 = static_cast<double>(i * height / rows) / height;
-      const double v1 = static_cast<double>((i + 1) * height / rows) / height;
-      const CanvasMatrix& m = matrix;
-      const CanvasMatrix tile{m[0] * (u1 - u0),
-                              m[1] * (u1 - u0),
-                              m[2] * (v1 - v0),
-                              m[3] * (v1 - v0),
-                              m[4] + m[0] * u0 + m[2] * v0,
-                              m[5] + m[1] * u0 + m[3] * v0};
-      drawImageBitmap(recolour(entry->tiles[k]->bitmap), entry->tiles[k]->width, entry->tiles[k]->height, tile, true,
-                      st.fillOpacity, nullptr);
-    }
+  const std::vector<CanvasMatrix> cells = tileMatrices(*entry, matrix);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (entry->tiles[k]->bitmap.isNull()) continue;
+    const CanvasMatrix& tile = cells[k];
+    drawImageBitmap(recolour(entry->tiles[k]->bitmap), entry->tiles[k]->width, entry->tiles[k]->height, tile, true,
+                    st.fillOpacity, nullptr);
+  }
   return canvasOk;
 }
 
@@ -442,7 +439,8 @@ bool CanvasRenderer::fillTiledMaskDirect(const CanvasImageCacheEntry& entry, con
   if (!canvasMaskDestinationSize(matrix, destW, destH)) return true;
   const int w = entry.width, h = entry.height, rows = entry.tileRows, cols = entry.tileColumns;
   // Only reductions: a tiled stencil is already larger than most pages.
-  if ((destW >= w && destH >= h) || rows < 1 || cols < 1 || entry.tiles.size() < static_cast<std::size_t>(rows * cols))
+  if ((destW >= w && destH >= h) || rows < 1 || cols < 1 ||
+      entry.tiles.size() < static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
     return false;
   for (const auto& tile : entry.tiles)
     if (tile->bitmap.depth() != 1) return false;
@@ -453,7 +451,9 @@ bool CanvasRenderer::fillTiledMaskDirect(const CanvasImageCacheEntry& entry, con
     const int ty = y - i * h / rows;
     int x0 = 0;
     for (int j = 0; j < cols; ++j) {
-      const QImage& tile = entry.tiles[static_cast<std::size_t>(i * cols + j)]->bitmap;
+      const QImage& tile =
+          entry.tiles[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(j)]
+              ->bitmap;
       if (ty < tile.height()) {
         const std::uint8_t* bits = tile.constScanLine(ty);
         const int tw = std::min(tile.width(), w - x0);

@@ -175,7 +175,7 @@ int CanvasRenderer::fill(const CanvasColor& color, const CanvasPath& path, bool 
   QRectF thin;
   if (canvasThinRect(path, &thin)) {
     // A rule thinner than two pixels is one aliased line, so it stays crisp instead of a faint smear.
-    const int width = std::max(1, static_cast<int>(std::min(thin.width(), thin.height()) + 0.5));
+    const int width = std::max(1, canvasFloor(std::min(thin.width(), thin.height()) + 0.5));
     paintBlended(box, [&](QPainter& p) {
       p.save();
       p.setRenderHint(QPainter::Antialiasing, false);
