@@ -444,21 +444,24 @@ bool CanvasRenderer::fillTiledMaskDirect(const CanvasImageCacheEntry& entry, con
     return false;
   for (const auto& tile : entry.tiles)
     if (tile->bitmap.depth() != 1) return false;
+  // Rows are found by the tiles' own heights, as tileMatrices places them.
+  std::vector<int> rowTop(static_cast<std::size_t>(rows) + 1, 0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i)
+    rowTop[i + 1] = rowTop[i] + entry.tiles[i * static_cast<std::size_t>(cols)]->bitmap.height();
   auto readRow = [&](int y, std::span<std::uint8_t> out) {
     std::fill(out.begin(), out.end(), 0);
-    int i = 0;
-    while (i + 1 < rows && (i + 1) * h / rows <= y) ++i;
-    const int ty = y - i * h / rows;
+    std::size_t i = 0;
+    while (i + 1 < static_cast<std::size_t>(rows) && rowTop[i + 1] <= y) ++i;
+    const int ty = y - rowTop[i];
     int x0 = 0;
-    for (int j = 0; j < cols; ++j) {
-      const QImage& tile =
-          entry.tiles[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(j)]
-              ->bitmap;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(cols); ++j) {
+      const QImage& tile = entry.tiles[i * static_cast<std::size_t>(cols) + j]->bitmap;
       if (ty < tile.height()) {
         const std::uint8_t* bits = tile.constScanLine(ty);
         const int tw = std::min(tile.width(), w - x0);
         for (int x = 0; x < tw; ++x)
-          if ((bits[x >> 3] >> (7 - (x & 7))) & 1) out[static_cast<std::size_t>(x0 + x)] = 255;
+          if ((bits[x >> 3] >> (7 - (x & 7))) & 1)
+            out[static_cast<std::size_t>(x0) + static_cast<std::size_t>(x)] = 255;
       }
       x0 += tile.width();
     }
