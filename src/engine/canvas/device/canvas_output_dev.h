@@ -37,6 +37,7 @@ struct CanvasLayer {
   int tx = 0, ty = 0;          // the surface's top-left pixel at the layer's scale; the CTM is shifted by minus this
   int x0 = 0, y0 = 0;          // the same at full scale, where the layer is finally drawn
   int scaleX = 1, scaleY = 1;  // a power of two when the group had to be made at reduced resolution
+  bool forShading = false;     // collects the pieces of one shading
   std::shared_ptr<GfxColorSpace> blendingColorSpace;  // a copy; soft masks read it after the group has ended
   std::unique_ptr<CanvasImageHolder> bitmap;          // the finished group
   std::unique_ptr<CanvasRenderer> savedRenderer;
@@ -179,6 +180,11 @@ class CanvasOutputDev : public OutputDev {
   bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
   // In a vector pass, appends the clip's bounds to clipRects and answers true: the caller draws that area again.
   bool recordClipBounds();
+  // A shading that the interpreter breaks into fills is drawn into a group of its own when opacity, a blend mode
+  // or a soft mask is in force, so that they apply to the whole shading once rather than to every piece.
+  void setInShading(bool inShading) override;
+  void beginShadingGroup();
+  void endShadingGroup();
 
   // Runs a pattern cell's content once, with the pattern matrix given.
   using PatternCellDrawer = std::function<void(const Matrix& patternMatrix)>;

@@ -1,6 +1,7 @@
 // Transparency groups, soft masks, tiling patterns and shaded fills of the canvas device.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/canvas/device/canvas_output_dev.h"
@@ -72,7 +73,7 @@ std::uint8_t luminosity(int r, int g, int b) {
 //----- transparency groups
 
 void CanvasOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, const GfxColorSpace* blendingColorSpace,
-                                             bool /*isolated*/, bool /*knockout*/, bool /*forSoftMask*/) {
+                                             bool isolated, bool /*knockout*/, bool forSoftMask) {
   CanvasLayer layer;
   if (blendingColorSpace) layer.blendingColorSpace = blendingColorSpace->copy();
   std::unique_ptr<CanvasImageHolder> holder;
@@ -111,6 +112,16 @@ void CanvasOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, 
     holder = std::make_unique<CanvasImageHolder>(1, 1, CanvasHolderKind::argb);
     layer.tx = layer.ty = -(1 << 28);
   }
+  // A non-isolated group blends with what lies beneath it (ISO 32000-1, 11.4.7), so it starts from a copy of that
+  // backdrop; the copy is exact when the group is then painted normally, which is how it is painted here unless
+  // the group itself has a blend mode. A printer's page cannot be read, and a soft mask's group starts empty.
+  QImage backdrop;
+  const CanvasRenderState* outer = renderer_->state().next.get();
+  if (!isolated && !forSoftMask && scale == 1 && renderer_->holder() && !(outer && outer->blendFunction)) {
+    backdrop = renderer_->holder()
+                   ->bitmap.copy(layer.tx, layer.ty, holder->width, holder->height)
+                   .convertToFormat(QImage::Format_ARGB32);
+  }
   std::unique_ptr<CanvasRenderer> r = makeRenderer(std::move(holder));
   inheritState(*r);
   layer.savedRenderer = std::move(renderer_);
@@ -118,6 +129,13 @@ void CanvasOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, 
   renderer_ = std::move(r);
   attachClipRects(*renderer_);
   renderer_->fillSurface(0, {255, 255, 255});
+  if (!backdrop.isNull() && renderer_->holder()) {
+    QImage& surface = renderer_->holder()->bitmap;
+    for (int y = 0; y < surface.height() && y < backdrop.height(); ++y) {
+      std::memcpy(surface.scanLine(y), backdrop.constScanLine(y),
+                  static_cast<std::size_t>(std::min(surface.bytesPerLine(), backdrop.bytesPerLine())));
+    }
+  }
   state->shiftCTMAndClip(-layers_.back().tx, -layers_.back().ty);
   updateCTM(state, 1, 0, 0, 1, 0, 0);
 }
@@ -237,6 +255,49 @@ bool CanvasOutputDev::useShadedFills() {
   if (!vectorPass()) return false;
   const CanvasRenderState& st = renderer_->state();
   return st.blendFunction || st.fillOpacity < 1;
+}
+
+void CanvasOutputDev::setInShading(bool inShading) {
+  // The pieces of a shading meet edge to edge: smoothing their edges would let the background show through the
+  // seams, so they are filled without it, as on the raster device.
+  auto smoothEdges = [this](bool on) {
+    if (QPainter* p = renderer_->graphics()) p->setRenderHint(QPainter::Antialiasing, on && antialias_ && !printing());
+  };
+  if (inShading) {
+    beginShadingGroup();
+    smoothEdges(false);
+    return;
+  }
+  smoothEdges(true);
+  endShadingGroup();
+}
+
+void CanvasOutputDev::beginShadingGroup() {
+  const CanvasRenderState& st = renderer_->state();
+  if (!(st.blendFunction || st.fillOpacity < 1 || st.softMask) || useShadedFills()) return;
+  // A surface over the whole of the current one needs no shift of the CTM.
+  auto holder = std::make_unique<CanvasImageHolder>(renderer_->width(), renderer_->height(), CanvasHolderKind::argb);
+  if (!holder->isValid()) return;
+  std::unique_ptr<CanvasRenderer> r = makeRenderer(std::move(holder));
+  inheritState(*r);
+  CanvasLayer layer;
+  layer.forShading = true;
+  layer.savedRenderer = std::move(renderer_);
+  layers_.push_back(std::move(layer));
+  renderer_ = std::move(r);
+  attachClipRects(*renderer_);
+  renderer_->fillSurface(0, {255, 255, 255});
+}
+
+void CanvasOutputDev::endShadingGroup() {
+  if (layers_.empty() || !layers_.back().forShading) return;
+  CanvasLayer layer = std::move(layers_.back());
+  layers_.pop_back();
+  std::unique_ptr<CanvasImageHolder> bitmap = renderer_->takeHolder();
+  renderer_ = std::move(layer.savedRenderer);
+  if (bitmap && bitmap->isValid()) {
+    (void)renderer_->drawHolder(*bitmap, 0, 0, bitmap->width, bitmap->height, 1, 1);
+  }
 }
 
 bool CanvasOutputDev::recordClipBounds() {
