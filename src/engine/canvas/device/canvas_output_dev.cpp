@@ -255,6 +255,9 @@ void CanvasOutputDev::updateStrokeColor(GfxState* state) {
 
 void CanvasOutputDev::updateBlendMode(GfxState* state) {
   const int mode = state->getBlendMode();
+  for (CanvasLayer& layer : layers_) {
+    if (!layer.innerBlendMode && mode > 0 && mode <= 15) layer.innerBlendMode = mode;
+  }
   renderer_->state().setBlendMode(mode >= 0 && mode <= 15 ? static_cast<RasterBlendMode>(mode)
                                                           : RasterBlendMode::normal);
 }

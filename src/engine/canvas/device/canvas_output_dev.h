@@ -38,6 +38,7 @@ struct CanvasLayer {
   int x0 = 0, y0 = 0;          // the same at full scale, where the layer is finally drawn
   int scaleX = 1, scaleY = 1;  // a power of two when the group had to be made at reduced resolution
   bool forShading = false;     // collects the pieces of one shading
+  int innerBlendMode = 0;      // the first blend mode used inside, which a printer's page imitates when painting it
   std::shared_ptr<GfxColorSpace> blendingColorSpace;  // a copy; soft masks read it after the group has ended
   std::unique_ptr<CanvasImageHolder> bitmap;          // the finished group
   std::unique_ptr<CanvasRenderer> savedRenderer;

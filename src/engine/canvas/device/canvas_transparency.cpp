@@ -154,10 +154,16 @@ void CanvasOutputDev::paintTransparencyGroup(GfxState* /*state*/, const BBox& /*
   if (layers_.empty()) return;
   CanvasLayer layer = std::move(layers_.back());
   layers_.pop_back();
-  if (layer.bitmap && layer.bitmap->isValid()) {
-    (void)renderer_->drawHolder(*layer.bitmap, layer.x0, layer.y0, layer.bitmap->width, layer.bitmap->height,
-                                layer.scaleX, layer.scaleY);
-  }
+  if (!layer.bitmap || !layer.bitmap->isValid()) return;
+  // A printer's page cannot be read, so content blended inside the group met no backdrop there; the group is then
+  // painted with the printer's imitation of that blend mode, so that a highlight leaves its text legible.
+  CanvasRenderState& st = renderer_->state();
+  const RasterBlendMode savedMode = st.blendMode;
+  const bool imitate = layer.innerBlendMode && !st.blendFunction && renderer_->printing() && !renderer_->holder();
+  if (imitate) st.setBlendMode(static_cast<RasterBlendMode>(layer.innerBlendMode));
+  (void)renderer_->drawHolder(*layer.bitmap, layer.x0, layer.y0, layer.bitmap->width, layer.bitmap->height,
+                              layer.scaleX, layer.scaleY);
+  if (imitate) st.setBlendMode(savedMode);
 }
 
 //----- soft masks
