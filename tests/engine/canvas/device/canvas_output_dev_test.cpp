@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <string>
 #include <vector>
 
 #include "engine/canvas/device/canvas_page_fixture.h"
 #include "engine/canvas/imagecache/canvas_tile_grid.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/stream/mem_stream.h"
 
 namespace {
 
@@ -141,18 +146,21 @@ TEST(CanvasOutputDev, VectorPassDefersPatternsAndTranslucentShadingsInPageCoordi
   const std::vector<Case> cases = {
       {"tiling pattern", "q 100 100 50 50 re W n /Pattern cs /P0 scn 0 0 612 792 re f Q", QRect(100, 642, 50, 50)},
       {"shading at opacity 0.5", "q /GS0 gs 100 100 50 50 re W n /Sh0 sh Q", QRect(100, 642, 50, 50)},
+      {"image at opacity 0.5", "q /GS0 gs 50 0 0 50 100 100 cm /Im0 Do Q", QRect(100, 642, 50, 50)},
       {"shading inside a group", "q 1 0 0 1 200 300 cm /Fm0 Do Q", QRect(300, 342, 50, 50)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GfxDoc doc(
         "/Pattern << /P0 10 0 R >> /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> "
-        "/XObject << /Fm0 12 0 R >>",
+        "/XObject << /Fm0 12 0 R /Im0 13 0 R >>",
         c.content,
         {kRedPattern, shading,
          "stream:/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >> "
          "/Resources << /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> >>|"
-         "/GS0 gs 100 100 50 50 re W n /Sh0 sh"});
+         "/GS0 gs 100 100 50 50 re W n /Sh0 sh",
+         "stream:/Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+             std::string(16, '\0')});
     std::vector<QRect> rects;
     const QImage page = printPage(doc, CanvasTargetMode::vectorPass, &rects);
     ASSERT_FALSE(rects.empty());
@@ -227,6 +235,50 @@ TEST(CanvasOutputDev, TiledImagesHaveNoSeams) {
   // The tile bounds fall at 200 (columns) and 100 and 200 (rows) on the page.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{199, 50}, {200, 50}, {50, 100}, {50, 199}, {50, 200}}) {
     EXPECT_TRUE(near(page.canvas(x, y), (Rgb{0, 128, 255}), 8)) << x << ", " << y << ": " << text(page.canvas(x, y));
+  }
+}
+
+// A page without transparency printed straight onto a PDF writer's painter comes back, read by the engine, as the
+// original page.
+TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
+  // A green left half and a yellow right half, in blocks large enough for any compression the writer picks.
+  std::string pixels;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) pixels += x < 8 ? std::string("\x00\xff\x00", 3) : std::string("\xff\xff\x00", 3);
+  GfxDoc doc("/XObject << /Im0 10 0 R >>",
+             "1 0 0 rg 50 50 200 100 re f 0 0 1 RG 6 w 300 300 m 500 500 l S q 100 0 0 100 300 50 cm /Im0 Do Q",
+             {"stream:/Subtype /Image /Width 16 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + pixels});
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&pdf);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    CanvasOutputDev dev({255, 255, 255, 255});
+    dev.setTarget(&painter, CanvasTargetMode::printer);
+    dev.startDoc(doc.doc().getXRef());
+    doc.display(dev);
+    (void)dev.takeBitmap();
+  }
+  const QByteArray bytes = pdf.data();
+  ASSERT_GT(bytes.size(), 100);
+  auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  PDFDoc printed(std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object::null()));
+  ASSERT_TRUE(printed.isOk());
+  RasterOutputDev raster(rasterModeRGB8, {255, 255, 255}, true, true);
+  raster.startDoc(printed.getXRef());
+  printed.getCatalog()->getPage(1)->display(&raster, 0, false, true, 1, -1, nullptr, 72, 72);
+  const std::unique_ptr<RasterBitmap> again = raster.takeBitmap();
+  TwoDevicePage original(doc);
+  ASSERT_EQ(again->getHeight(), 792);
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{150, 100}, {400, 400}, {315, 100}, {385, 100}, {20, 20}, {400, 200}}) {
+    RasterColor c{};
+    again->getPixel(x, 791 - y, c);
+    const Rgb got = {c[0], c[1], c[2]};
+    EXPECT_TRUE(near(got, original.raster(x, y), 16)) << x << ", " << y << ": " << text(got);
   }
 }
 
