@@ -1,10 +1,49 @@
 #include "engine/canvas/renderer/canvas_renderer.h"
 
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/canvas/renderer/canvas_renderer_settings.h"
 #include "engine/canvas/renderer/canvas_soft_mask_layer.h"
+
+namespace {
+
+// How much of a blended drawing shows on a surface whose backdrop cannot be read.
+constexpr double kImitatedBlendOpacity = 0.6;
+
+// The painter's own mode for a separable blend mode; the others have none.
+std::optional<QPainter::CompositionMode> separableCompositionMode(RasterBlendMode mode) {
+  switch (mode) {
+    case RasterBlendMode::multiply:
+      return QPainter::CompositionMode_Multiply;
+    case RasterBlendMode::screen:
+      return QPainter::CompositionMode_Screen;
+    case RasterBlendMode::overlay:
+      return QPainter::CompositionMode_Overlay;
+    case RasterBlendMode::darken:
+      return QPainter::CompositionMode_Darken;
+    case RasterBlendMode::lighten:
+      return QPainter::CompositionMode_Lighten;
+    case RasterBlendMode::colorDodge:
+      return QPainter::CompositionMode_ColorDodge;
+    case RasterBlendMode::colorBurn:
+      return QPainter::CompositionMode_ColorBurn;
+    case RasterBlendMode::hardLight:
+      return QPainter::CompositionMode_HardLight;
+    case RasterBlendMode::softLight:
+      return QPainter::CompositionMode_SoftLight;
+    case RasterBlendMode::difference:
+      return QPainter::CompositionMode_Difference;
+    case RasterBlendMode::exclusion:
+      return QPainter::CompositionMode_Exclusion;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
 
 CanvasRenderer::CanvasRenderer(int width, int height, int colorMode, QPainter* target, bool printing, int targetMode,
                                bool antialias)
@@ -199,8 +238,16 @@ void CanvasRenderer::paintBlended(const QRect& box, const std::function<void(QPa
   }
   const CanvasBackdrop bd = backdrop();
   if (!bd.image) {
-    // A printer page has no backdrop to read: drawn unblended.
+    // A surface whose pixels cannot be read blends itself when its engine can; otherwise the blend is imitated, as
+    // for images, by drawing lighter so that what lies under a highlight stays legible.
+    painter_->save();
+    const auto mode = separableCompositionMode(state_->blendMode);
+    if (mode && painter_->paintEngine() && painter_->paintEngine()->hasFeature(QPaintEngine::BlendModes))
+      painter_->setCompositionMode(*mode);
+    else
+      painter_->setOpacity(painter_->opacity() * kImitatedBlendOpacity);
     draw(*painter_);
+    painter_->restore();
     return;
   }
   CanvasBlendLayer layer(state_->blendFunction, area, *painter_);

@@ -147,6 +147,7 @@ class CanvasRenderer {
   bool placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const;
   // Writes a stencil into the own bitmap pixel by pixel; false when that way does not apply here.
   bool fillMaskDirect(const QImage& mask, int width, int height, const CanvasMatrix& matrix, QRgb color);
+  QImage reducedForScreen(QImage image, const std::array<QPoint, 3>& corners) const;
   void drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& corners, double opacity);
   void applyClip(QPainter& painter) const;
   void endOwnedSoftMask(CanvasRenderState& entry);

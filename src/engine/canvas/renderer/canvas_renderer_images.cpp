@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/canvas/renderer/canvas_mask_fill.h"
+#include "engine/canvas/renderer/canvas_opaque_rects.h"
 #include "engine/canvas/renderer/canvas_renderer.h"
 #include "engine/canvas/renderer/canvas_renderer_settings.h"
 
@@ -31,6 +32,18 @@ QImage keyedOut(const QImage& image, const CanvasColorKey& key) {
 }
 
 }  // namespace
+
+QImage CanvasRenderer::reducedForScreen(QImage image, const std::array<QPoint, 3>& q) const {
+  // The painter samples a strongly reduced image sparsely, which turns fine detail into moiré; averaging by area
+  // down to the drawn size first keeps every source pixel's share.
+  if (printing_ || !antialias_ || !CanvasRendererSettings::global().smoothImages) return image;
+  const QPoint u = q[1] - q[0], v = q[2] - q[0];
+  const int w = std::max(1, static_cast<int>(std::ceil(std::hypot(u.x(), u.y()))));
+  const int h = std::max(1, static_cast<int>(std::ceil(std::hypot(v.x(), v.y()))));
+  if (w * 2 > image.width() && h * 2 > image.height()) return image;
+  return image.scaled(std::min(w, image.width()), std::min(h, image.height()), Qt::IgnoreAspectRatio,
+                      Qt::SmoothTransformation);
+}
 
 bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* corners, QRect* box) const {
   const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
@@ -71,14 +84,39 @@ bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* co
 
 void CanvasRenderer::drawParallelogram(QPainter& p, const QImage& image, const std::array<QPoint, 3>& q,
                                        double opacity) {
-  const double w = image.width(), h = image.height();
-  // Maps the image's pixel rectangle onto P0 (top-left), P1 (top-right) and P2 (bottom-left).
-  const QTransform toCorners((q[1].x() - q[0].x()) / w, (q[1].y() - q[0].y()) / w, (q[2].x() - q[0].x()) / h,
-                             (q[2].y() - q[0].y()) / h, q[0].x(), q[0].y());
+  const int w = image.width(), h = image.height();
+  if (w <= 0 || h <= 0) return;
+  // A printer of the vector pass gets large bitmaps in bands of at most 512 KiB of rows each.
+  int columns = 1, rows = 1;
+  if (printing_ && targetMode_ > 2) {
+    const std::int64_t rowBytes = 4 * ((static_cast<std::int64_t>(image.depth()) * w + 31) / 32);
+    const std::int64_t limit = 0x80000;
+    while (rowBytes / columns > limit) ++columns;
+    while ((h * rowBytes / rows) / columns > limit) ++rows;
+  }
+  const QPoint u = q[1] - q[0], v = q[2] - q[0];
+  auto corner = [&](int i, int j) {
+    return q[0] + QPoint(v.x() * i / rows + u.x() * j / columns, v.y() * i / rows + u.y() * j / columns);
+  };
   p.save();
-  p.setTransform(toCorners, true);
   p.setOpacity(opacity);
-  p.drawImage(QPointF(0, 0), image);
+  const QTransform base = p.transform();
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const QRect src(QPoint(j * w / columns, i * h / rows), QPoint((j + 1) * w / columns - 1, (i + 1) * h / rows - 1));
+      if (src.isEmpty()) continue;
+      const QPoint p0 = corner(i, j), p1 = corner(i, j + 1), p2 = corner(i + 1, j);
+      const double sw = src.width(), sh = src.height();
+      // Maps the band's pixels onto its three corners: top-left, top-right and bottom-left.
+      const QTransform toCorners((p1.x() - p0.x()) / sw, (p1.y() - p0.y()) / sw, (p2.x() - p0.x()) / sh,
+                                 (p2.y() - p0.y()) / sh, p0.x(), p0.y());
+      p.setTransform(toCorners * base);
+      if (rows == 1 && columns == 1) {
+        p.drawImage(QPointF(0, 0), image);
+      } else {
+        p.drawImage(QPointF(0, 0), image.copy(src));
+      }
+    }
   p.restore();
 }
 
@@ -110,7 +148,8 @@ int CanvasRenderer::drawImageBitmap(const QImage& bitmap, int width, int height,
       useKey = &key;
     }
   }
-  const QImage source = useKey ? keyedOut(bitmap, *useKey) : bitmap;
+  QImage source = useKey ? keyedOut(bitmap, *useKey) : bitmap;
+  source = reducedForScreen(std::move(source), corners);
   paintBlended(box, [&](QPainter& p) { drawParallelogram(p, source, corners, opacity); });
   return canvasOk;
 }
@@ -300,41 +339,70 @@ int CanvasRenderer::fillCachedImageMask(CanvasImageCache& cache, std::string_vie
 
 int CanvasRenderer::drawHolder(const CanvasImageHolder& holder, int x, int y, int width, int height, int sx, int sy) {
   if (!holder.isValid() || sx < 1 || sy < 1 || !painter_) return canvasOk;
-  const QRect dest = QRect(x, y, width * sx, height * sy).intersected(QRect(0, 0, width_, height_));
-  const QRect src = QRect(0, 0, holder.width, holder.height);
-  const QRect full(x, y, holder.width * sx, holder.height * sy);
-  const QRect d = dest.intersected(full);
-  if (d.isEmpty() || !isVisible(d)) return canvasOk;
+  // Destination D in surface pixels and source S in holder pixels times the factors move together.
+  QRect s(0, 0, width * sx, height * sy);
+  QRect d(x, y, width * sx, height * sy);
+  auto follow = [](QRect& moved, const QRect& before, const QRect& after, QRect& other) {
+    other.setLeft(other.left() + after.left() - before.left());
+    other.setTop(other.top() + after.top() - before.top());
+    other.setRight(other.right() + after.right() - before.right());
+    other.setBottom(other.bottom() + after.bottom() - before.bottom());
+    moved = after;
+  };
+  const QRect sClipped = s.intersected(QRect(0, 0, holder.width * sx, holder.height * sy));
+  if (sClipped.isEmpty()) return canvasOk;
+  follow(s, s, sClipped, d);
+  const QRect dClipped = d.intersected(QRect(0, 0, width_, height_));
+  if (dClipped.isEmpty()) return canvasOk;
+  follow(d, d, dClipped, s);
+  if (!isVisible(d)) return canvasOk;
+
+  // On a printer only the parts that hold something go out, cut at wide transparent bands.
+  std::vector<QRect> parts;
+  if (printing_) {
+    const QRect inHolder = QRect(s.x() / sx, s.y() / sy, s.width() / sx, s.height() / sy)
+                               .intersected(QRect(0, 0, holder.width, holder.height));
+    if (inHolder.isEmpty()) return canvasOk;
+    const QRect trimmed = canvasTrimTransparent(holder.bitmap, inHolder);
+    canvasSplitOpaqueRects(holder.bitmap, 1, parts, trimmed);
+    const QRect scaled(sx * trimmed.x(), sy * trimmed.y(), sx * trimmed.width(), sy * trimmed.height());
+    d = QRect(d.x() + scaled.x() - s.x(), d.y() + scaled.y() - s.y(), scaled.width(), scaled.height());
+    s = scaled;
+  }
+  auto deviceRect = [&](const QRect& r) {
+    return QRect(d.x() + sx * r.x() - s.x(), d.y() + sy * r.y() - s.y(), sx * r.width(), sy * r.height());
+  };
   const CanvasRenderState& st = *state_;
   const bool printerSurface = printing_ && !hasOwnBitmap();
   if (printerSurface && clipRects_ &&
       ((sx != 1 && sy != 1) || targetMode_ == 3 || (targetMode_ == 4 && st.blendFunction))) {
-    deferRect(d);
+    if (parts.empty()) deferRect(d);
+    for (const QRect& r : parts) deferRect(deviceRect(r));
     return canvasOk;
   }
   double opacity = st.fillOpacity;
   if (printerSurface && targetMode_ != 2 && opacity < 0.1) opacity = 0.1;
-  const QRectF s((d.x() - x) / static_cast<double>(sx), (d.y() - y) / static_cast<double>(sy),
-                 d.width() / static_cast<double>(sx), d.height() / static_cast<double>(sy));
-  (void)src;
+  const QRectF sourceAll(s.x() / static_cast<double>(sx), s.y() / static_cast<double>(sy),
+                         s.width() / static_cast<double>(sx), s.height() / static_cast<double>(sy));
+  auto drawPieces = [&](QPainter& p, const QImage& image, double alpha) {
+    p.save();
+    p.setOpacity(alpha);
+    if (parts.empty()) {
+      p.drawImage(QRectF(d), image, sourceAll);
+    } else {
+      for (const QRect& r : parts) p.drawImage(QRectF(deviceRect(r)), image, QRectF(r));
+    }
+    p.restore();
+  };
   if (st.blendFunction && printerSurface && targetMode_ != 2) {
     // No backdrop on a printer page: imitated by a lighter copy whose near-white vanishes.
-    opacity = std::max(opacity * 0.6, 0.1);
-    CanvasColorKey key{{240, 240, 240}, {255, 255, 255}};
-    const QImage keyed = keyedOut(holder.bitmap, key);
-    painter_->save();
-    painter_->setOpacity(opacity);
-    painter_->drawImage(QRectF(d), keyed, s);
-    painter_->restore();
+    const double alpha = std::max(opacity * 0.6, 0.1);
+    const QImage keyed = keyedOut(holder.bitmap, CanvasColorKey{{240, 240, 240}, {255, 255, 255}});
+    drawPieces(*painter_, keyed, alpha);
     return canvasOk;
   }
   // Under a blend mode the holder is blended in a layer copy, so a stamped tile never accumulates earlier stamps.
-  paintBlended(d, [&](QPainter& p) {
-    p.save();
-    p.setOpacity(opacity);
-    p.drawImage(QRectF(d), holder.bitmap, s);
-    p.restore();
-  });
+  paintBlended(d, [&](QPainter& p) { drawPieces(p, holder.bitmap, opacity); });
   return canvasOk;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPicture>
+
 #include "canvas_test_support.h"
 #include "engine/render/device/raster_blend_functions.h"
 
@@ -59,4 +61,24 @@ TEST(CanvasSoftMask, ScalesAlphaByTheMaskAndKeepsTheClip) {
   r->fill({0, 0, 0}, rectPath(0, 0, 5, 5), false);     // later drawing goes to the page directly
   EXPECT_EQ(pixelAt(*r, 2, 2), qRgb(0, 0, 0));
   r->restoreState();
+}
+
+TEST(CanvasBlend, PrintedHighlightWithoutBackdropLeavesTextLegible) {
+  // A recording surface has no pixels to read, like a printer page.
+  QPicture picture;
+  {
+    QPainter painter(&picture);
+    CanvasRenderer r(20, 10, 2, &painter, true, 0, true);
+    r.fill({0, 0, 0}, rectPath(0, 0, 10, 10), false);
+    r.state().setBlendMode(RasterBlendMode::multiply);
+    r.fill({255, 255, 0}, rectPath(0, 0, 20, 10), false);
+  }
+  QImage sheet(20, 10, QImage::Format_ARGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter play(&sheet);
+    picture.play(&play);
+  }
+  EXPECT_EQ(sheet.pixel(5, 5), qRgb(0, 0, 0));  // the text shows through
+  EXPECT_EQ(sheet.pixel(15, 5), qRgb(255, 255, 0));
 }

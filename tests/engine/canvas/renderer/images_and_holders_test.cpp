@@ -158,3 +158,37 @@ TEST(CanvasPrinting, VectorPassDefersTransparencyInPageCoordinates) {
   EXPECT_EQ(sheet.pixel(25, 5), qRgb(0, 0, 0));
   EXPECT_EQ(sheet.pixel(5, 5), qRgb(255, 255, 255));
 }
+
+TEST(CanvasImages, StrongReductionAveragesFineDetail) {
+  // Alternate black and white columns drawn 20 times smaller come out mid grey, not all black or all white.
+  std::vector<std::uint8_t> stripes;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const std::uint8_t v = x % 2 ? 255 : 0;
+      stripes.insert(stripes.end(), {v, v, v});
+    }
+  RgbRows rows(400, std::move(stripes));
+  auto r = whitePage(40, 40);
+  r->drawImage(rows, 400, 400, {20, 0, 0, 20, 10, 10}, nullptr, nullptr, {});
+  for (int x = 12; x < 28; x += 3) EXPECT_NEAR(qRed(pixelAt(*r, x, 20)), 128, 12) << x;
+}
+
+TEST(CanvasPrinting, SparseGroupGoesOutAsItsFilledParts) {
+  CanvasImageHolder group(2000, 2000, CanvasHolderKind::argb);
+  group.bitmap.fill(qRgba(255, 255, 255, 0));
+  QPainter fill(&group.bitmap);
+  fill.fillRect(QRect(100, 100, 1800, 750), Qt::black);   // rows 100 to 849
+  fill.fillRect(QRect(300, 1150, 1500, 700), Qt::black);  // rows 1150 to 1849, after 300 empty rows
+  fill.end();
+  QImage sheet(2000, 2000, QImage::Format_ARGB32);
+  std::vector<QRect> deferred;
+  {
+    QPainter painter(&sheet);
+    CanvasRenderer r(2000, 2000, 2, &painter, true, 3, true);
+    r.setClipRects(&deferred);
+    r.drawHolder(group, 0, 0, 2000, 2000, 1, 1);
+  }
+  ASSERT_EQ(deferred.size(), 2u);
+  EXPECT_EQ(deferred[0], QRect(100, 100, 1800, 750));
+  EXPECT_EQ(deferred[1], QRect(300, 1150, 1500, 700));
+}
