@@ -176,7 +176,8 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
     height = pageSide(state->getPageHeight());
   }
   rasterizer_.reset();
-  if (!bitmap_ || bitmap_->getWidth() != width || bitmap_->getHeight() != height) {
+  const bool fresh = !bitmap_ || bitmap_->getWidth() != width || bitmap_->getHeight() != height;
+  if (fresh) {
     bitmap_.reset();
     bitmap_ = makeBitmap(width, height, colorMode_, alphaPlane_, bitmapTopDown_);
     if (!bitmap_) {
@@ -200,7 +201,11 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   st.strokeAdjust = globalParams && globalParams->getStrokeAdjust();
   if (eraseOnStart_) {
     rasterizer_->fillBitmap(paperColor_);
-  } else if (bitmap_->getAlphaPtr() && !keepTransparency_) {
+    return;
+  }
+  // A backdrop of another size than the page cannot be drawn over: the page starts on plain paper instead.
+  if (fresh) rasterizer_->fillBitmap(paperColor_);
+  if (bitmap_->getAlphaPtr() && !keepTransparency_) {
     std::fill_n(bitmap_->getAlphaPtr(), static_cast<std::size_t>(bitmap_->getWidth()) * bitmap_->getHeight(), 0xff);
   }
 }

@@ -107,6 +107,16 @@ TEST(RasterOutputDev, BackdropBitmapIsDrawnOverAndKeepsItsPixels) {
   page.dev.endPage();
   EXPECT_EQ(page.pixel(5, 5), (RasterColor{0, 0, 0}));
   EXPECT_EQ(page.pixel(15, 5), (RasterColor{255, 0, 0}));
+
+  // A backdrop of the wrong size is not drawn over: the page starts on the paper.
+  auto small = RasterBitmap::create(7, 7, 1, rasterModeRGB8, true);
+  std::fill_n(small->getDataPtr(), small->dataSize(), 0x55);
+  page.dev.setBackdropBitmap(std::move(small));
+  page.dev.startPage(1, page.state.get());
+  page.dev.endPage();
+  EXPECT_EQ(page.dev.getBitmap()->getWidth(), 20);
+  EXPECT_EQ(page.inkTotal(), 0);
+  EXPECT_EQ(page.dev.getBitmap()->alphaRow(19)[19], 255);
 }
 
 TEST(RasterOutputDev, DashesAreCutToTwentyNonNegativeEntries) {
