@@ -291,3 +291,27 @@ TEST(CanvasOutputDev, LabelKeepsAtMost256Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawn image is kept under its object number until its stream is replaced; an inline image is never kept.
+TEST(CanvasOutputDev, ImagesAreCachedByObjectNumberUntilTheirStreamIsReplaced) {
+  GfxDoc doc("/XObject << /Im0 10 0 R >>",
+             "q 100 0 0 100 0 0 cm /Im0 Do Q q 100 0 0 100 200 0 cm BI /W 2 /H 1 /CS /G /BPC 8 ID ab EI Q",
+             {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+              std::string("\x00\xff", 2)});
+  CanvasOutputDev dev({255, 255, 255, 0});
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  CanvasImageCache& cache = dev.getImageCache();
+  {
+    std::lock_guard lock(cache.lock());
+    EXPECT_NE(cache.lookup("img-10"), nullptr);
+    EXPECT_EQ(cache.lookup("img-0"), nullptr);
+  }
+  dev.dropCachedImages(10);
+  std::lock_guard lock(cache.lock());
+  EXPECT_EQ(cache.lookup("img-10"), nullptr);
+}
+
+}  // namespace
