@@ -83,7 +83,8 @@ struct Plane {
 };
 
 // Reads width x height pixels through read (which fills one full row of colour bytes and optional alpha) into a
-// plane reduced by the pixel budget. Rows missing from damaged data stay 0.
+// plane reduced by the pixel budget, each reduced pixel the average of the block it stands for, so that thin lines
+// of a large stencil survive. Rows missing from damaged data stay 0.
 template <typename ReadRow>
 Plane readPlane(int width, int height, int bytesPerPixel, bool withAlpha, ReadRow read) {
   Plane plane;
@@ -93,19 +94,47 @@ Plane readPlane(int width, int height, int bytesPerPixel, bool withAlpha, ReadRo
   plane.bytesPerPixel = bytesPerPixel;
   plane.bytes.assign(static_cast<std::size_t>(plane.width) * plane.height * bytesPerPixel, 0);
   if (withAlpha) plane.alpha.assign(static_cast<std::size_t>(plane.width) * plane.height, 255);
+  const std::size_t outRow = static_cast<std::size_t>(plane.width) * bytesPerPixel;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * bytesPerPixel), alphaRow;
   if (withAlpha) alphaRow.resize(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    if (!read(row.data(), withAlpha ? alphaRow.data() : nullptr)) break;
-    if (y % step) continue;
-    const std::size_t oy = static_cast<std::size_t>(y / step);
-    std::uint8_t* out = plane.bytes.data() + oy * plane.width * bytesPerPixel;
-    for (int x = 0, ox = 0; x < width; x += step, ++ox) {
-      std::memcpy(out + static_cast<std::size_t>(ox) * bytesPerPixel,
-                  row.data() + static_cast<std::size_t>(x) * bytesPerPixel, static_cast<std::size_t>(bytesPerPixel));
-      if (withAlpha) plane.alpha[oy * plane.width + ox] = alphaRow[static_cast<std::size_t>(x)];
+  std::vector<std::uint32_t> sums(step > 1 ? outRow : 0), alphaSums(step > 1 && withAlpha ? plane.width : 0);
+  std::vector<std::uint32_t> counts(step > 1 ? plane.width : 0);
+  auto flush = [&](int oy) {
+    std::uint8_t* out = plane.bytes.data() + static_cast<std::size_t>(oy) * outRow;
+    for (int ox = 0; ox < plane.width; ++ox) {
+      const std::uint32_t n = std::max<std::uint32_t>(counts[static_cast<std::size_t>(ox)], 1);
+      for (int k = 0; k < bytesPerPixel; ++k) {
+        const std::size_t i = static_cast<std::size_t>(ox) * bytesPerPixel + k;
+        out[i] = static_cast<std::uint8_t>((sums[i] + n / 2) / n);
+      }
+      if (withAlpha) {
+        plane.alpha[static_cast<std::size_t>(oy) * plane.width + ox] =
+            static_cast<std::uint8_t>((alphaSums[static_cast<std::size_t>(ox)] + n / 2) / n);
+      }
     }
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(alphaSums.begin(), alphaSums.end(), 0);
+    std::fill(counts.begin(), counts.end(), 0);
+  };
+  int y = 0;
+  for (; y < height; ++y) {
+    if (!read(row.data(), withAlpha ? alphaRow.data() : nullptr)) break;
+    if (step == 1) {
+      std::memcpy(plane.bytes.data() + static_cast<std::size_t>(y) * outRow, row.data(), outRow);
+      if (withAlpha)
+        std::memcpy(plane.alpha.data() + static_cast<std::size_t>(y) * plane.width, alphaRow.data(), alphaRow.size());
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const std::size_t ox = static_cast<std::size_t>(x / step);
+      for (int k = 0; k < bytesPerPixel; ++k)
+        sums[ox * bytesPerPixel + k] += row[static_cast<std::size_t>(x) * bytesPerPixel + k];
+      if (withAlpha) alphaSums[ox] += alphaRow[static_cast<std::size_t>(x)];
+      ++counts[ox];
+    }
+    if (y % step == step - 1) flush(y / step);
   }
+  if (step > 1 && y % step != 0) flush(y / step);
   return plane;
 }
 
