@@ -81,12 +81,6 @@ std::unique_ptr<CanvasImageHolder> CanvasOutputDev::takeBitmap() {
   std::unique_ptr<CanvasImageHolder> holder;
   if (renderer_) holder = renderer_->takeHolder();
   renderer_.reset();
-  if (holder && holder->isValid() && paperBehind_) {
-    QPainter painter(&holder->bitmap);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    painter.fillRect(holder->bitmap.rect(), QColor(paperColor_[0], paperColor_[1], paperColor_[2]));
-  }
-  paperBehind_ = false;
   return holder;
 }
 
@@ -169,16 +163,8 @@ void CanvasOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   renderer_->setLineDash({}, 0);
   st.miterLimit = 10;
   renderer_->setFlatness(1);
-  paperBehind_ = false;
   if (paperColor_ != std::array<std::uint8_t, 4>{255, 255, 255, 255}) {
-    if (renderer_->holder()) {
-      // The page is a group over a transparent backdrop (ISO 32000-1, 11.4.7): blend modes meet what the page
-      // drew, not the paper, which goes behind everything when the bitmap is taken.
-      renderer_->fillSurface(0, {paperColor_[0], paperColor_[1], paperColor_[2]});
-      paperBehind_ = true;
-    } else {
-      renderer_->fillSurface(255, {paperColor_[0], paperColor_[1], paperColor_[2]});
-    }
+    renderer_->fillSurface(255, {paperColor_[0], paperColor_[1], paperColor_[2]});
   }
 }
 

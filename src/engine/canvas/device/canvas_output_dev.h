@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QPainter>
 #include <QRect>
 #include <array>
@@ -244,7 +243,6 @@ class CanvasOutputDev : public OutputDev {
 
   // Interface fields.
   std::array<std::uint8_t, 4> paperColor_;
-  bool paperBehind_ = false;  // the page's own bitmap is transparent; the paper goes behind it when taken
   bool antialias_ = true;
   int maxBitmapGlyphSize_ = 1 << 30;
   XRef* xref_ = nullptr;
