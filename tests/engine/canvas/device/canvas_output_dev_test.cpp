@@ -148,19 +148,22 @@ TEST(CanvasOutputDev, VectorPassDefersPatternsAndTranslucentShadingsInPageCoordi
       {"shading at opacity 0.5", "q /GS0 gs 100 100 50 50 re W n /Sh0 sh Q", QRect(100, 642, 50, 50)},
       {"image at opacity 0.5", "q /GS0 gs 50 0 0 50 100 100 cm /Im0 Do Q", QRect(100, 642, 50, 50)},
       {"shading inside a group", "q 1 0 0 1 200 300 cm /Fm0 Do Q", QRect(300, 342, 50, 50)},
+      {"tiling pattern inside a group", "q 1 0 0 1 200 300 cm /Fm1 Do Q", QRect(300, 342, 50, 50)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GfxDoc doc(
         "/Pattern << /P0 10 0 R >> /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> "
-        "/XObject << /Fm0 12 0 R /Im0 13 0 R >>",
+        "/XObject << /Fm0 12 0 R /Im0 13 0 R /Fm1 14 0 R >>",
         c.content,
         {kRedPattern, shading,
          "stream:/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >> "
          "/Resources << /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> >>|"
          "/GS0 gs 100 100 50 50 re W n /Sh0 sh",
          "stream:/Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
-             std::string(16, '\0')});
+             std::string(16, '\0'),
+         "stream:/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >> "
+         "/Resources << /Pattern << /P0 10 0 R >> >>|100 100 50 50 re W n /Pattern cs /P0 scn 0 0 300 300 re f"});
     std::vector<QRect> rects;
     const QImage page = printPage(doc, CanvasTargetMode::vectorPass, &rects);
     ASSERT_FALSE(rects.empty());
