@@ -133,7 +133,7 @@ void CanvasOutputDev::layerOffset(int& x, int& y, int& sx, int& sy) const {
   }
 }
 
-void CanvasOutputDev::attachClipRects(CanvasRenderer& r, double /*scale*/) {
+void CanvasOutputDev::attachClipRects(CanvasRenderer& r) {
   if (!vectorPass()) return;
   int x, y, sx, sy;
   layerOffset(x, y, sx, sy);

@@ -201,7 +201,7 @@ class CanvasOutputDev : public OutputDev {
   std::unique_ptr<CanvasRenderer> makeRenderer(std::unique_ptr<CanvasImageHolder> holder) const;
   // Gives a renderer made for a group, a cell or a glyph the colours and line parameters now in force.
   void inheritState(CanvasRenderer& to) const;
-  void attachClipRects(CanvasRenderer& r, double scale = 1);
+  void attachClipRects(CanvasRenderer& r);
   static CanvasColor convertColor(const GfxColorSpace* space, const GfxColor& color);
   // The current path in device pixels; dropEmpty leaves out subpaths of a single point.
   static CanvasPath convertPath(const GfxState& state, const GfxPath& path, bool dropEmpty);
