@@ -16,7 +16,16 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/render/device/raster_output_dev.h"
 #include "engine/render/imagecache/raster_image_cache.h"
+#include "probe_canvas.h"
 #include "probe_startup.h"
+
+#ifndef VELTO_PROBE_CANVAS
+// Built without the canvas layer: the device is not there to choose.
+bool canvasDeviceAvailable() { return false; }
+bool renderCanvasPage(Page&, XRef*, const std::shared_ptr<RasterFontEngine>&, double, const std::filesystem::path*) {
+  return false;
+}
+#endif
 
 namespace {
 
@@ -49,6 +58,7 @@ struct RenderJob {
   RasterImageCache* imageCache;
   double dpi;
   const std::string* outDir;
+  bool canvas;
   std::atomic<int> next;
   int last;
   std::mutex failureLock;
@@ -72,6 +82,14 @@ void renderPage(RenderJob& job, int num) {
     job.fail("page " + std::to_string(num) + ": the bitmap would exceed 256 MiB");
     return;
   }
+  const std::filesystem::path path =
+      job.outDir ? std::filesystem::path(*job.outDir) / (std::to_string(num) + ".ppm") : std::filesystem::path();
+  if (job.canvas) {
+    if (!renderCanvasPage(*page, job.doc.getXRef(), job.fontEngine, job.dpi, job.outDir ? &path : nullptr)) {
+      job.fail(path.string() + ": cannot be written");
+    }
+    return;
+  }
   RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
   dev.startDoc(job.doc.getXRef(), job.fontEngine);
   job.imageCache->incRefCnt();
@@ -79,7 +97,6 @@ void renderPage(RenderJob& job, int num) {
   page->display(&dev, 0, false, true, 1, -1, nullptr, job.dpi, job.dpi);
   const std::unique_ptr<RasterBitmap> bitmap = dev.takeBitmap();
   if (!job.outDir) return;
-  const std::filesystem::path path = std::filesystem::path(*job.outDir) / (std::to_string(num) + ".ppm");
   if (!writePPM(*bitmap, path)) job.fail(path.string() + ": cannot be written");
 }
 
@@ -103,8 +120,9 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   if (!probePageRange(command, doc.getNumPages(), first, last)) return probeFailure("bad page range");
   if (!readNumber(command, "dpi", 1, 10000, dpi)) return probeFailure("bad resolution");
   if (!readNumber(command, "threads", 1, kMaxThreads, threads)) return probeFailure("bad thread count");
-  if (device && *device == "canvas") return probeFailure("the canvas device is not available");
-  if (device && *device != "raster") return probeFailure("unknown device: " + *device);
+  const bool canvas = device && *device == "canvas";
+  if (canvas && !canvasDeviceAvailable()) return probeFailure("the canvas device is not available");
+  if (device && !canvas && *device != "raster") return probeFailure("unknown device: " + *device);
   const std::string* outDir = command.option("out");
   if (outDir) {
     std::error_code error;
@@ -116,7 +134,7 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   owner.startDoc(doc.getXRef());
   std::error_code error;
   auto* cache = new RasterImageCache(GString(std::filesystem::temp_directory_path(error).string()), 0);
-  RenderJob job{doc, owner.getFontEngine(), cache, dpi, outDir, {first}, last, {}, {}};
+  RenderJob job{doc, owner.getFontEngine(), cache, dpi, outDir, canvas, {first}, last, {}, {}};
   std::vector<std::thread> workers;
   for (int i = 1; i < static_cast<int>(threads); ++i) workers.emplace_back(work, std::ref(job));
   work(job);

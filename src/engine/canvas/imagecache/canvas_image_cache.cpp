@@ -45,3 +45,12 @@ void CanvasImageCache::evict() {
     mru_.pop_front();
   }
 }
+
+void CanvasImageCache::dropObject(int objNum) {
+  std::lock_guard guard(lock_);
+  const std::string number = std::to_string(objNum);
+  for (const std::string& key : {"img-" + number, "imgm-" + number, "imgm-" + number + "X"}) {
+    entries_.erase(key);
+    mru_.erase(std::remove(mru_.begin(), mru_.end(), key), mru_.end());
+  }
+}

@@ -39,6 +39,8 @@ class CanvasImageCache {
   CanvasImageCacheEntry* addBitmap(QImage bitmap, std::string_view key);
   // Under lock(): a prepared (usually tiled) entry.
   CanvasImageCacheEntry* addEntry(std::unique_ptr<CanvasImageCacheEntry> entry, std::string_view key);
+  // Forgets every picture of object objNum, whose stream was replaced; takes the lock itself.
+  void dropObject(int objNum);
 
  private:
   void evict();

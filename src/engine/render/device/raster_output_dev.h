@@ -187,11 +187,6 @@ class RasterOutputDev : public OutputDev {
   //----- text
   void doUpdateFont(GfxState* state);
   std::shared_ptr<RasterFont> getFallbackFont(GfxState* state);
-  // The font's program from the engine, else loaded from where the font says; null after a report.
-  std::shared_ptr<RasterFontFile> loadFontFile(const GfxFont& font);
-  bool fontTooLarge(GfxState* state) const;
-  // The font size, horizontal scaling and text matrix as one matrix.
-  static std::array<double, 4> fontTextMatrix(GfxState* state);
   // One character in the fill and stroke colours, or the text colour that overrides them.
   void drawGlyph(RasterFont& font, int code, double x, double y, const RasterPath* outline, bool doFill, bool doStroke);
   // The Type 3 glyph bitmap in the current fill colour, its origin at the rasterizer's image of (0, 0).

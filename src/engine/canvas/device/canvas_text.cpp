@@ -1,0 +1,308 @@
+// Text of the canvas device: fonts through the loading the raster device uses, glyphs from cached bitmaps or as
+// outlines, the clipping render modes, and Type 3 glyphs kept as coverage bitmaps.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas/device/canvas_output_dev.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/color/gfx_color_space.h"
+#include "engine/graphics/font/gfxfont/gfx_font.h"
+#include "engine/graphics/state/gfx_state.h"
+#include "engine/render/device/device_font_loader.h"
+#include "engine/render/fontengine/font/raster_font.h"
+#include "engine/render/rasterizer/path/raster_path.h"
+
+namespace {
+
+constexpr std::int64_t kMaxType3GlyphBytes = 102400;
+
+bool isNonMarking(const std::shared_ptr<GfxColorSpace>& space) { return space && space->isNonMarking(); }
+
+// The engine's text matrix for this device: the glyph's device matrix with y flipped, so that outlines come out in
+// device pixels (y up) and bitmaps, through the base matrix's flip, exactly as on the raster device.
+std::array<double, 4> deviceTextMatrix(GfxState* state, const RasterFontFile* file) {
+  const std::array<double, 4> t = DeviceFontLoader::fontTextMatrix(state, file);
+  const GfxState::Matrix& c = state->getCTM();
+  const double m11 = t[0] * c[0] + t[1] * c[2], m12 = t[0] * c[1] + t[1] * c[3];
+  const double m21 = t[2] * c[0] + t[3] * c[2], m22 = t[2] * c[1] + t[3] * c[3];
+  std::array<double, 4> m = {m11, -m12, m21, -m22};
+  const double det = m[0] * m[3] - m[1] * m[2];
+  if (!(std::fabs(det) >= 0.01)) m = {0.01, 0, 0, 0.01};
+  return m;
+}
+
+// A glyph outline (text space of the device matrix, y up) as a device path at (x, y).
+CanvasPath devicePath(const RasterPath& outline, double x, double y) {
+  CanvasPath out;
+  out.pts.reserve(outline.pts.size());
+  for (const RasterPathPoint& p : outline.pts) out.pts.push_back({p.x + x, -p.y + y});
+  out.flags = outline.flags;
+  out.curSubpath = out.getLength();
+  return out;
+}
+
+// The device extent of the user-space rectangle (x0, y0)..(x1, y1) under the CTM.
+void deviceExtent(const GfxState& state, double x0, double y0, double x1, double y1, double& xMin, double& yMin,
+                  double& xMax, double& yMax) {
+  const double xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y0, y1};
+  for (int i = 0; i < 4; ++i) {
+    double tx, ty;
+    state.transform(xs[i], ys[i], tx, ty);
+    xMin = i == 0 ? tx : std::min(xMin, tx);
+    xMax = i == 0 ? tx : std::max(xMax, tx);
+    yMin = i == 0 ? ty : std::min(yMin, ty);
+    yMax = i == 0 ? ty : std::max(yMax, ty);
+  }
+}
+
+bool fitsInt(double v) { return std::isfinite(v) && std::fabs(v) < (1 << 28); }
+
+QRect deviceRect(double xMin, double yMin, double xMax, double yMax) {
+  if (!fitsInt(xMin) || !fitsInt(yMin) || !fitsInt(xMax) || !fitsInt(yMax)) return {};
+  const int x = static_cast<int>(xMin), y = static_cast<int>(yMin);
+  return QRect(x, y, std::max(static_cast<int>(xMax) - x, 1), std::max(static_cast<int>(yMax) - y, 1));
+}
+
+}  // namespace
+
+void CanvasOutputDev::doUpdateFont(GfxState* state) {
+  needFontUpdate_ = false;
+  font_.reset();
+  const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
+  if (!gfxFont || !fontEngine_ || gfxFont->getType() == GfxFontType::Type3 || DeviceFontLoader::fontTooLarge(state)) {
+    return;
+  }
+  std::shared_ptr<RasterFontFile> file;
+  {
+    // An embedded program is read from the document's file.
+    if (xref_) xref_->lock();
+    file = DeviceFontLoader(*fontEngine_, xref_).loadFontFile(*gfxFont);
+    if (xref_) xref_->unlock();
+  }
+  if (!file) return;
+  font_ = fontEngine_->getFont(file, deviceTextMatrix(state, file.get()), renderer_->state().matrix);
+}
+
+bool CanvasOutputDev::useGlyphBitmaps(const RasterFont& font) const {
+  return font.hasGlyphCache() && font.getGlyphH() <= maxBitmapGlyphSize_;
+}
+
+void CanvasOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*/, double /*dy*/, double originX,
+                               double originY, std::uint32_t code, int /*nBytes*/, std::span<const char32_t> u) {
+  const int render = state->getRender() & 7;
+  if (render == 3) return;
+  if (needFontUpdate_) doUpdateFont(state);
+  if (!font_) return;
+  const int glyph = static_cast<int>(code);
+  std::shared_ptr<RasterFont> font = font_;
+  if (!u.empty() && u[0] != 32 && !font->hasGlyph(glyph)) {
+    // A substituted composite font lacks the character: the fallback font of the raster device shows it.
+    const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
+    if (xref_) xref_->lock();
+    std::shared_ptr<RasterFontFile> file = DeviceFontLoader(*fontEngine_, xref_).loadFallbackFile(*gfxFont);
+    if (xref_) xref_->unlock();
+    if (!file) return;
+    font = fontEngine_->getFont(file, deviceTextMatrix(state, nullptr), renderer_->state().matrix);
+    if (!font) return;
+  }
+
+  const bool doFill = !(render & 1) && !isNonMarking(state->getFillColorSpace());
+  const bool doStroke = ((render & 3) == 1 || (render & 3) == 2) && !isNonMarking(state->getStrokeColorSpace());
+  const bool addsToClip = render >= 4;
+  if (!doFill && !doStroke && !addsToClip) return;
+  double X, Y;
+  state->transform(x - originX, y - originY, X, Y);
+  if (!std::isfinite(X) || !std::isfinite(Y)) return;
+
+  if (!addsToClip) {
+    const double reach = std::max(std::abs(font->getYMin()), std::abs(font->getYMax()));
+    const QRect box = deviceRect(X + font->getXMin() - 1, Y - reach - 1, X + font->getXMax() + 1, Y + reach + 1);
+    if (box.isEmpty() || !renderer_->isVisible(box)) return;
+  }
+
+  if (doFill || doStroke) {
+    if (useGlyphBitmaps(*font)) {
+      const bool bold = antialias_ && (render & 3) == 2 && renderer_->fillAndStrokeColorsMatch();
+      if (doFill) {
+        if (bold) (void)renderer_->strokeGlyphOutline(*font, glyph, printing() ? 255 : 100, X, Y);
+        (void)renderer_->fillChar(glyph, X, Y, *font);
+      }
+      if (!bold && doStroke) {
+        if (std::unique_ptr<RasterPath> outline = font->getGlyphPath(glyph)) {
+          (void)renderer_->stroke(devicePath(*outline, X, Y));
+        }
+      }
+    } else {
+      const int mode = doFill && doStroke ? 2 : doFill ? 0 : 1;
+      (void)renderer_->drawGlyphOutline(*font, glyph, mode, X, Y);
+    }
+  }
+
+  if (addsToClip) {
+    if (std::unique_ptr<RasterPath> outline = font->getGlyphPath(glyph)) {
+      CanvasPath path = devicePath(*outline, X, Y);
+      if (textClipPath_) {
+        textClipPath_->append(path);
+      } else {
+        textClipPath_ = std::make_unique<CanvasPath>(std::move(path));
+      }
+    }
+  }
+}
+
+void CanvasOutputDev::endTextObject(GfxState* /*state*/) {
+  if (!textClipPath_) return;
+  (void)renderer_->clipToPath(*textClipPath_, false);
+  textClipPath_.reset();
+}
+
+//----- Type 3 glyphs
+
+bool CanvasOutputDev::beginType3Char(GfxState* state, double, double, double, double, std::uint32_t code,
+                                     std::span<const char32_t>) {
+  const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
+  if (!gfxFont) return false;
+  const GfxState::Matrix& ctm = state->getCTM();
+  const double xt = ctm[4], yt = ctm[5];
+  const std::array<double, 4> matrix = {ctm[0], ctm[1], ctm[2], ctm[3]};
+  const std::array<double, 4>& bbox = gfxFont->getFontBBox();
+  const bool validBBox = bbox != std::array<double, 4>{0, 0, 0, 0};
+  double xMin, yMin, xMax, yMax;
+  if (validBBox) {
+    deviceExtent(*state, bbox[0], bbox[1], bbox[2], bbox[3], xMin, yMin, xMax, yMax);
+  } else {
+    xMin = xt - 5;
+    xMax = xt + 25;
+    yMin = yt - 30;
+    yMax = yt + 15;
+  }
+  const QRect box = deviceRect(xMin, yMin, xMax, yMax);
+  if (!box.isEmpty() && !renderer_->isVisible(box)) return true;
+
+  const Ref fontID = gfxFont->getID();
+  std::shared_ptr<Type3FontCache> cache;
+  for (std::size_t i = 0; i < type3Caches_.size(); ++i) {
+    if (!type3Caches_[i]->matches(fontID, matrix)) continue;
+    cache = type3Caches_[i];
+    std::rotate(type3Caches_.begin(), type3Caches_.begin() + static_cast<std::ptrdiff_t>(i),
+                type3Caches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    break;
+  }
+  if (!cache) {
+    // A glyph still drawing keeps its own reference, so dropping the oldest cache here frees nothing in use.
+    if (static_cast<int>(type3Caches_.size()) >= kMaxType3Caches) type3Caches_.pop_back();
+    const bool boxFits = fitsInt(xMin - xt) && fitsInt(yMin - yt) && fitsInt(xMax) && fitsInt(yMax);
+    const int gx = boxFits ? static_cast<int>(std::floor(xMin - xt)) : 0;
+    const int gy = boxFits ? static_cast<int>(std::floor(yMin - yt)) : 0;
+    const int gw = boxFits ? static_cast<int>(std::ceil(xMax) - std::floor(xMin)) + 3 : 1;
+    const int gh = boxFits ? static_cast<int>(std::ceil(yMax) - std::floor(yMin)) + 3 : 1;
+    cache = std::make_shared<Type3FontCache>(fontID, matrix, gx, gy, gw, gh, validBBox && boxFits);
+    type3Caches_.insert(type3Caches_.begin(), cache);
+  }
+  if (const Type3GlyphTag* tag = cache->find(code)) {
+    drawType3Glyph(*tag, xt, yt);
+    return true;
+  }
+  CanvasType3Glyph glyph;
+  glyph.code = code;
+  glyph.x = xt;
+  glyph.y = yt;
+  glyph.cache = std::move(cache);
+  glyph.coverageOnly = coverageOnlyGlyph();
+  type3Glyphs_.push_back(std::move(glyph));
+  return false;
+}
+
+void CanvasOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/) {
+  if (!type3Glyphs_.empty()) type3Glyphs_.back().haveWidth = true;
+}
+
+void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
+                              double ury) {
+  if (type3Glyphs_.empty() || type3Glyphs_.back().haveWidth) return;
+  CanvasType3Glyph& glyph = type3Glyphs_.back();
+  glyph.haveWidth = true;
+  // From here on the glyph is a shape painted in the colour of the text that shows it.
+  glyph.coverageOnly = true;
+  // A printer draws the glyph's paths straight onto the page every time.
+  if (printing()) return;
+
+  const GfxState::Matrix& ctm = state->getCTM();
+  const double xt = ctm[4], yt = ctm[5];
+  double xMin, yMin, xMax, yMax;
+  deviceExtent(*state, llx, lly, urx, ury, xMin, yMin, xMax, yMax);
+  if (!fitsInt(xMin) || !fitsInt(yMin) || !fitsInt(xMax) || !fitsInt(yMax)) return;
+  std::int64_t x = static_cast<std::int64_t>(std::floor(xMin - xt)),
+               y = static_cast<std::int64_t>(std::floor(yMin - yt));
+  std::int64_t w = static_cast<std::int64_t>(std::ceil(xMax) - std::floor(xMin)) + 3;
+  std::int64_t h = static_cast<std::int64_t>(std::ceil(yMax) - std::floor(yMin)) + 3;
+  bool cacheable = true;
+  if (w * h > kMaxType3GlyphBytes) {
+    // Too large to keep: drawn through a bitmap of only its part on the surface, or straight when that is empty.
+    xMin = std::max(xMin, 0.0);
+    yMin = std::max(yMin, 0.0);
+    xMax = std::min(xMax, static_cast<double>(renderer_->width()));
+    yMax = std::min(yMax, static_cast<double>(renderer_->height()));
+    x = static_cast<std::int64_t>(std::floor(xMin - xt)) - 2;
+    y = static_cast<std::int64_t>(std::floor(yMin - yt)) - 2;
+    w = static_cast<std::int64_t>(std::ceil(xMax) - std::floor(xMin)) + 4;
+    h = static_cast<std::int64_t>(std::ceil(yMax) - std::floor(yMin)) + 4;
+    if (w < 1 || h < 1 || w * h > std::int64_t{1} << 26) return;
+    cacheable = false;
+  }
+  auto holder = std::make_unique<CanvasImageHolder>(static_cast<int>(w), static_cast<int>(h), CanvasHolderKind::argb);
+  if (!holder->isValid()) return;
+  auto tag = std::make_unique<Type3GlyphTag>();
+  tag->code = static_cast<std::uint16_t>(glyph.code);
+  tag->glyph.x = static_cast<int>(-x);
+  tag->glyph.y = static_cast<int>(-y);
+  tag->glyph.w = static_cast<int>(w);
+  tag->glyph.h = static_cast<int>(h);
+  tag->glyph.aa = true;
+  glyph.tag = std::move(tag);
+  glyph.cacheable = cacheable;
+
+  std::unique_ptr<CanvasRenderer> r = makeRenderer(std::move(holder));
+  inheritState(*r);
+  r->fillSurface(255, {255, 255, 255});
+  r->setFillColor({0, 0, 0});
+  r->setStrokeColor({0, 0, 0});
+  r->state().hasTransfer = false;
+  glyph.savedRenderer = std::move(renderer_);
+  renderer_ = std::move(r);
+  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], static_cast<double>(-x), static_cast<double>(-y));
+  updateCTM(state, 1, 0, 0, 1, 0, 0);
+}
+
+void CanvasOutputDev::endType3Char(GfxState* state) {
+  if (type3Glyphs_.empty()) return;
+  CanvasType3Glyph glyph = std::move(type3Glyphs_.back());
+  type3Glyphs_.pop_back();
+  if (!glyph.tag) return;
+  RasterGlyphBitmap& out = glyph.tag->glyph;
+  if (CanvasImageHolder* holder = renderer_->holder()) {
+    // Black ink on white gives full coverage.
+    out.data.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+    holder->inverseGray(out.data);
+  }
+  renderer_ = std::move(glyph.savedRenderer);
+  const GfxState::Matrix& ctm = state->getCTM();
+  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], glyph.x, glyph.y);
+  updateCTM(state, 1, 0, 0, 1, 0, 0);
+  if (out.data.empty()) return;
+  drawType3Glyph(*glyph.tag, glyph.x, glyph.y);
+  // Stored only now that it is filled: a glyph nested inside this one could not have found it half drawn.
+  if (glyph.cacheable) glyph.cache->insert(std::move(*glyph.tag));
+}
+
+void CanvasOutputDev::drawType3Glyph(const Type3GlyphTag& tag, double x, double y) {
+  (void)renderer_->fillGlyph(tag.glyph, std::floor(x), std::floor(y));
+}
+
+void CanvasOutputDev::unwindType3Glyphs() {
+  while (!type3Glyphs_.empty()) {
+    CanvasType3Glyph glyph = std::move(type3Glyphs_.back());
+    type3Glyphs_.pop_back();
+    if (glyph.savedRenderer) renderer_ = std::move(glyph.savedRenderer);
+  }
+}

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <string>
+#include <vector>
+
+#include "engine/canvas/device/canvas_page_fixture.h"
+#include "engine/canvas/imagecache/canvas_tile_grid.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/stream/mem_stream.h"
+
+namespace {
+
+using gfxtest::GfxDoc;
+
+struct Probe {
+  int x, y;
+  Rgb expected;
+};
+
+struct AgreementCase {
+  const char* name;
+  std::string resources;
+  std::string content;
+  std::vector<std::string> objects;
+  std::vector<Probe> probes;
+};
+
+const Rgb kRed = {255, 0, 0}, kWhite = {255, 255, 255}, kBlack = {0, 0, 0}, kBlue = {0, 0, 255};
+
+// A red tiling cell of 10 x 10 points, as a pattern fill.
+const std::string kRedPattern =
+    "stream:/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+    "/Resources << >>|1 0 0 rg 0 0 10 10 re f";
+
+// Masks and images whose transparency this device works out itself land where the raster device puts them.
+TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
+  const std::vector<AgreementCase> cases = {
+      {"luminosity soft mask, white in its left half",
+       "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 10 0 R >> >> >>",
+       "/GS0 gs 1 0 0 rg 0 0 200 200 re f",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency /CS /DeviceRGB >>|"
+        "1 g 0 0 100 200 re f"},
+       {{50, 100, kRed}, {150, 100, kWhite}, {300, 100, kWhite}}},
+      {"alpha soft mask painted in black",
+       "/ExtGState << /GS0 << /SMask << /S /Alpha /G 10 0 R >> >> >>",
+       "/GS0 gs 1 0 0 rg 0 0 200 200 re f",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>|0 g 0 0 100 200 re f"},
+       {{50, 100, kRed}, {150, 100, kWhite}}},
+      {"grey image with an inverted Decode",
+       "/XObject << /Im0 10 0 R >>",
+       "q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]|" +
+        std::string("\x00\xff", 2)},
+       {{50, 50, kWhite}, {150, 50, kBlack}}},
+      {"indexed image with a colour key on its raw index",
+       "/XObject << /Im0 10 0 R >>",
+       "0 0 1 rg 0 0 300 100 re f q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed /DeviceRGB 1 <ff0000ffffff>] "
+        "/BitsPerComponent 8 /Mask [1 1]|" +
+        std::string("\x00\x01", 2)},
+       {{50, 50, kRed}, {150, 50, kBlue}}},
+      {"soft-masked image whose mask has 4 bits and a Decode",
+       "/XObject << /Im0 10 0 R >>",
+       "q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 11 0 R|" +
+            std::string("\xff\x00\x00\xff\x00\x00", 6),
+        "stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 4 /Decode [1 0]|" +
+            std::string("\x0f", 1)},
+       {{50, 50, kRed}, {150, 50, kWhite}}},
+      {"stencil mask filled with a pattern",
+       "/Pattern << /P0 11 0 R >> /XObject << /Im0 10 0 R >>",
+       "/Pattern cs /P0 scn q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ImageMask true|" + std::string("\x40", 1), kRedPattern},
+       {{50, 50, kRed}, {150, 50, kWhite}, {250, 50, kWhite}}},
+      {"tiling pattern at negative cell positions",
+       "/Pattern << /P0 10 0 R >>",
+       "/Pattern cs /P0 scn 0 0 100 100 re f",
+       {"stream:/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+        "/Matrix [1 0 0 1 -3 -3] /Resources << >>|1 0 0 rg 0 0 5 5 re f"},
+       {{9, 9, kRed}, {4, 4, kWhite}, {89, 89, kRed}}},
+  };
+  for (const AgreementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GfxDoc doc(c.resources, c.content, c.objects);
+    ASSERT_TRUE(doc.doc().isOk());
+    TwoDevicePage page(doc);
+    ASSERT_TRUE(page.ok());
+    for (const Probe& p : c.probes) {
+      EXPECT_TRUE(near(page.raster(p.x, p.y), p.expected, 12))
+          << "raster at " << p.x << ", " << p.y << ": " << text(page.raster(p.x, p.y));
+      EXPECT_TRUE(near(page.canvas(p.x, p.y), p.expected, 12))
+          << "canvas at " << p.x << ", " << p.y << ": " << text(page.canvas(p.x, p.y));
+    }
+  }
+}
+
+// A yellow Multiply highlight over black marks leaves them black and turns the white paper yellow, whether the
+// highlight is painted directly or inside its own (non-isolated) group, on screen and when printing.
+TEST(CanvasOutputDev, MultiplyHighlightLeavesWhatItCoversLegible) {
+  const std::string marks = "0 g 20 20 60 20 re f ";
+  const std::vector<std::pair<const char*, std::string>> highlights = {
+      {"direct", "/GS0 gs 1 1 0 rg 0 0 200 60 re f"},
+      {"in a group", "/Fm0 Do"},
+  };
+  for (const auto& [name, highlight] : highlights) {
+    SCOPED_TRACE(name);
+    GfxDoc doc("/ExtGState << /GS0 << /BM /Multiply >> >> /XObject << /Fm0 10 0 R >>", marks + highlight,
+               {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >> "
+                "/Resources << /ExtGState << /GS0 << /BM /Multiply >> >> >>|/GS0 gs 1 1 0 rg 0 0 200 60 re f"});
+    TwoDevicePage page(doc);
+    ASSERT_TRUE(page.ok());
+    EXPECT_TRUE(near(page.canvas(50, 30), kBlack, 20)) << text(page.canvas(50, 30));
+    EXPECT_TRUE(near(page.canvas(150, 30), (Rgb{255, 255, 0}), 20)) << text(page.canvas(150, 30));
+    const QImage printed = printPage(doc, CanvasTargetMode::printer);
+    // A printer's page cannot be read back, so its blending is imitated: the marks keep a clear contrast.
+    EXPECT_LT(qGray(printed.pixel(50, 791 - 30)) + 80, qGray(printed.pixel(150, 791 - 30)));
+  }
+}
+
+// Transfer functions that change nothing, named or computed, leave colours as they are.
+TEST(CanvasOutputDev, IdentityTransferFunctionsLeaveRedRed) {
+  for (const std::string tr : {"/Identity", "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>",
+                               "[/Identity /Identity /Identity /Identity]"}) {
+    SCOPED_TRACE(tr);
+    GfxDoc doc("/ExtGState << /GS0 << /TR " + tr + " >> >>", "/GS0 gs 1 0 0 rg 0 0 100 100 re f");
+    TwoDevicePage page(doc);
+    ASSERT_TRUE(page.ok());
+    EXPECT_TRUE(near(page.canvas(50, 50), kRed, 2)) << text(page.canvas(50, 50));
+  }
+}
+
+// In a vector pass, what needs transparency is left to the caller as rectangles of the page; a group's shift does
+// not move them.
+TEST(CanvasOutputDev, VectorPassDefersPatternsAndTranslucentShadingsInPageCoordinates) {
+  const std::string shading =
+      "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] "
+      "/C0 [0] /C1 [1] /N 1 >> >>";
+  struct Case {
+    const char* name;
+    std::string content;
+    QRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"tiling pattern", "q 100 100 50 50 re W n /Pattern cs /P0 scn 0 0 612 792 re f Q", QRect(100, 642, 50, 50)},
+      {"shading at opacity 0.5", "q /GS0 gs 100 100 50 50 re W n /Sh0 sh Q", QRect(100, 642, 50, 50)},
+      {"image at opacity 0.5", "q /GS0 gs 50 0 0 50 100 100 cm /Im0 Do Q", QRect(100, 642, 50, 50)},
+      {"shading inside a group", "q 1 0 0 1 200 300 cm /Fm0 Do Q", QRect(300, 342, 50, 50)},
+      {"tiling pattern inside a group", "q 1 0 0 1 200 300 cm /Fm1 Do Q", QRect(300, 342, 50, 50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GfxDoc doc(
+        "/Pattern << /P0 10 0 R >> /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> "
+        "/XObject << /Fm0 12 0 R /Im0 13 0 R /Fm1 14 0 R >>",
+        c.content,
+        {kRedPattern, shading,
+         "stream:/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >> "
+         "/Resources << /Shading << /Sh0 11 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> >>|"
+         "/GS0 gs 100 100 50 50 re W n /Sh0 sh",
+         "stream:/Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+             std::string(16, '\0'),
+         "stream:/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >> "
+         "/Resources << /Pattern << /P0 10 0 R >> >>|100 100 50 50 re W n /Pattern cs /P0 scn 0 0 300 300 re f"});
+    std::vector<QRect> rects;
+    const QImage page = printPage(doc, CanvasTargetMode::vectorPass, &rects);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_LE(std::abs(rects[0].x() - c.expected.x()), 1) << rects[0].x();
+    EXPECT_LE(std::abs(rects[0].y() - c.expected.y()), 1) << rects[0].y();
+    EXPECT_LE(std::abs(rects[0].width() - c.expected.width()), 2) << rects[0].width();
+    EXPECT_EQ(page.pixel(c.expected.center()), qRgb(255, 255, 255));  // nothing drawn
+  }
+}
+
+// A glyph declared with d1 is a shape in the colour of the text, also when its procedure sets a colour and when
+// it is drawn again from the cache.
+TEST(CanvasOutputDev, D1Type3GlyphsTakeTheTextColour) {
+  GfxDoc doc("/Font << /T3 10 0 R >>", "0 0 1 rg BT /T3 20 Tf 10 10 Td (AA) Tj ET",
+             {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+              "/CharProcs << /A 11 0 R >> /Encoding << /Differences [65 /A] >> /FirstChar 65 /LastChar 65 "
+              "/Widths [1000] >>",
+              "stream:|1000 0 0 0 1000 1000 d1 1 0 0 rg 0 g 0 0 1000 1000 re f"});
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  EXPECT_TRUE(near(page.canvas(20, 20), kBlue, 30)) << text(page.canvas(20, 20));  // first A, drawn and stored
+  EXPECT_TRUE(near(page.canvas(40, 20), kBlue, 30)) << text(page.canvas(40, 20));  // second A, from the cache
+  EXPECT_TRUE(near(page.canvas(60, 20), kWhite, 0));
+}
+
+// A pattern whose cells are far finer than a pixel ends, and paints its colour.
+TEST(CanvasOutputDev, MinutePatternCellsEnd) {
+  GfxDoc doc("/Pattern << /P0 10 0 R >>", "/Pattern cs /P0 scn 0 0 200 200 re f",
+             {"stream:/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 0.01 0.01] "
+              "/XStep 0.001 /YStep 0.001 /Resources << >>|1 0 0 rg 0 0 0.01 0.01 re f"});
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  EXPECT_GT(page.canvas(100, 100)[0], 200);
+}
+
+TEST(CanvasTileGrid, LargePicturesAreCutRowsFirstWithinTheTileBudget) {
+  struct Case {
+    int width, height, bytesPerPixel, bitsPerPixel;
+    int rows, columns;
+  };
+  const std::vector<Case> cases = {
+      {1000, 1000, 3, 0, 1, 1},
+      {4000, 3000, 3, 0, 3, 2},    // 36,000,000 bytes: rows 2, columns 2, rows 3
+      {16, 4000000, 3, 1, 23, 1},  // columns a byte wide or less become one column
+  };
+  for (const Case& c : cases) {
+    const CanvasTileGrid grid = canvasTileGrid(c.width, c.height, c.bytesPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(grid.rows, c.rows) << c.width << " x " << c.height;
+    EXPECT_EQ(grid.columns, c.columns) << c.width << " x " << c.height;
+  }
+  // The tiles of 4000 x 3000 cover the picture without gaps or overlaps.
+  const CanvasTileGrid grid = canvasTileGrid(4000, 3000, 3);
+  std::int64_t covered = 0;
+  for (int i = 0; i < grid.rows; ++i)
+    for (int j = 0; j < grid.columns; ++j) {
+      const QRect r = canvasTileRect(grid, 4000, 3000, i, j);
+      covered += std::int64_t{r.width()} * r.height();
+      EXPECT_LE(std::int64_t{r.width()} * r.height() * 3, CanvasTileGrid::kMaxTileBytes);
+    }
+  EXPECT_EQ(covered, std::int64_t{4000} * 3000);
+}
+
+// A large image is drawn from its tiles without seams.
+TEST(CanvasOutputDev, TiledImagesHaveNoSeams) {
+  std::string data;
+  data.reserve(4000 * 3000 * 3);
+  for (int i = 0; i < 4000 * 3000; ++i) data += std::string("\x00\x80\xff", 3);
+  GfxDoc doc("/XObject << /Im0 10 0 R >>", "q 400 0 0 300 0 0 cm /Im0 Do Q",
+             {"stream:/Subtype /Image /Width 4000 /Height 3000 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + data});
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  // The tile bounds fall at 200 (columns) and 100 and 200 (rows) on the page.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{199, 50}, {200, 50}, {50, 100}, {50, 199}, {50, 200}}) {
+    EXPECT_TRUE(near(page.canvas(x, y), (Rgb{0, 128, 255}), 8)) << x << ", " << y << ": " << text(page.canvas(x, y));
+  }
+}
+
+// A page without transparency printed straight onto a PDF writer's painter comes back, read by the engine, as the
+// original page.
+TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
+  // A green left half and a yellow right half, in blocks large enough for any compression the writer picks.
+  std::string pixels;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) pixels += x < 8 ? std::string("\x00\xff\x00", 3) : std::string("\xff\xff\x00", 3);
+  GfxDoc doc("/XObject << /Im0 10 0 R >>",
+             "1 0 0 rg 50 50 200 100 re f 0 0 1 RG 6 w 300 300 m 500 500 l S q 100 0 0 100 300 50 cm /Im0 Do Q",
+             {"stream:/Subtype /Image /Width 16 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + pixels});
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&pdf);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    CanvasOutputDev dev({255, 255, 255, 255});
+    dev.setTarget(&painter, CanvasTargetMode::printer);
+    dev.startDoc(doc.doc().getXRef());
+    doc.display(dev);
+    (void)dev.takeBitmap();
+  }
+  const QByteArray bytes = pdf.data();
+  ASSERT_GT(bytes.size(), 100);
+  auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  PDFDoc printed(std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object::null()));
+  ASSERT_TRUE(printed.isOk());
+  RasterOutputDev raster(rasterModeRGB8, {255, 255, 255}, true, true);
+  raster.startDoc(printed.getXRef());
+  printed.getCatalog()->getPage(1)->display(&raster, 0, false, true, 1, -1, nullptr, 72, 72);
+  const std::unique_ptr<RasterBitmap> again = raster.takeBitmap();
+  TwoDevicePage original(doc);
+  ASSERT_EQ(again->getHeight(), 792);
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{150, 100}, {400, 400}, {315, 100}, {385, 100}, {20, 20}, {400, 200}}) {
+    RasterColor c{};
+    again->getPixel(x, 791 - y, c);
+    const Rgb got = {c[0], c[1], c[2]};
+    EXPECT_TRUE(near(got, original.raster(x, y), 16)) << x << ", " << y << ": " << text(got);
+  }
+}
+
+TEST(CanvasOutputDev, LabelKeepsAtMost256Bytes) {
+  CanvasOutputDev dev({255, 255, 255, 0});
+  dev.setLabel(std::string(300, 'x'));
+  EXPECT_EQ(dev.getLabel().size(), 256u);
+  dev.setLabel(std::string("ab\0cd", 5));
+  EXPECT_EQ(dev.getLabel(), "ab");
+}
+
+}  // namespace
+
+namespace {
+
+// A drawn image is kept under its object number until its stream is replaced; an inline image is never kept.
+TEST(CanvasOutputDev, ImagesAreCachedByObjectNumberUntilTheirStreamIsReplaced) {
+  GfxDoc doc("/XObject << /Im0 10 0 R >>",
+             "q 100 0 0 100 0 0 cm /Im0 Do Q q 100 0 0 100 200 0 cm BI /W 2 /H 1 /CS /G /BPC 8 ID ab EI Q",
+             {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+              std::string("\x00\xff", 2)});
+  CanvasOutputDev dev({255, 255, 255, 0});
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  CanvasImageCache& cache = dev.getImageCache();
+  {
+    std::lock_guard lock(cache.lock());
+    EXPECT_NE(cache.lookup("img-10"), nullptr);
+    EXPECT_EQ(cache.lookup("img-0"), nullptr);
+  }
+  dev.dropCachedImages(10);
+  std::lock_guard lock(cache.lock());
+  EXPECT_EQ(cache.lookup("img-10"), nullptr);
+}
+
+}  // namespace
