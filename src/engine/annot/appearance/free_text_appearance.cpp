@@ -4,8 +4,10 @@
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/annot/appearance/standard_font_text.h"
+#include "engine/annot/appearance/writer_text.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/annot/da/rich_text_style.h"
+#include "engine/compose/fontwriter/font_writer.h"
 
 namespace {
 
@@ -70,9 +72,11 @@ void drawFreeText(AppearanceJob& job) {
   c.put("q\n");
   double text[3] = {0, 0, 0};
   double size = 10;
+  GString fontName;
   if (const auto da = job.defaultAppearance()) {
     const DefaultAppearance parsed(&*da);
     parsed.getFillColor(text[0], text[1], text[2]);
+    if (const std::optional<GString> name = parsed.getFontName()) fontName = *name;
     if (parsed.getFontSize() > 0) size = parsed.getFontSize();
   }
   const double borderColour[3] = {text[0], text[1], text[2]};
@@ -118,14 +122,23 @@ void drawFreeText(AppearanceJob& job) {
     AppearanceRect local = openRotation(buffer, rotation, box);
     // Text that may grow the box is laid out without a bottom, so all of it is measured and drawn.
     if (grow) local.yMin = local.yMax - std::max(local.height(), 1e5);
-    StandardFontText::Layout layout;
-    layout.size = size;
-    layout.quadding = quadding == 1 || quadding == 2 ? quadding : 0;
-    layout.wrap = !typewriter;
-    const StandardFontText::Measure measure =
-        StandardFontText::draw(&buffer, contents.getString().view(), layout, local);
+    const int align = quadding == 1 || quadding == 2 ? quadding : 0;
+    StandardFontText::Measure measure;
+    if (appearanceFontWriter(job)) {
+      const int options = align | (grow ? fieldtext::kNoClip | fieldtext::kPastBottom : 0);
+      const std::optional<WriterTextMeasure> m =
+          drawWriterText(job, &buffer, contents.getString(), fontName.view(), size, options, local);
+      measure = {m->width, m->height, m->size};
+    } else {
+      // An edit context without a font writer: the standard font stands in.
+      StandardFontText::Layout layout;
+      layout.size = size;
+      layout.quadding = align;
+      layout.wrap = !typewriter;
+      measure = StandardFontText::draw(&buffer, contents.getString().view(), layout, local);
+      job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
+    }
     if (rotation != 0) buffer.append("Q\n");
-    job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
     if (grow) {
       const double across = measure.height + 3 * w + (rotation % 180 == 0 ? in.bottom + in.top : in.left + in.right);
       const double along = measure.width + 3 * w + (rotation % 180 == 0 ? in.left + in.right : in.bottom + in.top);
