@@ -185,6 +185,47 @@ void drawOverlayText(AppearanceJob& job, const Overlay& overlay, const Appearanc
   const bool turned = overlay.rotation == 90 || overlay.rotation == 270;
   if (overlay.rotation == 0) buffer.append("q\n");
   const AppearanceRect local = openRotation(buffer, overlay.rotation, box);
+  if (XFontWriter* writer = appearanceFontWriter(job)) {
+    // The overlay is drawn in the writer's default font.
+    writer->mode = XFontWriter::kModeAny;
+    const bool automatic = !(overlay.size > 0);
+    const double size = automatic ? (turned ? box.width() : box.height()) : overlay.size;
+    const int align = overlay.quadding == 1 || overlay.quadding == 2 ? overlay.quadding : 0;
+    int options = fieldtext::kFitSize | align;
+    if (automatic && perQuad) options |= fieldtext::kSingleLine;
+    const int measuring =
+        fieldtext::kFitSize | fieldtext::kNoClip | fieldtext::kPastBottom | (automatic ? fieldtext::kSingleLine : 0);
+    GString text = overlay.text;
+    double drawSize = size;
+    if (overlay.repeat) {
+      const std::optional<WriterTextMeasure> m = drawWriterText(job, nullptr, text, {}, size, measuring, local);
+      // Text that measures nothing cannot tile the box.
+      if (m && m->width > 0 && m->height > 0) {
+        const double area2 = local.width() * local.height();
+        double k = (options & fieldtext::kSingleLine) ? std::floor(local.width() / m->width)
+                   : perQuad                          ? std::ceil(area2 / (m->width * m->height))
+                                                      : std::floor(area2 / (m->width * m->height));
+        k = std::min<double>(k, kMaxRepeat);
+        if (k >= 2) {
+          GString repeated;
+          // A text string repeated keeps one byte-order mark in front.
+          const bool wide = text.view().starts_with("\xfe\xff");
+          if (wide) repeated.append("\xfe\xff");
+          for (int i = 0; i < static_cast<int>(k); ++i) repeated.append(text.view().substr(wide ? 2 : 0));
+          text = std::move(repeated);
+          drawSize = m->size;
+          options &= ~fieldtext::kFitSize;
+        }
+      }
+    }
+    drawWriterText(job, &buffer, text, {}, drawSize, options, local);
+    buffer.append("Q\n");
+    job.addTextProcSet();
+    job.content.put("q\n");
+    job.content.text().append(buffer.view());
+    job.content.put("Q\n");
+    return;
+  }
   StandardFontText::Layout layout;
   layout.quadding = overlay.quadding == 1 || overlay.quadding == 2 ? overlay.quadding : 0;
   layout.centreVertically = true;
