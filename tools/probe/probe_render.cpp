@@ -11,9 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/annot/annotation/annot.h"
+#include "engine/annot/list/annots.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/xref/xref.h"
 #include "engine/render/device/raster_output_dev.h"
 #include "engine/render/imagecache/raster_image_cache.h"
 #include "probe_canvas.h"
@@ -104,6 +108,41 @@ void work(RenderJob& job) {
   for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) renderPage(job, num);
 }
 
+// A dictionary of its own with the same entries, so what a generator writes back (a grown Rect) stays in memory.
+Object shallowCopy(const Dict& dict) {
+  Object copy = Object::dict(dict.getXRef());
+  for (const auto& [key, value] : dict) copy.dictAdd(key, value);
+  return copy;
+}
+
+// Gives each annotation of the pages that has no normal appearance one made by the engine's generators, held by
+// the page's annotation list only: the document itself is not changed. Links keep drawing their borders.
+void generateMissingAppearances(PDFDoc& doc, int first, int last) {
+  XRef* xref = doc.getXRef();
+  const Object form = doc.getCatalog()->getAcroForm().fetch(xref);
+  const Dict* acroForm = form.isDict() ? form.getDict() : nullptr;
+  for (int num = first; num <= last; ++num) {
+    Page* page = doc.getCatalog()->getPage(num);
+    Annots* annots = page ? page->getAnnots(true) : nullptr;
+    if (!annots) continue;
+    const int rotation = doc.getCatalog()->getPageRotate(num);
+    for (int i = 0; i < annots->getNumAnnots(); ++i) {
+      Annot* annot = annots->getAnnot(i);
+      const Object& appearance = annot->getAppearance();
+      if (appearance.isIndirect() || appearance.isStream() || annot->isType("Link") || annot->getRef().num <= 0)
+        continue;
+      const Object original = xref->fetch(annot->getRef().num, annot->getRef().gen);
+      if (!original.isDict()) continue;
+      Object dict = shallowCopy(*original.getDict());
+      if (annot->isType("Widget")) {
+        annot->generateFieldAppearance(nullptr, *dict.getDict(), *dict.getDict(), acroForm);
+      } else {
+        annot->generateAppearance(*dict.getDict(), acroForm, false, nullptr, rotation);
+      }
+    }
+  }
+}
+
 bool readNumber(const ProbeCommand& command, const char* name, double low, double high, double& value) {
   const std::string* text = command.option(name);
   if (!text) return true;
@@ -130,6 +169,12 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   }
 
   ProbeSettings settings;
+  {
+    XRef* xref = doc.getXRef();
+    xref->lock();
+    generateMissingAppearances(doc, first, last);
+    xref->unlock();
+  }
   RasterOutputDev owner(rasterModeRGB8, {255, 255, 255}, true, true);
   owner.startDoc(doc.getXRef());
   std::error_code error;

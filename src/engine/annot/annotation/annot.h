@@ -88,6 +88,25 @@ class Annot {
   XDocEdit* getEditContext() const { return editContext_; }
   void setEditContext(XDocEdit* context) { editContext_ = context; }
   const GString* getValueText() const { return valueText_ ? &*valueText_ : nullptr; }
+
+  // Rebuilds the normal appearance of a markup, icon, stamp, free-text, link or redaction annotation from its
+  // dictionary (appearanceName other than empty or "N": a redaction's overlay) and makes it the one drawn; a
+  // changed Rect is written back into dict and the record. A non-null edit context is kept for later generations.
+  // False, leaving the appearance as it was, for subtypes that are not generated. acroForm may be null.
+  bool generateAppearance(Dict& dict, const Dict* acroForm, bool recomputeRect, XDocEdit* editContext, int pageRotation,
+                          std::string_view appearanceName = {});
+  // Rebuilds a widget's appearance from its field (which may be the widget dictionary itself); checkState -1 takes
+  // the state from V and AS. False for a dictionary that is not a Widget.
+  bool generateFieldAppearance(XDocEdit* editContext, const Dict& field, const Dict& annotDict, const Dict* acroForm,
+                               int checkState = -1);
+
+  // Writers of generated content, appending to appearBuf: a colour operator (adjust +1 lighter, -1 darker), circles
+  // and the named line ending at (x0, y0) for a line from (x1, y1).
+  void writeColor(bool fill, const Object& colors, int adjust);
+  void drawCircle(bool fill, double cx, double cy, double r);
+  void drawCircleTopLeft(double cx, double cy, double r);
+  void drawCircleBottomRight(double cx, double cy, double r);
+  void drawLineEnding(double x0, double y0, double x1, double y1, bool fill, double lineWidth, std::string_view name);
   int getValueTextAlert() const { return valueTextAlert_; }
 
   //----- editing: each takes the annotation's dictionary in the editable model (callers hand in a copy that then

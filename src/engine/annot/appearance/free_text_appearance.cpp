@@ -4,8 +4,10 @@
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/annot/appearance/standard_font_text.h"
+#include "engine/annot/appearance/writer_text.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/annot/da/rich_text_style.h"
+#include "engine/compose/fontwriter/font_writer.h"
 
 namespace {
 
@@ -70,9 +72,11 @@ void drawFreeText(AppearanceJob& job) {
   c.put("q\n");
   double text[3] = {0, 0, 0};
   double size = 10;
+  GString fontName;
   if (const auto da = job.defaultAppearance()) {
     const DefaultAppearance parsed(&*da);
     parsed.getFillColor(text[0], text[1], text[2]);
+    if (const std::optional<GString> name = parsed.getFontName()) fontName = *name;
     if (parsed.getFontSize() > 0) size = parsed.getFontSize();
   }
   const double borderColour[3] = {text[0], text[1], text[2]};
@@ -118,14 +122,23 @@ void drawFreeText(AppearanceJob& job) {
     AppearanceRect local = openRotation(buffer, rotation, box);
     // Text that may grow the box is laid out without a bottom, so all of it is measured and drawn.
     if (grow) local.yMin = local.yMax - std::max(local.height(), 1e5);
-    StandardFontText::Layout layout;
-    layout.size = size;
-    layout.quadding = quadding == 1 || quadding == 2 ? quadding : 0;
-    layout.wrap = !typewriter;
-    const StandardFontText::Measure measure =
-        StandardFontText::draw(&buffer, contents.getString().view(), layout, local);
+    const int align = quadding == 1 || quadding == 2 ? quadding : 0;
+    StandardFontText::Measure measure;
+    if (appearanceFontWriter(job)) {
+      const int options = align | (grow ? fieldtext::kNoClip | fieldtext::kPastBottom : 0);
+      const std::optional<WriterTextMeasure> m =
+          drawWriterText(job, &buffer, contents.getString(), fontName.view(), size, options, local);
+      measure = {m->width, m->height, m->size};
+    } else {
+      // An edit context without a font writer: the standard font stands in.
+      StandardFontText::Layout layout;
+      layout.size = size;
+      layout.quadding = align;
+      layout.wrap = !typewriter;
+      measure = StandardFontText::draw(&buffer, contents.getString().view(), layout, local);
+      job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
+    }
     if (rotation != 0) buffer.append("Q\n");
-    job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
     if (grow) {
       const double across = measure.height + 3 * w + (rotation % 180 == 0 ? in.bottom + in.top : in.left + in.right);
       const double along = measure.width + 3 * w + (rotation % 180 == 0 ? in.left + in.right : in.bottom + in.top);
@@ -172,6 +185,47 @@ void drawOverlayText(AppearanceJob& job, const Overlay& overlay, const Appearanc
   const bool turned = overlay.rotation == 90 || overlay.rotation == 270;
   if (overlay.rotation == 0) buffer.append("q\n");
   const AppearanceRect local = openRotation(buffer, overlay.rotation, box);
+  if (XFontWriter* writer = appearanceFontWriter(job)) {
+    // The overlay is drawn in the writer's default font.
+    writer->mode = XFontWriter::kModeAny;
+    const bool automatic = !(overlay.size > 0);
+    const double size = automatic ? (turned ? box.width() : box.height()) : overlay.size;
+    const int align = overlay.quadding == 1 || overlay.quadding == 2 ? overlay.quadding : 0;
+    int options = fieldtext::kFitSize | align;
+    if (automatic && perQuad) options |= fieldtext::kSingleLine;
+    const int measuring =
+        fieldtext::kFitSize | fieldtext::kNoClip | fieldtext::kPastBottom | (automatic ? fieldtext::kSingleLine : 0);
+    GString text = overlay.text;
+    double drawSize = size;
+    if (overlay.repeat) {
+      const std::optional<WriterTextMeasure> m = drawWriterText(job, nullptr, text, {}, size, measuring, local);
+      // Text that measures nothing cannot tile the box.
+      if (m && m->width > 0 && m->height > 0) {
+        const double area2 = local.width() * local.height();
+        double k = (options & fieldtext::kSingleLine) ? std::floor(local.width() / m->width)
+                   : perQuad                          ? std::ceil(area2 / (m->width * m->height))
+                                                      : std::floor(area2 / (m->width * m->height));
+        k = std::min<double>(k, kMaxRepeat);
+        if (k >= 2) {
+          GString repeated;
+          // A text string repeated keeps one byte-order mark in front.
+          const bool wide = text.view().starts_with("\xfe\xff");
+          if (wide) repeated.append("\xfe\xff");
+          for (int i = 0; i < static_cast<int>(k); ++i) repeated.append(text.view().substr(wide ? 2 : 0));
+          text = std::move(repeated);
+          drawSize = m->size;
+          options &= ~fieldtext::kFitSize;
+        }
+      }
+    }
+    drawWriterText(job, &buffer, text, {}, drawSize, options, local);
+    buffer.append("Q\n");
+    job.addTextProcSet();
+    job.content.put("q\n");
+    job.content.text().append(buffer.view());
+    job.content.put("Q\n");
+    return;
+  }
   StandardFontText::Layout layout;
   layout.quadding = overlay.quadding == 1 || overlay.quadding == 2 ? overlay.quadding : 0;
   layout.centreVertically = true;

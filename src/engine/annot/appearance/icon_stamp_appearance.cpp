@@ -4,7 +4,9 @@
 #include "engine/annot/appearance/annot_icons.h"
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/annot/appearance/standard_font_text.h"
+#include "engine/annot/appearance/writer_text.h"
 #include "engine/annot/da/default_appearance.h"
+#include "engine/compose/fontwriter/font_writer.h"
 
 void drawIcon(AppearanceJob& job, std::string_view name) {
   appendIconAppearance(name, job.r, job.g, job.b, job.content.text());
@@ -136,11 +138,13 @@ void drawFromMK(AppearanceJob& job, std::string_view subtype, const Object& mk) 
   const Object tpObj = mk.dictLookup("TP");
   const int tp = tpObj.isInt() ? tpObj.getInt() : subtype == "Screen" ? 1 : 0;
   double fs = 0, tr = 0, tg = 0, tb = 0;
+  GString fontName;
   if (tp != 1) {
     if (const auto da = job.defaultAppearance()) {
       const DefaultAppearance parsed(&*da);
       fs = std::max(0.0, parsed.getFontSize());
       parsed.getFillColor(tr, tg, tb);
+      if (const std::optional<GString> name = parsed.getFontName(); name && job.request.acroForm) fontName = *name;
     }
   }
   Area icon{0, 0, W, H}, caption{0, 0, W, H};
@@ -157,15 +161,24 @@ void drawFromMK(AppearanceJob& job, std::string_view subtype, const Object& mk) 
   if (text.isString() && !text.getString().empty() && caption.width() > 0 && caption.height() > 0) {
     GString out;
     out.appendf("{0:.3f} {1:.3f} {2:.3f} rg\n", tr, tg, tb);
-    StandardFontText::Layout layout;
-    layout.size = fs > 0 ? fs : caption.height();
-    layout.quadding = 1;
-    layout.wrap = false;
-    layout.fitSize = fs == 0;
-    layout.centreVertically = true;
-    StandardFontText::draw(&out, text.getString().view(), layout, {caption.x0, caption.y0, caption.x1, caption.y1});
+    const AppearanceRect area{caption.x0, caption.y0, caption.x1, caption.y1};
+    if (appearanceFontWriter(job)) {
+      // A single centred line, shrunk to fit; without a DA size it starts at the caption area's height.
+      const int options = fieldtext::kFitSize | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre |
+                          (fs > 0 ? 0 : fieldtext::kSingleLine);
+      drawWriterText(job, &out, text.getString(), fontName.view(), fs > 0 ? fs : caption.height(), options, area);
+    } else {
+      // Without an edit context the standard font stands in.
+      StandardFontText::Layout layout;
+      layout.size = fs > 0 ? fs : caption.height();
+      layout.quadding = 1;
+      layout.wrap = false;
+      layout.fitSize = fs == 0;
+      layout.centreVertically = true;
+      StandardFontText::draw(&out, text.getString().view(), layout, area);
+      job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
+    }
     c.text().append(out.view());
-    job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
     job.addTextProcSet();
   }
   c.put("Q\n");
