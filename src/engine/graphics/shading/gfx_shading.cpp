@@ -27,6 +27,17 @@ bool readNumbers(const Object& arr, std::array<double, N>& out) {
   return true;
 }
 
+// An array of exactly N entries, an entry that is not a number counting as 0; false for another length.
+template <std::size_t N>
+bool readNumbersOrZero(const Object& arr, std::array<double, N>& out) {
+  if (!arr.isArray() || arr.arrayGetLength() != static_cast<int>(N)) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    Object item = arr.arrayGet(static_cast<int>(i));
+    out[i] = item.isNum() ? item.getNum() : 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<GfxShading> GfxShading::parse(const Object& obj, RefResolver* xref, GfxCaches* caches) {
@@ -100,7 +111,7 @@ bool GfxShading::init(const Dict& dict, RefResolver* xref, GfxCaches* caches) {
   }
   Object bbox = dict.lookup("BBox");
   if (bbox.isArray()) {
-    if (readNumbers(bbox, bbox_)) {
+    if (readNumbersOrZero(bbox, bbox_)) {
       hasBBox_ = true;
     } else {
       error(errSyntaxError, -1, "Bad BBox in shading dictionary");
@@ -152,7 +163,7 @@ std::shared_ptr<GfxShading> GfxFunctionShading::parse(const Dict& dict, RefResol
   shading->x1_ = domain[1];
   shading->y0_ = domain[2];
   shading->y1_ = domain[3];
-  readNumbers(dict.lookup("Matrix"), shading->matrix_);
+  readNumbersOrZero(dict.lookup("Matrix"), shading->matrix_);
   if (!shading->readFunctions(dict, xref, caches, false)) return nullptr;
   return shading;
 }

@@ -31,7 +31,7 @@ TEST(GfxShading, AxialColoursComeFromItsFunction) {
 TEST(GfxShading, FunctionArraysFillConsecutiveSlots) {
   TextObjects objects;
   auto shading = GfxShading::parse(
-      objects.parse("<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 2 0 1] /Function ["
+      objects.parse("<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 2 0 1] /Matrix [2 0 0 (x) 5 6] /Function ["
                     "<< /FunctionType 2 /Domain [0 2] /N 1 >> << /FunctionType 2 /Domain [0 2] /N 1 /C0 [1] /C1 [0] >>"
                     " << /FunctionType 2 /Domain [0 2] /N 1 /C0 [0.5] /C1 [0.5] >>] >>"),
       &objects, nullptr);
@@ -41,6 +41,7 @@ TEST(GfxShading, FunctionArraysFillConsecutiveSlots) {
   fn.getDomain(x0, y0, x1, y1);
   EXPECT_EQ(x1, 2);
   EXPECT_EQ(y1, 1);
+  EXPECT_EQ(fn.getMatrix(), (std::array<double, 6>{2, 0, 0, 0, 5, 6}));
   GfxColor color;
   fn.getColor(1, 0, color);
   EXPECT_EQ(color.c[0], gfxColorComp1);
@@ -53,13 +54,16 @@ TEST(GfxShading, EntriesAndErrors) {
   {
     ErrorRecorder errors;
     auto shading = GfxShading::parse(objects.parse("<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 1 0 0 2]"
-                                                   " /Extend [true /x] /Background [1 0] /Function"
+                                                   " /Extend [true /x] /Background [1 0] /BBox [1 2 /x 4] /Function"
                                                    " << /FunctionType 2 /Domain [0 1] /N 1 >> >>"),
                                      &objects, nullptr);
     ASSERT_TRUE(shading);
     EXPECT_FALSE(shading->getHasBackground());
     EXPECT_TRUE(static_cast<GfxRadialShading&>(*shading).getExtend0());
     EXPECT_FALSE(static_cast<GfxRadialShading&>(*shading).getExtend1());
+    // An entry of the wrong kind counts as 0.
+    EXPECT_TRUE(shading->getHasBBox());
+    EXPECT_EQ(shading->getBBox(), (std::array<double, 4>{1, 2, 0, 4}));
     EXPECT_EQ(errors.messages(), std::vector<std::string>{"Bad Background in shading dictionary"});
   }
   ErrorRecorder errors;

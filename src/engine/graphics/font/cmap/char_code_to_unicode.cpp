@@ -223,8 +223,10 @@ void CharCodeToUnicode::parseCMapText(std::span<const std::uint8_t> text, int bi
             ++code;
           }
         } else if (isHexToken(tok3)) {
-          // Codes past the map's reach are not mapped, so a huge range ends where they begin.
-          for (std::uint64_t code = low; code <= high && code <= kMaxCode; ++code) {
+          // A huge range ends where the array's reach ends; one lying wholly past it (four-byte codes) maps at
+          // most the 256 codes its last byte can hold.
+          const std::uint64_t last = low > kMaxCode ? std::min<std::uint64_t>(high, low + 255) : high;
+          for (std::uint64_t code = low; code <= last && (code <= kMaxCode || low > kMaxCode); ++code) {
             addMapping(static_cast<std::uint32_t>(code), inner(tok3), static_cast<std::uint32_t>(code - low));
           }
         } else {
@@ -247,33 +249,48 @@ void CharCodeToUnicode::grow(std::uint32_t code) {
 }
 
 void CharCodeToUnicode::addMapping(std::uint32_t code, std::string_view hexDigits, std::uint32_t offset) {
-  if (code > kMaxCode) return;
-  grow(code);
+  StringMapping mapping{code, {}};
   if (hexDigits.size() <= 4) {
     std::uint32_t value;
     if (!parseHex(hexDigits, value)) {
       error(errSyntaxWarning, -1, "Illegal entry in ToUnicode CMap");
       return;
     }
-    map_[code] = value + offset;
+    mapping.values.push_back(value);
+  } else {
+    for (std::size_t i = 0; i + 4 <= hexDigits.size() && mapping.values.size() < kMaxValues; i += 4) {
+      std::uint32_t value;
+      if (!parseHex(hexDigits.substr(i, 4), value)) {
+        error(errSyntaxWarning, -1, "Illegal entry in ToUnicode CMap");
+        return;
+      }
+      // Destinations are UTF-16: a high surrogate followed by a low one is a single character past U+FFFF.
+      if (value >= 0xDC00 && value <= 0xDFFF && !mapping.values.empty() && mapping.values.back() >= 0xD800 &&
+          mapping.values.back() <= 0xDBFF) {
+        mapping.values.back() = 0x10000 + ((mapping.values.back() - 0xD800) << 10) + (value - 0xDC00);
+        continue;
+      }
+      mapping.values.push_back(value);
+    }
+    if (mapping.values.empty()) return;
+  }
+  mapping.values.back() += offset;
+  if (code > kMaxCode) {
+    // Four-byte codes (UTF-8 text, for one) lie past the array's reach and are kept aside; a later entry wins.
+    wide_[code] = std::move(mapping.values);
     return;
   }
-  StringMapping mapping{code, {}};
-  for (std::size_t i = 0; i + 4 <= hexDigits.size() && mapping.values.size() < kMaxValues; i += 4) {
-    std::uint32_t value;
-    if (!parseHex(hexDigits.substr(i, 4), value)) {
-      error(errSyntaxWarning, -1, "Illegal entry in ToUnicode CMap");
-      return;
-    }
-    mapping.values.push_back(value);
+  grow(code);
+  if (mapping.values.size() == 1) {
+    map_[code] = mapping.values[0];
+    return;
   }
-  if (mapping.values.empty()) return;
-  mapping.values.back() += offset;
   map_[code] = 0;
   strings_.push_back(std::move(mapping));
 }
 
 void CharCodeToUnicode::mergeCMap(const CharCodeToUnicode& other) {
+  for (const auto& [code, values] : other.wide_) wide_[code] = values;
   if (other.map_.size() > map_.size()) map_.resize(other.map_.size(), 0);
   std::copy(other.map_.begin(), other.map_.end(), map_.begin());
   if (strings_.empty()) {
@@ -312,7 +329,13 @@ int CharCodeToUnicode::mapToUnicode(std::uint32_t code, std::span<char32_t> out)
     out[0] = code;
     return 1;
   }
-  if (code >= map_.size()) return 0;
+  if (code >= map_.size()) {
+    const auto it = wide_.find(code);
+    if (it == wide_.end()) return 0;
+    const std::size_t n = std::min(out.size(), it->second.size());
+    std::copy_n(it->second.begin(), n, out.begin());
+    return static_cast<int>(n);
+  }
   if (map_[code] != 0) {
     out[0] = map_[code];
     return 1;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/base/gstring.h"
@@ -62,6 +63,8 @@ class CharCodeToUnicode {
   bool identity_ = false;
   std::vector<char32_t> map_;
   std::vector<StringMapping> strings_;
+  // Mappings of codes above the array's reach.
+  std::unordered_map<std::uint32_t, std::vector<char32_t>> wide_;
   mutable std::atomic<int> korean_{-1};
 };
 

@@ -37,6 +37,26 @@ TEST(CharCodeToUnicode, ReadsCharsRangesAndStrings) {
   EXPECT_EQ(errors.messages(), std::vector<std::string>{"Invalid entry in bfchar block in ToUnicode CMap"});
 }
 
+TEST(CharCodeToUnicode, JoinsSurrogatePairsAndKeepsFourByteCodes) {
+  ErrorRecorder errors;
+  const std::string text =
+      "2 beginbfchar <0001> <D835DC00> <0002> <0041D83DDE00> endbfchar\n"
+      "1 beginbfrange <0010> <0011> <D835DC1A> endbfrange\n"
+      "1 beginbfchar <0003> <D8350041> endbfchar\n"
+      "1 beginbfchar <f0a8a780> <d862ddc0> endbfchar\n"
+      "1 beginbfrange <f0a8a880> <f0a8a881> <4e00> endbfrange\n";
+  const auto map = CharCodeToUnicode::parseCMap(textOf(text), 32);
+  EXPECT_EQ(lookup(*map, 1), (U{0x1D400}));
+  EXPECT_EQ(lookup(*map, 2), (U{0x41, 0x1F600}));
+  EXPECT_EQ(lookup(*map, 0x11), (U{0x1D41B}));
+  EXPECT_EQ(lookup(*map, 3), (U{0xD835, 0x41}));  // a lone surrogate stays as written
+  // Four-byte codes, past the array, still map.
+  EXPECT_EQ(lookup(*map, 0xF0A8A780), (U{0x289C0}));
+  EXPECT_EQ(lookup(*map, 0xF0A8A881), (U{0x4E01}));
+  EXPECT_EQ(lookup(*map, 0xF0A8A882), U{});
+  EXPECT_TRUE(errors.messages().empty());
+}
+
 TEST(CharCodeToUnicode, StopsAtANulByte) {
   const std::string text("1 beginbfchar <01> <0041> endbfchar\0 1 beginbfchar <02> <0042> endbfchar", 72);
   const auto map = CharCodeToUnicode::parseCMap(textOf(text), 16);
