@@ -215,12 +215,36 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
     const bool weighted = req.smooth && sh.weightedOk && (srcW / sw) * (srcH / shh) < 64;
     if (!weighted) {
       std::vector<std::uint64_t> acc(static_cast<std::size_t>(outW) * K);
+      // Each output column takes a run of colCount source columns; a row read once adds with weight 1.
       auto accumulate = [&](std::uint64_t times) {
-        for (int col = firstCol; col < firstCol + spanCols; ++col) {
-          std::uint64_t* a = acc.data() + static_cast<std::size_t>(colMap[static_cast<std::size_t>(col)] - x0) * K;
-          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(col) * nv;
-          for (int c = 0; c < nv; ++c) a[c] += s[c] * times;
-          if (alpha) a[nv] += srcAlpha[static_cast<std::size_t>(col)] * times;
+        const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
+        const std::uint8_t* sa = alpha ? srcAlpha.data() + firstCol : nullptr;
+        for (int i = 0; i < outW; ++i) {
+          std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K;
+          const int n = colCount[static_cast<std::size_t>(x0 + i)];
+          if (nv == 3 && times == 1) {
+            std::uint64_t r0 = 0, r1 = 0, r2 = 0;
+            for (int k = 0; k < n; ++k, s += 3) {
+              r0 += s[0];
+              r1 += s[1];
+              r2 += s[2];
+            }
+            a[0] += r0;
+            a[1] += r1;
+            a[2] += r2;
+          } else if (nv == 1 && times == 1) {
+            std::uint64_t r0 = 0;
+            for (int k = 0; k < n; ++k) r0 += s[k];
+            a[0] += r0;
+            s += n;
+          } else {
+            for (int k = 0; k < n; ++k, s += nv)
+              for (int c = 0; c < nv; ++c) a[c] += s[c] * times;
+          }
+          if (sa) {
+            for (int k = 0; k < n; ++k) a[nv] += sa[k] * times;
+            sa += n;
+          }
         }
       };
       for (int r = y0; r < y1 && !stop; ++r) {
