@@ -94,7 +94,7 @@ struct ScaleShape {
   int outComps;  // colour bytes per produced pixel
   bool weightedOk;
   const RasterTransferSet* transfer;  // applies to the averaged values, null for none
-  RasterCMYKToRGB cmyk;               // non-null for four-value pixels
+  RasterCMYKToRGB cmyk;               // converts a finished row: four-value pixels, or one grey value, to RGB
 };
 
 bool transferApplies(const RasterTransferSet* t, int nComps) {
@@ -357,6 +357,10 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
   return result;
 }
 
+void greyToRGB(const std::uint8_t* grey, std::uint8_t* rgb, int n) {
+  for (int i = 0; i < n; ++i, rgb += 3) rgb[0] = rgb[1] = rgb[2] = grey[i];
+}
+
 // Skips rows of a raw row stream: a seek on a cache stream, else a read.
 void skipRawRows(Stream& s, std::int64_t rows, std::int64_t rowBytes) {
   if (rows <= 0) return;
@@ -441,6 +445,21 @@ RasterScaled rasterScaleStreamImage(Stream& stream, const RasterScaleRequest& re
       bool row(std::uint8_t*, std::uint8_t*) { return false; }
     } nothing;
     return scaleCore(nothing, req, ScaleShape{3, 3, false, nullptr, nullptr});
+  }
+  if (outComps == 3) {
+    // A table of greys gives three equal components everywhere: one is filtered and copied out three times.
+    const int nValues = 1 << bitsPerComp;
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(nValues));
+    bool allGrey = true;
+    for (int v = 0; v < nValues && allGrey; ++v) {
+      const std::uint8_t* e = lookup + 3 * v;
+      allGrey = e[0] == e[1] && e[1] == e[2];
+      grey[static_cast<std::size_t>(v)] = e[0];
+    }
+    if (allGrey) {
+      StreamRows rows(stream, req.srcWidth, bitsPerComp, 1, grey.data());
+      return scaleCore(rows, req, ScaleShape{1, 3, true, nullptr, &greyToRGB});
+    }
   }
   StreamRows rows(stream, req.srcWidth, bitsPerComp, outComps, lookup);
   return scaleCore(rows, req, ScaleShape{outComps, outComps, outComps == 1 || lookup != nullptr, nullptr, nullptr});

@@ -201,6 +201,28 @@ TEST(ImageResample, StreamImageThroughLookupAndWithoutOne) {
   EXPECT_EQ(rasterScaleStreamImage(*s2, req, 3, 1, nullptr), std::vector<std::uint8_t>(12, 0));
 }
 
+TEST(ImageResample, GreyTableToRGBMatchesTheGreyCopyInBothFilters) {
+  // 1-bit rows of a varied pattern, reduced by 3 (weighted when smooth) and by 9 (box).
+  std::vector<std::uint8_t> bits(9 * 36);
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(i * 151 + (i >> 3) * 7);
+  const std::uint8_t grey[2] = {40, 230}, rgb[6] = {40, 40, 40, 230, 230, 230};
+  for (int scaled : {24, 8})
+    for (bool smooth : {false, true}) {
+      RasterScaleRequest req;
+      req.srcWidth = 72;
+      req.srcHeight = 36;
+      req.scaledWidth = scaled;
+      req.scaledHeight = scaled / 2;
+      req.smooth = smooth;
+      auto s1 = memStream(bits), s3 = memStream(bits);
+      const RasterScaled one = rasterScaleStreamImage(*s1, req, 1, 1, grey);
+      const RasterScaled three = rasterScaleStreamImage(*s3, req, 3, 1, rgb);
+      ASSERT_EQ(three.size(), 3 * one.size());
+      for (std::size_t i = 0; i < one.size(); ++i)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(three[3 * i + c], one[i]) << scaled << " " << smooth << " " << i;
+    }
+}
+
 TEST(ImageResample, AbortReleasesTheResult) {
   TestImage img = greyImage(400, 400, [](int, int) { return 9; });
   RasterScaleRequest req;
