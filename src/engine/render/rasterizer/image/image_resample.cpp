@@ -298,6 +298,26 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
         readRow();
         int k = 0, done = 0;
         const std::int32_t y = rowWeights.next();
+        if (y < 0 && !alpha) {
+          // A row inside the current output row only adds into it: the common case, without the row's branches.
+          std::int32_t* const acc = cur.data();
+          const int kMax = static_cast<int>(cur.size()) - 2 * K;
+          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
+          for (int i = 0; i < spanCols; ++i, s += nv) {
+            const std::int32_t x = wx[static_cast<std::size_t>(i)];
+            if (k > kMax) k = kMax;
+            if (x < 0) {
+              for (int c = 0; c < nv; ++c) acc[k + c] += s[c] * 1024;
+            } else {
+              for (int c = 0; c < nv; ++c) {
+                acc[k + c] += s[c] * (1024 - x);
+                acc[k + K + c] += s[c] * x;
+              }
+              k += K;
+            }
+          }
+          continue;
+        }
         for (int i = 0; i < spanCols; ++i) {
           const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol + i) * nv;
           const std::int32_t x = wx[static_cast<std::size_t>(i)];
