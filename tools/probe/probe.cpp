@@ -70,7 +70,7 @@ int runSaveVerb(const ProbeCommand& command) {
   std::recursive_mutex docLock;
   std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
   std::lock_guard lock(docLock);
-  return runSave(command, doc.release());
+  return runSave(command, std::move(doc));
 }
 
 int runRenderVerb(const ProbeCommand& command) {

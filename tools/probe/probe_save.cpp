@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/object/dict.h"
@@ -22,12 +23,12 @@ bool setTitle(XVeltoWriter& writer, const std::string& title) {
   XRef* xref = writer.getDoc()->getXRef();
   const Object info = xref->getTrailerDict().dictLookupNF("Info");
   XEditObj* target = info.isRef() ? writer.getObject(info.getRefNum(), info.getRefGen()) : nullptr;
+  // A dictionary held directly in the trailer keeps its entries in the object that replaces it.
+  const Object old = target ? target->currentValue() : info;
   Object dict = Object::dict(xref);
-  if (target) {
-    if (const Object old = target->currentValue(); old.isDict()) {
-      const Dict* entries = old.getDict();
-      for (int i = 0; i < entries->getLength(); ++i) dict.dictAdd(entries->getKey(i), entries->valueAt(i));
-    }
+  if (old.isDict()) {
+    const Dict* entries = old.getDict();
+    for (int i = 0; i < entries->getLength(); ++i) dict.dictAdd(entries->getKey(i), entries->valueAt(i));
   }
   dict.dictAdd("Title", Object::string(GString(title)));
   if (target) {
@@ -41,7 +42,7 @@ bool setTitle(XVeltoWriter& writer, const std::string& title) {
 
 }  // namespace
 
-int runSave(const ProbeCommand& command, PDFDoc* doc) {
+int runSave(const ProbeCommand& command, std::unique_ptr<PDFDoc> doc) {
   const std::string* mode = command.option("mode");
   const std::string* out = command.option("out");
   if (!mode || (*mode != "full" && *mode != "incremental")) return failWith("save needs --mode full or incremental");
@@ -57,7 +58,7 @@ int runSave(const ProbeCommand& command, PDFDoc* doc) {
     writer = std::make_unique<XVeltoIncrementalWriter>();
   }
   XRef* xref = doc->getXRef();
-  if (const int result = writer->attach(std::unique_ptr<PDFDoc>(doc)); result != 0) {
+  if (const int result = writer->attach(std::move(doc)); result != 0) {
     return failWith("the document cannot be saved (" + std::to_string(result) + ")");
   }
   xref->setWriter(writer.get());

@@ -160,50 +160,61 @@ int Annot::loadActions(const Dict& dict) {
 LinkAction* Annot::getAdditionalAction(std::string_view trigger) { return actions_ ? actions_->get(trigger) : nullptr; }
 
 void Annot::draw(Gfx* gfx, bool printing, bool ignoreNoZoom, bool single) const {
-  if (flags_ & kFlagHidden) return;
-  if (printing ? !(flags_ & kFlagPrint) : (flags_ & kFlagNoView) != 0) return;
-  if (ocMembership_ && !ocMembership_->isVisible()) return;
-  if (flags_ & (kFlagNotDrawn | kFlagFiltered)) return;
-  if (!single && !printing && (flags_ & kFlagDrawnByBook)) return;
+  // The editing operations change these under the document lock while render workers draw, so a drawing takes
+  // its own copy under that lock.
+  if (xref_) xref_->lock();
+  const int flags = flags_;
+  const double xMin = xMin_, yMin = yMin_, xMax = xMax_, yMax = yMax_;
+  const Object appearance = appearance_;
+  const bool link = isType("Link");
+  const AnnotBorderStyle style = link ? borderStyle_ : AnnotBorderStyle();
+  if (xref_) xref_->unlock();
 
-  if (isType("Link")) {
+  if (flags & kFlagHidden) return;
+  if (printing ? !(flags & kFlagPrint) : (flags & kFlagNoView) != 0) return;
+  if (ocMembership_ && !ocMembership_->isVisible()) return;
+  if (flags & (kFlagNotDrawn | kFlagFiltered)) return;
+  if (!single && !printing && (flags & kFlagDrawnByBook)) return;
+
+  if (link) {
     // Links draw their border, never an appearance: books put link faces on separate stamps.
-    if (borderStyle_.transparent) return;
+    if (style.transparent) return;
     AnnotBorder border;
-    border.style = borderStyle_.type;
-    border.width = borderStyle_.width;
-    border.dash = borderStyle_.dash;
-    border.red = borderStyle_.r;
-    border.green = borderStyle_.g;
-    border.blue = borderStyle_.b;
-    border.shapes = borderStyle_.quads;
-    gfx->drawAnnot(Object::null(), &border, false, xMin_, yMin_, xMax_, yMax_);
+    border.style = style.type;
+    border.width = style.width;
+    border.dash = style.dash;
+    border.red = style.r;
+    border.green = style.g;
+    border.blue = style.b;
+    border.shapes = style.quads;
+    gfx->drawAnnot(Object::null(), &border, false, xMin, yMin, xMax, yMax);
     return;
   }
-  if (!appearance_.isIndirect() && !appearance_.isStream()) return;
-  if (!(flags_ & kFlagNoZoom) || ignoreNoZoom) {
-    gfx->drawAnnot(appearance_, nullptr, false, xMin_, yMin_, xMax_, yMax_);
+  if (!appearance.isIndirect() && !appearance.isStream()) return;
+  if (!(flags & kFlagNoZoom) || ignoreNoZoom) {
+    gfx->drawAnnot(appearance, nullptr, false, xMin, yMin, xMax, yMax);
     return;
   }
   double x0, y0, x1, y1;
-  noZoomRect(*gfx, printing, x0, y0, x1, y1);
-  const bool rotateFlag = gfx->getState()->getRotate() > 0 && (flags_ & kFlagNoRotate);
-  gfx->drawAnnot(appearance_, nullptr, rotateFlag, x0, y0, x1, y1);
+  noZoomRect(*gfx, printing, {xMin, yMin, xMax, yMax}, x0, y0, x1, y1);
+  const bool rotateFlag = gfx->getState()->getRotate() > 0 && (flags & kFlagNoRotate);
+  gfx->drawAnnot(appearance, nullptr, rotateFlag, x0, y0, x1, y1);
 }
 
 // A NoZoom annotation keeps its size in device units whatever the zoom: one point of its Rect becomes one device
 // unit, anchored at its top-left corner.
-void Annot::noZoomRect(const Gfx& gfx, bool printing, double& xMinOut, double& yMinOut, double& xMaxOut,
-                       double& yMaxOut) const {
+void Annot::noZoomRect(const Gfx& gfx, bool printing, const std::array<double, 4>& rect, double& xMinOut,
+                       double& yMinOut, double& xMaxOut, double& yMaxOut) {
+  const auto [xMin, yMin, xMax, yMax] = rect;
   const GfxState& state = *gfx.getState();
   const auto& m = state.getCTM();
   const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
   const double det = 1 / (a * d - b * c);
   const double ia = d * det, ib = -b * det, ic = -c * det, id = a * det, ie = (c * f - d * e) * det,
                iff = (b * e - a * f) * det;
-  const double dx = a * xMin_ + c * yMax_ + e, dy = b * xMin_ + d * yMax_ + f;
+  const double dx = a * xMin + c * yMax + e, dy = b * xMin + d * yMax + f;
   const double x0 = ia * dx + ic * dy + ie, y0 = ib * dx + id * dy + iff;
-  const double dx1 = dx + (xMax_ - xMin_), dy1 = dy + (yMax_ - yMin_);
+  const double dx1 = dx + (xMax - xMin), dy1 = dy + (yMax - yMin);
   double x1 = ia * dx1 + ic * dy1 + ie, y1 = ib * dx1 + id * dy1 + iff;
   double w = x1 - x0, h = y1 - y0;
   if (printing) {

@@ -13,6 +13,8 @@
 #include "engine/core/object/object.h"
 
 class Gfx;
+class DefaultAppearance;
+class RichTextStyle;
 class OCMembership;
 class PDFDoc;
 class XDocEdit;
@@ -108,6 +110,19 @@ class Annot {
   bool getInteriorColor(const Dict& dict, double& r, double& g, double& b) const;
   int setInteriorColor(Dict& dict, double r, double g, double b);
 
+  // Text: DA (with the AcroForm's as fallback) and Q, and for free text also DS. Font sizes are whole numbers.
+  std::optional<GString> getFontName(const Dict& dict) const;
+  int setFontName(Dict& dict, std::string_view name);
+  double getFontSize(const Dict& dict) const;
+  int setFontSize(Dict& dict, double size);
+  // False, with 0 0 0, when no colour is given.
+  bool getTextColor(const Dict& dict, double& r, double& g, double& b) const;
+  int setTextColor(Dict& dict, double r, double g, double b);
+  int getAlignment(const Dict& dict) const;
+  int setAlignment(Dict& dict, int quadding);
+  // DS as a style, completed from DA and Q where it says nothing of colour, alignment or size.
+  std::unique_ptr<RichTextStyle> getRichTextStyle(const Dict& dict) const;
+
   int getRotation(const Dict& dict) const;
   // The name of the start (end false) or end line ending, or null.
   std::optional<GString> getLineEnding(const Dict& dict, bool end) const;
@@ -141,7 +156,8 @@ class Annot {
   void readAppearance(const Dict& dict);
   void setSystemFlags(const Dict& dict);
   // The fixed-size rectangle of a NoZoom annotation under the interpreter's current state.
-  void noZoomRect(const Gfx& gfx, bool printing, double& x0, double& y0, double& x1, double& y1) const;
+  static void noZoomRect(const Gfx& gfx, bool printing, const std::array<double, 4>& rect, double& x0, double& y0,
+                         double& x1, double& y1);
 
   // Shared by the editing operations.
   bool isTextMarkup() const;
@@ -151,6 +167,11 @@ class Annot {
   // The margins between the Rect and a rectangle kind's shape: left, bottom, right, top.
   std::array<double, 4> rectMargins(const Dict& dict, bool needFourRD) const;
   double lineMargin() const;
+  // The DA that applies to this annotation, and the catalog's AcroForm dictionary or null.
+  DefaultAppearance defaultAppearance(const Dict& dict) const;
+  Object acroForm() const;
+  void writeDefaultAppearance(Dict& dict, const DefaultAppearance& da) const;
+  void writeRichTextStyle(Dict& dict, const RichTextStyle& style) const;
   // The dictionary of this annotation as the document holds it now.
   Object fetchOwnDict() const;
   // Subtitle points of a screen whose main action is a rendition with subtitles, else nothing.
@@ -176,7 +197,8 @@ class Annot {
 };
 
 // A colour array as RGB in 0 to 1: gray (copied to all three), RGB or CMYK. The number of components, or 0, with
-// nothing written, for anything but an array of 1, 3 or 4 items.
+// nothing written, for anything but an array of 1, 3 or 4 items. A component that is not a number leaves its output
+// as it was, or counts as 0 in CMYK.
 int annotColorToRGB(const Object& color, double& r, double& g, double& b);
 
 // The key looked up in a form field and its ancestors (ISO 32000-1, 12.7.3.1), else in the AcroForm dictionary;

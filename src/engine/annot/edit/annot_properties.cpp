@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "engine/annot/annotation/annot.h"
+#include "engine/annot/da/default_appearance.h"
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
+#include "engine/graphics/resources/gfx_doc_context.h"
+#include "engine/graphics/resources/gfx_xobject.h"
 
 namespace {
 
@@ -91,6 +94,11 @@ bool isSystemAttachmentIcon(const Dict& dict) {
 }  // namespace
 
 bool Annot::getColor(const Dict& dict, double& r, double& g, double& b) const {
+  if (isType("FreeText")) {
+    // Free text is coloured by its text: the DA fill colour, black without one.
+    if (!defaultAppearance(dict).getFillColor(r, g, b)) r = g = b = 0;
+    return true;
+  }
   if (isType("Screen") || isType("Stamp") || isType("Widget") ||
       (isType("FileAttachment") && isSystemAttachmentIcon(dict))) {
     return readColor(mkEntry(dict, "BC"), r, g, b);
@@ -100,6 +108,12 @@ bool Annot::getColor(const Dict& dict, double& r, double& g, double& b) const {
 }
 
 int Annot::setColor(Dict& dict, double r, double g, double b) {
+  if (isType("FreeText")) {
+    DefaultAppearance da = defaultAppearance(dict);
+    da.setFillColor(r, g, b);
+    writeDefaultAppearance(dict, da);
+    return 1;
+  }
   if (isType("Screen") || isType("Stamp") || isType("Widget") ||
       (isType("FileAttachment") && isSystemAttachmentIcon(dict))) {
     setMKColor(dict, xref_, "BC", r, g, b, true);
@@ -199,16 +213,21 @@ int Annot::invalidateFormXObject(const Dict& dict) {
   if (!xObjects.isDict() || !xObjects.dictLookup("MWFOForm").isStream()) return 0;
   auto* writer = dynamic_cast<XVeltoWriter*>(xref_->getWriter());
   if (!writer) return 0;
+  // Deleted objects leave the parsed-form cache too, so nothing draws them again from there.
+  GfxDocCaches* caches = GfxDocCaches::of(xref_);
+  const auto drop = [&](const Object& value) {
+    if (caches) caches->xObjects.remove(gfxObjectKey(value));
+    return writer->deleteObject(value);
+  };
   int deleted = 0;
   const Object form = xObjects.dictLookup("MWFOForm");
   const Object formXObjects = form.streamGetDict() ? form.streamGetDict()->lookup("Resources") : Object::null();
   if (formXObjects.isDict()) {
     if (const Object x = formXObjects.dictLookup("XObject"); x.isDict()) {
-      if (const Object inner = x.dictLookupNF("Form"); inner.isIndirect()) deleted += writer->deleteObject(inner);
+      if (const Object inner = x.dictLookupNF("Form"); inner.isIndirect()) deleted += drop(inner);
     }
   }
-  if (const Object outer = xObjects.dictLookupNF("MWFOForm"); outer.isIndirect())
-    deleted += writer->deleteObject(outer);
+  if (const Object outer = xObjects.dictLookupNF("MWFOForm"); outer.isIndirect()) deleted += drop(outer);
   return deleted;
 }
 

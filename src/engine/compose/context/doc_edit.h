@@ -86,7 +86,7 @@ class XDocEdit {
   // were.
   int writeUpdateInfo(const GString* fileName, bool withRecord);
   // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
-  void patchUpdateRecord(XVeltoWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
+  void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
   // Whether fileName names the document's own file: the same device and inode, whatever the spelling.
   bool isSameFile(const GString* fileName) const;
 
@@ -95,6 +95,10 @@ class XDocEdit {
   XEditObj* registerPrivateObject(std::string_view key, std::unique_ptr<XEditObj> object);
   // A value that an authoring tool stored for the book under /PieceInfo/DorodOdiziz/Private, or null.
   Object getPrivateValue(std::string_view name) const;
+  // The writer's object of the document's interactive form dictionary, made on demand: the catalog's indirect
+  // /AcroForm opened for change, else a new object holding its direct dictionary or << /Fields [] >>, which the
+  // catalog then names. Null without a document and writer.
+  XEditObj* getAcroForm();
   // Sets a text entry of the document information dictionary that the next save writes; 1, or 0 without a
   // document and writer.
   int setInfoEntry(std::string_view key, const GString& text);

@@ -83,6 +83,29 @@ XEditObj* XDocEdit::registerPrivateObject(std::string_view key, std::unique_ptr<
   return placed;
 }
 
+XEditObj* XDocEdit::getAcroForm() {
+  if (!doc_ || !doc_->isOk() || !writer_) return nullptr;
+  XRef* xref = doc_->getXRef();
+  const Object catalogValue = xref->fetch(xref->getRootNum(), xref->getRootGen());
+  if (!catalogValue.isDict()) return nullptr;
+  const Object entry = catalogValue.dictLookupNF("AcroForm");
+  if (XEditObj* held = heldObject(*writer_, entry)) return held;
+  XEditObj* catalog = writer_->getObject(xref->getRootNum(), xref->getRootGen());
+  if (!catalog) return nullptr;
+  Object form = Object::dict(xref);
+  if (entry.isDict()) {
+    form = copiedDict(entry, xref);
+  } else {
+    form.dictAdd("Fields", Object::array(xref));
+  }
+  XEditObj* added = writer_->newObject(std::move(form));
+  Object newCatalog = copiedDict(catalog->currentValue(), xref);
+  newCatalog.dictAdd("AcroForm", Object::editObj(added));
+  catalog->setObject(std::move(newCatalog));
+  catalog->markModified();
+  return added;
+}
+
 XEditObj* XDocEdit::infoObject() {
   if (!doc_ || !writer_) return nullptr;
   if (XEditObj* registered = writer_->getInfoObj()) return registered;

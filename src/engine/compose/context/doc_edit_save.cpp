@@ -40,8 +40,9 @@ bool XDocEdit::isSameFile(const GString* fileName) const {
   return own.st_dev == other.st_dev && own.st_ino == other.st_ino;
 }
 
-void XDocEdit::patchUpdateRecord(XVeltoWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update) {
-  record.setUpdate(update.getLength(), writer.lastXRefOffset(), writer.highestObjectNumber() + 1);
+void XDocEdit::patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record,
+                                 CachedBlockStream& update) {
+  record.setUpdate(update.getLength(), writer.lastXRefOffset(), writer.trailerSize());
   const std::string text = record.patchText();
   if (record.patchPosition() >= 0) {
     update.writeAt(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), record.patchPosition());

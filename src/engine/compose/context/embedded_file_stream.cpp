@@ -1,11 +1,11 @@
 // The edit context's half of the attachment list: making the stream that a new attachment's bytes go into.
 #include <climits>
 
-#include "engine/core/encode/block_cache_writer.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/attachments/embedded_files.h"
+#include "engine/core/encode/block_cache_writer.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/xref/xref.h"

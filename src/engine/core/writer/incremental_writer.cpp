@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/writer_flags.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/xref_stream_rows.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -115,6 +117,12 @@ int XVeltoIncrementalWriter::deleteObject(int num, int gen) {
   return 1;
 }
 
+int XVeltoIncrementalWriter::setEncryption(int, int, const GString*, const GString*, int, bool) {
+  error(errNotAllowed, -1, "An update cannot change the document's encryption");
+  refused_ = true;
+  return kErrPermission;
+}
+
 bool XVeltoIncrementalWriter::counts(const XEditObj& object) const {
   if (object.state >= 0) return true;
   return object.gen >= 0 && object.num >= 1 && object.num <= origCount_;
@@ -187,8 +195,7 @@ int XVeltoIncrementalWriter::copyBaseFile() {
 }
 
 int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
-  XRef* xref = doc_->getXRef();
-  count_ = std::max(origCount_, writesCompleteTable() ? xref->getNumObjects() - 1 : 0);
+  count_ = origCount_;
   for (auto& object : objects_) {
     if (isNewObject(*object)) {
       object->outNum = ++count_;
@@ -198,6 +205,7 @@ int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
       object->outGen = std::max(object->gen, 0);
     }
   }
+  numberRetiredObjects();
   int result = kOk;
   const int total = static_cast<int>(objects_.size());
   for (int i = 0; i < total && result == kOk; ++i) {
@@ -289,23 +297,23 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
     if (runs.empty()) out_->putString("0 1 \n0000000000 65535 f\r\n");
     out_->putString("trailer\n");
   }
-  out_->printf("<</Size {0:d}", count_ + 1);
+  // The size counts the entries of all sections together, so an update never names fewer than the file had.
+  trailerSize_ = count_ + 1;
+  if (const Object size = xref->getTrailerDict().dictLookup("Size"); !complete && size.isInt()) {
+    trailerSize_ = std::max(trailerSize_, size.getInt());
+  }
+  out_->printf("<</Size {0:d}", trailerSize_);
   if (!complete) out_->printf("/Prev {0:lld}", xref->getLastXRefPos());
   writeSourceTrailerEntries(true);
   writeRegisteredTrailerEntries();
   writeIdentifiers();
   if (stream) {
-    std::vector<std::uint8_t> data;
-    data.reserve(rows.size() * 6);
-    for (const Row& row : rows) {
-      data.push_back(static_cast<std::uint8_t>(row.type));
-      const auto field = static_cast<std::uint32_t>(row.field2);
-      for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(field >> shift));
-      data.push_back(static_cast<std::uint8_t>(row.field3));
-    }
+    XRefStreamRows packed;
+    for (const Row& row : rows) packed.add(row.type, row.field2, row.field3);
     XBuffer compressed;
-    if (!compressRows(data, compressed)) out_->setError(kErrWrite);
-    out_->putString("/W[1 4 1]/Index[");
+    if (!compressRows(packed.bytes(), compressed)) out_->setError(kErrWrite);
+    out_->putString(packed.widths());
+    out_->putString("/Index[");
     bool firstRun = true;
     for (const auto& [start, length] : runsOf(rows)) {
       if (!firstRun) out_->putChar(' ');

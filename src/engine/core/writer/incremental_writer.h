@@ -19,10 +19,16 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
   int deleteObject(const Object& value) override;
   int deleteObject(int num, int gen) override;
   int countChangedObjects() const;
+  // An update cannot change the encryption: the sections before it keep theirs. Refused with kErrPermission, and
+  // the next save fails too.
+  int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
+                    int revisionSelector, bool freshId) override;
 
   std::int64_t baseLength() const { return baseLength_; }
   void setBaseLength(std::int64_t length) { baseLength_ = length; }
   int origCount() const { return origCount_; }
+  // The /Size that the last save wrote into its trailer.
+  int trailerSize() const { return trailerSize_; }
 
  protected:
   int loadObjects() override;
@@ -43,4 +49,5 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
 
   std::int64_t baseLength_ = 0;
   int origCount_ = 0;
+  int trailerSize_ = 0;
 };

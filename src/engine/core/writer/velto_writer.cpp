@@ -18,6 +18,7 @@
 #include "engine/core/security/security_handler.h"
 #include "engine/core/security/write/xencrypt.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/xref_stream_rows.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -79,12 +80,6 @@ bool lacksSource(const XEditObj& object) { return !isNewObject(object) && (objec
 
 std::string toHex(const GString* text) { return text ? hexEncode(text->bytes()) : std::string(); }
 
-void putRow(std::vector<std::uint8_t>& rows, int type, std::uint32_t field2, int field3) {
-  rows.push_back(static_cast<std::uint8_t>(type));
-  for (int shift = 24; shift >= 0; shift -= 8) rows.push_back(static_cast<std::uint8_t>(field2 >> shift));
-  rows.push_back(static_cast<std::uint8_t>(field3));
-}
-
 }  // namespace
 
 std::string xrefLine(std::int64_t offset, int gen, char type) {
@@ -132,6 +127,7 @@ void XVeltoWriter::releaseAll() {
   if (out_) out_->setCipher(nullptr);
   outputCipher_.reset();
   objects_.clear();
+  retired_.clear();
   trailerEntries_.clear();
   encryptDict_ = nullptr;
   encrypt_.reset();
@@ -365,7 +361,14 @@ XEditObj* XVeltoWriter::adoptObject(std::unique_ptr<XEditObj> object, std::optio
     object->offset = XEditObj::kNoOffset;
     return addObject(std::move(object));
   }
-  if (XEditObj* held = findObject(source->num)) removeObject(held);
+  if (XEditObj* held = findObject(source->num)) {
+    // Edited values may still name the object it replaces: that one leaves the table but lives on with the writer.
+    std::unique_lock lock(indexLock_);
+    index_.erase(held->num);
+    const auto it = std::find_if(objects_.begin(), objects_.end(), [held](const auto& o) { return o.get() == held; });
+    retired_.push_back(std::move(*it));
+    objects_.erase(it);
+  }
   object->num = source->num;
   object->gen = source->gen;
   object->attach(false);
@@ -526,6 +529,15 @@ void XVeltoWriter::numberObjects() {
       xref->getEntry(object->num)->writerWords = {count_, 0};
     }
   }
+  numberRetiredObjects();
+}
+
+void XVeltoWriter::numberRetiredObjects() {
+  for (auto& retired : retired_) {
+    const XEditObj* holder = findObject(retired->num);
+    retired->outNum = holder ? holder->outNum : 0;
+    retired->outGen = holder ? holder->outGen : 0;
+  }
 }
 
 void XVeltoWriter::sortObjects() {
@@ -643,7 +655,7 @@ void XVeltoWriter::writeIdentifiers() {
     if (second.empty()) second = fresh;
   }
   if (second.empty()) second = makeRandomId().value_or("00000000000000000000000000000000");
-  // Long identifiers go piece by piece.
+  // Written as they are, whatever their length: no formatting block limits them.
   out_->putString("/ID[<");
   out_->putString(first);
   out_->putString("><");
@@ -684,26 +696,27 @@ int XVeltoWriter::writeTrailer(std::int64_t end) {
     std::stable_sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
       return static_cast<unsigned>(a->outNum) < static_cast<unsigned>(b->outNum);
     });
-    std::vector<std::uint8_t> rows;
+    XRefStreamRows rows;
     int previousFree = 0;
     int rowCount = 0;
     for (auto& object : objects_) {
       if (object->outNum == 0) continue;
       ++rowCount;
       if (object->state == XEditObj::kDeleted) {
-        putRow(rows, 0, static_cast<std::uint32_t>(previousFree), (object->outGen + 1) & 0xFF);
+        rows.add(0, previousFree, (object->outGen + 1) & 0xFFFF);
         previousFree = object->outNum;
       } else if (object->flags & XEditObj::kPacked) {
-        putRow(rows, 2, static_cast<std::uint32_t>(object->offset), packedIndex_[object.get()]);
+        rows.add(2, object->offset, packedIndex_[object.get()]);
       } else if (lacksSource(*object)) {
-        putRow(rows, 0, 0, 0);
+        rows.add(0, 0, 0);
       } else {
-        putRow(rows, 1, static_cast<std::uint32_t>(object->offset), object->outGen);
+        rows.add(1, object->offset, object->outGen);
       }
     }
     XBuffer compressed;
-    if (!compressRows(rows, compressed)) out_->setError(kErrWrite);
-    out_->printf("/W[1 4 1]/Index[1 {0:d}]/Filter/FlateDecode/Length {1:lld}/Type/XRef>>\nstream\r\n", rowCount,
+    if (!compressRows(rows.bytes(), compressed)) out_->setError(kErrWrite);
+    out_->putString(rows.widths());
+    out_->printf("/Index[1 {0:d}]/Filter/FlateDecode/Length {1:lld}/Type/XRef>>\nstream\r\n", rowCount,
                  compressed.size());
     out_->putData(compressed.bytes());
     out_->putString("\r\nendstream\nendobj\n");

@@ -92,8 +92,8 @@ class XVeltoWriter : public XRefWriterView {
   XEditObj* adoptObject(std::unique_ptr<XEditObj> object, std::optional<Ref> source);
   // Encrypts the output with standard password security; both passwords null writes it in plain. kErrPermission
   // when the encrypted source was opened without owner rights (the save then fails too).
-  int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
-                    int revisionSelector, bool freshId);
+  virtual int setEncryption(int keyBits, int permissions, const GString* ownerPassword, const GString* userPassword,
+                            int revisionSelector, bool freshId);
 
   // The table's view.
   Object getObjectValue(Ref ref) override;
@@ -121,6 +121,8 @@ class XVeltoWriter : public XRefWriterView {
   virtual int writeXRef();
   virtual int writeTrailer(std::int64_t end);
   void numberObjects();
+  // Values naming a retired object are written with the number of the object that took its place.
+  void numberRetiredObjects();
   void sortObjects();
 
   // Shared by both writers.
@@ -162,6 +164,8 @@ class XVeltoWriter : public XRefWriterView {
   double version_ = 0.0;
   std::unique_ptr<XBuffer> out_;
   std::vector<std::unique_ptr<XEditObj>> objects_;
+  // Objects that adopted ones replaced: out of the table, kept alive for the values that may still name them.
+  std::vector<std::unique_ptr<XEditObj>> retired_;
   int count_ = 0;
   std::int64_t xrefPos_ = 0;
   std::vector<std::pair<std::string, XEditObj*>> trailerEntries_;

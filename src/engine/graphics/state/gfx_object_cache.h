@@ -68,6 +68,20 @@ class GfxObjectCache {
     return bytes_;
   }
 
+  // Drops the entry of ref, when there is one (its object was deleted or replaced).
+  void remove(Ref ref) {
+    std::shared_ptr<T> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = index_.find(ref);
+      if (it == index_.end()) return;
+      dropped = std::move(it->second->second);
+      order_.erase(it->second);
+      index_.erase(it);
+      bytes_ -= entryCost_;
+    }
+  }
+
   // Drops every entry (when the document closes, which also breaks cycles through cached objects).
   void clear() {
     std::list<std::pair<Ref, std::shared_ptr<T>>> dropped;

@@ -5,6 +5,8 @@
 
 #include "../annot_objects.h"
 #include "engine/annot/annotation/annot.h"
+#include "engine/annot/da/default_appearance.h"
+#include "engine/annot/da/rich_text_style.h"
 
 namespace {
 
@@ -162,6 +164,44 @@ TEST(AnnotEdit, ContentsAndTheImageKey) {
   Annot::setImageKey(note.d(), nullptr);
   EXPECT_FALSE(Annot::hasImageKey(note.d()));
   EXPECT_EQ(Annot::getOpacity(note.d()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnnotEdit, TextPropertiesLiveInDAQAndDS) {
+  Edited freeText("<< /Subtype /FreeText /Rect [0 0 1 1] /DA (1 0 0 rg /Helv 12 Tf) /Q 2 >>");
+  double r = 0, g = 0, b = 0;
+  ASSERT_TRUE(freeText.annot->getColor(freeText.d(), r, g, b));
+  EXPECT_EQ((Numbers{r, g, b}), (Numbers{1, 0, 0}));
+
+  // A DS written for a free text that had none carries what DA and Q said.
+  freeText.annot->setFontName(freeText.d(), "Cour");
+  const RichTextStyle style(freeText.dict.dictLookup("DS").getString().view());
+  EXPECT_EQ(style.getFont()->view(), "Cour");
+  EXPECT_EQ(style.getTextAlign(), 2);
+  EXPECT_EQ(style.getFontSize(), 12);
+  EXPECT_EQ(freeText.annot->getFontName(freeText.d())->view(), "Cour");
+  EXPECT_EQ(DefaultAppearance(freeText.dict.dictLookup("DA").getString().view()).getFontName()->view(), "Cour");
+
+  freeText.annot->setTextColor(freeText.d(), 0, 0, 1);
+  ASSERT_TRUE(freeText.annot->getTextColor(freeText.d(), r, g, b));
+  EXPECT_EQ((Numbers{r, g, b}), (Numbers{0, 0, 1}));
+  freeText.annot->setFontSize(freeText.d(), 9.6);
+  // DA keeps whole sizes; free text reads its size from DS first.
+  EXPECT_EQ(DefaultAppearance(freeText.dict.dictLookup("DA").getString().view()).getFontSize(), 10);
+  EXPECT_EQ(freeText.annot->getFontSize(freeText.d()), 9.6);
+
+  Edited redact("<< /Subtype /Redact /Rect [0 0 1 1] /DA (0 0 1 RG 1 0 0 rg /Helv 8 Tf) >>");
+  redact.annot->getTextColor(redact.d(), r, g, b);
+  EXPECT_EQ((Numbers{r, g, b}), (Numbers{0, 0, 1}));
+  redact.annot->setAlignment(redact.d(), 1);
+  EXPECT_EQ(redact.annot->getAlignment(redact.d()), 1);
+
+  Edited square("<< /Subtype /Square /Rect [0 0 1 1] >>");
+  EXPECT_FALSE(square.annot->getTextColor(square.d(), r, g, b));
+  EXPECT_EQ(square.annot->getAlignment(square.d()), 0);
 }
 
 }  // namespace

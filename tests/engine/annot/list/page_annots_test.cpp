@@ -275,3 +275,63 @@ TEST(AnnotEdit, ButtonStyleAndCaptionComeFromTheStoredWidget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnnotEdit, InvalidatingAnImageAppearanceDeletesItsForms) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>");
+  pdf.object(4, "<< /Subtype /Stamp /Rect [0 0 9 9] /AP << /N 5 0 R >> >>");
+  pdf.stream(5, "/BBox [0 0 1 1] /Resources << /XObject << /MWFOForm 6 0 R >> >>", "/MWFOForm Do");
+  pdf.stream(6, "/BBox [0 0 1 1] /Resources << /XObject << /Form 7 0 R >> >>", "/Form Do");
+  pdf.stream(7, "/BBox [0 0 1 1]", "");
+  pdf.xrefTable(1);
+  EditSession session(pdf.bytes(), SaveMode::kIncremental);
+  Annot* stamp = session.doc().getCatalog()->getPage(1)->getAnnots()->getAnnot(0);
+  ASSERT_NE(stamp, nullptr);
+  const Object dict = session.doc().getXRef()->fetch(4, 0);
+  EXPECT_EQ(stamp->invalidateFormXObject(*dict.getDict()), 2);
+  for (int num : {6, 7}) {
+    const XEditObj* object = session.writer().findObject(num);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->state, XEditObj::kDeleted);
+  }
+  EXPECT_EQ(stamp->invalidateFormXObject(*dict.getDict()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageAnnotations, AGeneratedAppearanceHeldInMemoryIsDrawn) {
+  DefaultSettings settings;
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >>");
+  pdf.object(4, "<< /Subtype /Square /F 4 /Rect [10 10 30 30] >>");
+  pdf.xrefTable(1);
+  const auto doc = openMemoryDocument(pdf.bytes());
+  Page* page = doc->getCatalog()->getPage(1);
+  Annot* square = page->getAnnots()->getAnnot(0);
+  ASSERT_NE(square, nullptr);
+
+  const std::string content = "1 0 0 rg 0 0 4 4 re f";
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
+  Object dict = Object::dict(doc->getXRef());
+  Object bbox = Object::array();
+  for (int v : {0, 0, 4, 4}) bbox.arrayAdd(Object::integer(v));
+  dict.dictAdd("BBox", bbox);
+  square->setAppearance(
+      Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict)));
+
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(doc->getXRef());
+  page->display(&dev, 0, false, true, 1, -1, nullptr, 72, 72);
+  EXPECT_TRUE(isRed(pixel(*dev.getBitmap(), 20, 80)));
+  EXPECT_TRUE(isWhite(pixel(*dev.getBitmap(), 40, 80)));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "../../core/file/scratch_folder.h"
 #include "book_fixture.h"
@@ -251,6 +252,53 @@ TEST_F(PrivateUpdateTest, InfoEntriesAndAFiveMebibyteStreamAreSaved) {
   std::uint8_t block[65536];
   for (int n; (n = stream.getStream()->getBlock(block)) > 0;) back.append(reinterpret_cast<const char*>(block), n);
   EXPECT_TRUE(back == data) << back.size();
+}
+
+}  // namespace
+
+namespace {
+
+// The form dictionary is opened where the catalog keeps it indirectly, and otherwise made and named by the catalog:
+// from a direct dictionary, or empty; asking again gives the same object, and the save keeps it.
+TEST_F(PrivateUpdateTest, TheFormDictionaryIsOpenedOrMadeOnceAndSaved) {
+  struct Case {
+    std::string catalog, object9;
+    bool indirect;
+    int fields;  // fields the dictionary lists
+  };
+  const std::vector<Case> cases = {
+      {"/AcroForm 9 0 R", "<< /Fields [4 0 R] /NeedAppearances true >>", true, 1},
+      {"/AcroForm << /Fields [4 0 R 5 0 R] /DA (/Helv 0 Tf 0 g) >>", "", false, 2},
+      {"", "", false, 0},
+  };
+  for (const Case& c : cases) {
+    writeBytes(path, bookSource(c.catalog, c.object9));
+    {
+      OpenBook book(path, folder);
+      XEditObj* form = book.edit().getAcroForm();
+      ASSERT_NE(form, nullptr) << c.catalog;
+      EXPECT_EQ(book.edit().getAcroForm(), form) << c.catalog;
+      EXPECT_EQ(form->num == 9, c.indirect) << c.catalog;
+      const Object value = form->currentValue();
+      ASSERT_TRUE(value.dictLookup("Fields").isArray()) << c.catalog;
+      EXPECT_EQ(value.dictLookup("Fields").arrayGetLength(), c.fields) << c.catalog;
+      Object changed = Object::dict(book.xref());
+      for (const auto& [key, entry] : *value.getDict()) changed.dictAdd(key, entry.copy());
+      changed.dictAdd("SigFlags", Object::integer(3));
+      form->setObject(std::move(changed));
+      ASSERT_EQ(book.edit().writeUpdateInfo(nullptr, false), 1);
+    }
+    PDFDoc doc{GString(path)};
+    ASSERT_TRUE(doc.isOk());
+    const Object catalog = doc.getXRef()->fetch(doc.getXRef()->getRootNum(), 0);
+    EXPECT_TRUE(catalog.dictLookupNF("AcroForm").isRef()) << c.catalog;
+    const Object form = catalog.dictLookup("AcroForm");
+    EXPECT_EQ(form.dictLookup("SigFlags").getInt(), 3) << c.catalog;
+    EXPECT_EQ(form.dictLookup("Fields").arrayGetLength(), c.fields) << c.catalog;
+    if (!c.indirect && c.fields > 0) {
+      EXPECT_TRUE(form.dictLookup("DA").isString()) << c.catalog;
+    }
+  }
 }
 
 }  // namespace

@@ -24,18 +24,24 @@ class WrittenText : public ::testing::Test {
  protected:
   // Configuration lines added to the start-up settings.
   virtual std::string extraSettings() { return {}; }
+  // The document; its page is object 3.
+  virtual std::string source() { return bookSource(); }
+  // Set before the writer registers its fonts.
+  virtual std::optional<GString> defaultCollection() { return std::nullopt; }
 
   void SetUp() override {
     settings_ = fonttest::startupSettings(extraSettings());
-    path_ = settings_->dir().write("book.pdf", bookSource());
+    path_ = settings_->dir().write("book.pdf", source());
     book_ = std::make_unique<OpenBook>(path_, GString(settings_->dir().path()));
     ASSERT_TRUE(book_->ok());
     writer_ = book_->edit().getFontWriter();
     ASSERT_NE(writer_, nullptr);
+    writer_->setDefaultCollection(defaultCollection());
     fonts_ = Object::dict(book_->xref());
   }
 
   XDocEdit& edit() { return book_->edit(); }
+  OpenBook& book() { return *book_; }
   XFontWriter& fonts() { return *writer_; }
   Object& fontResources() { return fonts_; }
 

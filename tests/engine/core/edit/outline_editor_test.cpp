@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "edit_session.h"
+#include "engine/annot/action/link_actions.h"
+#include "engine/annot/action/link_dest.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/edit/outline/outline.h"
 #include "engine/core/edit/writable/writable_value.h"
@@ -102,13 +104,20 @@ std::string describeReopened(const std::string& bytes) {
   return OutlineDescription(*doc).describe();
 }
 
-// The titles of the engine's own reading of the outline, kids opened, in the same notation without pages.
-std::string describeItems(const OutlineItemList& items) {
+// The engine's own reading of the outline, kids opened, in the same notation: the page after "@" is where the
+// item's parsed action goes.
+std::string describeItems(PDFDoc& doc, const OutlineItemList& items) {
   std::string text;
   for (const auto& item : items) {
     if (!text.empty()) text += ' ';
     text += item->getTitle() ? titleText(Object::string(*item->getTitle())) : "?";
-    if (item->hasKids()) text += "(" + std::to_string(item->getCount()) + ")[" + describeItems(item->getKids()) + "]";
+    if (const auto* goTo = dynamic_cast<const LinkGoTo*>(item->getAction()); goTo && goTo->getDest()) {
+      const Ref page = goTo->getDest()->getPageRef();
+      text += "@" + std::to_string(doc.getCatalog()->findPage(page.num, page.gen));
+    }
+    if (item->hasKids()) {
+      text += "(" + std::to_string(item->getCount()) + ")[" + describeItems(doc, item->getKids()) + "]";
+    }
   }
   return text;
 }
@@ -132,7 +141,7 @@ TEST_P(OutlineRoundTrip, ItemsInsertedIntoAnEmptyOutlineThenMovedRenamedAndDelet
   EXPECT_EQ(editor.deleteItem(a1), 1);
   const std::string expected = "Beta@2 Alpha \xe9t\xe9@1(2)[Gamma@3 A2@1]";
   EXPECT_EQ(OutlineDescription(session.doc()).describe(), expected);
-  EXPECT_EQ(describeItems(session.doc().getOutline()->getItems()), "Beta Alpha \xe9t\xe9(2)[Gamma A2]");
+  EXPECT_EQ(describeItems(session.doc(), session.doc().getOutline()->getItems()), expected);
 
   const std::string saved = session.save();
   ASSERT_FALSE(saved.empty());
@@ -141,7 +150,7 @@ TEST_P(OutlineRoundTrip, ItemsInsertedIntoAnEmptyOutlineThenMovedRenamedAndDelet
     EXPECT_TRUE(*verdict);
   }
   auto reopened = openMemoryDocument(saved);
-  EXPECT_EQ(describeItems(reopened->getOutline()->getItems()), "Beta Alpha \xe9t\xe9(2)[Gamma A2]");
+  EXPECT_EQ(describeItems(*reopened, reopened->getOutline()->getItems()), expected);
 
   // The writer stays with the document: later edits reach the dictionary made by the first insertion.
   EXPECT_EQ(editor.deleteItem(beta), 1);
@@ -244,7 +253,7 @@ TEST(OutlineEditorTest, ItemListsThatComeBackReportTheLoopAndShowEachItemOnce) {
   auto circle = openMemoryDocument(outlineSource("<< /Type /Outlines /First 7 0 R /Last 8 0 R /Count 2 >>",
                                                  {{7, "<< /Title (A) /Parent 6 0 R /Next 8 0 R >>"},
                                                   {8, "<< /Title (B) /Parent 6 0 R /Prev 7 0 R /Next 7 0 R >>"}}));
-  EXPECT_EQ(describeItems(circle->getOutline()->getItems()), "A B");
+  EXPECT_EQ(describeItems(*circle, circle->getOutline()->getItems()), "A B");
   EXPECT_EQ(errors.messages(), std::vector<std::string>{"Loop detected in outline item list"});
 
   // The outline dictionary lists itself as its item: its kids would be itself again, without end.

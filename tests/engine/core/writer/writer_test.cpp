@@ -6,12 +6,17 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../document/memory_document.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/crypto/rc4.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/security/decrypt.h"
 #include "engine/core/security/write/xencrypt.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/writer/velto_writer.h"
@@ -310,6 +315,30 @@ TEST(IncrementalWriterTest, TwentySavesInARowLoseNothing) {
   }
 }
 
+TEST(IncrementalWriterTest, StreamUpdatesKeepGenerationsAboveAByte) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.object(4, "<< /Item 1 >>", 300);
+  pdf.object(catalog, "<< /Type /Catalog /Pages 2 0 R /Item 4 300 R >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.xrefStream(catalog);
+  auto writer = attached<XVeltoIncrementalWriter>(pdf.bytes());
+  XEditObj* object = writer->getObject(4, 300);
+  ASSERT_NE(object, nullptr);
+  Object dict = Object::dict(writer->getDoc()->getXRef());
+  dict.dictAdd("Item", Object::integer(2));
+  object->setObject(std::move(dict));
+  object->markModified();
+  const Saved saved = save(*writer);
+  ASSERT_EQ(saved.result, 0);
+  EXPECT_NE(saved.bytes.find("/W[1 4 2]", pdf.bytes().size()), std::string::npos);
+  auto reopened = open(saved.bytes);
+  EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
+  EXPECT_EQ(reopened->getXRef()->fetch(4, 300).dictLookup("Item").getInt(), 2);
+}
+
 TEST(IncrementalWriterTest, DeletedObjectsGetAFreeLine) {
   auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
   ASSERT_EQ(writer->deleteObject(5, 0), 1);
@@ -408,6 +437,137 @@ TEST(IncrementalWriterTest, DirectEncryptWithoutIdReopensAfterAnUpdate) {
   for (const char* key : {"Note0", "Note1"}) {
     EXPECT_EQ(reopened->getXRef()->fetch(catalog, 0).dictLookup(key).getString().view(), "hidden text");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The standard security handler's password pad (ISO 32000-1, 7.6.3.3).
+constexpr std::uint8_t kPad[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
+                                   0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
+                                   0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+
+// An Encrypt dictionary of revision 3 (RC4, 128 bits) for the empty user password and a file without /ID, whose
+// key is therefore made from an empty identifier.
+std::string revision3WithoutId() {
+  XEncrypt owner;
+  EXPECT_TRUE(owner.setup("owner", "", 128, -4, cryptRC4, false));
+  const GString ownerKey(std::string_view(reinterpret_cast<const char*>(owner.ownerKey().data()), 32));
+  std::uint8_t key[16] = {};
+  Decrypt::checkUserPassword(std::string_view(), 3, 16, ownerKey, GString(std::string(32, '\0')), -4, GString(), key,
+                             true);
+  Md5Digest user = md5(std::span<const std::uint8_t>(kPad));
+  for (int pass = 0; pass < 20; ++pass) {
+    std::uint8_t passKey[16];
+    for (int i = 0; i < 16; ++i) passKey[i] = static_cast<std::uint8_t>(key[i] ^ pass);
+    Rc4(passKey).processInPlace(user);
+  }
+  return "/Encrypt << /Filter /Standard /V 2 /R 3 /Length 128 /P -4 /O <" + hexOf(owner.ownerKey()) + "> /U <" +
+         hexOf(user) + std::string(32, '0') + "> >>";
+}
+
+// qpdf's verdict on a file: its exit status and what it printed.
+std::pair<int, std::string> qpdfCheck(const std::string& path, const std::string& password) {
+  const std::string report = path + ".check";
+  const std::string command = "qpdf '--password=" + password + "' --check '" + path + "' >'" + report + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// Updates of awkward sources: leading bytes before the header, a table that had to be rebuilt, a direct Encrypt
+// dictionary, encryption without /ID. Each reopens without reconstruction here and in qpdf.
+TEST(IncrementalWriterTest, UpdatesOfAwkwardSourcesReopenCleanlyHereAndInQpdf) {
+  struct Case {
+    const char* name;
+    std::string source;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"leading junk", smallFile(false, "garbage before the header\n")});
+  std::string rebuilt = smallFile(false);
+  rebuilt.replace(rebuilt.rfind("startxref\n") + 10, 1, "9");
+  cases.push_back({"rebuilt table", rebuilt});
+  for (const bool direct : {true, false}) {
+    PdfBuilder pdf;
+    const int catalog = pdf.catalogWithPages(1);
+    const std::string encrypt = revision3WithoutId();
+    if (direct) {
+      pdf.xrefTable(catalog, encrypt);
+    } else {
+      const int dict = pdf.object(encrypt.substr(std::string("/Encrypt ").size()));
+      pdf.xrefTable(catalog, "/Encrypt " + std::to_string(dict) + " 0 R");
+    }
+    cases.push_back({direct ? "direct Encrypt" : "encryption without ID", pdf.bytes()});
+  }
+  const bool qpdf = std::system("qpdf --version >/dev/null 2>&1") == 0;
+  const auto dir = std::filesystem::temp_directory_path() / ("awkward_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    std::string bytes = c.source;
+    for (int round = 0; round < 2; ++round) {
+      auto writer = attached<XVeltoIncrementalWriter>(bytes);
+      const int root = writer->getDoc()->getXRef()->getRootNum();
+      edit(*writer, root, "Note" + std::to_string(round), Object::string(GString("kept text")));
+      const Saved saved = save(*writer);
+      ASSERT_EQ(saved.result, 0) << c.name;
+      bytes = saved.bytes;
+    }
+    auto reopened = open(bytes);
+    ASSERT_TRUE(reopened->isOk()) << c.name;
+    EXPECT_FALSE(reopened->getXRef()->wasReconstructed()) << c.name;
+    const Object catalog = reopened->getXRef()->fetch(reopened->getXRef()->getRootNum(), 0);
+    for (const char* key : {"Note0", "Note1"}) {
+      const Object note = catalog.dictLookup(key);
+      EXPECT_TRUE(note.isString() && note.getString().view() == "kept text") << c.name << " " << key;
+    }
+    EXPECT_EQ(reopened->getNumPages(), 1) << c.name;
+    if (!qpdf) continue;
+    const auto path = dir / (std::string(c.name) + ".pdf");
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    const auto [status, report] = qpdfCheck(path.string(), "");
+    EXPECT_EQ(status, 0) << c.name << ":\n" << report;
+    EXPECT_EQ(report.find("reconstruct"), std::string::npos) << c.name << ":\n" << report;
+  }
+  if (!std::getenv("KEEP_AWKWARD")) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// An object taken into the table in place of the writer's own for that number leaves the values that named the
+// old one usable: they still name the number.
+TEST(IncrementalWriterTest, AnAdoptedObjectLeavesValuesNamingTheOldOneIntact) {
+  auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
+  ASSERT_NE(writer->getObject(6, 0), nullptr);
+  const Object old = writer->getRef({6, 0});
+  ASSERT_TRUE(old.isEditObj());
+  auto replacement = std::make_unique<XEditObj>();
+  replacement->setObject(Object::integer(66));
+  XEditObj* placed = writer->adoptObject(std::move(replacement), Ref{6, 0});
+  EXPECT_EQ(writer->findObject(6), placed);
+  edit(*writer, 4, "Old", old);
+  const Saved saved = save(*writer);
+  ASSERT_EQ(saved.result, 0);
+  auto reopened = open(saved.bytes);
+  EXPECT_EQ(reopened->getXRef()->fetch(4, 0).dictLookupNF("Old").getRefNum(), 6);
+  EXPECT_EQ(reopened->getXRef()->fetch(6, 0).getInt(), 66);
+}
+
+}  // namespace
+
+namespace {
+
+// The sections before an update keep their ciphering, so an update that claimed a new encryption would leave
+// every older object unreadable: the writer refuses, and the save fails rather than write such a file.
+TEST(IncrementalWriterTest, AnUpdateRefusesToChangeTheEncryption) {
+  const GString password("secret");
+  auto writer = attached<XVeltoIncrementalWriter>(smallFile(false));
+  EXPECT_EQ(writer->setEncryption(128, -4, &password, &password, 4, false), XVeltoWriter::kErrPermission);
+  EXPECT_EQ(save(*writer).result, XVeltoWriter::kErrPermission);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ int indexOfItem(const OutlineItemList& list, const OutlineItem* item) {
 
 OutlineItem::OutlineItem(XRef* xref, Ref ref, const Object& dict) : xref_(xref), ref_(ref) {
   if (const Object title = dict.dictLookup("Title"); title.isString()) title_ = title.getString();
+  if (dict.isDict()) action_ = readAction(*dict.getDict());
   first_ = dict.dictLookupNF("First");
   last_ = dict.dictLookupNF("Last");
   if (!first_.isIndirect()) first_ = Object();

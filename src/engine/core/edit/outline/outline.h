@@ -7,8 +7,16 @@
 #include "engine/core/base/gstring.h"
 #include "engine/core/object/object.h"
 
-class XRef;
+class Dict;
+class LinkAction;
 class OutlineItem;
+class XRef;
+
+// Frees an item's action. The outline only names the action type, so the body lives with the actions.
+struct LinkActionDeleter {
+  void operator()(LinkAction* action) const;
+};
+using OwnedLinkAction = std::unique_ptr<LinkAction, LinkActionDeleter>;
 
 using OutlineItemList = std::vector<std::unique_ptr<OutlineItem>>;
 
@@ -22,6 +30,8 @@ class OutlineItem {
   Ref getRef() const { return ref_; }
   const GString* getTitle() const { return title_ ? &*title_ : nullptr; }
   void setTitle(GString title) { title_ = std::move(title); }
+  // What choosing the item does: a go-to of its "Dest", else its "A"; null when it has neither.
+  const LinkAction* getAction() const { return action_.get(); }
   // "First" and "Last" as stored: references or editobj values, or none.
   const Object& getFirst() const { return first_; }
   const Object& getLast() const { return last_; }
@@ -47,12 +57,15 @@ class OutlineItem {
   std::unique_ptr<OutlineItem> removeKid(OutlineItem* kid);
 
  private:
+  // The action of the item dictionary; parsed with the other actions.
+  static OwnedLinkAction readAction(const Dict& item);
   OutlineItemList& kids();
   void setEnds();
 
   XRef* xref_;
   Ref ref_;
   std::optional<GString> title_;
+  OwnedLinkAction action_;
   Object first_, last_;
   OutlineItem* parent_ = nullptr;
   int count_ = 0;

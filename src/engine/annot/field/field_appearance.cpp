@@ -1,0 +1,669 @@
+#include "engine/annot/field/field_appearance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/annot/appearance/appearance_content.h"
+#include "engine/annot/da/default_appearance.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/compose/fontwriter/font_writer.h"
+#include "engine/core/base/error.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/xbuffer.h"
+#include "engine/core/encode/encoder.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/mem_stream.h"
+#include "engine/core/text/text_string.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/font/gfxfont/gfx_font_dict.h"
+#include "engine/graphics/resources/gfx_doc_context.h"
+
+namespace {
+
+// Field flags (ISO 32000-1, tables 226, 228 and 230).
+constexpr int kMultiline = 0x1000;
+constexpr int kPassword = 0x2000;
+constexpr int kRadio = 0x8000;
+constexpr int kPushbutton = 0x10000;
+constexpr int kCombo = 0x20000;
+constexpr int kFileSelect = 1 << 20;
+constexpr int kComb = 1 << 24;
+
+constexpr int kMaxFieldDepth = 64;
+constexpr std::size_t kCompressFrom = 11;
+// Comb cells narrower than this get no dividers: an absurd MaxLen would only blacken the field.
+constexpr double kMinCombCell = 0.5;
+
+// The key in the field or its ancestors, else in the AcroForm dictionary; a Parent chain that loops or runs too
+// deep ends in the fallback.
+Object inherited(const Dict& field, const Dict* acroForm, std::string_view key) {
+  Object node = Object::dict(std::make_shared<Dict>(field));
+  for (int depth = 0; node.isDict() && depth < kMaxFieldDepth; ++depth) {
+    if (Object value = node.dictLookup(key); !value.isNull() && !value.isNone()) return value;
+    node = node.dictLookup("Parent");
+  }
+  return acroForm ? acroForm->lookup(key) : Object::null();
+}
+
+std::u16string wide(const Object& value) { return value.isString() ? textStringToWide(value.getString()) : u""; }
+
+// The number of characters of UTF-16 text: a surrogate pair is one.
+std::size_t characterCount(std::u16string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
+struct Colour {
+  double r = 0, g = 0, b = 0;
+};
+
+struct Generation {
+  const Dict& field;
+  const Dict& widget;
+  const FieldAppearanceRequest& request;
+  AppearanceContent content;
+  double width = 0, height = 0;
+  int rotation = 0;
+  bool useBorder = false;
+  double borderWidth = 0;
+  XFontWriter* writer = nullptr;
+  std::unique_ptr<GfxFontDict> drFonts;
+  Object fontResources;
+  Object xObjects;
+  std::optional<GString> da;
+
+  Generation(const Dict& f, const Dict& w, const FieldAppearanceRequest& r) : field(f), widget(w), request(r) {}
+
+  RefResolver* xref() const { return request.editContext ? request.editContext->getDocXRef() : nullptr; }
+};
+
+// The font writer draws text into its own buffer; its bytes are appended to the content.
+void appendBuffer(Generation& g, const XBuffer& buffer) { g.content.text().append(buffer.text()); }
+
+int selectFont(Generation& g, const DefaultAppearance& da) {
+  const std::optional<GString> name = da.getFontName();
+  // ZapfDingbats text is drawn with the writer's default font.
+  if (!name || name->view() == "ZaDb") {
+    g.writer->current = -1;
+    return -1;
+  }
+  return g.writer->findFont(g.drFonts.get(), name->view());
+}
+
+Colour daColour(const DefaultAppearance& da) {
+  Colour c;
+  if (!da.getFillColor(c.r, c.g, c.b)) c = {};
+  return c;
+}
+
+void drawText(Generation& g, std::u16string_view text, const std::optional<GString>& daText, bool multiline, int maxLen,
+              int quadding, bool txField) {
+  const double bw = g.useBorder ? g.borderWidth : 0;
+  if (txField) g.content.put("/Tx BMC\n");
+  const auto end = [&] {
+    if (txField) g.content.put("EMC\n");
+  };
+  if (text.empty() || !g.writer) return end();
+  const DefaultAppearance da(daText ? &*daText : nullptr);
+  selectFont(g, da);
+  const Colour colour = daColour(da);
+  XBuffer out;
+  out.init(1024);
+  out.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", colour.r, colour.g, colour.b);
+  std::u16string shown(text);
+  if (maxLen != 0 && shown.size() > static_cast<std::size_t>(std::abs(maxLen))) {
+    shown.resize(static_cast<std::size_t>(std::abs(maxLen)));
+  }
+  const bool comb = maxLen < 0;
+  const double p = bw < 1 ? 1 : 2 * bw;
+  const double q = bw < 1 ? 1 : (multiline ? 2 * bw : bw);
+  const bool sideways = g.rotation == 90 || g.rotation == 270;
+  const double along = sideways ? g.height : g.width;
+  const double across = sideways ? g.width : g.height;
+  int options = quadding | fieldtext::kNoClip;
+  if (!multiline) options |= fieldtext::kSingleLine | fieldtext::kMiddle;
+  double size = da.getFontSize();
+  if (size > 0) {
+    options |= fieldtext::kFitSize | fieldtext::kFitWidthOnly;
+  } else {
+    size = across - 2 * (comb ? bw : q);
+    if (multiline) size = std::min(size, 12.0);
+    options |= fieldtext::kFitSize;
+  }
+  double x0, y0, x1, y1;
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
+    const double l = along - 2 * (comb ? bw : p);
+    const double h = across - 2 * (comb ? bw : q);
+    if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - q, p);
+    if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - p, g.height - q);
+    if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", q, g.height - p);
+    x0 = 0;
+    y0 = comb ? 1 : 0;
+    x1 = l;
+    y1 = comb ? h - 1 : h;
+  } else if (comb) {
+    x0 = bw;
+    y0 = bw + 1;
+    x1 = g.width - bw;
+    y1 = g.height - bw - 1;
+  } else {
+    x0 = p;
+    y0 = q;
+    x1 = g.width - p;
+    y1 = g.height - q;
+  }
+  g.writer->fontSize = size;
+  g.writer->drawFieldText(&g.fontResources, &out, shown, options, nullptr, nullptr, nullptr, comb ? -maxLen : 0, x0, y0,
+                          x1, y1);
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
+  appendBuffer(g, out);
+  end();
+}
+
+void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const std::vector<bool>& selected,
+                 int topIndex, const std::optional<GString>& daText, int quadding) {
+  if (!g.writer) return;
+  const double pad = 2 * (g.borderWidth > 0 && g.useBorder ? g.borderWidth : 1);
+  const bool sideways = g.rotation == 90 || g.rotation == 270;
+  const double along = (sideways ? g.height : g.width) - 2 * pad;
+  const double across = (sideways ? g.width : g.height) - 2 * pad;
+  const DefaultAppearance da(daText ? &*daText : nullptr);
+  selectFont(g, da);
+  const Colour colour = daColour(da);
+  double size = da.getFontSize();
+  if (size <= 0) {
+    size = 12;
+    for (const std::u16string& row : rows) {
+      if (row.empty()) continue;
+      double fitted = size;
+      g.writer->fontSize = 12;
+      g.writer->drawFieldText(nullptr, nullptr, row, fieldtext::kFitSize | 0x420, nullptr, nullptr, &fitted, 0, 0, 0,
+                              along, across);
+      size = std::min(size, fitted);
+    }
+  }
+  XBuffer out;
+  out.init(1024);
+  out.putString("/Tx BMC\n");
+  const double rowHeight = size * 1.1;
+  double x = pad, bottom = g.height - pad - rowHeight;
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
+    if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - pad, pad);
+    if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - pad, g.height - pad);
+    if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", pad, g.height - pad);
+    x = 0;
+    bottom = across - rowHeight;
+  }
+  const bool highlightIsText = std::abs(colour.r - 153 / 255.0) < 1e-6 && std::abs(colour.g - 193 / 255.0) < 1e-6 &&
+                               std::abs(colour.b - 218 / 255.0) < 1e-6;
+  for (std::size_t i = static_cast<std::size_t>(topIndex); i < rows.size(); ++i, bottom -= rowHeight) {
+    if (rows[i].empty()) continue;
+    out.putString("q\n");
+    if (selected[i]) {
+      if (highlightIsText) {
+        out.putString("0.5 g\n");
+      } else {
+        out.printf("{0:.2f} {1:.2f} {2:.2f} rg\n", 153 / 255.0, 193 / 255.0, 218 / 255.0);
+      }
+      out.printf("{0:.2f} {1:.2f} {2:.2f} {3:.2f} re f\n", x, bottom, along, rowHeight);
+    }
+    out.printf("{0:.2f} {1:.2f} {2:.2f} rg\n", colour.r, colour.g, colour.b);
+    g.writer->fontSize = size;
+    g.writer->drawFieldText(&g.fontResources, &out, rows[i], 0x424 | quadding, nullptr, nullptr, nullptr, 0, x, bottom,
+                            x + along, bottom + rowHeight);
+    out.putString("Q\n");
+  }
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
+  out.putString("EMC\n");
+  appendBuffer(g, out);
+}
+
+struct Glyph {
+  double x0, y0, x1, y1;
+  const char* path;
+};
+
+// The check marks and the star of the dingbat font, drawn as paths so that no font is needed.
+const Glyph* symbolGlyph(char c) {
+  static const Glyph kCheck3{62, -17, 214, 201,
+                             "214 196 m 178.667 130.667 150 59.667 128 -17 c 114 -17 l 100 19 82.667 53.667 62 87 c "
+                             "83 98 l 98.333 69.333 110.667 41.667 120 15 c 138.667 84.333 162 146.333 190 201 c 214 "
+                             "196 l h f "};
+  static const Glyph kCheck4{47, -17, 230, 203,
+                             "230 196 m 190.667 131.333 160 60.333 138 -17 c 101 -17 l 89 15.667 71 49.333 47 84 c 85 "
+                             "103 l 99 76.333 110 50.667 118 26 c 135.333 90 157.667 149 185 203 c 230 196 l h f "};
+  static const Glyph kStar{30, 18, 786, 738,
+                           "786 463 m 497 463 l 408 738 l 319 463 l 30 463 l 264 293 l 174 18 l 408 188 l 642 18 l 552 "
+                           "293 l 786 463 l h f "};
+  if (c == '3') return &kCheck3;
+  if (c == 'H') return &kStar;
+  return &kCheck4;
+}
+
+void drawZapfSymbol(Generation& g, std::u16string_view caption, const std::optional<GString>& daText) {
+  const double bw = g.useBorder ? g.borderWidth : 1;
+  const double w = g.width - bw, h = g.height - bw;
+  const double iw = w - bw, ih = h - bw;
+  const double cx = g.width / 2, cy = g.height / 2, m = std::min(iw, ih);
+  const DefaultAppearance da(daText ? &*daText : nullptr);
+  const Colour c = daColour(da);
+  const double fs = da.getFontSize();
+  const double u = fs > 0 ? fs / 1.2 : (iw > 0 && ih / iw >= 1.2 ? iw : ih / 1.2);
+  const char symbol = caption.empty() ? '4' : static_cast<char>(caption[0] < 0x80 ? caption[0] : '4');
+  AppearanceContent& out = g.content;
+  switch (symbol) {
+    case '8':
+      out.put("q 1 w [] 0 d {0:.2f} {1:.2f} {2:.2f} RG ", c.r, c.g, c.b);
+      out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l ", cx - m / 2, cy - m / 2, cx + m / 2, cy + m / 2);
+      out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l s Q\n", cx - m / 2, cy + m / 2, cx + m / 2, cy - m / 2);
+      return;
+    case 'l':
+      out.put("{0:.2f} {1:.2f} {2:.2f} rg ", c.r, c.g, c.b);
+      out.drawCircle(true, cx, cy, 0.4 * u);
+      return;
+    case 'm':
+      out.put("q 1 w [] 0 d {0:.2f} {1:.2f} {2:.2f} RG ", c.r, c.g, c.b);
+      out.drawEllipse(true, cx, cy, iw / 2, ih / 2);
+      out.put("Q\n");
+      return;
+    case 'n':
+      out.put("{0:.2f} {1:.2f} {2:.2f} rg ", c.r, c.g, c.b);
+      out.put("{0:.3f} {1:.3f} {2:.3f} {3:.3f} re f\n", cx - 0.4 * u, cy - 0.4 * u, 0.8 * u, 0.8 * u);
+      return;
+    case 'u': {
+      const double d = 0.45 * u;
+      out.put("{0:.2f} {1:.2f} {2:.2f} rg ", c.r, c.g, c.b);
+      out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l ", cx, cy - d, cx + d, cy);
+      out.put("{0:.2f} {1:.2f} l {2:.2f} {3:.2f} l h f\n", cx, cy + d, cx - d, cy);
+      return;
+    }
+    default:
+      break;
+  }
+  const Glyph& glyph = *symbolGlyph(symbol);
+  const double gw = glyph.x1 - glyph.x0, gh = glyph.y1 - glyph.y0;
+  const bool sideways = g.rotation == 90 || g.rotation == 270;
+  const double spanW = sideways ? gh : gw, spanH = sideways ? gw : gh;
+  const double s = fs > 0 ? (fs / 1.2) / (sideways ? gw : gh) : std::min(0.9 * iw / spanW, 0.9 * ih / spanH);
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
+    if (g.rotation == 90) out.put("q 0 1 -1 0 {0:.4f} {1:.4f} cm ", w, bw);
+    if (g.rotation == 180) out.put("q -1 0 0 -1 {0:.4f} {1:.4f} cm ", w, h);
+    if (g.rotation == 270) out.put("q 0 -1 1 0 {0:.4f} {1:.4f} cm ", bw, h);
+    const double a = sideways ? ih : iw, b = sideways ? iw : ih;
+    out.put("{0:.4f} {1:.4f} {2:.4f} {3:.4f} {4:.4f} {5:.4f} cm ", s, 0.0, 0.0, s, (a - s * gw) / 2 - s * glyph.x0,
+            (b - s * gh) / 2 - s * glyph.y0);
+  } else {
+    out.put("q {0:.4f} {1:.4f} {2:.4f} {3:.4f} {4:.4f} {5:.4f} cm ", s, 0.0, 0.0, s,
+            bw + (iw - s * gw) / 2 - s * glyph.x0, bw + (ih - s * gh) / 2 - s * glyph.y0);
+  }
+  out.put("{0:.2f} {1:.2f} {2:.2f} rg ", c.r, c.g, c.b);
+  out.text().append(glyph.path);
+  out.put("Q\n");
+}
+
+void drawBorder(Generation& g, const Object& mk, const std::string_view type, int flags) {
+  AppearanceBorder border = readAppearanceBorder(g.widget);
+  const double w = border.width;
+  if (!mk.isDict() || w < 0) return;
+  Object bc = mk.dictLookup("BC");
+  if (!(bc.isArray() && bc.arrayGetLength() > 0)) {
+    if (w > 0 && (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset)) {
+      bc = Object::array();
+      for (int i = 0; i < 3; ++i) bc.arrayAdd(Object::real(0));
+    } else {
+      return;
+    }
+  }
+  g.useBorder = true;
+  g.borderWidth = w;
+  const double dx = g.width, dy = g.height;
+  AppearanceContent& out = g.content;
+  auto dash = [&] {
+    out.put("[");
+    if (border.dash.empty()) {
+      const double d = w > 0 ? 3 * w : 3;
+      out.put("{0:.2f} {0:.2f}", d);
+    } else {
+      for (double d : border.dash) out.put(" {0:.2f}", d);
+    }
+    out.put("] 0 d\n");
+  };
+  const bool radio = type == "Btn" && (flags & kRadio) && !mk.dictLookup("CA").isString();
+  if (radio) {
+    const double r = 0.5 * std::min(dx, dy);
+    if (border.style == AppearanceBorder::kDashed) dash();
+    if (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset) {
+      const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
+      out.put("{0:.2f} w\n", 0.5 * w);
+      out.writeColor(false, bc, 0);
+      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.25 * w);
+      out.writeColor(false, bc, adjust);
+      out.drawCircleTopLeft(0.5 * dx, 0.5 * dy, r - 0.75 * w);
+      out.writeColor(false, bc, -adjust);
+      out.drawCircleBottomRight(0.5 * dx, 0.5 * dy, r - 0.75 * w);
+    } else {
+      out.put("{0:.2f} w\n", w);
+      out.writeColor(false, bc, 0);
+      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.5 * w);
+    }
+    return;
+  }
+  const bool rectangle = border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed;
+  if (border.style == AppearanceBorder::kDashed) dash();
+  if (rectangle) {
+    out.put("{0:.2f} w\n", w);
+    out.writeColor(false, bc, 0);
+    out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re s\n", 0.5 * w, dx - w, dy - w);
+  } else if (border.style == AppearanceBorder::kUnderline) {
+    out.put("{0:.2f} w\n", w);
+    out.writeColor(false, bc, 0);
+    out.put("0 0 m {0:.2f} 0 l s\n", dx);
+  } else {
+    const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
+    out.writeColor(true, bc, adjust);
+    out.put("0 0 m\n0 {0:.2f} l\n{1:.2f} {0:.2f} l\n{2:.2f} {3:.2f} l\n{4:.2f} {3:.2f} l\n{4:.2f} {4:.2f} l\nf\n", dy,
+            dx, dx - w, dy - w, w);
+    out.writeColor(true, bc, -adjust);
+    out.put("0 0 m\n{0:.2f} 0 l\n{0:.2f} {1:.2f} l\n{2:.2f} {3:.2f} l\n{2:.2f} {4:.2f} l\n{4:.2f} {4:.2f} l\nf\n", dx,
+            dy, dx - w, dy - w, w);
+  }
+  const Object maxLen = inherited(g.field, nullptr, "MaxLen");
+  if (rectangle && type == "Tx" && (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen.isInt() &&
+      maxLen.getInt() >= 2) {
+    const int cells = maxLen.getInt();
+    const bool sideways = (g.rotation / 90) % 2 != 0;
+    const double step = ((sideways ? dy : dx) - w) / cells;
+    if (step >= kMinCombCell) {
+      for (int i = 1; i < cells; ++i) {
+        if (sideways) {
+          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w, 0.5 * w + i * step, 0.5 * w + dx - w,
+                  0.5 * w + i * step);
+        } else {
+          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w + i * step, 0.5 * w, 0.5 * w + i * step,
+                  0.5 * w + dy - w);
+        }
+      }
+      out.put("s\n");
+    }
+  }
+  if (border.style != AppearanceBorder::kUnderline) {
+    out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, dx - 2 * w, dy - 2 * w);
+  }
+}
+
+std::u16string shownValue(const Generation& g, std::u16string value) {
+  return g.request.valueText ? textStringToWide(*g.request.valueText) : std::move(value);
+}
+
+std::optional<GString> alertDA(const Generation& g, const std::optional<GString>& da) {
+  if (!g.request.valueText || !g.request.valueTextAlert) return da;
+  DefaultAppearance red(da ? &*da : nullptr);
+  red.setFillColor(1, 0, 0);
+  return red.toString();
+}
+
+void drawTextField(Generation& g, int flags) {
+  Object value = inherited(g.field, nullptr, "V");
+  if (!value.isString()) value = inherited(g.field, nullptr, "DV");
+  if (!value.isString()) return;
+  const int quadding = std::clamp(inherited(g.widget, g.request.acroForm, "Q").getInt(), 0, 2);
+  int maxLen = std::max(0, inherited(g.field, nullptr, "MaxLen").getInt());
+  const bool comb = (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen >= 1;
+  if (comb) maxLen = -maxLen;
+  std::u16string text = wide(value);
+  std::optional<GString> da = g.da;
+  if (flags & kPassword) {
+    text = std::u16string(characterCount(text), u'*');
+  } else {
+    da = alertDA(g, da);
+    text = shownValue(g, std::move(text));
+  }
+  drawText(g, text, da, (flags & kMultiline) != 0, maxLen, quadding, true);
+}
+
+// The export value and display text of an Opt item.
+std::pair<Object, Object> optionItem(const Object& item) {
+  if (item.isArray() && item.arrayGetLength() == 2) return {item.arrayGet(0), item.arrayGet(1)};
+  return {item, item};
+}
+
+void drawChoiceField(Generation& g, int flags) {
+  const int quadding = std::clamp(inherited(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
+  const Object opt = inherited(g.field, nullptr, "Opt");
+  const int optCount = opt.isArray() ? opt.arrayGetLength() : 0;
+  const Object value = inherited(g.field, nullptr, "V");
+  const Object indices = inherited(g.field, nullptr, "I");
+  if (flags & kCombo) {
+    if (!value.isString()) return;
+    std::u16string text = wide(value);
+    const Object first = indices.isArray() ? indices.arrayGet(0) : indices;
+    if (first.isInt() && first.getInt() >= 0 && first.getInt() < optCount) {
+      const Object display = optionItem(opt.arrayGet(first.getInt())).second;
+      if (display.isString()) text = wide(display);
+    } else {
+      // The first item whose export value is V names it.
+      for (int i = 0; i < optCount; ++i) {
+        const auto [exportValue, display] = optionItem(opt.arrayGet(i));
+        if (exportValue.isString() && wide(exportValue) == text) {
+          if (display.isString()) text = wide(display);
+          break;
+        }
+      }
+    }
+    drawText(g, shownValue(g, std::move(text)), alertDA(g, g.da), false, 0, quadding, true);
+    return;
+  }
+  std::vector<std::u16string> rows;
+  std::vector<std::u16string> exports;
+  for (int i = 0; i < optCount; ++i) {
+    const auto [exportValue, display] = optionItem(opt.arrayGet(i));
+    rows.push_back(display.isString() ? wide(display) : u"");
+    exports.push_back(exportValue.isString() ? wide(exportValue) : rows.back());
+  }
+  std::vector<bool> selected(rows.size(), false);
+  bool fromIndices = false;
+  for (int i = 0; indices.isArray() && i < indices.arrayGetLength(); ++i) {
+    const Object index = indices.arrayGet(i);
+    if (index.isInt() && index.getInt() >= 0 && index.getInt() < optCount) {
+      selected[static_cast<std::size_t>(index.getInt())] = true;
+      fromIndices = true;
+    }
+  }
+  if (!fromIndices) {
+    auto select = [&](const Object& v) {
+      if (!v.isString()) return;
+      const std::u16string text = wide(v);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == text || exports[i] == text) selected[i] = true;
+      }
+    };
+    if (value.isArray()) {
+      for (int i = 0; i < value.arrayGetLength(); ++i) select(value.arrayGet(i));
+    } else {
+      select(value);
+    }
+  }
+  const Object ti = g.field.lookup("TI");
+  const int top = rows.empty() ? 0 : std::clamp(ti.isInt() ? ti.getInt() : 0, 0, static_cast<int>(rows.size()) - 1);
+  drawListBox(g, rows, selected, top, g.da, quadding);
+}
+
+void drawButtonField(Generation& g, const Object& mk, int flags) {
+  bool on = g.request.checkState >= 1;
+  if (g.request.checkState < 0) {
+    const Object value = inherited(g.field, nullptr, "V");
+    const Object state = g.widget.lookup("AS");
+    on = value.isName() && value.getName() != "Off" && state.isName(value.getName());
+  }
+  if (!on) return;
+  const Object caption = mk.dictLookup("CA");
+  const std::u16string symbol = caption.isString() ? wide(caption) : ((flags & kRadio) ? u"l" : u"4");
+  drawZapfSymbol(g, symbol, g.da);
+}
+
+void drawPushButton(Generation& g, const Object& mk) {
+  const int tp = mk.dictLookup("TP").isInt() ? mk.dictLookup("TP").getInt() : 0;
+  const Object caption = mk.dictLookup("CA");
+  const Object iconRef = mk.dictLookupNF("I");
+  const Object icon = mk.dictLookup("I");
+  if (!mk.isDict() || tp == 0 || tp == 6 || !iconRef.isIndirect() || !icon.isStream()) {
+    if (caption.isString()) drawText(g, wide(caption), g.da, false, 0, 1, false);
+    return;
+  }
+  g.xObjects.dictAdd("FRM", iconRef.copy());
+  double w0 = g.width, h0 = g.height;
+  AppearanceContent& out = g.content;
+  out.put("q ");
+  if (g.rotation == 90) out.put("0 1 -1 0 {0:.4f} 0 cm\n", w0);
+  if (g.rotation == 180) out.put("-1 0 0 -1 {0:.4f} {1:.4f} cm\n", w0, h0);
+  if (g.rotation == 270) out.put("0 -1 1 0 0 {0:.4f} cm\n", h0);
+  if (g.rotation != 90 && g.rotation != 180 && g.rotation != 270) out.put("\n");
+  if (g.rotation == 90 || g.rotation == 270) std::swap(w0, h0);
+  const Dict* iconDict = icon.streamGetDict();
+  std::array<double, 4> box = {0, 0, w0, h0};
+  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
+  if (const Object b = iconDict->lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
+    for (int i = 0; i < 4; ++i) box[static_cast<std::size_t>(i)] = b.arrayGet(i).getNum();
+  }
+  if (const Object mx = iconDict->lookup("Matrix"); mx.isArray() && mx.arrayGetLength() == 6) {
+    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = mx.arrayGet(i).getNum();
+  }
+  const double ax = box[0] * m[0] + box[1] * m[2] + m[4], ay = box[0] * m[1] + box[1] * m[3] + m[5];
+  const double bx = box[2] * m[0] + box[3] * m[2] + m[4], by = box[2] * m[1] + box[3] * m[3] + m[5];
+  const double iconX = std::min(ax, bx), iconY = std::min(ay, by);
+  const double iconW = std::abs(bx - ax), iconH = std::abs(by - ay);
+  const double b = g.useBorder ? g.borderWidth : 0;
+  AppearanceRect area{b, b, w0 - b, h0 - b}, captionArea = area;
+  const DefaultAppearance da(g.da ? &*g.da : nullptr);
+  const double captionSize = da.getFontSize() > 0 ? da.getFontSize() : (h0 - 2 * b) / 3;
+  if (tp == 2) {
+    area.yMin += captionSize;
+    captionArea.yMax = area.yMin;
+  } else if (tp == 3) {
+    area.yMax -= captionSize;
+    captionArea.yMin = area.yMax;
+  } else if (tp == 4) {
+    area.xMax -= (w0 - 2 * b) / 2;
+  } else if (tp == 5) {
+    area.xMin += (w0 - 2 * b) / 2;
+  }
+  if (area.width() < 1) area.xMax = area.xMin + 1;
+  if (area.height() < 1) area.yMax = area.yMin + 1;
+  const double sx = iconW > 0 ? area.width() / iconW : 1, sy = iconH > 0 ? area.height() / iconH : 1;
+  const double s = std::min(sx, sy);
+  const double ty = area.yMin + (area.height() - s * iconH) / 2;
+  double tx = area.xMin + (area.width() - s * iconW) / 2;
+  if (tp == 4) {
+    tx = b;
+    captionArea.xMin = b + s * iconW + g.borderWidth;
+  } else if (tp == 5) {
+    tx = w0 - b - s * iconW;
+    captionArea.xMax = tx - g.borderWidth;
+  }
+  out.put("q {0:.4f} 0 0 {1:.4f} {2:.4f} {3:.4f} cm ", s, s, tx - s * iconX, ty - s * iconY);
+  out.put("/FRM Do Q\n");
+  if (tp >= 2 && tp <= 5 && caption.isString() && !wide(caption).empty() && g.writer && captionArea.width() > 0 &&
+      captionArea.height() > 0) {
+    const Colour c = daColour(da);
+    XBuffer text;
+    text.init(1024, 4096);
+    text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
+    selectFont(g, da);
+    g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : captionArea.height();
+    g.writer->drawFieldText(&g.fontResources, &text, wide(caption), fieldtext::kFitSize | 0x125, nullptr, nullptr,
+                            nullptr, 0, captionArea.xMin, captionArea.yMin, captionArea.xMax, captionArea.yMax);
+    appendBuffer(g, text);
+  }
+  out.put("Q\n");
+}
+
+Object finishStream(Generation& g, std::string_view type) {
+  RefResolver* xref = g.xref();
+  Object dict = Object::dict(xref);
+  dict.dictAdd("Subtype", Object::name("Form"));
+  Object bbox = Object::array(xref);
+  for (double v : {0.0, 0.0, g.width, g.height}) bbox.arrayAdd(Object::real(v));
+  dict.dictAdd("BBox", std::move(bbox));
+  Object resources = Object::dict(xref);
+  if (g.fontResources.dictGetLength() > 0) resources.dictAdd("Font", g.fontResources.copy());
+  if (g.xObjects.dictGetLength() > 0) resources.dictAdd("XObject", g.xObjects.copy());
+  Object procSet = Object::array(xref);
+  procSet.arrayAdd(Object::name("PDF"));
+  if (type == "Tx" || type == "Ch" || type == "Btn") procSet.arrayAdd(Object::name("Text"));
+  resources.dictAdd("ProcSet", std::move(procSet));
+  dict.dictAdd("Resources", std::move(resources));
+  const std::string_view content = g.content.text().view();
+  if (XDocEdit* context = g.request.editContext; context && context->getWriter()) {
+    std::unique_ptr<CEncoder> chain = context->createCacheWriter(std::move(dict), content.size() >= kCompressFrom);
+    if (!chain) return Object::null();
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
+      CEncoder::discardChain(std::move(chain));
+      return Object::null();
+    }
+    std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), context);
+    return stream ? Object::stream(std::move(stream)) : Object::null();
+  }
+  // The stream owns its bytes, so a drawing that still reads it outlives the next generation.
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
+  dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
+  return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
+}
+
+}  // namespace
+
+std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, const Dict& widget,
+                                                           const FieldAppearanceRequest& request) {
+  if (!widget.lookup("Subtype").isName("Widget")) return std::nullopt;
+  Generation g(field, widget, request);
+  AppearanceRect rect;
+  if (const Object r = widget.lookup("Rect"); r.isArray() && r.arrayGetLength() == 4) {
+    rect = {std::min(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
+            std::min(r.arrayGet(1).getNum(), r.arrayGet(3).getNum()),
+            std::max(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
+            std::max(r.arrayGet(1).getNum(), r.arrayGet(3).getNum())};
+  }
+  g.width = rect.width();
+  g.height = rect.height();
+  g.fontResources = Object::dict(g.xref());
+  g.xObjects = Object::dict(g.xref());
+  g.content.put("%\n");
+  const Object mk = widget.lookup("MK");
+  if (const Object bg = mk.dictLookup("BG"); bg.isArray() && bg.arrayGetLength() > 0) {
+    g.content.writeColor(true, bg, 0);
+    g.content.put("0 0 {0:.2f} {1:.2f} re f\n", g.width, g.height);
+  }
+  const Object ft = inherited(field, nullptr, "FT");
+  const std::string type = ft.isName() ? ft.getName() : std::string();
+  const Object ff = inherited(field, nullptr, "Ff");
+  const int flags = ff.isInt() ? ff.getInt() : 0;
+  const Object r = mk.dictLookup("R");
+  g.rotation = r.isInt() ? ((r.getInt() % 360) + 360) % 360 : 0;
+  drawBorder(g, mk, type, flags);
+  if (request.editContext) g.writer = request.editContext->getFontWriter();
+  if (g.writer) {
+    g.writer->initDefaultFonts();
+    PDFDoc* doc = request.editContext->getDoc();
+    const Object drFonts = request.acroForm ? request.acroForm->lookup("DR").dictLookup("Font") : Object::null();
+    if (!g.writer->hasDefaultEmbedding && doc && drFonts.isDict()) {
+      XRef* xref = doc->getXRef();
+      g.drFonts = std::make_unique<GfxFontDict>(xref, &GfxDocCaches::of(xref)->fonts, Ref::none(), *drFonts.getDict());
+    }
+  }
+  if (const Object da = inherited(widget, request.acroForm, "DA"); da.isString()) g.da = da.getString();
+  if (type == "Btn" && (flags & kPushbutton)) {
+    drawPushButton(g, mk);
+  } else if (type == "Btn") {
+    drawButtonField(g, mk, flags);
+  } else if (type == "Tx") {
+    drawTextField(g, flags);
+  } else if (type == "Ch") {
+    drawChoiceField(g, flags);
+  } else if (type != "Sig" && type != "Pen") {
+    error(errSyntaxError, -1, "Unknown field type");
+  }
+  Object stream = finishStream(g, type);
+  if (stream.isNull()) return std::nullopt;
+  return GeneratedAppearance{std::move(stream), rect, false};
+}
