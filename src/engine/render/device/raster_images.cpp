@@ -41,6 +41,14 @@ class ImageData {
 
   // The stream reset to its first byte, or null when the object is not a stream.
   Stream* restart() {
+    Stream* s = fresh();
+    if (s) s->reset();
+    return s;
+  }
+
+  // The stream closed and not yet reset, for a drawing that resets it itself: a decoder that does its work when
+  // reset, as JBIG2 does, then decodes the image once, not twice.
+  Stream* fresh() {
     if (!fetched_) {
       fetched_ = true;
       if (inline_) {
@@ -52,7 +60,6 @@ class ImageData {
     } else if (stream_) {
       stream_->close();
     }
-    if (stream_) stream_->reset();
     return stream_;
   }
 
@@ -204,7 +211,7 @@ void RasterOutputDev::drawImageMask(GfxState* state, const Object& image, int wi
   if (imageCache_ && objNum > 0 && !insideType3Glyph() && width >= kMinCachedSide && height >= kMinCachedSide) {
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::mask), width, height, 1);
     if (entry.get()) {
-      Stream* stream = entry.filled() ? nullptr : data.restart();
+      Stream* stream = entry.filled() ? nullptr : data.fresh();
       if (entry.filled() || stream) {
         if (rasterFillScaledImageMask(r, stream, mat, width, height, invert, entry.get()) == rasterOk) return;
       }
@@ -270,7 +277,7 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
        space == GfxColorSpaceMode::DeviceCMYK)) {
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::streamRGB, mode, false, false, transfer),
                       width, height, 24);
-    if (Stream* stream = data.restart()) {
+    if (Stream* stream = data.fresh()) {
       if (rasterBlitStreamImage(r, mat, *stream, width, height, nComps, transfer ? &transfers : nullptr, entry.get(),
                                 &cmykRowToRGB) == rasterOk)
         return;
@@ -284,7 +291,7 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
       space != GfxColorSpaceMode::Separation && space != GfxColorSpaceMode::DeviceN &&
       space != GfxColorSpaceMode::Pattern) {
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::packedSamples), width, height, bits);
-    if (Stream* stream = data.restart()) {
+    if (Stream* stream = data.fresh()) {
       if (rasterBlitIndexedImage(r, *stream, width, height, mat, srcMode, lookup.data(), bits,
                                  transfer ? &transfers : nullptr, entry.get()) == rasterOk)
         return;
@@ -361,7 +368,7 @@ void RasterOutputDev::drawMaskedImage(GfxState* state, const Object& image, int 
     if (imageCache_ && maskNum > 0 && maskWidth >= kMinCachedSide && maskHeight >= kMinCachedSide) {
       LockedEntry maskEntry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::mask), maskWidth, maskHeight, 1);
       if (maskEntry.get()) {
-        Stream* stream = maskEntry.filled() ? nullptr : maskData.restart();
+        Stream* stream = maskEntry.filled() ? nullptr : maskData.fresh();
         if (maskEntry.filled() || stream)
           done = rasterFillScaledImageMask(maskRaster, stream, maskMat, maskWidth, maskHeight, maskInvert,
                                            maskEntry.get()) == rasterOk;
@@ -470,7 +477,7 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
     if (maskCached && maskColorMap.getNumPixelComps() == 1 && (maskBits == 1 || maskBits == 8) && !grayLookup.empty()) {
       LockedEntry entry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::packedSamples), maskWidth, maskHeight,
                         maskBits);
-      if (Stream* stream = maskData.restart())
+      if (Stream* stream = maskData.fresh())
         done = rasterBlitIndexedImage(maskRaster, *stream, maskWidth, maskHeight, maskMat, rasterModeMono8,
                                       grayLookup.data(), maskBits, nullptr, entry.get()) == rasterOk;
     }

@@ -72,6 +72,14 @@ TEST(ImageMask, SingularMatricesAndHugeZoomsStayBounded) {
   EXPECT_EQ(none.inkTotal(), 0);
 }
 
+TEST(ImageMask, MaskClaimingHugeHeightAddsNothingPastItsEnd) {
+  RasterCanvas canvas(20, 20);
+  TextMask mask{{"##", "##"}};
+  ASSERT_EQ(canvas.raster->fillImageMask(&TextMask::next, &mask, 2, 2147483647, {20, 0, 0, 20, 0, 0}, false), rasterOk);
+  EXPECT_EQ(mask.read, 2);
+  EXPECT_EQ(canvas.inkTotal(), 0);  // two painted rows among 2^31 give no visible coverage
+}
+
 TEST(ImageMask, RotatedMasksMatchTheirUprightPixels) {
   // A quarter turn: x' = -y + 8, y' = x. Source column 0 (set) maps to the top row.
   RasterCanvas canvas(10, 10);

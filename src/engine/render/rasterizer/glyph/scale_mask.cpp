@@ -62,19 +62,25 @@ std::unique_ptr<RasterBitmap> rasterScaleMask(RasterMaskRowSource source, void* 
   std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
   std::vector<std::int64_t> acc(static_cast<std::size_t>(sxMax - sxMin));
   std::int64_t nextRow = 0;  // the next source row the source hands over
+  // A short read leaves zeros, never stale bytes; once the source has run dry it is not asked again.
+  bool live = source != nullptr;
   auto readRow = [&] {
-    // A short read leaves zeros, never stale bytes.
     std::memset(row.data(), 0, row.size());
-    if (source) source(sourceData, row.data());
+    if (live) live = source(sourceData, row.data());
     ++nextRow;
   };
   std::int64_t accFirst = -1, accLast = -1;
   for (std::size_t r = 0; r < ys.first.size(); ++r) {
     const std::int64_t sy0 = ys.first[r], sy1 = ys.last[r];
     if (sy0 != accFirst || sy1 != accLast) {
-      while (nextRow < sy0) readRow();
+      while (nextRow < sy0 && live) readRow();
+      nextRow = std::max(nextRow, sy0);
       std::fill(acc.begin(), acc.end(), 0);
       while (nextRow < sy1) {
+        if (!live) {
+          nextRow = sy1;  // rows past the end add nothing
+          break;
+        }
         readRow();
         for (std::int64_t x = sxMin; x < sxMax; ++x) acc[static_cast<std::size_t>(x - sxMin)] += row[x] != 0;
       }

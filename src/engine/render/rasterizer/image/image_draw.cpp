@@ -63,9 +63,21 @@ std::unique_ptr<RasterBitmap> rasterScaleImagePart(RasterImageSource source, voi
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * nc, 0), alphaLine(static_cast<std::size_t>(w), 0);
   std::vector<std::uint64_t> acc(static_cast<std::size_t>(outW) * (nc + 1), 0);
   std::int64_t rowsRead = 0;
+  // A source that has run dry is not asked again: every later row repeats what its buffers hold.
+  bool live = true;
   auto readRow = [&]() {
-    source(data, line.data(), hasAlpha ? alphaLine.data() : nullptr);
+    if (live) live = source(data, line.data(), hasAlpha ? alphaLine.data() : nullptr);
     ++rowsRead;
+  };
+  auto accumulate = [&](std::uint64_t times) {
+    for (int i = 0; i < outW; ++i) {
+      std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * (nc + 1);
+      for (int x = colFirst[static_cast<std::size_t>(i)]; x < colEnd[static_cast<std::size_t>(i)]; ++x) {
+        const std::uint8_t* p = line.data() + static_cast<std::size_t>(x) * nc;
+        for (int c = 0; c < nc; ++c) a[c] += p[c] * times;
+        a[nc] += alphaLine[static_cast<std::size_t>(x)] * times;
+      }
+    }
   };
   for (int k = 0; k < outH; ++k) {
     const std::int64_t first = std::min<std::int64_t>(ym.first(ry0 + k), h - 1);
@@ -78,19 +90,15 @@ std::unique_ptr<RasterBitmap> rasterScaleImagePart(RasterImageSource source, voi
       if (dstA) std::memcpy(dstA, out->alphaRow(k - 1), static_cast<std::size_t>(outW));
       continue;
     }
-    while (rowsRead < first) readRow();
+    while (rowsRead < first && live) readRow();
+    rowsRead = std::max(rowsRead, first);
     std::fill(acc.begin(), acc.end(), 0);
     const std::int64_t nRows = end - first;
     while (rowsRead < end) {
       readRow();
-      for (int i = 0; i < outW; ++i) {
-        std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * (nc + 1);
-        for (int x = colFirst[static_cast<std::size_t>(i)]; x < colEnd[static_cast<std::size_t>(i)]; ++x) {
-          const std::uint8_t* p = line.data() + static_cast<std::size_t>(x) * nc;
-          for (int c = 0; c < nc; ++c) a[c] += p[c];
-          a[nc] += alphaLine[static_cast<std::size_t>(x)];
-        }
-      }
+      const std::int64_t times = live ? 1 : end - rowsRead + 1;
+      accumulate(static_cast<std::uint64_t>(times));
+      rowsRead += times - 1;
     }
     for (int i = 0; i < outW; ++i) {
       const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * (nc + 1);

@@ -14,16 +14,36 @@ void rasterPlainCMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
   }
 }
 
+namespace {
+
+// Entry i of the index map of n positions onto m (step = m / n), without building the map.
+int indexMapEntry(std::int64_t i, std::int64_t n, int m, double step, bool rounded) {
+  if (i == n - 1) return m - 1;
+  const double x = static_cast<double>(i) * step;
+  return rounded ? std::clamp(rasterRound(x), 0, std::max(m - 1, 0)) : rasterFloor(x);
+}
+
+// The first of n positions whose index-map entry reaches r, n when none does. The map never falls, so a scaled
+// position r covers the source positions from firstMappedTo(r) up to firstMappedTo(r + 1): a tall source needs no
+// map of its own length.
+std::int64_t firstMappedTo(int r, std::int64_t n, int m, bool rounded) {
+  if (r <= 0) return 0;
+  if (r >= m) return n;
+  const double step = static_cast<double>(m) / static_cast<double>(n);
+  const double guess = (rounded ? r - 0.5 : r) / step;
+  std::int64_t i = std::clamp<std::int64_t>(static_cast<std::int64_t>(guess), 0, n - 1);
+  while (i > 0 && indexMapEntry(i - 1, n, m, step, rounded) >= r) --i;
+  while (i < n && indexMapEntry(i, n, m, step, rounded) < r) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::vector<int> rasterMakeIndexMap(int n, int m, bool rounded) {
   std::vector<int> map(static_cast<std::size_t>(std::max(n, 0)));
   if (n <= 0) return map;
   const double step = static_cast<double>(m) / n;
-  for (int i = 0; i < n; ++i) {
-    int v = rounded ? rasterRound(i * step) : rasterFloor(i * step);
-    if (rounded) v = std::clamp(v, 0, std::max(m - 1, 0));
-    map[static_cast<std::size_t>(i)] = v;
-  }
-  map.back() = m - 1;
+  for (int i = 0; i < n; ++i) map[static_cast<std::size_t>(i)] = indexMapEntry(i, n, m, step, rounded);
   return map;
 }
 
@@ -74,7 +94,7 @@ struct ScaleShape {
   int outComps;  // colour bytes per produced pixel
   bool weightedOk;
   const RasterTransferSet* transfer;  // applies to the averaged values, null for none
-  RasterCMYKToRGB cmyk;               // non-null for four-value pixels
+  RasterCMYKToRGB cmyk;               // converts a finished row: four-value pixels, or one grey value, to RGB
 };
 
 bool transferApplies(const RasterTransferSet* t, int nComps) {
@@ -160,10 +180,18 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
     }
   };
 
+  // A reader that has run dry is not asked again: its row buffer keeps what the last read left, and every row after
+  // it repeats that row.
+  bool live = true;
+  std::uint8_t* const alphaIn = alpha ? srcAlpha.data() : nullptr;
+  auto readRow = [&]() {
+    if (live) live = rd.row(srcVals.data(), alphaIn);
+  };
+
   if (sw == srcW && shh == srcH) {
-    rd.skip(y0);
+    live = rd.skip(y0, srcVals.data(), alphaIn);
     for (int y = y0; y < y1 && !stop; ++y) {
-      rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
+      readRow();
       std::memcpy(vals.data(), srcVals.data() + static_cast<std::size_t>(x0) * nv, static_cast<std::size_t>(outW) * nv);
       if (alpha) std::memcpy(alphas.data(), srcAlpha.data() + x0, static_cast<std::size_t>(outW));
       emit();
@@ -171,60 +199,94 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
     }
   } else {
     const std::vector<int> colMap = rasterMakeIndexMap(srcW, sw, true);
-    const std::vector<int> rowMap = rasterMakeIndexMap(srcH, shh, true);
-    std::vector<int> colCount(static_cast<std::size_t>(sw), 0), rowCount(static_cast<std::size_t>(shh), 0);
+    std::vector<int> colCount(static_cast<std::size_t>(sw), 0);
     for (int c : colMap) ++colCount[static_cast<std::size_t>(c)];
-    for (int r : rowMap) ++rowCount[static_cast<std::size_t>(r)];
-    int skipRows = 0, firstCol = 0, spanCols = 0, spanRows = 0;
-    for (int r = 0; r < y0; ++r) skipRows += rowCount[static_cast<std::size_t>(r)];
+    // Source rows of each produced scaled row, worked out from the row map without building it.
+    std::vector<std::int64_t> rowFirst(static_cast<std::size_t>(outH) + 1);
+    for (int k = 0; k <= outH; ++k) rowFirst[static_cast<std::size_t>(k)] = firstMappedTo(y0 + k, srcH, shh, true);
+    auto rowCount = [&](int r) {
+      return rowFirst[static_cast<std::size_t>(r - y0) + 1] - rowFirst[static_cast<std::size_t>(r - y0)];
+    };
+    int firstCol = 0, spanCols = 0;
     for (int c = 0; c < x0; ++c) firstCol += colCount[static_cast<std::size_t>(c)];
     for (int c = x0; c < x1; ++c) spanCols += colCount[static_cast<std::size_t>(c)];
-    for (int r = y0; r < y1; ++r) spanRows += rowCount[static_cast<std::size_t>(r)];
-    rd.skip(skipRows);
+    const std::int64_t spanRows = rowFirst.back() - rowFirst.front();
+    live = rd.skip(rowFirst.front(), srcVals.data(), alphaIn);
     const bool weighted = req.smooth && sh.weightedOk && (srcW / sw) * (srcH / shh) < 64;
     if (!weighted) {
-      std::vector<std::uint32_t> acc(static_cast<std::size_t>(outW) * K);
-      for (int r = y0; r < y1 && !stop; ++r) {
-        std::fill(acc.begin(), acc.end(), 0u);
-        const int rc = rowCount[static_cast<std::size_t>(r)];
-        for (int j = 0; j < rc; ++j) {
-          rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
-          for (int col = firstCol; col < firstCol + spanCols; ++col) {
-            std::uint32_t* a = acc.data() + static_cast<std::size_t>(colMap[static_cast<std::size_t>(col)] - x0) * K;
-            const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(col) * nv;
-            for (int c = 0; c < nv; ++c) a[c] += s[c];
-            if (alpha) a[nv] += srcAlpha[static_cast<std::size_t>(col)];
+      std::vector<std::uint64_t> acc(static_cast<std::size_t>(outW) * K);
+      // Each output column takes a run of colCount source columns; a row read once adds with weight 1.
+      auto accumulate = [&](std::uint64_t times) {
+        const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
+        const std::uint8_t* sa = alpha ? srcAlpha.data() + firstCol : nullptr;
+        for (int i = 0; i < outW; ++i) {
+          std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K;
+          const int n = colCount[static_cast<std::size_t>(x0 + i)];
+          if (nv == 3 && times == 1) {
+            std::uint64_t r0 = 0, r1 = 0, r2 = 0;
+            for (int k = 0; k < n; ++k, s += 3) {
+              r0 += s[0];
+              r1 += s[1];
+              r2 += s[2];
+            }
+            a[0] += r0;
+            a[1] += r1;
+            a[2] += r2;
+          } else if (nv == 1 && times == 1) {
+            std::uint64_t r0 = 0;
+            for (int k = 0; k < n; ++k) r0 += s[k];
+            a[0] += r0;
+            s += n;
+          } else {
+            for (int k = 0; k < n; ++k, s += nv)
+              for (int c = 0; c < nv; ++c) a[c] += s[c] * times;
+          }
+          if (sa) {
+            for (int k = 0; k < n; ++k) a[nv] += sa[k] * times;
+            sa += n;
           }
         }
+      };
+      for (int r = y0; r < y1 && !stop; ++r) {
+        std::fill(acc.begin(), acc.end(), 0u);
+        const std::int64_t rc = rowCount(r);
+        for (std::int64_t left = rc; left > 0;) {
+          readRow();
+          const std::int64_t times = live ? 1 : left;
+          accumulate(static_cast<std::uint64_t>(times));
+          left -= times;
+        }
         for (int i = 0; i < outW; ++i) {
-          const auto n = static_cast<std::uint32_t>(colCount[static_cast<std::size_t>(x0 + i)] * rc);
-          const std::uint32_t* a = acc.data() + static_cast<std::size_t>(i) * K;
+          const auto n =
+              static_cast<std::uint64_t>(colCount[static_cast<std::size_t>(x0 + i)]) * static_cast<std::uint64_t>(rc);
+          const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K;
           for (int c = 0; c < nv; ++c) vals[static_cast<std::size_t>(i) * nv + c] = static_cast<std::uint8_t>(a[c] / n);
           if (alpha) alphas[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a[nv] / n);
         }
         emit();
-        tick(sh.nVals == 1 && sh.outComps == 1 ? outW : outW);
+        tick(outW);
       }
     } else {
       const float rx = static_cast<float>(static_cast<double>(spanCols) / outW);
       const float ry = static_cast<float>(static_cast<double>(spanRows) / outH);
       const auto Q = static_cast<std::int32_t>(static_cast<long double>(rx) * 1024.0L * ry);
       const std::int32_t half = Q / 2;
-      auto weights = [](int n, float ratio) {
-        std::vector<std::int32_t> w(static_cast<std::size_t>(n));
-        float e = ratio - 1;
-        for (int i = 0; i < n; ++i) {
-          const auto fi = static_cast<float>(i);
-          if (e <= fi) {
-            w[static_cast<std::size_t>(i)] = static_cast<std::int32_t>((fi - e) * 1024);
-            e = e + ratio;
-          } else {
-            w[static_cast<std::size_t>(i)] = -1;
-          }
+      // Weight of position i along an axis of the given ratio, for i = 0, 1, 2, ... in turn.
+      struct Weights {
+        float ratio, e;
+        std::int64_t i = 0;
+        std::int32_t next() {
+          const auto fi = static_cast<float>(i++);
+          if (e > fi) return -1;
+          const auto w = static_cast<std::int32_t>((fi - e) * 1024);
+          e = e + ratio;
+          return w;
         }
-        return w;
       };
-      const std::vector<std::int32_t> wx = weights(spanCols, rx), wy = weights(spanRows, ry);
+      std::vector<std::int32_t> wx(static_cast<std::size_t>(spanCols));
+      Weights colWeights{rx, rx - 1};
+      for (std::int32_t& w : wx) w = colWeights.next();
+      Weights rowWeights{ry, ry - 1};
       std::vector<std::int32_t> cur(static_cast<std::size_t>(outW + 1) * K, 0), next(cur.size(), 0);
       auto finish = [&](const std::int32_t* a, int px) {
         if (px >= outW) return;
@@ -232,10 +294,30 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
           vals[static_cast<std::size_t>(px) * nv + c] = static_cast<std::uint8_t>(clip255((a[c] + half) / Q));
         if (alpha) alphas[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(clip255((a[nv] + half) / Q));
       };
-      for (int j = 0; j < spanRows && !stop; ++j) {
-        rd.row(srcVals.data(), alpha ? srcAlpha.data() : nullptr);
+      for (std::int64_t j = 0; j < spanRows && !stop; ++j) {
+        readRow();
         int k = 0, done = 0;
-        const std::int32_t y = wy[static_cast<std::size_t>(j)];
+        const std::int32_t y = rowWeights.next();
+        if (y < 0 && !alpha) {
+          // A row inside the current output row only adds into it: the common case, without the row's branches.
+          std::int32_t* const acc = cur.data();
+          const int kMax = static_cast<int>(cur.size()) - 2 * K;
+          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
+          for (int i = 0; i < spanCols; ++i, s += nv) {
+            const std::int32_t x = wx[static_cast<std::size_t>(i)];
+            if (k > kMax) k = kMax;
+            if (x < 0) {
+              for (int c = 0; c < nv; ++c) acc[k + c] += s[c] * 1024;
+            } else {
+              for (int c = 0; c < nv; ++c) {
+                acc[k + c] += s[c] * (1024 - x);
+                acc[k + K + c] += s[c] * x;
+              }
+              k += K;
+            }
+          }
+          continue;
+        }
         for (int i = 0; i < spanCols; ++i) {
           const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol + i) * nv;
           const std::int32_t x = wx[static_cast<std::size_t>(i)];
@@ -295,8 +377,12 @@ RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh)
   return result;
 }
 
+void greyToRGB(const std::uint8_t* grey, std::uint8_t* rgb, int n) {
+  for (int i = 0; i < n; ++i, rgb += 3) rgb[0] = rgb[1] = rgb[2] = grey[i];
+}
+
 // Skips rows of a raw row stream: a seek on a cache stream, else a read.
-void skipRawRows(Stream& s, int rows, std::int64_t rowBytes) {
+void skipRawRows(Stream& s, std::int64_t rows, std::int64_t rowBytes) {
   if (rows <= 0) return;
   if (s.getKind() == StreamKind::BlockCached) {
     s.setPos(s.getPos() + rows * rowBytes);
@@ -318,9 +404,13 @@ struct StreamRows {
         lookup(lu),
         raw(static_cast<std::size_t>((static_cast<std::int64_t>(w) * b + 7) / 8), 0),
         samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {}
-  void skip(int n) { skipRawRows(s, n, static_cast<std::int64_t>(raw.size())); }
-  void row(std::uint8_t* vals, std::uint8_t*) {
-    rasterReadImageRow(s, raw.data(), static_cast<int>(raw.size()), bpc, srcW, samples.data());
+  bool skip(std::int64_t n, std::uint8_t*, std::uint8_t*) {
+    skipRawRows(s, n, static_cast<std::int64_t>(raw.size()));
+    return true;
+  }
+  // A short read leaves the samples as they were; the row is still made from them.
+  bool row(std::uint8_t* vals, std::uint8_t*) {
+    const bool got = rasterReadImageRow(s, raw.data(), static_cast<int>(raw.size()), bpc, srcW, samples.data());
     if (!lookup) {
       std::memcpy(vals, samples.data(), static_cast<std::size_t>(srcW));
     } else if (outComps == 1) {
@@ -328,30 +418,36 @@ struct StreamRows {
     } else {
       for (int i = 0; i < srcW; ++i) std::memcpy(vals + 3 * i, lookup + 3 * samples[static_cast<std::size_t>(i)], 3);
     }
+    return got;
   }
 };
 
 struct SourceRows {
   RasterImageSource source;
   void* data;
-  void skip(int n) {
-    // The source owns no seek: its rows are fetched and dropped.
-    for (int i = 0; i < n; ++i) source(data, scratch.data(), alpha ? scratchAlpha.data() : nullptr);
+  // The source owns no seek: its rows are fetched into the row buffers and dropped.
+  bool skip(std::int64_t n, std::uint8_t* vals, std::uint8_t* a) {
+    for (std::int64_t i = 0; i < n; ++i)
+      if (!source(data, vals, a)) return false;
+    return true;
   }
-  void row(std::uint8_t* vals, std::uint8_t* a) { source(data, vals, a); }
-  std::vector<std::uint8_t> scratch, scratchAlpha;
-  bool alpha;
+  bool row(std::uint8_t* vals, std::uint8_t* a) { return source(data, vals, a); }
 };
 
 struct CachedRows {
   Stream& s;
   std::size_t colorBytes, alphaBytes;
   std::vector<std::uint8_t> buf;
-  void skip(int n) { skipRawRows(s, n, static_cast<std::int64_t>(colorBytes + alphaBytes)); }
-  void row(std::uint8_t* vals, std::uint8_t* a) {
-    s.getBlock(buf);
+  bool skip(std::int64_t n, std::uint8_t*, std::uint8_t*) {
+    skipRawRows(s, n, static_cast<std::int64_t>(colorBytes + alphaBytes));
+    return true;
+  }
+  // A short read fills what it got.
+  bool row(std::uint8_t* vals, std::uint8_t* a) {
+    const bool got = s.getBlock(buf) == static_cast<int>(buf.size());
     std::memcpy(vals, buf.data(), colorBytes);
     if (a) std::memcpy(a, buf.data() + colorBytes, alphaBytes);
+    return got;
   }
 };
 
@@ -364,13 +460,26 @@ RasterScaled rasterScaleStreamImage(Stream& stream, const RasterScaleRequest& re
   if (req.srcWidth < 1 || req.srcHeight < 1 || bitsPerComp < 1 || bitsPerComp > 8) return {};
   if (outComps == 3 && !lookup) {
     // Nothing can colour the samples: the copy stays zero.
-    StreamRows none(stream, 1, 8, 1, nullptr);
     struct Nothing {
-      void skip(int) {}
-      void row(std::uint8_t* v, std::uint8_t*) { std::memset(v, 0, static_cast<std::size_t>(w) * 3); }
-      int w;
-    } nothing{req.srcWidth};
+      bool skip(std::int64_t, std::uint8_t*, std::uint8_t*) { return false; }
+      bool row(std::uint8_t*, std::uint8_t*) { return false; }
+    } nothing;
     return scaleCore(nothing, req, ScaleShape{3, 3, false, nullptr, nullptr});
+  }
+  if (outComps == 3) {
+    // A table of greys gives three equal components everywhere: one is filtered and copied out three times.
+    const int nValues = 1 << bitsPerComp;
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(nValues));
+    bool allGrey = true;
+    for (int v = 0; v < nValues && allGrey; ++v) {
+      const std::uint8_t* e = lookup + 3 * v;
+      allGrey = e[0] == e[1] && e[1] == e[2];
+      grey[static_cast<std::size_t>(v)] = e[0];
+    }
+    if (allGrey) {
+      StreamRows rows(stream, req.srcWidth, bitsPerComp, 1, grey.data());
+      return scaleCore(rows, req, ScaleShape{1, 3, true, nullptr, &greyToRGB});
+    }
   }
   StreamRows rows(stream, req.srcWidth, bitsPerComp, outComps, lookup);
   return scaleCore(rows, req, ScaleShape{outComps, outComps, outComps == 1 || lookup != nullptr, nullptr, nullptr});
@@ -379,8 +488,7 @@ RasterScaled rasterScaleStreamImage(Stream& stream, const RasterScaleRequest& re
 RasterScaled rasterScaleSourceImage(RasterImageSource source, void* sourceData, const RasterScaleRequest& req,
                                     int nComps) {
   if (req.srcWidth < 1 || req.srcHeight < 1 || (nComps != 1 && nComps != 3)) return {};
-  SourceRows rows{source, sourceData, std::vector<std::uint8_t>(static_cast<std::size_t>(req.srcWidth) * nComps, 0),
-                  std::vector<std::uint8_t>(static_cast<std::size_t>(req.srcWidth), 0), req.hasAlpha};
+  SourceRows rows{source, sourceData};
   return scaleCore(rows, req, ScaleShape{nComps, nComps, true, nullptr, nullptr});
 }
 

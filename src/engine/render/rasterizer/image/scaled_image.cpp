@@ -307,6 +307,66 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
   const double det = a * d - b * c;
   std::uint8_t sample[4];
   int abortCount = 0;
+  // With edges parallel to the axes a column's copy position is the same on every row: it is worked out once.
+  struct Column {
+    int cc;            // buffer column, or -1 outside the image
+    std::uint16_t fx;  // fraction towards the next column
+    bool next;         // the next column exists and is blended in
+  };
+  std::vector<Column> columns;
+  if (b == 0 && c == 0) {
+    columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0 + 1));
+    const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
+    for (int x = m.bx0; x <= m.bx1; ++x) {
+      const double u = u0 + du * (x - m.bx0);
+      Column& col = columns[static_cast<std::size_t>(x - m.bx0)];
+      if (u < -0.5 || u > copyW + 0.5) {
+        col.cc = -1;
+        continue;
+      }
+      const double pc = u - bufX0 - 0.5;
+      col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
+      col.next = interpolate && pc >= 0 && col.cc + 1 < bufW;
+      col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
+    }
+  }
+  for (int y = m.by0; y <= m.by1 && !columns.empty(); ++y) {
+    const double v = copyH * (a * (y + 0.5 - f)) / det;
+    if (!(v < -0.5 || v > copyH + 0.5)) {
+      const double pr = v - bufY0 - 0.5;
+      const int rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
+      const bool rowNext = interpolate && pr >= 0 && rr + 1 < bufH;
+      const auto fy = static_cast<std::uint16_t>(rowNext ? (pr - rr) * 256 : 0);
+      const std::uint8_t* row0 = buf + static_cast<std::size_t>(rr) * bufW * nComps;
+      for (int x = m.bx0; x <= m.bx1; ++x) {
+        const Column& col = columns[static_cast<std::size_t>(x - m.bx0)];
+        if (col.cc < 0) continue;
+        const std::uint8_t* p00 = row0 + static_cast<std::size_t>(col.cc) * nComps;
+        if (rowNext && col.next) {
+          const std::uint16_t fx = col.fx;
+          const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+          const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+          const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+          const std::uint8_t* p10 = p00 + static_cast<std::size_t>(bufW) * nComps;
+          for (int k = 0; k < nComps; ++k)
+            sample[k] = static_cast<std::uint8_t>(
+                (p00[k] * w00 + p00[nComps + k] * w01 + p10[k] * w10 + p10[nComps + k] * w11) >> 8);
+          pixel(x, y, sample);
+        } else {
+          pixel(x, y, p00);
+        }
+      }
+    }
+    rowDone(y);
+    if (r.abortCheck) {
+      abortCount += bufW;
+      if (abortCount > 1000) {
+        if (r.abortCheck(r.abortCheckData)) return false;
+        abortCount = 0;
+      }
+    }
+  }
+  if (!columns.empty()) return true;
   for (int y = m.by0; y <= m.by1; ++y) {
     // Copy coordinates advance by a constant step along the row.
     const double py = y + 0.5 - f, px0 = m.bx0 + 0.5 - e;

@@ -148,6 +148,19 @@ TEST(ImageDraw, TileOfAHugeImageStaysSmall) {
             0);
 }
 
+TEST(ImageDraw, ImageClaimingHugeHeightStopsAtItsLastRow) {
+  // Two real rows of a claimed 2^31 - 1 squeezed into 20 device rows: the source is not asked past its end, and the
+  // missing rows repeat the last one.
+  RasterCanvas canvas(20, 20);
+  TestImage img = greyImage(2, 2, [](int, int y) { return y == 0 ? 0 : 200; });
+  ASSERT_EQ(rasterDrawImage(*canvas.raster, &TestImage::source, &img, rasterModeMono8, false, 2, 2147483647,
+                            {20, 0, 0, 20, 0, 0}),
+            0);
+  EXPECT_EQ(img.rowsServed, 2);
+  EXPECT_EQ(canvas.grey(5, 0), 199);  // 0 + 200 * (n - 1), over n rows, truncated
+  EXPECT_EQ(canvas.grey(5, 19), 200);
+}
+
 TEST(ImageDraw, SubRectOfTheCopy) {
   int x0, x1, y0, y1;
   EXPECT_TRUE(rasterGetImageSubRect({100, 0, 0, 100, 0, 0}, 10, 20, 10, 20, 100, 100, 50, 50, x0, x1, y0, y1));

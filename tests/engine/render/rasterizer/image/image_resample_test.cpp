@@ -23,6 +23,53 @@ TEST(ImageResample, IndexAndCoordMaps) {
   EXPECT_EQ(rasterMakeCoordMap(4, 2), (std::vector<double>{0, 0.5, 1.0, 1.0}));
 }
 
+TEST(ImageResample, BoxRowsFollowTheRoundedRowMap) {
+  // Each scaled row is the truncated mean of exactly the source rows the rounded map sends to it.
+  const int cases[][2] = {{100, 10}, {7, 3}, {1000, 999}, {3, 1}, {41, 40}, {17, 16}, {2, 2}};
+  for (const auto& [n, m] : cases) {
+    TestImage img = greyImage(1, n, [](int, int y) { return (y * 37) % 251; });
+    RasterScaleRequest req;
+    req.srcWidth = 1;
+    req.srcHeight = n;
+    req.scaledWidth = 1;
+    req.scaledHeight = m;
+    const RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(m));
+    const std::vector<int> map = rasterMakeIndexMap(n, m, true);
+    std::vector<int> sum(static_cast<std::size_t>(m)), count(static_cast<std::size_t>(m));
+    for (int y = 0; y < n; ++y) {
+      sum[static_cast<std::size_t>(map[static_cast<std::size_t>(y)])] += (y * 37) % 251;
+      ++count[static_cast<std::size_t>(map[static_cast<std::size_t>(y)])];
+    }
+    for (int r = 0; r < m; ++r)
+      EXPECT_EQ(out[static_cast<std::size_t>(r)], sum[static_cast<std::size_t>(r)] / count[static_cast<std::size_t>(r)])
+          << n << " -> " << m << " row " << r;
+  }
+}
+
+TEST(ImageResample, SourceThatRunsDryEndsQuicklyAndRepeatsItsLastRow) {
+  // Images that claim far more rows than they have: nothing is sized by the claimed height, the source is not asked
+  // again once it has given up, and the rows after the end repeat its last one.
+  struct Case {
+    int claimedHeight, scaledHeight;
+    bool smooth;
+  };
+  for (const Case& c : {Case{2147483647, 500, false}, Case{1000, 400, true}}) {
+    TestImage img = greyImage(4, 3, [](int, int y) { return 30 * (3 - y); });
+    RasterScaleRequest req;
+    req.srcWidth = 4;
+    req.srcHeight = c.claimedHeight;
+    req.scaledWidth = 2;
+    req.scaledHeight = c.scaledHeight;
+    req.smooth = c.smooth;
+    const RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+    ASSERT_EQ(out.size(), 2u * c.scaledHeight);
+    EXPECT_EQ(out.back(), 30);
+    EXPECT_EQ(out[out.size() / 2], 30);
+    EXPECT_EQ(img.rowsServed, 3);
+  }
+}
+
 TEST(ImageResample, UnpacksRowsOfEveryDepth) {
   std::vector<std::uint8_t> oneBit = {0xA5, 0x80};
   auto s = memStream(oneBit);
@@ -152,6 +199,28 @@ TEST(ImageResample, StreamImageThroughLookupAndWithoutOne) {
   EXPECT_EQ(rgb, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60}));
   auto s2 = memStream(bits);
   EXPECT_EQ(rasterScaleStreamImage(*s2, req, 3, 1, nullptr), std::vector<std::uint8_t>(12, 0));
+}
+
+TEST(ImageResample, GreyTableToRGBMatchesTheGreyCopyInBothFilters) {
+  // 1-bit rows of a varied pattern, reduced by 3 (weighted when smooth) and by 9 (box).
+  std::vector<std::uint8_t> bits(9 * 36);
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(i * 151 + (i >> 3) * 7);
+  const std::uint8_t grey[2] = {40, 230}, rgb[6] = {40, 40, 40, 230, 230, 230};
+  for (int scaled : {24, 8})
+    for (bool smooth : {false, true}) {
+      RasterScaleRequest req;
+      req.srcWidth = 72;
+      req.srcHeight = 36;
+      req.scaledWidth = scaled;
+      req.scaledHeight = scaled / 2;
+      req.smooth = smooth;
+      auto s1 = memStream(bits), s3 = memStream(bits);
+      const RasterScaled one = rasterScaleStreamImage(*s1, req, 1, 1, grey);
+      const RasterScaled three = rasterScaleStreamImage(*s3, req, 3, 1, rgb);
+      ASSERT_EQ(three.size(), 3 * one.size());
+      for (std::size_t i = 0; i < one.size(); ++i)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(three[3 * i + c], one[i]) << scaled << " " << smooth << " " << i;
+    }
 }
 
 TEST(ImageResample, AbortReleasesTheResult) {
