@@ -184,8 +184,12 @@ bool RasterOutputDev::acceptImage(GfxState* /*state*/, GfxImageXObject* image) {
   if (!image || image->isInline || image->imageMask) return true;
   auto tooLarge = [](const GfxImageXObject& img) {
     if (img.filterKind != GfxImageXObject::kJPX) return false;
-    const std::int64_t comps = img.colorMap ? img.colorMap->getNumPixelComps() : 1;
-    return comps * img.width * img.height > kMaxJPXSamples;
+    // Width and height each reach 2^31: their product with the component count is compared by division, so that it
+    // cannot overflow.
+    const std::int64_t comps = img.colorMap ? std::max(img.colorMap->getNumPixelComps(), 1) : 1;
+    const std::int64_t w = img.width, h = img.height;
+    if (w <= 0 || h <= 0) return false;
+    return comps * w > kMaxJPXSamples / h;
   };
   if (tooLarge(*image)) return false;
   return !(image->hasSMask && image->maskImage && tooLarge(*image->maskImage));
