@@ -6,10 +6,9 @@
 #include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/color/icc_based_color_space.h"
+#include "engine/render/device/raster_blend_functions.h"
 
 namespace {
-
-int luminosity(int r, int g, int b) { return (77 * r + 150 * g + 28 * b + 255) >> 8; }
 
 // A CMYK pixel as one gray byte, each ink weighted as its luminosity.
 std::uint8_t cmykGray(const std::uint8_t* p) {
@@ -121,7 +120,7 @@ void RasterImageRows::convert(const std::uint8_t* samples, std::uint8_t* out) {
     case Conversion::rgbInverted:
       if (mono_) {
         for (std::size_t x = 0; x < n; ++x)
-          out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
+          out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
       } else {
         std::memcpy(out, in, 3 * n);
       }

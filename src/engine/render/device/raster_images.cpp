@@ -14,6 +14,7 @@
 #include "engine/graphics/function/function.h"
 #include "engine/graphics/resources/gfx_xobject.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/render/device/raster_blend_functions.h"
 #include "engine/render/device/raster_image_keys.h"
 #include "engine/render/device/raster_image_rows.h"
 #include "engine/render/device/raster_output_dev.h"
@@ -154,21 +155,6 @@ void combineWithOuter(RasterBitmap& mask, int x0, int y0, const SavedSoftMask& o
 // CMYK pixels look the same however the image is drawn.
 void cmykRowToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
   convertCMYKRowToRGB({cmyk, 4 * static_cast<std::size_t>(n)}, {rgb, 3 * static_cast<std::size_t>(n)}, n);
-}
-
-int luminosity(int r, int g, int b) { return (77 * r + 150 * g + 28 * b + 255) >> 8; }
-
-RasterTransfer softMaskTransfer(const Function* func) {
-  RasterTransfer t = rasterIdentityTransfer();
-  if (!func) return t;
-  for (int i = 0; i < 256; ++i) {
-    double in[Function::maxArgs] = {i / 255.0};
-    double out[Function::maxOutputs] = {};
-    func->transform(in, out);
-    const double v = out[0] * 255 + 0.5;
-    t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >= 255 ? 255 : v > 0 ? static_cast<int>(v) : 0);
-  }
-  return t;
 }
 
 }  // namespace
@@ -653,7 +639,7 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
   groups_.pop_back();
   if (!g.bitmap) return;
   RasterBitmap& group = *g.bitmap;
-  const RasterTransfer transfer = softMaskTransfer(transferFunc);
+  const RasterTransfer transfer = transferFunc ? transferTable(*transferFunc) : rasterIdentityTransfer();
 
   // A luminosity mask sees the group over its backdrop; without a blending space the backdrop is black.
   int backdropLuminosity = 0;
@@ -673,7 +659,7 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
     rasterCompositeBackground(group, backdrop);
     backdropLuminosity = group.mode == rasterModeMono8 || group.mode == rasterModeMono1
                              ? backdrop[0]
-                             : luminosity(backdrop[0], backdrop[1], backdrop[2]);
+                             : rasterLuminosity(backdrop[0], backdrop[1], backdrop[2]);
   }
 
   std::unique_ptr<RasterBitmap> mask = zeroMask(group.width, group.height);
@@ -693,10 +679,10 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
             out[x] = in[x];
             break;
           case rasterModeRGB8:
-            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
+            out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
             break;
           case rasterModeBGR8:
-            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+            out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
             break;
         }
       }

@@ -277,8 +277,6 @@ RasterShadingFill::Box userClipBox(const GfxState& state) {
 }  // namespace
 
 bool RasterOutputDev::functionShadedFill(GfxState* state, GfxFunctionShading* shading) {
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state)) return true;
   double x0, y0, x1, y1;
   shading->getDomain(x0, y0, x1, y1);
   const Matrix& m = shading->getMatrix();
@@ -313,10 +311,7 @@ bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTrian
     xMin = std::min(xMin, v.x), yMin = std::min(yMin, v.y), xMax = std::max(xMax, v.x), yMax = std::max(yMax, v.y);
   }
   if (shading->getNVertices() == 0) return true;
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state) ||
-      !isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state))
-    return true;
+  if (!isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state)) return true;
   shadedFill(state, *shading, [&] {
     DevicePainter painter(*this, *state, abortCheck_, abortCheckData_);
     RasterShadingFill::gouraud(*shading, state->getCTM(), painter);
@@ -335,10 +330,7 @@ bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* 
       }
   }
   if (shading->getNPatches() == 0) return true;
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state) ||
-      !isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state))
-    return true;
+  if (!isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state)) return true;
   shadedFill(state, *shading, [&] {
     DevicePainter painter(*this, *state, abortCheck_, abortCheckData_);
     RasterShadingFill::patchMesh(*shading, state->getCTM(), painter);
