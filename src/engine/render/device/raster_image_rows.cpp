@@ -93,6 +93,26 @@ void RasterImageRows::setColorKey(std::span<const int> ranges) { colorKey_.assig
 
 void RasterImageRows::setMask(const RasterBitmap* mask) { mask_ = mask; }
 
+void RasterImageRows::setMatte(const RasterBitmap* alpha, const RasterColor& matte) {
+  matteAlpha_ = alpha;
+  matte_ = matte;
+}
+
+void RasterImageRows::unblendMatte(std::uint8_t* out) const {
+  if (!matteAlpha_ || row_ >= matteAlpha_->height) return;
+  const std::uint8_t* alpha = matteAlpha_->row(row_);
+  const int comps = mono_ ? 1 : 3, w = std::min(width_, matteAlpha_->width);
+  for (int x = 0; x < w; ++x) {
+    const int m = alpha[x];
+    if (m == 0) continue;
+    for (int k = 0; k < comps; ++k) {
+      std::uint8_t& c = out[x * comps + k];
+      const int matte = matte_[static_cast<std::size_t>(k)];
+      c = static_cast<std::uint8_t>(std::clamp(matte + (c - matte) * 255 / m, 0, 255));
+    }
+  }
+}
+
 void RasterImageRows::convert(const std::uint8_t* samples, std::uint8_t* out) {
   const auto n = static_cast<std::size_t>(width_);
   const std::uint8_t* in = samples;
@@ -163,6 +183,7 @@ bool RasterImageRows::next(void* self, std::uint8_t* colorLine, std::uint8_t* al
   const std::uint8_t* samples = d.row_ < d.height_ ? d.reader_.getLine() : nullptr;
   if (!samples) return false;
   d.convert(samples, colorLine);
+  d.unblendMatte(colorLine);
   if (alphaLine) d.alphaRow(samples, alphaLine);
   ++d.row_;
   return true;

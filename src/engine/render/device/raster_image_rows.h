@@ -43,6 +43,9 @@ class RasterImageRows {
   void setColorKey(std::span<const int> ranges);
   // Alpha from a mono1 (bit set: opaque) or mono8 mask of width x height pixels.
   void setMask(const RasterBitmap* mask);
+  // Colours that were blended with matte by the mono8 alpha of width x height pixels are un-blended: for alpha m
+  // above 0 each component c becomes matte + (c - matte) x 255 / m.
+  void setMatte(const RasterBitmap* alpha, const RasterColor& matte);
 
   // A RasterImageSource over a RasterImageRows.
   static bool next(void* self, std::uint8_t* colorLine, std::uint8_t* alphaLine);
@@ -54,6 +57,7 @@ class RasterImageRows {
   static Conversion chooseConversion(const GfxImageColorMap& colorMap, bool haveLookup);
   void convert(const std::uint8_t* samples, std::uint8_t* out);
   void alphaRow(const std::uint8_t* samples, std::uint8_t* out) const;
+  void unblendMatte(std::uint8_t* out) const;
 
   ImageStream reader_;
   const GfxImageColorMap& colorMap_;
@@ -64,5 +68,7 @@ class RasterImageRows {
   Conversion conversion_;
   std::vector<int> colorKey_;
   const RasterBitmap* mask_ = nullptr;
+  const RasterBitmap* matteAlpha_ = nullptr;
+  RasterColor matte_ = {0, 0, 0};
   std::vector<std::uint8_t> scratch_;
 };

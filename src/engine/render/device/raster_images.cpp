@@ -28,6 +28,8 @@ namespace {
 constexpr std::int64_t kMaxJPXSamples = 104857600;
 // Images smaller than this in either direction are drawn without the cache.
 constexpr int kMinCachedSide = 32;
+// The largest image whose matte is taken out by the device at the image's resolution.
+constexpr std::int64_t kMaxMatteAlphaPixels = std::int64_t{1} << 26;
 
 // The image's stream, fetched only when it has to be decoded. Before each plainer way of drawing is tried the
 // stream starts again, so no way reads rows another has spent.
@@ -155,6 +157,23 @@ void combineWithOuter(RasterBitmap& mask, int x0, int y0, const SavedSoftMask& o
 // CMYK pixels look the same however the image is drawn.
 void cmykRowToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
   convertCMYKRowToRGB({cmyk, 4 * static_cast<std::size_t>(n)}, {rgb, 3 * static_cast<std::size_t>(n)}, n);
+}
+
+// The alpha bytes of a soft mask at its own resolution, through its colour map (so its Decode array applies at every
+// depth), into the rows of a zeroed mono8 bitmap of its size; rows past the end of its data stay 0. False when the
+// mask has no stream.
+bool readMaskAlpha(const Object& maskImage, XRef* xref, const GfxImageColorMap& maskColorMap, RasterBitmap& alpha) {
+  ImageData maskData(maskImage, xref, false);
+  Stream* stream = maskData.restart();
+  if (!stream) return false;
+  ImageStream reader(*stream, alpha.width, maskColorMap.getNumPixelComps(), maskColorMap.getBits());
+  for (int y = 0; y < alpha.height; ++y) {
+    const std::uint8_t* line = reader.getLine();
+    if (!line) break;
+    maskColorMap.getGrayLine({line, static_cast<std::size_t>(alpha.width) * maskColorMap.getNumPixelComps()},
+                             {alpha.row(y), static_cast<std::size_t>(alpha.width)}, alpha.width);
+  }
+  return true;
 }
 
 }  // namespace
@@ -407,17 +426,7 @@ void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, 
     LockedEntry entry(imageCache_ && objNum > 0 ? imageCache_ : nullptr,
                       rasterImageKey(objNum, RasterImageLayout::maskAlpha), width, height, 8);
     if (!(entry.filled() && entry.get()->read(alpha->data))) {
-      ImageData maskData(maskImage, xref_, false);
-      Stream* stream = maskData.restart();
-      if (!stream) return;
-      ImageStream reader(*stream, maskWidth, maskColorMap.getNumPixelComps(), maskColorMap.getBits());
-      for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = reader.getLine();
-        if (!line) break;
-        // Alpha through the mask's colour map: its Decode array applies at every depth.
-        maskColorMap.getGrayLine({line, static_cast<std::size_t>(width) * maskColorMap.getNumPixelComps()},
-                                 {alpha->row(y), static_cast<std::size_t>(width)}, width);
-      }
+      if (!readMaskAlpha(maskImage, xref_, maskColorMap, *alpha)) return;
       if (entry.get()) entry.get()->store(8, width, alpha->data, height);
     }
   }
@@ -491,13 +500,12 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
     }
   }
 
+  RasterColor matteColor = {0, 0, 0};
   if (!matte.empty()) {
-    // The image's colours were blended with the matte colour; the pipe takes the blend out again.
     GfxColor c;
     const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
     for (int i = 0; i < n; ++i) c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)]);
     const GfxColorSpace& space = *colorMap.getColorSpace();
-    RasterColor matteColor = {0, 0, 0};
     if (mono) {
       GfxGray g;
       space.getGray(c, g);
@@ -507,15 +515,26 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
       space.getRGB(c, rgb);
       matteColor = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
     }
+  }
+  // The image's colours were blended with the matte colour. The pipe takes the blend out by the mask it applies,
+  // which is the image's own mask alone; under a soft mask of the state as well, the rows are un-blended here, at
+  // the image's resolution, and both masks apply.
+  std::unique_ptr<RasterBitmap> matteAlpha;
+  if (!matte.empty() && outer.mask && maskWidth == width && maskHeight == height &&
+      std::int64_t{width} * height <= kMaxMatteAlphaPixels) {
+    matteAlpha = zeroMask(width, height);
+    if (matteAlpha && !readMaskAlpha(maskImage, xref_, maskColorMap, *matteAlpha)) matteAlpha.reset();
+  }
+  if (!matte.empty() && !matteAlpha) {
     r.setMatteColor(&matteColor);
   } else {
-    // Without a matte the image's mask and the soft mask in force both apply.
     combineWithOuter(*mask, x0, y0, outer);
   }
   r.setSoftMask(std::move(mask), x0, y0, 0);
 
+  // Rows un-blended here are not the image's plain rows, and are not cached as such.
   std::optional<LockedEntry> entry;
-  if (cached && (mode == rasterModeMono8 || mode == rasterModeRGB8))
+  if (cached && !matteAlpha && (mode == rasterModeMono8 || mode == rasterModeRGB8))
     entry.emplace(imageCache_, rasterImageKey(objNum, RasterImageLayout::scaledRows, srcMode), width, height,
                   mono ? 8 : 24);
   RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
@@ -525,6 +544,7 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
     ImageData data(image, xref_, false);
     if (Stream* stream = data.restart()) {
       auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+      if (matteAlpha) rows->setMatte(matteAlpha.get(), matteColor);
       done = e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, false, width, height) ==
                       rasterOk;
       if (!done) {
