@@ -16,11 +16,11 @@ class GfxImageColorMap;
 std::vector<std::uint8_t> rasterImageLookup(const GfxImageColorMap& colorMap, bool mono);
 
 // The rows of an image mask for the rasterizer's mask filling: 1 where the mask paints, 0 where it leaves.
-class RasterImageMaskRows {
+class RasterOutImageMaskData {
  public:
-  RasterImageMaskRows(Stream& stream, int width, int height, bool invert);
+  RasterOutImageMaskData(Stream& stream, int width, int height, bool invert);
 
-  // A RasterMaskRowSource over a RasterImageMaskRows.
+  // A RasterMaskRowSource over a RasterOutImageMaskData.
   static bool next(void* self, std::uint8_t* row);
   // Reads and drops the rows not yet read, so that an inline image's content goes on behind it.
   void skipRest();
@@ -33,11 +33,12 @@ class RasterImageMaskRows {
 };
 
 // The rows of an image in the device's colour mode (gray, or R, G, B also for BGR8 devices) for the rasterizer's
-// image drawing, with alpha from colour-key ranges or from a mask bitmap of the image's size when one is set.
-class RasterImageRows {
+// image drawing, with alpha from colour-key ranges or from a mask bitmap of the image's size when one is set. A
+// masked image's rows are these with the mask set.
+class RasterOutImageData {
  public:
   // mono: rows of gray bytes, else of R, G, B. The stream is read from where it stands.
-  RasterImageRows(Stream& stream, int width, int height, const GfxImageColorMap& colorMap, bool mono);
+  RasterOutImageData(Stream& stream, int width, int height, const GfxImageColorMap& colorMap, bool mono);
 
   // Pixels whose every sample lies within its [min, max] pair are transparent.
   void setColorKey(std::span<const int> ranges);
@@ -47,7 +48,7 @@ class RasterImageRows {
   // above 0 each component c becomes matte + (c - matte) x 255 / m.
   void setMatte(const RasterBitmap* alpha, const RasterColor& matte);
 
-  // A RasterImageSource over a RasterImageRows.
+  // A RasterImageSource over a RasterOutImageData.
   static bool next(void* self, std::uint8_t* colorLine, std::uint8_t* alphaLine);
   void skipRest();
   bool isOk() const { return reader_.isOk(); }

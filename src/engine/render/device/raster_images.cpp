@@ -221,9 +221,9 @@ void RasterOutputDev::drawImageMask(GfxState* state, const Object& image, int wi
   }
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageMaskRows rows(*stream, width, height, invert);
+  RasterOutImageMaskData rows(*stream, width, height, invert);
   // A mask in a colour space that marks nothing still has its inline data read past.
-  if (!nonMarking) r.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, mat, insideType3Glyph());
+  if (!nonMarking) r.fillImageMask(&RasterOutImageMaskData::next, &rows, width, height, mat, insideType3Glyph());
   if (inlineImg) rows.skipRest();
 }
 
@@ -234,7 +234,7 @@ void RasterOutputDev::setSoftMaskFromImageMask(GfxState* state, const Object& im
   ImageData data(image, xref_, inlineImg);
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageMaskRows rows(*stream, width, height, invert);
+  RasterOutImageMaskData rows(*stream, width, height, invert);
   // Only the part of the mask that can show is kept; everything outside it is hidden.
   int x0, y0, x1, y1;
   if (!visibleBox(r, mat, x0, y0, x1, y1)) x0 = y0 = 0, x1 = y1 = 1;
@@ -243,7 +243,7 @@ void RasterOutputDev::setSoftMaskFromImageMask(GfxState* state, const Object& im
   {
     Rasterizer maskRaster(mask.get(), true, r.getScreen());
     maskRaster.getState().fillColor = {255, 255, 255};
-    maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, shifted(mat, x0, y0), false);
+    maskRaster.fillImageMask(&RasterOutImageMaskData::next, &rows, width, height, shifted(mat, x0, y0), false);
   }
   if (inlineImg) rows.skipRest();
   r.setSoftMask(std::move(mask), x0, y0, 0);
@@ -312,19 +312,19 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
 
   Stream* stream = data.restart();
   if (!stream) return;
-  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
   if (colorKey) rows->setColorKey(maskColors);
-  if (e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height) ==
+  if (e && rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, colorKey, width, height) ==
                rasterOk) {
     if (inlineImg) rows->skipRest();
     return;
   }
   if (e) {
     stream = data.restart();
-    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
     if (colorKey) rows->setColorKey(maskColors);
   }
-  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, colorKey, width, height, mat);
   if (inlineImg) rows->skipRest();
 }
 
@@ -379,25 +379,25 @@ void RasterOutputDev::drawMaskedImage(GfxState* state, const Object& image, int 
     if (!done) {
       Stream* stream = maskData.restart();
       if (!stream) return;
-      RasterImageMaskRows rows(*stream, maskWidth, maskHeight, maskInvert);
-      maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, maskWidth, maskHeight, maskMat, false);
+      RasterOutImageMaskData rows(*stream, maskWidth, maskHeight, maskInvert);
+      maskRaster.fillImageMask(&RasterOutImageMaskData::next, &rows, maskWidth, maskHeight, maskMat, false);
     }
   }
 
   ImageData data(image, xref_, false);
   Stream* stream = data.restart();
   if (!stream) return;
-  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
   rows->setMask(mask.get());
   if (e &&
-      rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, true, width, height) == rasterOk)
+      rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, true, width, height) == rasterOk)
     return;
   if (e) {
     stream = data.restart();
-    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
     rows->setMask(mask.get());
   }
-  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, true, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, true, width, height, mat);
 }
 
 void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, int width, int height,
@@ -433,9 +433,9 @@ void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, 
   ImageData data(image, xref_, false);
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageRows rows(*stream, width, height, colorMap, mono);
+  RasterOutImageData rows(*stream, width, height, colorMap, mono);
   rows.setMask(alpha.get());
-  rasterDrawImage(r, &RasterImageRows::next, &rows, srcMode, true, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, &rows, srcMode, true, width, height, mat);
 }
 
 void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
@@ -485,16 +485,16 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
       if (!done) {
         Stream* stream = maskData.restart();
         if (!stream) return;
-        auto rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
-        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterImageRows::next, rows.get(), rasterModeMono8,
-                                          false, maskWidth, maskHeight) == rasterOk;
+        auto rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
+        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterOutImageData::next, rows.get(),
+                                          rasterModeMono8, false, maskWidth, maskHeight) == rasterOk;
         if (!done) {
           if (e) {
             stream = maskData.restart();
-            rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
+            rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
           }
-          rasterDrawImage(maskRaster, &RasterImageRows::next, rows.get(), rasterModeMono8, false, maskWidth, maskHeight,
-                          maskMat);
+          rasterDrawImage(maskRaster, &RasterOutImageData::next, rows.get(), rasterModeMono8, false, maskWidth,
+                          maskHeight, maskMat);
         }
       }
     }
@@ -543,16 +543,16 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
   if (!done) {
     ImageData data(image, xref_, false);
     if (Stream* stream = data.restart()) {
-      auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+      auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
       if (matteAlpha) rows->setMatte(matteAlpha.get(), matteColor);
-      done = e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, false, width, height) ==
-                      rasterOk;
+      done = e && rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, false, width,
+                                        height) == rasterOk;
       if (!done) {
         if (e) {
           stream = data.restart();
-          rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+          rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
         }
-        rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, false, width, height, mat);
+        rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, false, width, height, mat);
       }
     }
   }
