@@ -148,12 +148,12 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
   auto aborted = [&] { return abortCheck_ && abortCheck_(abortCheckData_); };
 
   if (tileW * tileH > kMaxTilePixels) {
-    // A cell this large is drawn through its content at every position.
+    // A cell this large is drawn through its content at every position; each drawing is costly enough to ask the
+    // abort check before it.
     std::int64_t visits = 0;
     for (std::int64_t j = range.j0; j < range.j1; j += range.jStride) {
-      if (aborted()) return;
       for (std::int64_t i = range.i0; i < range.i1; i += range.iStride) {
-        if (++visits > kMaxCellVisits) return;
+        if (++visits > kMaxCellVisits || aborted()) return;
         Matrix cell = patternMatrix;
         const double dx = i * xStep, dy = j * yStep;
         cell[4] += dx * patternMatrix[0] + dy * patternMatrix[2];

@@ -103,6 +103,16 @@ TEST(RasterTiling, HugeCellsRunTheirContentPerCell) {
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0][4], 0);
   EXPECT_EQ(cells[1][4], 30);
+
+  // The abort check is asked before every cell's drawing, also within one row of cells.
+  RasterPage aborted(40, 40);
+  int polls = 0;
+  aborted.dev.setAbortCheck([](void* data) { return ++*static_cast<int*>(data) > 1; }, &polls);
+  aborted.dev.startPage(1, &aborted.state);
+  cells.clear();
+  aborted.dev.fillTilingPattern(
+      &aborted.state, [&](const Matrix& m) { cells.push_back(m); }, kIdentity, {0, 0, 1100, 1000}, 0, 0, 100, 1, 1, 30);
+  EXPECT_EQ(cells.size(), 1u);
 }
 
 }  // namespace
