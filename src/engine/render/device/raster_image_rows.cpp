@@ -6,10 +6,9 @@
 #include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/color/icc_based_color_space.h"
+#include "engine/render/device/raster_blend_functions.h"
 
 namespace {
-
-int luminosity(int r, int g, int b) { return (77 * r + 150 * g + 28 * b + 255) >> 8; }
 
 // A CMYK pixel as one gray byte, each ink weighted as its luminosity.
 std::uint8_t cmykGray(const std::uint8_t* p) {
@@ -38,11 +37,11 @@ std::vector<std::uint8_t> rasterImageLookup(const GfxImageColorMap& colorMap, bo
   return table;
 }
 
-RasterImageMaskRows::RasterImageMaskRows(Stream& stream, int width, int height, bool invert)
+RasterOutImageMaskData::RasterOutImageMaskData(Stream& stream, int width, int height, bool invert)
     : reader_(stream, width, 1, 1), width_(width), height_(height), invert_(invert ? 0 : 1) {}
 
-bool RasterImageMaskRows::next(void* self, std::uint8_t* row) {
-  auto& d = *static_cast<RasterImageMaskRows*>(self);
+bool RasterOutImageMaskData::next(void* self, std::uint8_t* row) {
+  auto& d = *static_cast<RasterOutImageMaskData*>(self);
   if (d.row_ >= d.height_) return false;
   const std::uint8_t* line = d.reader_.getLine();
   if (!line) {
@@ -54,11 +53,12 @@ bool RasterImageMaskRows::next(void* self, std::uint8_t* row) {
   return true;
 }
 
-void RasterImageMaskRows::skipRest() {
+void RasterOutImageMaskData::skipRest() {
   while (row_ < height_ && reader_.getLine()) ++row_;
 }
 
-RasterImageRows::RasterImageRows(Stream& stream, int width, int height, const GfxImageColorMap& colorMap, bool mono)
+RasterOutImageData::RasterOutImageData(Stream& stream, int width, int height, const GfxImageColorMap& colorMap,
+                                       bool mono)
     : reader_(stream, width, colorMap.getNumPixelComps(), colorMap.getBits()),
       colorMap_(colorMap),
       width_(width),
@@ -68,7 +68,7 @@ RasterImageRows::RasterImageRows(Stream& stream, int width, int height, const Gf
       lookup_(rasterImageLookup(colorMap, mono)),
       conversion_(chooseConversion(colorMap, !lookup_.empty())) {}
 
-RasterImageRows::Conversion RasterImageRows::chooseConversion(const GfxImageColorMap& colorMap, bool haveLookup) {
+RasterOutImageData::Conversion RasterOutImageData::chooseConversion(const GfxImageColorMap& colorMap, bool haveLookup) {
   if (haveLookup) return Conversion::lookup;
   if (colorMap.getBits() != 8) return Conversion::colorMap;
   const GfxColorSpaceMode mode = throughAlternate(*colorMap.getColorSpace()).getMode();
@@ -90,11 +90,31 @@ RasterImageRows::Conversion RasterImageRows::chooseConversion(const GfxImageColo
   return Conversion::colorMap;
 }
 
-void RasterImageRows::setColorKey(std::span<const int> ranges) { colorKey_.assign(ranges.begin(), ranges.end()); }
+void RasterOutImageData::setColorKey(std::span<const int> ranges) { colorKey_.assign(ranges.begin(), ranges.end()); }
 
-void RasterImageRows::setMask(const RasterBitmap* mask) { mask_ = mask; }
+void RasterOutImageData::setMask(const RasterBitmap* mask) { mask_ = mask; }
 
-void RasterImageRows::convert(const std::uint8_t* samples, std::uint8_t* out) {
+void RasterOutImageData::setMatte(const RasterBitmap* alpha, const RasterColor& matte) {
+  matteAlpha_ = alpha;
+  matte_ = matte;
+}
+
+void RasterOutImageData::unblendMatte(std::uint8_t* out) const {
+  if (!matteAlpha_ || row_ >= matteAlpha_->height) return;
+  const std::uint8_t* alpha = matteAlpha_->row(row_);
+  const int comps = mono_ ? 1 : 3, w = std::min(width_, matteAlpha_->width);
+  for (int x = 0; x < w; ++x) {
+    const int m = alpha[x];
+    if (m == 0) continue;
+    for (int k = 0; k < comps; ++k) {
+      std::uint8_t& c = out[x * comps + k];
+      const int matte = matte_[static_cast<std::size_t>(k)];
+      c = static_cast<std::uint8_t>(std::clamp(matte + (c - matte) * 255 / m, 0, 255));
+    }
+  }
+}
+
+void RasterOutImageData::convert(const std::uint8_t* samples, std::uint8_t* out) {
   const auto n = static_cast<std::size_t>(width_);
   const std::uint8_t* in = samples;
   if (conversion_ == Conversion::rgbInverted || conversion_ == Conversion::cmykInverted) {
@@ -121,7 +141,7 @@ void RasterImageRows::convert(const std::uint8_t* samples, std::uint8_t* out) {
     case Conversion::rgbInverted:
       if (mono_) {
         for (std::size_t x = 0; x < n; ++x)
-          out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
+          out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
       } else {
         std::memcpy(out, in, 3 * n);
       }
@@ -137,7 +157,7 @@ void RasterImageRows::convert(const std::uint8_t* samples, std::uint8_t* out) {
   }
 }
 
-void RasterImageRows::alphaRow(const std::uint8_t* samples, std::uint8_t* out) const {
+void RasterOutImageData::alphaRow(const std::uint8_t* samples, std::uint8_t* out) const {
   if (mask_) {
     const int y = row_ < mask_->height ? row_ : mask_->height - 1;
     const std::uint8_t* m = mask_->row(y);
@@ -159,16 +179,17 @@ void RasterImageRows::alphaRow(const std::uint8_t* samples, std::uint8_t* out) c
   }
 }
 
-bool RasterImageRows::next(void* self, std::uint8_t* colorLine, std::uint8_t* alphaLine) {
-  auto& d = *static_cast<RasterImageRows*>(self);
+bool RasterOutImageData::next(void* self, std::uint8_t* colorLine, std::uint8_t* alphaLine) {
+  auto& d = *static_cast<RasterOutImageData*>(self);
   const std::uint8_t* samples = d.row_ < d.height_ ? d.reader_.getLine() : nullptr;
   if (!samples) return false;
   d.convert(samples, colorLine);
+  d.unblendMatte(colorLine);
   if (alphaLine) d.alphaRow(samples, alphaLine);
   ++d.row_;
   return true;
 }
 
-void RasterImageRows::skipRest() {
+void RasterOutImageData::skipRest() {
   while (row_ < height_ && reader_.getLine()) ++row_;
 }

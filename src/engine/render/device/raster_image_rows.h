@@ -16,11 +16,11 @@ class GfxImageColorMap;
 std::vector<std::uint8_t> rasterImageLookup(const GfxImageColorMap& colorMap, bool mono);
 
 // The rows of an image mask for the rasterizer's mask filling: 1 where the mask paints, 0 where it leaves.
-class RasterImageMaskRows {
+class RasterOutImageMaskData {
  public:
-  RasterImageMaskRows(Stream& stream, int width, int height, bool invert);
+  RasterOutImageMaskData(Stream& stream, int width, int height, bool invert);
 
-  // A RasterMaskRowSource over a RasterImageMaskRows.
+  // A RasterMaskRowSource over a RasterOutImageMaskData.
   static bool next(void* self, std::uint8_t* row);
   // Reads and drops the rows not yet read, so that an inline image's content goes on behind it.
   void skipRest();
@@ -33,18 +33,22 @@ class RasterImageMaskRows {
 };
 
 // The rows of an image in the device's colour mode (gray, or R, G, B also for BGR8 devices) for the rasterizer's
-// image drawing, with alpha from colour-key ranges or from a mask bitmap of the image's size when one is set.
-class RasterImageRows {
+// image drawing, with alpha from colour-key ranges or from a mask bitmap of the image's size when one is set. A
+// masked image's rows are these with the mask set.
+class RasterOutImageData {
  public:
   // mono: rows of gray bytes, else of R, G, B. The stream is read from where it stands.
-  RasterImageRows(Stream& stream, int width, int height, const GfxImageColorMap& colorMap, bool mono);
+  RasterOutImageData(Stream& stream, int width, int height, const GfxImageColorMap& colorMap, bool mono);
 
   // Pixels whose every sample lies within its [min, max] pair are transparent.
   void setColorKey(std::span<const int> ranges);
   // Alpha from a mono1 (bit set: opaque) or mono8 mask of width x height pixels.
   void setMask(const RasterBitmap* mask);
+  // Colours that were blended with matte by the mono8 alpha of width x height pixels are un-blended: for alpha m
+  // above 0 each component c becomes matte + (c - matte) x 255 / m.
+  void setMatte(const RasterBitmap* alpha, const RasterColor& matte);
 
-  // A RasterImageSource over a RasterImageRows.
+  // A RasterImageSource over a RasterOutImageData.
   static bool next(void* self, std::uint8_t* colorLine, std::uint8_t* alphaLine);
   void skipRest();
   bool isOk() const { return reader_.isOk(); }
@@ -54,6 +58,7 @@ class RasterImageRows {
   static Conversion chooseConversion(const GfxImageColorMap& colorMap, bool haveLookup);
   void convert(const std::uint8_t* samples, std::uint8_t* out);
   void alphaRow(const std::uint8_t* samples, std::uint8_t* out) const;
+  void unblendMatte(std::uint8_t* out) const;
 
   ImageStream reader_;
   const GfxImageColorMap& colorMap_;
@@ -64,5 +69,7 @@ class RasterImageRows {
   Conversion conversion_;
   std::vector<int> colorKey_;
   const RasterBitmap* mask_ = nullptr;
+  const RasterBitmap* matteAlpha_ = nullptr;
+  RasterColor matte_ = {0, 0, 0};
   std::vector<std::uint8_t> scratch_;
 };

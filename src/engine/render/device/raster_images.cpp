@@ -14,6 +14,7 @@
 #include "engine/graphics/function/function.h"
 #include "engine/graphics/resources/gfx_xobject.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/render/device/raster_blend_functions.h"
 #include "engine/render/device/raster_image_keys.h"
 #include "engine/render/device/raster_image_rows.h"
 #include "engine/render/device/raster_output_dev.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr std::int64_t kMaxJPXSamples = 104857600;
 // Images smaller than this in either direction are drawn without the cache.
 constexpr int kMinCachedSide = 32;
+// The largest image whose matte is taken out by the device at the image's resolution.
+constexpr std::int64_t kMaxMatteAlphaPixels = std::int64_t{1} << 26;
 
 // The image's stream, fetched only when it has to be decoded. Before each plainer way of drawing is tried the
 // stream starts again, so no way reads rows another has spent.
@@ -163,19 +166,21 @@ void cmykRowToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
   convertCMYKRowToRGB({cmyk, 4 * static_cast<std::size_t>(n)}, {rgb, 3 * static_cast<std::size_t>(n)}, n);
 }
 
-int luminosity(int r, int g, int b) { return (77 * r + 150 * g + 28 * b + 255) >> 8; }
-
-RasterTransfer softMaskTransfer(const Function* func) {
-  RasterTransfer t = rasterIdentityTransfer();
-  if (!func) return t;
-  for (int i = 0; i < 256; ++i) {
-    double in[Function::maxArgs] = {i / 255.0};
-    double out[Function::maxOutputs] = {};
-    func->transform(in, out);
-    const double v = out[0] * 255 + 0.5;
-    t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >= 255 ? 255 : v > 0 ? static_cast<int>(v) : 0);
+// The alpha bytes of a soft mask at its own resolution, through its colour map (so its Decode array applies at every
+// depth), into the rows of a zeroed mono8 bitmap of its size; rows past the end of its data stay 0. False when the
+// mask has no stream.
+bool readMaskAlpha(const Object& maskImage, XRef* xref, const GfxImageColorMap& maskColorMap, RasterBitmap& alpha) {
+  ImageData maskData(maskImage, xref, false);
+  Stream* stream = maskData.restart();
+  if (!stream) return false;
+  ImageStream reader(*stream, alpha.width, maskColorMap.getNumPixelComps(), maskColorMap.getBits());
+  for (int y = 0; y < alpha.height; ++y) {
+    const std::uint8_t* line = reader.getLine();
+    if (!line) break;
+    maskColorMap.getGrayLine({line, static_cast<std::size_t>(alpha.width) * maskColorMap.getNumPixelComps()},
+                             {alpha.row(y), static_cast<std::size_t>(alpha.width)}, alpha.width);
   }
-  return t;
+  return true;
 }
 
 }  // namespace
@@ -191,8 +196,12 @@ bool RasterOutputDev::acceptImage(GfxState* /*state*/, GfxImageXObject* image) {
   if (!image || image->isInline || image->imageMask) return true;
   auto tooLarge = [](const GfxImageXObject& img) {
     if (img.filterKind != GfxImageXObject::kJPX) return false;
-    const std::int64_t comps = img.colorMap ? img.colorMap->getNumPixelComps() : 1;
-    return comps * img.width * img.height > kMaxJPXSamples;
+    // Width and height each reach 2^31: their product with the component count is compared by division, so that it
+    // cannot overflow.
+    const std::int64_t comps = img.colorMap ? std::max(img.colorMap->getNumPixelComps(), 1) : 1;
+    const std::int64_t w = img.width, h = img.height;
+    if (w <= 0 || h <= 0) return false;
+    return comps * w > kMaxJPXSamples / h;
   };
   if (tooLarge(*image)) return false;
   return !(image->hasSMask && image->maskImage && tooLarge(*image->maskImage));
@@ -219,9 +228,9 @@ void RasterOutputDev::drawImageMask(GfxState* state, const Object& image, int wi
   }
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageMaskRows rows(*stream, width, height, invert);
+  RasterOutImageMaskData rows(*stream, width, height, invert);
   // A mask in a colour space that marks nothing still has its inline data read past.
-  if (!nonMarking) r.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, mat, insideType3Glyph());
+  if (!nonMarking) r.fillImageMask(&RasterOutImageMaskData::next, &rows, width, height, mat, insideType3Glyph());
   if (inlineImg) rows.skipRest();
 }
 
@@ -232,7 +241,7 @@ void RasterOutputDev::setSoftMaskFromImageMask(GfxState* state, const Object& im
   ImageData data(image, xref_, inlineImg);
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageMaskRows rows(*stream, width, height, invert);
+  RasterOutImageMaskData rows(*stream, width, height, invert);
   // Only the part of the mask that can show is kept; everything outside it is hidden.
   int x0, y0, x1, y1;
   if (!visibleBox(r, mat, x0, y0, x1, y1)) x0 = y0 = 0, x1 = y1 = 1;
@@ -241,7 +250,7 @@ void RasterOutputDev::setSoftMaskFromImageMask(GfxState* state, const Object& im
   {
     Rasterizer maskRaster(mask.get(), true, r.getScreen());
     maskRaster.getState().fillColor = {255, 255, 255};
-    maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, width, height, shifted(mat, x0, y0), false);
+    maskRaster.fillImageMask(&RasterOutImageMaskData::next, &rows, width, height, shifted(mat, x0, y0), false);
   }
   if (inlineImg) rows.skipRest();
   r.setSoftMask(std::move(mask), x0, y0, 0);
@@ -310,19 +319,19 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
 
   Stream* stream = data.restart();
   if (!stream) return;
-  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
   if (colorKey) rows->setColorKey(maskColors);
-  if (e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height) ==
+  if (e && rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, colorKey, width, height) ==
                rasterOk) {
     if (inlineImg) rows->skipRest();
     return;
   }
   if (e) {
     stream = data.restart();
-    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
     if (colorKey) rows->setColorKey(maskColors);
   }
-  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, colorKey, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, colorKey, width, height, mat);
   if (inlineImg) rows->skipRest();
 }
 
@@ -377,25 +386,25 @@ void RasterOutputDev::drawMaskedImage(GfxState* state, const Object& image, int 
     if (!done) {
       Stream* stream = maskData.restart();
       if (!stream) return;
-      RasterImageMaskRows rows(*stream, maskWidth, maskHeight, maskInvert);
-      maskRaster.fillImageMask(&RasterImageMaskRows::next, &rows, maskWidth, maskHeight, maskMat, false);
+      RasterOutImageMaskData rows(*stream, maskWidth, maskHeight, maskInvert);
+      maskRaster.fillImageMask(&RasterOutImageMaskData::next, &rows, maskWidth, maskHeight, maskMat, false);
     }
   }
 
   ImageData data(image, xref_, false);
   Stream* stream = data.restart();
   if (!stream) return;
-  auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+  auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
   rows->setMask(mask.get());
   if (e &&
-      rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, true, width, height) == rasterOk)
+      rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, true, width, height) == rasterOk)
     return;
   if (e) {
     stream = data.restart();
-    rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+    rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
     rows->setMask(mask.get());
   }
-  rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, true, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, true, width, height, mat);
 }
 
 void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, int width, int height,
@@ -424,26 +433,16 @@ void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, 
     LockedEntry entry(imageCache_ && objNum > 0 ? imageCache_ : nullptr,
                       rasterImageKey(objNum, RasterImageLayout::maskAlpha), width, height, 8);
     if (!(entry.filled() && entry.get()->read(alpha->data))) {
-      ImageData maskData(maskImage, xref_, false);
-      Stream* stream = maskData.restart();
-      if (!stream) return;
-      ImageStream reader(*stream, maskWidth, maskColorMap.getNumPixelComps(), maskColorMap.getBits());
-      for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = reader.getLine();
-        if (!line) break;
-        // Alpha through the mask's colour map: its Decode array applies at every depth.
-        maskColorMap.getGrayLine({line, static_cast<std::size_t>(width) * maskColorMap.getNumPixelComps()},
-                                 {alpha->row(y), static_cast<std::size_t>(width)}, width);
-      }
+      if (!readMaskAlpha(maskImage, xref_, maskColorMap, *alpha)) return;
       if (entry.get()) entry.get()->store(8, width, alpha->data, height);
     }
   }
   ImageData data(image, xref_, false);
   Stream* stream = data.restart();
   if (!stream) return;
-  RasterImageRows rows(*stream, width, height, colorMap, mono);
+  RasterOutImageData rows(*stream, width, height, colorMap, mono);
   rows.setMask(alpha.get());
-  rasterDrawImage(r, &RasterImageRows::next, &rows, srcMode, true, width, height, mat);
+  rasterDrawImage(r, &RasterOutImageData::next, &rows, srcMode, true, width, height, mat);
 }
 
 void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
@@ -493,28 +492,27 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
       if (!done) {
         Stream* stream = maskData.restart();
         if (!stream) return;
-        auto rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
-        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterImageRows::next, rows.get(), rasterModeMono8,
-                                          false, maskWidth, maskHeight) == rasterOk;
+        auto rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
+        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterOutImageData::next, rows.get(),
+                                          rasterModeMono8, false, maskWidth, maskHeight) == rasterOk;
         if (!done) {
           if (e) {
             stream = maskData.restart();
-            rows = std::make_unique<RasterImageRows>(*stream, maskWidth, maskHeight, maskColorMap, true);
+            rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
           }
-          rasterDrawImage(maskRaster, &RasterImageRows::next, rows.get(), rasterModeMono8, false, maskWidth, maskHeight,
-                          maskMat);
+          rasterDrawImage(maskRaster, &RasterOutImageData::next, rows.get(), rasterModeMono8, false, maskWidth,
+                          maskHeight, maskMat);
         }
       }
     }
   }
 
+  RasterColor matteColor = {0, 0, 0};
   if (!matte.empty()) {
-    // The image's colours were blended with the matte colour; the pipe takes the blend out again.
     GfxColor c;
     const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
     for (int i = 0; i < n; ++i) c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)]);
     const GfxColorSpace& space = *colorMap.getColorSpace();
-    RasterColor matteColor = {0, 0, 0};
     if (mono) {
       GfxGray g;
       space.getGray(c, g);
@@ -524,15 +522,26 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
       space.getRGB(c, rgb);
       matteColor = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
     }
+  }
+  // The image's colours were blended with the matte colour. The pipe takes the blend out by the mask it applies,
+  // which is the image's own mask alone; under a soft mask of the state as well, the rows are un-blended here, at
+  // the image's resolution, and both masks apply.
+  std::unique_ptr<RasterBitmap> matteAlpha;
+  if (!matte.empty() && outer.mask && maskWidth == width && maskHeight == height &&
+      std::int64_t{width} * height <= kMaxMatteAlphaPixels) {
+    matteAlpha = zeroMask(width, height);
+    if (matteAlpha && !readMaskAlpha(maskImage, xref_, maskColorMap, *matteAlpha)) matteAlpha.reset();
+  }
+  if (!matte.empty() && !matteAlpha) {
     r.setMatteColor(&matteColor);
   } else {
-    // Without a matte the image's mask and the soft mask in force both apply.
     combineWithOuter(*mask, x0, y0, outer);
   }
   r.setSoftMask(std::move(mask), x0, y0, 0);
 
+  // Rows un-blended here are not the image's plain rows, and are not cached as such.
   std::optional<LockedEntry> entry;
-  if (cached && (mode == rasterModeMono8 || mode == rasterModeRGB8))
+  if (cached && !matteAlpha && (mode == rasterModeMono8 || mode == rasterModeRGB8))
     entry.emplace(imageCache_, rasterImageKey(objNum, RasterImageLayout::scaledRows, srcMode), width, height,
                   mono ? 8 : 24);
   RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
@@ -541,15 +550,16 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
   if (!done) {
     ImageData data(image, xref_, false);
     if (Stream* stream = data.restart()) {
-      auto rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
-      done = e && rasterDrawScaledImage(r, mat, e, &RasterImageRows::next, rows.get(), srcMode, false, width, height) ==
-                      rasterOk;
+      auto rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
+      if (matteAlpha) rows->setMatte(matteAlpha.get(), matteColor);
+      done = e && rasterDrawScaledImage(r, mat, e, &RasterOutImageData::next, rows.get(), srcMode, false, width,
+                                        height) == rasterOk;
       if (!done) {
         if (e) {
           stream = data.restart();
-          rows = std::make_unique<RasterImageRows>(*stream, width, height, colorMap, mono);
+          rows = std::make_unique<RasterOutImageData>(*stream, width, height, colorMap, mono);
         }
-        rasterDrawImage(r, &RasterImageRows::next, rows.get(), srcMode, false, width, height, mat);
+        rasterDrawImage(r, &RasterOutImageData::next, rows.get(), srcMode, false, width, height, mat);
       }
     }
   }
@@ -656,7 +666,7 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
   groups_.pop_back();
   if (!g.bitmap) return;
   RasterBitmap& group = *g.bitmap;
-  const RasterTransfer transfer = softMaskTransfer(transferFunc);
+  const RasterTransfer transfer = transferFunc ? transferTable(*transferFunc) : rasterIdentityTransfer();
 
   // A luminosity mask sees the group over its backdrop; without a blending space the backdrop is black.
   int backdropLuminosity = 0;
@@ -676,7 +686,7 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
     rasterCompositeBackground(group, backdrop);
     backdropLuminosity = group.mode == rasterModeMono8 || group.mode == rasterModeMono1
                              ? backdrop[0]
-                             : luminosity(backdrop[0], backdrop[1], backdrop[2]);
+                             : rasterLuminosity(backdrop[0], backdrop[1], backdrop[2]);
   }
 
   std::unique_ptr<RasterBitmap> mask = zeroMask(group.width, group.height);
@@ -696,10 +706,10 @@ void RasterOutputDev::setSoftMask(GfxState* /*state*/, const BBox& /*bbox*/, boo
             out[x] = in[x];
             break;
           case rasterModeRGB8:
-            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
+            out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x], in[3 * x + 1], in[3 * x + 2]));
             break;
           case rasterModeBGR8:
-            out[x] = static_cast<std::uint8_t>(luminosity(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+            out[x] = static_cast<std::uint8_t>(rasterLuminosity(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
             break;
         }
       }

@@ -26,8 +26,13 @@ std::unique_ptr<RasterBitmap> makeBitmap(int width, int height, RasterColorMode 
   return RasterBitmap::create(width, height, 1, mode, alpha && mode != rasterModeMono1, topDown);
 }
 
-// A transfer table of one function: entry i is f(i / 255) in bytes.
-RasterTransfer transferTable(const Function& func) {
+bool usableTransfer(const std::shared_ptr<Function>& func) {
+  return func && func->getInputSize() == 1 && func->getOutputSize() == 1;
+}
+
+}  // namespace
+
+RasterTransfer RasterOutputDev::transferTable(const Function& func) {
   RasterTransfer table{};
   for (int i = 0; i < 256; ++i) {
     double in[Function::maxArgs] = {i / 255.0};
@@ -39,12 +44,6 @@ RasterTransfer transferTable(const Function& func) {
   }
   return table;
 }
-
-bool usableTransfer(const std::shared_ptr<Function>& func) {
-  return func && func->getInputSize() == 1 && func->getOutputSize() == 1;
-}
-
-}  // namespace
 
 RasterOutputDev::RasterOutputDev(RasterColorMode colorMode, const RasterColor& paperColor, bool bitmapTopDown,
                                  bool allowAntialias)

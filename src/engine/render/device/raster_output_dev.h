@@ -20,6 +20,7 @@ class GfxFont;
 class GfxPath;
 class GfxColorSpace;
 class GfxShading;
+class Function;
 class RasterImageCache;
 class RasterImageCacheEntry;
 struct RasterImageCacheKey;
@@ -39,13 +40,13 @@ struct RasterTransparencyGroup {
 // One Type 3 glyph whose content stream is running. A glyph declared with d1 and small enough draws into a bitmap
 // of its own, filled into `tag` and stored in `cache` once it ends; the entry keeps both alive, so glyphs nested
 // inside it can neither free the cache nor take over the tag.
-struct RasterType3Glyph {
+struct T3GlyphStack {
   std::uint32_t code = 0;
-  std::shared_ptr<Type3FontCache> cache;
-  std::unique_ptr<Type3GlyphTag> tag;  // the glyph being drawn into a bitmap, or null
-  bool cacheable = false;              // the tag goes into the cache when the glyph ends
-  bool haveWidth = false;              // d0 or d1 was seen
-  bool coverageOnly = false;           // inside a d1 glyph: colour operators no longer apply
+  std::shared_ptr<T3FontCache> cache;
+  std::unique_ptr<T3FontCacheTag> tag;  // the glyph being drawn into a bitmap, or null
+  bool cacheable = false;               // the tag goes into the cache when the glyph ends
+  bool haveWidth = false;               // d0 or d1 was seen
+  bool coverageOnly = false;            // inside a d1 glyph: colour operators no longer apply
   std::unique_ptr<RasterBitmap> savedBitmap;
   std::unique_ptr<Rasterizer> savedRasterizer;
   double savedCtmE = 0, savedCtmF = 0;
@@ -183,6 +184,8 @@ class RasterOutputDev : public OutputDev {
   void fillPath(GfxState* state, bool eo);
   std::unique_ptr<Rasterizer> makeRasterizer(RasterBitmap* bitmap, bool vectorAntialias) const;
   void releaseImageCache();
+  // A transfer table of one function: entry i is f(i / 255) in bytes, out-of-range and NaN outputs saturated.
+  static RasterTransfer transferTable(const Function& func);
 
   //----- text
   void doUpdateFont(GfxState* state);
@@ -190,7 +193,7 @@ class RasterOutputDev : public OutputDev {
   // One character in the fill and stroke colours, or the text colour that overrides them.
   void drawGlyph(RasterFont& font, int code, double x, double y, const RasterPath* outline, bool doFill, bool doStroke);
   // The Type 3 glyph bitmap in the current fill colour, its origin at the rasterizer's image of (0, 0).
-  void drawType3Glyph(const Type3GlyphTag& tag);
+  void drawType3Glyph(const T3FontCacheTag& tag);
   // Ends the glyphs a broken content stream left open, so the page's own bitmap and rasterizer are current again.
   void unwindType3Glyphs();
   bool coverageOnlyGlyph() const { return !type3Glyphs_.empty() && type3Glyphs_.back().coverageOnly; }
@@ -201,7 +204,7 @@ class RasterOutputDev : public OutputDev {
   // An image mask or glyph content is drawing into a Type 3 glyph's own bitmap.
   bool insideType3Glyph() const {
     return std::any_of(type3Glyphs_.begin(), type3Glyphs_.end(),
-                       [](const RasterType3Glyph& g) { return g.tag != nullptr; });
+                       [](const T3GlyphStack& g) { return g.tag != nullptr; });
   }
 
   // Draws an image through a soft mask of its visible part, made from the mask image at device resolution.
@@ -228,8 +231,8 @@ class RasterOutputDev : public OutputDev {
   std::unique_ptr<RasterBitmap> bitmap_;
   std::unique_ptr<Rasterizer> rasterizer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;
-  std::vector<std::shared_ptr<Type3FontCache>> type3Caches_;  // most recently used first
-  std::vector<RasterType3Glyph> type3Glyphs_;                 // the innermost glyph last
+  std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
+  std::vector<T3GlyphStack> type3Glyphs_;                  // the innermost glyph last
   std::shared_ptr<RasterFont> font_;
   bool needFontUpdate_ = false;
   std::unique_ptr<RasterPath> textClipPath_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/config/global_params.h"
@@ -70,6 +71,44 @@ CellRange cellRange(int x0, int y0, int x1, int y1, double ux, double uy, double
   return range;
 }
 
+// The device positions at which a tile has been stamped: one bit per position a stamp can reach the clip from, or,
+// where that box would be too large to hold as bits (a very long and thin tile over a large clip), a set of the
+// positions seen.
+class StampedPositions {
+ public:
+  // Stamps at x0 <= px < x1, y0 <= py < y1 can reach the clip.
+  StampedPositions(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+      : x0_(x0), y0_(y0), width_(std::max<std::int64_t>(x1 - x0, 0)) {
+    const std::int64_t height = std::max<std::int64_t>(y1 - y0, 0);
+    if (width_ > 0 && height <= kMaxBits / std::max<std::int64_t>(width_, 1)) {
+      bits_.assign(static_cast<std::size_t>((width_ * height + 63) / 64), 0);
+      useBits_ = true;
+    }
+  }
+
+  // True the first time a position is given.
+  bool first(int px, int py) {
+    if (!useBits_) {
+      const std::uint64_t key =
+          static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32 | static_cast<std::uint32_t>(py);
+      return set_.insert(key).second;
+    }
+    const std::int64_t i = (py - y0_) * width_ + (px - x0_);
+    std::uint64_t& word = bits_[static_cast<std::size_t>(i >> 6)];
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+  }
+
+ private:
+  static constexpr std::int64_t kMaxBits = std::int64_t{1} << 27;  // 16 MiB
+  std::int64_t x0_, y0_, width_;
+  bool useBits_ = false;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<std::uint64_t> set_;
+};
+
 }  // namespace
 
 void RasterOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, const Object& content, int /*paintType*/,
@@ -109,12 +148,12 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
   auto aborted = [&] { return abortCheck_ && abortCheck_(abortCheckData_); };
 
   if (tileW * tileH > kMaxTilePixels) {
-    // A cell this large is drawn through its content at every position.
+    // A cell this large is drawn through its content at every position; each drawing is costly enough to ask the
+    // abort check before it.
     std::int64_t visits = 0;
     for (std::int64_t j = range.j0; j < range.j1; j += range.jStride) {
-      if (aborted()) return;
       for (std::int64_t i = range.i0; i < range.i1; i += range.iStride) {
-        if (++visits > kMaxCellVisits) return;
+        if (++visits > kMaxCellVisits || aborted()) return;
         Matrix cell = patternMatrix;
         const double dx = i * xStep, dy = j * yStep;
         cell[4] += dx * patternMatrix[0] + dy * patternMatrix[2];
@@ -157,19 +196,18 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
   }
 
   // Every cell lands on a whole pixel, rounded the same way on every page tile, and each position is stamped once.
-  std::unordered_set<std::uint64_t> stamped;
-  std::int64_t visits = 0;
+  StampedPositions stamped(std::int64_t{clip.xMinI} - w + 1, std::int64_t{clip.yMinI} - h + 1,
+                           std::int64_t{clip.xMaxI} + 1, std::int64_t{clip.yMaxI} + 1);
+  std::int64_t visits = 0, stamps = 0;
   for (std::int64_t j = range.j0; j < range.j1; j += range.jStride) {
     if (aborted()) return;
     for (std::int64_t i = range.i0; i < range.i1; i += range.iStride) {
       if (++visits > kMaxCellVisits) return;
       const int px = rasterFloor(tileX + i * ux + j * vx + 0.5), py = rasterFloor(tileY + i * uy + j * vy + 0.5);
       if (px >= clip.xMaxI + 1 || py >= clip.yMaxI + 1 || px + w <= clip.xMinI || py + h <= clip.yMinI) continue;
-      const std::uint64_t key =
-          static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32 | static_cast<std::uint32_t>(py);
-      if (!stamped.insert(key).second) continue;
+      if (!stamped.first(px, py)) continue;
       (void)rasterComposite(*rasterizer_, *tile, px, py, w, h, false);
-      if ((stamped.size() & 255) == 0 && aborted()) return;
+      if ((++stamps & 255) == 0 && aborted()) return;
     }
   }
 }
@@ -239,8 +277,6 @@ RasterShadingFill::Box userClipBox(const GfxState& state) {
 }  // namespace
 
 bool RasterOutputDev::functionShadedFill(GfxState* state, GfxFunctionShading* shading) {
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state)) return true;
   double x0, y0, x1, y1;
   shading->getDomain(x0, y0, x1, y1);
   const Matrix& m = shading->getMatrix();
@@ -275,10 +311,7 @@ bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTrian
     xMin = std::min(xMin, v.x), yMin = std::min(yMin, v.y), xMax = std::max(xMax, v.x), yMax = std::max(yMax, v.y);
   }
   if (shading->getNVertices() == 0) return true;
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state) ||
-      !isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state))
-    return true;
+  if (!isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state)) return true;
   shadedFill(state, *shading, [&] {
     DevicePainter painter(*this, *state, abortCheck_, abortCheckData_);
     RasterShadingFill::gouraud(*shading, state->getCTM(), painter);
@@ -297,10 +330,7 @@ bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* 
       }
   }
   if (shading->getNPatches() == 0) return true;
-  const DRect box = state->getUserClipBBox();
-  if (!isRectVisible(box.x1, box.y1, box.x2, box.y2, RectKind::Fill, nullptr, state) ||
-      !isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state))
-    return true;
+  if (!isRectVisible(xMin, yMin, xMax, yMax, RectKind::Fill, nullptr, state)) return true;
   shadedFill(state, *shading, [&] {
     DevicePainter painter(*this, *state, abortCheck_, abortCheckData_);
     RasterShadingFill::patchMesh(*shading, state->getCTM(), painter);

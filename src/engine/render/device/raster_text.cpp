@@ -14,6 +14,8 @@
 #include "engine/graphics/font/gfxfont/gfx_cid_font.h"
 #include "engine/graphics/state/gfx_state.h"
 #include "engine/render/device/device_font_loader.h"
+#include "engine/render/device/raster_blend_functions.h"
+#include "engine/render/device/raster_out_font_file_id.h"
 #include "engine/render/device/raster_output_dev.h"
 
 namespace {
@@ -85,8 +87,7 @@ void RasterOutputDev::drawGlyph(RasterFont& font, int code, double x, double y, 
   if (hasTextColor_) {
     RasterColor override = textColor_;
     if (colorMode_ == rasterModeMono1 || colorMode_ == rasterModeMono8) {
-      override[0] =
-          static_cast<std::uint8_t>((77 * textColor_[0] + 150 * textColor_[1] + 28 * textColor_[2] + 255) >> 8);
+      override[0] = static_cast<std::uint8_t>(rasterLuminosity(textColor_[0], textColor_[1], textColor_[2]));
     }
     const RasterColor black = {0, 0, 0};
     auto isBlack = [&](const RasterColor& c) {

@@ -56,7 +56,7 @@ bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, do
   const std::array<double, 4> matrix = {ctm[0], ctm[1], ctm[2], ctm[3]};
   const Ref fontID = gfxFont->getID();
 
-  std::shared_ptr<Type3FontCache> cache;
+  std::shared_ptr<T3FontCache> cache;
   if (!type3Caches_.empty() && type3Caches_.front()->matches(fontID, matrix)) {
     cache = type3Caches_.front();
   } else {
@@ -95,17 +95,17 @@ bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, do
       return true;
     }
     if (static_cast<int>(type3Caches_.size()) >= kMaxType3Caches) type3Caches_.pop_back();
-    cache = std::make_shared<Type3FontCache>(fontID, matrix, box.fitsInts() ? static_cast<int>(box.x) : 0,
-                                             box.fitsInts() ? static_cast<int>(box.y) : 0, static_cast<int>(box.w),
-                                             static_cast<int>(box.h), validBBox);
+    cache = std::make_shared<T3FontCache>(fontID, matrix, box.fitsInts() ? static_cast<int>(box.x) : 0,
+                                          box.fitsInts() ? static_cast<int>(box.y) : 0, static_cast<int>(box.w),
+                                          static_cast<int>(box.h), validBBox);
     type3Caches_.insert(type3Caches_.begin(), cache);
   }
 
-  if (const Type3GlyphTag* tag = cache->find(code)) {
+  if (const T3FontCacheTag* tag = cache->find(code)) {
     drawType3Glyph(*tag);
     return true;
   }
-  RasterType3Glyph glyph;
+  T3GlyphStack glyph;
   glyph.code = code;
   glyph.cache = std::move(cache);
   // Inside a glyph that is a shape only, every glyph it shows is one too.
@@ -121,7 +121,7 @@ void RasterOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/)
 void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
                               double ury) {
   if (type3Glyphs_.empty() || type3Glyphs_.back().haveWidth) return;
-  RasterType3Glyph& glyph = type3Glyphs_.back();
+  T3GlyphStack& glyph = type3Glyphs_.back();
   glyph.haveWidth = true;
   // From here on the glyph is a shape painted in the colour of the text that shows it.
   glyph.coverageOnly = true;
@@ -135,7 +135,7 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   auto bytes = [aa](const GlyphBox& b) { return (aa ? b.w : (b.w + 7) / 8) * b.h; };
 
   bool cacheable = true;
-  if (!box.fitsInts() || bytes(box) > Type3FontCache::kMaxGlyphBytes) {
+  if (!box.fitsInts() || bytes(box) > T3FontCache::kMaxGlyphBytes) {
     // Too large to keep: drawn through a bitmap of only its part on the page, or not at all when that is empty.
     if (box.fitsInts() && !rasterizer_->isDeviceRectVisible(static_cast<int>(box.x), static_cast<int>(box.y),
                                                             static_cast<int>(box.w), static_cast<int>(box.h))) {
@@ -153,7 +153,7 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   auto bitmap = RasterBitmap::create(static_cast<int>(box.w), static_cast<int>(box.h), 1,
                                      aa ? rasterModeMono8 : rasterModeMono1, false, true);
   if (!bitmap) return;
-  auto tag = std::make_unique<Type3GlyphTag>();
+  auto tag = std::make_unique<T3FontCacheTag>();
   tag->code = static_cast<std::uint16_t>(glyph.code);
   tag->glyph.x = static_cast<int>(-box.x);
   tag->glyph.y = static_cast<int>(-box.y);
@@ -192,7 +192,7 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
 
 void RasterOutputDev::endType3Char(GfxState* state) {
   if (type3Glyphs_.empty()) return;
-  RasterType3Glyph glyph = std::move(type3Glyphs_.back());
+  T3GlyphStack glyph = std::move(type3Glyphs_.back());
   type3Glyphs_.pop_back();
   if (!glyph.tag) return;
 
@@ -213,14 +213,14 @@ void RasterOutputDev::endType3Char(GfxState* state) {
   if (glyph.cacheable) glyph.cache->insert(std::move(*glyph.tag));
 }
 
-void RasterOutputDev::drawType3Glyph(const Type3GlyphTag& tag) {
+void RasterOutputDev::drawType3Glyph(const T3FontCacheTag& tag) {
   const RasterMatrix& m = rasterizer_->getState().matrix;
   (void)rasterizer_->fillGlyph(rasterFloor(m[4]), rasterFloor(m[5]), tag.glyph);
 }
 
 void RasterOutputDev::unwindType3Glyphs() {
   while (!type3Glyphs_.empty()) {
-    RasterType3Glyph glyph = std::move(type3Glyphs_.back());
+    T3GlyphStack glyph = std::move(type3Glyphs_.back());
     type3Glyphs_.pop_back();
     if (!glyph.tag) continue;
     rasterizer_ = std::move(glyph.savedRasterizer);

@@ -9,7 +9,7 @@
 
 // One rendered Type 3 glyph: its coverage bitmap, placed relative to the glyph origin as the font engine's glyphs
 // are (the top-left pixel at origin - (glyph.x, glyph.y)).
-struct Type3GlyphTag {
+struct T3FontCacheTag {
   static constexpr std::uint16_t kValid = 0x8000;
   static constexpr std::uint16_t kAgeMask = 0x7fff;
 
@@ -23,20 +23,20 @@ struct Type3GlyphTag {
 
 // The glyphs of one Type 3 font at one transformation: 8 sets of 8 glyphs, a set chosen by the code's low bits, the
 // oldest glyph of a set replaced first. Belongs to one device.
-class Type3FontCache {
+class T3FontCache {
  public:
   static constexpr int kSets = 8;
   static constexpr int kWays = 8;
   static constexpr int kMaxGlyphBytes = 102400;
 
-  Type3FontCache(Ref fontID, const std::array<double, 4>& matrix, int glyphX, int glyphY, int glyphW, int glyphH,
-                 bool validBBox);
+  T3FontCache(Ref fontID, const std::array<double, 4>& matrix, int glyphX, int glyphY, int glyphW, int glyphH,
+              bool validBBox);
 
   bool matches(Ref fontID, const std::array<double, 4>& matrix) const { return fontID == fontID_ && matrix == matrix_; }
   // The filled glyph of code, or null.
-  const Type3GlyphTag* find(std::uint32_t code) const;
+  const T3FontCacheTag* find(std::uint32_t code) const;
   // Stores a filled glyph over the oldest of its set; every other glyph of the set ages by one.
-  void insert(Type3GlyphTag tag);
+  void insert(T3FontCacheTag tag);
 
   int glyphX() const { return glyphX_; }
   int glyphY() const { return glyphY_; }
@@ -49,5 +49,5 @@ class Type3FontCache {
   std::array<double, 4> matrix_;
   int glyphX_, glyphY_, glyphW_, glyphH_;
   bool validBBox_;
-  std::array<Type3GlyphTag, kSets * kWays> tags_;
+  std::array<T3FontCacheTag, kSets * kWays> tags_;
 };

@@ -195,4 +195,30 @@ TEST(RasterGroups, SoftMaskedImageKeepsTheSoftMaskInForce) {
   EXPECT_EQ(grey(page, 35, 35), 255);
 }
 
+// An image blended with its Matte colour is un-blended once also under a soft mask of the state, which still hides
+// what it hides: black at alpha 1/2 over a white matte was stored as 128 and shows as 127.
+TEST(RasterGroups, MattedImageUnderASoftMaskKeepsBothMasks) {
+  ImageDocument doc;
+  const std::string size = "/Width 32 /Height 32 /BitsPerComponent 8 /ColorSpace /DeviceGray";
+  const int image = doc.image("/Subtype /Image " + size, std::string(32 * 32, '\x80'));
+  const int mask = doc.image("/Subtype /Image " + size, std::string(32 * 32, '\x80'));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+
+  RasterPage page(40, 40, xref);
+  page.dev.beginTransparencyGroup(&page.state, kWholePage, nullptr, true, false, true);
+  page.setFillRGB(0, 0, 0);
+  page.fillRect(0, 0, 40, 20);
+  page.dev.endTransparencyGroup(&page.state);
+  page.dev.setSoftMask(&page.state, kWholePage, true, nullptr, GfxColor{});
+
+  page.concat({40, 0, 0, 40, 0, 0});
+  GfxImageColorMap map(8, Object::null(), GfxColorSpace::create(GfxColorSpaceMode::DeviceGray, nullptr));
+  const double matte[1] = {1};
+  page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 32, 32, map, Object::ref(mask, 0), 32, 32, map,
+                               matte);
+  EXPECT_NEAR(grey(page, 5, 5), 127, 1);  // both masks let half of the black through
+  EXPECT_EQ(grey(page, 5, 35), 255);      // the state's mask hides it
+}
+
 }  // namespace

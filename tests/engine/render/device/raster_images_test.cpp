@@ -10,6 +10,7 @@
 #include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/function/function.h"
+#include "engine/graphics/resources/gfx_xobject.h"
 #include "engine/render/imagecache/raster_image_cache.h"
 #include "raster_page_fixture.h"
 #include "support/builder_table.h"
@@ -411,6 +412,38 @@ TEST(RasterImages, CacheHoldsOnlyLargeImagesOncePerClipKind) {
   // The wide image opaque without a clip (packed samples), and with an antialiased clip (scaled rows).
   EXPECT_EQ(cache->getNumEntries(), 2);
   cache->decRefCnt();
+}
+
+// JPEG 2000 images of more than 100 MiB of samples are refused, also when only their soft mask is that large, and
+// also at sizes whose sample count does not fit in 64 bits.
+TEST(RasterImages, OversizedJpeg2000ImagesAreRefused) {
+  struct Case {
+    int width, height, comps;
+    bool jpx, maskOnly, accepted;
+  } cases[] = {
+      {10240, 10240, 1, true, false, true},             // exactly 100 MiB
+      {10241, 10240, 1, true, false, false},            //
+      {10240, 10240, 3, false, false, true},            // other codecs are decoded at any size
+      {2147483647, 2147483647, 3, true, false, false},  //
+      {2147483647, 2147483647, 1, true, true, false},   // a soft mask that large refuses its image
+  };
+  RasterPage page(kPage, kPage);
+  for (const Case& c : cases) {
+    auto image = std::make_shared<GfxImageXObject>();
+    image->width = c.width;
+    image->height = c.height;
+    image->filterKind = c.jpx ? GfxImageXObject::kJPX : GfxImageXObject::kDCT;
+    image->colorMap = colorMap(8, c.comps == 3 ? "/DeviceRGB" : "/DeviceGray");
+    if (c.maskOnly) {
+      auto mask = image;
+      image = std::make_shared<GfxImageXObject>();
+      image->width = image->height = 16;
+      image->colorMap = colorMap(8, "/DeviceGray");
+      image->hasSMask = true;
+      image->maskImage = mask;
+    }
+    EXPECT_EQ(page.dev.acceptImage(&page.state, image.get()), c.accepted) << c.width << " x " << c.height;
+  }
 }
 
 }  // namespace

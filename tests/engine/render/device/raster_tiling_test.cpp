@@ -63,6 +63,37 @@ TEST(RasterTiling, MinuteStepsStampEachPixelOnceAndPollTheAbortCheck) {
   EXPECT_EQ(colorText(aborted.pixel(38, 38)), colorText(RasterColor{255, 255, 255}));
 }
 
+// Translucent cells closer than a pixel show each device position's stamp once: black at opacity 0.5 stays 127,
+// however many cells round to the same row. The taller page keeps the positions of its long tile in a set rather
+// than as bits.
+TEST(RasterTiling, TranslucentMinuteStepsAreStampedOncePerPosition) {
+  for (const int height : {40, 200}) {
+    RasterPage page(40, height);
+    const auto cell = [&page](const Matrix& m) {
+      const GfxState::Matrix saved = page.state.getCTM();
+      page.concat(m);
+      page.state.setFillOpacity(0.5);
+      page.dev.updateFillOpacity(&page.state);
+      page.setFillRGB(0, 0, 0);
+      page.state.resetPath();
+      page.state.moveTo(0, 0);
+      page.state.lineTo(1000000, 0);
+      page.state.lineTo(1000000, 1);
+      page.state.lineTo(0, 1);
+      page.state.closePath();
+      page.dev.fill(&page.state);
+      page.state.resetPath();
+      page.setCTM(saved);
+    };
+    // One column of cells 0.6 pixels apart, most rows reached by two of them; each cell a one-pixel row as wide as
+    // a million pixels.
+    page.dev.fillTilingPattern(&page.state, cell, kIdentity, {0, 0, 1000000, 1}, 0, 0, 1, 1000, 2000000, 0.6);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) wrong += page.pixel(20, y) != RasterColor{127, 127, 127};
+    EXPECT_EQ(wrong, 0) << height;
+  }
+}
+
 // A cell above a million pixels gets no tile: its content runs at every cell that can show.
 TEST(RasterTiling, HugeCellsRunTheirContentPerCell) {
   RasterPage page(40, 40);
@@ -72,6 +103,16 @@ TEST(RasterTiling, HugeCellsRunTheirContentPerCell) {
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0][4], 0);
   EXPECT_EQ(cells[1][4], 30);
+
+  // The abort check is asked before every cell's drawing, also within one row of cells.
+  RasterPage aborted(40, 40);
+  int polls = 0;
+  aborted.dev.setAbortCheck([](void* data) { return ++*static_cast<int*>(data) > 1; }, &polls);
+  aborted.dev.startPage(1, &aborted.state);
+  cells.clear();
+  aborted.dev.fillTilingPattern(
+      &aborted.state, [&](const Matrix& m) { cells.push_back(m); }, kIdentity, {0, 0, 1100, 1000}, 0, 0, 100, 1, 1, 30);
+  EXPECT_EQ(cells.size(), 1u);
 }
 
 }  // namespace
