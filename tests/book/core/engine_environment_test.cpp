@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "book/core/environment/text_helpers.h"
+#include "book/core/prefs/view_preferences.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/desktop/desktop_opener.h"
 #include "platform/settings/settings_store.h"
@@ -59,6 +60,9 @@ TEST(EngineEnvironment, BuiltOnceLeavesNoFileAndLastReleaseTearsDown) {
   if (globalParams) GTEST_SKIP() << "the engine settings already exist in this process";
   QTemporaryDir data;
   ASSERT_TRUE(QDir(data.path()).mkpath("Resource/CMap"));
+  auto store = std::make_shared<velto::platform::SettingsStore>(data.path() + "/settings");
+  store->setValue(SettingsKeyPath, "PageMargin", std::uint32_t{7});
+  velto::platform::SettingsStore::setApplication(store);
   EXPECT_EQ(InitEngineEnvironment(data.path(), data.path()), 1);
   GlobalParams* built = globalParams;
   ASSERT_NE(built, nullptr);
@@ -72,8 +76,12 @@ TEST(EngineEnvironment, BuiltOnceLeavesNoFileAndLastReleaseTearsDown) {
 
   ReleaseEngineEnvironment();
   EXPECT_EQ(globalParams, built);
+  EXPECT_EQ(ViewPreferences::instance().pageMargin, 7);
   ReleaseEngineEnvironment();
   EXPECT_EQ(globalParams, nullptr);
+  // The last release saves the preferences.
+  EXPECT_TRUE(QFile::exists(data.path() + "/settings"));
+  velto::platform::SettingsStore::setApplication(nullptr);
 }
 
 TEST(EngineEnvironment, SettingsReadBackByKind) {

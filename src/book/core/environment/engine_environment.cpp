@@ -6,6 +6,7 @@
 #include <QFile>
 #include <mutex>
 
+#include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/desktop/desktop_opener.h"
@@ -56,7 +57,7 @@ QString EngineConfigFileName(std::int64_t processId) {
   return QString::asprintf("velto-%04llx.cfg", static_cast<unsigned long long>(processId));
 }
 
-int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder) {
+int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi) {
   (void)GetAppTempDir();
   if (environmentUsers == 0 && !globalParams) {
     QString path = dataFolder + "/" + EngineConfigFileName(::getpid());
@@ -70,6 +71,7 @@ int InitEngineEnvironment(const QString& dataFolder, const QString& programFolde
     QFile::remove(path);
     setErrorCallback(&ReportEngineError);
     setUpBaseFonts(dataFolder, programFolder);
+    LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), screenDpi);
   }
   ++environmentUsers;
   return 1;
@@ -77,6 +79,8 @@ int InitEngineEnvironment(const QString& dataFolder, const QString& programFolde
 
 void ReleaseEngineEnvironment() {
   if (--environmentUsers > 0) return;
+  SaveViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application());
+  (void)velto::platform::SettingsStore::application().sync();
   delete globalParams;
   globalParams = nullptr;
 }

@@ -18,8 +18,9 @@ inline const QString SettingsKeyPath = QStringLiteral("Settings");
 inline const QString SkinFileName = QStringLiteral("VeltoReader.skn");
 
 // dataFolder: the per-user data folder, parent of the "Resource" folder the archive was unpacked into;
-// programFolder: the folder of the program. Always 1.
-int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder);
+// programFolder: the folder of the program; screenDpi: the screen's horizontal resolution. The first call also
+// loads the view preferences; the last release saves them. Always 1.
+int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi = 96.0);
 void ReleaseEngineEnvironment();
 int EnvironmentUserCount();
 
