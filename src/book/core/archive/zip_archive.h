@@ -22,7 +22,7 @@ struct ZipCentralRecord {
 };
 
 // A ZIP archive held in memory: the program's resource archive and the media packages of documents. The reader
-// checks every offset and size against the bytes it was given.
+// checks every offset and size against the bytes it was given, which it views: they must outlive the archive.
 class ZipArchive {
  public:
   // Null when no end record is found near the end or the central directory lies outside the bytes. Damaged
