@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/base/error.h"
+
+// The process-wide set-up that every book needs: the engine's settings, pointed at the per-user CMap folder and
+// base fonts, and its error reports. Built by the first caller of InitEngineEnvironment and taken down when the
+// last one calls ReleaseEngineEnvironment. Both run on the GUI thread.
+
+// The settings key of the library's values, and the name of the skin settings file.
+inline const QString SettingsKeyPath = QStringLiteral("Settings");
+inline const QString SkinFileName = QStringLiteral("VeltoReader.skn");
+
+// dataFolder: the per-user data folder, parent of the "Resource" folder the archive was unpacked into;
+// programFolder: the folder of the program; screenDpi: the screen's horizontal resolution. The first call also
+// loads the view preferences; the last release saves them. Always 1.
+int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi = 96.0);
+void ReleaseEngineEnvironment();
+int EnvironmentUserCount();
+
+// The configuration text that points the engine at the resource folder.
+std::string BuildEngineConfigText(const QString& resourceFolder);
+// The name of the configuration file written while the engine reads it: "velto-<pid in hex>.cfg".
+QString EngineConfigFileName(std::int64_t processId);
+
+// "<category>: <message>\n", or "<category> (<position>): <message>\n" for a position of 0 or more.
+std::string FormatEngineError(ErrorCategory category, std::int64_t position, std::string_view message);
+// Shows an internal error to the user, from whichever thread raised it; other categories are dropped.
+void ReportEngineError(ErrorCategory category, std::int64_t position, std::string_view message);
+// Where internal errors are shown; the program installs its message box here.
+void SetEngineErrorSink(std::function<void(const QString&)> sink);
+
+// The library's own settings values under SettingsKeyPath.
+bool ReadSettingInt(const QString& name, int& value);
+// The text, or nothing when the value is absent; a value of another kind reads as empty.
+std::optional<QString> ReadSettingString(const QString& name);
+bool WriteSettingInt(const QString& name, int value);
+bool WriteLanguageSetting(const QString& language);
+
+// Shows a web page in the user's browser, through the desktop's opener; the address is one argument, never
+// parsed by a shell. Non-zero when the opener started.
+int OpenUrlInHtmlBrowser(const QString& url);

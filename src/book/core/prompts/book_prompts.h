@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+// A progress window that a long book operation keeps open while it works. Used on the GUI thread.
+class BookProgress {
+ public:
+  virtual ~BookProgress() = default;
+  virtual void setProgress(long long done, long long total) = 0;
+  virtual void setMessage(const QString& text) = 0;
+  // True once the user has asked to stop.
+  virtual bool isCancelled() const = 0;
+  virtual void close() = 0;
+};
+
+// The questions and reports a book puts to its user: the program's dialogs implement them. Used on the GUI thread.
+class BookPrompts {
+ public:
+  virtual ~BookPrompts() = default;
+
+  virtual void showMessage(const QString& text) = 0;
+  // The open password for the named document, in UTF-8; empty optional when the user gives up. attempt counts from 1.
+  virtual std::optional<std::string> askPassword(const QString& documentName, int attempt) = 0;
+  // Null when no progress window can be shown; the operation then goes on without one.
+  virtual std::unique_ptr<BookProgress> openProgress(const QString& title) = 0;
+};
