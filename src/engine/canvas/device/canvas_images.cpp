@@ -141,28 +141,28 @@ Plane readPlane(int width, int height, int bytesPerPixel, bool withAlpha, ReadRo
 // Colour rows (red, green, blue) of an image through its colour map; colour keys test the raw samples.
 Plane readColorPlane(Stream& stream, int width, int height, const GfxImageColorMap& colorMap,
                      std::span<const int> maskColors) {
-  RasterImageRows rows(stream, width, height, colorMap, false);
+  RasterOutImageData rows(stream, width, height, colorMap, false);
   if (!rows.isOk()) return {};
   const bool keyed = !maskColors.empty();
   if (keyed) rows.setColorKey(maskColors);
   return readPlane(width, height, 3, keyed, [&](std::uint8_t* color, std::uint8_t* alpha) {
-    return RasterImageRows::next(&rows, color, alpha);
+    return RasterOutImageData::next(&rows, color, alpha);
   });
 }
 
 // Grey rows of a soft mask through its colour map, so that Decode applies at every depth.
 Plane readGrayPlane(Stream& stream, int width, int height, const GfxImageColorMap& colorMap) {
-  RasterImageRows rows(stream, width, height, colorMap, true);
+  RasterOutImageData rows(stream, width, height, colorMap, true);
   if (!rows.isOk()) return {};
   return readPlane(width, height, 1, false,
-                   [&](std::uint8_t* gray, std::uint8_t*) { return RasterImageRows::next(&rows, gray, nullptr); });
+                   [&](std::uint8_t* gray, std::uint8_t*) { return RasterOutImageData::next(&rows, gray, nullptr); });
 }
 
 // A stencil as 255 where it paints and 0 where it leaves.
 Plane readStencilPlane(Stream& stream, int width, int height, bool invert) {
-  RasterImageMaskRows rows(stream, width, height, invert);
+  RasterOutImageMaskData rows(stream, width, height, invert);
   return readPlane(width, height, 1, false, [&](std::uint8_t* row, std::uint8_t*) {
-    if (!RasterImageMaskRows::next(&rows, row)) return false;
+    if (!RasterOutImageMaskData::next(&rows, row)) return false;
     for (int x = 0; x < width; ++x) row[x] = row[x] ? 255 : 0;
     return true;
   });

@@ -50,8 +50,8 @@ struct CanvasLayer {
 struct CanvasType3Glyph {
   std::uint32_t code = 0;
   double x = 0, y = 0;  // the CTM translation when the glyph began
-  std::shared_ptr<Type3FontCache> cache;
-  std::unique_ptr<Type3GlyphTag> tag;  // the glyph being drawn into a bitmap, or null
+  std::shared_ptr<T3FontCache> cache;
+  std::unique_ptr<T3FontCacheTag> tag;  // the glyph being drawn into a bitmap, or null
   bool cacheable = false;
   bool haveWidth = false;     // d0 or d1 was seen
   bool coverageOnly = false;  // inside a d1 glyph: colour operators no longer apply
@@ -214,7 +214,7 @@ class CanvasOutputDev : public OutputDev {
   void doUpdateFont(GfxState* state);
   // The glyphs of the current font come from bitmaps: the engine caches them and they are not too tall.
   bool useGlyphBitmaps(const RasterFont& font) const;
-  void drawType3Glyph(const Type3GlyphTag& tag, double x, double y);
+  void drawType3Glyph(const T3FontCacheTag& tag, double x, double y);
   void unwindType3Glyphs();
   // Ends the groups a broken content stream left open, so the page's own surface is current again.
   void unwindLayers();
@@ -248,7 +248,7 @@ class CanvasOutputDev : public OutputDev {
   XRef* xref_ = nullptr;
   std::unique_ptr<CanvasRenderer> renderer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;
-  std::vector<std::shared_ptr<Type3FontCache>> type3Caches_;  // most recently used first
+  std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
   std::vector<CanvasType3Glyph> type3Glyphs_;                 // the innermost glyph last
   std::shared_ptr<RasterFont> font_;
   bool needFontUpdate_ = false;

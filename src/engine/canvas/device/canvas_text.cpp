@@ -180,7 +180,7 @@ bool CanvasOutputDev::beginType3Char(GfxState* state, double, double, double, do
   if (!box.isEmpty() && !renderer_->isVisible(box)) return true;
 
   const Ref fontID = gfxFont->getID();
-  std::shared_ptr<Type3FontCache> cache;
+  std::shared_ptr<T3FontCache> cache;
   for (std::size_t i = 0; i < type3Caches_.size(); ++i) {
     if (!type3Caches_[i]->matches(fontID, matrix)) continue;
     cache = type3Caches_[i];
@@ -196,10 +196,10 @@ bool CanvasOutputDev::beginType3Char(GfxState* state, double, double, double, do
     const int gy = boxFits ? static_cast<int>(std::floor(yMin - yt)) : 0;
     const int gw = boxFits ? static_cast<int>(std::ceil(xMax) - std::floor(xMin)) + 3 : 1;
     const int gh = boxFits ? static_cast<int>(std::ceil(yMax) - std::floor(yMin)) + 3 : 1;
-    cache = std::make_shared<Type3FontCache>(fontID, matrix, gx, gy, gw, gh, validBBox && boxFits);
+    cache = std::make_shared<T3FontCache>(fontID, matrix, gx, gy, gw, gh, validBBox && boxFits);
     type3Caches_.insert(type3Caches_.begin(), cache);
   }
-  if (const Type3GlyphTag* tag = cache->find(code)) {
+  if (const T3FontCacheTag* tag = cache->find(code)) {
     drawType3Glyph(*tag, xt, yt);
     return true;
   }
@@ -252,7 +252,7 @@ void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   }
   auto holder = std::make_unique<CanvasImageHolder>(static_cast<int>(w), static_cast<int>(h), CanvasHolderKind::argb);
   if (!holder->isValid()) return;
-  auto tag = std::make_unique<Type3GlyphTag>();
+  auto tag = std::make_unique<T3FontCacheTag>();
   tag->code = static_cast<std::uint16_t>(glyph.code);
   tag->glyph.x = static_cast<int>(-x);
   tag->glyph.y = static_cast<int>(-y);
@@ -295,7 +295,7 @@ void CanvasOutputDev::endType3Char(GfxState* state) {
   if (glyph.cacheable) glyph.cache->insert(std::move(*glyph.tag));
 }
 
-void CanvasOutputDev::drawType3Glyph(const Type3GlyphTag& tag, double x, double y) {
+void CanvasOutputDev::drawType3Glyph(const T3FontCacheTag& tag, double x, double y) {
   (void)renderer_->fillGlyph(tag.glyph, std::floor(x), std::floor(y));
 }
 
