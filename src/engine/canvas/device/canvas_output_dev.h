@@ -249,7 +249,7 @@ class CanvasOutputDev : public OutputDev {
   std::unique_ptr<CanvasRenderer> renderer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;
   std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
-  std::vector<CanvasType3Glyph> type3Glyphs_;                 // the innermost glyph last
+  std::vector<CanvasType3Glyph> type3Glyphs_;              // the innermost glyph last
   std::shared_ptr<RasterFont> font_;
   bool needFontUpdate_ = false;
   std::unique_ptr<CanvasPath> textClipPath_;
