@@ -35,7 +35,7 @@ TEST(MediaFile, TakesEmbeddedStreamsWithTheirTypeDatesAndSize) {
   EXPECT_EQ(*file.getDescription(), "Intro");
   EXPECT_EQ(*file.getModDate(), "D:2020");
   EXPECT_EQ(file.getSize(), 4);
-  EXPECT_EQ(file.getRef(), (Ref{data, 0}));  // the stream's, as the specification was direct
+  EXPECT_EQ(file.getRef(), (Ref{data, 0}));  // the stream's, as the file entry was direct
 
   const MultimediaFile named(GString("audio/mpeg"), objects.parse("(song.mp3)"), Object::ref(7, 0));
   EXPECT_TRUE(named.isOk());
