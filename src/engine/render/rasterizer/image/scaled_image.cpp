@@ -21,6 +21,17 @@ void rasterReduceToBudget(int& w, int& h, int bpp) {
 
 namespace {
 
+// The pixel at p00 blended with its neighbour dx bytes on, and with p10 below them, by the fractions fx and fy (of
+// 256).
+void blendBilinear(const std::uint8_t* p00, const std::uint8_t* p10, int dx, int nComps, std::uint16_t fx,
+                   std::uint16_t fy, std::uint8_t* out) {
+  const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
+  const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
+  const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
+  for (int k = 0; k < nComps; ++k)
+    out[k] = static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
+}
+
 struct DrawBuffer {
   RasterScaled bytes;
   int x0 = 0, y0 = 0, width = 0, height = 0;
@@ -195,13 +206,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
         if (fxi >= 0 || rowInterp) {
           const auto fx = static_cast<std::uint16_t>(fxi >= 0 ? fxi : 0);
           const int dx = fxi >= 0 ? nComps : 0;
-          const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
-          const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
-          const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
-          const std::uint8_t* p10 = r1 + static_cast<std::size_t>(cc) * nComps;
-          for (int k = 0; k < nComps; ++k)
-            out[k] =
-                static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
+          blendBilinear(p00, r1 + static_cast<std::size_t>(cc) * nComps, dx, nComps, fx, fy, out);
         } else {
           for (int k = 0; k < nComps; ++k) out[k] = p00[k];
         }
@@ -224,14 +229,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
       const std::uint8_t* p00 = colour + (static_cast<std::size_t>(rr) * buf.width + cc) * nComps;
       if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < buf.width && rr + 1 < buf.height) {
         const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
-        const std::uint16_t w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
-        const std::uint16_t w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
-        const std::uint16_t w00 = static_cast<std::uint16_t>(256 - w10 - fx);
-        const std::uint8_t* p01 = p00 + nComps;
-        const std::uint8_t* p10 = p00 + static_cast<std::size_t>(buf.width) * nComps;
-        const std::uint8_t* p11 = p10 + nComps;
-        for (int k = 0; k < nComps; ++k)
-          out[k] = static_cast<std::uint8_t>((p00[k] * w00 + p01[k] * w01 + p10[k] * w10 + p11[k] * w11) >> 8);
+        blendBilinear(p00, p00 + static_cast<std::size_t>(buf.width) * nComps, nComps, nComps, fx, fy, out);
       } else {
         std::memcpy(out, p00, static_cast<std::size_t>(nComps));
       }
@@ -343,14 +341,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
         if (col.cc < 0) continue;
         const std::uint8_t* p00 = row0 + static_cast<std::size_t>(col.cc) * nComps;
         if (rowNext && col.next) {
-          const std::uint16_t fx = col.fx;
-          const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
-          const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
-          const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
-          const std::uint8_t* p10 = p00 + static_cast<std::size_t>(bufW) * nComps;
-          for (int k = 0; k < nComps; ++k)
-            sample[k] = static_cast<std::uint8_t>(
-                (p00[k] * w00 + p00[nComps + k] * w01 + p10[k] * w10 + p10[nComps + k] * w11) >> 8);
+          blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, col.fx, fy, sample);
           pixel(x, y, sample);
         } else {
           pixel(x, y, p00);
@@ -380,13 +371,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
       const std::uint8_t* p00 = buf + (static_cast<std::size_t>(rr) * bufW + cc) * nComps;
       if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < bufW && rr + 1 < bufH) {
         const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
-        const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
-        const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
-        const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
-        const std::uint8_t* p10 = p00 + static_cast<std::size_t>(bufW) * nComps;
-        for (int k = 0; k < nComps; ++k)
-          sample[k] = static_cast<std::uint8_t>(
-              (p00[k] * w00 + p00[nComps + k] * w01 + p10[k] * w10 + p10[nComps + k] * w11) >> 8);
+        blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, fx, fy, sample);
         pixel(x, y, sample);
       } else {
         pixel(x, y, p00);
