@@ -1,5 +1,7 @@
 #include "engine/compose/fontwriter/font_entry.h"
 
+#include "engine/graphics/font/builtin/encodings.h"
+
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -173,104 +175,11 @@ const char* pdfDocGlyphName(std::uint8_t code) {
     static_assert(std::size(high) == 31);
     for (int i = 0; i < 31; ++i) names[static_cast<std::size_t>(128 + i)] = high[i];
     names[159] = nullptr;
-    const char* const latin1[] = {"Euro",
-                                  "exclamdown",
-                                  "cent",
-                                  "sterling",
-                                  "currency",
-                                  "yen",
-                                  "brokenbar",
-                                  "section",
-                                  "dieresis",
-                                  "copyright",
-                                  "ordfeminine",
-                                  "guillemotleft",
-                                  "logicalnot",
-                                  ".notdef",
-                                  "registered",
-                                  "macron",
-                                  "degree",
-                                  "plusminus",
-                                  "twosuperior",
-                                  "threesuperior",
-                                  "acute",
-                                  "mu",
-                                  "paragraph",
-                                  "periodcentered",
-                                  "cedilla",
-                                  "onesuperior",
-                                  "ordmasculine",
-                                  "guillemotright",
-                                  "onequarter",
-                                  "onehalf",
-                                  "threequarters",
-                                  "questiondown",
-                                  "Agrave",
-                                  "Aacute",
-                                  "Acircumflex",
-                                  "Atilde",
-                                  "Adieresis",
-                                  "Aring",
-                                  "AE",
-                                  "Ccedilla",
-                                  "Egrave",
-                                  "Eacute",
-                                  "Ecircumflex",
-                                  "Edieresis",
-                                  "Igrave",
-                                  "Iacute",
-                                  "Icircumflex",
-                                  "Idieresis",
-                                  "Eth",
-                                  "Ntilde",
-                                  "Ograve",
-                                  "Oacute",
-                                  "Ocircumflex",
-                                  "Otilde",
-                                  "Odieresis",
-                                  "multiply",
-                                  "Oslash",
-                                  "Ugrave",
-                                  "Uacute",
-                                  "Ucircumflex",
-                                  "Udieresis",
-                                  "Yacute",
-                                  "Thorn",
-                                  "germandbls",
-                                  "agrave",
-                                  "aacute",
-                                  "acircumflex",
-                                  "atilde",
-                                  "adieresis",
-                                  "aring",
-                                  "ae",
-                                  "ccedilla",
-                                  "egrave",
-                                  "eacute",
-                                  "ecircumflex",
-                                  "edieresis",
-                                  "igrave",
-                                  "iacute",
-                                  "icircumflex",
-                                  "idieresis",
-                                  "eth",
-                                  "ntilde",
-                                  "ograve",
-                                  "oacute",
-                                  "ocircumflex",
-                                  "otilde",
-                                  "odieresis",
-                                  "divide",
-                                  "oslash",
-                                  "ugrave",
-                                  "uacute",
-                                  "ucircumflex",
-                                  "udieresis",
-                                  "yacute",
-                                  "thorn",
-                                  "ydieresis"};
-    static_assert(std::size(latin1) == 96);
-    for (int i = 0; i < 96; ++i) names[static_cast<std::size_t>(160 + i)] = latin1[i];
+    // The upper half is WinAnsiEncoding's, with the euro in place of the no-break space and no soft hyphen.
+    const EncodingTable& winAnsi = winAnsiEncoding();
+    for (int c = 160; c < 256; ++c) names[static_cast<std::size_t>(c)] = winAnsi[static_cast<std::size_t>(c)];
+    names[160] = "Euro";
+    names[173] = ".notdef";
     names[127] = nullptr;
     return names;
   }();
