@@ -56,6 +56,7 @@ CanvasOutputDev::~CanvasOutputDev() {
 void CanvasOutputDev::setTarget(QPainter* target, CanvasTargetMode mode) {
   unwindType3Glyphs();
   unwindLayers();
+  paperPending_ = false;
   renderer_.reset();
   target_ = target;
   targetMode_ = mode;
@@ -78,6 +79,7 @@ void CanvasOutputDev::startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fon
 std::unique_ptr<CanvasImageHolder> CanvasOutputDev::takeBitmap() {
   unwindType3Glyphs();
   unwindLayers();
+  composePaper();
   std::unique_ptr<CanvasImageHolder> holder;
   if (renderer_) holder = renderer_->takeHolder();
   renderer_.reset();
@@ -144,6 +146,7 @@ void CanvasOutputDev::attachClipRects(CanvasRenderer& r) {
 void CanvasOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   unwindType3Glyphs();
   unwindLayers();
+  paperPending_ = false;
   int width = 1, height = 1;
   if (state) {
     width = pageSide(state->getPageWidth());
@@ -163,8 +166,40 @@ void CanvasOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   renderer_->setLineDash({}, 0);
   st.miterLimit = 10;
   renderer_->setFlatness(1);
-  if (paperColor_ != std::array<std::uint8_t, 4>{255, 255, 255, 255}) {
-    renderer_->fillSurface(255, {paperColor_[0], paperColor_[1], paperColor_[2]});
+  if (paperColor_ == std::array<std::uint8_t, 4>{255, 255, 255, 255}) return;
+  const CanvasColor paper = {paperColor_[0], paperColor_[1], paperColor_[2]};
+  if (!renderer_->holder()) {
+    renderer_->fillSurface(255, paper);
+    return;
+  }
+  // The page is an isolated group drawn over the paper (ISO 32000-1, 11.4.7): what is blended onto the page meets a
+  // transparent backdrop, and the paper shows through only when the page ends.
+  renderer_->fillSurface(0, paper);
+  paperPending_ = true;
+}
+
+void CanvasOutputDev::endPage() {
+  unwindType3Glyphs();
+  unwindLayers();
+  composePaper();
+}
+
+void CanvasOutputDev::composePaper() {
+  if (!paperPending_) return;
+  paperPending_ = false;
+  CanvasImageHolder* holder = renderer_ ? renderer_->holder() : nullptr;
+  if (!holder || !holder->isValid()) return;
+  const int pr = paperColor_[0], pg = paperColor_[1], pb = paperColor_[2];
+  QImage& surface = holder->bitmap;
+  for (int y = 0; y < surface.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(surface.scanLine(y));
+    for (int x = 0; x < surface.width(); ++x) {
+      const QRgb p = row[x];
+      const int a = qAlpha(p);
+      if (a == 255) continue;
+      auto over = [a](int c, int paper) { return (c * a + paper * (255 - a) + 127) / 255; };
+      row[x] = qRgb(over(qRed(p), pr), over(qGreen(p), pg), over(qBlue(p), pb));
+    }
   }
 }
 

@@ -34,11 +34,12 @@ enum class CanvasTargetMode : int {
 
 // One transparency group being drawn: where its surface sits on the surface below and what was drawing before.
 struct CanvasLayer {
-  int tx = 0, ty = 0;          // the surface's top-left pixel at the layer's scale; the CTM is shifted by minus this
-  int x0 = 0, y0 = 0;          // the same at full scale, where the layer is finally drawn
-  int scaleX = 1, scaleY = 1;  // a power of two when the group had to be made at reduced resolution
-  bool forShading = false;     // collects the pieces of one shading
-  int innerBlendMode = 0;      // the first blend mode used inside, which a printer's page imitates when painting it
+  int tx = 0, ty = 0;             // the surface's top-left pixel at the layer's scale; the CTM is shifted by minus this
+  int x0 = 0, y0 = 0;             // the same at full scale, where the layer is finally drawn
+  int scaleX = 1, scaleY = 1;     // a power of two when the group had to be made at reduced resolution
+  bool forShading = false;        // collects the pieces of one shading
+  bool startsOnBackdrop = false;  // a non-isolated group that began as a copy of what lay beneath
+  int innerBlendMode = 0;         // the first blend mode used inside, which a printer's page imitates when painting it
   std::shared_ptr<GfxColorSpace> blendingColorSpace;  // a copy; soft masks read it after the group has ended
   std::unique_ptr<CanvasImageHolder> bitmap;          // the finished group
   std::unique_ptr<CanvasRenderer> savedRenderer;
@@ -109,6 +110,7 @@ class CanvasOutputDev : public OutputDev {
 
   //----- page
   void startPage(int pageNum, GfxState* state) override;
+  void endPage() override;
 
   //----- graphics state
   void saveState(GfxState* state) override;
@@ -207,6 +209,8 @@ class CanvasOutputDev : public OutputDev {
   static CanvasPath convertPath(const GfxState& state, const GfxPath& path, bool dropEmpty);
   void fillPath(GfxState* state, bool evenOdd);
   bool aborted() const { return abortCheck_ && abortCheck_(); }
+  // Lays the page's own bitmap, transparent where nothing was drawn, over the paper colour, once per page.
+  void composePaper();
   // The device position of the page-space origin of the current surface (non-zero inside groups).
   void layerOffset(int& x, int& y, int& sx, int& sy) const;
 
@@ -247,6 +251,7 @@ class CanvasOutputDev : public OutputDev {
   int maxBitmapGlyphSize_ = 1 << 30;
   XRef* xref_ = nullptr;
   std::unique_ptr<CanvasRenderer> renderer_;
+  bool paperPending_ = false;  // the own page bitmap still waits for its paper
   std::shared_ptr<RasterFontEngine> fontEngine_;
   std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
   std::vector<CanvasType3Glyph> type3Glyphs_;              // the innermost glyph last

@@ -117,10 +117,12 @@ void CanvasOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, 
   // the group itself has a blend mode. A printer's page cannot be read, and a soft mask's group starts empty.
   QImage backdrop;
   const CanvasRenderState* outer = renderer_->state().next.get();
-  if (!isolated && !forSoftMask && scale == 1 && renderer_->holder() && !(outer && outer->blendFunction)) {
-    backdrop = renderer_->holder()
-                   ->bitmap.copy(layer.tx, layer.ty, holder->width, holder->height)
-                   .convertToFormat(QImage::Format_ARGB32);
+  if (!isolated && !forSoftMask && scale == 1 && !(outer && outer->blendFunction)) {
+    const QRect area(layer.tx, layer.ty, holder->width, holder->height);
+    const CanvasBackdrop below = renderer_->backdrop(area);
+    if (const QImage* image = below.get()) {
+      backdrop = image->copy(QRect(area.topLeft() - below.origin, area.size())).convertToFormat(QImage::Format_ARGB32);
+    }
   }
   std::unique_ptr<CanvasRenderer> r = makeRenderer(std::move(holder));
   inheritState(*r);
@@ -129,6 +131,7 @@ void CanvasOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, 
   renderer_ = std::move(r);
   attachClipRects(*renderer_);
   renderer_->fillSurface(0, {255, 255, 255});
+  layers_.back().startsOnBackdrop = !backdrop.isNull();
   if (!backdrop.isNull() && renderer_->holder()) {
     QImage& surface = renderer_->holder()->bitmap;
     for (int y = 0; y < surface.height() && y < backdrop.height(); ++y) {
@@ -161,8 +164,17 @@ void CanvasOutputDev::paintTransparencyGroup(GfxState* /*state*/, const BBox& /*
   const RasterBlendMode savedMode = st.blendMode;
   const bool imitate = layer.innerBlendMode && !st.blendFunction && renderer_->printing() && !renderer_->holder();
   if (imitate) st.setBlendMode(static_cast<RasterBlendMode>(layer.innerBlendMode));
+  // A group that began as a copy of its backdrop already holds that backdrop: it replaces it rather than covering
+  // it again, which would darken whatever was translucent there.
+  QPainter* painter = renderer_->graphics();
+  const bool replace = layer.startsOnBackdrop && painter && !st.blendFunction && !st.softMaskLayer;
+  if (replace) {
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+  }
   (void)renderer_->drawHolder(*layer.bitmap, layer.x0, layer.y0, layer.bitmap->width, layer.bitmap->height,
                               layer.scaleX, layer.scaleY);
+  if (replace) painter->restore();
   if (imitate) st.setBlendMode(savedMode);
 }
 

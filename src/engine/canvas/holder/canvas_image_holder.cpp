@@ -10,6 +10,8 @@ CanvasImageHolder::CanvasImageHolder(int w, int h, CanvasHolderKind k) : width(w
       bitmap = QImage(w, h, QImage::Format_ARGB32);
       break;
   }
+  // A new surface is transparent (or an empty mask) until something is drawn: its memory is never shown as it came.
+  if (!bitmap.isNull()) bitmap.fill(0);
 }
 
 void CanvasImageHolder::inverseGray(std::span<std::uint8_t> out) const {

@@ -35,7 +35,7 @@ CanvasBlendLayer::~CanvasBlendLayer() { painter_.reset(); }
 void CanvasBlendLayer::composite(QPainter& target, const CanvasBackdrop& backdrop) {
   if (!painter_) return;
   painter_->end();
-  const QImage* bd = backdrop.image;
+  const QImage* bd = backdrop.get();
   if (blend_ && bd && !bd->isNull()) {
     const bool premultiplied = bd->format() == QImage::Format_ARGB32_Premultiplied;
     const bool argb = premultiplied || bd->format() == QImage::Format_ARGB32 || bd->format() == QImage::Format_RGB32;
@@ -50,11 +50,14 @@ void CanvasBlendLayer::composite(QPainter& target, const CanvasBackdrop& backdro
           if (bx < 0 || bx >= bd->width()) continue;
           const QRgb s = row[c];
           const QRgb d = brow[bx];
-          const int a = qAlpha(s);
-          if (a == 0 || qAlpha(d) == 0) continue;
+          const int a = qAlpha(s), ab = qAlpha(d);
+          if (a == 0 || ab == 0) continue;
+          const RasterColor src = unpremultiplied(s);
           RasterColor out{};
-          blend_(unpremultiplied(s), backdropColor(d, premultiplied), out, rasterModeRGB8);
-          row[c] = qPremultiply(qRgba(out[0], out[1], out[2], a));
+          blend_(src, backdropColor(d, premultiplied), out, rasterModeRGB8);
+          // Where the backdrop is partly transparent the source shows partly unblended (ISO 32000-1, 11.3.6).
+          auto mix = [ab](int cs, int b) { return ((255 - ab) * cs + ab * b + 127) / 255; };
+          row[c] = qPremultiply(qRgba(mix(src[0], out[0]), mix(src[1], out[1]), mix(src[2], out[2]), a));
         }
       }
     }

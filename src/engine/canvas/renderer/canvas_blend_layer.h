@@ -7,10 +7,14 @@
 
 #include "engine/render/rasterizer/pipe/raster_blend.h"
 
-// A backdrop to blend against: an image and where surface pixel (0, 0) lies in it (surface p is image p - origin).
+// A backdrop to blend against: an image, borrowed or made for the purpose, and where the surface lies in it (surface
+// pixel p is image pixel p - origin).
 struct CanvasBackdrop {
   const QImage* image = nullptr;
   QPoint origin;
+  QImage owned;  // a backdrop composed of several surfaces
+
+  const QImage* get() const { return owned.isNull() ? image : &owned; }
 };
 
 // One drawing call under a blend mode: the source is drawn into a layer over destRect, every layer pixel whose alpha

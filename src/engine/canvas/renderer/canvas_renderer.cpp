@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/canvas/renderer/canvas_renderer_settings.h"
 #include "engine/canvas/renderer/canvas_soft_mask_layer.h"
@@ -212,18 +213,46 @@ void CanvasRenderer::setSoftMask(std::unique_ptr<CanvasImageHolder> mask, int x,
   applyClip(*painter_);
 }
 
-CanvasBackdrop CanvasRenderer::backdrop() const {
-  const CanvasRenderState& top = *state_;
-  if (top.softMaskLayer && painter_ == top.softMaskLayer->painter())
-    return {&top.softMaskLayer->image(), QPoint(top.softMaskX, top.softMaskY)};
-  if (holder_ && holder_->isValid() && painter_ == ownPainter_.get()) return {&holder_->bitmap, QPoint()};
-  if (painter_ && painter_ == surfacePainter_) {
+CanvasBackdrop CanvasRenderer::surfaceBackdrop(const QPainter* p) const {
+  if (holder_ && holder_->isValid() && p == ownPainter_.get()) return {&holder_->bitmap, QPoint(), {}};
+  if (p && p == surfacePainter_) {
     // A caller's painter on an image can be read back when it only shifts.
-    const auto* image = dynamic_cast<const QImage*>(painter_->device());
+    const auto* image = dynamic_cast<const QImage*>(surfacePainter_->device());
     if (image && targetBase_.type() <= QTransform::TxTranslate)
-      return {image, QPoint(-static_cast<int>(targetBase_.dx()), -static_cast<int>(targetBase_.dy()))};
+      return {image, QPoint(-static_cast<int>(targetBase_.dx()), -static_cast<int>(targetBase_.dy())), {}};
   }
   return {};
+}
+
+CanvasBackdrop CanvasRenderer::backdrop(const QRect& area) const {
+  // The soft-mask layers that drawing passes through on its way to the surface, innermost first.
+  std::vector<const CanvasSoftMaskLayer*> layers;
+  const QPainter* p = painter_;
+  for (bool found = p != nullptr; found;) {
+    found = false;
+    for (const CanvasRenderState* s = state_.get(); s && !found; s = s->next.get()) {
+      if (s->softMaskLayer && s->softMaskLayer->painter() == p &&
+          std::find(layers.begin(), layers.end(), s->softMaskLayer.get()) == layers.end()) {
+        layers.push_back(s->softMaskLayer.get());
+        p = s->softMaskLayer->saved();
+        found = true;
+      }
+    }
+  }
+  CanvasBackdrop base = surfaceBackdrop(p);
+  if (layers.empty() || area.isEmpty()) return base;
+  // A layer holds only what was drawn under its mask: what lies beneath shows through it.
+  CanvasBackdrop out;
+  out.owned = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (out.owned.isNull()) return {};
+  out.owned.fill(Qt::transparent);
+  QPainter compose(&out.owned);
+  if (base.image) compose.drawImage(QPoint(), *base.image, QRect(area.topLeft() - base.origin, area.size()));
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    compose.drawImage(QPoint(), (*it)->image(), QRect(area.topLeft() - (*it)->origin(), area.size()));
+  compose.end();
+  out.origin = area.topLeft();
+  return out;
 }
 
 bool CanvasRenderer::hasOwnBitmap() const { return holder_ && holder_->isValid(); }
@@ -240,8 +269,8 @@ void CanvasRenderer::paintBlended(const QRect& box, const std::function<void(QPa
     deferRect(area);
     return;
   }
-  const CanvasBackdrop bd = backdrop();
-  if (!bd.image) {
+  const CanvasBackdrop bd = backdrop(area);
+  if (!bd.get()) {
     // A surface whose pixels cannot be read blends itself when its engine can; otherwise the blend is imitated, as
     // for images, by drawing lighter so that what lies under a highlight stays legible.
     painter_->save();

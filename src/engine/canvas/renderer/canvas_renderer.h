@@ -111,6 +111,9 @@ class CanvasRenderer {
 
   // --- soft masks: a mask holder at a surface position, or null to end the mask
   void setSoftMask(std::unique_ptr<CanvasImageHolder> mask, int x, int y);
+  // What the current painter draws over within area, for blending: under soft masks, their layers over the surface;
+  // no image on a surface that cannot be read.
+  CanvasBackdrop backdrop(const QRect& area) const;
 
   // --- images
   int drawImage(CanvasImageSource& source, int width, int height, const CanvasMatrix& matrix,
@@ -133,8 +136,8 @@ class CanvasRenderer {
  private:
   void setUpPainter(QPainter& painter) const;
   bool hasOwnBitmap() const;
-  // What the current painter draws over, for blending; no image on a surface that cannot be read.
-  CanvasBackdrop backdrop() const;
+  // The pixels behind painter p when it draws straight onto the surface: the own bitmap or a readable caller image.
+  CanvasBackdrop surfaceBackdrop(const QPainter* p) const;
   // Appends r, in page pixels, to the deferred rectangles.
   void deferRect(const QRect& r);
   // Runs draw for the pixels of box on the current painter, through a blend layer under a blend mode; on a printer

@@ -16,7 +16,10 @@ class CanvasSoftMaskLayer {
   CanvasSoftMaskLayer(const CanvasSoftMaskLayer&) = delete;
   CanvasSoftMaskLayer& operator=(const CanvasSoftMaskLayer&) = delete;
 
-  QPainter* painter() { return painter_.get(); }
+  QPainter* painter() const { return painter_.get(); }
+  // What drawing went to before the mask, and the layer's top-left pixel on the surface.
+  QPainter* saved() const { return saved_; }
+  QPoint origin() const { return QPoint(x_, y_); }
   const QImage& image() const { return layer_; }
   // Paints the masked layer onto the saved painter once, and answers it.
   QPainter* apply();

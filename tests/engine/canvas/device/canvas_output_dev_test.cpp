@@ -75,6 +75,22 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
        "/Pattern cs /P0 scn q 200 0 0 100 0 0 cm /Im0 Do Q",
        {"stream:/Subtype /Image /Width 2 /Height 1 /ImageMask true|" + std::string("\x40", 1), kRedPattern},
        {{50, 50, kRed}, {150, 50, kWhite}, {250, 50, kWhite}}},
+      {"blend mode over the paper, which the page's group does not blend with",
+       "/ExtGState << /GS0 << /BM /SoftLight >> >>",
+       "/GS0 gs 0 g 0 0 100 100 re f",
+       {},
+       {{50, 50, kBlack}, {150, 50, kWhite}}},
+      {"blend mode under a soft mask, over marks and over the paper",
+       "/ExtGState << /GS0 << /BM /Multiply /SMask << /S /Alpha /G 10 0 R >> >> >>",
+       "0 g 20 20 60 20 re f /GS0 gs 1 1 0 rg 0 0 200 60 re f",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>|0 g 0 0 100 200 re f"},
+       {{50, 30, kBlack}, {90, 50, {255, 255, 0}}, {150, 30, kWhite}}},
+      {"non-isolated group over a translucent fill",
+       "/ExtGState << /GS0 << /ca 0.5 >> >> /XObject << /Fm0 10 0 R >>",
+       "q /GS0 gs 0 0 1 rg 0 0 100 100 re f Q /Fm0 Do",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>|"
+        "1 0 0 rg 200 0 100 100 re f"},
+       {{50, 50, {127, 127, 255}}, {250, 50, kRed}}},
       {"tiling pattern at negative cell positions",
        "/Pattern << /P0 10 0 R >>",
        "/Pattern cs /P0 scn 0 0 100 100 re f",
@@ -283,6 +299,18 @@ TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
     const Rgb got = {c[0], c[1], c[2]};
     EXPECT_TRUE(near(got, original.raster(x, y), 16)) << x << ", " << y << ": " << text(got);
   }
+}
+
+// Paper given as all 255 leaves the page's bitmap as it was made: transparent, never whatever its memory held.
+TEST(CanvasOutputDev, UnpaintedPaperIsTransparent) {
+  GfxDoc doc("", "1 0 0 rg 0 0 10 10 re f");
+  CanvasOutputDev dev({255, 255, 255, 255});
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  const std::unique_ptr<CanvasImageHolder> page = dev.takeBitmap();
+  ASSERT_TRUE(page && page->isValid());
+  EXPECT_EQ(page->bitmap.pixel(300, 300), 0u);
+  EXPECT_EQ(page->bitmap.pixel(5, 786), qRgb(255, 0, 0));
 }
 
 TEST(CanvasOutputDev, LabelKeepsAtMost256Bytes) {
