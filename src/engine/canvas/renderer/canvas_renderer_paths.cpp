@@ -209,7 +209,10 @@ int CanvasRenderer::fillChar(int code, double x, double y, RasterFont& font) {
   const QRect box(canvasPixel(x + font.getXMin()), canvasPixel(y - font.getYMax()), font.getXMax() - font.getXMin(),
                   font.getYMax() - font.getYMin());
   if (!isVisible(box.normalized().adjusted(0, 0, 1, 1))) return canvasOk;
-  const auto glyph = font.getGlyph(code, 0, 0);
+  // The engine renders glyphs at quarter-pixel offsets, so text keeps its spacing as on the raster device.
+  const int xFrac = std::clamp(canvasFloor((x - std::floor(x)) * 4), 0, 3);
+  const int yFrac = std::clamp(canvasFloor((y - std::floor(y)) * 4), 0, 3);
+  const auto glyph = font.getGlyph(code, xFrac, yFrac);
   if (!glyph) return canvasNoGlyph;
   return fillGlyph(*glyph, x, y);
 }

@@ -18,6 +18,7 @@ class NumberID : public RasterFontFileID {
 struct CanvasGlyphText : ::testing::Test {
   RasterFontEngine engine{true, false, true};
   std::shared_ptr<RasterFont> font;
+  std::shared_ptr<RasterFont> smallFont;  // small enough for quarter-pixel positions
 
   void SetUp() override {
     std::unique_ptr<RasterFontFileID> fid = std::make_unique<NumberID>();
@@ -32,7 +33,9 @@ struct CanvasGlyphText : ::testing::Test {
     // The canvas device makes its fonts under the renderer's base matrix, a y flip.
     CanvasRenderer base(1, 1, 2, nullptr, false, 0, true);
     font = engine.getFont(file, {40, 0, 0, 40}, base.state().matrix);
+    smallFont = engine.getFont(file, {16, 0, 0, 16}, base.state().matrix);
     ASSERT_NE(font, nullptr);
+    ASSERT_NE(smallFont, nullptr);
   }
 
   static long ink(CanvasRenderer& r) {
@@ -67,4 +70,23 @@ TEST_F(CanvasGlyphText, AutomaticFillRuleKeepsTheHoleOfAnO) {
   long total = 0;
   for (int x = 0; x < 80; ++x) total += qRed(pixelAt(*r, x, 45 - 14)) < 128;
   EXPECT_GE(total, 4);  // the two sides of the ring
+}
+
+// A bitmap glyph keeps its fraction of a pixel: drawn half a pixel further right, its ink moves half a pixel.
+TEST_F(CanvasGlyphText, BitmapGlyphsKeepTheirQuarterPixelPosition) {
+  auto inkCentre = [](CanvasRenderer& r) {
+    double sum = 0, weight = 0;
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x) {
+        const double w = 255 - qRed(pixelAt(r, x, y));
+        sum += w * x;
+        weight += w;
+      }
+    return sum / weight;
+  };
+  auto whole = whitePage(80, 60);
+  whole->fillChar('H', 10, 45, *smallFont);
+  auto half = whitePage(80, 60);
+  half->fillChar('H', 10.5, 45, *smallFont);
+  EXPECT_NEAR(inkCentre(*half) - inkCentre(*whole), 0.5, 0.15);
 }
