@@ -9,8 +9,6 @@
 
 #include "engine/canvas/renderer/canvas_pixels.h"
 
-namespace {}  // namespace
-
 CanvasMaskBytes CanvasMaskBytes::fromImage(const QImage& image) {
   CanvasMaskBytes out;
   out.width = image.width();
@@ -184,12 +182,21 @@ bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBy
       if (alpha < 255) v = alpha * v / 255;
       if (v == 0) continue;
       const QRgb old = row[px];
+      const int oldAlpha = qAlpha(old);
       if (v == 255) {
         row[px] = qRgba(qRed(color), qGreen(color), qBlue(color), 255);
-      } else {
+      } else if (oldAlpha == 255) {
         auto mix = [v](int cc, int oc) { return (cc * v + oc * (255 - v)) / 255; };
         row[px] =
             qRgba(mix(qRed(color), qRed(old)), mix(qGreen(color), qGreen(old)), mix(qBlue(color), qBlue(old)), 255);
+      } else {
+        // A transparent surface (a group, a page before its paper) keeps its transparency where coverage is partial,
+        // so soft edges do not turn into a fringe of the surface's hidden colour.
+        const int under = oldAlpha * (255 - v) / 255;
+        const int outAlpha = v + under;
+        auto mix = [v, under, outAlpha](int cc, int oc) { return (cc * v + oc * under + outAlpha / 2) / outAlpha; };
+        row[px] = qRgba(mix(qRed(color), qRed(old)), mix(qGreen(color), qGreen(old)), mix(qBlue(color), qBlue(old)),
+                        outAlpha);
       }
     }
   }

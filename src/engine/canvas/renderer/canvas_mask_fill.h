@@ -34,7 +34,7 @@ bool canvasMaskDestinationSize(const std::array<double, 6>& matrix, int& destW, 
 CanvasMaskBytes canvasDownsampleMask(const CanvasMaskBytes& mask, int ow, int oh);
 
 // Paints colour into target through the mask mapped by the image matrix, over box (surface pixels), where clip (the
-// size of box, alpha non-zero where visible) allows. The target is treated as opaque. False when the matrix is
-// degenerate.
+// size of box, alpha non-zero where visible) allows; where coverage is partial a transparent target keeps part of its
+// transparency. False when the matrix is degenerate.
 bool canvasFillMaskDirect(QImage& target, const QImage& clip, const CanvasMaskBytes& mask,
                           const std::array<double, 6>& matrix, QRgb color, QRect box);

@@ -29,6 +29,12 @@ TEST(CanvasMaskFill, TranslucentColourMixesWithTheOldPixel) {
       canvasFillMaskDirect(target, clip, mask, {4, 0, 0, 4, 0, 0}, qRgba(255, 255, 255, 128), QRect(0, 0, 4, 4)));
   EXPECT_EQ(target.pixel(1, 1), qRgba(128, 128, 128, 255));  // (255·128 + 0·127) / 255
   EXPECT_FALSE(canvasFillMaskDirect(target, clip, mask, {0, 0, 0, 0, 0, 0}, 0xFF000000, QRect(0, 0, 4, 4)));
+
+  // On a transparent surface (a group) partial coverage stays partly transparent and takes no hidden white.
+  QImage group(4, 4, QImage::Format_ARGB32);
+  group.fill(qRgba(255, 255, 255, 0));
+  ASSERT_TRUE(canvasFillMaskDirect(group, clip, mask, {4, 0, 0, 4, 0, 0}, qRgba(0, 0, 0, 128), QRect(0, 0, 4, 4)));
+  EXPECT_EQ(group.pixel(1, 1), qRgba(0, 0, 0, 128));
 }
 
 TEST(CanvasMaskFill, ReductionAveragesByArea) {
