@@ -274,8 +274,10 @@ void CanvasRenderer::paintBlended(const QRect& box, const std::function<void(QPa
     // A surface whose pixels cannot be read blends itself when its engine can; otherwise the blend is imitated, as
     // for images, by drawing lighter so that what lies under a highlight stays legible.
     painter_->save();
+    // A PDF engine (a printer's) claims blend modes but writes none, so there the blend is imitated too.
     const auto mode = separableCompositionMode(state_->blendMode);
-    if (mode && painter_->paintEngine() && painter_->paintEngine()->hasFeature(QPaintEngine::BlendModes))
+    const QPaintEngine* engine = painter_->paintEngine();
+    if (mode && engine && engine->hasFeature(QPaintEngine::BlendModes) && engine->type() != QPaintEngine::Pdf)
       painter_->setCompositionMode(*mode);
     else
       painter_->setOpacity(painter_->opacity() * kImitatedBlendOpacity);

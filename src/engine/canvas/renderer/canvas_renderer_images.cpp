@@ -160,7 +160,8 @@ int CanvasRenderer::drawImageBitmap(const QImage& bitmap, int width, int height,
   opacity = std::min(opacity, 1.0);
   CanvasColorKey key{};
   const CanvasColorKey* useKey = colorKey;
-  if (st.blendFunction && printerSurface && targetMode_ != 2) {
+  const bool imitated = st.blendFunction && printerSurface && targetMode_ != 2;
+  if (imitated) {
     // No backdrop to read on a printer page: a blend is imitated by a lighter image whose near-white vanishes.
     opacity = std::max(opacity * 0.6, 0.1);
     if (!useKey) {
@@ -171,6 +172,11 @@ int CanvasRenderer::drawImageBitmap(const QImage& bitmap, int width, int height,
   }
   QImage source = useKey ? keyedOut(bitmap, *useKey) : bitmap;
   source = reducedForScreen(std::move(source), corners);
+  if (imitated) {
+    // The imitation stands in for the blend: it is not blended again.
+    if (painter_) drawParallelogram(*painter_, source, corners, opacity);
+    return canvasOk;
+  }
   paintBlended(box, [&](QPainter& p) { drawParallelogram(p, source, corners, opacity); });
   return canvasOk;
 }

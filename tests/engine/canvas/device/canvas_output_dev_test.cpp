@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QPdfWriter>
 #include <string>
 #include <vector>
 
@@ -133,7 +131,24 @@ TEST(CanvasOutputDev, MultiplyHighlightLeavesWhatItCoversLegible) {
     const QImage printed = printPage(doc, CanvasTargetMode::printer);
     // A printer's page cannot be read back, so its blending is imitated: the marks keep a clear contrast.
     EXPECT_LT(qGray(printed.pixel(50, 791 - 30)) + 80, qGray(printed.pixel(150, 791 - 30)));
+    // A PDF printer driver writes no blend modes: there too the highlight must not cover the marks.
+    if (const QImage pdf = mutoolPage(printToPdf(doc, CanvasTargetMode::printer), "velto-canvas-highlight");
+        !pdf.isNull()) {
+      EXPECT_LT(qGray(pdf.pixel(50, 791 - 30)) + 80, qGray(pdf.pixel(150, 791 - 30)));
+    }
   }
+}
+
+// An image under a blend mode on a printer's page is imitated once: drawn at 0.6 of its opacity, not less.
+TEST(CanvasOutputDev, PrintedBlendedImageIsImitatedOnce) {
+  GfxDoc doc("/ExtGState << /GS0 << /BM /Multiply >> >> /XObject << /Im0 10 0 R >>",
+             "/GS0 gs q 100 0 0 100 0 0 cm /Im0 Do Q",
+             {"stream:/Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+              std::string(64, '\0')});
+  const QImage printed = printPage(doc, CanvasTargetMode::printer);
+  EXPECT_NEAR(qGray(printed.pixel(50, 791 - 50)), 102, 12);  // black at 0.6 over white
+  if (const QImage pdf = mutoolPage(printToPdf(doc, CanvasTargetMode::printer), "velto-canvas-image"); !pdf.isNull())
+    EXPECT_NEAR(qGray(pdf.pixel(50, 791 - 50)), 102, 12);
 }
 
 // Transfer functions that change nothing, named or computed, leave colours as they are.
@@ -257,8 +272,8 @@ TEST(CanvasOutputDev, TiledImagesHaveNoSeams) {
   }
 }
 
-// A page without transparency printed straight onto a PDF writer's painter comes back, read by the engine, as the
-// original page.
+// A page without transparency printed straight onto a PDF writer's painter comes back, read by mutool and by the
+// engine, as the original page.
 TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
   // A green left half and a yellow right half, in blocks large enough for any compression the writer picks.
   std::string pixels;
@@ -267,22 +282,18 @@ TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
   GfxDoc doc("/XObject << /Im0 10 0 R >>",
              "1 0 0 rg 50 50 200 100 re f 0 0 1 RG 6 w 300 300 m 500 500 l S q 100 0 0 100 300 50 cm /Im0 Do Q",
              {"stream:/Subtype /Image /Width 16 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + pixels});
-  QBuffer pdf;
-  pdf.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&pdf);
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    CanvasOutputDev dev({255, 255, 255, 255});
-    dev.setTarget(&painter, CanvasTargetMode::printer);
-    dev.startDoc(doc.doc().getXRef());
-    doc.display(dev);
-    (void)dev.takeBitmap();
-  }
-  const QByteArray bytes = pdf.data();
+  const QByteArray bytes = printToPdf(doc, CanvasTargetMode::printer);
   ASSERT_GT(bytes.size(), 100);
+  TwoDevicePage original(doc);
+  const std::vector<std::pair<int, int>> probes = {{150, 100}, {400, 400}, {315, 100},
+                                                   {385, 100}, {20, 20},   {400, 200}};
+  if (const QImage drawn = mutoolPage(bytes, "velto-canvas-printed"); !drawn.isNull()) {
+    ASSERT_EQ(drawn.height(), 792);
+    for (const auto& [x, y] : probes) {
+      const Rgb got = {qRed(drawn.pixel(x, 791 - y)), qGreen(drawn.pixel(x, 791 - y)), qBlue(drawn.pixel(x, 791 - y))};
+      EXPECT_TRUE(near(got, original.raster(x, y), 16)) << "mutool at " << x << ", " << y << ": " << text(got);
+    }
+  }
   auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
   PDFDoc printed(std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object::null()));
   ASSERT_TRUE(printed.isOk());
@@ -290,10 +301,8 @@ TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
   raster.startDoc(printed.getXRef());
   printed.getCatalog()->getPage(1)->display(&raster, 0, false, true, 1, -1, nullptr, 72, 72);
   const std::unique_ptr<RasterBitmap> again = raster.takeBitmap();
-  TwoDevicePage original(doc);
   ASSERT_EQ(again->getHeight(), 792);
-  for (const auto& [x, y] :
-       std::vector<std::pair<int, int>>{{150, 100}, {400, 400}, {315, 100}, {385, 100}, {20, 20}, {400, 200}}) {
+  for (const auto& [x, y] : probes) {
     RasterColor c{};
     again->getPixel(x, 791 - y, c);
     const Rgb got = {c[0], c[1], c[2]};

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/canvas/device/canvas_output_dev.h"
@@ -74,4 +79,36 @@ inline QImage printPage(gfxtest::GfxDoc& doc, CanvasTargetMode mode, std::vector
   dev.setClipRects(nullptr);
   painter.end();
   return page;
+}
+
+// The page drawn by the canvas device onto a PDF writer's painter, as a printer driver receives it: the PDF's bytes.
+inline QByteArray printToPdf(gfxtest::GfxDoc& doc, CanvasTargetMode mode) {
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&pdf);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    CanvasOutputDev dev({255, 255, 255, 255});
+    dev.setTarget(&painter, mode);
+    dev.startDoc(doc.doc().getXRef());
+    doc.display(dev);
+    (void)dev.takeBitmap();
+  }
+  return pdf.data();
+}
+
+// Page 1 of a PDF at 72 dpi as mutool draws it; null when mutool is not installed.
+inline QImage mutoolPage(const QByteArray& pdf, const std::string& name) {
+  if (std::system("mutool -v >/dev/null 2>&1") != 0) return {};
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string in = (dir / (name + ".pdf")).string(), out = (dir / (name + ".png")).string();
+  std::ofstream(in, std::ios::binary).write(pdf.constData(), pdf.size());
+  if (std::system(("mutool draw -q -r 72 -o " + out + " " + in + " 2>/dev/null").c_str()) != 0) return {};
+  QImage page(QString::fromStdString(out));
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  return page.convertToFormat(QImage::Format_RGB32);
 }
