@@ -268,8 +268,9 @@ int CanvasRenderer::fillGlyph(const RasterGlyphBitmap& glyph, double x, double y
 
 namespace {
 
-// The glyph's outline moved to (ix, iy) in device pixels, y down; empty when the font has none.
-std::optional<CanvasPath> glyphOutline(RasterFont& font, int code, int ix, int iy) {
+// The glyph's outline moved to (x, y) in device pixels, y down; empty when the font has none. Outlines keep the
+// exact position, as on the raster device: only bitmaps need whole pixels.
+std::optional<CanvasPath> glyphOutline(RasterFont& font, int code, double ix, double iy) {
   const std::unique_ptr<RasterPath> outline = font.getGlyphPath(code);
   if (!outline) return std::nullopt;
   CanvasPath path;
@@ -311,7 +312,7 @@ int CanvasRenderer::drawGlyphOutline(RasterFont& font, int code, int renderMode,
   const QRect box(ix + font.getXMin(), iy - font.getYMax(), font.getXMax() - font.getXMin(),
                   font.getYMax() - font.getYMin());
   if (!isVisible(box.normalized().adjusted(-1, -1, 1, 1))) return canvasOk;
-  std::optional<CanvasPath> outline = glyphOutline(font, code, ix, iy);
+  std::optional<CanvasPath> outline = glyphOutline(font, code, x, y);
   if (!outline) return canvasEmptyPath;
   QPainterPath qp = outline->toPainterPath(Qt::WindingFill);
   if (CanvasRendererSettings::global().autoGlyphFillMode && !canvasHasOverlappingSubpaths(qp))
@@ -347,7 +348,7 @@ int CanvasRenderer::strokeGlyphOutline(RasterFont& font, int code, int alpha, do
   const QRect box(ix + font.getXMin() - lw, iy - font.getYMax() - lw, font.getXMax() - font.getXMin() + 2 * lw,
                   font.getYMax() - font.getYMin() + 2 * lw);
   if (!isVisible(box.normalized().adjusted(-1, -1, 1, 1))) return canvasOk;
-  std::optional<CanvasPath> outline = glyphOutline(font, code, ix, iy);
+  std::optional<CanvasPath> outline = glyphOutline(font, code, x, y);
   if (!outline) return canvasEmptyPath;
   const QPainterPath qp = outline->toPainterPath(Qt::WindingFill);
   QPen pen(QColor::fromRgba(makeArgb(alpha / 255.0, st.strokeColorSpaceMode, st.strokeColor)));

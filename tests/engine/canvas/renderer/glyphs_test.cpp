@@ -72,8 +72,9 @@ TEST_F(CanvasGlyphText, AutomaticFillRuleKeepsTheHoleOfAnO) {
   EXPECT_GE(total, 4);  // the two sides of the ring
 }
 
-// A bitmap glyph keeps its fraction of a pixel: drawn half a pixel further right, its ink moves half a pixel.
-TEST_F(CanvasGlyphText, BitmapGlyphsKeepTheirQuarterPixelPosition) {
+// Glyphs keep their fraction of a pixel, from bitmaps (to a quarter pixel) and as outlines: drawn half a pixel
+// further right, their ink moves half a pixel.
+TEST_F(CanvasGlyphText, GlyphsKeepTheirFractionOfAPixel) {
   auto inkCentre = [](CanvasRenderer& r) {
     double sum = 0, weight = 0;
     for (int y = 0; y < r.height(); ++y)
@@ -89,4 +90,10 @@ TEST_F(CanvasGlyphText, BitmapGlyphsKeepTheirQuarterPixelPosition) {
   auto half = whitePage(80, 60);
   half->fillChar('H', 10.5, 45, *smallFont);
   EXPECT_NEAR(inkCentre(*half) - inkCentre(*whole), 0.5, 0.15);
+
+  auto outline = whitePage(80, 60);
+  outline->drawGlyphOutline(*font, 'H', 0, 10, 45);
+  auto outlineHalf = whitePage(80, 60);
+  outlineHalf->drawGlyphOutline(*font, 'H', 0, 10.5, 45);
+  EXPECT_NEAR(inkCentre(*outlineHalf) - inkCentre(*outline), 0.5, 0.15);
 }
