@@ -89,6 +89,12 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
        {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>|"
         "1 0 0 rg 200 0 100 100 re f"},
        {{50, 50, {127, 127, 255}}, {250, 50, kRed}}},
+      {"group drawn in the colours and line width in force where it is shown",
+       "/XObject << /Fm0 10 0 R >>",
+       "1 0 0 rg 0 0 1 RG 9 w /Fm0 Do",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>|"
+        "0 0 100 100 re f 150 200 m 300 200 l S"},
+       {{50, 50, kRed}, {200, 203, kBlue}, {200, 210, kWhite}}},
       {"tiling pattern at negative cell positions",
        "/Pattern << /P0 10 0 R >>",
        "/Pattern cs /P0 scn 0 0 100 100 re f",
@@ -203,6 +209,18 @@ TEST(CanvasOutputDev, VectorPassDefersPatternsAndTranslucentShadingsInPageCoordi
     EXPECT_LE(std::abs(rects[0].width() - c.expected.width()), 2) << rects[0].width();
     EXPECT_EQ(page.pixel(c.expected.center()), qRgb(255, 255, 255));  // nothing drawn
   }
+}
+
+// Straight onto a printer's page a translucent shading is broken into fills and drawn, not left out.
+TEST(CanvasOutputDev, PrinterDrawsTranslucentShadings) {
+  GfxDoc doc("/ExtGState << /GS0 << /ca 0.5 >> >> /Shading << /Sh0 10 0 R >>", "q /GS0 gs 0 0 100 100 re W n /Sh0 sh Q",
+             {"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 "
+              "/Domain [0 1] /C0 [0 0 1] /C1 [0 0 1] /N 1 >> >>"});
+  std::vector<QRect> rects;
+  const QImage page = printPage(doc, CanvasTargetMode::printer, &rects);
+  EXPECT_TRUE(rects.empty());
+  EXPECT_NEAR(qRed(page.pixel(50, 791 - 50)), 128, 16);  // blue at half opacity over white
+  EXPECT_EQ(qBlue(page.pixel(50, 791 - 50)), 255);
 }
 
 // A glyph declared with d1 is a shape in the colour of the text, also when its procedure sets a colour and when
