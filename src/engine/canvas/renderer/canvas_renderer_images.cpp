@@ -255,8 +255,7 @@ int CanvasRenderer::drawMaskedImage(CanvasImageSource& source, int width, int he
       const int mx = mw < W ? std::min(x * mw / W, mw - 1) : x;
       int m;
       if (oneBit) {
-        const bool set = (mrow[mx >> 3] >> (7 - (mx & 7))) & 1;
-        m = (mask.color(set ? 1 : 0) & 0xFFFFFF) ? 255 : 0;
+        m = ((mrow[mx >> 3] >> (7 - (mx & 7))) & 1) ? 255 : 0;
       } else {
         m = mrow[mx];
       }

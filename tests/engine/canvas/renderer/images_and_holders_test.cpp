@@ -84,6 +84,18 @@ TEST(CanvasImages, MaskedImageTakesTheMatteOutAndIsCached) {
   ASSERT_NE(combined, nullptr);
   EXPECT_LE(qRed(combined->bitmap.pixel(1, 0)), 1);  // black again
   EXPECT_EQ(qAlpha(combined->bitmap.pixel(1, 0)), 128);
+
+  // A 1-bit mask shows the image where its bit is set, whatever colour table it carries.
+  QImage stencil(2, 1, QImage::Format_Mono);
+  stencil.setColorTable({0x00FFFFFF, 0xFF000000});
+  stencil.scanLine(0)[0] = 0x80;
+  cache.addBitmap(stencil, "imgm-8");
+  RgbRows red(2, {255, 0, 0, 255, 0, 0});
+  r->drawMaskedImage(red, 2, 1, {2, 0, 0, 1, 0, 0}, cache, "imgm-8", nullptr);
+  const CanvasImageCacheEntry* stenciled = cache.lookup("imgm-8X");
+  ASSERT_NE(stenciled, nullptr);
+  EXPECT_EQ(stenciled->bitmap.pixel(0, 0), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(stenciled->bitmap.pixel(1, 0)), 0);
 }
 
 TEST(CanvasImages, TiledEntryDrawsWithoutSeams) {
