@@ -24,12 +24,12 @@ class GfxColorSpace;
 
 // What the canvas device is drawing for. The book picks the mode before each page.
 enum class CanvasTargetMode : int {
-  pageImages = -1,  // printing through page images: as the screen
-  screen = 0,       // page and tile images for the screen
-  printer = 1,      // straight onto the printer's painter
-  rasterPass = 2,   // the raster pass over a printed page's transparent regions
-  vectorPass = 3,   // a vector pass: transparent parts become rectangles in clipRects, drawn again in mode 2
-  vectorPassMarked = 4,
+  pageImages = -1,       // printing through page images: as the screen
+  screen = 0,            // page and tile images for the screen
+  printer = 1,           // straight onto the printer's painter
+  rasterPass = 2,        // the raster pass over a printed page's transparent regions
+  vectorPass = 3,        // a vector pass: transparent parts become rectangles in clipRects, drawn again in mode 2
+  vectorPassMarked = 4,  // a vector pass that leaves to the caller only what is blended or carries its own alpha
 };
 
 // One transparency group being drawn: where its surface sits on the surface below and what was drawing before.

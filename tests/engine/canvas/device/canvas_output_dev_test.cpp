@@ -348,10 +348,6 @@ TEST(CanvasOutputDev, LabelKeepsAtMost256Bytes) {
   EXPECT_EQ(dev.getLabel(), "ab");
 }
 
-}  // namespace
-
-namespace {
-
 // A drawn image is kept under its object number until its stream is replaced; an inline image is never kept.
 TEST(CanvasOutputDev, ImagesAreCachedByObjectNumberUntilTheirStreamIsReplaced) {
   GfxDoc doc("/XObject << /Im0 10 0 R >>",
