@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "engine/canvas/device/canvas_output_dev.h"
 #include "engine/canvas/imagecache/canvas_tile_grid.h"
 #include "engine/core/object/editable_value.h"
+#include "engine/core/stream/image_stream.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/xref/xref.h"
 #include "engine/graphics/color/gfx_color_space.h"
@@ -236,9 +238,11 @@ bool CanvasOutputDev::drawCached(const std::string& key, int width, int height, 
 CanvasImageCacheEntry* CanvasOutputDev::storePicture(QImage picture, const std::string& key) {
   if (key.empty() || picture.isNull()) return nullptr;
   std::lock_guard lock(imageCache_.lock());
-  // The tile budget counts three bytes a pixel for opaque pictures and four for those with alpha.
-  const int budgetBytesPerPixel = picture.hasAlphaChannel() ? 4 : picture.depth() == 8 ? 1 : 3;
-  const CanvasTileGrid grid = canvasTileGrid(picture.width(), picture.height(), budgetBytesPerPixel);
+  // The tile budget counts three bytes a pixel for opaque pictures, four for those with alpha and one for masks;
+  // 1-bit pictures are cut on whole bytes.
+  const int budgetBytesPerPixel = picture.hasAlphaChannel() ? 4 : picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+  const int bitsPerPixel = picture.depth() == 1 ? 1 : 0;
+  const CanvasTileGrid grid = canvasTileGrid(picture.width(), picture.height(), budgetBytesPerPixel, bitsPerPixel);
   if (grid.rows == 1 && grid.columns == 1) return imageCache_.addBitmap(std::move(picture), key);
   auto entry = std::make_unique<CanvasImageCacheEntry>();
   entry->width = picture.width();
@@ -248,7 +252,7 @@ CanvasImageCacheEntry* CanvasOutputDev::storePicture(QImage picture, const std::
   entry->tileColumns = grid.columns;
   for (int i = 0; i < grid.rows; ++i) {
     for (int j = 0; j < grid.columns; ++j) {
-      const QRect r = canvasTileRect(grid, picture.width(), picture.height(), i, j);
+      const QRect r = canvasTileRect(grid, picture.width(), picture.height(), i, j, bitsPerPixel);
       auto tile = std::make_unique<CanvasImageCacheEntry>();
       tile->bitmap = picture.copy(r);
       tile->width = r.width();
@@ -291,6 +295,44 @@ QImage CanvasOutputDev::decodeImage(const Object& image, int width, int height, 
     auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
     const std::uint8_t* a = plane.alpha.data() + static_cast<std::size_t>(y) * plane.width;
     for (int x = 0; x < plane.width; ++x) dst[x] = qRgba(src[3 * x], src[3 * x + 1], src[3 * x + 2], a[x]);
+  }
+  return out;
+}
+
+QImage CanvasOutputDev::decodeIndexedImage(const Object& image, int width, int height, const GfxImageColorMap& colorMap,
+                                           bool inlineImg) {
+  const int bits = colorMap.getBits();
+  if (colorMap.getNumPixelComps() != 1 || (bits != 1 && bits != 4 && bits != 8)) return {};
+  if (std::int64_t{width} * height > kMaxPicturePixels) return {};
+  QImage out(width, height, bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+  if (out.isNull()) return {};
+  // The colour of every sample value, Decode included, converted as the raster device converts rows.
+  const int values = 1 << bits;
+  std::vector<std::uint8_t> samples(static_cast<std::size_t>(values)), rgb(static_cast<std::size_t>(values) * 3);
+  std::iota(samples.begin(), samples.end(), std::uint8_t{0});
+  colorMap.getRGBLine(samples, rgb, values);
+  QList<QRgb> table(values);
+  for (int v = 0; v < values; ++v) {
+    const std::size_t i = static_cast<std::size_t>(v) * 3;
+    table[v] = qRgb(rgb[i], rgb[i + 1], rgb[i + 2]);
+  }
+  out.setColorTable(table);
+  out.fill(0);
+  DocumentLock lock(xref_);
+  ImageStreamData data(image, xref_, inlineImg);
+  if (!data.get()) return {};
+  ImageStream rows(*data.get(), width, 1, bits);
+  if (!rows.isOk()) return {};
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* line = rows.getLine();
+    if (!line) break;
+    std::uint8_t* dst = out.scanLine(y);
+    if (bits != 1) {
+      std::memcpy(dst, line, static_cast<std::size_t>(width));
+      continue;
+    }
+    for (int x = 0; x < width; ++x)
+      if (line[x]) dst[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
   }
   return out;
 }
@@ -370,7 +412,10 @@ void CanvasOutputDev::drawImage(GfxState* state, const Object& image, int width,
   const bool keyed = !maskColors.empty();
   const std::string key = inlineImg ? std::string() : imageKey(image, "img");
   if (drawCached(key, width, height, m, keyed)) return;
-  drawPicture(decodeImage(image, width, height, colorMap, maskColors, inlineImg), key, width, height, m, keyed);
+  // Plain one-component images keep their samples and a colour table; keyed ones need alpha.
+  QImage picture = keyed ? QImage() : decodeIndexedImage(image, width, height, colorMap, inlineImg);
+  if (picture.isNull()) picture = decodeImage(image, width, height, colorMap, maskColors, inlineImg);
+  drawPicture(picture, key, width, height, m, keyed);
 }
 
 void CanvasOutputDev::drawMaskedImage(GfxState* state, const Object& image, int width, int height,

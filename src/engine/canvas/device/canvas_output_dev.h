@@ -239,6 +239,10 @@ class CanvasOutputDev : public OutputDev {
   // Decodes an image (with its mask or soft mask) into an ARGB picture under the document lock.
   QImage decodeImage(const Object& image, int width, int height, const GfxImageColorMap& colorMap,
                      std::span<const int> maskColors, bool inlineImg);
+  // A one-component image of 1, 4 or 8 bits as its samples (1- or 8-bit) with a colour table; null for other images
+  // and those above the pixel budget.
+  QImage decodeIndexedImage(const Object& image, int width, int height, const GfxImageColorMap& colorMap,
+                            bool inlineImg);
   QImage decodeMaskedImage(const Object& image, int width, int height, const GfxImageColorMap& colorMap,
                            const Object& maskImage, int maskWidth, int maskHeight, bool maskInvert,
                            const GfxImageColorMap* maskColorMap, std::span<const double> matte);

@@ -53,6 +53,19 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
        {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]|" +
         std::string("\x00\xff", 2)},
        {{50, 50, kWhite}, {150, 50, kBlack}}},
+      {"1-bit image with an inverted Decode, kept as its bits",
+       "/XObject << /Im0 10 0 R >>",
+       "q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]|" +
+        std::string("\x40", 1)},
+       {{50, 50, kWhite}, {150, 50, kBlack}}},
+      {"4-bit indexed image",
+       "/XObject << /Im0 10 0 R >>",
+       "q 200 0 0 100 0 0 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed /DeviceRGB 1 <ff00000000ff>] "
+        "/BitsPerComponent 4|" +
+        std::string("\x01", 1)},
+       {{50, 50, kRed}, {150, 50, kBlue}}},
       {"indexed image with a colour key on its raw index",
        "/XObject << /Im0 10 0 R >>",
        "0 0 1 rg 0 0 300 100 re f q 200 0 0 100 0 0 cm /Im0 Do Q",
@@ -360,7 +373,9 @@ TEST(CanvasOutputDev, ImagesAreCachedByObjectNumberUntilTheirStreamIsReplaced) {
   CanvasImageCache& cache = dev.getImageCache();
   {
     std::lock_guard lock(cache.lock());
-    EXPECT_NE(cache.lookup("img-10"), nullptr);
+    const CanvasImageCacheEntry* entry = cache.lookup("img-10");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->bitsPerPixel, 8);  // its grey samples with a colour table, not expanded to RGB
     EXPECT_EQ(cache.lookup("img-0"), nullptr);
   }
   dev.dropCachedImages(10);
