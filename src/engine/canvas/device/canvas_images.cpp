@@ -235,12 +235,12 @@ bool CanvasOutputDev::drawCached(const std::string& key, int width, int height, 
   return renderer_->drawCachedImage(imageCache_, key, width, height, m, nullptr, hasAlpha) == canvasOk;
 }
 
-CanvasImageCacheEntry* CanvasOutputDev::storePicture(QImage picture, const std::string& key) {
+CanvasImageCacheEntry* CanvasOutputDev::storePicture(QImage picture, const std::string& key, bool isMask) {
   if (key.empty() || picture.isNull()) return nullptr;
   std::lock_guard lock(imageCache_.lock());
   // The tile budget counts three bytes a pixel for opaque pictures, four for those with alpha and one for masks;
   // 1-bit pictures are cut on whole bytes.
-  const int budgetBytesPerPixel = picture.hasAlphaChannel() ? 4 : picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+  const int budgetBytesPerPixel = isMask ? 1 : picture.hasAlphaChannel() ? 4 : 3;
   const int bitsPerPixel = picture.depth() == 1 ? 1 : 0;
   const CanvasTileGrid grid = canvasTileGrid(picture.width(), picture.height(), budgetBytesPerPixel, bitsPerPixel);
   if (grid.rows == 1 && grid.columns == 1) return imageCache_.addBitmap(std::move(picture), key);
@@ -400,6 +400,22 @@ QImage CanvasOutputDev::decodeImageMask(const Object& image, int width, int heig
   return out;
 }
 
+// A stencil at its full size kept as bits, an eighth of its bytes; one that had to be reduced keeps its grey levels.
+QImage CanvasOutputDev::packedStencil(const QImage& mask, int width, int height) {
+  if (mask.width() != width || mask.height() != height || mask.format() != QImage::Format_Grayscale8) return mask;
+  QImage bits(width, height, QImage::Format_Mono);
+  if (bits.isNull()) return mask;
+  bits.setColorTable({0x00FFFFFF, 0xFF000000});
+  bits.fill(0);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src = mask.constScanLine(y);
+    std::uint8_t* dst = bits.scanLine(y);
+    for (int x = 0; x < width; ++x)
+      if (src[x]) dst[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  }
+  return bits;
+}
+
 //----- drawing
 
 void CanvasOutputDev::drawImage(GfxState* state, const Object& image, int width, int height,
@@ -463,7 +479,7 @@ void CanvasOutputDev::drawImageMask(GfxState* state, const Object& image, int wi
   }
   QImage mask = decodeImageMask(image, width, height, invert, inlineImg);
   if (mask.isNull()) return;
-  if (!key.empty() && storePicture(mask, key)) {
+  if (!key.empty() && storePicture(packedStencil(mask, width, height), key, true)) {
     std::lock_guard lock(imageCache_.lock());
     if (imageCache_.lookup(key) && renderer_->fillCachedImageMask(imageCache_, key, width, height, m) == canvasOk) {
       return;

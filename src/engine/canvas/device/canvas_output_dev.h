@@ -233,7 +233,8 @@ class CanvasOutputDev : public OutputDev {
   // Draws a cached entry; false when it is missing or could not be drawn.
   bool drawCached(const std::string& key, int width, int height, const CanvasMatrix& m, bool hasAlpha);
   // Stores a decoded picture under key, cut into tiles when it is large; null when there is no key.
-  CanvasImageCacheEntry* storePicture(QImage picture, const std::string& key);
+  CanvasImageCacheEntry* storePicture(QImage picture, const std::string& key, bool isMask = false);
+  static QImage packedStencil(const QImage& mask, int width, int height);
   void drawPicture(const QImage& picture, const std::string& key, int width, int height, const CanvasMatrix& m,
                    bool hasAlpha);
   // Decodes an image (with its mask or soft mask) into an ARGB picture under the document lock.

@@ -341,6 +341,25 @@ TEST(CanvasOutputDev, PrintedPdfShowsThePage) {
   }
 }
 
+// A large stencil is kept in the cache as bits and paints where its samples say.
+TEST(CanvasOutputDev, LargeStencilsAreCachedAsBits) {
+  std::string rows;
+  for (int y = 0; y < 320; ++y) rows += std::string(20, '\0') + std::string(20, '\xff');  // 0 paints
+  GfxDoc doc("/XObject << /Im0 10 0 R >>", "1 0 0 rg q 200 0 0 200 0 0 cm /Im0 Do Q",
+             {"stream:/Subtype /Image /Width 320 /Height 320 /ImageMask true|" + rows});
+  CanvasOutputDev dev({255, 255, 255, 0});
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  const std::unique_ptr<CanvasImageHolder> page = dev.takeBitmap();
+  ASSERT_TRUE(page && page->isValid());
+  EXPECT_EQ(page->bitmap.pixel(50, 791 - 100), qRgb(255, 0, 0));
+  EXPECT_EQ(page->bitmap.pixel(150, 791 - 100), qRgb(255, 255, 255));
+  std::lock_guard lock(dev.getImageCache().lock());
+  const CanvasImageCacheEntry* entry = dev.getImageCache().lookup("imgm-10");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->bitsPerPixel, 1);
+}
+
 // Paper given as all 255 leaves the page's bitmap as it was made: transparent, never whatever its memory held.
 TEST(CanvasOutputDev, UnpaintedPaperIsTransparent) {
   GfxDoc doc("", "1 0 0 rg 0 0 10 10 re f");
