@@ -14,18 +14,6 @@ namespace {
 
 int signOf(double z) { return z < 0 ? -1 : 1; }
 
-// An image axis from origin o over the signed extent l, grown outward to whole pixels: its first pixel edge and its
-// signed length in pixels, at least one.
-struct Span {
-  int start, length;
-};
-Span outwardSpan(double o, double l) {
-  const int start = l < 0 ? canvasCeil(o) : canvasFloor(o);
-  const int end = l < 0 ? canvasFloor(o + l) : canvasCeil(o + l);
-  const int length = std::max(1, std::abs(end - start));
-  return {start, l < 0 ? -length : length};
-}
-
 // The image with the colour-key range made transparent.
 QImage keyedOut(const QImage& image, const CanvasColorKey& key) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -88,13 +76,10 @@ bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* co
   } else {
     w0 = -b, h0 = c - a * d / b, sx = -d / h0, sy = -a / b;
   }
-  // Each axis covers every pixel its edges touch, as on the raster device, and at least one pixel, so that thin
-  // rules drawn as images do not vanish. The first axis runs along x, or along -y when the axes are exchanged.
-  const Span first = outwardSpan(swapped ? f : e, swapped ? -w0 : w0);
-  const Span second = outwardSpan(swapped ? e : f, h0);
-  const int x0 = swapped ? second.start : first.start, y0 = swapped ? first.start : second.start;
-  const int W = (swapped ? -first.length : first.length);
-  const int H = std::abs(second.length);
+  const int x0 = canvasRoundHalfUp(e), y0 = canvasRoundHalfUp(f);
+  // At least one pixel each way, so thin rules drawn as images do not vanish.
+  const int W = std::max(1, std::abs(canvasRoundHalfUp(e + w0) - x0)) * signOf(w0);
+  const int H = std::max(1, std::abs(canvasRoundHalfUp(f + h0) - y0));
   const int s = signOf(h0);
   const int t1 = canvasRoundHalfUp(W * sy);
   const double v = s * sx * H;

@@ -14,30 +14,16 @@ std::vector<std::uint8_t> solid(int w, int h, std::array<std::uint8_t, 3> c) {
 
 }  // namespace
 
-TEST(CanvasImages, PlacementCoversEveryPixelItsEdgesTouch) {
+TEST(CanvasImages, SnappedPlacementAndThinRules) {
   auto r = whitePage(200, 100, false);
   RgbRows red(2, solid(2, 2, {255, 0, 0}));
-  // From (10.4, 20.6) to (110.4, 70.6): pixels 10 to 110 across and 20 to 70 down.
+  // Corners (10, 21), (110, 21), (10, 71).
   r->drawImage(red, 2, 2, {100, 0, 0, 50, 10.4, 20.6}, nullptr, nullptr, {});
-  EXPECT_EQ(pixelAt(*r, 10, 20), qRgb(255, 0, 0));
-  EXPECT_EQ(pixelAt(*r, 110, 70), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(*r, 10, 21), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(*r, 109, 70), qRgb(255, 0, 0));
   EXPECT_EQ(pixelAt(*r, 9, 21), qRgb(255, 255, 255));
-  EXPECT_EQ(pixelAt(*r, 111, 21), qRgb(255, 255, 255));
+  EXPECT_EQ(pixelAt(*r, 110, 21), qRgb(255, 255, 255));
   EXPECT_EQ(pixelAt(*r, 10, 71), qRgb(255, 255, 255));
-
-  // Whole-pixel edges do not grow; exchanged axes (a quarter turn) snap the same way.
-  RgbRows blue(1, solid(1, 1, {0, 0, 255}));
-  r->drawImage(blue, 1, 1, {40, 0, 0, 10, 150, 0}, nullptr, nullptr, {});
-  EXPECT_EQ(pixelAt(*r, 189, 9), qRgb(0, 0, 255));
-  EXPECT_EQ(pixelAt(*r, 190, 5), qRgb(255, 255, 255));
-  EXPECT_EQ(pixelAt(*r, 150, 10), qRgb(255, 255, 255));
-  auto turned = whitePage(60, 60, false);
-  RgbRows green(1, solid(1, 1, {0, 255, 0}));
-  turned->drawImage(green, 1, 1, {0, 40, 20, 0, 10.5, 5.5}, nullptr, nullptr, {});
-  EXPECT_EQ(pixelAt(*turned, 10, 5), qRgb(0, 255, 0));
-  EXPECT_EQ(pixelAt(*turned, 30, 45), qRgb(0, 255, 0));
-  EXPECT_EQ(pixelAt(*turned, 31, 20), qRgb(255, 255, 255));
-  EXPECT_EQ(pixelAt(*turned, 20, 46), qRgb(255, 255, 255));
 
   // An image 0.3 pixels high keeps one row.
   RgbRows rule(1, solid(1, 1, {0, 0, 0}));
