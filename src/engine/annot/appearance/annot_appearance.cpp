@@ -25,17 +25,6 @@ Object numberArray(std::span<const double> values) {
   return array;
 }
 
-std::optional<AppearanceRect> readRect(const Dict& dict) {
-  const Object rect = dict.lookup("Rect");
-  if (!rect.isArray() || rect.arrayGetLength() != 4) return std::nullopt;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    const Object item = rect.arrayGet(i);
-    v[i] = item.isNum() ? item.getNum() : 0;
-  }
-  return AppearanceRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-}
-
 bool isGenerated(std::string_view subtype) {
   for (const char* name :
        {"Highlight", "Underline", "StrikeOut", "Squiggly",       "Ink",   "Circle",   "Square", "Polygon",
@@ -98,25 +87,6 @@ void drawSubtype(AppearanceJob& job, std::string_view subtype) {
   }
 }
 
-// A form over bytes that it owns, so a drawing that still reads it survives the next generation.
-Object memoryStream(const std::string& content, Object dict) {
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
-  dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
-  return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
-}
-
-Object documentStream(XDocEdit& context, const std::string& content, Object dict) {
-  std::unique_ptr<CEncoder> chain = context.createCacheWriter(dict, content.size() >= kCompressFrom);
-  if (!chain) return Object::null();
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-  if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
-    CEncoder::discardChain(std::move(chain));
-    return Object::null();
-  }
-  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), &context);
-  return stream ? Object::stream(std::move(stream)) : Object::null();
-}
-
 Object formDict(RefResolver* xref, const std::array<double, 4>& bbox, const std::array<double, 6>& matrix,
                 Object resources) {
   Object dict = Object::dict(xref);
@@ -136,48 +106,40 @@ Object extGState(RefResolver* xref, std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-AppearanceBorder readAppearanceBorder(const Dict& dict) {
-  AppearanceBorder border;
-  auto dashes = [](const Object& array) {
-    std::vector<double> out;
-    for (int i = 0; i < array.arrayGetLength(); ++i) {
-      const Object item = array.arrayGet(i);
-      out.push_back(item.isNum() ? item.getNum() : 1);
-    }
-    return out;
-  };
-  if (const Object bs = dict.lookup("BS"); bs.isDict()) {
-    const Object style = bs.dictLookup("S");
-    if (style.isName()) {
-      static constexpr std::pair<const char*, int> kStyles[] = {{"S", AppearanceBorder::kSolid},
-                                                                {"D", AppearanceBorder::kDashed},
-                                                                {"B", AppearanceBorder::kBeveled},
-                                                                {"I", AppearanceBorder::kInset},
-                                                                {"U", AppearanceBorder::kUnderline}};
-      for (const auto& [name, value] : kStyles) {
-        if (style.getName() == name) border.style = value;
-      }
-    }
-    if (const Object w = bs.dictLookup("W"); w.isNum()) border.width = w.getNum();
-    if (const Object d = bs.dictLookup("D"); d.isArray()) border.dash = dashes(d);
-  } else if (const Object b = dict.lookup("Border"); b.isArray() && b.arrayGetLength() >= 3) {
-    if (const Object w = b.arrayGet(2); w.isNum()) border.width = w.getNum();
-    if (b.arrayGetLength() >= 4) {
-      if (const Object d = b.arrayGet(3); d.isArray()) {
-        border.style = AppearanceBorder::kDashed;
-        border.dash = dashes(d);
-      } else {
-        border.width = 0;
-      }
-    }
+Object appearanceFormStream(XDocEdit* context, std::string_view content, Object dict) {
+  if (!context) {
+    // The stream owns its bytes, so a drawing that still reads it outlives the next generation.
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
+    dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
+    return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
   }
-  annotColorToRGB(dict.lookup("C"), border.r, border.g, border.b);
-  return border;
+  std::unique_ptr<CEncoder> chain = context->createCacheWriter(std::move(dict), content.size() >= kCompressFrom);
+  if (!chain) return Object::null();
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
+    CEncoder::discardChain(std::move(chain));
+    return Object::null();
+  }
+  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), context);
+  return stream ? Object::stream(std::move(stream)) : Object::null();
+}
+
+AppearanceRect readAppearanceRect(const Dict& dict) {
+  const Object rect = dict.lookup("Rect");
+  if (!rect.isArray() || rect.arrayGetLength() != 4) return {};
+  double v[4];
+  for (int i = 0; i < 4; ++i) v[i] = rect.arrayGet(i).getNum();
+  return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
+AppearanceBorder readAppearanceBorder(const Dict& dict) {
+  const AnnotBorderStyle style = readAnnotBorderStyle(dict);
+  return {style.type, style.width, style.dash, style.r, style.g, style.b};
 }
 
 AppearanceJob::AppearanceJob(Dict& d, const AppearanceRequest& req)
     : dict(d), request(req), resources(Object::dict(d.getXRef())) {
-  content.setRect(readRect(dict).value_or(AppearanceRect{}));
+  content.setRect(readAppearanceRect(dict));
   border = readAppearanceBorder(dict);
   r = border.r;
   g = border.g;
@@ -289,11 +251,11 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const App
 
   Object dictOut = formDict(xref, bbox, job.matrix, job.resources);
   if (!request.editContext) {
-    result.stream = memoryStream(text, dictOut);
+    result.stream = appearanceFormStream(nullptr, text, dictOut);
     return result;
   }
   XDocEdit& context = *request.editContext;
-  Object first = documentStream(context, text, dictOut);
+  Object first = appearanceFormStream(&context, text, dictOut);
   if (first.isNull()) return std::nullopt;
   if (!r0.isDict() && !r1.isDict()) {
     result.stream = first;
@@ -326,7 +288,7 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const App
   pdfOnly.arrayAdd(Object::name("PDF"));
   outerResources.dictAdd("ProcSet", pdfOnly);
   const std::array<double, 6> identity = {1, 0, 0, 1, 0, 0};
-  result.stream = documentStream(context, outer, formDict(xref, bbox, identity, outerResources));
+  result.stream = appearanceFormStream(&context, outer, formDict(xref, bbox, identity, outerResources));
   if (result.stream.isNull()) return std::nullopt;
   return result;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_content.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/compose/context/doc_edit.h"
@@ -30,21 +31,11 @@ constexpr int kCombo = 0x20000;
 constexpr int kFileSelect = 1 << 20;
 constexpr int kComb = 1 << 24;
 
-constexpr int kMaxFieldDepth = 64;
-constexpr std::size_t kCompressFrom = 11;
+// How list rows and push-button captions are laid out: one line each, rows run on past the box's bottom.
+constexpr int kListRow = fieldtext::kSingleLine | fieldtext::kPastBottom;
+constexpr int kCaption = fieldtext::kSingleLine | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre;
 // Comb cells narrower than this get no dividers: an absurd MaxLen would only blacken the field.
 constexpr double kMinCombCell = 0.5;
-
-// The key in the field or its ancestors, else in the AcroForm dictionary; a Parent chain that loops or runs too
-// deep ends in the fallback.
-Object inherited(const Dict& field, const Dict* acroForm, std::string_view key) {
-  Object node = Object::dict(std::make_shared<Dict>(field));
-  for (int depth = 0; node.isDict() && depth < kMaxFieldDepth; ++depth) {
-    if (Object value = node.dictLookup(key); !value.isNull() && !value.isNone()) return value;
-    node = node.dictLookup("Parent");
-  }
-  return acroForm ? acroForm->lookup(key) : Object::null();
-}
 
 std::u16string wide(const Object& value) { return value.isString() ? textStringToWide(value.getString()) : u""; }
 
@@ -97,6 +88,37 @@ Colour daColour(const DefaultAppearance& da) {
   return c;
 }
 
+// The text cut to its first count characters; a surrogate pair is one character.
+std::u16string firstCharacters(std::u16string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; end < text.size() && n < count; ++n) {
+    const bool pair = text[end] >= 0xD800 && text[end] <= 0xDBFF && end + 1 < text.size();
+    end += pair ? 2 : 1;
+  }
+  return std::u16string(text.substr(0, end));
+}
+
+// The box the text is laid out in, in the widget's space or, for a turned widget, in the turned frame that
+// rotationFrame opens.
+AppearanceRect textBox(const Generation& g, bool comb, double bw, double p, double q) {
+  const bool sideways = g.rotation == 90 || g.rotation == 270;
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
+    const double along = (sideways ? g.height : g.width) - 2 * (comb ? bw : p);
+    const double across = (sideways ? g.width : g.height) - 2 * (comb ? bw : q);
+    return comb ? AppearanceRect{0, 1, along, across - 1} : AppearanceRect{0, 0, along, across};
+  }
+  if (comb) return {bw, bw + 1, g.width - bw, g.height - bw - 1};
+  return {p, q, g.width - p, g.height - q};
+}
+
+// Opens the frame in which a turned widget's text runs along +x; false for an upright widget.
+bool rotationFrame(const Generation& g, XBuffer& out, double p, double q) {
+  if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - q, p);
+  if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - p, g.height - q);
+  if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", q, g.height - p);
+  return g.rotation == 90 || g.rotation == 180 || g.rotation == 270;
+}
+
 void drawText(Generation& g, std::u16string_view text, const std::optional<GString>& daText, bool multiline, int maxLen,
               int quadding, bool txField) {
   const double bw = g.useBorder ? g.borderWidth : 0;
@@ -111,52 +133,29 @@ void drawText(Generation& g, std::u16string_view text, const std::optional<GStri
   XBuffer out;
   out.init(1024);
   out.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", colour.r, colour.g, colour.b);
-  std::u16string shown(text);
-  if (maxLen != 0 && shown.size() > static_cast<std::size_t>(std::abs(maxLen))) {
-    shown.resize(static_cast<std::size_t>(std::abs(maxLen)));
-  }
+  const std::u16string shown =
+      maxLen != 0 ? firstCharacters(text, static_cast<std::size_t>(std::abs(maxLen))) : std::u16string(text);
   const bool comb = maxLen < 0;
   const double p = bw < 1 ? 1 : 2 * bw;
   const double q = bw < 1 ? 1 : (multiline ? 2 * bw : bw);
-  const bool sideways = g.rotation == 90 || g.rotation == 270;
-  const double along = sideways ? g.height : g.width;
-  const double across = sideways ? g.width : g.height;
+  // A comb is always one line.
   int options = quadding | fieldtext::kNoClip;
-  if (!multiline) options |= fieldtext::kSingleLine | fieldtext::kMiddle;
+  if (!multiline || comb) options |= fieldtext::kSingleLine | fieldtext::kMiddle;
+  const bool turned = rotationFrame(g, out, p, q);
+  const AppearanceRect box = textBox(g, comb, bw, p, q);
   double size = da.getFontSize();
   if (size > 0) {
     options |= fieldtext::kFitSize | fieldtext::kFitWidthOnly;
   } else {
-    size = across - 2 * (comb ? bw : q);
-    if (multiline) size = std::min(size, 12.0);
+    // An automatic size starts at the box's height, at most 12 for several lines.
+    size = box.height();
+    if (multiline && !comb) size = std::min(size, 12.0);
     options |= fieldtext::kFitSize;
   }
-  double x0, y0, x1, y1;
-  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
-    const double l = along - 2 * (comb ? bw : p);
-    const double h = across - 2 * (comb ? bw : q);
-    if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - q, p);
-    if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - p, g.height - q);
-    if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", q, g.height - p);
-    x0 = 0;
-    y0 = comb ? 1 : 0;
-    x1 = l;
-    y1 = comb ? h - 1 : h;
-  } else if (comb) {
-    x0 = bw;
-    y0 = bw + 1;
-    x1 = g.width - bw;
-    y1 = g.height - bw - 1;
-  } else {
-    x0 = p;
-    y0 = q;
-    x1 = g.width - p;
-    y1 = g.height - q;
-  }
   g.writer->fontSize = size;
-  g.writer->drawFieldText(&g.fontResources, &out, shown, options, nullptr, nullptr, nullptr, comb ? -maxLen : 0, x0, y0,
-                          x1, y1);
-  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
+  g.writer->drawFieldText(&g.fontResources, &out, shown, options, nullptr, nullptr, nullptr, comb ? -maxLen : 0,
+                          box.xMin, box.yMin, box.xMax, box.yMax);
+  if (turned) out.putString("Q\n");
   appendBuffer(g, out);
   end();
 }
@@ -178,7 +177,7 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
       if (row.empty()) continue;
       double fitted = size;
       g.writer->fontSize = 12;
-      g.writer->drawFieldText(nullptr, nullptr, row, fieldtext::kFitSize | 0x420, nullptr, nullptr, &fitted, 0, 0, 0,
+      g.writer->drawFieldText(nullptr, nullptr, row, fieldtext::kFitSize | kListRow, nullptr, nullptr, &fitted, 0, 0, 0,
                               along, across);
       size = std::min(size, fitted);
     }
@@ -210,8 +209,8 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
     }
     out.printf("{0:.2f} {1:.2f} {2:.2f} rg\n", colour.r, colour.g, colour.b);
     g.writer->fontSize = size;
-    g.writer->drawFieldText(&g.fontResources, &out, rows[i], 0x424 | quadding, nullptr, nullptr, nullptr, 0, x, bottom,
-                            x + along, bottom + rowHeight);
+    g.writer->drawFieldText(&g.fontResources, &out, rows[i], kListRow | fieldtext::kMiddle | quadding, nullptr, nullptr,
+                            nullptr, 0, x, bottom, x + along, bottom + rowHeight);
     out.putString("Q\n");
   }
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
@@ -368,7 +367,7 @@ void drawBorder(Generation& g, const Object& mk, const std::string_view type, in
     out.put("0 0 m\n{0:.2f} 0 l\n{0:.2f} {1:.2f} l\n{2:.2f} {3:.2f} l\n{2:.2f} {4:.2f} l\n{4:.2f} {4:.2f} l\nf\n", dx,
             dy, dx - w, dy - w, w);
   }
-  const Object maxLen = inherited(g.field, nullptr, "MaxLen");
+  const Object maxLen = fieldLookup(g.field, nullptr, "MaxLen");
   if (rectangle && type == "Tx" && (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen.isInt() &&
       maxLen.getInt() >= 2) {
     const int cells = maxLen.getInt();
@@ -387,9 +386,7 @@ void drawBorder(Generation& g, const Object& mk, const std::string_view type, in
       out.put("s\n");
     }
   }
-  if (border.style != AppearanceBorder::kUnderline) {
-    out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, dx - 2 * w, dy - 2 * w);
-  }
+  out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, dx - 2 * w, dy - 2 * w);
 }
 
 std::u16string shownValue(const Generation& g, std::u16string value) {
@@ -404,11 +401,11 @@ std::optional<GString> alertDA(const Generation& g, const std::optional<GString>
 }
 
 void drawTextField(Generation& g, int flags) {
-  Object value = inherited(g.field, nullptr, "V");
-  if (!value.isString()) value = inherited(g.field, nullptr, "DV");
+  Object value = fieldLookup(g.field, nullptr, "V");
+  if (!value.isString()) value = fieldLookup(g.field, nullptr, "DV");
   if (!value.isString()) return;
-  const int quadding = std::clamp(inherited(g.widget, g.request.acroForm, "Q").getInt(), 0, 2);
-  int maxLen = std::max(0, inherited(g.field, nullptr, "MaxLen").getInt());
+  const int quadding = std::clamp(fieldLookup(g.widget, g.request.acroForm, "Q").getInt(), 0, 2);
+  int maxLen = std::max(0, fieldLookup(g.field, nullptr, "MaxLen").getInt());
   const bool comb = (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen >= 1;
   if (comb) maxLen = -maxLen;
   std::u16string text = wide(value);
@@ -429,11 +426,11 @@ std::pair<Object, Object> optionItem(const Object& item) {
 }
 
 void drawChoiceField(Generation& g, int flags) {
-  const int quadding = std::clamp(inherited(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
-  const Object opt = inherited(g.field, nullptr, "Opt");
+  const int quadding = std::clamp(fieldLookup(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
+  const Object opt = fieldLookup(g.field, nullptr, "Opt");
   const int optCount = opt.isArray() ? opt.arrayGetLength() : 0;
-  const Object value = inherited(g.field, nullptr, "V");
-  const Object indices = inherited(g.field, nullptr, "I");
+  const Object value = fieldLookup(g.field, nullptr, "V");
+  const Object indices = fieldLookup(g.field, nullptr, "I");
   if (flags & kCombo) {
     if (!value.isString()) return;
     std::u16string text = wide(value);
@@ -492,7 +489,7 @@ void drawChoiceField(Generation& g, int flags) {
 void drawButtonField(Generation& g, const Object& mk, int flags) {
   bool on = g.request.checkState >= 1;
   if (g.request.checkState < 0) {
-    const Object value = inherited(g.field, nullptr, "V");
+    const Object value = fieldLookup(g.field, nullptr, "V");
     const Object state = g.widget.lookup("AS");
     on = value.isName() && value.getName() != "Off" && state.isName(value.getName());
   }
@@ -571,7 +568,7 @@ void drawPushButton(Generation& g, const Object& mk) {
     text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
     selectFont(g, da);
     g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : captionArea.height();
-    g.writer->drawFieldText(&g.fontResources, &text, wide(caption), fieldtext::kFitSize | 0x125, nullptr, nullptr,
+    g.writer->drawFieldText(&g.fontResources, &text, wide(caption), fieldtext::kFitSize | kCaption, nullptr, nullptr,
                             nullptr, 0, captionArea.xMin, captionArea.yMin, captionArea.xMax, captionArea.yMax);
     appendBuffer(g, text);
   }
@@ -593,22 +590,9 @@ Object finishStream(Generation& g, std::string_view type) {
   if (type == "Tx" || type == "Ch" || type == "Btn") procSet.arrayAdd(Object::name("Text"));
   resources.dictAdd("ProcSet", std::move(procSet));
   dict.dictAdd("Resources", std::move(resources));
-  const std::string_view content = g.content.text().view();
-  if (XDocEdit* context = g.request.editContext; context && context->getWriter()) {
-    std::unique_ptr<CEncoder> chain = context->createCacheWriter(std::move(dict), content.size() >= kCompressFrom);
-    if (!chain) return Object::null();
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-    if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
-      CEncoder::discardChain(std::move(chain));
-      return Object::null();
-    }
-    std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), context);
-    return stream ? Object::stream(std::move(stream)) : Object::null();
-  }
-  // The stream owns its bytes, so a drawing that still reads it outlives the next generation.
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
-  dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
-  return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
+  XDocEdit* context = g.request.editContext;
+  return appearanceFormStream(context && context->getWriter() ? context : nullptr, g.content.text().view(),
+                              std::move(dict));
 }
 
 }  // namespace
@@ -617,13 +601,7 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
                                                            const FieldAppearanceRequest& request) {
   if (!widget.lookup("Subtype").isName("Widget")) return std::nullopt;
   Generation g(field, widget, request);
-  AppearanceRect rect;
-  if (const Object r = widget.lookup("Rect"); r.isArray() && r.arrayGetLength() == 4) {
-    rect = {std::min(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
-            std::min(r.arrayGet(1).getNum(), r.arrayGet(3).getNum()),
-            std::max(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
-            std::max(r.arrayGet(1).getNum(), r.arrayGet(3).getNum())};
-  }
+  const AppearanceRect rect = readAppearanceRect(widget);
   g.width = rect.width();
   g.height = rect.height();
   g.fontResources = Object::dict(g.xref());
@@ -634,9 +612,9 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
     g.content.writeColor(true, bg, 0);
     g.content.put("0 0 {0:.2f} {1:.2f} re f\n", g.width, g.height);
   }
-  const Object ft = inherited(field, nullptr, "FT");
+  const Object ft = fieldLookup(field, nullptr, "FT");
   const std::string type = ft.isName() ? ft.getName() : std::string();
-  const Object ff = inherited(field, nullptr, "Ff");
+  const Object ff = fieldLookup(field, nullptr, "Ff");
   const int flags = ff.isInt() ? ff.getInt() : 0;
   const Object r = mk.dictLookup("R");
   g.rotation = r.isInt() ? ((r.getInt() % 360) + 360) % 360 : 0;
@@ -651,7 +629,7 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
       g.drFonts = std::make_unique<GfxFontDict>(xref, &GfxDocCaches::of(xref)->fonts, Ref::none(), *drFonts.getDict());
     }
   }
-  if (const Object da = inherited(widget, request.acroForm, "DA"); da.isString()) g.da = da.getString();
+  if (const Object da = fieldLookup(widget, request.acroForm, "DA"); da.isString()) g.da = da.getString();
   if (type == "Btn" && (flags & kPushbutton)) {
     drawPushButton(g, mk);
   } else if (type == "Btn") {

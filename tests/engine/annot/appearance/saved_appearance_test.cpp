@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../compose/context/book_fixture.h"
-#include "../../core/file/scratch_folder.h"
+#include "../../graphics/font/engine_settings.h"
 #include "engine/annot/appearance/annot_appearance.h"
+#include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/object/array.h"
 #include "engine/core/stream/stream.h"
 
 namespace {
+
+bool runs(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 // One annotation of every generated kind, three to a row.
 const std::vector<std::string>& annotations() {
@@ -58,8 +62,8 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
                      std::to_string(x) + " 190 " + std::to_string(x + 24) + " 220]");
   }
 
-  ScratchFolder scratch;
-  const std::string path = scratch.path() + "/annotations.pdf";
+  const auto settings = fonttest::startupSettings();
+  const std::string path = settings->dir().path() + "/annotations.pdf";
   {
     PdfBuilder pdf;
     const int catalog = pdf.reserve();
@@ -85,7 +89,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     pdf.xrefTable(catalog);
     writeBytes(path, pdf.bytes());
   }
-  const GString folder(scratch.path());
+  const GString folder(settings->dir().path());
   {
     OpenBook book(path, folder);
     ASSERT_TRUE(book.ok());
@@ -109,7 +113,14 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
       object->setObject(std::move(dict));
       object->markModified();
     }
+    book.edit().getFontWriter()->flushFonts();
     ASSERT_EQ(book.edit().writeUpdateInfo(nullptr, false), 1);
+  }
+  if (runs("qpdf --version")) {
+    EXPECT_TRUE(runs("qpdf --check " + path)) << path;
+  }
+  if (runs("mutool -v")) {
+    EXPECT_TRUE(runs("mutool draw -o /dev/null " + path)) << path;
   }
   PDFDoc doc{GString(path)};
   ASSERT_TRUE(doc.isOk());
