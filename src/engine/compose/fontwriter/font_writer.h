@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/compose/fontwriter/font_entry.h"
@@ -104,6 +105,14 @@ class XFontWriter {
   int append(std::unique_ptr<XFontEntry> entry);
   // The font of each character of text (-2 for whitespace).
   std::vector<int> assignFonts(std::u16string_view text, int primary);
+  // Puts the fonts used into the resources' Font dictionary (when given); their highest ascent and lowest descent,
+  // 1000 and 0 when none gives any.
+  std::pair<int, int> registerFonts(Object* resources, const std::vector<int>& used);
+  // The code (0 for whitespace) and width in thousandths of each character in its font.
+  void encodeText(std::u16string_view text, const std::vector<int>& fonts, bool rightToLeft,
+                  std::vector<std::uint32_t>& codes, std::vector<int>& widths);
+  // Finishes the composite fonts used, or marks them for a later flush.
+  void finishFonts(const std::vector<int>& used);
 
   XDocEdit& context_;
   FT_Library library_ = nullptr;
