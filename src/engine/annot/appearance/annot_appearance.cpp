@@ -186,59 +186,112 @@ int reduceRotation(long long degrees) {
   return static_cast<int>(turned * 90);
 }
 
-std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const AppearanceRequest& request) {
-  const Object subtypeObj = dict.lookup("Subtype");
-  if (!subtypeObj.isName()) return std::nullopt;
-  const std::string_view subtype = subtypeObj.getName();
-  if (!isGenerated(subtype) || isNotDrawn(dict, subtype)) return std::nullopt;
-  if (subtype == "FreeText" && !request.editContext) return std::nullopt;
-  if (subtype == "Stamp" && !dict.lookupNF("VELTO_IMAGE").isIndirect() && !dict.lookup("MK").isDict()) {
-    return std::nullopt;
-  }
+namespace {
 
-  AppearanceJob job(dict, request);
+// The graphics states of a generated form (R0 its opacity, R1 a highlight's multiply blend); none where not needed.
+struct Transparency {
+  Object r0, r1;
+
+  bool any() const { return r0.isDict() || r1.isDict(); }
+  // The operators that set the states, R1's first.
+  std::string operators() const {
+    std::string text;
+    if (r1.isDict()) text += "/R1 gs\n";
+    if (r0.isDict()) text += "/R0 gs\n";
+    return text;
+  }
+};
+
+Transparency transparencyOf(const AppearanceJob& job, std::string_view subtype, RefResolver* xref) {
+  Transparency t;
+  if (job.opacity != 1 && job.opacity > 0) {
+    t.r0 = extGState(
+        xref,
+        {{"Type", Object::name("ExtGState")}, {"CA", Object::real(job.opacity)}, {"ca", Object::real(job.opacity)}});
+  }
+  if (subtype == "Highlight" && !job.request.toggleLayer) {
+    t.r1 = extGState(
+        xref, {{"AIS", Object::boolean(false)}, {"BM", Object::name("Multiply")}, {"Type", Object::name("ExtGState")}});
+  }
+  return t;
+}
+
+void addStates(Object& resources, const Transparency& t, RefResolver* xref) {
+  Object states = Object::dict(xref);
+  if (t.r0.isDict()) states.dictAdd("R0", t.r0);
+  if (t.r1.isDict()) states.dictAdd("R1", t.r1);
+  resources.dictAdd("ExtGState", states);
+}
+
+// In the document, translucency is kept apart from the content: the content becomes a transparency group that a
+// second form draws under the states.
+Object wrapInTransparency(XDocEdit& context, Object content, const Transparency& t, const std::array<double, 4>& bbox,
+                          RefResolver* xref) {
+  XVeltoWriter* writer = context.getWriter();
+  if (!writer) return Object::null();
+  Object group = Object::dict(xref);
+  group.dictAdd("S", Object::name("Transparency"));
+  content.streamGetDict()->add("Group", group);
+  Object xobjects = Object::dict(xref);
+  xobjects.dictAdd("MWFOForm", Object::editObj(writer->newObject(content)));
+  Object resources = Object::dict(xref);
+  addStates(resources, t, xref);
+  resources.dictAdd("XObject", xobjects);
+  Object pdfOnly = Object::array();
+  pdfOnly.arrayAdd(Object::name("PDF"));
+  resources.dictAdd("ProcSet", pdfOnly);
+  std::string text;
+  if (t.r0.isDict()) text += "/R0 gs\n";
+  if (t.r1.isDict()) text += "/R1 gs\n";
+  text += "/MWFOForm Do\n";
+  const std::array<double, 6> identity = {1, 0, 0, 1, 0, 0};
+  return appearanceFormStream(&context, text, formDict(xref, bbox, identity, resources));
+}
+
+// The subtype's drawing, or the empty content of an invisible annotation; the Rect written back when it grew.
+GeneratedAppearance drawContent(AppearanceJob& job, std::string_view subtype) {
   const AppearanceRect savedRect = job.content.rect();
   if (job.opacity <= 0) {
     job.content.put("q\nQ\n");
   } else {
     drawSubtype(job, subtype);
   }
-
   GeneratedAppearance result;
   result.rect = job.content.rect();
   result.rectChanged = !(result.rect == savedRect);
   if (result.rectChanged) {
     const double rect[4] = {result.rect.xMin, result.rect.yMin, result.rect.xMax, result.rect.yMax};
-    dict.add("Rect", numberArray(rect));
+    job.dict.add("Rect", numberArray(rect));
   }
+  return result;
+}
+
+bool isDrawnHere(const Dict& dict, std::string_view subtype, const AppearanceRequest& request) {
+  if (!isGenerated(subtype) || isNotDrawn(dict, subtype)) return false;
+  if (subtype == "FreeText" && !request.editContext) return false;
+  return subtype != "Stamp" || dict.lookupNF("VELTO_IMAGE").isIndirect() || dict.lookup("MK").isDict();
+}
+
+}  // namespace
+
+std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const AppearanceRequest& request) {
+  const Object subtypeObj = dict.lookup("Subtype");
+  if (!subtypeObj.isName() || !isDrawnHere(dict, subtypeObj.getName(), request)) return std::nullopt;
+  const std::string_view subtype = subtypeObj.getName();
+  AppearanceJob job(dict, request);
+  GeneratedAppearance result = drawContent(job, subtype);
 
   RefResolver* xref = dict.getXRef();
-  const bool translucent = job.opacity != 1 && job.opacity > 0;
-  const bool multiply = subtype == "Highlight" && !request.toggleLayer;
-  Object r0, r1;
-  if (translucent) {
-    r0 = extGState(
-        xref,
-        {{"Type", Object::name("ExtGState")}, {"CA", Object::real(job.opacity)}, {"ca", Object::real(job.opacity)}});
-  }
-  if (multiply) {
-    r1 = extGState(
-        xref, {{"AIS", Object::boolean(false)}, {"BM", Object::name("Multiply")}, {"Type", Object::name("ExtGState")}});
-  }
+  const Transparency transparency = transparencyOf(job, subtype, xref);
   std::string text = job.content.text().str();
-  if (!request.editContext) {
-    if (translucent) {
-      job.addResource("ExtGState", "R0", r0);
-      text.insert(0, "/R0 gs\n");
-    }
-    if (multiply) {
-      job.addResource("ExtGState", "R1", r1);
-      text.insert(0, "/R1 gs\n");
-    }
+  // A memory stream carries the states itself, in front of its content.
+  if (!request.editContext && transparency.any()) {
+    addStates(job.resources, transparency, xref);
+    text.insert(0, transparency.operators());
   }
-
   std::array<double, 4> bbox =
       job.bbox.value_or(std::array<double, 4>{result.rect.xMin, result.rect.yMin, result.rect.xMax, result.rect.yMax});
+  // The form's box starts at the origin; the content is moved onto it.
   if (bbox[0] != 0 || bbox[1] != 0) {
     text.insert(0, formatString("q 1 0 0 1 {0:.4f} {1:.4f} cm\n", -bbox[0], -bbox[1]));
     text.append(" Q\n");
@@ -249,46 +302,15 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const App
   if (job.procSetText) procSet.arrayAdd(Object::name("Text"));
   job.resources.dictAdd("ProcSet", procSet);
 
-  Object dictOut = formDict(xref, bbox, job.matrix, job.resources);
+  Object form = formDict(xref, bbox, job.matrix, job.resources);
   if (!request.editContext) {
-    result.stream = appearanceFormStream(nullptr, text, dictOut);
+    result.stream = appearanceFormStream(nullptr, text, form);
     return result;
   }
-  XDocEdit& context = *request.editContext;
-  Object first = appearanceFormStream(&context, text, dictOut);
-  if (first.isNull()) return std::nullopt;
-  if (!r0.isDict() && !r1.isDict()) {
-    result.stream = first;
-    return result;
-  }
-  XVeltoWriter* writer = context.getWriter();
-  if (!writer) return std::nullopt;
-  Object group = Object::dict(xref);
-  group.dictAdd("S", Object::name("Transparency"));
-  first.streamGetDict()->add("Group", group);
-  Object inner = Object::editObj(writer->newObject(first));
-
-  Object outerResources = Object::dict(xref);
-  Object states = Object::dict(xref);
-  std::string outer;
-  if (r0.isDict()) {
-    states.dictAdd("R0", r0);
-    outer += "/R0 gs\n";
-  }
-  if (r1.isDict()) {
-    states.dictAdd("R1", r1);
-    outer += "/R1 gs\n";
-  }
-  outer += "/MWFOForm Do\n";
-  Object xobjects = Object::dict(xref);
-  xobjects.dictAdd("MWFOForm", inner);
-  outerResources.dictAdd("ExtGState", states);
-  outerResources.dictAdd("XObject", xobjects);
-  Object pdfOnly = Object::array();
-  pdfOnly.arrayAdd(Object::name("PDF"));
-  outerResources.dictAdd("ProcSet", pdfOnly);
-  const std::array<double, 6> identity = {1, 0, 0, 1, 0, 0};
-  result.stream = appearanceFormStream(&context, outer, formDict(xref, bbox, identity, outerResources));
+  Object content = appearanceFormStream(request.editContext, text, form);
+  if (content.isNull()) return std::nullopt;
+  result.stream =
+      transparency.any() ? wrapInTransparency(*request.editContext, content, transparency, bbox, xref) : content;
   if (result.stream.isNull()) return std::nullopt;
   return result;
 }
