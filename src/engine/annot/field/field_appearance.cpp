@@ -301,56 +301,46 @@ void drawZapfSymbol(Generation& g, std::u16string_view caption, const std::optio
   out.put("Q\n");
 }
 
-void drawBorder(Generation& g, const Object& mk, const std::string_view type, int flags) {
-  AppearanceBorder border = readAppearanceBorder(g.widget);
-  const double w = border.width;
-  if (!mk.isDict() || w < 0) return;
-  Object bc = mk.dictLookup("BC");
-  if (!(bc.isArray() && bc.arrayGetLength() > 0)) {
-    if (w > 0 && (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset)) {
-      bc = Object::array();
-      for (int i = 0; i < 3; ++i) bc.arrayAdd(Object::real(0));
-    } else {
-      return;
-    }
+// A dashed border's dash: its own lengths, or three widths on and off.
+void writeDash(AppearanceContent& out, const AppearanceBorder& border) {
+  out.put("[");
+  if (border.dash.empty()) {
+    out.put("{0:.2f} {0:.2f}", border.width > 0 ? 3 * border.width : 3);
+  } else {
+    for (double d : border.dash) out.put(" {0:.2f}", d);
   }
-  g.useBorder = true;
-  g.borderWidth = w;
-  const double dx = g.width, dy = g.height;
-  AppearanceContent& out = g.content;
-  auto dash = [&] {
-    out.put("[");
-    if (border.dash.empty()) {
-      const double d = w > 0 ? 3 * w : 3;
-      out.put("{0:.2f} {0:.2f}", d);
-    } else {
-      for (double d : border.dash) out.put(" {0:.2f}", d);
-    }
-    out.put("] 0 d\n");
-  };
-  const bool radio = type == "Btn" && (flags & kRadio) && !mk.dictLookup("CA").isString();
-  if (radio) {
-    const double r = 0.5 * std::min(dx, dy);
-    if (border.style == AppearanceBorder::kDashed) dash();
-    if (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset) {
-      const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
-      out.put("{0:.2f} w\n", 0.5 * w);
-      out.writeColor(false, bc, 0);
-      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.25 * w);
-      out.writeColor(false, bc, adjust);
-      out.drawCircleTopLeft(0.5 * dx, 0.5 * dy, r - 0.75 * w);
-      out.writeColor(false, bc, -adjust);
-      out.drawCircleBottomRight(0.5 * dx, 0.5 * dy, r - 0.75 * w);
-    } else {
-      out.put("{0:.2f} w\n", w);
-      out.writeColor(false, bc, 0);
-      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.5 * w);
-    }
+  out.put("] 0 d\n");
+}
+
+bool isBevelled(const AppearanceBorder& border) {
+  return border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset;
+}
+
+// A radio button's round border; a bevel lights its upper left and shades its lower right (an inset the reverse).
+void drawRoundBorder(AppearanceContent& out, const AppearanceBorder& border, const Object& bc, double dx, double dy) {
+  const double w = border.width, r = 0.5 * std::min(dx, dy), cx = 0.5 * dx, cy = 0.5 * dy;
+  if (border.style == AppearanceBorder::kDashed) writeDash(out, border);
+  if (!isBevelled(border)) {
+    out.put("{0:.2f} w\n", w);
+    out.writeColor(false, bc, 0);
+    out.drawCircle(false, cx, cy, r - 0.5 * w);
     return;
   }
-  const bool rectangle = border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed;
-  if (border.style == AppearanceBorder::kDashed) dash();
-  if (rectangle) {
+  const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
+  out.put("{0:.2f} w\n", 0.5 * w);
+  out.writeColor(false, bc, 0);
+  out.drawCircle(false, cx, cy, r - 0.25 * w);
+  out.writeColor(false, bc, adjust);
+  out.drawCircleTopLeft(cx, cy, r - 0.75 * w);
+  out.writeColor(false, bc, -adjust);
+  out.drawCircleBottomRight(cx, cy, r - 0.75 * w);
+}
+
+void drawRectangularBorder(AppearanceContent& out, const AppearanceBorder& border, const Object& bc, double dx,
+                           double dy) {
+  const double w = border.width;
+  if (border.style == AppearanceBorder::kDashed) writeDash(out, border);
+  if (border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed) {
     out.put("{0:.2f} w\n", w);
     out.writeColor(false, bc, 0);
     out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re s\n", 0.5 * w, dx - w, dy - w);
@@ -367,26 +357,51 @@ void drawBorder(Generation& g, const Object& mk, const std::string_view type, in
     out.put("0 0 m\n{0:.2f} 0 l\n{0:.2f} {1:.2f} l\n{2:.2f} {3:.2f} l\n{2:.2f} {4:.2f} l\n{4:.2f} {4:.2f} l\nf\n", dx,
             dy, dx - w, dy - w, w);
   }
+}
+
+// The lines between a comb field's cells, across the text's direction.
+void drawCombDividers(Generation& g, double w, int cells) {
+  const bool sideways = (g.rotation / 90) % 2 != 0;
+  const double dx = g.width, dy = g.height;
+  const double step = ((sideways ? dy : dx) - w) / cells;
+  if (step < kMinCombCell) return;
+  for (int i = 1; i < cells; ++i) {
+    const double at = 0.5 * w + i * step;
+    if (sideways) {
+      g.content.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w, at, 0.5 * w + dx - w, at);
+    } else {
+      g.content.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", at, 0.5 * w, at, 0.5 * w + dy - w);
+    }
+  }
+  g.content.put("s\n");
+}
+
+// The widget's border from MK's BC (black for a bevel or inset without one); the content is clipped inside a
+// rectangular one.
+void drawBorder(Generation& g, const Object& mk, const std::string_view type, int flags) {
+  const AppearanceBorder border = readAppearanceBorder(g.widget);
+  const double w = border.width;
+  if (!mk.isDict() || w < 0) return;
+  Object bc = mk.dictLookup("BC");
+  if (!(bc.isArray() && bc.arrayGetLength() > 0)) {
+    if (!(w > 0 && isBevelled(border))) return;
+    bc = Object::array();
+    for (int i = 0; i < 3; ++i) bc.arrayAdd(Object::real(0));
+  }
+  g.useBorder = true;
+  g.borderWidth = w;
+  if (type == "Btn" && (flags & kRadio) && !mk.dictLookup("CA").isString()) {
+    drawRoundBorder(g.content, border, bc, g.width, g.height);
+    return;
+  }
+  drawRectangularBorder(g.content, border, bc, g.width, g.height);
+  const bool rectangle = border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed;
   const Object maxLen = fieldLookup(g.field, nullptr, "MaxLen");
   if (rectangle && type == "Tx" && (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen.isInt() &&
       maxLen.getInt() >= 2) {
-    const int cells = maxLen.getInt();
-    const bool sideways = (g.rotation / 90) % 2 != 0;
-    const double step = ((sideways ? dy : dx) - w) / cells;
-    if (step >= kMinCombCell) {
-      for (int i = 1; i < cells; ++i) {
-        if (sideways) {
-          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w, 0.5 * w + i * step, 0.5 * w + dx - w,
-                  0.5 * w + i * step);
-        } else {
-          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w + i * step, 0.5 * w, 0.5 * w + i * step,
-                  0.5 * w + dy - w);
-        }
-      }
-      out.put("s\n");
-    }
+    drawCombDividers(g, w, maxLen.getInt());
   }
-  out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, dx - 2 * w, dy - 2 * w);
+  g.content.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, g.width - 2 * w, g.height - 2 * w);
 }
 
 std::u16string shownValue(const Generation& g, std::u16string value) {
