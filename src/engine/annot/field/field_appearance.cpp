@@ -514,6 +514,37 @@ void drawButtonField(Generation& g, const Object& mk, int flags) {
   drawZapfSymbol(g, symbol, g.da);
 }
 
+// An icon form's box through its Matrix: origin and size (BBox defaults to the widget's size).
+AppearanceRect iconBoxOf(const Dict& icon, double w0, double h0) {
+  std::array<double, 4> box = {0, 0, w0, h0};
+  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
+  if (const Object b = icon.lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
+    for (int i = 0; i < 4; ++i) box[static_cast<std::size_t>(i)] = b.arrayGet(i).getNum();
+  }
+  if (const Object mx = icon.lookup("Matrix"); mx.isArray() && mx.arrayGetLength() == 6) {
+    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = mx.arrayGet(i).getNum();
+  }
+  const double ax = box[0] * m[0] + box[1] * m[2] + m[4], ay = box[0] * m[1] + box[1] * m[3] + m[5];
+  const double bx = box[2] * m[0] + box[3] * m[2] + m[4], by = box[2] * m[1] + box[3] * m[3] + m[5];
+  return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+// A push button's caption beside its icon: one centred line, shrunk to fit the area.
+void drawButtonCaption(Generation& g, const std::u16string& caption, const DefaultAppearance& da,
+                       const AppearanceRect& area) {
+  if (caption.empty() || !g.writer || !(area.width() > 0) || !(area.height() > 0)) return;
+  const Colour c = daColour(da);
+  XBuffer text;
+  text.init(1024, 4096);
+  text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
+  selectFont(g, da);
+  g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : area.height();
+  g.writer->drawFieldText(&g.fontResources, &text, caption, fieldtext::kFitSize | kCaption, nullptr, nullptr, nullptr,
+                          0, area.xMin, area.yMin, area.xMax, area.yMax);
+  appendBuffer(g, text);
+}
+
+// A push button's icon, scaled to fit the area that its caption (TP 2 to 5) leaves, and the caption in the rest.
 void drawPushButton(Generation& g, const Object& mk) {
   const int tp = mk.dictLookup("TP").isInt() ? mk.dictLookup("TP").getInt() : 0;
   const Object caption = mk.dictLookup("CA");
@@ -532,38 +563,19 @@ void drawPushButton(Generation& g, const Object& mk) {
   if (g.rotation == 270) out.put("0 -1 1 0 0 {0:.4f} cm\n", h0);
   if (g.rotation != 90 && g.rotation != 180 && g.rotation != 270) out.put("\n");
   if (g.rotation == 90 || g.rotation == 270) std::swap(w0, h0);
-  const Dict* iconDict = icon.streamGetDict();
-  std::array<double, 4> box = {0, 0, w0, h0};
-  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
-  if (const Object b = iconDict->lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
-    for (int i = 0; i < 4; ++i) box[static_cast<std::size_t>(i)] = b.arrayGet(i).getNum();
-  }
-  if (const Object mx = iconDict->lookup("Matrix"); mx.isArray() && mx.arrayGetLength() == 6) {
-    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = mx.arrayGet(i).getNum();
-  }
-  const double ax = box[0] * m[0] + box[1] * m[2] + m[4], ay = box[0] * m[1] + box[1] * m[3] + m[5];
-  const double bx = box[2] * m[0] + box[3] * m[2] + m[4], by = box[2] * m[1] + box[3] * m[3] + m[5];
-  const double iconX = std::min(ax, bx), iconY = std::min(ay, by);
-  const double iconW = std::abs(bx - ax), iconH = std::abs(by - ay);
+  const AppearanceRect iconBox = iconBoxOf(*icon.streamGetDict(), w0, h0);
   const double b = g.useBorder ? g.borderWidth : 0;
   AppearanceRect area{b, b, w0 - b, h0 - b}, captionArea = area;
   const DefaultAppearance da(g.da ? &*g.da : nullptr);
   const double captionSize = da.getFontSize() > 0 ? da.getFontSize() : (h0 - 2 * b) / 3;
-  if (tp == 2) {
-    area.yMin += captionSize;
-    captionArea.yMax = area.yMin;
-  } else if (tp == 3) {
-    area.yMax -= captionSize;
-    captionArea.yMin = area.yMax;
-  } else if (tp == 4) {
-    area.xMax -= (w0 - 2 * b) / 2;
-  } else if (tp == 5) {
-    area.xMin += (w0 - 2 * b) / 2;
-  }
-  if (area.width() < 1) area.xMax = area.xMin + 1;
-  if (area.height() < 1) area.yMax = area.yMin + 1;
-  const double sx = iconW > 0 ? area.width() / iconW : 1, sy = iconH > 0 ? area.height() / iconH : 1;
-  const double s = std::min(sx, sy);
+  if (tp == 2) area.yMin = captionArea.yMax = area.yMin + captionSize;
+  if (tp == 3) area.yMax = captionArea.yMin = area.yMax - captionSize;
+  if (tp == 4) area.xMax -= (w0 - 2 * b) / 2;
+  if (tp == 5) area.xMin += (w0 - 2 * b) / 2;
+  area.xMax = std::max(area.xMax, area.xMin + 1);
+  area.yMax = std::max(area.yMax, area.yMin + 1);
+  const double iconW = iconBox.width(), iconH = iconBox.height();
+  const double s = std::min(iconW > 0 ? area.width() / iconW : 1, iconH > 0 ? area.height() / iconH : 1);
   const double ty = area.yMin + (area.height() - s * iconH) / 2;
   double tx = area.xMin + (area.width() - s * iconW) / 2;
   if (tp == 4) {
@@ -573,20 +585,9 @@ void drawPushButton(Generation& g, const Object& mk) {
     tx = w0 - b - s * iconW;
     captionArea.xMax = tx - g.borderWidth;
   }
-  out.put("q {0:.4f} 0 0 {1:.4f} {2:.4f} {3:.4f} cm ", s, s, tx - s * iconX, ty - s * iconY);
+  out.put("q {0:.4f} 0 0 {1:.4f} {2:.4f} {3:.4f} cm ", s, s, tx - s * iconBox.xMin, ty - s * iconBox.yMin);
   out.put("/FRM Do Q\n");
-  if (tp >= 2 && tp <= 5 && caption.isString() && !wide(caption).empty() && g.writer && captionArea.width() > 0 &&
-      captionArea.height() > 0) {
-    const Colour c = daColour(da);
-    XBuffer text;
-    text.init(1024, 4096);
-    text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
-    selectFont(g, da);
-    g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : captionArea.height();
-    g.writer->drawFieldText(&g.fontResources, &text, wide(caption), fieldtext::kFitSize | kCaption, nullptr, nullptr,
-                            nullptr, 0, captionArea.xMin, captionArea.yMin, captionArea.xMax, captionArea.yMax);
-    appendBuffer(g, text);
-  }
+  if (tp >= 2 && tp <= 5 && caption.isString()) drawButtonCaption(g, wide(caption), da, captionArea);
   out.put("Q\n");
 }
 
