@@ -53,92 +53,104 @@ bool canBreakBetween(char16_t previous, char16_t next) {
   return previous >= 0x100 || next >= 0x100;
 }
 
-std::vector<int> XFontWriter::assignFonts(std::u16string_view text, int primary) {
+int XFontWriter::fallbackFont(char16_t c, int primary) {
   const int count = entryCount();
-  const int n = static_cast<int>(text.size());
-  std::vector<int> fonts(text.size(), kUnassigned);
-  auto qualifies = [&](int i, char16_t c) {
+  // A CMap font takes only CJK characters unless Identity-H fonts are refused.
+  auto qualifies = [&](int i) {
     const XFontEntry& e = *entry(i);
     if (i == primary || !admits(e) || !e.canEncode(c)) return false;
     return mode == kModeNoIdentity || !e.isCMapFont() || isCjkChar(c);
   };
-  for (int k = 0; k < n; ++k) {
-    const char16_t c = text[static_cast<std::size_t>(k)];
-    if (isWhitespace(c)) {
-      fonts[static_cast<std::size_t>(k)] = kWhitespace;
-      continue;
-    }
-    if (primary >= 0 && entry(primary)->canEncode(c)) {
-      fonts[static_cast<std::size_t>(k)] = primary;
-      continue;
-    }
-    int chosen = kUnassigned, remembered = kUnassigned;
-    for (int i = 0; i < count && chosen < 0 && remembered < 0; ++i) {
-      if (!qualifies(i, c)) continue;
+  int remembered = kUnassigned;
+  for (int i = 0; i < count && remembered < 0; ++i) {
+    if (!qualifies(i)) continue;
+    const XFontEntry& e = *entry(i);
+    if (!defaultCollection || (!e.collection && !e.fontFile) || sameCollection(e, defaultCollection)) return i;
+    remembered = i;
+  }
+  if (remembered < 0) return kUnassigned;
+  // A font of another collection gives way to a later one of the default collection.
+  for (int i = remembered + 1; i < count; ++i) {
+    const XFontEntry& e = *entry(i);
+    if (mode < kModeIdentityOnly && e.isIdentity()) continue;
+    if (admits(e) && sameCollection(e, defaultCollection) && e.canEncode(c)) return i;
+  }
+  return remembered;
+}
+
+int XFontWriter::bestCMapFont(std::u16string_view text, const std::vector<int>& fonts) {
+  const int count = entryCount();
+  const long n = static_cast<long>(text.size());
+  auto isCMapIndex = [&](int i) { return i >= 0 && entry(i)->isCMapFont(); };
+  std::vector<long> scores(static_cast<std::size_t>(count), 0);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    const int f = fonts[k];
+    for (int i = 0; i < count; ++i) {
       const XFontEntry& e = *entry(i);
-      if (!defaultCollection || (!e.collection && !e.fontFile) || sameCollection(e, defaultCollection)) {
-        chosen = i;
-      } else {
-        remembered = i;
+      if (!e.isCMapFont() || !admits(e)) continue;
+      long& score = scores[static_cast<std::size_t>(i)];
+      if (f == kUnassigned && cmapGivesCid(e, c)) {
+        score += 1;
+      } else if (isCMapIndex(f) && i == f && sameCollection(e, defaultCollection)) {
+        score += 10 * n;
+      } else if (isCMapIndex(f) && i != f && !sameCollection(*entry(f), defaultCollection) && cmapGivesCid(e, c) &&
+                 e.canEncode(c)) {
+        score += 1;
       }
     }
-    if (chosen < 0 && remembered >= 0) {
-      for (int i = remembered + 1; i < count && chosen < 0; ++i) {
-        const XFontEntry& e = *entry(i);
-        if (mode < kModeIdentityOnly && e.isIdentity()) continue;
-        if (!admits(e) || !sameCollection(e, defaultCollection) || !e.canEncode(c)) continue;
-        chosen = i;
-      }
-      if (chosen < 0) chosen = remembered;
+  }
+  int best = -1;
+  long top = 0;
+  for (int i = 0; i < count; ++i) {
+    if (scores[static_cast<std::size_t>(i)] > top) {
+      top = scores[static_cast<std::size_t>(i)];
+      best = i;
     }
-    fonts[static_cast<std::size_t>(k)] = chosen;
+  }
+  return best;
+}
+
+void XFontWriter::gatherIntoCMapFont(std::u16string_view text, std::vector<int>& fonts, int best) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    int& f = fonts[k];
+    if (f == kUnassigned) {
+      if (cmapGivesCid(*entry(best), c)) {
+        f = best;
+        continue;
+      }
+      for (int i = 0; i < entryCount() && f == kUnassigned; ++i) {
+        if (admits(*entry(i)) && cmapGivesCid(*entry(i), c)) f = i;
+      }
+      if (f == kUnassigned) f = best;
+    } else if (f >= 0 && entry(f)->isCMapFont() && f != best && entry(best)->canEncode(c)) {
+      f = best;
+    }
+  }
+}
+
+std::vector<int> XFontWriter::assignFonts(std::u16string_view text, int primary) {
+  std::vector<int> fonts(text.size(), kUnassigned);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    if (isWhitespace(c)) {
+      fonts[k] = kWhitespace;
+    } else if (primary >= 0 && entry(primary)->canEncode(c)) {
+      fonts[k] = primary;
+    } else {
+      fonts[k] = fallbackFont(c, primary);
+    }
   }
   auto isCMapIndex = [&](int i) { return i >= 0 && entry(i)->isCMapFont(); };
   const bool primaryUsed = primary >= 0 && std::find(fonts.begin(), fonts.end(), primary) != fonts.end();
   int best = primaryUsed ? primary : 0;
+  // CJK text is gathered into one CID font, so that a line does not switch fonts at every character.
   if (std::any_of(fonts.begin(), fonts.end(), isCMapIndex)) {
     if (!(primaryUsed && isCMapIndex(primary))) {
-      std::vector<long> scores(static_cast<std::size_t>(count), 0);
-      for (int k = 0; k < n; ++k) {
-        const char16_t c = text[static_cast<std::size_t>(k)];
-        const int f = fonts[static_cast<std::size_t>(k)];
-        for (int i = 0; i < count; ++i) {
-          const XFontEntry& e = *entry(i);
-          if (!e.isCMapFont() || !admits(e)) continue;
-          if (f == kUnassigned && cmapGivesCid(e, c)) {
-            scores[static_cast<std::size_t>(i)] += 1;
-          } else if (isCMapIndex(f) && i == f && sameCollection(e, defaultCollection)) {
-            scores[static_cast<std::size_t>(i)] += 10L * n;
-          } else if (isCMapIndex(f) && i != f && !sameCollection(*entry(f), defaultCollection) && cmapGivesCid(e, c) &&
-                     e.canEncode(c)) {
-            scores[static_cast<std::size_t>(i)] += 1;
-          }
-        }
-      }
-      long top = 0;
-      for (int i = 0; i < count; ++i) {
-        if (scores[static_cast<std::size_t>(i)] > top) {
-          top = scores[static_cast<std::size_t>(i)];
-          best = i;
-        }
-      }
+      if (const int scored = bestCMapFont(text, fonts); scored >= 0) best = scored;
     }
-    for (int k = 0; k < n; ++k) {
-      const char16_t c = text[static_cast<std::size_t>(k)];
-      int& f = fonts[static_cast<std::size_t>(k)];
-      if (f == kUnassigned) {
-        if (cmapGivesCid(*entry(best), c)) {
-          f = best;
-        } else {
-          for (int i = 0; i < count && f == kUnassigned; ++i) {
-            if (admits(*entry(i)) && cmapGivesCid(*entry(i), c)) f = i;
-          }
-          if (f == kUnassigned) f = best;
-        }
-      } else if (isCMapIndex(f) && f != best && entry(best)->canEncode(c)) {
-        f = best;
-      }
-    }
+    gatherIntoCMapFont(text, fonts, best);
   }
   // Whitespace and characters no font can draw go with their neighbours.
   int last = best;

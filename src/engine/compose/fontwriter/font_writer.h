@@ -105,6 +105,12 @@ class XFontWriter {
   int append(std::unique_ptr<XFontEntry> entry);
   // The font of each character of text (-2 for whitespace).
   std::vector<int> assignFonts(std::u16string_view text, int primary);
+  // The first other font that can draw c, preferring the default collection; -1 for none.
+  int fallbackFont(char16_t c, int primary);
+  // The CMap font that most of the text's CJK characters can go to, or -1.
+  int bestCMapFont(std::u16string_view text, const std::vector<int>& fonts);
+  // Moves the characters of CMap fonts, and those without a font, into best where it can draw them.
+  void gatherIntoCMapFont(std::u16string_view text, std::vector<int>& fonts, int best);
   // Puts the fonts used into the resources' Font dictionary (when given); their highest ascent and lowest descent,
   // 1000 and 0 when none gives any.
   std::pair<int, int> registerFonts(Object* resources, const std::vector<int>& used);
