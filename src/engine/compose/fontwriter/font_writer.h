@@ -103,6 +103,10 @@ class XFontWriter {
                        std::string_view encoding);
   int getBuiltinEntry(std::string_view name);
   int append(std::unique_ptr<XFontEntry> entry);
+  // Puts a line that holds right-to-left text into visual order: order and lineCodes, which start in logical order
+  // from first, are rebuilt.
+  void visualOrder(std::u16string_view text, const std::vector<std::uint32_t>& codes, const std::vector<int>& fonts,
+                   int first, std::vector<std::size_t>& order, std::vector<std::uint32_t>& lineCodes);
   // The font of each character of text (-2 for whitespace).
   std::vector<int> assignFonts(std::u16string_view text, int primary);
   // The first other font that can draw c, preferring the default collection; -1 for none.
