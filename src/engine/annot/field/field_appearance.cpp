@@ -440,65 +440,71 @@ std::pair<Object, Object> optionItem(const Object& item) {
   return {item, item};
 }
 
-void drawChoiceField(Generation& g, int flags) {
-  const int quadding = std::clamp(fieldLookup(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
-  const Object opt = fieldLookup(g.field, nullptr, "Opt");
+// A combo box's display text for V: the item that I names, else the first item whose export value is V.
+std::u16string comboText(const Object& opt, const Object& value, const Object& indices) {
   const int optCount = opt.isArray() ? opt.arrayGetLength() : 0;
-  const Object value = fieldLookup(g.field, nullptr, "V");
-  const Object indices = fieldLookup(g.field, nullptr, "I");
-  if (flags & kCombo) {
-    if (!value.isString()) return;
-    std::u16string text = wide(value);
-    const Object first = indices.isArray() ? indices.arrayGet(0) : indices;
-    if (first.isInt() && first.getInt() >= 0 && first.getInt() < optCount) {
-      const Object display = optionItem(opt.arrayGet(first.getInt())).second;
-      if (display.isString()) text = wide(display);
-    } else {
-      // The first item whose export value is V names it.
-      for (int i = 0; i < optCount; ++i) {
-        const auto [exportValue, display] = optionItem(opt.arrayGet(i));
-        if (exportValue.isString() && wide(exportValue) == text) {
-          if (display.isString()) text = wide(display);
-          break;
-        }
-      }
-    }
-    drawText(g, shownValue(g, std::move(text)), alertDA(g, g.da), false, 0, quadding, true);
-    return;
+  const Object first = indices.isArray() ? indices.arrayGet(0) : indices;
+  if (first.isInt() && first.getInt() >= 0 && first.getInt() < optCount) {
+    const Object display = optionItem(opt.arrayGet(first.getInt())).second;
+    return display.isString() ? wide(display) : wide(value);
   }
-  std::vector<std::u16string> rows;
-  std::vector<std::u16string> exports;
+  const std::u16string text = wide(value);
   for (int i = 0; i < optCount; ++i) {
     const auto [exportValue, display] = optionItem(opt.arrayGet(i));
-    rows.push_back(display.isString() ? wide(display) : u"");
-    exports.push_back(exportValue.isString() ? wide(exportValue) : rows.back());
+    if (exportValue.isString() && wide(exportValue) == text) return display.isString() ? wide(display) : text;
   }
+  return text;
+}
+
+// The rows a list box shows selected: those I names (indices outside Opt are ignored), else those whose display
+// text or export value V gives.
+std::vector<bool> listSelection(const std::vector<std::u16string>& rows, const std::vector<std::u16string>& exports,
+                                const Object& value, const Object& indices) {
   std::vector<bool> selected(rows.size(), false);
   bool fromIndices = false;
   for (int i = 0; indices.isArray() && i < indices.arrayGetLength(); ++i) {
     const Object index = indices.arrayGet(i);
-    if (index.isInt() && index.getInt() >= 0 && index.getInt() < optCount) {
+    if (index.isInt() && index.getInt() >= 0 && static_cast<std::size_t>(index.getInt()) < rows.size()) {
       selected[static_cast<std::size_t>(index.getInt())] = true;
       fromIndices = true;
     }
   }
-  if (!fromIndices) {
-    auto select = [&](const Object& v) {
-      if (!v.isString()) return;
-      const std::u16string text = wide(v);
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == text || exports[i] == text) selected[i] = true;
-      }
-    };
-    if (value.isArray()) {
-      for (int i = 0; i < value.arrayGetLength(); ++i) select(value.arrayGet(i));
-    } else {
-      select(value);
+  if (fromIndices) return selected;
+  auto select = [&](const Object& v) {
+    if (!v.isString()) return;
+    const std::u16string text = wide(v);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i] == text || exports[i] == text) selected[i] = true;
     }
+  };
+  if (value.isArray()) {
+    for (int i = 0; i < value.arrayGetLength(); ++i) select(value.arrayGet(i));
+  } else {
+    select(value);
   }
+  return selected;
+}
+
+void drawChoiceField(Generation& g, int flags) {
+  const int quadding = std::clamp(fieldLookup(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
+  const Object opt = fieldLookup(g.field, nullptr, "Opt");
+  const Object value = fieldLookup(g.field, nullptr, "V");
+  const Object indices = fieldLookup(g.field, nullptr, "I");
+  if (flags & kCombo) {
+    if (!value.isString()) return;
+    drawText(g, shownValue(g, comboText(opt, value, indices)), alertDA(g, g.da), false, 0, quadding, true);
+    return;
+  }
+  std::vector<std::u16string> rows, exports;
+  for (int i = 0; opt.isArray() && i < opt.arrayGetLength(); ++i) {
+    const auto [exportValue, display] = optionItem(opt.arrayGet(i));
+    rows.push_back(display.isString() ? wide(display) : u"");
+    exports.push_back(exportValue.isString() ? wide(exportValue) : rows.back());
+  }
+  // TI is the field's own, not inherited; past the rows it shows the last one.
   const Object ti = g.field.lookup("TI");
   const int top = rows.empty() ? 0 : std::clamp(ti.isInt() ? ti.getInt() : 0, 0, static_cast<int>(rows.size()) - 1);
-  drawListBox(g, rows, selected, top, g.da, quadding);
+  drawListBox(g, rows, listSelection(rows, exports, value, indices), top, g.da, quadding);
 }
 
 void drawButtonField(Generation& g, const Object& mk, int flags) {

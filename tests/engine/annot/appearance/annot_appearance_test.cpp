@@ -82,6 +82,7 @@ TEST(AnnotAppearanceTest, MarkupLinesFollowTheQuadsHeight) {
   const Generated g = generate(squiggly);
   EXPECT_EQ(g.content.find("nan"), std::string::npos);
   EXPECT_EQ(count(g.content, " m\n"), 1);
+  EXPECT_EQ(count(g.content, " RG\n"), 1);
   EXPECT_LT(count(g.content, " l\n"), 5000);
 }
 
