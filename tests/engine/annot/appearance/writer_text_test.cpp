@@ -32,7 +32,7 @@ std::string source() {
              ">>");
   pdf.object(4, "<< /Fields [] /DR << /Font << /Helv 5 0 R >> >> >>");
   pdf.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  // Contents: "Ωmega" in UTF-16, which the standard font could not show.
+  // Contents: "Ωmega" in UTF-16, which needs a font beyond PDFDocEncoding.
   pdf.object(10,
              "<< /Type /Annot /Subtype /FreeText /Rect [50 600 300 700] /DA (/Helv 14 Tf 0 0 1 rg) "
              "/Contents <FEFF03A9006D006500670061> >>");
@@ -76,7 +76,7 @@ TEST(WriterText, FreeTextCaptionsAndOverlaysUseTheEditContextsFontWriter) {
   ASSERT_TRUE(book.ok());
   ASSERT_NE(book.edit().getFontWriter(), nullptr);
   const Object acroForm = Object::ref(4, 0).fetch(book.xref());
-  // Free text, a stamp's caption and a redaction's repeated overlay, all in text the standard font cannot show.
+  // Free text, a stamp's caption and a redaction's repeated overlay, all in text beyond PDFDocEncoding.
   struct Case {
     int num;
     const char* appearanceName;
