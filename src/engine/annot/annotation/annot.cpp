@@ -15,24 +15,6 @@
 
 namespace {
 
-// Dash lengths of a BS D or Border dash array; items that are not numbers count as 1.
-std::vector<double> readDash(const Object& array) {
-  std::vector<double> dash;
-  for (int i = 0; i < array.arrayGetLength(); ++i) {
-    const Object item = array.arrayGet(i);
-    dash.push_back(item.isNum() ? item.getNum() : 1);
-  }
-  return dash;
-}
-
-int borderTypeOf(const Object& name) {
-  if (name.isName("D")) return AnnotBorderStyle::kDashed;
-  if (name.isName("B")) return AnnotBorderStyle::kBeveled;
-  if (name.isName("I")) return AnnotBorderStyle::kInset;
-  if (name.isName("U")) return AnnotBorderStyle::kUnderlined;
-  return AnnotBorderStyle::kSolid;
-}
-
 bool isLinkKindSubtype(std::string_view subtype) {
   return subtype == "Link" || subtype == "Screen" || subtype == "Movie" || subtype == "Sound" || subtype == "RichMedia";
 }
@@ -82,32 +64,9 @@ void Annot::readRect(const Dict& dict) {
 }
 
 void Annot::readBorderStyle(const Dict& dict) {
-  AnnotBorderStyle& style = borderStyle_;
-  style.type = AnnotBorderStyle::kSolid;
-  style.width = 1;
-  style.dash.clear();
-  style.r = style.g = style.b = 0;
-  style.transparent = false;
-  if (const Object bs = dict.lookup("BS"); bs.isDict()) {
-    style.type = borderTypeOf(bs.dictLookup("S"));
-    if (const Object w = bs.dictLookup("W"); w.isNum()) style.width = w.getNum();
-    if (const Object d = bs.dictLookup("D"); d.isArray()) style.dash = readDash(d);
-  } else if (const Object border = dict.lookup("Border"); border.isArray() && border.arrayGetLength() >= 3) {
-    if (const Object w = border.arrayGet(2); w.isNum()) style.width = w.getNum();
-    if (border.arrayGetLength() >= 4) {
-      if (const Object d = border.arrayGet(3); d.isArray()) {
-        style.type = AnnotBorderStyle::kDashed;
-        style.dash = readDash(d);
-      } else {
-        style.width = 0;
-      }
-    }
-  }
-  if (const Object c = dict.lookup("C"); c.isArray()) {
-    // An empty colour array means transparent (ISO 32000-1, 12.5.2).
-    style.transparent = c.arrayGetLength() == 0;
-    annotColorToRGB(c, style.r, style.g, style.b);
-  }
+  std::vector<std::array<double, 8>> quads = std::move(borderStyle_.quads);
+  borderStyle_ = readAnnotBorderStyle(dict);
+  borderStyle_.quads = std::move(quads);
 }
 
 void Annot::reloadBorderStyle(const Dict& dict) { readBorderStyle(dict); }

@@ -224,3 +224,4 @@ int annotColorToRGB(const Object& color, double& r, double& g, double& b);
 // null when neither has it. A Parent chain that comes back on itself or runs deeper than any real form ends in the
 // AcroForm fallback.
 Object fieldLookup(const Dict& field, const Object& acroForm, std::string_view key);
+Object fieldLookup(const Dict& field, const Dict* acroForm, std::string_view key);

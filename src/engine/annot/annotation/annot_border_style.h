@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+class Dict;
+
 // How an annotation's border is drawn: from BS or Border, with the colour of C. Owned by its annotation.
 struct AnnotBorderStyle {
   enum Type : int { kSolid = 0, kDashed = 1, kBeveled = 2, kInset = 3, kUnderlined = 4 };
@@ -17,3 +19,7 @@ struct AnnotBorderStyle {
   // Links only: the quadrilaterals of QuadPoints, eight numbers each (x1 y1 x2 y2 x3 y3 x4 y4).
   std::vector<std::array<double, 8>> quads;
 };
+
+// The border of an annotation dictionary: BS, else Border (ISO 32000-1, 12.5.4), and the colour C; no
+// quadrilaterals.
+AnnotBorderStyle readAnnotBorderStyle(const Dict& dict);

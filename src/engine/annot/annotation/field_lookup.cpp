@@ -10,6 +10,10 @@ constexpr int kMaxFieldDepth = 100;
 }  // namespace
 
 Object fieldLookup(const Dict& field, const Object& acroForm, std::string_view key) {
+  return fieldLookup(field, acroForm.isDict() ? acroForm.getDict() : nullptr, key);
+}
+
+Object fieldLookup(const Dict& field, const Dict* acroForm, std::string_view key) {
   const Dict* current = &field;
   Object parent;  // keeps the dictionary that current points into alive
   std::set<Ref> visited;
@@ -25,6 +29,5 @@ Object fieldLookup(const Dict& field, const Object& acroForm, std::string_view k
     parent = std::move(next);
     current = parent.getDict();
   }
-  if (!acroForm.isDict()) return Object::null();
-  return acroForm.dictLookup(key);
+  return acroForm ? acroForm->lookup(key) : Object::null();
 }

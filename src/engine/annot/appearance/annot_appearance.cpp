@@ -25,17 +25,6 @@ Object numberArray(std::span<const double> values) {
   return array;
 }
 
-std::optional<AppearanceRect> readRect(const Dict& dict) {
-  const Object rect = dict.lookup("Rect");
-  if (!rect.isArray() || rect.arrayGetLength() != 4) return std::nullopt;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    const Object item = rect.arrayGet(i);
-    v[i] = item.isNum() ? item.getNum() : 0;
-  }
-  return AppearanceRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-}
-
 bool isGenerated(std::string_view subtype) {
   for (const char* name :
        {"Highlight", "Underline", "StrikeOut", "Squiggly",       "Ink",   "Circle",   "Square", "Polygon",
@@ -98,25 +87,6 @@ void drawSubtype(AppearanceJob& job, std::string_view subtype) {
   }
 }
 
-// A form over bytes that it owns, so a drawing that still reads it survives the next generation.
-Object memoryStream(const std::string& content, Object dict) {
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
-  dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
-  return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
-}
-
-Object documentStream(XDocEdit& context, const std::string& content, Object dict) {
-  std::unique_ptr<CEncoder> chain = context.createCacheWriter(dict, content.size() >= kCompressFrom);
-  if (!chain) return Object::null();
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-  if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
-    CEncoder::discardChain(std::move(chain));
-    return Object::null();
-  }
-  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), &context);
-  return stream ? Object::stream(std::move(stream)) : Object::null();
-}
-
 Object formDict(RefResolver* xref, const std::array<double, 4>& bbox, const std::array<double, 6>& matrix,
                 Object resources) {
   Object dict = Object::dict(xref);
@@ -136,48 +106,40 @@ Object extGState(RefResolver* xref, std::initializer_list<std::pair<const char*,
 
 }  // namespace
 
-AppearanceBorder readAppearanceBorder(const Dict& dict) {
-  AppearanceBorder border;
-  auto dashes = [](const Object& array) {
-    std::vector<double> out;
-    for (int i = 0; i < array.arrayGetLength(); ++i) {
-      const Object item = array.arrayGet(i);
-      out.push_back(item.isNum() ? item.getNum() : 1);
-    }
-    return out;
-  };
-  if (const Object bs = dict.lookup("BS"); bs.isDict()) {
-    const Object style = bs.dictLookup("S");
-    if (style.isName()) {
-      static constexpr std::pair<const char*, int> kStyles[] = {{"S", AppearanceBorder::kSolid},
-                                                                {"D", AppearanceBorder::kDashed},
-                                                                {"B", AppearanceBorder::kBeveled},
-                                                                {"I", AppearanceBorder::kInset},
-                                                                {"U", AppearanceBorder::kUnderline}};
-      for (const auto& [name, value] : kStyles) {
-        if (style.getName() == name) border.style = value;
-      }
-    }
-    if (const Object w = bs.dictLookup("W"); w.isNum()) border.width = w.getNum();
-    if (const Object d = bs.dictLookup("D"); d.isArray()) border.dash = dashes(d);
-  } else if (const Object b = dict.lookup("Border"); b.isArray() && b.arrayGetLength() >= 3) {
-    if (const Object w = b.arrayGet(2); w.isNum()) border.width = w.getNum();
-    if (b.arrayGetLength() >= 4) {
-      if (const Object d = b.arrayGet(3); d.isArray()) {
-        border.style = AppearanceBorder::kDashed;
-        border.dash = dashes(d);
-      } else {
-        border.width = 0;
-      }
-    }
+Object appearanceFormStream(XDocEdit* context, std::string_view content, Object dict) {
+  if (!context) {
+    // The stream owns its bytes, so a drawing that still reads it outlives the next generation.
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
+    dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
+    return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
   }
-  annotColorToRGB(dict.lookup("C"), border.r, border.g, border.b);
-  return border;
+  std::unique_ptr<CEncoder> chain = context->createCacheWriter(std::move(dict), content.size() >= kCompressFrom);
+  if (!chain) return Object::null();
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
+    CEncoder::discardChain(std::move(chain));
+    return Object::null();
+  }
+  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), context);
+  return stream ? Object::stream(std::move(stream)) : Object::null();
+}
+
+AppearanceRect readAppearanceRect(const Dict& dict) {
+  const Object rect = dict.lookup("Rect");
+  if (!rect.isArray() || rect.arrayGetLength() != 4) return {};
+  double v[4];
+  for (int i = 0; i < 4; ++i) v[i] = rect.arrayGet(i).getNum();
+  return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
+AppearanceBorder readAppearanceBorder(const Dict& dict) {
+  const AnnotBorderStyle style = readAnnotBorderStyle(dict);
+  return {style.type, style.width, style.dash, style.r, style.g, style.b};
 }
 
 AppearanceJob::AppearanceJob(Dict& d, const AppearanceRequest& req)
     : dict(d), request(req), resources(Object::dict(d.getXRef())) {
-  content.setRect(readRect(dict).value_or(AppearanceRect{}));
+  content.setRect(readAppearanceRect(dict));
   border = readAppearanceBorder(dict);
   r = border.r;
   g = border.g;
@@ -224,59 +186,112 @@ int reduceRotation(long long degrees) {
   return static_cast<int>(turned * 90);
 }
 
-std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const AppearanceRequest& request) {
-  const Object subtypeObj = dict.lookup("Subtype");
-  if (!subtypeObj.isName()) return std::nullopt;
-  const std::string_view subtype = subtypeObj.getName();
-  if (!isGenerated(subtype) || isNotDrawn(dict, subtype)) return std::nullopt;
-  if (subtype == "FreeText" && !request.editContext) return std::nullopt;
-  if (subtype == "Stamp" && !dict.lookupNF("VELTO_IMAGE").isIndirect() && !dict.lookup("MK").isDict()) {
-    return std::nullopt;
-  }
+namespace {
 
-  AppearanceJob job(dict, request);
+// The graphics states of a generated form (R0 its opacity, R1 a highlight's multiply blend); none where not needed.
+struct Transparency {
+  Object r0, r1;
+
+  bool any() const { return r0.isDict() || r1.isDict(); }
+  // The operators that set the states, R1's first.
+  std::string operators() const {
+    std::string text;
+    if (r1.isDict()) text += "/R1 gs\n";
+    if (r0.isDict()) text += "/R0 gs\n";
+    return text;
+  }
+};
+
+Transparency transparencyOf(const AppearanceJob& job, std::string_view subtype, RefResolver* xref) {
+  Transparency t;
+  if (job.opacity != 1 && job.opacity > 0) {
+    t.r0 = extGState(
+        xref,
+        {{"Type", Object::name("ExtGState")}, {"CA", Object::real(job.opacity)}, {"ca", Object::real(job.opacity)}});
+  }
+  if (subtype == "Highlight" && !job.request.toggleLayer) {
+    t.r1 = extGState(
+        xref, {{"AIS", Object::boolean(false)}, {"BM", Object::name("Multiply")}, {"Type", Object::name("ExtGState")}});
+  }
+  return t;
+}
+
+void addStates(Object& resources, const Transparency& t, RefResolver* xref) {
+  Object states = Object::dict(xref);
+  if (t.r0.isDict()) states.dictAdd("R0", t.r0);
+  if (t.r1.isDict()) states.dictAdd("R1", t.r1);
+  resources.dictAdd("ExtGState", states);
+}
+
+// In the document, translucency is kept apart from the content: the content becomes a transparency group that a
+// second form draws under the states.
+Object wrapInTransparency(XDocEdit& context, Object content, const Transparency& t, const std::array<double, 4>& bbox,
+                          RefResolver* xref) {
+  XVeltoWriter* writer = context.getWriter();
+  if (!writer) return Object::null();
+  Object group = Object::dict(xref);
+  group.dictAdd("S", Object::name("Transparency"));
+  content.streamGetDict()->add("Group", group);
+  Object xobjects = Object::dict(xref);
+  xobjects.dictAdd("MWFOForm", Object::editObj(writer->newObject(content)));
+  Object resources = Object::dict(xref);
+  addStates(resources, t, xref);
+  resources.dictAdd("XObject", xobjects);
+  Object pdfOnly = Object::array();
+  pdfOnly.arrayAdd(Object::name("PDF"));
+  resources.dictAdd("ProcSet", pdfOnly);
+  std::string text;
+  if (t.r0.isDict()) text += "/R0 gs\n";
+  if (t.r1.isDict()) text += "/R1 gs\n";
+  text += "/MWFOForm Do\n";
+  const std::array<double, 6> identity = {1, 0, 0, 1, 0, 0};
+  return appearanceFormStream(&context, text, formDict(xref, bbox, identity, resources));
+}
+
+// The subtype's drawing, or the empty content of an invisible annotation; the Rect written back when it grew.
+GeneratedAppearance drawContent(AppearanceJob& job, std::string_view subtype) {
   const AppearanceRect savedRect = job.content.rect();
   if (job.opacity <= 0) {
     job.content.put("q\nQ\n");
   } else {
     drawSubtype(job, subtype);
   }
-
   GeneratedAppearance result;
   result.rect = job.content.rect();
   result.rectChanged = !(result.rect == savedRect);
   if (result.rectChanged) {
     const double rect[4] = {result.rect.xMin, result.rect.yMin, result.rect.xMax, result.rect.yMax};
-    dict.add("Rect", numberArray(rect));
+    job.dict.add("Rect", numberArray(rect));
   }
+  return result;
+}
+
+bool isDrawnHere(const Dict& dict, std::string_view subtype, const AppearanceRequest& request) {
+  if (!isGenerated(subtype) || isNotDrawn(dict, subtype)) return false;
+  if (subtype == "FreeText" && !request.editContext) return false;
+  return subtype != "Stamp" || dict.lookupNF("VELTO_IMAGE").isIndirect() || dict.lookup("MK").isDict();
+}
+
+}  // namespace
+
+std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const AppearanceRequest& request) {
+  const Object subtypeObj = dict.lookup("Subtype");
+  if (!subtypeObj.isName() || !isDrawnHere(dict, subtypeObj.getName(), request)) return std::nullopt;
+  const std::string_view subtype = subtypeObj.getName();
+  AppearanceJob job(dict, request);
+  GeneratedAppearance result = drawContent(job, subtype);
 
   RefResolver* xref = dict.getXRef();
-  const bool translucent = job.opacity != 1 && job.opacity > 0;
-  const bool multiply = subtype == "Highlight" && !request.toggleLayer;
-  Object r0, r1;
-  if (translucent) {
-    r0 = extGState(
-        xref,
-        {{"Type", Object::name("ExtGState")}, {"CA", Object::real(job.opacity)}, {"ca", Object::real(job.opacity)}});
-  }
-  if (multiply) {
-    r1 = extGState(
-        xref, {{"AIS", Object::boolean(false)}, {"BM", Object::name("Multiply")}, {"Type", Object::name("ExtGState")}});
-  }
+  const Transparency transparency = transparencyOf(job, subtype, xref);
   std::string text = job.content.text().str();
-  if (!request.editContext) {
-    if (translucent) {
-      job.addResource("ExtGState", "R0", r0);
-      text.insert(0, "/R0 gs\n");
-    }
-    if (multiply) {
-      job.addResource("ExtGState", "R1", r1);
-      text.insert(0, "/R1 gs\n");
-    }
+  // A memory stream carries the states itself, in front of its content.
+  if (!request.editContext && transparency.any()) {
+    addStates(job.resources, transparency, xref);
+    text.insert(0, transparency.operators());
   }
-
   std::array<double, 4> bbox =
       job.bbox.value_or(std::array<double, 4>{result.rect.xMin, result.rect.yMin, result.rect.xMax, result.rect.yMax});
+  // The form's box starts at the origin; the content is moved onto it.
   if (bbox[0] != 0 || bbox[1] != 0) {
     text.insert(0, formatString("q 1 0 0 1 {0:.4f} {1:.4f} cm\n", -bbox[0], -bbox[1]));
     text.append(" Q\n");
@@ -287,46 +302,15 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& dict, const App
   if (job.procSetText) procSet.arrayAdd(Object::name("Text"));
   job.resources.dictAdd("ProcSet", procSet);
 
-  Object dictOut = formDict(xref, bbox, job.matrix, job.resources);
+  Object form = formDict(xref, bbox, job.matrix, job.resources);
   if (!request.editContext) {
-    result.stream = memoryStream(text, dictOut);
+    result.stream = appearanceFormStream(nullptr, text, form);
     return result;
   }
-  XDocEdit& context = *request.editContext;
-  Object first = documentStream(context, text, dictOut);
-  if (first.isNull()) return std::nullopt;
-  if (!r0.isDict() && !r1.isDict()) {
-    result.stream = first;
-    return result;
-  }
-  XVeltoWriter* writer = context.getWriter();
-  if (!writer) return std::nullopt;
-  Object group = Object::dict(xref);
-  group.dictAdd("S", Object::name("Transparency"));
-  first.streamGetDict()->add("Group", group);
-  Object inner = Object::editObj(writer->newObject(first));
-
-  Object outerResources = Object::dict(xref);
-  Object states = Object::dict(xref);
-  std::string outer;
-  if (r0.isDict()) {
-    states.dictAdd("R0", r0);
-    outer += "/R0 gs\n";
-  }
-  if (r1.isDict()) {
-    states.dictAdd("R1", r1);
-    outer += "/R1 gs\n";
-  }
-  outer += "/MWFOForm Do\n";
-  Object xobjects = Object::dict(xref);
-  xobjects.dictAdd("MWFOForm", inner);
-  outerResources.dictAdd("ExtGState", states);
-  outerResources.dictAdd("XObject", xobjects);
-  Object pdfOnly = Object::array();
-  pdfOnly.arrayAdd(Object::name("PDF"));
-  outerResources.dictAdd("ProcSet", pdfOnly);
-  const std::array<double, 6> identity = {1, 0, 0, 1, 0, 0};
-  result.stream = documentStream(context, outer, formDict(xref, bbox, identity, outerResources));
+  Object content = appearanceFormStream(request.editContext, text, form);
+  if (content.isNull()) return std::nullopt;
+  result.stream =
+      transparency.any() ? wrapInTransparency(*request.editContext, content, transparency, bbox, xref) : content;
   if (result.stream.isNull()) return std::nullopt;
   return result;
 }

@@ -33,5 +33,11 @@ struct GeneratedAppearance {
 // editing context, and stamps with neither an image nor an MK dictionary. A memory stream owns its bytes.
 std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& annotDict, const AppearanceRequest& request);
 
+// A generated form with that content and stream dictionary: a new stream of the document through the edit
+// context (compressed unless it is tiny), or, without one, a memory stream that owns its bytes, so a drawing that
+// still reads it outlives the next generation. Null when the stream cannot be made.
+Object appearanceFormStream(XDocEdit* context, std::string_view content, Object dict);
+// The Rect of an annotation dictionary, normalised; empty when it is not an array of four (non-numbers count as 0).
+AppearanceRect readAppearanceRect(const Dict& annotDict);
 // The border of an annotation dictionary: BS, else Border, and the colour C.
 AppearanceBorder readAppearanceBorder(const Dict& annotDict);

@@ -53,3 +53,8 @@ void drawRedaction(AppearanceJob& job, bool overlay);
 std::vector<double> readNumbers(const Object& array);
 // Rotation reduced to 0, 90, 180 or 270.
 int reduceRotation(long long degrees);
+// The annotation's own Rotate, reduced.
+int rotationOf(const AppearanceJob& job);
+// Opens the frame (with "q", for 90, 180 and 270) in which text of that rotation runs along +x from the origin;
+// the box in that frame.
+AppearanceRect openTextRotation(GString& out, int rotation, const AppearanceRect& box);

@@ -3,7 +3,6 @@
 
 #include "engine/annot/appearance/annot_icons.h"
 #include "engine/annot/appearance/appearance_job.h"
-#include "engine/annot/appearance/standard_font_text.h"
 #include "engine/annot/appearance/writer_text.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/compose/fontwriter/font_writer.h"
@@ -158,26 +157,16 @@ void drawFromMK(AppearanceJob& job, std::string_view subtype, const Object& mk) 
     if (iconRef.isIndirect()) drawMKIcon(job, subtype, iconRef, tp, icon, caption);
   }
   const Object text = tp != 1 ? mk.dictLookup("CA") : Object::null();
-  if (text.isString() && !text.getString().empty() && caption.width() > 0 && caption.height() > 0) {
+  // A caption needs the edit context's font writer; without it the face keeps its icon and border.
+  if (appearanceFontWriter(job) && text.isString() && !text.getString().empty() && caption.width() > 0 &&
+      caption.height() > 0) {
     GString out;
     out.appendf("{0:.3f} {1:.3f} {2:.3f} rg\n", tr, tg, tb);
-    const AppearanceRect area{caption.x0, caption.y0, caption.x1, caption.y1};
-    if (appearanceFontWriter(job)) {
-      // A single centred line, shrunk to fit; without a DA size it starts at the caption area's height.
-      const int options = fieldtext::kFitSize | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre |
-                          (fs > 0 ? 0 : fieldtext::kSingleLine);
-      drawWriterText(job, &out, text.getString(), fontName.view(), fs > 0 ? fs : caption.height(), options, area);
-    } else {
-      // Without an edit context the standard font stands in.
-      StandardFontText::Layout layout;
-      layout.size = fs > 0 ? fs : caption.height();
-      layout.quadding = 1;
-      layout.wrap = false;
-      layout.fitSize = fs == 0;
-      layout.centreVertically = true;
-      StandardFontText::draw(&out, text.getString().view(), layout, area);
-      job.addResource("Font", StandardFontText::kResourceName, StandardFontText::fontResource(job.dict.getXRef()));
-    }
+    // A single centred line, shrunk to fit; without a DA size it starts at the caption area's height.
+    const int options = fieldtext::kFitSize | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre |
+                        (fs > 0 ? 0 : fieldtext::kSingleLine);
+    drawWriterText(job, &out, text.getString(), fontName.view(), fs > 0 ? fs : caption.height(), options,
+                   AppearanceRect{caption.x0, caption.y0, caption.x1, caption.y1});
     c.text().append(out.view());
     job.addTextProcSet();
   }

@@ -67,11 +67,15 @@ Point rotate(Point p, double angle) {
 // The most zigzag steps one quadrilateral draws; a longer baseline is drawn with longer steps.
 constexpr int kMaxSquiggleSteps = 2000;
 
-void drawSquiggle(AppearanceContent& content, const Quad& q, double h) {
+void drawSquiggle(AppearanceJob& job, const Quad& q, double h) {
+  AppearanceContent& content = job.content;
   const Point d = q.p4 - q.p3;
   const double length = std::hypot(d.x, d.y);
   // A quadrilateral of no height or no length has no baseline to follow.
   if (!(h > 0) || !(length > 0) || !std::isfinite(h) || !std::isfinite(length)) return;
+  content.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
+  content.put("{0:.2f} w\n", 0.0634375 * h / 3);
+  content.put("1 j 1 J\n");
   const double step = std::max(0.126875 * h / length, 1.0 / kMaxSquiggleSteps);
   const Point lower = q.p3 + 0.00484375 * (q.p1 - q.p3);
   const Point upper = q.p3 + 0.13171875 * (q.p1 - q.p3);
@@ -130,10 +134,7 @@ void drawTextMarkup(AppearanceJob& job, std::string_view subtype) {
     if (subtype == "Highlight") {
       drawHighlight(job, q);
     } else if (subtype == "Squiggly") {
-      c.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
-      c.put("{0:.2f} w\n", 0.0634375 * h / 3);
-      c.put("1 j 1 J\n");
-      drawSquiggle(c, q, h);
+      drawSquiggle(job, q, h);
     } else {
       c.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
       c.put("{0:.2f} w\n", 0.0634375 * h);

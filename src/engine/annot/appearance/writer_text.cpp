@@ -16,6 +16,20 @@ XFontWriter* appearanceFontWriter(const AppearanceJob& job) {
   return job.request.editContext ? job.request.editContext->getFontWriter() : nullptr;
 }
 
+SolidTextScope::SolidTextScope(XFontWriter* writer) : writer_(writer) {
+  if (!writer_) return;
+  lineSpacing_ = writer_->lineSpacing;
+  mode_ = writer_->mode;
+  writer_->lineSpacing = 100;
+  writer_->mode = XFontWriter::kModeAny;
+}
+
+SolidTextScope::~SolidTextScope() {
+  if (!writer_) return;
+  writer_->lineSpacing = lineSpacing_;
+  writer_->mode = mode_;
+}
+
 std::optional<WriterTextMeasure> drawWriterText(AppearanceJob& job, GString* out, const GString& text,
                                                 std::string_view fontName, double size, int options,
                                                 const AppearanceRect& box) {
@@ -40,6 +54,7 @@ std::optional<WriterTextMeasure> drawWriterText(AppearanceJob& job, GString* out
   WriterTextMeasure measure;
   writer->drawFieldText(&used, out ? &buffer : nullptr, textStringToWide(text), options, &measure.width,
                         &measure.height, &measure.size, 0, box.xMin, box.yMin, box.xMax, box.yMax);
+  writer->current = -1;
   if (out) {
     out->append(buffer.text());
     for (int i = 0; i < used.dictGetLength(); ++i) job.addResource("Font", used.dictGetKey(i), used.dictGetValNF(i));

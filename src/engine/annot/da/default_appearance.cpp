@@ -46,7 +46,12 @@ double parseNumber(std::string_view text) {
   return value;
 }
 
-int roundedSize(double size) { return static_cast<int>(size + 0.5); }
+// Sizes are stored as whole numbers, truncating toward zero after adding a half; absurd ones are cut to the int
+// range.
+int roundedSize(double size) {
+  if (std::isnan(size)) return 0;
+  return static_cast<int>(std::clamp(size, -1e9, 1e9) + 0.5);
+}
 
 }  // namespace
 
@@ -123,7 +128,7 @@ std::optional<GString> DefaultAppearance::getFontName() const {
   const std::string_view token = tokens_[fontIndex_].view();
   GString name;
   for (std::size_t i = 1; i < token.size(); ++i) {
-    if (token[i] == '#' && i + 2 < token.size() + 0 && hexValue(token[i + 1]) >= 0 && hexValue(token[i + 2]) >= 0) {
+    if (token[i] == '#' && i + 2 < token.size() && hexValue(token[i + 1]) >= 0 && hexValue(token[i + 2]) >= 0) {
       name.append(static_cast<char>(hexValue(token[i + 1]) * 16 + hexValue(token[i + 2])));
       i += 2;
     } else {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/appearance_content.h"
 #include "engine/annot/da/default_appearance.h"
 #include "engine/compose/context/doc_edit.h"
@@ -30,21 +31,11 @@ constexpr int kCombo = 0x20000;
 constexpr int kFileSelect = 1 << 20;
 constexpr int kComb = 1 << 24;
 
-constexpr int kMaxFieldDepth = 64;
-constexpr std::size_t kCompressFrom = 11;
+// How list rows and push-button captions are laid out: one line each, rows run on past the box's bottom.
+constexpr int kListRow = fieldtext::kSingleLine | fieldtext::kPastBottom;
+constexpr int kCaption = fieldtext::kSingleLine | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre;
 // Comb cells narrower than this get no dividers: an absurd MaxLen would only blacken the field.
 constexpr double kMinCombCell = 0.5;
-
-// The key in the field or its ancestors, else in the AcroForm dictionary; a Parent chain that loops or runs too
-// deep ends in the fallback.
-Object inherited(const Dict& field, const Dict* acroForm, std::string_view key) {
-  Object node = Object::dict(std::make_shared<Dict>(field));
-  for (int depth = 0; node.isDict() && depth < kMaxFieldDepth; ++depth) {
-    if (Object value = node.dictLookup(key); !value.isNull() && !value.isNone()) return value;
-    node = node.dictLookup("Parent");
-  }
-  return acroForm ? acroForm->lookup(key) : Object::null();
-}
 
 std::u16string wide(const Object& value) { return value.isString() ? textStringToWide(value.getString()) : u""; }
 
@@ -97,6 +88,37 @@ Colour daColour(const DefaultAppearance& da) {
   return c;
 }
 
+// The text cut to its first count characters; a surrogate pair is one character.
+std::u16string firstCharacters(std::u16string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; end < text.size() && n < count; ++n) {
+    const bool pair = text[end] >= 0xD800 && text[end] <= 0xDBFF && end + 1 < text.size();
+    end += pair ? 2 : 1;
+  }
+  return std::u16string(text.substr(0, end));
+}
+
+// The box the text is laid out in, in the widget's space or, for a turned widget, in the turned frame that
+// rotationFrame opens.
+AppearanceRect textBox(const Generation& g, bool comb, double bw, double p, double q) {
+  const bool sideways = g.rotation == 90 || g.rotation == 270;
+  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
+    const double along = (sideways ? g.height : g.width) - 2 * (comb ? bw : p);
+    const double across = (sideways ? g.width : g.height) - 2 * (comb ? bw : q);
+    return comb ? AppearanceRect{0, 1, along, across - 1} : AppearanceRect{0, 0, along, across};
+  }
+  if (comb) return {bw, bw + 1, g.width - bw, g.height - bw - 1};
+  return {p, q, g.width - p, g.height - q};
+}
+
+// Opens the frame in which a turned widget's text runs along +x; false for an upright widget.
+bool rotationFrame(const Generation& g, XBuffer& out, double p, double q) {
+  if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - q, p);
+  if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - p, g.height - q);
+  if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", q, g.height - p);
+  return g.rotation == 90 || g.rotation == 180 || g.rotation == 270;
+}
+
 void drawText(Generation& g, std::u16string_view text, const std::optional<GString>& daText, bool multiline, int maxLen,
               int quadding, bool txField) {
   const double bw = g.useBorder ? g.borderWidth : 0;
@@ -111,52 +133,29 @@ void drawText(Generation& g, std::u16string_view text, const std::optional<GStri
   XBuffer out;
   out.init(1024);
   out.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", colour.r, colour.g, colour.b);
-  std::u16string shown(text);
-  if (maxLen != 0 && shown.size() > static_cast<std::size_t>(std::abs(maxLen))) {
-    shown.resize(static_cast<std::size_t>(std::abs(maxLen)));
-  }
+  const std::u16string shown =
+      maxLen != 0 ? firstCharacters(text, static_cast<std::size_t>(std::abs(maxLen))) : std::u16string(text);
   const bool comb = maxLen < 0;
   const double p = bw < 1 ? 1 : 2 * bw;
   const double q = bw < 1 ? 1 : (multiline ? 2 * bw : bw);
-  const bool sideways = g.rotation == 90 || g.rotation == 270;
-  const double along = sideways ? g.height : g.width;
-  const double across = sideways ? g.width : g.height;
+  // A comb is always one line.
   int options = quadding | fieldtext::kNoClip;
-  if (!multiline) options |= fieldtext::kSingleLine | fieldtext::kMiddle;
+  if (!multiline || comb) options |= fieldtext::kSingleLine | fieldtext::kMiddle;
+  const bool turned = rotationFrame(g, out, p, q);
+  const AppearanceRect box = textBox(g, comb, bw, p, q);
   double size = da.getFontSize();
   if (size > 0) {
     options |= fieldtext::kFitSize | fieldtext::kFitWidthOnly;
   } else {
-    size = across - 2 * (comb ? bw : q);
-    if (multiline) size = std::min(size, 12.0);
+    // An automatic size starts at the box's height, at most 12 for several lines.
+    size = box.height();
+    if (multiline && !comb) size = std::min(size, 12.0);
     options |= fieldtext::kFitSize;
   }
-  double x0, y0, x1, y1;
-  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
-    const double l = along - 2 * (comb ? bw : p);
-    const double h = across - 2 * (comb ? bw : q);
-    if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - q, p);
-    if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - p, g.height - q);
-    if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", q, g.height - p);
-    x0 = 0;
-    y0 = comb ? 1 : 0;
-    x1 = l;
-    y1 = comb ? h - 1 : h;
-  } else if (comb) {
-    x0 = bw;
-    y0 = bw + 1;
-    x1 = g.width - bw;
-    y1 = g.height - bw - 1;
-  } else {
-    x0 = p;
-    y0 = q;
-    x1 = g.width - p;
-    y1 = g.height - q;
-  }
   g.writer->fontSize = size;
-  g.writer->drawFieldText(&g.fontResources, &out, shown, options, nullptr, nullptr, nullptr, comb ? -maxLen : 0, x0, y0,
-                          x1, y1);
-  if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
+  g.writer->drawFieldText(&g.fontResources, &out, shown, options, nullptr, nullptr, nullptr, comb ? -maxLen : 0,
+                          box.xMin, box.yMin, box.xMax, box.yMax);
+  if (turned) out.putString("Q\n");
   appendBuffer(g, out);
   end();
 }
@@ -178,7 +177,7 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
       if (row.empty()) continue;
       double fitted = size;
       g.writer->fontSize = 12;
-      g.writer->drawFieldText(nullptr, nullptr, row, fieldtext::kFitSize | 0x420, nullptr, nullptr, &fitted, 0, 0, 0,
+      g.writer->drawFieldText(nullptr, nullptr, row, fieldtext::kFitSize | kListRow, nullptr, nullptr, &fitted, 0, 0, 0,
                               along, across);
       size = std::min(size, fitted);
     }
@@ -210,8 +209,8 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
     }
     out.printf("{0:.2f} {1:.2f} {2:.2f} rg\n", colour.r, colour.g, colour.b);
     g.writer->fontSize = size;
-    g.writer->drawFieldText(&g.fontResources, &out, rows[i], 0x424 | quadding, nullptr, nullptr, nullptr, 0, x, bottom,
-                            x + along, bottom + rowHeight);
+    g.writer->drawFieldText(&g.fontResources, &out, rows[i], kListRow | fieldtext::kMiddle | quadding, nullptr, nullptr,
+                            nullptr, 0, x, bottom, x + along, bottom + rowHeight);
     out.putString("Q\n");
   }
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
@@ -302,56 +301,46 @@ void drawZapfSymbol(Generation& g, std::u16string_view caption, const std::optio
   out.put("Q\n");
 }
 
-void drawBorder(Generation& g, const Object& mk, const std::string_view type, int flags) {
-  AppearanceBorder border = readAppearanceBorder(g.widget);
-  const double w = border.width;
-  if (!mk.isDict() || w < 0) return;
-  Object bc = mk.dictLookup("BC");
-  if (!(bc.isArray() && bc.arrayGetLength() > 0)) {
-    if (w > 0 && (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset)) {
-      bc = Object::array();
-      for (int i = 0; i < 3; ++i) bc.arrayAdd(Object::real(0));
-    } else {
-      return;
-    }
+// A dashed border's dash: its own lengths, or three widths on and off.
+void writeDash(AppearanceContent& out, const AppearanceBorder& border) {
+  out.put("[");
+  if (border.dash.empty()) {
+    out.put("{0:.2f} {0:.2f}", border.width > 0 ? 3 * border.width : 3);
+  } else {
+    for (double d : border.dash) out.put(" {0:.2f}", d);
   }
-  g.useBorder = true;
-  g.borderWidth = w;
-  const double dx = g.width, dy = g.height;
-  AppearanceContent& out = g.content;
-  auto dash = [&] {
-    out.put("[");
-    if (border.dash.empty()) {
-      const double d = w > 0 ? 3 * w : 3;
-      out.put("{0:.2f} {0:.2f}", d);
-    } else {
-      for (double d : border.dash) out.put(" {0:.2f}", d);
-    }
-    out.put("] 0 d\n");
-  };
-  const bool radio = type == "Btn" && (flags & kRadio) && !mk.dictLookup("CA").isString();
-  if (radio) {
-    const double r = 0.5 * std::min(dx, dy);
-    if (border.style == AppearanceBorder::kDashed) dash();
-    if (border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset) {
-      const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
-      out.put("{0:.2f} w\n", 0.5 * w);
-      out.writeColor(false, bc, 0);
-      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.25 * w);
-      out.writeColor(false, bc, adjust);
-      out.drawCircleTopLeft(0.5 * dx, 0.5 * dy, r - 0.75 * w);
-      out.writeColor(false, bc, -adjust);
-      out.drawCircleBottomRight(0.5 * dx, 0.5 * dy, r - 0.75 * w);
-    } else {
-      out.put("{0:.2f} w\n", w);
-      out.writeColor(false, bc, 0);
-      out.drawCircle(false, 0.5 * dx, 0.5 * dy, r - 0.5 * w);
-    }
+  out.put("] 0 d\n");
+}
+
+bool isBevelled(const AppearanceBorder& border) {
+  return border.style == AppearanceBorder::kBeveled || border.style == AppearanceBorder::kInset;
+}
+
+// A radio button's round border; a bevel lights its upper left and shades its lower right (an inset the reverse).
+void drawRoundBorder(AppearanceContent& out, const AppearanceBorder& border, const Object& bc, double dx, double dy) {
+  const double w = border.width, r = 0.5 * std::min(dx, dy), cx = 0.5 * dx, cy = 0.5 * dy;
+  if (border.style == AppearanceBorder::kDashed) writeDash(out, border);
+  if (!isBevelled(border)) {
+    out.put("{0:.2f} w\n", w);
+    out.writeColor(false, bc, 0);
+    out.drawCircle(false, cx, cy, r - 0.5 * w);
     return;
   }
-  const bool rectangle = border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed;
-  if (border.style == AppearanceBorder::kDashed) dash();
-  if (rectangle) {
+  const int adjust = border.style == AppearanceBorder::kBeveled ? 1 : -1;
+  out.put("{0:.2f} w\n", 0.5 * w);
+  out.writeColor(false, bc, 0);
+  out.drawCircle(false, cx, cy, r - 0.25 * w);
+  out.writeColor(false, bc, adjust);
+  out.drawCircleTopLeft(cx, cy, r - 0.75 * w);
+  out.writeColor(false, bc, -adjust);
+  out.drawCircleBottomRight(cx, cy, r - 0.75 * w);
+}
+
+void drawRectangularBorder(AppearanceContent& out, const AppearanceBorder& border, const Object& bc, double dx,
+                           double dy) {
+  const double w = border.width;
+  if (border.style == AppearanceBorder::kDashed) writeDash(out, border);
+  if (border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed) {
     out.put("{0:.2f} w\n", w);
     out.writeColor(false, bc, 0);
     out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re s\n", 0.5 * w, dx - w, dy - w);
@@ -368,28 +357,51 @@ void drawBorder(Generation& g, const Object& mk, const std::string_view type, in
     out.put("0 0 m\n{0:.2f} 0 l\n{0:.2f} {1:.2f} l\n{2:.2f} {3:.2f} l\n{2:.2f} {4:.2f} l\n{4:.2f} {4:.2f} l\nf\n", dx,
             dy, dx - w, dy - w, w);
   }
-  const Object maxLen = inherited(g.field, nullptr, "MaxLen");
-  if (rectangle && type == "Tx" && (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen.isInt() &&
-      maxLen.getInt() >= 2) {
-    const int cells = maxLen.getInt();
-    const bool sideways = (g.rotation / 90) % 2 != 0;
-    const double step = ((sideways ? dy : dx) - w) / cells;
-    if (step >= kMinCombCell) {
-      for (int i = 1; i < cells; ++i) {
-        if (sideways) {
-          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w, 0.5 * w + i * step, 0.5 * w + dx - w,
-                  0.5 * w + i * step);
-        } else {
-          out.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w + i * step, 0.5 * w, 0.5 * w + i * step,
-                  0.5 * w + dy - w);
-        }
-      }
-      out.put("s\n");
+}
+
+// The lines between a comb field's cells, across the text's direction.
+void drawCombDividers(Generation& g, double w, int cells) {
+  const bool sideways = (g.rotation / 90) % 2 != 0;
+  const double dx = g.width, dy = g.height;
+  const double step = ((sideways ? dy : dx) - w) / cells;
+  if (step < kMinCombCell) return;
+  for (int i = 1; i < cells; ++i) {
+    const double at = 0.5 * w + i * step;
+    if (sideways) {
+      g.content.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", 0.5 * w, at, 0.5 * w + dx - w, at);
+    } else {
+      g.content.put("{0:.2f} {1:.2f} m {2:.2f} {3:.2f} l\n", at, 0.5 * w, at, 0.5 * w + dy - w);
     }
   }
-  if (border.style != AppearanceBorder::kUnderline) {
-    out.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, dx - 2 * w, dy - 2 * w);
+  g.content.put("s\n");
+}
+
+// The widget's border from MK's BC (black for a bevel or inset without one); the content is clipped inside a
+// rectangular one.
+void drawBorder(Generation& g, const Object& mk, const std::string_view type, int flags) {
+  const AppearanceBorder border = readAppearanceBorder(g.widget);
+  const double w = border.width;
+  if (!mk.isDict() || w < 0) return;
+  Object bc = mk.dictLookup("BC");
+  if (!(bc.isArray() && bc.arrayGetLength() > 0)) {
+    if (!(w > 0 && isBevelled(border))) return;
+    bc = Object::array();
+    for (int i = 0; i < 3; ++i) bc.arrayAdd(Object::real(0));
   }
+  g.useBorder = true;
+  g.borderWidth = w;
+  if (type == "Btn" && (flags & kRadio) && !mk.dictLookup("CA").isString()) {
+    drawRoundBorder(g.content, border, bc, g.width, g.height);
+    return;
+  }
+  drawRectangularBorder(g.content, border, bc, g.width, g.height);
+  const bool rectangle = border.style == AppearanceBorder::kSolid || border.style == AppearanceBorder::kDashed;
+  const Object maxLen = fieldLookup(g.field, nullptr, "MaxLen");
+  if (rectangle && type == "Tx" && (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen.isInt() &&
+      maxLen.getInt() >= 2) {
+    drawCombDividers(g, w, maxLen.getInt());
+  }
+  g.content.put("{0:.2f} {0:.2f} {1:.2f} {2:.2f} re W n\n", w, g.width - 2 * w, g.height - 2 * w);
 }
 
 std::u16string shownValue(const Generation& g, std::u16string value) {
@@ -404,11 +416,11 @@ std::optional<GString> alertDA(const Generation& g, const std::optional<GString>
 }
 
 void drawTextField(Generation& g, int flags) {
-  Object value = inherited(g.field, nullptr, "V");
-  if (!value.isString()) value = inherited(g.field, nullptr, "DV");
+  Object value = fieldLookup(g.field, nullptr, "V");
+  if (!value.isString()) value = fieldLookup(g.field, nullptr, "DV");
   if (!value.isString()) return;
-  const int quadding = std::clamp(inherited(g.widget, g.request.acroForm, "Q").getInt(), 0, 2);
-  int maxLen = std::max(0, inherited(g.field, nullptr, "MaxLen").getInt());
+  const int quadding = std::clamp(fieldLookup(g.widget, g.request.acroForm, "Q").getInt(), 0, 2);
+  int maxLen = std::max(0, fieldLookup(g.field, nullptr, "MaxLen").getInt());
   const bool comb = (flags & kComb) && !(flags & (kPassword | kFileSelect)) && maxLen >= 1;
   if (comb) maxLen = -maxLen;
   std::u16string text = wide(value);
@@ -428,71 +440,77 @@ std::pair<Object, Object> optionItem(const Object& item) {
   return {item, item};
 }
 
-void drawChoiceField(Generation& g, int flags) {
-  const int quadding = std::clamp(inherited(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
-  const Object opt = inherited(g.field, nullptr, "Opt");
+// A combo box's display text for V: the item that I names, else the first item whose export value is V.
+std::u16string comboText(const Object& opt, const Object& value, const Object& indices) {
   const int optCount = opt.isArray() ? opt.arrayGetLength() : 0;
-  const Object value = inherited(g.field, nullptr, "V");
-  const Object indices = inherited(g.field, nullptr, "I");
-  if (flags & kCombo) {
-    if (!value.isString()) return;
-    std::u16string text = wide(value);
-    const Object first = indices.isArray() ? indices.arrayGet(0) : indices;
-    if (first.isInt() && first.getInt() >= 0 && first.getInt() < optCount) {
-      const Object display = optionItem(opt.arrayGet(first.getInt())).second;
-      if (display.isString()) text = wide(display);
-    } else {
-      // The first item whose export value is V names it.
-      for (int i = 0; i < optCount; ++i) {
-        const auto [exportValue, display] = optionItem(opt.arrayGet(i));
-        if (exportValue.isString() && wide(exportValue) == text) {
-          if (display.isString()) text = wide(display);
-          break;
-        }
-      }
-    }
-    drawText(g, shownValue(g, std::move(text)), alertDA(g, g.da), false, 0, quadding, true);
-    return;
+  const Object first = indices.isArray() ? indices.arrayGet(0) : indices;
+  if (first.isInt() && first.getInt() >= 0 && first.getInt() < optCount) {
+    const Object display = optionItem(opt.arrayGet(first.getInt())).second;
+    return display.isString() ? wide(display) : wide(value);
   }
-  std::vector<std::u16string> rows;
-  std::vector<std::u16string> exports;
+  const std::u16string text = wide(value);
   for (int i = 0; i < optCount; ++i) {
     const auto [exportValue, display] = optionItem(opt.arrayGet(i));
-    rows.push_back(display.isString() ? wide(display) : u"");
-    exports.push_back(exportValue.isString() ? wide(exportValue) : rows.back());
+    if (exportValue.isString() && wide(exportValue) == text) return display.isString() ? wide(display) : text;
   }
+  return text;
+}
+
+// The rows a list box shows selected: those I names (indices outside Opt are ignored), else those whose display
+// text or export value V gives.
+std::vector<bool> listSelection(const std::vector<std::u16string>& rows, const std::vector<std::u16string>& exports,
+                                const Object& value, const Object& indices) {
   std::vector<bool> selected(rows.size(), false);
   bool fromIndices = false;
   for (int i = 0; indices.isArray() && i < indices.arrayGetLength(); ++i) {
     const Object index = indices.arrayGet(i);
-    if (index.isInt() && index.getInt() >= 0 && index.getInt() < optCount) {
+    if (index.isInt() && index.getInt() >= 0 && static_cast<std::size_t>(index.getInt()) < rows.size()) {
       selected[static_cast<std::size_t>(index.getInt())] = true;
       fromIndices = true;
     }
   }
-  if (!fromIndices) {
-    auto select = [&](const Object& v) {
-      if (!v.isString()) return;
-      const std::u16string text = wide(v);
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == text || exports[i] == text) selected[i] = true;
-      }
-    };
-    if (value.isArray()) {
-      for (int i = 0; i < value.arrayGetLength(); ++i) select(value.arrayGet(i));
-    } else {
-      select(value);
+  if (fromIndices) return selected;
+  auto select = [&](const Object& v) {
+    if (!v.isString()) return;
+    const std::u16string text = wide(v);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i] == text || exports[i] == text) selected[i] = true;
     }
+  };
+  if (value.isArray()) {
+    for (int i = 0; i < value.arrayGetLength(); ++i) select(value.arrayGet(i));
+  } else {
+    select(value);
   }
+  return selected;
+}
+
+void drawChoiceField(Generation& g, int flags) {
+  const int quadding = std::clamp(fieldLookup(g.field, g.request.acroForm, "Q").getInt(), 0, 2);
+  const Object opt = fieldLookup(g.field, nullptr, "Opt");
+  const Object value = fieldLookup(g.field, nullptr, "V");
+  const Object indices = fieldLookup(g.field, nullptr, "I");
+  if (flags & kCombo) {
+    if (!value.isString()) return;
+    drawText(g, shownValue(g, comboText(opt, value, indices)), alertDA(g, g.da), false, 0, quadding, true);
+    return;
+  }
+  std::vector<std::u16string> rows, exports;
+  for (int i = 0; opt.isArray() && i < opt.arrayGetLength(); ++i) {
+    const auto [exportValue, display] = optionItem(opt.arrayGet(i));
+    rows.push_back(display.isString() ? wide(display) : u"");
+    exports.push_back(exportValue.isString() ? wide(exportValue) : rows.back());
+  }
+  // TI is the field's own, not inherited; past the rows it shows the last one.
   const Object ti = g.field.lookup("TI");
   const int top = rows.empty() ? 0 : std::clamp(ti.isInt() ? ti.getInt() : 0, 0, static_cast<int>(rows.size()) - 1);
-  drawListBox(g, rows, selected, top, g.da, quadding);
+  drawListBox(g, rows, listSelection(rows, exports, value, indices), top, g.da, quadding);
 }
 
 void drawButtonField(Generation& g, const Object& mk, int flags) {
   bool on = g.request.checkState >= 1;
   if (g.request.checkState < 0) {
-    const Object value = inherited(g.field, nullptr, "V");
+    const Object value = fieldLookup(g.field, nullptr, "V");
     const Object state = g.widget.lookup("AS");
     on = value.isName() && value.getName() != "Off" && state.isName(value.getName());
   }
@@ -502,6 +520,37 @@ void drawButtonField(Generation& g, const Object& mk, int flags) {
   drawZapfSymbol(g, symbol, g.da);
 }
 
+// An icon form's box through its Matrix: origin and size (BBox defaults to the widget's size).
+AppearanceRect iconBoxOf(const Dict& icon, double w0, double h0) {
+  std::array<double, 4> box = {0, 0, w0, h0};
+  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
+  if (const Object b = icon.lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
+    for (int i = 0; i < 4; ++i) box[static_cast<std::size_t>(i)] = b.arrayGet(i).getNum();
+  }
+  if (const Object mx = icon.lookup("Matrix"); mx.isArray() && mx.arrayGetLength() == 6) {
+    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = mx.arrayGet(i).getNum();
+  }
+  const double ax = box[0] * m[0] + box[1] * m[2] + m[4], ay = box[0] * m[1] + box[1] * m[3] + m[5];
+  const double bx = box[2] * m[0] + box[3] * m[2] + m[4], by = box[2] * m[1] + box[3] * m[3] + m[5];
+  return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+// A push button's caption beside its icon: one centred line, shrunk to fit the area.
+void drawButtonCaption(Generation& g, const std::u16string& caption, const DefaultAppearance& da,
+                       const AppearanceRect& area) {
+  if (caption.empty() || !g.writer || !(area.width() > 0) || !(area.height() > 0)) return;
+  const Colour c = daColour(da);
+  XBuffer text;
+  text.init(1024, 4096);
+  text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
+  selectFont(g, da);
+  g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : area.height();
+  g.writer->drawFieldText(&g.fontResources, &text, caption, fieldtext::kFitSize | kCaption, nullptr, nullptr, nullptr,
+                          0, area.xMin, area.yMin, area.xMax, area.yMax);
+  appendBuffer(g, text);
+}
+
+// A push button's icon, scaled to fit the area that its caption (TP 2 to 5) leaves, and the caption in the rest.
 void drawPushButton(Generation& g, const Object& mk) {
   const int tp = mk.dictLookup("TP").isInt() ? mk.dictLookup("TP").getInt() : 0;
   const Object caption = mk.dictLookup("CA");
@@ -520,38 +569,19 @@ void drawPushButton(Generation& g, const Object& mk) {
   if (g.rotation == 270) out.put("0 -1 1 0 0 {0:.4f} cm\n", h0);
   if (g.rotation != 90 && g.rotation != 180 && g.rotation != 270) out.put("\n");
   if (g.rotation == 90 || g.rotation == 270) std::swap(w0, h0);
-  const Dict* iconDict = icon.streamGetDict();
-  std::array<double, 4> box = {0, 0, w0, h0};
-  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
-  if (const Object b = iconDict->lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
-    for (int i = 0; i < 4; ++i) box[static_cast<std::size_t>(i)] = b.arrayGet(i).getNum();
-  }
-  if (const Object mx = iconDict->lookup("Matrix"); mx.isArray() && mx.arrayGetLength() == 6) {
-    for (int i = 0; i < 6; ++i) m[static_cast<std::size_t>(i)] = mx.arrayGet(i).getNum();
-  }
-  const double ax = box[0] * m[0] + box[1] * m[2] + m[4], ay = box[0] * m[1] + box[1] * m[3] + m[5];
-  const double bx = box[2] * m[0] + box[3] * m[2] + m[4], by = box[2] * m[1] + box[3] * m[3] + m[5];
-  const double iconX = std::min(ax, bx), iconY = std::min(ay, by);
-  const double iconW = std::abs(bx - ax), iconH = std::abs(by - ay);
+  const AppearanceRect iconBox = iconBoxOf(*icon.streamGetDict(), w0, h0);
   const double b = g.useBorder ? g.borderWidth : 0;
   AppearanceRect area{b, b, w0 - b, h0 - b}, captionArea = area;
   const DefaultAppearance da(g.da ? &*g.da : nullptr);
   const double captionSize = da.getFontSize() > 0 ? da.getFontSize() : (h0 - 2 * b) / 3;
-  if (tp == 2) {
-    area.yMin += captionSize;
-    captionArea.yMax = area.yMin;
-  } else if (tp == 3) {
-    area.yMax -= captionSize;
-    captionArea.yMin = area.yMax;
-  } else if (tp == 4) {
-    area.xMax -= (w0 - 2 * b) / 2;
-  } else if (tp == 5) {
-    area.xMin += (w0 - 2 * b) / 2;
-  }
-  if (area.width() < 1) area.xMax = area.xMin + 1;
-  if (area.height() < 1) area.yMax = area.yMin + 1;
-  const double sx = iconW > 0 ? area.width() / iconW : 1, sy = iconH > 0 ? area.height() / iconH : 1;
-  const double s = std::min(sx, sy);
+  if (tp == 2) area.yMin = captionArea.yMax = area.yMin + captionSize;
+  if (tp == 3) area.yMax = captionArea.yMin = area.yMax - captionSize;
+  if (tp == 4) area.xMax -= (w0 - 2 * b) / 2;
+  if (tp == 5) area.xMin += (w0 - 2 * b) / 2;
+  area.xMax = std::max(area.xMax, area.xMin + 1);
+  area.yMax = std::max(area.yMax, area.yMin + 1);
+  const double iconW = iconBox.width(), iconH = iconBox.height();
+  const double s = std::min(iconW > 0 ? area.width() / iconW : 1, iconH > 0 ? area.height() / iconH : 1);
   const double ty = area.yMin + (area.height() - s * iconH) / 2;
   double tx = area.xMin + (area.width() - s * iconW) / 2;
   if (tp == 4) {
@@ -561,20 +591,9 @@ void drawPushButton(Generation& g, const Object& mk) {
     tx = w0 - b - s * iconW;
     captionArea.xMax = tx - g.borderWidth;
   }
-  out.put("q {0:.4f} 0 0 {1:.4f} {2:.4f} {3:.4f} cm ", s, s, tx - s * iconX, ty - s * iconY);
+  out.put("q {0:.4f} 0 0 {1:.4f} {2:.4f} {3:.4f} cm ", s, s, tx - s * iconBox.xMin, ty - s * iconBox.yMin);
   out.put("/FRM Do Q\n");
-  if (tp >= 2 && tp <= 5 && caption.isString() && !wide(caption).empty() && g.writer && captionArea.width() > 0 &&
-      captionArea.height() > 0) {
-    const Colour c = daColour(da);
-    XBuffer text;
-    text.init(1024, 4096);
-    text.printf("{0:.3f} {1:.3f} {2:.3f} rg\n", c.r, c.g, c.b);
-    selectFont(g, da);
-    g.writer->fontSize = da.getFontSize() > 0 ? da.getFontSize() : captionArea.height();
-    g.writer->drawFieldText(&g.fontResources, &text, wide(caption), fieldtext::kFitSize | 0x125, nullptr, nullptr,
-                            nullptr, 0, captionArea.xMin, captionArea.yMin, captionArea.xMax, captionArea.yMax);
-    appendBuffer(g, text);
-  }
+  if (tp >= 2 && tp <= 5 && caption.isString()) drawButtonCaption(g, wide(caption), da, captionArea);
   out.put("Q\n");
 }
 
@@ -593,22 +612,9 @@ Object finishStream(Generation& g, std::string_view type) {
   if (type == "Tx" || type == "Ch" || type == "Btn") procSet.arrayAdd(Object::name("Text"));
   resources.dictAdd("ProcSet", std::move(procSet));
   dict.dictAdd("Resources", std::move(resources));
-  const std::string_view content = g.content.text().view();
-  if (XDocEdit* context = g.request.editContext; context && context->getWriter()) {
-    std::unique_ptr<CEncoder> chain = context->createCacheWriter(std::move(dict), content.size() >= kCompressFrom);
-    if (!chain) return Object::null();
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-    if (chain->put(bytes) != static_cast<std::int64_t>(bytes.size())) {
-      CEncoder::discardChain(std::move(chain));
-      return Object::null();
-    }
-    std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(chain), context);
-    return stream ? Object::stream(std::move(stream)) : Object::null();
-  }
-  // The stream owns its bytes, so a drawing that still reads it outlives the next generation.
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(content.begin(), content.end());
-  dict.dictAdd("Length", Object::integer(static_cast<int>(bytes->size())));
-  return Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), dict));
+  XDocEdit* context = g.request.editContext;
+  return appearanceFormStream(context && context->getWriter() ? context : nullptr, g.content.text().view(),
+                              std::move(dict));
 }
 
 }  // namespace
@@ -617,13 +623,7 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
                                                            const FieldAppearanceRequest& request) {
   if (!widget.lookup("Subtype").isName("Widget")) return std::nullopt;
   Generation g(field, widget, request);
-  AppearanceRect rect;
-  if (const Object r = widget.lookup("Rect"); r.isArray() && r.arrayGetLength() == 4) {
-    rect = {std::min(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
-            std::min(r.arrayGet(1).getNum(), r.arrayGet(3).getNum()),
-            std::max(r.arrayGet(0).getNum(), r.arrayGet(2).getNum()),
-            std::max(r.arrayGet(1).getNum(), r.arrayGet(3).getNum())};
-  }
+  const AppearanceRect rect = readAppearanceRect(widget);
   g.width = rect.width();
   g.height = rect.height();
   g.fontResources = Object::dict(g.xref());
@@ -634,9 +634,9 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
     g.content.writeColor(true, bg, 0);
     g.content.put("0 0 {0:.2f} {1:.2f} re f\n", g.width, g.height);
   }
-  const Object ft = inherited(field, nullptr, "FT");
+  const Object ft = fieldLookup(field, nullptr, "FT");
   const std::string type = ft.isName() ? ft.getName() : std::string();
-  const Object ff = inherited(field, nullptr, "Ff");
+  const Object ff = fieldLookup(field, nullptr, "Ff");
   const int flags = ff.isInt() ? ff.getInt() : 0;
   const Object r = mk.dictLookup("R");
   g.rotation = r.isInt() ? ((r.getInt() % 360) + 360) % 360 : 0;
@@ -651,7 +651,7 @@ std::optional<GeneratedAppearance> generateFieldAppearance(const Dict& field, co
       g.drFonts = std::make_unique<GfxFontDict>(xref, &GfxDocCaches::of(xref)->fonts, Ref::none(), *drFonts.getDict());
     }
   }
-  if (const Object da = inherited(widget, request.acroForm, "DA"); da.isString()) g.da = da.getString();
+  if (const Object da = fieldLookup(widget, request.acroForm, "DA"); da.isString()) g.da = da.getString();
   if (type == "Btn" && (flags & kPushbutton)) {
     drawPushButton(g, mk);
   } else if (type == "Btn") {

@@ -53,92 +53,104 @@ bool canBreakBetween(char16_t previous, char16_t next) {
   return previous >= 0x100 || next >= 0x100;
 }
 
-std::vector<int> XFontWriter::assignFonts(std::u16string_view text, int primary) {
+int XFontWriter::fallbackFont(char16_t c, int primary) {
   const int count = entryCount();
-  const int n = static_cast<int>(text.size());
-  std::vector<int> fonts(text.size(), kUnassigned);
-  auto qualifies = [&](int i, char16_t c) {
+  // A CMap font takes only CJK characters unless Identity-H fonts are refused.
+  auto qualifies = [&](int i) {
     const XFontEntry& e = *entry(i);
     if (i == primary || !admits(e) || !e.canEncode(c)) return false;
     return mode == kModeNoIdentity || !e.isCMapFont() || isCjkChar(c);
   };
-  for (int k = 0; k < n; ++k) {
-    const char16_t c = text[static_cast<std::size_t>(k)];
-    if (isWhitespace(c)) {
-      fonts[static_cast<std::size_t>(k)] = kWhitespace;
-      continue;
-    }
-    if (primary >= 0 && entry(primary)->canEncode(c)) {
-      fonts[static_cast<std::size_t>(k)] = primary;
-      continue;
-    }
-    int chosen = kUnassigned, remembered = kUnassigned;
-    for (int i = 0; i < count && chosen < 0 && remembered < 0; ++i) {
-      if (!qualifies(i, c)) continue;
+  int remembered = kUnassigned;
+  for (int i = 0; i < count && remembered < 0; ++i) {
+    if (!qualifies(i)) continue;
+    const XFontEntry& e = *entry(i);
+    if (!defaultCollection || (!e.collection && !e.fontFile) || sameCollection(e, defaultCollection)) return i;
+    remembered = i;
+  }
+  if (remembered < 0) return kUnassigned;
+  // A font of another collection gives way to a later one of the default collection.
+  for (int i = remembered + 1; i < count; ++i) {
+    const XFontEntry& e = *entry(i);
+    if (mode < kModeIdentityOnly && e.isIdentity()) continue;
+    if (admits(e) && sameCollection(e, defaultCollection) && e.canEncode(c)) return i;
+  }
+  return remembered;
+}
+
+int XFontWriter::bestCMapFont(std::u16string_view text, const std::vector<int>& fonts) {
+  const int count = entryCount();
+  const long n = static_cast<long>(text.size());
+  auto isCMapIndex = [&](int i) { return i >= 0 && entry(i)->isCMapFont(); };
+  std::vector<long> scores(static_cast<std::size_t>(count), 0);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    const int f = fonts[k];
+    for (int i = 0; i < count; ++i) {
       const XFontEntry& e = *entry(i);
-      if (!defaultCollection || (!e.collection && !e.fontFile) || sameCollection(e, defaultCollection)) {
-        chosen = i;
-      } else {
-        remembered = i;
+      if (!e.isCMapFont() || !admits(e)) continue;
+      long& score = scores[static_cast<std::size_t>(i)];
+      if (f == kUnassigned && cmapGivesCid(e, c)) {
+        score += 1;
+      } else if (isCMapIndex(f) && i == f && sameCollection(e, defaultCollection)) {
+        score += 10 * n;
+      } else if (isCMapIndex(f) && i != f && !sameCollection(*entry(f), defaultCollection) && cmapGivesCid(e, c) &&
+                 e.canEncode(c)) {
+        score += 1;
       }
     }
-    if (chosen < 0 && remembered >= 0) {
-      for (int i = remembered + 1; i < count && chosen < 0; ++i) {
-        const XFontEntry& e = *entry(i);
-        if (mode < kModeIdentityOnly && e.isIdentity()) continue;
-        if (!admits(e) || !sameCollection(e, defaultCollection) || !e.canEncode(c)) continue;
-        chosen = i;
-      }
-      if (chosen < 0) chosen = remembered;
+  }
+  int best = -1;
+  long top = 0;
+  for (int i = 0; i < count; ++i) {
+    if (scores[static_cast<std::size_t>(i)] > top) {
+      top = scores[static_cast<std::size_t>(i)];
+      best = i;
     }
-    fonts[static_cast<std::size_t>(k)] = chosen;
+  }
+  return best;
+}
+
+void XFontWriter::gatherIntoCMapFont(std::u16string_view text, std::vector<int>& fonts, int best) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    int& f = fonts[k];
+    if (f == kUnassigned) {
+      if (cmapGivesCid(*entry(best), c)) {
+        f = best;
+        continue;
+      }
+      for (int i = 0; i < entryCount() && f == kUnassigned; ++i) {
+        if (admits(*entry(i)) && cmapGivesCid(*entry(i), c)) f = i;
+      }
+      if (f == kUnassigned) f = best;
+    } else if (f >= 0 && entry(f)->isCMapFont() && f != best && entry(best)->canEncode(c)) {
+      f = best;
+    }
+  }
+}
+
+std::vector<int> XFontWriter::assignFonts(std::u16string_view text, int primary) {
+  std::vector<int> fonts(text.size(), kUnassigned);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    if (isWhitespace(c)) {
+      fonts[k] = kWhitespace;
+    } else if (primary >= 0 && entry(primary)->canEncode(c)) {
+      fonts[k] = primary;
+    } else {
+      fonts[k] = fallbackFont(c, primary);
+    }
   }
   auto isCMapIndex = [&](int i) { return i >= 0 && entry(i)->isCMapFont(); };
   const bool primaryUsed = primary >= 0 && std::find(fonts.begin(), fonts.end(), primary) != fonts.end();
   int best = primaryUsed ? primary : 0;
+  // CJK text is gathered into one CID font, so that a line does not switch fonts at every character.
   if (std::any_of(fonts.begin(), fonts.end(), isCMapIndex)) {
     if (!(primaryUsed && isCMapIndex(primary))) {
-      std::vector<long> scores(static_cast<std::size_t>(count), 0);
-      for (int k = 0; k < n; ++k) {
-        const char16_t c = text[static_cast<std::size_t>(k)];
-        const int f = fonts[static_cast<std::size_t>(k)];
-        for (int i = 0; i < count; ++i) {
-          const XFontEntry& e = *entry(i);
-          if (!e.isCMapFont() || !admits(e)) continue;
-          if (f == kUnassigned && cmapGivesCid(e, c)) {
-            scores[static_cast<std::size_t>(i)] += 1;
-          } else if (isCMapIndex(f) && i == f && sameCollection(e, defaultCollection)) {
-            scores[static_cast<std::size_t>(i)] += 10L * n;
-          } else if (isCMapIndex(f) && i != f && !sameCollection(*entry(f), defaultCollection) && cmapGivesCid(e, c) &&
-                     e.canEncode(c)) {
-            scores[static_cast<std::size_t>(i)] += 1;
-          }
-        }
-      }
-      long top = 0;
-      for (int i = 0; i < count; ++i) {
-        if (scores[static_cast<std::size_t>(i)] > top) {
-          top = scores[static_cast<std::size_t>(i)];
-          best = i;
-        }
-      }
+      if (const int scored = bestCMapFont(text, fonts); scored >= 0) best = scored;
     }
-    for (int k = 0; k < n; ++k) {
-      const char16_t c = text[static_cast<std::size_t>(k)];
-      int& f = fonts[static_cast<std::size_t>(k)];
-      if (f == kUnassigned) {
-        if (cmapGivesCid(*entry(best), c)) {
-          f = best;
-        } else {
-          for (int i = 0; i < count && f == kUnassigned; ++i) {
-            if (admits(*entry(i)) && cmapGivesCid(*entry(i), c)) f = i;
-          }
-          if (f == kUnassigned) f = best;
-        }
-      } else if (isCMapIndex(f) && f != best && entry(best)->canEncode(c)) {
-        f = best;
-      }
-    }
+    gatherIntoCMapFont(text, fonts, best);
   }
   // Whitespace and characters no font can draw go with their neighbours.
   int last = best;
@@ -153,6 +165,252 @@ std::vector<int> XFontWriter::assignFonts(std::u16string_view text, int primary)
   return fonts;
 }
 
+namespace {
+
+// One text laid out in one box, in integer tenths of a point: its characters' fonts, codes and widths, the box,
+// and the line drawing of the final pass.
+struct FieldTextLayout {
+  XFontWriter& writer;
+  XBuffer* output;  // null: measure only
+  const std::u16string& text;
+  int flags;
+  bool rightToLeft;
+  const std::vector<int>& fonts;
+  const std::vector<std::uint32_t>& codes;
+  const std::vector<int>& widths;  // thousandths of the size
+  int ascent, descent;
+  double x0, x1;  // the box's sides in points, for comb cells
+  int boxX, top, boxWidth, boxHeight;
+
+  std::vector<int> tenthWidths = std::vector<int>(text.size());
+  std::vector<double> advances = std::vector<double>(text.size());
+  int currentFont = -1;  // the font the output last switched to
+  int verticalOffset = 0;
+
+  struct Measures {
+    int width = 0, height = 0, size = 0;
+  };
+
+  int n() const { return static_cast<int>(text.size()); }
+  int units() const { return ascent - descent; }
+  int lineHeight(int size) const { return size * units() / 1000; }
+
+  // The widths at size into tenthWidths; their sum.
+  int measure(int size) {
+    int sum = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) sum += tenthWidths[i] = widths[i] * size / 1000;
+    return sum;
+  }
+
+  // The size a single line is shrunk to so that it fits the box (bit 26; bit 27 fits the width only).
+  int fittedSingleLineSize(int s, int w, int h) const {
+    if (flags & fieldtext::kFitWidthOnly) {
+      return w > boxWidth && w > 0 ? static_cast<int>(static_cast<double>(s) * boxWidth / w) : s;
+    }
+    if (w <= boxWidth) return h > boxHeight && h > 0 ? s * boxHeight / h : s;
+    if (w <= 0) return s;
+    const double heightRatio = h > 0 ? static_cast<double>(boxHeight) / h : 1.0;
+    return static_cast<int>(s * std::min(static_cast<double>(boxWidth) / w, heightRatio));
+  }
+
+  Measures singleLine(int s, int combCells) {
+    int w = measure(s);
+    int h = lineHeight(s);
+    if (flags & fieldtext::kFitSize) {
+      if (const int fitted = fittedSingleLineSize(s, w, h); fitted != s) {
+        s = fitted;
+        w = measure(s);
+        h = lineHeight(s);
+      }
+    }
+    const int offset = (flags & fieldtext::kRight)    ? boxWidth - w
+                       : (flags & fieldtext::kCentre) ? (boxWidth - w) / 2
+                                                      : 0;
+    int distance = h * ascent / units();
+    if (flags & fieldtext::kBottom) {
+      distance = boxHeight + h * descent / units();
+    } else if (flags & fieldtext::kMiddle) {
+      distance = h * ascent / units() + (boxHeight - h) / 2;
+    }
+    const double baseline = (top - distance) / 10.0;
+    if (output && combCells < 1) {
+      // Each advance is a difference of running sums, so the rounding of tenths does not add up along the line.
+      int sum = 0;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        advances[i] = ((sum + tenthWidths[i]) - sum) / 10.0;
+        sum += tenthWidths[i];
+      }
+      writer.drawLine(*output, text, codes, advances, fonts, currentFont, 0, n() - 1, rightToLeft,
+                      (boxX + offset) / 10.0, baseline, s / 10.0);
+    } else if (output) {
+      drawComb(combCells, s, baseline);
+    }
+    return {w, h, s};
+  }
+
+  // Each character alone, centred in its cell; a short text starts where its alignment puts it.
+  void drawComb(int combCells, int s, double baseline) {
+    const double cell = (x1 - x0) / combCells;
+    int startCell = 0;
+    if (n() < combCells) {
+      startCell = (flags & fieldtext::kRight)    ? combCells - n()
+                  : (flags & fieldtext::kCentre) ? (combCells - n()) / 2
+                                                 : 0;
+    }
+    int previousFont = -1;
+    for (int i = 0; i < n(); ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      XFontEntry* e = writer.entry(fonts[at]);
+      if (!e) continue;
+      const double w = tenthWidths[at] / 10.0;
+      if (fonts[at] != previousFont) {
+        previousFont = fonts[at];
+        output->putName(e->tag ? e->tag->view() : std::string_view("F"));
+        output->printf(" {0:.2f} Tf\n", s / 10.0);
+      }
+      writer.drawRun(*e, *output, std::span(codes).subspan(at, 1), std::span<const double>(&w, 1),
+                     x0 + cell * (startCell + i) + 0.5 * (cell - w), baseline);
+    }
+  }
+
+  // Draws characters first to last as one line whose top is used below the box's top (final pass only).
+  void drawWrappedLine(int first, int last, bool wrapped, int size, int used, int& textWidth) {
+    while (last >= first && text[static_cast<std::size_t>(last)] == ' ') --last;
+    int lineWidth = 0;
+    for (int i = first; i <= last; ++i) lineWidth += tenthWidths[static_cast<std::size_t>(i)];
+    textWidth = std::max(textWidth, lineWidth);
+    if (!output || last < first) return;
+    std::vector<int> lineTenths(tenthWidths.begin() + first, tenthWidths.begin() + last + 1);
+    int offset = 0;
+    if (flags & fieldtext::kRight) {
+      offset = boxWidth - lineWidth;
+    } else if (flags & fieldtext::kCentre) {
+      offset = (boxWidth - lineWidth) / 2;
+    } else if ((flags & fieldtext::kJustify) && wrapped) {
+      // The free width goes out a tenth at a time to the line's spaces in turn.
+      std::vector<int> spaces;
+      for (int i = first; i <= last; ++i) {
+        if (text[static_cast<std::size_t>(i)] == ' ') spaces.push_back(i - first);
+      }
+      for (int free = boxWidth - lineWidth, k = 0; free > 0 && !spaces.empty(); --free, ++k) {
+        ++lineTenths[static_cast<std::size_t>(spaces[static_cast<std::size_t>(k) % spaces.size()])];
+      }
+    }
+    for (int i = first; i <= last; ++i) {
+      advances[static_cast<std::size_t>(i)] = lineTenths[static_cast<std::size_t>(i - first)] / 10.0;
+    }
+    const int baseline = top - used - size * ascent / 1000 - verticalOffset;
+    writer.drawLine(*output, text, codes, advances, fonts, currentFont, first, last, rightToLeft,
+                    (boxX + offset) / 10.0, baseline / 10.0, size / 10.0);
+  }
+
+  // Where a line that no longer fits breaks before character i: the last break opportunity after its start (any
+  // character with bit 25), else i itself.
+  int breakPosition(int lineStart, int i) const {
+    if (flags & fieldtext::kBreakAnywhere) return i;
+    for (int p = i; p > lineStart; --p) {
+      if (canBreakBetween(text[static_cast<std::size_t>(p - 1)], text[static_cast<std::size_t>(p)])) return p;
+    }
+    return i;
+  }
+
+  // One pass of several lines at size; draws only when final. The text's height; its widest line in textWidth.
+  int pass(int size, bool final, int& textWidth) {
+    measure(size);
+    const int h = lineHeight(size);
+    const int advance = h * writer.lineSpacing / 100;
+    int used = 0;
+    textWidth = 0;
+    const auto full = [&] { return final && !(flags & fieldtext::kPastBottom) && used > boxHeight; };
+    const auto line = [&](int first, int last, bool wrapped) {
+      drawWrappedLine(first, last, wrapped, size, used, textWidth);
+    };
+    // A pass that only measures draws nothing.
+    XBuffer* const drawing = output;
+    if (!final) output = nullptr;
+    bool open = false, paragraphStart = true;
+    int lineStart = 0, lineWidth = 0;
+    for (int i = 0; i < n() && !full();) {
+      const char16_t c = text[static_cast<std::size_t>(i)];
+      const int w = tenthWidths[static_cast<std::size_t>(i)];
+      if (c == '\r' || c == '\n') {
+        // A lone CR ends the line as LF does; CR LF is one break.
+        if (open) line(lineStart, i - 1, false);
+        open = false;
+        used += advance;
+        paragraphStart = true;
+        i += (c == '\r' && i + 1 < n() && text[static_cast<std::size_t>(i + 1)] == '\n') ? 2 : 1;
+      } else if (!open) {
+        // Spaces between wrapped lines are dropped; those that begin the text or a paragraph are kept.
+        if (c != ' ' || paragraphStart) {
+          open = true;
+          paragraphStart = false;
+          lineStart = i;
+          lineWidth = w;
+        }
+        ++i;
+      } else if (lineWidth + w <= boxWidth) {
+        lineWidth += w;
+        ++i;
+      } else {
+        const int breakAt = breakPosition(lineStart, i);
+        line(lineStart, breakAt - 1, true);
+        used += advance;
+        open = text[static_cast<std::size_t>(breakAt)] != ' ';
+        lineStart = breakAt;
+        lineWidth = open ? tenthWidths[static_cast<std::size_t>(breakAt)] : 0;
+        i = breakAt + 1;
+      }
+    }
+    if (open && !full()) line(lineStart, n() - 1, false);
+    output = drawing;
+    return h + used;
+  }
+
+  // The size found by halving intervals, starting between s and 4 points, at which the text's height meets the
+  // box's; the vertical offset that centres or bottoms the text when it stays short.
+  int fittedSize(int s) {
+    int lower = std::min(s, 40), upper = std::max(s, 40);
+    for (;;) {
+      int textWidth = 0;
+      const int textHeight = pass(s, false, textWidth);
+      const int before = s;
+      bool final = lower == upper || textHeight == boxHeight;
+      if (!final) {
+        if (textHeight < boxHeight) {
+          lower = s;
+          s = (s + upper) / 2;
+        } else {
+          upper = s;
+          s = (s + lower) / 2;
+          if (s == before && s >= 3) {
+            lower = s / 2;
+            s = (s + s / 2) / 2;
+          }
+        }
+        final = s == before;
+      }
+      if (final) {
+        if (textHeight < boxHeight) {
+          if (flags & fieldtext::kMiddle) verticalOffset += (boxHeight - textHeight) / 2;
+          if (flags & fieldtext::kBottom) verticalOffset += boxHeight - textHeight;
+        }
+        return s;
+      }
+    }
+  }
+
+  Measures severalLines(int s) {
+    if (flags & fieldtext::kFitSize) s = fittedSize(s);
+    Measures m;
+    m.height = pass(s, true, m.width);
+    m.size = s;
+    return m;
+  }
+};
+
+}  // namespace
+
 int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16string_view input, int flags,
                                double* widthOut, double* heightOut, double* sizeOut, int combCells, double x0,
                                double y0, double x1, double y1) {
@@ -166,17 +424,61 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
   const bool rightToLeft = std::any_of(text.begin(), text.end(), isRightToLeftChar);
   if (rightToLeft) flags = (flags & ~kCentre) | kRight;
   std::replace(text.begin(), text.end(), u'\t', u' ');
-  const int n = static_cast<int>(text.size());
-  const auto at = [](int i) { return static_cast<std::size_t>(i); };
 
   const XFontEntry* currentEntry = entry(current);
   const int primary = currentEntry && admits(*currentEntry) ? current : -1;
   const std::vector<int> fonts = assignFonts(text, primary);
-
   std::vector<int> used;
   for (int f : fonts) {
     if (f >= 0 && std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
   }
+  const auto [ascent, descent] = registerFonts(resources, used);
+  std::vector<std::uint32_t> codes;
+  std::vector<int> widths;
+  encodeText(text, fonts, rightToLeft, codes, widths);
+  if (resources) finishFonts(used);
+  const XFontEntry* scaleEntry = entry(primary >= 0 ? primary : 0);
+  const int scale = scaleEntry ? scaleEntry->getHorizontalScale(fontSize, targetCharWidth) : 100;
+  if (scale != 100) {
+    for (int& w : widths) w = w * scale / 100;
+  }
+
+  if (output) {
+    output->putString("q\n");
+    if (!(flags & kNoClip)) {
+      output->printf("{0:.3f} {1:.3f} {2:.3f} {3:.3f} re\n", x0, y0, x1 - x0, y1 - y0);
+      output->putString("W n\n");
+    }
+    output->putString("BT\n");
+    output->printf("{0:d} Tz\n", scale);
+  }
+  const int boxX = tenths(x0), top = tenths(y1);
+  FieldTextLayout layout{*this,
+                         output,
+                         text,
+                         flags,
+                         rightToLeft,
+                         fonts,
+                         codes,
+                         widths,
+                         ascent,
+                         descent,
+                         x0,
+                         x1,
+                         boxX,
+                         top,
+                         tenths(x1) - boxX,
+                         std::abs(tenths(y0) - top)};
+  const FieldTextLayout::Measures m =
+      (flags & kSingleLine) ? layout.singleLine(tenths(fontSize), combCells) : layout.severalLines(tenths(fontSize));
+  if (widthOut) *widthOut = m.width / 10.0;
+  if (heightOut) *heightOut = m.height / 10.0;
+  if (sizeOut) *sizeOut = m.size / 10.0;
+  if (output) output->putString("ET\nQ\n");
+  return 1;
+}
+
+std::pair<int, int> XFontWriter::registerFonts(Object* resources, const std::vector<int>& used) {
   int ascent = 0, descent = 0;
   for (int f : used) {
     XFontEntry& e = *entry(f);
@@ -188,239 +490,33 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
     descent = std::min(descent, e.getDescent());
   }
   // Fonts that give no metrics stand the text on its baseline at full height.
-  if (ascent - descent == 0) {
-    ascent = 1000;
-    descent = 0;
-  }
-  const int units = ascent - descent;
+  if (ascent - descent == 0) return {1000, 0};
+  return {ascent, descent};
+}
 
-  std::vector<std::uint32_t> codes(at(n), 0);
-  std::vector<int> widths(at(n), 0);
-  for (int i = 0; i < n; ++i) {
-    XFontEntry* e = entry(fonts[at(i)]);
+void XFontWriter::encodeText(std::u16string_view text, const std::vector<int>& fonts, bool rightToLeft,
+                             std::vector<std::uint32_t>& codes, std::vector<int>& widths) {
+  codes.assign(text.size(), 0);
+  widths.assign(text.size(), 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    XFontEntry* e = entry(fonts[i]);
     if (!e) continue;
-    const char16_t c = text[at(i)];
-    if (!isWhitespace(c)) codes[at(i)] = e->encodeChar(c);
+    const char16_t c = text[i];
+    if (!isWhitespace(c)) codes[i] = e->encodeChar(c);
+    // A reversed bracket is drawn with its partner's glyph, which must be in the font's codes too.
     if (rightToLeft && (c == '(' || c == ')')) e->encodeChar(c == '(' ? ')' : '(');
-    widths[at(i)] = e->getCharWidth(c == '\n' || c == '\r' ? ' ' : c);
+    widths[i] = e->getCharWidth(c == '\n' || c == '\r' ? ' ' : c);
   }
-  if (resources) {
-    for (int f : used) {
-      XFontEntry& e = *entry(f);
-      if (!e.collection && !e.fontFile) continue;
-      if (deferFinish) {
-        e.dirty = true;
-      } else {
-        e.finish(context_);
-      }
-    }
-  }
-  const XFontEntry* scaleEntry = entry(primary >= 0 ? primary : 0);
-  const int scale = scaleEntry ? scaleEntry->getHorizontalScale(fontSize, targetCharWidth) : 100;
-  if (scale != 100) {
-    for (int& w : widths) w = w * scale / 100;
-  }
+}
 
-  const int boxX = tenths(x0);
-  const int top = tenths(y1);
-  const int boxWidth = tenths(x1) - boxX;
-  const int boxHeight = std::abs(tenths(y0) - top);
-  int s = tenths(fontSize);
-  if (output) {
-    output->putString("q\n");
-    if (!(flags & kNoClip)) {
-      output->printf("{0:.3f} {1:.3f} {2:.3f} {3:.3f} re\n", x0, y0, x1 - x0, y1 - y0);
-      output->putString("W n\n");
+void XFontWriter::finishFonts(const std::vector<int>& used) {
+  for (int f : used) {
+    XFontEntry& e = *entry(f);
+    if (!e.collection && !e.fontFile) continue;
+    if (deferFinish) {
+      e.dirty = true;
+    } else {
+      e.finish(context_);
     }
-    output->putString("BT\n");
-    output->printf("{0:d} Tz\n", scale);
   }
-  int currentFont = -1;
-  std::vector<int> wt(at(n));
-  auto measure = [&](int size) {
-    for (int i = 0; i < n; ++i) wt[at(i)] = widths[at(i)] * size / 1000;
-  };
-  std::vector<double> advances(at(n));
-
-  if (flags & kSingleLine) {
-    measure(s);
-    int w = 0;
-    for (int v : wt) w += v;
-    int h = s * units / 1000;
-    if (flags & kFitSize) {
-      const int before = s;
-      if (flags & kFitWidthOnly) {
-        if (w > boxWidth && w > 0) s = static_cast<int>(static_cast<double>(s) * boxWidth / w);
-      } else if (w <= boxWidth) {
-        if (h > boxHeight && h > 0) s = s * boxHeight / h;
-      } else if (w > 0) {
-        const double heightRatio = h > 0 ? static_cast<double>(boxHeight) / h : 1.0;
-        s = static_cast<int>(s * std::min(static_cast<double>(boxWidth) / w, heightRatio));
-      }
-      if (s != before) {
-        measure(s);
-        w = 0;
-        for (int v : wt) w += v;
-        h = s * units / 1000;
-      }
-    }
-    const int offset = (flags & kRight) ? boxWidth - w : (flags & kCentre) ? (boxWidth - w) / 2 : 0;
-    int distance = h * ascent / units;
-    if (flags & kBottom) {
-      distance = boxHeight + h * descent / units;
-    } else if (flags & kMiddle) {
-      distance = h * ascent / units + (boxHeight - h) / 2;
-    }
-    const double baseline = (top - distance) / 10.0;
-    if (output && combCells < 1) {
-      int sum = 0;
-      for (int i = 0; i < n; ++i) {
-        advances[at(i)] = ((sum + wt[at(i)]) - sum) / 10.0;
-        sum += wt[at(i)];
-      }
-      drawLine(*output, text, codes, advances, fonts, currentFont, 0, n - 1, rightToLeft, (boxX + offset) / 10.0,
-               baseline, s / 10.0);
-    } else if (output) {
-      const double cell = (x1 - x0) / combCells;
-      int startCell = 0;
-      if (n < combCells) startCell = (flags & kRight) ? combCells - n : (flags & kCentre) ? (combCells - n) / 2 : 0;
-      int previousFont = -1;
-      for (int i = 0; i < n; ++i) {
-        XFontEntry* e = entry(fonts[at(i)]);
-        if (!e) continue;
-        const double w = wt[at(i)] / 10.0;
-        if (fonts[at(i)] != previousFont) {
-          previousFont = fonts[at(i)];
-          output->putName(e->tag ? e->tag->view() : std::string_view("F"));
-          output->printf(" {0:.2f} Tf\n", s / 10.0);
-        }
-        drawRun(*e, *output, std::span(codes).subspan(at(i), 1), std::span<const double>(&w, 1),
-                x0 + cell * (startCell + i) + 0.5 * (cell - w), baseline);
-      }
-    }
-    if (widthOut) *widthOut = w / 10.0;
-    if (heightOut) *heightOut = h / 10.0;
-    if (sizeOut) *sizeOut = s / 10.0;
-  } else {
-    int verticalOffset = 0;
-    // One pass of the layout at size s; draws only when final. The text's height and width in tenths.
-    auto pass = [&](int size, bool final, int& textWidth) {
-      measure(size);
-      const int h = size * units / 1000;
-      const int advance = h * lineSpacing / 100;
-      int usedHeight = 0;
-      textWidth = 0;
-      auto drawLineOf = [&](int first, int last, bool wrapped) {
-        while (last >= first && text[at(last)] == ' ') --last;
-        int lineWidth = 0;
-        for (int i = first; i <= last; ++i) lineWidth += wt[at(i)];
-        textWidth = std::max(textWidth, lineWidth);
-        if (!final || !output || last < first) return;
-        int offset = 0;
-        std::vector<int> lineTenths(wt.begin() + first, wt.begin() + last + 1);
-        if (flags & kRight) {
-          offset = boxWidth - lineWidth;
-        } else if (flags & kCentre) {
-          offset = (boxWidth - lineWidth) / 2;
-        } else if ((flags & kJustify) && wrapped) {
-          std::vector<int> spaces;
-          for (int i = first; i <= last; ++i) {
-            if (text[at(i)] == ' ') spaces.push_back(i - first);
-          }
-          for (int free = boxWidth - lineWidth, k = 0; free > 0 && !spaces.empty(); --free, ++k) {
-            ++lineTenths[at(spaces[at(k) % spaces.size()])];
-          }
-        }
-        for (int i = first; i <= last; ++i) advances[at(i)] = lineTenths[at(i - first)] / 10.0;
-        const int baseline = top - usedHeight - size * ascent / 1000 - verticalOffset;
-        drawLine(*output, text, codes, advances, fonts, currentFont, first, last, rightToLeft, (boxX + offset) / 10.0,
-                 baseline / 10.0, size / 10.0);
-      };
-      bool open = false, forceOpen = true;
-      int lineStart = 0, lineWidth = 0;
-      for (int i = 0; i < n;) {
-        if (final && !(flags & kPastBottom) && usedHeight > boxHeight) break;
-        const char16_t c = text[at(i)];
-        if (c == '\r' || c == '\n') {
-          // A lone CR ends the line as LF does; CR LF is one break.
-          if (open) drawLineOf(lineStart, i - 1, false);
-          open = false;
-          usedHeight += advance;
-          forceOpen = true;
-          i += (c == '\r' && i + 1 < n && text[at(i + 1)] == '\n') ? 2 : 1;
-          continue;
-        }
-        if (!open) {
-          if (c == ' ' && !forceOpen) {
-            ++i;
-            continue;
-          }
-          open = true;
-          forceOpen = false;
-          lineStart = i;
-          lineWidth = wt[at(i)];
-          ++i;
-          continue;
-        }
-        if (lineWidth + wt[at(i)] <= boxWidth) {
-          lineWidth += wt[at(i)];
-          ++i;
-          continue;
-        }
-        int breakAt = i;
-        if (!(flags & kBreakAnywhere)) {
-          breakAt = -1;
-          for (int p = i; p > lineStart && breakAt < 0; --p) {
-            if (canBreakBetween(text[at(p - 1)], text[at(p)])) breakAt = p;
-          }
-          if (breakAt < 0) breakAt = i;
-        }
-        drawLineOf(lineStart, breakAt - 1, true);
-        usedHeight += advance;
-        open = text[at(breakAt)] != ' ';
-        lineStart = breakAt;
-        lineWidth = open ? wt[at(breakAt)] : 0;
-        i = breakAt + 1;
-      }
-      if (open && !(final && !(flags & kPastBottom) && usedHeight > boxHeight)) drawLineOf(lineStart, n - 1, false);
-      return h + usedHeight;
-    };
-    int textWidth = 0;
-    int textHeight = 0;
-    if (flags & kFitSize) {
-      int lower = std::min(s, 40), upper = std::max(s, 40);
-      for (;;) {
-        textHeight = pass(s, false, textWidth);
-        const int before = s;
-        bool final = lower == upper || textHeight == boxHeight;
-        if (!final) {
-          if (textHeight < boxHeight) {
-            lower = s;
-            s = (s + upper) / 2;
-          } else {
-            upper = s;
-            s = (s + lower) / 2;
-            if (s == before && s >= 3) {
-              lower = s / 2;
-              s = (s + s / 2) / 2;
-            }
-          }
-          final = s == before;
-        }
-        if (final) {
-          if (textHeight < boxHeight) {
-            if (flags & kMiddle) verticalOffset += (boxHeight - textHeight) / 2;
-            if (flags & kBottom) verticalOffset += boxHeight - textHeight;
-          }
-          break;
-        }
-      }
-    }
-    textHeight = pass(s, true, textWidth);
-    if (widthOut) *widthOut = textWidth / 10.0;
-    if (heightOut) *heightOut = textHeight / 10.0;
-    if (sizeOut) *sizeOut = s / 10.0;
-  }
-  if (output) output->putString("ET\nQ\n");
-  return 1;
 }

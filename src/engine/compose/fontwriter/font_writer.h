@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/compose/fontwriter/font_entry.h"
@@ -102,8 +103,26 @@ class XFontWriter {
                        std::string_view encoding);
   int getBuiltinEntry(std::string_view name);
   int append(std::unique_ptr<XFontEntry> entry);
+  // Puts a line that holds right-to-left text into visual order: order and lineCodes, which start in logical order
+  // from first, are rebuilt.
+  void visualOrder(std::u16string_view text, const std::vector<std::uint32_t>& codes, const std::vector<int>& fonts,
+                   int first, std::vector<std::size_t>& order, std::vector<std::uint32_t>& lineCodes);
   // The font of each character of text (-2 for whitespace).
   std::vector<int> assignFonts(std::u16string_view text, int primary);
+  // The first other font that can draw c, preferring the default collection; -1 for none.
+  int fallbackFont(char16_t c, int primary);
+  // The CMap font that most of the text's CJK characters can go to, or -1.
+  int bestCMapFont(std::u16string_view text, const std::vector<int>& fonts);
+  // Moves the characters of CMap fonts, and those without a font, into best where it can draw them.
+  void gatherIntoCMapFont(std::u16string_view text, std::vector<int>& fonts, int best);
+  // Puts the fonts used into the resources' Font dictionary (when given); their highest ascent and lowest descent,
+  // 1000 and 0 when none gives any.
+  std::pair<int, int> registerFonts(Object* resources, const std::vector<int>& used);
+  // The code (0 for whitespace) and width in thousandths of each character in its font.
+  void encodeText(std::u16string_view text, const std::vector<int>& fonts, bool rightToLeft,
+                  std::vector<std::uint32_t>& codes, std::vector<int>& widths);
+  // Finishes the composite fonts used, or marks them for a later flush.
+  void finishFonts(const std::vector<int>& used);
 
   XDocEdit& context_;
   FT_Library library_ = nullptr;

@@ -63,6 +63,38 @@ bool isRightToLeftChar(char16_t c) {
          (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+void XFontWriter::visualOrder(std::u16string_view text, const std::vector<std::uint32_t>& codes,
+                              const std::vector<int>& fonts, int first, std::vector<std::size_t>& order,
+                              std::vector<std::uint32_t>& lineCodes) {
+  const std::size_t count = order.size();
+  const std::u16string_view line = text.substr(static_cast<std::size_t>(first), count);
+  std::vector<Direction> classes(count);
+  for (std::size_t i = 0; i < count; ++i) classes[i] = directionOf(line[i]);
+  if (std::find(classes.begin(), classes.end(), kRightToLeft) == classes.end()) return;
+  resolveNeutrals(line, classes);
+  // From the line's end: right-to-left stretches reversed, the others kept in their order.
+  std::vector<std::size_t> visual;
+  std::vector<std::uint32_t> visualCodes;
+  for (std::size_t end = count; end > 0;) {
+    std::size_t start = end - 1;
+    const bool reversed = classes[start] == kRightToLeft;
+    while (start > 0 && (classes[start - 1] == kRightToLeft) == reversed) --start;
+    for (std::size_t k = 0; k < end - start; ++k) {
+      const std::size_t at = order[reversed ? end - 1 - k : start + k];
+      std::uint32_t code = codes[at];
+      // A reversed bracket keeps its visual shape by taking the other one's glyph.
+      const char16_t c = text[at];
+      XFontEntry* font = entry(fonts[at]);
+      if (reversed && font && (c == '(' || c == ')')) code = font->encodeChar(c == '(' ? ')' : '(');
+      visual.push_back(at);
+      visualCodes.push_back(code);
+    }
+    end = start;
+  }
+  order = std::move(visual);
+  lineCodes = std::move(visualCodes);
+}
+
 void XFontWriter::drawLine(XBuffer& out, std::u16string_view text, const std::vector<std::uint32_t>& codes,
                            const std::vector<double>& advances, const std::vector<int>& fonts, int& currentFont,
                            int first, int last, bool rightToLeft, double x, double y, double size) {
@@ -72,41 +104,7 @@ void XFontWriter::drawLine(XBuffer& out, std::u16string_view text, const std::ve
   for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::size_t>(first) + i;
   std::vector<std::uint32_t> lineCodes(count);
   for (std::size_t i = 0; i < count; ++i) lineCodes[i] = codes[order[i]];
-  if (rightToLeft) {
-    const std::u16string_view line = text.substr(static_cast<std::size_t>(first), count);
-    std::vector<Direction> classes(count);
-    for (std::size_t i = 0; i < count; ++i) classes[i] = directionOf(line[i]);
-    if (std::find(classes.begin(), classes.end(), kRightToLeft) != classes.end()) {
-      resolveNeutrals(line, classes);
-      std::vector<std::size_t> visual;
-      std::vector<std::uint32_t> visualCodes;
-      for (std::size_t end = count; end > 0;) {
-        std::size_t start = end - 1;
-        const bool reversed = classes[start] == kRightToLeft;
-        while (start > 0 && (classes[start - 1] == kRightToLeft) == reversed) --start;
-        if (reversed) {
-          for (std::size_t i = end; i > start; --i) {
-            const std::size_t at = order[i - 1];
-            visual.push_back(at);
-            std::uint32_t code = codes[at];
-            // A reversed bracket keeps its visual shape by taking the other one's glyph.
-            const char16_t c = text[at];
-            XFontEntry* font = entry(fonts[at]);
-            if (font && (c == '(' || c == ')')) code = font->encodeChar(c == '(' ? ')' : '(');
-            visualCodes.push_back(code);
-          }
-        } else {
-          for (std::size_t i = start; i < end; ++i) {
-            visual.push_back(order[i]);
-            visualCodes.push_back(codes[order[i]]);
-          }
-        }
-        end = start;
-      }
-      order = std::move(visual);
-      lineCodes = std::move(visualCodes);
-    }
-  }
+  if (rightToLeft) visualOrder(text, codes, fonts, first, order, lineCodes);
   std::vector<double> lineAdvances(count);
   for (std::size_t i = 0; i < count; ++i) lineAdvances[i] = advances[order[i]];
   double runX = x;

@@ -7,11 +7,12 @@
 #include "engine/core/base/format.h"
 
 std::string toUnicodeCMapText(const std::map<std::uint32_t, std::uint32_t>& unicodeToGlyph) {
+  // One mapping, or a range of glyphs from glyph to lastGlyph whose Unicode values run on from unicode.
   struct Record {
-    std::uint32_t glyph, unicode, run;
+    std::uint32_t glyph, unicode, lastGlyph;
   };
   std::vector<Record> records;
-  for (const auto& [u, g] : unicodeToGlyph) records.push_back({g & 0xFFFF, u & 0xFFFF, 1});
+  for (const auto& [u, g] : unicodeToGlyph) records.push_back({g & 0xFFFF, u & 0xFFFF, g & 0xFFFF});
   std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.glyph < b.glyph; });
   // A run maps glyphs whose offsets from its first glyph equal their Unicode offsets, within one Unicode high byte.
   std::vector<Record> singles, ranges;
@@ -39,8 +40,7 @@ std::string toUnicodeCMapText(const std::map<std::uint32_t, std::uint32_t>& unic
   }
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     if (i % 100 == 0) appendFormatted(text, "{0:d} beginbfrange\n", std::min<std::size_t>(100, ranges.size() - i));
-    // run holds the range's last glyph here.
-    text += "<" + hexCode(ranges[i].glyph, 4, false) + "><" + hexCode(ranges[i].run, 4, false) + "><" +
+    text += "<" + hexCode(ranges[i].glyph, 4, false) + "><" + hexCode(ranges[i].lastGlyph, 4, false) + "><" +
             hexCode(ranges[i].unicode, 4, false) + ">\n";
     if (i % 100 == 99 || i + 1 == ranges.size()) text += "endbfrange\n";
   }

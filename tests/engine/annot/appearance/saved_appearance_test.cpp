@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../compose/context/book_fixture.h"
-#include "../../core/file/scratch_folder.h"
+#include "../../graphics/font/engine_settings.h"
 #include "engine/annot/appearance/annot_appearance.h"
+#include "engine/compose/fontwriter/font_writer.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
 #include "engine/core/object/array.h"
 #include "engine/core/stream/stream.h"
+#include "engine/render/device/raster_output_dev.h"
 
 namespace {
+
+bool runs(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 // One annotation of every generated kind, three to a row.
 const std::vector<std::string>& annotations() {
@@ -58,8 +65,8 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
                      std::to_string(x) + " 190 " + std::to_string(x + 24) + " 220]");
   }
 
-  ScratchFolder scratch;
-  const std::string path = scratch.path() + "/annotations.pdf";
+  const auto settings = fonttest::startupSettings();
+  const std::string path = settings->dir().path() + "/annotations.pdf";
   {
     PdfBuilder pdf;
     const int catalog = pdf.reserve();
@@ -85,7 +92,7 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     pdf.xrefTable(catalog);
     writeBytes(path, pdf.bytes());
   }
-  const GString folder(scratch.path());
+  const GString folder(settings->dir().path());
   {
     OpenBook book(path, folder);
     ASSERT_TRUE(book.ok());
@@ -109,7 +116,14 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
       object->setObject(std::move(dict));
       object->markModified();
     }
+    book.edit().getFontWriter()->flushFonts();
     ASSERT_EQ(book.edit().writeUpdateInfo(nullptr, false), 1);
+  }
+  if (runs("qpdf --version")) {
+    EXPECT_TRUE(runs("qpdf --check " + path)) << path;
+  }
+  if (runs("mutool -v")) {
+    EXPECT_TRUE(runs("mutool draw -o /dev/null " + path)) << path;
   }
   PDFDoc doc{GString(path)};
   ASSERT_TRUE(doc.isOk());
@@ -121,6 +135,24 @@ TEST(SavedAppearanceTest, EveryKindIsSavedAsAFormOfTheDocument) {
     form.getStream()->reset();
     std::uint8_t block[256];
     EXPECT_GT(form.getStream()->getBlock(block), 0) << annots[i];
+  }
+  // The highlight multiplies: the text under it stays dark on a yellow ground.
+  {
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc.getXRef());
+    doc.getCatalog()->getPage(1)->display(&dev, 0, false, true, 1, -1, nullptr, 72, 72);
+    const std::unique_ptr<RasterBitmap> page = dev.takeBitmap();
+    int dark = 0, yellow = 0;
+    for (int y = 792 - 758; y < 792 - 742; ++y) {
+      for (int x = 45; x < 155; ++x) {
+        RasterColor c{};
+        page->getPixel(x, y, c);
+        if (c[0] < 90 && c[1] < 90) ++dark;
+        if (c[0] > 200 && c[1] > 200 && c[2] < 200) ++yellow;
+      }
+    }
+    EXPECT_GT(dark, 100);
+    EXPECT_GT(yellow, 500);
   }
   // The highlight's translucency lives in a wrapper that draws the content as a group.
   const Object highlight = doc.getXRef()->fetch(7, 0).dictLookup("AP").dictLookup("N");

@@ -32,6 +32,7 @@ const Widget kWidgets[] = {
      "/Rect [50 440 250 520]"},
     {"scrolled", "/FT /Ch /Opt [(x) (y)] /TI 99 /I [7 -1 1] /Rect [300 440 400 520]"},
     {"hugecomb", "/FT /Tx /Ff 16777216 /MaxLen 1000000 /V (Z) /MK << /BC [0 0 0] >> /Rect [300 660 400 680]"},
+    {"button", "/FT /Btn /Ff 65536 /MK << /TP 1 /I 6 0 R >> /Rect [300 560 340 600]"},
 };
 constexpr int kFirstWidget = 10;
 
@@ -49,6 +50,7 @@ std::string formSource() {
   pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "] >>");
   pdf.object(4, "<< /Fields [" + annots + "] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> >>");
   pdf.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.stream(6, "/Type /XObject /Subtype /Form /BBox [0 0 10 20]", "0 0 1 rg 0 0 10 20 re f");
   pdf.xrefTable(1);
   return pdf.bytes();
 }
@@ -132,6 +134,8 @@ TEST_F(FieldAppearance, EveryKindIsSavedIntoAFileThatOutsideCheckersAccept) {
   EXPECT_EQ(contents[6].find("<78>Tj"), std::string::npos);
   // Cells too narrow to see get no dividers.
   EXPECT_EQ(contents[7].find(" l\ns\n"), std::string::npos);
+  // A 10 by 20 icon fills the 40-point button's height and is centred across it.
+  EXPECT_NE(contents[8].find("q 2.0000 0 0 2.0000 10.0000 0.0000 cm /FRM Do Q"), std::string::npos) << contents[8];
 
   if (runs("qpdf --version")) {
     EXPECT_TRUE(runs("qpdf --check " + path_)) << path_;
