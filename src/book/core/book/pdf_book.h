@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "book/annots/list/annot_list.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 
@@ -130,6 +131,13 @@ class CPDFBook {
   const QString& GetBookType() const { return bookType_; }
   std::recursive_mutex& BookLock() const { return bookLock_; }
 
+  // Annotation list
+  // The page annotation list, attached to the document while one is open.
+  CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
+  // Stores the missing appearances of the page's annotations before it is shown; whether a visible annotation
+  // meets the page.
+  int PrepareMissingAppearances(int page);
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -196,4 +204,7 @@ class CPDFBook {
   //----- Background jobs, guarded by jobLock_
   mutable std::mutex jobLock_;
   std::vector<CPDFBookJob*> jobs_;
+
+  // Annotation list
+  std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
 };
