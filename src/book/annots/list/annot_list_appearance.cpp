@@ -45,6 +45,14 @@ bool meets(const PDFRectangle& crop, double x1, double y1, double x2, double y2)
   return !(x1 > cx2 || x2 < cx1 || y1 > cy2 || y2 < cy1);
 }
 
+bool sameNumbers(const Object& a, const Object& b) {
+  if (!a.isArray() || !b.isArray() || a.arrayGetLength() != b.arrayGetLength()) return false;
+  for (int i = 0; i < a.arrayGetLength(); ++i) {
+    if (a.arrayGet(i).getNum() != b.arrayGet(i).getNum()) return false;
+  }
+  return true;
+}
+
 Object numbers(RefResolver* xref, std::initializer_list<double> values) {
   Object array = Object::array(xref);
   for (double v : values) array.arrayAdd(Object::real(v));
@@ -80,8 +88,14 @@ int CPDFAnnotList::PrepareMissingAppearances(int page) {
       continue;
     }
     // Showing a page is no edit: the stored appearance leaves the annotation's modification date alone.
-    if (e->generateAppearance(*dict.getDict(), formDict, false, editContext_, p->getRotate())) {
-      EnsureAppearanceStream(*fetched.getDict(), e, false);
+    if (!e->generateAppearance(*dict.getDict(), formDict, false, editContext_, p->getRotate())) continue;
+    if (!EnsureAppearanceStream(*fetched.getDict(), e, false)) continue;
+    // A generator that grew the rectangle (line endings reach past it) drew for the grown one; the stored Rect
+    // must match, or the appearance is squeezed into the old one when the file is read again.
+    if (const Object rect = dict.dictLookup("Rect"); !sameNumbers(rect, fetched.dictLookup("Rect"))) {
+      if (XEditObj* editable = GetEditableDict(e, false)) {
+        changeDict(*editable, [&](Dict& d) { d.set("Rect", rect); });
+      }
     }
   }
   return answer;

@@ -76,6 +76,24 @@ TEST(AnnotListAppearance, ShowingAPageStoresMissingAppearancesWithoutDating) {
   EXPECT_EQ(book.list.PrepareMissingAppearances(3), 0);
 }
 
+TEST(AnnotListAppearance, StoredMissingAppearanceKeepsTheRectItWasDrawnFor) {
+  // An arrow at the end of a line reaches past its Rect; the generator draws for a grown one.
+  ListBook book({{10,
+                  "<< /Subtype /Line /Rect [50 95 150 105] /L [50 100 150 100] /LE [/None /ClosedArrow] "
+                  "/C [1 0 0] /BS << /W 4 >> /M (D:2000) >>"}},
+                {10});
+  ASSERT_EQ(book.list.PrepareMissingAppearances(1), 1);
+  const Object line = book.fetch(10);
+  const Object rect = line.dictLookup("Rect"),
+               bbox = line.dictLookup("AP").dictLookup("N").streamGetDict()->lookup("BBox");
+  ASSERT_EQ(rect.arrayGetLength(), 4);
+  EXPECT_NEAR(rect.arrayGet(2).getNum() - rect.arrayGet(0).getNum(),
+              bbox.arrayGet(2).getNum() - bbox.arrayGet(0).getNum(), 1e-3);
+  EXPECT_NEAR(rect.arrayGet(3).getNum() - rect.arrayGet(1).getNum(),
+              bbox.arrayGet(3).getNum() - bbox.arrayGet(1).getNum(), 1e-3);
+  EXPECT_EQ(line.dictLookup("M").getString().view(), "D:2000");
+}
+
 TEST(AnnotListAppearance, StoresOnlyAStreamThatABuilderMade) {
   ListBook book({kRedSquare,
                  {10, "<< /Subtype /Square /Rect [10 10 30 30] /AP << /N 5 0 R >> /M (D:2000) >>"},
