@@ -67,6 +67,14 @@ TEST(AnnotListSelection, DetachedOrClosedListSelectsNothing) {
   selectElsewhere(book.list).get();
 }
 
+TEST(AnnotListSelection, EndingASelectionWhoseDocumentWentReleasesTheLock) {
+  ListBook book({});
+  book.list.BeginPage(1);
+  book.list.Detach();
+  EXPECT_EQ(book.list.EndPage(), 0);
+  EXPECT_EQ(selectElsewhere(book.list).wait_for(1s), std::future_status::ready);
+}
+
 TEST(AnnotListFlags, SetFlagsWritesFAndRecordsTheRightKind) {
   // Hiding repaints by how the entry is drawn; any other flag change forces a repaint of the overlay.
   struct Case {
