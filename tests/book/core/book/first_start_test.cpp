@@ -101,7 +101,14 @@ TEST(FirstStart, UnpacksDrawsUnembeddedFontsAndRewritesNothingTheSecondTime) {
   // A second start finds everything in place.
   store->reload();
   startOpenDrawAndClose(data, document);
-  EXPECT_EQ(filesBelow(home.path()), first);
+  const auto second = filesBelow(home.path());
+  std::vector<std::string> rewritten;
+  for (const auto& [path, stamp] : second) {
+    const auto before = first.find(path);
+    if (before == first.end() || before->second != stamp) rewritten.push_back(path.toStdString());
+  }
+  EXPECT_EQ(rewritten, std::vector<std::string>());
+  EXPECT_EQ(second.size(), first.size());
   velto::platform::SettingsStore::setApplication(nullptr);
 }
 
