@@ -10,8 +10,11 @@
 #include <mutex>
 #include <vector>
 
+#include "book/core/cache/page_image_cache.h"
+#include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/images/book_page_images.h"
 
 class Articles;
 class CMyPDF;
@@ -21,6 +24,7 @@ class CPropertyMap;
 class EmbeddedFiles;
 class OutlineEditor;
 class PDFDoc;
+class QPainter;
 class XDocEdit;
 class XVeltoIncrementalWriter;
 
@@ -130,6 +134,29 @@ class CPDFBook {
   const QString& GetBookType() const { return bookType_; }
   std::recursive_mutex& BookLock() const { return bookLock_; }
 
+  // Page images
+  // Rendered pages, tiles, annotations and thumbnails, shared with whoever draws them (BookPageImages). zoom 0 or
+  // less means the current scale; regions are in pixels of the upright page image at that scale.
+  SharedImage LookupPageImage(int page) const;
+  SharedImage GetNearestPageImage(int page) const;
+  SharedImage LookupRegionImage(int page, const QRect& region) const;
+  SharedImage LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const;
+  SharedImage GetPageImage(int page, int zoom);
+  SharedImage RenderPageImage(int page, int zoom, AbortCallback abort, void* data);
+  SharedImage RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region);
+  SharedImage RenderRegionImageNow(int page, const QRect& region);
+  SharedImage RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
+                                    AbortCallback abort, void* data);
+  int PurgeAnnotationImages(int page, std::int64_t annotation);
+  int PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2);
+  void EmptyPrintImageCache();
+  SharedImage RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint, int annotations,
+                               AbortCallback abort, void* data);
+  QRect FitPageInRect(const QRect& cell, int page) const;
+  int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
+  std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
+  BookPageImages& PageImages() { return pageImageStore_; }
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -196,4 +223,7 @@ class CPDFBook {
   //----- Background jobs, guarded by jobLock_
   mutable std::mutex jobLock_;
   std::vector<CPDFBookJob*> jobs_;
+
+  // Page images
+  BookPageImages pageImageStore_{*this};
 };
