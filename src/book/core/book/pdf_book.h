@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "book/annots/list/annot_list.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
@@ -179,6 +180,13 @@ class CPDFBook {
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
   BookPageImages& PageImages() { return pageImageStore_; }
 
+  // Annotation list
+  // The page annotation list, attached to the document while one is open.
+  CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
+  // Stores the missing appearances of the page's annotations before it is shown; whether a visible annotation
+  // meets the page.
+  int PrepareMissingAppearances(int page);
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -248,6 +256,9 @@ class CPDFBook {
 
   // Page images
   BookPageImages pageImageStore_{*this};
+
+  // Annotation list
+  std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;
