@@ -13,28 +13,16 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 
+class Articles;
+class CMyPDF;
+class CPageImageCache;
+class CPDFBookJob;
+class CPropertyMap;
+class EmbeddedFiles;
+class OutlineEditor;
 class PDFDoc;
 class XDocEdit;
 class XVeltoIncrementalWriter;
-class Articles;
-class OutlineEditor;
-class EmbeddedFiles;
-class CMyPDF;
-class CPropertyMap;
-class CPageImageCache;
-class CPDFBookJob;
-class CPDFTextEngine;
-class CTextFindTool;
-class CTextSelection;
-class CPageTurnTool;
-class CUserTagManager;
-class CPDFUserBookmarkList;
-class CVeltoAnnotManager;
-class CPDFAnnotList;
-class CPDFFormFields;
-class CVeltoTestManager;
-class CTalkClient;
-class CFormXMLDoc;
 
 // The kinds of book, fixed for the book's life by the type text it was created with.
 namespace book_type {
@@ -57,9 +45,10 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 //
 // Threads: everything here runs on the GUI thread, while background jobs and searches read the book. Locks, always
 // taken in this order: bookLock_ (also held around renders that share a device), then the engine wrapper's document
-// lock. jobLock_ guards only the job list; drawLock_ the selections and their drawing.
+// lock. jobLock_ guards only the job list.
 class CPDFBook {
  public:
+  //----- Lifetime
   // A new book of the given type (null: the empty type).
   static std::unique_ptr<CPDFBook> Create(const char* bookType);
   virtual ~CPDFBook();
@@ -69,16 +58,26 @@ class CPDFBook {
   // Binds the page window's view and places the start page for the view mode.
   void AttachView(CPDFBookView* view, int startPage);
   CPDFBookView* GetView() const { return view_.get(); }
+  // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
   void SetPrompts(BookPrompts* prompts) { prompts_ = prompts; }
+  BookPrompts* GetPrompts() const { return prompts_; }
   // A colour with red in the low byte, as stored in the settings.
-  void SetBackgroundColor(std::uint32_t rgb);
+  void SetBackgroundColor(std::uint32_t rgb) { background_ = rgb; }
+  std::uint32_t GetBackgroundColor() const { return background_; }
   // Stores the mode (1 to 4); the page modes go to the spread start. Answers the mode.
   int SetViewMode(int mode);
   bool IsOpen() const;
   PDFDoc* GetPDFDoc() const;
+  CMyPDF* GetMyPDF() const { return pdf_.get(); }
+  XDocEdit* GetEditContext() const { return editContext_.get(); }
+  XVeltoIncrementalWriter* GetWriter() const { return writer_.get(); }
+  OutlineEditor* GetOutlineEditor() const { return outlineEditor_.get(); }
+  EmbeddedFiles* GetEmbeddedFiles() const { return embeddedFiles_.get(); }
+  Articles* GetArticles() const { return articles_.get(); }
+  CPropertyMap* GetProperties() const { return properties_.get(); }
 
-  // Opening and closing. Each open answers non-zero on success; a failure leaves the book empty, with the last
-  // error text set and shown.
+  //----- Opening and closing
+  // Each open answers non-zero on success; a failure leaves the book empty, with the last error text set and shown.
   int OpenFile(const QString& path);
   int OpenFileAsStream(const QString& title, const QString& path);
   void ResetForOpenedDocument();
@@ -88,27 +87,45 @@ class CPDFBook {
   void CloseDocument();
   QString GetDocumentName() const;
 
-  // Saving: 1 done, 0 refused or failed.
+  //----- Saving: 1 done, 0 refused or failed
   int SaveAs(const QString& path);
   // Writes the document with its changes to the path; the book stays on its file.
   int WriteDocumentTo(const QString& path);
 
-  // Background jobs.
+  //----- Document values
+  // The opened file, or the downloaded copy of a document read from an address; empty without a document.
+  QString GetFilePath() const;
+  // The document name when a document is open, else empty.
+  QString GetDocName() const;
+  void SetTitle(const QString& title) { displayTitle_ = title; }
+
+  //----- Background work
+  // Cancels and awaits every job of the book and empties the text selection: before anything replaces or reshapes
+  // the document. 1, or 0 without a document wrapper.
+  int StopBackgroundWork();
   void RemoveJob(CPDFBookJob* job);
 
-  // Small accessors the panes and the view read.
+  //----- Reading state, set at open and by the layout, navigation and zoom
   int GetPageCount() const { return pageCount_; }
   int GetCurrentPage() const { return currentPage_; }
+  int GetSpreadStart() const { return spreadStart_; }
   int GetViewMode() const { return viewMode_; }
   int GetPageTurnMode() const { return pageTurnMode_; }
+  int GetPageTurnDirection() const { return pageTurnDirection_; }
+  bool IsRightToLeft() const { return rightToLeft_ != 0; }
+  bool StartsAtLeft() const { return startAtLeft_ != 0; }
+
+  //----- Small accessors the panes and the view read
   bool IsModified() const { return modified_ != 0; }
   void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
   const QString& GetDisplayTitle() const { return displayTitle_; }
   const QString& GetCacheKey() const { return cacheKey_; }
   const QString& GetCacheFolder() const { return cacheFolder_; }
   const QString& GetSourceName() const { return sourceName_; }
+  const QString& GetCookie() const { return cookie_; }
   const QString& GetLastErrorText() const { return lastErrorText_; }
   int GetLastErrorCode() const { return lastErrorCode_; }
+  int GetPrintState() const { return printState_; }
   HttpStreamState GetHttpStreamState() const { return httpState_; }
   const QString& GetBookType() const { return bookType_; }
   std::recursive_mutex& BookLock() const { return bookLock_; }
@@ -116,85 +133,67 @@ class CPDFBook {
  private:
   explicit CPDFBook(QString bookType);
 
-  // Drawing state.
+  // Opening and saving steps.
+  void ResetLastError();
+  void FailOpen();
+  void ShowMessage(const QString& text) const;
+  void ShowLastFileError() const;
+  bool LoadedBookType() const;
+  bool SameFileAsOpened(const QString& path) const;
+  int WriteChangesTo(const QString& path);
+  QString TitleFromPath(const QString& path) const;
+  void ApplyAutoPageFace();
+  void ApplyDocumentLayout();
+
+  //----- Lifetime and identity
   std::uint32_t background_ = 0;
   std::unique_ptr<CMyPDF> pdf_;
   std::unique_ptr<CPropertyMap> properties_;
+  QString bookType_;
   QString cacheKey_;
   QString cacheFolder_;
   QString sourceName_;
   QString cookie_;
   QString displayTitle_;
-  std::shared_ptr<CPageImageCache> pageImages_;
-  std::shared_ptr<CPageImageCache> annotImages_;
-  std::shared_ptr<CPageImageCache> printImages_;
-  mutable std::recursive_mutex bookLock_;
-
-  // Navigation and layout.
-  int currentPage_ = 1;
-  int pointHit_ = 0;
-  int spreadStart_ = 0;
-  int pageCount_ = 0;
-  int viewMode_ = 1;
-  bool wholePageImage_ = true;
-  int pageTurnMode_ = 2;
-  QRect layoutBounds_;
-  int layoutWidth_ = 1;
-  int layoutHeight_ = 1;
   std::unique_ptr<CPDFBookView> view_;
   BookPrompts* prompts_ = nullptr;
-  int insetLeft_ = 0, insetTop_ = 0, insetRight_ = 0, insetBottom_ = 0;
-  std::vector<QRect> pageSlots_;
-  bool verticalSpread_ = false;
-  int pageTurnDirection_ = 0;
-  std::atomic<int> missingImages_{0};
-  std::atomic<int> imagesCurrent_{0};
-  std::unique_ptr<CPageTurnTool> pageTurnTool_;
-  QRect prevCorner_, nextCorner_;
-  int turnDragState_ = 0, turnDragValue_ = 0;
-  int rightToLeft_ = 0;
-  int startAtLeft_ = 0;
-  QHash<QString, int> pageLabels_;
-
-  // Text.
-  std::unique_ptr<CPDFTextEngine> textEngine_;
-  std::unique_ptr<CTextFindTool> findTool_;
-  mutable std::mutex drawLock_;
-  bool selectionMode_ = false;
-  std::vector<std::unique_ptr<CTextSelection>> selections_;
-  int selectionAnchors_[6] = {-1, -1, -1, -1, -1, -1};
-
-  // What hangs off the open document.
-  std::unique_ptr<CUserTagManager> userTags_;
   int modified_ = 0;
-  std::unique_ptr<OutlineEditor> outlineEditor_;
-  std::unique_ptr<CVeltoAnnotManager> annotManager_;
-  std::unique_ptr<CTalkClient> talkClient_;
   int printState_ = 0;
   QString lastErrorText_;
   int lastErrorCode_ = 0;
   HttpStreamState httpState_ = HttpStreamState::kNone;
   std::unique_ptr<BookProgress> downloadProgress_;
+  // The main book lock, taken before the document lock; also held around renders that share a device.
+  mutable std::recursive_mutex bookLock_;
+
+  //----- Page image caches
+  std::shared_ptr<CPageImageCache> pageImages_;
+  std::shared_ptr<CPageImageCache> annotImages_;
+  std::shared_ptr<CPageImageCache> printImages_;
+
+  //----- Reading state
+  int currentPage_ = 1;
+  int pointHit_ = 0;
+  int spreadStart_ = 0;
+  int pageCount_ = 0;
+  int viewMode_ = 1;
+  int pageTurnMode_ = 2;
+  int pageTurnDirection_ = 0;
+  int rightToLeft_ = 0;
+  int startAtLeft_ = 0;
+  int beadPage_ = 0;
+
+  //----- Editing and what hangs off the open document
   std::unique_ptr<XVeltoIncrementalWriter> writer_;
   std::unique_ptr<XDocEdit> editContext_;
-  std::unique_ptr<CPDFAnnotList> annotList_;
-  std::unique_ptr<CPDFFormFields> formFields_;
-  std::unique_ptr<CVeltoTestManager> quizManager_;
-  std::unique_ptr<CPDFUserBookmarkList> pdfBookmarks_;
+  std::unique_ptr<OutlineEditor> outlineEditor_;
   std::unique_ptr<EmbeddedFiles> embeddedFiles_;
-  QHash<QByteArray, int> layerStates_;
-  int layerStateId_ = 0;
-  std::unique_ptr<CFormXMLDoc> formData_;
-  std::unique_ptr<CFormXMLDoc> formBaseline_;
+  std::unique_ptr<Articles> articles_;
+  QHash<QString, int> pageLabels_;
   QString pendingFilePath_;
   QString pendingUrl_;
 
-  // Background jobs, guarded by jobLock_.
+  //----- Background jobs, guarded by jobLock_
   mutable std::mutex jobLock_;
   std::vector<CPDFBookJob*> jobs_;
-
-  QString bookType_;
-  std::unique_ptr<Articles> articles_;
-  int beadPage_ = 0;
-  QRect beadRect_;
 };
