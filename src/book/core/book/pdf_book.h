@@ -13,12 +13,14 @@
 #include <span>
 #include <vector>
 
+#include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/layout/book_layout.h"
 
 class Articles;
+class BookJobs;
 class CMyPDF;
 class CPageImageCache;
 class CPDFBookJob;
@@ -110,6 +112,26 @@ class CPDFBook {
   // the document. 1, or 0 without a document wrapper.
   int StopBackgroundWork();
   void RemoveJob(CPDFBookJob* job);
+
+  //----- Background jobs: page images, tiles, thumbnails and annotation images rendered on the job pool
+  // Page images of first to last (downwards when last < first); zoom 0 picks the largest zoom up to 100 % within the
+  // page-image budget. Not asynchronous: rendered on this thread before returning.
+  void QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom);
+  // Queues a tile of the page at the current zoom and cancels the tiles and page jobs that no longer matter.
+  void CancelStaleRenderJobs(int page, const QRect& region);
+  void QueueThumbnailRender(int first, int last, int zoom);
+  void QueueAnnotationImageRender(int page, int annotation, int zoom);
+  void QueueAnnotationLoading(int last);
+  // A paint that must show its tiles at once: rendered on this thread and every free worker together.
+  void RenderTilesNow(std::span<const TileRequest> tiles);
+  // How many jobs of priority up to level (2: all), or of the page (0 or less: all), now carry the cancel flag.
+  int CancelJobs(int level);
+  int CancelPageJobs(int page);
+  // Returns once every job has left the book. Never called from a job.
+  void WaitJobs();
+  int GetJobCount() const;
+  // The book's job list, made on first use (GUI thread).
+  BookJobs& Jobs() const;
 
   //----- Reading state, set at open and by the layout, navigation and zoom
   int GetPageCount() const { return pageCount_; }
@@ -289,4 +311,7 @@ class CPDFBook {
   BookLayout layout_;
   std::optional<PageBox> articleBead_;
   bool wholePageImage_ = true;
+
+  //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
+  mutable std::shared_ptr<BookJobs> jobList_;
 };
