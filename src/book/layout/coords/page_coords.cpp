@@ -10,15 +10,9 @@ PageCoords::PageCoords(const LayoutGeometry& geometry, const LayoutDocument& doc
                        const CPDFBookView* view)
     : geometry_(geometry), doc_(doc), k_(scale / 72.0), scale_(scale), wholePageImage_(wholePageImage), view_(view) {}
 
-float PageCoords::PointsToPixels(float points) const {
-  float pointsPerPixel = 72.0f / scale_;
-  return points / pointsPerPixel;
-}
+float PageCoords::PointsToPixels(float points) const { return PointsToPixelsAt(scale_, points); }
 
-float PageCoords::PixelsToPoints(float pixels) const {
-  float pointsPerPixel = 72.0f / scale_;
-  return pointsPerPixel * pixels;
-}
+float PageCoords::PixelsToPoints(float pixels) const { return PixelsToPointsAt(scale_, pixels); }
 
 QPoint PageCoords::Scroll() const { return view_ ? QPoint(view_->GetScrollX(), view_->GetScrollY()) : QPoint(); }
 

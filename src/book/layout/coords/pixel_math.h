@@ -15,3 +15,13 @@ inline int TruncatePixel(double v) {
 
 // An angle in 0..359.
 inline int ReduceAngle(int degrees) { return ((degrees % 360) + 360) % 360; }
+
+// Lengths at a scale in pixels per inch; the points per pixel are taken at single precision first.
+inline float PointsToPixelsAt(float scale, float points) {
+  float pointsPerPixel = 72.0f / scale;
+  return points / pointsPerPixel;
+}
+inline float PixelsToPointsAt(float scale, float pixels) {
+  float pointsPerPixel = 72.0f / scale;
+  return pointsPerPixel * pixels;
+}
