@@ -18,8 +18,8 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
-#include "book/layout/images/book_page_images.h"
 #include "book/layout/coords/page_point.h"
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/layout/book_layout.h"
 
 class Articles;
