@@ -166,10 +166,6 @@ bool BookPageDrawing::DrawsWhole(int page) const {
   return book_.IsWholePageImage() && book_.PageImages().FitsPageImageBudget(page, 0);
 }
 
-void BookPageDrawing::CountPlaceholder() {
-  if (placeholders_ != 0) ++placeholders_;
-}
-
 int BookPageDrawing::DrawPage(QPainter& painter, const QRect& pageRect, int page) {
   if (page < 1 || page > book_.GetPageCount()) return 1;
   return DrawsWhole(page) ? DrawWholePage(painter, pageRect, page) : DrawPageInTiles(painter, pageRect, page);
@@ -201,37 +197,40 @@ int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& pageRect, int
 }
 
 int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, int page) {
+  const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : pageRect;
+  if (!RectsMeet(clip, pageRect)) return 1;
   const int rotation = ViewRotation(book_);
+  const int quarterTurns = (rotation / 90) % 4;
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  std::vector<PageTile> tiles = SplitPageIntoTiles(pageRect, quarterTurns, prefs.tileWidth, prefs.tileHeight);
+  // Each tile is tested on its own, so a partial repaint touches only the tiles it needs.
+  std::erase_if(tiles, [&](const PageTile& tile) { return !RectsMeet(tile.device, clip); });
+  auto regionOf = [](const PageTile& tile) { return EdgeRect(tile.x1, tile.y1, tile.x2, tile.y2); };
+
+  std::vector<SharedImage> images(tiles.size());
+  std::vector<TileRequest> missing;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    images[i] = book_.LookupRegionImage(page, regionOf(tiles[i]));
+    if (!images[i]) missing.push_back({page, regionOf(tiles[i])});
+  }
+  if (!missing.empty() && !AreImagesCurrent()) {
+    // A paint that must be complete renders what it lacks at once, on every free worker.
+    book_.RenderTilesNow(missing);
+    missing.clear();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      if (!images[i]) images[i] = book_.LookupRegionImage(page, regionOf(tiles[i]));
+      if (!images[i]) missing.push_back({page, regionOf(tiles[i])});
+    }
+  }
+  // Where tiles are still missing, the page at another zoom stands in for them, stretched. A page whose tiles are
+  // all there needs no backdrop.
   bool backdrop = false;
-  if (AreImagesCurrent()) {
+  if (!missing.empty() && AreImagesCurrent()) {
     if (SharedImage nearest = book_.GetNearestPageImage(page)) {
       SetFastGraphicsMode(painter);
       DrawImageFitted(painter, *nearest, pageRect, rotation);
       backdrop = true;
     }
-  }
-  const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : pageRect;
-  if (!RectsMeet(clip, pageRect)) return 1;
-  painter.save();
-  painter.setClipRect(pageRect, Qt::IntersectClip);
-  const ViewPreferences& prefs = ViewPreferences::instance();
-  const int quarterTurns = (rotation / 90) % 4;
-  std::vector<PageTile> tiles = SplitPageIntoTiles(pageRect, quarterTurns, prefs.tileWidth, prefs.tileHeight);
-  std::erase_if(tiles, [&](const PageTile& tile) { return !RectsMeet(tile.device, clip); });
-
-  std::vector<SharedImage> images(tiles.size());
-  std::vector<TileRequest> missing;
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    const QRect region = EdgeRect(tiles[i].x1, tiles[i].y1, tiles[i].x2, tiles[i].y2);
-    images[i] = book_.LookupRegionImage(page, region);
-    if (!images[i]) missing.push_back({page, region});
-  }
-  // A paint that must be complete renders what it lacks at once, on every free worker.
-  if (!missing.empty() && !AreImagesCurrent()) {
-    book_.RenderTilesNow(missing);
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-      if (!images[i])
-        images[i] = book_.LookupRegionImage(page, EdgeRect(tiles[i].x1, tiles[i].y1, tiles[i].x2, tiles[i].y2));
   }
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const PageTile& tile = tiles[i];
@@ -246,10 +245,9 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
     if (!backdrop) painter.fillRect(tile.device, kPageWhite);
     if (placeholders_ != 0) {
       ++placeholders_;
-      book_.CancelStaleRenderJobs(page, EdgeRect(tile.x1, tile.y1, tile.x2, tile.y2));
+      book_.CancelStaleRenderJobs(page, regionOf(tile));
     }
   }
-  painter.restore();
   return 1;
 }
 

@@ -53,7 +53,6 @@ class BookPageDrawing {
   // Whether the page is drawn as one image at the current zoom: the book's choice, unless this page alone is too
   // large for the image budget.
   bool DrawsWhole(int page) const;
-  void CountPlaceholder();
 
   CPDFBook& book_;
   QImage backBuffer_;
