@@ -27,6 +27,7 @@
 
 class Articles;
 class BookJobs;
+class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFBookJob;
@@ -61,7 +62,7 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 //
 // Threads: everything here runs on the GUI thread, while background jobs and searches read the book. Locks, always
 // taken in this order: bookLock_ (also held around renders that share a device), then the engine wrapper's document
-// lock. jobLock_ guards only the job list.
+// lock.
 class CPDFBook {
  public:
   //----- Lifetime
@@ -324,7 +325,10 @@ class CPDFBook {
   void ShowLastFileError() const;
   bool LoadedBookType() const;
   bool SameFileAsOpened(const QString& path) const;
-  int WriteChangesTo(const QString& path);
+  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  int WriteUpdateInPlace(const QString& path);
+  // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
+  std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
   QString TitleFromPath(const QString& path) const;
   void ApplyAutoPageFace();
   void ApplyDocumentLayout();
@@ -376,10 +380,6 @@ class CPDFBook {
   QHash<QString, int> pageLabels_;
   QString pendingFilePath_;
   QString pendingUrl_;
-
-  //----- Background jobs, guarded by jobLock_
-  mutable std::mutex jobLock_;
-  std::vector<CPDFBookJob*> jobs_;
 
   // Page layout
   // What the layout reads of the open document.
