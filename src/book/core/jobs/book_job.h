@@ -51,6 +51,12 @@ struct CPDFBookJob {
   void Cancel() { cancel.store(1, std::memory_order_relaxed); }
 };
 
+// A tile a paint needs at once: a region of a page image in pixels at the current zoom.
+struct TileRequest {
+  int page = 0;
+  QRect region;
+};
+
 // The abort callback that jobs pass with themselves as data: non-zero once the job is cancelled. Every 1000th call
 // yields the processor, so low-priority renderings leave room for the GUI thread.
 int JobAbortCheck(void* job);

@@ -20,6 +20,9 @@ class BookJobHost {
   virtual int GetPageCount() const = 0;
   // False for a page of a document still arriving over the network that the engine has not loaded yet.
   virtual bool IsPageAvailable(int page) const = 0;
+  // What the window shows, from the copy of the layout and visible area that the GUI thread last published: asking
+  // never waits for the GUI thread.
+  virtual JobViewSnapshot MakeViewSnapshot() const = 0;
 
   //----- GUI thread
   // The page's size in pixels at resolution (dots per inch) with the view rotation.
@@ -29,7 +32,6 @@ class BookJobHost {
   virtual int GetMaxPageImageSizeMB() const = 0;
   // The engine wrapper's current resolution in dots per inch.
   virtual double GetRenderResolution() const = 0;
-  virtual JobViewSnapshot MakeViewSnapshot() const = 0;
 
   //----- workers (each render fills the book's image caches; false when nothing was made)
   virtual bool RenderPageImage(int page, int zoom, AbortCallback abort, void* data) = 0;

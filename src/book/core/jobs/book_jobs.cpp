@@ -35,7 +35,7 @@ QRect placeRegion(const QRect& region, const QRect& page, int q) {
 }  // namespace
 
 BookJobs::BookJobs(CPDFBook* book, std::unique_ptr<BookJobHost> host, JobPool& pool)
-    : book_(book), host_(std::move(host)), pool_(pool), snapshot_(std::make_shared<const JobViewSnapshot>()) {}
+    : book_(book), host_(std::move(host)), pool_(pool) {}
 
 BookJobs::~BookJobs() {
   CancelJobs(2);
@@ -68,9 +68,10 @@ void BookJobs::QueuePageRender(int first, int last, int invalidate, int asynchro
     PageRenderJobProc(job);
     return;
   }
-  RefreshViewSnapshot();
+  const JobViewSnapshot view = host_->MakeViewSnapshot();
   std::lock_guard lock(jobLock_);
   const bool duplicate = cancelForRequestLocked(
+      view,
       [&](const CPDFBookJob& job) {
         return job.firstPage == first && job.lastPage == last && job.zoom == zoom && job.kind == JobKind::kPageImage;
       },
@@ -89,9 +90,8 @@ void BookJobs::QueuePageRender(int first, int last, int invalidate, int asynchro
 void BookJobs::CancelStaleRenderJobs(int page, const QRect& region) {
   if (!host_->IsOpen()) return;
   const int zoom = static_cast<int>(host_->GetRenderResolution() * 100 / host_->GetDeviceResolution() + 0.5);
-  RefreshViewSnapshot();
+  const JobViewSnapshot view = host_->MakeViewSnapshot();
   std::lock_guard lock(jobLock_);
-  const JobViewSnapshot& view = *snapshot_;
   const QRect visible = view.visibleArea.adjusted(-kSlack, -kSlack, kSlack, kSlack);
   const int q = view.viewRotation / 90 % 4;
   bool duplicate = false;
@@ -139,9 +139,10 @@ void BookJobs::QueueThumbnailRender(int first, int last, int zoom) {
 
 void BookJobs::QueueAnnotationImageRender(int page, int annotation, int zoom) {
   if (!host_->IsOpen()) return;
-  RefreshViewSnapshot();
+  const JobViewSnapshot view = host_->MakeViewSnapshot();
   std::lock_guard lock(jobLock_);
   const bool duplicate = cancelForRequestLocked(
+      view,
       [&](const CPDFBookJob& job) {
         return job.firstPage == page && job.lastPage == annotation && job.zoom == zoom &&
                job.kind == JobKind::kAnnotationImage;
@@ -160,9 +161,10 @@ void BookJobs::QueueAnnotationImageRender(int page, int annotation, int zoom) {
 
 void BookJobs::QueueAnnotationLoading(int last) {
   if (!host_->IsOpen()) return;
-  RefreshViewSnapshot();
+  const JobViewSnapshot view = host_->MakeViewSnapshot();
   std::lock_guard lock(jobLock_);
   const bool duplicate = cancelForRequestLocked(
+      view,
       [&](const CPDFBookJob& job) {
         return job.firstPage == 1 && job.lastPage == last && job.zoom == -1 && job.kind == JobKind::kAnnotationLoading;
       },
@@ -227,18 +229,7 @@ void BookJobs::RemoveJob(CPDFBookJob* job) {
   if (jobs_.empty()) emptied_.notify_all();
 }
 
-void BookJobs::RefreshViewSnapshot() {
-  auto snapshot = std::make_shared<const JobViewSnapshot>(host_->MakeViewSnapshot());
-  std::lock_guard lock(jobLock_);
-  snapshot_ = std::move(snapshot);
-}
-
-JobViewSnapshot BookJobs::ViewSnapshot() const {
-  std::lock_guard lock(jobLock_);
-  return *snapshot_;
-}
-
-bool BookJobs::cancelForRequestLocked(const DuplicateTest& isDuplicate, int priority) {
+bool BookJobs::cancelForRequestLocked(const JobViewSnapshot& view, const DuplicateTest& isDuplicate, int priority) {
   bool duplicate = false;
   for (const auto& job : jobs_) {
     if (job->IsCancelled()) continue;
@@ -246,7 +237,7 @@ bool BookJobs::cancelForRequestLocked(const DuplicateTest& isDuplicate, int prio
       duplicate = true;
       continue;
     }
-    if (job->priority < priority || (job->priority == priority && !snapshot_->IsPageVisible(job->firstPage))) {
+    if (job->priority < priority || (job->priority == priority && !view.IsPageVisible(job->firstPage))) {
       job->Cancel();
     }
   }
@@ -283,14 +274,7 @@ void BookJobs::run(CPDFBookJob& job) {
   if (job.listed) RemoveJob(&job);
 }
 
-bool BookJobs::pageVisible(int page) const {
-  std::shared_ptr<const JobViewSnapshot> view;
-  {
-    std::lock_guard lock(jobLock_);
-    view = snapshot_;
-  }
-  return view->IsPageVisible(page);
-}
+bool BookJobs::pageVisible(int page) const { return host_->MakeViewSnapshot().IsPageVisible(page); }
 
 void BookJobs::PageRenderJobProc(CPDFBookJob& job) {
   const int step = job.lastPage < job.firstPage ? -1 : 1;

@@ -14,17 +14,12 @@
 #include "book/core/jobs/job_pool.h"
 #include "book/core/jobs/job_view_snapshot.h"
 
-// A tile a paint needs at once: a region of a page image in pixels at the current zoom.
-struct TileRequest {
-  int page = 0;
-  QRect region;
-};
-
 // The background work of one book: its job list, the rules by which a new request cancels stale work or is dropped
 // as a duplicate, and the workers that render through the book's image layer. Jobs run on a shared bounded pool.
 //
 // Threads: the GUI thread queues, cancels and waits; workers run the jobs and remove them. The job lock guards the
-// list, the records and the view snapshot; it is never held while rendering or while the pool runs a task.
+// list and the records; it is never held while rendering, while the pool runs a task or while the host is asked.
+// Workers learn what is visible from the host's snapshot of the layout, so none ever waits for the GUI thread.
 class BookJobs {
  public:
   BookJobs(CPDFBook* book, std::unique_ptr<BookJobHost> host, JobPool& pool = JobPool::Shared());
@@ -55,17 +50,13 @@ class BookJobs {
   // Takes a finished listed job out of the list and deletes it.
   void RemoveJob(CPDFBookJob* job);
 
-  // Takes a new copy of the visible part of the layout for the workers (also done by every queue call).
-  void RefreshViewSnapshot();
-  JobViewSnapshot ViewSnapshot() const;
-
   BookJobHost& Host() { return *host_; }
 
  private:
   using DuplicateTest = std::function<bool(const CPDFBookJob&)>;
 
   // Cancels what the new job makes useless and answers whether an equal job is already running. Lock held.
-  bool cancelForRequestLocked(const DuplicateTest& isDuplicate, int priority);
+  bool cancelForRequestLocked(const JobViewSnapshot& view, const DuplicateTest& isDuplicate, int priority);
   // Appends the job to the list and hands it to a worker. Lock held.
   void startLocked(std::unique_ptr<CPDFBookJob> job);
   void run(CPDFBookJob& job);
@@ -83,5 +74,4 @@ class BookJobs {
   mutable std::mutex jobLock_;
   std::condition_variable emptied_;
   std::vector<std::unique_ptr<CPDFBookJob>> jobs_;
-  std::shared_ptr<const JobViewSnapshot> snapshot_;
 };

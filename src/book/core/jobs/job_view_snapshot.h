@@ -3,8 +3,8 @@
 #include <QRect>
 #include <vector>
 
-// What the workers know of the page window: a copy of the layout's visible part, taken on the GUI thread whenever
-// it queues or cancels work. Workers read it instead of asking the window, so they never wait for the GUI thread.
+// What the jobs know of the page window: the visible part of the layout, copied from what the GUI thread last
+// published. Workers read it instead of asking the window, so they never wait for the GUI thread.
 struct JobViewSnapshot {
   int viewMode = 1;  // 0 to 2 show one spread, 3 and 4 scroll
   int spreadStart = 0;

@@ -22,4 +22,9 @@ class BookWindow {
   virtual QSize clientSize() const = 0;
   // The window's scroll position in layout pixels.
   virtual QPoint scrollPosition() const = 0;
+  // The scroll bars the window shows now, and the thickness of a vertical bar (width) and a horizontal bar
+  // (height): the zoom fits measure the client area as if no bar were shown.
+  virtual bool showsVerticalScrollBar() const { return false; }
+  virtual bool showsHorizontalScrollBar() const { return false; }
+  virtual QSize scrollBarExtent() const { return {0, 0}; }
 };

@@ -99,7 +99,6 @@ class FakeJobHost : public BookJobHost {
     return resolution_;
   }
   JobViewSnapshot MakeViewSnapshot() const override {
-    guiOnly();
     std::lock_guard lock(mutex_);
     return snapshot_;
   }
