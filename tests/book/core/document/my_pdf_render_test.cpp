@@ -3,24 +3,16 @@
 #include <QPainter>
 #include <string>
 
+#include "../default_engine_settings.h"
 #include "book/core/cache/image_file_cache.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_job.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
-#include "engine/graphics/font/config/global_params.h"
 #include "support/book/book_documents.h"
 #include "support/pdf_builder.h"
 
 namespace {
-
-// The process's engine settings at their defaults, for the life of the object.
-struct DefaultEngineSettings {
-  DefaultEngineSettings() : params("/nonexistent/config"), previous(globalParams) { globalParams = &params; }
-  ~DefaultEngineSettings() { globalParams = previous; }
-  GlobalParams params;
-  GlobalParams* previous;
-};
 
 // Pages of 612 x 792 points, each with a red rectangle from (100, 600) to (300, 700); page 1 also has a blue square
 // annotation over (400, 100)-(500, 200) and a 2 x 1 image object (red, green) that no page draws.
