@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../default_engine_settings.h"
 #include "book/core/cache/image_file_cache.h"
@@ -163,6 +165,26 @@ TEST_F(MyPdfRenderTest, DrawsAnImageObjectAtTheAskedSize) {
   EXPECT_TRUE(isRed(image.pixel(20, 25)));
   EXPECT_EQ(qGreen(image.pixel(80, 25)), 255);
   EXPECT_TRUE(pdf.RenderImageXObject(doc_.imageObject, 0, 50, 24).isNull());
+}
+
+// Workers render pages and regions of one document at once, each with its own device; what they share guards itself.
+TEST_F(MyPdfRenderTest, ThreadsRenderTheSameDocumentAtOnce) {
+  open(4);
+  const QRect region(100, 100, 200, 200);
+  const QImage expected = pdf.RenderPage(false, 2, 96, 0, 0, &region, 1, nullptr, nullptr);
+  std::vector<std::thread> workers;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 6; ++i) {
+        if (pdf.RenderPage(false, 2, 96, 0, 0, &region, 1, nullptr, nullptr) != expected) ++mismatches[t];
+        (void)pdf.RenderPage(false, 1 + (i + t) % 4, 24.0f * (1 + i % 3), 90 * t, 0, nullptr, 1, nullptr, nullptr);
+        (void)pdf.RenderAnnotationsImage(1, 3, 48, false, false, nullptr, nullptr);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
