@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
@@ -19,11 +20,14 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/coords/page_point.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/layout/book_layout.h"
+#include "book/layout/navigation/book_navigation.h"
 
 class Articles;
 class BookJobs;
+class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFBookJob;
@@ -31,6 +35,7 @@ class PageCoords;
 class CPropertyMap;
 class EmbeddedFiles;
 class OutlineEditor;
+class LinkDest;
 class PDFDoc;
 class QPainter;
 class XDocEdit;
@@ -57,7 +62,7 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 //
 // Threads: everything here runs on the GUI thread, while background jobs and searches read the book. Locks, always
 // taken in this order: bookLock_ (also held around renders that share a device), then the engine wrapper's document
-// lock. jobLock_ guards only the job list.
+// lock.
 class CPDFBook {
  public:
   //----- Lifetime
@@ -260,6 +265,48 @@ class CPDFBook {
   int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
   BookPageImages& PageImages() { return pageImageStore_; }
+  CPageImageCache* PageImageCache() const { return pageImages_.get(); }
+  CPageImageCache* AnnotationImageCache() const { return annotImages_.get(); }
+  CPageImageCache* PrintImageCache() const { return printImages_.get(); }
+
+  // Page drawing
+  // Paints the book into its window through a back buffer (BookPageDrawing); see the repaint contract there.
+  void Draw(QPainter& target, const QRect& paintRect);
+  void DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  int DrawPage(QPainter& painter, const QRect& pageRect, int page);
+  void DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  void DrawSpreadCenterShadow(QPainter& painter);
+  void DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  BookPageDrawing& PageDrawing() { return drawing_; }
+
+  // Navigation
+  // Goes to the page (clamped) and tells the window: code 2, then with scroll code 1. 0 without a document.
+  int GoToPage(int page, bool scroll);
+  // Like GoToPage, but an adjacent spread of the page modes is reached by a page turn.
+  int TurnToPage(int page);
+  bool CanGoPrev() const;
+  bool CanGoNext() const;
+  // One page, row or spread back or on.
+  void GoPrevPage();
+  void GoNextPage();
+  bool CanGoFirst() const;
+  void GoFirstPage();
+  bool CanGoLast() const;
+  void GoLastPage();
+  // Makes current the page that the client rectangle shows (a point: the page under it); answers it.
+  int UpdateCurrentPage(const QRect& clientRect);
+  bool IsPageVisible(int page) const;
+  std::pair<int, int> GetVisiblePageRange() const;
+  std::pair<int, int> GetCurrentSpread() const;
+  int BuildPageLabelMap();
+  int GetPageLabel(int page, QString& label) const;
+  int FindPageByLabel(const QString& label);
+  int FindPageByRef(const LinkDest* dest) const;
+  // Records the book's window as the one showing the file.
+  void RegisterOpenFile(const QString& path);
+  // What an action asked to open next, taken by OnOpenRequest.
+  void SetPendingOpen(const QString& filePath, const QString& url);
+  int OnOpenRequest(long long argument);
 
   // Annotation list
   // The page annotation list, attached to the document while one is open.
@@ -278,7 +325,10 @@ class CPDFBook {
   void ShowLastFileError() const;
   bool LoadedBookType() const;
   bool SameFileAsOpened(const QString& path) const;
-  int WriteChangesTo(const QString& path);
+  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  int WriteUpdateInPlace(const QString& path);
+  // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
+  std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
   QString TitleFromPath(const QString& path) const;
   void ApplyAutoPageFace();
   void ApplyDocumentLayout();
@@ -331,10 +381,6 @@ class CPDFBook {
   QString pendingFilePath_;
   QString pendingUrl_;
 
-  //----- Background jobs, guarded by jobLock_
-  mutable std::mutex jobLock_;
-  std::vector<CPDFBookJob*> jobs_;
-
   // Page layout
   // What the layout reads of the open document.
   class LayoutPages;
@@ -348,6 +394,13 @@ class CPDFBook {
 
   // Page images
   BookPageImages pageImageStore_{*this};
+
+  // Page drawing
+  BookPageDrawing drawing_{*this};
+
+  // Navigation
+  friend class BookNavigation;
+  BookNavigation navigation_{*this};
 
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();

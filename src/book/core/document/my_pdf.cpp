@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "book/core/book/book_strings.h"
+#include "book/core/cache/image_file_cache.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
 #include "engine/annot/link/links.h"
@@ -122,6 +123,13 @@ void CMyPDF::CreateRenderCaches(const QString& folder, bool encipher) {
     // The per-cache random key only matters when the document itself is protected.
     const int cipher = encipher && securityHandler_ ? 1 : 0;
     rasterDev_->setImageCache(new RasterImageCache(GString(bytes), cipher));
+  }
+  if (fileCacheEntries_ != 0 && IsOk()) {
+    constexpr int kBytesPerMiB = 1048576;
+    const int memoryBlocks =
+        static_cast<int>(static_cast<std::int64_t>(fileCacheMemoryMiB_) * kBytesPerMiB / CImageFileCache::kBlockSize);
+    fileCache_ = std::make_shared<CPageImageFileCache>(fileCacheByteLimitMiB_, GString(bytes), fileCacheEntries_,
+                                                       memoryBlocks, encipher ? 1 : 0);
   }
 }
 
@@ -249,6 +257,7 @@ void CMyPDF::ResetPageLinkCache() {
   pageCount_ = doc_->getCatalog()->getNumPages();
   links_.clear();
   links_.resize(static_cast<std::size_t>(pageCount_.load()));
+  if (fileCache_) fileCache_->RemoveAll();
 }
 
 Object CMyPDF::GetInfoDict() const {

@@ -67,6 +67,26 @@ class BookPageImages {
   int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
 
+  // Whether the page's image at the zoom (0 or less: the current scale) stays within the page-image budget.
+  bool FitsPageImageBudget(int page, int zoom) const;
+
  private:
+  // A rectangle of page space, in points.
+  struct PageArea {
+    double x1, y1, x2, y2;
+  };
+
+  float ScaleOf(int zoom) const;
+  int LayerState() const;
+  bool HasPage(int page) const;
+  bool FitsBudget(int page, float scale) const;
+  // The zoom that fits the page into the size, capped for documents that forbid copying; 0 for a page without size.
+  int FittedZoom(int page, int maxWidth, int maxHeight) const;
+  // Books whose annotations are loaded page by page make the page's annotations ready before it is drawn.
+  void PrepareAnnotations(int page);
+  // Cancels the jobs of the page (all for 0 or less) and repaints when any was running; how many.
+  int CancelJobsOf(int page);
+  void RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const;
+
   CPDFBook& book_;
 };

@@ -46,14 +46,17 @@ TEST_F(MyPdfTest, OpensSetsUpAndClosesAgain) {
   ASSERT_NE(pdf.GetRasterDevice(), nullptr);
   EXPECT_NE(pdf.GetRasterDevice()->getImageCache(), nullptr);
   EXPECT_EQ(pdf.GetDeviceFolder(), env.folder().toStdString());
+  EXPECT_NE(pdf.GetFileCache(), nullptr);
   // The canvas device comes on first use and shares the raster device's fonts.
   CanvasOutputDev* canvas = pdf.GetCanvasDevice();
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(pdf.GetCanvasDevice(), canvas);
 
-  // A second open closes the first before it reads the new file.
+  // A second open closes the first before it reads the new file; an entry limit of 0 turns the file cache off.
   const QString second = write("b.pdf", booktest::pagesDocument(21));
+  pdf.SetFileCacheLimits(0, 4, -1);
   ASSERT_TRUE(pdf.Open({}, second, true));
+  EXPECT_EQ(pdf.GetFileCache(), nullptr);
   EXPECT_EQ(pdf.GetPageCount(), 21);
   EXPECT_EQ(std::string(pdf.GetDoc()->getFileName()->view()), second.toStdString());
   EXPECT_TRUE(pdf.Close());
