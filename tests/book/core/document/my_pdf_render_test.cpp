@@ -113,6 +113,59 @@ TEST_F(MyPdfRenderTest, KeysNameTheRenderAsStored) {
   EXPECT_EQ(pdf.RegionRenderKey(1, 105.6f, 270, QRect(5, 6, 10, 10)), "B-24-1-10559-270-5-6-15-16-0");
 }
 
+TEST_F(MyPdfRenderTest, AnnotationPassesReuseTheStoredBaseImage) {
+  open(2);
+  CPageImageFileCache* files = pdf.GetFileCache();
+  ASSERT_NE(files, nullptr);
+  const QImage first = pdf.RenderPage(false, 1, 72, 0, 0, nullptr, 1, nullptr, nullptr);
+  EXPECT_EQ(files->GetCount(), 1);
+  // The stored base image has no annotations; the second render draws them over it again.
+  std::unique_ptr<RasterBitmap> base = files->Lookup(pdf.PageRenderKey(1, 72, 0));
+  ASSERT_TRUE(base);
+  RasterColor stored;
+  base->getPixel(450, 642, stored);
+  EXPECT_EQ(stored[2], 255);
+  EXPECT_EQ(stored[0], 255);
+  const QImage second = pdf.RenderPage(false, 1, 72, 0, 0, nullptr, 1, nullptr, nullptr);
+  EXPECT_EQ(files->GetCount(), 1);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(isBlue(second.pixel(450, 642)));
+
+  // A print-pane image draws with the printing switch and leaves the file cache alone; so does a cancelled render.
+  EXPECT_FALSE(pdf.RenderPage(false, 2, 72, 0, -1, nullptr, 1, nullptr, nullptr).isNull());
+  EXPECT_TRUE(pdf.RenderPage(false, 2, 50, 0, 0, nullptr, 1, cancelled, nullptr).isNull());
+  EXPECT_EQ(files->GetCount(), 1);
+  // A rendering one pixel wide is answered but not stored.
+  const QRect sliver(10, 10, 1, 40);
+  EXPECT_EQ(pdf.RenderPage(false, 2, 72, 0, 0, &sliver, 0, nullptr, nullptr).size(), QSize(1, 40));
+  EXPECT_EQ(files->GetCount(), 1);
+}
+
+TEST_F(MyPdfRenderTest, PurgesTheChangedPartOfAPage) {
+  open(15);
+  CPageImageFileCache* files = pdf.GetFileCache();
+  ASSERT_NE(files, nullptr);
+  const QRect top(0, 0, 612, 100), middle(0, 300, 612, 100);
+  for (int page : {5, 15}) {
+    (void)pdf.RenderPage(false, page, 72, 0, 0, nullptr, 0, nullptr, nullptr);
+    (void)pdf.RenderPage(false, page, 72, 0, 0, &top, 0, nullptr, nullptr);
+    (void)pdf.RenderPage(false, page, 72, 0, 0, &middle, 0, nullptr, nullptr);
+  }
+  ASSERT_EQ(files->GetCount(), 6);
+  // A change near the top of page 5 (page space is y up): its whole-page image and its top band go.
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(5, 10, 700, 20, 720));
+  EXPECT_EQ(files->CollectKeys(nullptr, "P-24-5-"), 0);
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-5-"), 1);
+  EXPECT_TRUE(files->Lookup(pdf.RegionRenderKey(5, 72, 0, middle)));
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-15-"), 2);
+  // No area: everything of the page; page 15 is still untouched.
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(5, 0, 0, 0, 0));
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-5-"), 0);
+  EXPECT_EQ(files->GetCount(), 3);
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(0, 0, 0, 0, 0));
+  EXPECT_EQ(files->GetCount(), 0);
+}
+
 TEST_F(MyPdfRenderTest, PixelRectanglesMapBackThroughThePagesRotation) {
   struct Case {
     int rotate;
