@@ -132,7 +132,7 @@ TEST_F(PdfBookTest, StreamOpenCopiesTheFileAndCloseDeletesTheCopy) {
   EXPECT_EQ(book->GetCacheFolder(), QString());
 }
 
-TEST_F(PdfBookTest, StoredModesAreCheckedAndWrittenBackOnlyWhenChanged) {
+TEST_F(PdfBookTest, StoredModesAreCheckedAndWrittenBack) {
   book.reset();
   WriteSettingInt("LastViewMode", 7);
   WriteSettingInt("LastPageTurnMode", 1);
