@@ -103,8 +103,8 @@ CPDFBook::~CPDFBook() {
   pdf_.reset();
 }
 
-void CPDFBook::AttachView(CPDFBookView* view, int startPage) {
-  if (view && view != view_.get()) view_.reset(view);
+void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
+  if (view) view_ = std::move(view);
   pageCount_ = pdf_->GetPageCount();
   int start = startPage;
   if (viewMode_ == static_cast<int>(ViewMode::kTwoPages)) {

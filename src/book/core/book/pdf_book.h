@@ -75,8 +75,8 @@ class CPDFBook {
   CPDFBook(const CPDFBook&) = delete;
   CPDFBook& operator=(const CPDFBook&) = delete;
 
-  // Binds the page window's view and places the start page for the view mode.
-  void AttachView(CPDFBookView* view, int startPage);
+  // Binds the page window's view (null keeps the current one) and places the start page for the view mode.
+  void AttachView(std::unique_ptr<CPDFBookView> view, int startPage);
   CPDFBookView* GetView() const { return view_.get(); }
   // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
   void SetPrompts(BookPrompts* prompts) { prompts_ = prompts; }
