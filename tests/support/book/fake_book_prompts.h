@@ -30,6 +30,11 @@ class FakeBookPrompts : public BookPrompts {
   void showMessage(const QString& text) override { messages.push_back(text); }
   std::optional<std::string> askPassword(const QString& documentName, int attempt, const QString& message) override;
   std::unique_ptr<BookProgress> openProgress(const QString& title) override;
+  // Records the question and answers continueAfterSaveQuestion (false: the user cancelled).
+  bool saveChangesBeforeReplacing(const QString& documentName) override {
+    saveQuestions.push_back(documentName);
+    return continueAfterSaveQuestion;
+  }
 
   // The answers to the next prompts, in order; std::nullopt is a cancel.
   void scriptPasswords(std::initializer_list<std::optional<std::string>> answers);
@@ -38,6 +43,8 @@ class FakeBookPrompts : public BookPrompts {
   std::vector<PasswordAsk> passwordAsks;
   std::vector<std::shared_ptr<ProgressLog>> progress;
   bool offerProgress = true;
+  std::vector<QString> saveQuestions;
+  bool continueAfterSaveQuestion = true;
 
  private:
   std::deque<std::optional<std::string>> answers_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/core/jobs/book_job.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/page/pdf_rectangle.h"
 #include "engine/core/object/object.h"
@@ -20,6 +23,7 @@ class CanvasOutputDev;
 class CPageImageFileCache;
 class Links;
 class PDFDoc;
+class QPainter;
 class RasterOutputDev;
 class SecurityHandler;
 class XVeltoWriter;
@@ -134,6 +138,35 @@ class CMyPDF {
   virtual bool CanAnnotate() const;
 
   // Page rendering: the entry points of the screen, thumbnail and print renders (my_pdf_render*.cpp).
+  // Each answers a new image (RGB32, or ARGB32 premultiplied where it keeps transparency), null when there is no
+  // document, the engine has not loaded the page, the render was cancelled or the document's stream failed; nothing
+  // half-drawn reaches the file cache. A resolution of 0 or less means the member resolution, a rotation below 0
+  // the view rotation. region: pixels of the whole page image at that resolution (right and bottom outside), null
+  // for the whole page. annotMode: below 0 no annotations, 0 the interactive kinds, above 0 all.
+
+  // A page or region image. useCanvas draws through the canvas device, which the caller's render lock serialises;
+  // printMode is that device's target mode, and for the raster device the printing switch when non-zero. A screen
+  // image (printMode 0) is refused while a print job has the layers in their print states.
+  QImage RenderPage(bool useCanvas, int page, float resolution, int rotation, int printMode, const QRect* region,
+                    int annotMode, AbortCallback abort, void* abortData);
+  // One annotation alone, with transparency around it. scaleFixedSize draws a NoZoom annotation at resolution too.
+  QImage RenderAnnotationsImage(int page, int annotation, float resolution, bool scaleFixedSize, bool slice,
+                                AbortCallback abort, void* abortData);
+  // An image XObject drawn at width x height pixels; with 32 bits per pixel and more it keeps its transparency.
+  // Uses the persistent raster device: the caller's render lock serialises it.
+  QImage RenderImageXObject(int objNum, int width, int height, int bitsPerPixel);
+  // A page or a band of it for the printer, between BeginPrint and EndPrint: onto target, or, with extra mode 1 and
+  // no target, into *bitmap. 1 when it drew, else 0.
+  int RenderPrintPage(const QRect* band, QPainter* target, int page, float resolution, int rotation, int extraMode,
+                      int annotMode, std::vector<QRect>* clipBounds, QImage* bitmap);
+  // Forgets the file cache's renderings of a page (0 or less: all) that meet the changed area in page space; an
+  // empty area takes every rendering of the page.
+  bool PurgeRenderFileCache(int page, double x1, double y1, double x2, double y2);
+  // A rectangle of pixels of the page image at scale (pixels per point) as a rectangle of the page's space.
+  static bool PixelRectToPageRect(PDFDoc* doc, int page, const QRect& pixels, double scale, PDFRectangle& out);
+  // The file cache's keys of a region and of a whole page at that resolution and rotation (defaults applied).
+  std::string RegionRenderKey(int page, float resolution, int rotation, const QRect& region) const;
+  std::string PageRenderKey(int page, float resolution, int rotation) const;
 
  private:
   // The shared end of both opens, under the document lock.
@@ -141,6 +174,13 @@ class CMyPDF {
   void LimitOperatorListCache();
   void FreeLinkLists();
   SecurityHandler* Handler() const;
+  // The render steps of my_pdf_render*.cpp.
+  QImage RenderThroughCanvas(int page, float resolution, int rotation, int printMode, const QRect* region,
+                             int annotMode, AbortCallback abort, void* abortData);
+  QImage RenderThroughRaster(int page, float resolution, int rotation, int printMode, const QRect* region,
+                             int annotMode, AbortCallback abort, void* abortData);
+  bool IsPageLoaded(int page) const;
+  bool StreamFailed() const;
 
   std::unique_ptr<CanvasOutputDev> canvasDev_;
   std::unique_ptr<RasterOutputDev> rasterDev_;

@@ -28,4 +28,10 @@ class BookPrompts {
                                                  const QString& message = {}) = 0;
   // Null when no progress window can be shown; the operation then goes on without one.
   virtual std::unique_ptr<BookProgress> openProgress(const QString& title) = 0;
+  // Before another document replaces one with unsaved changes: the program's usual question, which saves when the
+  // user says so. False when the user cancels; a program that cannot ask keeps the document as it is.
+  virtual bool saveChangesBeforeReplacing(const QString& documentName) {
+    (void)documentName;
+    return false;
+  }
 };
