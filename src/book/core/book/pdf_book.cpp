@@ -14,6 +14,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/core/password/open_password.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
@@ -91,13 +92,8 @@ CPDFBook::CPDFBook(QString bookType) : bookType_(std::move(bookType)) {
 }
 
 CPDFBook::~CPDFBook() {
-  // Stored only when they changed, so that a start that changes nothing writes no settings.
-  const auto remember = [](const QString& name, int value) {
-    int stored = 0;
-    if (!ReadSettingInt(name, stored) || stored != value) WriteSettingInt(name, value);
-  };
-  remember("LastViewMode", viewMode_);
-  remember("LastPageTurnMode", pageTurnMode_);
+  WriteSettingInt("LastViewMode", viewMode_);
+  WriteSettingInt("LastPageTurnMode", pageTurnMode_);
   CloseDocument();
   if (view_ && view_->GetWindow()) view_->SendNotify(BookNotification::kBookDestroyed);
   ViewPreferences& prefs = ViewPreferences::instance();
@@ -129,6 +125,9 @@ void CPDFBook::AttachView(CPDFBookView* view, int startPage) {
 
 int CPDFBook::SetViewMode(int mode) {
   viewMode_ = mode;
+  if (mode == static_cast<int>(ViewMode::kSinglePage) || mode == static_cast<int>(ViewMode::kTwoPages)) {
+    GoToPage(spreadStart_, false);
+  }
   if (mode != 0) beadPage_ = 0;
   return viewMode_;
 }
@@ -287,6 +286,7 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
     editContext_->attachWriter(writer_.get(), doc, doc->getSecurityHandler() ? 1 : 0);
     if (XFontWriter* fonts = editContext_->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
     outlineEditor_ = std::make_unique<OutlineEditor>(doc, writer_.get());
+    annotList_->Attach(editContext_.get(), doc);
     embeddedFiles_ = std::make_unique<EmbeddedFiles>(doc, editContext_.get(), writer_.get());
     articles_ = doc->makeArticles(0);
   }
@@ -360,6 +360,7 @@ void CPDFBook::CloseDocument() {
     if (writer_) pdf_->DetachWriter(*writer_);
     writer_.reset();
     outlineEditor_.reset();
+    annotList_->Detach();
     embeddedFiles_.reset();
     articles_.reset();
   }
@@ -489,5 +490,11 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
+  CancelJobs(2);
+  WaitJobs();
   return 1;
+}
+
+void CPDFBook::RemoveJob(CPDFBookJob* job) {
+  if (jobList_) jobList_->RemoveJob(job);
 }
