@@ -32,6 +32,9 @@ class BookJobHost {
   virtual int GetMaxPageImageSizeMB() const = 0;
   // The engine wrapper's current resolution in dots per inch.
   virtual double GetRenderResolution() const = 0;
+  // False when renders share one device and take the book's lock, which a paint may hold: they then run one by one
+  // on the painting thread.
+  virtual bool RendersInParallel() const = 0;
 
   //----- workers (each render fills the book's image caches; false when nothing was made)
   virtual bool RenderPageImage(int page, int zoom, AbortCallback abort, void* data) = 0;

@@ -181,6 +181,10 @@ void BookJobs::QueueAnnotationLoading(int last) {
 }
 
 void BookJobs::RenderTilesNow(std::span<const TileRequest> tiles) {
+  if (!host_->RendersInParallel()) {
+    for (const TileRequest& tile : tiles) host_->RenderRegionImage(tile.page, 0, nullptr, nullptr, tile.region);
+    return;
+  }
   std::vector<std::function<void()>> tasks;
   tasks.reserve(tiles.size());
   for (const TileRequest& tile : tiles) {

@@ -46,6 +46,7 @@ class BookJobBridge : public BookJobHost {
   }
   double GetDeviceResolution() const override { return ViewPreferences::instance().deviceResolution; }
   int GetMaxPageImageSizeMB() const override { return ViewPreferences::instance().maxPageImageSizeMB; }
+  bool RendersInParallel() const override { return ViewPreferences::instance().useCanvasDevice == 0; }
   double GetRenderResolution() const override {
     const CMyPDF* pdf = book_.GetMyPDF();
     return pdf ? pdf->GetResolution() : 72.0;

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <map>
 
@@ -12,12 +13,7 @@
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
-#include "engine/core/document/catalog/catalog.h"
-#include "engine/core/document/page/page.h"
-#include "engine/core/document/pdf_doc.h"
 #include "engine/graphics/font/config/global_params.h"
-#include "engine/render/device/raster_output_dev.h"
-#include "engine/render/rasterizer/bitmap/raster_bitmap.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -45,12 +41,11 @@ std::map<QString, std::pair<ino_t, std::int64_t>> filesBelow(const QString& fold
   return files;
 }
 
-// Dark pixels of the bitmap in the rows [top, bottom).
-int inkInRows(const RasterBitmap& bitmap, int top, int bottom) {
+// Dark pixels of the image in the rows [top, bottom).
+int inkInRows(const QImage& image, int top, int bottom) {
   int ink = 0;
   for (int y = top; y < bottom; ++y) {
-    const std::uint8_t* row = bitmap.row(y);
-    for (int x = 0; x < bitmap.getWidth(); ++x) ink += row[3 * x] < 128 ? 1 : 0;
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
   }
   return ink;
 }
@@ -70,14 +65,12 @@ void startOpenDrawAndClose(const QString& data, const QString& document) {
     auto book = CPDFBook::Create(book_type::kReader);
     book->SetPrompts(&prompts);
     ASSERT_NE(book->OpenFile(document), 0);
-    CMyPDF* pdf = book->GetMyPDF();
-    Page* page = pdf->GetDoc()->getCatalog()->getPage(1);
-    RasterOutputDev* device = pdf->GetRasterDevice();
-    page->display(device, 0, false, true, 1, -1, {}, 72, 72);
-    const std::unique_ptr<RasterBitmap> bitmap = device->takeBitmap();
-    ASSERT_EQ(bitmap->getHeight(), 400);
-    EXPECT_GT(inkInRows(*bitmap, 55, 105), 400) << "Helvetica";
-    EXPECT_GT(inkInRows(*bitmap, 200, 255), 400) << "Korean";
+    for (const bool canvas : {false, true}) {
+      const QImage image = book->GetMyPDF()->RenderPage(canvas, 1, 72, 0, 0, nullptr, 0, nullptr, nullptr);
+      ASSERT_EQ(image.height(), 400) << "canvas " << canvas;
+      EXPECT_GT(inkInRows(image, 55, 105), 400) << "Helvetica, canvas " << canvas;
+      EXPECT_GT(inkInRows(image, 200, 255), 400) << "Korean, canvas " << canvas;
+    }
     EXPECT_TRUE(prompts.messages.empty());
   }
   ReleaseEngineEnvironment();

@@ -2,25 +2,19 @@
 
 #include <QPainter>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "../default_engine_settings.h"
 #include "book/core/cache/image_file_cache.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_job.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
-#include "engine/graphics/font/config/global_params.h"
 #include "support/book/book_documents.h"
 #include "support/pdf_builder.h"
 
 namespace {
-
-// The process's engine settings at their defaults, for the life of the object.
-struct DefaultEngineSettings {
-  DefaultEngineSettings() : params("/nonexistent/config"), previous(globalParams) { globalParams = &params; }
-  ~DefaultEngineSettings() { globalParams = previous; }
-  GlobalParams params;
-  GlobalParams* previous;
-};
 
 // Pages of 612 x 792 points, each with a red rectangle from (100, 600) to (300, 700); page 1 also has a blue square
 // annotation over (400, 100)-(500, 200) and a 2 x 1 image object (red, green) that no page draws.
@@ -119,6 +113,59 @@ TEST_F(MyPdfRenderTest, KeysNameTheRenderAsStored) {
   EXPECT_EQ(pdf.RegionRenderKey(1, 105.6f, 270, QRect(5, 6, 10, 10)), "B-24-1-10559-270-5-6-15-16-0");
 }
 
+TEST_F(MyPdfRenderTest, AnnotationPassesReuseTheStoredBaseImage) {
+  open(2);
+  CPageImageFileCache* files = pdf.GetFileCache();
+  ASSERT_NE(files, nullptr);
+  const QImage first = pdf.RenderPage(false, 1, 72, 0, 0, nullptr, 1, nullptr, nullptr);
+  EXPECT_EQ(files->GetCount(), 1);
+  // The stored base image has no annotations; the second render draws them over it again.
+  std::unique_ptr<RasterBitmap> base = files->Lookup(pdf.PageRenderKey(1, 72, 0));
+  ASSERT_TRUE(base);
+  RasterColor stored;
+  base->getPixel(450, 642, stored);
+  EXPECT_EQ(stored[2], 255);
+  EXPECT_EQ(stored[0], 255);
+  const QImage second = pdf.RenderPage(false, 1, 72, 0, 0, nullptr, 1, nullptr, nullptr);
+  EXPECT_EQ(files->GetCount(), 1);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(isBlue(second.pixel(450, 642)));
+
+  // A print-pane image draws with the printing switch and leaves the file cache alone; so does a cancelled render.
+  EXPECT_FALSE(pdf.RenderPage(false, 2, 72, 0, -1, nullptr, 1, nullptr, nullptr).isNull());
+  EXPECT_TRUE(pdf.RenderPage(false, 2, 50, 0, 0, nullptr, 1, cancelled, nullptr).isNull());
+  EXPECT_EQ(files->GetCount(), 1);
+  // A rendering one pixel wide is answered but not stored.
+  const QRect sliver(10, 10, 1, 40);
+  EXPECT_EQ(pdf.RenderPage(false, 2, 72, 0, 0, &sliver, 0, nullptr, nullptr).size(), QSize(1, 40));
+  EXPECT_EQ(files->GetCount(), 1);
+}
+
+TEST_F(MyPdfRenderTest, PurgesTheChangedPartOfAPage) {
+  open(15);
+  CPageImageFileCache* files = pdf.GetFileCache();
+  ASSERT_NE(files, nullptr);
+  const QRect top(0, 0, 612, 100), middle(0, 300, 612, 100);
+  for (int page : {5, 15}) {
+    (void)pdf.RenderPage(false, page, 72, 0, 0, nullptr, 0, nullptr, nullptr);
+    (void)pdf.RenderPage(false, page, 72, 0, 0, &top, 0, nullptr, nullptr);
+    (void)pdf.RenderPage(false, page, 72, 0, 0, &middle, 0, nullptr, nullptr);
+  }
+  ASSERT_EQ(files->GetCount(), 6);
+  // A change near the top of page 5 (page space is y up): its whole-page image and its top band go.
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(5, 10, 700, 20, 720));
+  EXPECT_EQ(files->CollectKeys(nullptr, "P-24-5-"), 0);
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-5-"), 1);
+  EXPECT_TRUE(files->Lookup(pdf.RegionRenderKey(5, 72, 0, middle)));
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-15-"), 2);
+  // No area: everything of the page; page 15 is still untouched.
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(5, 0, 0, 0, 0));
+  EXPECT_EQ(files->CollectKeys(nullptr, "B-24-5-"), 0);
+  EXPECT_EQ(files->GetCount(), 3);
+  EXPECT_TRUE(pdf.PurgeRenderFileCache(0, 0, 0, 0, 0));
+  EXPECT_EQ(files->GetCount(), 0);
+}
+
 TEST_F(MyPdfRenderTest, PixelRectanglesMapBackThroughThePagesRotation) {
   struct Case {
     int rotate;
@@ -171,6 +218,26 @@ TEST_F(MyPdfRenderTest, DrawsAnImageObjectAtTheAskedSize) {
   EXPECT_TRUE(isRed(image.pixel(20, 25)));
   EXPECT_EQ(qGreen(image.pixel(80, 25)), 255);
   EXPECT_TRUE(pdf.RenderImageXObject(doc_.imageObject, 0, 50, 24).isNull());
+}
+
+// Workers render pages and regions of one document at once, each with its own device; what they share guards itself.
+TEST_F(MyPdfRenderTest, ThreadsRenderTheSameDocumentAtOnce) {
+  open(4);
+  const QRect region(100, 100, 200, 200);
+  const QImage expected = pdf.RenderPage(false, 2, 96, 0, 0, &region, 1, nullptr, nullptr);
+  std::vector<std::thread> workers;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 6; ++i) {
+        if (pdf.RenderPage(false, 2, 96, 0, 0, &region, 1, nullptr, nullptr) != expected) ++mismatches[t];
+        (void)pdf.RenderPage(false, 1 + (i + t) % 4, 24.0f * (1 + i % 3), 90 * t, 0, nullptr, 1, nullptr, nullptr);
+        (void)pdf.RenderAnnotationsImage(1, 3, 48, false, false, nullptr, nullptr);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace

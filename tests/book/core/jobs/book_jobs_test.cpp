@@ -217,6 +217,12 @@ TEST_F(BookJobsTest, APaintsTilesRenderInParallel) {
   EXPECT_EQ(host_->MaxConcurrentRenders(), 4);
   EXPECT_EQ(rendersOf(JobKind::kRegionTile).size(), 4u);
   EXPECT_EQ(rendersOf(JobKind::kRegionTile)[0].zoom, 0);
+
+  // Renders through the one shared device run one after the other on the painting thread.
+  host_->SetRendersInParallel(false);
+  jobs_->RenderTilesNow(tiles);
+  EXPECT_EQ(rendersOf(JobKind::kRegionTile).size(), 8u);
+  EXPECT_EQ(host_->MaxConcurrentRenders(), 4);
 }
 
 // While the GUI thread sleeps in WaitJobs, workers decide what is visible from the snapshot: none asks the window.

@@ -94,6 +94,8 @@ class FakeJobHost : public BookJobHost {
   }
   double GetDeviceResolution() const override { return 96; }
   int GetMaxPageImageSizeMB() const override { return 5; }
+  bool RendersInParallel() const override { return parallel_; }
+  void SetRendersInParallel(bool parallel) { parallel_ = parallel; }
   double GetRenderResolution() const override {
     guiOnly();
     return resolution_;
@@ -167,6 +169,7 @@ class FakeJobHost : public BookJobHost {
   std::atomic<bool> open_{true};
   QSize pageAt96_{816, 1056};
   double resolution_ = 96;
+  bool parallel_ = true;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   JobViewSnapshot snapshot_;
