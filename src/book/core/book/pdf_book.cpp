@@ -92,13 +92,8 @@ CPDFBook::CPDFBook(QString bookType) : bookType_(std::move(bookType)) {
 }
 
 CPDFBook::~CPDFBook() {
-  // Stored only when they changed, so that a start that changes nothing writes no settings.
-  const auto remember = [](const QString& name, int value) {
-    int stored = 0;
-    if (!ReadSettingInt(name, stored) || stored != value) WriteSettingInt(name, value);
-  };
-  remember("LastViewMode", viewMode_);
-  remember("LastPageTurnMode", pageTurnMode_);
+  WriteSettingInt("LastViewMode", viewMode_);
+  WriteSettingInt("LastPageTurnMode", pageTurnMode_);
   CloseDocument();
   if (view_ && view_->GetWindow()) view_->SendNotify(BookNotification::kBookDestroyed);
   ViewPreferences& prefs = ViewPreferences::instance();

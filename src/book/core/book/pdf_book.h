@@ -66,6 +66,9 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 class CPDFBook {
  public:
   //----- Lifetime
+  // The clipboard format under which the book's own content travels (the area selection puts and reads it).
+  static constexpr const char* kClipboardFormat = "VELTO_PRO";
+
   // A new book of the given type (null: the empty type).
   static std::unique_ptr<CPDFBook> Create(const char* bookType);
   virtual ~CPDFBook();

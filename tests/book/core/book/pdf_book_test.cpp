@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "book/core/book/pdf_text_string.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
@@ -132,7 +133,7 @@ TEST_F(PdfBookTest, StreamOpenCopiesTheFileAndCloseDeletesTheCopy) {
   EXPECT_EQ(book->GetCacheFolder(), QString());
 }
 
-TEST_F(PdfBookTest, StoredModesAreCheckedAndWrittenBackOnlyWhenChanged) {
+TEST_F(PdfBookTest, StoredModesAreCheckedAndWrittenBack) {
   book.reset();
   WriteSettingInt("LastViewMode", 7);
   WriteSettingInt("LastPageTurnMode", 1);
@@ -320,6 +321,14 @@ TEST_F(PdfBookTest, SavingIsRefusedWithoutADocument) {
   EXPECT_FALSE(QFileInfo::exists(env.path("x.pdf")));
   EXPECT_EQ(book->GetFilePath(), QString());
   EXPECT_EQ(book->GetDocName(), QString());
+}
+
+TEST(PdfTextString, DecodesByMarkElsePdfDocEncoding) {
+  EXPECT_EQ(PDFTextToCString(nullptr), QString());
+  const GString utf16(std::string_view("\xfe\xff\xd5\x5c\x00\x41", 6));
+  EXPECT_EQ(PDFTextToCString(&utf16), QString::fromUtf16(u"\ud55cA"));
+  const GString pdfDoc(std::string_view("\x80 \xa0\r\nx", 6));  // bullet, euro, a line end
+  EXPECT_EQ(PDFTextToCString(&pdfDoc), QString::fromUtf16(u"\u2022 \u20ac\nx"));
 }
 
 }  // namespace
