@@ -17,7 +17,8 @@
 class RasterFTFontFile;
 
 // The FreeType library of one font engine and the loaders that open font programs with it. The mutex is held
-// around every call into the library for any of its faces; it is the innermost lock of font handling.
+// while a face is opened or closed, which the library does not allow on two threads at once; glyphs of an open
+// face are made under the face's own lock (RasterFTFontFile). Both are innermost locks of font handling.
 class RasterFTFontEngine : public std::enable_shared_from_this<RasterFTFontEngine> {
  public:
   // Null when the library cannot start.

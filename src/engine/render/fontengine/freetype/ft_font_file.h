@@ -4,14 +4,16 @@
 #include FT_FREETYPE_H
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/render/fontengine/font/raster_font_file.h"
 
 class RasterFTFontEngine;
 
-// A font file holding one FreeType face, shared by every scaled font of the file. The face is touched only under
-// the FreeType engine's lock.
+// A font file holding one FreeType face, shared by every scaled font of the file. The library lets threads load
+// glyphs of different faces at once, but one face serves one thread at a time: the face's own lock guards it while
+// a glyph or outline is made, and the FreeType engine's lock guards its creation and destruction.
 class RasterFTFontFile : public RasterFontFile {
  public:
   RasterFTFontFile(std::shared_ptr<RasterFTFontEngine> engine, std::unique_ptr<RasterFontFileID> id, GString source,
@@ -22,6 +24,7 @@ class RasterFTFontFile : public RasterFontFile {
 
   RasterFTFontEngine& getEngine() const { return *engine_; }
   FT_Face getFace() const { return face_; }
+  std::mutex& getFaceLock() { return faceMutex_; }
   bool isTrueType() const { return trueType_; }
   bool isType1Family() const { return type1Family_; }
   // The glyph index of a code: through the map when it covers the code, else the code itself.
@@ -33,6 +36,7 @@ class RasterFTFontFile : public RasterFontFile {
  private:
   std::shared_ptr<RasterFTFontEngine> engine_;  // keeps the library alive as long as the face
   FT_Face face_;
+  std::mutex faceMutex_;
   std::vector<int> codeToGID_;
   bool trueType_;
   bool type1Family_;
