@@ -10,7 +10,7 @@
 
 // A FreeType face at one transformation. Glyphs are produced at 1024 pixels per em with the scale carried by the
 // 16.16 matrices, so fonts of one face never change its character size; each request sets its own transform on
-// the shared face under the face's lock.
+// a face lent by the file (RasterFTFontFile::borrowFace).
 class RasterFTFont : public RasterFont {
  public:
   RasterFTFont(std::shared_ptr<RasterFTFontFile> file, const std::array<double, 4>& mat,
