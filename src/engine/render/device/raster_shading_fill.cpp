@@ -145,13 +145,19 @@ class AxialFill {
     if (!shading_.getExtend0()) sMin = std::max(sMin, 0.0);
     if (!shading_.getExtend1()) sMax = std::min(sMax, 1.0);
     if (!(sMax >= sMin)) return;
-    sMin_ = sMin;
-    sMax_ = sMax;
     const double axisLength = distance(apply(ctm_, x0_, y0_), apply(ctm_, x1_, y1_));
     int strips = 128;
     if (axisLength < 128) strips = std::max(8, static_cast<int>(axisLength));
     strips_ = strips;
+    lo_ = {box_[0], box_[1]};
+    hi_ = {box_[2], box_[3]};
+    findReach();
 
+    // The strips lie on the axis itself, not on the part the clip shows, so that every page tile that draws this
+    // fill draws the same strips in the same colours. Beyond the axis the colour is that of its end.
+    if (sMin < 0) fillRange(sMin, std::min(sMax, 0.0), colorAt(0));
+    if (sMax > 1) fillRange(std::max(sMin, 1.0), sMax, colorAt(strips));
+    if (sMax <= 0 || sMin >= 1) return;
     int ia = 0;
     GfxColor ca = colorAt(ia);
     while (ia < strips) {
@@ -166,14 +172,16 @@ class AxialFill {
         ib = (ia + ib) / 2;
       }
       cb = colorAt(ib);
-      fillStrip(ia, ib, average(ca, cb, nComps_));
+      // Only the strips the clip shows are filled, each whole, so that its triangles are the same on every tile.
+      const double sa = sAt(ia), sb = sAt(ib);
+      if (sb > sMin && sa < sMax) fillRange(sa, sb, average(ca, cb, nComps_));
       ia = ib;
       ca = cb;
     }
   }
 
  private:
-  double sAt(int i) const { return sMin_ + (sMax_ - sMin_) * i / strips_; }
+  double sAt(int i) const { return static_cast<double>(i) / strips_; }
 
   GfxColor colorAt(int i) const {
     const double s = sAt(i);
@@ -189,22 +197,40 @@ class AxialFill {
     return apply(ctm_, x0_ + s * dx_, y0_ + s * dy_);
   }
 
+  // The range an edge spans, across the axis: centred on the axis's midpoint and a power of two long, at least
+  // long enough for the clip box and for 8192 device pixels, so that the page tiles of one page, whose clip boxes
+  // differ, build the very same edges and their pixels agree where tiles meet.
+  void findReach() {
+    const double cx = (x0_ + x1_) / 2, cy = (y0_ + y1_) / 2;
+    double need = 0;
+    for (const double x : {box_[0], box_[2]})
+      for (const double y : {box_[1], box_[3]}) need = std::max({need, std::fabs(x - cx), std::fabs(y - cy)});
+    const double scale = std::sqrt(std::fabs(ctm_[0] * ctm_[3] - ctm_[1] * ctm_[2]));
+    if (scale > 0) need = std::max(need, 8192 / scale);
+    const double reach = std::exp2(std::ceil(std::log2(need)));
+    if (!std::isfinite(reach) || !(reach > 0)) return;  // the clip box itself then
+    lo_ = {cx - reach, cy - reach};
+    hi_ = {cx + reach, cy + reach};
+  }
+
   // The ends of the edge perpendicular to the axis at parameter s, long enough to cross the clip box.
   void edge(double s, Point& a, Point& b) const {
     const double px = x0_ + s * dx_, py = y0_ + s * dy_;
     if (std::fabs(dx_) > std::fabs(dy_)) {
-      a = {px - (box_[1] - py) * dy_ / dx_, box_[1]};
-      b = {px - (box_[3] - py) * dy_ / dx_, box_[3]};
+      a = {px - (lo_.y - py) * dy_ / dx_, lo_.y};
+      b = {px - (hi_.y - py) * dy_ / dx_, hi_.y};
     } else {
-      a = {box_[0], py - (box_[0] - px) * dx_ / dy_};
-      b = {box_[2], py - (box_[2] - px) * dx_ / dy_};
+      a = {lo_.x, py - (lo_.x - px) * dx_ / dy_};
+      b = {hi_.x, py - (hi_.x - px) * dx_ / dy_};
     }
   }
 
-  void fillStrip(int ia, int ib, const GfxColor& color) {
+  // The quadrilateral between the edges at sa and sb.
+  void fillRange(double sa, double sb, const GfxColor& color) {
+    if (!(sb > sa)) return;
     Point a0, a1, b0, b1;
-    edge(sAt(ia), a0, a1);
-    edge(sAt(ib), b0, b1);
+    edge(sa, a0, a1);
+    edge(sb, b0, b1);
     painter_.setColor(color);
     painter_.fillUserTriangle(a0.x, a0.y, a1.x, a1.y, b1.x, b1.y);
     painter_.fillUserTriangle(b1.x, b1.y, b0.x, b0.y, a0.x, a0.y);
@@ -216,7 +242,7 @@ class AxialFill {
   RasterShadingPainter& painter_;
   const int nComps_;
   double x0_, y0_, x1_, y1_, dx_, dy_;
-  double sMin_ = 0, sMax_ = 1;
+  Point lo_, hi_;  // the corners of the square the edges span
   int strips_ = 128;
 };
 
