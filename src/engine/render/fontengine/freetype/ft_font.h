@@ -18,6 +18,7 @@ class RasterFTFont : public RasterFont {
 
   std::unique_ptr<RasterPath> getGlyphPath(int code) override;
   bool hasGlyph(int code) const override;
+  void normalisePosition(int& xFrac, int& yFrac) const override;
 
   int getSize() const { return size_; }
   double getTextScale() const { return textScale_; }
@@ -27,7 +28,6 @@ class RasterFTFont : public RasterFont {
  protected:
   RasterGlyphCacheKey getGlyphKey(int code, int xFrac, int yFrac) const override;
   std::shared_ptr<const RasterGlyphBitmap> makeGlyph(int code, int xFrac, int yFrac) override;
-  void normalisePosition(int& xFrac, int& yFrac) const override;
 
  private:
   void computeGlyphBox(FT_Face face);
