@@ -3,6 +3,8 @@
 #include "device_test_support.h"
 #include "engine/graphics/font/gfxfont/font_objects.h"
 #include "engine/graphics/font/gfxfont/gfx_font.h"
+#include "engine/render/imagecache/raster_image_cache.h"
+#include "raster_page_fixture.h"
 
 using devtest::DevicePage;
 
@@ -163,4 +165,35 @@ TEST_F(Type3Test, AGlyphLeftOpenIsClosedWhenThePageEnds) {
   page.dev.endPage();
   std::unique_ptr<RasterBitmap> bitmap = page.dev.takeBitmap();
   EXPECT_EQ(bitmap->getWidth(), 40);
+}
+
+// An image mask inside a glyph is filled straight into the glyph's bitmap, in glyph mode, and never through the
+// image cache, which would keep a picture made for the glyph's small bitmap; the same mask on the page is cached.
+TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
+  ImageDocument doc;
+  std::string leftHalf;
+  for (int row = 0; row < 32; ++row) leftHalf += std::string("\x00\x00\xff\xff", 4);  // sample 0 paints
+  const int mask = doc.image("/Subtype /Image /ImageMask true /Width 32 /Height 32", leftHalf);
+  XRef* file = doc.open();
+  ASSERT_NE(file, nullptr);
+  DevicePage page(100, 100, rasterModeRGB8, file);
+  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  cache->incRefCnt();
+  page.dev.setImageCache(cache);
+  const auto font = type3Font({0, 0, 1, 1});
+  page.setFillRGB(0, 0, 1);
+  const auto drawMask = [&] { page.dev.drawImageMask(page.state.get(), Object::ref(mask, 0), 32, 32, false, false); };
+  EXPECT_TRUE(show(page, font, 'm', 20, 50, Declare::D1, drawMask));
+  EXPECT_EQ(page.pixel(22, 45), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(page.pixel(28, 45), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(cache->getNumEntries(), 0);
+  // Shown again it comes from the glyph cache.
+  EXPECT_FALSE(show(page, font, 'm', 60, 50, Declare::D1, drawMask));
+  EXPECT_EQ(page.pixel(62, 45), (RasterColor{0, 0, 255}));
+
+  page.state->setCTM(40, 0, 0, -40, 10, 95);
+  page.dev.updateCTM(page.state.get(), 1, 0, 0, 1, 0, 0);
+  drawMask();
+  EXPECT_EQ(cache->getNumEntries(), 1);
+  cache->decRefCnt();
 }
