@@ -124,6 +124,8 @@ class FunctionFill {
 
 class AxialFill {
  public:
+  static constexpr int kMaxStrips = 4096;
+
   AxialFill(const GfxAxialShading& shading, const Matrix& ctm, const Box& box, RasterShadingPainter& painter)
       : shading_(shading), ctm_(ctm), box_(box), painter_(painter), nComps_(componentCount(shading)) {
     shading.getCoords(x0_, y0_, x1_, y1_);
@@ -146,8 +148,9 @@ class AxialFill {
     if (!shading_.getExtend1()) sMax = std::min(sMax, 1.0);
     if (!(sMax >= sMin)) return;
     const double axisLength = distance(apply(ctm_, x0_, y0_), apply(ctm_, x1_, y1_));
-    int strips = 128;
-    if (axisLength < 128) strips = std::max(8, static_cast<int>(axisLength));
+    // A strip a device pixel long at most, so that a function with more detail than a fixed number of strips
+    // (a sampled wave, say) keeps it; flat stretches are merged below.
+    const int strips = std::clamp(static_cast<int>(std::min(axisLength, double{kMaxStrips})), 8, kMaxStrips);
     strips_ = strips;
     lo_ = {box_[0], box_[1]};
     hi_ = {box_[2], box_[3]};
@@ -158,25 +161,31 @@ class AxialFill {
     if (sMin < 0) fillRange(sMin, std::min(sMax, 0.0), colorAt(0));
     if (sMax > 1) fillRange(std::max(sMin, 1.0), sMax, colorAt(strips));
     if (sMax <= 0 || sMin >= 1) return;
+    // Every strip's colour is looked at: a function may go and come back between two strips of one colour.
+    std::vector<GfxColor> colors(static_cast<std::size_t>(strips) + 1);
+    for (int i = 0; i <= strips; ++i) colors[static_cast<std::size_t>(i)] = colorAt(i);
+    const auto flat = [&](int ia, int ib) {
+      for (int k = ia + 1; k <= ib; ++k) {
+        if (!RasterShadingFill::close(colors[static_cast<std::size_t>(ia)], colors[static_cast<std::size_t>(k)],
+                                      nComps_))
+          return false;
+      }
+      return true;
+    };
     int ia = 0;
-    GfxColor ca = colorAt(ia);
     while (ia < strips) {
       if (painter_.aborted()) return;
       int ib = strips;
-      GfxColor cb;
       while (ib - ia > 1) {
-        if (ib - ia <= strips / 4) {
-          cb = colorAt(ib);
-          if (RasterShadingFill::close(ca, cb, nComps_) || distance(axisPoint(ia), axisPoint(ib)) <= 1) break;
-        }
+        if (ib - ia <= strips / 4 && (flat(ia, ib) || distance(axisPoint(ia), axisPoint(ib)) <= 1)) break;
         ib = (ia + ib) / 2;
       }
-      cb = colorAt(ib);
       // Only the strips the clip shows are filled, each whole, so that its triangles are the same on every tile.
       const double sa = sAt(ia), sb = sAt(ib);
-      if (sb > sMin && sa < sMax) fillRange(sa, sb, average(ca, cb, nComps_));
+      if (sb > sMin && sa < sMax) {
+        fillRange(sa, sb, average(colors[static_cast<std::size_t>(ia)], colors[static_cast<std::size_t>(ib)], nComps_));
+      }
       ia = ib;
-      ca = cb;
     }
   }
 
