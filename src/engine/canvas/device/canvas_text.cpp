@@ -190,7 +190,7 @@ void CanvasOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/)
 void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
                               double ury) {
   auto* glyph = type3Glyphs_.declareD1();
-  if (!glyph) return;
+  if (!glyph || T3GlyphStack<CanvasType3Saved>::boundsNothing(llx, lly, urx, ury)) return;
   // A printer draws the glyph's paths straight onto the page every time.
   if (printing()) return;
 

@@ -94,7 +94,7 @@ void RasterOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/)
 void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
                               double ury) {
   auto* glyph = type3Glyphs_.declareD1();
-  if (!glyph) return;
+  if (!glyph || T3GlyphStack<RasterType3Saved>::boundsNothing(llx, lly, urx, ury)) return;
 
   const GfxState::Matrix& ctm = state->getCTM();
   const double xt = ctm[4], yt = ctm[5];

@@ -72,6 +72,10 @@ class T3GlyphStack {
     return &glyph;
   }
 
+  // A d1 box without area (all zeros, as some writers put) bounds nothing: such a glyph draws straight onto the
+  // page, still in the colour of the text, rather than into a bitmap that would cut it away.
+  static bool boundsNothing(double llx, double lly, double urx, double ury) { return llx == urx || lly == ury; }
+
   // Makes glyph draw into a coverage bitmap of w x h pixels whose top-left pixel lies at (x, y) from its origin.
   static void startBitmap(Glyph& glyph, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, bool aa,
                           bool cacheable) {

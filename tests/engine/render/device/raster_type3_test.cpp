@@ -28,7 +28,7 @@ struct Type3Test : ::testing::Test {
   // Shows code at the device pixel (x, y) (the glyph origin, y from the top); body draws the glyph. Answers whether
   // the content ran.
   bool show(DevicePage& page, const std::shared_ptr<GfxFont>& font, std::uint32_t code, double x, double y,
-            Declare declare, const std::function<void()>& body, double urx = 1) {
+            Declare declare, const std::function<void()>& body, double urx = 1, double ury = 1) {
     GfxState& st = *page.state;
     page.state->setFont(font, 1);
     page.dev.saveState(&st);
@@ -38,7 +38,7 @@ struct Type3Test : ::testing::Test {
     bool ran = false;
     if (!page.dev.beginType3Char(&st, 0, 0, 1, 0, code, {})) {
       ran = true;
-      declare == Declare::D1 ? page.dev.type3D1(&st, 1, 0, 0, 0, urx, 1) : page.dev.type3D0(&st, 1, 0);
+      declare == Declare::D1 ? page.dev.type3D1(&st, 1, 0, 0, 0, urx, ury) : page.dev.type3D0(&st, 1, 0);
       body();
       page.dev.endType3Char(&st);
     }
@@ -85,6 +85,17 @@ TEST_F(Type3Test, D1GlyphsAreShapesInTheTextColourAndAreCached) {
   EXPECT_FALSE(show(page, font, 'a', 60, 50, Declare::D1, redSquare(page)));
   EXPECT_EQ(page.pixel(65, 45), (RasterColor{0, 255, 0}));
   EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
+}
+
+// A d1 box of no area bounds nothing: the glyph is drawn whole, straight onto the page, in the colour of the text.
+TEST_F(Type3Test, AD1BoxOfNoAreaDrawsTheWholeGlyphInTheTextColour) {
+  DevicePage page;
+  const auto font = type3Font({0, 0, 1, 1});
+  page.setFillRGB(0, 0, 1);
+  EXPECT_TRUE(show(page, font, 'z', 20, 50, Declare::D1, redSquare(page), 0, 0));
+  EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
+  EXPECT_TRUE(show(page, font, 'z', 60, 50, Declare::D1, redSquare(page), 0, 0));
+  EXPECT_EQ(page.pixel(65, 45), (RasterColor{0, 0, 255}));
 }
 
 TEST_F(Type3Test, D0GlyphsDrawInTheirOwnColoursAndAreNotCached) {
