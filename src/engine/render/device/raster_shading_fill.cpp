@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/graphics/color/gfx_color_space.h"
@@ -161,35 +162,44 @@ class AxialFill {
     if (sMin < 0) fillRange(sMin, std::min(sMax, 0.0), colorAt(0));
     if (sMax > 1) fillRange(std::max(sMin, 1.0), sMax, colorAt(strips));
     if (sMax <= 0 || sMin >= 1) return;
-    // Every strip's colour is looked at: a function may go and come back between two strips of one colour.
-    std::vector<GfxColor> colors(static_cast<std::size_t>(strips) + 1);
-    for (int i = 0; i <= strips; ++i) colors[static_cast<std::size_t>(i)] = colorAt(i);
-    const auto flat = [&](int ia, int ib) {
-      for (int k = ia + 1; k <= ib; ++k) {
-        if (!RasterShadingFill::close(colors[static_cast<std::size_t>(ia)], colors[static_cast<std::size_t>(k)],
-                                      nComps_))
-          return false;
-      }
-      return true;
-    };
-    int ia = 0;
-    while (ia < strips) {
-      if (painter_.aborted()) return;
-      int ib = strips;
-      while (ib - ia > 1) {
-        if (ib - ia <= strips / 4 && (flat(ia, ib) || distance(axisPoint(ia), axisPoint(ib)) <= 1)) break;
-        ib = (ia + ib) / 2;
-      }
-      // Only the strips the clip shows are filled, each whole, so that its triangles are the same on every tile.
-      const double sa = sAt(ia), sb = sAt(ib);
-      if (sb > sMin && sa < sMax) {
-        fillRange(sa, sb, average(colors[static_cast<std::size_t>(ia)], colors[static_cast<std::size_t>(ib)], nComps_));
-      }
-      ia = ib;
-    }
+    sMin_ = sMin;
+    sMax_ = sMax;
+    colors_.assign(static_cast<std::size_t>(strips) + 1, std::nullopt);
+    fillStrips(0, strips);
   }
 
  private:
+  // The strips from ia to ib, as a node of one fixed halving of the axis, so that a page tile decides each node as
+  // every other tile does and passes over the nodes it does not show. A node is filled at once when it is short
+  // enough and every strip in it has about the colour of its start (a function may go and come back between two
+  // strips of one colour), or when it spans at most a device pixel.
+  void fillStrips(int ia, int ib) {
+    if (stopped_ || (stopped_ = painter_.aborted())) return;
+    const double sa = sAt(ia), sb = sAt(ib);
+    if (!(sb > sMin_ && sa < sMax_)) return;
+    if (ib - ia <= 1 || (ib - ia <= strips_ / 4 && (flat(ia, ib) || distance(axisPoint(ia), axisPoint(ib)) <= 1))) {
+      fillRange(sa, sb, average(color(ia), color(ib), nComps_));
+      return;
+    }
+    const int mid = (ia + ib) / 2;
+    fillStrips(ia, mid);
+    fillStrips(mid, ib);
+  }
+
+  bool flat(int ia, int ib) {
+    for (int k = ia + 1; k <= ib; ++k) {
+      if (!RasterShadingFill::close(color(ia), color(k), nComps_)) return false;
+    }
+    return true;
+  }
+
+  // The colour at strip boundary i, worked out once.
+  const GfxColor& color(int i) {
+    std::optional<GfxColor>& c = colors_[static_cast<std::size_t>(i)];
+    if (!c) c = colorAt(i);
+    return *c;
+  }
+
   double sAt(int i) const { return static_cast<double>(i) / strips_; }
 
   GfxColor colorAt(int i) const {
@@ -253,6 +263,9 @@ class AxialFill {
   double x0_, y0_, x1_, y1_, dx_, dy_;
   Point lo_, hi_;  // the corners of the square the edges span
   int strips_ = 128;
+  double sMin_ = 0, sMax_ = 1;                   // the part of the axis the clip shows
+  std::vector<std::optional<GfxColor>> colors_;  // at the strip boundaries, once worked out
+  bool stopped_ = false;
 };
 
 //----- radial shadings

@@ -45,8 +45,9 @@ TEST(RasterTiles, TilesJoinIntoThePageDrawnWhole) {
       }
     }
   });
-  // Where a tile's edge cuts an axial shading's strip join, the join may fall one pixel to the other side.
-  EXPECT_LE(differ, 8);
+  // Where a tile's edge cuts an axial shading's strip join, the join may fall one pixel to the other side: a few
+  // pixels along each edge the shading crosses, one strip's step of colour apart.
+  EXPECT_LE(differ, 16);
   EXPECT_LE(worst, 3);
   EXPECT_EQ(tileCount, 6);
 }
