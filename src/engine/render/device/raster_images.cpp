@@ -78,23 +78,22 @@ class ImageData {
 // A cache entry looked up and locked for one drawing; released when the drawing ends.
 class LockedEntry {
  public:
-  LockedEntry(RasterImageCache* cache, const RasterImageCacheKey& key, int width, int height, int bitsPerPixel)
+  LockedEntry(const std::shared_ptr<RasterImageCache>& cache, const RasterImageCacheKey& key, int width, int height,
+              int bitsPerPixel)
       : entry_(cache ? cache->lookup(key, width, height, bitsPerPixel) : nullptr) {
     if (entry_) entry_->lockRows();
   }
   ~LockedEntry() {
-    if (!entry_) return;
-    entry_->unlock();
-    entry_->decRefCnt();
+    if (entry_) entry_->unlock();
   }
   LockedEntry(const LockedEntry&) = delete;
   LockedEntry& operator=(const LockedEntry&) = delete;
 
-  RasterImageCacheEntry* get() const { return entry_; }
+  RasterImageCacheEntry* get() const { return entry_.get(); }
   bool filled() const { return entry_ && entry_->filled; }
 
  private:
-  RasterImageCacheEntry* entry_;
+  std::shared_ptr<RasterImageCacheEntry> entry_;
 };
 
 // The soft mask of a rasterizer state, to be put back after an image replaced it.

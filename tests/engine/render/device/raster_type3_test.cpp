@@ -188,8 +188,7 @@ TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
   XRef* file = doc.open();
   ASSERT_NE(file, nullptr);
   DevicePage page(100, 100, rasterModeRGB8, file);
-  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
-  cache->incRefCnt();
+  auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
   page.dev.setImageCache(cache);
   const auto font = type3Font({0, 0, 1, 1});
   page.setFillRGB(0, 0, 1);
@@ -206,5 +205,5 @@ TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
   page.dev.updateCTM(page.state.get(), 1, 0, 0, 1, 0, 0);
   drawMask();
   EXPECT_EQ(cache->getNumEntries(), 1);
-  cache->decRefCnt();
+  cache.reset();
 }
