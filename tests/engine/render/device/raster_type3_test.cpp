@@ -49,9 +49,11 @@ struct Type3Test : ::testing::Test {
   }
 
   // The glyph content: a unit square in glyph space, in red.
-  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) {
-    return [&page, x0, x1] {
-      page.setFillRGB(1, 0, 0);
+  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) { return square(page, 1, x0, x1); }
+  std::function<void()> blackSquare(DevicePage& page) { return square(page, 0, 0, 1); }
+  std::function<void()> square(DevicePage& page, double red, double x0, double x1) {
+    return [&page, red, x0, x1] {
+      page.setFillRGB(red, 0, 0);
       page.state->resetPath();
       page.state->moveTo(x0, 0);
       page.state->lineTo(x1, 0);
@@ -72,8 +74,8 @@ TEST_F(Type3Test, D1GlyphsAreShapesInTheTextColourAndAreCached) {
   DevicePage page;
   const auto font = type3Font({0, 0, 1, 1});
   page.setFillRGB(0, 0, 1);
-  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, redSquare(page)));
-  // The glyph's own "red" is ignored: it paints in the blue of the text.
+  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, blackSquare(page)));
+  // The glyph's own black is ignored, rather than turned into no coverage: it paints in the blue of the text.
   EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
   EXPECT_EQ(page.pixel(25, 55), (RasterColor{255, 255, 255}));
   // The text goes on in its colour afterwards.
