@@ -122,7 +122,7 @@ void CMyPDF::CreateRenderCaches(const QString& folder, bool encipher) {
   if (rasterDev_ && !rasterDev_->getImageCache()) {
     // The per-cache random key only matters when the document itself is protected.
     const int cipher = encipher && securityHandler_ ? 1 : 0;
-    rasterDev_->setImageCache(new RasterImageCache(GString(bytes), cipher));
+    rasterDev_->setImageCache(std::make_shared<RasterImageCache>(GString(bytes), cipher));
   }
   if (fileCacheEntries_ != 0 && IsOk()) {
     constexpr int kBytesPerMiB = 1048576;
