@@ -52,9 +52,8 @@ class SharedBook {
     doc_->setLock(&lock_);
     owner_.startDoc(doc_->getXRef());
     std::error_code error;
-    cache_ = new RasterImageCache(GString(fs::temp_directory_path(error).string()), 0);
+    cache_ = std::make_shared<RasterImageCache>(GString(fs::temp_directory_path(error).string()), 0);
   }
-  ~SharedBook() { cache_->decRefCnt(); }
 
   bool ok() const { return doc_->isOk(); }
 
@@ -64,7 +63,6 @@ class SharedBook {
     auto work = [&] {
       RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
       dev.startDoc(doc_->getXRef(), owner_.getFontEngine());
-      cache_->incRefCnt();
       dev.setImageCache(cache_);
       for (std::size_t i; (i = next.fetch_add(1)) < pages_.size();) {
         Page* page = doc_->getCatalog()->getPage(pages_[i]);
@@ -94,7 +92,7 @@ class SharedBook {
   std::recursive_mutex lock_;
   std::unique_ptr<PDFDoc> doc_;
   RasterOutputDev owner_{rasterModeRGB8, {255, 255, 255}, true, true};
-  RasterImageCache* cache_;
+  std::shared_ptr<RasterImageCache> cache_;
   std::vector<int> pages_;
   std::once_flag baseline_;
   double oneThread_ = 1e30;
