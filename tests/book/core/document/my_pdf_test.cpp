@@ -58,6 +58,8 @@ TEST_F(MyPdfTest, OpensSetsUpAndClosesAgain) {
   ASSERT_TRUE(pdf.Open({}, second, true));
   EXPECT_EQ(pdf.GetFileCache(), nullptr);
   EXPECT_EQ(pdf.GetPageCount(), 21);
+  // Without a folder of its own the render caches spill into the engine's home folder.
+  EXPECT_EQ(pdf.GetDeviceFolder(), env.folder().toStdString());
   EXPECT_EQ(std::string(pdf.GetDoc()->getFileName()->view()), second.toStdString());
   EXPECT_TRUE(pdf.Close());
   EXPECT_EQ(pdf.GetDoc(), nullptr);
