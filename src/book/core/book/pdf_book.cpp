@@ -139,7 +139,7 @@ PDFDoc* CPDFBook::GetPDFDoc() const { return pdf_ ? pdf_->GetDoc() : nullptr; }
 
 //----- Opening and closing
 
-void CPDFBook::ResetLastError() {
+void CPDFBook::ResetErrorAndPrintState() {
   lastErrorText_.clear();
   lastErrorCode_ = 0;
   printState_ = 0;
@@ -152,7 +152,7 @@ bool CPDFBook::LoadedBookType() const {
 int CPDFBook::OpenFile(const QString& path) {
   if (path.isNull()) return 0;
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   if (cacheKey_.isEmpty() || cacheFolder_.isEmpty()) {
     cacheKey_ = MakeUrlCacheFileName(path);
     cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
@@ -175,7 +175,7 @@ int CPDFBook::OpenFile(const QString& path) {
 
 int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   displayTitle_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   sourceName_ = displayTitle_;
   cookie_.clear();

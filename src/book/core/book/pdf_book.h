@@ -322,7 +322,7 @@ class CPDFBook {
   explicit CPDFBook(QString bookType);
 
   // Opening and saving steps.
-  void ResetLastError();
+  void ResetErrorAndPrintState();
   void FailOpen();
   void ShowMessage(const QString& text) const;
   void ShowLastFileError() const;

@@ -317,7 +317,7 @@ TEST_F(PdfBookTest, OnlyAnUnmodifiedBookIsCopiedPlainly) {
   EXPECT_EQ(book->GetFilePath(), path);
 }
 
-TEST_F(PdfBookTest, SavingAStreamDocumentLeavesItsCopyBehind) {
+TEST_F(PdfBookTest, SavingAStreamDocumentMovesItOntoTheSavedFile) {
   const QString path = write("a.pdf", booktest::pagesDocument(1));
   ASSERT_NE(book->OpenFileAsStream("Report", path), 0);
   const QString spill = book->GetFilePath();
