@@ -228,16 +228,16 @@ std::optional<PDFRectangle> CMyPDF::GetPageBox(int page) const {
 }
 
 Links* CMyPDF::GetPageLinks(int page) {
-  if (page <= 0) return nullptr;
-  std::lock_guard lock(docLock_);
-  if (static_cast<std::size_t>(page) > links_.size() || !IsOk()) return nullptr;
+  // Only the GUI thread changes the list array, so a list made before is answered without waiting for a worker
+  // that holds the document lock while it sets a page up.
+  if (page <= 0 || static_cast<std::size_t>(page) > links_.size() || !IsOk()) return nullptr;
   // Links are offered only for pages the layout or a render has loaded already.
   Catalog* catalog = doc_->getCatalog();
   if (!catalog->isPageLoaded(page)) return nullptr;
   std::unique_ptr<Links>& slot = links_[static_cast<std::size_t>(page - 1)];
-  if (!slot) {
-    if (Page* p = catalog->getPage(page)) slot = p->getLinks();
-  }
+  if (slot) return slot.get();
+  std::lock_guard lock(docLock_);
+  if (Page* p = catalog->getPage(page)) slot = p->getLinks();
   return slot.get();
 }
 

@@ -81,7 +81,7 @@ class CMyPDF {
   // rotation plus the page's own rotation, not reduced: 270 on a page turned by 180 gives 450.
   int GetPageRotation(int rotation, int page) const;
   std::optional<PDFRectangle> GetPageBox(int page) const;
-  // The page's links, built on first request, only for a page the engine has already loaded; owned here.
+  // The page's links, built on first request, only for a page the engine has already loaded; owned here. GUI thread.
   Links* GetPageLinks(int page);
   // Frees one page's list (page 0 or less: all); how many were freed.
   int ResetPageLinks(int page);

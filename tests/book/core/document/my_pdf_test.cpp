@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "engine/annot/link/links.h"
 #include "engine/core/document/pdf_doc.h"
@@ -120,6 +123,23 @@ TEST_F(MyPdfTest, LinkListsAreKeptPerPageUntilReset) {
   EXPECT_NE(pdf.GetPageLinks(1), nullptr);
   pdf.ResetPageLinkCache();
   EXPECT_EQ(pdf.GetPageCount(), 2);
+
+  // A list made before is answered while a worker holds the document lock.
+  list = pdf.GetPageLinks(1);
+  ASSERT_NE(list, nullptr);
+  std::promise<void> locked, answered;
+  bool gaveUp = false;
+  std::thread worker([&] {
+    std::lock_guard lock(pdf.DocLock());
+    locked.set_value();
+    // A broken book waits for the lock: the worker then gives up and lets it through.
+    gaveUp = answered.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+  });
+  locked.get_future().wait();
+  EXPECT_EQ(pdf.GetPageLinks(1), list);
+  answered.set_value();
+  worker.join();
+  EXPECT_FALSE(gaveUp);
 }
 
 TEST_F(MyPdfTest, InfoDictionaryAndRebinding) {
