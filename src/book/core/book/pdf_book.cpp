@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -18,6 +17,7 @@
 #include "book/core/password/open_password.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/navigation/system_text.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
@@ -128,7 +128,8 @@ int CPDFBook::SetViewMode(int mode) {
   if (mode == static_cast<int>(ViewMode::kSinglePage) || mode == static_cast<int>(ViewMode::kTwoPages)) {
     GoToPage(spreadStart_, false);
   }
-  if (mode != 0) beadPage_ = 0;
+  // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
+  if (mode != 0) articleBead_.reset();
   return viewMode_;
 }
 
@@ -138,7 +139,7 @@ PDFDoc* CPDFBook::GetPDFDoc() const { return pdf_ ? pdf_->GetDoc() : nullptr; }
 
 //----- Opening and closing
 
-void CPDFBook::ResetLastError() {
+void CPDFBook::ResetErrorAndPrintState() {
   lastErrorText_.clear();
   lastErrorCode_ = 0;
   printState_ = 0;
@@ -151,7 +152,7 @@ bool CPDFBook::LoadedBookType() const {
 int CPDFBook::OpenFile(const QString& path) {
   if (path.isNull()) return 0;
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   if (cacheKey_.isEmpty() || cacheFolder_.isEmpty()) {
     cacheKey_ = MakeUrlCacheFileName(path);
     cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
@@ -174,7 +175,7 @@ int CPDFBook::OpenFile(const QString& path) {
 
 int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   displayTitle_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   sourceName_ = displayTitle_;
   cookie_.clear();
@@ -389,7 +390,7 @@ void CPDFBook::CloseDocument() {
   pendingFilePath_.clear();
   pendingUrl_.clear();
   modified_ = 0;
-  beadPage_ = 0;
+  articleBead_.reset();
   pageCount_ = 0;
 }
 
@@ -417,7 +418,7 @@ int CPDFBook::WriteUpdateInPlace(const QString& path) {
 
 int CPDFBook::SaveAs(const QString& path) {
   if (!IsOpen() || httpState_ == HttpStreamState::kDownloading || !pdf_->CanSave()) return 0;
-  StopBackgroundWork();
+  CancelAndAwaitJobs();
   if (SameFileAsOpened(path)) {
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
@@ -444,13 +445,16 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
   if (httpState_ == HttpStreamState::kDownloading || !IsOpen() || !pdf_->CanSave()) return 0;
   if (SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
+    if (!modified_) return 1;
+    CancelAndAwaitJobs();
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
       return 0;
     }
+    modified_ = 0;
     return 1;
   }
-  StopBackgroundWork();
+  CancelAndAwaitJobs();
   const GString name(CStringToUtf8(path));
   bool written = false;
   {
@@ -471,7 +475,8 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
 
 void CPDFBook::ShowLastFileError() const {
   const int code = lastSystemError();
-  ShowMessage(code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : BookString(book_string::kCannotSave));
+  const QString reason = code != 0 ? FormatSystemError(code) : QString();
+  ShowMessage(!reason.isEmpty() ? reason : BookString(book_string::kCannotSave));
 }
 
 //----- Document values
@@ -490,9 +495,14 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
+  CancelAndAwaitJobs();
+  return 1;
+}
+
+void CPDFBook::CancelAndAwaitJobs() {
+  // Level 2 is above every job's priority, so this reaches them all.
   CancelJobs(2);
   WaitJobs();
-  return 1;
 }
 
 void CPDFBook::RemoveJob(CPDFBookJob* job) {

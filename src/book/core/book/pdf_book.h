@@ -322,7 +322,7 @@ class CPDFBook {
   explicit CPDFBook(QString bookType);
 
   // Opening and saving steps.
-  void ResetLastError();
+  void ResetErrorAndPrintState();
   void FailOpen();
   void ShowMessage(const QString& text) const;
   void ShowLastFileError() const;
@@ -332,6 +332,9 @@ class CPDFBook {
   int WriteUpdateInPlace(const QString& path);
   // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
   std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
+  // Cancels and awaits the book's jobs, as every save and close does before the document changes under them; the
+  // find tool and the selection stay (StopBackgroundWork also resets those).
+  void CancelAndAwaitJobs();
   QString TitleFromPath(const QString& path) const;
   void ApplyAutoPageFace();
   void ApplyDocumentLayout();
@@ -372,7 +375,6 @@ class CPDFBook {
   int pageTurnDirection_ = 0;
   int rightToLeft_ = 0;
   int startAtLeft_ = 0;
-  int beadPage_ = 0;
 
   //----- Editing and what hangs off the open document
   std::unique_ptr<XVeltoIncrementalWriter> writer_;
