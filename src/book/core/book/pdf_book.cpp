@@ -53,7 +53,10 @@ std::optional<GString> defaultCollection() {
     case QLocale::Japanese:
       return GString("Adobe-Japan1");
     case QLocale::Chinese:
-      return GString(locale.script() == QLocale::TraditionalHanScript ? "Adobe-CNS1" : "Adobe-GB1");
+      // Only the two main territories name a collection; Hong Kong, Macao and Singapore keep none.
+      if (locale.territory() == QLocale::Taiwan) return GString("Adobe-CNS1");
+      if (locale.territory() == QLocale::China) return GString("Adobe-GB1");
+      return std::nullopt;
     default:
       return std::nullopt;
   }
