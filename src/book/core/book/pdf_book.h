@@ -19,6 +19,7 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/images/book_page_images.h"
@@ -318,6 +319,12 @@ class CPDFBook {
   // meets the page.
   int PrepareMissingAppearances(int page);
 
+  // Personal bookmarks
+  // The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
+  CUserTagManager* GetUserTagManager() { return &bookmarks_.Tags(); }
+  const CUserTagManager* GetUserTagManager() const { return &bookmarks_.Tags(); }
+  CPDFUserBookmarkList* GetUserBookmarkList() { return &bookmarks_.PdfList(); }
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -407,6 +414,9 @@ class CPDFBook {
 
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
+
+  // Personal bookmarks
+  BookBookmarks bookmarks_;
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;
