@@ -358,6 +358,7 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  pageTurn_.Abandon();
   StopBackgroundWork();
   {
     std::lock_guard lock(pdf_->DocLock());

@@ -25,6 +25,8 @@
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/layout/book_layout.h"
 #include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
 
 class Articles;
 class BookJobs;
@@ -325,6 +327,30 @@ class CPDFBook {
   const CUserTagManager* GetUserTagManager() const { return &bookmarks_.Tags(); }
   CPDFUserBookmarkList* GetUserBookmarkList() { return &bookmarks_.PdfList(); }
 
+  // Bookmark tags
+  // The tags at the page edges, behind or in front of the pages, and the tag under a point (BookTags).
+  void DrawBookmarkTags(QPainter& painter, bool front, const QRect& layoutBounds, const QRect& paintRect);
+  int DrawTagsOfPages(QPainter& painter, const QRect& pageRect, int first, int last, int highlight, TagEdge edge);
+  CPageViewInfo* HitTestBookmarkTag(int x, int y);
+  CPageViewInfo* HitTestTagsOfPages(const QRect& pageRect, int first, int last, int highlight, TagEdge edge, int x,
+                                    int y);
+
+  // Page turning
+  // The page window's mouse in layout coordinates (BookPageTurn); each answers non-zero when it handled the event.
+  int OnPageTurnLButtonDown(int x, int y);
+  int OnPageTurnMouseMove(int x, int y);
+  int OnPageTurnLButtonUp(int x, int y);
+  void RunPageTurnAnimation();
+  // The window's book_timer::kPageTurn ticks here.
+  void OnPageTurnTimer();
+  CPageTurnTool* GetPageTurnTool() const { return pageTurn_.Tool(); }
+  // kTurnLeftCorner or kTurnRightCorner while a turn runs, else 0.
+  int GetPageTurnGrabbedCorner() const { return pageTurn_.GrabbedCorner(); }
+  BookCursor GetPageTurnCursor() const { return pageTurn_.Cursor(); }
+  void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  // Next or previous in the page modes as an animated turn; false when it must go without one.
+  bool TurnPageByCommand(bool forward) { return pageTurn_.TurnByCommand(forward); }
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -417,6 +443,12 @@ class CPDFBook {
 
   // Personal bookmarks
   BookBookmarks bookmarks_;
+
+  // Bookmark tags
+  BookTags tags_{*this};
+
+  // Page turning
+  BookPageTurn pageTurn_{*this};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;
