@@ -32,7 +32,7 @@ class CTextSelection {
 
   CTextSelection() = default;
   explicit CTextSelection(int page) : page_(page) {}
-  CTextSelection(int page, TextRange first) : page_(page), firstRange_(first), ranges_{first} {}
+  CTextSelection(int page, TextRange first) : ranges_{first}, page_(page), firstRange_(first) {}
 
   int GetPage() const { return page_; }
   const TextRange& GetFirstRange() const { return firstRange_; }

@@ -115,7 +115,7 @@ std::shared_ptr<CTextPageCacheEntry> CPDFTextEngine::ExtractPage(int page) {
   return entry;
 }
 
-const std::vector<std::unique_ptr<TextBlock>>* CPDFTextEngine::AnalyseStructure(CTextPageCacheEntry* entry) {
+const std::vector<TextBlock*>* CPDFTextEngine::AnalyseStructure(CTextPageCacheEntry* entry) {
   if (!entry || entry->page() < 1 || entry->page() > pageCount_ || entry->words().empty()) return nullptr;
   if (entry->analysed()) return entry->blockTree();
   const std::optional<TextSpace> space = GetTextSpace(entry->page());

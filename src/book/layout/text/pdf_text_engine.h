@@ -92,7 +92,7 @@ class CPDFTextEngine {
   std::optional<std::vector<int>> BuildLines(int page, CTextPageCacheEntry& entry);
   // Works out the reading order of the entry once (the caller holds the lock). The block tree, or null without an
   // entry, for a page out of range or without words.
-  const std::vector<std::unique_ptr<TextBlock>>* AnalyseStructure(CTextPageCacheEntry* entry);
+  const std::vector<TextBlock*>* AnalyseStructure(CTextPageCacheEntry* entry);
 
   //----- Selection and the caret (each takes the lock through the page fetch and leaves it before returning)
   // Null when the positions are equal, the page is out of range or has no words, or no word was added. text builds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,12 +32,12 @@ struct TextBlock {
   std::array<std::uint8_t, 3> colour{};
   DRect box;  // x1 <= x2, y1 <= y2
   bool container = false;
-  std::vector<std::unique_ptr<TextBlock>> children;
+  std::vector<TextBlock*> children;  // the page entry's block store owns every block
 
   bool IsContainer() const { return container; }
   bool HasValidLines() const { return firstLine >= 0 && lastLine >= firstLine; }
-  // Appends b; the box becomes b's when it is still a single point, else the union.
-  void AddChild(std::unique_ptr<TextBlock> b);
+  // Inserts b at index (appends past the end); the box becomes b's when it is still a single point, else the union.
+  void AddChild(TextBlock* b, std::size_t index = SIZE_MAX);
   // Down through the last children.
   const TextBlock& LastLeaf() const;
   // This block or a block below it is a grouped container with members.
@@ -45,3 +46,15 @@ struct TextBlock {
 };
 
 std::unique_ptr<TextBlock> MakeContainerBlock(const DRect& box);
+
+// Edges included.
+inline bool BoxesMeet(const DRect& a, const DRect& b) {
+  return !(a.x2 < b.x1 || b.x2 < a.x1 || a.y2 < b.y1 || b.y2 < a.y1);
+}
+// a lies within b, edges included.
+inline bool BoxInside(const DRect& a, const DRect& b) {
+  return a.x1 >= b.x1 && a.y1 >= b.y1 && a.x2 <= b.x2 && a.y2 <= b.y2;
+}
+inline DRect BoxUnion(const DRect& a, const DRect& b) {
+  return {a.x1 < b.x1 ? a.x1 : b.x1, a.y1 < b.y1 ? a.y1 : b.y1, a.x2 > b.x2 ? a.x2 : b.x2, a.y2 > b.y2 ? a.y2 : b.y2};
+}

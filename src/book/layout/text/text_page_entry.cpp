@@ -22,8 +22,10 @@ std::pair<int, int> CTextPageCacheEntry::lineWords(int line) const {
   return {(*lineStarts_)[i], end};
 }
 
-void CTextPageCacheEntry::setStructure(std::vector<std::unique_ptr<TextBlock>> tree, std::vector<TextBlock*> paragraphs,
-                                       std::vector<TextBlock*> sections) {
+void CTextPageCacheEntry::setStructure(std::vector<std::unique_ptr<TextBlock>> store, std::vector<TextBlock*> tree,
+                                       std::vector<TextBlock*> paragraphs, std::vector<TextBlock*> sections) {
+  analysed_ = true;
+  blockStore_ = std::move(store);
   blockTree_ = std::move(tree);
   paragraphs_ = std::move(paragraphs);
   sections_ = std::move(sections);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "book/layout/text/text_block.h"
+#include "engine/graphics/text/text_page.h"
 
 class Articles;
 class CTextSelection;
-class TextPage;
 class TextWord;
 
 // Text flags that the book writes on the engine's words, beside the engine's own (space before 0x1, space after 0x2,
@@ -47,10 +47,13 @@ class CTextPageCacheEntry {
   const Articles* articles() const { return articles_.get(); }
   // One per word while the page has beads: thread index × 10000 + bead index, -1 outside every bead.
   const std::vector<int>& articleIds() const { return articleIds_; }
-  bool analysed() const { return blockTree_.has_value(); }
+  bool analysed() const { return analysed_; }
   const std::vector<TextBlock*>& paragraphs() const { return paragraphs_; }
   const std::vector<TextBlock*>& sections() const { return sections_; }
-  const std::vector<std::unique_ptr<TextBlock>>* blockTree() const { return blockTree_ ? &*blockTree_ : nullptr; }
+  // The top-level blocks in reading order; null until analysed.
+  const std::vector<TextBlock*>* blockTree() const { return analysed_ ? &blockTree_ : nullptr; }
+  // The page's images in reading order, once analysed.
+  const std::vector<TextImageRect>& imageRects() const { return imageRects_; }
 
   // One range per line from its first word's start to its last word's end; no pieces, no text. Null without words
   // or lines.
@@ -60,8 +63,10 @@ class CTextPageCacheEntry {
   std::vector<TextWord*>& mutableWords() { return words_; }
   void setLineStarts(std::vector<int> starts) { lineStarts_ = std::move(starts); }
   void setArticleIds(std::vector<int> ids) { articleIds_ = std::move(ids); }
-  void setStructure(std::vector<std::unique_ptr<TextBlock>> tree, std::vector<TextBlock*> paragraphs,
-                    std::vector<TextBlock*> sections);
+  // store owns every block of the tree.
+  void setStructure(std::vector<std::unique_ptr<TextBlock>> store, std::vector<TextBlock*> tree,
+                    std::vector<TextBlock*> paragraphs, std::vector<TextBlock*> sections);
+  void setImageRects(std::vector<TextImageRect> rects) { imageRects_ = std::move(rects); }
 
  private:
   std::unique_ptr<TextPage> textPage_;  // owns the words
@@ -72,5 +77,8 @@ class CTextPageCacheEntry {
   std::vector<int> articleIds_;
   std::vector<TextBlock*> paragraphs_;  // leaves of the tree, in reading order
   std::vector<TextBlock*> sections_;    // columns and beads of finished sets and articles
-  std::optional<std::vector<std::unique_ptr<TextBlock>>> blockTree_;
+  std::vector<std::unique_ptr<TextBlock>> blockStore_;
+  std::vector<TextBlock*> blockTree_;
+  bool analysed_ = false;
+  std::vector<TextImageRect> imageRects_;
 };
