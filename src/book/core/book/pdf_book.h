@@ -33,6 +33,7 @@ class BookJobs;
 class BaseStream;
 class CMyPDF;
 class CPageImageCache;
+class CPDFTextEngine;
 class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
@@ -351,6 +352,11 @@ class CPDFBook {
   // Next or previous in the page modes as an animated turn; false when it must go without one.
   bool TurnPageByCommand(bool forward) { return pageTurn_.TurnByCommand(forward); }
 
+  // Page text
+  // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
+  // null without an open document. Closing the document destroys it; selections made from it stay readable.
+  CPDFTextEngine* GetTextEngine();
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -449,6 +455,9 @@ class CPDFBook {
 
   // Page turning
   BookPageTurn pageTurn_{*this};
+
+  // Page text
+  std::unique_ptr<CPDFTextEngine> textEngine_;
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;
