@@ -34,6 +34,7 @@ class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFTextEngine;
+class TextWord;
 class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
@@ -351,6 +352,16 @@ class CPDFBook {
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   // Next or previous in the page modes as an animated turn; false when it must go without one.
   bool TurnPageByCommand(bool forward) { return pageTurn_.TurnByCommand(forward); }
+
+  // Book utility operations
+  // The word under or nearest a client point, on the page under it; null without a document, page or text. The
+  // word keeps its page's text alive.
+  std::shared_ptr<const TextWord> FindTextAt(int x, int y);
+  // The engine wrapper's document lock, for panes that read the document briefly; the caller pairs them.
+  void Lock();
+  void Unlock();
+  // Frees the page's cached links (0 or less: every page's) under the book lock; 0 without a document wrapper.
+  int ResetPageLinksLocked(int page);
 
   // Page text
   // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
