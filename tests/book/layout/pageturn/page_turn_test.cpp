@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/pageturn/book_cursors.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 
 using drawtest::DrawnBook;
@@ -176,4 +177,23 @@ TEST(PageTurn, NextInTheSinglePageViewTurnsAtOnceWithoutATimer) {
   EXPECT_EQ(drawn.window().count(BookNotification::kAfterChange), 1);
   book.GoPrevPage();
   EXPECT_EQ(book.GetCurrentPage(), 1);
+}
+
+TEST(PageTurn, CursorsAreTheBooksOwnImagesOrTheSystemHand) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  const QRect next = book.PageDrawing().NextHandleRect();
+  book.OnPageTurnMouseMove(next.center().x(), next.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kGrab);
+  const QRect spread = book.GetLayoutBounds();
+  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  for (BookCursor cursor : {BookCursor::kGrab, BookCursor::kAnnotation, BookCursor::kLink}) {
+    QPoint hot;
+    const QImage& image = BookCursorImage(cursor, &hot);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    EXPECT_GT(qAlpha(image.pixel(hot)), 0) << static_cast<int>(cursor);
+    EXPECT_EQ(qAlpha(image.pixel(31, 0)), 0);
+  }
+  EXPECT_TRUE(BookCursorImage(BookCursor::kSystemHand).isNull());
 }
