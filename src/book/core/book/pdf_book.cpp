@@ -18,6 +18,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/navigation/system_text.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
@@ -167,6 +168,7 @@ int CPDFBook::OpenFile(const QString& path) {
   }
   if (opened) {
     ResetForOpenedDocument();
+    bookmarks_.ReadAppendedTags(path);
     OnDocumentOpened(true);
   } else {
     pdf_->DescribeOpenFailure(lastErrorText_, lastErrorCode_);
@@ -261,6 +263,7 @@ void CPDFBook::ResetForOpenedDocument() {
   displayTitle_ = !title.isEmpty() ? title : TitleFromPath(path);
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) ApplyAutoPageFace();
+  bookmarks_.Tags().SetModified(false);
 }
 
 QString CPDFBook::TitleFromPath(const QString& path) const {
@@ -290,10 +293,12 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
     editContext_->attachWriter(writer_.get(), doc, doc->getSecurityHandler() ? 1 : 0);
     if (XFontWriter* fonts = editContext_->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
     outlineEditor_ = std::make_unique<OutlineEditor>(doc, writer_.get());
+    bookmarks_.LoadPdfList(editContext_.get(), doc);
     annotList_->Attach(editContext_.get(), doc);
     embeddedFiles_ = std::make_unique<EmbeddedFiles>(doc, editContext_.get(), writer_.get());
     articles_ = doc->makeArticles(0);
   }
+  bookmarks_.AddPdfTags();
   return 1;
 }
 
@@ -358,12 +363,16 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  pageTurn_.Abandon();
   StopBackgroundWork();
+  // Selections and found words keep their page's text; the engine itself goes with the document.
+  textEngine_.reset();
   {
     std::lock_guard lock(pdf_->DocLock());
     if (writer_) pdf_->DetachWriter(*writer_);
     writer_.reset();
     outlineEditor_.reset();
+    bookmarks_.Close(IsOpen());
     annotList_->Detach();
     embeddedFiles_.reset();
     articles_.reset();
