@@ -409,5 +409,5 @@ class CPDFBook {
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
-  mutable std::shared_ptr<BookJobs> jobList_;
+  mutable std::unique_ptr<BookJobs> jobList_;
 };

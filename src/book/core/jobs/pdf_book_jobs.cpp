@@ -66,7 +66,7 @@ class BookJobBridge : public BookJobHost {
 BookJobs& CPDFBook::Jobs() const {
   if (!jobList_) {
     auto* self = const_cast<CPDFBook*>(this);
-    jobList_ = std::make_shared<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
+    jobList_ = std::make_unique<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
   }
   return *jobList_;
 }
