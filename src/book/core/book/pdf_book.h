@@ -473,5 +473,5 @@ class CPDFBook {
   std::unique_ptr<CPDFTextEngine> textEngine_;
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
-  mutable std::shared_ptr<BookJobs> jobList_;
+  mutable std::unique_ptr<BookJobs> jobList_;
 };
