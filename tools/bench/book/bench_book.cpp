@@ -22,7 +22,7 @@ class PaintedBook {
     booktest::writeFile(path, booktest::pagesDocument(pages, 612, 792, {}, {}));
     book_->SetPrompts(&prompts_);
     book_->GetView()->SetWindow(&window_);
-    book_->AttachView(book_->GetView(), 1);
+    book_->AttachView(nullptr, 1);
     ok_ = book_->OpenFile(path) != 0;
     if (!ok_) return;
     book_->SetViewMode(3);

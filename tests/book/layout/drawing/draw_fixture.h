@@ -52,7 +52,7 @@ class DrawnBook {
     EXPECT_TRUE(booktest::writeFile(path, document));
     book_->SetPrompts(&prompts_);
     book_->GetView()->SetWindow(&window_);
-    book_->AttachView(book_->GetView(), 1);
+    book_->AttachView(nullptr, 1);
     EXPECT_NE(book_->OpenFile(path), 0) << book_->GetLastErrorText().toStdString();
     book_->SetViewMode(viewMode);
     book_->SetZoomPercent(zoom);
