@@ -29,6 +29,27 @@ void FakeBookWindow::invalidate() {
   ++invalidations_;
 }
 
+void FakeBookWindow::invalidateRect(const QRect& rect) {
+  std::lock_guard lock(mutex_);
+  invalidatedRects_.push_back(rect);
+}
+
+bool FakeBookWindow::postFrameCommand(int command) {
+  std::lock_guard lock(mutex_);
+  frameCommands_.push_back(command);
+  return true;
+}
+
+std::vector<QRect> FakeBookWindow::invalidatedRects() const {
+  std::lock_guard lock(mutex_);
+  return invalidatedRects_;
+}
+
+std::vector<int> FakeBookWindow::frameCommands() const {
+  std::lock_guard lock(mutex_);
+  return frameCommands_;
+}
+
 QPoint FakeBookWindow::scrollPosition() const {
   std::lock_guard lock(mutex_);
   return scroll_;
@@ -85,6 +106,8 @@ void FakeBookWindow::clear() {
   calls_.clear();
   posted_.clear();
   invalidations_ = 0;
+  invalidatedRects_.clear();
+  frameCommands_.clear();
 }
 
 QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& client)>& painter, QColor fill) {

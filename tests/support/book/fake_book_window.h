@@ -28,6 +28,8 @@ class FakeBookWindow : public BookWindow {
   std::int64_t send(BookNotification code, const NotifyArg& arg) override;
   bool post(BookNotification code, NotifyArg arg) override;
   void invalidate() override;
+  void invalidateRect(const QRect& rect) override;
+  bool postFrameCommand(int command) override;
   QSize clientSize() const override { return client_; }
   QPoint scrollPosition() const override;
 
@@ -48,6 +50,9 @@ class FakeBookWindow : public BookWindow {
   std::vector<BookNotification> codes() const;
   int count(BookNotification code) const;
   int invalidations() const;
+  // The parts invalidated on their own, and the frame commands posted, in order.
+  std::vector<QRect> invalidatedRects() const;
+  std::vector<int> frameCommands() const;
   void clear();
 
   // A fresh image of the client size filled with fill, which painter draws on; what a paint of the window shows.
@@ -60,6 +65,8 @@ class FakeBookWindow : public BookWindow {
   std::vector<Call> calls_;
   std::deque<Call> posted_;
   int invalidations_ = 0;
+  std::vector<QRect> invalidatedRects_;
+  std::vector<int> frameCommands_;
   bool refusePosts_ = false;
   std::function<std::int64_t(BookNotification, const NotifyArg&)> sendHandler_;
 };

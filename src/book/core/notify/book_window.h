@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -19,6 +20,16 @@ class BookWindow {
   virtual bool post(BookNotification code, NotifyArg arg) = 0;
   // Repaints the whole window soon, without erasing it first; returns at once.
   virtual void invalidate() = 0;
+  // Repaints a part of the window, in client pixels, without erasing it first; returns at once.
+  virtual void invalidateRect(const QRect& rect) {
+    (void)rect;
+    invalidate();
+  }
+  // Queues a command for the frame that holds the window (the find bar's, for one); false when there is none.
+  virtual bool postFrameCommand(int command) {
+    (void)command;
+    return false;
+  }
   // The size of the area the pages are painted into, in device pixels.
   virtual QSize clientSize() const = 0;
   // The window's scroll position in layout pixels.
