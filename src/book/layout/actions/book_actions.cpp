@@ -58,11 +58,14 @@ int BookActions::ExecuteAction(LinkAction* action, Annot* annot, VisitedActions*
   if (!action || !book_.GetView()) return 0;
   VisitedActions local;
   VisitedActions& seen = visited ? *visited : local;
-  // Only an action reached through a reference can be met again; direct ones all carry -1 and must each run.
   const int number = action->getObjectNumber();
-  if (number > 0 && !seen.insert(number).second) return 0;
+  const bool referenced = number > 0;
+  const bool first = referenced ? seen.numbers.insert(number).second : seen.direct.insert(action).second;
+  if (!first) return 0;
   int handled = RunOne(*action, annot, seen, trigger);
   handled += RunNext(*action, annot, seen, trigger);
+  // A direct action can only come back while it runs; once done, its address may be another action's.
+  if (!referenced) seen.direct.erase(action);
   return handled;
 }
 
@@ -329,7 +332,7 @@ void BookActions::RunMediaCommand(const LinkMediaExecute& action, VisitedActions
   record.init(nullptr);
   if (name == "multimedia_play") {
     // The target's number joins the run, so a play that leads back to this command ends.
-    if (!visited.insert(target.num).second) return;
+    if (!visited.numbers.insert(target.num).second) return;
     Annot* annot = FindAnnotByRef(target.num, target.gen, 0);
     const int page = annot ? annot->getPageNum() : 0;
     if (page < 1 || page > book_.GetPageCount()) return;

@@ -23,9 +23,14 @@ class LinkURI;
 class Links;
 class BookLauncher;
 
-// The object numbers already met in one run of actions: actions reached through a reference, and the annotations
-// that media commands played, so that /Next chains and media commands that lead back to themselves end.
-using VisitedActions = std::unordered_set<int>;
+// What one run of actions has met, so that /Next chains and media commands that lead back to themselves end:
+// actions reached through a reference and the annotations that media commands played, by object number, and the
+// direct actions that are running, by identity (they all carry the number -1, so the number cannot tell them
+// apart).
+struct VisitedActions {
+  std::unordered_set<int> numbers;
+  std::unordered_set<const LinkAction*> direct;
+};
 
 // The book's action executor: it carries out one PDF action and the actions of its /Next chain, on the book
 // (navigation, view mode, fit, layers), through the desktop (files, addresses, other instances) or as a request to
