@@ -49,6 +49,7 @@ class MediaDocument {
     if (media) PrepareActionMedia(doc_->getXRef(), *media, folder_);
     return media;
   }
+  Object fetch(int number) const { return doc_->getXRef()->fetch(number, 0); }
   QString dir() const { return dir_.path(); }
   QString folder() const { return folder_; }
   QStringList tempEntries() const { return QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
@@ -218,4 +219,24 @@ TEST(ActionMedia, MapsContentTypesToKinds) {
     EXPECT_EQ(record.kind, c.kind) << c.type;
     EXPECT_EQ(record.extension, c.extension) << c.type;
   }
+}
+
+// Rich media settings give a floating, resizable window of their default size; a title is chosen by language.
+TEST(ActionMedia, ReadsRichMediaWindowsAndTitlesByLanguage) {
+  MediaDocument doc;
+  const int settings = doc.pdf().object(
+      "<< /Activation << /Presentation << /Window << /Width << /Default 640 /Max 900 >> /Height << /Default 480 >> "
+      ">> >> >> >>");
+  const int screen = doc.pdf().object("<< /BE << /W 0 /F << /TT [(en) (English) (ko-KR) (Korean) () (Plain)] >> >> >>");
+  doc.open();
+  MediaRendition record;
+  ReadRichMediaSettings(doc.fetch(settings), record);
+  EXPECT_EQ(record.windowType, 0);
+  EXPECT_EQ((std::vector<int>(record.floatingRect, record.floatingRect + 4)), (std::vector<int>{0, 0, 640, 480}));
+  EXPECT_EQ(record.resizable, 1);
+  EXPECT_EQ(record.position, 4);
+  EXPECT_EQ(record.titleLanguage, u"ko");
+  ASSERT_TRUE(ReadMediaScreenParams(doc.fetch(screen), record));
+  EXPECT_EQ(record.title, u"Korean") << "no pair is exactly ko, one starts with it";
+  EXPECT_EQ(record.titleLanguage, u"ko-KR");
 }

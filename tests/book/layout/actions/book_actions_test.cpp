@@ -10,6 +10,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/layout/actions/book_launcher.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/open_file_list.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/annot/annotation/annot.h"
@@ -192,6 +193,18 @@ TEST(BookActions, StartsAnotherInstanceWithAnArgumentList) {
   EXPECT_EQ(book.launcher().instances[1][0], folder + QString::fromUtf16(u"/\uD55C\uAE00.pdf"));
   EXPECT_EQ(book.launcher().instances[2][0], "/srv/books/x.pdf");
   EXPECT_EQ(book.launcher().instances[2].size(), 2);
+
+  // A window that already shows the file goes to the page and comes forward instead.
+  FakeBookWindow other;
+  other.setSendHandler([](BookNotification code, const NotifyArg&) {
+    return code == BookNotification::kGoToPageRaise ? static_cast<std::int64_t>(code) : 0;
+  });
+  open_file_list::Register(folder + "/it's \"a\" b;.pdf", &other);
+  EXPECT_EQ(book.run(quoted), 1);
+  open_file_list::ForgetWindow(&other);
+  EXPECT_EQ(book.launcher().instances.size(), 3u);
+  ASSERT_EQ(other.calls().size(), 1u);
+  EXPECT_EQ(other.calls()[0].arg.number(), 4);
 }
 
 // Files go to the desktop's opener and addresses to its URL opener, each as one argument; text that is no address
