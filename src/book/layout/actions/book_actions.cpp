@@ -35,6 +35,8 @@ namespace {
 constexpr int kFindCommand = 32808;
 // A remote document smaller than this cannot be a PDF file worth opening.
 constexpr qint64 kSmallestDocument = 10;
+// Chains of distinct actions nest no deeper than this; a longer one is damage.
+constexpr int kMaxChainDepth = 1000;
 // The in-memory part of a sound converted for its player.
 constexpr int kWaveMemoryMiB = 1;
 
@@ -58,12 +60,15 @@ int BookActions::ExecuteAction(LinkAction* action, Annot* annot, VisitedActions*
   if (!action || !book_.GetView()) return 0;
   VisitedActions local;
   VisitedActions& seen = visited ? *visited : local;
+  if (seen.depth >= kMaxChainDepth) return 0;
   const int number = action->getObjectNumber();
   const bool referenced = number > 0;
   const bool first = referenced ? seen.numbers.insert(number).second : seen.direct.insert(action).second;
   if (!first) return 0;
+  ++seen.depth;
   int handled = RunOne(*action, annot, seen, trigger);
   handled += RunNext(*action, annot, seen, trigger);
+  --seen.depth;
   // A direct action can only come back while it runs; once done, its address may be another action's.
   if (!referenced) seen.direct.erase(action);
   return handled;

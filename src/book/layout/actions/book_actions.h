@@ -30,6 +30,8 @@ class BookLauncher;
 struct VisitedActions {
   std::unordered_set<int> numbers;
   std::unordered_set<const LinkAction*> direct;
+  // How deep the run is nested now; a chain of distinct actions deeper than a limit ends there, not in the stack.
+  int depth = 0;
 };
 
 // The book's action executor: it carries out one PDF action and the actions of its /Next chain, on the book

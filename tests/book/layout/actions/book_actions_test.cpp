@@ -151,6 +151,24 @@ TEST(BookActions, RunsEachActionOfACyclicChainOnce) {
   EXPECT_EQ(book.destinations(), (std::vector<int>{2, 3, 4, 5}));
 }
 
+// A very long chain of distinct actions ends after a bounded depth instead of exhausting the stack.
+TEST(BookActions, EndsAnOverlongChain) {
+  constexpr int kChain = 5000;
+  int first = 0;
+  ActionBook book(actionDocument({""}, [&](PdfBuilder& pdf) {
+    first = pdf.reserve();
+    for (int i = 0; i < kChain; ++i) pdf.reserve();
+    for (int i = 0; i <= kChain; ++i) {
+      const std::string next = i < kChain ? " /Next " + std::to_string(first + i + 1) + " 0 R" : "";
+      pdf.object(first + i, "<< /S /GoTo /D [0 /Fit]" + next + " >>");
+    }
+    return std::string();
+  }));
+  const int ran = book.run(first);
+  EXPECT_GT(ran, 100);
+  EXPECT_LT(ran, kChain);
+}
+
 // Without NewWindow the sibling opens in this window at the page its named destination has there.
 TEST(BookActions, OpensASiblingDocumentAtItsNamedDestination) {
   int action = 0;
