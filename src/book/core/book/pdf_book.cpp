@@ -384,6 +384,9 @@ void CPDFBook::CloseDocument() {
   httpState_ = HttpStreamState::kNone;
   editContext_->reset();
   pdf_->Close();
+  // Layer-state numbers name combinations of this document's layers only.
+  layerStates_.Reset();
+  pdf_->SetLayerStateId(0);
   if (downloadProgress_) downloadProgress_->close();
   downloadProgress_.reset();
   editContext_->attachWriter(nullptr, nullptr, 0);

@@ -19,6 +19,8 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
@@ -28,7 +30,15 @@
 #include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/tags/book_tags.h"
 
+class Annot;
+class Annots;
 class Articles;
+class BookLauncher;
+class GString;
+class Link;
+class LinkAction;
+class Links;
+class OptionalContentGroup;
 class BookJobs;
 class BaseStream;
 class CMyPDF;
@@ -316,6 +326,47 @@ class CPDFBook {
   void SetPendingOpen(const QString& filePath, const QString& url);
   int OnOpenRequest(long long argument);
 
+  // Actions
+  // Runs the action and its /Next chain (visited: the run's set, null for a new run; trigger: the additional-action
+  // trigger's name, or null); how many actions went somewhere: a destination, another document, a file, an address
+  // or a known named action.
+  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
+                    const QString* trigger = nullptr);
+  // Where files, addresses and new instances of the program go; not owned. Null: the desktop's.
+  void SetLauncher(BookLauncher* launcher) { actions_.SetLauncher(launcher); }
+  // The named destination of the document, or null.
+  std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
+  // The page's links, kept by the engine wrapper; null outside the pages or before the page was loaded.
+  Links* GetPageLinks(int page) const { return actions_.GetPageLinks(page); }
+  // The topmost link under a client point, and its action.
+  LinkAction* GetLinkActionAt(int x, int y) const { return actions_.GetLinkActionAt({x, y}); }
+  Link* FindLinkAt(int x, int y) const { return actions_.FindLinkAt({x, y}); }
+  // The last link of the page whose annotation has that object number.
+  Link* FindLinkByObjNum(int page, int number) const { return actions_.FindLinkByObjNum(page, number); }
+  // The topmost engine annotation whose rectangle holds the client point.
+  Annot* FindAnnotAt(int x, int y) const { return actions_.FindAnnotAt({x, y}); }
+  // The engine annotation of that reference (generation below 0: any) on the page (0 or less: the one its /P names,
+  // else the current spread first, then every page).
+  Annot* FindAnnotByRef(int number, int generation, int page) const {
+    return actions_.FindAnnotByRef(number, generation, page);
+  }
+  // The page's engine annotations; null without a document or outside the pages.
+  Annots* GetPageAnnots(int page) const { return actions_.GetPageAnnots(page); }
+  Annots* GetPageAnnotsLocked(int page) const;
+  // Purges and repaints what the annotation list's change records name; how many records met page images.
+  int InvalidateChangedAnnots() { return actions_.InvalidateChangedAnnots(); }
+
+  // Document scripts and layer states
+  // The scripts an open hands to the script host: the information script, then the Names tree's JavaScript.
+  QStringList CollectDocumentScripts() const;
+  // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
+  int UpdateLayerStateId();
+  int GetLayerStateId() const { return layerStates_.Current(); }
+  // The layers of the document's default configuration again; no repaint is asked for.
+  void ResetLayers();
+  // Switches one layer; the window repaints when the combination's number changed.
+  void SetLayerVisible(OptionalContentGroup* group, bool on);
+
   // Annotation list
   // The page annotation list, attached to the document while one is open.
   CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
@@ -456,6 +507,12 @@ class CPDFBook {
   // Navigation
   friend class BookNavigation;
   BookNavigation navigation_{*this};
+
+  // Actions
+  BookActions actions_{*this};
+
+  // Document scripts and layer states
+  BookLayerStates layerStates_;
 
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
