@@ -264,8 +264,12 @@ bool SettingsStore::sync() {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   FileLock lock(path_);
   Tree merged = readFile();
+  const Tree stored = merged;
   for (const Change& change : pending_) apply(merged, change);
-  if (!writeFileAtomically(path_, serialize(merged))) return false;
+  // Changes that leave every value as it was write nothing, so that a run that changes no setting touches no file.
+  if (merged != stored) {
+    if (!writeFileAtomically(path_, serialize(merged))) return false;
+  }
   pending_.clear();
   tree_ = std::move(merged);
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -8,33 +9,37 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "book/annots/list/annot_list.h"
+#include "book/core/cache/page_image_cache.h"
+#include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/coords/page_point.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/layout/book_layout.h"
+#include "book/layout/navigation/book_navigation.h"
 
-class PDFDoc;
-class XDocEdit;
-class XVeltoIncrementalWriter;
 class Articles;
-class OutlineEditor;
-class EmbeddedFiles;
+class BookJobs;
+class BaseStream;
 class CMyPDF;
-class CPropertyMap;
 class CPageImageCache;
 class CPDFBookJob;
-class CPDFTextEngine;
-class CTextFindTool;
-class CTextSelection;
-class CPageTurnTool;
-class CUserTagManager;
-class CPDFUserBookmarkList;
-class CVeltoAnnotManager;
-class CPDFAnnotList;
-class CPDFFormFields;
-class CVeltoTestManager;
-class CTalkClient;
-class CFormXMLDoc;
+class PageCoords;
+class CPropertyMap;
+class EmbeddedFiles;
+class OutlineEditor;
+class LinkDest;
+class PDFDoc;
+class QPainter;
+class XDocEdit;
+class XVeltoIncrementalWriter;
 
 // The kinds of book, fixed for the book's life by the type text it was created with.
 namespace book_type {
@@ -57,28 +62,42 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 //
 // Threads: everything here runs on the GUI thread, while background jobs and searches read the book. Locks, always
 // taken in this order: bookLock_ (also held around renders that share a device), then the engine wrapper's document
-// lock. jobLock_ guards only the job list; drawLock_ the selections and their drawing.
+// lock.
 class CPDFBook {
  public:
+  //----- Lifetime
+  // The clipboard format under which the book's own content travels (the area selection puts and reads it).
+  static constexpr const char* kClipboardFormat = "VELTO_PRO";
+
   // A new book of the given type (null: the empty type).
   static std::unique_ptr<CPDFBook> Create(const char* bookType);
   virtual ~CPDFBook();
   CPDFBook(const CPDFBook&) = delete;
   CPDFBook& operator=(const CPDFBook&) = delete;
 
-  // Binds the page window's view and places the start page for the view mode.
-  void AttachView(CPDFBookView* view, int startPage);
+  // Binds the page window's view (null keeps the current one) and places the start page for the view mode.
+  void AttachView(std::unique_ptr<CPDFBookView> view, int startPage);
   CPDFBookView* GetView() const { return view_.get(); }
+  // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
   void SetPrompts(BookPrompts* prompts) { prompts_ = prompts; }
+  BookPrompts* GetPrompts() const { return prompts_; }
   // A colour with red in the low byte, as stored in the settings.
-  void SetBackgroundColor(std::uint32_t rgb);
+  void SetBackgroundColor(std::uint32_t rgb) { background_ = rgb; }
+  std::uint32_t GetBackgroundColor() const { return background_; }
   // Stores the mode (1 to 4); the page modes go to the spread start. Answers the mode.
   int SetViewMode(int mode);
   bool IsOpen() const;
   PDFDoc* GetPDFDoc() const;
+  CMyPDF* GetMyPDF() const { return pdf_.get(); }
+  XDocEdit* GetEditContext() const { return editContext_.get(); }
+  XVeltoIncrementalWriter* GetWriter() const { return writer_.get(); }
+  OutlineEditor* GetOutlineEditor() const { return outlineEditor_.get(); }
+  EmbeddedFiles* GetEmbeddedFiles() const { return embeddedFiles_.get(); }
+  Articles* GetArticles() const { return articles_.get(); }
+  CPropertyMap* GetProperties() const { return properties_.get(); }
 
-  // Opening and closing. Each open answers non-zero on success; a failure leaves the book empty, with the last
-  // error text set and shown.
+  //----- Opening and closing
+  // Each open answers non-zero on success; a failure leaves the book empty, with the last error text set and shown.
   int OpenFile(const QString& path);
   int OpenFileAsStream(const QString& title, const QString& path);
   void ResetForOpenedDocument();
@@ -88,113 +107,307 @@ class CPDFBook {
   void CloseDocument();
   QString GetDocumentName() const;
 
-  // Saving: 1 done, 0 refused or failed.
+  //----- Saving: 1 done, 0 refused or failed
   int SaveAs(const QString& path);
   // Writes the document with its changes to the path; the book stays on its file.
   int WriteDocumentTo(const QString& path);
 
-  // Background jobs.
+  //----- Document values
+  // The opened file, or the downloaded copy of a document read from an address; empty without a document.
+  QString GetFilePath() const;
+  // The document name when a document is open, else empty.
+  QString GetDocName() const;
+  void SetTitle(const QString& title) { displayTitle_ = title; }
+
+  //----- Background work
+  // Cancels and awaits every job of the book and empties the text selection: before anything replaces or reshapes
+  // the document. 1, or 0 without a document wrapper.
+  int StopBackgroundWork();
   void RemoveJob(CPDFBookJob* job);
 
-  // Small accessors the panes and the view read.
+  //----- Background jobs: page images, tiles, thumbnails and annotation images rendered on the job pool
+  // Page images of first to last (downwards when last < first); zoom 0 picks the largest zoom up to 100 % within the
+  // page-image budget. Not asynchronous: rendered on this thread before returning.
+  void QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom);
+  // Queues a tile of the page at the current zoom and cancels the tiles and page jobs that no longer matter.
+  void CancelStaleRenderJobs(int page, const QRect& region);
+  void QueueThumbnailRender(int first, int last, int zoom);
+  void QueueAnnotationImageRender(int page, int annotation, int zoom);
+  void QueueAnnotationLoading(int last);
+  // A paint that must show its tiles at once: rendered on this thread and every free worker together.
+  void RenderTilesNow(std::span<const TileRequest> tiles);
+  // How many jobs of priority up to level (2: all), or of the page (0 or less: all), now carry the cancel flag.
+  int CancelJobs(int level);
+  int CancelPageJobs(int page);
+  // Returns once every job has left the book. Never called from a job.
+  void WaitJobs();
+  int GetJobCount() const;
+  // The book's job list, made on first use (GUI thread).
+  BookJobs& Jobs() const;
+
+  //----- Reading state, set at open and by the layout, navigation and zoom
   int GetPageCount() const { return pageCount_; }
   int GetCurrentPage() const { return currentPage_; }
+  int GetSpreadStart() const { return spreadStart_; }
   int GetViewMode() const { return viewMode_; }
   int GetPageTurnMode() const { return pageTurnMode_; }
+  int GetPageTurnDirection() const { return pageTurnDirection_; }
+  bool IsRightToLeft() const { return rightToLeft_ != 0; }
+  bool StartsAtLeft() const { return startAtLeft_ != 0; }
+
+  //----- Small accessors the panes and the view read
   bool IsModified() const { return modified_ != 0; }
   void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
   const QString& GetDisplayTitle() const { return displayTitle_; }
   const QString& GetCacheKey() const { return cacheKey_; }
   const QString& GetCacheFolder() const { return cacheFolder_; }
   const QString& GetSourceName() const { return sourceName_; }
+  const QString& GetCookie() const { return cookie_; }
   const QString& GetLastErrorText() const { return lastErrorText_; }
   int GetLastErrorCode() const { return lastErrorCode_; }
+  int GetPrintState() const { return printState_; }
   HttpStreamState GetHttpStreamState() const { return httpState_; }
   const QString& GetBookType() const { return bookType_; }
   std::recursive_mutex& BookLock() const { return bookLock_; }
 
+  // Page layout
+  // Lays the pages out for the current view mode, zoom, rotation and window, after bringing the current page and
+  // the spread start within the document; nothing without an open document. The readers below lay out again by
+  // themselves when the view mode or the page count changed since.
+  void RecalcLayout();
+  // The content of the current mode without margins, at the scale (0 or less: the current one; in the article view
+  // only below 0) for the page (negative: the spread start).
+  QSize GetLayoutSize(float scale = 0, int page = -1);
+  // The page's slot in layout pixels: clamped to the pages in the scroll modes, to the spread's slots otherwise.
+  QRect GetPageWindowRect(int page);
+  const QRect& GetLayoutBounds();
+  // The scroll size.
+  int GetLayoutWidth();
+  int GetLayoutHeight();
+  // The two pages of the spread stand one above the other.
+  bool IsVerticalSpread() const { return layout_.IsVerticalSpread(); }
+  // The article view's bead, in points on the spread-start page (none: the view lays out nothing), and where it lies
+  // in layout pixels.
+  void SetArticleBead(std::optional<PageBox> bead) { articleBead_ = bead; }
+  const std::optional<PageBox>& GetArticleBead() const { return articleBead_; }
+  const QRect& GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
+  // True when using the page costs no network read.
+  bool IsPageReady(int page) const;
+  // The page's size in pixels at the scale (0 or less: the current one) and rotation (below 0: the view's).
+  QSize GetPageSizePixels(int page, float scale = 0, int rotation = -1) const;
+  // rotation (below 0: the view's) plus the page's own, not reduced.
+  int GetPageRotation(int page, int rotation = -1) const;
+  // The page's crop box in points; nothing without a document or outside the pages.
+  std::optional<PageBox> GetPageBox(int page) const;
+  std::optional<PageBox> CopyPageBox(int page) const { return GetPageBox(page); }
+  // The client rectangle moved by the scroll position, stored by the window before each paint and read by workers.
+  void SetVisibleArea(const QRect& area) { layout_.SetVisibleArea(area); }
+  QRect GetVisibleArea() const { return layout_.VisibleArea(); }
+  // A copy of the layout and the visible area that any thread may read without asking the window.
+  LayoutSnapshot GetLayoutSnapshot() const { return layout_.Snapshot(); }
+  const BookLayout& GetLayout() const { return layout_; }
+
+  // Coordinate conversions: page space (points, y up), layout pixels (the whole surface), client pixels (layout
+  // less the scroll position) and device pixels (any destination rectangle).
+  float PointsToPixels(float points) const;
+  float PixelsToPoints(float pixels) const;
+  // The page at a layout point; a given pp->page (0 or more in the page modes, above 0 in the scroll modes) is taken
+  // without a hit test. Stored in pp when given.
+  int GetPageAtPoint(PagePoint* pp, int x, int y);
+  bool LayoutToPage(int x, int y, PagePoint& pp);
+  QPointF WindowToPagePoint(int* page, QPoint point);
+  PageRect WindowRectToPageRect(const QRect& rect, int* page);
+  QPoint PageToLayoutPoint(int page, double x, double y);
+  QRect PageToLayoutRect(const PageRect& rect);
+  QPoint PageToWindowPoint(int page, float x, float y);
+  QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2);
+  void PageToWindowPointsF(int page, std::span<const float> xy, std::span<QPoint> out);
+  void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out);
+  QPoint PageToDevicePoint(int page, int rotation, float x, float y, const QRect& dest) const;
+  QPoint PageToDevicePointD(int page, int rotation, double x, double y, const QRect& dest) const;
+  float PageToDeviceLength(int rotation, float length, int page, const QRect& dest) const;
+
+  // Zoom, in percent of the "DeviceResolution" preference, 10 to 6400.
+  int GetZoomPercent() const;
+  void SetZoomPercent(int zoom);
+  // kind: 1 page, 2 width, 3 height, 4 one page of a spread. 0 without a document, window or client area.
+  int CalcZoomForFit(int page, int kind);
+  void ZoomFit(int kind, int page);
+  // A fit of 0 or less is computed here.
+  int GetNextZoomStep(int current, bool zoomIn, int widthFit = 0, int heightFit = 0);
+  // The zoom at which a normalised page-space rectangle fills the window; 0 without a document or window.
+  int CalcZoomForRect(double x0, double y0, double x1, double y1);
+  // Stores the angle in quarter turns; the caller lays out again.
+  void SetRotation(int angle);
+  bool CanUseWholePageImage(int zoom) const;
+  // Answers the new whole-page-image flag.
+  bool SetPageTurnMode(int mode);
+  // Pages are drawn from whole images rather than tiles; navigation may only clear it.
+  bool IsWholePageImage() const { return wholePageImage_; }
+  void ClearWholePageImage() { wholePageImage_ = false; }
+
+  // Page images
+  // Rendered pages, tiles, annotations and thumbnails, shared with whoever draws them (BookPageImages). zoom 0 or
+  // less means the current scale; regions are in pixels of the upright page image at that scale.
+  SharedImage LookupPageImage(int page) const;
+  SharedImage GetNearestPageImage(int page) const;
+  SharedImage LookupRegionImage(int page, const QRect& region) const;
+  SharedImage LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const;
+  SharedImage GetPageImage(int page, int zoom);
+  SharedImage RenderPageImage(int page, int zoom, AbortCallback abort, void* data);
+  SharedImage RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region);
+  SharedImage RenderRegionImageNow(int page, const QRect& region);
+  SharedImage RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
+                                    AbortCallback abort, void* data);
+  int PurgeAnnotationImages(int page, std::int64_t annotation);
+  int PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2);
+  void EmptyPrintImageCache();
+  SharedImage RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint, int annotations,
+                               AbortCallback abort, void* data);
+  QRect FitPageInRect(const QRect& cell, int page) const;
+  int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
+  std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
+  BookPageImages& PageImages() { return pageImageStore_; }
+  CPageImageCache* PageImageCache() const { return pageImages_.get(); }
+  CPageImageCache* AnnotationImageCache() const { return annotImages_.get(); }
+  CPageImageCache* PrintImageCache() const { return printImages_.get(); }
+
+  // Page drawing
+  // Paints the book into its window through a back buffer (BookPageDrawing); see the repaint contract there.
+  void Draw(QPainter& target, const QRect& paintRect);
+  void DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  int DrawPage(QPainter& painter, const QRect& pageRect, int page);
+  void DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  void DrawSpreadCenterShadow(QPainter& painter);
+  void DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  BookPageDrawing& PageDrawing() { return drawing_; }
+
+  // Navigation
+  // Goes to the page (clamped) and tells the window: code 2, then with scroll code 1. 0 without a document.
+  int GoToPage(int page, bool scroll);
+  // Like GoToPage, but an adjacent spread of the page modes is reached by a page turn.
+  int TurnToPage(int page);
+  bool CanGoPrev() const;
+  bool CanGoNext() const;
+  // One page, row or spread back or on.
+  void GoPrevPage();
+  void GoNextPage();
+  bool CanGoFirst() const;
+  void GoFirstPage();
+  bool CanGoLast() const;
+  void GoLastPage();
+  // Makes current the page that the client rectangle shows (a point: the page under it); answers it.
+  int UpdateCurrentPage(const QRect& clientRect);
+  bool IsPageVisible(int page) const;
+  std::pair<int, int> GetVisiblePageRange() const;
+  std::pair<int, int> GetCurrentSpread() const;
+  int BuildPageLabelMap();
+  int GetPageLabel(int page, QString& label) const;
+  int FindPageByLabel(const QString& label);
+  int FindPageByRef(const LinkDest* dest) const;
+  // Records the book's window as the one showing the file.
+  void RegisterOpenFile(const QString& path);
+  // What an action asked to open next, taken by OnOpenRequest.
+  void SetPendingOpen(const QString& filePath, const QString& url);
+  int OnOpenRequest(long long argument);
+
+  // Annotation list
+  // The page annotation list, attached to the document while one is open.
+  CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
+  // Stores the missing appearances of the page's annotations before it is shown; whether a visible annotation
+  // meets the page.
+  int PrepareMissingAppearances(int page);
+
  private:
   explicit CPDFBook(QString bookType);
 
-  // Drawing state.
+  // Opening and saving steps.
+  void ResetLastError();
+  void FailOpen();
+  void ShowMessage(const QString& text) const;
+  void ShowLastFileError() const;
+  bool LoadedBookType() const;
+  bool SameFileAsOpened(const QString& path) const;
+  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  int WriteUpdateInPlace(const QString& path);
+  // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
+  std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
+  QString TitleFromPath(const QString& path) const;
+  void ApplyAutoPageFace();
+  void ApplyDocumentLayout();
+
+  //----- Lifetime and identity
   std::uint32_t background_ = 0;
   std::unique_ptr<CMyPDF> pdf_;
   std::unique_ptr<CPropertyMap> properties_;
+  QString bookType_;
   QString cacheKey_;
   QString cacheFolder_;
   QString sourceName_;
   QString cookie_;
   QString displayTitle_;
-  std::shared_ptr<CPageImageCache> pageImages_;
-  std::shared_ptr<CPageImageCache> annotImages_;
-  std::shared_ptr<CPageImageCache> printImages_;
-  mutable std::recursive_mutex bookLock_;
-
-  // Navigation and layout.
-  int currentPage_ = 1;
-  int pointHit_ = 0;
-  int spreadStart_ = 0;
-  int pageCount_ = 0;
-  int viewMode_ = 1;
-  bool wholePageImage_ = true;
-  int pageTurnMode_ = 2;
-  QRect layoutBounds_;
-  int layoutWidth_ = 1;
-  int layoutHeight_ = 1;
   std::unique_ptr<CPDFBookView> view_;
   BookPrompts* prompts_ = nullptr;
-  int insetLeft_ = 0, insetTop_ = 0, insetRight_ = 0, insetBottom_ = 0;
-  std::vector<QRect> pageSlots_;
-  bool verticalSpread_ = false;
-  int pageTurnDirection_ = 0;
-  std::atomic<int> missingImages_{0};
-  std::atomic<int> imagesCurrent_{0};
-  std::unique_ptr<CPageTurnTool> pageTurnTool_;
-  QRect prevCorner_, nextCorner_;
-  int turnDragState_ = 0, turnDragValue_ = 0;
-  int rightToLeft_ = 0;
-  int startAtLeft_ = 0;
-  QHash<QString, int> pageLabels_;
-
-  // Text.
-  std::unique_ptr<CPDFTextEngine> textEngine_;
-  std::unique_ptr<CTextFindTool> findTool_;
-  mutable std::mutex drawLock_;
-  bool selectionMode_ = false;
-  std::vector<std::unique_ptr<CTextSelection>> selections_;
-  int selectionAnchors_[6] = {-1, -1, -1, -1, -1, -1};
-
-  // What hangs off the open document.
-  std::unique_ptr<CUserTagManager> userTags_;
   int modified_ = 0;
-  std::unique_ptr<OutlineEditor> outlineEditor_;
-  std::unique_ptr<CVeltoAnnotManager> annotManager_;
-  std::unique_ptr<CTalkClient> talkClient_;
   int printState_ = 0;
   QString lastErrorText_;
   int lastErrorCode_ = 0;
   HttpStreamState httpState_ = HttpStreamState::kNone;
   std::unique_ptr<BookProgress> downloadProgress_;
+  // The main book lock, taken before the document lock; also held around renders that share a device.
+  mutable std::recursive_mutex bookLock_;
+
+  //----- Page image caches
+  std::shared_ptr<CPageImageCache> pageImages_;
+  std::shared_ptr<CPageImageCache> annotImages_;
+  std::shared_ptr<CPageImageCache> printImages_;
+
+  //----- Reading state
+  int currentPage_ = 1;
+  int pointHit_ = 0;
+  int spreadStart_ = 0;
+  int pageCount_ = 0;
+  int viewMode_ = 1;
+  int pageTurnMode_ = 2;
+  int pageTurnDirection_ = 0;
+  int rightToLeft_ = 0;
+  int startAtLeft_ = 0;
+  int beadPage_ = 0;
+
+  //----- Editing and what hangs off the open document
   std::unique_ptr<XVeltoIncrementalWriter> writer_;
   std::unique_ptr<XDocEdit> editContext_;
-  std::unique_ptr<CPDFAnnotList> annotList_;
-  std::unique_ptr<CPDFFormFields> formFields_;
-  std::unique_ptr<CVeltoTestManager> quizManager_;
-  std::unique_ptr<CPDFUserBookmarkList> pdfBookmarks_;
+  std::unique_ptr<OutlineEditor> outlineEditor_;
   std::unique_ptr<EmbeddedFiles> embeddedFiles_;
-  QHash<QByteArray, int> layerStates_;
-  int layerStateId_ = 0;
-  std::unique_ptr<CFormXMLDoc> formData_;
-  std::unique_ptr<CFormXMLDoc> formBaseline_;
+  std::unique_ptr<Articles> articles_;
+  QHash<QString, int> pageLabels_;
   QString pendingFilePath_;
   QString pendingUrl_;
 
-  // Background jobs, guarded by jobLock_.
-  mutable std::mutex jobLock_;
-  std::vector<CPDFBookJob*> jobs_;
+  // Page layout
+  // What the layout reads of the open document.
+  class LayoutPages;
+  LayoutInputs MakeLayoutInputs() const;
+  // Lays out again when the view mode or page count changed since the last layout.
+  const LayoutGeometry& CurrentGeometry();
+  PageCoords Coords(const LayoutPages& pages);
+  BookLayout layout_;
+  std::optional<PageBox> articleBead_;
+  bool wholePageImage_ = true;
 
-  QString bookType_;
-  std::unique_ptr<Articles> articles_;
-  int beadPage_ = 0;
-  QRect beadRect_;
+  // Page images
+  BookPageImages pageImageStore_{*this};
+
+  // Page drawing
+  BookPageDrawing drawing_{*this};
+
+  // Navigation
+  friend class BookNavigation;
+  BookNavigation navigation_{*this};
+
+  // Annotation list
+  std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
+
+  //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
+  mutable std::shared_ptr<BookJobs> jobList_;
 };

@@ -7,8 +7,9 @@
 #include "book/core/notify/book_notification.h"
 
 // What a book needs of the window that shows it. The page window implements it; the book never sees a widget.
-// send and post may be called from any thread: send returns the window's answer once the window has handled the
-// code, post queues it and returns at once. The other calls are made on the GUI thread only.
+// send, post and invalidate may be called from any thread: send returns the window's answer once the window has
+// handled the code, post queues it and returns at once, and invalidate queues a repaint (render workers call it when
+// their image arrives). The other calls are made on the GUI thread only.
 class BookWindow {
  public:
   virtual ~BookWindow() = default;
@@ -16,10 +17,15 @@ class BookWindow {
   virtual std::int64_t send(BookNotification code, const NotifyArg& arg) = 0;
   // False when the notification could not be queued.
   virtual bool post(BookNotification code, NotifyArg arg) = 0;
-  // Repaints the whole window, without erasing it first.
+  // Repaints the whole window soon, without erasing it first; returns at once.
   virtual void invalidate() = 0;
   // The size of the area the pages are painted into, in device pixels.
   virtual QSize clientSize() const = 0;
   // The window's scroll position in layout pixels.
   virtual QPoint scrollPosition() const = 0;
+  // The scroll bars the window shows now, and the thickness of a vertical bar (width) and a horizontal bar
+  // (height): the zoom fits measure the client area as if no bar were shown.
+  virtual bool showsVerticalScrollBar() const { return false; }
+  virtual bool showsHorizontalScrollBar() const { return false; }
+  virtual QSize scrollBarExtent() const { return {0, 0}; }
 };

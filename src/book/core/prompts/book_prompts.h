@@ -23,7 +23,15 @@ class BookPrompts {
 
   virtual void showMessage(const QString& text) = 0;
   // The open password for the named document, in UTF-8; empty optional when the user gives up. attempt counts from 1.
-  virtual std::optional<std::string> askPassword(const QString& documentName, int attempt) = 0;
+  // A message, when not empty, replaces the prompt's usual line.
+  virtual std::optional<std::string> askPassword(const QString& documentName, int attempt,
+                                                 const QString& message = {}) = 0;
   // Null when no progress window can be shown; the operation then goes on without one.
   virtual std::unique_ptr<BookProgress> openProgress(const QString& title) = 0;
+  // Before another document replaces one with unsaved changes: the program's usual question, which saves when the
+  // user says so. False when the user cancels; a program that cannot ask keeps the document as it is.
+  virtual bool saveChangesBeforeReplacing(const QString& documentName) {
+    (void)documentName;
+    return false;
+  }
 };

@@ -73,6 +73,7 @@ class Catalog {
   const EmbeddedFile* getEmbeddedFile(int i) const;
   // The page-label range that covers page (1-based), or null when the document has none for it.
   const PageLabelRange* findPageLabelRange(int page) const { return pageLabels_.findRange(page); }
+  bool hasPageLabels() const { return !pageLabels_.empty(); }
 
  private:
   bool readPageTree(const Object& catalog);

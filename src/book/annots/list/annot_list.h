@@ -1,0 +1,244 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "book/annots/list/annot_change.h"
+#include "book/annots/list/made_objects.h"
+#include "engine/core/base/gstring.h"
+#include "engine/core/object/object.h"
+
+class Annot;
+class Annots;
+class Dict;
+class LinkAction;
+class PDFDoc;
+class XDocEdit;
+class XEditObj;
+class XVeltoWriter;
+
+// The book's access to the annotation dictionaries of the document's pages. It works on one selected page at a
+// time: its entries are the engine's annotation records of that page, addressed by their index, which goes stale
+// when an entry of the page is added or removed. Every change goes through the document writer's editable objects;
+// appearances are rebuilt by the engine's generators and stored back as the entry's normal appearance, and change
+// records tell the book which areas to repaint.
+//
+// Threads: the list lock (re-entrant) is held from BeginPage to EndPage and serialises page selection between the
+// GUI thread and the annotation-loading worker; the page list, the selection and the flag words are used only
+// under it. Every fetch and write takes the document lock inside it, never the other way round. The change records
+// have a small lock of their own, as other parts add records while holding only the document lock.
+class CPDFAnnotList {
+ public:
+  CPDFAnnotList();
+  ~CPDFAnnotList();
+  CPDFAnnotList(const CPDFAnnotList&) = delete;
+  CPDFAnnotList& operator=(const CPDFAnnotList&) = delete;
+
+  // The author of new annotations, a PDF text string; none when unset.
+  void SetAuthor(std::optional<GString> author) { author_ = std::move(author); }
+  const GString* GetAuthor() const { return author_ ? &*author_ : nullptr; }
+
+  //----- lifecycle and selection
+
+  // Binds the list to an opened document and its edit context (which may be null); 1.
+  int Attach(XDocEdit* editContext, PDFDoc* doc);
+  // Forgets document, edit context, selection and change records.
+  void Detach();
+  PDFDoc* GetDocument() const { return doc_; }
+  XDocEdit* GetEditContext() const { return editContext_; }
+  XVeltoWriter* GetWriter() const { return writer_; }
+
+  // Selects the page and holds the list lock until EndPage; the number of its entries. 0 without taking the lock
+  // when no document is open or the page is out of range.
+  int BeginPage(int page);
+  // Ends this thread's latest BeginPage: when that one took the lock, forgets the selection and leaves the lock, 1.
+  // After a BeginPage that took nothing it changes nothing (another thread may hold the selection) and answers 0.
+  int EndPage();
+  int GetCount() const;
+  int GetSelectedPage() const { return page_; }
+  // The selected page's entry i, or null.
+  Annot* GetEntry(int i) const;
+  // The entries of all pages, each page's list built as needed; 0 without an open document.
+  int CountAllAnnots();
+
+  //----- entry queries, within the selection
+
+  const GString* GetSubtype(int i) const;
+  // Object number and generation; number 0 for a bad index.
+  Ref GetRef(int i) const;
+  // The first entry with that object number (any generation), or -1.
+  int FindByObjNum(int num) const;
+  // The first entry whose NM string is name byte for byte, or -1 (also for an empty name). Takes the document lock.
+  int FindByName(std::string_view name);
+  bool IsVisible(int i) const;
+  // The PDF flags (the low 12 bits).
+  int GetFlags(int i) const;
+  // The rectangle; with fromPoints, the box of the entry's point geometry when it has one, and then the engine's
+  // answer (0 when the dictionary cannot be read).
+  int GetRect(int i, double& x1, double& y1, double& x2, double& y2, bool fromPoints);
+  // The border style code + 1 (1 solid, 2 dashed, 3 beveled, 4 inset, 5 underline), 0 for a bad index.
+  int GetBorderStyle(int i) const;
+  double GetBorderWidth(int i) const;
+  // The dash count; the dashes are copied into dashes when it is given.
+  int GetBorderDash(int i, std::vector<double>* dashes) const;
+  // The action under the event key (empty: the main action); it stays the entry's. Null when there is none.
+  LinkAction* GetAction(std::string_view key, int i);
+  // Writes the object numbers of the replies to entry i into out as far as it reaches; the number found.
+  int GetReplies(int i, std::span<int> out);
+
+  //----- dictionary reads, within the selection
+
+  std::optional<GString> GetStringEntry(int i, std::string_view key);
+  std::optional<GString> GetNameEntry(int i, std::string_view key);
+  // 1 true, 0 false, -1 missing, not a boolean, or a bad index.
+  int GetBoolEntry(int i, std::string_view key);
+  int GetIntEntryOr(int i, std::string_view key, int fallback);
+  // The object number of the reference under the key (Popup, IRT), or 0.
+  int GetRefEntry(int i, std::string_view key);
+  bool GetICColor(int i, double& r, double& g, double& b);
+  // 1.0 when the dictionary cannot be read, 0.0 for a bad index.
+  double GetOpacity(int i);
+  int GetColor(int i, double& r, double& g, double& b);
+  int GetInteriorColor(int i, double& r, double& g, double& b);
+  int GetTextColor(int i, double& r, double& g, double& b);
+  // end 0: the start's line ending, any other value the end's.
+  std::optional<GString> GetLineEnding(int i, int end);
+  std::optional<GString> GetFontName(int i);
+  double GetFontSize(int i);
+  int GetAlignment(int i);
+  // The page's rotation less the annotation's own, in 0 to 359.
+  int GetRelativeRotation(int i);
+  int GetPointCount(int i);
+  // Appends the (x, y) pairs of point list list to out; the number of points.
+  int GetPoints(int i, int list, std::vector<double>& out);
+  int GetStampImageObjNum(int i);
+  int GetStampImageWidth(int i);
+  int GetStampImageHeight(int i);
+
+  //----- flags and editable dictionaries
+
+  int MarkDrawnByObjects(int i);
+  // Sets or clears the review filter's mark; 1 with a change record when it changed.
+  int SetHiddenFlag(int i, bool on);
+  // Marks the entry as a toggle layer's cover and rebuilds its cached appearance in that form; the document is
+  // not changed. 0 when it is one already.
+  int SetToggleLayer(int i);
+  // Replaces the PDF flags and writes F; 0 when they are unchanged.
+  int SetFlags(int i, int flags);
+  // The writer's object of the entry's dictionary, with M set to now when withDate is given (not for widgets).
+  XEditObj* GetEditableDict(Annot* entry, bool withDate);
+  // The page's Annots array as an editable object; the caller holds the document lock.
+  XEditObj* GetEditablePageAnnots(int page);
+
+  //----- change records
+
+  // Appends a record; nothing while detached.
+  void AddChange(int page, int kind, double x1, double y1, double x2, double y2);
+  // Records the entry's rectangle (kind kOverlay when forced); nothing for popups, replies and filtered entries.
+  int RecordChange(const Annot* entry, bool force);
+  void ResetChanges();
+  // A copy of the records in the order they were made.
+  std::vector<AnnotChange> GetChanges() const;
+
+  // Whether the page has a visible entry that meets its crop box; missing appearances of such entries are built
+  // and stored, without touching their modification dates.
+  int PrepareMissingAppearances(int page);
+
+  //----- editing, within the selection: 0 (false) for a bad index or a missing editable dictionary
+
+  int SetColor(int i, double r, double g, double b);
+  int SetInteriorColor(int i, double r, double g, double b);
+  int SetTextColor(int i, double r, double g, double b);
+  int SetOpacity(int i, double value);
+  // Components below 0 remove IC.
+  int SetICColor(int i, double r, double g, double b);
+  // style: as GetBorderStyle answers it.
+  int SetBorder(int i, int style, const std::vector<double>& dashes, double width);
+  int SetLineEndings(int i, const QString& start, const QString& end);
+  int SetFontName(int i, std::string_view name);
+  int SetFontSize(int i, double size);
+  int SetAlignment(int i, int quadding);
+  // For ink, replace starts a new stroke list; otherwise the stroke is appended.
+  int SetPoints(int i, const std::vector<double>& points, bool replace);
+  int SetContents(int i, const QString& text);
+  int SetOverlayText(int i, const QString& text);
+  // 0 when Repeat already holds the value.
+  int SetRepeat(int i, bool value);
+  int SetBoolEntry(int i, std::string_view key, bool value);
+  int SetDropCount(int i, int count);
+  // Removes the key, then stores the string when it is not empty.
+  bool SetStringEntry(int i, std::string_view key, std::optional<GString> value);
+  bool SetTextEntry(int i, std::string_view key, const QString* text);
+  bool SetNameId(int i, std::string_view name);
+  bool SetNameEntry(int i, std::string_view key, std::string_view name);
+  int SetRect(int i, bool byPoints, double x1, double y1, double x2, double y2);
+  int OffsetPoints(int i, double dx, double dy);
+
+  //----- appearances and icons; the caller holds the document lock
+
+  // Rebuilds the entry's appearance from its editable dictionary and stores it; flag goes to the markup builder.
+  int RegenerateAppearance(Annot* entry, XEditObj& dict, int flag);
+  // Stores the entry's generated appearance as the normal appearance of dict (the entry's dictionary): into the
+  // object the list made for it before, else into a new object. 0, writing nothing, unless the entry holds a newly
+  // generated stream.
+  int EnsureAppearanceStream(const Dict& dict, Annot* entry, bool withDate);
+  // Gives a push button the image or form XObject icon (null or not a stream: no icon) and rebuilds it.
+  int SetWidgetIcon(Annot* entry, const Object* icon);
+
+  //----- actions
+
+  int SetGoToPageAction(int i, int page);
+  int SetURIAction(int i, const QString& uri);
+  int SetLaunchAction(int i, const QString& path);
+  // The caller holds the document lock.
+  bool SetAction(Annot* entry, Object action);
+
+ private:
+  // Entry i of the selection, or null.
+  Annot* entry(int i) const;
+  // The entry's dictionary as the document holds it now, or null.
+  Object fetchDict(const Annot& entry) const;
+  // Fetches entry i's dictionary under the document lock and hands it to read; false, without calling it, when
+  // there is no entry or no dictionary.
+  bool withDict(int i, const std::function<void(Annot&, const Dict&)>& read);
+  // Runs change on a copy of entry i's editable dictionary (dated) under the document lock and stores the copy;
+  // change may set the rebuild flag, which starts at rebuild, and a flag of 0 or more then rebuilds the
+  // appearance. change's answer, or fallback without an editable dictionary.
+  int editEntry(int i, int rebuild, int fallback, const std::function<int(Annot&, Dict&, int& rebuild)>& change);
+  Object acroForm() const;
+  int pageRotation(const Annot& entry) const;
+  // Writes value under key unless the fetched dictionary holds it already; for SetRepeat and its kin.
+  int setEntryUnlessEqual(int i, std::string_view key, Object value, bool rebuildRedaction);
+
+  // RegenerateAppearance's branches.
+  int regenerateCheckBox(Annot& entry, XEditObj& dict, const Object& acroForm);
+  void regenerateOverlay(Annot& entry, XEditObj& dict, const Dict* acroForm, int flag);
+  // The writer object under stored when the list made it for entry, else a new one (recorded as made for it).
+  XEditObj* objectFor(const Annot& entry, const Object& stored);
+  // Forgets what the caches parsed from the object that value names.
+  void dropCachedResources(const Object& value) const;
+  void deletePreviousIcon(const Annot& entry, const Dict& dict, int iconNum);
+  // The icon form around an image or form XObject, or null when the stream cannot be made.
+  Object makeIconForm(const Annot& entry, const Object& icon, bool& isImage);
+  int stampImageSize(int i, std::string_view key);
+  bool storeAction(int i, Object action);
+
+  PDFDoc* doc_ = nullptr;
+  XDocEdit* editContext_ = nullptr;
+  XVeltoWriter* writer_ = nullptr;
+  std::optional<GString> author_;
+  Annots* pageList_ = nullptr;
+  int page_ = 0;
+  MadeObjects made_;
+
+  mutable std::mutex changesLock_;
+  bool recording_ = false;  // false while detached
+  std::vector<AnnotChange> changes_;
+
+  std::recursive_mutex lock_;
+};

@@ -1,0 +1,115 @@
+// The book's background jobs: the CPDFBook operations, and what the job list asks of the book.
+
+#include <tuple>
+
+#include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/prefs/view_preferences.h"
+
+namespace {
+
+// The book as its jobs see it. The render operations and the snapshot are safe on workers: the book closes or
+// reshapes its document only after its jobs have ended, and the layout publishes its snapshot under a lock.
+class BookJobBridge : public BookJobHost {
+ public:
+  explicit BookJobBridge(CPDFBook& book) : book_(book) {}
+
+  bool IsOpen() const override { return book_.IsOpen(); }
+  int GetPageCount() const override { return book_.GetPageCount(); }
+  bool IsPageAvailable(int page) const override {
+    return book_.GetHttpStreamState() == HttpStreamState::kNone || book_.IsPageReady(page);
+  }
+
+  JobViewSnapshot MakeViewSnapshot() const override {
+    const LayoutSnapshot layout = book_.GetLayoutSnapshot();
+    const LayoutGeometry& geometry = *layout.geometry;
+    JobViewSnapshot view;
+    view.viewMode = layout.ViewMode();
+    view.spreadStart = geometry.inputs.spreadStart;
+    view.pageCount = layout.PageCount();
+    view.visibleArea = layout.visibleArea;
+    if (geometry.IsScrollMode()) {
+      // Only the pages on screen: found by bisection, so the copy costs the same for ten pages as for ten thousand.
+      std::tie(view.firstVisible, view.lastVisible) = geometry.PagesMeeting(layout.visibleArea);
+      for (int page = view.firstVisible; page <= view.lastVisible; ++page) {
+        view.pageRects.push_back(geometry.PageWindowRect(page));
+      }
+    }
+    if (const CMyPDF* pdf = book_.GetMyPDF()) view.viewRotation = pdf->GetViewRotation();
+    view.zoomPercent = book_.GetZoomPercent();
+    return view;
+  }
+
+  QSize GetPageSizePixels(int page, double resolution) const override {
+    return book_.GetPageSizePixels(page, static_cast<float>(resolution), -1);
+  }
+  double GetDeviceResolution() const override { return ViewPreferences::instance().deviceResolution; }
+  int GetMaxPageImageSizeMB() const override { return ViewPreferences::instance().maxPageImageSizeMB; }
+  bool RendersInParallel() const override { return ViewPreferences::instance().useCanvasDevice == 0; }
+  double GetRenderResolution() const override {
+    const CMyPDF* pdf = book_.GetMyPDF();
+    return pdf ? pdf->GetResolution() : 72.0;
+  }
+
+  bool RenderPageImage(int page, int zoom, AbortCallback abort, void* data) override {
+    return book_.RenderPageImage(page, zoom, abort, data) != nullptr;
+  }
+  bool RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region) override {
+    return book_.RenderRegionImage(page, zoom, abort, data, region) != nullptr;
+  }
+  bool RenderThumbnail(int page, int zoom) override {
+    return book_.RenderPrintImage(page, zoom, 0, true, false, 1, nullptr, nullptr) != nullptr;
+  }
+  bool RenderAnnotationImage(int page, int annotation, int zoom, AbortCallback abort, void* data) override {
+    return book_.RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
+  }
+  void LoadPageAnnotations(int page) override { book_.PrepareMissingAppearances(page); }
+
+  bool HasWindow() const override { return book_.GetView() && book_.GetView()->GetWindow(); }
+  void InvalidateWindow() override { book_.GetView()->Invalidate(); }
+  void PostThumbnailReady(int page) override { book_.GetView()->PostThumbnailReady(page); }
+  void PostAnnotationsLoaded(bool complete) override {
+    book_.GetView()->PostNotify(BookNotification::kAnnotsChanged,
+                                NotifyArg::packed(notify_reason::kLoadingState, complete ? 1 : 0));
+  }
+
+ private:
+  CPDFBook& book_;
+};
+
+}  // namespace
+
+BookJobs& CPDFBook::Jobs() const {
+  if (!jobList_) {
+    auto* self = const_cast<CPDFBook*>(this);
+    jobList_ = std::make_shared<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
+  }
+  return *jobList_;
+}
+
+void CPDFBook::QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom) {
+  Jobs().QueuePageRender(first, last, invalidate, asynchronous, zoom);
+}
+
+void CPDFBook::CancelStaleRenderJobs(int page, const QRect& region) { Jobs().CancelStaleRenderJobs(page, region); }
+
+void CPDFBook::QueueThumbnailRender(int first, int last, int zoom) { Jobs().QueueThumbnailRender(first, last, zoom); }
+
+void CPDFBook::QueueAnnotationImageRender(int page, int annotation, int zoom) {
+  Jobs().QueueAnnotationImageRender(page, annotation, zoom);
+}
+
+void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(last); }
+
+void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
+
+int CPDFBook::CancelJobs(int level) { return jobList_ ? jobList_->CancelJobs(level) : 0; }
+
+int CPDFBook::CancelPageJobs(int page) { return jobList_ ? jobList_->CancelPageJobs(page) : 0; }
+
+void CPDFBook::WaitJobs() {
+  if (jobList_) jobList_->WaitJobs();
+}
+
+int CPDFBook::GetJobCount() const { return jobList_ ? jobList_->GetJobCount() : 0; }

@@ -1,0 +1,299 @@
+#include "book/layout/images/book_page_images.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/image_drawing.h"
+#include "book/layout/images/page_image_keys.h"
+#include "book/layout/layout/rect_edges.h"
+
+namespace keys = page_image_keys;
+
+namespace {
+
+// Holds the book's lock for a render when the renderer is the canvas device, of which a document has one.
+class RenderLock {
+ public:
+  RenderLock(const CPDFBook& book, bool take) {
+    if (take) lock_.emplace(book.BookLock());
+  }
+
+ private:
+  std::optional<std::unique_lock<std::recursive_mutex>> lock_;
+};
+
+bool UsesCanvas() { return ViewPreferences::instance().useCanvasDevice != 0; }
+
+bool Aborted(AbortCallback abort, void* data) { return abort && abort(data) != 0; }
+
+SharedImage Share(QImage image) { return image.isNull() ? nullptr : std::make_shared<const QImage>(std::move(image)); }
+
+// The print preview and thumbnails are capped here when the document does not allow copying.
+constexpr int kNoCopyZoomCap = 30;
+
+}  // namespace
+
+float BookPageImages::ScaleOf(int zoom) const {
+  if (zoom > 0) return keys::ScaleForZoom(zoom, ViewPreferences::instance().deviceResolution);
+  return book_.GetMyPDF()->GetResolution();
+}
+
+int BookPageImages::LayerState() const { return book_.GetMyPDF()->GetLayerStateId(); }
+
+bool BookPageImages::HasPage(int page) const {
+  return book_.IsOpen() && book_.GetMyPDF() && page >= 1 && page <= book_.GetPageCount();
+}
+
+bool BookPageImages::FitsBudget(int page, float scale) const {
+  const auto [w, h] = book_.GetMyPDF()->GetPageSizePixels(page, scale, -1);
+  const double kib = static_cast<double>(w) * h * 3 / 1024;
+  return kib >= 0 && kib <= ViewPreferences::instance().maxPageImageSizeMB * 1024.0;
+}
+
+bool BookPageImages::FitsPageImageBudget(int page, int zoom) const {
+  return HasPage(page) && FitsBudget(page, ScaleOf(zoom));
+}
+
+SharedImage BookPageImages::LookupPageImage(int page) const {
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache || !HasPage(page)) return nullptr;
+  return cache->Lookup(keys::WholePage(page, LayerState(), keys::ScaleField(ScaleOf(0)), kAnnotationsInImages));
+}
+
+SharedImage BookPageImages::GetNearestPageImage(int page) const {
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache || !HasPage(page)) return nullptr;
+  return cache->LookupNearest(keys::PageAndState(page, LayerState()), keys::ScaleField(ScaleOf(0)));
+}
+
+SharedImage BookPageImages::LookupRegionImage(int page, const QRect& region) const {
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache || !HasPage(page)) return nullptr;
+  return cache->Lookup(keys::Tile(page, LayerState(), keys::ScaleField(ScaleOf(0)), region.x(), region.y(),
+                                  RightEdge(region), BottomEdge(region), kAnnotationsInImages));
+}
+
+SharedImage BookPageImages::LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const {
+  CPageImageCache* cache = book_.AnnotationImageCache();
+  if (!cache || !HasPage(page)) return nullptr;
+  return cache->Lookup(keys::Annotation(page, annotation, keys::ScaleField(ScaleOf(zoom)), 0, 0));
+}
+
+SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback abort, void* data) {
+  // The tile mode renders whole pages only at an explicit zoom: as stand-ins and for the page turn.
+  if ((zoom <= 0 && !book_.IsWholePageImage()) || !HasPage(page)) return nullptr;
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache) return nullptr;
+  RenderLock lock(book_, UsesCanvas());
+  if (Aborted(abort, data)) return nullptr;
+  const float scale = ScaleOf(zoom);
+  // The page asked for is measured, not the current one: pages of a document may differ in size.
+  if (!FitsBudget(page, scale)) return nullptr;
+  const QString key = keys::WholePage(page, LayerState(), keys::ScaleField(scale), kAnnotationsInImages);
+  if (SharedImage cached = cache->Lookup(key)) return cached;
+  PrepareAnnotations(page);
+  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr,
+                                                         kAnnotationsInImages ? 1 : 0, abort, data));
+  if (!image || Aborted(abort, data)) return nullptr;
+  return cache->Add(std::move(image), key);
+}
+
+SharedImage BookPageImages::RenderRegionImage(int page, int zoom, AbortCallback abort, void* data,
+                                              const QRect& region) {
+  if (!HasPage(page) || region.isEmpty()) return nullptr;
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache) return nullptr;
+  RenderLock lock(book_, UsesCanvas());
+  if (Aborted(abort, data)) return nullptr;
+  const float scale = ScaleOf(zoom);
+  const QString key = keys::Tile(page, LayerState(), keys::ScaleField(scale), region.x(), region.y(), RightEdge(region),
+                                 BottomEdge(region), kAnnotationsInImages);
+  if (SharedImage cached = cache->Lookup(key)) return cached;
+  PrepareAnnotations(page);
+  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region,
+                                                         kAnnotationsInImages ? 1 : 0, abort, data));
+  if (!image || Aborted(abort, data)) return nullptr;
+  return cache->Add(std::move(image), key);
+}
+
+SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
+                                                  AbortCallback abort, void* data) {
+  if (!HasPage(page)) return nullptr;
+  CPageImageCache* cache = book_.AnnotationImageCache();
+  if (!cache) return nullptr;
+  RenderLock lock(book_, UsesCanvas());
+  if (Aborted(abort, data)) return nullptr;
+  const float scale = ScaleOf(zoom);
+  const QString key = keys::Annotation(page, annotation, keys::ScaleField(scale), noZoom, slice);
+  if (SharedImage cached = cache->Lookup(key)) return cached;
+  SharedImage image = Share(book_.GetMyPDF()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale,
+                                                                     noZoom != 0, slice != 0, abort, data));
+  if (!image || Aborted(abort, data)) return nullptr;
+  return cache->Add(std::move(image), key);
+}
+
+int BookPageImages::CancelJobsOf(int page) {
+  const int cancelled = page > 0 ? book_.CancelPageJobs(page) : book_.CancelJobs(2);
+  if (cancelled > 0 && book_.GetView()) book_.GetView()->Invalidate();
+  return cancelled;
+}
+
+int BookPageImages::PurgeAnnotationImages(int page, std::int64_t annotation) {
+  CPageImageCache* cache = book_.AnnotationImageCache();
+  if (!cache) return 0;
+  CancelJobsOf(page);
+  std::lock_guard lock(book_.BookLock());
+  if (page <= 0) return cache->RemoveByPrefix(keys::AllAnnotations());
+  if (annotation > 0) return cache->RemoveByPrefix(keys::AnnotationsOf(page, annotation));
+  return cache->RemoveByPrefix(keys::AnnotationsOf(page));
+}
+
+int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2) {
+  CPageImageCache* cache = book_.PageImageCache();
+  if (!cache) return 0;
+  CancelJobsOf(page);
+  std::lock_guard lock(book_.BookLock());
+  if (!keepText && book_.GetMyPDF()) book_.GetMyPDF()->PurgeRenderFileCache(page, x1, y1, x2, y2);
+  if (page <= 0) {
+    QStringList all;
+    const int held = cache->CollectKeysWithPrefix(QString(), all);
+    cache->RemoveAll();
+    return held;
+  }
+  if (x1 == x2 || y1 == y2)
+    return cache->RemoveByPrefix(keys::WholePagesOf(page)) + cache->RemoveByPrefix(keys::TilesOf(page));
+  const int removed = cache->RemoveByPrefix(keys::WholePagesOf(page));
+  RemoveTilesMeeting(*cache, page, {x1 - 2, y1 - 2, x2 + 2, y2 + 2});
+  return removed;
+}
+
+void BookPageImages::RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const {
+  CMyPDF* pdf = book_.GetMyPDF();
+  const auto box = pdf ? pdf->GetPageBox(page) : std::nullopt;
+  const double bx = box ? box->x1 : 0, by = box ? box->y1 : 0;
+  const int ownRotation = pdf ? ((pdf->GetPageRotation(0, page) % 360) + 360) % 360 : 0;
+  QStringList tiles;
+  cache.CollectKeysWithPrefix(keys::TilesOf(page), tiles);
+  for (const QString& key : tiles) {
+    const auto t = keys::ParseTile(key);
+    if (!t) continue;
+    const double k = t->z / 100.0 / 72.0;
+    if (k <= 0) continue;
+    const auto [pw, ph] = pdf ? pdf->GetPageSizePixels(page, t->z / 100.0, t->rotation) : std::array<int, 2>{0, 0};
+    // The tile back in page space, undoing the page's own rotation of its upright image.
+    double ax1 = 0, ax2 = 0, ay1 = 0, ay2 = 0;
+    switch (ownRotation) {
+      case 0:
+        ax1 = bx + t->x1 / k, ax2 = bx + t->x2 / k, ay1 = by + (ph - t->y2) / k, ay2 = by + (ph - t->y1) / k;
+        break;
+      case 90:
+        ax1 = bx + t->y1 / k, ax2 = bx + t->y2 / k, ay1 = by + t->x1 / k, ay2 = by + t->x2 / k;
+        break;
+      case 180:
+        ax1 = bx + (pw - t->x2) / k, ax2 = bx + (pw - t->x1) / k, ay1 = by + t->y1 / k, ay2 = by + t->y2 / k;
+        break;
+      case 270:
+        ax1 = bx + (ph - t->y2) / k, ax2 = bx + (ph - t->y1) / k, ay1 = by + (pw - t->x2) / k,
+        ay2 = by + (pw - t->x1) / k;
+        break;
+      default:
+        break;
+    }
+    if (ax1 <= area.x2 && ax2 >= area.x1 && ay1 <= area.y2 && ay2 >= area.y1) cache.RemoveByPrefix(key);
+  }
+}
+
+void BookPageImages::EmptyPrintImageCache() {
+  if (CPageImageCache* cache = book_.PrintImageCache()) cache->RemoveAll();
+}
+
+int BookPageImages::FittedZoom(int page, int maxWidth, int maxHeight) const {
+  const auto [pw, ph] = book_.GetMyPDF()->GetPageSizePixels(page, 72, -1);
+  if (pw <= 0 || ph <= 0) return 0;
+  const double f = std::min(static_cast<double>(maxWidth) / pw, static_cast<double>(maxHeight) / ph);
+  int zoom = static_cast<int>(f * 100 + 0.5);
+  if (!book_.GetMyPDF()->CanCopy() && zoom > kNoCopyZoomCap) zoom = kNoCopyZoomCap;
+  return zoom;
+}
+
+SharedImage BookPageImages::RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint,
+                                             int annotations, AbortCallback abort, void* data) {
+  if (!HasPage(page)) return nullptr;
+  CPageImageCache* cache = book_.PrintImageCache();
+  RenderLock lock(book_, UsesCanvas() || forPrint);
+  const QString key = keys::Print(page);
+  if (useCache && cache) {
+    if (SharedImage cached = cache->Lookup(key)) return cached;
+  }
+  PrepareAnnotations(page);
+  const int zoom = FittedZoom(page, maxWidth, maxHeight > 0 ? maxHeight : maxWidth);
+  if (zoom <= 0) return nullptr;
+  const float scale = static_cast<float>(zoom * 72 / 100.0);
+  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, forPrint ? -1 : 0, nullptr,
+                                                         annotations, nullptr, nullptr));
+  if (!image || Aborted(abort, data)) return nullptr;
+  if (useCache && cache) return cache->Add(std::move(image), key);
+  return image;
+}
+
+QRect BookPageImages::FitPageInRect(const QRect& cell, int page) const {
+  if (!HasPage(page)) return {};
+  const auto [pw, ph] = book_.GetMyPDF()->GetPageSizePixels(page, 72, -1);
+  if (pw <= 0 || ph <= 0) return {};
+  const int cellWidth = cell.width(), cellHeight = cell.height();
+  const double f = std::min(static_cast<double>(cellHeight) / ph, static_cast<double>(cellWidth) / pw);
+  const int w = static_cast<int>(pw * f);
+  const int x = cell.x() + (cellWidth - w) / 2;
+  return EdgeRect(x, BottomEdge(cell) - static_cast<int>(ph * f), x + w, BottomEdge(cell));
+}
+
+int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page) const {
+  if (page > book_.GetPageCount()) return 1;
+  CPageImageCache* cache = book_.PrintImageCache();
+  SharedImage image = cache && page >= 1 ? cache->Lookup(keys::Print(page)) : nullptr;
+  if (!image) return 0;
+  const int rotation = book_.GetMyPDF() ? book_.GetMyPDF()->GetViewRotation() : 0;
+  const bool turned = rotation % 180 != 0;
+  const int iw = image->width(), ih = image->height();
+  const int w = turned ? ih : iw, h = turned ? iw : ih;
+  const int dx = w - cell.width(), dy = h - cell.height();
+  QSize drawn;
+  int sourceWidth = iw, sourceHeight = ih;
+  if (dx <= w / 10 && dy <= h / 10) {
+    // Up to a tenth too large is cut rather than scaled, so the thumbnail stays sharp.
+    drawn = QSize(w, h);
+    if (dx > 0) {
+      drawn.setWidth(cell.width());
+      (turned ? sourceHeight : sourceWidth) = cell.width();
+    }
+    if (dy > 0) {
+      drawn.setHeight(cell.height());
+      (turned ? sourceWidth : sourceHeight) = cell.height();
+    }
+  } else {
+    const double f = std::min(static_cast<double>(cell.height()) / h, static_cast<double>(cell.width()) / w);
+    drawn = QSize(static_cast<int>(w * f), static_cast<int>(h * f));
+  }
+  const QRect target(cell.x() + (cell.width() - drawn.width()) / 2, BottomEdge(cell) - drawn.height(), drawn.width(),
+                     drawn.height());
+  DrawImageFitted(painter, *image, target, rotation, QRect(0, 0, sourceWidth, sourceHeight));
+  return 1;
+}
+
+std::unique_ptr<QImage> BookPageImages::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {
+  if (!book_.GetMyPDF()) return nullptr;
+  std::lock_guard lock(book_.BookLock());
+  QImage image = book_.GetMyPDF()->RenderImageXObject(object, width, height, bitsPerPixel);
+  return image.isNull() ? nullptr : std::make_unique<QImage>(std::move(image));
+}
+
+void BookPageImages::PrepareAnnotations(int page) {
+  const QString& type = book_.GetBookType();
+  if (type == book_type::kReader || type == book_type::kPlayer || book_.GetHttpStreamState() != HttpStreamState::kNone)
+    book_.PrepareMissingAppearances(page);
+}

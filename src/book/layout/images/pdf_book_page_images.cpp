@@ -1,0 +1,58 @@
+#include "book/core/book/pdf_book.h"
+#include "book/layout/images/book_page_images.h"
+
+SharedImage CPDFBook::LookupPageImage(int page) const { return pageImageStore_.LookupPageImage(page); }
+
+SharedImage CPDFBook::GetNearestPageImage(int page) const { return pageImageStore_.GetNearestPageImage(page); }
+
+SharedImage CPDFBook::LookupRegionImage(int page, const QRect& region) const {
+  return pageImageStore_.LookupRegionImage(page, region);
+}
+
+SharedImage CPDFBook::LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const {
+  return pageImageStore_.LookupAnnotationImage(page, annotation, zoom);
+}
+
+SharedImage CPDFBook::GetPageImage(int page, int zoom) { return pageImageStore_.GetPageImage(page, zoom); }
+
+SharedImage CPDFBook::RenderPageImage(int page, int zoom, AbortCallback abort, void* data) {
+  return pageImageStore_.RenderPageImage(page, zoom, abort, data);
+}
+
+SharedImage CPDFBook::RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region) {
+  return pageImageStore_.RenderRegionImage(page, zoom, abort, data, region);
+}
+
+SharedImage CPDFBook::RenderRegionImageNow(int page, const QRect& region) {
+  return pageImageStore_.RenderRegionImageNow(page, region);
+}
+
+SharedImage CPDFBook::RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
+                                            AbortCallback abort, void* data) {
+  return pageImageStore_.RenderAnnotationImage(page, annotation, zoom, noZoom, slice, abort, data);
+}
+
+int CPDFBook::PurgeAnnotationImages(int page, std::int64_t annotation) {
+  return pageImageStore_.PurgeAnnotationImages(page, annotation);
+}
+
+int CPDFBook::PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2) {
+  return pageImageStore_.PurgePageImages(page, keepText, x1, y1, x2, y2);
+}
+
+void CPDFBook::EmptyPrintImageCache() { pageImageStore_.EmptyPrintImageCache(); }
+
+SharedImage CPDFBook::RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint,
+                                       int annotations, AbortCallback abort, void* data) {
+  return pageImageStore_.RenderPrintImage(page, maxWidth, maxHeight, useCache, forPrint, annotations, abort, data);
+}
+
+QRect CPDFBook::FitPageInRect(const QRect& cell, int page) const { return pageImageStore_.FitPageInRect(cell, page); }
+
+int CPDFBook::DrawThumbnail(QPainter& painter, const QRect& cell, int page) const {
+  return pageImageStore_.DrawThumbnail(painter, cell, page);
+}
+
+std::unique_ptr<QImage> CPDFBook::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {
+  return pageImageStore_.RenderImageXObject(object, width, height, bitsPerPixel);
+}

@@ -1,0 +1,371 @@
+#include "book/layout/navigation/book_navigation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "book/core/book/pdf_book.h"
+#include "book/layout/layout/layout_geometry.h"
+#include "book/layout/layout/rect_edges.h"
+#include "engine/annot/action/link_dest.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/names/page_labels.h"
+
+namespace {
+
+constexpr int kLabelLimit = 99;
+// How far inside its edges a page must still be on screen to stay current after a click on it.
+constexpr int kPointHitInset = 20;
+
+bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
+
+bool Contains(const QRect& outer, const QRect& inner) {
+  return inner.x() >= outer.x() && inner.y() >= outer.y() && RightEdge(inner) <= RightEdge(outer) &&
+         BottomEdge(inner) <= BottomEdge(outer);
+}
+
+long long OverlapArea(const QRect& a, const QRect& b) {
+  const long long w = std::min(RightEdge(a), RightEdge(b)) - std::max(a.x(), b.x());
+  const long long h = std::min(BottomEdge(a), BottomEdge(b)) - std::max(a.y(), b.y());
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+QRect Shrunk(const QRect& r, int by) { return EdgeRect(r.x() + by, r.y() + by, RightEdge(r) - by, BottomEdge(r) - by); }
+
+}  // namespace
+
+int BookNavigation::SpreadStartOf(int page) const {
+  if (book_.GetViewMode() != 2) return page;
+  if (book_.StartsAtLeft()) return page % 2 == 0 ? page - 1 : page;
+  return (page / 2) * 2;
+}
+
+int BookNavigation::GoToPage(int page, bool scroll) {
+  if (!book_.IsOpen()) return 0;
+  const int current = std::clamp(page, 1, std::max(1, book_.GetPageCount()));
+  const int spreadStart = SpreadStartOf(current);
+  const bool spreadChanged = spreadStart != book_.GetSpreadStart();
+  book_.currentPage_ = current;
+  book_.spreadStart_ = spreadStart;
+  if (spreadChanged) {
+    if (scroll && book_.GetViewMode() < 3) book_.RecalcLayout();
+    // Moving never allows whole-page images; it only withdraws them when the new page is too large for one.
+    if (!book_.CanUseWholePageImage(book_.GetZoomPercent())) book_.ClearWholePageImage();
+  }
+  if (CPDFBookView* view = book_.GetView()) {
+    view->NotifyVisibleRange(current);
+    if (scroll) view->NotifyCurrentPage(current);
+  }
+  return current;
+}
+
+int BookNavigation::TurnToPage(int page) {
+  const int mode = book_.GetViewMode();
+  const int s = book_.GetSpreadStart();
+  const int w = mode == 2 ? 2 : 1;
+  if (mode == 0) {
+    GoToPage(book_.GetCurrentPage(), true);
+  } else if (IsScrollMode(mode)) {
+    GoToPage(page, true);
+  } else if (page < s && page >= s - w && CanGoPrev()) {
+    GoPrevPage();
+  } else if (page > s + w - 1 && page <= s + 2 * w - 1 && CanGoNext()) {
+    GoNextPage();
+  } else {
+    GoToPage(page, true);
+  }
+  return book_.GetCurrentPage();
+}
+
+bool BookNavigation::CanGoPrev() const { return book_.GetViewMode() != 0 && book_.GetCurrentPage() > 1; }
+
+bool BookNavigation::CanGoNext() const {
+  return book_.GetViewMode() != 0 && book_.GetCurrentPage() + 1 <= book_.GetPageCount();
+}
+
+int BookNavigation::StepTarget(bool forward) const {
+  const int c = book_.GetCurrentPage();
+  const int single = forward ? c + 1 : c - 1;
+  switch (book_.GetViewMode()) {
+    case 4: {
+      const int clientWidth =
+          book_.GetView() && book_.GetView()->GetWindow() ? book_.GetView()->GetWindow()->clientSize().width() : 0;
+      if (clientWidth < book_.GetLayoutWidth()) return single;
+      // Whole rows: 1-2, 3-4, ... with the first page on the left, else 1, 2-3, 4-5, ...
+      if (book_.StartsAtLeft()) {
+        if (forward) return c % 2 != 0 ? c + 2 : c + 1;
+        return c % 2 == 0 ? c - 2 : c - 1;
+      }
+      return forward ? (c / 2) * 2 + 2 : (c / 2) * 2 - 2;
+    }
+    case 2: {
+      const QRect spread = book_.GetLayoutBounds();
+      const QSize client =
+          book_.GetView() && book_.GetView()->GetWindow() ? book_.GetView()->GetWindow()->clientSize() : QSize();
+      const bool fits =
+          book_.IsVerticalSpread() ? spread.height() <= client.height() : spread.width() <= client.width();
+      if (!fits) return single;
+      const int s = book_.GetSpreadStart();
+      if (forward) return s + 2 > book_.GetPageCount() ? single : s + 2;
+      return s - 2 <= 0 ? single : s - 2;
+    }
+    default:
+      return single;
+  }
+}
+
+void BookNavigation::GoPrevPage() {
+  if (book_.GetViewMode() == 0 || !CanGoPrev()) return;
+  GoToPage(StepTarget(false), true);
+}
+
+void BookNavigation::GoNextPage() {
+  if (book_.GetViewMode() == 0 || !CanGoNext()) return;
+  GoToPage(StepTarget(true), true);
+}
+
+bool BookNavigation::CanGoFirst() const {
+  return book_.GetViewMode() != 0 && book_.IsOpen() && book_.GetSpreadStart() >= 2;
+}
+
+void BookNavigation::GoFirstPage() {
+  if (book_.GetViewMode() == 0 || book_.GetSpreadStart() < 2) return;
+  GoToPage(book_.GetViewMode() == 2 ? 0 : 1, true);
+}
+
+namespace {
+// The last spread start: the page count, in the two-page view raised to an even number.
+int LastStart(const CPDFBook& book) {
+  const int count = book.GetPageCount();
+  return book.GetViewMode() == 2 && count % 2 != 0 ? count + 1 : count;
+}
+}  // namespace
+
+bool BookNavigation::CanGoLast() const {
+  return book_.GetViewMode() != 0 && book_.IsOpen() && book_.GetSpreadStart() < LastStart(book_);
+}
+
+void BookNavigation::GoLastPage() {
+  const int mode = book_.GetViewMode();
+  if (mode == 0) return;
+  if (mode != 2) {
+    GoToPage(book_.GetPageCount(), true);
+  } else if (book_.GetSpreadStart() < LastStart(book_)) {
+    GoToPage(LastStart(book_), true);
+  }
+}
+
+QRect BookNavigation::ClientRectInLayout() const {
+  const CPDFBookView* view = book_.GetView();
+  if (!view || !view->GetWindow()) return {};
+  return QRect(QPoint(view->GetScrollX(), view->GetScrollY()), view->GetWindow()->clientSize());
+}
+
+int BookNavigation::UpdateCurrentPage(const QRect& clientRect) {
+  const CPDFBookView* view = book_.GetView();
+  const QPoint scroll = view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint();
+  const QRect normal =
+      EdgeRect(std::min(clientRect.x(), RightEdge(clientRect)), std::min(clientRect.y(), BottomEdge(clientRect)),
+               std::max(clientRect.x(), RightEdge(clientRect)), std::max(clientRect.y(), BottomEdge(clientRect)));
+  const QRect rect = normal.translated(scroll);
+  const int mode = book_.GetViewMode();
+  int page;
+  if (rect.width() <= 2 && rect.height() <= 2) {
+    PagePoint hit{-1, 0, 0};
+    page = book_.GetPageAtPoint(&hit, (rect.x() + RightEdge(rect)) / 2, (rect.y() + BottomEdge(rect)) / 2);
+    book_.pointHit_ = 1;
+  } else if (IsScrollMode(mode)) {
+    page = PageInRect(rect);
+  } else if (mode == 2) {
+    const QRect slot = book_.GetPageWindowRect(book_.GetCurrentPage());
+    if (RectsMeet(Shrunk(slot, kPointHitInset), rect)) return book_.GetCurrentPage();
+    book_.pointHit_ = 0;
+    page = PageInSpread(rect);
+  } else {
+    page = book_.GetSpreadStart();
+    book_.pointHit_ = 0;
+  }
+  page = std::clamp(page, 1, std::max(1, book_.GetPageCount()));
+  if (page != book_.GetCurrentPage()) GoToPage(page, false);
+  return page;
+}
+
+int BookNavigation::PageInRect(const QRect& rect) {
+  const int current = book_.GetCurrentPage();
+  const QRect currentRect = book_.GetPageWindowRect(current);
+  if (Contains(rect, currentRect) || (book_.pointHit_ && RectsMeet(Shrunk(currentRect, kPointHitInset), rect)))
+    return current;
+  book_.pointHit_ = 0;
+  const bool rtl = book_.IsRightToLeft();
+  PagePoint hit{-1, 0, 0};
+  const int first = book_.GetPageAtPoint(&hit, rtl ? RightEdge(rect) : rect.x(), rect.y());
+  hit.page = -1;
+  const int last = book_.GetPageAtPoint(&hit, rtl ? rect.x() : RightEdge(rect), BottomEdge(rect));
+  if (first == last) return first;
+  if (first > last) return 1;
+  int best = first;
+  long long bestArea = -1;
+  for (int page = first; page <= last; ++page) {
+    const QRect slot = book_.GetPageWindowRect(page);
+    if (Contains(rect, slot)) return page;
+    const long long area = OverlapArea(slot, rect);
+    if (area > bestArea) best = page, bestArea = area;
+  }
+  return best;
+}
+
+int BookNavigation::PageInSpread(const QRect& rect) {
+  const int s = book_.GetSpreadStart();
+  const QRect spread = book_.GetLayoutBounds();
+  const bool stacked = book_.IsVerticalSpread();
+  // The top or left slot holds the spread start, except that right to left puts it on the right.
+  const bool swapped = !stacked && book_.IsRightToLeft();
+  const int firstSlotPage = swapped ? s + 1 : s;
+  const int secondSlotPage = swapped ? s : s + 1;
+  const int spreadBegin = stacked ? spread.y() : spread.x();
+  const int spreadEnd = stacked ? BottomEdge(spread) : RightEdge(spread);
+  const int rectBegin = stacked ? rect.y() : rect.x();
+  const int rectEnd = stacked ? BottomEdge(rect) : RightEdge(rect);
+  if (spreadEnd - spreadBegin <= rectEnd - rectBegin) return book_.GetCurrentPage();
+  if (spreadBegin >= rectBegin) return firstSlotPage;
+  if (spreadEnd > rectEnd) {
+    PagePoint hit{-1, 0, 0};
+    return book_.GetPageAtPoint(&hit, (rect.x() + RightEdge(rect)) / 2, (rect.y() + BottomEdge(rect)) / 2);
+  }
+  return secondSlotPage;
+}
+
+bool BookNavigation::IsPageVisible(int page) const {
+  const int mode = book_.GetViewMode();
+  const int s = book_.GetSpreadStart();
+  if (!IsScrollMode(mode)) return page >= s && page <= s + (mode == 2 ? 1 : 0);
+  if (page < 1 || page > book_.GetPageCount()) return false;
+  return RectsMeet(book_.GetPageWindowRect(page), ClientRectInLayout());
+}
+
+std::pair<int, int> BookNavigation::GetVisiblePageRange() const {
+  const int current = book_.GetCurrentPage();
+  const int count = book_.GetPageCount();
+  std::pair<int, int> range{current, current};
+  if (count <= 0) return range;
+  const int mode = book_.GetViewMode();
+  if (IsScrollMode(mode)) {
+    // One page out of sight between visible ones (a narrow window in two columns) does not end the run.
+    int misses = 0;
+    for (int page = current - 1; page >= 1 && misses < 2; --page) {
+      if (IsPageVisible(page))
+        range.first = page, misses = 0;
+      else
+        ++misses;
+    }
+    misses = 0;
+    for (int page = current + 1; page <= count && misses < 2; ++page) {
+      if (IsPageVisible(page))
+        range.second = page, misses = 0;
+      else
+        ++misses;
+    }
+  } else {
+    const int s = book_.GetSpreadStart();
+    range = {s, s + (mode == 2 ? 1 : 0)};
+  }
+  range.first = std::max(range.first, 1);
+  range.second = std::min(range.second, count);
+  return range;
+}
+
+std::pair<int, int> BookNavigation::GetCurrentSpread() const {
+  const int c = book_.GetCurrentPage();
+  const int count = book_.GetPageCount();
+  const int mode = book_.GetViewMode();
+  if ((mode != 2 && mode != 4) || count <= 0) return {c, c};
+  int first;
+  if (book_.StartsAtLeft()) {
+    first = ((c - 1) / 2) * 2 + 1;
+  } else if (c == 1) {
+    return {1, 1};
+  } else {
+    first = (c / 2) * 2;
+  }
+  return {first, std::min(first + 1, count)};
+}
+
+namespace {
+
+QString LabelOf(const Catalog& catalog, int page) {
+  const PageLabelRange* range = catalog.findPageLabelRange(page);
+  if (!range) return QString::number(page);
+  const std::u16string label = range->label(page);
+  return QString::fromStdU16String(label).left(kLabelLimit);
+}
+
+Catalog* CatalogOf(const CPDFBook& book) {
+  PDFDoc* doc = book.IsOpen() ? book.GetPDFDoc() : nullptr;
+  return doc ? doc->getCatalog() : nullptr;
+}
+
+}  // namespace
+
+int BookNavigation::BuildPageLabelMap() {
+  Catalog* catalog = CatalogOf(book_);
+  if (!catalog) return -1;
+  if (!catalog->hasPageLabels()) {
+    book_.pageLabels_.clear();
+    return 0;
+  }
+  if (book_.pageLabels_.isEmpty()) {
+    for (int page = 1; page <= book_.GetPageCount(); ++page) book_.pageLabels_.insert(LabelOf(*catalog, page), page);
+  }
+  return static_cast<int>(book_.pageLabels_.size());
+}
+
+int BookNavigation::GetPageLabel(int page, QString& label) const {
+  Catalog* catalog = CatalogOf(book_);
+  if (!catalog || !catalog->hasPageLabels()) return -1;
+  label = LabelOf(*catalog, std::clamp(page, 1, std::max(1, book_.GetPageCount())));
+  return static_cast<int>(label.size());
+}
+
+int BookNavigation::FindPageByLabel(const QString& label) {
+  Catalog* catalog = CatalogOf(book_);
+  if (!catalog) return -1;
+  if (!catalog->hasPageLabels()) {
+    // Without labels a label is the page's number; digits after the first other character do not count.
+    qsizetype digits = 0;
+    while (digits < label.size() && label[digits].isDigit() && label[digits].unicode() < 128) ++digits;
+    return label.left(digits).toInt();
+  }
+  if (book_.pageLabels_.isEmpty()) BuildPageLabelMap();
+  return book_.pageLabels_.value(label, 0);
+}
+
+int BookNavigation::FindPageByRef(const LinkDest* dest) const {
+  if (!dest) return 0;
+  if (!dest->isPageRef()) return dest->getPageNum();
+  Catalog* catalog = CatalogOf(book_);
+  if (!catalog) return 0;
+  const Ref ref = dest->getPageRef();
+  return catalog->findPage(ref.num, ref.gen);
+}
+
+void BookNavigation::SetPendingOpen(const QString& filePath, const QString& url) {
+  book_.pendingFilePath_ = filePath;
+  book_.pendingUrl_ = url;
+}
+
+bool BookNavigation::IsPointHit() const { return book_.pointHit_ != 0; }
+
+int BookNavigation::OnOpenRequest(long long argument) {
+  // A pending address waits for the book to open documents from addresses; a file goes first either way.
+  if (book_.pendingFilePath_.isEmpty()) return 0;
+  const QString path = std::exchange(book_.pendingFilePath_, QString());
+  // The open replaces this document: unsaved changes get the program's usual question first, and a cancel drops
+  // the request.
+  if (book_.IsOpen() && book_.IsModified()) {
+    BookPrompts* prompts = book_.GetPrompts();
+    if (!prompts || !prompts->saveChangesBeforeReplacing(book_.GetDocName())) return 0;
+  }
+  const int result = book_.OpenFile(path);
+  if (CPDFBookView* view = book_.GetView()) view->SendNotify(BookNotification::kReopened, argument);
+  return result;
+}

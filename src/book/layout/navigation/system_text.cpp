@@ -1,0 +1,21 @@
+#include "book/layout/navigation/system_text.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "book/core/environment/text_helpers.h"
+#include "engine/core/base/gstring.h"
+
+QString FormatSystemError(int code) {
+  if (code == 0) code = errno;
+  char buffer[256] = {};
+  // The GNU form answers a message that may not be the buffer; an unknown number gets a generic text.
+  const char* message = strerror_r(code, buffer, sizeof buffer);
+  const QString text = QString::fromLocal8Bit(message);
+  return text.startsWith(QLatin1String("Unknown error")) ? QString() : text;
+}
+
+int DecodePdfText(const GString* text, QString& out) {
+  out = text ? DecodeTextBytes(text->bytes()) : QString();
+  return static_cast<int>(out.size());
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "book/annots/list/annot_list.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/mem_stream.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/writer/incremental_writer.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/font/config/global_params.h"
+#include "engine/render/device/raster_output_dev.h"
+#include "support/pdf_builder.h"
+
+// A one- or two-page document whose pages hold the given annotation objects, opened as the book opens it: the
+// book's document lock, the incremental writer and the edit context, with the annotation list attached.
+//
+//   ListBook book({{10, "<< /Subtype /Square /Rect [0 0 20 20] >>"}});
+class ListBook {
+ public:
+  struct Obj {
+    Obj(int n, std::string b, std::string data = {}) : num(n), body(std::move(b)), streamData(std::move(data)) {}
+    int num;
+    std::string body;
+    std::string streamData;  // non-empty: body holds the stream's dictionary entries
+  };
+
+  // annots: object numbers on page 1; page2: those on page 2 (which exists only when given). pageEntries go into
+  // both page dictionaries.
+  explicit ListBook(const std::vector<Obj>& objects, const std::vector<int>& annots = {},
+                    const std::string& pageEntries = {}, const std::vector<int>* page2 = nullptr) {
+    PdfBuilder pdf;
+    const std::string kids = page2 ? "[3 0 R 4 0 R]" : "[3 0 R]";
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages /Kids " + kids + " /Count " + (page2 ? "2" : "1") + " >>");
+    pdf.object(3, pageDict(annots, pageEntries));
+    if (page2) pdf.object(4, pageDict(*page2, pageEntries));
+    for (const Obj& o : objects) {
+      if (o.streamData.empty()) {
+        pdf.object(o.num, o.body);
+      } else {
+        pdf.stream(o.num, o.body, o.streamData);
+      }
+    }
+    pdf.xrefTable(1);
+    const std::string& bytes = pdf.bytes();
+    auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    auto doc = std::make_unique<PDFDoc>(
+        std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object()));
+    EXPECT_TRUE(doc->isOk());
+    doc->setLock(&docLock_);
+    doc_ = doc.get();
+    writer_ = std::make_unique<XVeltoIncrementalWriter>(static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(writer_->attach(std::move(doc)), 0);
+    doc_->getXRef()->setWriter(writer_.get());
+    edit_.attachWriter(writer_.get(), doc_, 0);
+    list.Attach(&edit_, doc_);
+  }
+  ~ListBook() {
+    list.Detach();
+    edit_.reset();
+    doc_->getXRef()->setWriter(nullptr);
+  }
+
+  PDFDoc& doc() { return *doc_; }
+  XRef* xref() { return doc_->getXRef(); }
+  XVeltoIncrementalWriter& writer() { return *writer_; }
+  std::recursive_mutex& docLock() { return docLock_; }
+
+  // Object num as the document holds it now (with the book's edits).
+  Object fetch(int num, int gen = 0) { return xref()->fetch(num, gen); }
+  // Entry i's dictionary on the selected page.
+  Object entryDict(int i) {
+    const Ref ref = list.GetRef(i);
+    return xref()->fetch(ref.num, ref.gen);
+  }
+  // The value under key of entry i's dictionary, unresolved.
+  Object entryValue(int i, const std::string& key) { return entryDict(i).dictLookupNF(key); }
+
+  // Page 1 at 72 dpi: a point is a pixel, rows from the top.
+  std::unique_ptr<RasterBitmap> render() {
+    GlobalParams params("/nonexistent/config");
+    GlobalParams* previous = globalParams;
+    if (!previous) globalParams = &params;
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(xref());
+    doc_->getCatalog()->getPage(1)->display(&dev, 0, false, true, 1, -1, nullptr, 72, 72);
+    globalParams = previous;
+    return dev.takeBitmap();
+  }
+
+  CPDFAnnotList list;
+
+ private:
+  static std::string pageDict(const std::vector<int>& annots, const std::string& entries) {
+    std::string list;
+    for (int num : annots) list += std::to_string(num) + " 0 R ";
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + list + "] " + entries + " >>";
+  }
+
+  std::recursive_mutex docLock_;
+  PDFDoc* doc_ = nullptr;
+  std::unique_ptr<XVeltoIncrementalWriter> writer_;
+  XDocEdit edit_;
+};
+
+// The decoded bytes of a stream value.
+inline std::string streamText(const Object& value, XRef* xref) {
+  const Object stream = value.fetch(xref);
+  if (!stream.isStream()) return {};
+  Stream* s = stream.getStream();
+  std::string text;
+  s->reset();
+  for (int c; (c = s->getChar()) != EOF;) text.push_back(static_cast<char>(c));
+  s->close();
+  return text;
+}
+
+// The object number that an indirect value names, or 0.
+inline int numberOf(const Object& value) {
+  if (value.isRef()) return value.getRefNum();
+  if (value.isEditObj()) return value.getEditObj()->getRef().num;
+  return 0;
+}
+
+// Entry i selected for the scope of the object.
+class Selected {
+ public:
+  Selected(CPDFAnnotList& list, int page) : list_(list) { count = list_.BeginPage(page); }
+  ~Selected() { list_.EndPage(); }
+  int count;
+
+ private:
+  CPDFAnnotList& list_;
+};

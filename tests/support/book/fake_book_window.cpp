@@ -1,0 +1,97 @@
+#include "support/book/fake_book_window.h"
+
+#include <algorithm>
+#include <utility>
+
+std::int64_t FakeBookWindow::send(BookNotification code, const NotifyArg& arg) {
+  std::function<std::int64_t(BookNotification, const NotifyArg&)> handler;
+  QPoint scroll;
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({code, arg, false});
+    handler = sendHandler_;
+    scroll = scroll_;
+  }
+  if (code == BookNotification::kQueryScrollX) return scroll.x();
+  if (code == BookNotification::kQueryScrollY) return scroll.y();
+  return handler ? handler(code, arg) : 0;
+}
+
+bool FakeBookWindow::post(BookNotification code, NotifyArg arg) {
+  std::lock_guard lock(mutex_);
+  if (refusePosts_) return false;
+  posted_.push_back({code, std::move(arg), true});
+  return true;
+}
+
+void FakeBookWindow::invalidate() {
+  std::lock_guard lock(mutex_);
+  ++invalidations_;
+}
+
+QPoint FakeBookWindow::scrollPosition() const {
+  std::lock_guard lock(mutex_);
+  return scroll_;
+}
+
+void FakeBookWindow::setScrollPosition(QPoint position) {
+  std::lock_guard lock(mutex_);
+  scroll_ = position;
+}
+
+void FakeBookWindow::setSendHandler(std::function<std::int64_t(BookNotification, const NotifyArg&)> handler) {
+  std::lock_guard lock(mutex_);
+  sendHandler_ = std::move(handler);
+}
+
+int FakeBookWindow::deliverPosted(const std::function<void(const Call&)>& handler) {
+  std::deque<Call> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(posted_);
+  }
+  for (const Call& call : batch) {
+    if (handler) handler(call);
+    std::lock_guard lock(mutex_);
+    calls_.push_back(call);
+  }
+  return static_cast<int>(batch.size());
+}
+
+std::vector<FakeBookWindow::Call> FakeBookWindow::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::vector<BookNotification> FakeBookWindow::codes() const {
+  std::lock_guard lock(mutex_);
+  std::vector<BookNotification> out;
+  for (const Call& call : calls_) out.push_back(call.code);
+  return out;
+}
+
+int FakeBookWindow::count(BookNotification code) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.code == code; }));
+}
+
+int FakeBookWindow::invalidations() const {
+  std::lock_guard lock(mutex_);
+  return invalidations_;
+}
+
+void FakeBookWindow::clear() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+  posted_.clear();
+  invalidations_ = 0;
+}
+
+QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& client)>& painter, QColor fill) {
+  QImage image(clientSize(), QImage::Format_RGB32);
+  image.fill(fill);
+  QPainter p(&image);
+  painter(p, QRect(QPoint(0, 0), image.size()));
+  p.end();
+  return image;
+}
