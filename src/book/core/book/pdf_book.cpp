@@ -354,6 +354,8 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  // Jobs that wait for a block of a silent server must be let go before they can be awaited.
+  AbortDownloadTransfers();
   StopBackgroundWork();
   {
     std::lock_guard lock(pdf_->DocLock());
