@@ -179,7 +179,7 @@ class CPDFBook {
   void RecalcLayout();
   // The content of the current mode without margins, at the scale (0 or less: the current one; in the article view
   // only below 0) for the page (negative: the spread start).
-  QSize GetLayoutSize(float scale = 0, int page = -1);
+  QSize GetLayoutSize(float scale = -1, int page = -1);
   // The page's slot in layout pixels: clamped to the pages in the scroll modes, to the spread's slots otherwise.
   QRect GetPageWindowRect(int page);
   const QRect& GetLayoutBounds();

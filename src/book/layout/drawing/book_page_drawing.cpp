@@ -181,7 +181,8 @@ int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& pageRect, int
     } else {
       painter.fillRect(pageRect, kPageWhite);
     }
-    book_.QueuePageRender(page, page, 1, 1, -1);
+    // The zoom is named rather than left to the worker, which must not read the layout's flags.
+    book_.QueuePageRender(page, page, 1, 1, book_.GetZoomPercent());
     ++placeholders_;
     return 0;
   }

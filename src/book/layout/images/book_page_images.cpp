@@ -11,6 +11,9 @@
 #include "book/layout/drawing/image_drawing.h"
 #include "book/layout/images/page_image_keys.h"
 #include "book/layout/layout/rect_edges.h"
+#include "engine/core/base/gstring.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/optcontent/ocgs.h"
 
 namespace keys = page_image_keys;
 
@@ -32,6 +35,35 @@ bool UsesCanvas() { return ViewPreferences::instance().useCanvasDevice != 0; }
 bool Aborted(AbortCallback abort, void* data) { return abort && abort(data) != 0; }
 
 SharedImage Share(QImage image) { return image.isNull() ? nullptr : std::make_shared<const QImage>(std::move(image)); }
+
+// The print preview shows the layers as they print. Screen renders read the same layer states, so the book's jobs
+// are stopped first (the GUI thread queues none meanwhile), and the reader's own choices come back afterwards.
+class PrintLayers {
+ public:
+  PrintLayers(CPDFBook& book, bool forPrint) : book_(book) {
+    PDFDoc* doc = forPrint && book.GetMyPDF() ? book.GetMyPDF()->GetDoc() : nullptr;
+    OCGs* layers = doc ? doc->getOptionalContent() : nullptr;
+    if (!layers) return;
+    book.CancelJobs(2);
+    book.WaitJobs();
+    std::lock_guard lock(book.GetMyPDF()->DocLock());
+    saved_ = layers->getStateBits();
+    layers->setUsageState("Print");
+    layers_ = layers;
+  }
+  ~PrintLayers() {
+    if (!layers_) return;
+    std::lock_guard lock(book_.GetMyPDF()->DocLock());
+    layers_->setStateBits(saved_);
+  }
+  PrintLayers(const PrintLayers&) = delete;
+  PrintLayers& operator=(const PrintLayers&) = delete;
+
+ private:
+  CPDFBook& book_;
+  OCGs* layers_ = nullptr;
+  GString saved_;
+};
 
 // The print preview and thumbnails are capped here when the document does not allow copying.
 constexpr int kNoCopyZoomCap = 30;
@@ -224,21 +256,22 @@ int BookPageImages::FittedZoom(int page, int maxWidth, int maxHeight) const {
 SharedImage BookPageImages::RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint,
                                              int annotations, AbortCallback abort, void* data) {
   if (!HasPage(page)) return nullptr;
-  CPageImageCache* cache = book_.PrintImageCache();
-  RenderLock lock(book_, UsesCanvas() || forPrint);
+  CPageImageCache* cache = useCache ? book_.PrintImageCache() : nullptr;
   const QString key = keys::Print(page);
-  if (useCache && cache) {
+  if (cache) {
     if (SharedImage cached = cache->Lookup(key)) return cached;
   }
   PrepareAnnotations(page);
   const int zoom = FittedZoom(page, maxWidth, maxHeight > 0 ? maxHeight : maxWidth);
   if (zoom <= 0) return nullptr;
   const float scale = static_cast<float>(zoom * 72 / 100.0);
+  // Before the render lock: a worker that is stopped may need that lock to finish.
+  PrintLayers printLayers(book_, forPrint);
+  RenderLock lock(book_, UsesCanvas() || forPrint);
   SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, forPrint ? -1 : 0, nullptr,
                                                          annotations, nullptr, nullptr));
   if (!image || Aborted(abort, data)) return nullptr;
-  if (useCache && cache) return cache->Add(std::move(image), key);
-  return image;
+  return cache ? cache->Add(std::move(image), key) : image;
 }
 
 QRect BookPageImages::FitPageInRect(const QRect& cell, int page) const {

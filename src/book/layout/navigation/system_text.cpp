@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "book/core/environment/text_helpers.h"
-#include "engine/core/base/gstring.h"
+#include "book/core/book/pdf_text_string.h"
 
 QString FormatSystemError(int code) {
   if (code == 0) code = errno;
@@ -16,6 +15,6 @@ QString FormatSystemError(int code) {
 }
 
 int DecodePdfText(const GString* text, QString& out) {
-  out = text ? DecodeTextBytes(text->bytes()) : QString();
+  out = PDFTextToCString(text);
   return static_cast<int>(out.size());
 }

@@ -18,7 +18,11 @@ void CPDFBook::SetZoomPercent(int zoom) {
   zoom = ClampZoom(zoom);
   wholePageImage_ = CanUseWholePageImage(zoom);
   float scale = ScaleForZoom(zoom, DeviceResolution());
-  if (scale != pdf_->GetResolution()) pdf_->SetResolution(scale);
+  // Images queued for the old scale are of no use any more.
+  if (scale != pdf_->GetResolution()) {
+    CancelJobs(2);
+    pdf_->SetResolution(scale);
+  }
   RecalcLayout();
 }
 

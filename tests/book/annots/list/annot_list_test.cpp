@@ -51,8 +51,8 @@ TEST(AnnotListSelection, AFailedBeginLeavesAnotherSelectionAlone) {
   EXPECT_EQ(book.list.EndPage(), 0);
   EXPECT_EQ(book.list.GetCount(), 1);
   EXPECT_EQ(book.list.EndPage(), 1);
-  EXPECT_EQ(book.list.GetCount(), 0);
   waiting.get();
+  EXPECT_EQ(book.list.GetCount(), 0);
 }
 
 TEST(AnnotListSelection, DetachedOrClosedListSelectsNothing) {

@@ -447,3 +447,29 @@ TEST(RasterImages, OversizedJpeg2000ImagesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cached way of drawing that fails after reading the image's rows leaves the next way a stream started again:
+// here the packed samples do not fit the cache's memory and it has nowhere to spill them, so the device falls
+// back to scaled rows and then to plain drawing, and the picture still comes out whole.
+TEST(RasterImages, AWayThatFailsAfterReadingRowsLeavesTheNextAWholeImage) {
+  constexpr int kSide = 4800;  // 22 MiB of samples, past the 20 MiB the cache keeps in memory
+  std::string rows(static_cast<std::size_t>(kSide) * kSide, '\x20');
+  std::fill(rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2), rows.end(), '\xc0');
+  ImageDocument doc;
+  const int image = doc.image(
+      "/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 4800 /Height 4800 "
+      "/Filter /FlateDecode",
+      PdfBuilder::deflate(rows));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  RasterPage page(kPage, kPage, xref);
+  page.dev.setImageCache(new RasterImageCache(GString("/nonexistent/velto-spill"), 0));
+  page.concat({80, 0, 0, 80, 10, 10});
+  page.dev.drawImage(&page.state, Object::ref(image, 0), kSide, kSide, grayMap(8), {}, false);
+  EXPECT_EQ(page.pixel(50, 20)[0], 0x20);  // the first rows, at the top
+  EXPECT_EQ(page.pixel(50, 60)[0], 0xc0);
+}
+
+}  // namespace

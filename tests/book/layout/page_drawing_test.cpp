@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/images/page_image_keys.h"
+
+using drawtest::DrawnBook;
+using drawtest::MarkedPages;
+
+namespace {
+
+bool IsBackground(QColor c) { return c == QColor(40, 40, 40); }
+bool IsRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool IsWhite(QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
+
+}  // namespace
+
+// One column of a 600 and a 400 pixel wide page (450 and 300 points at 100 %) in a window as wide as the layout.
+TEST(PageDrawing, CentresTheNarrowPageOnTheDarkBackground) {
+  DrawnBook drawn(MarkedPages({{450, 300}, {300, 300}}), 3, 100, {608, 900});
+  CPDFBook& book = drawn.book();
+  EXPECT_EQ(book.GetLayoutWidth(), 608);
+  const QImage shown = drawn.Paint();
+  const int y = book.GetPageWindowRect(2).y() + 10;
+  EXPECT_TRUE(IsBackground(drawtest::At(shown, 103, y)));
+  EXPECT_FALSE(IsBackground(drawtest::At(shown, 104, y)));
+  EXPECT_TRUE(IsBackground(drawtest::At(shown, 504, y)));
+  EXPECT_TRUE(IsBackground(drawtest::At(shown, 2, 2)));
+  // The red quarter sits at the page's lower left: drawn upright.
+  const QRect page2 = book.GetPageWindowRect(2);
+  EXPECT_TRUE(IsRed(drawtest::At(shown, page2.x() + 10, page2.y() + page2.height() - 10)));
+  EXPECT_TRUE(IsWhite(drawtest::At(shown, page2.x() + page2.width() - 10, page2.y() + 10)));
+}
+
+// The first paint renders what it needs; after a zoom the next paint returns at once with the old images
+// stretched, queues the renders, and once they are in the repaint is the sharp picture.
+TEST(PageDrawing, AfterAZoomShowsAStretchedBackdropUntilTheTilesArrive) {
+  DrawnBook drawn(MarkedPages(drawtest::Uniform(3, 600, 800)), 3, 50, {900, 1700});
+  CPDFBook& book = drawn.book();
+  drawn.Paint();
+  EXPECT_EQ(book.PageDrawing().GetPlaceholderCount(), 0);
+  book.WaitJobs();
+  drawn.Paint();
+  EXPECT_EQ(book.PageDrawing().GetPlaceholderCount(), 0) << "every image cached: no repaint timer";
+
+  book.SetZoomPercent(150);
+  book.RecalcLayout();
+  const QImage stand_in = drawn.Paint();
+  EXPECT_GE(book.PageDrawing().GetPlaceholderCount(), 2) << "a stand-in was drawn and its render queued";
+  const QRect page1 = book.GetPageWindowRect(1);
+  // The page at 50 % stretched to 150 %: its red quarter is already where the sharp one will be.
+  EXPECT_TRUE(IsRed(drawtest::At(stand_in, page1.x() + 20, page1.y() + page1.height() - 20)));
+
+  // Zooming again before those tiles came in cancels them: few if any reach the cache.
+  const int queued = book.PageDrawing().GetPlaceholderCount() - 1;
+  book.SetZoomPercent(200);
+  book.RecalcLayout();
+  book.WaitJobs();
+  QStringList oldZoomTiles;
+  book.PageImageCache()->CollectKeysWithPrefix(page_image_keys::TilesOf(1), oldZoomTiles);
+  oldZoomTiles = oldZoomTiles.filter(QString("-%1-").arg(page_image_keys::ScaleField(144.0f)));
+  EXPECT_LT(oldZoomTiles.size(), queued);
+
+  drawn.Paint();
+  book.WaitJobs();
+  const QImage sharp = drawn.Paint();
+  EXPECT_EQ(book.PageDrawing().GetPlaceholderCount(), 0);
+  book.PageDrawing().SetImagesCurrent(false);
+  book.PurgePageImages(0, true, 0, 0, 0, 0);
+  const QImage rendered_now = drawn.Paint();
+  EXPECT_EQ(sharp, rendered_now);
+}
+
+// A spread with the cover alone in tile mode: the empty left slot is background, the cover white until it is drawn.
+TEST(PageDrawing, LeavesTheEmptySlotBesideTheCoverDark) {
+  DrawnBook drawn(MarkedPages(drawtest::Uniform(4, 600, 800)), 2, 100, {2000, 1400});
+  CPDFBook& book = drawn.book();
+  book.SetPageTurnMode(0);
+  book.GoToPage(1, true);
+  ASSERT_FALSE(book.IsWholePageImage());
+  EXPECT_EQ(book.GetSpreadStart(), 0);
+  book.PageDrawing().SetImagesCurrent(true);
+  const QImage shown = drawn.Paint();
+  const QRect left = book.GetPageWindowRect(0), right = book.GetPageWindowRect(1);
+  EXPECT_TRUE(IsBackground(drawtest::At(shown, left.x() + 20, left.y() + 20)));
+  EXPECT_TRUE(IsWhite(drawtest::At(shown, right.x() + right.width() - 20, right.y() + 20)));
+  EXPECT_GE(book.PageDrawing().GetPlaceholderCount(), 2);
+}
+
+// In the scroll modes a page too large for one image is drawn from tiles, even when the current page is small.
+TEST(PageDrawing, DrawsAPageOverTheImageBudgetFromTiles) {
+  // 1333 x 1333 pixels at 100 % are 5.2 MiB of 24-bit pixels, just over the budget of 5.
+  DrawnBook drawn(MarkedPages({{300, 200}, {1000, 1000}}), 3, 100, {1400, 2000});
+  CPDFBook& book = drawn.book();
+  ASSERT_TRUE(book.IsWholePageImage()) << "the current page fits one tile";
+  EXPECT_EQ(book.RenderPageImage(2, 0, nullptr, nullptr), nullptr);
+  const QImage shown = drawn.Paint();
+  const QRect page2 = book.GetPageWindowRect(2);
+  ASSERT_LE(page2.y() + page2.height(), 2000);
+  EXPECT_TRUE(IsRed(drawtest::At(shown, page2.x() + 10, page2.y() + page2.height() - 10)));
+  QStringList keys;
+  book.PageImageCache()->CollectKeysWithPrefix(page_image_keys::TilesOf(2), keys);
+  EXPECT_FALSE(keys.isEmpty());
+  keys.clear();
+  book.PageImageCache()->CollectKeysWithPrefix(page_image_keys::WholePagesOf(2), keys);
+  EXPECT_TRUE(keys.isEmpty());
+  EXPECT_NE(book.LookupPageImage(1), nullptr);
+}
+
+// Whole-page images in a two-page spread lean on the spine: a narrower even page touches its slot's right edge.
+TEST(PageDrawing, DrawsTheTurnHandlesAndTheSpineShadowOfASpread) {
+  DrawnBook drawn(MarkedPages(drawtest::Uniform(6, 300, 400)), 2, 100, {1200, 900});
+  CPDFBook& book = drawn.book();
+  book.SetPageTurnMode(2);
+  book.GoToPage(3, true);
+  ASSERT_TRUE(book.IsWholePageImage());
+  const QImage shown = drawn.Paint();
+  const QRect l = book.GetLayoutBounds();
+  EXPECT_FALSE(book.PageDrawing().PrevHandleRect().isEmpty());
+  EXPECT_FALSE(book.PageDrawing().NextHandleRect().isEmpty());
+  EXPECT_EQ(book.PageDrawing().NextHandleRect().right() + 1, l.x() + l.width());
+  // The shadow darkens the white just left of the spine.
+  const QRect a = book.GetPageWindowRect(2);
+  const QColor nearSpine = drawtest::At(shown, a.x() + a.width() - 2, a.y() + 20);
+  EXPECT_LT(nearSpine.red(), 240);
+}
