@@ -364,6 +364,8 @@ void CPDFBook::ApplyDefaultPreferences() {
 
 void CPDFBook::CloseDocument() {
   pageTurn_.Abandon();
+  // Jobs that wait for a block of a silent server must be let go before they can be awaited.
+  AbortDownloadTransfers();
   StopBackgroundWork();
   // Selections and found words keep their page's text; the engine itself goes with the document.
   textEngine_.reset();

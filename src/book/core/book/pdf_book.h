@@ -29,6 +29,7 @@
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/tags/book_tags.h"
+#include "book/net/book_download.h"
 
 class Annot;
 class Annots;
@@ -49,6 +50,7 @@ class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
 class EmbeddedFiles;
+class HttpStream;
 class OutlineEditor;
 class LinkDest;
 class PDFDoc;
@@ -419,6 +421,25 @@ class CPDFBook {
   // null without an open document. Closing the document destroys it; selections made from it stay readable.
   CPDFTextEngine* GetTextEngine();
 
+  // Opening from an address
+  // Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges
+  // and (for kSorted, unless tempDoc is kNone) a file in the sorted layout, the document opens at once over range
+  // requests and downloads in the background once the window first paints; otherwise it is downloaded whole first,
+  // in a progress window when showProgress is set. cookie (may be null) goes with every request to the server.
+  // Non-zero when the document is open; a failure leaves the book empty and, unless the user cancelled, shows why.
+  int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
+              FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
+  // What the page window does with the notices of a streamed document's download, on the GUI thread: code 38 with
+  // its text, code 37 with a negative value, and code 37 with download_state::kComplete.
+  void OnDownloadProgress(const QString& text);
+  void OnDownloadFinished(int error);
+  void ReloadAfterDownload();
+  // Starts the background download of a streamed document and shows its window; the page window calls it whenever
+  // it paints, and only the first call does anything.
+  void ShowDownloadProgress();
+  // Shows or hides the download window, when there is one.
+  void ShowProgressWindow(bool show);
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -528,6 +549,15 @@ class CPDFBook {
 
   // Page text
   std::unique_ptr<CPDFTextEngine> textEngine_;
+
+  // Opening from an address
+  // One run of OpenUrl: its requests, what the head of the file said and its progress window.
+  struct UrlOpening;
+  // The open document's byte-range stream; null for any other document.
+  HttpStream* DownloadStream() const;
+  // Lets go of every transfer of a streamed document, also block fetches that workers wait in, before it closes.
+  void AbortDownloadTransfers();
+  BookDownloadNotifier downloadNotifier_{*this};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList_;
