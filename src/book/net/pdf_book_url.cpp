@@ -218,7 +218,7 @@ bool CPDFBook::UrlOpening::openAfterDownload(const QString& progressTitle, bool 
 int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
                       FastOpenLevel fastOpen, TempDocMode tempDoc) {
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   sourceName_ = url;
   cookie_ = cookie ? *cookie : QString();
   httpState_ = HttpStreamState::kNone;
