@@ -31,7 +31,6 @@ void FakeBookWindow::invalidate() {
 
 void FakeBookWindow::invalidateRect(const QRect& rect) {
   std::lock_guard lock(mutex_);
-  ++invalidations_;
   invalidatedRects_.push_back(rect);
 }
 
