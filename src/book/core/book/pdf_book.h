@@ -323,6 +323,8 @@ class CPDFBook {
   // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
   // null without an open document. Closing the document destroys it; selections made from it stay readable.
   CPDFTextEngine* GetTextEngine();
+  // The engine when one was made, without making one.
+  CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
 
  private:
   explicit CPDFBook(QString bookType);

@@ -114,6 +114,11 @@ TEST(TextExtractionTest, EntriesAreCachedAnalysedOnceAndDroppedWhenThePageChange
   text.engine().InvalidatePage(1);
   EXPECT_TRUE(cached.expired());
   EXPECT_NE(&*text.engine().GetPageEntry(1, true, false), nullptr);
+
+  // A change of the page's content drops its text with its images.
+  cached = text.engine().GetPageEntry(1, true, false).shared();
+  text.book().PurgePageImages(1, false, 0, 0, 0, 0);
+  EXPECT_TRUE(cached.expired());
 }
 
 }  // namespace
