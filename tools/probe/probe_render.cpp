@@ -59,7 +59,7 @@ bool writePPM(const RasterBitmap& bitmap, const std::filesystem::path& path) {
 struct RenderJob {
   PDFDoc& doc;
   std::shared_ptr<RasterFontEngine> fontEngine;
-  RasterImageCache* imageCache;
+  std::shared_ptr<RasterImageCache> imageCache;
   double dpi;
   const std::string* outDir;
   bool canvas;
@@ -78,7 +78,16 @@ struct RenderJob {
   }
 };
 
-void renderPage(RenderJob& job, int num) {
+// One worker's raster device, made at its first page and kept for the rest: a page of the same size as the one
+// before draws into the same bitmap, so the worker does not map, fault in and clear fresh memory for every page.
+std::unique_ptr<RasterOutputDev> makeDevice(RenderJob& job) {
+  auto dev = std::make_unique<RasterOutputDev>(rasterModeRGB8, RasterColor{255, 255, 255}, true, true);
+  dev->startDoc(job.doc.getXRef(), job.fontEngine);
+  dev->setImageCache(job.imageCache);
+  return dev;
+}
+
+void renderPage(RenderJob& job, std::unique_ptr<RasterOutputDev>& dev, int num) {
   Page* page = job.doc.getCatalog()->getPage(num);
   if (!page) return;
   const std::int64_t bytes = bitmapBytes(*page, job.dpi);
@@ -94,18 +103,15 @@ void renderPage(RenderJob& job, int num) {
     }
     return;
   }
-  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
-  dev.startDoc(job.doc.getXRef(), job.fontEngine);
-  job.imageCache->incRefCnt();
-  dev.setImageCache(job.imageCache);
-  page->display(&dev, 0, false, true, 1, -1, nullptr, job.dpi, job.dpi);
-  const std::unique_ptr<RasterBitmap> bitmap = dev.takeBitmap();
+  if (!dev) dev = makeDevice(job);
+  page->display(dev.get(), 0, false, true, 1, -1, nullptr, job.dpi, job.dpi);
   if (!job.outDir) return;
-  if (!writePPM(*bitmap, path)) job.fail(path.string() + ": cannot be written");
+  if (!writePPM(*dev->getBitmap(), path)) job.fail(path.string() + ": cannot be written");
 }
 
 void work(RenderJob& job) {
-  for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) renderPage(job, num);
+  std::unique_ptr<RasterOutputDev> dev;
+  for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) renderPage(job, dev, num);
 }
 
 // A dictionary of its own with the same entries, so what a generator writes back (a grown Rect) stays in memory.
@@ -178,13 +184,12 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   RasterOutputDev owner(rasterModeRGB8, {255, 255, 255}, true, true);
   owner.startDoc(doc.getXRef());
   std::error_code error;
-  auto* cache = new RasterImageCache(GString(std::filesystem::temp_directory_path(error).string()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(std::filesystem::temp_directory_path(error).string()), 0);
   RenderJob job{doc, owner.getFontEngine(), cache, dpi, outDir, canvas, {first}, last, {}, {}};
   std::vector<std::thread> workers;
   for (int i = 1; i < static_cast<int>(threads); ++i) workers.emplace_back(work, std::ref(job));
   work(job);
   for (std::thread& t : workers) t.join();
-  cache->decRefCnt();
   if (!job.failure.empty()) return probeFailure(job.failure);
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "book/layout/layout/rect_edges.h"
 #include "table_document.h"
@@ -269,6 +271,31 @@ TEST(BookLayout, SnapshotsKeepTheirLayoutAcrossARelayout) {
   EXPECT_TRUE(after.IsPageVisible(1));
   EXPECT_FALSE(after.IsPageVisible(2));
   EXPECT_EQ(after.visibleArea.y(), 700);
+}
+
+TEST(BookLayout, WorkersReadWholeLayoutsWhileTheGuiThreadLaysOut) {
+  TableDocument doc;
+  for (int i = 0; i < 200; ++i) doc.pages.push_back({PageBox{0, 0, 300, 400}});
+  BookLayout layout;
+  layout.Recalc(doc, doc.Inputs(3));
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::thread worker([&] {
+    while (!stop) {
+      LayoutSnapshot s = layout.Snapshot();
+      if (s.geometry->rects.size() != static_cast<size_t>(s.PageCount())) ++torn;
+      s.IsPageVisible(200);
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    LayoutInputs in = doc.Inputs(i % 2 ? 4 : 3);
+    in.pageCount = 100 + i % 100;  // the array shrinks and grows under the reader
+    layout.Recalc(doc, in);
+    layout.SetVisibleArea(QRect(0, i * 10, 600, 400));
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

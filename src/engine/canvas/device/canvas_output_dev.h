@@ -16,6 +16,7 @@
 #include "engine/canvas/renderer/canvas_renderer.h"
 #include "engine/graphics/device/output_dev.h"
 #include "engine/render/device/type3_font_cache.h"
+#include "engine/render/device/type3_glyph_stack.h"
 #include "engine/render/fontengine/engine/raster_font_engine.h"
 
 class XRef;
@@ -45,18 +46,11 @@ struct CanvasLayer {
   std::unique_ptr<CanvasRenderer> savedRenderer;
 };
 
-// One Type 3 glyph whose content stream is running. A glyph declared with d1 that is drawn into a bitmap of its own
-// holds the tag it fills and the cache it goes into, so glyphs nested inside it can neither free the cache nor take
-// over the tag; the tag is stored only once filled.
-struct CanvasType3Glyph {
-  std::uint32_t code = 0;
-  double x = 0, y = 0;  // the CTM translation when the glyph began
-  std::shared_ptr<T3FontCache> cache;
-  std::unique_ptr<T3FontCacheTag> tag;  // the glyph being drawn into a bitmap, or null
-  bool cacheable = false;
-  bool haveWidth = false;     // d0 or d1 was seen
-  bool coverageOnly = false;  // inside a d1 glyph: colour operators no longer apply
-  std::unique_ptr<CanvasRenderer> savedRenderer;
+// What a Type 3 glyph drawing into a bitmap of its own put aside: the renderer of the page, and the CTM's
+// translation at the glyph's origin.
+struct CanvasType3Saved {
+  std::unique_ptr<CanvasRenderer> renderer;
+  double x = 0, y = 0;
 };
 
 // The output device that draws through QPainter: onto an ARGB bitmap of its own for the screen and for a printed
@@ -66,7 +60,6 @@ struct CanvasType3Glyph {
 class CanvasOutputDev : public OutputDev {
  public:
   static constexpr int kMaxDashEntries = 20;
-  static constexpr int kMaxType3Caches = 8;
   using AbortCheck = std::function<bool()>;
 
   // paperColor: red, green, blue and a fourth byte; all four 255 leaves a new surface unpainted.
@@ -222,7 +215,7 @@ class CanvasOutputDev : public OutputDev {
   void unwindType3Glyphs();
   // Ends the groups a broken content stream left open, so the page's own surface is current again.
   void unwindLayers();
-  bool coverageOnlyGlyph() const { return !type3Glyphs_.empty() && type3Glyphs_.back().coverageOnly; }
+  bool coverageOnlyGlyph() const { return type3Glyphs_.coverageOnly(); }
 
   //----- images
   // The matrix that maps an image's unit square, first row at the top, onto the device.
@@ -258,8 +251,8 @@ class CanvasOutputDev : public OutputDev {
   std::unique_ptr<CanvasRenderer> renderer_;
   bool paperPending_ = false;  // the own page bitmap still waits for its paper
   std::shared_ptr<RasterFontEngine> fontEngine_;
-  std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
-  std::vector<CanvasType3Glyph> type3Glyphs_;              // the innermost glyph last
+  T3FontCaches type3Caches_;
+  T3GlyphStack<CanvasType3Saved> type3Glyphs_;
   std::shared_ptr<RasterFont> font_;
   bool needFontUpdate_ = false;
   std::unique_ptr<CanvasPath> textClipPath_;

@@ -41,20 +41,6 @@ CanvasPath devicePath(const RasterPath& outline, double x, double y) {
   return out;
 }
 
-// The device extent of the user-space rectangle (x0, y0)..(x1, y1) under the CTM.
-void deviceExtent(const GfxState& state, double x0, double y0, double x1, double y1, double& xMin, double& yMin,
-                  double& xMax, double& yMax) {
-  const double xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y0, y1};
-  for (int i = 0; i < 4; ++i) {
-    double tx, ty;
-    state.transform(xs[i], ys[i], tx, ty);
-    xMin = i == 0 ? tx : std::min(xMin, tx);
-    xMax = i == 0 ? tx : std::max(xMax, tx);
-    yMin = i == 0 ? ty : std::min(yMin, ty);
-    yMax = i == 0 ? ty : std::max(yMax, ty);
-  }
-}
-
 bool fitsInt(double v) { return std::isfinite(v) && std::fabs(v) < (1 << 28); }
 
 QRect deviceRect(double xMin, double yMin, double xMax, double yMax) {
@@ -169,7 +155,7 @@ bool CanvasOutputDev::beginType3Char(GfxState* state, double, double, double, do
   const bool validBBox = bbox != std::array<double, 4>{0, 0, 0, 0};
   double xMin, yMin, xMax, yMax;
   if (validBBox) {
-    deviceExtent(*state, bbox[0], bbox[1], bbox[2], bbox[3], xMin, yMin, xMax, yMax);
+    type3DeviceExtent(*state, bbox[0], bbox[1], bbox[2], bbox[3], xMin, yMin, xMax, yMax);
   } else {
     xMin = xt - 5;
     xMax = xt + 25;
@@ -181,56 +167,37 @@ bool CanvasOutputDev::beginType3Char(GfxState* state, double, double, double, do
 
   const Ref fontID = gfxFont->getID();
   std::shared_ptr<T3FontCache> cache;
-  for (std::size_t i = 0; i < type3Caches_.size(); ++i) {
-    if (!type3Caches_[i]->matches(fontID, matrix)) continue;
-    cache = type3Caches_[i];
-    std::rotate(type3Caches_.begin(), type3Caches_.begin() + static_cast<std::ptrdiff_t>(i),
-                type3Caches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    break;
-  }
+  if (const int i = type3Caches_.find(fontID, matrix); i >= 0) cache = type3Caches_.promote(i);
   if (!cache) {
-    // A glyph still drawing keeps its own reference, so dropping the oldest cache here frees nothing in use.
-    if (static_cast<int>(type3Caches_.size()) >= kMaxType3Caches) type3Caches_.pop_back();
     const bool boxFits = fitsInt(xMin - xt) && fitsInt(yMin - yt) && fitsInt(xMax) && fitsInt(yMax);
     const int gx = boxFits ? static_cast<int>(std::floor(xMin - xt)) : 0;
     const int gy = boxFits ? static_cast<int>(std::floor(yMin - yt)) : 0;
     const int gw = boxFits ? static_cast<int>(std::ceil(xMax) - std::floor(xMin)) + 3 : 1;
     const int gh = boxFits ? static_cast<int>(std::ceil(yMax) - std::floor(yMin)) + 3 : 1;
     cache = std::make_shared<T3FontCache>(fontID, matrix, gx, gy, gw, gh, validBBox && boxFits);
-    type3Caches_.insert(type3Caches_.begin(), cache);
+    type3Caches_.add(cache);
   }
   if (const T3FontCacheTag* tag = cache->find(code)) {
     drawType3Glyph(*tag, xt, yt);
     return true;
   }
-  CanvasType3Glyph glyph;
-  glyph.code = code;
-  glyph.x = xt;
-  glyph.y = yt;
-  glyph.cache = std::move(cache);
-  glyph.coverageOnly = coverageOnlyGlyph();
-  type3Glyphs_.push_back(std::move(glyph));
+  type3Glyphs_.begin(code, std::move(cache)).saved = {nullptr, xt, yt};
   return false;
 }
 
-void CanvasOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/) {
-  if (!type3Glyphs_.empty()) type3Glyphs_.back().haveWidth = true;
-}
+void CanvasOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/) { type3Glyphs_.declareD0(); }
 
 void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
                               double ury) {
-  if (type3Glyphs_.empty() || type3Glyphs_.back().haveWidth) return;
-  CanvasType3Glyph& glyph = type3Glyphs_.back();
-  glyph.haveWidth = true;
-  // From here on the glyph is a shape painted in the colour of the text that shows it.
-  glyph.coverageOnly = true;
+  auto* glyph = type3Glyphs_.declareD1();
+  if (!glyph || T3GlyphStack<CanvasType3Saved>::boundsNothing(llx, lly, urx, ury)) return;
   // A printer draws the glyph's paths straight onto the page every time.
   if (printing()) return;
 
   const GfxState::Matrix& ctm = state->getCTM();
   const double xt = ctm[4], yt = ctm[5];
   double xMin, yMin, xMax, yMax;
-  deviceExtent(*state, llx, lly, urx, ury, xMin, yMin, xMax, yMax);
+  type3DeviceExtent(*state, llx, lly, urx, ury, xMin, yMin, xMax, yMax);
   if (!fitsInt(xMin) || !fitsInt(yMin) || !fitsInt(xMax) || !fitsInt(yMax)) return;
   std::int64_t x = static_cast<std::int64_t>(std::floor(xMin - xt)),
                y = static_cast<std::int64_t>(std::floor(yMin - yt));
@@ -252,15 +219,7 @@ void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   }
   auto holder = std::make_unique<CanvasImageHolder>(static_cast<int>(w), static_cast<int>(h), CanvasHolderKind::argb);
   if (!holder->isValid()) return;
-  auto tag = std::make_unique<T3FontCacheTag>();
-  tag->code = static_cast<std::uint16_t>(glyph.code);
-  tag->glyph.x = static_cast<int>(-x);
-  tag->glyph.y = static_cast<int>(-y);
-  tag->glyph.w = static_cast<int>(w);
-  tag->glyph.h = static_cast<int>(h);
-  tag->glyph.aa = true;
-  glyph.tag = std::move(tag);
-  glyph.cacheable = cacheable;
+  T3GlyphStack<CanvasType3Saved>::startBitmap(*glyph, x, y, w, h, true, cacheable);
 
   std::unique_ptr<CanvasRenderer> r = makeRenderer(std::move(holder));
   inheritState(*r);
@@ -268,31 +227,28 @@ void CanvasOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   r->setFillColor({0, 0, 0});
   r->setStrokeColor({0, 0, 0});
   r->state().hasTransfer = false;
-  glyph.savedRenderer = std::move(renderer_);
+  glyph->saved.renderer = std::move(renderer_);
   renderer_ = std::move(r);
   state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], static_cast<double>(-x), static_cast<double>(-y));
   updateCTM(state, 1, 0, 0, 1, 0, 0);
 }
 
 void CanvasOutputDev::endType3Char(GfxState* state) {
-  if (type3Glyphs_.empty()) return;
-  CanvasType3Glyph glyph = std::move(type3Glyphs_.back());
-  type3Glyphs_.pop_back();
-  if (!glyph.tag) return;
+  T3GlyphStack<CanvasType3Saved>::Glyph glyph;
+  if (!type3Glyphs_.end(glyph) || !glyph.tag) return;
   RasterGlyphBitmap& out = glyph.tag->glyph;
   if (CanvasImageHolder* holder = renderer_->holder()) {
     // Black ink on white gives full coverage.
     out.data.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
     holder->inverseGray(out.data);
   }
-  renderer_ = std::move(glyph.savedRenderer);
+  renderer_ = std::move(glyph.saved.renderer);
   const GfxState::Matrix& ctm = state->getCTM();
-  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], glyph.x, glyph.y);
+  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], glyph.saved.x, glyph.saved.y);
   updateCTM(state, 1, 0, 0, 1, 0, 0);
   if (out.data.empty()) return;
-  drawType3Glyph(*glyph.tag, glyph.x, glyph.y);
-  // Stored only now that it is filled: a glyph nested inside this one could not have found it half drawn.
-  if (glyph.cacheable) glyph.cache->insert(std::move(*glyph.tag));
+  drawType3Glyph(*glyph.tag, glyph.saved.x, glyph.saved.y);
+  T3GlyphStack<CanvasType3Saved>::keep(glyph);
 }
 
 void CanvasOutputDev::drawType3Glyph(const T3FontCacheTag& tag, double x, double y) {
@@ -300,9 +256,7 @@ void CanvasOutputDev::drawType3Glyph(const T3FontCacheTag& tag, double x, double
 }
 
 void CanvasOutputDev::unwindType3Glyphs() {
-  while (!type3Glyphs_.empty()) {
-    CanvasType3Glyph glyph = std::move(type3Glyphs_.back());
-    type3Glyphs_.pop_back();
-    if (glyph.savedRenderer) renderer_ = std::move(glyph.savedRenderer);
-  }
+  type3Glyphs_.unwind([this](T3GlyphStack<CanvasType3Saved>::Glyph& glyph) {
+    if (glyph.saved.renderer) renderer_ = std::move(glyph.saved.renderer);
+  });
 }

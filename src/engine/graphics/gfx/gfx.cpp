@@ -77,9 +77,11 @@ void Gfx::display(const Object& content, bool topLevel) {
     opList_->replay(*this);
     return;
   }
+  // Only fetching needs the document lock; each fetched stream decodes on its own (see XRef).
   TableLock lock(xref_);
-  ContentLexer lexer(docContext_.xref, content, true);
+  ContentLexer::Pieces pieces = ContentLexer::fetchPieces(docContext_.xref, content);
   lock.unlock();
+  ContentLexer lexer(docContext_.xref, std::move(pieces));
   ContentLexer* savedLexer = lexer_;
   lexer_ = &lexer;
   if (lexer.isOk()) runOperators(topLevel);

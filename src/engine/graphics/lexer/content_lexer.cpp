@@ -43,14 +43,42 @@ void appendStream(Stream& stream, std::string& out) {
 
 }  // namespace
 
-ContentLexer::ContentLexer(RefResolver* xref, const Object& content, bool whole) : xref_(xref), streaming_(!whole) {
+ContentLexer::Pieces ContentLexer::fetchPieces(RefResolver* xref, const Object& content) {
+  Pieces pieces;
   Object value = content.fetch(xref);
-  if (whole) {
-    readWhole(value);
-    start_ = pos_ = reinterpret_cast<const std::uint8_t*>(whole_.data());
-    end_ = start_ + whole_.size();
-    return;
+  if (value.isStream()) {
+    pieces.streams.push_back(std::move(value));
+    return pieces;
   }
+  if (value.isArray()) {
+    pieces.array = true;
+    // A damaged element is skipped, so that one bad piece does not blank the whole page.
+    for (int i = 0; i < value.arrayGetLength(); ++i) {
+      Object item = value.arrayGet(i);
+      if (!item.isStream()) {
+        error(errSyntaxError, -1, "Invalid object type for content stream");
+        continue;
+      }
+      pieces.streams.push_back(std::move(item));
+    }
+    return pieces;
+  }
+  error(errSyntaxError, -1, "Invalid object type for content stream");
+  pieces.ok = false;
+  return pieces;
+}
+
+ContentLexer::ContentLexer(RefResolver* xref, Pieces pieces) : xref_(xref), streaming_(false) {
+  readWhole(pieces);
+  start_ = pos_ = reinterpret_cast<const std::uint8_t*>(whole_.data());
+  end_ = start_ + whole_.size();
+}
+
+ContentLexer::ContentLexer(RefResolver* xref, const Object& content, bool whole)
+    : ContentLexer(xref, whole ? fetchPieces(xref, content) : Pieces{}) {
+  if (whole) return;
+  streaming_ = true;
+  Object value = content.fetch(xref);
   if (value.isStream()) {
     streams_.push_back(std::move(value));
   } else if (value.isArray()) {
@@ -71,26 +99,12 @@ ContentLexer::~ContentLexer() {
   if (curStream_) curStream_->close();
 }
 
-void ContentLexer::readWhole(const Object& content) {
-  if (content.isStream()) {
-    appendStream(*content.getStream(), whole_);
-    return;
+void ContentLexer::readWhole(const Pieces& pieces) {
+  ok_ = pieces.ok;
+  for (const Object& piece : pieces.streams) {
+    appendStream(*piece.getStream(), whole_);
+    if (pieces.array) whole_.push_back('\n');
   }
-  if (content.isArray()) {
-    // A damaged element is skipped, so that one bad piece does not blank the whole page.
-    for (int i = 0; i < content.arrayGetLength(); ++i) {
-      Object item = content.arrayGet(i);
-      if (!item.isStream()) {
-        error(errSyntaxError, -1, "Invalid object type for content stream");
-        continue;
-      }
-      appendStream(*item.getStream(), whole_);
-      whole_.push_back('\n');
-    }
-    return;
-  }
-  error(errSyntaxError, -1, "Invalid object type for content stream");
-  ok_ = false;
 }
 
 bool ContentLexer::refill() {

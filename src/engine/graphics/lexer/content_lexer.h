@@ -23,8 +23,18 @@ class ContentLexer {
   static constexpr int kMaxDepth = 499;
   static constexpr std::size_t kChunk = 10240;
 
+  // The streams of some content, fetched but not read: the part of loading that needs the document lock.
+  struct Pieces {
+    std::vector<Object> streams;
+    bool array = false;  // the content was an array: each piece ends with a newline
+    bool ok = true;      // false when the content is neither a stream nor an array
+  };
+  static Pieces fetchPieces(RefResolver* xref, const Object& content);
+
   // content is the Contents value of a page or a form's stream: a stream, or an array of streams.
   ContentLexer(RefResolver* xref, const Object& content, bool whole);
+  // Whole mode over pieces fetched before, so that decoding runs outside the document lock.
+  ContentLexer(RefResolver* xref, Pieces pieces);
   ~ContentLexer();
   ContentLexer(const ContentLexer&) = delete;
   ContentLexer& operator=(const ContentLexer&) = delete;
@@ -62,7 +72,7 @@ class ContentLexer {
  private:
   bool refill();
   void openNextStream();
-  void readWhole(const Object& content);
+  void readWhole(const Pieces& pieces);
   void skipSpaceAndComments();
   // Reports a counted error at the current position.
   template <typename... Args>

@@ -10,6 +10,7 @@
 
 #include "engine/graphics/device/output_dev.h"
 #include "engine/render/device/type3_font_cache.h"
+#include "engine/render/device/type3_glyph_stack.h"
 #include "engine/render/fontengine/engine/raster_font_engine.h"
 #include "engine/render/rasterizer/bitmap/raster_bitmap.h"
 #include "engine/render/rasterizer/core/rasterizer.h"
@@ -37,19 +38,12 @@ struct RasterTransparencyGroup {
   std::unique_ptr<Rasterizer> savedRasterizer;
 };
 
-// One Type 3 glyph whose content stream is running. A glyph declared with d1 and small enough draws into a bitmap
-// of its own, filled into `tag` and stored in `cache` once it ends; the entry keeps both alive, so glyphs nested
-// inside it can neither free the cache nor take over the tag.
-struct T3GlyphStack {
-  std::uint32_t code = 0;
-  std::shared_ptr<T3FontCache> cache;
-  std::unique_ptr<T3FontCacheTag> tag;  // the glyph being drawn into a bitmap, or null
-  bool cacheable = false;               // the tag goes into the cache when the glyph ends
-  bool haveWidth = false;               // d0 or d1 was seen
-  bool coverageOnly = false;            // inside a d1 glyph: colour operators no longer apply
-  std::unique_ptr<RasterBitmap> savedBitmap;
-  std::unique_ptr<Rasterizer> savedRasterizer;
-  double savedCtmE = 0, savedCtmF = 0;
+// What a Type 3 glyph drawing into a bitmap of its own put aside: the page's bitmap and rasterizer, and the CTM's
+// translation at the glyph's origin.
+struct RasterType3Saved {
+  std::unique_ptr<RasterBitmap> bitmap;
+  std::unique_ptr<Rasterizer> rasterizer;
+  double ctmE = 0, ctmF = 0;
 };
 
 // The default output device: turns what the content interpreter draws into the pixels of one RasterBitmap through a
@@ -60,7 +54,6 @@ class RasterOutputDev : public OutputDev {
  public:
   using AbortCheck = bool (*)(void* data);
   static constexpr int kMaxDashEntries = 20;
-  static constexpr int kMaxType3Caches = 8;
 
   RasterOutputDev(RasterColorMode colorMode, const RasterColor& paperColor, bool bitmapTopDown, bool allowAntialias);
   ~RasterOutputDev() override;
@@ -69,9 +62,9 @@ class RasterOutputDev : public OutputDev {
   // Keeps xref; shares fontEngine, or makes the document's own when it is null. Type 3 glyph caches start afresh.
   void startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fontEngine = nullptr);
   const std::shared_ptr<RasterFontEngine>& getFontEngine() const { return fontEngine_; }
-  // The device takes over one reference that the caller added; null detaches the cache without releasing it.
-  void setImageCache(RasterImageCache* cache);
-  RasterImageCache* getImageCache() const { return imageCache_; }
+  // The document's decoded images, shared with its other renderings; null renders without them.
+  void setImageCache(std::shared_ptr<RasterImageCache> cache) { imageCache_ = std::move(cache); }
+  const std::shared_ptr<RasterImageCache>& getImageCache() const { return imageCache_; }
   void setAbortCheck(AbortCheck check, void* data);
   void setKeepTransparency(bool keep) { keepTransparency_ = keep; }
   bool getKeepTransparency() const { return keepTransparency_; }
@@ -183,7 +176,6 @@ class RasterOutputDev : public OutputDev {
   static RasterPath convertPath(const GfxPath& path, bool dropEmpty);
   void fillPath(GfxState* state, bool eo);
   std::unique_ptr<Rasterizer> makeRasterizer(RasterBitmap* bitmap, bool vectorAntialias) const;
-  void releaseImageCache();
   // A transfer table of one function: entry i is f(i / 255) in bytes, out-of-range and NaN outputs saturated.
   static RasterTransfer transferTable(const Function& func);
 
@@ -196,16 +188,13 @@ class RasterOutputDev : public OutputDev {
   void drawType3Glyph(const T3FontCacheTag& tag);
   // Ends the glyphs a broken content stream left open, so the page's own bitmap and rasterizer are current again.
   void unwindType3Glyphs();
-  bool coverageOnlyGlyph() const { return !type3Glyphs_.empty() && type3Glyphs_.back().coverageOnly; }
+  bool coverageOnlyGlyph() const { return type3Glyphs_.coverageOnly(); }
 
   //----- images, masks, soft masks and transparency groups (their bodies live in raster_images.cpp)
   // The matrix that maps an image's unit square, first row at the top, onto the device.
   static RasterMatrix imageMatrix(const GfxState& state);
   // An image mask or glyph content is drawing into a Type 3 glyph's own bitmap.
-  bool insideType3Glyph() const {
-    return std::any_of(type3Glyphs_.begin(), type3Glyphs_.end(),
-                       [](const T3GlyphStack& g) { return g.tag != nullptr; });
-  }
+  bool insideType3Glyph() const { return type3Glyphs_.drawingIntoBitmap(); }
 
   // Draws an image through a soft mask of its visible part, made from the mask image at device resolution.
   void drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
@@ -231,13 +220,13 @@ class RasterOutputDev : public OutputDev {
   std::unique_ptr<RasterBitmap> bitmap_;
   std::unique_ptr<Rasterizer> rasterizer_;
   std::shared_ptr<RasterFontEngine> fontEngine_;
-  std::vector<std::shared_ptr<T3FontCache>> type3Caches_;  // most recently used first
-  std::vector<T3GlyphStack> type3Glyphs_;                  // the innermost glyph last
+  T3FontCaches type3Caches_;
+  T3GlyphStack<RasterType3Saved> type3Glyphs_;
   std::shared_ptr<RasterFont> font_;
   bool needFontUpdate_ = false;
   std::unique_ptr<RasterPath> textClipPath_;
   std::vector<RasterTransparencyGroup> groups_;  // the innermost group last
-  RasterImageCache* imageCache_ = nullptr;       // one counted reference
+  std::shared_ptr<RasterImageCache> imageCache_;
   bool hasTextColor_ = false;
   RasterColor textColor_ = {0, 0, 0};
   int textColorMode_ = 1;

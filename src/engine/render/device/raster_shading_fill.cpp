@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/graphics/color/gfx_color_space.h"
@@ -124,6 +125,8 @@ class FunctionFill {
 
 class AxialFill {
  public:
+  static constexpr int kMaxStrips = 4096;
+
   AxialFill(const GfxAxialShading& shading, const Matrix& ctm, const Box& box, RasterShadingPainter& painter)
       : shading_(shading), ctm_(ctm), box_(box), painter_(painter), nComps_(componentCount(shading)) {
     shading.getCoords(x0_, y0_, x1_, y1_);
@@ -145,35 +148,59 @@ class AxialFill {
     if (!shading_.getExtend0()) sMin = std::max(sMin, 0.0);
     if (!shading_.getExtend1()) sMax = std::min(sMax, 1.0);
     if (!(sMax >= sMin)) return;
+    const double axisLength = distance(apply(ctm_, x0_, y0_), apply(ctm_, x1_, y1_));
+    // A strip a device pixel long at most, so that a function with more detail than a fixed number of strips
+    // (a sampled wave, say) keeps it; flat stretches are merged below.
+    const int strips = std::clamp(static_cast<int>(std::min(axisLength, double{kMaxStrips})), 8, kMaxStrips);
+    strips_ = strips;
+    lo_ = {box_[0], box_[1]};
+    hi_ = {box_[2], box_[3]};
+    findReach();
+
+    // The strips lie on the axis itself, not on the part the clip shows, so that every page tile that draws this
+    // fill draws the same strips in the same colours. Beyond the axis the colour is that of its end.
+    if (sMin < 0) fillRange(sMin, std::min(sMax, 0.0), colorAt(0));
+    if (sMax > 1) fillRange(std::max(sMin, 1.0), sMax, colorAt(strips));
+    if (sMax <= 0 || sMin >= 1) return;
     sMin_ = sMin;
     sMax_ = sMax;
-    const double axisLength = distance(apply(ctm_, x0_, y0_), apply(ctm_, x1_, y1_));
-    int strips = 128;
-    if (axisLength < 128) strips = std::max(8, static_cast<int>(axisLength));
-    strips_ = strips;
-
-    int ia = 0;
-    GfxColor ca = colorAt(ia);
-    while (ia < strips) {
-      if (painter_.aborted()) return;
-      int ib = strips;
-      GfxColor cb;
-      while (ib - ia > 1) {
-        if (ib - ia <= strips / 4) {
-          cb = colorAt(ib);
-          if (RasterShadingFill::close(ca, cb, nComps_) || distance(axisPoint(ia), axisPoint(ib)) <= 1) break;
-        }
-        ib = (ia + ib) / 2;
-      }
-      cb = colorAt(ib);
-      fillStrip(ia, ib, average(ca, cb, nComps_));
-      ia = ib;
-      ca = cb;
-    }
+    colors_.assign(static_cast<std::size_t>(strips) + 1, std::nullopt);
+    fillStrips(0, strips);
   }
 
  private:
-  double sAt(int i) const { return sMin_ + (sMax_ - sMin_) * i / strips_; }
+  // The strips from ia to ib, as a node of one fixed halving of the axis, so that a page tile decides each node as
+  // every other tile does and passes over the nodes it does not show. A node is filled at once when it is short
+  // enough and every strip in it has about the colour of its start (a function may go and come back between two
+  // strips of one colour), or when it spans at most a device pixel.
+  void fillStrips(int ia, int ib) {
+    if (stopped_ || (stopped_ = painter_.aborted())) return;
+    const double sa = sAt(ia), sb = sAt(ib);
+    if (!(sb > sMin_ && sa < sMax_)) return;
+    if (ib - ia <= 1 || (ib - ia <= strips_ / 4 && (flat(ia, ib) || distance(axisPoint(ia), axisPoint(ib)) <= 1))) {
+      fillRange(sa, sb, average(color(ia), color(ib), nComps_));
+      return;
+    }
+    const int mid = (ia + ib) / 2;
+    fillStrips(ia, mid);
+    fillStrips(mid, ib);
+  }
+
+  bool flat(int ia, int ib) {
+    for (int k = ia + 1; k <= ib; ++k) {
+      if (!RasterShadingFill::close(color(ia), color(k), nComps_)) return false;
+    }
+    return true;
+  }
+
+  // The colour at strip boundary i, worked out once.
+  const GfxColor& color(int i) {
+    std::optional<GfxColor>& c = colors_[static_cast<std::size_t>(i)];
+    if (!c) c = colorAt(i);
+    return *c;
+  }
+
+  double sAt(int i) const { return static_cast<double>(i) / strips_; }
 
   GfxColor colorAt(int i) const {
     const double s = sAt(i);
@@ -189,22 +216,40 @@ class AxialFill {
     return apply(ctm_, x0_ + s * dx_, y0_ + s * dy_);
   }
 
+  // The range an edge spans, across the axis: centred on the axis's midpoint and a power of two long, at least
+  // long enough for the clip box and for 8192 device pixels, so that the page tiles of one page, whose clip boxes
+  // differ, build the very same edges and their pixels agree where tiles meet.
+  void findReach() {
+    const double cx = (x0_ + x1_) / 2, cy = (y0_ + y1_) / 2;
+    double need = 0;
+    for (const double x : {box_[0], box_[2]})
+      for (const double y : {box_[1], box_[3]}) need = std::max({need, std::fabs(x - cx), std::fabs(y - cy)});
+    const double scale = std::sqrt(std::fabs(ctm_[0] * ctm_[3] - ctm_[1] * ctm_[2]));
+    if (scale > 0) need = std::max(need, 8192 / scale);
+    const double reach = std::exp2(std::ceil(std::log2(need)));
+    if (!std::isfinite(reach) || !(reach > 0)) return;  // the clip box itself then
+    lo_ = {cx - reach, cy - reach};
+    hi_ = {cx + reach, cy + reach};
+  }
+
   // The ends of the edge perpendicular to the axis at parameter s, long enough to cross the clip box.
   void edge(double s, Point& a, Point& b) const {
     const double px = x0_ + s * dx_, py = y0_ + s * dy_;
     if (std::fabs(dx_) > std::fabs(dy_)) {
-      a = {px - (box_[1] - py) * dy_ / dx_, box_[1]};
-      b = {px - (box_[3] - py) * dy_ / dx_, box_[3]};
+      a = {px - (lo_.y - py) * dy_ / dx_, lo_.y};
+      b = {px - (hi_.y - py) * dy_ / dx_, hi_.y};
     } else {
-      a = {box_[0], py - (box_[0] - px) * dx_ / dy_};
-      b = {box_[2], py - (box_[2] - px) * dx_ / dy_};
+      a = {lo_.x, py - (lo_.x - px) * dx_ / dy_};
+      b = {hi_.x, py - (hi_.x - px) * dx_ / dy_};
     }
   }
 
-  void fillStrip(int ia, int ib, const GfxColor& color) {
+  // The quadrilateral between the edges at sa and sb.
+  void fillRange(double sa, double sb, const GfxColor& color) {
+    if (!(sb > sa)) return;
     Point a0, a1, b0, b1;
-    edge(sAt(ia), a0, a1);
-    edge(sAt(ib), b0, b1);
+    edge(sa, a0, a1);
+    edge(sb, b0, b1);
     painter_.setColor(color);
     painter_.fillUserTriangle(a0.x, a0.y, a1.x, a1.y, b1.x, b1.y);
     painter_.fillUserTriangle(b1.x, b1.y, b0.x, b0.y, a0.x, a0.y);
@@ -216,8 +261,11 @@ class AxialFill {
   RasterShadingPainter& painter_;
   const int nComps_;
   double x0_, y0_, x1_, y1_, dx_, dy_;
-  double sMin_ = 0, sMax_ = 1;
+  Point lo_, hi_;  // the corners of the square the edges span
   int strips_ = 128;
+  double sMin_ = 0, sMax_ = 1;                   // the part of the axis the clip shows
+  std::vector<std::optional<GfxColor>> colors_;  // at the strip boundaries, once worked out
+  bool stopped_ = false;
 };
 
 //----- radial shadings

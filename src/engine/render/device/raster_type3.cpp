@@ -31,20 +31,6 @@ struct GlyphBox {
   }
 };
 
-// The device extent of the user-space rectangle (x0, y0)..(x1, y1) under the CTM.
-void deviceExtent(const GfxState& state, double x0, double y0, double x1, double y1, double& xMin, double& yMin,
-                  double& xMax, double& yMax) {
-  const double xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y0, y1};
-  for (int i = 0; i < 4; ++i) {
-    double tx, ty;
-    state.transform(xs[i], ys[i], tx, ty);
-    xMin = i == 0 ? tx : std::min(xMin, tx);
-    xMax = i == 0 ? tx : std::max(xMax, tx);
-    yMin = i == 0 ? ty : std::min(yMin, ty);
-    yMax = i == 0 ? ty : std::max(yMax, ty);
-  }
-}
-
 }  // namespace
 
 bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, double, std::uint32_t code,
@@ -57,20 +43,15 @@ bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, do
   const Ref fontID = gfxFont->getID();
 
   std::shared_ptr<T3FontCache> cache;
-  if (!type3Caches_.empty() && type3Caches_.front()->matches(fontID, matrix)) {
-    cache = type3Caches_.front();
-  } else {
-    for (std::size_t i = 1; i < type3Caches_.size(); ++i) {
-      if (!type3Caches_[i]->matches(fontID, matrix)) continue;
-      cache = type3Caches_[i];
-      if (cache->validBBox() &&
-          !rasterizer_->isDeviceRectVisible(cache->glyphX(), cache->glyphY(), cache->glyphW(), cache->glyphH())) {
-        return true;
-      }
-      std::rotate(type3Caches_.begin(), type3Caches_.begin() + static_cast<std::ptrdiff_t>(i),
-                  type3Caches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      break;
+  if (const int i = type3Caches_.find(fontID, matrix); i == 0) {
+    cache = type3Caches_.at(0);
+  } else if (i > 0) {
+    const T3FontCache& found = *type3Caches_.at(i);
+    if (found.validBBox() &&
+        !rasterizer_->isDeviceRectVisible(found.glyphX(), found.glyphY(), found.glyphW(), found.glyphH())) {
+      return true;
     }
+    cache = type3Caches_.promote(i);
   }
 
   if (!cache) {
@@ -78,7 +59,7 @@ bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, do
     bool validBBox = bbox != std::array<double, 4>{0, 0, 0, 0};
     double xMin, yMin, xMax, yMax;
     if (validBBox) {
-      deviceExtent(*state, bbox[0], bbox[1], bbox[2], bbox[3], xMin, yMin, xMax, yMax);
+      type3DeviceExtent(*state, bbox[0], bbox[1], bbox[2], bbox[3], xMin, yMin, xMax, yMax);
     } else {
       xMin = xt - 5;
       xMax = xt + 25;
@@ -94,42 +75,31 @@ bool RasterOutputDev::beginType3Char(GfxState* state, double, double, double, do
                                                        static_cast<int>(box.w), static_cast<int>(box.h))) {
       return true;
     }
-    if (static_cast<int>(type3Caches_.size()) >= kMaxType3Caches) type3Caches_.pop_back();
     cache = std::make_shared<T3FontCache>(fontID, matrix, box.fitsInts() ? static_cast<int>(box.x) : 0,
                                           box.fitsInts() ? static_cast<int>(box.y) : 0, static_cast<int>(box.w),
                                           static_cast<int>(box.h), validBBox);
-    type3Caches_.insert(type3Caches_.begin(), cache);
+    type3Caches_.add(cache);
   }
 
   if (const T3FontCacheTag* tag = cache->find(code)) {
     drawType3Glyph(*tag);
     return true;
   }
-  T3GlyphStack glyph;
-  glyph.code = code;
-  glyph.cache = std::move(cache);
-  // Inside a glyph that is a shape only, every glyph it shows is one too.
-  glyph.coverageOnly = coverageOnlyGlyph();
-  type3Glyphs_.push_back(std::move(glyph));
+  type3Glyphs_.begin(code, std::move(cache));
   return false;
 }
 
-void RasterOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/) {
-  if (!type3Glyphs_.empty()) type3Glyphs_.back().haveWidth = true;
-}
+void RasterOutputDev::type3D0(GfxState* /*state*/, double /*wx*/, double /*wy*/) { type3Glyphs_.declareD0(); }
 
 void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, double llx, double lly, double urx,
                               double ury) {
-  if (type3Glyphs_.empty() || type3Glyphs_.back().haveWidth) return;
-  T3GlyphStack& glyph = type3Glyphs_.back();
-  glyph.haveWidth = true;
-  // From here on the glyph is a shape painted in the colour of the text that shows it.
-  glyph.coverageOnly = true;
+  auto* glyph = type3Glyphs_.declareD1();
+  if (!glyph || T3GlyphStack<RasterType3Saved>::boundsNothing(llx, lly, urx, ury)) return;
 
   const GfxState::Matrix& ctm = state->getCTM();
   const double xt = ctm[4], yt = ctm[5];
   double xMin, yMin, xMax, yMax;
-  deviceExtent(*state, llx, lly, urx, ury, xMin, yMin, xMax, yMax);
+  type3DeviceExtent(*state, llx, lly, urx, ury, xMin, yMin, xMax, yMax);
   const bool aa = colorMode_ != rasterModeMono1;
   GlyphBox box(xMin, yMin, xMax, yMax, xt, yt);
   auto bytes = [aa](const GlyphBox& b) { return (aa ? b.w : (b.w + 7) / 8) * b.h; };
@@ -153,15 +123,7 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   auto bitmap = RasterBitmap::create(static_cast<int>(box.w), static_cast<int>(box.h), 1,
                                      aa ? rasterModeMono8 : rasterModeMono1, false, true);
   if (!bitmap) return;
-  auto tag = std::make_unique<T3FontCacheTag>();
-  tag->code = static_cast<std::uint16_t>(glyph.code);
-  tag->glyph.x = static_cast<int>(-box.x);
-  tag->glyph.y = static_cast<int>(-box.y);
-  tag->glyph.w = static_cast<int>(box.w);
-  tag->glyph.h = static_cast<int>(box.h);
-  tag->glyph.aa = aa;
-  glyph.tag = std::move(tag);
-  glyph.cacheable = cacheable;
+  T3GlyphStack<RasterType3Saved>::startBitmap(*glyph, box.x, box.y, box.w, box.h, aa, cacheable);
 
   const RasterState& page = rasterizer_->getState();
   auto r = std::make_unique<Rasterizer>(bitmap.get(), vectorAntialias_ && aa, rasterizer_->getScreen(), abortCheck_,
@@ -180,10 +142,7 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
   st.fillColor = {255, 255, 255};
   st.strokeColor = {255, 255, 255};
 
-  glyph.savedBitmap = std::move(bitmap_);
-  glyph.savedRasterizer = std::move(rasterizer_);
-  glyph.savedCtmE = xt;
-  glyph.savedCtmF = yt;
+  glyph->saved = {std::move(bitmap_), std::move(rasterizer_), xt, yt};
   bitmap_ = std::move(bitmap);
   rasterizer_ = std::move(r);
   state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], static_cast<double>(-box.x), static_cast<double>(-box.y));
@@ -191,10 +150,8 @@ void RasterOutputDev::type3D1(GfxState* state, double /*wx*/, double /*wy*/, dou
 }
 
 void RasterOutputDev::endType3Char(GfxState* state) {
-  if (type3Glyphs_.empty()) return;
-  T3GlyphStack glyph = std::move(type3Glyphs_.back());
-  type3Glyphs_.pop_back();
-  if (!glyph.tag) return;
+  T3GlyphStack<RasterType3Saved>::Glyph glyph;
+  if (!type3Glyphs_.end(glyph) || !glyph.tag) return;
 
   RasterGlyphBitmap& out = glyph.tag->glyph;
   const int rowBytes = out.rowBytes();
@@ -203,14 +160,13 @@ void RasterOutputDev::endType3Char(GfxState* state) {
     std::memcpy(out.data.data() + static_cast<std::size_t>(y) * rowBytes, bitmap_->row(y),
                 static_cast<std::size_t>(rowBytes));
   }
-  rasterizer_ = std::move(glyph.savedRasterizer);
-  bitmap_ = std::move(glyph.savedBitmap);
+  rasterizer_ = std::move(glyph.saved.rasterizer);
+  bitmap_ = std::move(glyph.saved.bitmap);
   const GfxState::Matrix& ctm = state->getCTM();
-  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], glyph.savedCtmE, glyph.savedCtmF);
+  state->setCTM(ctm[0], ctm[1], ctm[2], ctm[3], glyph.saved.ctmE, glyph.saved.ctmF);
   updateCTM(state, 1, 0, 0, 1, 0, 0);
   drawType3Glyph(*glyph.tag);
-  // Stored only now that it is filled: a glyph nested inside this one could not have found it half drawn.
-  if (glyph.cacheable) glyph.cache->insert(std::move(*glyph.tag));
+  T3GlyphStack<RasterType3Saved>::keep(glyph);
 }
 
 void RasterOutputDev::drawType3Glyph(const T3FontCacheTag& tag) {
@@ -219,11 +175,9 @@ void RasterOutputDev::drawType3Glyph(const T3FontCacheTag& tag) {
 }
 
 void RasterOutputDev::unwindType3Glyphs() {
-  while (!type3Glyphs_.empty()) {
-    T3GlyphStack glyph = std::move(type3Glyphs_.back());
-    type3Glyphs_.pop_back();
-    if (!glyph.tag) continue;
-    rasterizer_ = std::move(glyph.savedRasterizer);
-    bitmap_ = std::move(glyph.savedBitmap);
-  }
+  type3Glyphs_.unwind([this](T3GlyphStack<RasterType3Saved>::Glyph& glyph) {
+    if (!glyph.tag) return;
+    rasterizer_ = std::move(glyph.saved.rasterizer);
+    bitmap_ = std::move(glyph.saved.bitmap);
+  });
 }

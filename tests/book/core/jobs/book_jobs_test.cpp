@@ -93,9 +93,14 @@ TEST_F(BookJobsTest, ThumbnailsCancelAutomaticZoomJobsButNotGivenZoomOnes) {
 
 TEST_F(BookJobsTest, CancellingCountsByPriorityAndByPage) {
   host_->CloseGate();
+  host_->HoldCancelledRenders();
+  // Each job waits at the gate before the next is queued, so that all three are listed whatever the workers' pace.
   jobs_->QueuePageRender(1, 1, 1, 1, 0);
+  ASSERT_TRUE(host_->WaitForRenders(1));
   jobs_->QueuePageRender(2, 2, 1, 1, 100);
+  ASSERT_TRUE(host_->WaitForRenders(2));
   jobs_->QueueAnnotationImageRender(2, 77, 100);
+  ASSERT_TRUE(host_->WaitForRenders(3));
   EXPECT_EQ(jobs_->CancelJobs(job_priority::kLowest), 1);
   EXPECT_EQ(jobs_->CancelJobs(job_priority::kLowest), 1);  // already cancelled ones count again
   EXPECT_EQ(jobs_->CancelPageJobs(2), 2);

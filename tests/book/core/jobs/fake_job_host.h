@@ -48,6 +48,8 @@ class FakeJobHost : public BookJobHost {
     SetSnapshot(view);
   }
   void CloseGate() { gateOpen_ = false; }
+  // Keeps cancelled renders waiting at the gate too, so that they stay listed until it opens.
+  void HoldCancelledRenders() { holdCancelled_ = true; }
   // Each render then works through that many abort checks, as an engine drawing a page would.
   void SetRenderPolls(int polls) { polls_ = polls; }
   void OpenGate() {
@@ -152,7 +154,7 @@ class FakeJobHost : public BookJobHost {
       aborted = abort && abort(data);
       if (i % 64 == 0) std::this_thread::yield();
     }
-    while (!gateOpen_ && !aborted) {
+    while (!gateOpen_ && (!aborted || holdCancelled_)) {
       std::unique_lock lock(mutex_);
       changed_.wait_for(lock, std::chrono::milliseconds(1));
       lock.unlock();
@@ -174,6 +176,7 @@ class FakeJobHost : public BookJobHost {
   std::condition_variable changed_;
   JobViewSnapshot snapshot_;
   std::atomic<bool> gateOpen_{true};
+  std::atomic<bool> holdCancelled_{false};
   std::atomic<int> polls_{0};
   std::vector<Render> renders_;
   int started_ = 0;

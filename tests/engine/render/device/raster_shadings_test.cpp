@@ -165,6 +165,23 @@ TEST(RasterShadings, TranslucentShadingIsCompositedOnce) {
   for (int x = 0; x < kSize; x += 3) EXPECT_EQ(page.pixel(x, 50)[0], 127) << x;
 }
 
+// An axial function that goes and comes back keeps its waves, also where a stretch of strips begins and ends in
+// the same colour: here four periods, one every quarter of the axis.
+TEST(RasterShadings, AxialWavesSurviveStretchesWhoseEndsAgree) {
+  TextObjects objects;
+  objects.set(3, streamText("/FunctionType 4 /Domain [0 1] /Range [0 1]", "{ 1440 mul sin 1 add 2 div }"));
+  auto shading = GfxShading::parse(
+      objects.parse("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [10 0 90 0] /Function 3 0 R >>"), &objects,
+      nullptr);
+  ASSERT_TRUE(shading);
+  RasterPage page(kSize, kSize);
+  page.dev.axialShadedFill(&page.state, static_cast<GfxAxialShading*>(shading.get()));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_GE(page.pixel(15 + 20 * k, 50)[0], 225) << "peak " << k;
+    EXPECT_LE(page.pixel(25 + 20 * k, 50)[0], 30) << "trough " << k;
+  }
+}
+
 // A patch of one colour whose edge bulges is cut until its edges are straight in device space, so the bulge is
 // painted rather than its chord.
 TEST(RasterShadings, CurvedPatchOfOneColourKeepsItsOutline) {

@@ -3,6 +3,8 @@
 #include "device_test_support.h"
 #include "engine/graphics/font/gfxfont/font_objects.h"
 #include "engine/graphics/font/gfxfont/gfx_font.h"
+#include "engine/render/imagecache/raster_image_cache.h"
+#include "raster_page_fixture.h"
 
 using devtest::DevicePage;
 
@@ -26,7 +28,7 @@ struct Type3Test : ::testing::Test {
   // Shows code at the device pixel (x, y) (the glyph origin, y from the top); body draws the glyph. Answers whether
   // the content ran.
   bool show(DevicePage& page, const std::shared_ptr<GfxFont>& font, std::uint32_t code, double x, double y,
-            Declare declare, const std::function<void()>& body, double urx = 1) {
+            Declare declare, const std::function<void()>& body, double urx = 1, double ury = 1) {
     GfxState& st = *page.state;
     page.state->setFont(font, 1);
     page.dev.saveState(&st);
@@ -36,7 +38,7 @@ struct Type3Test : ::testing::Test {
     bool ran = false;
     if (!page.dev.beginType3Char(&st, 0, 0, 1, 0, code, {})) {
       ran = true;
-      declare == Declare::D1 ? page.dev.type3D1(&st, 1, 0, 0, 0, urx, 1) : page.dev.type3D0(&st, 1, 0);
+      declare == Declare::D1 ? page.dev.type3D1(&st, 1, 0, 0, 0, urx, ury) : page.dev.type3D0(&st, 1, 0);
       body();
       page.dev.endType3Char(&st);
     }
@@ -47,9 +49,11 @@ struct Type3Test : ::testing::Test {
   }
 
   // The glyph content: a unit square in glyph space, in red.
-  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) {
-    return [&page, x0, x1] {
-      page.setFillRGB(1, 0, 0);
+  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) { return square(page, 1, x0, x1); }
+  std::function<void()> blackSquare(DevicePage& page) { return square(page, 0, 0, 1); }
+  std::function<void()> square(DevicePage& page, double red, double x0, double x1) {
+    return [&page, red, x0, x1] {
+      page.setFillRGB(red, 0, 0);
       page.state->resetPath();
       page.state->moveTo(x0, 0);
       page.state->lineTo(x1, 0);
@@ -70,8 +74,8 @@ TEST_F(Type3Test, D1GlyphsAreShapesInTheTextColourAndAreCached) {
   DevicePage page;
   const auto font = type3Font({0, 0, 1, 1});
   page.setFillRGB(0, 0, 1);
-  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, redSquare(page)));
-  // The glyph's own "red" is ignored: it paints in the blue of the text.
+  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, blackSquare(page)));
+  // The glyph's own black is ignored, rather than turned into no coverage: it paints in the blue of the text.
   EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
   EXPECT_EQ(page.pixel(25, 55), (RasterColor{255, 255, 255}));
   // The text goes on in its colour afterwards.
@@ -83,6 +87,17 @@ TEST_F(Type3Test, D1GlyphsAreShapesInTheTextColourAndAreCached) {
   EXPECT_FALSE(show(page, font, 'a', 60, 50, Declare::D1, redSquare(page)));
   EXPECT_EQ(page.pixel(65, 45), (RasterColor{0, 255, 0}));
   EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
+}
+
+// A d1 box of no area bounds nothing: the glyph is drawn whole, straight onto the page, in the colour of the text.
+TEST_F(Type3Test, AD1BoxOfNoAreaDrawsTheWholeGlyphInTheTextColour) {
+  DevicePage page;
+  const auto font = type3Font({0, 0, 1, 1});
+  page.setFillRGB(0, 0, 1);
+  EXPECT_TRUE(show(page, font, 'z', 20, 50, Declare::D1, redSquare(page), 0, 0));
+  EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
+  EXPECT_TRUE(show(page, font, 'z', 60, 50, Declare::D1, redSquare(page), 0, 0));
+  EXPECT_EQ(page.pixel(65, 45), (RasterColor{0, 0, 255}));
 }
 
 TEST_F(Type3Test, D0GlyphsDrawInTheirOwnColoursAndAreNotCached) {
@@ -163,4 +178,34 @@ TEST_F(Type3Test, AGlyphLeftOpenIsClosedWhenThePageEnds) {
   page.dev.endPage();
   std::unique_ptr<RasterBitmap> bitmap = page.dev.takeBitmap();
   EXPECT_EQ(bitmap->getWidth(), 40);
+}
+
+// An image mask inside a glyph is filled straight into the glyph's bitmap, in glyph mode, and never through the
+// image cache, which would keep a picture made for the glyph's small bitmap; the same mask on the page is cached.
+TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
+  ImageDocument doc;
+  std::string leftHalf;
+  for (int row = 0; row < 32; ++row) leftHalf += std::string("\x00\x00\xff\xff", 4);  // sample 0 paints
+  const int mask = doc.image("/Subtype /Image /ImageMask true /Width 32 /Height 32", leftHalf);
+  XRef* file = doc.open();
+  ASSERT_NE(file, nullptr);
+  DevicePage page(100, 100, rasterModeRGB8, file);
+  auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
+  page.dev.setImageCache(cache);
+  const auto font = type3Font({0, 0, 1, 1});
+  page.setFillRGB(0, 0, 1);
+  const auto drawMask = [&] { page.dev.drawImageMask(page.state.get(), Object::ref(mask, 0), 32, 32, false, false); };
+  EXPECT_TRUE(show(page, font, 'm', 20, 50, Declare::D1, drawMask));
+  EXPECT_EQ(page.pixel(22, 45), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(page.pixel(28, 45), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(cache->getNumEntries(), 0);
+  // Shown again it comes from the glyph cache.
+  EXPECT_FALSE(show(page, font, 'm', 60, 50, Declare::D1, drawMask));
+  EXPECT_EQ(page.pixel(62, 45), (RasterColor{0, 0, 255}));
+
+  page.state->setCTM(40, 0, 0, -40, 10, 95);
+  page.dev.updateCTM(page.state.get(), 1, 0, 0, 1, 0, 0);
+  drawMask();
+  EXPECT_EQ(cache->getNumEntries(), 1);
+  cache.reset();
 }

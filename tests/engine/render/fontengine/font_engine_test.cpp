@@ -270,3 +270,18 @@ TEST_F(FontEngine, UnicodeMapsGoThroughNamesThenTheCodesThemselves) {
   EXPECT_EQ(engine.loadTrueTypeFont(fid, missing, 0, false, {}), nullptr);
   EXPECT_NE(fid, nullptr);  // still the caller's
 }
+
+// The font renders only horizontal quarter-pixel positions apart, so a vertical position is rounded to the nearest
+// row: a baseline just below a row boundary draws as at that boundary, not a row higher.
+TEST_F(FontEngine, GlyphsGoToTheNearestRowTheFontDoesNotRenderApart) {
+  auto font = engine.getFont(helveticaType1(), {20, 0, 0, 20}, kIdentity);
+  auto pixels = [&](double y) {
+    RasterCanvas canvas(40, 40);
+    canvas.raster->fillChar(10, y, 'H', *font);
+    return std::vector<std::uint8_t>(canvas.bitmap->data, canvas.bitmap->data + canvas.bitmap->dataSize());
+  };
+  EXPECT_EQ(pixels(29.9), pixels(30));
+  EXPECT_EQ(pixels(30.3), pixels(30));
+  EXPECT_NE(pixels(30.6), pixels(30));
+  EXPECT_EQ(pixels(30.6), pixels(31));
+}

@@ -1,5 +1,8 @@
 #include "engine/render/fontengine/cache/raster_glyph_cache.h"
 
+#include <algorithm>
+#include <mutex>
+
 std::size_t RasterGlyphCache::KeyHash::operator()(const RasterGlyphCacheKey& key) const {
   std::uint64_t h = 1469598103934665603ull;
   for (std::int32_t word : key) {
@@ -9,39 +12,70 @@ std::size_t RasterGlyphCache::KeyHash::operator()(const RasterGlyphCacheKey& key
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-std::shared_ptr<const RasterGlyphBitmap> RasterGlyphCache::lookup(const RasterGlyphCacheKey& key) {
-  std::lock_guard lock(mutex_);
-  const auto it = table_.find(key);
-  if (it == table_.end()) return nullptr;
-  if (it->second != order_.begin()) order_.splice(order_.begin(), order_, it->second);
-  return it->second->glyph;
+RasterGlyphCache::RasterGlyphCache(std::int64_t budget) {
+  const auto n = static_cast<int>(std::clamp<std::int64_t>(budget / kMinShardBudget, 1, kMaxShards));
+  shardBudget_ = budget / n;
+  for (int i = 0; i < n; ++i) shards_.push_back(std::make_unique<Shard>());
+}
+
+RasterGlyphCache::Shard& RasterGlyphCache::shardOf(const RasterGlyphCacheKey& key) const {
+  // The high bits of the hash pick the shard; the table's buckets use the low ones.
+  const std::size_t h = KeyHash()(key);
+  return *shards_[(h >> 40) % shards_.size()];
+}
+
+std::shared_ptr<const RasterGlyphBitmap> RasterGlyphCache::lookup(const RasterGlyphCacheKey& key) const {
+  const Shard& shard = shardOf(key);
+  std::shared_lock lock(shard.mutex);
+  const auto it = shard.table.find(key);
+  if (it == shard.table.end()) return nullptr;
+  const Entry& entry = *it->second;
+  // Only the first hit since the last trim writes, so popular glyphs do not bounce their line between threads.
+  if (!entry.used.load(std::memory_order_relaxed)) entry.used.store(true, std::memory_order_relaxed);
+  return entry.glyph;
 }
 
 void RasterGlyphCache::add(const RasterGlyphCacheKey& key, std::shared_ptr<const RasterGlyphBitmap> glyph) {
   if (!glyph) return;
-  std::lock_guard lock(mutex_);
-  if (table_.contains(key)) return;
-  size_ += static_cast<std::int64_t>(glyph->pixelBytes()) + kEntryOverhead;
-  order_.push_front(Entry{key, std::move(glyph)});
-  table_.emplace(key, order_.begin());
-  shrink();
+  Shard& shard = shardOf(key);
+  std::unique_lock lock(shard.mutex);
+  if (shard.table.contains(key)) return;
+  shard.size += static_cast<std::int64_t>(glyph->pixelBytes()) + kEntryOverhead;
+  shard.order.emplace_front(key, std::move(glyph));
+  shard.table.emplace(key, shard.order.begin());
+  shrink(shard);
 }
 
-void RasterGlyphCache::shrink() {
-  while (table_.size() > 1 && size_ > budget_) {
-    const Entry& last = order_.back();
-    size_ -= static_cast<std::int64_t>(last.glyph->pixelBytes()) + kEntryOverhead;
-    table_.erase(last.key);
-    order_.pop_back();
+void RasterGlyphCache::shrink(Shard& shard) const {
+  // Passing over an entry clears its flag, so the loop ends: after one round every flag is clear. Used entries go
+  // behind the newest, which is never the one removed.
+  while (shard.table.size() > 1 && shard.size > shardBudget_) {
+    const auto last = std::prev(shard.order.end());
+    if (last->used.load(std::memory_order_relaxed)) {
+      last->used.store(false, std::memory_order_relaxed);
+      shard.order.splice(std::next(shard.order.begin()), shard.order, last);
+      continue;
+    }
+    shard.size -= static_cast<std::int64_t>(last->glyph->pixelBytes()) + kEntryOverhead;
+    shard.table.erase(last->key);
+    shard.order.erase(last);
   }
 }
 
 std::int64_t RasterGlyphCache::getSize() const {
-  std::lock_guard lock(mutex_);
-  return size_;
+  std::int64_t total = 0;
+  for (const auto& shard : shards_) {
+    std::shared_lock lock(shard->mutex);
+    total += shard->size;
+  }
+  return total;
 }
 
 int RasterGlyphCache::getCount() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(table_.size());
+  std::size_t total = 0;
+  for (const auto& shard : shards_) {
+    std::shared_lock lock(shard->mutex);
+    total += shard->table.size();
+  }
+  return static_cast<int>(total);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/fontengine/glyph/raster_glyph_bitmap.h"
 
@@ -13,17 +15,24 @@
 // its antialiasing flag, the code, and the sub-pixel position (x in the low 16 bits, y in the high 16 bits).
 using RasterGlyphCacheKey = std::array<std::int32_t, 15>;
 
-// The engine's least-recently-used cache of glyph bitmaps, shared by all fonts and rendering threads of a document.
-// Entries are shared and immutable; the mutex is held only for one probe or insertion, never while a glyph renders.
+// The engine's cache of glyph bitmaps, shared by all fonts and rendering threads of a document. Entries are shared
+// and immutable. Every character drawn looks a glyph up, from every rendering thread at once, so the cache is split
+// by key into shards with a lock and a share of the budget each, and a hit takes its shard's lock only for
+// reading, changing nothing but the entry's "used" flag. A shard brings its recency order up to date when an
+// insertion trims it: a glyph used since it was last passed over gets another round (second chance), and the
+// oldest glyph not used since goes. Locks are held only inside lookup and add.
 class RasterGlyphCache {
  public:
   static constexpr std::int64_t kDefaultBudget = 4 * 1024 * 1024;
   static constexpr std::int64_t kEntryOverhead = 28;
+  // A shard holds at least this much, so that a small budget is one shard and keeps an exact order.
+  static constexpr std::int64_t kMinShardBudget = 256 * 1024;
+  static constexpr int kMaxShards = 16;
 
-  explicit RasterGlyphCache(std::int64_t budget = kDefaultBudget) : budget_(budget) {}
+  explicit RasterGlyphCache(std::int64_t budget = kDefaultBudget);
 
-  std::shared_ptr<const RasterGlyphBitmap> lookup(const RasterGlyphCacheKey& key);
-  // Keeps the first bitmap stored under a key; the newest entry survives its own trimming.
+  std::shared_ptr<const RasterGlyphBitmap> lookup(const RasterGlyphCacheKey& key) const;
+  // Keeps the first bitmap stored under a key; the newest entry of a shard survives its own trimming.
   void add(const RasterGlyphCacheKey& key, std::shared_ptr<const RasterGlyphBitmap> glyph);
 
   std::int64_t getSize() const;
@@ -34,16 +43,22 @@ class RasterGlyphCache {
     std::size_t operator()(const RasterGlyphCacheKey& key) const;
   };
   struct Entry {
+    Entry(const RasterGlyphCacheKey& k, std::shared_ptr<const RasterGlyphBitmap> g) : key(k), glyph(std::move(g)) {}
     RasterGlyphCacheKey key;
     std::shared_ptr<const RasterGlyphBitmap> glyph;
+    mutable std::atomic<bool> used{false};  // looked up since the entry was added or last passed over
   };
-  using Order = std::list<Entry>;  // most recently used first
+  using Order = std::list<Entry>;  // newest first
+  struct Shard {
+    mutable std::shared_mutex mutex;
+    Order order;
+    std::unordered_map<RasterGlyphCacheKey, Order::iterator, KeyHash> table;
+    std::int64_t size = 0;
+  };
 
-  void shrink();
+  Shard& shardOf(const RasterGlyphCacheKey& key) const;
+  void shrink(Shard& shard) const;
 
-  const std::int64_t budget_;
-  mutable std::mutex mutex_;
-  Order order_;
-  std::unordered_map<RasterGlyphCacheKey, Order::iterator, KeyHash> table_;
-  std::int64_t size_ = 0;
+  std::int64_t shardBudget_;
+  std::vector<std::unique_ptr<Shard>> shards_;
 };

@@ -56,21 +56,21 @@ void RasterFontEngine::pushFontFile(std::shared_ptr<RasterFontFile> file) {
 }
 
 std::shared_ptr<RasterFontFile> RasterFontEngine::remember(std::shared_ptr<RasterFontFile> file) {
-  if (file) pushFontFile(file);
+  if (!file) return file;
+  std::lock_guard lock(mutex_);
+  pushFontFile(file);
   return file;
 }
 
 std::shared_ptr<RasterFontFile> RasterFontEngine::loadType1Font(std::unique_ptr<RasterFontFileID>& id, GString& source,
                                                                 bool fromMemory, std::span<const std::string> encoding,
                                                                 const CharCodeToUnicode* toUnicode) {
-  std::lock_guard lock(mutex_);
   if (!ftEngine_) return nullptr;
   return remember(ftEngine_->loadType1Font(id, source, fromMemory, encoding, toUnicode));
 }
 
 std::shared_ptr<RasterFontFile> RasterFontEngine::loadCIDFont(std::unique_ptr<RasterFontFileID>& id, GString& source,
                                                               bool fromMemory) {
-  std::lock_guard lock(mutex_);
   if (!ftEngine_) return nullptr;
   return remember(ftEngine_->loadCIDFont(id, source, fromMemory));
 }
@@ -78,7 +78,6 @@ std::shared_ptr<RasterFontFile> RasterFontEngine::loadCIDFont(std::unique_ptr<Ra
 std::shared_ptr<RasterFontFile> RasterFontEngine::loadOpenTypeCFFFont(std::unique_ptr<RasterFontFileID>& id,
                                                                       GString& source, bool fromMemory,
                                                                       std::vector<int> codeToGID) {
-  std::lock_guard lock(mutex_);
   if (!ftEngine_) return nullptr;
   return remember(ftEngine_->loadOpenTypeCFFFont(id, source, fromMemory, std::move(codeToGID)));
 }
@@ -86,7 +85,6 @@ std::shared_ptr<RasterFontFile> RasterFontEngine::loadOpenTypeCFFFont(std::uniqu
 std::shared_ptr<RasterFontFile> RasterFontEngine::loadTrueTypeFont(std::unique_ptr<RasterFontFileID>& id,
                                                                    GString& source, int faceIndex, bool fromMemory,
                                                                    std::vector<int> codeToGID) {
-  std::lock_guard lock(mutex_);
   if (!ftEngine_) return nullptr;
   return remember(ftEngine_->loadTrueTypeFont(id, source, faceIndex, fromMemory, std::move(codeToGID)));
 }
@@ -94,7 +92,6 @@ std::shared_ptr<RasterFontFile> RasterFontEngine::loadTrueTypeFont(std::unique_p
 std::vector<int> RasterFontEngine::makeUnicodeCodeToGIDMap(const GString& source, int faceIndex, bool fromMemory,
                                                            const CharCodeToUnicode* toUnicode,
                                                            std::span<const std::string> names) {
-  std::lock_guard lock(mutex_);
   if (!ftEngine_) return {};
   return ftEngine_->makeUnicodeCodeToGIDMap(source, faceIndex, fromMemory, toUnicode, names);
 }

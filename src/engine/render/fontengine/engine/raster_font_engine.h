@@ -15,7 +15,8 @@
 // One per open document: loads font programs once, keeps the most recently used font files and scaled fonts, and
 // owns the glyph cache that every font of the document renders through. Devices and rendering threads share it
 // through a shared pointer; the mutex guards both caches (the FreeType lock is taken inside it, the glyph cache's
-// never together with it).
+// never together with it). Loading a font program holds only the FreeType engine's lock, so that threads finding
+// fonts already loaded do not wait for it; two threads loading one font at once both keep a working file.
 class RasterFontEngine {
  public:
   static constexpr int kFontFileCacheSize = 32;

@@ -26,6 +26,9 @@ class RasterFont {
   std::shared_ptr<const RasterGlyphBitmap> getGlyph(int code, int xFrac, int yFrac);
   // The glyph's outline in text space, or null.
   virtual std::unique_ptr<RasterPath> getGlyphPath(int code) = 0;
+  // The quarter-pixel positions that the font renders apart; the others become 0. Both 0 for bitmaps without
+  // antialiasing or tall glyphs.
+  virtual void normalisePosition(int& xFrac, int& yFrac) const;
   virtual bool hasGlyph(int /*code*/) const { return false; }
 
   // Called once by the engine when it caches the font: null cache for fonts too large to cache.
@@ -55,8 +58,6 @@ class RasterFont {
 
   virtual RasterGlyphCacheKey getGlyphKey(int code, int xFrac, int yFrac) const = 0;
   virtual std::shared_ptr<const RasterGlyphBitmap> makeGlyph(int code, int xFrac, int yFrac) = 0;
-  // Positions that the font renders apart: both 0 for bitmaps without antialiasing or tall glyphs.
-  virtual void normalisePosition(int& xFrac, int& yFrac) const;
 
   std::shared_ptr<RasterFontFile> fontFile_;
   std::array<double, 4> mat_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "engine/render/fontengine/freetype/ft_font_engine.h"
 #include "engine/render/rasterizer/bitmap/raster_types.h"
@@ -87,8 +86,6 @@ RasterFTFont::RasterFTFont(std::shared_ptr<RasterFTFontFile> file, const std::ar
   matrix_ = {toFixed(mat[0] * 64), toFixed(mat[2] * 64), toFixed(mat[1] * 64), toFixed(mat[3] * 64)};
   textMatrix_ = {toFixed(textMat[0] / textScale_ * 64), toFixed(textMat[2] / textScale_ * 64),
                  toFixed(textMat[1] / textScale_ * 64), toFixed(textMat[3] / textScale_ * 64)};
-  std::lock_guard lock(file_.getEngine().getLock());
-  FT_Set_Char_Size(face, 65536, 65536, 72, 72);
 }
 
 void RasterFTFont::computeGlyphBox(FT_Face face) {
@@ -167,8 +164,8 @@ FT_Int32 RasterFTFont::loadFlags(FT_Face face) const {
 
 std::shared_ptr<const RasterGlyphBitmap> RasterFTFont::makeGlyph(int code, int xFrac, int /*yFrac*/) {
   if (degenerate_ || file_.skipsCode(code)) return nullptr;
-  FT_Face face = file_.getFace();
-  std::lock_guard lock(file_.getEngine().getLock());
+  const RasterFTFaceLease lease = file_.borrowFace();
+  FT_Face face = lease.get();
   FT_Matrix matrix = matrix_;
   FT_Vector delta = {static_cast<FT_Pos>(xFrac) * 16, 0};
   FT_Set_Transform(face, &matrix, &delta);
@@ -195,8 +192,8 @@ std::shared_ptr<const RasterGlyphBitmap> RasterFTFont::makeGlyph(int code, int x
 
 std::unique_ptr<RasterPath> RasterFTFont::getGlyphPath(int code) {
   if (degenerate_ || file_.skipsCode(code)) return nullptr;
-  FT_Face face = file_.getFace();
-  std::lock_guard lock(file_.getEngine().getLock());
+  const RasterFTFaceLease lease = file_.borrowFace();
+  FT_Face face = lease.get();
   FT_Matrix matrix = textMatrix_;
   FT_Set_Transform(face, &matrix, nullptr);
   if (FT_Load_Glyph(face, static_cast<FT_UInt>(file_.glyphIndex(code)), FT_LOAD_NO_BITMAP) != 0) return nullptr;

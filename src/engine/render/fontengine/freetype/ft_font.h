@@ -10,7 +10,7 @@
 
 // A FreeType face at one transformation. Glyphs are produced at 1024 pixels per em with the scale carried by the
 // 16.16 matrices, so fonts of one face never change its character size; each request sets its own transform on
-// the shared face under the FreeType engine's lock.
+// a face lent by the file (RasterFTFontFile::borrowFace).
 class RasterFTFont : public RasterFont {
  public:
   RasterFTFont(std::shared_ptr<RasterFTFontFile> file, const std::array<double, 4>& mat,
@@ -18,6 +18,7 @@ class RasterFTFont : public RasterFont {
 
   std::unique_ptr<RasterPath> getGlyphPath(int code) override;
   bool hasGlyph(int code) const override;
+  void normalisePosition(int& xFrac, int& yFrac) const override;
 
   int getSize() const { return size_; }
   double getTextScale() const { return textScale_; }
@@ -27,7 +28,6 @@ class RasterFTFont : public RasterFont {
  protected:
   RasterGlyphCacheKey getGlyphKey(int code, int xFrac, int yFrac) const override;
   std::shared_ptr<const RasterGlyphBitmap> makeGlyph(int code, int xFrac, int yFrac) override;
-  void normalisePosition(int& xFrac, int& yFrac) const override;
 
  private:
   void computeGlyphBox(FT_Face face);

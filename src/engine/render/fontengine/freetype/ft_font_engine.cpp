@@ -37,7 +37,7 @@ RasterFTFontEngine::RasterFTFontEngine(FT_Library library, bool aa) : library_(l
 
 RasterFTFontEngine::~RasterFTFontEngine() { FT_Done_FreeType(library_); }
 
-FT_Face RasterFTFontEngine::openFace(const GString& source, int faceIndex, bool fromMemory) {
+FT_Face RasterFTFontEngine::openFaceLocked(const GString& source, int faceIndex, bool fromMemory) {
   FT_Face face = nullptr;
   const FT_Error err = fromMemory ? FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(source.data()),
                                                        static_cast<FT_Long>(source.size()), faceIndex, &face)
@@ -46,11 +46,12 @@ FT_Face RasterFTFontEngine::openFace(const GString& source, int faceIndex, bool 
 }
 
 std::shared_ptr<RasterFontFile> RasterFTFontEngine::makeFile(std::unique_ptr<RasterFontFileID>& id, GString& source,
-                                                             bool fromMemory, FT_Face face, std::vector<int> codeToGID,
-                                                             bool trueType, bool type1Family) {
+                                                             bool fromMemory, int faceIndex, FT_Face face,
+                                                             std::vector<int> codeToGID, bool trueType,
+                                                             bool type1Family) {
   // The face reads a memory font's bytes in place, so the file keeps the very string that was opened.
-  return std::make_shared<RasterFTFontFile>(shared_from_this(), std::move(id), std::move(source), fromMemory, face,
-                                            std::move(codeToGID), trueType, type1Family);
+  return std::make_shared<RasterFTFontFile>(shared_from_this(), std::move(id), std::move(source), fromMemory, faceIndex,
+                                            face, std::move(codeToGID), trueType, type1Family);
 }
 
 std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadType1Font(std::unique_ptr<RasterFontFileID>& id,
@@ -58,7 +59,7 @@ std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadType1Font(std::unique_pt
                                                                   std::span<const std::string> encoding,
                                                                   const CharCodeToUnicode* toUnicode) {
   std::lock_guard lock(mutex_);
-  FT_Face face = openFace(source, 0, fromMemory);
+  FT_Face face = openFaceLocked(source, 0, fromMemory);
   if (!face) return nullptr;
   std::vector<int> map(256, 0);
   for (int i = 0; i < 256; ++i) {
@@ -74,7 +75,7 @@ std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadType1Font(std::unique_pt
     }
     map[static_cast<std::size_t>(i)] = gid;
   }
-  return makeFile(id, source, fromMemory, face, std::move(map), false, true);
+  return makeFile(id, source, fromMemory, 0, face, std::move(map), false, true);
 }
 
 std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadCIDFont(std::unique_ptr<RasterFontFileID>& id, GString& source,
@@ -85,9 +86,9 @@ std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadCIDFont(std::unique_ptr<
     if (program) map = program->getCIDToGIDMap();
   }
   std::lock_guard lock(mutex_);
-  FT_Face face = openFace(source, 0, fromMemory);
+  FT_Face face = openFaceLocked(source, 0, fromMemory);
   if (!face) return nullptr;
-  return makeFile(id, source, fromMemory, face, std::move(map), false, false);
+  return makeFile(id, source, fromMemory, 0, face, std::move(map), false, false);
 }
 
 std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadOpenTypeCFFFont(std::unique_ptr<RasterFontFileID>& id,
@@ -100,25 +101,26 @@ std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadOpenTypeCFFFont(std::uni
     if (program && program->isOpenTypeCFF()) codeToGID = program->getCIDToGIDMap();
   }
   std::lock_guard lock(mutex_);
-  FT_Face face = openFace(source, 0, fromMemory);
+  FT_Face face = openFaceLocked(source, 0, fromMemory);
   if (!face) return nullptr;
-  return makeFile(id, source, fromMemory, face, std::move(codeToGID), false, false);
+  return makeFile(id, source, fromMemory, 0, face, std::move(codeToGID), false, false);
 }
 
 std::shared_ptr<RasterFontFile> RasterFTFontEngine::loadTrueTypeFont(std::unique_ptr<RasterFontFileID>& id,
                                                                      GString& source, int faceIndex, bool fromMemory,
                                                                      std::vector<int> codeToGID) {
   std::lock_guard lock(mutex_);
-  FT_Face face = openFace(source, fromMemory ? 0 : faceIndex, fromMemory);
+  const int index = fromMemory ? 0 : faceIndex;
+  FT_Face face = openFaceLocked(source, index, fromMemory);
   if (!face) return nullptr;
-  return makeFile(id, source, fromMemory, face, std::move(codeToGID), true, false);
+  return makeFile(id, source, fromMemory, index, face, std::move(codeToGID), true, false);
 }
 
 std::vector<int> RasterFTFontEngine::makeUnicodeCodeToGIDMap(const GString& source, int faceIndex, bool fromMemory,
                                                              const CharCodeToUnicode* toUnicode,
                                                              std::span<const std::string> names) {
   std::lock_guard lock(mutex_);
-  FT_Face face = openFace(source, faceIndex, fromMemory);
+  FT_Face face = openFaceLocked(source, faceIndex, fromMemory);
   if (!face) return {};
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_Done_Face(face);

@@ -17,7 +17,8 @@
 class RasterFTFontFile;
 
 // The FreeType library of one font engine and the loaders that open font programs with it. The mutex is held
-// around every call into the library for any of its faces; it is the innermost lock of font handling.
+// while a face is opened or closed, which the library does not allow on two threads at once; glyphs of an open
+// face are made under the face's own lock (RasterFTFontFile). Both are innermost locks of font handling.
 class RasterFTFontEngine : public std::enable_shared_from_this<RasterFTFontEngine> {
  public:
   // Null when the library cannot start.
@@ -40,6 +41,12 @@ class RasterFTFontEngine : public std::enable_shared_from_this<RasterFTFontEngin
   std::vector<int> makeUnicodeCodeToGIDMap(const GString& source, int faceIndex, bool fromMemory,
                                            const CharCodeToUnicode* toUnicode, std::span<const std::string> names);
 
+  // Another face of a loaded program, for a file whose faces are all busy; null on failure.
+  FT_Face openFace(const GString& source, int faceIndex, bool fromMemory) {
+    std::lock_guard lock(mutex_);
+    return openFaceLocked(source, faceIndex, fromMemory);
+  }
+
   bool isAntialiased() const { return aa_; }
   bool mapsCIDsItself() const { return useCIDs_; }
   std::mutex& getLock() { return mutex_; }
@@ -47,9 +54,10 @@ class RasterFTFontEngine : public std::enable_shared_from_this<RasterFTFontEngin
  private:
   RasterFTFontEngine(FT_Library library, bool aa);
   // Call with the lock held; null on failure.
-  FT_Face openFace(const GString& source, int faceIndex, bool fromMemory);
+  FT_Face openFaceLocked(const GString& source, int faceIndex, bool fromMemory);
   std::shared_ptr<RasterFontFile> makeFile(std::unique_ptr<RasterFontFileID>& id, GString& source, bool fromMemory,
-                                           FT_Face face, std::vector<int> codeToGID, bool trueType, bool type1Family);
+                                           int faceIndex, FT_Face face, std::vector<int> codeToGID, bool trueType,
+                                           bool type1Family);
 
   std::mutex mutex_;
   FT_Library library_;

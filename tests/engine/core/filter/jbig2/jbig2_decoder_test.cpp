@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,25 @@ TEST(Jbig2Huffman, StandardTablesDecode) {
   EXPECT_EQ(reader.decode(standardHuffmanTable(1)), 272 + 1);
   EXPECT_EQ(reader.decode(standardHuffmanTable(2)), std::nullopt);
   EXPECT_EQ(reader.decode(standardHuffmanTable(3)), -257 - 3);
+}
+
+// Every standard table is a complete prefix code: its prefixes use up the code space exactly, so no line has a wrong
+// prefix length. B.7's codes 011 and 11111 (1024 + 10 bits, and the upper range) are checked by value.
+TEST(Jbig2Huffman, StandardTablesAreCompletePrefixCodes) {
+  for (int n = 1; n <= 15; ++n) {
+    double space = 0;
+    for (const HuffmanLine& line : standardHuffmanTable(n).lines()) space += std::ldexp(1.0, -line.prefixLength);
+    EXPECT_DOUBLE_EQ(space, 1.0) << "table B." << n;
+  }
+  const Bytes bits = bitString(
+      "011"
+      "0000000101"
+      "11111"
+      "00000000000000000000000000000010");
+  Jbig2Cursor cursor(bits);
+  HuffmanReader reader(cursor);
+  EXPECT_EQ(reader.decode(standardHuffmanTable(7)), 1024 + 5);
+  EXPECT_EQ(reader.decode(standardHuffmanTable(7)), 2048 + 2);
 }
 
 TEST(Jbig2Huffman, CanonicalPrefixesSkipUnusedLines) {
