@@ -420,6 +420,8 @@ class CPDFBook {
   // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
   // null without an open document. Closing the document destroys it; selections made from it stay readable.
   CPDFTextEngine* GetTextEngine();
+  // The engine when one was made, without making one.
+  CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
 
   // Opening from an address
   // Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges

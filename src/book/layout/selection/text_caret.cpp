@@ -11,16 +11,8 @@ using namespace text_word;
 
 namespace {
 
-// The leading edge of character k (k = count: the place after the last character) as top and bottom corners.
-std::pair<TextSpacePoint, TextSpacePoint> leadingEdge(const TextWord& w, int k) {
-  if (k < w.count) return {Top(w, k), Bottom(w, k)};
-  const int last = w.count - 1;
-  const double dx = EndOrigin(w).x - Origin(w, last).x, dy = EndOrigin(w).y - Origin(w, last).y;
-  return {{Top(w, last).x + dx, Top(w, last).y + dy}, {Bottom(w, last).x + dx, Bottom(w, last).y + dy}};
-}
-
 CaretBox caretBox(const TextWord& w, int k, const TextSpace& space) {
-  const auto [top, bottom] = leadingEdge(w, k);
+  const auto [top, bottom] = LeadingEdge(w, k);
   return space.TextToPageRect({top.x, top.y, bottom.x, bottom.y});
 }
 
@@ -101,8 +93,8 @@ int findWord(const CTextPageCacheEntry& entry, TextSpacePoint p) {
     if (u > w->fontSize) continue;
     if (u < nearestDistance) nearestLine = line, nearestDistance = u;
     const double reach = 1.2 * w->fontSize;
-    const auto [topStart, bottomStart] = leadingEdge(*w, 0);
-    const auto [topEnd, bottomEnd] = leadingEdge(*w, w->count);
+    const auto [topStart, bottomStart] = LeadingEdge(*w, 0);
+    const auto [topEnd, bottomEnd] = LeadingEdge(*w, w->count);
     if (SnappedPointLineDistance(bottomStart, bottomEnd, p) > reach ||
         SnappedPointLineDistance(topStart, topEnd, p) > reach) {
       continue;

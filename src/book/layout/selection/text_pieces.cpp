@@ -64,19 +64,10 @@ bool mergePieces(TextParallelogram& p, const TextParallelogram& n, CTextSelectio
   return true;
 }
 
-// The leading edge of character i; i = count gives the last character's edge moved to the place after it.
-std::pair<TextSpacePoint, TextSpacePoint> charEdge(const TextWord& w, int i) {
-  if (i < w.count) return {Top(w, i), Bottom(w, i)};
-  const int last = w.count - 1;
-  const double dx = EndOrigin(w).x - Origin(w, last).x, dy = EndOrigin(w).y - Origin(w, last).y;
-  const TextSpacePoint t = Top(w, last), b = Bottom(w, last);
-  return {{t.x + dx, t.y + dy}, {b.x + dx, b.y + dy}};
-}
-
 // The piece over characters [i, j) of the word, in text space.
 TextParallelogram rangeParallelogram(const TextWord& w, int i, int j) {
-  const auto [ti, bi] = charEdge(w, i);
-  const auto [tj, bj] = charEdge(w, j);
+  const auto [ti, bi] = LeadingEdge(w, i);
+  const auto [tj, bj] = LeadingEdge(w, j);
   if (w.angle == 0) {
     const double m = std::max(bi.y, bj.y), t = std::min(ti.y, tj.y);
     return {bi.x, m, ti.x - bi.x, t - m, bj.x - bi.x, 0};

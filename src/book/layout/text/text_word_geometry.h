@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "book/layout/text/text_space.h"
 #include "engine/graphics/text/text_word.h"
@@ -17,6 +18,15 @@ inline TextSpacePoint EndOrigin(const TextWord& w) { return Origin(w, w.count); 
 // The two ends of character i's leading edge.
 inline TextSpacePoint Top(const TextWord& w, int i) { return {w.ascX[at(i)], w.ascY[at(i)]}; }
 inline TextSpacePoint Bottom(const TextWord& w, int i) { return {w.descX[at(i)], w.descY[at(i)]}; }
+
+// The leading edge of character i as (top, bottom) corners; i = count gives the last character's edge carried to the
+// place after it.
+inline std::pair<TextSpacePoint, TextSpacePoint> LeadingEdge(const TextWord& w, int i) {
+  if (i < w.count) return {Top(w, i), Bottom(w, i)};
+  const int last = w.count - 1;
+  const double dx = EndOrigin(w).x - Origin(w, last).x, dy = EndOrigin(w).y - Origin(w, last).y;
+  return {{Top(w, last).x + dx, Top(w, last).y + dy}, {Bottom(w, last).x + dx, Bottom(w, last).y + dy}};
+}
 
 inline bool IsVertical(const TextWord& w) { return w.flags & TextWord::kVerticalForm; }
 inline char32_t First(const TextWord& w) { return w.count > 0 ? w.text[0] : 0; }

@@ -1,6 +1,7 @@
 #include "text_book.h"
 
 #include <QString>
+#include <cmath>
 #include <cstdio>
 
 #include "support/pdf_builder.h"
@@ -26,30 +27,47 @@ std::string escaped(const std::string& text) {
 
 }  // namespace
 
-std::string textDocument(const std::vector<PageSpec>& pages, const std::string& catalogEntries,
-                         const std::string& f3Unicode) {
+std::string fontResources(PdfBuilder& pdf, const UnicodeMap& f3) {
+  const int f1 = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int f2 = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  std::string chars;
+  for (const auto& [code, unicode] : f3) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "<%02X>", static_cast<unsigned char>(code));
+    chars += std::string(hex) + " <" + unicode + "> ";
+  }
+  const int map = pdf.stream("",
+                             "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange " +
+                                 std::to_string(f3.size()) + " beginbfchar " + chars +
+                                 "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+  const int f3Font =
+      pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " + std::to_string(map) + " 0 R >>");
+  return "/Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) + " 0 R /F3 " +
+         std::to_string(f3Font) + " 0 R >> >>";
+}
+
+std::string pageContent(const PageSpec& page) {
+  std::string content;
+  for (const Run& run : page.runs) {
+    const double a = run.angle * 3.14159265358979323846 / 180;
+    const std::string place = run.angle == 0
+                                  ? number(run.x) + " " + number(run.y) + " Td"
+                                  : number(std::cos(a)) + " " + number(std::sin(a)) + " " + number(-std::sin(a)) + " " +
+                                        number(std::cos(a)) + " " + number(run.x) + " " + number(run.y) + " Tm";
+    content += "BT /" + run.font + " " + number(run.size) + " Tf " + place + " (" + escaped(run.text) + ") Tj ET\n";
+  }
+  return content;
+}
+
+std::string textDocument(const std::vector<PageSpec>& pages, const std::string& catalogEntries, const UnicodeMap& f3) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
   const int tree = pdf.reserve();
-  const int f1 = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  const int f2 = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
-  const int map =
-      pdf.stream("",
-                 "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def "
-                 "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <" +
-                     f3Unicode + "> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
-  const int f3 =
-      pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " + std::to_string(map) + " 0 R >>");
-  const std::string resources = "/Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) +
-                                " 0 R /F3 " + std::to_string(f3) + " 0 R >> >>";
+  const std::string resources = fontResources(pdf, f3);
   std::string kids;
   for (const PageSpec& page : pages) {
-    std::string content;
-    for (const Run& run : page.runs) {
-      content += "BT /" + run.font + " " + number(run.size) + " Tf " + number(run.x) + " " + number(run.y) + " Td (" +
-                 escaped(run.text) + ") Tj ET\n";
-    }
-    const int stream = pdf.stream("", content);
+    const int stream = pdf.stream("", pageContent(page));
     const int object = pdf.object("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
                                   std::to_string(page.width) + " " + std::to_string(page.height) + "] /Contents " +
                                   std::to_string(stream) + " 0 R " + resources + " " + page.extraEntries + " >>");

@@ -14,6 +14,8 @@
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
 
+class PdfBuilder;
+
 namespace texttest {
 
 // One run of text drawn at (x, y) in page space: font F1 is Helvetica, F2 Helvetica-Bold, F3 a font whose code "A"
@@ -22,6 +24,7 @@ struct Run {
   double x, y, size;
   std::string text;
   std::string font = "F1";
+  double angle = 0;  // degrees, counter-clockwise
 };
 
 struct PageSpec {
@@ -30,10 +33,17 @@ struct PageSpec {
   std::string extraEntries;  // into the page dictionary: /Rotate, /B
 };
 
-// A document of the pages; extraObjects are written as they are (for beads and threads) and catalogEntries go into
-// the catalog. f3Unicode is the hexadecimal UTF-16 that F3's code "A" maps to.
+// What F3's one-byte codes stand for: the code and the hexadecimal UTF-16 of its text.
+using UnicodeMap = std::vector<std::pair<char, std::string>>;
+
+// A document of the pages; catalogEntries go into the catalog.
 std::string textDocument(const std::vector<PageSpec>& pages, const std::string& catalogEntries = {},
-                         const std::string& f3Unicode = "0041");
+                         const UnicodeMap& f3 = {{'A', "0041"}});
+
+// The pieces textDocument is made of, for documents with more objects (beads, threads).
+std::string pageContent(const PageSpec& page);
+// The /Resources entry with the three fonts, written into pdf.
+std::string fontResources(PdfBuilder& pdf, const UnicodeMap& f3 = {{'A', "0041"}});
 
 // Lines of a paragraph set downwards from (x, y) with the leading.
 std::vector<Run> lines(double x, double y, double size, double leading, const std::vector<std::string>& texts,
