@@ -210,8 +210,12 @@ TEST_F(BookUrlOpenTest, TheOpenModeFollowsTheServerTheLayoutAndTheSwitches) {
     EXPECT_EQ(render(1).pixelColor(100, 100), QColor(0, 0, 255)) << label;
     const std::vector<std::string> ranges = server.rangesAsked(c.path);
     ASSERT_EQ(ranges.size() > before, c.probed) << label;
-    if (c.probed) EXPECT_EQ(ranges[before], "bytes=0-1023") << label;
-    if (!c.streamed) EXPECT_EQ(ranges.size() - before, c.probed ? 1u : 0u) << label;
+    if (c.probed) {
+      EXPECT_EQ(ranges[before], "bytes=0-1023") << label;
+    }
+    if (!c.streamed) {
+      EXPECT_EQ(ranges.size() - before, c.probed ? 1u : 0u) << label;
+    }
     book->CloseDocument();
   }
 }
@@ -298,7 +302,9 @@ TEST_F(BookUrlOpenTest, FailuresEndInAnErrorAndAnEmptyBook) {
     prompts.messages.clear();
     EXPECT_EQ(book->OpenUrl(QString::fromStdString(c.url), nullptr, "Opening", true, c.fast), 0) << c.url;
     EXPECT_TRUE(book->GetLastErrorText().startsWith(c.text)) << c.url << ": " << book->GetLastErrorText().toStdString();
-    if (c.code != 0) EXPECT_EQ(book->GetLastErrorCode(), c.code) << c.url;
+    if (c.code != 0) {
+      EXPECT_EQ(book->GetLastErrorCode(), c.code) << c.url;
+    }
     EXPECT_FALSE(book->IsOpen()) << c.url;
     EXPECT_EQ(book->GetCacheFolder(), QString()) << c.url;
     ASSERT_EQ(prompts.messages.size(), 1u) << c.url;

@@ -212,9 +212,10 @@ TEST(ActionMedia, MapsContentTypesToKinds) {
                {"image/png", 19, u"png"},       {"image/tiff", 19, u"image"},
                {"application/pdf", 20, u"pdf"}, {"http/link", 13, u"url"},
                {"Audio/MPEG", 0, u"keep"},      {"application/vnd.velto.zip-html", 18, u"zip"}};
+  const std::u16string keep = cases[6].extension;
   for (const Case& c : cases) {
     MediaRendition record;
-    record.extension = u"keep";
+    record.extension = keep;
     LookupMediaType(record, c.type);
     EXPECT_EQ(record.kind, c.kind) << c.type;
     EXPECT_EQ(record.extension, c.extension) << c.type;
