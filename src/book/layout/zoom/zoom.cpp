@@ -138,6 +138,8 @@ int NextZoomStep(int current, bool zoomIn, std::optional<int> spreadFit, int wid
   int best = current, bestDistance = 0;
   auto consider = [&](int candidate) {
     if (zoomIn ? candidate <= current : candidate >= current) return;
+    // A fit of 0 is one that could not be worked out (no window yet), not a zoom below the limits.
+    if (candidate < kMinZoom) return;
     int distance = std::abs(candidate - current);
     if (distance >= 10000 || (bestDistance != 0 && distance >= bestDistance)) return;
     best = candidate;
