@@ -114,6 +114,8 @@ int BookNavigation::StepTarget(bool forward) const {
   }
 }
 
+// The page modes are to turn to a spread that is not on screen with the page-turn animation, when whole page images
+// and the page-turn mode allow it; until the book has that animation, every step goes straight to its page.
 void BookNavigation::GoPrevPage() {
   if (book_.GetViewMode() == 0 || !CanGoPrev()) return;
   GoToPage(StepTarget(false), true);
@@ -352,8 +354,6 @@ void BookNavigation::SetPendingOpen(const QString& filePath, const QString& url)
   book_.pendingFilePath_ = filePath;
   book_.pendingUrl_ = url;
 }
-
-bool BookNavigation::IsPointHit() const { return book_.pointHit_ != 0; }
 
 int BookNavigation::OnOpenRequest(long long argument) {
   // A pending address waits for the book to open documents from addresses; a file goes first either way.
