@@ -298,6 +298,7 @@ class CPDFBook {
   void GoLastPage();
   // Makes current the page that the client rectangle shows (a point: the page under it); answers it.
   int UpdateCurrentPage(const QRect& clientRect);
+  // GUI thread, as it may lay out again; render workers ask GetLayoutSnapshot() instead.
   bool IsPageVisible(int page) const;
   std::pair<int, int> GetVisiblePageRange() const;
   std::pair<int, int> GetCurrentSpread() const;
