@@ -15,7 +15,8 @@ PageTiles::PageTiles(PDFDoc& doc, int pageNum, double dpi) : doc_(doc), pageNum_
   dev_->startDoc(doc.getXRef());
   // The document's image cache, as the program keeps one: a tile reads its rows of an image decoded once.
   std::error_code error;
-  dev_->setImageCache(new RasterImageCache(GString(std::filesystem::temp_directory_path(error).string()), 0));
+  dev_->setImageCache(
+      std::make_shared<RasterImageCache>(GString(std::filesystem::temp_directory_path(error).string()), 0));
   Page* page = doc.getCatalog()->getPage(pageNum);
   const PDFRectangle& crop = page->getCropBox();
   const bool turned = page->getRotate() % 180 != 0;

@@ -59,7 +59,7 @@ bool writePPM(const RasterBitmap& bitmap, const std::filesystem::path& path) {
 struct RenderJob {
   PDFDoc& doc;
   std::shared_ptr<RasterFontEngine> fontEngine;
-  RasterImageCache* imageCache;
+  std::shared_ptr<RasterImageCache> imageCache;
   double dpi;
   const std::string* outDir;
   bool canvas;
@@ -83,7 +83,6 @@ struct RenderJob {
 std::unique_ptr<RasterOutputDev> makeDevice(RenderJob& job) {
   auto dev = std::make_unique<RasterOutputDev>(rasterModeRGB8, RasterColor{255, 255, 255}, true, true);
   dev->startDoc(job.doc.getXRef(), job.fontEngine);
-  job.imageCache->incRefCnt();
   dev->setImageCache(job.imageCache);
   return dev;
 }
@@ -185,13 +184,12 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   RasterOutputDev owner(rasterModeRGB8, {255, 255, 255}, true, true);
   owner.startDoc(doc.getXRef());
   std::error_code error;
-  auto* cache = new RasterImageCache(GString(std::filesystem::temp_directory_path(error).string()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(std::filesystem::temp_directory_path(error).string()), 0);
   RenderJob job{doc, owner.getFontEngine(), cache, dpi, outDir, canvas, {first}, last, {}, {}};
   std::vector<std::thread> workers;
   for (int i = 1; i < static_cast<int>(threads); ++i) workers.emplace_back(work, std::ref(job));
   work(job);
   for (std::thread& t : workers) t.join();
-  cache->decRefCnt();
   if (!job.failure.empty()) return probeFailure(job.failure);
   return 0;
 }

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "book/core/environment/resource_strings.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/tempfiles/temp_folders.h"
+#include "engine/core/file/directory_settings.h"
+#include "engine/core/security/book_services.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/desktop/desktop_opener.h"
 #include "platform/settings/settings_store.h"
@@ -28,6 +33,21 @@ TEST(TextHelpers, DecodeTextBytesByMark) {
   EXPECT_EQ(decode({0xef, 0xbb}), QString::fromUtf8("\xc3\xaf\xc2\xbb"));
   EXPECT_EQ(decode({0x80, 0xa0, 0x18}), QString::fromUtf16(u"\u2022\u20ac\u02d8"));
   EXPECT_EQ(decode({}), QString());
+}
+
+TEST(ResourceStrings, TextsInTheProgramsLanguageAndTheVersion) {
+  const ResourceStringLoader previous = setResourceStringLoader(
+      [](int id) { return id == 58 ? std::u16string(u"\uac80\uc0c9 \ub05d") : std::u16string(); });
+  EXPECT_EQ(LoadResString(58), QString::fromUtf16(u"\uac80\uc0c9 \ub05d"));
+  EXPECT_EQ(LoadResString(59), QString());
+  setResourceStringLoader(previous);
+
+  const QString saved = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion(QString());
+  EXPECT_EQ(GetModuleVersionText(), QString());
+  QCoreApplication::setApplicationVersion("3.1.7");
+  EXPECT_EQ(GetModuleVersionText(), "3,1,7,0");
+  QCoreApplication::setApplicationVersion(saved);
 }
 
 TEST(TextHelpers, SplitStringAtDelimiters) {
@@ -73,6 +93,13 @@ TEST(EngineEnvironment, BuiltOnceLeavesNoFileAndLastReleaseTearsDown) {
   ASSERT_FALSE(globalParams->getToUnicodeDirs().empty());
   EXPECT_EQ(std::string(globalParams->getToUnicodeDirs()[0].getCString()),
             (data.path() + "/Resource/CMap").toStdString());
+  // The base fonts are looked for where the archive puts them, in the case it uses.
+  const std::vector<GString> fontDirs = globalParams->getFontDirs();
+  EXPECT_NE(std::find(fontDirs.begin(), fontDirs.end(), GString((data.path() + "/Resource/Fonts").toStdString())),
+            fontDirs.end());
+  // The engine's temporary files go to the private folder, not to the root of the file system.
+  EXPECT_EQ(getTempDir().str(), GetAppTempDir().toStdString());
+  EXPECT_EQ(getHomeDir().str(), data.path().toStdString());
 
   ReleaseEngineEnvironment();
   EXPECT_EQ(globalParams, built);

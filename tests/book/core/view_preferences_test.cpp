@@ -97,15 +97,16 @@ TEST_F(ViewPreferencesTest, SaveWritesTheUsersValues) {
   EXPECT_FALSE(store.value(SettingsKeyPath, "TileWidth"));
 }
 
-TEST(PropertyMap, LookupFoldsCaseAndHasKeyDoesNot) {
+TEST(PropertyMap, LookupsFoldTheKeySoOnlyLowerCaseKeysAreFound) {
   CPropertyMap map;
   map.Set("enableannotation", "1");
-  map.Set("layers", "0");
+  map.Set("Layers", "0");
   QString value;
   EXPECT_TRUE(map.Lookup("EnableAnnotation", value));
   EXPECT_EQ(value, "1");
-  EXPECT_TRUE(map.HasKey("enableannotation"));
-  EXPECT_FALSE(map.HasKey("EnableAnnotation"));
+  EXPECT_TRUE(map.HasKey("EnableAnnotation"));
+  EXPECT_FALSE(map.HasKey("Layers"));
+  EXPECT_FALSE(map.Lookup("Layers", value));
   EXPECT_EQ(map.GetInt("EnableAnnotation"), 1);
   EXPECT_EQ(map.GetInt("Missing"), 0);
 }

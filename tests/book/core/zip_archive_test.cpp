@@ -141,6 +141,7 @@ TEST(ZipArchive, BadEntriesFailAloneAndLeaveNothing) {
   zip.add({"overlong.txt", std::string(5000, 'r'), 8, 100});
   zip.add({"outside.txt", "far", 0, -1, 1 << 30});
   zip.add({"lying-empty.txt", "", 0, 10, 0});
+  zip.add({"empty.txt", "", 0});
   zip.add({"good.txt", "good"});
 
   std::vector<std::uint8_t> bytes = zip.build();
@@ -150,8 +151,9 @@ TEST(ZipArchive, BadEntriesFailAloneAndLeaveNothing) {
   EXPECT_EQ(extractZipBytes(bytes, dest), zip_result::kEntriesFailed);
 
   EXPECT_EQ(readAll(dest + "/good.txt"), "good");
+  EXPECT_EQ(readAll(dest + "/empty.txt"), "");
   QStringList left = QDir(dest).entryList(QDir::Files | QDir::NoDotAndDotDot);
-  EXPECT_EQ(left, QStringList{"good.txt"});
+  EXPECT_EQ(left, (QStringList{"empty.txt", "good.txt"}));
   EXPECT_FALSE(QFile::exists(root.path() + "/x"));
   EXPECT_FALSE(QFile::exists(root.path() + "/y"));
 }

@@ -4,6 +4,7 @@
 
 #include "book/core/prefs/view_preferences.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/file/directory_settings.h"
 #include "engine/core/writer/velto_writer.h"
 #include "platform/settings/settings_store.h"
 #include "support/pdf_builder.h"
@@ -76,11 +77,15 @@ bool encryptDocument(const QString& plainPath, const QString& outPath, const std
 
 struct BookSurroundings::Saved {
   ViewPreferences prefs;
+  GString homeDir;
 };
 
 BookSurroundings::BookSurroundings() : saved_(std::make_unique<Saved>()) {
   saved_->prefs = ViewPreferences::instance();
   ViewPreferences::instance() = ViewPreferences();
+  // Documents opened without a cache folder of their own spill into the engine's home folder: keep that here too.
+  saved_->homeDir = getHomeDir();
+  setHomeDir(dir_.path().toStdString());
   store_ = std::make_shared<velto::platform::SettingsStore>(dir_.path() + "/settings");
   velto::platform::SettingsStore::setApplication(store_);
 }
@@ -88,6 +93,7 @@ BookSurroundings::BookSurroundings() : saved_(std::make_unique<Saved>()) {
 BookSurroundings::~BookSurroundings() {
   velto::platform::SettingsStore::setApplication(nullptr);
   ViewPreferences::instance() = saved_->prefs;
+  setHomeDir(saved_->homeDir.str());
 }
 
 }  // namespace booktest

@@ -1,8 +1,6 @@
 #include "book/core/book/book_strings.h"
 
-#include <string_view>
-
-#include "engine/core/security/book_services.h"
+#include "book/core/environment/resource_strings.h"
 
 namespace {
 
@@ -27,16 +25,6 @@ QString builtIn(int id) {
 }  // namespace
 
 QString BookString(int id) {
-  // The engine's loader gives the resource as a PDF text string: FE FF and UTF-16 big-endian.
-  const GString resource = LoadResStringAsGString(id);
-  const std::string_view bytes = resource.view();
-  if (bytes.size() > 2) {
-    QString text;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      text.append(QChar(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                              static_cast<unsigned char>(bytes[i + 1]))));
-    }
-    if (!text.isEmpty()) return text;
-  }
-  return builtIn(id);
+  const QString text = LoadResString(id);
+  return !text.isEmpty() ? text : builtIn(id);
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -18,6 +17,8 @@
 #include "book/core/password/open_password.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/navigation/system_text.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
@@ -53,7 +54,10 @@ std::optional<GString> defaultCollection() {
     case QLocale::Japanese:
       return GString("Adobe-Japan1");
     case QLocale::Chinese:
-      return GString(locale.script() == QLocale::TraditionalHanScript ? "Adobe-CNS1" : "Adobe-GB1");
+      // Only the two main territories name a collection; Hong Kong, Macao and Singapore keep none.
+      if (locale.territory() == QLocale::Taiwan) return GString("Adobe-CNS1");
+      if (locale.territory() == QLocale::China) return GString("Adobe-GB1");
+      return std::nullopt;
     default:
       return std::nullopt;
   }
@@ -128,7 +132,8 @@ int CPDFBook::SetViewMode(int mode) {
   if (mode == static_cast<int>(ViewMode::kSinglePage) || mode == static_cast<int>(ViewMode::kTwoPages)) {
     GoToPage(spreadStart_, false);
   }
-  if (mode != 0) beadPage_ = 0;
+  // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
+  if (mode != 0) articleBead_.reset();
   return viewMode_;
 }
 
@@ -138,7 +143,7 @@ PDFDoc* CPDFBook::GetPDFDoc() const { return pdf_ ? pdf_->GetDoc() : nullptr; }
 
 //----- Opening and closing
 
-void CPDFBook::ResetLastError() {
+void CPDFBook::ResetErrorAndPrintState() {
   lastErrorText_.clear();
   lastErrorCode_ = 0;
   printState_ = 0;
@@ -151,7 +156,7 @@ bool CPDFBook::LoadedBookType() const {
 int CPDFBook::OpenFile(const QString& path) {
   if (path.isNull()) return 0;
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   if (cacheKey_.isEmpty() || cacheFolder_.isEmpty()) {
     cacheKey_ = MakeUrlCacheFileName(path);
     cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
@@ -163,6 +168,7 @@ int CPDFBook::OpenFile(const QString& path) {
   }
   if (opened) {
     ResetForOpenedDocument();
+    bookmarks_.ReadAppendedTags(path);
     OnDocumentOpened(true);
   } else {
     pdf_->DescribeOpenFailure(lastErrorText_, lastErrorCode_);
@@ -174,7 +180,7 @@ int CPDFBook::OpenFile(const QString& path) {
 
 int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   if (IsOpen()) CloseDocument();
-  ResetLastError();
+  ResetErrorAndPrintState();
   displayTitle_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
   sourceName_ = displayTitle_;
   cookie_.clear();
@@ -257,6 +263,7 @@ void CPDFBook::ResetForOpenedDocument() {
   displayTitle_ = !title.isEmpty() ? title : TitleFromPath(path);
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) ApplyAutoPageFace();
+  bookmarks_.Tags().SetModified(false);
 }
 
 QString CPDFBook::TitleFromPath(const QString& path) const {
@@ -286,10 +293,12 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
     editContext_->attachWriter(writer_.get(), doc, doc->getSecurityHandler() ? 1 : 0);
     if (XFontWriter* fonts = editContext_->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
     outlineEditor_ = std::make_unique<OutlineEditor>(doc, writer_.get());
+    bookmarks_.LoadPdfList(editContext_.get(), doc);
     annotList_->Attach(editContext_.get(), doc);
     embeddedFiles_ = std::make_unique<EmbeddedFiles>(doc, editContext_.get(), writer_.get());
     articles_ = doc->makeArticles(0);
   }
+  bookmarks_.AddPdfTags();
   return 1;
 }
 
@@ -354,12 +363,16 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  pageTurn_.Abandon();
   StopBackgroundWork();
+  // Selections and found words keep their page's text; the engine itself goes with the document.
+  textEngine_.reset();
   {
     std::lock_guard lock(pdf_->DocLock());
     if (writer_) pdf_->DetachWriter(*writer_);
     writer_.reset();
     outlineEditor_.reset();
+    bookmarks_.Close(IsOpen());
     annotList_->Detach();
     embeddedFiles_.reset();
     articles_.reset();
@@ -389,7 +402,7 @@ void CPDFBook::CloseDocument() {
   pendingFilePath_.clear();
   pendingUrl_.clear();
   modified_ = 0;
-  beadPage_ = 0;
+  articleBead_.reset();
   pageCount_ = 0;
 }
 
@@ -417,7 +430,7 @@ int CPDFBook::WriteUpdateInPlace(const QString& path) {
 
 int CPDFBook::SaveAs(const QString& path) {
   if (!IsOpen() || httpState_ == HttpStreamState::kDownloading || !pdf_->CanSave()) return 0;
-  StopBackgroundWork();
+  CancelAndAwaitJobs();
   if (SameFileAsOpened(path)) {
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
@@ -444,13 +457,16 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
   if (httpState_ == HttpStreamState::kDownloading || !IsOpen() || !pdf_->CanSave()) return 0;
   if (SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
+    if (!modified_) return 1;
+    CancelAndAwaitJobs();
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
       return 0;
     }
+    modified_ = 0;
     return 1;
   }
-  StopBackgroundWork();
+  CancelAndAwaitJobs();
   const GString name(CStringToUtf8(path));
   bool written = false;
   {
@@ -471,7 +487,8 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
 
 void CPDFBook::ShowLastFileError() const {
   const int code = lastSystemError();
-  ShowMessage(code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : BookString(book_string::kCannotSave));
+  const QString reason = code != 0 ? FormatSystemError(code) : QString();
+  ShowMessage(!reason.isEmpty() ? reason : BookString(book_string::kCannotSave));
 }
 
 //----- Document values
@@ -490,9 +507,14 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
+  CancelAndAwaitJobs();
+  return 1;
+}
+
+void CPDFBook::CancelAndAwaitJobs() {
+  // Level 2 is above every job's priority, so this reaches them all.
   CancelJobs(2);
   WaitJobs();
-  return 1;
 }
 
 void CPDFBook::RemoveJob(CPDFBookJob* job) {

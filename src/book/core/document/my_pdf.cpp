@@ -14,6 +14,7 @@
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/file/directory_settings.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/security/security_handler.h"
@@ -37,6 +38,12 @@ constexpr int kPrintLayerStateId = -1;
 std::optional<GString> utf8Folder(const QString& folder) {
   if (folder.isEmpty()) return std::nullopt;
   return GString(CStringToUtf8(folder));
+}
+
+// Where the render caches of a document spill: beside the document's own files, else in the engine's home folder
+// (the data folder once the environment is up), never in whatever folder the process happens to run in.
+QString renderCacheFolder(const QString& cacheFolder) {
+  return cacheFolder.isEmpty() ? Utf8ToCString(getHomeDir().view()) : cacheFolder;
 }
 
 // "%d" and "%s" of a resource format, each replaced once, in either order.
@@ -66,7 +73,7 @@ bool CMyPDF::Open(const QString& cacheFolder, const QString& path, bool encipher
     ownedDoc_ = std::make_unique<PDFDoc>(name, nullptr, folder ? &*folder : nullptr);
     if (!FinishOpenLocked()) return false;
   }
-  CreateRenderCaches(cacheFolder, encipher);
+  CreateRenderCaches(renderCacheFolder(cacheFolder), encipher);
   return true;
 }
 
@@ -79,7 +86,7 @@ bool CMyPDF::OpenStream(const QString& cacheFolder, std::unique_ptr<BaseStream> 
     ownedDoc_ = std::make_unique<PDFDoc>(std::move(stream), nullptr, folder ? &*folder : nullptr);
     if (!FinishOpenLocked()) return false;
   }
-  CreateRenderCaches(cacheFolder, true);
+  CreateRenderCaches(renderCacheFolder(cacheFolder), true);
   return true;
 }
 
@@ -122,7 +129,7 @@ void CMyPDF::CreateRenderCaches(const QString& folder, bool encipher) {
   if (rasterDev_ && !rasterDev_->getImageCache()) {
     // The per-cache random key only matters when the document itself is protected.
     const int cipher = encipher && securityHandler_ ? 1 : 0;
-    rasterDev_->setImageCache(new RasterImageCache(GString(bytes), cipher));
+    rasterDev_->setImageCache(std::make_shared<RasterImageCache>(GString(bytes), cipher));
   }
   if (fileCacheEntries_ != 0 && IsOk()) {
     constexpr int kBytesPerMiB = 1048576;
@@ -221,16 +228,16 @@ std::optional<PDFRectangle> CMyPDF::GetPageBox(int page) const {
 }
 
 Links* CMyPDF::GetPageLinks(int page) {
-  if (page <= 0) return nullptr;
-  std::lock_guard lock(docLock_);
-  if (static_cast<std::size_t>(page) > links_.size() || !IsOk()) return nullptr;
+  // Only the GUI thread changes the list array, so a list made before is answered without waiting for a worker
+  // that holds the document lock while it sets a page up.
+  if (page <= 0 || static_cast<std::size_t>(page) > links_.size() || !IsOk()) return nullptr;
   // Links are offered only for pages the layout or a render has loaded already.
   Catalog* catalog = doc_->getCatalog();
   if (!catalog->isPageLoaded(page)) return nullptr;
   std::unique_ptr<Links>& slot = links_[static_cast<std::size_t>(page - 1)];
-  if (!slot) {
-    if (Page* p = catalog->getPage(page)) slot = p->getLinks();
-  }
+  if (slot) return slot.get();
+  std::lock_guard lock(docLock_);
+  if (Page* p = catalog->getPage(page)) slot = p->getLinks();
   return slot.get();
 }
 

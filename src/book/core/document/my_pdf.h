@@ -45,16 +45,14 @@ struct PrintJobInfo {
 // render entry points. docLock_ guards the engine document and is taken before the catalog's page lock.
 class CMyPDF {
  public:
-  // Error codes that DescribeOpenFailure adds to the engine's.
-  static constexpr int kNoHandlerError = -1;
-
   CMyPDF();
   virtual ~CMyPDF();
   CMyPDF(const CMyPDF&) = delete;
   CMyPDF& operator=(const CMyPDF&) = delete;
 
   // Opening and closing. Both opens close first; a failed open keeps the document object, so that its error can be
-  // described, with a page count of 0. cacheFolder may be empty (the engine's temporary folder then serves).
+  // described, with a page count of 0. cacheFolder may be empty: the render caches then spill into the engine's home
+  // folder.
   bool Open(const QString& cacheFolder, const QString& path, bool encipher);
   bool OpenStream(const QString& cacheFolder, std::unique_ptr<BaseStream> stream);
   // The two steps of a successful open: devices and link lists (under the document lock), then the image caches.
@@ -83,7 +81,7 @@ class CMyPDF {
   // rotation plus the page's own rotation, not reduced: 270 on a page turned by 180 gives 450.
   int GetPageRotation(int rotation, int page) const;
   std::optional<PDFRectangle> GetPageBox(int page) const;
-  // The page's links, built on first request, only for a page the engine has already loaded; owned here.
+  // The page's links, built on first request, only for a page the engine has already loaded; owned here. GUI thread.
   Links* GetPageLinks(int page);
   // Frees one page's list (page 0 or less: all); how many were freed.
   int ResetPageLinks(int page);

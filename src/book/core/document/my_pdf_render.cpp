@@ -43,10 +43,7 @@ struct DeviceAbort {
 std::unique_ptr<RasterOutputDev> temporaryDevice(RasterOutputDev& persistent, XRef* xref) {
   auto dev = std::make_unique<RasterOutputDev>(rasterModeRGB8, RasterColor{255, 255, 255}, true, true);
   dev->startDoc(xref, persistent.getFontEngine());
-  if (RasterImageCache* images = persistent.getImageCache()) {
-    images->incRefCnt();
-    dev->setImageCache(images);
-  }
+  dev->setImageCache(persistent.getImageCache());
   return dev;
 }
 

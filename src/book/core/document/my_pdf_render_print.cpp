@@ -91,7 +91,7 @@ QImage CMyPDF::RenderImageXObject(int objNum, int width, int height, int bitsPer
       Object::stream(std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), streamDict));
 
   // Decoded images of the document would outlive this one-off drawing; it decodes its own.
-  RasterImageCache* images = rasterDev_->getImageCache();
+  std::shared_ptr<RasterImageCache> images = rasterDev_->getImageCache();
   rasterDev_->setImageCache(nullptr);
   PDFRectangle box{0, 0, static_cast<double>(width), static_cast<double>(height)};
   std::unique_ptr<Gfx> gfx;
@@ -104,7 +104,7 @@ QImage CMyPDF::RenderImageXObject(int objNum, int width, int height, int bitsPer
   gfx->display(content);
   gfx->restoreState();
   gfx.reset();
-  rasterDev_->setImageCache(images);
+  rasterDev_->setImageCache(std::move(images));
   rasterDev_->setKeepTransparency(wasKeeping);
 
   const std::unique_ptr<RasterBitmap> bitmap = rasterDev_->takeBitmap();

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <mutex>
 
+#include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "engine/core/file/directory_settings.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/desktop/desktop_opener.h"
 #include "platform/settings/settings_store.h"
@@ -58,7 +60,10 @@ QString EngineConfigFileName(std::int64_t processId) {
 }
 
 int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi) {
-  (void)GetAppTempDir();
+  // The engine's own temporary files (spill files, object streams of a save, encryption) go to our private folder,
+  // and its home is the data folder; both are refreshed by every caller.
+  setTempDir(CStringToUtf8(GetAppTempDir()));
+  setHomeDir(CStringToUtf8(dataFolder));
   if (environmentUsers == 0 && !globalParams) {
     QString path = dataFolder + "/" + EngineConfigFileName(::getpid());
     QFile file(path);

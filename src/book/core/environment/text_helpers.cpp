@@ -1,23 +1,6 @@
 #include "book/core/environment/text_helpers.h"
 
-namespace {
-
-// PDFDocEncoding codes 0x18 to 0x1F and 0x80 to 0xAD where they differ from Latin-1 (ISO 32000-1, Annex D.2);
-// 0 marks an undefined code.
-constexpr char16_t kLow[8] = {0x02d8, 0x02c7, 0x02c6, 0x02d9, 0x02dd, 0x02db, 0x02da, 0x02dc};
-constexpr char16_t kHigh[46] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203a,
-                                0x2212, 0x2030, 0x201e, 0x201c, 0x201d, 0x2018, 0x2019, 0x201a, 0x2122, 0xfb01,
-                                0xfb02, 0x0141, 0x0152, 0x0160, 0x0178, 0x017d, 0x0131, 0x0142, 0x0153, 0x0161,
-                                0x017e, 0,      0x20ac, 0x00a1, 0x00a2, 0x00a3, 0x00a4, 0x00a5, 0x00a6, 0x00a7,
-                                0x00a8, 0x00a9, 0x00aa, 0x00ab, 0x00ac, 0};
-
-char16_t pdfDocToUnicode(std::uint8_t b) {
-  if (b >= 0x18 && b <= 0x1f) return kLow[b - 0x18];
-  if (b >= 0x80 && b <= 0xad) return kHigh[b - 0x80];
-  return b;
-}
-
-}  // namespace
+#include "engine/core/unicode/pdf_doc_encoding.h"
 
 QString DecodeTextBytes(std::span<const std::uint8_t> b) {
   QString out;
@@ -38,7 +21,7 @@ QString DecodeTextBytes(std::span<const std::uint8_t> b) {
       out += QChar('\n');
       if (i + 1 < b.size() && b[i + 1] == '\n') ++i;
     } else {
-      out += QChar(pdfDocToUnicode(b[i]));
+      out += QChar(static_cast<char16_t>(pdfDocEncodingToUnicode(b[i])));
     }
   }
   return out;

@@ -1,7 +1,7 @@
 #include "book/core/notify/book_view.h"
 
 void CPDFBookView::Invalidate() {
-  if (window_) window_->invalidate();
+  if (BookWindow* window = window_.load()) window->invalidate();
 }
 
 std::int64_t CPDFBookView::NotifyCurrentPage(int page) { return SendNotify(BookNotification::kCurrentPage, page); }
@@ -28,21 +28,25 @@ bool CPDFBookView::SetCurrentTool(std::int64_t tool) {
 }
 
 std::int64_t CPDFBookView::SendNotify(BookNotification code, const NotifyArg& arg) {
-  return window_ ? window_->send(code, arg) : 0;
+  BookWindow* window = window_.load();
+  return window ? window->send(code, arg) : 0;
 }
 
 bool CPDFBookView::PostNotify(BookNotification code, NotifyArg arg) {
-  return window_ ? window_->post(code, std::move(arg)) : false;
+  BookWindow* window = window_.load();
+  return window ? window->post(code, std::move(arg)) : false;
 }
 
 int CPDFBookView::GetScrollX() const {
   int cached = cachedX_;
   if (cached != kNotCached) return cached;
-  return window_ ? window_->scrollPosition().x() : 0;
+  BookWindow* window = window_.load();
+  return window ? window->scrollPosition().x() : 0;
 }
 
 int CPDFBookView::GetScrollY() const {
   int cached = cachedY_;
   if (cached != kNotCached) return cached;
-  return window_ ? window_->scrollPosition().y() : 0;
+  BookWindow* window = window_.load();
+  return window ? window->scrollPosition().y() : 0;
 }

@@ -9,7 +9,8 @@
 
 // The book's end of its link to the page window: the window that bound the book last, a cached scroll position and
 // the identifier of the window's current tool. Every call is a no-op answering 0 while no window is bound.
-// The window is bound and unbound on the GUI thread; the cached position is atomic because painting workers read it.
+// The window is bound and unbound on the GUI thread, and workers post through it, so the pointer is atomic, as is
+// the cached position that painting workers read. A window stops the book's jobs before it unbinds itself.
 class CPDFBookView {
  public:
   static constexpr int kNotCached = -1;
@@ -20,7 +21,7 @@ class CPDFBookView {
   CPDFBookView& operator=(const CPDFBookView&) = delete;
 
   void SetWindow(BookWindow* window) { window_ = window; }
-  BookWindow* GetWindow() const { return window_; }
+  BookWindow* GetWindow() const { return window_.load(); }
 
   virtual QPoint GetOrigin() const { return {0, 0}; }
   virtual void Invalidate();
@@ -47,7 +48,7 @@ class CPDFBookView {
   }
 
  private:
-  BookWindow* window_ = nullptr;
+  std::atomic<BookWindow*> window_{nullptr};
   std::int64_t currentTool_ = 0;
   std::atomic<int> cachedX_{kNotCached};
   std::atomic<int> cachedY_{kNotCached};

@@ -80,14 +80,14 @@ int ReadProfileInt(const velto::platform::IniFile& profile, const QString& secti
 QString ReadProfileString(const velto::platform::IniFile& profile, const QString& section, const QString& key,
                           const QString& fallback);
 
-// A book's properties: the page windows ask it which features to offer. Lookup folds the key it is given to lower
-// case and HasKey takes it as it stands, so keys are stored in lower case.
+// A book's properties: the page windows ask it which features to offer. Lookups fold the key they are given to lower
+// case, so a key is found only when it was stored in lower case.
 class CPropertyMap {
  public:
   virtual ~CPropertyMap() = default;
   void Set(const QString& key, const QString& value) { map_.insert(key, value); }
   bool Lookup(const QString& key, QString& value) const;
-  bool HasKey(const QString& key) const { return map_.contains(key); }
+  bool HasKey(const QString& key) const { return map_.contains(key.toLower()); }
   // The value as a decimal number; 0 when absent.
   int GetInt(const QString& key) const;
 

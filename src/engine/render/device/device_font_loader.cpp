@@ -68,58 +68,60 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& fo
   const Ref ref = font.getID();
   auto id = std::make_unique<RasterOutFontFileID>(ref.num, ref.gen, -1);
   if (std::shared_ptr<RasterFontFile> file = engine_.getFontFile(*id)) return file;
+  std::optional<Source> source = locateSource(font);
+  if (!source) return nullptr;
+  if (source->substituteIndex >= 0) id->setSubstIdx(source->substituteIndex);
+  std::unique_ptr<RasterFontFileID> fileID = std::move(id);
+  std::shared_ptr<RasterFontFile> file = loadSource(font, *source, fileID);
+  if (!file && source->known) error(errSyntaxError, -1, "Couldn't create a font for '{0:t}'", displayName(font));
+  return file;
+}
 
+std::optional<DeviceFontLoader::Source> DeviceFontLoader::locateSource(const GfxFont& font) {
   std::optional<GfxFontLoc> loc = font.locateFont(xref_);
-  GString source;
-  bool fromMemory = false;
-  int faceIndex = 0;
   for (bool ignoreEmbedded = false;;) {
     if (!loc) {
       error(errSyntaxError, -1, "Couldn't find a font for '{0:t}'", displayName(font));
-      return nullptr;
+      return std::nullopt;
     }
-    if (loc->where == GfxFontLoc::Where::File) {
-      source = loc->path;
-      faceIndex = loc->faceIndex;
-      if (loc->substituteIndex >= 0) id->setSubstIdx(loc->substituteIndex);
-      break;
-    }
+    if (loc->where == GfxFontLoc::Where::File)
+      return Source{loc->type, loc->path, false, loc->faceIndex, loc->substituteIndex};
     std::optional<std::vector<std::uint8_t>> bytes = font.readEmbFontFile(xref_);
-    if (!bytes || (bytes->empty() && ignoreEmbedded)) return nullptr;
+    if (!bytes || (bytes->empty() && ignoreEmbedded)) return std::nullopt;
     if (!bytes->empty()) {
-      source = GString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-      fromMemory = true;
-      break;
+      return Source{loc->type, GString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())),
+                    true, 0, -1};
     }
     // An empty embedded program: look for the font elsewhere, as if none were embedded.
     ignoreEmbedded = true;
     loc = font.locateFont(xref_, true);
   }
+}
 
+std::shared_ptr<RasterFontFile> DeviceFontLoader::loadSource(const GfxFont& font, Source& src,
+                                                             std::unique_ptr<RasterFontFileID>& fileID) {
   const std::shared_ptr<const CharCodeToUnicode> toUnicode = font.getToUnicode();
   const auto* cidFont = dynamic_cast<const GfxCIDFont*>(&font);
-  std::shared_ptr<RasterFontFile> file;
-  std::unique_ptr<RasterFontFileID> fileID = std::move(id);
-  switch (loc->type) {
+  GString& source = src.bytesOrPath;
+  const bool fromMemory = src.fromMemory;
+  const int faceIndex = src.faceIndex;
+  switch (src.type) {
     case GfxFontType::Type1:
     case GfxFontType::Type1C:
     case GfxFontType::Type1COT: {
       const auto* simple = dynamic_cast<const Gfx8BitFont*>(&font);
       std::span<const std::string> encoding;
       if (simple) encoding = simple->getEncoding();
-      file = engine_.loadType1Font(fileID, source, fromMemory, encoding, toUnicode.get());
-      break;
+      return engine_.loadType1Font(fileID, source, fromMemory, encoding, toUnicode.get());
     }
     case GfxFontType::TrueType:
     case GfxFontType::TrueTypeOT: {
       std::vector<int> map = simpleTrueTypeMap(font, source, faceIndex, fromMemory);
-      file = engine_.loadTrueTypeFont(fileID, source, faceIndex, fromMemory, std::move(map));
-      break;
+      return engine_.loadTrueTypeFont(fileID, source, faceIndex, fromMemory, std::move(map));
     }
     case GfxFontType::CIDType0:
     case GfxFontType::CIDType0C:
-      file = engine_.loadCIDFont(fileID, source, fromMemory);
-      break;
+      return engine_.loadCIDFont(fileID, source, fromMemory);
     case GfxFontType::CIDType0COT: {
       std::vector<int> map;
       if (cidFont && !cidFont->getCIDToGID().empty()) {
@@ -129,8 +131,7 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& fo
         // font needs the detour through Unicode.
         map = engine_.makeUnicodeCodeToGIDMap(source, faceIndex, false, toUnicode.get(), {});
       }
-      file = engine_.loadOpenTypeCFFFont(fileID, source, fromMemory, std::move(map));
-      break;
+      return engine_.loadOpenTypeCFFFont(fileID, source, fromMemory, std::move(map));
     }
     case GfxFontType::CIDType2:
     case GfxFontType::CIDType2OT: {
@@ -144,14 +145,12 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& fo
       } else if (cidFont) {
         map = cidFont->getCIDToGID();
       }
-      file = engine_.loadTrueTypeFont(fileID, source, faceIndex, fromMemory, std::move(map));
-      break;
+      return engine_.loadTrueTypeFont(fileID, source, faceIndex, fromMemory, std::move(map));
     }
     default:
+      src.known = false;
       return nullptr;
   }
-  if (!file) error(errSyntaxError, -1, "Couldn't create a font for '{0:t}'", displayName(font));
-  return file;
 }
 
 std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFallbackFile(const GfxFont& font) {

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/render/fontengine/engine/raster_font_engine.h"
 
 class GfxFont;
+enum class GfxFontType : int;
 class GfxState;
 class XRef;
 
@@ -27,6 +29,19 @@ class DeviceFontLoader {
   static std::array<double, 4> fontTextMatrix(GfxState* state, const RasterFontFile* file);
 
  private:
+  // Where a font's program comes from: an installed file or the embedded bytes.
+  struct Source {
+    GfxFontType type;
+    GString bytesOrPath;
+    bool fromMemory;
+    int faceIndex;
+    int substituteIndex;  // the base font a substitute stands in for, or -1
+    bool known = true;    // a kind of program the engine loads
+  };
+  std::optional<Source> locateSource(const GfxFont& font);
+  std::shared_ptr<RasterFontFile> loadSource(const GfxFont& font, Source& source,
+                                             std::unique_ptr<RasterFontFileID>& fileID);
+
   RasterFontEngine& engine_;
   XRef* xref_;
 };

@@ -68,7 +68,7 @@ RasterOutputDev::~RasterOutputDev() {
   rasterizer_.reset();
   bitmap_.reset();
   fontEngine_.reset();
-  releaseImageCache();
+  imageCache_.reset();
 }
 
 void RasterOutputDev::readScreenParams() {
@@ -113,25 +113,6 @@ void RasterOutputDev::startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fon
   needFontUpdate_ = true;
   fontEngine_ = std::move(fontEngine);
   type3Caches_.clear();
-}
-
-void RasterOutputDev::setImageCache(RasterImageCache* cache) {
-  // Null detaches: the owner lends its cache to a one-off rendering and takes it back.
-  if (!cache) {
-    imageCache_ = nullptr;
-    return;
-  }
-  if (cache == imageCache_) {
-    cache->decRefCnt();  // the device holds one reference already
-    return;
-  }
-  releaseImageCache();
-  imageCache_ = cache;
-}
-
-void RasterOutputDev::releaseImageCache() {
-  if (imageCache_) imageCache_->decRefCnt();
-  imageCache_ = nullptr;
 }
 
 void RasterOutputDev::setAbortCheck(AbortCheck check, void* data) {

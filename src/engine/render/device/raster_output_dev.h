@@ -62,9 +62,9 @@ class RasterOutputDev : public OutputDev {
   // Keeps xref; shares fontEngine, or makes the document's own when it is null. Type 3 glyph caches start afresh.
   void startDoc(XRef* xref, std::shared_ptr<RasterFontEngine> fontEngine = nullptr);
   const std::shared_ptr<RasterFontEngine>& getFontEngine() const { return fontEngine_; }
-  // The device takes over one reference that the caller added; null detaches the cache without releasing it.
-  void setImageCache(RasterImageCache* cache);
-  RasterImageCache* getImageCache() const { return imageCache_; }
+  // The document's decoded images, shared with its other renderings; null renders without them.
+  void setImageCache(std::shared_ptr<RasterImageCache> cache) { imageCache_ = std::move(cache); }
+  const std::shared_ptr<RasterImageCache>& getImageCache() const { return imageCache_; }
   void setAbortCheck(AbortCheck check, void* data);
   void setKeepTransparency(bool keep) { keepTransparency_ = keep; }
   bool getKeepTransparency() const { return keepTransparency_; }
@@ -176,7 +176,6 @@ class RasterOutputDev : public OutputDev {
   static RasterPath convertPath(const GfxPath& path, bool dropEmpty);
   void fillPath(GfxState* state, bool eo);
   std::unique_ptr<Rasterizer> makeRasterizer(RasterBitmap* bitmap, bool vectorAntialias) const;
-  void releaseImageCache();
   // A transfer table of one function: entry i is f(i / 255) in bytes, out-of-range and NaN outputs saturated.
   static RasterTransfer transferTable(const Function& func);
 
@@ -227,7 +226,7 @@ class RasterOutputDev : public OutputDev {
   bool needFontUpdate_ = false;
   std::unique_ptr<RasterPath> textClipPath_;
   std::vector<RasterTransparencyGroup> groups_;  // the innermost group last
-  RasterImageCache* imageCache_ = nullptr;       // one counted reference
+  std::shared_ptr<RasterImageCache> imageCache_;
   bool hasTextColor_ = false;
   RasterColor textColor_ = {0, 0, 0};
   int textColorMode_ = 1;

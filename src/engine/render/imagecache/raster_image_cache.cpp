@@ -54,39 +54,13 @@ bool RasterImageCacheEntry::read(std::uint8_t* data) {
   return streamOk();
 }
 
-void RasterImageCacheEntry::decRefCnt() {
-  if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
 RasterImageCache::RasterImageCache(const GString& folder, int cipherMode) : folder_(folder), cipherMode_(cipherMode) {
   GString spill = makeTempFileName(folder_.view(), "_im_", reinterpret_cast<std::uintptr_t>(this));
   store_ = std::make_shared<CFileBlockCache>(std::optional<GString>(std::move(spill)), 0, kBlocksInMemory, cipherMode_,
                                              kBlockSize);
 }
 
-RasterImageCache::~RasterImageCache() {
-  std::unordered_map<RasterImageCacheKey, RasterImageCacheEntry*, RasterImageCacheKeyHash> old;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    old.swap(table_);
-    mru_.clear();
-  }
-  for (auto& [key, entry] : old) entry->decRefCnt();
-}
-
-void RasterImageCache::incRefCnt() {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ++refCount_;
-}
-
-void RasterImageCache::decRefCnt() {
-  bool last;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    last = --refCount_ == 0;
-  }
-  if (last) delete this;
-}
+RasterImageCache::~RasterImageCache() = default;
 
 int RasterImageCache::getNumEntries() {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -102,43 +76,42 @@ std::int64_t RasterImageCache::bytesInUse() const {
   return total;
 }
 
-void RasterImageCache::evictLast() {
+void RasterImageCache::evictLast(Evicted& evicted) {
   const RasterImageCacheKey key = mru_.back();
   mru_.pop_back();
   auto it = table_.find(key);
   if (it == table_.end()) return;
-  RasterImageCacheEntry* entry = it->second;
+  evicted.push_back(std::move(it->second));
   table_.erase(it);
-  entry->decRefCnt();
 }
 
-void RasterImageCache::trim() {
+void RasterImageCache::trim(Evicted& evicted) {
   if (maxEntries_ <= 0) return;
   for (;;) {
     const std::size_t n = mru_.size();
     if (n <= static_cast<std::size_t>(maxEntries_) &&
         (n < 2 || byteLimit_ <= 0 || !store_ || bytesInUse() <= byteLimit_))
       return;
-    evictLast();
+    evictLast(evicted);
   }
 }
 
-void RasterImageCache::makeRoom(std::int64_t bytes) {
+void RasterImageCache::makeRoom(std::int64_t bytes, Evicted& evicted) {
   if (maxEntries_ <= 0 || !store_) return;
   const std::int64_t budget = static_cast<std::int64_t>(store_->getMaxInMemory()) * kBlockSize;
-  while (!mru_.empty() && budget - bytesInUse() < bytes) evictLast();
+  while (!mru_.empty() && budget - bytesInUse() < bytes) evictLast(evicted);
   if (budget - bytesInUse() < bytes) {
     const std::int64_t blocks = (bytes + kBlockSize - 1) / kBlockSize + bytesInUse() / kBlockSize;
     store_->growMemoryBudget(static_cast<int>(std::min<std::int64_t>(blocks, 0x7fffffff)));
   }
 }
 
-RasterImageCacheEntry* RasterImageCache::lookup(const RasterImageCacheKey& key, int width, int height,
-                                                int bitsPerPixel) {
+std::shared_ptr<RasterImageCacheEntry> RasterImageCache::lookup(const RasterImageCacheKey& key, int width, int height,
+                                                                int bitsPerPixel) {
+  Evicted evicted;  // let go of after the lock
   std::lock_guard<std::mutex> guard(mutex_);
   auto it = table_.find(key);
   if (it != table_.end()) {
-    it->second->incRefCnt();
     if (!(mru_.front() == key)) {
       mru_.remove(key);
       mru_.push_front(key);
@@ -146,33 +119,26 @@ RasterImageCacheEntry* RasterImageCache::lookup(const RasterImageCacheKey& key, 
     return it->second;
   }
   if (byteLimit_ == 0) {
-    makeRoom(static_cast<std::int64_t>(rowSizeFor(width, bitsPerPixel)) * std::max(height, 0));
+    makeRoom(static_cast<std::int64_t>(rowSizeFor(width, bitsPerPixel)) * std::max(height, 0), evicted);
   }
-  auto* entry = new RasterImageCacheEntry(width, height, bitsPerPixel, store_);
-  if (!entry->streamOk()) {
-    entry->decRefCnt();
-    return nullptr;
-  }
-  entry->incRefCnt();
+  auto entry = std::make_shared<RasterImageCacheEntry>(width, height, bitsPerPixel, store_);
+  if (!entry->streamOk()) return nullptr;
   table_.emplace(key, entry);
   mru_.push_front(key);
-  trim();
+  trim(evicted);
   return entry;
 }
 
 void RasterImageCache::dropObject(int objNum) {
-  std::vector<RasterImageCacheEntry*> dropped;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    for (auto it = table_.begin(); it != table_.end();) {
-      if (it->first.objNum == objNum) {
-        mru_.remove(it->first);
-        dropped.push_back(it->second);
-        it = table_.erase(it);
-      } else {
-        ++it;
-      }
+  Evicted dropped;  // let go of after the lock
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (auto it = table_.begin(); it != table_.end();) {
+    if (it->first.objNum == objNum) {
+      mru_.remove(it->first);
+      dropped.push_back(std::move(it->second));
+      it = table_.erase(it);
+    } else {
+      ++it;
     }
   }
-  for (RasterImageCacheEntry* e : dropped) e->decRefCnt();
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/base/gstring.h"
 #include "engine/core/cache/cached_block_stream.h"
@@ -30,11 +31,13 @@ struct RasterImageCacheKeyHash {
   }
 };
 
-// The stored rows of one image. The rendering that holds the entry's lock (lockRows .. unlock) is the only one that
-// fills or reads the rows; the reference count is atomic, so taking a reference never waits for that lock.
+// The stored rows of one image, held by the cache and by each rendering that draws from it. The rendering that holds
+// the entry's lock (lockRows .. unlock) is the only one that fills or reads the rows; taking a hold never waits for
+// that lock, so an entry evicted while it is drawn stays readable until the drawing lets go.
 class RasterImageCacheEntry {
  public:
   RasterImageCacheEntry(int width, int height, int bitsPerPixel, std::shared_ptr<CFileBlockCache> store);
+  ~RasterImageCacheEntry() = default;
   RasterImageCacheEntry(const RasterImageCacheEntry&) = delete;
   RasterImageCacheEntry& operator=(const RasterImageCacheEntry&) = delete;
 
@@ -48,11 +51,6 @@ class RasterImageCacheEntry {
   // Reads rowSize × height bytes from the start into data.
   bool read(std::uint8_t* data);
 
-  void incRefCnt() { refCount_.fetch_add(1, std::memory_order_relaxed); }
-  // Releases the holder's reference; the last one destroys the entry.
-  void decRefCnt();
-  int getRefCnt() const { return refCount_.load(); }
-
   bool streamOk() const;
   CachedBlockStream* getStream() const { return stream_.get(); }
   std::int64_t storedBytes() const { return static_cast<std::int64_t>(rowSize) * height; }
@@ -63,15 +61,13 @@ class RasterImageCacheEntry {
   bool filled = false;
 
  private:
-  ~RasterImageCacheEntry() = default;
   std::unique_ptr<CachedBlockStream> stream_;
-  std::atomic<int> refCount_{1};
   std::atomic<std::int64_t> bytesHeld_{0};
   std::mutex lock_;
 };
 
-// The decoded images of one document, shared by all its renderings. The cache's lock guards the recency list, the
-// table and the cache's own reference count; it is never held while an entry is locked, filled or read.
+// The decoded images of one document, shared by all its renderings. The cache's lock guards the recency list and
+// the table; it is never held while an entry is locked, filled or read, nor while an evicted entry is destroyed.
 class RasterImageCache {
  public:
   static constexpr int kMaxEntries = 50;
@@ -80,17 +76,13 @@ class RasterImageCache {
   static constexpr int kBlockSize = 10240;
 
   RasterImageCache(const GString& folder, int cipherMode);
-  virtual ~RasterImageCache();
+  ~RasterImageCache();
   RasterImageCache(const RasterImageCache&) = delete;
   RasterImageCache& operator=(const RasterImageCache&) = delete;
 
-  void incRefCnt();
-  // Releases a holder's reference; the last one destroys the cache.
-  void decRefCnt();
-
-  // The entry for key with a reference added for the caller (release it with decRefCnt), created empty when
-  // absent; null when no stream can be made.
-  RasterImageCacheEntry* lookup(const RasterImageCacheKey& key, int width, int height, int bitsPerPixel);
+  // The entry for key, created empty when absent; null when no stream can be made.
+  std::shared_ptr<RasterImageCacheEntry> lookup(const RasterImageCacheKey& key, int width, int height,
+                                                int bitsPerPixel);
   // Forgets every stored picture of an object, after its stream has been replaced. Renderings that hold one keep
   // reading it until they release it.
   void dropObject(int objNum);
@@ -101,18 +93,20 @@ class RasterImageCache {
   const std::shared_ptr<CFileBlockCache>& getStore() const { return store_; }
 
  private:
+  using Evicted = std::vector<std::shared_ptr<RasterImageCacheEntry>>;
+
   std::int64_t bytesInUse() const;
-  void evictLast();
-  void trim();
-  void makeRoom(std::int64_t bytes);
+  // Eviction hands the cache's hold on an entry to the caller, who lets go of it after leaving the lock.
+  void evictLast(Evicted& evicted);
+  void trim(Evicted& evicted);
+  void makeRoom(std::int64_t bytes, Evicted& evicted);
 
   int maxEntries_ = kMaxEntries;
   std::list<RasterImageCacheKey> mru_;  // most recently used first
-  std::unordered_map<RasterImageCacheKey, RasterImageCacheEntry*, RasterImageCacheKeyHash> table_;
+  std::unordered_map<RasterImageCacheKey, std::shared_ptr<RasterImageCacheEntry>, RasterImageCacheKeyHash> table_;
   GString folder_;
   std::int64_t byteLimit_ = kDefaultByteLimit;
   int cipherMode_;
-  int refCount_ = 1;
   std::shared_ptr<CFileBlockCache> store_;
   std::mutex mutex_;
 };

@@ -233,6 +233,22 @@ TEST_F(PdfBookTest, AttachViewPlacesTheStartPage) {
   }
 }
 
+TEST_F(PdfBookTest, TheArticleBeadGoesWithAnotherModeAndWithTheDocument) {
+  ASSERT_NE(book->OpenFile(write("a.pdf", booktest::pagesDocument(2))), 0);
+  const PageBox bead{10, 20, 300, 400};
+  book->SetViewMode(0);
+  book->SetArticleBead(bead);
+  EXPECT_EQ(book->SetViewMode(0), 0);
+  EXPECT_EQ(book->GetArticleBead(), bead);
+  book->SetViewMode(3);
+  EXPECT_FALSE(book->GetArticleBead());
+
+  book->SetViewMode(0);
+  book->SetArticleBead(bead);
+  book->CloseDocument();
+  EXPECT_FALSE(book->GetArticleBead());
+}
+
 //----- Saving
 
 TEST_F(PdfBookTest, SavingUnderANameThatDiffersOnlyInCaseMakesANewFile) {
@@ -272,6 +288,7 @@ TEST_F(PdfBookTest, WritingAModifiedBookToItsOwnFileSavesTheChanges) {
   edit("Written in place");
   EXPECT_EQ(book->WriteDocumentTo(path), 1);
   EXPECT_NE(booktest::readFile(path).find("Written in place"), std::string::npos);
+  EXPECT_FALSE(book->IsModified());  // the file holds the changes now
   // The book reads on from the updated file.
   EXPECT_EQ(book->GetPageCount(), 1);
   EXPECT_EQ(book->GetMyPDF()->GetInfoDict().dictLookup("Title").getString().view(), "Written in place");
@@ -300,7 +317,7 @@ TEST_F(PdfBookTest, OnlyAnUnmodifiedBookIsCopiedPlainly) {
   EXPECT_EQ(book->GetFilePath(), path);
 }
 
-TEST_F(PdfBookTest, SavingAStreamDocumentLeavesItsCopyBehind) {
+TEST_F(PdfBookTest, SavingAStreamDocumentMovesItOntoTheSavedFile) {
   const QString path = write("a.pdf", booktest::pagesDocument(1));
   ASSERT_NE(book->OpenFileAsStream("Report", path), 0);
   const QString spill = book->GetFilePath();

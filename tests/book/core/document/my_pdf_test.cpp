@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "engine/annot/link/links.h"
 #include "engine/core/document/pdf_doc.h"
@@ -58,6 +61,8 @@ TEST_F(MyPdfTest, OpensSetsUpAndClosesAgain) {
   ASSERT_TRUE(pdf.Open({}, second, true));
   EXPECT_EQ(pdf.GetFileCache(), nullptr);
   EXPECT_EQ(pdf.GetPageCount(), 21);
+  // Without a folder of its own the render caches spill into the engine's home folder.
+  EXPECT_EQ(pdf.GetDeviceFolder(), env.folder().toStdString());
   EXPECT_EQ(std::string(pdf.GetDoc()->getFileName()->view()), second.toStdString());
   EXPECT_TRUE(pdf.Close());
   EXPECT_EQ(pdf.GetDoc(), nullptr);
@@ -118,6 +123,23 @@ TEST_F(MyPdfTest, LinkListsAreKeptPerPageUntilReset) {
   EXPECT_NE(pdf.GetPageLinks(1), nullptr);
   pdf.ResetPageLinkCache();
   EXPECT_EQ(pdf.GetPageCount(), 2);
+
+  // A list made before is answered while a worker holds the document lock.
+  list = pdf.GetPageLinks(1);
+  ASSERT_NE(list, nullptr);
+  std::promise<void> locked, answered;
+  bool gaveUp = false;
+  std::thread worker([&] {
+    std::lock_guard lock(pdf.DocLock());
+    locked.set_value();
+    // A broken book waits for the lock: the worker then gives up and lets it through.
+    gaveUp = answered.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+  });
+  locked.get_future().wait();
+  EXPECT_EQ(pdf.GetPageLinks(1), list);
+  answered.set_value();
+  worker.join();
+  EXPECT_FALSE(gaveUp);
 }
 
 TEST_F(MyPdfTest, InfoDictionaryAndRebinding) {

@@ -181,11 +181,12 @@ TEST(RasterGroups, SoftMaskedImageKeepsTheSoftMaskInForce) {
   page.dev.endTransparencyGroup(&page.state);
   page.dev.setSoftMask(&page.state, kWholePage, true, nullptr, GfxColor{});
 
-  page.dev.saveState(&page.state);
+  // No save brackets the image, as for an inline image: the device itself puts back the mask it replaced.
+  const std::array<double, 6> pageCTM = page.state.getCTM();
   page.concat({40, 0, 0, 40, 0, 0});
   GfxImageColorMap map(8, Object::null(), GfxColorSpace::create(GfxColorSpaceMode::DeviceGray, nullptr));
   page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 32, 32, map, Object::ref(mask, 0), 32, 32, map, {});
-  page.dev.restoreState(&page.state);
+  page.setCTM(pageCTM);
   EXPECT_EQ(grey(page, 5, 5), 0);     // both masks show the black image
   EXPECT_EQ(grey(page, 35, 5), 255);  // the image's mask hides it
   EXPECT_EQ(grey(page, 5, 35), 255);  // the state's mask hides it

@@ -231,11 +231,10 @@ TEST(RasterImages, EveryKindLandsUprightFlippedTurnedAndSheared) {
       kind.write(doc, n, image, mask);
       XRef* xref = doc.open();
       ASSERT_NE(xref, nullptr);
-      auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+      auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
       for (const Placement& place : kPlacements) {
         for (int pass = 0; pass < (n == 32 ? 2 : 1); ++pass) {
           RasterPage page(kPage, kPage, xref);
-          cache->incRefCnt();
           page.dev.setImageCache(cache);
           page.concat(place.m);
           kind.draw(page, n, image, mask);
@@ -243,7 +242,7 @@ TEST(RasterImages, EveryKindLandsUprightFlippedTurnedAndSheared) {
               << kind.name << " " << n << "x" << n << " " << place.name << " pass " << pass;
         }
       }
-      cache->decRefCnt();
+      cache.reset();
     }
   }
 }
@@ -262,7 +261,7 @@ TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
     XRef* firstRef = first.open();
     XRef* otherRef = other.open();
     ASSERT_TRUE(firstRef && otherRef);
-    auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+    auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
     struct Pass {
       XRef* xref;
       double opacity;
@@ -271,7 +270,6 @@ TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
     int n = 0;
     for (const Pass& pass : passes) {
       RasterPage page(kPage, kPage, pass.xref);
-      cache->incRefCnt();
       page.dev.setImageCache(cache);
       page.setFillOpacity(pass.opacity);
       page.concat(place);
@@ -279,7 +277,7 @@ TEST(RasterImages, SecondRenderingDecodesNothingInEitherLayout) {
       EXPECT_EQ(check(page, kind, place, pass.opacity == 1 ? 255 : 128), "") << kind.name << " pass " << n;
       ++n;
     }
-    cache->decRefCnt();
+    cache.reset();
   }
 }
 
@@ -341,12 +339,11 @@ TEST(RasterImages, BakedTransferFunctionsArePartOfTheCachedPicture) {
   const int image = doc.image("/Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width 32 /Height 32", red);
   XRef* xref = doc.open();
   ASSERT_NE(xref, nullptr);
-  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
   std::shared_ptr<Function> invert =
       Function::parse(parseValue("<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"), nullptr, nullptr);
   for (const bool inverted : {true, false, true}) {
     RasterPage page(kPage, kPage, xref);
-    cache->incRefCnt();
     page.dev.setImageCache(cache);
     if (inverted) {
       page.state.setTransfer({invert, nullptr, nullptr, nullptr});
@@ -356,7 +353,7 @@ TEST(RasterImages, BakedTransferFunctionsArePartOfTheCachedPicture) {
     page.dev.drawImage(&page.state, Object::ref(image, 0), 32, 32, *colorMap(8, "/DeviceRGB"), {}, false);
     EXPECT_EQ(colorText(page.pixel(40, 40)), colorText(inverted ? RasterColor{0, 255, 255} : kRed)) << inverted;
   }
-  cache->decRefCnt();
+  cache.reset();
 }
 
 }  // namespace
@@ -391,10 +388,9 @@ TEST(RasterImages, CacheHoldsOnlyLargeImagesOncePerClipKind) {
                              std::string(40 * 40, '\x40'));
   XRef* xref = doc.open();
   ASSERT_NE(xref, nullptr);
-  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
   for (const bool clipped : {false, true, false}) {
     RasterPage page(kPage, kPage, xref);
-    cache->incRefCnt();
     page.dev.setImageCache(cache);
     if (clipped) {
       page.state.moveTo(10, 10);
@@ -411,7 +407,7 @@ TEST(RasterImages, CacheHoldsOnlyLargeImagesOncePerClipKind) {
   }
   // The wide image opaque without a clip (packed samples), and with an antialiased clip (scaled rows).
   EXPECT_EQ(cache->getNumEntries(), 2);
-  cache->decRefCnt();
+  cache.reset();
 }
 
 // JPEG 2000 images of more than 100 MiB of samples are refused, also when only their soft mask is that large, and
@@ -465,7 +461,7 @@ TEST(RasterImages, AWayThatFailsAfterReadingRowsLeavesTheNextAWholeImage) {
   XRef* xref = doc.open();
   ASSERT_NE(xref, nullptr);
   RasterPage page(kPage, kPage, xref);
-  page.dev.setImageCache(new RasterImageCache(GString("/nonexistent/velto-spill"), 0));
+  page.dev.setImageCache(std::make_shared<RasterImageCache>(GString("/nonexistent/velto-spill"), 0));
   page.concat({80, 0, 0, 80, 10, 10});
   page.dev.drawImage(&page.state, Object::ref(image, 0), kSide, kSide, grayMap(8), {}, false);
   EXPECT_EQ(page.pixel(50, 20)[0], 0x20);  // the first rows, at the top

@@ -22,14 +22,13 @@ struct SharedDocument {
   XRef* xref = nullptr;
   std::shared_ptr<GfxFont> font;
   std::shared_ptr<RasterFontEngine> engine;
-  RasterImageCache* cache = nullptr;
+  std::shared_ptr<RasterImageCache> cache;
 };
 
 // One rendering of the page: text in the shared font, a masked and a soft-masked image through the shared cache.
 std::unique_ptr<RasterBitmap> render(SharedDocument& shared) {
   RasterPage page(120, 110, nullptr);
   page.dev.startDoc(shared.xref, shared.engine);
-  shared.cache->incRefCnt();
   page.dev.setImageCache(shared.cache);
   page.dev.startPage(1, &page.state);
   page.dev.updateAll(&page.state);
@@ -88,7 +87,7 @@ TEST(RasterDeviceThreads, EightThreadsSharingFontsAndAMaskedImageGiveTheSinglePi
   RasterOutputDev persistent(rasterModeRGB8, {255, 255, 255}, true, true);
   persistent.startDoc(shared.xref);
   shared.engine = persistent.getFontEngine();
-  shared.cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+  shared.cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
 
   // Alone, with a cold cache and then from it.
   const std::unique_ptr<RasterBitmap> cold = render(shared);
@@ -105,8 +104,8 @@ TEST(RasterDeviceThreads, EightThreadsSharingFontsAndAMaskedImageGiveTheSinglePi
 
   for (const bool freshCache : {true, false}) {
     if (freshCache) {
-      shared.cache->decRefCnt();
-      shared.cache = new RasterImageCache(GString(::testing::TempDir()), 0);
+      shared.cache.reset();
+      shared.cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
     }
     std::vector<std::unique_ptr<RasterBitmap>> results(8);
     std::vector<std::thread> threads;
@@ -117,7 +116,7 @@ TEST(RasterDeviceThreads, EightThreadsSharingFontsAndAMaskedImageGiveTheSinglePi
       EXPECT_EQ(std::memcmp(result->data, alone->data, alone->dataSize()), 0) << (freshCache ? "cold" : "warm");
     }
   }
-  shared.cache->decRefCnt();
+  shared.cache.reset();
   shared.engine.reset();
 }
 

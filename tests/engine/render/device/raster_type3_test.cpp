@@ -49,9 +49,11 @@ struct Type3Test : ::testing::Test {
   }
 
   // The glyph content: a unit square in glyph space, in red.
-  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) {
-    return [&page, x0, x1] {
-      page.setFillRGB(1, 0, 0);
+  std::function<void()> redSquare(DevicePage& page, double x0 = 0, double x1 = 1) { return square(page, 1, x0, x1); }
+  std::function<void()> blackSquare(DevicePage& page) { return square(page, 0, 0, 1); }
+  std::function<void()> square(DevicePage& page, double red, double x0, double x1) {
+    return [&page, red, x0, x1] {
+      page.setFillRGB(red, 0, 0);
       page.state->resetPath();
       page.state->moveTo(x0, 0);
       page.state->lineTo(x1, 0);
@@ -72,8 +74,8 @@ TEST_F(Type3Test, D1GlyphsAreShapesInTheTextColourAndAreCached) {
   DevicePage page;
   const auto font = type3Font({0, 0, 1, 1});
   page.setFillRGB(0, 0, 1);
-  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, redSquare(page)));
-  // The glyph's own "red" is ignored: it paints in the blue of the text.
+  EXPECT_TRUE(show(page, font, 'a', 20, 50, Declare::D1, blackSquare(page)));
+  // The glyph's own black is ignored, rather than turned into no coverage: it paints in the blue of the text.
   EXPECT_EQ(page.pixel(25, 45), (RasterColor{0, 0, 255}));
   EXPECT_EQ(page.pixel(25, 55), (RasterColor{255, 255, 255}));
   // The text goes on in its colour afterwards.
@@ -188,8 +190,7 @@ TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
   XRef* file = doc.open();
   ASSERT_NE(file, nullptr);
   DevicePage page(100, 100, rasterModeRGB8, file);
-  auto* cache = new RasterImageCache(GString(::testing::TempDir()), 0);
-  cache->incRefCnt();
+  auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
   page.dev.setImageCache(cache);
   const auto font = type3Font({0, 0, 1, 1});
   page.setFillRGB(0, 0, 1);
@@ -206,5 +207,5 @@ TEST_F(Type3Test, AnImageMaskInsideAGlyphBypassesTheImageCache) {
   page.dev.updateCTM(page.state.get(), 1, 0, 0, 1, 0, 0);
   drawMask();
   EXPECT_EQ(cache->getNumEntries(), 1);
-  cache->decRefCnt();
+  cache.reset();
 }

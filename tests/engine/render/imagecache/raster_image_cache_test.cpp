@@ -14,15 +14,15 @@ struct RasterImageCacheTest : ::testing::Test {
           ("imcache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    cache = new RasterImageCache(GString(dir.string()), 0);
+    cache = std::make_shared<RasterImageCache>(GString(dir.string()), 0);
   }
   void TearDown() override {
-    cache->decRefCnt();
+    cache.reset();
     std::filesystem::remove_all(dir);
   }
   // Looks an image up, fills it when new and releases it; true when it had to be filled.
   bool touch(int obj, int w = 4, int h = 4) {
-    RasterImageCacheEntry* e = cache->lookup({obj, 0}, w, h, 8);
+    std::shared_ptr<RasterImageCacheEntry> e = cache->lookup({obj, 0}, w, h, 8);
     if (!e) return false;
     e->lockRows();
     const bool fill = !e->filled;
@@ -31,11 +31,11 @@ struct RasterImageCacheTest : ::testing::Test {
       e->store(8, w, rows.data(), h);
     }
     e->unlock();
-    e->decRefCnt();
+    e.reset();
     return fill;
   }
   std::filesystem::path dir;
-  RasterImageCache* cache = nullptr;
+  std::shared_ptr<RasterImageCache> cache;
 };
 
 TEST_F(RasterImageCacheTest, EvictsTheLeastRecentlyUsedEntry) {
@@ -58,7 +58,7 @@ TEST_F(RasterImageCacheTest, ByteLimitKeepsALoneLargeEntry) {
 
 TEST_F(RasterImageCacheTest, EvictedOrDroppedEntryStaysReadableWhileHeld) {
   ASSERT_TRUE(touch(7));
-  RasterImageCacheEntry* held = cache->lookup({7, 0}, 4, 4, 8);
+  std::shared_ptr<RasterImageCacheEntry> held = cache->lookup({7, 0}, 4, 4, 8);
   ASSERT_NE(held, nullptr);
   cache->dropObject(7);
   EXPECT_TRUE(touch(7));  // a replaced stream is decoded again
@@ -67,11 +67,11 @@ TEST_F(RasterImageCacheTest, EvictedOrDroppedEntryStaysReadableWhileHeld) {
   EXPECT_TRUE(held->read(rows.data()));
   held->unlock();
   EXPECT_EQ(rows[15], 7);
-  held->decRefCnt();
+  held.reset();
 }
 
 TEST_F(RasterImageCacheTest, StoreWithoutSizeKeepsTheEntrySizeAndVariantsAreSeparate) {
-  RasterImageCacheEntry* e = cache->lookup({3, 0}, 5, 2, 24);
+  std::shared_ptr<RasterImageCacheEntry> e = cache->lookup({3, 0}, 5, 2, 24);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->rowSize, 15);
   e->lockRows();
@@ -80,12 +80,12 @@ TEST_F(RasterImageCacheTest, StoreWithoutSizeKeepsTheEntrySizeAndVariantsAreSepa
   EXPECT_TRUE(e->filled);
   EXPECT_EQ(e->width, 5);
   EXPECT_EQ(e->height, 2);
-  RasterImageCacheEntry* other = cache->lookup({3, 1}, 5, 2, 8);
+  std::shared_ptr<RasterImageCacheEntry> other = cache->lookup({3, 1}, 5, 2, 8);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, e);
   EXPECT_FALSE(other->filled);
-  other->decRefCnt();
-  e->decRefCnt();
+  other.reset();
+  e.reset();
 }
 
 TEST_F(RasterImageCacheTest, ThreadsFillEachImageOnce) {

@@ -120,10 +120,13 @@ TEST(RasterClip, SpansOutsideAClipPathAreZeroed) {
   EXPECT_EQ(line[50], 255);
   EXPECT_EQ(line[95], 0);
 
-  // A row above the path: the answer is no, and no byte of the span is left for a caller to paint.
-  std::fill(line.begin(), line.end(), 255);
-  EXPECT_FALSE(clip.clipSpan(line.data(), 9, 40, 60));
-  for (int x = 40; x <= 60; ++x) EXPECT_EQ(line[x], 0) << x;
+  // A row above the path, inside the clip's box or beyond it: the answer is no, and no byte of the span is left for
+  // a caller to paint.
+  for (const int row : {9, 2}) {
+    std::fill(line.begin(), line.end(), 255);
+    EXPECT_FALSE(clip.clipSpan(line.data(), row, 40, 60));
+    for (int x = 40; x <= 60; ++x) EXPECT_EQ(line[x], 0) << row << " " << x;
+  }
 }
 
 TEST(RasterClip, SavedClipIsSharedUntilChanged) {

@@ -58,6 +58,99 @@ bool clipSegmentToBox(RasterCoord ax, RasterCoord ay, RasterCoord bx, RasterCoor
   return true;
 }
 
+// The dash entry the phase falls in, with the phase left over inside it.
+DashCursor dashStart(const std::vector<RasterCoord>& dash, RasterCoord dashPhase, RasterCoord total,
+                     RasterCoord& phase) {
+  phase = dashPhase - std::floor(dashPhase / total) * total;
+  if (!rasterIsFinite(phase)) phase = 0;
+  DashCursor start{dash};
+  if (phase > 0 && phase >= dash[0]) {
+    do {
+      phase -= dash[static_cast<std::size_t>(start.index)];
+      start.index = start.index + 1 < static_cast<int>(dash.size()) ? start.index + 1 : 0;
+      start.on = !start.on;
+    } while (dash[static_cast<std::size_t>(start.index)] <= phase);
+  }
+  return start;
+}
+
+struct DeviceBox {
+  RasterCoord x0, y0, x1, y1;
+};
+
+// Cuts the segments of one subpath into dashes, in user space.
+struct DashWriter {
+  RasterPath& out;
+  DashCursor cursor;
+  RasterCoord total;
+  bool newDash = true;
+
+  void lineTo(const RasterPathPoint& from, RasterCoord x, RasterCoord y) {
+    if (newDash) out.moveTo(from.x, from.y);
+    newDash = false;
+    out.lineTo(x, y);
+  }
+
+  // Moves on by a length that paints nothing; the next dash starts afresh.
+  void skip(RasterCoord length) {
+    cursor.advance(length, total);
+    newDash = true;
+  }
+
+  void segment(RasterPathPoint a, RasterPathPoint b, const RasterMatrix& m, const DeviceBox& box) {
+    const RasterCoord segLength = rasterDist(a.x, a.y, b.x, b.y);
+    if (!(segLength > 0) || !rasterIsFinite(segLength)) return;
+    RasterCoord dx0, dy0, dx1, dy1;
+    rasterTransform(m, a.x, a.y, dx0, dy0);
+    rasterTransform(m, b.x, b.y, dx1, dy1);
+    RasterCoord t0, t1;
+    if (!clipSegmentToBox(dx0, dy0, dx1, dy1, box.x0, box.y0, box.x1, box.y1, t0, t1)) {
+      skip(segLength);
+      return;
+    }
+    const RasterPathPoint from{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+    const RasterPathPoint to = t1 < 1 ? RasterPathPoint{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)} : b;
+    if (t0 > 0) skip(t0 * segLength);
+    const RasterCoord deviceScale = rasterDist(dx0, dy0, dx1, dy1) / segLength;
+    if (total * deviceScale < solidDashPeriod) {
+      solid(from, to);
+    } else {
+      dashes(from, to);
+    }
+    if (t1 < 1) skip((1 - t1) * segLength);
+  }
+
+  // A stretch whose dashes are too small to tell apart, drawn whole.
+  void solid(const RasterPathPoint& from, const RasterPathPoint& to) {
+    if (newDash) out.moveTo(from.x, from.y);
+    out.lineTo(to.x, to.y);
+    cursor.advance(rasterDist(from.x, from.y, to.x, to.y), total);
+    newDash = !cursor.on;
+  }
+
+  void dashes(RasterPathPoint from, const RasterPathPoint& to) {
+    RasterCoord length = rasterDist(from.x, from.y, to.x, to.y);
+    while (length > 0) {
+      if (length <= cursor.remaining) {
+        if (cursor.on) lineTo(from, to.x, to.y);
+        cursor.remaining -= length;
+        length = 0;
+      } else {
+        const RasterCoord r = cursor.remaining / length;
+        const RasterPathPoint mid{from.x + r * (to.x - from.x), from.y + r * (to.y - from.y)};
+        if (cursor.on) lineTo(from, mid.x, mid.y);
+        from = mid;
+        length -= cursor.remaining;
+        cursor.remaining = 0;
+      }
+      if (cursor.remaining <= 0) {
+        cursor.step();
+        newDash = true;
+      }
+    }
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<RasterPath> Rasterizer::flattenPath(const RasterPath& path, const RasterMatrix& matrix,
@@ -102,17 +195,8 @@ std::unique_ptr<RasterPath> Rasterizer::makeDashedPath(const RasterPath& path) {
   RasterCoord total = 0;
   for (RasterCoord d : dash) total += d;
   if (!(total > 0) || !rasterIsFinite(total)) return out;
-
-  RasterCoord phase = st.lineDashPhase - std::floor(st.lineDashPhase / total) * total;
-  if (!rasterIsFinite(phase)) phase = 0;
-  DashCursor start{dash};
-  if (phase > 0 && phase >= dash[0]) {
-    do {
-      phase -= dash[static_cast<std::size_t>(start.index)];
-      start.index = start.index + 1 < static_cast<int>(dash.size()) ? start.index + 1 : 0;
-      start.on = !start.on;
-    } while (dash[static_cast<std::size_t>(start.index)] <= phase);
-  }
+  RasterCoord phase = 0;
+  const DashCursor start = dashStart(dash, st.lineDashPhase, total, phase);
 
   // Stretches that cannot paint inside the clip make no dashes; the margin covers the widest pen, joins and caps.
   const RasterMatrix& m = st.matrix;
@@ -120,84 +204,16 @@ std::unique_ptr<RasterPath> Rasterizer::makeDashedPath(const RasterPath& path) {
   const RasterCoord penWidth = std::max(st.lineWidth * scaleMax, minLineWidth);
   const RasterCoord margin = penWidth * std::max(st.miterLimit, 1.5) + 2;
   const RasterClip& clip = *st.clip;
-  const RasterCoord boxX0 = clip.xMin - margin, boxY0 = clip.yMin - margin;
-  const RasterCoord boxX1 = clip.xMax + margin, boxY1 = clip.yMax + margin;
+  const DeviceBox box{clip.xMin - margin, clip.yMin - margin, clip.xMax + margin, clip.yMax + margin};
 
   const int n = path.getLength();
-  int i = 0;
-  while (i < n) {
-    // One subpath: points i .. last.
+  for (int i = 0; i < n;) {
+    // One subpath: points i .. last, each starting at the dash phase.
     int last = i;
     while (last < n - 1 && !(path.flags[last] & rasterPathLast)) ++last;
-    DashCursor cur = start;
-    cur.remaining = dash[static_cast<std::size_t>(cur.index)] - phase;
-    bool newDash = true;
-    for (int k = i; k < last; ++k) {
-      RasterCoord x0 = path.pts[k].x, y0 = path.pts[k].y;
-      const RasterCoord x1 = path.pts[k + 1].x, y1 = path.pts[k + 1].y;
-      const RasterCoord segLength = rasterDist(x0, y0, x1, y1);
-      if (!(segLength > 0) || !rasterIsFinite(segLength)) continue;
-      RasterCoord dx0, dy0, dx1, dy1;
-      rasterTransform(m, x0, y0, dx0, dy0);
-      rasterTransform(m, x1, y1, dx1, dy1);
-      RasterCoord t0, t1;
-      if (!clipSegmentToBox(dx0, dy0, dx1, dy1, boxX0, boxY0, boxX1, boxY1, t0, t1)) {
-        cur.advance(segLength, total);
-        newDash = true;
-        continue;
-      }
-      RasterCoord endX = x1, endY = y1;
-      if (t0 > 0) {
-        cur.advance(t0 * segLength, total);
-        x0 += t0 * (x1 - x0);
-        y0 += t0 * (y1 - y0);
-        newDash = true;
-      }
-      if (t1 < 1) {
-        endX = path.pts[k].x + t1 * (x1 - path.pts[k].x);
-        endY = path.pts[k].y + t1 * (y1 - path.pts[k].y);
-      }
-      RasterCoord length = rasterDist(x0, y0, endX, endY);
-      const RasterCoord deviceScale = rasterDist(dx0, dy0, dx1, dy1) / segLength;
-      if (total * deviceScale < solidDashPeriod) {
-        if (newDash) out->moveTo(x0, y0);
-        out->lineTo(endX, endY);
-        cur.advance(length, total);
-        newDash = !cur.on;
-      } else {
-        while (length > 0) {
-          if (length <= cur.remaining) {
-            if (cur.on) {
-              if (newDash) out->moveTo(x0, y0);
-              newDash = false;
-              out->lineTo(endX, endY);
-            }
-            cur.remaining -= length;
-            length = 0;
-          } else {
-            const RasterCoord r = cur.remaining / length;
-            const RasterCoord xm = x0 + r * (endX - x0), ym = y0 + r * (endY - y0);
-            if (cur.on) {
-              if (newDash) out->moveTo(x0, y0);
-              newDash = false;
-              out->lineTo(xm, ym);
-            }
-            x0 = xm;
-            y0 = ym;
-            length -= cur.remaining;
-            cur.remaining = 0;
-          }
-          if (cur.remaining <= 0) {
-            cur.step();
-            newDash = true;
-          }
-        }
-      }
-      if (t1 < 1) {
-        cur.advance((1 - t1) * segLength, total);
-        newDash = true;
-      }
-    }
+    DashWriter writer{*out, start, total};
+    writer.cursor.remaining = dash[static_cast<std::size_t>(writer.cursor.index)] - phase;
+    for (int k = i; k < last; ++k) writer.segment(path.pts[k], path.pts[k + 1], m, box);
     i = last + 1;
   }
   return out;

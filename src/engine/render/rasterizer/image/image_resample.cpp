@@ -107,274 +107,358 @@ bool transferApplies(const RasterTransferSet* t, int nComps) {
   return false;
 }
 
-template <class Reader>
-RasterScaled scaleCore(Reader& rd, RasterScaleRequest req, const ScaleShape& sh) {
-  const int srcW = req.srcWidth, srcH = req.srcHeight;
-  const int sw = std::clamp(req.scaledWidth, 1, srcW), shh = std::clamp(req.scaledHeight, 1, srcH);
-  if (req.x0 == req.x1 || req.y0 == req.y1) {
-    req.x0 = 0;
-    req.y0 = 0;
-    req.x1 = sw;
-    req.y1 = shh;
-  } else {
-    req.x0 = std::clamp(req.x0, 0, sw);
-    req.x1 = std::clamp(req.x1, 0, sw);
-    req.y0 = std::clamp(req.y0, 0, shh);
-    req.y1 = std::clamp(req.y1, 0, shh);
-  }
-  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
-  const int outW = x1 - x0, outH = y1 - y0;
-  if (outW <= 0 || outH <= 0) return {};
-  const bool alpha = req.hasAlpha;
-  const int nv = sh.nVals;
-  const int K = nv + (alpha ? 1 : 0);
-  const std::size_t outRowBytes = static_cast<std::size_t>(outW) * sh.outComps;
+// The source columns and rows that make the requested part of a smaller copy.
+struct SourceSpan {
+  std::vector<int> colCount;           // source columns of each scaled column
+  std::vector<std::int64_t> rowFirst;  // first source row of each produced row, then one past the last
+  int firstCol = 0, spanCols = 0;
+  std::int64_t spanRows = 0;
 
-  RasterScaled result;
-  std::vector<std::uint8_t> colorRow, alphaRow;
-  if (!req.outStream) {
-    result.assign(outRowBytes * outH + (alpha ? static_cast<std::size_t>(outW) * outH : 0), 0);
-  } else {
-    colorRow.assign(outRowBytes, 0);
-    alphaRow.assign(static_cast<std::size_t>(outW), 0);
+  // Source rows of the k-th produced row.
+  std::int64_t rowCount(int k) const {
+    return rowFirst[static_cast<std::size_t>(k) + 1] - rowFirst[static_cast<std::size_t>(k)];
   }
-  std::vector<std::uint8_t> srcVals(static_cast<std::size_t>(srcW) * nv, 0), srcAlpha(alpha ? srcW : 0, 0);
-  std::vector<std::uint8_t> vals(static_cast<std::size_t>(outW) * nv), alphas(static_cast<std::size_t>(outW));
-  const bool useTransfer = transferApplies(sh.transfer, nv);
-  int emitted = 0;
-  int abortCount = 0;
-  bool stop = false;
+};
+
+// One scaling: the part to produce, the row buffers and where finished rows go, shared by the three ways of making
+// rows (a same-size copy, the box filter and the area-weighted filter).
+template <class Reader>
+class RowScaler {
+ public:
+  RowScaler(Reader& rd, const RasterScaleRequest& req, const ScaleShape& sh) : rd_(rd), req_(req), shape_(sh) {}
+
+  RasterScaled run() {
+    if (!setUp()) return {};
+    if (scaledW_ == req_.srcWidth && scaledH_ == req_.srcHeight) {
+      copyRows();
+    } else {
+      const SourceSpan span = sourceSpan();
+      live_ = rd_.skip(span.rowFirst.front(), srcVals_.data(), alphaIn());
+      const bool weighted =
+          req_.smooth && shape_.weightedOk && (req_.srcWidth / scaledW_) * (req_.srcHeight / scaledH_) < 64;
+      if (weighted) {
+        weightedFilter(span);
+      } else {
+        boxFilter(span);
+      }
+    }
+    if (req_.abortCheck && req_.abortCheck(req_.abortData)) return {};
+    if (req_.outStream) return {};
+    return std::move(result_);
+  }
+
+ private:
+  // Normalises the part and makes the buffers; false for an empty part.
+  bool setUp() {
+    scaledW_ = std::clamp(req_.scaledWidth, 1, req_.srcWidth);
+    scaledH_ = std::clamp(req_.scaledHeight, 1, req_.srcHeight);
+    if (req_.x0 == req_.x1 || req_.y0 == req_.y1) {
+      req_.x0 = 0;
+      req_.y0 = 0;
+      req_.x1 = scaledW_;
+      req_.y1 = scaledH_;
+    } else {
+      req_.x0 = std::clamp(req_.x0, 0, scaledW_);
+      req_.x1 = std::clamp(req_.x1, 0, scaledW_);
+      req_.y0 = std::clamp(req_.y0, 0, scaledH_);
+      req_.y1 = std::clamp(req_.y1, 0, scaledH_);
+    }
+    outW_ = req_.x1 - req_.x0;
+    outH_ = req_.y1 - req_.y0;
+    if (outW_ <= 0 || outH_ <= 0) return false;
+    alpha_ = req_.hasAlpha;
+    nv_ = shape_.nVals;
+    K_ = nv_ + (alpha_ ? 1 : 0);
+    outRowBytes_ = static_cast<std::size_t>(outW_) * shape_.outComps;
+    if (!req_.outStream) {
+      result_.assign(outRowBytes_ * outH_ + (alpha_ ? static_cast<std::size_t>(outW_) * outH_ : 0), 0);
+    } else {
+      colorRow_.assign(outRowBytes_, 0);
+      alphaRow_.assign(static_cast<std::size_t>(outW_), 0);
+    }
+    srcVals_.assign(static_cast<std::size_t>(req_.srcWidth) * nv_, 0);
+    srcAlpha_.assign(alpha_ ? static_cast<std::size_t>(req_.srcWidth) : 0, 0);
+    vals_.assign(static_cast<std::size_t>(outW_) * nv_, 0);
+    alphas_.assign(static_cast<std::size_t>(outW_), 0);
+    useTransfer_ = transferApplies(shape_.transfer, nv_);
+    return true;
+  }
+
+  std::uint8_t* alphaIn() { return alpha_ ? srcAlpha_.data() : nullptr; }
 
   // Finishes one row of averaged values: transfer, CMYK conversion, then into the result or the stream.
-  auto emit = [&]() {
-    if (emitted >= outH) return;
-    if (useTransfer) {
-      for (int i = 0; i < outW; ++i)
-        for (int c = 0; c < nv; ++c) {
-          std::uint8_t& v = vals[static_cast<std::size_t>(i) * nv + c];
-          v = (*(*sh.transfer)[static_cast<std::size_t>(c)])[v];
+  void emit() {
+    if (emitted_ >= outH_) return;
+    if (useTransfer_) {
+      for (int i = 0; i < outW_; ++i)
+        for (int c = 0; c < nv_; ++c) {
+          std::uint8_t& v = vals_[static_cast<std::size_t>(i) * nv_ + c];
+          v = (*(*shape_.transfer)[static_cast<std::size_t>(c)])[v];
         }
     }
-    std::uint8_t* dst = req.outStream ? colorRow.data() : result.data() + outRowBytes * emitted;
-    if (sh.cmyk) {
-      sh.cmyk(vals.data(), dst, outW);
+    std::uint8_t* dst = req_.outStream ? colorRow_.data() : result_.data() + outRowBytes_ * emitted_;
+    if (shape_.cmyk) {
+      shape_.cmyk(vals_.data(), dst, outW_);
     } else {
-      std::memcpy(dst, vals.data(), outRowBytes);
+      std::memcpy(dst, vals_.data(), outRowBytes_);
     }
-    if (req.outStream) {
-      req.outStream->writeBytes(colorRow);
-      if (alpha) req.outStream->writeBytes(alphas);
-      if (req.outStream->getErrorCode() != 0) stop = true;
-    } else if (alpha) {
-      std::memcpy(result.data() + outRowBytes * outH + static_cast<std::size_t>(outW) * emitted, alphas.data(),
-                  static_cast<std::size_t>(outW));
+    if (req_.outStream) {
+      req_.outStream->writeBytes(colorRow_);
+      if (alpha_) req_.outStream->writeBytes(alphas_);
+      if (req_.outStream->getErrorCode() != 0) stop_ = true;
+    } else if (alpha_) {
+      std::memcpy(result_.data() + outRowBytes_ * outH_ + static_cast<std::size_t>(outW_) * emitted_, alphas_.data(),
+                  static_cast<std::size_t>(outW_));
     }
-    ++emitted;
-  };
-  auto tick = [&](int work) {
-    if (!req.abortCheck) return;
-    abortCount += work;
-    if (abortCount > 1000) {
-      if (req.abortCheck(req.abortData)) stop = true;
-      abortCount = 0;
+    ++emitted_;
+  }
+
+  void tick(int work) {
+    if (!req_.abortCheck) return;
+    abortCount_ += work;
+    if (abortCount_ > 1000) {
+      if (req_.abortCheck(req_.abortData)) stop_ = true;
+      abortCount_ = 0;
     }
-  };
+  }
 
   // A reader that has run dry is not asked again: its row buffer keeps what the last read left, and every row after
   // it repeats that row.
-  bool live = true;
-  std::uint8_t* const alphaIn = alpha ? srcAlpha.data() : nullptr;
-  auto readRow = [&]() {
-    if (live) live = rd.row(srcVals.data(), alphaIn);
-  };
+  void readRow() {
+    if (live_) live_ = rd_.row(srcVals_.data(), alphaIn());
+  }
 
-  if (sw == srcW && shh == srcH) {
-    live = rd.skip(y0, srcVals.data(), alphaIn);
-    for (int y = y0; y < y1 && !stop; ++y) {
+  void copyRows() {
+    live_ = rd_.skip(req_.y0, srcVals_.data(), alphaIn());
+    for (int y = req_.y0; y < req_.y1 && !stop_; ++y) {
       readRow();
-      std::memcpy(vals.data(), srcVals.data() + static_cast<std::size_t>(x0) * nv, static_cast<std::size_t>(outW) * nv);
-      if (alpha) std::memcpy(alphas.data(), srcAlpha.data() + x0, static_cast<std::size_t>(outW));
+      std::memcpy(vals_.data(), srcVals_.data() + static_cast<std::size_t>(req_.x0) * nv_,
+                  static_cast<std::size_t>(outW_) * nv_);
+      if (alpha_) std::memcpy(alphas_.data(), srcAlpha_.data() + req_.x0, static_cast<std::size_t>(outW_));
       emit();
-      tick(srcW);
+      tick(req_.srcWidth);
     }
-  } else {
-    const std::vector<int> colMap = rasterMakeIndexMap(srcW, sw, true);
-    std::vector<int> colCount(static_cast<std::size_t>(sw), 0);
-    for (int c : colMap) ++colCount[static_cast<std::size_t>(c)];
+  }
+
+  SourceSpan sourceSpan() const {
+    SourceSpan span;
+    const std::vector<int> colMap = rasterMakeIndexMap(req_.srcWidth, scaledW_, true);
+    span.colCount.assign(static_cast<std::size_t>(scaledW_), 0);
+    for (int c : colMap) ++span.colCount[static_cast<std::size_t>(c)];
     // Source rows of each produced scaled row, worked out from the row map without building it.
-    std::vector<std::int64_t> rowFirst(static_cast<std::size_t>(outH) + 1);
-    for (int k = 0; k <= outH; ++k) rowFirst[static_cast<std::size_t>(k)] = firstMappedTo(y0 + k, srcH, shh, true);
-    auto rowCount = [&](int r) {
-      return rowFirst[static_cast<std::size_t>(r - y0) + 1] - rowFirst[static_cast<std::size_t>(r - y0)];
-    };
-    int firstCol = 0, spanCols = 0;
-    for (int c = 0; c < x0; ++c) firstCol += colCount[static_cast<std::size_t>(c)];
-    for (int c = x0; c < x1; ++c) spanCols += colCount[static_cast<std::size_t>(c)];
-    const std::int64_t spanRows = rowFirst.back() - rowFirst.front();
-    live = rd.skip(rowFirst.front(), srcVals.data(), alphaIn);
-    const bool weighted = req.smooth && sh.weightedOk && (srcW / sw) * (srcH / shh) < 64;
-    if (!weighted) {
-      std::vector<std::uint64_t> acc(static_cast<std::size_t>(outW) * K);
-      // Each output column takes a run of colCount source columns; a row read once adds with weight 1.
-      auto accumulate = [&](std::uint64_t times) {
-        const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
-        const std::uint8_t* sa = alpha ? srcAlpha.data() + firstCol : nullptr;
-        for (int i = 0; i < outW; ++i) {
-          std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K;
-          const int n = colCount[static_cast<std::size_t>(x0 + i)];
-          if (nv == 3 && times == 1) {
-            std::uint64_t r0 = 0, r1 = 0, r2 = 0;
-            for (int k = 0; k < n; ++k, s += 3) {
-              r0 += s[0];
-              r1 += s[1];
-              r2 += s[2];
-            }
-            a[0] += r0;
-            a[1] += r1;
-            a[2] += r2;
-          } else if (nv == 1 && times == 1) {
-            std::uint64_t r0 = 0;
-            for (int k = 0; k < n; ++k) r0 += s[k];
-            a[0] += r0;
-            s += n;
-          } else {
-            for (int k = 0; k < n; ++k, s += nv)
-              for (int c = 0; c < nv; ++c) a[c] += s[c] * times;
-          }
-          if (sa) {
-            for (int k = 0; k < n; ++k) a[nv] += sa[k] * times;
-            sa += n;
-          }
+    span.rowFirst.resize(static_cast<std::size_t>(outH_) + 1);
+    for (int k = 0; k <= outH_; ++k)
+      span.rowFirst[static_cast<std::size_t>(k)] = firstMappedTo(req_.y0 + k, req_.srcHeight, scaledH_, true);
+    for (int c = 0; c < req_.x0; ++c) span.firstCol += span.colCount[static_cast<std::size_t>(c)];
+    for (int c = req_.x0; c < req_.x1; ++c) span.spanCols += span.colCount[static_cast<std::size_t>(c)];
+    span.spanRows = span.rowFirst.back() - span.rowFirst.front();
+    return span;
+  }
+
+  // Adds the current source row, times times, into the box filter's sums: each output column takes a run of
+  // colCount source columns.
+  void accumulate(const SourceSpan& span, std::vector<std::uint64_t>& acc, std::uint64_t times) const {
+    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * nv_;
+    const std::uint8_t* sa = alpha_ ? srcAlpha_.data() + span.firstCol : nullptr;
+    for (int i = 0; i < outW_; ++i) {
+      std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
+      const int n = span.colCount[static_cast<std::size_t>(req_.x0 + i)];
+      if (nv_ == 3 && times == 1) {
+        std::uint64_t r0 = 0, r1 = 0, r2 = 0;
+        for (int k = 0; k < n; ++k, s += 3) {
+          r0 += s[0];
+          r1 += s[1];
+          r2 += s[2];
         }
-      };
-      for (int r = y0; r < y1 && !stop; ++r) {
-        std::fill(acc.begin(), acc.end(), 0u);
-        const std::int64_t rc = rowCount(r);
-        for (std::int64_t left = rc; left > 0;) {
-          readRow();
-          const std::int64_t times = live ? 1 : left;
-          accumulate(static_cast<std::uint64_t>(times));
-          left -= times;
-        }
-        for (int i = 0; i < outW; ++i) {
-          const auto n =
-              static_cast<std::uint64_t>(colCount[static_cast<std::size_t>(x0 + i)]) * static_cast<std::uint64_t>(rc);
-          const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K;
-          for (int c = 0; c < nv; ++c) vals[static_cast<std::size_t>(i) * nv + c] = static_cast<std::uint8_t>(a[c] / n);
-          if (alpha) alphas[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a[nv] / n);
-        }
-        emit();
-        tick(outW);
+        a[0] += r0;
+        a[1] += r1;
+        a[2] += r2;
+      } else if (nv_ == 1 && times == 1) {
+        std::uint64_t r0 = 0;
+        for (int k = 0; k < n; ++k) r0 += s[k];
+        a[0] += r0;
+        s += n;
+      } else {
+        for (int k = 0; k < n; ++k, s += nv_)
+          for (int c = 0; c < nv_; ++c) a[c] += s[c] * times;
       }
-    } else {
-      const float rx = static_cast<float>(static_cast<double>(spanCols) / outW);
-      const float ry = static_cast<float>(static_cast<double>(spanRows) / outH);
-      const auto Q = static_cast<std::int32_t>(static_cast<long double>(rx) * 1024.0L * ry);
-      const std::int32_t half = Q / 2;
-      // Weight of position i along an axis of the given ratio, for i = 0, 1, 2, ... in turn.
-      struct Weights {
-        float ratio, e;
-        std::int64_t i = 0;
-        std::int32_t next() {
-          const auto fi = static_cast<float>(i++);
-          if (e > fi) return -1;
-          const auto w = static_cast<std::int32_t>((fi - e) * 1024);
-          e = e + ratio;
-          return w;
-        }
-      };
-      std::vector<std::int32_t> wx(static_cast<std::size_t>(spanCols));
-      Weights colWeights{rx, rx - 1};
-      for (std::int32_t& w : wx) w = colWeights.next();
-      Weights rowWeights{ry, ry - 1};
-      std::vector<std::int32_t> cur(static_cast<std::size_t>(outW + 1) * K, 0), next(cur.size(), 0);
-      auto finish = [&](const std::int32_t* a, int px) {
-        if (px >= outW) return;
-        for (int c = 0; c < nv; ++c)
-          vals[static_cast<std::size_t>(px) * nv + c] = static_cast<std::uint8_t>(clip255((a[c] + half) / Q));
-        if (alpha) alphas[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(clip255((a[nv] + half) / Q));
-      };
-      for (std::int64_t j = 0; j < spanRows && !stop; ++j) {
-        readRow();
-        int k = 0, done = 0;
-        const std::int32_t y = rowWeights.next();
-        if (y < 0 && !alpha) {
-          // A row inside the current output row only adds into it: the common case, without the row's branches.
-          std::int32_t* const acc = cur.data();
-          const int kMax = static_cast<int>(cur.size()) - 2 * K;
-          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol) * nv;
-          for (int i = 0; i < spanCols; ++i, s += nv) {
-            const std::int32_t x = wx[static_cast<std::size_t>(i)];
-            if (k > kMax) k = kMax;
-            if (x < 0) {
-              for (int c = 0; c < nv; ++c) acc[k + c] += s[c] * 1024;
-            } else {
-              for (int c = 0; c < nv; ++c) {
-                acc[k + c] += s[c] * (1024 - x);
-                acc[k + K + c] += s[c] * x;
-              }
-              k += K;
-            }
-          }
-          continue;
-        }
-        for (int i = 0; i < spanCols; ++i) {
-          const std::uint8_t* s = srcVals.data() + static_cast<std::size_t>(firstCol + i) * nv;
-          const std::int32_t x = wx[static_cast<std::size_t>(i)];
-          if (k + 2 * K > static_cast<int>(cur.size())) k = static_cast<int>(cur.size()) - 2 * K;
-          for (int c = 0; c < K; ++c) {
-            const std::int32_t v = c < nv ? s[c] : srcAlpha[static_cast<std::size_t>(firstCol + i)];
-            if (y < 0) {
-              if (x < 0) {
-                cur[static_cast<std::size_t>(k + c)] += v * 1024;
-              } else {
-                cur[static_cast<std::size_t>(k + c)] += v * (1024 - x);
-                cur[static_cast<std::size_t>(k + K + c)] += v * x;
-              }
-            } else if (x < 0) {
-              cur[static_cast<std::size_t>(k + c)] += v * (1024 - y);
-              next[static_cast<std::size_t>(k + c)] += v * y;
-            } else {
-              cur[static_cast<std::size_t>(k + c)] += (v * (1024 - y) * (1024 - x)) >> 10;
-              next[static_cast<std::size_t>(k + c)] += (v * y * (1024 - x)) >> 10;
-              cur[static_cast<std::size_t>(k + K + c)] += (v * (1024 - y) * x) >> 10;
-              next[static_cast<std::size_t>(k + K + c)] = (v * y * x) >> 10;
-            }
-          }
-          if (x >= 0) {
-            if (y >= 0) {
-              finish(cur.data() + k, done);
-              ++done;
-            }
-            k += K;
-          }
-        }
-        if (y >= 0) {
-          while (done < outW) {
-            finish(cur.data() + std::min(k, outW * K), done);
-            ++done;
-            k += K;
-          }
-          cur.swap(next);
-          std::fill(next.begin(), next.end(), 0);
-          emit();
-          tick(outW);
-        }
-      }
-      if (!stop && !(req.abortCheck && req.abortCheck(req.abortData))) {
-        while (emitted < outH) {
-          for (int i = 0; i < outW; ++i) finish(cur.data() + static_cast<std::size_t>(i) * K, i);
-          const int before = emitted;
-          emit();
-          if (emitted == before || stop) break;
-          std::fill(cur.begin(), cur.end(), 0);
-        }
+      if (sa) {
+        for (int k = 0; k < n; ++k) a[nv_] += sa[k] * times;
+        sa += n;
       }
     }
   }
-  if (req.abortCheck && req.abortCheck(req.abortData)) return {};
-  if (req.outStream) return {};
-  return result;
+
+  // Each output pixel is the truncated mean of its whole box of source pixels.
+  void boxFilter(const SourceSpan& span) {
+    std::vector<std::uint64_t> acc(static_cast<std::size_t>(outW_) * K_);
+    for (int r = 0; r < outH_ && !stop_; ++r) {
+      std::fill(acc.begin(), acc.end(), 0u);
+      const std::int64_t rc = span.rowCount(r);
+      for (std::int64_t left = rc; left > 0;) {
+        readRow();
+        const std::int64_t times = live_ ? 1 : left;
+        accumulate(span, acc, static_cast<std::uint64_t>(times));
+        left -= times;
+      }
+      for (int i = 0; i < outW_; ++i) {
+        const auto n = static_cast<std::uint64_t>(span.colCount[static_cast<std::size_t>(req_.x0 + i)]) *
+                       static_cast<std::uint64_t>(rc);
+        const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
+        for (int c = 0; c < nv_; ++c)
+          vals_[static_cast<std::size_t>(i) * nv_ + c] = static_cast<std::uint8_t>(a[c] / n);
+        if (alpha_) alphas_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(a[nv_] / n);
+      }
+      emit();
+      tick(outW_);
+    }
+  }
+
+  // Weight of position i along an axis of the given ratio, for i = 0, 1, 2, ... in turn: -1 inside an output
+  // pixel, else the 1024ths of the position that belong to the next one.
+  struct Weights {
+    float ratio, e;
+    std::int64_t i = 0;
+    std::int32_t next() {
+      const auto fi = static_cast<float>(i++);
+      if (e > fi) return -1;
+      const auto w = static_cast<std::int32_t>((fi - e) * 1024);
+      e = e + ratio;
+      return w;
+    }
+  };
+
+  // The area-weighted filter's sums for one output row and the one after it, in 1024ths of a source pixel.
+  struct WeightedRows {
+    std::vector<std::int32_t> wx;  // column weights
+    std::vector<std::int32_t> cur, next;
+    std::int32_t Q, half;  // the full weight of an output pixel, and half of it for rounding
+  };
+
+  void finishPixel(const WeightedRows& w, const std::int32_t* a, int px) {
+    if (px >= outW_) return;
+    for (int c = 0; c < nv_; ++c)
+      vals_[static_cast<std::size_t>(px) * nv_ + c] = static_cast<std::uint8_t>(clip255((a[c] + w.half) / w.Q));
+    if (alpha_) alphas_[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(clip255((a[nv_] + w.half) / w.Q));
+  }
+
+  // A source row inside the current output row only adds into it: the common case, without the row's branches.
+  void addInsideRow(const SourceSpan& span, WeightedRows& w) const {
+    std::int32_t* const acc = w.cur.data();
+    const int kMax = static_cast<int>(w.cur.size()) - 2 * K_;
+    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * nv_;
+    int k = 0;
+    for (int i = 0; i < span.spanCols; ++i, s += nv_) {
+      const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
+      if (k > kMax) k = kMax;
+      if (x < 0) {
+        for (int c = 0; c < nv_; ++c) acc[k + c] += s[c] * 1024;
+      } else {
+        for (int c = 0; c < nv_; ++c) {
+          acc[k + c] += s[c] * (1024 - x);
+          acc[k + K_ + c] += s[c] * x;
+        }
+        k += K_;
+      }
+    }
+  }
+
+  // Adds a source row of row weight y into both sums; a row that ends the current output row (y ≥ 0) finishes it,
+  // emits it and moves on to the next.
+  void addRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
+    std::vector<std::int32_t>& cur = w.cur;
+    std::vector<std::int32_t>& next = w.next;
+    int k = 0, done = 0;
+    for (int i = 0; i < span.spanCols; ++i) {
+      const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol + i) * nv_;
+      const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
+      if (k + 2 * K_ > static_cast<int>(cur.size())) k = static_cast<int>(cur.size()) - 2 * K_;
+      for (int c = 0; c < K_; ++c) {
+        const std::int32_t v = c < nv_ ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol + i)];
+        if (y < 0) {
+          if (x < 0) {
+            cur[static_cast<std::size_t>(k + c)] += v * 1024;
+          } else {
+            cur[static_cast<std::size_t>(k + c)] += v * (1024 - x);
+            cur[static_cast<std::size_t>(k + K_ + c)] += v * x;
+          }
+        } else if (x < 0) {
+          cur[static_cast<std::size_t>(k + c)] += v * (1024 - y);
+          next[static_cast<std::size_t>(k + c)] += v * y;
+        } else {
+          cur[static_cast<std::size_t>(k + c)] += (v * (1024 - y) * (1024 - x)) >> 10;
+          next[static_cast<std::size_t>(k + c)] += (v * y * (1024 - x)) >> 10;
+          cur[static_cast<std::size_t>(k + K_ + c)] += (v * (1024 - y) * x) >> 10;
+          // An assignment: it starts the next pixel's share of the next row.
+          next[static_cast<std::size_t>(k + K_ + c)] = (v * y * x) >> 10;
+        }
+      }
+      if (x >= 0) {
+        if (y >= 0) finishPixel(w, cur.data() + k, done++);
+        k += K_;
+      }
+    }
+    if (y < 0) return;
+    // The last boundary of a row can fall just past the span through float rounding.
+    for (; done < outW_; ++done, k += K_) finishPixel(w, cur.data() + std::min(k, outW_ * K_), done);
+    cur.swap(next);
+    std::fill(next.begin(), next.end(), 0);
+    emit();
+    tick(outW_);
+  }
+
+  // Splits the source pixels that straddle a boundary between two output pixels, in 10-bit fixed point.
+  void weightedFilter(const SourceSpan& span) {
+    const float rx = static_cast<float>(static_cast<double>(span.spanCols) / outW_);
+    const float ry = static_cast<float>(static_cast<double>(span.spanRows) / outH_);
+    WeightedRows w;
+    w.Q = static_cast<std::int32_t>(static_cast<long double>(rx) * 1024.0L * ry);
+    w.half = w.Q / 2;
+    w.wx.resize(static_cast<std::size_t>(span.spanCols));
+    Weights colWeights{rx, rx - 1};
+    for (std::int32_t& x : w.wx) x = colWeights.next();
+    w.cur.assign(static_cast<std::size_t>(outW_ + 1) * K_, 0);
+    w.next.assign(w.cur.size(), 0);
+    Weights rowWeights{ry, ry - 1};
+    for (std::int64_t j = 0; j < span.spanRows && !stop_; ++j) {
+      readRow();
+      const std::int32_t y = rowWeights.next();
+      if (y < 0 && !alpha_) {
+        addInsideRow(span, w);
+      } else {
+        addRow(span, w, y);
+      }
+    }
+    if (stop_ || (req_.abortCheck && req_.abortCheck(req_.abortData))) return;
+    // Rounding of the row edges can leave the last rows unfinished: they are made from what the sums hold.
+    while (emitted_ < outH_) {
+      for (int i = 0; i < outW_; ++i) finishPixel(w, w.cur.data() + static_cast<std::size_t>(i) * K_, i);
+      const int before = emitted_;
+      emit();
+      if (emitted_ == before || stop_) break;
+      std::fill(w.cur.begin(), w.cur.end(), 0);
+    }
+  }
+
+  Reader& rd_;
+  RasterScaleRequest req_;
+  const ScaleShape shape_;
+  int scaledW_ = 1, scaledH_ = 1;  // the whole scaled copy's size
+  int outW_ = 0, outH_ = 0, nv_ = 1, K_ = 1;
+  bool alpha_ = false, useTransfer_ = false;
+  std::size_t outRowBytes_ = 0;
+
+  RasterScaled result_;
+  std::vector<std::uint8_t> colorRow_, alphaRow_;  // stream mode's output row
+  std::vector<std::uint8_t> srcVals_, srcAlpha_;   // the source row
+  std::vector<std::uint8_t> vals_, alphas_;        // the produced row
+  int emitted_ = 0, abortCount_ = 0;
+  bool stop_ = false, live_ = true;
+};
+
+template <class Reader>
+RasterScaled scaleCore(Reader& rd, const RasterScaleRequest& req, const ScaleShape& sh) {
+  return RowScaler<Reader>(rd, req, sh).run();
 }
 
 void greyToRGB(const std::uint8_t* grey, std::uint8_t* rgb, int n) {

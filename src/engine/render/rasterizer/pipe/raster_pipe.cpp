@@ -165,6 +165,129 @@ inline void blendInline(const RasterState& st, const int* cs, const int* cd, int
   }
 }
 
+// The group backdrop beneath one row of a transparency group's bitmap.
+struct RowBackdrop {
+  const RasterBitmap* bitmap;  // null outside a group
+  int y, dx;                   // the row's place in the backdrop, and the column offset
+  bool rowOk;                  // the row lies inside the backdrop
+  bool haveAlpha0;             // a non-isolated group whose backdrop has alpha
+  bool knockout;
+
+  bool columnOk(int x) const { return rowOk && x + dx >= 0 && x + dx < bitmap->width; }
+};
+
+// The alphas of one composited pixel: t the result's, written the one stored, alphaI the backdrop's.
+struct PixelAlphas {
+  int t, written, alphaI;
+};
+
+// The source's alpha from the constant alpha, the soft mask and the shape.
+template <PipeKind K>
+inline int sourceAlpha(const RasterPipe& p, int s, int mask) {
+  if constexpr (K == PipeKind::opaqueShape) {
+    return s;
+  } else if constexpr (K == PipeKind::shaped) {
+    return div255(p.aInput * s);
+  } else if constexpr (K == PipeKind::softMaskOpaque) {
+    return div255(mask * s);
+  } else {
+    return p.noTransparency ? 255 : div255(div255(p.aInput * mask) * s);
+  }
+}
+
+// The alphas of a pixel of the general routine, which knows of knockout and non-isolated groups.
+inline PixelAlphas groupAlphas(const RasterPipe& p, const RowBackdrop& b, int x, int aSrc, int ad) {
+  if (p.noTransparency) return {255, 255, ad};
+  if (b.haveAlpha0) {
+    const int alpha0 = b.columnOk(x) ? b.bitmap->alphaRow(b.y)[x + b.dx] : 0;
+    if (b.knockout) return {unionAlpha(alpha0, aSrc), aSrc, alpha0};
+    const int written = unionAlpha(aSrc, ad);
+    return {unionAlpha(written, alpha0), written, unionAlpha(ad, alpha0)};
+  }
+  if (b.knockout) return {aSrc, aSrc, 0};
+  const int t = unionAlpha(aSrc, ad);
+  return {t, t, ad};
+}
+
+// In a knockout group the source composites over the group's backdrop, not over what the group drew before.
+inline void readKnockoutBackdrop(const RowBackdrop& b, int x, int* cd) {
+  if (!b.columnOk(x)) return;
+  const std::uint8_t* row = b.bitmap->row(b.y);
+  const int xb = x + b.dx;
+  switch (b.bitmap->mode) {
+    case rasterModeMono1:
+      readDest<rasterModeMono1>(row, xb, cd);
+      break;
+    case rasterModeMono8:
+      readDest<rasterModeMono8>(row, xb, cd);
+      break;
+    case rasterModeRGB8:
+      readDest<rasterModeRGB8>(row, xb, cd);
+      break;
+    case rasterModeBGR8:
+      readDest<rasterModeBGR8>(row, xb, cd);
+      break;
+  }
+}
+
+// The source colour's corrections in the general routine: the matte taken out of a soft-masked image's colours,
+// which were premultiplied toward it, and the backdrop taken out of a non-isolated group's partly covered pixels.
+template <int nComps>
+inline void correctSource(const RasterPipe& p, const RasterState& st, bool masked, int mask, int s, int ad,
+                          const int* cd, int* cs) {
+  if (st.hasMatte && masked && mask > 0) {
+    for (int k = 0; k < nComps; ++k) {
+      const int matte = st.matteColor[static_cast<std::size_t>(k)];
+      cs[k] = clip255(matte + (cs[k] - matte) * 255 / mask);
+    }
+  }
+  if (p.nonIsolatedGroup && s < 255) {
+    const int n = ad * 255 / s - ad;
+    for (int k = 0; k < nComps; ++k) cs[k] = clip255(cs[k] + (cs[k] - cd[k]) * n / 255);
+  }
+}
+
+// The result colour of a pixel; false when it is the transparent black that skips the transfer tables.
+template <RasterColorMode M>
+inline bool compositeColour(const RasterPipe& p, const RasterState& st, bool blend, const int* cs, const int* cd,
+                            int aSrc, const PixelAlphas& a, int* result) {
+  constexpr int nComps = isMono(M) ? 1 : 3;
+  const int t = a.t;
+  if (a.t == 0) {
+    for (int k = 0; k < nComps; ++k) result[k] = 0;
+    return false;
+  }
+  if (!blend) {
+    for (int k = 0; k < nComps; ++k) {
+      if (aSrc == t) {
+        result[k] = cs[k];
+      } else if (t == 255) {
+        result[k] = mixBy(aSrc, cd[k], cs[k]);
+      } else {
+        result[k] = (cs[k] * aSrc + cd[k] * (t - aSrc)) / t;
+      }
+    }
+    return true;
+  }
+  int cb[3];
+  blendInline<M>(st, cs, cd, cb);
+  for (int k = 0; k < nComps; ++k) {
+    if (p.noTransparency) {
+      result[k] = mixBy(a.alphaI, cs[k], cb[k]);
+      continue;
+    }
+    const int csb = mixBy(a.alphaI, cs[k], cb[k]);
+    if (aSrc == t) {
+      result[k] = csb;
+    } else if (a.alphaI == 255 && t == 255) {
+      result[k] = mixBy(aSrc, cd[k], cb[k]);
+    } else {
+      result[k] = (csb * aSrc + cd[k] * (t - aSrc)) / t;
+    }
+  }
+  return true;
+}
+
 template <RasterColorMode M, PipeKind K>
 void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* shape, const std::uint8_t* colors) {
   constexpr int nComps = isMono(M) ? 1 : 3;
@@ -194,11 +317,14 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
   const std::uint8_t* maskRow = masked && maskY >= 0 && maskY < p.softMask->height ? p.softMask->row(maskY) : nullptr;
   const int maskX0 = p.softMaskX, maskX1 = masked ? p.softMaskX + p.softMask->width : 0;
   const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
-  const bool knockout = st.inKnockoutGroup;
   const RasterBitmap* back = p.groupBack;
-  const bool haveAlpha0 = st.inNonIsolatedGroup && back && back->alpha;
   const int backY = y + p.groupBackY;
-  const bool backRowOk = back && backY >= 0 && backY < back->height;
+  const RowBackdrop backdrop{back,
+                             backY,
+                             p.groupBackX,
+                             back && backY >= 0 && backY < back->height,
+                             st.inNonIsolatedGroup && back && back->alpha,
+                             st.inKnockoutGroup};
   int cConst[3] = {p.cSrcVal[0], p.cSrcVal[1], p.cSrcVal[2]};
 
   for (int x = x0; x <= x1; ++x) {
@@ -247,116 +373,24 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     int cd[3] = {0, 0, 0};
     readDest<M>(row, x, cd);
     const int ad = alphaRow ? alphaRow[x] : 255;
+    const int aSrc = sourceAlpha<K>(p, s, mask);
 
-    int aSrc;
-    if constexpr (K == PipeKind::opaqueShape) {
-      aSrc = s;
-    } else if constexpr (K == PipeKind::shaped) {
-      aSrc = div255(p.aInput * s);
-    } else if constexpr (K == PipeKind::softMaskOpaque) {
-      aSrc = div255(mask * s);
-    } else {
-      aSrc = p.noTransparency ? 255 : div255(div255(p.aInput * mask) * s);
-    }
-
-    int t, written, alphaI;
+    PixelAlphas alphas;
     if constexpr (K == PipeKind::general) {
-      if (p.noTransparency) {
-        t = written = 255;
-        alphaI = ad;
-      } else if (haveAlpha0) {
-        const int x0b = x + p.groupBackX;
-        const int alpha0 = (backRowOk && x0b >= 0 && x0b < back->width) ? back->alphaRow(backY)[x0b] : 0;
-        if (knockout) {
-          t = unionAlpha(alpha0, aSrc);
-          written = aSrc;
-          alphaI = alpha0;
-        } else {
-          written = unionAlpha(aSrc, ad);
-          t = unionAlpha(written, alpha0);
-          alphaI = unionAlpha(ad, alpha0);
-        }
-      } else if (knockout) {
-        t = written = aSrc;
-        alphaI = 0;
-      } else {
-        t = written = unionAlpha(aSrc, ad);
-        alphaI = ad;
-      }
-      if (knockout && backRowOk) {
-        const int xb = x + p.groupBackX;
-        if (xb >= 0 && xb < back->width) {
-          switch (back->mode) {
-            case rasterModeMono1:
-              readDest<rasterModeMono1>(back->row(backY), xb, cd);
-              break;
-            case rasterModeMono8:
-              readDest<rasterModeMono8>(back->row(backY), xb, cd);
-              break;
-            case rasterModeRGB8:
-              readDest<rasterModeRGB8>(back->row(backY), xb, cd);
-              break;
-            case rasterModeBGR8:
-              readDest<rasterModeBGR8>(back->row(backY), xb, cd);
-              break;
-          }
-        }
-      }
-      // A soft-masked image whose colours were premultiplied toward the matte colour gets them back.
-      if (st.hasMatte && masked && mask > 0) {
-        for (int k = 0; k < nComps; ++k) {
-          const int matte = st.matteColor[static_cast<std::size_t>(k)];
-          cs[k] = clip255(matte + (cs[k] - matte) * 255 / mask);
-        }
-      }
-      if (p.nonIsolatedGroup && s < 255) {
-        const int n = ad * 255 / s - ad;
-        for (int k = 0; k < nComps; ++k) cs[k] = clip255(cs[k] + (cs[k] - cd[k]) * n / 255);
-      }
+      alphas = groupAlphas(p, backdrop, x, aSrc, ad);
+      if (backdrop.knockout) readKnockoutBackdrop(backdrop, x, cd);
+      correctSource<nComps>(p, st, masked, mask, s, ad, cd, cs);
     } else {
-      t = written = unionAlpha(aSrc, ad);
-      alphaI = ad;
+      const int t = unionAlpha(aSrc, ad);
+      alphas = {t, t, ad};
     }
 
     int result[3];
-    bool transparentBlack = false;
-    if (K == PipeKind::general && blend) {
-      int cb[3];
-      blendInline<M>(st, cs, cd, cb);
-      if (p.noTransparency) {
-        for (int k = 0; k < nComps; ++k) result[k] = mixBy(ad, cs[k], cb[k]);
-      } else {
-        for (int k = 0; k < nComps; ++k) {
-          const int csb = mixBy(alphaI, cs[k], cb[k]);
-          if (t == 0) {
-            result[k] = 0;
-            transparentBlack = true;
-          } else if (aSrc == t) {
-            result[k] = csb;
-          } else if (alphaI == 255 && t == 255) {
-            result[k] = mixBy(aSrc, cd[k], cb[k]);
-          } else {
-            result[k] = (csb * aSrc + cd[k] * (t - aSrc)) / t;
-          }
-        }
-      }
-    } else {
-      for (int k = 0; k < nComps; ++k) {
-        if (t == 0) {
-          result[k] = 0;
-          transparentBlack = true;
-        } else if (aSrc == t) {
-          result[k] = cs[k];
-        } else if (t == 255) {
-          result[k] = mixBy(aSrc, cd[k], cs[k]);
-        } else {
-          result[k] = (cs[k] * aSrc + cd[k] * (t - aSrc)) / t;
-        }
-      }
+    if (compositeColour<M>(p, st, K == PipeKind::general && blend, cs, cd, aSrc, alphas, result)) {
+      transfer<M>(p, result);
     }
-    if (!transparentBlack) transfer<M>(p, result);
     store<M>(p, row, x, y, result);
-    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(written);
+    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(alphas.written);
   }
 }
 

@@ -99,16 +99,20 @@ void RasterScreen::buildClusteredMatrix() {
   }
 }
 
-void RasterScreen::buildSCDMatrix(int r) {
-  const int cells = size_ * size_;
-  struct Cell {
-    int x, y;
-  };
-  std::vector<Cell> order(static_cast<std::size_t>(cells));
-  for (int y = 0; y < size_; ++y) {
-    for (int x = 0; x < size_; ++x) order[static_cast<std::size_t>(y * size_ + x)] = {x, y};
+namespace {
+
+struct ScreenCell {
+  int x, y;
+};
+
+// Every cell of a size × size screen, shuffled by a private generator with a fixed seed, so that the screen is the
+// same on every run.
+std::vector<ScreenCell> shuffledCells(int size) {
+  const int cells = size * size;
+  std::vector<ScreenCell> order(static_cast<std::size_t>(cells));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) order[static_cast<std::size_t>(y * size + x)] = {x, y};
   }
-  // A private generator with a fixed seed: the screen is the same on every run.
   std::uint32_t seed = 123;
   for (int i = 0; i < cells; ++i) {
     seed = seed * 214013u + 2531011u;
@@ -116,53 +120,73 @@ void RasterScreen::buildSCDMatrix(int r) {
     const int j = i + static_cast<int>((static_cast<std::int64_t>(q) * (cells - i)) / 32768);
     std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
   }
+  return order;
+}
 
-  r = std::max(r, 0);
+// Dot centres in the shuffled order: each cell not yet covered becomes a dot and covers the cells its template of
+// radius r reaches, wrapped around the screen.
+std::vector<ScreenCell> placeDots(const std::vector<ScreenCell>& order, int size, int r) {
   // Offsets of a whole screen size or more wrap onto smaller ones that the template already holds.
-  const int reach = std::min(r, size_ - 1);
-  std::vector<bool> covered(static_cast<std::size_t>(cells), false);
-  std::vector<Cell> dots;
+  const int reach = std::min(r, size - 1);
+  std::vector<bool> covered(order.size(), false);
+  std::vector<ScreenCell> dots;
   dots.reserve(32);
-  for (const Cell& c : order) {
-    if (covered[static_cast<std::size_t>(c.y * size_ + c.x)]) continue;
+  for (const ScreenCell& c : order) {
+    if (covered[static_cast<std::size_t>(c.y * size + c.x)]) continue;
     dots.push_back(c);
     for (int dy = 0; dy <= reach; ++dy) {
       for (int dx = 0; dx <= reach; ++dx) {
+        // The product of the offsets, not the sum of their squares: the template is a four-pointed star.
         if (static_cast<std::int64_t>(dx) * dy > static_cast<std::int64_t>(r) * r) continue;
         for (int sy : {-1, 1}) {
           for (int sx : {-1, 1}) {
-            const int x = ((c.x + sx * dx) % size_ + size_) % size_;
-            const int y = ((c.y + sy * dy) % size_ + size_) % size_;
-            covered[static_cast<std::size_t>(y * size_ + x)] = true;
+            const int x = ((c.x + sx * dx) % size + size) % size;
+            const int y = ((c.y + sy * dy) % size + size) % size;
+            covered[static_cast<std::size_t>(y * size + x)] = true;
           }
         }
       }
     }
   }
+  return dots;
+}
 
-  struct Member {
-    int cell;
-    int dist;
-  };
-  std::vector<std::vector<Member>> regions(dots.size());
-  for (int y = 0; y < size_; ++y) {
-    for (int x = 0; x < size_; ++x) {
+struct RegionMember {
+  int cell;
+  int dist;
+};
+
+// The cells nearest to each dot on the wrapped screen, in row-major order with their squared distance; the first
+// dot wins a tie.
+std::vector<std::vector<RegionMember>> dotRegions(const std::vector<ScreenCell>& dots, int size) {
+  std::vector<std::vector<RegionMember>> regions(dots.size());
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       int best = -1, bestDist = 0;
       for (std::size_t k = 0; k < dots.size(); ++k) {
         int dx = std::abs(x - dots[k].x), dy = std::abs(y - dots[k].y);
-        dx = std::min(dx, size_ - dx);
-        dy = std::min(dy, size_ - dy);
+        dx = std::min(dx, size - dx);
+        dy = std::min(dy, size - dy);
         const int dist = dx * dx + dy * dy;
         if (best < 0 || dist < bestDist) {
           best = static_cast<int>(k);
           bestDist = dist;
         }
       }
-      regions[static_cast<std::size_t>(best)].push_back({y * size_ + x, bestDist});
+      regions[static_cast<std::size_t>(best)].push_back({y * size + x, bestDist});
     }
   }
-  for (auto& region : regions) {
-    std::stable_sort(region.begin(), region.end(), [](const Member& a, const Member& b) { return a.dist < b.dist; });
+  return regions;
+}
+
+}  // namespace
+
+void RasterScreen::buildSCDMatrix(int r) {
+  const std::vector<ScreenCell> dots = placeDots(shuffledCells(size_), size_, std::max(r, 0));
+  // Each dot grows outward from its centre: the nearer a cell, the sooner it turns black.
+  for (auto& region : dotRegions(dots, size_)) {
+    std::stable_sort(region.begin(), region.end(),
+                     [](const RegionMember& a, const RegionMember& b) { return a.dist < b.dist; });
     const int n = static_cast<int>(region.size());
     for (int k = 0; k < n; ++k) {
       mat_[static_cast<std::size_t>(region[k].cell)] =

@@ -164,76 +164,100 @@ void RasterWideStroker::strokeLineTo(bool first, bool last, bool closing, Raster
   if (x == sx && y == sy) return;
   const RasterCoord xs[2] = {sx, x}, ys[2] = {sy, y};
   if (penBoxInvisible(xs, ys, 2)) {
-    curX_ = x;
-    curY_ = y;
-    prevCulled_ = true;
-    prevEndRight_ = prevEndLeft_ = Pt{};
-    prevDirX_ = prevDirY_ = prevOffX_ = prevOffY_ = 0;
-    prevAxisH_ = prevAxisV_ = false;
-    if (segCount_ == 0) noClosingJoin_ = true;
-    ++segCount_;
+    skipSegment(x, y);
     return;
   }
+  const Segment seg = makeSegment(sx, sy, x, y);
+  polyStart(seg.sPn);
+  polyStartSide(seg, first);
+  polyLine(seg.eMn);
+  polyEndSide(seg, last);
+  polyClose();
+  rememberSegment(seg);
+}
 
+void RasterWideStroker::skipSegment(RasterCoord x, RasterCoord y) {
+  curX_ = x;
+  curY_ = y;
+  prevCulled_ = true;
+  prevEndRight_ = prevEndLeft_ = Pt{};
+  prevDirX_ = prevDirY_ = prevOffX_ = prevOffY_ = 0;
+  prevAxisH_ = prevAxisV_ = false;
+  if (segCount_ == 0) noClosingJoin_ = true;
+  ++segCount_;
+}
+
+RasterWideStroker::Segment RasterWideStroker::makeSegment(RasterCoord sx, RasterCoord sy, RasterCoord x,
+                                                          RasterCoord y) const {
+  Segment seg;
+  seg.sx = sx;
+  seg.sy = sy;
+  seg.x = x;
+  seg.y = y;
   const RasterCoord len = rasterDist(sx, sy, x, y);
-  const RasterCoord dx = (x - sx) / len, dy = (y - sy) / len;
+  seg.dx = (x - sx) / len;
+  seg.dy = (y - sy) / len;
   const RasterCoord hw = strokeWidth_ / 2;
-  const RasterCoord nx = -dy * hw, ny = dx * hw, ox = dx * hw, oy = dy * hw;
-  Pt sPn = dev(sx + nx, sy + ny), sMn = dev(sx - nx, sy - ny);
-  Pt eMn = dev(x - nx, y - ny), ePn = dev(x + nx, y + ny);
+  seg.nx = -seg.dy * hw;
+  seg.ny = seg.dx * hw;
+  seg.ox = seg.dx * hw;
+  seg.oy = seg.dy * hw;
+  seg.sPn = dev(sx + seg.nx, sy + seg.ny);
+  seg.sMn = dev(sx - seg.nx, sy - seg.ny);
+  seg.eMn = dev(x - seg.nx, y - seg.ny);
+  seg.ePn = dev(x + seg.nx, y + seg.ny);
 
-  const bool axisAligned = strokeAdjustOn_ && (eMn.x == sMn.x || eMn.y == sMn.y);
-  const bool axisH = axisAligned && eMn.y == sMn.y;
-  const bool axisV = axisAligned && eMn.x == sMn.x;
-  if (axisAligned) {
-    const RasterSnap widthSnap = edgeSnap(sMn, sPn);
-    const RasterSnap lengthSnap = edgeSnap(sMn, eMn);
-    for (Pt* p : {&sPn, &sMn, &eMn, &ePn}) {
+  // Stroke adjustment snaps an axis-aligned body to whole pixels, across and along.
+  seg.axisAligned = strokeAdjustOn_ && (seg.eMn.x == seg.sMn.x || seg.eMn.y == seg.sMn.y);
+  seg.axisH = seg.axisAligned && seg.eMn.y == seg.sMn.y;
+  seg.axisV = seg.axisAligned && seg.eMn.x == seg.sMn.x;
+  if (seg.axisAligned) {
+    const RasterSnap widthSnap = edgeSnap(seg.sMn, seg.sPn);
+    const RasterSnap lengthSnap = edgeSnap(seg.sMn, seg.eMn);
+    for (Pt* p : {&seg.sPn, &seg.sMn, &seg.eMn, &seg.ePn}) {
       widthSnap.applyTo(p->x, p->y);
       lengthSnap.applyTo(p->x, p->y);
     }
   }
+  return seg;
+}
 
+void RasterWideStroker::polyCapCorners(const Segment& seg, Pt a, Pt b, Pt sideA, Pt sideB) {
   // Projecting cap corners one half width beyond an end, aligned with the snapped sides.
-  auto capCorners = [&](Pt a, Pt b, Pt sideA, Pt sideB, Pt& outA, Pt& outB) {
-    outA = a;
-    outB = b;
-    if (!axisAligned) return;
-    if (axisH) {
-      outA.y = sideA.y;
-      outB.y = sideB.y;
+  if (seg.axisAligned) {
+    if (seg.axisH) {
+      a.y = sideA.y;
+      b.y = sideB.y;
     } else {
-      outA.x = sideA.x;
-      outB.x = sideB.x;
+      a.x = sideA.x;
+      b.x = sideB.x;
     }
-    const RasterSnap side = edgeSnap(sideA, outA);
-    const RasterSnap end = edgeSnap(outA, outB);
-    for (Pt* p : {&outA, &outB}) {
+    const RasterSnap side = edgeSnap(sideA, a);
+    const RasterSnap end = edgeSnap(a, b);
+    for (Pt* p : {&a, &b}) {
       side.applyTo(p->x, p->y);
       end.applyTo(p->x, p->y);
     }
-  };
+  }
+  polyLine(a);
+  polyLine(b);
+}
 
-  polyStart(sPn);
+void RasterWideStroker::polyStartSide(const Segment& seg, bool first) {
   Join join = Join::none;
   bool outerPlus = false;
   Pt tip{};
   if (!first && segCount_ > 0 && !prevCulled_) {
-    join = chooseJoin(dx, dy, sPn, sMn, sx, sy, outerPlus, tip);
-    if (join == Join::miter) alignTip(tip, outerPlus, sPn, sMn);
+    join = chooseJoin(seg.dx, seg.dy, seg.sPn, seg.sMn, seg.sx, seg.sy, outerPlus, tip);
+    if (join == Join::miter) alignTip(tip, outerPlus, seg.sPn, seg.sMn);
   }
+  const RasterCoord sx = seg.sx, sy = seg.sy, nx = seg.nx, ny = seg.ny, ox = seg.ox, oy = seg.oy;
   if (first ? strokeCap_ == capRound : join == Join::round) {
     polyHalfDisc(sx, sy, nx, ny, ox, oy, true);
-    polyLine(sMn);
   } else if (first && strokeCap_ == capProjecting) {
-    Pt a, b;
-    capCorners(dev(sx + nx - ox, sy + ny - oy), dev(sx - nx - ox, sy - ny - oy), sPn, sMn, a, b);
-    polyLine(a);
-    polyLine(b);
-    polyLine(sMn);
+    polyCapCorners(seg, dev(sx + nx - ox, sy + ny - oy), dev(sx - nx - ox, sy - ny - oy), seg.sPn, seg.sMn);
   } else if (!first && join == Join::bevel) {
     polyLine(outerPlus ? prevEndLeft_ : prevEndRight_);
-    polyLine(sMn);
   } else if (!first && join == Join::miter) {
     if (outerPlus) {
       polyLine(tip);
@@ -242,43 +266,39 @@ void RasterWideStroker::strokeLineTo(bool first, bool last, bool closing, Raster
       polyLine(prevEndRight_);
       polyLine(tip);
     }
-    polyLine(sMn);
-  } else {
-    polyLine(sMn);
   }
-  polyLine(eMn);
+  polyLine(seg.sMn);
+}
+
+void RasterWideStroker::polyEndSide(const Segment& seg, bool last) {
+  const RasterCoord x = seg.x, y = seg.y, nx = seg.nx, ny = seg.ny, ox = seg.ox, oy = seg.oy;
   if (last && strokeCap_ == capRound) {
     polyHalfDisc(x, y, nx, ny, ox, oy, false);
-    polyLine(ePn);
   } else if (last && strokeCap_ == capProjecting) {
-    Pt a, b;
-    capCorners(dev(x - nx + ox, y - ny + oy), dev(x + nx + ox, y + ny + oy), eMn, ePn, a, b);
-    polyLine(a);
-    polyLine(b);
-    polyLine(ePn);
-  } else {
-    polyLine(ePn);
+    polyCapCorners(seg, dev(x - nx + ox, y - ny + oy), dev(x + nx + ox, y + ny + oy), seg.eMn, seg.ePn);
   }
-  polyClose();
+  polyLine(seg.ePn);
+}
 
-  curX_ = x;
-  curY_ = y;
+void RasterWideStroker::rememberSegment(const Segment& seg) {
+  curX_ = seg.x;
+  curY_ = seg.y;
   if (segCount_ == 0) {
-    firstDirX_ = dx;
-    firstDirY_ = dy;
-    firstOffX_ = ox;
-    firstOffY_ = oy;
-    firstRight_ = sMn;
-    firstLeft_ = sPn;
+    firstDirX_ = seg.dx;
+    firstDirY_ = seg.dy;
+    firstOffX_ = seg.ox;
+    firstOffY_ = seg.oy;
+    firstRight_ = seg.sMn;
+    firstLeft_ = seg.sPn;
   }
-  prevDirX_ = dx;
-  prevDirY_ = dy;
-  prevOffX_ = ox;
-  prevOffY_ = oy;
-  prevEndRight_ = eMn;
-  prevEndLeft_ = ePn;
-  prevAxisH_ = axisH;
-  prevAxisV_ = axisV;
+  prevDirX_ = seg.dx;
+  prevDirY_ = seg.dy;
+  prevOffX_ = seg.ox;
+  prevOffY_ = seg.oy;
+  prevEndRight_ = seg.eMn;
+  prevEndLeft_ = seg.ePn;
+  prevAxisH_ = seg.axisH;
+  prevAxisV_ = seg.axisV;
   prevCulled_ = false;
   ++segCount_;
 }

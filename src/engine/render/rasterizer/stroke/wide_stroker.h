@@ -29,6 +29,14 @@ class RasterWideStroker {
     RasterCoord x, y;
   };
   enum class Join { none, round, bevel, miter };
+  // One visible segment from start s to end e: its direction, the offsets n (across) and o (along) of half the
+  // width in user space, and the four corners T(s ± n), T(e ± n) in device space, snapped under stroke adjustment.
+  struct Segment {
+    RasterCoord sx, sy, x, y;
+    RasterCoord dx, dy, nx, ny, ox, oy;
+    Pt sPn, sMn, eMn, ePn;
+    bool axisAligned, axisH, axisV;
+  };
 
   Pt dev(RasterCoord x, RasterCoord y) const;
   bool penBoxInvisible(const RasterCoord* xs, const RasterCoord* ys, int n) const;
@@ -37,6 +45,15 @@ class RasterWideStroker {
                   bool& outerPlus, Pt& tip) const;
   void alignTip(Pt& tip, bool outerPlus, Pt sPlusN, Pt sMinusN) const;
   void strokeJoinAtClose();
+
+  // The steps of one segment: its corners, the start cap or the join with the previous segment, the end cap, and
+  // what the next segment's join needs to know of it.
+  void skipSegment(RasterCoord x, RasterCoord y);
+  Segment makeSegment(RasterCoord sx, RasterCoord sy, RasterCoord x, RasterCoord y) const;
+  void polyStartSide(const Segment& seg, bool first);
+  void polyEndSide(const Segment& seg, bool last);
+  void polyCapCorners(const Segment& seg, Pt a, Pt b, Pt sideA, Pt sideB);
+  void rememberSegment(const Segment& seg);
 
   // Polygon output.
   void polyStart(Pt p);

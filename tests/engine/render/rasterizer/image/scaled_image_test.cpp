@@ -31,21 +31,21 @@ TEST(ScaledImage, BudgetReduction) {
 TEST(ScaledImage, SecondRenderingDecodesNothingAndLargerZoomRefills) {
   const auto dir = std::filesystem::temp_directory_path() / "scaled_image_test_cache";
   std::filesystem::create_directories(dir);
-  auto* cache = new RasterImageCache(GString(dir.string()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(dir.string()), 0);
   auto f = [](int x, int y) { return (x / 50) * 100 + (y / 50) * 50; };
   TestImage img = greyImage(100, 100, f);
   for (int pass = 0; pass < 2; ++pass) {
     RasterCanvas canvas(20, 20);
-    RasterImageCacheEntry* e = cache->lookup({1, 0}, 100, 100, 8);
+    std::shared_ptr<RasterImageCacheEntry> e = cache->lookup({1, 0}, 100, 100, 8);
     ASSERT_NE(e, nullptr);
     e->lockRows();
     img.rewind();
-    ASSERT_EQ(rasterDrawScaledImage(*canvas.raster, {10, 0, 0, 10, 5, 5}, e, &TestImage::source, &img, rasterModeMono8,
-                                    false, 100, 100),
+    ASSERT_EQ(rasterDrawScaledImage(*canvas.raster, {10, 0, 0, 10, 5, 5}, e.get(), &TestImage::source, &img,
+                                    rasterModeMono8, false, 100, 100),
               0);
     e->unlock();
     EXPECT_EQ(e->width, 11);  // the box grows outward to whole pixels
-    e->decRefCnt();
+    e.reset();
     EXPECT_EQ(canvas.grey(6, 6), 0);
     EXPECT_EQ(canvas.grey(13, 6), 100);
     EXPECT_EQ(canvas.grey(6, 13), 50);
@@ -54,30 +54,30 @@ TEST(ScaledImage, SecondRenderingDecodesNothingAndLargerZoomRefills) {
   EXPECT_EQ(img.rowsServed, 100);  // decoded once for both renderings
 
   RasterCanvas big(60, 60);
-  RasterImageCacheEntry* e = cache->lookup({1, 0}, 100, 100, 8);
+  std::shared_ptr<RasterImageCacheEntry> e = cache->lookup({1, 0}, 100, 100, 8);
   e->lockRows();
-  EXPECT_EQ(
-      rasterDrawScaledImage(*big.raster, {50, 0, 0, 50, 0, 0}, e, nullptr, nullptr, rasterModeMono8, false, 100, 100),
-      rasterErrCacheStream);
+  EXPECT_EQ(rasterDrawScaledImage(*big.raster, {50, 0, 0, 50, 0, 0}, e.get(), nullptr, nullptr, rasterModeMono8, false,
+                                  100, 100),
+            rasterErrCacheStream);
   img.rewind();
-  EXPECT_EQ(rasterDrawScaledImage(*big.raster, {50, 0, 0, 50, 0, 0}, e, &TestImage::source, &img, rasterModeMono8,
+  EXPECT_EQ(rasterDrawScaledImage(*big.raster, {50, 0, 0, 50, 0, 0}, e.get(), &TestImage::source, &img, rasterModeMono8,
                                   false, 100, 100),
             0);
   EXPECT_EQ(e->width, 51);
   e->unlock();
-  e->decRefCnt();
+  e.reset();
   EXPECT_EQ(big.grey(40, 40), 150);
   // A smaller zoom is served from the larger copy, without the source.
   RasterCanvas small(20, 20);
   e = cache->lookup({1, 0}, 100, 100, 8);
   e->lockRows();
-  EXPECT_EQ(
-      rasterDrawScaledImage(*small.raster, {10, 0, 0, 10, 5, 5}, e, nullptr, nullptr, rasterModeMono8, false, 100, 100),
-      0);
+  EXPECT_EQ(rasterDrawScaledImage(*small.raster, {10, 0, 0, 10, 5, 5}, e.get(), nullptr, nullptr, rasterModeMono8,
+                                  false, 100, 100),
+            0);
   e->unlock();
-  e->decRefCnt();
+  e.reset();
   EXPECT_EQ(small.grey(13, 13), 150);
-  cache->decRefCnt();
+  cache.reset();
   std::filesystem::remove_all(dir);
 }
 
@@ -122,14 +122,14 @@ std::unique_ptr<MemStream> bytesStream(const std::vector<std::uint8_t>& bytes) {
 struct TempCache {
   TempCache() : dir(std::filesystem::temp_directory_path() / "scaled_image_test_blits") {
     std::filesystem::create_directories(dir);
-    cache = new RasterImageCache(GString(dir.string()), 0);
+    cache = std::make_shared<RasterImageCache>(GString(dir.string()), 0);
   }
   ~TempCache() {
-    cache->decRefCnt();
+    cache.reset();
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir;
-  RasterImageCache* cache;
+  std::shared_ptr<RasterImageCache> cache;
 };
 
 // A 32 x 32 one-bit image: the left half samples 0, the right half 1.
@@ -149,13 +149,13 @@ TEST(ScaledImage, IndexedImageThroughLookupTransferAndCache) {
   for (int pass = 0; pass < 2; ++pass) {
     RasterCanvas canvas(20, 20, rasterModeRGB8);
     auto s = bytesStream(rows);
-    RasterImageCacheEntry* e = tc.cache->lookup({5, 1}, 32, 32, 1);
+    std::shared_ptr<RasterImageCacheEntry> e = tc.cache->lookup({5, 1}, 32, 32, 1);
     e->lockRows();
-    ASSERT_EQ(
-        rasterBlitIndexedImage(*canvas.raster, *s, 32, 32, {16, 0, 0, 16, 2, 2}, rasterModeRGB8, lookup, 1, &set, e),
-        0);
+    ASSERT_EQ(rasterBlitIndexedImage(*canvas.raster, *s, 32, 32, {16, 0, 0, 16, 2, 2}, rasterModeRGB8, lookup, 1, &set,
+                                     e.get()),
+              0);
     e->unlock();
-    e->decRefCnt();
+    e.reset();
     EXPECT_EQ(canvas.rgb(4, 8), (RasterColor{0, 0, 0})) << pass;  // red with its transfer inverted
     EXPECT_EQ(canvas.rgb(15, 8), (RasterColor{255, 0, 255})) << pass;
     EXPECT_EQ(canvas.rgb(0, 0), (RasterColor{255, 255, 255}));
@@ -181,12 +181,12 @@ TEST(ScaledImage, StreamImageDeclinesTranslucencyAndConvertsCMYK) {
   EXPECT_EQ(canvas.rgb(5, 5), (RasterColor{255, 255, 255}));
   canvas.raster->getState().fillAlpha = 1;
   TempCache tc;
-  RasterImageCacheEntry* e = tc.cache->lookup({9, 2}, 40, 40, 24);
+  std::shared_ptr<RasterImageCacheEntry> e = tc.cache->lookup({9, 2}, 40, 40, 24);
   e->lockRows();
   auto s2 = bytesStream(cmyk);
-  EXPECT_EQ(rasterBlitStreamImage(*canvas.raster, {0, 10, -10, 0, 15, 2}, *s2, 40, 40, 4, nullptr, e), 0);
+  EXPECT_EQ(rasterBlitStreamImage(*canvas.raster, {0, 10, -10, 0, 15, 2}, *s2, 40, 40, 4, nullptr, e.get()), 0);
   e->unlock();
-  e->decRefCnt();
+  e.reset();
   EXPECT_EQ(canvas.rgb(10, 6), (RasterColor{255, 0, 0}));
   EXPECT_EQ(canvas.rgb(18, 18), (RasterColor{255, 255, 255}));
 }
@@ -198,13 +198,13 @@ TEST(ScaledImage, MaskFillsFromItsEntryAlone) {
     RasterCanvas canvas(20, 20);
     canvas.raster->getState().fillColor = {0, 0, 0};
     auto s = bytesStream(rows);
-    RasterImageCacheEntry* e = tc.cache->lookup({11, 3}, 32, 32, 1);
+    std::shared_ptr<RasterImageCacheEntry> e = tc.cache->lookup({11, 3}, 32, 32, 1);
     e->lockRows();
     ASSERT_EQ(rasterFillScaledImageMask(*canvas.raster, pass == 0 ? s.get() : nullptr, {16, 0, 0, 16, 2, 2}, 32, 32,
-                                        false, e),
+                                        false, e.get()),
               0);
     e->unlock();
-    e->decRefCnt();
+    e.reset();
     EXPECT_EQ(canvas.grey(4, 8), 0) << pass;  // sample 0 paints
     EXPECT_EQ(canvas.grey(15, 8), 255) << pass;
   }
@@ -221,7 +221,7 @@ namespace {
 TEST(ScaledImage, ThreadsSharingACachedImageGiveTheSamePixels) {
   const auto dir = std::filesystem::temp_directory_path() / "scaled_image_test_threads";
   std::filesystem::create_directories(dir);
-  auto* cache = new RasterImageCache(GString(dir.string()), 0);
+  auto cache = std::make_shared<RasterImageCache>(GString(dir.string()), 0);
   auto render = [&](RasterImageCacheEntry* e) {
     TestImage img = greyImage(64, 48, [](int x, int y) { return (x * 5 + y * 3) % 256; });
     img.alpha.assign(64 * 48, 0);
@@ -233,23 +233,23 @@ TEST(ScaledImage, ThreadsSharingACachedImageGiveTheSamePixels) {
     if (e) e->unlock();
     return std::vector<std::uint8_t>(canvas.bitmap->data, canvas.bitmap->data + canvas.bitmap->dataSize());
   };
-  RasterImageCacheEntry* first = cache->lookup({21, 0}, 64, 48, 16);
-  const std::vector<std::uint8_t> want = render(first);
-  first->decRefCnt();
+  std::shared_ptr<RasterImageCacheEntry> first = cache->lookup({21, 0}, 64, 48, 16);
+  const std::vector<std::uint8_t> want = render(first.get());
+  first.reset();
   std::vector<std::vector<std::uint8_t>> got(8);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 5; ++i) {
-        RasterImageCacheEntry* e = cache->lookup({21, 0}, 64, 48, 16);
-        got[static_cast<std::size_t>(t)] = render(e);
-        e->decRefCnt();
+        std::shared_ptr<RasterImageCacheEntry> e = cache->lookup({21, 0}, 64, 48, 16);
+        got[static_cast<std::size_t>(t)] = render(e.get());
+        e.reset();
       }
     });
   }
   for (auto& th : threads) th.join();
   for (const auto& g : got) EXPECT_EQ(g, want);
-  cache->decRefCnt();
+  cache.reset();
   std::filesystem::remove_all(dir);
 }
 
