@@ -197,7 +197,7 @@ class CPDFBook {
   QSize GetLayoutSize(float scale = -1, int page = -1);
   // The page's slot in layout pixels: clamped to the pages in the scroll modes, to the spread's slots otherwise.
   QRect GetPageWindowRect(int page);
-  const QRect& GetLayoutBounds();
+  QRect GetLayoutBounds();
   // The scroll size.
   int GetLayoutWidth();
   int GetLayoutHeight();
@@ -207,7 +207,7 @@ class CPDFBook {
   // in layout pixels.
   void SetArticleBead(std::optional<PageBox> bead) { articleBead_ = bead; }
   const std::optional<PageBox>& GetArticleBead() const { return articleBead_; }
-  const QRect& GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
+  QRect GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
   // True when using the page costs no network read.
   bool IsPageReady(int page) const;
   // The page's size in pixels at the scale (0 or less: the current one) and rotation (below 0: the view's).
@@ -315,6 +315,7 @@ class CPDFBook {
   void GoLastPage();
   // Makes current the page that the client rectangle shows (a point: the page under it); answers it.
   int UpdateCurrentPage(const QRect& clientRect);
+  // GUI thread, as it may lay out again; render workers ask GetLayoutSnapshot() instead.
   bool IsPageVisible(int page) const;
   std::pair<int, int> GetVisiblePageRange() const;
   std::pair<int, int> GetCurrentSpread() const;

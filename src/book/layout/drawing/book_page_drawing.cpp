@@ -9,6 +9,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/coords/pixel_math.h"
+#include "book/layout/coords/whole_page_shift.h"
 #include "book/layout/drawing/center_shadow.h"
 #include "book/layout/drawing/image_drawing.h"
 #include "book/layout/drawing/page_turn_handles.h"
@@ -176,8 +178,10 @@ int BookPageDrawing::DrawPage(QPainter& painter, const QRect& pageRect, int page
   return DrawsWhole(page) ? DrawWholePage(painter, pageRect, page) : DrawPageInTiles(painter, pageRect, page);
 }
 
-int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& pageRect, int page) {
+int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int page) {
   const int rotation = ViewRotation(book_);
+  // Turned whole images sit a little off their slot, where the conversions to and from the window expect them.
+  const QRect pageRect = slot.translated(WholePageImageShift(ReduceAngle(book_.GetPageRotation(page))));
   SharedImage image = book_.LookupPageImage(page);
   if (!image && !AreImagesCurrent()) image = book_.RenderPageImage(page, 0, nullptr, nullptr);
   if (!image) {
