@@ -1,6 +1,9 @@
 #include "book/core/skins/skin_profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QDir>
@@ -132,6 +135,15 @@ TEST_F(SkinProfileTest, TheUserSkinFolderIsMadeAndFilledFromTheProgram) {
   EXPECT_EQ(folder, root_.path() + "/data/velto/Skin");
   EXPECT_EQ(ReadFile(folder + "/VeltoReader.skn"), "[Logo]\n");
   EXPECT_EQ(UpdateUserSkinFolder(program, folder), 0);  // already up to date
+
+  // While another instance fills the folder, this one copies nothing.
+  QFile::remove(folder + "/VeltoReader.skn");
+  const int other = ::open(QFile::encodeName(folder + "/.update.lock").constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(UpdateUserSkinFolder(program, folder), 0);
+  ::close(other);
+  EXPECT_EQ(UpdateUserSkinFolder(program, folder), 1);
   if (savedHome.isNull())
     qunsetenv("XDG_DATA_HOME");
   else
