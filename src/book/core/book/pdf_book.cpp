@@ -508,6 +508,7 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
   CancelAndAwaitJobs();
+  ResetTextSelection();
   return 1;
 }
 
