@@ -19,6 +19,8 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/page_point.h"
@@ -28,8 +30,17 @@
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/tags/book_tags.h"
+#include "book/net/book_download.h"
 
+class Annot;
+class Annots;
 class Articles;
+class BookLauncher;
+class GString;
+class Link;
+class LinkAction;
+class Links;
+class OptionalContentGroup;
 class BookJobs;
 class BaseStream;
 class CMyPDF;
@@ -43,6 +54,7 @@ class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
 class EmbeddedFiles;
+class HttpStream;
 class OutlineEditor;
 class LinkDest;
 class PDFDoc;
@@ -320,6 +332,47 @@ class CPDFBook {
   void SetPendingOpen(const QString& filePath, const QString& url);
   int OnOpenRequest(long long argument);
 
+  // Actions
+  // Runs the action and its /Next chain (visited: the run's set, null for a new run; trigger: the additional-action
+  // trigger's name, or null); how many actions went somewhere: a destination, another document, a file, an address
+  // or a known named action.
+  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
+                    const QString* trigger = nullptr);
+  // Where files, addresses and new instances of the program go; not owned. Null: the desktop's.
+  void SetLauncher(BookLauncher* launcher) { actions_.SetLauncher(launcher); }
+  // The named destination of the document, or null.
+  std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
+  // The page's links, kept by the engine wrapper; null outside the pages or before the page was loaded.
+  Links* GetPageLinks(int page) const { return actions_.GetPageLinks(page); }
+  // The topmost link under a client point, and its action.
+  LinkAction* GetLinkActionAt(int x, int y) const { return actions_.GetLinkActionAt({x, y}); }
+  Link* FindLinkAt(int x, int y) const { return actions_.FindLinkAt({x, y}); }
+  // The last link of the page whose annotation has that object number.
+  Link* FindLinkByObjNum(int page, int number) const { return actions_.FindLinkByObjNum(page, number); }
+  // The topmost engine annotation whose rectangle holds the client point.
+  Annot* FindAnnotAt(int x, int y) const { return actions_.FindAnnotAt({x, y}); }
+  // The engine annotation of that reference (generation below 0: any) on the page (0 or less: the one its /P names,
+  // else the current spread first, then every page).
+  Annot* FindAnnotByRef(int number, int generation, int page) const {
+    return actions_.FindAnnotByRef(number, generation, page);
+  }
+  // The page's engine annotations; null without a document or outside the pages.
+  Annots* GetPageAnnots(int page) const { return actions_.GetPageAnnots(page); }
+  Annots* GetPageAnnotsLocked(int page) const;
+  // Purges and repaints what the annotation list's change records name; how many records met page images.
+  int InvalidateChangedAnnots() { return actions_.InvalidateChangedAnnots(); }
+
+  // Document scripts and layer states
+  // The scripts an open hands to the script host: the information script, then the Names tree's JavaScript.
+  QStringList CollectDocumentScripts() const;
+  // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
+  int UpdateLayerStateId();
+  int GetLayerStateId() const { return layerStates_.Current(); }
+  // The layers of the document's default configuration again; no repaint is asked for.
+  void ResetLayers();
+  // Switches one layer; the window repaints when the combination's number changed.
+  void SetLayerVisible(OptionalContentGroup* group, bool on);
+
   // Annotation list
   // The page annotation list, attached to the document while one is open.
   CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
@@ -416,6 +469,25 @@ class CPDFBook {
   void InvertPageSelections(QPainter& painter, int page);
   void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
 
+  // Opening from an address
+  // Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges
+  // and (for kSorted, unless tempDoc is kNone) a file in the sorted layout, the document opens at once over range
+  // requests and downloads in the background once the window first paints; otherwise it is downloaded whole first,
+  // in a progress window when showProgress is set. cookie (may be null) goes with every request to the server.
+  // Non-zero when the document is open; a failure leaves the book empty and, unless the user cancelled, shows why.
+  int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
+              FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
+  // What the page window does with the notices of a streamed document's download, on the GUI thread: code 38 with
+  // its text, code 37 with a negative value, and code 37 with download_state::kComplete.
+  void OnDownloadProgress(const QString& text);
+  void OnDownloadFinished(int error);
+  void ReloadAfterDownload();
+  // Starts the background download of a streamed document and shows its window; the page window calls it whenever
+  // it paints, and only the first call does anything.
+  void ShowDownloadProgress();
+  // Shows or hides the download window, when there is one.
+  void ShowProgressWindow(bool show);
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -505,6 +577,12 @@ class CPDFBook {
   friend class BookNavigation;
   BookNavigation navigation_{*this};
 
+  // Actions
+  BookActions actions_{*this};
+
+  // Document scripts and layer states
+  BookLayerStates layerStates_;
+
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
 
@@ -527,6 +605,15 @@ class CPDFBook {
   std::pair<int, int> ShownSelectionPages();
   BookSelections selections_;
 
+  // Opening from an address
+  // One run of OpenUrl: its requests, what the head of the file said and its progress window.
+  struct UrlOpening;
+  // The open document's byte-range stream; null for any other document.
+  HttpStream* DownloadStream() const;
+  // Lets go of every transfer of a streamed document, also block fetches that workers wait in, before it closes.
+  void AbortDownloadTransfers();
+  BookDownloadNotifier downloadNotifier_{*this};
+
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
-  mutable std::shared_ptr<BookJobs> jobList_;
+  mutable std::unique_ptr<BookJobs> jobList_;
 };

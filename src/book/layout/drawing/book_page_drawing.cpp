@@ -269,18 +269,12 @@ void BookPageDrawing::DrawSpreadCenterShadow(QPainter& painter) {
   const bool swapped = book_.IsRightToLeft() && !stacked;
   const QRect a = book_.GetPageWindowRect(swapped ? s + 1 : s);
   const QRect b = book_.GetPageWindowRect(swapped ? s : s + 1);
-  const QImage& shadow = GetCenterShadowImage();
-  // The middle rows of the gradient, turned so that its dark edge lies on the spine.
-  const QRect band(0, 20, shadow.width(), shadow.height() - 40);
-  auto strip = [&](int quarter, int x, int y, int w, int h) {
-    DrawImageFitted(painter, shadow, QRect(x, y, w, h), quarter * 90, band);
-  };
   if (stacked) {
-    strip(3, a.x(), b.y() - r, a.width() + 1, r);
-    strip(1, b.x(), b.y(), b.width() + 1, r);
+    DrawCenterShadow(painter, 3, QRect(a.x(), b.y() - r, a.width() + 1, r));
+    DrawCenterShadow(painter, 1, QRect(b.x(), b.y(), b.width() + 1, r));
   } else {
-    strip(2, RightEdge(a) - r, a.y(), r, a.height() + 1);
-    strip(0, b.x(), b.y(), r, b.height() + 1);
+    DrawCenterShadow(painter, 2, QRect(RightEdge(a) - r, a.y(), r, a.height() + 1));
+    DrawCenterShadow(painter, 0, QRect(b.x(), b.y(), r, b.height() + 1));
   }
 }
 
