@@ -7,6 +7,7 @@
 #include "../text/text_book.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "support/book/gui_application.h"
+#include "support/pdf_builder.h"
 
 namespace {
 
@@ -87,6 +88,27 @@ TEST_F(ClipboardTest, ALongSelectionKeepsItsEndsAndIsCopiedPageByPageBehindAProg
   EXPECT_GT(book.SelectText(1, 0, 0, 21, INT_MAX, INT_MAX, false), 0);
   EXPECT_EQ(book.Selections().Count(), 21);
   EXPECT_FALSE(book.Selections().Anchors().IsSet());
+}
+
+TEST_F(ClipboardTest, TheDocumentsCopyNoticeFollowsTheTextWithItsLineBreaks) {
+  PdfBuilder pdf;
+  const std::string resources = texttest::fontResources(pdf);
+  const int contents = pdf.stream("", texttest::pageContent(page(lines(72, 700, 10, 12, {"quoted text"}))));
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int first =
+      pdf.object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+                 std::to_string(contents) + " 0 R " + resources + " >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [" + std::to_string(first) + " 0 R] /Count 1 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  // The notice holds a backslash followed by "n", which the copy turns into a line break.
+  const int info = pdf.object("<< /_text_copyright_ (Velto\\\\nAll rights) >>");
+  pdf.xrefTable(catalog, "/Info " + std::to_string(info) + " 0 R");
+  TextBook text(pdf.bytes());
+  EXPECT_GT(text.book().SelectText(1, 0, 0, 1, INT_MAX, INT_MAX, false), 0);
+  const int copied = text.book().CopySelectionToClipboard();
+  EXPECT_EQ(clipboardText(), "quoted text\r\nVelto\r\nAll rights");
+  EXPECT_EQ(copied, clipboardText().size());
 }
 
 TEST_F(ClipboardTest, WithoutTheCopyPermissionNothingIsCopied) {
