@@ -513,6 +513,7 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
   CancelAndAwaitJobs();
+  ResetTextSelection();
   return 1;
 }
 

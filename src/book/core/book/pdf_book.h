@@ -22,6 +22,7 @@
 #include "book/core/scripts/layer_states.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/images/book_page_images.h"
@@ -45,6 +46,9 @@ class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFTextEngine;
+class CTextSelection;
+struct PrintJobInfo;
+struct TextSegment;
 class TextWord;
 class CPDFBookJob;
 class PageCoords;
@@ -424,6 +428,48 @@ class CPDFBook {
   // The engine when one was made, without making one.
   CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
 
+  // Clipboard and printing
+  // The current text selection (BookSelections). LockFirstSelection enters the selection lock, which is also the
+  // drawing lock, and leaves it held: the caller pairs it with UnlockSelection.
+  CTextSelection* LockFirstSelection() { return selections_.LockFirst(); }
+  void UnlockSelection() { selections_.Lock().unlock(); }
+  int ResetTextSelection();
+  // Takes the selection; one without pieces, or none, adds nothing. Answers its piece count.
+  int AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit);
+  // Entry i taken out undeleted; the caller holds the selection lock.
+  std::unique_ptr<CTextSelection> RemoveTextSelectionAt(int index) { return selections_.RemoveAt(index); }
+  // Replaces the selection; the pieces added, 1 for a selection too long to build now, 0 without a document.
+  int SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar, bool firstLine);
+  // The selected text (and the document's copy notice) onto the clipboard; how many UTF-16 units, 0 on failure.
+  int CopySelectionToClipboard();
+  BookSelections& Selections() { return selections_; }
+  // A print job: the wrapper's answer; a refused start leaves its reason in the last error text and code. EndPrint
+  // posts code 41 with the number of pages.
+  int BeginPrint(const PrintJobInfo& job);
+  int EndPrint(const PrintJobInfo& job);
+  // One page onto the painter of a started print job (its device is normally a QPrinter); options: kPrintAsImage,
+  // kPrintAnnotations. 1 printed, 0 refused or not (wholly) printed.
+  static constexpr int kPrintAsImage = 1;
+  static constexpr int kPrintAnnotations = 256;
+  int PrintPage(QPainter& printer, int page, bool fit, bool centre, bool autoRotate, int options, int maxImageDpi);
+  // The document's permissions; false without a document wrapper, and for some while the document is streamed.
+  bool CanPrint() const;
+  bool CanModify() const;
+  bool CanCopy() const;
+  bool CanAddNotes() const;
+  bool CanSave(bool checkStreaming) const;
+  bool CanAnnotate() const;
+  bool HasSecurity() const;
+
+  // Selection drawing
+  // The selections of the shown pages as a translucent fill, or inverted (exclusive-or, so drawing twice erases);
+  // the caret line likewise. Page-space corners go through the window conversion.
+  void FillTextSelections(QPainter& painter);
+  void FillPageSelections(QPainter& painter, int page);
+  void DrawTextSelections(QPainter& painter);
+  void InvertPageSelections(QPainter& painter, int page);
+  void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
+
   // Opening from an address
   // Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges
   // and (for kSorted, unless tempDoc is kNone) a file in the sorted layout, the document opens at once over range
@@ -552,6 +598,13 @@ class CPDFBook {
 
   // Page text
   std::unique_ptr<CPDFTextEngine> textEngine_;
+
+  // Clipboard and printing
+  bool IsStreaming() const { return httpState_ == HttpStreamState::kDownloading; }
+  // The pages that the selection drawing visits: the spread in the page modes, the pages meeting the visible area
+  // in the scroll modes.
+  std::pair<int, int> ShownSelectionPages();
+  BookSelections selections_;
 
   // Opening from an address
   // One run of OpenUrl: its requests, what the head of the file said and its progress window.

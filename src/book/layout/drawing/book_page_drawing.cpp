@@ -91,6 +91,8 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
     if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
     if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
+    // A search hit is shown here; a selection the reader makes is drawn by the window's text tool.
+    if (book_.Selections().IsSearchHit()) book_.FillTextSelections(painter);
   }
   if (!book_.IsWholePageImage()) QueueBackdropImages();
   if (placeholders_ <= 1) placeholders_ = 0;
