@@ -93,7 +93,11 @@ std::optional<SkinButtonBar> LoadSkinButtonBar(const QString& settingsFile, cons
     if (!definition) continue;
     const int command = commandOf ? commandOf(definition->first) : 0;
     if (command == 0) continue;
-    bar.buttons.push_back({.number = i, .commandId = command, .rect = definition->second});
+    SkinButtonBar::Button button;
+    button.number = i;
+    button.commandId = command;
+    button.rect = definition->second;
+    bar.buttons.push_back(std::move(button));
   }
   ApplyButtonSettings(*profile, count, bar);
   return bar;
