@@ -18,6 +18,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/navigation/system_text.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
@@ -359,6 +360,8 @@ void CPDFBook::ApplyDefaultPreferences() {
 
 void CPDFBook::CloseDocument() {
   StopBackgroundWork();
+  // Selections and found words keep their page's text; the engine itself goes with the document.
+  textEngine_.reset();
   {
     std::lock_guard lock(pdf_->DocLock());
     if (writer_) pdf_->DetachWriter(*writer_);

@@ -30,6 +30,7 @@ class BookJobs;
 class BaseStream;
 class CMyPDF;
 class CPageImageCache;
+class CPDFTextEngine;
 class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
@@ -318,6 +319,13 @@ class CPDFBook {
   // meets the page.
   int PrepareMissingAppearances(int page);
 
+  // Page text
+  // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
+  // null without an open document. Closing the document destroys it; selections made from it stay readable.
+  CPDFTextEngine* GetTextEngine();
+  // The engine when one was made, without making one.
+  CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -409,6 +417,9 @@ class CPDFBook {
 
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
+
+  // Page text
+  std::unique_ptr<CPDFTextEngine> textEngine_;
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;

@@ -11,6 +11,7 @@
 #include "book/layout/drawing/image_drawing.h"
 #include "book/layout/images/page_image_keys.h"
 #include "book/layout/layout/rect_edges.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
@@ -190,7 +191,11 @@ int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y
   if (!cache) return 0;
   CancelJobsOf(page);
   std::lock_guard lock(book_.BookLock());
-  if (!keepText && book_.GetMyPDF()) book_.GetMyPDF()->PurgeRenderFileCache(page, x1, y1, x2, y2);
+  if (!keepText && book_.GetMyPDF()) {
+    book_.GetMyPDF()->PurgeRenderFileCache(page, x1, y1, x2, y2);
+    // The page's words changed with it.
+    if (CPDFTextEngine* text = book_.FindTextEngine()) text->InvalidatePage(page);
+  }
   if (page <= 0) {
     QStringList all;
     const int held = cache->CollectKeysWithPrefix(QString(), all);

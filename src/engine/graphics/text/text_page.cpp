@@ -182,8 +182,10 @@ void TextPage::removeAgainstFinished(TextRun& run) {
 }
 
 void TextPage::finishRun(TextRun run) {
-  removeRunDuplicates(run);
-  removeAgainstFinished(run);
+  if (removeDuplicates_) {
+    removeRunDuplicates(run);
+    removeAgainstFinished(run);
+  }
   if (run.empty()) return;  // everything in it was printed before
   const std::size_t index = runs_.size();
   const TextChar& first = run.front();

@@ -48,6 +48,9 @@ class TextPage {
   double pageWidth() const { return pageWidth_; }
   double pageHeight() const { return pageHeight_; }
   bool rawOrder() const { return rawOrder_; }
+  // Over-printed copies of characters (fake bold, shadows) are dropped unless this is switched off; on by default.
+  void setRemoveDuplicates(bool on) { removeDuplicates_ = on; }
+  bool removeDuplicates() const { return removeDuplicates_; }
 
  private:
   void closeRun();
@@ -68,6 +71,7 @@ class TextPage {
   std::vector<std::size_t> slantedRuns_;
   std::vector<TextImageRect> images_;
   bool rawOrder_ = true;
+  bool removeDuplicates_ = true;
   double pageWidth_ = 0, pageHeight_ = 0;
   TextWord* word_ = nullptr;  // current word
   int contentPos_ = 0;
