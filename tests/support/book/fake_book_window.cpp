@@ -85,6 +85,7 @@ void FakeBookWindow::clear() {
   calls_.clear();
   posted_.clear();
   invalidations_ = 0;
+  areas_.clear();
 }
 
 QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& client)>& painter, QColor fill) {
@@ -94,4 +95,38 @@ QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& cl
   painter(p, QRect(QPoint(0, 0), image.size()));
   p.end();
   return image;
+}
+
+void FakeBookWindow::invalidateRect(const QRect& area) {
+  std::lock_guard lock(mutex_);
+  ++invalidations_;
+  areas_.push_back(area);
+}
+
+bool FakeBookWindow::startTimer(int id, int milliseconds) {
+  std::lock_guard lock(mutex_);
+  if (!timersEnabled_) return false;
+  timers_[id] = milliseconds;
+  return true;
+}
+
+void FakeBookWindow::stopTimer(int id) {
+  std::lock_guard lock(mutex_);
+  timers_.erase(id);
+}
+
+bool FakeBookWindow::isTimerActive(int id) const {
+  std::lock_guard lock(mutex_);
+  return timers_.contains(id);
+}
+
+int FakeBookWindow::timerInterval(int id) const {
+  std::lock_guard lock(mutex_);
+  const auto it = timers_.find(id);
+  return it == timers_.end() ? -1 : it->second;
+}
+
+std::vector<QRect> FakeBookWindow::invalidatedAreas() const {
+  std::lock_guard lock(mutex_);
+  return areas_;
 }

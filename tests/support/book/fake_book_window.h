@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -30,6 +31,15 @@ class FakeBookWindow : public BookWindow {
   void invalidate() override;
   QSize clientSize() const override { return client_; }
   QPoint scrollPosition() const override;
+  void invalidateRect(const QRect& area) override;
+  // Timers run only after enableTimers(true); the test then ticks them by hand.
+  bool startTimer(int id, int milliseconds) override;
+  void stopTimer(int id) override;
+  void enableTimers(bool enable) { timersEnabled_ = enable; }
+  bool isTimerActive(int id) const;
+  int timerInterval(int id) const;
+  // The areas invalidated one by one, in order.
+  std::vector<QRect> invalidatedAreas() const;
 
   void setClientSize(QSize size) { client_ = size; }
   void setScrollPosition(QPoint position);
@@ -60,6 +70,9 @@ class FakeBookWindow : public BookWindow {
   std::vector<Call> calls_;
   std::deque<Call> posted_;
   int invalidations_ = 0;
+  std::vector<QRect> areas_;
+  bool timersEnabled_ = false;
+  std::map<int, int> timers_;
   bool refusePosts_ = false;
   std::function<std::int64_t(BookNotification, const NotifyArg&)> sendHandler_;
 };

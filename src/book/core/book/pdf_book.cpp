@@ -168,6 +168,7 @@ int CPDFBook::OpenFile(const QString& path) {
   }
   if (opened) {
     ResetForOpenedDocument();
+    bookmarks_.ReadAppendedTags(path);
     OnDocumentOpened(true);
   } else {
     pdf_->DescribeOpenFailure(lastErrorText_, lastErrorCode_);
@@ -262,6 +263,7 @@ void CPDFBook::ResetForOpenedDocument() {
   displayTitle_ = !title.isEmpty() ? title : TitleFromPath(path);
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) ApplyAutoPageFace();
+  bookmarks_.Tags().SetModified(false);
 }
 
 QString CPDFBook::TitleFromPath(const QString& path) const {
@@ -291,10 +293,12 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
     editContext_->attachWriter(writer_.get(), doc, doc->getSecurityHandler() ? 1 : 0);
     if (XFontWriter* fonts = editContext_->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
     outlineEditor_ = std::make_unique<OutlineEditor>(doc, writer_.get());
+    bookmarks_.LoadPdfList(editContext_.get(), doc);
     annotList_->Attach(editContext_.get(), doc);
     embeddedFiles_ = std::make_unique<EmbeddedFiles>(doc, editContext_.get(), writer_.get());
     articles_ = doc->makeArticles(0);
   }
+  bookmarks_.AddPdfTags();
   return 1;
 }
 
@@ -359,6 +363,7 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  pageTurn_.Abandon();
   StopBackgroundWork();
   // Selections and found words keep their page's text; the engine itself goes with the document.
   textEngine_.reset();
@@ -367,6 +372,7 @@ void CPDFBook::CloseDocument() {
     if (writer_) pdf_->DetachWriter(*writer_);
     writer_.reset();
     outlineEditor_.reset();
+    bookmarks_.Close(IsOpen());
     annotList_->Detach();
     embeddedFiles_.reset();
     articles_.reset();

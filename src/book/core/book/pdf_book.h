@@ -19,11 +19,14 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/layout/book_layout.h"
 #include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
 
 class Articles;
 class BookJobs;
@@ -31,6 +34,7 @@ class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFTextEngine;
+class TextWord;
 class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
@@ -319,6 +323,46 @@ class CPDFBook {
   // meets the page.
   int PrepareMissingAppearances(int page);
 
+  // Personal bookmarks
+  // The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
+  CUserTagManager* GetUserTagManager() { return &bookmarks_.Tags(); }
+  const CUserTagManager* GetUserTagManager() const { return &bookmarks_.Tags(); }
+  CPDFUserBookmarkList* GetUserBookmarkList() { return &bookmarks_.PdfList(); }
+
+  // Bookmark tags
+  // The tags at the page edges, behind or in front of the pages, and the tag under a point (BookTags).
+  void DrawBookmarkTags(QPainter& painter, bool front, const QRect& layoutBounds, const QRect& paintRect);
+  int DrawTagsOfPages(QPainter& painter, const QRect& pageRect, int first, int last, int highlight, TagEdge edge);
+  CPageViewInfo* HitTestBookmarkTag(int x, int y);
+  CPageViewInfo* HitTestTagsOfPages(const QRect& pageRect, int first, int last, int highlight, TagEdge edge, int x,
+                                    int y);
+
+  // Page turning
+  // The page window's mouse in layout coordinates (BookPageTurn); each answers non-zero when it handled the event.
+  int OnPageTurnLButtonDown(int x, int y);
+  int OnPageTurnMouseMove(int x, int y);
+  int OnPageTurnLButtonUp(int x, int y);
+  void RunPageTurnAnimation();
+  // The window's book_timer::kPageTurn ticks here.
+  void OnPageTurnTimer();
+  CPageTurnTool* GetPageTurnTool() const { return pageTurn_.Tool(); }
+  // kTurnLeftCorner or kTurnRightCorner while a turn runs, else 0.
+  int GetPageTurnGrabbedCorner() const { return pageTurn_.GrabbedCorner(); }
+  BookCursor GetPageTurnCursor() const { return pageTurn_.Cursor(); }
+  void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
+  // Next or previous in the page modes as an animated turn; false when it must go without one.
+  bool TurnPageByCommand(bool forward) { return pageTurn_.TurnByCommand(forward); }
+
+  // Book utility operations
+  // The word under or nearest a client point, on the page under it; null without a document, page or text. The
+  // word keeps its page's text alive.
+  std::shared_ptr<const TextWord> FindTextAt(int x, int y);
+  // The engine wrapper's document lock, for panes that read the document briefly; the caller pairs them.
+  void Lock();
+  void Unlock();
+  // Frees the page's cached links (0 or less: every page's) under the book lock; 0 without a document wrapper.
+  int ResetPageLinksLocked(int page);
+
   // Page text
   // The open document's text engine (words, lines, reading order, selections and the caret), made on first use;
   // null without an open document. Closing the document destroys it; selections made from it stay readable.
@@ -417,6 +461,15 @@ class CPDFBook {
 
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
+
+  // Personal bookmarks
+  BookBookmarks bookmarks_;
+
+  // Bookmark tags
+  BookTags tags_{*this};
+
+  // Page turning
+  BookPageTurn pageTurn_{*this};
 
   // Page text
   std::unique_ptr<CPDFTextEngine> textEngine_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -28,4 +29,17 @@ class BookWindow {
   virtual bool showsVerticalScrollBar() const { return false; }
   virtual bool showsHorizontalScrollBar() const { return false; }
   virtual QSize scrollBarExtent() const { return {0, 0}; }
+  // Repaints the area (client pixels) soon, without erasing it first.
+  virtual void invalidateRect(const QRect& /*area*/) { invalidate(); }
+  // A repeating timer that the window runs for the book, ticking into the book's handler for the id (see
+  // book_timer); starting a running id restarts it. False when the window runs no timers: the book then does the
+  // work at once.
+  virtual bool startTimer(int /*id*/, int /*milliseconds*/) { return false; }
+  virtual void stopTimer(int /*id*/) {}
 };
+
+// The timers a book asks its window for. On each tick the window calls the book's handler of that id.
+namespace book_timer {
+// CPDFBook::OnPageTurnTimer: one step of the page-turn animation.
+inline constexpr int kPageTurn = 1;
+}  // namespace book_timer

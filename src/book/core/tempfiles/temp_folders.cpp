@@ -111,3 +111,17 @@ int DeleteFolderTree(const QString& folder) {
   }
   return 1;
 }
+
+QString GetCacheFilePath(const QString& nameOrUrl, const QString& suffix) {
+  return GetAppTempDir() + QLatin1Char('/') + MakeUrlCacheFileName(nameOrUrl) + suffix;
+}
+
+QString MakeTempCopyPath() {
+  const QString folder = GetAppTempDir();
+  if (folder.isEmpty()) return {};
+  QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/copyXXXXXX"));
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return QFile::decodeName(pattern);
+}

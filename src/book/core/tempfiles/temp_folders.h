@@ -28,3 +28,11 @@ QString MakeDocumentCacheFolderIn(const QString& parent, const QString& name);
 // Removes everything inside the folder, which itself stays. Symbolic links are removed, never followed. A path of
 // four characters or fewer is refused (0), as it would be a root; else 1.
 int DeleteFolderTree(const QString& folder);
+
+// A path in the program's temporary folder named after a file path or an address (its cache name), with the suffix
+// (may be empty) appended. Nothing is made on disk.
+QString GetCacheFilePath(const QString& nameOrUrl, const QString& suffix);
+
+// The path of a new empty file of a unique name in the program's temporary folder, which this call creates; empty
+// when no file could be made.
+QString MakeTempCopyPath();

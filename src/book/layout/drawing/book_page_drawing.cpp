@@ -74,6 +74,9 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
     DrawArticleView(painter);
   } else {
     DrawBackground(painter, layoutBounds, paintRect);
+    const CUserTagManager* tags = book_.GetUserTagManager();
+    const bool showTags = tags && tags->GetShowTags();
+    if (showTags) book_.DrawBookmarkTags(painter, false, layoutBounds, paintRect);
     if (IsScrollMode(mode)) {
       DrawScrollingPages(painter, paintRect);
     } else {
@@ -83,6 +86,8 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
         DrawSpreadCenterShadow(painter);
       }
     }
+    if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
+    if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
   }
   if (!book_.IsWholePageImage()) QueueBackdropImages();
@@ -296,7 +301,8 @@ void BookPageDrawing::DrawPageFramesAndHandles(QPainter& painter, const QRect& l
     painter.restore();
     return;
   }
-  if (book_.IsWholePageImage() && book_.GetPageTurnMode() != 0) DrawHandles(painter, layoutBounds);
+  if (book_.IsWholePageImage() && book_.GetPageTurnMode() != 0 && !book_.GetPageTurnTool())
+    DrawHandles(painter, layoutBounds);
 }
 
 void BookPageDrawing::DrawHandles(QPainter& painter, const QRect& l) {

@@ -18,9 +18,10 @@ struct VolumeEffect {
   // The two-page view: a stack on each side that has pages beyond it; first and second are the spread's slots in
   // reading order of the screen (left or top, then right or bottom).
   void DrawSpread(QPainter& painter, const QRect& first, const QRect& second) const;
+  // The thickness of one page in pixels at 100 %.
+  double PageThickness() const;
 
  private:
-  double PageThickness() const;
   void StackBefore(QPainter& painter, const QRect& slot, double thickness) const;
   void StackAfter(QPainter& painter, const QRect& slot, double thickness) const;
 };

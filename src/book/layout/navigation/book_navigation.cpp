@@ -114,15 +114,18 @@ int BookNavigation::StepTarget(bool forward) const {
   }
 }
 
-void BookNavigation::GoPrevPage() {
-  if (book_.GetViewMode() == 0 || !CanGoPrev()) return;
-  GoToPage(StepTarget(false), true);
+void BookNavigation::Step(bool forward) {
+  const int mode = book_.GetViewMode();
+  if (mode == 0 || !(forward ? CanGoNext() : CanGoPrev())) return;
+  const int target = StepTarget(forward);
+  // The page modes turn the page with the animation unless the target is already shown.
+  if ((mode == 1 || mode == 2) && !IsPageVisible(target) && book_.TurnPageByCommand(forward)) return;
+  GoToPage(target, true);
 }
 
-void BookNavigation::GoNextPage() {
-  if (book_.GetViewMode() == 0 || !CanGoNext()) return;
-  GoToPage(StepTarget(true), true);
-}
+void BookNavigation::GoPrevPage() { Step(false); }
+
+void BookNavigation::GoNextPage() { Step(true); }
 
 bool BookNavigation::CanGoFirst() const {
   return book_.GetViewMode() != 0 && book_.IsOpen() && book_.GetSpreadStart() >= 2;

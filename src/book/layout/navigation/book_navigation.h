@@ -51,6 +51,7 @@ class BookNavigation {
   int SpreadStartOf(int page) const;
   // Where a step back or on lands, before GoToPage clamps it.
   int StepTarget(bool forward) const;
+  void Step(bool forward);
   int PageInRect(const QRect& layoutRect);
   int PageInSpread(const QRect& layoutRect);
   QRect ClientRectInLayout() const;

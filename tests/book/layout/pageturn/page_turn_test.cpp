@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/pageturn/book_cursors.h"
+#include "book/layout/pageturn/page_turn_tool.h"
+
+using drawtest::DrawnBook;
+using drawtest::MarkedPages;
+
+namespace {
+
+QPoint CentreOf(const QRect& r) { return r.center(); }
+
+// Ticks the page-turn timer until the window stops it; how many ticks it took.
+int RunToEnd(CPDFBook& book, FakeBookWindow& window) {
+  int ticks = 0;
+  while (window.isTimerActive(book_timer::kPageTurn) && ticks < 200) {
+    book.OnPageTurnTimer();
+    ++ticks;
+  }
+  return ticks;
+}
+
+std::vector<std::int64_t> ArgsOf(const FakeBookWindow& window, BookNotification code) {
+  std::vector<std::int64_t> args;
+  for (const auto& call : window.calls())
+    if (call.code == code) args.push_back(call.arg.number());
+  return args;
+}
+
+// Six marked pages side by side at half size, shown from pages 2-3, the window running timers.
+struct TurningBook {
+  explicit TurningBook(const std::string& catalog = {})
+      : drawn(MarkedPages(drawtest::Uniform(6, 300, 400), catalog), 2, 50, {900, 600}) {
+    drawn.window().enableTimers(true);
+    CPDFBook& book = drawn.book();
+    book.SetPageTurnMode(2);
+    book.GoToPage(2, true);
+    drawn.Paint();
+    drawn.window().clear();
+  }
+  DrawnBook drawn;
+};
+
+}  // namespace
+
+TEST(PageTurnTool, KeepsTheCornerWhereThePageCanReach) {
+  // The right page spans 300..600 across and 0..400 down.
+  CPageTurnTool tool(2, QRect(0, 0, 600, 400), 17, TurnStyle::kCurl, false);
+  QPointF high(550, -900);
+  ASSERT_TRUE(tool.ConstrainPoint(high));
+  EXPECT_NEAR(std::hypot(high.x() - 300, high.y() - 400), 300, 2) << "pulled onto the circle around the spine";
+  QPointF beyond(-50, 450);
+  ASSERT_TRUE(tool.ConstrainPoint(beyond));
+  EXPECT_EQ(beyond, QPointF(0, 400)) << "snapped to the fully turned position";
+
+  // A corner moved less than about 4 pixels shows no fold; a real move folds a triangle off the corner.
+  EXPECT_TRUE(tool.MovePoint(597, 397));
+  EXPECT_TRUE(tool.Uncovered().empty());
+  EXPECT_FALSE(tool.MovePoint(598, 398)) << "closer than the square root of 8 to the first point";
+  EXPECT_TRUE(tool.MovePoint(520, 330));
+  EXPECT_EQ(tool.Flap().size(), 3u);
+  EXPECT_FALSE(tool.GetDirtyRect().isEmpty());
+
+  // Flat turns slide along the bottom edge: the fold is vertical.
+  CPageTurnTool flat(2, QRect(0, 0, 600, 400), 17, TurnStyle::kFlat, false);
+  flat.MovePoint(400, 100);
+  ASSERT_EQ(flat.Flap().size(), 4u);
+  EXPECT_DOUBLE_EQ(flat.Flap()[0].y(), 400);
+  EXPECT_DOUBLE_EQ(flat.Flap()[2].x(), 500) << "the fold halves the way to the corner";
+}
+
+// A click on the next corner turns the page in an automatic sweep, drawn in folded frames, and shows the next spread.
+TEST(PageTurn, ClickOnTheNextCornerDrawsFoldedFramesAndReachesTheNextSpread) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  FakeBookWindow& window = turning.drawn.window();
+  const QPoint corner = CentreOf(book.PageDrawing().NextHandleRect());
+  ASSERT_FALSE(book.PageDrawing().NextHandleRect().isEmpty());
+  const QImage before = turning.drawn.Paint();
+  EXPECT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kGrab);
+  EXPECT_EQ(book.OnPageTurnLButtonUp(corner.x(), corner.y()), 1);
+  ASSERT_TRUE(window.isTimerActive(book_timer::kPageTurn));
+  EXPECT_EQ(window.timerInterval(book_timer::kPageTurn), 100);
+  EXPECT_EQ(book.GetSpreadStart(), 2) << "the turn runs first";
+
+  book.OnPageTurnTimer();
+  book.OnPageTurnTimer();
+  ASSERT_NE(book.GetPageTurnTool(), nullptr);
+  ASSERT_FALSE(book.GetPageTurnTool()->Flap().empty());
+  const QImage frame = turning.drawn.Paint();
+  frame.save(QDir::temp().filePath("velto-page-turn-frame.png"));
+  EXPECT_NE(frame, before);
+  EXPECT_FALSE(window.invalidatedAreas().empty());
+  // The flap lies over the right page, where the spread was plain before.
+  const QRect dirty = book.GetPageTurnTool()->GetDirtyRect().translated(book.GetLayoutBounds().topLeft());
+  int changed = 0;
+  for (int y = dirty.top(); y <= dirty.bottom(); y += 4)
+    for (int x = dirty.left(); x <= dirty.right(); x += 4)
+      if (frame.rect().contains(x, y) && frame.pixel(x, y) != before.pixel(x, y)) ++changed;
+  EXPECT_GT(changed, 20);
+
+  EXPECT_GT(RunToEnd(book, window), 0);
+  EXPECT_EQ(book.GetPageTurnTool(), nullptr);
+  EXPECT_EQ(book.GetSpreadStart(), 4);
+  EXPECT_EQ(ArgsOf(window, BookNotification::kBeforeChange), (std::vector<std::int64_t>{0}));
+  EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{1}));
+}
+
+TEST(PageTurn, DragReleasedInItsStartingCornerLeavesThePage) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  FakeBookWindow& window = turning.drawn.window();
+  const QPoint corner = CentreOf(book.PageDrawing().NextHandleRect());
+  ASSERT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
+  book.OnPageTurnMouseMove(corner.x() - 150, corner.y() - 60);
+  book.OnPageTurnMouseMove(corner.x() - 60, corner.y() - 20);
+  book.OnPageTurnMouseMove(corner.x(), corner.y() - 1);
+  book.OnPageTurnLButtonUp(corner.x(), corner.y() - 1);
+  RunToEnd(book, window);
+  EXPECT_EQ(book.GetSpreadStart(), 2);
+  EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{0}));
+
+  // Released elsewhere, the same drag finishes the turn.
+  book.OnPageTurnLButtonDown(corner.x(), corner.y());
+  book.OnPageTurnMouseMove(corner.x() - 200, corner.y() - 50);
+  book.OnPageTurnLButtonUp(corner.x() - 200, corner.y() - 50);
+  RunToEnd(book, window);
+  EXPECT_EQ(book.GetSpreadStart(), 4);
+}
+
+TEST(PageTurn, RightToLeftTheLeftCornerGoesForward) {
+  TurningBook turning("/ViewerPreferences << /Direction /R2L >>");
+  CPDFBook& book = turning.drawn.book();
+  FakeBookWindow& window = turning.drawn.window();
+  ASSERT_TRUE(book.IsRightToLeft());
+  const QRect next = book.PageDrawing().NextHandleRect();
+  ASSERT_LT(next.x(), book.GetLayoutBounds().center().x()) << "the next handle sits at the left";
+  const QPoint corner = CentreOf(next);
+  ASSERT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
+  EXPECT_EQ(book.GetPageTurnGrabbedCorner(), kTurnLeftCorner);
+  book.OnPageTurnLButtonUp(corner.x(), corner.y());
+  RunToEnd(book, window);
+  EXPECT_EQ(book.GetSpreadStart(), 4);
+}
+
+TEST(PageTurn, SlowTurnIsCutOffAndStillEndsOnItsSpread) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  FakeBookWindow& window = turning.drawn.window();
+  ViewPreferences::instance().pageTurnStepTimeout = 1;
+  book.GoPrevPage();
+  ASSERT_TRUE(window.isTimerActive(book_timer::kPageTurn));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  book.OnPageTurnTimer();
+  EXPECT_FALSE(window.isTimerActive(book_timer::kPageTurn));
+  EXPECT_EQ(book.GetSpreadStart(), 0);
+  EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{1}));
+}
+
+// Without a timer in the window, next and previous still turn: at once, between codes 8 and 9.
+TEST(PageTurn, NextInTheSinglePageViewTurnsAtOnceWithoutATimer) {
+  DrawnBook drawn(MarkedPages(drawtest::Uniform(3, 300, 400)), 1, 50, {600, 500});
+  CPDFBook& book = drawn.book();
+  book.SetPageTurnMode(1);
+  drawn.Paint();
+  book.GoNextPage();
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.GetPageTurnTool(), nullptr);
+  EXPECT_EQ(drawn.window().count(BookNotification::kBeforeChange), 1);
+  EXPECT_EQ(drawn.window().count(BookNotification::kAfterChange), 1);
+  book.GoPrevPage();
+  EXPECT_EQ(book.GetCurrentPage(), 1);
+}
+
+TEST(PageTurn, CursorsAreTheBooksOwnImagesOrTheSystemHand) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  const QRect next = book.PageDrawing().NextHandleRect();
+  book.OnPageTurnMouseMove(next.center().x(), next.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kGrab);
+  const QRect spread = book.GetLayoutBounds();
+  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  for (BookCursor cursor : {BookCursor::kGrab, BookCursor::kAnnotation, BookCursor::kLink}) {
+    QPoint hot;
+    const QImage& image = BookCursorImage(cursor, &hot);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    EXPECT_GT(qAlpha(image.pixel(hot)), 0) << static_cast<int>(cursor);
+    EXPECT_EQ(qAlpha(image.pixel(31, 0)), 0);
+  }
+  EXPECT_TRUE(BookCursorImage(BookCursor::kSystemHand).isNull());
+}
