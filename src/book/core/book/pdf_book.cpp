@@ -18,6 +18,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/navigation/system_text.h"
+#include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
@@ -365,7 +366,9 @@ void CPDFBook::ApplyDefaultPreferences() {
 void CPDFBook::CloseDocument() {
   pageTurn_.Abandon();
   StopBackgroundWork();
-  // Selections and found words keep their page's text; the engine itself goes with the document.
+  // Selections and found words keep their page's text; the engine itself goes with the document, and the find tool
+  // that searches it.
+  findTool_.reset();
   textEngine_.reset();
   {
     std::lock_guard lock(pdf_->DocLock());
@@ -508,6 +511,7 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
   CancelAndAwaitJobs();
+  StopSearches();
   return 1;
 }
 

@@ -26,6 +26,7 @@
 #include "book/layout/layout/book_layout.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/search/book_text_selections.h"
 #include "book/layout/tags/book_tags.h"
 
 class Articles;
@@ -34,6 +35,8 @@ class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFTextEngine;
+class CTextFindTool;
+class CTextSelection;
 class TextWord;
 class CPDFBookJob;
 class PageCoords;
@@ -370,6 +373,25 @@ class CPDFBook {
   // The engine when one was made, without making one.
   CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
 
+  // Text search
+  // Starts finding the text forwards (backwards) from the current page, or after the match shown last when the text
+  // is the same; the match is shown as the book's text selection through the window (code 4, or 54 when no page has
+  // one). Always -1: the answer arrives later.
+  int FindNext(const QString& text);
+  int FindPrevious(const QString& text);
+  // The book's find tool, made on first use for an open document and bound to this book; null without a document.
+  CTextFindTool* GetFindTool();
+  // The find tool when one was made.
+  CTextFindTool* FindFindTool() const { return findTool_.get(); }
+  // Empties the text selection. 0.
+  int ResetTextSelection();
+  // Appends a selection (one without pieces is dropped); searchHit marks it as a search's, which the paint shows.
+  // The selection's piece count.
+  int AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit);
+  const BookTextSelections& GetTextSelections() const { return selections_; }
+  // Fills the search hits of the pages shown; the painter paints in the coordinates of DrawPages.
+  void FillSearchHits(QPainter& painter);
+
  private:
   explicit CPDFBook(QString bookType);
 
@@ -473,6 +495,13 @@ class CPDFBook {
 
   // Page text
   std::unique_ptr<CPDFTextEngine> textEngine_;
+
+  // Text search
+  int StartFind(const QString& text, int direction);
+  // Cancels and awaits the find and search-all jobs, resets the find tool and empties the selection.
+  void StopSearches();
+  std::unique_ptr<CTextFindTool> findTool_;
+  BookTextSelections selections_;
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::shared_ptr<BookJobs> jobList_;

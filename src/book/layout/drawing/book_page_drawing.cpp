@@ -87,7 +87,11 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
       }
     }
     if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
-    if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
+    if (book_.GetPageTurnTool()) {
+      book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
+    } else {
+      book_.FillSearchHits(painter);
+    }
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
   }
   if (!book_.IsWholePageImage()) QueueBackdropImages();
