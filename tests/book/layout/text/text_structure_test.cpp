@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "book/layout/text/text_structure_rules.h"
 #include "support/pdf_builder.h"
 #include "text_book.h"
 
@@ -159,6 +160,24 @@ TEST(TextStructureTest, EveryExtractionOfACrowdedPageReadsInTheSameOrder) {
   text.engine().FlushCache();
   EXPECT_EQ(text.copy(1), first);
   for (int i = 0; i < 190; ++i) EXPECT_NE(first.find("w" + std::to_string(i) + " "), std::string::npos) << i;
+}
+
+TEST(TextStructureTest, ColumnsOfVerticalWritingReadRightToLeft) {
+  auto block = [](double x1, double x2, bool vertical) {
+    TextBlock b;
+    b.box = {x1, 100, x2, 400};
+    b.vertical = vertical;
+    b.fontSize = 10;
+    return b;
+  };
+  const TextBlock left = block(100, 120, true), right = block(200, 220, true);
+  EXPECT_GT(text_structure::CompareBlocksVertical(left, right), 0);
+  EXPECT_LT(text_structure::CompareBlocksVertical(right, left), 0);
+  const TextBlock leftH = block(100, 120, false), rightH = block(200, 220, false);
+  EXPECT_LT(text_structure::CompareBlocksVertical(leftH, rightH), 0);
+  text_structure::BlockList list = {const_cast<TextBlock*>(&left), const_cast<TextBlock*>(&right)};
+  text_structure::SortBlocks(list, true);
+  EXPECT_EQ(list.front(), &right);
 }
 
 }  // namespace

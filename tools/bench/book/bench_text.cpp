@@ -1,0 +1,59 @@
+// Working out the reading order of a crowded page: n short lines in four columns, every one its own paragraph, so
+// that the pairwise grouping sees n blocks. The analysis should grow no faster than the square of n.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "book/core/book/pdf_book.h"
+#include "book/layout/text/pdf_text_engine.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+#include "support/book/fake_book_window.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+std::string crowdedPage(int lines) {
+  PdfBuilder pdf;
+  const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  std::string content;
+  for (int i = 0; i < lines; ++i) {
+    const int column = i % 4, row = i / 4;
+    // Alternate sizes keep neighbouring lines from making one paragraph.
+    const int size = 5 + (row % 2);
+    content += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(20 + column * 150) + " " +
+               std::to_string(780 - row * 14) + " Td (line " + std::to_string(i) + " of the page) Tj ET\n";
+  }
+  const int stream = pdf.stream("", content);
+  const int catalog =
+      pdf.catalogWithPages(1, "/MediaBox [0 0 612 792] /Contents " + std::to_string(stream) +
+                                  " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+void BM_AnalyseCrowdedPage(benchmark::State& state) {
+  booktest::BookSurroundings surroundings;
+  FakeBookWindow window;
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  book->SetPrompts(&prompts);
+  book->GetView()->SetWindow(&window);
+  const QString path = surroundings.path("crowded.pdf");
+  booktest::writeFile(path, crowdedPage(static_cast<int>(state.range(0))));
+  if (!book->OpenFile(path) || !book->GetTextEngine()) {
+    state.SkipWithError("cannot open the page");
+    return;
+  }
+  CPDFTextEngine& engine = *book->GetTextEngine();
+  for (auto _ : state) {
+    engine.FlushCache();
+    TextPageAccess entry = engine.GetPageEntry(1, true, true);
+    benchmark::DoNotOptimize(entry->paragraphs().size());
+  }
+  book->StopBackgroundWork();
+}
+BENCHMARK(BM_AnalyseCrowdedPage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
