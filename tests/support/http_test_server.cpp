@@ -165,7 +165,7 @@ void HttpTestServer::serveFileRequest(const httplib::Request& request, httplib::
   }
   if (const auto range = singleRange(request.get_header_value("Range"), size); range && !file.ignoreRanges) {
     const auto [first, last] = *range;
-    const std::size_t shift = file.wrongContentRange ? 1 : 0;
+    const std::size_t shift = file.wrongContentRange && first >= file.honestRangesBelow ? 1 : 0;
     response.status = 206;
     response.set_header("Content-Range", "bytes " + std::to_string(first + shift) + "-" + std::to_string(last + shift) +
                                              "/" + std::to_string(size));
@@ -183,6 +183,17 @@ void HttpTestServer::serveFileRequest(const httplib::Request& request, httplib::
   }
   response.status = 200;
   const File* served = &file;
+  if (file.unknownLength) {
+    response.set_chunked_content_provider("application/pdf", [served](std::size_t offset, httplib::DataSink& sink) {
+      if (served->cutAfter && offset >= *served->cutAfter) return false;
+      if (offset >= served->bytes.size()) {
+        sink.done();
+        return true;
+      }
+      return sink.write(served->bytes.data() + offset, std::min(kPiece, served->bytes.size() - offset));
+    });
+    return;
+  }
   response.set_content_provider(size, "application/pdf",
                                 [this, served](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                   if (served->cutAfter && offset >= *served->cutAfter) return false;

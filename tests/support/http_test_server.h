@@ -28,6 +28,10 @@ class HttpTestServer {
     // Range answers: 200 with the whole file instead of 206, or 206 with a Content-Range one byte later than asked.
     bool ignoreRanges = false;
     bool wrongContentRange = false;
+    // Ranges that start below this byte are answered truthfully all the same: a head probe that passes.
+    std::size_t honestRangesBelow = 0;
+    // A whole-file answer without Content-Length, sent in chunks (cutAfter still cuts it).
+    bool unknownLength = false;
     // Range answers wait before their first byte until releaseStalls() or the server stops.
     bool stallRanges = false;
     std::optional<std::string> setCookie = std::nullopt;

@@ -171,6 +171,15 @@ TEST(BookLayout, ArticleViewPutsTheBeadAtTheMargin) {
   EXPECT_EQ(layout.BeadWindowRect().size(), QSize(267, 400));
   EXPECT_EQ(layout.ContentSize(doc, in, -1, 1), QSize(267, 400));
 
+  // Asked for another page, the bead is measured from that page's box, which rounds differently here.
+  doc.viewRotation = 0;
+  doc.pages.push_back({PageBox{0.9, 0, 600, 800}});
+  in.pageCount = 2;
+  in.scale = 72;
+  in.bead = {0.3, 0, 10.3, 10};
+  EXPECT_EQ(layout.ContentSize(doc, in, -1, 1).width(), 10);
+  EXPECT_EQ(layout.ContentSize(doc, in, -1, 2).width(), 9);
+
   in.hasBead = false;
   layout.Recalc(doc, in);
   EXPECT_EQ(layout.Width(), 8);

@@ -23,17 +23,21 @@ using booktest::BookSurroundings;
 
 constexpr double kMarkX = 100, kMarkY = 150;
 
-// Pages of the given sizes in points, each with a black square of 6 points centred on the mark.
-std::string MarkedPages(const std::vector<std::pair<int, int>>& sizes, const std::string& catalogEntries = {}) {
+// Pages of the given sizes in points, each with a black square of 6 points centred on the mark, and turned by their
+// own rotations where given.
+std::string MarkedPages(const std::vector<std::pair<int, int>>& sizes, const std::string& catalogEntries = {},
+                        const std::vector<int>& rotations = {}) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
   const int pages = pdf.reserve();
   const int content = pdf.stream("", "0 g 97 147 6 6 re f");
   std::string kids;
-  for (auto [w, h] : sizes) {
-    int page =
-        pdf.object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " + std::to_string(w) +
-                   " " + std::to_string(h) + "] /Contents " + std::to_string(content) + " 0 R >>");
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto [w, h] = sizes[i];
+    const int rotate = i < rotations.size() ? rotations[i] : 0;
+    int page = pdf.object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " +
+                          std::to_string(w) + " " + std::to_string(h) + "] /Rotate " + std::to_string(rotate) +
+                          " /Contents " + std::to_string(content) + " 0 R >>");
     kids += std::to_string(page) + " 0 R ";
   }
   pdf.object(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(sizes.size()) + " >>");
@@ -135,19 +139,23 @@ QPointF DarkCentreNear(const QImage& image, QPoint at, int reach) {
   return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
 }
 
+// Whole page images (every mode at 75 %, the page modes at 300 %) and tiles (the scroll modes at 300 %), with a page
+// that has a rotation of its own; the marks lie on the pixel the conversions name.
 TEST_F(BookLayoutTest, PaintedMarksLieWhereTheConversionsSay) {
   const std::vector<std::pair<int, int>> sizes = {{300, 250}, {200, 180}, {300, 250}, {200, 180}};
   for (bool rightToLeft : {false, true}) {
-    FakeBookWindow window({1400, 1400});
-    auto book = Open(MarkedPages(sizes, rightToLeft ? "/ViewerPreferences << /Direction /R2L >>" : ""), window);
+    FakeBookWindow window({2600, 2000});
+    auto book =
+        Open(MarkedPages(sizes, rightToLeft ? "/ViewerPreferences << /Direction /R2L >>" : "", {0, 0, 90}), window);
     ASSERT_EQ(book->IsRightToLeft(), rightToLeft);
-    book->SetZoomPercent(75);
-    for (int mode : {1, 2, 3, 4}) {
+    for (auto [mode, zoom] : {std::pair{1, 75}, {2, 75}, {3, 75}, {4, 75}, {1, 300}, {2, 300}, {3, 300}, {4, 300}}) {
       for (int rotation : {0, 90, 180, 270}) {
-        SCOPED_TRACE(testing::Message() << "mode " << mode << " rotation " << rotation << " rtl " << rightToLeft);
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " zoom " << zoom << " rotation " << rotation << " rtl "
+                                        << rightToLeft);
         book->SetViewMode(mode);
         book->SetRotation(rotation);
-        book->RecalcLayout();
+        book->SetZoomPercent(zoom);
+        ASSERT_EQ(book->IsWholePageImage(), zoom == 75 || mode < 3);
         book->SetVisibleArea(QRect(QPoint(0, 0), window.clientSize()));
         QImage image = window.paint([&](QPainter& p, const QRect& client) { book->Draw(p, client); });
         int checked = 0;
@@ -157,8 +165,8 @@ TEST_F(BookLayoutTest, PaintedMarksLieWhereTheConversionsSay) {
           if (!QRect(QPoint(0, 0), window.clientSize()).contains(expected)) continue;
           QPointF found = DarkCentreNear(image, expected, 12);
           ASSERT_GE(found.x(), 0) << "page " << page;
-          EXPECT_NEAR(found.x(), expected.x(), 3) << "page " << page;
-          EXPECT_NEAR(found.y(), expected.y(), 3) << "page " << page;
+          EXPECT_NEAR(found.x(), expected.x(), 1) << "page " << page;
+          EXPECT_NEAR(found.y(), expected.y(), 1) << "page " << page;
           int hit = -1;
           QPointF back = book->WindowToPagePoint(&hit, found.toPoint());
           EXPECT_EQ(hit, page);

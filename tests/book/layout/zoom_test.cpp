@@ -26,8 +26,9 @@ TEST(Zoom, NextStepPrefersTheFitsOnATie) {
     int widthFit, heightFit;
     int next;
   } cases[] = {
-      {100, true, 112, 90, 112}, {100, true, 125, 90, 125},    {100, true, 300, 90, 125},     {100, false, 300, 90, 90},
-      {10, false, 300, 200, 10}, {6400, true, 100, 100, 6400}, {3000, true, 20000, 90, 3200},
+      {100, true, 112, 90, 112},     {100, true, 125, 90, 125}, {100, true, 300, 90, 125},
+      {100, false, 300, 90, 90},     {10, false, 300, 200, 10}, {6400, true, 100, 100, 6400},
+      {3000, true, 20000, 90, 3200}, {10, false, 0, 0, 10},  // fits that could not be made (no window) are no zooms
   };
   for (auto c : cases) {
     EXPECT_EQ(NextZoomStep(c.current, c.in, std::nullopt, c.widthFit, c.heightFit), c.next) << c.current;

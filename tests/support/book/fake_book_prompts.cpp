@@ -14,6 +14,8 @@ class FakeProgress : public BookProgress {
   void setMessage(const QString& text) override { log_->messages.push_back(text); }
   bool isCancelled() const override { return log_->cancelled; }
   void close() override { log_->closed = true; }
+  void setVisible(bool visible) override { log_->visible = visible; }
+  void showCloseButton(const QString& label) override { log_->closeLabel = label; }
 
  private:
   std::shared_ptr<FakeBookPrompts::ProgressLog> log_;

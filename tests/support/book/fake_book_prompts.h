@@ -24,6 +24,8 @@ class FakeBookPrompts : public BookPrompts {
     std::vector<QString> messages;
     long long done = 0, total = 0;
     bool closed = false;
+    bool visible = true;
+    QString closeLabel;      // empty while the window shows no close button
     bool cancelled = false;  // the test sets it to stop the operation
   };
 

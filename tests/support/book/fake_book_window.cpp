@@ -29,6 +29,27 @@ void FakeBookWindow::invalidate() {
   ++invalidations_;
 }
 
+void FakeBookWindow::invalidateRect(const QRect& rect) {
+  std::lock_guard lock(mutex_);
+  invalidatedRects_.push_back(rect);
+}
+
+bool FakeBookWindow::postFrameCommand(int command) {
+  std::lock_guard lock(mutex_);
+  frameCommands_.push_back(command);
+  return true;
+}
+
+std::vector<QRect> FakeBookWindow::invalidatedRects() const {
+  std::lock_guard lock(mutex_);
+  return invalidatedRects_;
+}
+
+std::vector<int> FakeBookWindow::frameCommands() const {
+  std::lock_guard lock(mutex_);
+  return frameCommands_;
+}
+
 QPoint FakeBookWindow::scrollPosition() const {
   std::lock_guard lock(mutex_);
   return scroll_;
@@ -89,7 +110,8 @@ void FakeBookWindow::clear() {
   calls_.clear();
   posted_.clear();
   invalidations_ = 0;
-  areas_.clear();
+  invalidatedRects_.clear();
+  frameCommands_.clear();
 }
 
 QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& client)>& painter, QColor fill) {
@@ -99,12 +121,6 @@ QImage FakeBookWindow::paint(const std::function<void(QPainter&, const QRect& cl
   painter(p, QRect(QPoint(0, 0), image.size()));
   p.end();
   return image;
-}
-
-void FakeBookWindow::invalidateRect(const QRect& area) {
-  std::lock_guard lock(mutex_);
-  ++invalidations_;
-  areas_.push_back(area);
 }
 
 bool FakeBookWindow::startTimer(int id, int milliseconds) {
@@ -130,7 +146,3 @@ int FakeBookWindow::timerInterval(int id) const {
   return it == timers_.end() ? -1 : it->second;
 }
 
-std::vector<QRect> FakeBookWindow::invalidatedAreas() const {
-  std::lock_guard lock(mutex_);
-  return areas_;
-}

@@ -29,17 +29,16 @@ class FakeBookWindow : public BookWindow {
   std::int64_t send(BookNotification code, const NotifyArg& arg) override;
   bool post(BookNotification code, NotifyArg arg) override;
   void invalidate() override;
+  void invalidateRect(const QRect& rect) override;
+  bool postFrameCommand(int command) override;
   QSize clientSize() const override { return client_; }
   QPoint scrollPosition() const override;
-  void invalidateRect(const QRect& area) override;
   // Timers run only after enableTimers(true); the test then ticks them by hand.
   bool startTimer(int id, int milliseconds) override;
   void stopTimer(int id) override;
   void enableTimers(bool enable) { timersEnabled_ = enable; }
   bool isTimerActive(int id) const;
   int timerInterval(int id) const;
-  // The areas invalidated one by one, in order.
-  std::vector<QRect> invalidatedAreas() const;
 
   void setClientSize(QSize size) { client_ = size; }
   void setScrollPosition(QPoint position);
@@ -58,6 +57,9 @@ class FakeBookWindow : public BookWindow {
   std::vector<BookNotification> codes() const;
   int count(BookNotification code) const;
   int invalidations() const;
+  // The parts invalidated on their own, and the frame commands posted, in order.
+  std::vector<QRect> invalidatedRects() const;
+  std::vector<int> frameCommands() const;
   void clear();
 
   // A fresh image of the client size filled with fill, which painter draws on; what a paint of the window shows.
@@ -70,7 +72,8 @@ class FakeBookWindow : public BookWindow {
   std::vector<Call> calls_;
   std::deque<Call> posted_;
   int invalidations_ = 0;
-  std::vector<QRect> areas_;
+  std::vector<QRect> invalidatedRects_;
+  std::vector<int> frameCommands_;
   bool timersEnabled_ = false;
   std::map<int, int> timers_;
   bool refusePosts_ = false;

@@ -1,6 +1,6 @@
 // Paging through a book of a thousand pages: every page is rendered as a whole-page image and four tiles and put in
 // the book's page cache, its base images in the page-image file cache. The counters show the most either cache held,
-// against its budget.
+// against its budget. The argument 0 pages through without the file cache, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -58,6 +58,7 @@ void BM_PagingThroughAThousandPages(benchmark::State& state) {
   int peakStored = 0, entryLimit = 0;
   for (auto _ : state) {
     CMyPDF pdf;
+    if (state.range(0) == 0) pdf.SetFileCacheLimits(0, 0, -1);
     if (!pdf.Open(QString::fromStdString(folder.string()), QString::fromStdString(file.string()), false)) {
       state.SkipWithError("the book does not open");
       return;
@@ -91,5 +92,5 @@ void BM_PagingThroughAThousandPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PagingThroughAThousandPages)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagingThroughAThousandPages)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

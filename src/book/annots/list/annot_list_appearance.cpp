@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -57,6 +58,35 @@ Object numbers(RefResolver* xref, std::initializer_list<double> values) {
   Object array = Object::array(xref);
   for (double v : values) array.arrayAdd(Object::real(v));
   return array;
+}
+
+// Copies value into out when it is an array of exactly out.size() numbers.
+void readNumbers(const Object& value, std::span<double> out) {
+  if (!value.isArray() || value.arrayGetLength() != static_cast<int>(out.size())) return;
+  for (int k = 0; k < value.arrayGetLength(); ++k) {
+    if (!value.arrayGet(k).isNum()) return;
+  }
+  for (int k = 0; k < value.arrayGetLength(); ++k) out[static_cast<std::size_t>(k)] = value.arrayGet(k).getNum();
+}
+
+// What a form icon covers: its box (the entry's size when it has none) through its matrix, bounded by all four
+// turned corners, as x1, y1, x2, y2.
+std::array<double, 4> formIconBounds(const Annot& entry, const Dict& iconDict) {
+  std::array<double, 4> box = {0, 0, entry.getXMax() - entry.getXMin(), entry.getYMax() - entry.getYMin()};
+  std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
+  readNumbers(iconDict.lookup("BBox"), box);
+  readNumbers(iconDict.lookup("Matrix"), m);
+  std::array<double, 4> bounds{};
+  bool first = true;
+  for (const auto& [x, y] :
+       {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]}, std::pair{box[0], box[3]}}) {
+    const double tx = m[0] * x + m[2] * y + m[4], ty = m[1] * x + m[3] * y + m[5];
+    bounds = first ? std::array{tx, ty, tx, ty}
+                   : std::array{std::min(bounds[0], tx), std::min(bounds[1], ty), std::max(bounds[2], tx),
+                                std::max(bounds[3], ty)};
+    first = false;
+  }
+  return bounds;
 }
 
 }  // namespace
@@ -320,37 +350,10 @@ Object CPDFAnnotList::makeIconForm(const Annot& entry, const Object& icon, bool&
     content = GString::format("q {0:d} 0 0 {1:d} 0 0 cm /IMG Do Q", width, height).str();
     isImage = true;
   } else if (subtype.isName("Form")) {
-    // The icon draws its box through its matrix; all four corners bound what it covers, and that box is moved to
-    // the origin so that the wrapper's BBox holds all of it.
-    std::array<double, 4> box = {0, 0, entry.getXMax() - entry.getXMin(), entry.getYMax() - entry.getYMin()};
-    std::array<double, 6> m = {1, 0, 0, 1, 0, 0};
-    if (const Object b = iconDict->lookup("BBox"); b.isArray() && b.arrayGetLength() == 4) {
-      bool allNumbers = true;
-      for (int k = 0; k < 4; ++k) allNumbers = allNumbers && b.arrayGet(k).isNum();
-      if (allNumbers) {
-        for (int k = 0; k < 4; ++k) box[static_cast<std::size_t>(k)] = b.arrayGet(k).getNum();
-      }
-    }
-    if (const Object matrix = iconDict->lookup("Matrix"); matrix.isArray() && matrix.arrayGetLength() == 6) {
-      bool allNumbers = true;
-      for (int k = 0; k < 6; ++k) allNumbers = allNumbers && matrix.arrayGet(k).isNum();
-      if (allNumbers) {
-        for (int k = 0; k < 6; ++k) m[static_cast<std::size_t>(k)] = matrix.arrayGet(k).getNum();
-      }
-    }
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    bool first = true;
-    for (const auto& [x, y] :
-         {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]}, std::pair{box[0], box[3]}}) {
-      const double tx = m[0] * x + m[2] * y + m[4], ty = m[1] * x + m[3] * y + m[5];
-      xMin = first ? tx : std::min(xMin, tx);
-      xMax = first ? tx : std::max(xMax, tx);
-      yMin = first ? ty : std::min(yMin, ty);
-      yMax = first ? ty : std::max(yMax, ty);
-      first = false;
-    }
-    form.dictAdd("BBox", numbers(xref, {0, 0, xMax - xMin, yMax - yMin}));
-    content = GString::format("q 1 0 0 1 {0:.4f} {1:.4f} cm /IMG Do Q", -xMin, -yMin).str();
+    // The wrapper's BBox holds all that the turned icon covers, moved to the origin.
+    const auto [x1, y1, x2, y2] = formIconBounds(entry, *iconDict);
+    form.dictAdd("BBox", numbers(xref, {0, 0, x2 - x1, y2 - y1}));
+    content = GString::format("q 1 0 0 1 {0:.4f} {1:.4f} cm /IMG Do Q", -x1, -y1).str();
   }
 
   std::unique_ptr<CEncoder> chain = editContext_->createCacheWriter(std::move(form), true);

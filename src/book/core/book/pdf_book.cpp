@@ -365,6 +365,8 @@ void CPDFBook::ApplyDefaultPreferences() {
 
 void CPDFBook::CloseDocument() {
   pageTurn_.Abandon();
+  // Jobs that wait for a block of a silent server must be let go before they can be awaited.
+  AbortDownloadTransfers();
   StopBackgroundWork();
   // Selections and found words keep their page's text; the engine itself goes with the document, and the find tool
   // that searches it.
@@ -387,6 +389,9 @@ void CPDFBook::CloseDocument() {
   httpState_ = HttpStreamState::kNone;
   editContext_->reset();
   pdf_->Close();
+  // Layer-state numbers name combinations of this document's layers only.
+  layerStates_.Reset();
+  pdf_->SetLayerStateId(0);
   if (downloadProgress_) downloadProgress_->close();
   downloadProgress_.reset();
   editContext_->attachWriter(nullptr, nullptr, 0);

@@ -19,17 +19,28 @@
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/layout/book_layout.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
-#include "book/layout/search/book_text_selections.h"
 #include "book/layout/tags/book_tags.h"
+#include "book/net/book_download.h"
 
+class Annot;
+class Annots;
 class Articles;
+class BookLauncher;
+class GString;
+class Link;
+class LinkAction;
+class Links;
+class OptionalContentGroup;
 class BookJobs;
 class BaseStream;
 class CMyPDF;
@@ -37,11 +48,14 @@ class CPageImageCache;
 class CPDFTextEngine;
 class CTextFindTool;
 class CTextSelection;
+struct PrintJobInfo;
+struct TextSegment;
 class TextWord;
 class CPDFBookJob;
 class PageCoords;
 class CPropertyMap;
 class EmbeddedFiles;
+class HttpStream;
 class OutlineEditor;
 class LinkDest;
 class PDFDoc;
@@ -188,7 +202,7 @@ class CPDFBook {
   QSize GetLayoutSize(float scale = -1, int page = -1);
   // The page's slot in layout pixels: clamped to the pages in the scroll modes, to the spread's slots otherwise.
   QRect GetPageWindowRect(int page);
-  const QRect& GetLayoutBounds();
+  QRect GetLayoutBounds();
   // The scroll size.
   int GetLayoutWidth();
   int GetLayoutHeight();
@@ -198,7 +212,7 @@ class CPDFBook {
   // in layout pixels.
   void SetArticleBead(std::optional<PageBox> bead) { articleBead_ = bead; }
   const std::optional<PageBox>& GetArticleBead() const { return articleBead_; }
-  const QRect& GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
+  QRect GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
   // True when using the page costs no network read.
   bool IsPageReady(int page) const;
   // The page's size in pixels at the scale (0 or less: the current one) and rotation (below 0: the view's).
@@ -306,6 +320,7 @@ class CPDFBook {
   void GoLastPage();
   // Makes current the page that the client rectangle shows (a point: the page under it); answers it.
   int UpdateCurrentPage(const QRect& clientRect);
+  // GUI thread, as it may lay out again; render workers ask GetLayoutSnapshot() instead.
   bool IsPageVisible(int page) const;
   std::pair<int, int> GetVisiblePageRange() const;
   std::pair<int, int> GetCurrentSpread() const;
@@ -318,6 +333,47 @@ class CPDFBook {
   // What an action asked to open next, taken by OnOpenRequest.
   void SetPendingOpen(const QString& filePath, const QString& url);
   int OnOpenRequest(long long argument);
+
+  // Actions
+  // Runs the action and its /Next chain (visited: the run's set, null for a new run; trigger: the additional-action
+  // trigger's name, or null); how many actions went somewhere: a destination, another document, a file, an address
+  // or a known named action.
+  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
+                    const QString* trigger = nullptr);
+  // Where files, addresses and new instances of the program go; not owned. Null: the desktop's.
+  void SetLauncher(BookLauncher* launcher) { actions_.SetLauncher(launcher); }
+  // The named destination of the document, or null.
+  std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
+  // The page's links, kept by the engine wrapper; null outside the pages or before the page was loaded.
+  Links* GetPageLinks(int page) const { return actions_.GetPageLinks(page); }
+  // The topmost link under a client point, and its action.
+  LinkAction* GetLinkActionAt(int x, int y) const { return actions_.GetLinkActionAt({x, y}); }
+  Link* FindLinkAt(int x, int y) const { return actions_.FindLinkAt({x, y}); }
+  // The last link of the page whose annotation has that object number.
+  Link* FindLinkByObjNum(int page, int number) const { return actions_.FindLinkByObjNum(page, number); }
+  // The topmost engine annotation whose rectangle holds the client point.
+  Annot* FindAnnotAt(int x, int y) const { return actions_.FindAnnotAt({x, y}); }
+  // The engine annotation of that reference (generation below 0: any) on the page (0 or less: the one its /P names,
+  // else the current spread first, then every page).
+  Annot* FindAnnotByRef(int number, int generation, int page) const {
+    return actions_.FindAnnotByRef(number, generation, page);
+  }
+  // The page's engine annotations; null without a document or outside the pages.
+  Annots* GetPageAnnots(int page) const { return actions_.GetPageAnnots(page); }
+  Annots* GetPageAnnotsLocked(int page) const;
+  // Purges and repaints what the annotation list's change records name; how many records met page images.
+  int InvalidateChangedAnnots() { return actions_.InvalidateChangedAnnots(); }
+
+  // Document scripts and layer states
+  // The scripts an open hands to the script host: the information script, then the Names tree's JavaScript.
+  QStringList CollectDocumentScripts() const;
+  // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
+  int UpdateLayerStateId();
+  int GetLayerStateId() const { return layerStates_.Current(); }
+  // The layers of the document's default configuration again; no repaint is asked for.
+  void ResetLayers();
+  // Switches one layer; the window repaints when the combination's number changed.
+  void SetLayerVisible(OptionalContentGroup* group, bool on);
 
   // Annotation list
   // The page annotation list, attached to the document while one is open.
@@ -383,14 +439,67 @@ class CPDFBook {
   CTextFindTool* GetFindTool();
   // The find tool when one was made.
   CTextFindTool* FindFindTool() const { return findTool_.get(); }
-  // Empties the text selection. 0.
+
+  // Clipboard and printing
+  // The current text selection (BookSelections). LockFirstSelection enters the selection lock, which is also the
+  // drawing lock, and leaves it held: the caller pairs it with UnlockSelection.
+  CTextSelection* LockFirstSelection() { return selections_.LockFirst(); }
+  void UnlockSelection() { selections_.Lock().unlock(); }
   int ResetTextSelection();
-  // Appends a selection (one without pieces is dropped); searchHit marks it as a search's, which the paint shows.
-  // The selection's piece count.
+  // Takes the selection; one without pieces, or none, adds nothing. Answers its piece count.
   int AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit);
-  const BookTextSelections& GetTextSelections() const { return selections_; }
-  // Fills the search hits of the pages shown; the painter paints in the coordinates of DrawPages.
-  void FillSearchHits(QPainter& painter);
+  // Entry i taken out undeleted; the caller holds the selection lock.
+  std::unique_ptr<CTextSelection> RemoveTextSelectionAt(int index) { return selections_.RemoveAt(index); }
+  // Replaces the selection; the pieces added, 1 for a selection too long to build now, 0 without a document.
+  int SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar, bool firstLine);
+  // The selected text (and the document's copy notice) onto the clipboard; how many UTF-16 units, 0 on failure.
+  int CopySelectionToClipboard();
+  BookSelections& Selections() { return selections_; }
+  // A print job: the wrapper's answer; a refused start leaves its reason in the last error text and code. EndPrint
+  // posts code 41 with the number of pages.
+  int BeginPrint(const PrintJobInfo& job);
+  int EndPrint(const PrintJobInfo& job);
+  // One page onto the painter of a started print job (its device is normally a QPrinter); options: kPrintAsImage,
+  // kPrintAnnotations. 1 printed, 0 refused or not (wholly) printed.
+  static constexpr int kPrintAsImage = 1;
+  static constexpr int kPrintAnnotations = 256;
+  int PrintPage(QPainter& printer, int page, bool fit, bool centre, bool autoRotate, int options, int maxImageDpi);
+  // The document's permissions; false without a document wrapper, and for some while the document is streamed.
+  bool CanPrint() const;
+  bool CanModify() const;
+  bool CanCopy() const;
+  bool CanAddNotes() const;
+  bool CanSave(bool checkStreaming) const;
+  bool CanAnnotate() const;
+  bool HasSecurity() const;
+
+  // Selection drawing
+  // The selections of the shown pages as a translucent fill, or inverted (exclusive-or, so drawing twice erases);
+  // the caret line likewise. Page-space corners go through the window conversion.
+  void FillTextSelections(QPainter& painter);
+  void FillPageSelections(QPainter& painter, int page);
+  void DrawTextSelections(QPainter& painter);
+  void InvertPageSelections(QPainter& painter, int page);
+  void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
+
+  // Opening from an address
+  // Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges
+  // and (for kSorted, unless tempDoc is kNone) a file in the sorted layout, the document opens at once over range
+  // requests and downloads in the background once the window first paints; otherwise it is downloaded whole first,
+  // in a progress window when showProgress is set. cookie (may be null) goes with every request to the server.
+  // Non-zero when the document is open; a failure leaves the book empty and, unless the user cancelled, shows why.
+  int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
+              FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
+  // What the page window does with the notices of a streamed document's download, on the GUI thread: code 38 with
+  // its text, code 37 with a negative value, and code 37 with download_state::kComplete.
+  void OnDownloadProgress(const QString& text);
+  void OnDownloadFinished(int error);
+  void ReloadAfterDownload();
+  // Starts the background download of a streamed document and shows its window; the page window calls it whenever
+  // it paints, and only the first call does anything.
+  void ShowDownloadProgress();
+  // Shows or hides the download window, when there is one.
+  void ShowProgressWindow(bool show);
 
  private:
   explicit CPDFBook(QString bookType);
@@ -481,6 +590,12 @@ class CPDFBook {
   friend class BookNavigation;
   BookNavigation navigation_{*this};
 
+  // Actions
+  BookActions actions_{*this};
+
+  // Document scripts and layer states
+  BookLayerStates layerStates_;
+
   // Annotation list
   std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
 
@@ -501,8 +616,23 @@ class CPDFBook {
   // Cancels and awaits the find and search-all jobs, resets the find tool and empties the selection.
   void StopSearches();
   std::unique_ptr<CTextFindTool> findTool_;
-  BookTextSelections selections_;
+
+  // Clipboard and printing
+  bool IsStreaming() const { return httpState_ == HttpStreamState::kDownloading; }
+  // The pages that the selection drawing visits: the spread in the page modes, the pages meeting the visible area
+  // in the scroll modes.
+  std::pair<int, int> ShownSelectionPages();
+  BookSelections selections_;
+
+  // Opening from an address
+  // One run of OpenUrl: its requests, what the head of the file said and its progress window.
+  struct UrlOpening;
+  // The open document's byte-range stream; null for any other document.
+  HttpStream* DownloadStream() const;
+  // Lets go of every transfer of a streamed document, also block fetches that workers wait in, before it closes.
+  void AbortDownloadTransfers();
+  BookDownloadNotifier downloadNotifier_{*this};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
-  mutable std::shared_ptr<BookJobs> jobList_;
+  mutable std::unique_ptr<BookJobs> jobList_;
 };

@@ -26,7 +26,12 @@ QImage rasterToImage(const RasterBitmap& bitmap, bool keepAlpha) {
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     if (mode == rasterModeRGB8 || mode == rasterModeBGR8) {
       const int r = mode == rasterModeRGB8 ? 0 : 2, b = 2 - r;
-      for (int x = 0; x < w; ++x, in += 3) out[x] = qRgba(in[r], in[1], in[b], a ? a[x] : 255);
+      // Opaque rows, the common case, keep the alpha test out of the loop.
+      if (a) {
+        for (int x = 0; x < w; ++x, in += 3) out[x] = qRgba(in[r], in[1], in[b], a[x]);
+      } else {
+        for (int x = 0; x < w; ++x, in += 3) out[x] = qRgb(in[r], in[1], in[b]);
+      }
     } else {
       for (int x = 0; x < w; ++x) {
         const int g = greyAt(bitmap, in, x);

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <vector>
 
+#include "book/layout/layout/layout_snapshot.h"
+
 // What the jobs know of the page window: the visible part of the layout, copied from what the GUI thread last
 // published. Workers read it instead of asking the window, so they never wait for the GUI thread.
 struct JobViewSnapshot {
@@ -15,6 +17,10 @@ struct JobViewSnapshot {
   std::vector<QRect> pageRects;  // the layout rectangles of the pages firstVisible to lastVisible
   int viewRotation = 0;
   int zoomPercent = 0;
+
+  // The pages on screen with their rectangles: the spread in the page modes, else the pages that meet the visible
+  // area, found by bisection so that the copy costs the same for ten pages as for ten thousand.
+  static JobViewSnapshot Of(const LayoutSnapshot& layout, int viewRotation, int zoomPercent);
 
   // Whether the page is in the current spread (page modes) or meets the visible area (scroll modes).
   bool IsPageVisible(int page) const;

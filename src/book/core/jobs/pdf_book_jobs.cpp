@@ -1,7 +1,5 @@
 // The book's background jobs: the CPDFBook operations, and what the job list asks of the book.
 
-#include <tuple>
-
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_jobs.h"
@@ -22,23 +20,8 @@ class BookJobBridge : public BookJobHost {
   }
 
   JobViewSnapshot MakeViewSnapshot() const override {
-    const LayoutSnapshot layout = book_.GetLayoutSnapshot();
-    const LayoutGeometry& geometry = *layout.geometry;
-    JobViewSnapshot view;
-    view.viewMode = layout.ViewMode();
-    view.spreadStart = geometry.inputs.spreadStart;
-    view.pageCount = layout.PageCount();
-    view.visibleArea = layout.visibleArea;
-    if (geometry.IsScrollMode()) {
-      // Only the pages on screen: found by bisection, so the copy costs the same for ten pages as for ten thousand.
-      std::tie(view.firstVisible, view.lastVisible) = geometry.PagesMeeting(layout.visibleArea);
-      for (int page = view.firstVisible; page <= view.lastVisible; ++page) {
-        view.pageRects.push_back(geometry.PageWindowRect(page));
-      }
-    }
-    if (const CMyPDF* pdf = book_.GetMyPDF()) view.viewRotation = pdf->GetViewRotation();
-    view.zoomPercent = book_.GetZoomPercent();
-    return view;
+    const CMyPDF* pdf = book_.GetMyPDF();
+    return JobViewSnapshot::Of(book_.GetLayoutSnapshot(), pdf ? pdf->GetViewRotation() : 0, book_.GetZoomPercent());
   }
 
   QSize GetPageSizePixels(int page, double resolution) const override {
@@ -83,7 +66,7 @@ class BookJobBridge : public BookJobHost {
 BookJobs& CPDFBook::Jobs() const {
   if (!jobList_) {
     auto* self = const_cast<CPDFBook*>(this);
-    jobList_ = std::make_shared<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
+    jobList_ = std::make_unique<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
   }
   return *jobList_;
 }

@@ -28,6 +28,16 @@ class BookWindow {
   virtual bool post(BookNotification code, NotifyArg arg) = 0;
   // Repaints the whole window soon, without erasing it first; returns at once.
   virtual void invalidate() = 0;
+  // Repaints a part of the window, in client pixels, without erasing it first; returns at once.
+  virtual void invalidateRect(const QRect& rect) {
+    (void)rect;
+    invalidate();
+  }
+  // Queues a command for the frame that holds the window (the find bar's, for one); false when there is none.
+  virtual bool postFrameCommand(int command) {
+    (void)command;
+    return false;
+  }
   // The size of the area the pages are painted into, in device pixels.
   virtual QSize clientSize() const = 0;
   // The window's scroll position in layout pixels.
@@ -37,8 +47,6 @@ class BookWindow {
   virtual bool showsVerticalScrollBar() const { return false; }
   virtual bool showsHorizontalScrollBar() const { return false; }
   virtual QSize scrollBarExtent() const { return {0, 0}; }
-  // Repaints the area (client pixels) soon, without erasing it first.
-  virtual void invalidateRect(const QRect& /*area*/) { invalidate(); }
   // A repeating timer that the window runs for the book, ticking into the book's handler for the id (see
   // book_timer); starting a running id restarts it. False when the window runs no timers: the book then does the
   // work at once.

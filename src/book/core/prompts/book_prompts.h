@@ -14,6 +14,10 @@ class BookProgress {
   // True once the user has asked to stop.
   virtual bool isCancelled() const = 0;
   virtual void close() = 0;
+  // A window that lives on while its operation pauses may step aside and come back.
+  virtual void setVisible(bool visible) { (void)visible; }
+  // For a window that only reports work going on elsewhere: a button that puts the window away, the work going on.
+  virtual void showCloseButton(const QString& label) { (void)label; }
 };
 
 // The questions and reports a book puts to its user: the program's dialogs implement them. Used on the GUI thread.

@@ -4,6 +4,7 @@
 
 #include "book/core/notify/book_view.h"
 #include "book/layout/coords/pixel_math.h"
+#include "book/layout/coords/whole_page_shift.h"
 #include "book/layout/layout/rect_edges.h"
 
 PageCoords::PageCoords(const LayoutGeometry& geometry, const LayoutDocument& doc, float scale, bool wholePageImage,
@@ -27,12 +28,7 @@ PageCoords::Frame PageCoords::FrameOf(int page, bool client) const {
       f.originY = box[1];
     }
   }
-  // Rotated whole-page images sit 2 pixels off their slot; the points on them follow.
-  if (wholePageImage_) {
-    int right = f.rotation == 90 || f.rotation == 180 ? 2 : 0;
-    int down = f.rotation == 180 || f.rotation == 270 ? 2 : 0;
-    f.slot.translate(right, down);
-  }
+  if (wholePageImage_) f.slot.translate(WholePageImageShift(f.rotation));
   if (client) f.slot.translate(-Scroll());
   return f;
 }

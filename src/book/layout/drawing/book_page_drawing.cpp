@@ -9,6 +9,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/coords/pixel_math.h"
+#include "book/layout/coords/whole_page_shift.h"
 #include "book/layout/drawing/center_shadow.h"
 #include "book/layout/drawing/image_drawing.h"
 #include "book/layout/drawing/page_turn_handles.h"
@@ -87,12 +89,10 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
       }
     }
     if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
-    if (book_.GetPageTurnTool()) {
-      book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
-    } else {
-      book_.FillSearchHits(painter);
-    }
+    if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
+    // A search hit is shown here; a selection the reader makes is drawn by the window's text tool.
+    if (book_.Selections().IsSearchHit()) book_.FillTextSelections(painter);
   }
   if (!book_.IsWholePageImage()) QueueBackdropImages();
   if (placeholders_ <= 1) placeholders_ = 0;
@@ -180,8 +180,10 @@ int BookPageDrawing::DrawPage(QPainter& painter, const QRect& pageRect, int page
   return DrawsWhole(page) ? DrawWholePage(painter, pageRect, page) : DrawPageInTiles(painter, pageRect, page);
 }
 
-int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& pageRect, int page) {
+int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int page) {
   const int rotation = ViewRotation(book_);
+  // Turned whole images sit a little off their slot, where the conversions to and from the window expect them.
+  const QRect pageRect = slot.translated(WholePageImageShift(ReduceAngle(book_.GetPageRotation(page))));
   SharedImage image = book_.LookupPageImage(page);
   if (!image && !AreImagesCurrent()) image = book_.RenderPageImage(page, 0, nullptr, nullptr);
   if (!image) {
@@ -271,18 +273,12 @@ void BookPageDrawing::DrawSpreadCenterShadow(QPainter& painter) {
   const bool swapped = book_.IsRightToLeft() && !stacked;
   const QRect a = book_.GetPageWindowRect(swapped ? s + 1 : s);
   const QRect b = book_.GetPageWindowRect(swapped ? s : s + 1);
-  const QImage& shadow = GetCenterShadowImage();
-  // The middle rows of the gradient, turned so that its dark edge lies on the spine.
-  const QRect band(0, 20, shadow.width(), shadow.height() - 40);
-  auto strip = [&](int quarter, int x, int y, int w, int h) {
-    DrawImageFitted(painter, shadow, QRect(x, y, w, h), quarter * 90, band);
-  };
   if (stacked) {
-    strip(3, a.x(), b.y() - r, a.width() + 1, r);
-    strip(1, b.x(), b.y(), b.width() + 1, r);
+    DrawCenterShadow(painter, 3, QRect(a.x(), b.y() - r, a.width() + 1, r));
+    DrawCenterShadow(painter, 1, QRect(b.x(), b.y(), b.width() + 1, r));
   } else {
-    strip(2, RightEdge(a) - r, a.y(), r, a.height() + 1);
-    strip(0, b.x(), b.y(), r, b.height() + 1);
+    DrawCenterShadow(painter, 2, QRect(RightEdge(a) - r, a.y(), r, a.height() + 1));
+    DrawCenterShadow(painter, 0, QRect(b.x(), b.y(), r, b.height() + 1));
   }
 }
 

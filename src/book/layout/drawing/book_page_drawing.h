@@ -44,7 +44,7 @@ class BookPageDrawing {
   const QRect& NextHandleRect() const { return nextHandle_; }
 
  private:
-  int DrawWholePage(QPainter& painter, const QRect& pageRect, int page);
+  int DrawWholePage(QPainter& painter, const QRect& slot, int page);
   int DrawPageInTiles(QPainter& painter, const QRect& pageRect, int page);
   void DrawScrollingPages(QPainter& painter, const QRect& paintRect);
   void DrawArticleView(QPainter& painter);

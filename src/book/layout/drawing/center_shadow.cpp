@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "book/layout/drawing/image_drawing.h"
+
 namespace {
 
 QImage MakeCenterShadow() {
@@ -26,4 +28,10 @@ QImage MakeCenterShadow() {
 const QImage& GetCenterShadowImage() {
   static const QImage image = MakeCenterShadow();
   return image;
+}
+
+void DrawCenterShadow(QPainter& painter, int quarterTurns, const QRect& strip) {
+  const QImage& shadow = GetCenterShadowImage();
+  // Rows 20 to 43: the gradient without its top and bottom margins.
+  DrawImageFitted(painter, shadow, strip, quarterTurns * 90, QRect(0, 20, shadow.width(), shadow.height() - 40));
 }

@@ -5,6 +5,9 @@
 #include <array>
 #include <mutex>
 
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
+
 namespace {
 
 constexpr QRgb kKeyColour = 0xff00ff00;
@@ -39,7 +42,29 @@ QImage DrawBuiltInHandle(PageTurnHandle id) {
   return image;
 }
 
+// The key of the handle in the "PageTurnHandle" section of a skin.
+const char* SkinKeyOf(PageTurnHandle id) {
+  switch (id) {
+    case PageTurnHandle::kNext:
+      return "Next";
+    case PageTurnHandle::kPrev:
+      return "Prev";
+    case PageTurnHandle::kPrevVertical:
+      return "PrevV";
+    case PageTurnHandle::kNextVertical:
+      return "NextV";
+  }
+  return "Next";
+}
+
 }  // namespace
+
+QImage LoadPageTurnHandleImage(PageTurnHandle id) {
+  QImage image;
+  if (const auto skin = OpenSkinProfile(SkinLocation::fileName()))
+    image = LoadSkinImageFile(skin->valueOr(QStringLiteral("PageTurnHandle"), SkinKeyOf(id)));
+  return PrepareHandleImage(image.isNull() ? DrawBuiltInHandle(id) : image);
+}
 
 QImage PrepareHandleImage(const QImage& keyed) {
   QImage image = keyed.convertToFormat(QImage::Format_ARGB32);
@@ -60,7 +85,7 @@ const QImage& GetPageTurnHandleImage(PageTurnHandle id) {
   static constexpr std::array<PageTurnHandle, 4> kIds = {PageTurnHandle::kNext, PageTurnHandle::kPrev,
                                                          PageTurnHandle::kPrevVertical, PageTurnHandle::kNextVertical};
   std::call_once(made, [] {
-    for (std::size_t i = 0; i < kIds.size(); ++i) images[i] = PrepareHandleImage(DrawBuiltInHandle(kIds[i]));
+    for (std::size_t i = 0; i < kIds.size(); ++i) images[i] = LoadPageTurnHandleImage(kIds[i]);
   });
   for (std::size_t i = 0; i < kIds.size(); ++i)
     if (kIds[i] == id) return images[i];

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -117,6 +118,15 @@ SharedImage BookPageImages::LookupAnnotationImage(int page, std::int64_t annotat
   return cache->Lookup(keys::Annotation(page, annotation, keys::ScaleField(ScaleOf(zoom)), 0, 0));
 }
 
+SharedImage BookPageImages::CachedRender(CPageImageCache& cache, const QString& key, AbortCallback abort, void* data,
+                                         const std::function<QImage()>& render) {
+  if (SharedImage cached = cache.Lookup(key)) return cached;
+  SharedImage image = Share(render());
+  // A render the abort test stopped may be unfinished: it is neither cached nor handed out.
+  if (!image || Aborted(abort, data)) return nullptr;
+  return cache.Add(std::move(image), key);
+}
+
 SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback abort, void* data) {
   // The tile mode renders whole pages only at an explicit zoom: as stand-ins and for the page turn.
   if ((zoom <= 0 && !book_.IsWholePageImage()) || !HasPage(page)) return nullptr;
@@ -128,12 +138,11 @@ SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback ab
   // The page asked for is measured, not the current one: pages of a document may differ in size.
   if (!FitsBudget(page, scale)) return nullptr;
   const QString key = keys::WholePage(page, LayerState(), keys::ScaleField(scale), kAnnotationsInImages);
-  if (SharedImage cached = cache->Lookup(key)) return cached;
-  PrepareAnnotations(page);
-  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr,
-                                                         kAnnotationsInImages ? 1 : 0, abort, data));
-  if (!image || Aborted(abort, data)) return nullptr;
-  return cache->Add(std::move(image), key);
+  return CachedRender(*cache, key, abort, data, [&] {
+    PrepareAnnotations(page);
+    return book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr, kAnnotationsInImages ? 1 : 0, abort,
+                                        data);
+  });
 }
 
 SharedImage BookPageImages::RenderRegionImage(int page, int zoom, AbortCallback abort, void* data,
@@ -146,12 +155,11 @@ SharedImage BookPageImages::RenderRegionImage(int page, int zoom, AbortCallback 
   const float scale = ScaleOf(zoom);
   const QString key = keys::Tile(page, LayerState(), keys::ScaleField(scale), region.x(), region.y(), RightEdge(region),
                                  BottomEdge(region), kAnnotationsInImages);
-  if (SharedImage cached = cache->Lookup(key)) return cached;
-  PrepareAnnotations(page);
-  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region,
-                                                         kAnnotationsInImages ? 1 : 0, abort, data));
-  if (!image || Aborted(abort, data)) return nullptr;
-  return cache->Add(std::move(image), key);
+  return CachedRender(*cache, key, abort, data, [&] {
+    PrepareAnnotations(page);
+    return book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region, kAnnotationsInImages ? 1 : 0, abort,
+                                        data);
+  });
 }
 
 SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
@@ -163,11 +171,10 @@ SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotat
   if (Aborted(abort, data)) return nullptr;
   const float scale = ScaleOf(zoom);
   const QString key = keys::Annotation(page, annotation, keys::ScaleField(scale), noZoom, slice);
-  if (SharedImage cached = cache->Lookup(key)) return cached;
-  SharedImage image = Share(book_.GetMyPDF()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale,
-                                                                     noZoom != 0, slice != 0, abort, data));
-  if (!image || Aborted(abort, data)) return nullptr;
-  return cache->Add(std::move(image), key);
+  return CachedRender(*cache, key, abort, data, [&] {
+    return book_.GetMyPDF()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale, noZoom != 0, slice != 0,
+                                                    abort, data);
+  });
 }
 
 int BookPageImages::CancelJobsOf(int page) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "book/core/cache/page_image_cache.h"
@@ -76,6 +77,9 @@ class BookPageImages {
     double x1, y1, x2, y2;
   };
 
+  // The image under key, else what render makes, cached; null when render fails or the abort test stopped it.
+  SharedImage CachedRender(CPageImageCache& cache, const QString& key, AbortCallback abort, void* data,
+                           const std::function<QImage()>& render);
   float ScaleOf(int zoom) const;
   int LayerState() const;
   bool HasPage(int page) const;

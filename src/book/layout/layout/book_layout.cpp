@@ -1,9 +1,9 @@
 #include "book/layout/layout/book_layout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
+#include "book/layout/coords/pixel_math.h"
 #include "book/layout/layout/rect_edges.h"
 
 namespace {
@@ -58,30 +58,65 @@ bool StacksSpread(int direction, QSize a, QSize b) {
   }
 }
 
-// Pixels from a length in points, rounded half up and truncated, saturating where a damaged box would overflow.
-int RoundedExtent(double points, double k) {
-  double v = points * k + 0.5;
-  if (!(v > -2e9)) return std::isnan(v) ? 0 : -2000000000;
-  if (v > 2e9) return 2000000000;
-  return static_cast<int>(v);
-}
+// Pixels from a length in points, rounded half up and truncated.
+int RoundedExtent(double points, double k) { return TruncatePixel(points * k + 0.5); }
 
-int ReduceRotation(int r) { return ((r % 360) + 360) % 360; }
-
-// The bead's extents from the page's lower-left corner, in pixels: X1, Y1, X2, Y2.
-std::array<int, 4> BeadExtents(const LayoutDocument& doc, const LayoutInputs& in, float scale) {
+// The bead's extents from the lower-left corner of the page's box, in pixels: X1, Y1, X2, Y2.
+std::array<int, 4> BeadExtents(const LayoutDocument& doc, const LayoutInputs& in, float scale, int page) {
   PageBox box{};
-  if (!doc.Box(in.spreadStart, box)) box = {};
+  if (!doc.Box(page, box)) box = {};
   double k = scale / 72.0;
   return {RoundedExtent(in.bead[0] - box[0], k), RoundedExtent(in.bead[1] - box[1], k),
           RoundedExtent(in.bead[2] - box[0], k), RoundedExtent(in.bead[3] - box[1], k)};
 }
 
+// The bead's size on the page, its sides exchanged when the page is turned by a quarter.
+QSize BeadContent(const LayoutDocument& doc, const LayoutInputs& in, float scale, int page) {
+  auto [x1, y1, x2, y2] = BeadExtents(doc, in, scale, page);
+  int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+  int r = page >= 1 && page <= in.pageCount ? doc.PageRotation(page) : 0;
+  return (r / 90) % 2 != 0 ? QSize(h, w) : QSize(w, h);
+}
+
+// The widest page by all heights.
+QSize ColumnContent(const PageMeasure& measure, const LayoutInputs& in) {
+  int width = 0, height = 0;
+  for (int p = 1; p <= in.pageCount; ++p) {
+    QSize s = measure.Size(p);
+    width = std::max(width, s.width());
+    height += s.height();
+  }
+  return {width, height};
+}
+
+// The widest left page beside the widest right page, by the rows' heights.
+QSize TwoColumnContent(const PageMeasure& measure, const LayoutInputs& in) {
+  int left = 0, right = 0, height = 0;
+  for (int p = in.startAtLeft ? 1 : 0; p <= in.pageCount; p += 2) {
+    QSize a = measure.Size(p), b = measure.Size(p + 1);
+    left = std::max(left, a.width());
+    right = std::max(right, b.width());
+    height += std::max(a.height(), b.height());
+  }
+  return {left + right, height};
+}
+
+// The pages a and b of a spread together; a page without width keeps a slot the size of its partner.
+QSize SpreadContent(bool stacked, QSize a, QSize b) {
+  bool hasA = a.width() != 0, hasB = b.width() != 0;
+  if (stacked) {
+    if (!hasA) return {b.width(), 2 * b.height()};
+    if (!hasB) return {a.width(), 2 * a.height()};
+    return {std::max(a.width(), b.width()), a.height() + b.height()};
+  }
+  if (!hasA) return {2 * b.width(), b.height()};
+  if (!hasB) return {2 * a.width(), a.height()};
+  return {a.width() + b.width(), std::max(a.height(), b.height())};
+}
+
 QRect Normalised(int l, int t, int r, int b) {
   return EdgeRect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
 }
-
-QRect Shifted(const QRect& r, int dx, int dy) { return r.translated(dx, dy); }
 
 // Half the room the window has beyond the content, or 0.
 int CentringOffset(int client, int content) { return client > content ? (client - content) / 2 : 0; }
@@ -205,11 +240,10 @@ void LayOutBead(LayoutGeometry& g, const LayoutDocument& doc) {
   QSize page = in.spreadStart >= 1 && in.spreadStart <= in.pageCount ? doc.PageSizePixels(in.spreadStart, in.scale)
                                                                      : QSize(0, 0);
   QRect bounds(0, 0, page.width(), page.height());
-  auto [x1, y1, x2, y2] = BeadExtents(doc, in, in.scale);
+  auto [x1, y1, x2, y2] = BeadExtents(doc, in, in.scale, in.spreadStart);
   const int l = 0, t = 0, r = page.width(), b = page.height();
   QRect bead;
-  switch (in.spreadStart >= 1 && in.spreadStart <= in.pageCount ? ReduceRotation(doc.PageRotation(in.spreadStart))
-                                                                : 0) {
+  switch (in.spreadStart >= 1 && in.spreadStart <= in.pageCount ? ReduceAngle(doc.PageRotation(in.spreadStart)) : 0) {
     case 0:
       bead = Normalised(l + x1, b - y1, l + x2, b - y2);
       break;
@@ -229,8 +263,8 @@ void LayOutBead(LayoutGeometry& g, const LayoutDocument& doc) {
   g.height = bead.height() + 2 * m;
   int dx = m - bead.x() + CentringOffset(in.client.width(), g.width);
   int dy = m - bead.y() + CentringOffset(in.client.height(), g.height);
-  g.bounds = Shifted(bounds, dx, dy);
-  g.beadWindowRect = Shifted(bead, dx, dy);
+  g.bounds = bounds.translated(dx, dy);
+  g.beadWindowRect = bead.translated(dx, dy);
   g.rects[0] = g.bounds;
 }
 
@@ -238,36 +272,13 @@ void LayOutBead(LayoutGeometry& g, const LayoutDocument& doc) {
 
 QSize BookLayout::ContentSize(const LayoutDocument& doc, const LayoutInputs& in, float scale, int page) {
   if (page < 0) page = in.spreadStart;
-  if (in.viewMode == 0) {
-    if (!in.hasBead) return {0, 0};
-    auto [x1, y1, x2, y2] = BeadExtents(doc, in, scale < 0 ? in.scale : scale);
-    int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
-    int r = page >= 1 && page <= in.pageCount ? doc.PageRotation(page) : 0;
-    return (r / 90) % 2 != 0 ? QSize(h, w) : QSize(w, h);
-  }
+  if (in.viewMode == 0) return in.hasBead ? BeadContent(doc, in, scale < 0 ? in.scale : scale, page) : QSize(0, 0);
   if (scale <= 0) scale = in.scale;
-  bool scrollMode = in.viewMode == 3 || in.viewMode == 4;
-  PageMeasure measure(doc, in, scale, scrollMode);
-  if (in.viewMode == 3) {
+  const bool scrollMode = in.viewMode == 3 || in.viewMode == 4;
+  const PageMeasure measure(doc, in, scale, scrollMode);
+  if (scrollMode) {
     verticalSpread_ = false;
-    int width = 0, height = 0;
-    for (int p = 1; p <= in.pageCount; ++p) {
-      QSize s = measure.Size(p);
-      width = std::max(width, s.width());
-      height += s.height();
-    }
-    return {width, height};
-  }
-  if (in.viewMode == 4) {
-    verticalSpread_ = false;
-    int left = 0, right = 0, height = 0;
-    for (int p = in.startAtLeft ? 1 : 0; p <= in.pageCount; p += 2) {
-      QSize a = measure.Size(p), b = measure.Size(p + 1);
-      left = std::max(left, a.width());
-      right = std::max(right, b.width());
-      height += std::max(a.height(), b.height());
-    }
-    return {left + right, height};
+    return in.viewMode == 3 ? ColumnContent(measure, in) : TwoColumnContent(measure, in);
   }
   if (in.viewMode == 1) {
     QSize s = measure.Size(page);
@@ -279,15 +290,7 @@ QSize BookLayout::ContentSize(const LayoutDocument& doc, const LayoutInputs& in,
   page = in.startAtLeft ? (page % 2 == 0 ? page - 1 : page) : (page / 2) * 2;
   QSize a = measure.Size(page), b = measure.Size(page + 1);
   verticalSpread_ = StacksSpread(in.pageTurnDirection, a, b);
-  bool hasA = a.width() != 0, hasB = b.width() != 0;
-  if (verticalSpread_) {
-    if (!hasA) return {b.width(), 2 * b.height()};
-    if (!hasB) return {a.width(), 2 * a.height()};
-    return {std::max(a.width(), b.width()), a.height() + b.height()};
-  }
-  if (!hasA) return {2 * b.width(), b.height()};
-  if (!hasB) return {2 * a.width(), a.height()};
-  return {a.width() + b.width(), std::max(a.height(), b.height())};
+  return SpreadContent(verticalSpread_, a, b);
 }
 
 void BookLayout::Recalc(const LayoutDocument& doc, const LayoutInputs& in) {

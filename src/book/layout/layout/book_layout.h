@@ -23,14 +23,14 @@ class BookLayout {
   // only below 0) for the page (negative: the spread start). Sets the vertical-spread flag as a layout would.
   QSize ContentSize(const LayoutDocument& doc, const LayoutInputs& in, float scale, int page);
 
-  // The finished layout; valid until the next Recalc, but callers that keep it hold a copy of the pointer.
+  // The finished layout; valid until the next Recalc (the values below are copies, so they outlive it).
   const LayoutGeometry& Geometry() const { return *geometry_; }
   QRect PageWindowRect(int page) const { return geometry_->PageWindowRect(page); }
   int PageAtPoint(int givenPage, int x, int y) const { return geometry_->PageAtPoint(givenPage, x, y); }
-  const QRect& Bounds() const { return geometry_->bounds; }
+  QRect Bounds() const { return geometry_->bounds; }
   int Width() const { return geometry_->width; }
   int Height() const { return geometry_->height; }
-  const QRect& BeadWindowRect() const { return geometry_->beadWindowRect; }
+  QRect BeadWindowRect() const { return geometry_->beadWindowRect; }
   // The two pages of the spread are stacked top and bottom (page modes).
   bool IsVerticalSpread() const { return verticalSpread_; }
   void SetVerticalSpread(bool stacked) { verticalSpread_ = stacked; }

@@ -84,7 +84,7 @@ QSize CPDFBook::GetLayoutSize(float scale, int page) {
 
 QRect CPDFBook::GetPageWindowRect(int page) { return CurrentGeometry().PageWindowRect(page); }
 
-const QRect& CPDFBook::GetLayoutBounds() { return CurrentGeometry().bounds; }
+QRect CPDFBook::GetLayoutBounds() { return CurrentGeometry().bounds; }
 
 int CPDFBook::GetLayoutWidth() { return CurrentGeometry().width; }
 

@@ -356,8 +356,6 @@ void BookNavigation::SetPendingOpen(const QString& filePath, const QString& url)
   book_.pendingUrl_ = url;
 }
 
-bool BookNavigation::IsPointHit() const { return book_.pointHit_ != 0; }
-
 int BookNavigation::OnOpenRequest(long long argument) {
   // A pending address waits for the book to open documents from addresses; a file goes first either way.
   if (book_.pendingFilePath_.isEmpty()) return 0;

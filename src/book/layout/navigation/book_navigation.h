@@ -35,7 +35,6 @@ class BookNavigation {
   bool IsPageVisible(int page) const;
   std::pair<int, int> GetVisiblePageRange() const;
   std::pair<int, int> GetCurrentSpread() const;
-  bool IsPointHit() const;
 
   int BuildPageLabelMap();
   // The label's length, -1 without a document or page labels.

@@ -79,6 +79,45 @@ std::optional<double> FitFactor(FitKind kind, const FitMeasure& fit, int a, int 
 
 }  // namespace
 
+namespace {
+
+// The room a fit fills: the client area within the margins, less the scroll bars that the fitted zoom still needs,
+// each taken off once.
+struct FitRoom {
+  int width = 0;
+  int height = 0;
+  bool verticalBarTaken = false;
+  bool horizontalBarTaken = false;
+};
+
+// Lowers the estimated zoom percent by percent until the layout fits the room. Nothing when a scroll bar that the
+// zoom still needs had to be taken off the room first: the estimate is then made again.
+std::optional<int> CorrectFit(const FitMeasure& fit, float resolution, FitKind kind, int zoom, FitRoom& room,
+                              const FitWindow& window) {
+  const bool wantsWidth = kind == FitKind::kPage || kind == FitKind::kWidth;
+  const bool wantsHeight = kind == FitKind::kPage || kind == FitKind::kHeight;
+  for (;; --zoom) {
+    const float scale = ScaleForZoom(zoom, resolution);
+    const QSize content = fit.Content(scale);
+    const int width = content.width(), needed = content.height() + fit.StackedMargins();
+    const int height = fit.FittedHeight(scale, content);
+    if (!room.horizontalBarTaken && width > room.width && wantsHeight) {
+      room.height -= window.horizontalBarHeight;
+      room.horizontalBarTaken = true;
+      return std::nullopt;
+    }
+    if (!room.verticalBarTaken && needed > room.height && wantsWidth) {
+      room.width -= window.verticalBarWidth;
+      room.verticalBarTaken = true;
+      return std::nullopt;
+    }
+    const bool fits = (!wantsWidth || width <= room.width) && (!wantsHeight || height <= room.height);
+    if (zoom <= kMinZoom || fits) return zoom;
+  }
+}
+
+}  // namespace
+
 int CalcFitZoom(BookLayout& layout, const LayoutDocument& doc, const LayoutInputs& in, float resolution, int page,
                 FitKind kind, const FitWindow& window) {
   QSize area = window.client;
@@ -96,41 +135,20 @@ int CalcFitZoom(BookLayout& layout, const LayoutDocument& doc, const LayoutInput
 
   FitMeasure fit(layout, doc, in, page);
   const int m = in.margin;
-  int a = area.width() - 2 * m - (in.viewMode == 4 ? m / 2 : 0);
-  int b = area.height() - 2 * m;
+  FitRoom room{area.width() - 2 * m - (in.viewMode == 4 ? m / 2 : 0), area.height() - 2 * m};
   const QSize base = fit.Content(resolution);
   const bool stacked = layout.IsVerticalSpread();
   const int baseHeight = fit.FittedHeight(resolution, base);
   const int pageWidth = fit.Page(resolution).width();
-  bool barWidthTaken = false, barHeightTaken = false;
   for (;;) {
-    auto factor = FitFactor(kind, fit, a, b, base, baseHeight, pageWidth, stacked);
+    auto factor = FitFactor(kind, fit, room.width, room.height, base, baseHeight, pageWidth, stacked);
     if (!factor) return 0;
-    int zoom = TruncatePixel(*factor * 100 + 0.5);
+    const int zoom = TruncatePixel(*factor * 100 + 0.5);
     if (zoom < kMinZoom) return kMinZoom;
     if (zoom > kMaxZoom) return kMaxZoom;
-    bool again = false;
-    while (!again) {
-      const float scale = ScaleForZoom(zoom, resolution);
-      const QSize content = fit.Content(scale);
-      const int width = content.width(), needed = content.height() + fit.StackedMargins();
-      const int height = fit.FittedHeight(scale, content);
-      if (kind == FitKind::kSpreadPage) return zoom;
-      // A scroll bar that the fitted zoom still needs takes its room; then the fit starts over.
-      if (!barHeightTaken && width > a && (kind == FitKind::kPage || kind == FitKind::kHeight)) {
-        b -= window.horizontalBarHeight;
-        barHeightTaken = again = true;
-      } else if (!barWidthTaken && needed > b && (kind == FitKind::kPage || kind == FitKind::kWidth)) {
-        a -= window.verticalBarWidth;
-        barWidthTaken = again = true;
-      } else {
-        bool fits = kind == FitKind::kWidth    ? width <= a
-                    : kind == FitKind::kHeight ? height <= b
-                                               : width <= a && height <= b;
-        if (zoom <= kMinZoom || fits) return zoom;
-        --zoom;
-      }
-    }
+    // The spread-page fit keeps its estimate; the others are checked against a layout at their zoom.
+    if (kind == FitKind::kSpreadPage) return zoom;
+    if (std::optional<int> fitted = CorrectFit(fit, resolution, kind, zoom, room, window)) return *fitted;
   }
 }
 
@@ -138,6 +156,8 @@ int NextZoomStep(int current, bool zoomIn, std::optional<int> spreadFit, int wid
   int best = current, bestDistance = 0;
   auto consider = [&](int candidate) {
     if (zoomIn ? candidate <= current : candidate >= current) return;
+    // A fit of 0 is one that could not be worked out (no window yet), not a zoom below the limits.
+    if (candidate < kMinZoom) return;
     int distance = std::abs(candidate - current);
     if (distance >= 10000 || (bestDistance != 0 && distance >= bestDistance)) return;
     best = candidate;

@@ -40,7 +40,7 @@ struct FitWindow {
 int CalcFitZoom(BookLayout& layout, const LayoutDocument& doc, const LayoutInputs& in, float resolution, int page,
                 FitKind kind, const FitWindow& window);
 // The nearest step above (or below) the current zoom among the fits and the table; the fits win a tie. The spread
-// fit is a candidate only when given.
+// fit is a candidate only when given, and a fit below the lowest zoom (0: none could be made) never is.
 int NextZoomStep(int current, bool zoomIn, std::optional<int> spreadFit, int widthFit, int heightFit);
 // The zoom at which a page-space rectangle (points, normalised) fills the client area within the margins, neither
 // clamped nor corrected; 0 for a rectangle without width or height.

@@ -225,13 +225,15 @@ std::int64_t CachedBlockStream::readBytes(std::span<std::uint8_t> out) {
   const int first = blockOf(pos_), last = blockOf(pos_ + count - 1);
   std::int64_t done = 0;
   for (int block = first; block <= last && done < count; ++block) {
-    const Obtained got = obtain(lock, block, buffer_.data());
-    if (got == Obtained::FetchFailed) return 0;
-    if (got == Obtained::Missing) break;
     const std::int64_t blockStart = static_cast<std::int64_t>(block) * blockSize_;
     const std::int64_t from = pos_ + done - blockStart;
     const std::int64_t n = std::min<std::int64_t>(blockSize_ - from, count - done);
-    std::memcpy(out.data() + done, buffer_.data() + from, n);
+    // A whole block goes straight into the caller's bytes; a part of one through the stream's buffer.
+    const bool whole = n == blockSize_;
+    const Obtained got = obtain(lock, block, whole ? out.data() + done : buffer_.data());
+    if (got == Obtained::FetchFailed) return 0;
+    if (got == Obtained::Missing) break;
+    if (!whole) std::memcpy(out.data() + done, buffer_.data() + from, n);
     done += n;
   }
   pos_ += done;
@@ -257,6 +259,12 @@ std::int64_t CachedBlockStream::writeLocked(std::span<const std::uint8_t> data, 
     const std::int64_t from = position + done - blockStart;
     const std::int64_t n = std::min<std::int64_t>(blockSize_ - from, count - done);
     const bool held = holds(block);
+    if (n == blockSize_) {
+      // A whole block replaces what was there: nothing to read back or clear, and no copy through the work buffer.
+      if (!store(block, data.data() + done, held)) break;
+      done += n;
+      continue;
+    }
     if (held) {
       if (!load(block, work.data())) break;
     } else {

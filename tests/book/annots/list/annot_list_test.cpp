@@ -75,6 +75,21 @@ TEST(AnnotListSelection, EndingASelectionWhoseDocumentWentReleasesTheLock) {
   EXPECT_EQ(selectElsewhere(book.list).wait_for(1s), std::future_status::ready);
 }
 
+// The import of notes looks entries up by name without holding the document lock: the lookup takes it itself, so
+// it waits while another thread edits the document.
+TEST(AnnotListReads, FindByNameWaitsForTheDocumentLock) {
+  ListBook book({{10, "<< /Subtype /Text /Rect [0 0 5 5] /NM (note) >>"}}, {10});
+  { Selected loaded(book.list, 1); }
+  std::unique_lock editing(book.docLock());
+  auto lookup = std::async(std::launch::async, [&book] {
+    Selected page(book.list, 1);
+    return book.list.FindByName("note");
+  });
+  EXPECT_EQ(lookup.wait_for(100ms), std::future_status::timeout);
+  editing.unlock();
+  EXPECT_EQ(lookup.get(), 0);
+}
+
 TEST(AnnotListFlags, SetFlagsWritesFAndRecordsTheRightKind) {
   // Hiding repaints by how the entry is drawn; any other flag change forces a repaint of the overlay.
   struct Case {

@@ -80,6 +80,20 @@ TEST_F(BookJobsBookTest, TilesRenderIntoThePageCacheWhileTheGuiThreadWaits) {
   EXPECT_GE(window_.invalidations(), 1);
 }
 
+// A zoomed page of the page modes scrolled far from the origin: its tiles are placed on the page's rectangle, so
+// the tiles on screen count as visible and a new tile request does not cancel them.
+TEST_F(BookJobsBookTest, PageModesPlaceTilesOnTheSpreadsRectangles) {
+  book_->SetViewMode(1);
+  book_->SetZoomPercent(400);
+  book_->RecalcLayout();
+  const QRect page = book_->GetPageWindowRect(book_->GetSpreadStart());
+  scrollTo(page.y() + page.height() - 300);
+  const JobViewSnapshot view = JobViewSnapshot::Of(book_->GetLayoutSnapshot(), 0, book_->GetZoomPercent());
+  EXPECT_EQ(view.PageRect(book_->GetSpreadStart()), page);
+  const QRect bottomTile(0, page.height() - 200, 600, 200);
+  EXPECT_TRUE(bottomTile.translated(page.topLeft()).intersects(view.visibleArea));
+}
+
 // A thousand random scrolls, zooms, turns, tile requests, first paints, closes and reopenings while tiles render.
 TEST_F(BookJobsBookTest, RandomViewChangesWhileTilesRenderNeitherHangNorRace) {
   std::mt19937 random(1228);

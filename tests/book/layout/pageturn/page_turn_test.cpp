@@ -97,7 +97,7 @@ TEST(PageTurn, ClickOnTheNextCornerDrawsFoldedFramesAndReachesTheNextSpread) {
   const QImage frame = turning.drawn.Paint();
   frame.save(QDir::temp().filePath("velto-page-turn-frame.png"));
   EXPECT_NE(frame, before);
-  EXPECT_FALSE(window.invalidatedAreas().empty());
+  EXPECT_FALSE(window.invalidatedRects().empty());
   // The flap lies over the right page, where the spread was plain before.
   const QRect dirty = book.GetPageTurnTool()->GetDirtyRect().translated(book.GetLayoutBounds().topLeft());
   int changed = 0;

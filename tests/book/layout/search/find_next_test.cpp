@@ -39,11 +39,9 @@ class FindBook {
   // The page and text of the hit the book shows; page 0 when none.
   std::pair<int, std::string> hit() {
     std::pair<int, std::string> shown{0, ""};
-    for (int page : book().GetTextSelections().GetPages()) {
-      book().GetTextSelections().WithPageSelection(page, [&](const CTextSelection& s) {
-        shown = {page, texttest::utf8(s.GetText())};
-      });
-    }
+    const CTextSelection* s = book().LockFirstSelection();
+    if (s) shown = {s->GetPage(), texttest::utf8(s->GetText())};
+    book().UnlockSelection();
     return shown;
   }
 
@@ -72,7 +70,7 @@ TEST(FindNextTest, StepsThroughMatchesAndPagesAndWrapsRound) {
   EXPECT_EQ(f.book().GetFindTool()->GetCurrentRange(), 0);
   EXPECT_EQ(f.find("needle"), kShown);
   EXPECT_EQ(f.book().GetFindTool()->GetCurrentRange(), 1);
-  EXPECT_EQ(f.book().GetTextSelections().IsSearchHit(), true);
+  EXPECT_EQ(f.book().Selections().IsSearchHit(), true);
   // Backwards from page 1's first match goes round to the last page.
   EXPECT_EQ(f.find("needle", -1), kShown);
   EXPECT_EQ(f.book().GetFindTool()->GetCurrentRange(), 0);
@@ -91,7 +89,7 @@ TEST(FindNextTest, AWordOnNoPageSaysSoFromAnyPageAndEmptiesTheSelection) {
   for (int start : {1, 3}) {
     f.book().GoToPage(start, false);
     EXPECT_EQ(f.find("gamma"), Codes{BookNotification::kFindNotFound}) << start;
-    EXPECT_EQ(f.book().GetTextSelections().GetCount(), 0);
+    EXPECT_EQ(f.book().Selections().Count(), 0);
     EXPECT_GT(f.window().invalidations(), 0);
   }
   // No document text, no job.
@@ -104,7 +102,7 @@ TEST(FindNextTest, WhatACancelledFindPostedIsDropped) {
   CTextFindTool::WaitAllJobs();
   f.book().StopBackgroundWork();
   EXPECT_EQ(f.window().deliverPosted(), 0);
-  EXPECT_EQ(f.book().GetTextSelections().GetCount(), 0);
+  EXPECT_EQ(f.book().Selections().Count(), 0);
   // A later find still shows its hit.
   EXPECT_EQ(f.find("needle"), kShown);
 }

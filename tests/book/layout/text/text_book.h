@@ -30,7 +30,7 @@ struct Run {
 struct PageSpec {
   std::vector<Run> runs;
   int width = 612, height = 792;
-  std::string extraEntries;  // into the page dictionary: /Rotate, /B
+  std::string extraEntries = {};  // into the page dictionary: /Rotate, /B
 };
 
 // What F3's one-byte codes stand for: the code and the hexadecimal UTF-16 of its text.

@@ -166,8 +166,9 @@ TEST(CanvasOutputDev, PrintedBlendedImageIsImitatedOnce) {
               std::string(64, '\0')});
   const QImage printed = printPage(doc, CanvasTargetMode::printer);
   EXPECT_NEAR(qGray(printed.pixel(50, 791 - 50)), 102, 12);  // black at 0.6 over white
-  if (const QImage pdf = mutoolPage(printToPdf(doc, CanvasTargetMode::printer), "velto-canvas-image"); !pdf.isNull())
+  if (const QImage pdf = mutoolPage(printToPdf(doc, CanvasTargetMode::printer), "velto-canvas-image"); !pdf.isNull()) {
     EXPECT_NEAR(qGray(pdf.pixel(50, 791 - 50)), 102, 12);
+  }
 }
 
 // Transfer functions that change nothing, named or computed, leave colours as they are.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,11 +13,19 @@ namespace {
 
 // A page with text in an embedded font, an image drawn twice and a soft-masked group.
 gfxtest::GfxDoc sharedPage() {
-  std::ifstream in(std::string(VELTO_ENGINE_RESOURCES) + "/Fonts/Helvetica.ttf", std::ios::binary);
+  std::ifstream in(std::filesystem::path(VELTO_ENGINE_RESOURCES) / "Fonts" / "Helvetica.ttf", std::ios::binary);
   const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string pixels;
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) pixels += std::string{static_cast<char>(x * 8), static_cast<char>(y * 8), '\x40'};
+    for (int x = 0; x < 32; ++x) {
+      pixels.push_back(static_cast<char>(x * 8));
+      pixels.push_back(static_cast<char>(y * 8));
+      pixels.push_back('\x40');
+    }
+  std::string image = "stream:/Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8|";
+  image.append(pixels);
+  std::string fontFile = "stream:|";
+  fontFile.append(font);
   return gfxtest::GfxDoc(
       "/Font << /F1 10 0 R >> /XObject << /Im0 12 0 R >> /ExtGState << /GS0 << /SMask << /S /Luminosity /G 14 0 R >> "
       ">> >>",
@@ -26,8 +35,7 @@ gfxtest::GfxDoc sharedPage() {
        "/FontDescriptor 11 0 R >>",
        "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [-166 -225 1000 931] /ItalicAngle 0 "
        "/Ascent 718 /Descent -207 /CapHeight 718 /StemV 88 /FontFile2 13 0 R >>",
-       "stream:/Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8|" + pixels,
-       "stream:|" + font,
+       image, fontFile,
        "stream:/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency /CS /DeviceRGB >>|"
        "1 g 20 300 100 150 re f"});
 }

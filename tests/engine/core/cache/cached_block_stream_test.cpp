@@ -91,6 +91,23 @@ TEST(CachedBlockStream, FiveBlocksThroughAThreeBlockEncipheredCacheReadBackIntac
   EXPECT_FALSE(std::filesystem::exists(spillName));
 }
 
+// Whole blocks bypass the stream's buffers: overwriting one among spilled and partial blocks must leave its
+// neighbours alone, and an aligned read must see every byte.
+TEST(CachedBlockStream, WholeBlocksOverwriteAndReadBackBesideTheirNeighbours) {
+  ScratchFolder scratch;
+  std::string text = pattern(4 * kBlock + 40, 2);
+  CachedBlockStream stream(Object::null(), 0, GString(scratch.path() + "/_whole_"), 0, 2, kBlock);
+  ASSERT_EQ(stream.writeBytes(bytesOf(text)), static_cast<std::int64_t>(text.size()));
+  const std::string replacement = pattern(kBlock + 20, 3);
+  text.replace(kBlock, replacement.size(), replacement);
+  EXPECT_EQ(stream.writeAt(bytesOf(replacement), kBlock), static_cast<std::int64_t>(replacement.size()));
+  stream.setPos(0);
+  EXPECT_EQ(readBytes(stream, text.size()), text);
+  stream.setPos(2 * kBlock);
+  EXPECT_EQ(readBytes(stream, kBlock), text.substr(2 * kBlock, kBlock));
+  EXPECT_TRUE(stream.isOk());
+}
+
 TEST(CachedBlockStream, PositionsBeyondTheEndExtendIt) {
   CachedBlockStream stream(Object::null(), 0, std::nullopt, 0, 10, kBlock);
   stream.setPos(3 * kBlock + 10);

@@ -1,0 +1,49 @@
+#include <mutex>
+
+#include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/scripts/document_scripts.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/optcontent/ocgs.h"
+#include "engine/core/xref/xref.h"
+
+QStringList CPDFBook::CollectDocumentScripts() const {
+  QStringList scripts;
+  PDFDoc* doc = GetPDFDoc();
+  if (!doc) return scripts;
+  std::lock_guard lock(pdf_->DocLock());
+  scripts.append(BuildDocumentInfoScript(pdf_->GetInfoDict()));
+  XRef* xref = doc->getXRef();
+  const Object catalog = xref->fetch(xref->getRootNum(), xref->getRootGen());
+  const Object names = catalog.isDict() ? catalog.dictLookup("Names") : Object::null();
+  if (!names.isDict()) return scripts;
+  const Object tree = names.dictLookupNF("JavaScript");
+  CollectNameTreeScripts(tree.fetch(xref), scripts, tree.isRef() ? tree.getRef() : Ref::none());
+  return scripts;
+}
+
+int CPDFBook::UpdateLayerStateId() { return layerStates_.Update(pdf_.get()); }
+
+void CPDFBook::ResetLayers() {
+  if (!IsOpen()) return;
+  StopBackgroundWork();
+  std::lock_guard bookLock(bookLock_);
+  std::lock_guard docLock(pdf_->DocLock());
+  if (OCGs* layers = GetPDFDoc()->getOptionalContent()) {
+    layers->resetToDefault();
+    UpdateLayerStateId();
+  }
+}
+
+void CPDFBook::SetLayerVisible(OptionalContentGroup* group, bool on) {
+  if (!group) return;
+  const int before = layerStates_.Current();
+  StopBackgroundWork();
+  int after = before;
+  {
+    std::lock_guard lock(bookLock_);
+    group->setState(on);
+    after = UpdateLayerStateId();
+  }
+  if (after != before && view_) view_->Invalidate();
+}

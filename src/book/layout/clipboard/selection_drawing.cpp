@@ -1,0 +1,90 @@
+// The current text selection drawn over the pages: a translucent fill for search hits, an inverted area and the
+// caret line for the text tools. Exclusive-or drawing is its own inverse, so the tools erase by drawing again.
+
+#include <QPainter>
+#include <QPolygon>
+#include <array>
+
+#include "book/core/book/pdf_book.h"
+#include "book/layout/selection/text_selection.h"
+
+namespace {
+
+const QColor kSelectionFill(0, 0, 255, 50);
+const QColor kCaretColor(155, 155, 155);
+constexpr int kCaretWidth = 2;
+
+// The piece's corners o, o + w, o + w + u, o + u in window pixels.
+QPolygon pieceOnWindow(CPDFBook& book, int page, const TextParallelogram& p) {
+  const std::array<double, 8> xy = {p.x,        p.y,       p.x + p.wx, p.y + p.wy, p.x + p.wx + p.ux, p.y + p.wy + p.uy,
+                                    p.x + p.ux, p.y + p.uy};
+  std::array<QPoint, 4> corners;
+  book.PageToWindowPoints(page, xy, corners);
+  return QPolygon({corners[0], corners[1], corners[2], corners[3]});
+}
+
+void drawPieces(CPDFBook& book, QPainter& painter, const CTextSelection& selection) {
+  for (int n = 0; n < selection.GetPieceCount(); ++n) {
+    painter.drawPolygon(pieceOnWindow(book, selection.GetPage(), selection.GetRectAt(n)));
+  }
+}
+
+}  // namespace
+
+std::pair<int, int> CPDFBook::ShownSelectionPages() {
+  const int mode = GetViewMode();
+  const int s = GetSpreadStart();
+  if (mode == static_cast<int>(ViewMode::kTwoPages)) return {s, std::min(s + 1, GetPageCount())};
+  if (mode == static_cast<int>(ViewMode::kOneColumn) || mode == static_cast<int>(ViewMode::kTwoColumns)) {
+    return CurrentGeometry().PagesMeeting(GetVisibleArea());
+  }
+  return {s, s};
+}
+
+void CPDFBook::FillTextSelections(QPainter& painter) {
+  const auto [first, last] = ShownSelectionPages();
+  for (int page = std::max(first, 1); page <= last; ++page) FillPageSelections(painter, page);
+}
+
+void CPDFBook::FillPageSelections(QPainter& painter, int page) {
+  std::lock_guard lock(selections_.Lock());
+  const CTextSelection* selection = selections_.OnPage(page);
+  if (!selection) return;
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kSelectionFill);
+  drawPieces(*this, painter, *selection);
+  painter.restore();
+}
+
+void CPDFBook::DrawTextSelections(QPainter& painter) {
+  const auto [first, last] = ShownSelectionPages();
+  for (int page = std::max(first, 1); page <= last; ++page) InvertPageSelections(painter, page);
+}
+
+void CPDFBook::InvertPageSelections(QPainter& painter, int page) {
+  std::lock_guard lock(selections_.Lock());
+  const CTextSelection* selection = selections_.ForDrawing(FindTextEngine() ? FindTextEngine() : GetTextEngine(), page,
+                                                           drawing_.GetPlaceholderCount() != 0);
+  if (!selection) return;
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  drawPieces(*this, painter, *selection);
+  painter.restore();
+}
+
+void CPDFBook::DrawCaretLine(QPainter& painter, const TextSegment* segment, int page) {
+  std::lock_guard lock(selections_.Lock());
+  if (!segment) return;
+  const QPoint from = PageToWindowPoint(page, static_cast<float>(segment->x1), static_cast<float>(segment->y1));
+  const QPoint to = PageToWindowPoint(page, static_cast<float>(segment->x2), static_cast<float>(segment->y2));
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(kCaretColor, kCaretWidth, Qt::SolidLine));
+  painter.drawLine(from, to);
+  painter.restore();
+}

@@ -1,0 +1,347 @@
+// Opening a book's document from an http or https address, and the page window's handlers of its download.
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "book/core/book/book_strings.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/environment/text_helpers.h"
+#include "book/core/password/open_password.h"
+#include "book/core/tempfiles/temp_folders.h"
+#include "book/net/http_stream.h"
+#include "book/net/web_request.h"
+#include "book/net/whole_download.h"
+#include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
+
+namespace {
+
+// Only this much of the file is fetched to choose how to open it.
+constexpr std::int64_t kHeadProbeBytes = 1024;
+// A whole download keeps 102 blocks of 100 KiB (10 MiB) in memory before it spills.
+constexpr int kWholeBlockSize = 102400;
+constexpr int kWholeBlocksInMemory = 102;
+// How far the open has come, in the progress window's hundredths.
+constexpr int kProgressStarted = 1;
+constexpr int kProgressStreamMade = 30;
+constexpr int kProgressDownloaded = 70;
+constexpr int kProgressLaidOut = 90;
+constexpr int kProgressDone = 100;
+
+constexpr int kDownloadTitle = 2514;  // "Downloading ..."
+constexpr int kCloseLabel = 30200;    // "Close"
+constexpr char16_t kDownloadTitleFallback[] = u"파일 다운로드 중입니다...";
+constexpr char16_t kNotDownloaded[] = u"\n\n문서를 내려받지 못했습니다.";
+constexpr char kHttpErrorMark[] = "HTTP Error";
+
+QString httpError(const Request& request) {
+  return QStringLiteral("HTTP Error:(%1) %2").arg(request.errorCode()).arg(QString::fromStdString(request.errorText()));
+}
+
+QString stringOr(int id, const QString& fallback) {
+  const QString text = BookString(id);
+  return text.isEmpty() ? fallback : text;
+}
+
+// The open's progress window as the stream's prefetch moves it.
+class ProgressBar : public ProgressSink {
+ public:
+  explicit ProgressBar(BookProgress& progress) : progress_(progress) {}
+  void SetProgress(int position, int range) override { progress_.setProgress(position, range); }
+
+ private:
+  BookProgress& progress_;
+};
+
+}  // namespace
+
+struct CPDFBook::UrlOpening {
+  CPDFBook& book;
+  std::string url;
+  FastOpenLevel fastOpen;
+  TempDocMode tempDoc;
+  QString spillPath;
+  std::unique_ptr<BookProgress> progress;
+  std::unique_ptr<WebRequest> first;
+  std::shared_ptr<WebRequest> second;
+  std::int64_t length = 0;
+  bool headDamaged = false;
+  bool sortedLayout = false;
+  std::int64_t prefetchLength = 0;
+  bool cancelled = false;
+
+  void setProgress(int hundredths) const {
+    if (progress) progress->setProgress(hundredths, 100);
+  }
+  int cipherFlag() const { return tempDoc > TempDocMode::kPlain ? 1 : 0; }
+  std::optional<GString> spillFile() const {
+    if (spillPath.isEmpty()) return std::nullopt;
+    return GString(CStringToUtf8(spillPath));
+  }
+
+  bool sendFirstRequest(const QString& cookie);
+  void probeHead();
+  bool opensOverRanges() const;
+  bool openOverRanges();
+  bool openAfterDownload(const QString& progressTitle, bool showProgress);
+  bool openStream(std::unique_ptr<BaseStream> stream);
+};
+
+bool CPDFBook::UrlOpening::sendFirstRequest(const QString& cookie) {
+  first = std::make_unique<WebRequest>();
+  first->SetURL(url);
+  if (!cookie.isEmpty()) Request::SetCookie(first->GetBaseURL(), CStringToUtf8(cookie));
+  if (first->Send({}, {}) >= 1) {
+    length = first->contentLength();
+    return true;
+  }
+  book.lastErrorText_ = httpError(*first);
+  book.lastErrorCode_ = 1;
+  first.reset();
+  return false;
+}
+
+// Reads the first bytes by a range request: whether the server keeps its word on ranges, whether this is a PDF at
+// all, and whether the file has the sorted layout that lets its first page show before the rest arrives.
+void CPDFBook::UrlOpening::probeHead() {
+  std::string accepts = first->acceptRanges();
+  for (char& c : accepts) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (fastOpen == FastOpenLevel::kNone || length <= 0 || accepts.find("bytes") == std::string::npos) return;
+  const std::int64_t n = std::min(length, kHeadProbeBytes);
+  second = std::make_shared<WebRequest>();
+  second->SetURL(url);
+  second->CloseFile();
+  std::vector<std::uint8_t> head(static_cast<std::size_t>(n));
+  if (second->ReadRange(n, 0, head) != n) {
+    second.reset();
+    return;
+  }
+  const std::int64_t xref = HttpStream::parseHeader(head);
+  if (xref < 0) {
+    book.lastErrorText_ = BookString(book_string::kDamagedDocument);
+    book.lastErrorCode_ = 1;
+    headDamaged = true;
+    first.reset();
+    second.reset();
+  } else if (xref > 0 && HttpStream::findLN(head) == length) {
+    sortedLayout = true;
+    prefetchLength = HttpStream::findL0(head);
+  }
+}
+
+bool CPDFBook::UrlOpening::opensOverRanges() const {
+  // Short of opening everything at once, only a sorted file is worth opening before it has arrived; without a
+  // spill file nothing is downloaded, so any file is read by ranges then.
+  const bool needSorted = fastOpen < FastOpenLevel::kAll && tempDoc <= TempDocMode::kEnciphered;
+  return fastOpen > FastOpenLevel::kNone && second && !headDamaged && (!needSorted || sortedLayout);
+}
+
+bool CPDFBook::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
+  bool opened = false;
+  {
+    OpenPasswordScope passwords(book.prompts_);
+    opened = book.pdf_->OpenStream(book.cacheFolder_, std::move(stream));
+  }
+  if (!opened) {
+    book.pdf_->DescribeOpenFailure(book.lastErrorText_, book.lastErrorCode_);
+    book.pdf_->Close();
+  }
+  return opened;
+}
+
+bool CPDFBook::UrlOpening::openOverRanges() {
+  const bool download = tempDoc <= TempDocMode::kEnciphered;
+  auto stream = std::make_unique<HttpStream>(download ? spillFile() : std::nullopt, url, second, length, sortedLayout,
+                                             Object(), &book.downloadNotifier_, cipherFlag());
+  book.httpState_ = HttpStreamState::kDownloading;
+  setProgress(kProgressStreamMade);
+  if (prefetchLength > 0) {
+    std::optional<ProgressBar> bar;
+    if (progress) bar.emplace(*progress);
+    stream->prefetch(prefetchLength, *first, bar ? &*bar : nullptr);
+  }
+  // The download itself starts when the window first paints (ShowDownloadProgress).
+  if (download) stream->createThreadData();
+  first.reset();
+  if (!openStream(std::move(stream))) return false;
+  setProgress(kProgressDownloaded);
+  book.ResetForOpenedDocument();
+  setProgress(kProgressLaidOut);
+  // Annotations come page by page as the pages arrive.
+  book.OnDocumentOpened(false);
+  return true;
+}
+
+bool CPDFBook::UrlOpening::openAfterDownload(const QString& progressTitle, bool showProgress) {
+  auto stream = std::make_unique<CachedBlockStream>(Object::null(), std::max<std::int64_t>(length, 0), spillFile(),
+                                                    cipherFlag(), kWholeBlocksInMemory, kWholeBlockSize);
+  if (progress) progress->setVisible(false);
+  int result = whole_download::kFailed;
+  if (!stream->isOk()) {
+    first->setError(Request::kErrCannotCreateFile, "ERROR: Cannot create the download file");
+  } else if (std::unique_ptr<BookProgress> window =
+                 showProgress && book.prompts_ ? book.prompts_->openProgress(progressTitle) : nullptr) {
+    window->setProgress(kProgressStarted, 100);
+    result = DownloadWholeFile(window.get(), *first, *stream);
+    window->close();
+  } else {
+    result = DownloadWholeFile(nullptr, *first, *stream);
+  }
+  if (result == whole_download::kFailed) {
+    book.lastErrorText_ = httpError(*first);
+    book.lastErrorCode_ = 1;
+  }
+  first.reset();
+  if (result < whole_download::kComplete) {
+    cancelled = result < whole_download::kFailed;
+    return false;
+  }
+  if (progress) progress->setVisible(true);
+  setProgress(kProgressDownloaded);
+  if (!openStream(std::move(stream))) return false;
+  book.ResetForOpenedDocument();
+  setProgress(kProgressDone);
+  book.OnDocumentOpened(true);
+  return true;
+}
+
+int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
+                      FastOpenLevel fastOpen, TempDocMode tempDoc) {
+  if (IsOpen()) CloseDocument();
+  ResetErrorAndPrintState();
+  sourceName_ = url;
+  cookie_ = cookie ? *cookie : QString();
+  httpState_ = HttpStreamState::kNone;
+  cacheKey_ = MakeUrlCacheFileName(url);
+  cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
+
+  UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, {}, {}, {}};
+  // Without a folder of its own the document keeps its blocks in memory rather than spill them elsewhere.
+  if (!cacheFolder_.isEmpty()) open.spillPath = cacheFolder_ + QStringLiteral("/doc.tmp");
+  if (showProgress && prompts_) open.progress = prompts_->openProgress(progressTitle);
+  open.setProgress(kProgressStarted);
+
+  bool opened = false;
+  if (open.sendFirstRequest(cookie_)) {
+    open.probeHead();
+    if (open.opensOverRanges()) {
+      opened = open.openOverRanges();
+    } else if (open.first) {
+      opened = open.openAfterDownload(progressTitle, showProgress);
+    }
+  }
+  open.second.reset();
+  if (open.progress) {
+    open.progress->setVisible(false);
+    open.progress->close();
+  }
+  if (!opened) {
+    if (!open.spillPath.isEmpty()) QFile::remove(open.spillPath);
+    if (!cacheFolder_.isEmpty()) {
+      DeleteFolderTree(cacheFolder_);
+      QDir().rmdir(cacheFolder_);
+    }
+    const QString text = lastErrorText_;
+    const int code = lastErrorCode_;
+    CloseDocument();
+    lastErrorText_ = text;
+    lastErrorCode_ = code;
+    if (view_ && view_->GetWindow()) {
+      view_->Invalidate();
+      if (!open.cancelled)
+        ShowMessage(text.contains(QLatin1String(kHttpErrorMark)) ? text + QString::fromUtf16(kNotDownloaded) : text);
+    }
+  }
+  modified_ = 0;
+  return opened ? 1 : 0;
+}
+
+HttpStream* CPDFBook::DownloadStream() const {
+  PDFDoc* doc = GetPDFDoc();
+  if (!doc) return nullptr;
+  BaseStream* base = doc->getBaseStream();
+  return base && base->getKind() == StreamKind::Http ? static_cast<HttpStream*>(base) : nullptr;
+}
+
+void CPDFBook::AbortDownloadTransfers() {
+  if (HttpStream* stream = DownloadStream()) stream->abortTransfers();
+}
+
+void CPDFBook::OnDownloadProgress(const QString& text) {
+  if (!downloadProgress_ || !IsOpen()) return;
+  HttpStream* stream = DownloadStream();
+  if (!stream) return;
+  downloadProgress_->setMessage(text);
+  downloadProgress_->setProgress(stream->getAvailableLength(), stream->getLength());
+}
+
+void CPDFBook::OnDownloadFinished(int error) {
+  if (HttpStream* stream = IsOpen() ? DownloadStream() : nullptr) {
+    auto [code, text] = stream->downloadError();
+    if (code == 0) {
+      code = stream->getErrorCode();
+      text = std::string(stream->getErrorMessage());
+    }
+    lastErrorText_ =
+        QStringLiteral("Download Error[%1]:(%2) %3").arg(error).arg(code).arg(QString::fromStdString(text));
+    lastErrorCode_ = 1;
+  }
+  CloseDocument();
+  if (view_ && view_->GetWindow()) {
+    ShowMessage(lastErrorText_);
+    view_->SendNotify(BookNotification::kDocumentClosing, 0);
+  }
+}
+
+void CPDFBook::ShowDownloadProgress() {
+  HttpStream* stream = IsOpen() ? DownloadStream() : nullptr;
+  if (!stream || !stream->startDownload()) return;
+  if (!downloadProgress_ && prompts_) {
+    downloadProgress_ = prompts_->openProgress(stringOr(kDownloadTitle, QString::fromUtf16(kDownloadTitleFallback)));
+    if (downloadProgress_) downloadProgress_->showCloseButton(stringOr(kCloseLabel, QStringLiteral("Close")));
+  }
+  if (downloadProgress_) downloadProgress_->setVisible(true);
+}
+
+void CPDFBook::ShowProgressWindow(bool show) {
+  if (downloadProgress_) downloadProgress_->setVisible(show);
+}
+
+void CPDFBook::ReloadAfterDownload() {
+  if (httpState_ == HttpStreamState::kNone) return;
+  if (downloadProgress_) {
+    downloadProgress_->setVisible(true);
+    downloadProgress_->setProgress(kProgressDone, 100);
+  }
+  httpState_ = HttpStreamState::kDownloaded;
+  StopBackgroundWork();
+  std::lock_guard bookLock(bookLock_);
+  {
+    std::lock_guard docLock(pdf_->DocLock());
+    if (HttpStream* stream = DownloadStream()) {
+      // Every block is here now: what a page needs no longer costs a request.
+      if (!stream->isSortedHead()) {
+        Catalog* catalog = GetPDFDoc()->getCatalog();
+        for (int page = 1; catalog && page <= catalog->getNumPages(); ++page) catalog->getPage(page);
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  }
+  if (downloadProgress_) {
+    downloadProgress_->setVisible(false);
+    downloadProgress_->close();
+    downloadProgress_.reset();
+  }
+  if (IsOpen() && !writer_) OnDocumentOpened(true);
+}
