@@ -145,4 +145,3 @@ int FakeBookWindow::timerInterval(int id) const {
   const auto it = timers_.find(id);
   return it == timers_.end() ? -1 : it->second;
 }
-
