@@ -71,12 +71,16 @@ int FakeBookWindow::deliverPosted(const std::function<void(const Call&)>& handle
     std::lock_guard lock(mutex_);
     batch.swap(posted_);
   }
+  int delivered = 0;
   for (const Call& call : batch) {
+    // As a page window does: the book's step runs first and may withdraw the notification.
+    if (const GuiStep* step = call.arg.object<GuiStep>(); step && step->run && !step->run()) continue;
+    ++delivered;
     if (handler) handler(call);
     std::lock_guard lock(mutex_);
     calls_.push_back(call);
   }
-  return static_cast<int>(batch.size());
+  return delivered;
 }
 
 std::vector<FakeBookWindow::Call> FakeBookWindow::calls() const {

@@ -48,7 +48,7 @@ class FakeBookWindow : public BookWindow {
   void refusePosts(bool refuse) { refusePosts_ = refuse; }
 
   // The posted notifications not yet delivered are handed to the handler in order (moved to the sent list too);
-  // answers how many.
+  // answers how many. A GuiStep in an argument runs first and drops its notification when it answers false.
   int deliverPosted(const std::function<void(const Call&)>& handler = {});
 
   // Everything received so far, sent and posted, in order.

@@ -18,6 +18,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/navigation/system_text.h"
+#include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
@@ -367,7 +368,9 @@ void CPDFBook::CloseDocument() {
   // Jobs that wait for a block of a silent server must be let go before they can be awaited.
   AbortDownloadTransfers();
   StopBackgroundWork();
-  // Selections and found words keep their page's text; the engine itself goes with the document.
+  // Selections and found words keep their page's text; the engine itself goes with the document, and the find tool
+  // that searches it.
+  findTool_.reset();
   textEngine_.reset();
   {
     std::lock_guard lock(pdf_->DocLock());
@@ -513,7 +516,7 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 int CPDFBook::StopBackgroundWork() {
   if (!pdf_) return 0;
   CancelAndAwaitJobs();
-  ResetTextSelection();
+  StopSearches();
   return 1;
 }
 

@@ -46,6 +46,7 @@ class BaseStream;
 class CMyPDF;
 class CPageImageCache;
 class CPDFTextEngine;
+class CTextFindTool;
 class CTextSelection;
 struct PrintJobInfo;
 struct TextSegment;
@@ -428,6 +429,17 @@ class CPDFBook {
   // The engine when one was made, without making one.
   CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
 
+  // Text search
+  // Starts finding the text forwards (backwards) from the current page, or after the match shown last when the text
+  // is the same; the match is shown as the book's text selection through the window (code 4, or 54 when no page has
+  // one). Always -1: the answer arrives later.
+  int FindNext(const QString& text);
+  int FindPrevious(const QString& text);
+  // The book's find tool, made on first use for an open document and bound to this book; null without a document.
+  CTextFindTool* GetFindTool();
+  // The find tool when one was made.
+  CTextFindTool* FindFindTool() const { return findTool_.get(); }
+
   // Clipboard and printing
   // The current text selection (BookSelections). LockFirstSelection enters the selection lock, which is also the
   // drawing lock, and leaves it held: the caller pairs it with UnlockSelection.
@@ -598,6 +610,12 @@ class CPDFBook {
 
   // Page text
   std::unique_ptr<CPDFTextEngine> textEngine_;
+
+  // Text search
+  int StartFind(const QString& text, int direction);
+  // Cancels and awaits the find and search-all jobs, resets the find tool and empties the selection.
+  void StopSearches();
+  std::unique_ptr<CTextFindTool> findTool_;
 
   // Clipboard and printing
   bool IsStreaming() const { return httpState_ == HttpStreamState::kDownloading; }

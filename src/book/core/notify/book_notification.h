@@ -134,6 +134,12 @@ class NotifyArg {
     arg.object_ = std::move(value);
     return arg;
   }
+  template <class T>
+  static NotifyArg object(T value, std::int64_t number) {
+    NotifyArg arg(number);
+    arg.object_ = std::move(value);
+    return arg;
+  }
 
   std::int64_t number() const { return number_; }
   std::uint32_t reason() const;

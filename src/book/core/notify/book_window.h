@@ -4,8 +4,16 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 
 #include "book/core/notify/book_notification.h"
+
+// Work that a worker hands to the GUI thread with a posted notification, so that the book's state changes there in
+// the order of the notifications while the worker goes on. A window that receives a posted argument holding one runs
+// it first, on its own thread, and drops the notification when it answers false (the work was cancelled meanwhile).
+struct GuiStep {
+  std::function<bool()> run;
+};
 
 // What a book needs of the window that shows it. The page window implements it; the book never sees a widget.
 // send, post and invalidate may be called from any thread: send returns the window's answer once the window has

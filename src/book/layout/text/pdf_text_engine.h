@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "book/layout/text/text_page_entry.h"
@@ -120,6 +121,17 @@ class CPDFTextEngine {
   int MoveCaret(int page, TextPosition& position, CaretBox& box, int dx, int dy);
   // The position on the line nearest the centre of box, with its box; the caller holds the lock and the entry.
   bool FindCaretOnLine(const CTextPageCacheEntry& entry, int line, TextPosition& position, CaretBox& box);
+
+  // Text search
+  // Every match of the text on the page, one range each in reading order; null when nothing matched. mode: 1 any
+  // word, 2 all words, otherwise the words as one phrase; joinLineEnds joins a line's last word with the next.
+  std::unique_ptr<CTextSelection> FindInPage(int page, std::u16string_view text, bool matchCase, bool wholeWords,
+                                             int mode, bool joinLineEnds);
+  // Whether the page matches, without building a selection or the reading order.
+  bool PageContainsText(int page, std::u16string_view text, bool matchCase, bool wholeWords, int mode,
+                        bool joinLineEnds);
+  // Keeps an entry that was fetched without caching in the cache from now on (the caller holds the lock).
+  void KeepPageEntry(const std::shared_ptr<CTextPageCacheEntry>& entry);
 
  private:
   CPDFTextEngine(CMyPDF& pdf, PDFDoc& doc);

@@ -69,8 +69,8 @@ bool isLetter(char32_t u) {
 std::uint32_t foldAscii(std::uint32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 // The anchor rules shared by both matchers, over a sequence of values.
-template <typename At>
-int matchSequence(int length, At at, const char16_t* text, int n, bool whole, bool caseless, int anchor, int from) {
+template <typename At, typename Char>
+int matchSequence(int length, At at, const Char* text, int n, bool whole, bool caseless, int anchor, int from) {
   if (n > length || n < 0 || (whole && n != length)) return -1;
   auto matchesAt = [&](int start) {
     for (int i = 0; i < n; ++i) {
@@ -184,21 +184,38 @@ int TextWord::matchText(const char16_t* text_, int n, bool whole, bool caseless,
   return matchSequence(count, at, text_, n, whole, caseless, anchor, from);
 }
 
+int TextWord::matchText(const char32_t* text_, int n, bool whole, bool caseless, int anchor, int from) const {
+  auto at = [this](int i) { return static_cast<std::uint32_t>(text[static_cast<std::size_t>(i)]); };
+  return matchSequence(count, at, text_, n, whole, caseless, anchor, from);
+}
+
+int TextWord::joinedLength(const TextWord* nextWord) const {
+  if (count < 2) return count;
+  const char32_t last = text[static_cast<std::size_t>(count - 1)];
+  const bool nextStartsLetter = nextWord && nextWord->count > 0 && isLetter(nextWord->text[0]);
+  const bool dropped =
+      last == 0xAD || (last == '-' && isLetter(text[static_cast<std::size_t>(count - 2)]) && nextStartsLetter);
+  return dropped ? count - 1 : count;
+}
+
 int TextWord::matchWithNext(const char16_t* text_, int n, bool whole, bool caseless, int anchor,
                             const TextWord* nextWord, int from) const {
-  int d = count;
-  if (d > 0) {
-    const char32_t last = text[static_cast<std::size_t>(d - 1)];
-    const bool nextStartsLetter = nextWord && nextWord->count > 0 && isLetter(nextWord->text[0]);
-    if (last == 0xAD ||
-        (last == '-' && d >= 2 && isLetter(text[static_cast<std::size_t>(d - 2)]) && nextStartsLetter)) {
-      --d;
-    }
-  }
+  const int d = joinedLength(nextWord);
   const int nextCount = nextWord ? nextWord->count : 0;
   auto at = [&](int i) {
     const char32_t c = i < d ? text[static_cast<std::size_t>(i)] : nextWord->text[static_cast<std::size_t>(i - d)];
     return static_cast<std::uint32_t>(c & 0xFFFF);
+  };
+  return matchSequence(d + nextCount, at, text_, n, whole, caseless, anchor, from);
+}
+
+int TextWord::matchWithNext(const char32_t* text_, int n, bool whole, bool caseless, int anchor,
+                            const TextWord* nextWord, int from) const {
+  const int d = joinedLength(nextWord);
+  const int nextCount = nextWord ? nextWord->count : 0;
+  auto at = [&](int i) {
+    const char32_t c = i < d ? text[static_cast<std::size_t>(i)] : nextWord->text[static_cast<std::size_t>(i - d)];
+    return static_cast<std::uint32_t>(c);
   };
   return matchSequence(d + nextCount, at, text_, n, whole, caseless, anchor, from);
 }

@@ -25,6 +25,13 @@ class TextWord {
   // The same over this word joined with next, a line-end hyphen dropped.
   int matchWithNext(const char16_t* text, int n, bool whole, bool caseless, int anchor, const TextWord* next,
                     int from) const;
+  // The same by code points, so that characters beyond U+FFFF compare whole.
+  int matchText(const char32_t* text, int n, bool whole, bool caseless, int anchor, int from) const;
+  int matchWithNext(const char32_t* text, int n, bool whole, bool caseless, int anchor, const TextWord* next,
+                    int from) const;
+  // How many of this word's characters stand before next's when the two are joined: one less when a final soft
+  // hyphen, or a hyphen between two letters, is dropped.
+  int joinedLength(const TextWord* next) const;
   void reverse();
 
   std::uint16_t flags = 0;
