@@ -2,42 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/graphics/text/text_char.h"
+
 namespace {
 
 // Room for the expanded text, the terminating zero aside: what is beyond is not searched.
 constexpr std::size_t kMaxUnits = 1023;
 constexpr std::size_t kMaxWords = 100;
 
-std::u16string_view LigatureExpansion(char16_t c) {
-  switch (c) {
-    case 0x0132:
-      return u"IJ";
-    case 0x0133:
-      return u"ij";
-    case 0xFB00:
-      return u"ff";
-    case 0xFB01:
-      return u"fi";
-    case 0xFB02:
-      return u"fl";
-    case 0xFB03:
-      return u"ffi";
-    case 0xFB04:
-      return u"ffl";
-    case 0xFB05:
-      return u"\u017Ft";
-    case 0xFB06:
-      return u"st";
-    default:
-      return {};
-  }
-}
-
 std::u16string ExpandLigatures(std::u16string_view text) {
   std::u16string out;
   for (char16_t c : text) {
-    std::u16string_view expansion = LigatureExpansion(c);
-    if (expansion.empty()) expansion = std::u16string_view(&c, 1);
+    // Every ligature's letters lie in the basic plane, so each is one UTF-16 unit.
+    std::u16string expansion;
+    for (char32_t letter : ligatureLetters(c)) expansion.push_back(static_cast<char16_t>(letter));
+    if (expansion.empty()) expansion.push_back(c);
     for (char16_t unit : expansion) {
       if (out.size() == kMaxUnits) return out;
       out.push_back(unit);

@@ -191,3 +191,28 @@ bool isSpacedScriptChar(char32_t u, const GfxFont* font) {
   const auto toUnicode = font->getToUnicode();
   return !toUnicode || toUnicode->mayBeKorean();
 }
+
+std::u32string_view ligatureLetters(char32_t u) {
+  switch (u) {
+    case 0x132:
+      return U"IJ";
+    case 0x133:
+      return U"ij";
+    case 0xFB00:
+      return U"ff";
+    case 0xFB01:
+      return U"fi";
+    case 0xFB02:
+      return U"fl";
+    case 0xFB03:
+      return U"ffi";
+    case 0xFB04:
+      return U"ffl";
+    case 0xFB05:
+      return U"\u017Ft";
+    case 0xFB06:
+      return U"st";
+    default:
+      return {};
+  }
+}

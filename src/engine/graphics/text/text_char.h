@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/base/gstring.h"
 #include "engine/core/object/ref.h"
@@ -64,3 +65,6 @@ bool isAccentOver(const TextChar& c, const TextChar& r);
 char32_t composeAccent(char32_t accent, char32_t letter);
 // Whether u from this font belongs to a script that separates words by spaces.
 bool isSpacedScriptChar(char32_t u, const GfxFont* font);
+
+// The letters a ligature character stands for (U+0132, U+0133, U+FB00 to U+FB06); empty for any other character.
+std::u32string_view ligatureLetters(char32_t u);

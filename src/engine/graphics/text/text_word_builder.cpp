@@ -12,31 +12,6 @@ bool isRightToLeft(char32_t u) {
          (u >= 0xFE70 && u <= 0xFEFF);
 }
 
-std::u32string_view ligatureLetters(char32_t u) {
-  switch (u) {
-    case 0x132:
-      return U"IJ";
-    case 0x133:
-      return U"ij";
-    case 0xFB00:
-      return U"ff";
-    case 0xFB01:
-      return U"fi";
-    case 0xFB02:
-      return U"fl";
-    case 0xFB03:
-      return U"ffi";
-    case 0xFB04:
-      return U"ffl";
-    case 0xFB05:
-      return U"\u017Ft";
-    case 0xFB06:
-      return U"st";
-    default:
-      return {};
-  }
-}
-
 // A space after these pairs is a gap inside a ligature's glyph, not between words.
 bool endsInLigaturePair(const TextWord& w) {
   const char32_t a = w.text[static_cast<std::size_t>(w.count - 2)], b = w.text[static_cast<std::size_t>(w.count - 1)];
