@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "platform/settings/settings_store.h"
+#include "toolkit/core/globals/toolkit_globals.h"
+
+// The program's widget tests need an application object, and their settings go to a folder of their own.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QTemporaryDir settings;
+  velto::platform::SettingsStore::setApplication(
+      std::make_shared<velto::platform::SettingsStore>(settings.filePath("settings.conf")));
+  velto::toolkit::InitToolkitGlobals();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
