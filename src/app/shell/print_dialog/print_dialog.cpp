@@ -50,7 +50,10 @@ void CMyPrintDialog::BuildControls() {
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(printerBox_, 1);
   nameRow->addWidget(propertiesButton_);
-  printerForm->addRow(label(3, "&Name:"), nameRow);
+  // The name's label stands before a row, not a control, so it is tied to the list by hand for its mnemonic.
+  auto* nameLabel = new QLabel(label(3, "&Name:"), printerGroup);
+  nameLabel->setBuddy(printerBox_);
+  printerForm->addRow(nameLabel, nameRow);
   status_ = new QLabel(printerGroup);
   type_ = new QLabel(printerGroup);
   where_ = new QLabel(printerGroup);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include "book/core/document/my_pdf.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -242,6 +245,40 @@ TEST_F(PrintDialogTest, TheCurrentPageAndAllPagesChooseTheirRanges) {
   all->accept();
   EXPECT_EQ(all->GetRanges(), (PageRanges{{1, 6}}));
   EXPECT_FALSE(all->GetFlags() & (CMyPrintDialog::kSelection | CMyPrintDialog::kPageNums));
+}
+
+}  // namespace
+
+namespace {
+
+// Every label, box and button of the dialog has the room its text asks for, in English and in Korean. With
+// VELTO_PRINT_SCREENSHOTS set to a folder, the dialog's pictures are kept there for a person to look at.
+TEST_F(PrintDialogTest, EveryTextFitsInEnglishAndKorean) {
+  using velto::toolkit::CExtResourceManager;
+  open(printtest::colouredPages({{595, 842}, {842, 595}, {595, 842}}));
+  CExtResourceManager& resources = CExtResourceManager::Get();
+  const int before = resources.GetLanguage();
+  const bool custom = resources.IsCustomLanguageMode();
+  resources.SetCustomLanguageMode(true);
+  for (const int language : {CExtResourceManager::kEnglish, CExtResourceManager::kKorean}) {
+    resources.SetLanguage(language);
+    auto d = dialog();
+    d->adjustSize();
+    QApplication::processEvents();
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))) continue;
+      EXPECT_GE(w->width(), w->sizeHint().width()) << language << " " << w->objectName().toStdString();
+    }
+    if (language == CExtResourceManager::kKorean) {
+      EXPECT_EQ(d->windowTitle(), QString::fromUtf8("인쇄"));
+      EXPECT_EQ(d->GetControlText(CMyPrintDialog::kPaperText), QString::fromUtf8("용지: 210.0 x 297.0 mm"));
+    }
+    if (const QByteArray folder = qgetenv("VELTO_PRINT_SCREENSHOTS"); !folder.isEmpty()) {
+      d->grab().save(QString::fromUtf8(folder) + QStringLiteral("/print-dialog-%1.png").arg(language));
+    }
+  }
+  resources.SetLanguage(before);
+  resources.SetCustomLanguageMode(custom);
 }
 
 }  // namespace
