@@ -100,6 +100,7 @@ class CMyPrintDialog : public QDialog {
   bool GetPrintAsImage() const { return options_.asImageApply; }
   int GetPrintAsImageDpi() const { return options_.asImageDpi; }
   int GetCopies() const { return settings_.copies; }
+  // The printer then writes a PDF file; the caller asks for its name.
   bool GetPrintToFile() const { return (flags_ & kPrintToFile) != 0; }
   // The printer chosen, as the dialog listed it.
   QString GetPrinterName() const { return chosenPrinter_; }
