@@ -139,6 +139,7 @@ TEST_F(FileAssociationTest, TheOwnTypeAloneLeavesPdfAloneAndSitsBelowPdf) {
   EXPECT_TRUE(package.contains("<glob pattern=\"*.velto\"/>"));
   // The desktop's MIME database was rebuilt with the new type.
   EXPECT_TRUE(readAll(dir_.filePath("data/mime/globs2")).contains("application/x-velto:*.velto"));
+  EXPECT_TRUE(readAll(dir_.filePath("data/mime/subclasses")).contains("application/x-velto application/pdf"));
 }
 
 TEST_F(FileAssociationTest, EveryWriteIsTriedAndEachFailureReported) {

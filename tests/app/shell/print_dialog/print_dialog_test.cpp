@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -229,6 +230,29 @@ TEST_F(PrintDialogTest, TheSkinsCopiesLimitHoldsAlsoForWhatIsTypedBeforeOk) {
   EXPECT_EQ(printer_.copyCount(), 3);
   EXPECT_EQ(d->GetPrinterName(), "Office");
   EXPECT_FALSE(d->GetPrintToFile());
+}
+
+TEST_F(PrintDialogTest, DuplexFollowsTheSkinWhereThePrinterCanAndIsHiddenWhereItCannot) {
+  SetPrinterSource(officePrinter);
+  open(booktest::pagesDocument(2));
+  PrintDialogOptions options;
+  options.duplexEnabled = true;
+  options.duplexDirection = PrinterSettings::kDuplexShortEdge;
+  auto d = dialog(kCopiesFlag, options);
+  auto* duplex = control<QCheckBox>(*d, CMyPrintDialog::kDuplexBox);
+  EXPECT_TRUE(duplex->isVisible());
+  EXPECT_TRUE(duplex->isChecked());
+  EXPECT_EQ(d->GetSettingsCopy().duplex, PrinterSettings::kDuplexShortEdge);
+  duplex->click();
+  EXPECT_EQ(d->GetSettingsCopy().duplex, PrinterSettings::kSimplex);
+
+  // The PDF file prints one side; nor is it offered when the caller forbids printing to a file.
+  SetPrinterSource(noPrinters);
+  auto file = dialog(kCopiesFlag, options);
+  EXPECT_FALSE(control<QCheckBox>(*file, CMyPrintDialog::kDuplexBox)->isVisible());
+  EXPECT_EQ(file->GetSettingsCopy().duplex, PrinterSettings::kSimplex);
+  auto refused = dialog(kCopiesFlag | CMyPrintDialog::kDisablePrintToFile, options);
+  EXPECT_FALSE(refused->IsOkEnabled());
 }
 
 TEST_F(PrintDialogTest, TheCurrentPageAndAllPagesChooseTheirRanges) {
