@@ -230,6 +230,13 @@ TEST_F(PrintDialogTest, TheSkinsCopiesLimitHoldsAlsoForWhatIsTypedBeforeOk) {
   EXPECT_EQ(printer_.copyCount(), 3);
   EXPECT_EQ(d->GetPrinterName(), "Office");
   EXPECT_FALSE(d->GetPrintToFile());
+
+  // A real printer may still print to a file, which is then a PDF file.
+  auto toFile = dialog(kCopiesFlag, options);
+  control<QCheckBox>(*toFile, CMyPrintDialog::kPrintToFileBox)->click();
+  toFile->accept();
+  EXPECT_TRUE(toFile->GetPrintToFile());
+  EXPECT_EQ(printer_.outputFormat(), QPrinter::PdfFormat);
 }
 
 TEST_F(PrintDialogTest, DuplexFollowsTheSkinWhereThePrinterCanAndIsHiddenWhereItCannot) {
