@@ -30,6 +30,7 @@ class LineReader {
   explicit LineReader(const QByteArray& bytes) : text_(bytes.constData(), static_cast<std::size_t>(bytes.size())) {}
 
   bool AtEnd() const { return pos_ >= text_.size(); }
+  std::size_t Position() const { return pos_; }
   // The current line without consuming it.
   std::string_view Peek() const {
     const std::size_t end = text_.find('\n', pos_);
@@ -118,12 +119,15 @@ std::vector<std::unique_ptr<CPageViewInfo>> ReadTagFile(const QByteArray& bytes)
   ScanLine(lines, "Count", ',', {&count});
   QString title;
   for (long long i = 0; i < count && !lines.AtEnd(); ++i) {
+    // An entry without a title line keeps the title before it, and its first value line is still read.
+    const std::size_t entryStart = lines.Position();
     const std::string_view line = lines.Peek();
-    lines.Consume();
     if (line.starts_with("TitleU=")) {
       title = QString::fromUtf8(Trimmed(line.substr(7)));
+      lines.Consume();
     } else if (line.starts_with("Title=")) {
       title = FromAnsi(Trimmed(line.substr(6)));
+      lines.Consume();
     }
     auto tag = CPageViewInfo::Create();
     long long cx = 0, cy = 0, sx = 0, sy = 0, px = 0, py = 0, zoom = tag->zoom, zoomMode = 0, rotate = 0, page = 0,
@@ -136,6 +140,8 @@ std::vector<std::unique_ptr<CPageViewInfo>> ReadTagFile(const QByteArray& bytes)
     ScanLine(lines, "Page", ',', {&page});
     ScanLine(lines, "ViewMode", ',', {&mode});
     ScanLine(lines, "TagColor", ',', {&r, &g, &b});
+    // A line that no pattern knows is skipped, so that every entry moves on through the file.
+    if (lines.Position() == entryStart) lines.Consume();
     tag->title = title;
     tag->windowCx = Narrow(cx), tag->windowCy = Narrow(cy);
     tag->scrollX = Narrow(sx), tag->scrollY = Narrow(sy);

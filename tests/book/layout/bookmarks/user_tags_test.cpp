@@ -96,6 +96,8 @@ TEST(UserTags, BookmarkFileReaderKeepsTheFirstTagOfAPageAndReadsAnsiTitles) {
   EXPECT_EQ(tags.GetTagAt(0)->title, "Chapter one");
   EXPECT_EQ(tags.GetTagAt(0)->color, MakeTagColor(1, 2, 3));
   EXPECT_EQ(tags.GetTagAt(1)->title, "nowhere") << "an entry without a title line takes the one before";
+  EXPECT_EQ(tags.GetTagAt(1)->windowCx, 10) << "and its first value line is still its own";
+  EXPECT_EQ(tags.GetTagAt(1)->windowCy, 20);
 }
 
 TEST(UserTags, SortedViewListsLaterPagesAndLaterTagsFirst) {
