@@ -201,16 +201,19 @@ TEST(UserTags, ListInThePdfSkipsEntriesThatNameNoPage) {
   EXPECT_EQ(book.GetUserTagManager()->GetTagAt(1)->color, MakeTagColor(255, 0, 0)) << "a short /C keeps red";
   EXPECT_EQ(list.FindByPage(4), 2);
   EXPECT_EQ(list.AddEntry(2, nullptr, 0, 0, 0), 0) << "page 2 has its entry";
+  EXPECT_GT(list.AddEntry(1, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(list.AddEntry(9, nullptr, 0, 0, 0), 0) << "a page past the end would be a second entry of page 1";
 
   // Removing two entries one after the other removes exactly those from the array.
   EXPECT_EQ(list.Remove(list.FindByPage(2)), 0);
   EXPECT_EQ(list.Remove(list.FindByPage(4)), 0);
-  ASSERT_EQ(list.GetCount(), 1);
+  ASSERT_EQ(list.GetCount(), 2);
   const Object array = list.GetEditableArray()->currentValue();
   ASSERT_TRUE(array.isArray());
-  ASSERT_EQ(array.arrayGetLength(), 2);
+  ASSERT_EQ(array.arrayGetLength(), 3);
   EXPECT_TRUE(array.arrayGet(1).isString());
   EXPECT_EQ(list.GetEntry(0).position, 0);
+  EXPECT_EQ(list.GetEntry(1).position, 2);
 }
 
 TEST(UserTags, TagsSavedIntoThePdfComeBackWithTheirTitlesAndColours) {
