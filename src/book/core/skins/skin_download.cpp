@@ -25,7 +25,10 @@ bool DownloadTo(const QString& address, const QString& path) {
   WebRequest request;
   if (request.SetURL(address.toStdString()) != 1 || request.Send({}, {}) != 1) return false;
   const QByteArray partialName = QFile::encodeName(partial);
-  if (request.DownloadToFile(partialName.toStdString()) != 1) return false;
+  if (request.DownloadToFile(partialName.toStdString()) != 1) {
+    std::remove(partialName.constData());
+    return false;
+  }
   if (std::rename(partialName.constData(), QFile::encodeName(path).constData()) != 0) {
     std::remove(partialName.constData());
     return false;
