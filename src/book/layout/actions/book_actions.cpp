@@ -10,6 +10,7 @@
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/environment/text_helpers.h"
 #include "book/core/media/action_media.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/actions/book_launcher.h"
@@ -203,7 +204,7 @@ int BookActions::Launch(const LinkLaunch& action) {
 int BookActions::OpenUri(const LinkURI& action) {
   const GString* uri = action.getURI();
   if (!uri || uri->getLength() == 0) return 0;
-  const QString text = QString::fromUtf8(uri->data(), uri->getLength());
+  const QString text = AnsiToCString(uri->view());
   // Only an address goes to the URL opener; a program's path or a command line is never started.
   if (IsOpenableUrl(text)) Launcher().openUrl(text);
   return 1;

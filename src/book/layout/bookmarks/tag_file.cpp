@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "book/core/environment/text_helpers.h"
-#include "engine/graphics/font/sysfont/font_name_text.h"
 
 namespace {
 
@@ -81,12 +80,6 @@ bool ScanLine(LineReader& lines, std::string_view key, char separator, std::init
   return true;
 }
 
-QString FromAnsi(std::string_view bytes) {
-  if (isUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (const std::optional<GString> utf8 = legacyToUtf8(bytes)) return Utf8ToCString(utf8->view());
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 int Narrow(long long v) { return static_cast<int>(v); }
 
 }  // namespace
@@ -126,7 +119,7 @@ std::vector<std::unique_ptr<CPageViewInfo>> ReadTagFile(const QByteArray& bytes)
       title = QString::fromUtf8(Trimmed(line.substr(7)));
       lines.Consume();
     } else if (line.starts_with("Title=")) {
-      title = FromAnsi(Trimmed(line.substr(6)));
+      title = AnsiToCString(Trimmed(line.substr(6)));
       lines.Consume();
     }
     auto tag = CPageViewInfo::Create();
