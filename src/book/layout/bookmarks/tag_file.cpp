@@ -88,7 +88,10 @@ QByteArray WriteTagFile(const std::vector<const CPageViewInfo*>& tags) {
   std::string out;
   Put(out, "Count", {static_cast<long long>(tags.size())}, ',');
   for (const CPageViewInfo* tag : tags) {
-    out += "TitleU=" + CStringToUtf8(tag->title) + "\r\n";
+    // A title is one line of the file: a line break in it would end the entry early and shift every line after.
+    QString title = tag->title;
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    out += "TitleU=" + CStringToUtf8(title) + "\r\n";
     Put(out, "WindowSize", {tag->windowCx, tag->windowCy}, 'x');
     Put(out, "ScrollPos", {tag->scrollX, tag->scrollY}, ',');
     // Thousandths, truncated: widened first, so that 123.456 stays 123456.

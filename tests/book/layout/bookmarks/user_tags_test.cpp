@@ -56,7 +56,8 @@ TEST(UserTags, BookmarkFileRoundTripsEveryValueAndAKoreanTitle) {
   tag->centerX = 123.456f, tag->centerY = 7.5f, tag->zoom = 150, tag->zoomMode = 2, tag->rotation = 90;
   tag->viewMode = 2;
   tags.AddTag(CUserTagManager::kKeepColor, nullptr, std::move(tag));
-  tags.AddTag(MakeTagColor(0, 0, 255), nullptr, TagOn(9));
+  // A title from a PDF may hold line breaks; they become blanks rather than lines of their own.
+  tags.AddTag(MakeTagColor(0, 0, 255), nullptr, TagOn(9, 0, "two\r\nPage=3\nlines"));
   ASSERT_EQ(tags.SaveToFile(path), 1);
 
   const std::string text = booktest::readFile(path);
@@ -73,6 +74,9 @@ TEST(UserTags, BookmarkFileRoundTripsEveryValueAndAKoreanTitle) {
   EXPECT_FLOAT_EQ(first.centerX, 123.456f);
   EXPECT_EQ(std::tie(first.zoom, first.zoomMode, first.rotation, first.page, first.viewMode),
             std::make_tuple(150, 2, 90, 4, 2));
+  EXPECT_EQ(back.GetTagAt(1)->title, "two Page=3 lines");
+  EXPECT_EQ(back.GetTagAt(1)->page, 9);
+  EXPECT_EQ(back.GetTagAt(1)->color, MakeTagColor(0, 0, 255));
 
   // Loading again adds nothing: both pages are tagged. With no tags the file goes.
   EXPECT_EQ(back.LoadFromFile(path), 0);
