@@ -108,7 +108,7 @@ void SkinDownload::loadSubSkins(const SkinProfile& profile) {
 
 bool SkinDownload::fetchButtons(const SkinProfile& profile) const {
   const int count = ReadProfileInt(profile, QStringLiteral("Buttons"), QStringLiteral("NumOfButtons"), 0);
-  for (int i = 1; i <= count; ++i) {
+  for (const int i : NumbersNamedUpTo(profile.sections(), QStringLiteral("Button-"), count)) {
     const QString section = QStringLiteral("Button-%1").arg(i, 2, 10, QLatin1Char('0'));
     if (profile.valueOr(section, QStringLiteral("Type")).compare(QLatin1String("BITMAP"), Qt::CaseInsensitive) != 0)
       continue;
