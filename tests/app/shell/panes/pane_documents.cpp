@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <functional>
 
 #include "book/core/book/pdf_book.h"
@@ -93,7 +94,9 @@ std::string cyclicOutlineDocument() {
 std::string tinyPageDocument() {
   PdfBuilder pdf;
   const int catalog = pdf.reserve(), tree = pdf.reserve();
-  const int normal = pdf.object("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 612 792] >>");
+  const int content = pdf.stream("", "1 0 0 rg 100 100 412 592 re f 0 0 1 rg 0 692 100 100 re f\n");
+  const int normal =
+      pdf.object("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 612 792] /Contents " + ref(content) + " >>");
   const int tiny = pdf.object("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 0.2 0.2] >>");
   pdf.object(tree, "<< /Type /Pages /Kids [" + ref(normal) + " " + ref(tiny) + "] /Count 2 >>");
   pdf.object(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
@@ -118,6 +121,11 @@ std::string layersDocument() {
                             "] [(Labels) " + ref(other) + "]] >> >> >>");
   pdf.xrefTable(p.catalog);
   return pdf.bytes();
+}
+
+void saveShot(QWidget& widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("VELTO_SHOTS");
+  if (!folder.isEmpty()) widget.grab().save(folder + "/" + name + ".png");
 }
 
 OpenBook::OpenBook(const std::string& bytes, const QString& name) : file_(surroundings_.path(name)) {

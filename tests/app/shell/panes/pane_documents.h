@@ -10,6 +10,7 @@
 #include "support/book/fake_book_window.h"
 
 class CPDFBook;
+class QWidget;
 
 // Documents and an open book for the side panes' tests.
 namespace panetest {
@@ -29,11 +30,15 @@ struct Entry {
 std::string outlineDocument(int pageCount, const std::vector<Entry>& outline);
 // Two pages; the outline "Loop" (page 2) has the child "Inner" (page 1), whose own children lead back to "Loop".
 std::string cyclicOutlineDocument();
-// Two pages, the second a fifth of a point square: too small to draw.
+// Two pages: a red one with a blue square at its top left, and one a fifth of a point square, too small to draw.
 std::string tinyPageDocument();
 // One page drawing a red square in the layer "Parent" and a blue one in its child layer "Child", with a heading
 // "Labels" holding the layer "Other", in that display order; every layer starts on.
 std::string layersDocument();
+
+// Keeps a picture of the widget as NAME.png in the folder that VELTO_SHOTS names, for a person to look at; nothing
+// without it.
+void saveShot(QWidget& widget, const QString& name);
 
 // A book open on a document, bound to a test window.
 class OpenBook {

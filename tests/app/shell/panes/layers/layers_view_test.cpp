@@ -83,12 +83,11 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   EXPECT_FALSE(pane_.ToggleItem(item({0, 0})));
   EXPECT_TRUE(group({0, 0})->getState());
 
+  panetest::saveShot(pane_, "layers-parent-off");
   // On again, the child's box is as it was.
   EXPECT_TRUE(pane_.ToggleItem(item({0})));
   EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
   EXPECT_EQ(page(), before);
-  const QImage shot = pane_.grab().toImage();
-  EXPECT_FALSE(shot.isNull());
 }
 
 TEST_F(LayersPaneTest, AClickOnALabelChangesNothing) {

@@ -70,6 +70,8 @@ TEST_F(OutlinePaneTest, OpenEntriesAreShownAndClosedOnesLoadOnExpanding) {
   pane_.tree()->expand(closed);
   ASSERT_EQ(model().rowCount(closed), 1);
   EXPECT_EQ(text(at({0, 1, 0})), "Detail");
+  pane_.show();
+  panetest::saveShot(pane_, "outline");
 }
 
 TEST_F(OutlinePaneTest, ClickingAnEntryGoesToItsPageButSelectingByKeyDoesNot) {

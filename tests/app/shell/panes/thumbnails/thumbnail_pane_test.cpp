@@ -79,8 +79,7 @@ TEST_F(ThumbnailPaneTest, ThumbnailsFillLazilyForTheVisibleRangeOnly) {
   fill();
   EXPECT_TRUE(cached(5001));
   EXPECT_FALSE(cached(4000));
-  QImage shot = pane_.grab().toImage();
-  shot.save(QString::fromLocal8Bit(qgetenv("VELTO_SHOTS")) + "/thumbnails.png");
+  panetest::saveShot(pane_, "thumbnails");
 }
 
 TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
@@ -101,8 +100,7 @@ TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
   EXPECT_TRUE(list().selection().empty());
   EXPECT_EQ(book_->book().GetCurrentPage(), 2);
   fill();
-  QImage shot = pane_.grab().toImage();
-  shot.save(QString::fromLocal8Bit(qgetenv("VELTO_SHOTS")) + "/thumbnails-rtl.png");
+  panetest::saveShot(pane_, "thumbnails-rtl");
 }
 
 TEST_F(ThumbnailPaneTest, SizesStepByTwentyWithinTheirBounds) {
@@ -200,6 +198,7 @@ TEST_F(ThumbnailPaneTest, APageThatNeverRendersIsNotAskedForForEver) {
   EXPECT_EQ(rounds, CThumbnailListCtrl::kMaxRenderRounds);
   EXPECT_FALSE(list().polling());
   EXPECT_EQ(list().missingCount(), 0);
+  panetest::saveShot(pane_, "thumbnails-failed-page");
 }
 
 TEST(PrintPageRanges, SelectedPagesBecomeRuns) {
