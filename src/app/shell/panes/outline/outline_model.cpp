@@ -270,7 +270,9 @@ QModelIndex COutlineModel::MoveEntry(const QModelIndex& entryIndex, const QModel
   moved->parent = target;
   target->kids.insert(target->kids.begin() + at, std::move(moved));
   endInsertRows();
-  return this->index(at, 0, parentIndex);
+  const QModelIndex result = this->index(at, 0, parentIndex);
+  if (m_moved) m_moved(result);
+  return result;
 }
 
 bool COutlineModel::DeleteAllItems() {

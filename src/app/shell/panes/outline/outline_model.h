@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ class COutlineModel : public QAbstractItemModel {
   // Moves the entry under newParent at index (the new parent's first child for 0). Refused, as dragging refuses it,
   // onto the entry itself or into its own subtree. The moved row, or invalid.
   QModelIndex MoveEntry(const QModelIndex& entry, const QModelIndex& newParent, int index);
+  // Told of the row that a move put in its new place.
+  void setMovedHandler(std::function<void(const QModelIndex&)> moved) { m_moved = std::move(moved); }
   // Whether a drop of the dragged row onto target's label (asChild) or just after target is a move at all.
   bool CanDropOn(const QModelIndex& dragged, const QModelIndex& target, bool asChild) const;
 
@@ -88,6 +91,7 @@ class COutlineModel : public QAbstractItemModel {
   CPDFBook* m_book = nullptr;
   std::unique_ptr<Node> m_root;
   QIcon m_icon;
+  std::function<void(const QModelIndex&)> m_moved;
   // The row being dragged inside the view.
   mutable QPersistentModelIndex m_dragged;
 };

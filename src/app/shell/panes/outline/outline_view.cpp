@@ -80,6 +80,10 @@ bool COutlineView::Create() {
   connect(m_syncButton, &QPushButton::clicked, this, &COutlineView::OnSynchronize);
 
   m_model = new COutlineModel(this);
+  m_model->setMovedHandler([this](const QModelIndex& moved) {
+    m_tree->expand(moved.parent());
+    m_tree->expand(moved);
+  });
   m_tree = new QTreeView(this);
   m_tree->setModel(m_model);
   m_tree->setHeaderHidden(true);

@@ -241,6 +241,7 @@ TEST_F(OutlinePaneTest, InsertsRenamesDeletesAndMovesEntriesInTheDocument) {
   EXPECT_TRUE(model().CanDropOn(at({2}), at({0}), true));
   ASSERT_TRUE(model().MoveEntry(at({2}), at({0}), 0).isValid());
   EXPECT_EQ(model().OutlineToText(), "Alpha     4\r\n Gamma     8\r\nBeta     6\r\n");
+  EXPECT_TRUE(pane_.tree()->isExpanded(at({0})));
   // Into its own subtree is refused.
   EXPECT_FALSE(model().CanDropOn(at({0}), at({0, 0}), true));
   EXPECT_FALSE(model().MoveEntry(at({0}), at({0, 0}), 0).isValid());
