@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 #include "app/shell/panes/layers/layers_model.h"
+#include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
 #include "engine/core/document/pdf_doc.h"
@@ -45,7 +46,7 @@ CLayersView::~CLayersView() { m_book = nullptr; }
 
 bool CLayersView::Create() {
   if (m_created) return true;
-  setWindowTitle(tr("Layers"));
+  setWindowTitle(PaneText(pane_text::kLayersTitle));
   if (m_floating) setWindowFlag(Qt::Tool);
   resize(240, 400);
   m_model = new CLayersModel(this);

@@ -11,6 +11,7 @@
 
 #include "app/shell/panes/outline/input_bm.h"
 #include "app/shell/panes/outline/outline_model.h"
+#include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
 #include "engine/core/edit/outline/outline.h"
@@ -37,9 +38,11 @@ QString normalisedLines(QString text) {
   return text;
 }
 
+// A missing text leaves the question empty; it is asked all the same.
 bool askDelete(QWidget* parent, const QString& title) {
-  return QMessageBox::question(parent, QObject::tr("Delete Contents Entry"),
-                               QObject::tr("Delete the entry \"%1\" and every entry below it?").arg(title),
+  QString question = PaneText(pane_text::kDeleteEntryQuestion);
+  question.replace("%s", title);
+  return QMessageBox::question(parent, PaneText(pane_text::kDeleteEntryCaption), question,
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -70,11 +73,11 @@ COutlineView::~COutlineView() {
 
 bool COutlineView::Create() {
   if (m_created) return true;
-  setWindowTitle(tr("Contents"));
+  setWindowTitle(PaneText(pane_text::kOutlineTitle));
   if (m_floating) setWindowFlag(Qt::Tool);
   resize(240, 400);
   m_syncButton = new QPushButton(tr("Syncronize Page"), this);
-  m_syncButton->setToolTip(tr("Syncronize content"));
+  m_syncButton->setToolTip(PaneText(pane_text::kSynchronizeTip));
   m_syncButton->setGeometry(0, 0, 240, 18);
   m_syncButton->hide();
   connect(m_syncButton, &QPushButton::clicked, this, &COutlineView::OnSynchronize);

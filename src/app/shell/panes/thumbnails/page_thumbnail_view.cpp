@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/book/pdf_book.h"
@@ -20,7 +21,7 @@ CPageThumbnailView::~CPageThumbnailView() { m_book = nullptr; }
 
 bool CPageThumbnailView::Create() {
   if (m_list) return true;
-  setWindowTitle(tr("Page"));
+  setWindowTitle(PaneText(pane_text::kThumbnailsTitle));
   if (m_floating) setWindowFlag(Qt::Tool);
   resize(240, 400);
   m_option = new QToolButton(this);

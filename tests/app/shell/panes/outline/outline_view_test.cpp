@@ -291,6 +291,7 @@ TEST(OutlinePanes, TheRemainingPaneServesOnWhenAnotherGoes) {
     COutlineView fullScreen(nullptr, true);
     fullScreen.Create();
     EXPECT_EQ(theOutlineView(), &fullScreen);
+    EXPECT_EQ(fullScreen.windowTitle(), "Contents");
   }
   EXPECT_EQ(theOutlineView(), main.get());
   main.reset();
