@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/view/page_view/view_host.h"
+
 class CPDFBook;
 class QWidget;
 
@@ -75,6 +77,13 @@ class FrameHost {
   virtual void MarkUntitled() = 0;
   // The frame's first update for a document that was just opened: the view shows it.
   virtual void InitialUpdateFrame() = 0;
+
+  // What the page view asks of the application through the frame.
+  virtual ViewSettings viewSettings() const = 0;
+  // The start page asked for on the command line, taken once: 0 when none is left.
+  virtual int takeStartPage() = 0;
+  // Where to save a copy of the book's document; empty when the user cancelled.
+  virtual QString askSaveCopyPath(CPDFBook& book) = 0;
 };
 
 }  // namespace velto::app

@@ -14,9 +14,11 @@
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/missing_commands.h"
 #include "app/shell/frame/toolbar_groups.h"
+#include "app/shell/frame/view_link.h"
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/view/page_view/sorvik_view.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"
 #include "toolkit/bars/control_bar/control_bar.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -64,14 +66,13 @@ CMainFrame::CMainFrame(FrameHost& host, QWidget* parent)
     : QMainWindow(parent), m_host(host), m_router(new platform::CommandRouter(this)) {
   setObjectName("MainFrame");
   m_router->addTarget(&m_commands);
-  m_aliases = std::make_unique<CommandAliases>(*m_router);
-  m_router->addTarget(m_aliases.get());
   RegisterCommands();
 }
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
-  m_router->removeTarget(m_aliases.get());
+  // The view may outlive its host adapter by a moment as the frame's children go.
+  if (m_sorvikView) m_sorvikView->setHost(nullptr);
   m_router->removeTarget(&m_commands);
   if (m_created && !m_stored) StoreBeforeClose();
   if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
@@ -218,6 +219,14 @@ void CMainFrame::SetView(FrameView* view) {
   HideMissingCommands();
 }
 
+void CMainFrame::AttachSorvikView(CSorvikView& view) {
+  m_viewHost = std::make_unique<FrameViewHost>(*this, m_host);
+  view.setHost(m_viewHost.get());
+  m_sorvikView = &view;
+  m_ownView = std::make_unique<SorvikFrameView>(view);
+  SetView(m_ownView.get());
+}
+
 void CMainFrame::ShowBar(QWidget* bar, bool show, bool delay) {
   if (bar == nullptr) return;
   if (!delay) {
@@ -331,6 +340,13 @@ QMenu* CMainFrame::createPopupMenu() {
     if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
   connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
   return menu;
+}
+
+std::unique_ptr<CMainFrame> CreateMainFrame(FrameHost& host, CSorvikView& view) {
+  auto frame = std::make_unique<CMainFrame>(host);
+  if (!frame->create()) return nullptr;
+  frame->AttachSorvikView(view);
+  return frame;
 }
 
 }  // namespace velto::app

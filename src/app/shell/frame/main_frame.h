@@ -7,12 +7,13 @@
 #include <map>
 #include <memory>
 
-#include "app/shell/frame/command_aliases.h"
 #include "app/shell/frame/window_placement.h"
+#include "app/view/page_view/view_host.h"
 #include "book/core/notify/book_notification.h"
 #include "platform/command/command_router.h"
 
 class CPDFBook;
+class CSorvikView;
 class QMenu;
 
 namespace velto::toolkit {
@@ -52,6 +53,8 @@ class CMainFrame : public QMainWindow {
   // The page view in the centre, first in the command chain. Not owned; null takes it away.
   void SetView(FrameView* view);
   FrameView* GetActiveView() const { return m_view; }
+  // The program's page view: the frame becomes its host and shows it.
+  void AttachSorvikView(CSorvikView& view);
   // The book of the view's document, or null.
   CPDFBook* book() const;
   // The frame's command chain: the view, then whatever the application adds, then the frame itself.
@@ -143,9 +146,11 @@ class CMainFrame : public QMainWindow {
 
   FrameHost& m_host;
   FrameView* m_view = nullptr;
+  std::unique_ptr<FrameView> m_ownView;
+  QPointer<CSorvikView> m_sorvikView;
+  std::unique_ptr<ViewHost> m_viewHost;
   platform::CommandRouter* m_router;
   platform::CommandHandlers m_commands;
-  std::unique_ptr<CommandAliases> m_aliases;
 
   WindowPlacement m_storedPlacement;
   bool m_shownOnce = false;
@@ -167,5 +172,9 @@ class CMainFrame : public QMainWindow {
   std::map<QWidget*, bool> m_pendingBars;
   bool m_pendingPosted = false;
 };
+
+// Makes the main frame with its bars and shows the page view in it; null when the frame cannot be built. The frame
+// is shown by ShowAfterCreate once the application has its document ready.
+std::unique_ptr<CMainFrame> CreateMainFrame(FrameHost& host, CSorvikView& view);
 
 }  // namespace velto::app
