@@ -139,7 +139,8 @@ bool CMainFrame::CreateBoxes() {
   m_pageCount->resize(60, kBoxHeight);
   m_zoomBox = std::make_unique<CEditButton>(this, frame_id::kSetZoom);
   m_zoomBox->SetControlId(frame_id::kZoomBox);
-  m_zoomBox->resize(50, kBoxHeight);
+  // Wide enough for the largest zoom the book takes.
+  m_zoomBox->setFixedSize(std::max(50, MeasureText(*m_zoomBox, "6400 %").width() + 8), kBoxHeight + 2);
   if (!AttachPageBox(*m_toolBar, *m_pageBox) || !AttachPageCountLabel(*m_toolBar, *m_pageCount) ||
       !AttachToolBarControl(*m_toolBar, frame_id::kZoomBox, *m_zoomBox))
     return false;

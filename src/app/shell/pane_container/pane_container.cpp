@@ -188,7 +188,9 @@ void CMainPaneWnd::resizeEvent(QResizeEvent*) {
 CFixedControlBar::CFixedControlBar(QWidget* parent) : toolkit::CExtControlBar(parent) {
   setFeatures(QDockWidget::NoDockWidgetFeatures);
   // A plain column: no caption, no buttons.
-  setTitleBarWidget(new QWidget(this));
+  auto* noCaption = new QWidget(this);
+  (new QHBoxLayout(noCaption))->setContentsMargins(0, 0, 0, 0);
+  setTitleBarWidget(noCaption);
 }
 
 CFixedControlBar::~CFixedControlBar() = default;
@@ -199,6 +201,8 @@ void CFixedControlBar::SetContainer(CMainPaneWnd* container) {
   const int border = (kCollapsedWidth - CMainPaneWnd::kStripWidth) / 2;
   layout->setContentsMargins(border, 0, border, 0);
   layout->addWidget(container);
+  // Never narrower than the strip of pane buttons.
+  container->setMinimumWidth(CMainPaneWnd::kStripWidth);
   setWidget(holder);
   if (QWidget* frame = parentWidget()) frame->installEventFilter(this);
 }
