@@ -5,7 +5,6 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto-player"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Velto Player"));
   QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
 
   QStringList arguments = QCoreApplication::arguments();

@@ -36,7 +36,7 @@ class PlainProgress : public BookProgress {
 }  // namespace
 
 void ShellPrompts::showMessage(const QString& text) {
-  QMessageBox::warning(parent_, QApplication::applicationDisplayName(), text);
+  QMessageBox::warning(parent_, QStringLiteral("Velto Player"), text);
 }
 
 std::optional<std::string> ShellPrompts::askPassword(const QString& documentName, int attempt, const QString& message) {

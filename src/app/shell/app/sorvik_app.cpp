@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/shell/about/about_dialog.h"
 #include "app/shell/about/data_resources.h"
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/app/shell_prompts.h"
@@ -207,6 +208,7 @@ void CSorvikApp::InstallLanguage() {
   velto::toolkit::InitToolkitGlobals();
   shell_command::RegisterNames();
   shell_string::RegisterNames();
+  CAboutDlg::RegisterNames();
   auto manager = std::make_unique<CExtResourceManager>(ResourceLanguageId(language_));
   manager->SetLanguage(ResourceLanguageId(language_));
   // Resource files beside the program override the built-in ones.
@@ -353,7 +355,10 @@ void CSorvikApp::OnFileOpen() {
   OpenDocumentFile(path);
 }
 
-void CSorvikApp::OnAppAbout() {}
+void CSorvikApp::OnAppAbout() {
+  CAboutDlg about(mainWindow_);
+  about.DoModal();
+}
 
 int CSorvikApp::ExitInstance() {
   SaveAppSettingsAtExit(LaunchOptions::instance());
