@@ -1,12 +1,12 @@
 // The frame's own commands: bars, find, window state, themes, tool-bar groups, help, updates and the delayed open.
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStatusBar>
 
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/sibling_library.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -31,13 +31,10 @@ namespace {
 using platform::CommandUpdate;
 using toolkit::CExtControlBar;
 
-// Commands of the application that the frame sends or falls back on.
-constexpr int kAppAbout = 57664;
-constexpr int kAppExit = 57665;
-
-// The update program beside the program, which may be missing: it is looked for there and nowhere else.
-constexpr const char* kUpdateLibrary = "VeltoUpdate.dll";
-constexpr const char* kUpdateEntry = "ModuleUpdateEx";
+// The update library's function that runs the update: (address, program path, 1), answering 1 when an update was
+// started and the program is to quit.
+using ModuleUpdateFunction = int (*)(const char* address, const char* modulePath, int flags);
+constexpr const char* kModuleUpdateExport = "ModuleUpdateEx";
 constexpr const char* kSkinFile = "VeltoReader.skn";
 
 QString stringOf(int id) {
@@ -96,8 +93,6 @@ void CMainFrame::RegisterCommands() {
     u.enable(
         QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(stringOf(frame_text::kManualFile))));
   });
-  // When no one else in the chain ends the program, closing the frame does.
-  c.on(kAppExit, [this](int) { close(); });
 }
 
 void CMainFrame::RegisterBarCommands() {
@@ -217,22 +212,19 @@ void CMainFrame::OnAboutSite() {
   const toolkit::CExtCmdItem* item = toolkit::g_CmdManager().GetCommand(profile(), frame_id::kAboutSite);
   if (item == nullptr) return;
   const QString address = item->m_sTipTool;
-  if (address.isEmpty() || !platform::DesktopOpener::open(address)) platform::deliverCommand(this, kAppAbout, false);
+  if (address.isEmpty() || !platform::DesktopOpener::open(address))
+    platform::deliverCommand(this, shell_command::kAppAbout, false);
 }
 
 void CMainFrame::OnCheckUpdates() {
-  const QString library = QDir(QCoreApplication::applicationDirPath()).filePath(kUpdateLibrary);
   QString address = stringOf(frame_text::kUpdateAddress);
   if (address.isEmpty()) address = "---";
-  void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return;
-  using UpdateEntry = int (*)(const char*, const char*, int);
-  auto entry = reinterpret_cast<UpdateEntry>(::dlsym(handle, kUpdateEntry));
-  const bool started =
-      entry != nullptr && entry(address.toLocal8Bit().constData(),
-                                QCoreApplication::applicationFilePath().toLocal8Bit().constData(), 1) == 1;
-  ::dlclose(handle);
-  if (started) platform::deliverCommand(this, kAppExit, false);
+  const SiblingLibrary library(QCoreApplication::applicationDirPath(), kUpdateLibraryFile);
+  const auto update = reinterpret_cast<ModuleUpdateFunction>(library.Function(kModuleUpdateExport));
+  if (update == nullptr) return;
+  const bool started = update(address.toLocal8Bit().constData(),
+                              QCoreApplication::applicationFilePath().toLocal8Bit().constData(), 1) == 1;
+  if (started) platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::OnViewHelp() {

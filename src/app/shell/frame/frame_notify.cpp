@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
@@ -19,8 +20,6 @@ namespace velto::app {
 
 namespace {
 
-constexpr int kPrintDirect = 57608;
-constexpr int kAppExit = 57665;
 constexpr int kUntitled = 2904;
 
 QString stringOf(int id) {
@@ -137,8 +136,8 @@ void CMainFrame::OnBookShown() {
 }
 
 void CMainFrame::ExitAfterPrint() {
-  if (isOpen(book())) platform::deliverCommand(this, kPrintDirect, true);
-  platform::deliverCommand(this, kAppExit, false);
+  if (isOpen(book())) platform::deliverCommand(this, shell_command::kFilePrint, true);
+  platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::OnPagesEdited(const NotifyArg& arg) {
@@ -207,7 +206,7 @@ void CMainFrame::OnDelayedOpen() {
     opened = isOpen(book());
   }
   // A print run ends whether or not there was something to print; an open book ends it through code 512.
-  if (!opened && m_host.printAndExit()) platform::deliverCommand(this, kAppExit, false);
+  if (!opened && m_host.printAndExit()) platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 bool CMainFrame::OpenAddressInDocument(const QString& address) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/bar_state_lock.h"
@@ -58,7 +59,6 @@ const std::vector<int> kBasicCommands = {
     32837, 32838, 32813, 32866, 32867, 32934, 32868, 32869, 33285};
 
 constexpr int kBoxHeight = 20;
-constexpr int kAppExit = 57665;
 
 }  // namespace
 
@@ -220,6 +220,8 @@ void CMainFrame::SetView(FrameView* view) {
   HideMissingCommands();
 }
 
+void CMainFrame::AdoptHost(std::unique_ptr<FrameHost> host) { m_ownHost = std::move(host); }
+
 void CMainFrame::AttachSorvikView(CSorvikView& view) {
   m_viewHost = std::make_unique<FrameViewHost>(*this, m_host);
   view.setHost(m_viewHost.get());
@@ -292,7 +294,7 @@ void CMainFrame::ShowAfterCreate() {
     platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
   else if (m_host.printAndExit())
     // Nothing to print: a print run ends at once.
-    platform::deliverCommand(this, kAppExit, false);
+    platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::StoreBeforeClose() {

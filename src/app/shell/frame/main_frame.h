@@ -53,6 +53,8 @@ class CMainFrame : public QMainWindow {
   // The page view in the centre, first in the command chain. Not owned; null takes it away.
   void SetView(FrameView* view);
   FrameView* GetActiveView() const { return m_view; }
+  // Keeps the host alive as long as the frame.
+  void AdoptHost(std::unique_ptr<FrameHost> host);
   // The program's page view: the frame becomes its host and shows it.
   void AttachSorvikView(CSorvikView& view);
   // The book of the view's document, or null.
@@ -145,6 +147,7 @@ class CMainFrame : public QMainWindow {
   void HideMissingCommands();
 
   FrameHost& m_host;
+  std::unique_ptr<FrameHost> m_ownHost;
   FrameView* m_view = nullptr;
   std::unique_ptr<FrameView> m_ownView;
   QPointer<CSorvikView> m_sorvikView;
