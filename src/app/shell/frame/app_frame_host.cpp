@@ -29,6 +29,7 @@ void AppFrameHost::setApplySkinAtStart(bool on) { launch().applySkinAtStart = on
 bool AppFrameHost::printAndExit() const { return launch().printAndExit; }
 void AppFrameHost::setStartPage(int page) { launch().startPage = page; }
 bool AppFrameHost::OpenDocumentFile(const QString& path) { return m_app.OpenDocumentFile(path); }
+CPDFBook* AppFrameHost::documentBook() const { return &m_document.Book(); }
 bool AppFrameHost::SaveModified() { return m_document.SaveModified(); }
 bool AppFrameHost::IsModified() const { return m_document.IsModified(); }
 void AppFrameHost::SetModified(bool modified) { m_document.SetModifiedFlag(modified); }

@@ -36,6 +36,7 @@ class AppFrameHost : public FrameHost {
   bool printAndExit() const override;
   void setStartPage(int page) override;
   bool OpenDocumentFile(const QString& path) override;
+  CPDFBook* documentBook() const override;
   bool SaveModified() override;
   bool IsModified() const override;
   void SetModified(bool modified) override;

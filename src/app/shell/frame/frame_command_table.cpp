@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/app/sibling_library.h"
@@ -137,7 +138,9 @@ void CMainFrame::RegisterFindCommands() {
   c.onUpdate(frame_id::kStopSearch, [](CommandUpdate& u) { u.enable(searchRunning()); });
   c.on(frame_id::kFind, [this](int) {
     ShowBar(m_findBar, true, false);
-    if (m_findBox) m_findBox->setFocus(Qt::ShortcutFocusReason);
+    // The box is laid out in the bar that was just shown once the current event is done.
+    if (m_findBox)
+      QTimer::singleShot(0, m_findBox.get(), [box = m_findBox.get()] { box->setFocus(Qt::ShortcutFocusReason); });
   });
   c.onUpdate(frame_id::kFind, [](CommandUpdate& u) { u.enable(!searchRunning()); });
 }

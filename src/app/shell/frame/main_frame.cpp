@@ -81,7 +81,10 @@ CMainFrame::~CMainFrame() {
 
 QString CMainFrame::profile() const { return m_host.versionProfileName(); }
 
-CPDFBook* CMainFrame::book() const { return m_view != nullptr ? m_view->book() : nullptr; }
+CPDFBook* CMainFrame::book() const {
+  if (CPDFBook* documentBook = m_host.documentBook()) return documentBook;
+  return m_view != nullptr ? m_view->book() : nullptr;
+}
 
 bool CMainFrame::create() {
   if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
@@ -155,6 +158,8 @@ bool CMainFrame::CreateFindBar() {
   m_findBar = new toolkit::CExtToolControlBar(this);
   if (!CreateToolBar(frame_text::kFindBarTitle, *m_findBar, *this, frame_id::kFindToolBar, frame_id::kFindBar))
     return false;
+  // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
+  insertToolBarBreak(m_findBar);
   m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
   m_findBox->SetControlId(frame_id::kFindBox);
   m_findBox->setFixedSize(160, kBoxHeight + 4);
