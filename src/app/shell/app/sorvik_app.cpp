@@ -244,14 +244,18 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   RegisterCommands();
 
   frameHost_ = std::make_unique<ShellFrameHost>(*this, *document_);
-  // The frame takes the view into its centre and owns it from then on.
-  view_ = new CSorvikView;
-  frame_ = velto::app::CreateMainFrame(*frameHost_, *view_);
-  if (!frame_) {
-    delete view_;
-    view_ = nullptr;
+  frame_ = std::make_unique<velto::app::CMainFrame>(*frameHost_);
+  // The document's and the application's commands join the chain before the frame builds its menus, which show
+  // only the commands that somebody carries out.
+  frame_->router().addTarget(&document_->Commands());
+  frame_->router().addTarget(&commands_);
+  if (!frame_->create()) {
+    frame_.reset();
     return false;
   }
+  // The frame takes the view into its centre and owns it from then on.
+  view_ = new CSorvikView;
+  frame_->AttachSorvikView(*view_);
   frameHost_->SetView(view_);
   // No tool may work on into the next document, whatever closes or replaces this one.
   document_->beforeDocumentChange = [this] {
@@ -264,8 +268,6 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   document_->SetMainWindow(window);
   document_->onTitleChanged = [window](const QString& title) { window->setWindowTitle(title); };
   document_->SetTitle(ShellString(shell_string::kUnOpened));
-  window->router().addTarget(&document_->Commands());
-  window->router().addTarget(&commands_);
   frameHost_->InitialUpdateFrame();
   return true;
 }
@@ -290,9 +292,6 @@ void CSorvikApp::RegisterCommands() {
   commands_.on(cmd::kFileOpen, [this](int) { OnFileOpen(); });
   commands_.on(cmd::kFileOpenAlternate, [this](int) { OnFileOpen(); });
   commands_.on(cmd::kAppAbout, [this](int) { OnAppAbout(); });
-  commands_.on(cmd::kAppExit, [this](int) {
-    if (frame_) frame_->close();
-  });
   commands_.onRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
                     [this](int id) { OpenRecentFile(id - cmd::kRecentFile1); });
   commands_.onUpdateRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
