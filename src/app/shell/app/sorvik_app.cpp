@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMimeData>
@@ -17,14 +16,17 @@
 #include "app/shell/about/about_dialog.h"
 #include "app/shell/about/data_resources.h"
 #include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_frame_host.h"
 #include "app/shell/app/shell_prompts.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/app/sibling_library.h"
 #include "app/shell/command_line/command_line.h"
 #include "app/shell/document/sorvik_doc.h"
+#include "app/shell/frame/main_frame.h"
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
 #include "app/shell/settings/app_settings.h"
+#include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/resource_strings.h"
@@ -72,41 +74,31 @@ ShellPrompts& Prompts() {
   return prompts;
 }
 
-// Asks the document before the main window closes, and takes files dropped onto it.
-class MainWindowFilter : public QObject {
+// Opens files dropped onto the main window.
+class DropFilter : public QObject {
  public:
-  MainWindowFilter(CSorvikApp& app, QObject* parent) : QObject(parent), app_(app) {}
+  DropFilter(CSorvikApp& app, QObject* parent) : QObject(parent), app_(app) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Close:
-        if (app_.Document() && !app_.Document()->SaveModified()) {
-          event->ignore();
-          return true;
-        }
-        if (app_.Document()) app_.Document()->OnCloseDocument();
-        return false;
-      case QEvent::DragEnter: {
-        auto* drag = static_cast<QDragEnterEvent*>(event);
-        if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        for (const QUrl& url : drop->mimeData()->urls()) {
-          if (!url.isLocalFile()) continue;
-          drop->acceptProposedAction();
-          // Opened once the drop is over, so that the source is not held waiting for a dialog.
-          const QString path = url.toLocalFile();
-          QTimer::singleShot(0, &app_, [this, path] { app_.OpenDocumentFile(path); });
-          break;
-        }
-        return true;
-      }
-      default:
-        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::DragEnter) {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
     }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      for (const QUrl& url : drop->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        drop->acceptProposedAction();
+        // Opened once the drop is over, so that the source is not kept waiting through a question or a dialog.
+        const QString path = url.toLocalFile();
+        QTimer::singleShot(0, &app_, [this, path] { app_.OpenDocumentFile(path); });
+        break;
+      }
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
   }
 
  private:
@@ -251,29 +243,44 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   document_->openDocumentFile = [this](const QString& path) { return OpenDocumentFile(path); };
   RegisterCommands();
 
-  // A plain window stands where the main frame goes.
-  auto* window = new QMainWindow;
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  frameHost_ = std::make_unique<ShellFrameHost>(*this, *document_);
+  frame_ = std::make_unique<velto::app::CMainFrame>(*frameHost_);
+  // The document's and the application's commands join the chain before the frame builds its menus, which show
+  // only the commands that somebody carries out.
+  frame_->router().addTarget(&document_->Commands());
+  frame_->router().addTarget(&commands_);
+  if (!frame_->create()) {
+    frame_.reset();
+    return false;
+  }
+  // The frame takes the view into its centre and owns it from then on.
+  view_ = new CSorvikView;
+  frame_->AttachSorvikView(*view_);
+  frameHost_->SetView(view_);
+  // No tool may work on into the next document, whatever closes or replaces this one.
+  document_->beforeDocumentChange = [this] {
+    if (view_) view_->PrepareForDocumentChange();
+  };
+  velto::app::CMainFrame* window = frame_.get();
   window->setAcceptDrops(true);
-  window->installEventFilter(new MainWindowFilter(*this, window));
-  mainWindow_ = window;
+  window->installEventFilter(new DropFilter(*this, window));
   Prompts().SetParent(window);
   document_->SetMainWindow(window);
   document_->onTitleChanged = [window](const QString& title) { window->setWindowTitle(title); };
   document_->SetTitle(ShellString(shell_string::kUnOpened));
-  auto* router = new velto::platform::CommandRouter(window);
-  router->addTarget(&document_->Commands());
-  router->addTarget(&commands_);
+  frameHost_->InitialUpdateFrame();
   return true;
 }
 
+QWidget* CSorvikApp::MainWindow() const { return frame_.get(); }
+
 void CSorvikApp::ShowMainWindow() {
   LaunchOptions& launch = LaunchOptions::instance();
-  if (!launch.openTarget.isEmpty() && !launch.windowTitle.isEmpty()) mainWindow_->setWindowTitle(launch.windowTitle);
-  mainWindow_->showMaximized();
-  QTimer::singleShot(0, this, [this] { OpenStartupDocument(); });
+  if (!launch.openTarget.isEmpty() && !launch.windowTitle.isEmpty()) frame_->setWindowTitle(launch.windowTitle);
+  // The first show places the window as stored (maximised the first time) and opens the launch target.
+  frame_->ShowAfterCreate();
   if (launch.singleInstanceRequested && singleChannel_) {
-    QPointer<QWidget> window = mainWindow_;
+    QPointer<QWidget> window = frame_.get();
     singleChannel_->Listen([window] {
       if (window) window->close();
     });
@@ -285,9 +292,6 @@ void CSorvikApp::RegisterCommands() {
   commands_.on(cmd::kFileOpen, [this](int) { OnFileOpen(); });
   commands_.on(cmd::kFileOpenAlternate, [this](int) { OnFileOpen(); });
   commands_.on(cmd::kAppAbout, [this](int) { OnAppAbout(); });
-  commands_.on(cmd::kAppExit, [this](int) {
-    if (mainWindow_) mainWindow_->close();
-  });
   commands_.onRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
                     [this](int id) { OpenRecentFile(id - cmd::kRecentFile1); });
   commands_.onUpdateRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
@@ -316,31 +320,15 @@ void CSorvikApp::OpenRecentFile(int index) {
 bool CSorvikApp::OpenDocumentFile(const QString& pathOrUrl) {
   if (!document_ || pathOrUrl.isEmpty()) return false;
   if (document_->IsOpen() && !document_->SaveModified()) return false;
-  return document_->OnOpenDocument(pathOrUrl);
-}
-
-bool CSorvikApp::OpenStartupDocument() {
-  LaunchOptions& launch = LaunchOptions::instance();
-  bool opened = false;
-  if (!launch.openTarget.isEmpty()) {
-    opened = OpenDocumentFile(launch.openTarget);
-  } else if (!launch.mergeFile.isEmpty()) {
-    const QString merge = launch.mergeFile;
-    launch.mergeFile.clear();
-    opened = OpenDocumentFile(merge);
-  }
-  // "/print" ends the run once printing is done; with nothing open there is nothing to wait for.
-  if (launch.printAndExit && !opened) {
-    QTimer::singleShot(0, this,
-                       [this] { velto::platform::deliverCommand(mainWindow_, shell_command::kAppExit, false); });
-  }
-  return opened;
+  if (!document_->OnOpenDocument(pathOrUrl)) return false;
+  frameHost_->InitialUpdateFrame();
+  return true;
 }
 
 void CSorvikApp::OnFileOpen() {
   const QString filter =
       QStringLiteral("All Velto Reader Files (*.pdf *.Velto);;PDF Files (*.pdf);;Velto Files (*.Velto);;All Files (*)");
-  QFileDialog dialog(mainWindow_, ShellString(shell_string::kFileOpenTitle));
+  QFileDialog dialog(frame_.get(), ShellString(shell_string::kFileOpenTitle));
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -356,7 +344,7 @@ void CSorvikApp::OnFileOpen() {
 }
 
 void CSorvikApp::OnAppAbout() {
-  CAboutDlg about(mainWindow_);
+  CAboutDlg about(frame_.get());
   about.DoModal();
 }
 
@@ -367,8 +355,12 @@ int CSorvikApp::ExitInstance() {
     environmentStarted_ = false;
   }
   (void)velto::platform::SettingsStore::application().sync();
+  if (document_) document_->OnCloseDocument();
+  if (view_) view_->AttachBook(nullptr);
+  frame_.reset();
+  view_ = nullptr;
+  frameHost_.reset();
   document_.reset();
-  delete mainWindow_.data();
   singleChannel_.reset();
   instanceLock_.reset();
   return 0;

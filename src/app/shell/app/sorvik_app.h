@@ -11,7 +11,12 @@
 #include "platform/command/command_router.h"
 
 class CSorvikDoc;
+class CSorvikView;
 class InstanceLock;
+class ShellFrameHost;
+namespace velto::app {
+class CMainFrame;
+}
 class SingleInstanceChannel;
 
 // The program: brings the process up (settings, language, resources, the book library, the document and its main
@@ -53,7 +58,8 @@ class CSorvikApp : public QObject {
 
   //----- The document and its window
   CSorvikDoc* Document() const { return document_.get(); }
-  QWidget* MainWindow() const { return mainWindow_; }
+  QWidget* MainWindow() const;
+  velto::app::CMainFrame* Frame() const { return frame_.get(); }
   // The application's commands (Open, About, Exit, the recent files), last in every window's chain.
   velto::platform::CommandHandlers& Commands() { return commands_; }
 
@@ -62,9 +68,6 @@ class CSorvikApp : public QObject {
   // The File Open dialog; opens what the user picks.
   void OnFileOpen();
   void OnAppAbout();
-  // The first show of the main window opens the launch target here: openTarget, else mergeFile. With "/print" the
-  // program quits when nothing opened, since nothing will ever be printed. True when a document opened.
-  bool OpenStartupDocument();
 
  private:
   void ScanSingleInstance();
@@ -87,6 +90,9 @@ class CSorvikApp : public QObject {
   std::unique_ptr<InstanceLock> instanceLock_;
   std::unique_ptr<SingleInstanceChannel> singleChannel_;
   std::unique_ptr<CSorvikDoc> document_;
-  QPointer<QWidget> mainWindow_;
+  std::unique_ptr<ShellFrameHost> frameHost_;
+  // Declared after the document, so that the window and its view go first.
+  std::unique_ptr<velto::app::CMainFrame> frame_;
+  CSorvikView* view_ = nullptr;
   velto::platform::CommandHandlers commands_;
 };

@@ -83,6 +83,7 @@ bool CSorvikDoc::OnNewDocument() {
   pathName_.clear();
   modified_ = false;
   // The painting store is saved under the document's name here, before the book lets go of the document.
+  if (beforeDocumentChange) beforeDocumentChange();
   if (book_->IsOpen()) book_->CloseDocument();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
   SetModifiedFlag(false);
@@ -94,6 +95,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   WaitCursor wait;
   LaunchOptions& launch = LaunchOptions::instance();
   // The painting store of the open document is saved and emptied here, before the book replaces the document.
+  if (beforeDocumentChange) beforeDocumentChange();
   if (book_->IsOpen()) SendBookNotification(static_cast<int>(BookNotification::kDocumentReplaced));
 
   bool opened = false;
@@ -167,6 +169,7 @@ bool CSorvikDoc::OpenLocal(const QString& path) {
 
 void CSorvikDoc::OnCloseDocument() {
   // The painting store is saved here and then emptied, once the document may close.
+  if (beforeDocumentChange) beforeDocumentChange();
   if (book_->IsOpen()) book_->CloseDocument();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
 }

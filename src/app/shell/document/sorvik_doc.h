@@ -64,6 +64,8 @@ class CSorvikDoc : public QObject {
 
   // Called when the title changes; the main window shows it.
   std::function<void(const QString&)> onTitleChanged;
+  // Before the book closes or replaces its document: the view lets go of its tool.
+  std::function<void()> beforeDocumentChange;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
