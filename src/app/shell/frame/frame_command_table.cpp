@@ -90,6 +90,8 @@ void CMainFrame::RegisterCommands() {
   c.on(frame_id::kAboutSite, [this](int) { OnAboutSite(); });
   c.on(frame_id::kCheckUpdates, [this](int) { OnCheckUpdates(); });
   c.on(frame_id::kViewHelp, [this](int) { OnViewHelp(); });
+  // Exit closes the main window, which asks about unsaved changes first; the program ends with its last window.
+  c.on(shell_command::kAppExit, [this](int) { close(); });
   c.onUpdate(frame_id::kViewHelp, [](CommandUpdate& u) {
     u.enable(
         QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(stringOf(frame_text::kManualFile))));

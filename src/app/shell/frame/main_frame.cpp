@@ -225,8 +225,6 @@ void CMainFrame::SetView(FrameView* view) {
   HideMissingCommands();
 }
 
-void CMainFrame::AdoptHost(std::unique_ptr<FrameHost> host) { m_ownHost = std::move(host); }
-
 void CMainFrame::AttachSorvikView(CSorvikView& view) {
   m_viewHost = std::make_unique<FrameViewHost>(*this, m_host);
   view.setHost(m_viewHost.get());
@@ -348,13 +346,6 @@ QMenu* CMainFrame::createPopupMenu() {
     if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
   connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
   return menu;
-}
-
-std::unique_ptr<CMainFrame> CreateMainFrame(FrameHost& host, CSorvikView& view) {
-  auto frame = std::make_unique<CMainFrame>(host);
-  if (!frame->create()) return nullptr;
-  frame->AttachSorvikView(view);
-  return frame;
 }
 
 }  // namespace velto::app

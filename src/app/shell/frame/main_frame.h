@@ -53,8 +53,6 @@ class CMainFrame : public QMainWindow {
   // The page view in the centre, first in the command chain. Not owned; null takes it away.
   void SetView(FrameView* view);
   FrameView* GetActiveView() const { return m_view; }
-  // Keeps the host alive as long as the frame.
-  void AdoptHost(std::unique_ptr<FrameHost> host);
   // The program's page view: the frame becomes its host and shows it.
   void AttachSorvikView(CSorvikView& view);
   // The book of the view's document, or null.
@@ -147,7 +145,6 @@ class CMainFrame : public QMainWindow {
   void HideMissingCommands();
 
   FrameHost& m_host;
-  std::unique_ptr<FrameHost> m_ownHost;
   FrameView* m_view = nullptr;
   std::unique_ptr<FrameView> m_ownView;
   QPointer<CSorvikView> m_sorvikView;
@@ -175,9 +172,5 @@ class CMainFrame : public QMainWindow {
   std::map<QWidget*, bool> m_pendingBars;
   bool m_pendingPosted = false;
 };
-
-// Makes the main frame with its bars and shows the page view in it; null when the frame cannot be built. The frame
-// is shown by ShowAfterCreate once the application has its document ready.
-std::unique_ptr<CMainFrame> CreateMainFrame(FrameHost& host, CSorvikView& view);
 
 }  // namespace velto::app
