@@ -20,6 +20,8 @@
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"
 #include "toolkit/bars/control_bar/control_bar.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -97,6 +99,7 @@ bool CMainFrame::create() {
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kShowBasicCommandsOnly, false);
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kPaintRarelyUsedItems, false);
   SizeBoxesForStart();
+  setMinimumSize(minimumTrackSize());
   HideMissingCommands();
   qApp->installEventFilter(this);
   m_created = true;
@@ -214,6 +217,21 @@ void CMainFrame::SizeBoxesForStart() {
   bool resized = ResizeIfNeeded(*m_pageBox, MeasurePageBox(*m_pageBox, "9999"));
   resized |= ResizeIfNeeded(*m_pageCount, MeasureInitialPageCountLabel(*m_pageCount));
   if (resized) m_toolBar->updateGeometry();
+}
+
+QSize CMainFrame::minimumTrackSize() {
+  // Read once per run: the skin's settings file, or the one its "Normal" entry names.
+  static const QSize size = [] {
+    auto profile = OpenSkinProfile(SkinLocation::fileName());
+    if (profile) {
+      const QString normal = profile->valueOr("Skin", "Normal");
+      if (!normal.isEmpty())
+        if (auto redirected = OpenSkinProfile(normal)) profile = std::move(redirected);
+    }
+    if (!profile) return QSize(600, 400);
+    return QSize(profile->intOr("View", "MinWidth", 600), profile->intOr("View", "MinHeight", 400));
+  }();
+  return size;
 }
 
 void CMainFrame::SetView(FrameView* view) {
