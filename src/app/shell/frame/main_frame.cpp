@@ -307,7 +307,10 @@ void CMainFrame::ShowAfterCreate() {
     ShowBar(m_menuBar, false, false);
   }
   if (!m_shownOnce) {
-    m_storedPlacement.applyTo(*this);
+    // A frame stored minimised comes back restored: only a maximised one keeps its state.
+    WindowPlacement first = m_storedPlacement;
+    if (first.showCmd != WindowPlacement::kShowMaximized) first.showCmd = WindowPlacement::kShowNormal;
+    first.applyTo(*this);
     m_shownOnce = true;
   }
   show();
