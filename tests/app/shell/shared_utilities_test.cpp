@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstring>
+
+#include "app/shell/save/resource_popup_menu.h"
 
 TEST(SharedUtilitiesTest, ColourStrings) {
   EXPECT_EQ(parseColorString("#FF8000"), 0x0080FFu);
@@ -82,4 +85,16 @@ TEST(SharedUtilitiesTest, ClipboardRoundTripEmptiesTheClipboard) {
   EXPECT_FALSE(getClipboardText("VELTO_PRO", rect, dir.filePath("never.bin")));
   EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-velto-velto_pro"));
+}
+
+TEST(SharedUtilitiesTest, FilesFontsAndMenusThatAreNotThere) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(ReadWholeFile(dir.filePath("missing")));
+  ASSERT_TRUE(WriteWholeFile(dir.filePath("whole"), QByteArray("a\0b", 3)));
+  EXPECT_EQ(ReadWholeFile(dir.filePath("whole")), QByteArray("a\0b", 3));
+  EXPECT_FALSE(FindFontFamily("No Such Face At All"));
+  EXPECT_EQ(getEncoderClsid("image/x-no-such-type"), -1);
+  EXPECT_GE(getEncoderClsid("image/png"), 0);
+  QWidget window;
+  EXPECT_FALSE(trackPopupMenuFromResource(&window, 31999, 0, 0));
 }
