@@ -79,6 +79,8 @@ class CSorvikApp : public QObject {
   void ShowMainWindow();
   void RegisterCommands();
   void OpenRecentFile(int index);
+  // Asks the update library beside the program whether a newer version exists, and offers to update.
+  void CheckForUpdate();
 
   QStringList arguments_;
   QString moduleFolder_;

@@ -60,6 +60,7 @@ CSorvikDoc::CSorvikDoc(BookPrompts* prompts)
   book_->SetViewMode(1);
   book_->SetPageTurnMode(0);
   recent_.Load(velto::platform::SettingsStore::application());
+  askSaveAsPath = [this](const CPDFBook& book) { return askSaveCopyPath(false, mainWindow_, book); };
   RegisterCommands();
 }
 

@@ -64,6 +64,8 @@ class CSorvikDoc : public QObject {
 
   // Called when the title changes; the main window shows it.
   std::function<void(const QString&)> onTitleChanged;
+  // Asks where Save As writes; empty when the user cancelled. The save dialog unless replaced.
+  std::function<QString(const CPDFBook&)> askSaveAsPath;
   // Before the book closes or replaces its document: the view lets go of its tool.
   std::function<void()> beforeDocumentChange;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.

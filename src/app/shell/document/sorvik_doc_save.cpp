@@ -67,7 +67,7 @@ bool CSorvikDoc::DoSaveAs() {
   } else if (!title_.isEmpty()) {
     pathName_ = title_;
   }
-  const QString target = askSaveCopyPath(false, mainWindow_, *book_);
+  const QString target = askSaveAsPath ? askSaveAsPath(*book_) : QString();
   if (target.isEmpty()) {
     title_ = title;
     pathName_ = path;
