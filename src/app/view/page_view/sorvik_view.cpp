@@ -141,6 +141,8 @@ void CSorvikView::AttachBook(CPDFBook* next) {
 
 void CSorvikView::PrepareForDocumentChange() { selectHandTool(); }
 
+void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
+
 void CSorvikView::selectHandTool() { SetTool(nullptr, view_command::kHandTool, QCursor(Qt::OpenHandCursor)); }
 
 //----- Layout

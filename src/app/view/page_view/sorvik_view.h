@@ -135,6 +135,8 @@ class CSorvikView : public PageWindowBase {
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();
+  // Every layer drops its selection, as the deselect command does, enabled or not.
+  void deselectAll();
   void showContextMenu(QPoint client);
   void syncModifiedFlag();
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);

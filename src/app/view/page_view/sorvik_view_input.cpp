@@ -50,11 +50,11 @@ void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
   if (showsHorizontalScrollBar() || showsVerticalScrollBar()) {
     // The page follows the mouse until the button comes up; a drag that moved deselects nothing.
     handDrag_ = {true, false, mouse.point, scrollPosition()};
+    // The press already holds the mouse for the view until the release.
     showCursor(QCursor(Qt::ClosedHandCursor));
-    captureMouse();
     return;
   }
-  executeCommand(view_command::kDeselect);
+  deselectAll();
 }
 
 bool CSorvikView::handDrag(const ViewMouse& mouse) {
@@ -77,9 +77,8 @@ void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
     handDrag(mouse);
     const bool moved = handDrag_.moved;
     handDrag_ = {};
-    releaseMouseCapture();
     if (toolCursor()) showCursor(*toolCursor());
-    if (!moved) executeCommand(view_command::kDeselect);
+    if (!moved) deselectAll();
     return;
   }
   if (!hasOpenBook()) return;
