@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 
-namespace velto::app {
-
 QPolygon OrderedQuad(std::span<const QPoint, 4> corners) {
   double cx = 0, cy = 0;
   for (const QPoint& p : corners) cx += p.x(), cy += p.y();
@@ -29,5 +27,3 @@ QPainterPath QuadArea(std::span<const QPoint> points) {
   }
   return path;
 }
-
-}  // namespace velto::app

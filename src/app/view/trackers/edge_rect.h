@@ -4,8 +4,6 @@
 #include <QRect>
 #include <algorithm>
 
-namespace velto::app {
-
 // A rectangle by its four edges, right and bottom outside it, which may lie inverted while a handle is dragged
 // across the opposite edge: QRect would lose the inversion.
 struct EdgeRect {
@@ -25,5 +23,3 @@ struct EdgeRect {
   }
   friend bool operator==(const EdgeRect&, const EdgeRect&) = default;
 };
-
-}  // namespace velto::app

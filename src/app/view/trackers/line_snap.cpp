@@ -5,8 +5,6 @@
 
 #include "engine/core/geometry/angle.h"
 
-namespace velto::app {
-
 QPoint SnapLineEnd(QPoint fixed, QPoint pointer) {
   const int dx = pointer.x() - fixed.x();
   const int dy = pointer.y() - fixed.y();
@@ -35,5 +33,3 @@ QPoint SnapLineEnd(QPoint fixed, QPoint pointer) {
       return {fixed.x() + w, fixed.y() - w};
   }
 }
-
-}  // namespace velto::app

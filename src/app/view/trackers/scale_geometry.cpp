@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace velto::app {
-
 QPoint HandlePoint(const EdgeRect& rect, ResizeHandle handle) {
   const QPoint centre = rect.centre();
   switch (handle) {
@@ -120,5 +118,3 @@ EdgeRect ScaleRect(const EdgeRect& initial, ResizeHandle handle, QPoint delta, b
   if (symmetric) MoveOppositeEdges(r, handle, dx, dy);
   return r;
 }
-
-}  // namespace velto::app

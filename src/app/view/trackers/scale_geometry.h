@@ -4,8 +4,6 @@
 
 #include "app/view/trackers/edge_rect.h"
 
-namespace velto::app {
-
 // The eight resize handles of a selection frame, numbered as the annotation objects' hit test numbers them.
 enum class ResizeHandle : int {
   kTopLeft = 0,
@@ -27,5 +25,3 @@ QPoint HandlePoint(const EdgeRect& rect, ResizeHandle handle);
 // corner drag (the side that changed less follows the other); symmetric moves the opposite edges the other way, so
 // the rectangle grows about its centre. The result is not normalised: an edge dragged across its opposite inverts it.
 EdgeRect ScaleRect(const EdgeRect& initial, ResizeHandle handle, QPoint delta, bool proportional, bool symmetric);
-
-}  // namespace velto::app

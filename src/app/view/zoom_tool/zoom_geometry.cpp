@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace velto::app {
-
 int ZoomInClick(int zoomPercent) { return static_cast<int>(zoomPercent * 1.2); }
 
 int ZoomOutClick(int zoomPercent) { return static_cast<int>(zoomPercent * 0.8); }
@@ -17,5 +15,3 @@ int ZoomForWindowRect(int zoomPercent, QSize client, const QRect& rect) {
   const double ratio = w == 0 ? down : h == 0 ? across : std::min(across, down);
   return static_cast<int>(ratio * zoomPercent);
 }
-
-}  // namespace velto::app

@@ -8,7 +8,6 @@
 #include "app/view/trackers/scale_geometry.h"
 #include "app/view/zoom_tool/zoom_geometry.h"
 
-namespace velto::app {
 namespace {
 
 TEST(ScaleGeometryTest, HandlesMoveTheirEdgesWithShiftKeepingTheAspectAndCtrlTheCentre) {
@@ -116,4 +115,3 @@ TEST(LinkRegionTest, OverlappingQuadrilateralsStayInsideAndAPartialOneIsIgnored)
 }
 
 }  // namespace
-}  // namespace velto::app

@@ -1,10 +1,10 @@
-#include "app/view/trackers/widget_tracking_surface.h"
+#include "app/view/trackers/page_tracking_surface.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace velto::app {
+#include "app/view/page_window/page_window.h"
 
 namespace {
 
@@ -41,33 +41,33 @@ class PressSwallower : public QObject {
 
 }  // namespace
 
-WidgetTrackingSurface::WidgetTrackingSurface(QWidget* widget) : widget_(widget) {}
+PageTrackingSurface::PageTrackingSurface(PageWindow& window) : window_(window), widget_(window.widget()) {}
 
-WidgetTrackingSurface::~WidgetTrackingSurface() { endTracking(); }
+PageTrackingSurface::~PageTrackingSurface() { endTracking(); }
 
-bool WidgetTrackingSurface::beginTracking(velto::platform::RubberBandTracker& tracker) {
+bool PageTrackingSurface::beginTracking(velto::platform::RubberBandTracker& tracker) {
   if (widget_ == nullptr || !widget_->isVisible() || qApp == nullptr) return false;
   tracker_ = &tracker;
   lastKey_ = nullptr;
-  if (QWidget::mouseGrabber() != widget_) {
-    widget_->grabMouse();
-    grabbed_ = true;
+  if (!window_.hasMouseCapture()) {
+    window_.captureMouse();
+    captured_ = true;
   }
   qApp->installEventFilter(this);
   return true;
 }
 
-void WidgetTrackingSurface::endTracking() {
+void PageTrackingSurface::endTracking() {
   if (tracker_ == nullptr) return;
   const bool cancelled = tracker_->outcome() != velto::platform::RubberBandTracker::Outcome::kReleased;
   tracker_ = nullptr;
   qApp->removeEventFilter(this);
-  if (grabbed_ && widget_ != nullptr && QWidget::mouseGrabber() == widget_) widget_->releaseMouse();
-  grabbed_ = false;
+  if (captured_ && widget_ != nullptr) window_.releaseMouseCapture();
+  captured_ = false;
   if (cancelled && (QApplication::mouseButtons() & Qt::LeftButton)) new PressSwallower;
 }
 
-bool WidgetTrackingSurface::eventFilter(QObject* watched, QEvent* event) {
+bool PageTrackingSurface::eventFilter(QObject* watched, QEvent* event) {
   if (tracker_ == nullptr) return false;
   if (grabWasLost(watched, event)) {
     tracker_->grabLost();
@@ -89,9 +89,9 @@ bool WidgetTrackingSurface::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-bool WidgetTrackingSurface::filterMouse(QEvent* event) {
+bool PageTrackingSurface::filterMouse(QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint position = widget_->mapFromGlobal(mouse->globalPosition().toPoint());
+  const QPoint position = window_.globalToClient(mouse->globalPosition().toPoint());
   const Qt::KeyboardModifiers modifiers = mouse->modifiers();
   switch (event->type()) {
     case QEvent::MouseMove:
@@ -103,7 +103,7 @@ bool WidgetTrackingSurface::filterMouse(QEvent* event) {
   }
 }
 
-bool WidgetTrackingSurface::filterKey(QEvent* event) {
+bool PageTrackingSurface::filterKey(QEvent* event) {
   if (event == lastKey_) return true;
   lastKey_ = event;
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -111,7 +111,7 @@ bool WidgetTrackingSurface::filterKey(QEvent* event) {
   return tracker_->keyReleased(key->key(), key->modifiers());
 }
 
-bool WidgetTrackingSurface::grabWasLost(QObject* watched, QEvent* event) const {
+bool PageTrackingSurface::grabWasLost(QObject* watched, QEvent* event) const {
   if (widget_ == nullptr) return true;
   QWidget* grabber = QWidget::mouseGrabber();
   if (grabber != nullptr && grabber != widget_) return true;
@@ -127,5 +127,3 @@ bool WidgetTrackingSurface::grabWasLost(QObject* watched, QEvent* event) const {
       return false;
   }
 }
-
-}  // namespace velto::app
