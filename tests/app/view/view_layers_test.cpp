@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 
 #include "app/view/commands/view_commands.h"
 #include "book/core/book/pdf_book.h"
@@ -84,15 +85,18 @@ TEST(PageWindow, ClickDeselectsAndDragMovesThePage) {
   view.ScrollTo(100, 300);
   shown.paint();
   view.appendLayer(std::make_unique<RecordingLayer>("A", log));
+  QTimer::singleShot(0, [&view] { release(view, {300, 300}); });
   press(view, {300, 300});
-  release(view, {300, 300});
   EXPECT_EQ(count(log, "A deselect"), 1);
 
   log.clear();
+  // The press tracks the drag in a loop of its own, which the queued moves and release reach.
+  QTimer::singleShot(0, [&view] {
+    QTest::mouseMove(view.viewport(), {280, 260});
+    QTest::mouseMove(view.viewport(), {260, 220});
+    release(view, {260, 220});
+  });
   press(view, {300, 300});
-  QTest::mouseMove(view.viewport(), {260, 220});
-  viewtest::settle();
-  release(view, {260, 220});
   EXPECT_EQ(shown.scroll(), QPoint(140, 380));
   EXPECT_EQ(count(log, "A deselect"), 0);
 }
