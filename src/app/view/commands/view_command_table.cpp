@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/layout/search/text_find_tool.h"
@@ -20,9 +21,6 @@ using velto::platform::CommandUpdate;
 namespace cmd = view_command;
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
-bool IsPageMode(int mode) { return mode == 1 || mode == 2; }
 
 // The wait cursor for the length of a command.
 class WaitCursor {

@@ -6,6 +6,7 @@
 
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "app/view/zoom_tool/zoom_tools.h"
@@ -14,8 +15,6 @@
 #include "platform/command/command_router.h"
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
 

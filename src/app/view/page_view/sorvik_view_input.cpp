@@ -9,12 +9,11 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/layout/pageturn/book_cursors.h"
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 // The keys that the view handles before the shortcuts, whatever modifiers are held.
 bool IsNavigationKey(int key) {
