@@ -29,6 +29,11 @@ const F* CommandHandlers::findRange(const std::vector<Range<F>>& ranges, Command
   return nullptr;
 }
 
+// The header's inline handlesCommand calls it from every subclass's code, so both kinds are made here.
+template const CommandHandlers::Handler* CommandHandlers::findRange(const std::vector<Range<Handler>>&, CommandId);
+template const CommandHandlers::UpdateHandler* CommandHandlers::findRange(const std::vector<Range<UpdateHandler>>&,
+                                                                          CommandId);
+
 void CommandHandlers::runCommand(CommandId id) {
   // A copy, so that a handler may register or replace handlers while it runs.
   if (const Handler* handler = findRange(handlers_, id)) {

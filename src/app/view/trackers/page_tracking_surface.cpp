@@ -49,6 +49,8 @@ bool PageTrackingSurface::beginTracking(velto::platform::RubberBandTracker& trac
   if (widget_ == nullptr || !widget_->isVisible() || qApp == nullptr) return false;
   tracker_ = &tracker;
   lastKey_ = nullptr;
+  // Tracking starts from a left press.
+  leftDown_ = true;
   if (!window_.hasMouseCapture()) {
     window_.captureMouse();
     captured_ = true;
@@ -64,7 +66,7 @@ void PageTrackingSurface::endTracking() {
   qApp->removeEventFilter(this);
   if (captured_ && widget_ != nullptr) window_.releaseMouseCapture();
   captured_ = false;
-  if (cancelled && (QApplication::mouseButtons() & Qt::LeftButton)) new PressSwallower;
+  if (cancelled && leftDown_) new PressSwallower;
 }
 
 bool PageTrackingSurface::eventFilter(QObject* watched, QEvent* event) {
@@ -93,6 +95,7 @@ bool PageTrackingSurface::filterMouse(QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint position = window_.globalToClient(mouse->globalPosition().toPoint());
   const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+  leftDown_ = mouse->buttons().testFlag(Qt::LeftButton);
   switch (event->type()) {
     case QEvent::MouseMove:
       return tracker_->pointerMoved(position, mouse->buttons(), modifiers);

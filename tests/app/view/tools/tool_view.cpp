@@ -1,0 +1,118 @@
+#include "tool_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include "app/view/link_layer/link_layer.h"
+#include "app/view/text_tool/text_layer.h"
+#include "book/core/book/pdf_book.h"
+#include "support/pdf_builder.h"
+
+namespace toolstest {
+
+namespace {
+
+// The widget tests need an application on the test display; the first test makes it unless the program's test
+// main already did.
+class WidgetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[9] = "test_app";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string toolDocument(const std::vector<PageContent>& pages, int width, int height, double size) {
+  PdfBuilder pdf;
+  const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  std::string kids;
+  for (const PageContent& page : pages) {
+    std::string content;
+    for (const TextLine& line : page.lines) {
+      content += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(line.x) + " " + std::to_string(line.y) +
+                 " Td (" + Escaped(line.text) + ") Tj ET\n";
+    }
+    const int stream = pdf.stream("", content);
+    const int number = pdf.object("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
+                                  std::to_string(width) + " " + std::to_string(height) + "] /Contents " +
+                                  std::to_string(stream) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                                  " 0 R >> >> " + page.extraEntries + " >>");
+    kids += std::to_string(number) + " 0 R ";
+  }
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+ToolView::ToolView(const std::string& document, int viewMode, QSize size) : book_(CPDFBook::Create(nullptr)) {
+  const QString path = surroundings_.path("tools.pdf");
+  EXPECT_TRUE(booktest::writeFile(path, document));
+  book_->SetPrompts(&prompts_);
+  view_ = std::make_unique<CSorvikView>();
+  view_->appendLayer(std::make_unique<CLayerText>(nullptr, view_.get()));
+  view_->appendLayer(std::make_unique<CLayerLink>(nullptr, view_.get()));
+  view_->resize(size);
+  view_->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+  book_->GetView()->SetWindow(view_.get());
+  EXPECT_NE(book_->OpenFile(path), 0) << book_->GetLastErrorText().toStdString();
+  book_->SetViewMode(viewMode);
+  view_->AttachBook(book_.get());
+  view_->ApplyZoom(100);
+  QApplication::processEvents();
+}
+
+ToolView::~ToolView() {
+  view_->AttachBook(nullptr);
+  book_->StopBackgroundWork();
+  view_.reset();
+}
+
+QPoint ToolView::at(int page, double x, double y) {
+  return book_->PageToWindowPoint(page, static_cast<float>(x), static_cast<float>(y));
+}
+
+QColor ToolView::shownAt(QPoint point) {
+  const QImage shown = viewport()->grab().toImage();
+  return shown.pixelColor(point);
+}
+
+void Script::start(std::vector<Step> steps) {
+  steps_ = std::move(steps);
+  index_ = 0;
+  QTimer::singleShot(10, this, [this] { next(); });
+}
+
+void Script::next() {
+  if (index_ >= steps_.size()) return;
+  steps_[index_++]();
+  QTimer::singleShot(10, this, [this] { next(); });
+}
+
+}  // namespace toolstest
