@@ -29,10 +29,8 @@ const F* CommandHandlers::findRange(const std::vector<Range<F>>& ranges, Command
   return nullptr;
 }
 
-// The header's inline handlesCommand calls it from every subclass's code, so both kinds are made here.
-template const CommandHandlers::Handler* CommandHandlers::findRange(const std::vector<Range<Handler>>&, CommandId);
-template const CommandHandlers::UpdateHandler* CommandHandlers::findRange(const std::vector<Range<UpdateHandler>>&,
-                                                                          CommandId);
+// Out of line: the range search is a template of this file, which other files cannot instantiate.
+bool CommandHandlers::handlesCommand(CommandId id) const { return findRange(handlers_, id) != nullptr; }
 
 void CommandHandlers::runCommand(CommandId id) {
   // A copy, so that a handler may register or replace handlers while it runs.

@@ -1,6 +1,9 @@
 #include "app/view/commands/view_command_table.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +32,17 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The same file is the same device and inode: two spellings of one path, or a link to it, are one file, while names
+// that differ only in case are different files.
+bool SameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  if (a.isEmpty() || b.isEmpty()) return false;
+  if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
+  if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 }  // namespace
 
@@ -417,7 +431,29 @@ void ViewCommands::addFindAndWindow() {
   });
 }
 
-void ViewCommands::saveCopy() {}
+void ViewCommands::saveCopy() {
+  CommandUpdate allowed(cmd::kSaveCopy);
+  updateCommand(allowed);
+  if (!allowed.enabled() || !view_.host_) return;
+  CPDFBook& b = *book();
+  const QString path = view_.host_->askSaveCopyPath(b);
+  CPDFBookView* bookView = b.GetView();
+  if (path.isEmpty()) {
+    if (bookView) bookView->SendNotify(BookNotification::kDocumentSaving, 0);
+    return;
+  }
+  int result = 0;
+  if (SameFile(path, b.GetFilePath())) {
+    // A copy onto the open file itself is the file saved in place; unchanged, there is nothing to write.
+    if (!b.IsModified()) return;
+    WaitCursor wait;
+    result = b.SaveAs(path);
+  } else {
+    WaitCursor wait;
+    result = b.WriteDocumentTo(path);
+  }
+  if (bookView) bookView->SendNotify(BookNotification::kDocumentSaving, result);
+}
 
 void ViewCommands::addSkinAliases() {
   for (const cmd::Alias& alias : cmd::kSkinAliases) {

@@ -6,6 +6,9 @@
 
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/text_tool/text_layer.h"
+#include "app/view/text_tool/text_select_tool.h"
+#include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "platform/command/command_router.h"
@@ -61,6 +64,15 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   showCursor(Qt::ArrowCursor);
+  createLayers();
+  setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
+  setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
+  setToolFactory(view_command::kZoomOutTool, &CToolZoomOut::create);
+}
+
+void CSorvikView::createLayers() {
+  // In dispatch order: input goes to the first layer first, and the last one is drawn first.
+  appendLayer(std::make_unique<CLayerText>(book(), this));
 }
 
 CSorvikView::~CSorvikView() {
@@ -140,6 +152,8 @@ void CSorvikView::AttachBook(CPDFBook* next) {
 }
 
 void CSorvikView::PrepareForDocumentChange() { selectHandTool(); }
+
+void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
 
 void CSorvikView::selectHandTool() { SetTool(nullptr, view_command::kHandTool, QCursor(Qt::OpenHandCursor)); }
 
