@@ -60,16 +60,25 @@ class TextToolTest : public ::testing::Test {
   CLayerText* layer_ = nullptr;
 };
 
-TEST_F(TextToolTest, ADragFromPageOneIntoPageTwoCopiesBothPagesTextAsOtherProgramsReadIt) {
+// Other programs read the clipboard on the X display; on the offscreen platform only this program does.
+class TextToolClipboardTest : public TextToolTest {
+ protected:
+  static void SetUpTestSuite() { toolstest::ensureApplicationOnDisplay(); }
+};
+
+TEST_F(TextToolClipboardTest, ADragFromPageOneIntoPageTwoCopiesBothPagesTextAsOtherProgramsReadIt) {
   ASSERT_NE(layer_, nullptr);
   EXPECT_EQ(view_.view().toolId(), CToolTextSelect::kCommandId);
   drag(onLine(1, 20.5, 150), {onLine(1, 60, 120), onLine(2, 30, 150), onLine(2, 93, 150)});
   EXPECT_EQ(view_.book().Selections().Count(), 2);
   EXPECT_EQ(layer_->caret().page, 2);
   EXPECT_TRUE(view_.view().executeCommand(view_command::kCopy));
+  // The page's two lines read as one paragraph; the pages are kept apart.
+  const QString expected = "Alpha beta gamma delta epsilon\r\n\r\nZeta eta theta";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 
   const QString xclip = QStandardPaths::findExecutable("xclip");
-  if (xclip.isEmpty()) GTEST_SKIP() << "xclip is not installed";
+  if (xclip.isEmpty() || !toolstest::OnRealDisplay()) GTEST_SKIP() << "no X display or no xclip to read it";
   QProcess reader;
   reader.start(xclip, {"-o", "-selection", "clipboard"});
   // The clipboard is served from this program's event loop while the reader waits for it.
@@ -77,8 +86,7 @@ TEST_F(TextToolTest, ADragFromPageOneIntoPageTwoCopiesBothPagesTextAsOtherProgra
   clock.start();
   while (reader.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(20);
   const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-  // The page's two lines read as one paragraph; the pages are kept apart.
-  EXPECT_EQ(text, "Alpha beta gamma delta epsilon\r\n\r\nZeta eta theta") << text.toStdString();
+  EXPECT_EQ(text, expected) << text.toStdString();
 }
 
 TEST_F(TextToolTest, AClickPlacesTheCaretAndAShiftClickSelectsFromThere) {

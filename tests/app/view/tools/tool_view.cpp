@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../view_fixture.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/text_tool/text_layer.h"
 #include "book/core/book/pdf_book.h"
@@ -15,24 +16,6 @@
 namespace toolstest {
 
 namespace {
-
-// The widget tests need an application on the test display; the first test makes it unless the program's test
-// main already did.
-class WidgetEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[9] = "test_app";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -70,13 +53,29 @@ std::string toolDocument(const std::vector<PageContent>& pages, int width, int h
   return pdf.bytes();
 }
 
+void ensureApplicationOnDisplay() {
+  // Only a run of this one test, as the test runner makes them, takes the display: the other tests expect the
+  // offscreen platform, and the first test of a run makes the application for all.
+  if (QApplication::instance() == nullptr && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("DISPLAY") && ::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  viewtest::ensureApplication();
+}
+
+bool OnRealDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 ToolView::ToolView(const std::string& document, int viewMode, QSize size) : book_(CPDFBook::Create(nullptr)) {
+  viewtest::ensureApplication();
   const QString path = surroundings_.path("tools.pdf");
   EXPECT_TRUE(booktest::writeFile(path, document));
   book_->SetPrompts(&prompts_);
   view_ = std::make_unique<CSorvikView>();
-  view_->appendLayer(std::make_unique<CLayerText>(nullptr, view_.get()));
-  view_->appendLayer(std::make_unique<CLayerLink>(nullptr, view_.get()));
+  // The view makes its own layers; the link layer joins them here until the view makes it too.
+  if (view_->findLayer(CLayerText::kName) == nullptr)
+    view_->appendLayer(std::make_unique<CLayerText>(nullptr, view_.get()));
+  if (view_->findLayer(CLayerLink::kName) == nullptr)
+    view_->appendLayer(std::make_unique<CLayerLink>(nullptr, view_.get()));
   view_->resize(size);
   view_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));

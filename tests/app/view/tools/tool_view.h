@@ -30,6 +30,11 @@ struct PageContent {
 };
 std::string toolDocument(const std::vector<PageContent>& pages, int width = 300, int height = 200, double size = 12);
 
+// The application on the test run's X display when the run holds only the calling test and there is a display: for
+// checks that other programs take part in, such as the clipboard. Otherwise the offscreen one that all tests share.
+void ensureApplicationOnDisplay();
+bool OnRealDisplay();
+
 // The program's main view on a document, shown on the screen with the text and link layers, as the user sees it.
 class ToolView {
  public:
