@@ -41,10 +41,12 @@ std::string toolDocument(const std::vector<PageContent>& pages, int width, int h
                  " Td (" + Escaped(line.text) + ") Tj ET\n";
     }
     const int stream = pdf.stream("", content);
+    std::string annots;
+    for (const std::string& annotation : page.annotations) annots += std::to_string(pdf.object(annotation)) + " 0 R ";
     const int number = pdf.object("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
                                   std::to_string(width) + " " + std::to_string(height) + "] /Contents " +
                                   std::to_string(stream) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
-                                  " 0 R >> >> " + page.extraEntries + " >>");
+                                  " 0 R >> >> /Annots [" + annots + "] >>");
     kids += std::to_string(number) + " 0 R ";
   }
   pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");

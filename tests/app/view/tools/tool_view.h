@@ -22,11 +22,11 @@ struct TextLine {
   std::string text;
 };
 
-// A document of pages of width by height points, each with its lines of Helvetica text at the size and extra
-// page-dictionary entries (an /Annots array) of its own.
+// A document of pages of width by height points, each with its lines of Helvetica text at the size and its
+// annotations, each an object of its own as writers store them.
 struct PageContent {
   std::vector<TextLine> lines = {};
-  std::string extraEntries = {};
+  std::vector<std::string> annotations = {};
 };
 std::string toolDocument(const std::vector<PageContent>& pages, int width = 300, int height = 200, double size = 12);
 
