@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <array>
