@@ -277,6 +277,33 @@ void ViewCommands::addPageTurning() {
     u.enable(book() != nullptr);
     u.setChecked(book() && book()->GetPageTurnMode() == 0);
   });
+  static constexpr std::pair<CommandId, int> kDirections[] = {
+      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
+  for (const auto& [id, direction] : kDirections) {
+    on(id, [this, direction](CommandId) {
+      if (!book()) return;
+      book()->SetPageTurnDirection(direction);
+      view_.RelayoutKeepPage(-1);
+    });
+    onUpdate(id, [this, direction](CommandUpdate& u) {
+      u.enable(book() != nullptr);
+      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
+    });
+  }
+  on(cmd::kFirstPageAlone, [this](CommandId) {
+    if (!book()) return;
+    book()->SetStartsAtLeft(!book()->StartsAtLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kFirstPageAlone, [this](CommandUpdate& u) { u.setChecked(book() && !book()->StartsAtLeft()); });
+  on(cmd::kRightToLeft, [this](CommandId) {
+    if (!book()) return;
+    book()->SetRightToLeft(!book()->IsRightToLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
   on(cmd::kSlideShow, [this](CommandId) {
     if (view_.slideShowRunning_) {
       view_.stopSlideShow();

@@ -181,9 +181,9 @@ void CSorvikView::UnlockUpdate() {
 
 void CSorvikView::UpdateScrollSizes() {
   if (hasOpenBook()) {
-    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, clientSize(), {kLineStep, kLineStep});
+    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, {kLineStep, kLineStep});
   } else {
-    SetScrollSizes({10, 10}, clientSize(), {0, 0});
+    SetScrollSizes({10, 10}, {0, 0});
   }
 }
 
@@ -265,6 +265,12 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   CPDFBook& b = *book();
   const QSize client = clientSize();
   const QPoint scroll = scrollPosition();
+  if (streamedPagesChangedSize()) {
+    // Never lay out inside a paint: the relayout comes next and repaints.
+    QMetaObject::invokeMethod(
+        this, [this] { RelayoutKeepPage(-1); }, Qt::QueuedConnection);
+    return;
+  }
   b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
   b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
@@ -284,6 +290,19 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
   finishPaint();
+}
+
+bool CSorvikView::streamedPagesChangedSize() {
+  CPDFBook& b = *book();
+  if (!IsScrollMode(b.GetViewMode()) || b.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
+  // A streamed document's pages stand in with a guessed size until they arrive.
+  const QRect visible(scrollPosition(), clientSize());
+  for (int page = 1; page <= b.GetPageCount(); ++page) {
+    const QRect slot = b.GetPageWindowRect(page);
+    if (!slot.intersects(visible) || !b.IsPageReady(page)) continue;
+    if (b.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
+  }
+  return false;
 }
 
 void CSorvikView::finishPaint() {

@@ -145,6 +145,7 @@ class CSorvikView : public PageWindowBase {
   void handleDownload(std::int64_t state);
   void reportDestinationPage(int page);
   void finishPaint();
+  bool streamedPagesChangedSize();
 
   ViewHost* host_ = nullptr;
   int updateLock_ = 0;

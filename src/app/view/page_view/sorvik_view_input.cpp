@@ -10,6 +10,7 @@
 #include "app/view/page_view/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
 
 namespace {
 
@@ -111,11 +112,12 @@ std::optional<QCursor> CSorvikView::chooseCursor() const {
   if (handDragging_) return QCursor(Qt::ClosedHandCursor);
   if (tool() && tool()->cursor()) return tool()->cursor();
   if (!tool() && book()) {
-    switch (book()->GetPageTurnCursor()) {
-      case BookCursor::kNone:
-        break;
-      default:
-        return QCursor(Qt::PointingHandCursor);
+    const BookCursor turn = book()->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
     }
   }
   return toolCursor();

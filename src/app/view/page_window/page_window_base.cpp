@@ -50,8 +50,8 @@ class PageWindowBase::InvalidateEvent : public QEvent {
 PageWindowBase::PageWindowBase(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -96,9 +96,9 @@ QSize PageWindowBase::clientSize() const { return {clientWidth_.load(), clientHe
 
 QPoint PageWindowBase::scrollPosition() const { return {scrollX_.load(), scrollY_.load()}; }
 
-bool PageWindowBase::showsVerticalScrollBar() const { return verticalScrollBar()->maximum() > 0; }
+bool PageWindowBase::showsVerticalScrollBar() const { return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
 
-bool PageWindowBase::showsHorizontalScrollBar() const { return horizontalScrollBar()->maximum() > 0; }
+bool PageWindowBase::showsHorizontalScrollBar() const { return horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
 
 QSize PageWindowBase::scrollBarExtent() const {
   const int extent = static_cast<int>(std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * pixelRatio()));
@@ -234,10 +234,13 @@ bool PageWindowBase::OnScrollBy(int dx, int dy, bool doScroll) {
   return true;
 }
 
-void PageWindowBase::SetScrollSizes(QSize total, QSize page, QSize line) {
+void PageWindowBase::SetScrollSizes(QSize total, QSize line) {
   total_ = total;
   line_ = line;
   ++settingScroll_;
+  showScrollBarsFor(total);
+  updateCachedGeometry();
+  const QSize page = clientSize();
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
   h->setRange(0, std::max(0, total.width() - page.width()));
@@ -248,6 +251,20 @@ void PageWindowBase::SetScrollSizes(QSize total, QSize page, QSize line) {
   v->setSingleStep(std::max(1, line.height()));
   --settingScroll_;
   updateCachedGeometry();
+}
+
+void PageWindowBase::showScrollBarsFor(QSize total) {
+  // A bar is shown where the layout is larger than the area left beside the other bar. The area decides this on a
+  // queued signal of its own; decided here, the client size is right at once for the fits and the scrolling.
+  const qreal ratio = pixelRatio();
+  const QSize area = (QSizeF(contentsRect().size()) * ratio).toSize();
+  const int extent = scrollBarExtent().width();
+  bool vertical = total.height() > area.height();
+  const bool horizontal = total.width() > area.width() - (vertical ? extent : 0);
+  if (horizontal && !vertical) vertical = total.height() > area.height() - extent;
+  const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));
+  if (verticalScrollBarPolicy() != policy(vertical)) setVerticalScrollBarPolicy(policy(vertical));
 }
 
 void PageWindowBase::scrollContentsBy(int dx, int dy) {
@@ -355,9 +372,12 @@ void PageWindowBase::paintEvent(QPaintEvent* event) {
 
 void PageWindowBase::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  const QSize before = clientSize();
   updateCachedGeometry();
-  if (clientSize() != before) clientResized();
+  // Compared with the size last reported, not the cached one: a scroll bar that comes or goes may have refreshed
+  // the cache before this event arrives.
+  if (clientSize() == reportedClient_) return;
+  reportedClient_ = clientSize();
+  clientResized();
 }
 
 ViewMouse PageWindowBase::mouseOf(const QMouseEvent& event) const {
