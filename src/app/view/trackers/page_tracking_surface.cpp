@@ -20,23 +20,22 @@ class PressSwallower : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType() || !IsMouseButtonEvent(event->type())) return false;
+    if (done_ || !watched->isWidgetType() || !IsMouseButtonEvent(event->type())) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      // A new press means the old release was lost: this one is the user's.
+    const bool leftRelease = event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton;
+    // The release ends the press and is eaten too. A new press, or a move without the button, means the release
+    // was lost: that event is the user's.
+    if (leftRelease || !(mouse->buttons() & Qt::LeftButton) ||
+        (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)) {
+      done_ = true;
       deleteLater();
-      return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      deleteLater();
-      return true;
-    }
-    if (!(mouse->buttons() & Qt::LeftButton)) {
-      deleteLater();
-      return false;
+      return leftRelease;
     }
     return true;
   }
+
+ private:
+  bool done_ = false;
 };
 
 }  // namespace

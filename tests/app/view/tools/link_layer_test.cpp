@@ -29,7 +29,8 @@ class RecordingLauncher : public BookLauncher {
 std::string Uri(const std::string& name) { return "<< /S /URI /URI (http://" + name + ".example/) >>"; }
 
 // A link whose main action opens "link", with down, up, enter and exit actions opening their names, and beside it
-// a link that shows nothing while pressed and a link to a page.
+// a link that shows nothing while pressed, a link to a page, links that outline and push in, and one made of a
+// quadrilateral listed as links list them.
 std::string LinkPage() {
   const std::string actions =
       "/AA << /D " + Uri("down") + " /U " + Uri("up") + " /E " + Uri("enter") + " /X " + Uri("exit") + " >>";
@@ -37,8 +38,13 @@ std::string LinkPage() {
       "<< /Type /Annot /Subtype /Link /Rect [50 50 150 100] /Border [0 0 0] /A " + Uri("link") + " " + actions + " >>",
       "<< /Type /Annot /Subtype /Link /Rect [170 50 270 100] /H /N /Border [0 0 0] /A " + Uri("plain") + " >>",
       "<< /Type /Annot /Subtype /Link /Rect [50 120 150 170] /Border [0 0 0] /A << /S /Named /N /NextPage >> >>",
+      "<< /Type /Annot /Subtype /Link /Rect [170 120 220 170] /H /O /Border [0 0 0] /A " + Uri("outline") + " >>",
+      "<< /Type /Annot /Subtype /Link /Rect [230 120 290 170] /H /P /Border [0 0 0] /A " + Uri("push") + " >>",
+      "<< /Type /Annot /Subtype /Link /Rect [50 200 250 280] /QuadPoints [60 270 240 270 60 210 240 210] "
+      "/Border [0 0 0] /A " +
+          Uri("quad") + " >>",
   };
-  return toolstest::toolDocument({{{}, annotations}, {}}, 300, 200);
+  return toolstest::toolDocument({{{}, annotations}, {}}, 300, 300);
 }
 
 class LinkLayerTest : public ::testing::Test {
@@ -113,6 +119,31 @@ TEST_F(LinkLayerTest, ALinkWithoutAHighlightShowsNothingButIsFollowed) {
   press(plain_, {look(pressed, plain_), release(plain_)});
   EXPECT_EQ(pressed, QColor(Qt::white));
   EXPECT_EQ(launcher_.opened, (std::vector<QString>{"plain"}));
+}
+
+TEST_F(LinkLayerTest, OutlinedPushedAndQuadrilateralLinksShowTheirOwnLook) {
+  struct Case {
+    const char* name;
+    QPoint press;
+    QPoint black;
+    QPoint white;
+  };
+  const Case cases[] = {
+      // The outline runs along the edge and leaves the inside.
+      {"outline", view_.at(1, 195, 145), view_.at(1, 170, 145) + QPoint(1, 0), view_.at(1, 195, 145)},
+      // The pushed link has a dark bevel at its top and left.
+      {"push", view_.at(1, 260, 145), view_.at(1, 230, 145) + QPoint(1, 0), view_.at(1, 260, 145)},
+      // Its corners are joined round the quadrilateral: the middle of its left side is inside, not cut off.
+      {"quad", view_.at(1, 150, 240), view_.at(1, 63, 240), view_.at(1, 55, 240)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QColor black, white;
+    press(c.press, {look(black, c.black), look(white, c.white), release(c.press)});
+    EXPECT_EQ(black, QColor(Qt::black));
+    EXPECT_EQ(white, QColor(Qt::white));
+  }
+  EXPECT_EQ(launcher_.opened, (std::vector<QString>{"outline", "push", "quad"}));
 }
 
 TEST_F(LinkLayerTest, AClickOnAPageLinkTurnsThePage) {
