@@ -136,6 +136,9 @@ TEST(PageWindow, KeyFilterRunsBeforeShortcuts) {
   QObject::connect(&pageDown, &QAction::triggered, [&] { ++pageDowns; });
   view.addAction(&copy);
   view.addAction(&pageDown);
+  // Shortcuts and the key filter work in the active window, as the user's keys do.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   view.setFocus();
   auto layer = std::make_unique<RecordingLayer>("A", log);
   RecordingLayer* filter = layer.get();

@@ -29,6 +29,13 @@ QEvent::Type invalidateEventType() {
 
 // Book timers share the window's timer table under negative ids, apart from the layers' ids.
 int bookTimerKey(int id) { return -id; }
+// The window's own panning timer, below every book timer.
+constexpr int kPanTimerKey = -1000000;
+constexpr int kPanIntervalMs = 20;
+// The pointer may stray this far from the origin before the page moves; beyond it, every four pixels add one pixel
+// per step.
+constexpr int kPanDeadZone = 10;
+constexpr int kPanSlowdown = 4;
 
 }  // namespace
 
@@ -389,6 +396,17 @@ ViewKey PageWindowBase::keyOf(const QKeyEvent& event) const {
 }
 
 void PageWindowBase::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (panning_) {
+    // Any click ends the panning and is spent doing so, its release too.
+    stopPanning();
+    swallowRelease_ = event->button();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    if (showsHorizontalScrollBar() || showsVerticalScrollBar()) startPanning(mouseOf(*event).point);
+    return;
+  }
   if (event->button() == Qt::LeftButton) {
     onLButtonDown(mouseOf(*event));
   } else if (event->button() == Qt::RightButton) {
@@ -399,6 +417,17 @@ void PageWindowBase::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageWindowBase::mouseReleaseEvent(QMouseEvent* event) {
+  if (swallowRelease_ == event->button()) {
+    swallowRelease_ = Qt::NoButton;
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    // A press that dragged pans while held; a click pans until the next click.
+    if (panning_ && pannedByDrag_) stopPanning();
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::LeftButton) onLButtonUp(mouseOf(*event));
   applyCursor();
   event->accept();
@@ -410,6 +439,14 @@ void PageWindowBase::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PageWindowBase::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    panPointer_ = mouseOf(*event).point;
+    const QPoint d = panPointer_ - panOrigin_;
+    if ((event->buttons() & Qt::MiddleButton) && (std::abs(d.x()) > kPanDeadZone || std::abs(d.y()) > kPanDeadZone))
+      pannedByDrag_ = true;
+    event->accept();
+    return;
+  }
   onMouseMove(mouseOf(*event));
   applyCursor();
   event->accept();
@@ -437,7 +474,38 @@ bool PageWindowBase::preTranslateKey(QKeyEvent& event) {
   return false;
 }
 
+void PageWindowBase::startPanning(QPoint origin) {
+  panning_ = true;
+  pannedByDrag_ = false;
+  panOrigin_ = panPointer_ = origin;
+  viewport()->setCursor(Qt::SizeAllCursor);
+  timers_->start(kPanTimerKey, kPanIntervalMs);
+}
+
+void PageWindowBase::stopPanning() {
+  if (!panning_) return;
+  panning_ = false;
+  timers_->stop(kPanTimerKey);
+  if (toolCursor_) viewport()->setCursor(*toolCursor_);
+  applyCursor();
+}
+
+void PageWindowBase::panStep() {
+  auto speed = [](int distance) {
+    const int beyond = std::abs(distance) - kPanDeadZone;
+    if (beyond <= 0) return 0;
+    return (distance < 0 ? -1 : 1) * std::max(1, beyond / kPanSlowdown);
+  };
+  const QPoint d = panPointer_ - panOrigin_;
+  OnScrollBy(speed(d.x()), speed(d.y()), true);
+}
+
 void PageWindowBase::keyPressEvent(QKeyEvent* event) {
+  if (panning_) {
+    stopPanning();
+    event->accept();
+    return;
+  }
   const bool filtered = overrideKey_ == event->key();
   const bool taken = filtered && overrideTaken_;
   overrideKey_ = 0;
@@ -477,6 +545,10 @@ int PageWindowBase::toolHitTest(QPoint point, ToolTipInfo& info) {
 }
 
 void PageWindowBase::onTimerTick(int id) {
+  if (id == kPanTimerKey) {
+    panStep();
+    return;
+  }
   if (id < 0) {
     if (-id == book_timer::kPageTurn && book_) book_->OnPageTurnTimer();
     return;
@@ -487,5 +559,6 @@ void PageWindowBase::onTimerTick(int id) {
 }
 
 void PageWindowBase::applyCursor() {
+  if (panning_) return;
   if (std::optional<QCursor> cursor = chooseCursor()) viewport()->setCursor(*cursor);
 }

@@ -62,6 +62,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void startWindowTimer(int id, int milliseconds) override;
   void stopWindowTimer(int id) override;
   bool isWindowTimerActive(int id) const;
+  bool isPanning() const { return panning_; }
   void showToolTip(QPoint client, const QString& text) override;
   void postCommand(int command) override;
   std::int64_t sendNotify(BookNotification code, const NotifyArg& arg = {}) override;
@@ -152,6 +153,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   std::int64_t deliverPosted(NotifyEvent& event);
   void onTimerTick(int id);
   void updateCachedGeometry();
+  // Panning with the middle button: the page scrolls towards the pointer, faster the farther it is from where the
+  // button went down, until the next click or key.
+  void startPanning(QPoint origin);
+  void stopPanning();
+  void panStep();
   void showScrollBarsFor(QSize total);
   void applyCursor();
 
@@ -166,6 +172,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   QSize total_{0, 0};
   QSize line_{0, 0};
   bool captured_ = false;
+  bool panning_ = false;
+  bool pannedByDrag_ = false;
+  Qt::MouseButton swallowRelease_ = Qt::NoButton;
+  QPoint panOrigin_;
+  QPoint panPointer_;
   QSize reportedClient_;
   // Scrolls made by the window itself, which the scroll bars report back.
   int settingScroll_ = 0;

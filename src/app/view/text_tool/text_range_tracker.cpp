@@ -54,7 +54,7 @@ void CTextRangeSelectTracker::followPointer(QPoint /*previous*/) {
   QPointF at;
   const int page = boundedPage(pointer(), at);
   CPDFTextEngine* engine = book()->GetTextEngine();
-  TextPosition found = end_.page == page ? end_.position() : TextPosition{};
+  TextPosition found;
   CaretBox caret = caret_;
   if (engine == nullptr || !engine->FindCaretAt(found, &caret, at.x(), at.y(), page)) return;
   TextPlace place{page, found.word, found.character};

@@ -20,23 +20,22 @@ class PressSwallower : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType() || !IsMouseButtonEvent(event->type())) return false;
+    if (done_ || !watched->isWidgetType() || !IsMouseButtonEvent(event->type())) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      // A new press means the old release was lost: this one is the user's.
+    const bool leftRelease = event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton;
+    // The release ends the press and is eaten too. A new press, or a move without the button, means the release
+    // was lost: that event is the user's.
+    if (leftRelease || !(mouse->buttons() & Qt::LeftButton) ||
+        (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)) {
+      done_ = true;
       deleteLater();
-      return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      deleteLater();
-      return true;
-    }
-    if (!(mouse->buttons() & Qt::LeftButton)) {
-      deleteLater();
-      return false;
+      return leftRelease;
     }
     return true;
   }
+
+ private:
+  bool done_ = false;
 };
 
 }  // namespace
@@ -49,6 +48,8 @@ bool PageTrackingSurface::beginTracking(velto::platform::RubberBandTracker& trac
   if (widget_ == nullptr || !widget_->isVisible() || qApp == nullptr) return false;
   tracker_ = &tracker;
   lastKey_ = nullptr;
+  // Tracking starts from a left press.
+  leftDown_ = true;
   if (!window_.hasMouseCapture()) {
     window_.captureMouse();
     captured_ = true;
@@ -64,7 +65,7 @@ void PageTrackingSurface::endTracking() {
   qApp->removeEventFilter(this);
   if (captured_ && widget_ != nullptr) window_.releaseMouseCapture();
   captured_ = false;
-  if (cancelled && (QApplication::mouseButtons() & Qt::LeftButton)) new PressSwallower;
+  if (cancelled && leftDown_) new PressSwallower;
 }
 
 bool PageTrackingSurface::eventFilter(QObject* watched, QEvent* event) {
@@ -93,6 +94,7 @@ bool PageTrackingSurface::filterMouse(QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint position = window_.globalToClient(mouse->globalPosition().toPoint());
   const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+  leftDown_ = mouse->buttons().testFlag(Qt::LeftButton);
   switch (event->type()) {
     case QEvent::MouseMove:
       return tracker_->pointerMoved(position, mouse->buttons(), modifiers);

@@ -35,6 +35,8 @@ class PageTrackingSurface : public QObject, public velto::platform::TrackingSurf
   QPointer<QWidget> widget_;
   velto::platform::RubberBandTracker* tracker_ = nullptr;
   bool captured_ = false;
+  // Whether the left button was down at the last mouse event: a cancel then leaves the rest of the press to eat.
+  bool leftDown_ = false;
   // The last key event handed on: a window passes its key events on to the focus widget, and the filter sees both.
   const QEvent* lastKey_ = nullptr;
 };

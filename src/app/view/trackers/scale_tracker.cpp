@@ -7,7 +7,6 @@ CScaleTracker::CScaleTracker(PageWindow& window, CPDFBook* book, ResizeHandle ha
       initial_(initial),
       current_(initial),
       anchor_(HandlePoint(initial, handle)),
-      last_(anchor_),
       feedbackChanged_(std::move(feedbackChanged)) {}
 
 void CScaleTracker::followPointer(QPoint /*previous*/) {
@@ -16,7 +15,6 @@ void CScaleTracker::followPointer(QPoint /*previous*/) {
   const Qt::KeyboardModifiers keys = modifiers();
   current_ = ScaleRect(initial_, handle_, pointer() - anchor_, keys.testFlag(Qt::ShiftModifier),
                        keys.testFlag(Qt::ControlModifier));
-  last_ = pointer();
   if (feedbackChanged_) feedbackChanged_();
 }
 

@@ -34,7 +34,6 @@ class CScaleTracker : public BookTracker {
   EdgeRect initial_;
   EdgeRect current_;
   QPoint anchor_;
-  QPoint last_;
   bool started_ = false;
   std::function<void()> feedbackChanged_;
 };

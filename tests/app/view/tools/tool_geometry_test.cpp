@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <array>
 
 #include "app/view/link_layer/link_region.h"
+#include "app/view/text_tool/file_exists.h"
 #include "app/view/trackers/line_snap.h"
 #include "app/view/trackers/scale_geometry.h"
 #include "app/view/zoom_tool/zoom_geometry.h"
@@ -112,6 +114,13 @@ TEST(LinkRegionTest, OverlappingQuadrilateralsStayInsideAndAPartialOneIsIgnored)
   EXPECT_TRUE(area.contains(QPointF(40, 10)));
   EXPECT_TRUE(area.contains(QPointF(80, 10)));
   EXPECT_FALSE(area.contains(QPointF(250, 250)));
+}
+
+TEST(FileExistsTest, FilesAndFoldersExistAndEmptyNamesDoNot) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(FileExists(dir.path()));
+  EXPECT_FALSE(FileExists(dir.filePath("missing.pdf")));
+  EXPECT_FALSE(FileExists(QString()));
 }
 
 }  // namespace
