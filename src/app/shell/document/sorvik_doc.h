@@ -79,6 +79,8 @@ class CSorvikDoc : public QObject {
   bool OpenLocal(const QString& path);
   bool OpenAddress(const QString& url);
   void SendBookNotification(int code);
+  // The open document came from an address rather than a local file.
+  bool FromAddress() const;
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 
