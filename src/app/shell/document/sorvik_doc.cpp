@@ -104,6 +104,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   } else {
     opened = OpenLocal(path);
   }
+  untitledMerge_ = false;
   launch.openTarget.clear();
   launch.windowTitle.clear();
   // "/openmem" hands over a temporary file, which goes once read; it never touches a later open.

@@ -40,14 +40,26 @@ bool CSorvikDoc::OnSaveDocument(const QString& path) {
   if (progress) progress->setProgress(90, 100);
   if (saved) {
     SetModifiedFlag(false);
+    if (untitledMerge_) {
+      book_->SetTitle(QFileInfo(path).fileName());
+      untitledMerge_ = false;
+      SetTitle(book_->GetDisplayTitle());
+    }
     SendBookNotification(static_cast<int>(BookNotification::kDocumentSaving));
   }
   if (progress) progress->close();
   return saved;
 }
 
+void CSorvikDoc::MarkUntitledMerge() {
+  untitledMerge_ = true;
+  pathName_.clear();
+}
+
 bool CSorvikDoc::DoFileSave() {
   if (!IsModified()) return true;
+  // An untitled document has no file to save onto: it asks for one.
+  if (untitledMerge_) return DoSaveAs();
   const QString path = book_->GetFilePath().isEmpty() ? pathName_ : book_->GetFilePath();
   if (path.isEmpty() || IsHttpAddress(path)) return DoSaveAs();
   return OnSaveDocument(path);
