@@ -47,8 +47,8 @@ std::string wordPages(int count, int width, int height, const std::string& needl
 //----- FakeViewHost
 
 void FakeViewHost::forwardNotification(BookNotification code, const NotifyArg& arg) {
-  (void)arg;
   forwarded.push_back(code);
+  forwardedNumbers.push_back(arg.number());
 }
 
 bool FakeViewHost::postFrameCommand(int command) {
@@ -76,6 +76,12 @@ int FakeViewHost::takeStartPage() {
 
 int FakeViewHost::count(BookNotification code) const {
   return static_cast<int>(std::count(forwarded.begin(), forwarded.end(), code));
+}
+
+std::int64_t FakeViewHost::lastNumber(BookNotification code) const {
+  for (std::size_t i = forwarded.size(); i-- > 0;)
+    if (forwarded[i] == code) return forwardedNumbers[i];
+  return -1;
 }
 
 //----- ShownView

@@ -40,8 +40,12 @@ class FakeViewHost : public ViewHost {
   ViewSettings settings() const override { return viewSettings; }
 
   int count(BookNotification code) const;
+  // The argument of the last forwarded notification of that code; -1 without one.
+  std::int64_t lastNumber(BookNotification code) const;
 
   std::vector<BookNotification> forwarded;
+  // The number of each forwarded notification's argument, in the same order.
+  std::vector<std::int64_t> forwardedNumbers;
   std::vector<int> menus;
   int stateChanges = 0;
   int pageBoxRefreshes = 0;

@@ -132,3 +132,20 @@ TEST(ViewScrolling, FitWidthFollowsResizeAndRotation) {
   EXPECT_EQ(book.GetZoomPercent(), book.CalcZoomForFit(book.GetCurrentPage(), 2));
   EXPECT_EQ(view.fitKind(), FitKind::kWidth);
 }
+
+// A middle click starts panning: the page moves towards the pointer while it is away from the origin, and the next
+// click ends it without reaching the layers.
+TEST(ViewScrolling, MiddleClickPansUntilTheNextClick) {
+  ShownView shown(booktest::pagesDocument(4), 3);
+  CSorvikView& view = shown.view();
+  QTest::mouseClick(view.viewport(), Qt::MiddleButton, Qt::NoModifier, {300, 300});
+  ASSERT_TRUE(view.isPanning());
+  const int start = shown.scroll().y();
+  QTest::mouseMove(view.viewport(), {300, 400});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.scroll().y() > start + 50; }, 3000));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, {300, 400});
+  EXPECT_FALSE(view.isPanning());
+  const int stopped = shown.scroll().y();
+  QTest::qWait(60);
+  EXPECT_EQ(shown.scroll().y(), stopped);
+}

@@ -1,12 +1,13 @@
 // The frame's own commands: bars, find, window state, themes, tool-bar groups, help, updates and the delayed open.
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/sibling_library.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -31,13 +32,10 @@ namespace {
 using platform::CommandUpdate;
 using toolkit::CExtControlBar;
 
-// Commands of the application that the frame sends or falls back on.
-constexpr int kAppAbout = 57664;
-constexpr int kAppExit = 57665;
-
-// The update program beside the program, which may be missing: it is looked for there and nowhere else.
-constexpr const char* kUpdateLibrary = "VeltoUpdate.dll";
-constexpr const char* kUpdateEntry = "ModuleUpdateEx";
+// The update library's function that runs the update: (address, program path, 1), answering 1 when an update was
+// started and the program is to quit.
+using ModuleUpdateFunction = int (*)(const char* address, const char* modulePath, int flags);
+constexpr const char* kModuleUpdateExport = "ModuleUpdateEx";
 constexpr const char* kSkinFile = "VeltoReader.skn";
 
 QString stringOf(int id) {
@@ -92,12 +90,12 @@ void CMainFrame::RegisterCommands() {
   c.on(frame_id::kAboutSite, [this](int) { OnAboutSite(); });
   c.on(frame_id::kCheckUpdates, [this](int) { OnCheckUpdates(); });
   c.on(frame_id::kViewHelp, [this](int) { OnViewHelp(); });
+  // Exit closes the main window, which asks about unsaved changes first; the program ends with its last window.
+  c.on(shell_command::kAppExit, [this](int) { close(); });
   c.onUpdate(frame_id::kViewHelp, [](CommandUpdate& u) {
     u.enable(
         QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(stringOf(frame_text::kManualFile))));
   });
-  // When no one else in the chain ends the program, closing the frame does.
-  c.on(kAppExit, [this](int) { close(); });
 }
 
 void CMainFrame::RegisterBarCommands() {
@@ -142,7 +140,9 @@ void CMainFrame::RegisterFindCommands() {
   c.onUpdate(frame_id::kStopSearch, [](CommandUpdate& u) { u.enable(searchRunning()); });
   c.on(frame_id::kFind, [this](int) {
     ShowBar(m_findBar, true, false);
-    if (m_findBox) m_findBox->setFocus(Qt::ShortcutFocusReason);
+    // The box is laid out in the bar that was just shown once the current event is done.
+    if (m_findBox)
+      QTimer::singleShot(0, m_findBox.get(), [box = m_findBox.get()] { box->setFocus(Qt::ShortcutFocusReason); });
   });
   c.onUpdate(frame_id::kFind, [](CommandUpdate& u) { u.enable(!searchRunning()); });
 }
@@ -217,22 +217,19 @@ void CMainFrame::OnAboutSite() {
   const toolkit::CExtCmdItem* item = toolkit::g_CmdManager().GetCommand(profile(), frame_id::kAboutSite);
   if (item == nullptr) return;
   const QString address = item->m_sTipTool;
-  if (address.isEmpty() || !platform::DesktopOpener::open(address)) platform::deliverCommand(this, kAppAbout, false);
+  if (address.isEmpty() || !platform::DesktopOpener::open(address))
+    platform::deliverCommand(this, shell_command::kAppAbout, false);
 }
 
 void CMainFrame::OnCheckUpdates() {
-  const QString library = QDir(QCoreApplication::applicationDirPath()).filePath(kUpdateLibrary);
   QString address = stringOf(frame_text::kUpdateAddress);
   if (address.isEmpty()) address = "---";
-  void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return;
-  using UpdateEntry = int (*)(const char*, const char*, int);
-  auto entry = reinterpret_cast<UpdateEntry>(::dlsym(handle, kUpdateEntry));
-  const bool started =
-      entry != nullptr && entry(address.toLocal8Bit().constData(),
-                                QCoreApplication::applicationFilePath().toLocal8Bit().constData(), 1) == 1;
-  ::dlclose(handle);
-  if (started) platform::deliverCommand(this, kAppExit, false);
+  const SiblingLibrary library(QCoreApplication::applicationDirPath(), kUpdateLibraryFile);
+  const auto update = reinterpret_cast<ModuleUpdateFunction>(library.Function(kModuleUpdateExport));
+  if (update == nullptr) return;
+  const bool started = update(address.toLocal8Bit().constData(),
+                              QCoreApplication::applicationFilePath().toLocal8Bit().constData(), 1) == 1;
+  if (started) platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::OnViewHelp() {

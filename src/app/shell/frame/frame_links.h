@@ -62,6 +62,8 @@ class FrameHost {
   // The application opens a file as the user's File Open does; false when it could not.
   virtual bool OpenDocumentFile(const QString& path) = 0;
 
+  // The document's book, for the life of the document; null (the default) lets the frame use the view's book.
+  virtual CPDFBook* documentBook() const { return nullptr; }
   // The document: the question before its changes are dropped (false: the user cancelled), its flags and names.
   virtual bool SaveModified() = 0;
   virtual bool IsModified() const = 0;

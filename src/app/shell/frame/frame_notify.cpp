@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
@@ -13,14 +14,13 @@
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
 
 namespace {
 
-constexpr int kPrintDirect = 57608;
-constexpr int kAppExit = 57665;
 constexpr int kUntitled = 2904;
 
 QString stringOf(int id) {
@@ -46,6 +46,8 @@ class WaitCursor {
 
 std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& arg) {
   if (m_view == nullptr) return 0;
+  // What changed in the book shows on the menus and buttons once this event is done.
+  toolkit::g_CmdManager().RequestUpdate(this);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -137,8 +139,8 @@ void CMainFrame::OnBookShown() {
 }
 
 void CMainFrame::ExitAfterPrint() {
-  if (isOpen(book())) platform::deliverCommand(this, kPrintDirect, true);
-  platform::deliverCommand(this, kAppExit, false);
+  if (isOpen(book())) platform::deliverCommand(this, shell_command::kFilePrint, true);
+  platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::OnPagesEdited(const NotifyArg& arg) {
@@ -207,7 +209,7 @@ void CMainFrame::OnDelayedOpen() {
     opened = isOpen(book());
   }
   // A print run ends whether or not there was something to print; an open book ends it through code 512.
-  if (!opened && m_host.printAndExit()) platform::deliverCommand(this, kAppExit, false);
+  if (!opened && m_host.printAndExit()) platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 bool CMainFrame::OpenAddressInDocument(const QString& address) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/bar_state_lock.h"
@@ -19,6 +20,8 @@
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"
 #include "toolkit/bars/control_bar/control_bar.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -58,7 +61,6 @@ const std::vector<int> kBasicCommands = {
     32837, 32838, 32813, 32866, 32867, 32934, 32868, 32869, 33285};
 
 constexpr int kBoxHeight = 20;
-constexpr int kAppExit = 57665;
 
 }  // namespace
 
@@ -81,7 +83,10 @@ CMainFrame::~CMainFrame() {
 
 QString CMainFrame::profile() const { return m_host.versionProfileName(); }
 
-CPDFBook* CMainFrame::book() const { return m_view != nullptr ? m_view->book() : nullptr; }
+CPDFBook* CMainFrame::book() const {
+  if (CPDFBook* documentBook = m_host.documentBook()) return documentBook;
+  return m_view != nullptr ? m_view->book() : nullptr;
+}
 
 bool CMainFrame::create() {
   if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
@@ -94,6 +99,7 @@ bool CMainFrame::create() {
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kShowBasicCommandsOnly, false);
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kPaintRarelyUsedItems, false);
   SizeBoxesForStart();
+  setMinimumSize(minimumTrackSize());
   HideMissingCommands();
   qApp->installEventFilter(this);
   m_created = true;
@@ -155,6 +161,8 @@ bool CMainFrame::CreateFindBar() {
   m_findBar = new toolkit::CExtToolControlBar(this);
   if (!CreateToolBar(frame_text::kFindBarTitle, *m_findBar, *this, frame_id::kFindToolBar, frame_id::kFindBar))
     return false;
+  // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
+  insertToolBarBreak(m_findBar);
   m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
   m_findBox->SetControlId(frame_id::kFindBox);
   m_findBox->setFixedSize(160, kBoxHeight + 4);
@@ -209,6 +217,21 @@ void CMainFrame::SizeBoxesForStart() {
   bool resized = ResizeIfNeeded(*m_pageBox, MeasurePageBox(*m_pageBox, "9999"));
   resized |= ResizeIfNeeded(*m_pageCount, MeasureInitialPageCountLabel(*m_pageCount));
   if (resized) m_toolBar->updateGeometry();
+}
+
+QSize CMainFrame::minimumTrackSize() {
+  // Read once per run: the skin's settings file, or the one its "Normal" entry names.
+  static const QSize size = [] {
+    auto profile = OpenSkinProfile(SkinLocation::fileName());
+    if (profile) {
+      const QString normal = profile->valueOr("Skin", "Normal");
+      if (!normal.isEmpty())
+        if (auto redirected = OpenSkinProfile(normal)) profile = std::move(redirected);
+    }
+    if (!profile) return QSize(600, 400);
+    return QSize(profile->intOr("View", "MinWidth", 600), profile->intOr("View", "MinHeight", 400));
+  }();
+  return size;
 }
 
 void CMainFrame::SetView(FrameView* view) {
@@ -284,7 +307,10 @@ void CMainFrame::ShowAfterCreate() {
     ShowBar(m_menuBar, false, false);
   }
   if (!m_shownOnce) {
-    m_storedPlacement.applyTo(*this);
+    // A frame stored minimised comes back restored: only a maximised one keeps its state.
+    WindowPlacement first = m_storedPlacement;
+    if (first.showCmd != WindowPlacement::kShowMaximized) first.showCmd = WindowPlacement::kShowNormal;
+    first.applyTo(*this);
     m_shownOnce = true;
   }
   show();
@@ -292,7 +318,7 @@ void CMainFrame::ShowAfterCreate() {
     platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
   else if (m_host.printAndExit())
     // Nothing to print: a print run ends at once.
-    platform::deliverCommand(this, kAppExit, false);
+    platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::StoreBeforeClose() {
@@ -341,13 +367,6 @@ QMenu* CMainFrame::createPopupMenu() {
     if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
   connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
   return menu;
-}
-
-std::unique_ptr<CMainFrame> CreateMainFrame(FrameHost& host, CSorvikView& view) {
-  auto frame = std::make_unique<CMainFrame>(host);
-  if (!frame->create()) return nullptr;
-  frame->AttachSorvikView(view);
-  return frame;
 }
 
 }  // namespace velto::app

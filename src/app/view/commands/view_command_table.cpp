@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/layout/search/text_find_tool.h"
@@ -20,9 +21,6 @@ using velto::platform::CommandUpdate;
 namespace cmd = view_command;
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
-bool IsPageMode(int mode) { return mode == 1 || mode == 2; }
 
 // The wait cursor for the length of a command.
 class WaitCursor {
@@ -277,6 +275,33 @@ void ViewCommands::addPageTurning() {
     u.enable(book() != nullptr);
     u.setChecked(book() && book()->GetPageTurnMode() == 0);
   });
+  static constexpr std::pair<CommandId, int> kDirections[] = {
+      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
+  for (const auto& [id, direction] : kDirections) {
+    on(id, [this, direction](CommandId) {
+      if (!book()) return;
+      book()->SetPageTurnDirection(direction);
+      view_.RelayoutKeepPage(-1);
+    });
+    onUpdate(id, [this, direction](CommandUpdate& u) {
+      u.enable(book() != nullptr);
+      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
+    });
+  }
+  on(cmd::kFirstPageAlone, [this](CommandId) {
+    if (!book()) return;
+    book()->SetStartsAtLeft(!book()->StartsAtLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kFirstPageAlone, [this](CommandUpdate& u) { u.setChecked(book() && !book()->StartsAtLeft()); });
+  on(cmd::kRightToLeft, [this](CommandId) {
+    if (!book()) return;
+    book()->SetRightToLeft(!book()->IsRightToLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
   on(cmd::kSlideShow, [this](CommandId) {
     if (view_.slideShowRunning_) {
       view_.stopSlideShow();

@@ -9,17 +9,12 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
-
-namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
-
-}  // namespace
 
 std::int64_t CSorvikView::handleBookNotify(BookNotification code, const NotifyArg& arg) {
   return OnBookNotify(code, arg);

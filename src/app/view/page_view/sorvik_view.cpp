@@ -6,13 +6,15 @@
 
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
+#include "app/view/text_tool/text_layer.h"
+#include "app/view/text_tool/text_select_tool.h"
+#include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "platform/command/command_router.h"
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
 
@@ -61,6 +63,15 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   showCursor(Qt::ArrowCursor);
+  createLayers();
+  setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
+  setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
+  setToolFactory(view_command::kZoomOutTool, &CToolZoomOut::create);
+}
+
+void CSorvikView::createLayers() {
+  // In dispatch order: input goes to the first layer first, and the last one is drawn first.
+  appendLayer(std::make_unique<CLayerText>(book(), this));
 }
 
 CSorvikView::~CSorvikView() {
@@ -141,6 +152,8 @@ void CSorvikView::AttachBook(CPDFBook* next) {
 
 void CSorvikView::PrepareForDocumentChange() { selectHandTool(); }
 
+void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
+
 void CSorvikView::selectHandTool() { SetTool(nullptr, view_command::kHandTool, QCursor(Qt::OpenHandCursor)); }
 
 //----- Layout
@@ -167,9 +180,9 @@ void CSorvikView::UnlockUpdate() {
 
 void CSorvikView::UpdateScrollSizes() {
   if (hasOpenBook()) {
-    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, clientSize(), {kLineStep, kLineStep});
+    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, {kLineStep, kLineStep});
   } else {
-    SetScrollSizes({10, 10}, clientSize(), {0, 0});
+    SetScrollSizes({10, 10}, {0, 0});
   }
 }
 
@@ -251,6 +264,12 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   CPDFBook& b = *book();
   const QSize client = clientSize();
   const QPoint scroll = scrollPosition();
+  if (streamedPagesChangedSize()) {
+    // Never lay out inside a paint: the relayout comes next and repaints.
+    QMetaObject::invokeMethod(
+        this, [this] { RelayoutKeepPage(-1); }, Qt::QueuedConnection);
+    return;
+  }
   b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
   b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
@@ -270,6 +289,19 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
   finishPaint();
+}
+
+bool CSorvikView::streamedPagesChangedSize() {
+  CPDFBook& b = *book();
+  if (!IsScrollMode(b.GetViewMode()) || b.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
+  // A streamed document's pages stand in with a guessed size until they arrive.
+  const QRect visible(scrollPosition(), clientSize());
+  for (int page = 1; page <= b.GetPageCount(); ++page) {
+    const QRect slot = b.GetPageWindowRect(page);
+    if (!slot.intersects(visible) || !b.IsPageReady(page)) continue;
+    if (b.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
+  }
+  return false;
 }
 
 void CSorvikView::finishPaint() {

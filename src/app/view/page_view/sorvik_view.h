@@ -124,6 +124,7 @@ class CSorvikView : public PageWindowBase {
   friend class ViewCommands;
   friend class ViewCommandChain;
 
+  void createLayers();
   ViewSettings settings() const;
   int initialFitSetting(int viewMode) const;
   // The page point at the top left of the client area, on the page given (0: found from the point).
@@ -135,6 +136,8 @@ class CSorvikView : public PageWindowBase {
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();
+  // Every layer drops its selection, as the deselect command does, enabled or not.
+  void deselectAll();
   void showContextMenu(QPoint client);
   void syncModifiedFlag();
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
@@ -142,8 +145,7 @@ class CSorvikView : public PageWindowBase {
   void handleDownload(std::int64_t state);
   void reportDestinationPage(int page);
   void finishPaint();
-  // Hand dragging: where the drag started and the scroll position then.
-  bool handDrag(const ViewMouse& mouse);
+  bool streamedPagesChangedSize();
 
   ViewHost* host_ = nullptr;
   int updateLock_ = 0;
@@ -155,12 +157,7 @@ class CSorvikView : public PageWindowBase {
   bool enableBookmark_ = true;
   // Set while a destination's own page change is reported, so that the view keeps the destination's position.
   bool keepPositionOnPageChange_ = false;
-  struct HandDrag {
-    bool active = false;
-    bool moved = false;
-    QPoint start;
-    QPoint startScroll;
-  } handDrag_;
+  bool handDragging_ = false;
   CViewHistoryManager history_;
   std::unique_ptr<ViewCommands> commands_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;

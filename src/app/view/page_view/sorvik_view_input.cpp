@@ -7,12 +7,13 @@
 #include <QScrollBar>
 
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_view/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
 
 namespace {
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 // The keys that the view handles before the shortcuts, whatever modifiers are held.
 bool IsNavigationKey(int key) {
@@ -49,39 +50,18 @@ void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
   if (b.OnPageTurnLButtonDown(layout.x(), layout.y())) return;
   if (showsHorizontalScrollBar() || showsVerticalScrollBar()) {
     // The page follows the mouse until the button comes up; a drag that moved deselects nothing.
-    handDrag_ = {true, false, mouse.point, scrollPosition()};
+    handDragging_ = true;
     showCursor(QCursor(Qt::ClosedHandCursor));
-    captureMouse();
-    return;
+    CHandTracker hand(*this, book());
+    const bool moved = hand.track(mouse.point);
+    handDragging_ = false;
+    if (toolCursor()) showCursor(*toolCursor());
+    if (moved) return;
   }
-  executeCommand(view_command::kDeselect);
-}
-
-bool CSorvikView::handDrag(const ViewMouse& mouse) {
-  if (!handDrag_.active) return false;
-  const QPoint delta = mouse.point - handDrag_.start;
-  int x = showsHorizontalScrollBar() ? std::max(0, handDrag_.startScroll.x() - delta.x()) : 0;
-  int y = showsVerticalScrollBar() ? std::max(0, handDrag_.startScroll.y() - delta.y()) : 0;
-  const QPoint before = scrollPosition();
-  if (x != before.x() || y != before.y()) {
-    OnScrollBy(x - before.x(), y - before.y(), true);
-    handDrag_.moved = true;
-  } else if (delta != QPoint(0, 0)) {
-    handDrag_.moved = true;
-  }
-  return true;
+  deselectAll();
 }
 
 void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
-  if (handDrag_.active) {
-    handDrag(mouse);
-    const bool moved = handDrag_.moved;
-    handDrag_ = {};
-    releaseMouseCapture();
-    if (toolCursor()) showCursor(*toolCursor());
-    if (!moved) executeCommand(view_command::kDeselect);
-    return;
-  }
   if (!hasOpenBook()) return;
   if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
   const QPoint layout = mouse.point + scrollPosition();
@@ -89,7 +69,6 @@ void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
 }
 
 void CSorvikView::onMouseMove(const ViewMouse& mouse) {
-  if (handDrag(mouse)) return;
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
   if (toolId() == view_command::kHandTool || toolId() == view_command::kPaintTool) {
@@ -129,14 +108,15 @@ void CSorvikView::showContextMenu(QPoint client) {
 }
 
 std::optional<QCursor> CSorvikView::chooseCursor() const {
-  if (handDrag_.active) return QCursor(Qt::ClosedHandCursor);
+  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
   if (tool() && tool()->cursor()) return tool()->cursor();
   if (!tool() && book()) {
-    switch (book()->GetPageTurnCursor()) {
-      case BookCursor::kNone:
-        break;
-      default:
-        return QCursor(Qt::PointingHandCursor);
+    const BookCursor turn = book()->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
     }
   }
   return toolCursor();

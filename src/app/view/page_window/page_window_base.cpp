@@ -29,6 +29,13 @@ QEvent::Type invalidateEventType() {
 
 // Book timers share the window's timer table under negative ids, apart from the layers' ids.
 int bookTimerKey(int id) { return -id; }
+// The window's own panning timer, below every book timer.
+constexpr int kPanTimerKey = -1000000;
+constexpr int kPanIntervalMs = 20;
+// The pointer may stray this far from the origin before the page moves; beyond it, every four pixels add one pixel
+// per step.
+constexpr int kPanDeadZone = 10;
+constexpr int kPanSlowdown = 4;
 
 }  // namespace
 
@@ -50,8 +57,8 @@ class PageWindowBase::InvalidateEvent : public QEvent {
 PageWindowBase::PageWindowBase(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -96,9 +103,9 @@ QSize PageWindowBase::clientSize() const { return {clientWidth_.load(), clientHe
 
 QPoint PageWindowBase::scrollPosition() const { return {scrollX_.load(), scrollY_.load()}; }
 
-bool PageWindowBase::showsVerticalScrollBar() const { return verticalScrollBar()->maximum() > 0; }
+bool PageWindowBase::showsVerticalScrollBar() const { return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
 
-bool PageWindowBase::showsHorizontalScrollBar() const { return horizontalScrollBar()->maximum() > 0; }
+bool PageWindowBase::showsHorizontalScrollBar() const { return horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
 
 QSize PageWindowBase::scrollBarExtent() const {
   const int extent = static_cast<int>(std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * pixelRatio()));
@@ -234,10 +241,13 @@ bool PageWindowBase::OnScrollBy(int dx, int dy, bool doScroll) {
   return true;
 }
 
-void PageWindowBase::SetScrollSizes(QSize total, QSize page, QSize line) {
+void PageWindowBase::SetScrollSizes(QSize total, QSize line) {
   total_ = total;
   line_ = line;
   ++settingScroll_;
+  showScrollBarsFor(total);
+  updateCachedGeometry();
+  const QSize page = clientSize();
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
   h->setRange(0, std::max(0, total.width() - page.width()));
@@ -248,6 +258,20 @@ void PageWindowBase::SetScrollSizes(QSize total, QSize page, QSize line) {
   v->setSingleStep(std::max(1, line.height()));
   --settingScroll_;
   updateCachedGeometry();
+}
+
+void PageWindowBase::showScrollBarsFor(QSize total) {
+  // A bar is shown where the layout is larger than the area left beside the other bar. The area decides this on a
+  // queued signal of its own; decided here, the client size is right at once for the fits and the scrolling.
+  const qreal ratio = pixelRatio();
+  const QSize area = (QSizeF(contentsRect().size()) * ratio).toSize();
+  const int extent = scrollBarExtent().width();
+  bool vertical = total.height() > area.height();
+  const bool horizontal = total.width() > area.width() - (vertical ? extent : 0);
+  if (horizontal && !vertical) vertical = total.height() > area.height() - extent;
+  const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));
+  if (verticalScrollBarPolicy() != policy(vertical)) setVerticalScrollBarPolicy(policy(vertical));
 }
 
 void PageWindowBase::scrollContentsBy(int dx, int dy) {
@@ -355,9 +379,12 @@ void PageWindowBase::paintEvent(QPaintEvent* event) {
 
 void PageWindowBase::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  const QSize before = clientSize();
   updateCachedGeometry();
-  if (clientSize() != before) clientResized();
+  // Compared with the size last reported, not the cached one: a scroll bar that comes or goes may have refreshed
+  // the cache before this event arrives.
+  if (clientSize() == reportedClient_) return;
+  reportedClient_ = clientSize();
+  clientResized();
 }
 
 ViewMouse PageWindowBase::mouseOf(const QMouseEvent& event) const {
@@ -369,6 +396,17 @@ ViewKey PageWindowBase::keyOf(const QKeyEvent& event) const {
 }
 
 void PageWindowBase::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (panning_) {
+    // Any click ends the panning and is spent doing so, its release too.
+    stopPanning();
+    swallowRelease_ = event->button();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    if (showsHorizontalScrollBar() || showsVerticalScrollBar()) startPanning(mouseOf(*event).point);
+    return;
+  }
   if (event->button() == Qt::LeftButton) {
     onLButtonDown(mouseOf(*event));
   } else if (event->button() == Qt::RightButton) {
@@ -379,6 +417,17 @@ void PageWindowBase::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageWindowBase::mouseReleaseEvent(QMouseEvent* event) {
+  if (swallowRelease_ == event->button()) {
+    swallowRelease_ = Qt::NoButton;
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    // A press that dragged pans while held; a click pans until the next click.
+    if (panning_ && pannedByDrag_) stopPanning();
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::LeftButton) onLButtonUp(mouseOf(*event));
   applyCursor();
   event->accept();
@@ -390,6 +439,14 @@ void PageWindowBase::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PageWindowBase::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    panPointer_ = mouseOf(*event).point;
+    const QPoint d = panPointer_ - panOrigin_;
+    if ((event->buttons() & Qt::MiddleButton) && (std::abs(d.x()) > kPanDeadZone || std::abs(d.y()) > kPanDeadZone))
+      pannedByDrag_ = true;
+    event->accept();
+    return;
+  }
   onMouseMove(mouseOf(*event));
   applyCursor();
   event->accept();
@@ -417,7 +474,38 @@ bool PageWindowBase::preTranslateKey(QKeyEvent& event) {
   return false;
 }
 
+void PageWindowBase::startPanning(QPoint origin) {
+  panning_ = true;
+  pannedByDrag_ = false;
+  panOrigin_ = panPointer_ = origin;
+  viewport()->setCursor(Qt::SizeAllCursor);
+  timers_->start(kPanTimerKey, kPanIntervalMs);
+}
+
+void PageWindowBase::stopPanning() {
+  if (!panning_) return;
+  panning_ = false;
+  timers_->stop(kPanTimerKey);
+  if (toolCursor_) viewport()->setCursor(*toolCursor_);
+  applyCursor();
+}
+
+void PageWindowBase::panStep() {
+  auto speed = [](int distance) {
+    const int beyond = std::abs(distance) - kPanDeadZone;
+    if (beyond <= 0) return 0;
+    return (distance < 0 ? -1 : 1) * std::max(1, beyond / kPanSlowdown);
+  };
+  const QPoint d = panPointer_ - panOrigin_;
+  OnScrollBy(speed(d.x()), speed(d.y()), true);
+}
+
 void PageWindowBase::keyPressEvent(QKeyEvent* event) {
+  if (panning_) {
+    stopPanning();
+    event->accept();
+    return;
+  }
   const bool filtered = overrideKey_ == event->key();
   const bool taken = filtered && overrideTaken_;
   overrideKey_ = 0;
@@ -457,6 +545,10 @@ int PageWindowBase::toolHitTest(QPoint point, ToolTipInfo& info) {
 }
 
 void PageWindowBase::onTimerTick(int id) {
+  if (id == kPanTimerKey) {
+    panStep();
+    return;
+  }
   if (id < 0) {
     if (-id == book_timer::kPageTurn && book_) book_->OnPageTurnTimer();
     return;
@@ -467,5 +559,6 @@ void PageWindowBase::onTimerTick(int id) {
 }
 
 void PageWindowBase::applyCursor() {
+  if (panning_) return;
   if (std::optional<QCursor> cursor = chooseCursor()) viewport()->setCursor(*cursor);
 }

@@ -62,6 +62,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void startWindowTimer(int id, int milliseconds) override;
   void stopWindowTimer(int id) override;
   bool isWindowTimerActive(int id) const;
+  bool isPanning() const { return panning_; }
   void showToolTip(QPoint client, const QString& text) override;
   void postCommand(int command) override;
   std::int64_t sendNotify(BookNotification code, const NotifyArg& arg = {}) override;
@@ -84,8 +85,8 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void ScrollTo(int x, int y);
   // Moves the position by the change, clamped; tells the layers and the tool first. False when nothing moved.
   bool OnScrollBy(int dx, int dy, bool doScroll = true);
-  // The scroll range: the layout size, the page step (the client size) and the line step.
-  void SetScrollSizes(QSize total, QSize page, QSize line);
+  // The scroll range from the layout size, with bars where it does not fit; the page step is the client size.
+  void SetScrollSizes(QSize total, QSize line);
   QSize scrollTotal() const { return total_; }
   QSize scrollLine() const { return line_; }
 
@@ -152,6 +153,12 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   std::int64_t deliverPosted(NotifyEvent& event);
   void onTimerTick(int id);
   void updateCachedGeometry();
+  // Panning with the middle button: the page scrolls towards the pointer, faster the farther it is from where the
+  // button went down, until the next click or key.
+  void startPanning(QPoint origin);
+  void stopPanning();
+  void panStep();
+  void showScrollBarsFor(QSize total);
   void applyCursor();
 
   CPDFBook* book_ = nullptr;
@@ -165,6 +172,12 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   QSize total_{0, 0};
   QSize line_{0, 0};
   bool captured_ = false;
+  bool panning_ = false;
+  bool pannedByDrag_ = false;
+  Qt::MouseButton swallowRelease_ = Qt::NoButton;
+  QPoint panOrigin_;
+  QPoint panPointer_;
+  QSize reportedClient_;
   // Scrolls made by the window itself, which the scroll bars report back.
   int settingScroll_ = 0;
   // The last key the filter saw at the shortcut stage and whether it took it, so that its press is not filtered

@@ -18,6 +18,8 @@ bool FakeHost::OnOpenDocument(const QString& path) {
   return open ? open(path) : false;
 }
 
+CPDFBook* FakeHost::documentBook() const { return book; }
+
 void FakeHost::InitialUpdateFrame() {
   if (initialUpdate) initialUpdate();
 }
@@ -53,11 +55,12 @@ void settle(int rounds) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-ShownFrame::ShownFrame(bool show) {
+ShownFrame::ShownFrame(bool show, bool ownSettings) {
   ensureFrameApplication();
-  surroundings_ = std::make_unique<booktest::BookSurroundings>();
+  if (ownSettings) surroundings_ = std::make_unique<booktest::BookSurroundings>();
   book_ = CPDFBook::Create(nullptr);
   book_->SetPrompts(&prompts_);
+  host_.book = book_.get();
   frame_ = std::make_unique<velto::app::CMainFrame>(host_);
   created_ = frame_->create();
   view_ = new CSorvikView();
@@ -68,6 +71,8 @@ ShownFrame::ShownFrame(bool show) {
   if (show) {
     frame_->ShowAfterCreate();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
   }
   settle();
 }
@@ -81,9 +86,11 @@ ShownFrame::~ShownFrame() {
 }
 
 bool ShownFrame::openDocument(const std::string& bytes, const QString& name) {
-  const QString file = surroundings_->path(name);
+  const QString file = path(name);
   if (!booktest::writeFile(file, bytes)) return false;
   if (!host_.OnOpenDocument(file)) return false;
+  book_->SetViewMode(1);
+  book_->SetPageTurnMode(0);
   host_.InitialUpdateFrame();
   settle();
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class FakeHost : public velto::app::FrameHost {
   void SetPathName(const QString& path) override { pathName = path; }
   void MarkUntitled() override { untitled = true; }
   void InitialUpdateFrame() override;
+  CPDFBook* documentBook() const override;
   ViewSettings viewSettings() const override { return {}; }
   int takeStartPage() override { return std::exchange(startPage, 0); }
   QString askSaveCopyPath(CPDFBook&) override { return {}; }
@@ -50,6 +52,7 @@ class FakeHost : public velto::app::FrameHost {
   bool fullScreen = false, skinAtStart = false, print = false, saveAnswer = true, modified = false, untitled = false;
   int startPage = 0, newDocuments = 0;
   std::vector<QString> opened;
+  CPDFBook* book = nullptr;
   // What opening a path does: the fixture opens its book.
   std::function<bool(const QString&)> open;
   std::function<void()> initialUpdate;
@@ -78,7 +81,9 @@ void settle(int rounds = 5);
 // A frame with a real page view, and a book that the host opens from a file of the test's.
 class ShownFrame {
  public:
-  explicit ShownFrame(bool show = true);
+  // Without its own settings the frame uses the store the test set up, so that a second frame finds what the first
+  // stored.
+  explicit ShownFrame(bool show = true, bool ownSettings = true);
   ~ShownFrame();
   ShownFrame(const ShownFrame&) = delete;
   ShownFrame& operator=(const ShownFrame&) = delete;
@@ -90,11 +95,11 @@ class ShownFrame {
   CSorvikView& view() { return *view_; }
   CPDFBook& book() { return *book_; }
   FakeHost& host() { return host_; }
-  booktest::BookSurroundings& surroundings() { return *surroundings_; }
   bool created() const { return created_; }
-  QString path(const QString& name) const { return surroundings_->path(name); }
+  QString path(const QString& name) const { return folder_.filePath(name); }
 
  private:
+  QTemporaryDir folder_;
   std::unique_ptr<booktest::BookSurroundings> surroundings_;
   FakeBookPrompts prompts_;
   FakeHost host_;
