@@ -167,3 +167,22 @@ TEST_F(SorvikDocTest, TheBookClosesOnlyAfterTheViewLetGo) {
   doc_.OnNewDocument();
   EXPECT_TRUE(openWhenAsked);
 }
+
+TEST_F(SorvikDocTest, AnUntitledDocumentIsNamedByItsFirstSave) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("merge-source.pdf")));
+  doc_.MarkUntitledMerge();
+  doc_.SetModifiedFlag(true);
+  EXPECT_TRUE(doc_.GetPathName().isEmpty());
+  const QString target = surroundings_.path("y.pdf");
+  int asked = 0;
+  doc_.askSaveAsPath = [&](const CPDFBook&) {
+    ++asked;
+    return target;
+  };
+  doc_.openDocumentFile = [&](const QString& path) { return doc_.OnOpenDocument(path); };
+  ASSERT_TRUE(doc_.DoFileSave());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(doc_.IsUntitledMerge());
+  EXPECT_EQ(doc_.GetTitle(), "y.pdf");
+  EXPECT_TRUE(QFile::exists(target));
+}

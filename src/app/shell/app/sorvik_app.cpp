@@ -23,6 +23,7 @@
 #include "app/shell/app/shell_prompts.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/app/sibling_library.h"
+#include "app/shell/association/file_association.h"
 #include "app/shell/command_line/command_line.h"
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/frame/frame_commands.h"
@@ -148,7 +149,7 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   moduleFolder_ = QCoreApplication::applicationDirPath();
   language_ = ReadSettingString(QStringLiteral("Lang")).value_or(QString()).left(10);
   SkinLocation::folder() = GetUserSkinFolder(moduleFolder_);
-  if (!FirstSwitchPass()) return StartResult::kDoneNoWindow;
+  const FirstPass first = FirstSwitchPass();
   ResolveLanguage();
   InstallLanguage();
   PrepareEnvironment();
@@ -157,6 +158,12 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   ViewPreferences& prefs = ViewPreferences::instance();
   prefs.defaultViewMode = 1;
   prefs.defaultPageTurnMode = 0;
+
+  // The two default-viewer switches do their work and end the run without a window.
+  if (scan.setDefaultViewer || first.setDefaultOwnViewer) {
+    exitStatus_ = scan.setDefaultViewer ? RunSetDefaultViewer() : RunSetDefaultVeltoViewer();
+    return StartResult::kDoneNoWindow;
+  }
 
   const SecondPass pass = commandLine.SecondSwitchPass(
       launch, [this](const std::string& host, int port, const std::string& url, const std::string& id) {
@@ -177,14 +184,13 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   return StartResult::kRun;
 }
 
-bool CSorvikApp::FirstSwitchPass() {
+FirstPass CSorvikApp::FirstSwitchPass() {
   const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
   if (!pass.language.isEmpty()) language_ = pass.language;
   if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
   SkinLocation::folder() = TrimFolder(SkinLocation::folder());
   if (pass.pageFaceGiven) WriteSettingInt(QStringLiteral("DefaultViewMode"), pass.pageFace);
-  // Making the program the desktop's default viewer is the installer's work; the switch ends the run.
-  return !pass.setDefaultOwnViewer && !CommandLine(arguments_).ScanFirst().setDefaultViewer;
+  return pass;
 }
 
 void CSorvikApp::ResolveLanguage() {
@@ -395,5 +401,5 @@ int CSorvikApp::ExitInstance() {
   (void)velto::platform::SettingsStore::application().sync();
   singleChannel_.reset();
   instanceLock_.reset();
-  return 0;
+  return exitStatus_;
 }

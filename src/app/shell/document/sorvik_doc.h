@@ -58,6 +58,10 @@ class CSorvikDoc : public QObject {
   bool IsModified() const;
   void SetModifiedFlag(bool modified = true);
   RecentFiles& Recent() { return recent_; }
+  // The open document is a new, untitled one made from another file: it has no path of its own, and its first save
+  // names it after the file written.
+  void MarkUntitledMerge();
+  bool IsUntitledMerge() const { return untitledMerge_; }
 
   // The commands of the document (Close, Reload, Revert, Save, Save As), in the main window's chain.
   velto::platform::CommandHandlers& Commands() { return commands_; }
@@ -79,6 +83,8 @@ class CSorvikDoc : public QObject {
   bool OpenLocal(const QString& path);
   bool OpenAddress(const QString& url);
   void SendBookNotification(int code);
+  // The open document came from an address rather than a local file.
+  bool FromAddress() const;
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 
@@ -88,6 +94,7 @@ class CSorvikDoc : public QObject {
   QString title_;
   QString pathName_;
   bool modified_ = false;
+  bool untitledMerge_ = false;
   RecentFiles recent_;
   velto::platform::CommandHandlers commands_;
 };
