@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_strings.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
   velto::platform::SettingsStore::setApplication(
       std::make_shared<velto::platform::SettingsStore>(settings.filePath("settings.conf")));
   velto::toolkit::InitToolkitGlobals();
+  shell_command::RegisterNames();
+  shell_string::RegisterNames();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
