@@ -47,7 +47,8 @@ CLayersView::~CLayersView() { m_book = nullptr; }
 bool CLayersView::Create() {
   if (m_created) return true;
   setWindowTitle(PaneText(pane_text::kLayersTitle));
-  if (m_floating) setWindowFlag(Qt::Tool);
+  // A docked pane is a plain child of its column; a floating one a tool window of its own.
+  setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_model = new CLayersModel(this);
   m_model->setToggleHandler([this](QStandardItem* item) { ToggleItem(item); });

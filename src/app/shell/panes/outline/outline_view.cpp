@@ -74,7 +74,8 @@ COutlineView::~COutlineView() {
 bool COutlineView::Create() {
   if (m_created) return true;
   setWindowTitle(PaneText(pane_text::kOutlineTitle));
-  if (m_floating) setWindowFlag(Qt::Tool);
+  // A docked pane is a plain child of its column; a floating one a tool window of its own.
+  setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_syncButton = new QPushButton(tr("Syncronize Page"), this);
   m_syncButton->setToolTip(PaneText(pane_text::kSynchronizeTip));

@@ -22,7 +22,8 @@ CPageThumbnailView::~CPageThumbnailView() { m_book = nullptr; }
 bool CPageThumbnailView::Create() {
   if (m_list) return true;
   setWindowTitle(PaneText(pane_text::kThumbnailsTitle));
-  if (m_floating) setWindowFlag(Qt::Tool);
+  // A docked pane is a plain child of its column; a floating one a tool window of its own.
+  setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_option = new QToolButton(this);
   m_option->setText(tr("Option"));
