@@ -11,6 +11,7 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
+#include "app/shell/panes/side_panes/side_panes.h"
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
@@ -48,6 +49,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
   if (m_view == nullptr) return 0;
   // What changed in the book shows on the menus and buttons once this event is done.
   toolkit::g_CmdManager().RequestUpdate(this);
+  if (m_sidePanes) m_sidePanes->OnBookNotify(code, arg);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -106,8 +108,8 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
   return 1;
 }
 
-void CMainFrame::BindPanes(CPDFBook* /*book*/) {
-  // The side panes that bind to a book are not part of the program yet; the container holds none.
+void CMainFrame::BindPanes(CPDFBook* book) {
+  if (m_sidePanes) m_sidePanes->Bind(book);
 }
 
 void CMainFrame::OnFindNotFound() {

@@ -28,6 +28,7 @@ class CComboButton;
 class CEditButton;
 class CFixedControlBar;
 class CMainPaneWnd;
+class CSidePanes;
 class FrameHost;
 class FrameView;
 struct GroupControls;
@@ -165,6 +166,7 @@ class CMainFrame : public QMainWindow {
   toolkit::CExtToolControlBar* m_findBar = nullptr;
   CFixedControlBar* m_paneBar = nullptr;
   CMainPaneWnd* m_paneContainer = nullptr;
+  std::unique_ptr<CSidePanes> m_sidePanes;
   // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
   std::unique_ptr<CComboButton> m_pageBox;
   std::unique_ptr<toolkit::CExtLabel> m_pageCount;
