@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/net/connection_pool.h"
 #include "platform/net/curl_global.h"
 
 namespace velto::platform {

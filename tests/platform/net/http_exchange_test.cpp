@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/net/connection_pool.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_settings.h"
 #include "support/http_test_server.h"
