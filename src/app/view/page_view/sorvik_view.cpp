@@ -370,8 +370,6 @@ void CSorvikView::stopSlideShow() {
   slideShowRunning_ = false;
 }
 
-void CSorvikView::loadVisibleStickers() {}
-
 void CSorvikView::syncModifiedFlag() {
   if (host_ && book()) host_->setDocumentModified(book()->IsModified());
 }

@@ -132,7 +132,6 @@ class CSorvikView : public PageWindowBase {
   void scrollToPagePoint(const PagePoint& point);
   void goBackToPreviousPageBottom();
   bool outsideArticleBead(QPoint point) const;
-  void loadVisibleStickers();
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();
