@@ -123,15 +123,13 @@ void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
   } else {
     start = std::max(1, std::min(start, pageCount_));
   }
-  spreadStart_ = start;
-  currentPage_ = std::max(1, start);
-  pointHit_ = 0;
+  navigation_.StartAt(std::max(1, start), start);
 }
 
 int CPDFBook::SetViewMode(int mode) {
   viewMode_ = mode;
   if (mode == static_cast<int>(ViewMode::kSinglePage) || mode == static_cast<int>(ViewMode::kTwoPages)) {
-    GoToPage(spreadStart_, false);
+    GoToPage(GetSpreadStart(), false);
   }
   // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
   if (mode != 0) articleBead_.reset();
@@ -257,9 +255,7 @@ void CPDFBook::ResetForOpenedDocument() {
   pageImages_->SetLimits(0, kPageImageBytes);
   annotImages_->SetLimits(0, kAnnotationImageBytes);
   printImages_->SetLimits(kPrintImageCount, 0);
-  spreadStart_ = 0;
-  currentPage_ = 1;
-  pointHit_ = 0;
+  navigation_.StartAt(1, 0);
   pageCount_ = pdf_->GetPageCount();
   displayTitle_ = !title.isEmpty() ? title : TitleFromPath(path);
   ApplyInitialLayout();
@@ -406,9 +402,7 @@ void CPDFBook::CloseDocument() {
   // A cookie belongs to the address it came with; a later local document must not post it.
   cookie_.clear();
   displayTitle_.clear();
-  pageLabels_.clear();
-  pendingFilePath_.clear();
-  pendingUrl_.clear();
+  navigation_.ForgetDocument();
   modified_ = 0;
   articleBead_.reset();
   pageCount_ = 0;

@@ -169,8 +169,8 @@ class CPDFBook {
 
   //----- Reading state, set at open and by the layout, navigation and zoom
   int GetPageCount() const { return pageCount_; }
-  int GetCurrentPage() const { return currentPage_; }
-  int GetSpreadStart() const { return spreadStart_; }
+  int GetCurrentPage() const { return navigation_.CurrentPage(); }
+  int GetSpreadStart() const { return navigation_.SpreadStart(); }
   int GetViewMode() const { return viewMode_; }
   int GetPageTurnMode() const { return pageTurnMode_; }
   int GetPageTurnDirection() const { return pageTurnDirection_; }
@@ -553,9 +553,6 @@ class CPDFBook {
   std::shared_ptr<CPageImageCache> printImages_;
 
   //----- Reading state
-  int currentPage_ = 1;
-  int pointHit_ = 0;
-  int spreadStart_ = 0;
   int pageCount_ = 0;
   int viewMode_ = 1;
   int pageTurnMode_ = 2;
@@ -569,9 +566,6 @@ class CPDFBook {
   std::unique_ptr<OutlineEditor> outlineEditor_;
   std::unique_ptr<EmbeddedFiles> embeddedFiles_;
   std::unique_ptr<Articles> articles_;
-  QHash<QString, int> pageLabels_;
-  QString pendingFilePath_;
-  QString pendingUrl_;
 
   // Page layout
   // What the layout reads of the open document.
@@ -590,8 +584,7 @@ class CPDFBook {
   // Page drawing
   BookPageDrawing drawing_{*this};
 
-  // Navigation
-  friend class BookNavigation;
+  // Navigation, with the reading position
   BookNavigation navigation_{*this};
 
   // Actions

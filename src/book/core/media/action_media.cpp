@@ -44,6 +44,12 @@ constexpr int kPdfKind = 20;
 
 constexpr std::size_t kCopyBlock = 4096;
 
+// Media record values of a floating window: its window type, its resize mode that keeps the aspect, and the
+// position at the centre of the document window.
+constexpr int kFloatingWindow = 0;
+constexpr int kResizeKeepingAspect = 1;
+constexpr int kCentredPosition = 4;
+
 std::u16string toU16(const QString& text) { return text.toStdU16String(); }
 QString fromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -307,7 +313,7 @@ bool ReadMediaScreenParams(const Object& params, MediaRendition& record) {
       record.backgroundBlue = static_cast<int>(*rgb[2] * 255);
     }
   }
-  if (record.windowType == 0) {
+  if (record.windowType == kFloatingWindow) {
     if (const Object floating = be.dictLookup("F"); floating.isDict()) readFloatingWindow(*floating.getDict(), record);
   }
   return true;
@@ -323,10 +329,10 @@ void ReadRichMediaSettings(const Object& settings, MediaRendition& record) {
   record.floatingRect[1] = 0;
   record.floatingRect[2] = integerDefault(window.dictLookup("Width"));
   record.floatingRect[3] = integerDefault(window.dictLookup("Height"));
-  record.windowType = 0;
-  record.resizable = 1;
+  record.windowType = kFloatingWindow;
+  record.resizable = kResizeKeepingAspect;
   record.titleLanguage = u"ko";
-  record.position = 4;
+  record.position = kCentredPosition;
 }
 
 void PrepareActionMedia(XRef* xref, LinkMedia& action, const QString& folder) {

@@ -86,10 +86,11 @@ std::optional<SkinButtonBar> LoadSkinButtonBar(const QString& settingsFile, cons
   bar.over = LoadSkinImageFile(profile->valueOr(images, QStringLiteral("Over")));
   bar.cleared = LoadSkinImageFile(profile->valueOr(images, QStringLiteral("Cleared")));
 
-  const int count = ReadProfileInt(*profile, QStringLiteral("Buttons"), QStringLiteral("NumOfButtons"), 0);
-  for (int i = 1; i <= count; ++i) {
-    const auto definition = ParseSkinButtonDefinition(
-        profile->valueOr(QStringLiteral("Buttons"), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))));
+  const QString buttons = QStringLiteral("Buttons");
+  const int count = ReadProfileInt(*profile, buttons, QStringLiteral("NumOfButtons"), 0);
+  for (const int i : NumbersNamedUpTo(profile->keys(buttons), QString(), count)) {
+    const auto definition =
+        ParseSkinButtonDefinition(profile->valueOr(buttons, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))));
     if (!definition) continue;
     const int command = commandOf ? commandOf(definition->first) : 0;
     if (command == 0) continue;

@@ -25,7 +25,10 @@ bool DownloadTo(const QString& address, const QString& path) {
   WebRequest request;
   if (request.SetURL(address.toStdString()) != 1 || request.Send({}, {}) != 1) return false;
   const QByteArray partialName = QFile::encodeName(partial);
-  if (request.DownloadToFile(partialName.toStdString()) != 1) return false;
+  if (request.DownloadToFile(partialName.toStdString()) != 1) {
+    std::remove(partialName.constData());
+    return false;
+  }
   if (std::rename(partialName.constData(), QFile::encodeName(path).constData()) != 0) {
     std::remove(partialName.constData());
     return false;
@@ -105,7 +108,7 @@ void SkinDownload::loadSubSkins(const SkinProfile& profile) {
 
 bool SkinDownload::fetchButtons(const SkinProfile& profile) const {
   const int count = ReadProfileInt(profile, QStringLiteral("Buttons"), QStringLiteral("NumOfButtons"), 0);
-  for (int i = 1; i <= count; ++i) {
+  for (const int i : NumbersNamedUpTo(profile.sections(), QStringLiteral("Button-"), count)) {
     const QString section = QStringLiteral("Button-%1").arg(i, 2, 10, QLatin1Char('0'));
     if (profile.valueOr(section, QStringLiteral("Type")).compare(QLatin1String("BITMAP"), Qt::CaseInsensitive) != 0)
       continue;

@@ -1,6 +1,7 @@
 #include "book/core/skins/skin_profile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "book/core/archive/zip_archive.h"
 #include "book/core/environment/resource_strings.h"
@@ -59,4 +60,19 @@ QString GetSkinString(const QString& name) {
   const auto profile = OpenCurrentSkin();
   if (!profile) return {};
   return profile->valueOr(QStringLiteral("String"), name);
+}
+
+std::vector<int> NumbersNamedUpTo(const QStringList& names, const QString& prefix, int count) {
+  std::vector<int> numbers;
+  for (const QString& name : names) {
+    if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    const QString digits = name.mid(prefix.size());
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    if (ok && number >= 1 && number <= count && digits == QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')))
+      numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/ini/ini_file.h"
 
@@ -26,3 +27,8 @@ QString GetSkinHomePageUrls();
 
 // The current skin's replacement for a user-interface text; empty without a skin or replacement.
 QString GetSkinString(const QString& name);
+
+// The numbers 1 to count, ascending, for which prefix followed by the number in two or more digits ("01") is among
+// the names (compared without case). A count read from a settings file can be far larger than what the file
+// defines; only what it defines is visited.
+std::vector<int> NumbersNamedUpTo(const QStringList& names, const QString& prefix, int count);

@@ -10,11 +10,13 @@
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/environment/text_helpers.h"
 #include "book/core/media/action_media.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/actions/book_launcher.h"
 #include "book/layout/actions/remote_target.h"
 #include "book/layout/navigation/open_file_list.h"
+#include "book/layout/zoom/zoom.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/link/links.h"
 #include "engine/annot/list/annots.h"
@@ -39,6 +41,10 @@ constexpr qint64 kSmallestDocument = 10;
 constexpr int kMaxChainDepth = 1000;
 // The in-memory part of a sound converted for its player.
 constexpr int kWaveMemoryMiB = 1;
+// Media record values: a clip without a screen annotation plays in a hidden window, and the program's own player
+// marks the clips of its books.
+constexpr int kHiddenMediaWindow = 2;
+constexpr int kOwnPlayerMark = 3;
 
 enum class RenditionOp : int { kPlay = 0, kStop = 1, kPause = 2, kResume = 3, kPlayOrResume = 4 };
 
@@ -198,7 +204,7 @@ int BookActions::Launch(const LinkLaunch& action) {
 int BookActions::OpenUri(const LinkURI& action) {
   const GString* uri = action.getURI();
   if (!uri || uri->getLength() == 0) return 0;
-  const QString text = QString::fromUtf8(uri->data(), uri->getLength());
+  const QString text = AnsiToCString(uri->view());
   // Only an address goes to the URL opener; a program's path or a command line is never started.
   if (IsOpenableUrl(text)) Launcher().openUrl(text);
   return 1;
@@ -210,9 +216,12 @@ int BookActions::RunNamed(const LinkNamed& action) {
   const std::string_view command = name->view();
   struct ViewModeName {
     std::string_view name;
-    int mode;
+    ViewMode mode;
   };
-  static constexpr ViewModeName kModes[] = {{"SinglePage", 1}, {"TwoPages", 2}, {"OneColumn", 3}, {"TwoColumns", 4}};
+  static constexpr ViewModeName kModes[] = {{"SinglePage", ViewMode::kSinglePage},
+                                            {"TwoPages", ViewMode::kTwoPages},
+                                            {"OneColumn", ViewMode::kOneColumn},
+                                            {"TwoColumns", ViewMode::kTwoColumns}};
   if (command == "NextPage") {
     if (book_.CanGoNext()) book_.GoNextPage();
   } else if (command == "PrevPage") {
@@ -224,11 +233,12 @@ int BookActions::RunNamed(const LinkNamed& action) {
   } else if (command == "Find") {
     if (BookWindow* window = book_.GetView()->GetWindow()) window->postFrameCommand(kFindCommand);
   } else if (command == "FitPage" || command == "FitWidth") {
-    book_.ZoomFit(command == "FitPage" ? 1 : 2, book_.GetSpreadStart());
+    const FitKind fit = command == "FitPage" ? FitKind::kPage : FitKind::kWidth;
+    book_.ZoomFit(static_cast<int>(fit), book_.GetSpreadStart());
   } else {
     for (const ViewModeName& mode : kModes) {
       if (mode.name != command) continue;
-      book_.SetViewMode(mode.mode);
+      book_.SetViewMode(static_cast<int>(mode.mode));
       return 1;
     }
     return GoToNamed(*name);
@@ -258,11 +268,10 @@ void BookActions::PrepareMedia(LinkMedia& action, Annot* annot) {
     record.page = shown->getPageNum();
     record.windowType = action.getWindowType();
   } else {
-    record.windowType = 2;
+    record.windowType = kHiddenMediaWindow;
     record.page = book_.GetCurrentPage();
   }
-  // The program's own player marks the clips it plays.
-  if (book_.GetBookType() == QLatin1String(book_type::kReader)) record.mode = 3;
+  if (book_.GetBookType() == QLatin1String(book_type::kReader)) record.mode = kOwnPlayerMark;
 
   CMyPDF* pdf = book_.GetMyPDF();
   std::lock_guard lock(pdf->DocLock());

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <memory>
 
 #include "book/core/book/pdf_text_string.h"
@@ -29,9 +28,7 @@ int pageOf(const LinkDest& dest, PDFDoc& doc) {
 
 QString DecodeDocumentFileName(const GString& name) {
   if (hasByteOrderMark(name)) return PDFTextToCString(&name);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(QByteArrayView(name.data(), name.getLength()));
-  return utf8.hasError() ? PDFTextToCString(&name) : text;
+  return AnsiToCString(name.view());
 }
 
 QString PathBesideDocument(const QString& documentPath, const QString& name) {

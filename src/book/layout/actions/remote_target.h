@@ -7,8 +7,8 @@ class LinkGoToR;
 
 // Where a go-to-remote action leads: the other document's file and the page to show there.
 
-// A file name of the document: PDF text when it starts with a byte-order mark (as "UF" names do), else UTF-8 when
-// it is valid UTF-8, else PDFDocEncoding.
+// A file name of the document: PDF text when it starts with a byte-order mark (as "UF" names do), else the bytes
+// of the system that wrote it (UTF-8, else the code page of the user's language).
 QString DecodeDocumentFileName(const GString& name);
 
 // The name as a clean absolute path: an absolute name stays as it is, a relative one (with either slash) is taken

@@ -140,10 +140,12 @@ XEditObj* CPDFUserBookmarkList::GetEditableEntry(int index) {
 }
 
 int CPDFUserBookmarkList::AddEntry(int page, const QString* title, double r, double g, double b) {
-  if (!IsLoaded() || FindByPage(page) >= 0) return 0;
+  if (!IsLoaded()) return 0;
+  // A page outside the document is stored on page 1, and so must not give page 1 a second entry.
+  if (page < 1 || page > doc_->getNumPages()) page = 1;
+  if (FindByPage(page) >= 0) return 0;
   DocumentLock lock(doc_);
   XRef* xref = doc_->getXRef();
-  if (page < 1 || page > doc_->getNumPages()) page = 1;
   const Ref pageRef = doc_->getCatalog()->getPageRef(page);
   Object dict = Object::dict(xref);
   dict.dictAdd("Type", Object::name(kEntryType));

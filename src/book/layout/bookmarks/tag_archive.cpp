@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "book/core/environment/text_helpers.h"
-#include "engine/graphics/font/sysfont/font_name_text.h"
 
 namespace {
 
@@ -83,10 +82,7 @@ std::optional<QString> ArchiveReader::String() {
     }
     return text;
   }
-  const std::string_view ansi(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (isUtf8(ansi)) return QString::fromUtf8(ansi.data(), static_cast<qsizetype>(ansi.size()));
-  if (const std::optional<GString> utf8 = legacyToUtf8(ansi)) return Utf8ToCString(utf8->view());
-  return QString::fromLatin1(ansi.data(), static_cast<qsizetype>(ansi.size()));
+  return AnsiToCString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 // One entry after its page; false when the bytes end inside it.

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "book/core/environment/text_helpers.h"
-#include "engine/graphics/font/sysfont/font_name_text.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ class LineReader {
   explicit LineReader(const QByteArray& bytes) : text_(bytes.constData(), static_cast<std::size_t>(bytes.size())) {}
 
   bool AtEnd() const { return pos_ >= text_.size(); }
+  std::size_t Position() const { return pos_; }
   // The current line without consuming it.
   std::string_view Peek() const {
     const std::size_t end = text_.find('\n', pos_);
@@ -80,12 +80,6 @@ bool ScanLine(LineReader& lines, std::string_view key, char separator, std::init
   return true;
 }
 
-QString FromAnsi(std::string_view bytes) {
-  if (isUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (const std::optional<GString> utf8 = legacyToUtf8(bytes)) return Utf8ToCString(utf8->view());
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 int Narrow(long long v) { return static_cast<int>(v); }
 
 }  // namespace
@@ -94,7 +88,10 @@ QByteArray WriteTagFile(const std::vector<const CPageViewInfo*>& tags) {
   std::string out;
   Put(out, "Count", {static_cast<long long>(tags.size())}, ',');
   for (const CPageViewInfo* tag : tags) {
-    out += "TitleU=" + CStringToUtf8(tag->title) + "\r\n";
+    // A title is one line of the file: a line break in it would end the entry early and shift every line after.
+    QString title = tag->title;
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    out += "TitleU=" + CStringToUtf8(title) + "\r\n";
     Put(out, "WindowSize", {tag->windowCx, tag->windowCy}, 'x');
     Put(out, "ScrollPos", {tag->scrollX, tag->scrollY}, ',');
     // Thousandths, truncated: widened first, so that 123.456 stays 123456.
@@ -118,12 +115,15 @@ std::vector<std::unique_ptr<CPageViewInfo>> ReadTagFile(const QByteArray& bytes)
   ScanLine(lines, "Count", ',', {&count});
   QString title;
   for (long long i = 0; i < count && !lines.AtEnd(); ++i) {
+    // An entry without a title line keeps the title before it, and its first value line is still read.
+    const std::size_t entryStart = lines.Position();
     const std::string_view line = lines.Peek();
-    lines.Consume();
     if (line.starts_with("TitleU=")) {
       title = QString::fromUtf8(Trimmed(line.substr(7)));
+      lines.Consume();
     } else if (line.starts_with("Title=")) {
-      title = FromAnsi(Trimmed(line.substr(6)));
+      title = AnsiToCString(Trimmed(line.substr(6)));
+      lines.Consume();
     }
     auto tag = CPageViewInfo::Create();
     long long cx = 0, cy = 0, sx = 0, sy = 0, px = 0, py = 0, zoom = tag->zoom, zoomMode = 0, rotate = 0, page = 0,
@@ -136,6 +136,8 @@ std::vector<std::unique_ptr<CPageViewInfo>> ReadTagFile(const QByteArray& bytes)
     ScanLine(lines, "Page", ',', {&page});
     ScanLine(lines, "ViewMode", ',', {&mode});
     ScanLine(lines, "TagColor", ',', {&r, &g, &b});
+    // A line that no pattern knows is skipped, so that every entry moves on through the file.
+    if (lines.Position() == entryStart) lines.Consume();
     tag->title = title;
     tag->windowCx = Narrow(cx), tag->windowCy = Narrow(cy);
     tag->scrollX = Narrow(sx), tag->scrollY = Narrow(sy);

@@ -45,7 +45,7 @@ LayoutInputs CPDFBook::MakeLayoutInputs() const {
   const ViewPreferences& prefs = ViewPreferences::instance();
   LayoutInputs in;
   in.viewMode = viewMode_;
-  in.spreadStart = spreadStart_;
+  in.spreadStart = GetSpreadStart();
   in.pageCount = pageCount_;
   in.startAtLeft = startAtLeft_ != 0;
   in.rightToLeft = rightToLeft_ != 0;
@@ -63,9 +63,9 @@ void CPDFBook::RecalcLayout() {
   if (!IsOpen()) return;
   // Named actions change the view mode and page edits the page count behind the layout's back; the current page
   // and the spread start must name pages of the document before anything is measured.
-  currentPage_ = pageCount_ > 0 ? std::clamp(currentPage_, 1, pageCount_) : 0;
   const int firstSpread = viewMode_ == 2 && startAtLeft_ == 0 ? 0 : 1;
-  spreadStart_ = std::clamp(spreadStart_, firstSpread, std::max(firstSpread, pageCount_));
+  navigation_.SetPosition(pageCount_ > 0 ? std::clamp(GetCurrentPage(), 1, pageCount_) : 0,
+                          std::clamp(GetSpreadStart(), firstSpread, std::max(firstSpread, pageCount_)));
   const LayoutInputs in = MakeLayoutInputs();
   layout_.Recalc(LayoutPages(*this), in);
   if (view_) layout_.SetVisibleArea(QRect(QPoint(view_->GetScrollX(), view_->GetScrollY()), in.client));

@@ -45,8 +45,7 @@ int BookNavigation::GoToPage(int page, bool scroll) {
   const int current = std::clamp(page, 1, std::max(1, book_.GetPageCount()));
   const int spreadStart = SpreadStartOf(current);
   const bool spreadChanged = spreadStart != book_.GetSpreadStart();
-  book_.currentPage_ = current;
-  book_.spreadStart_ = spreadStart;
+  SetPosition(current, spreadStart);
   if (spreadChanged) {
     if (scroll && book_.GetViewMode() < 3) book_.RecalcLayout();
     // Moving never allows whole-page images; it only withdraws them when the new page is too large for one.
@@ -176,17 +175,17 @@ int BookNavigation::UpdateCurrentPage(const QRect& clientRect) {
   if (rect.width() <= 2 && rect.height() <= 2) {
     PagePoint hit{-1, 0, 0};
     page = book_.GetPageAtPoint(&hit, (rect.x() + RightEdge(rect)) / 2, (rect.y() + BottomEdge(rect)) / 2);
-    book_.pointHit_ = 1;
+    pointHit_ = true;
   } else if (IsScrollMode(mode)) {
     page = PageInRect(rect);
   } else if (mode == 2) {
     const QRect slot = book_.GetPageWindowRect(book_.GetCurrentPage());
     if (RectsMeet(Shrunk(slot, kPointHitInset), rect)) return book_.GetCurrentPage();
-    book_.pointHit_ = 0;
+    pointHit_ = false;
     page = PageInSpread(rect);
   } else {
     page = book_.GetSpreadStart();
-    book_.pointHit_ = 0;
+    pointHit_ = false;
   }
   page = std::clamp(page, 1, std::max(1, book_.GetPageCount()));
   if (page != book_.GetCurrentPage()) GoToPage(page, false);
@@ -196,9 +195,9 @@ int BookNavigation::UpdateCurrentPage(const QRect& clientRect) {
 int BookNavigation::PageInRect(const QRect& rect) {
   const int current = book_.GetCurrentPage();
   const QRect currentRect = book_.GetPageWindowRect(current);
-  if (Contains(rect, currentRect) || (book_.pointHit_ && RectsMeet(Shrunk(currentRect, kPointHitInset), rect)))
+  if (Contains(rect, currentRect) || (pointHit_ && RectsMeet(Shrunk(currentRect, kPointHitInset), rect)))
     return current;
-  book_.pointHit_ = 0;
+  pointHit_ = false;
   const bool rtl = book_.IsRightToLeft();
   PagePoint hit{-1, 0, 0};
   const int first = book_.GetPageAtPoint(&hit, rtl ? RightEdge(rect) : rect.x(), rect.y());
@@ -313,13 +312,13 @@ int BookNavigation::BuildPageLabelMap() {
   Catalog* catalog = CatalogOf(book_);
   if (!catalog) return -1;
   if (!catalog->hasPageLabels()) {
-    book_.pageLabels_.clear();
+    pageLabels_.clear();
     return 0;
   }
-  if (book_.pageLabels_.isEmpty()) {
-    for (int page = 1; page <= book_.GetPageCount(); ++page) book_.pageLabels_.insert(LabelOf(*catalog, page), page);
+  if (pageLabels_.isEmpty()) {
+    for (int page = 1; page <= book_.GetPageCount(); ++page) pageLabels_.insert(LabelOf(*catalog, page), page);
   }
-  return static_cast<int>(book_.pageLabels_.size());
+  return static_cast<int>(pageLabels_.size());
 }
 
 int BookNavigation::GetPageLabel(int page, QString& label) const {
@@ -338,8 +337,8 @@ int BookNavigation::FindPageByLabel(const QString& label) {
     while (digits < label.size() && label[digits].isDigit() && label[digits].unicode() < 128) ++digits;
     return label.left(digits).toInt();
   }
-  if (book_.pageLabels_.isEmpty()) BuildPageLabelMap();
-  return book_.pageLabels_.value(label, 0);
+  if (pageLabels_.isEmpty()) BuildPageLabelMap();
+  return pageLabels_.value(label, 0);
 }
 
 int BookNavigation::FindPageByRef(const LinkDest* dest) const {
@@ -351,15 +350,31 @@ int BookNavigation::FindPageByRef(const LinkDest* dest) const {
   return catalog->findPage(ref.num, ref.gen);
 }
 
+void BookNavigation::SetPosition(int currentPage, int spreadStart) {
+  currentPage_ = currentPage;
+  spreadStart_ = spreadStart;
+}
+
+void BookNavigation::StartAt(int currentPage, int spreadStart) {
+  SetPosition(currentPage, spreadStart);
+  pointHit_ = false;
+}
+
+void BookNavigation::ForgetDocument() {
+  pageLabels_.clear();
+  pendingFilePath_.clear();
+  pendingUrl_.clear();
+}
+
 void BookNavigation::SetPendingOpen(const QString& filePath, const QString& url) {
-  book_.pendingFilePath_ = filePath;
-  book_.pendingUrl_ = url;
+  pendingFilePath_ = filePath;
+  pendingUrl_ = url;
 }
 
 int BookNavigation::OnOpenRequest(long long argument) {
   // A pending address waits for the book to open documents from addresses; a file goes first either way.
-  if (book_.pendingFilePath_.isEmpty()) return 0;
-  const QString path = std::exchange(book_.pendingFilePath_, QString());
+  if (pendingFilePath_.isEmpty()) return 0;
+  const QString path = std::exchange(pendingFilePath_, QString());
   // The open replaces this document: unsaved changes get the program's usual question first, and a cancel drops
   // the request.
   if (book_.IsOpen() && book_.IsModified()) {

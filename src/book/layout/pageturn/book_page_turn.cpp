@@ -7,6 +7,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/layout/rect_edges.h"
+#include "engine/annot/action/link_action.h"
 
 namespace {
 
@@ -93,17 +94,25 @@ int BookPageTurn::OnMouseMove(int x, int y) {
     return 1;
   }
   if (!book_.IsOpen()) return 0;
-  const BookPageDrawing& drawing = book_.PageDrawing();
-  const int mode = book_.GetViewMode();
-  const bool overCorner = drawing.PrevHandleRect().contains(x, y) || drawing.NextHandleRect().contains(x, y);
-  if (overCorner && CanTurn() && (mode == 1 || mode == 2)) {
-    cursor_ = BookCursor::kGrab;
-  } else if (book_.HitTestBookmarkTag(x, y)) {
-    cursor_ = BookCursor::kSystemHand;
-  } else {
-    cursor_ = BookCursor::kNone;
-  }
+  cursor_ = CursorAt(x, y);
   return 1;
+}
+
+BookCursor BookPageTurn::CursorAt(int x, int y) const {
+  const BookPageDrawing& drawing = book_.PageDrawing();
+  const bool pageMode = book_.GetViewMode() == static_cast<int>(ViewMode::kSinglePage) ||
+                        book_.GetViewMode() == static_cast<int>(ViewMode::kTwoPages);
+  const bool overCorner = drawing.PrevHandleRect().contains(x, y) || drawing.NextHandleRect().contains(x, y);
+  if (overCorner && CanTurn() && pageMode) return BookCursor::kGrab;
+  // Links are found at window points, tags at layout points in the page modes and at window points when scrolling.
+  const CPDFBookView* view = book_.GetView();
+  const QPoint client = QPoint(x, y) - (view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint());
+  if (const LinkAction* link = book_.GetLinkActionAt(client.x(), client.y())) {
+    return link->getKind() == LinkActionKind::URI ? BookCursor::kLink : BookCursor::kSystemHand;
+  }
+  const QPoint tagPoint = pageMode ? QPoint(x, y) : client;
+  if (book_.HitTestBookmarkTag(tagPoint.x(), tagPoint.y())) return BookCursor::kSystemHand;
+  return BookCursor::kNone;
 }
 
 int BookPageTurn::OnLButtonUp(int x, int y) {

@@ -46,6 +46,8 @@ class BookPageTurn {
 
  private:
   bool CanTurn() const;
+  // What the mouse at a layout point may do: grab a corner, follow a link or an address, pick a tag.
+  BookCursor CursorAt(int x, int y) const;
   // Creates the tool for a turn from the corner that the button or command chose.
   void Begin(bool forward);
   void RenderUncoveredPages(bool forward, bool now);

@@ -28,7 +28,7 @@ void CPDFBook::SetZoomPercent(int zoom) {
 
 bool CPDFBook::CanUseWholePageImage(int zoom) const {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  QSize page = GetPageSizePixels(currentPage_, ScaleForZoom(zoom, DeviceResolution()));
+  QSize page = GetPageSizePixels(GetCurrentPage(), ScaleForZoom(zoom, DeviceResolution()));
   bool pagesTurn = (viewMode_ == 1 || viewMode_ == 2) && pageTurnMode_ != 0 && pageCount_ > 1;
   return FitsWholePageImage(page, pagesTurn, {prefs.tileWidth, prefs.tileHeight, prefs.maxPageImageSizeMB});
 }
@@ -54,11 +54,11 @@ void CPDFBook::ZoomFit(int kind, int page) {
 }
 
 int CPDFBook::GetNextZoomStep(int current, bool zoomIn, int widthFit, int heightFit) {
-  if (widthFit <= 0) widthFit = CalcZoomForFit(currentPage_, static_cast<int>(FitKind::kWidth));
-  if (heightFit <= 0) heightFit = CalcZoomForFit(currentPage_, static_cast<int>(FitKind::kHeight));
+  if (widthFit <= 0) widthFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kWidth));
+  if (heightFit <= 0) heightFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kHeight));
   std::optional<int> spreadFit;
   if (viewMode_ == 2 || viewMode_ == 4)
-    spreadFit = CalcZoomForFit(currentPage_, static_cast<int>(FitKind::kSpreadPage));
+    spreadFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kSpreadPage));
   return NextZoomStep(current, zoomIn, spreadFit, widthFit, heightFit);
 }
 

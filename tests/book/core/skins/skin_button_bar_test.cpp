@@ -8,6 +8,7 @@
 
 #include "book/core/archive/zip_archive.h"
 #include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
 
 namespace {
 
@@ -75,6 +76,20 @@ TEST_F(SkinButtonBarTest, ButtonsComeFromCompleteDefinitionsWithKnownCommands) {
 
   const auto& next = bar->buttons[2];
   EXPECT_FALSE(next.alignment || next.color || next.nextButton);  // unknown alignment, bad colour, no button 6
+}
+
+// A button count far beyond the buttons the file defines visits only those.
+TEST_F(SkinButtonBarTest, AHugeButtonCountBuildsTheDefinedButtons) {
+  writeSkin("[Images]\nPlain=" + SaveSkinImage(root_.path(), 0xff111111) +
+            "\n[Buttons]\nNumOfButtons=2000000000\n07=Open, 1, 2, 3, 4\n7=Open, 5, 6, 7, 8\n100=Open, 9, 9, 9, 9\n");
+  const auto bar = LoadSkinButtonBar("bar.skn", [](const QString&) { return 1; });
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->buttons.size(), 2u);
+  EXPECT_EQ(bar->buttons[0].number, 7);
+  EXPECT_EQ(bar->buttons[0].rect, QRect(1, 2, 3, 4));
+  EXPECT_EQ(bar->buttons[1].number, 100);
+  EXPECT_EQ(NumbersNamedUpTo({"Button-03", "button-01", "Button-1", "Button-02x", "Other-04"}, "Button-", 3),
+            (std::vector<int>{1, 3}));
 }
 
 TEST_F(SkinButtonBarTest, NoBarWithoutSettingsFileOrPlainImage) {

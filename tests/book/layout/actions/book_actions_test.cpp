@@ -192,13 +192,14 @@ TEST(BookActions, OpensASiblingDocumentAtItsNamedDestination) {
 }
 
 // With NewWindow another instance starts with the path and the page as two arguments, whatever the name holds;
-// "UF" names are PDF text and absolute names stay absolute.
+// "UF" names are PDF text, other names the writer's code page, and absolute names stay absolute.
 TEST(BookActions, StartsAnotherInstanceWithAnArgumentList) {
-  int quoted = 0, unicode = 0, absolute = 0;
+  int quoted = 0, unicode = 0, absolute = 0, legacy = 0;
   ActionBook book(actionDocument({""}, [&](PdfBuilder& pdf) {
     quoted = pdf.object("<< /S /GoToR /F (it's \"a\" b;.pdf) /D (chapter) /NewWindow true >>");
     unicode = pdf.object("<< /S /GoToR /F << /UF <FEFFD55CAE00002E007000640066> >> /D [1 /Fit] /NewWindow true >>");
     absolute = pdf.object("<< /S /GoToR /F (/srv/books/x.pdf) /D [2 /Fit] /NewWindow true >>");
+    legacy = pdf.object("<< /S /GoToR /F (\\307\\321\\261\\333.pdf) /D [1 /Fit] /NewWindow true >>");
     return std::string();
   }));
   const QString folder = book.drawn().surroundings().folder();
@@ -211,6 +212,19 @@ TEST(BookActions, StartsAnotherInstanceWithAnArgumentList) {
   EXPECT_EQ(book.launcher().instances[1][0], folder + QString::fromUtf16(u"/\uD55C\uAE00.pdf"));
   EXPECT_EQ(book.launcher().instances[2][0], "/srv/books/x.pdf");
   EXPECT_EQ(book.launcher().instances[2].size(), 2);
+
+  // A name without a byte-order mark is in the code page of the system that wrote it: CP949 for a Korean user.
+  const QByteArray language = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "ko_KR.UTF-8");
+  EXPECT_EQ(book.run(legacy), 1);
+  if (language.isNull()) {
+    qunsetenv("LC_ALL");
+  } else {
+    qputenv("LC_ALL", language);
+  }
+  ASSERT_EQ(book.launcher().instances.size(), 4u);
+  EXPECT_EQ(book.launcher().instances[3][0], folder + QString::fromUtf16(u"/\uD55C\uAE00.pdf"));
+  book.launcher().instances.pop_back();
 
   // A window that already shows the file goes to the page and comes forward instead.
   FakeBookWindow other;

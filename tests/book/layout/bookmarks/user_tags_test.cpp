@@ -56,7 +56,8 @@ TEST(UserTags, BookmarkFileRoundTripsEveryValueAndAKoreanTitle) {
   tag->centerX = 123.456f, tag->centerY = 7.5f, tag->zoom = 150, tag->zoomMode = 2, tag->rotation = 90;
   tag->viewMode = 2;
   tags.AddTag(CUserTagManager::kKeepColor, nullptr, std::move(tag));
-  tags.AddTag(MakeTagColor(0, 0, 255), nullptr, TagOn(9));
+  // A title from a PDF may hold line breaks; they become blanks rather than lines of their own.
+  tags.AddTag(MakeTagColor(0, 0, 255), nullptr, TagOn(9, 0, "two\r\nPage=3\nlines"));
   ASSERT_EQ(tags.SaveToFile(path), 1);
 
   const std::string text = booktest::readFile(path);
@@ -73,6 +74,9 @@ TEST(UserTags, BookmarkFileRoundTripsEveryValueAndAKoreanTitle) {
   EXPECT_FLOAT_EQ(first.centerX, 123.456f);
   EXPECT_EQ(std::tie(first.zoom, first.zoomMode, first.rotation, first.page, first.viewMode),
             std::make_tuple(150, 2, 90, 4, 2));
+  EXPECT_EQ(back.GetTagAt(1)->title, "two Page=3 lines");
+  EXPECT_EQ(back.GetTagAt(1)->page, 9);
+  EXPECT_EQ(back.GetTagAt(1)->color, MakeTagColor(0, 0, 255));
 
   // Loading again adds nothing: both pages are tagged. With no tags the file goes.
   EXPECT_EQ(back.LoadFromFile(path), 0);
@@ -96,6 +100,8 @@ TEST(UserTags, BookmarkFileReaderKeepsTheFirstTagOfAPageAndReadsAnsiTitles) {
   EXPECT_EQ(tags.GetTagAt(0)->title, "Chapter one");
   EXPECT_EQ(tags.GetTagAt(0)->color, MakeTagColor(1, 2, 3));
   EXPECT_EQ(tags.GetTagAt(1)->title, "nowhere") << "an entry without a title line takes the one before";
+  EXPECT_EQ(tags.GetTagAt(1)->windowCx, 10) << "and its first value line is still its own";
+  EXPECT_EQ(tags.GetTagAt(1)->windowCy, 20);
 }
 
 TEST(UserTags, SortedViewListsLaterPagesAndLaterTagsFirst) {
@@ -199,16 +205,19 @@ TEST(UserTags, ListInThePdfSkipsEntriesThatNameNoPage) {
   EXPECT_EQ(book.GetUserTagManager()->GetTagAt(1)->color, MakeTagColor(255, 0, 0)) << "a short /C keeps red";
   EXPECT_EQ(list.FindByPage(4), 2);
   EXPECT_EQ(list.AddEntry(2, nullptr, 0, 0, 0), 0) << "page 2 has its entry";
+  EXPECT_GT(list.AddEntry(1, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(list.AddEntry(9, nullptr, 0, 0, 0), 0) << "a page past the end would be a second entry of page 1";
 
   // Removing two entries one after the other removes exactly those from the array.
   EXPECT_EQ(list.Remove(list.FindByPage(2)), 0);
   EXPECT_EQ(list.Remove(list.FindByPage(4)), 0);
-  ASSERT_EQ(list.GetCount(), 1);
+  ASSERT_EQ(list.GetCount(), 2);
   const Object array = list.GetEditableArray()->currentValue();
   ASSERT_TRUE(array.isArray());
-  ASSERT_EQ(array.arrayGetLength(), 2);
+  ASSERT_EQ(array.arrayGetLength(), 3);
   EXPECT_TRUE(array.arrayGet(1).isString());
   EXPECT_EQ(list.GetEntry(0).position, 0);
+  EXPECT_EQ(list.GetEntry(1).position, 2);
 }
 
 TEST(UserTags, TagsSavedIntoThePdfComeBackWithTheirTitlesAndColours) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <thread>
 
+#include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/layout/rect_edges.h"
 #include "book/layout/pageturn/book_cursors.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 
@@ -46,6 +48,26 @@ struct TurningBook {
   }
   DrawnBook drawn;
 };
+
+// Two pages of 300 x 400 points; the first has an address link and a link to the second side by side near its top.
+std::string LinkedPages() {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int first = pdf.reserve();
+  const int second = pdf.reserve();
+  const std::string parent = " /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 300 400]";
+  pdf.object(first, "<< /Type /Page" + parent +
+                        " /Annots [<< /Type /Annot /Subtype /Link /Rect [20 300 120 350] /A << /S /URI /URI "
+                        "(https://example.com/) >> >> << /Type /Annot /Subtype /Link /Rect [160 300 260 350] /Dest [" +
+                        std::to_string(second) + " 0 R /Fit] >>] >>");
+  pdf.object(second, "<< /Type /Page" + parent + " >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [" + std::to_string(first) + " 0 R " + std::to_string(second) +
+                        " 0 R] /Count 2 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
 
 }  // namespace
 
@@ -196,4 +218,41 @@ TEST(PageTurn, CursorsAreTheBooksOwnImagesOrTheSystemHand) {
     EXPECT_EQ(qAlpha(image.pixel(31, 0)), 0);
   }
   EXPECT_TRUE(BookCursorImage(BookCursor::kSystemHand).isNull());
+}
+
+// In a scrolled column the mouse, given in layout pixels, finds the address link, the other link and a tag where
+// the window shows them.
+TEST(PageTurn, CursorsFollowLinksAndTagsOfAScrolledColumn) {
+  DrawnBook drawn(LinkedPages(), 3, 100, {600, 400});
+  CPDFBook& book = drawn.book();
+  auto tag = CPageViewInfo::Create();
+  tag->page = 2;
+  book.GetUserTagManager()->AddTag(MakeTagColor(0, 200, 0), nullptr, std::move(tag));
+  book.GetView()->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+  const double k = book.PointsToPixels(1.0f);
+  const QRect first = book.GetPageWindowRect(1);
+  auto onFirst = [&](double x, double y) {
+    return QPoint(first.x() + static_cast<int>(x * k), first.y() + static_cast<int>((400 - y) * k));
+  };
+  drawn.window().setScrollPosition({0, 40});
+  drawn.Paint();
+  struct Case {
+    QPoint at;
+    BookCursor cursor;
+  };
+  for (const Case& c : {Case{onFirst(70, 325), BookCursor::kLink}, Case{onFirst(210, 325), BookCursor::kSystemHand},
+                        Case{onFirst(150, 200), BookCursor::kNone}}) {
+    book.OnPageTurnMouseMove(c.at.x(), c.at.y());
+    EXPECT_EQ(book.GetPageTurnCursor(), c.cursor) << c.at.x() << "," << c.at.y();
+  }
+
+  // The tag sticks out of the second page's right edge in its first slot.
+  const QRect second = book.GetPageWindowRect(2);
+  drawn.window().setScrollPosition({0, second.y() - 100});
+  drawn.Paint();
+  const int t = 30;
+  book.OnPageTurnMouseMove(RightEdge(second) - t / 2, second.y() + t);
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kSystemHand);
+  book.OnPageTurnMouseMove(RightEdge(second) - t / 2, second.y() + 4 * t);
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
 }
