@@ -340,8 +340,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool CMainFrame::event(QEvent* event) { return QMainWindow::event(event); }
-
 // While an edit box of the frame has the focus, keys are the edit's: no frame shortcut fires, so Ctrl+X cuts and
 // Delete deletes text.
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -107,7 +107,6 @@ class CMainFrame : public QMainWindow {
   QMenu* createPopupMenu() override;
 
  protected:
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/layout/navigation/system_text.h"
+#include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/core/document/pdf_doc.h"
 
@@ -48,6 +49,8 @@ int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPag
                          bool firstLine) {
   if (!IsOpen()) return 0;
   ResetTextSelection();
+  // The reader's own selection replaces the shown hit: a find after it starts from the current page.
+  if (findTool_) findTool_->ClearText();
   CPDFTextEngine* engine = GetTextEngine();
   if (!engine) return 0;
   return selections_.Select(*engine, {startPage, startWord, startChar, endPage, endWord, endChar}, firstLine);

@@ -91,11 +91,20 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
     if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
     if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
-    // A search hit is shown here; a selection the reader makes is drawn by the window's text tool.
-    if (book_.Selections().IsSearchHit()) book_.FillTextSelections(painter);
+    // A search hit is shown here; a selection the reader makes is drawn by the window's text tool. A running page
+    // turn draws pages that are on their way, so the hit waits for the turn's end.
+    if (book_.Selections().IsSearchHit() && !book_.GetPageTurnTool()) FillSearchHit(painter, mode);
   }
   if (!book_.IsWholePageImage()) QueueBackdropImages();
   if (placeholders_ <= 1) placeholders_ = 0;
+}
+
+void BookPageDrawing::FillSearchHit(QPainter& painter, int mode) {
+  // The selection is converted to client coordinates; in the page modes the painter works in layout coordinates.
+  painter.save();
+  if (!IsScrollMode(mode)) painter.translate(ScrollOf(book_));
+  book_.FillTextSelections(painter);
+  painter.restore();
 }
 
 void BookPageDrawing::DrawScrollingPages(QPainter& painter, const QRect& paintRect) {

@@ -47,6 +47,8 @@ class BookPageDrawing {
   int DrawWholePage(QPainter& painter, const QRect& slot, int page);
   int DrawPageInTiles(QPainter& painter, const QRect& pageRect, int page);
   void DrawScrollingPages(QPainter& painter, const QRect& paintRect);
+  // The search hit over the shown pages, converted back to the coordinates the painter works in.
+  void FillSearchHit(QPainter& painter, int mode);
   void DrawArticleView(QPainter& painter);
   void DrawHandles(QPainter& painter, const QRect& layoutBounds);
   void QueueBackdropImages();

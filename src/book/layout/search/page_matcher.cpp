@@ -30,7 +30,10 @@ PageMatcher::Match PageMatcher::Compare(int word, const std::u32string& text, Pl
   const int end = m.position + n;
   m.range = m.position < m.length ? TextRange{word, m.position, word, end}
                                   : TextRange{word + 1, m.position - m.length, word + 1, end - m.length};
-  if (m.joined && end > m.length) m.range.lastWord = word + 1, m.range.endChar = end - m.length;
+  if (m.joined && end > m.length) {
+    m.range.lastWord = word + 1;
+    m.range.endChar = end - m.length;
+  }
   return m;
 }
 

@@ -76,6 +76,11 @@ std::u16string CTextFindTool::GetText() const {
   return text_;
 }
 
+void CTextFindTool::ClearText() {
+  std::lock_guard lock(lock_);
+  text_.clear();
+}
+
 SearchOptions CTextFindTool::GetOptions() const { return {matchCase_, wholeWords_, mode_, joinLineEnds_}; }
 void CTextFindTool::SetMatchCase(bool on) { matchCase_ = on; }
 void CTextFindTool::SetWholeWords(bool on) { wholeWords_ = on; }

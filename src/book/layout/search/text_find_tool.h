@@ -30,6 +30,8 @@ class CTextFindTool {
 
   void Reset();
   std::u16string GetText() const;
+  // Forgets the search text alone, so that the next find of any text starts from the current page again.
+  void ClearText();
   CPDFTextEngine& GetEngine() const { return *engine_; }
   // The book whose window is told about hits; set by the owner before each job.
   void SetBook(CPDFBook* book) { book_ = book; }

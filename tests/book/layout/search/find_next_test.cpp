@@ -82,6 +82,16 @@ TEST(FindNextTest, StepsThroughMatchesAndPagesAndWrapsRound) {
   EXPECT_EQ(f.hit().first, 2);
 }
 
+TEST(FindNextTest, AfterTheReadersOwnSelectionTheSameTextStartsAtTheCurrentPage) {
+  FindBook f(pages({{"a needle and a needle"}, {"hay"}, {"one needle"}}));
+  EXPECT_EQ(f.find("needle"), kShown);
+  EXPECT_EQ(f.hit().first, 1);
+  f.book().GoToPage(3, false);
+  EXPECT_GT(f.book().SelectText(2, 0, 0, 2, 0, 3, false), 0);
+  EXPECT_EQ(f.find("needle"), kShown);
+  EXPECT_EQ(f.hit().first, 3);
+}
+
 TEST(FindNextTest, AWordOnNoPageSaysSoFromAnyPageAndEmptiesTheSelection) {
   FindBook f(pages({{"we co-", "operate"}, {"alpha"}, {"beta"}}));
   EXPECT_EQ(f.find("cooperate"), kShown);

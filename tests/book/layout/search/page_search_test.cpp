@@ -65,6 +65,14 @@ TEST(PageSearchTest, WordsMatchAcrossLineEndHyphensLigaturesAndCase) {
   EXPECT_EQ(joined[0].endChar, 7);
 }
 
+// A page that shows the ligature glyph itself: its word holds the ligature's letters, so the plain spelling finds it.
+TEST(PageSearchTest, APagesLigatureIsFoundByItsLetters) {
+  texttest::PageSpec page{{{72, 700, 12, "Ale", "F3"}}};
+  TextBook text(textDocument({page}, {}, {{'A', "FB01"}, {'l', "006C"}, {'e', "0065"}}));
+  EXPECT_EQ(texts(text, 1, find(text, 1, u"file")), Texts{"file"});
+  EXPECT_EQ(texts(text, 1, find(text, 1, u"\uFB01le")), Texts{"file"});
+}
+
 TEST(PageSearchTest, WholeWordsRepeatsAndPhrases) {
   TextBook text(textDocument(
       {{lines(72, 700, 10, 14,

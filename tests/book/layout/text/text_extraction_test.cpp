@@ -2,6 +2,8 @@
 
 #include "book/layout/text/text_page_cache.h"
 #include "engine/core/articles/articles.h"
+#include "engine/graphics/font/config/global_params.h"
+#include "support/pdf_builder.h"
 #include "text_book.h"
 
 namespace {
@@ -86,6 +88,36 @@ TEST(TextExtractionTest, LinesBreakAtTurnsAndAtLargeHeadingsButNotAtInitials) {
   EXPECT_TRUE(empty->articleIds().empty());
   EXPECT_FALSE(text.engine().ExtractPage(6));
   EXPECT_FALSE(text.engine().GetPageEntry(0, true, true).holdsLock());
+}
+
+// Codes that a font's encoding names "fi", "braceleft" and "braceright": the text comes from the glyph names.
+std::string namedGlyphsDocument() {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int font = pdf.object(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /fi /braceleft /braceright] "
+      ">> >>");
+  const int content = pdf.stream("", "BT /F1 12 Tf 72 700 Td (BAC) Tj ET\n");
+  const int page =
+      pdf.object("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+                 std::to_string(content) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+// A process that opens books before (or without) the program's engine settings, as a tool or a test does, still
+// reads text by its glyph names: the ligature as its letters, the braces as braces.
+TEST(TextExtractionTest, GlyphNamesGiveTheTextWithoutTheProgramsSettings) {
+  GlobalParams* const settings = globalParams;
+  globalParams = nullptr;
+  {
+    TextBook text(namedGlyphsDocument());
+    EXPECT_EQ(text.copy(1), "{fi}");
+  }
+  globalParams = settings;
 }
 
 TEST(TextExtractionTest, EntriesAreCachedAnalysedOnceAndDroppedWhenThePageChanges) {

@@ -17,6 +17,20 @@ GlobalParams* globalParams = nullptr;
 
 namespace {
 
+void addGlyphLists(NameToCharCode& names, NameToCharCode& dingbats) {
+  for (const GlyphNameUnicode& entry : adobeGlyphList()) names.add(entry.name, entry.unicode);
+  for (const GlyphNameUnicode& entry : zapfDingbatsGlyphList()) dingbats.add(entry.name, entry.unicode);
+}
+
+// The dingbat names a1 to a206 count only for dingbat fonts.
+char32_t lookUpGlyphName(const NameToCharCode& names, const NameToCharCode& dingbats, std::string_view name,
+                         bool dingbatFont) {
+  if (dingbatFont) {
+    if (const std::uint32_t u = dingbats.lookup(name)) return u;
+  }
+  return names.lookup(name);
+}
+
 constexpr std::size_t kMaxLinePiece = 510;
 constexpr int kMaxIncludeDepth = 16;
 constexpr std::size_t kMaxTempDir = 1024;
@@ -135,8 +149,7 @@ GlobalParams::GlobalParams(const char* configFileName) {
     if (const char* name = macRoman[static_cast<std::size_t>(code)])
       macRomanReverseMap_.add(name, static_cast<std::uint32_t>(code));
   }
-  for (const GlyphNameUnicode& entry : adobeGlyphList()) nameToUnicode_.add(entry.name, entry.unicode);
-  for (const GlyphNameUnicode& entry : zapfDingbatsGlyphList()) dingbatNameToUnicode_.add(entry.name, entry.unicode);
+  addGlyphLists(nameToUnicode_, dingbatNameToUnicode_);
   for (const StoredSwitch& s : kStoredSwitches) storedSwitches_[s.command] = false;
   registerUnicodeMaps();
   readConfigFile(configFileName);
@@ -519,10 +532,17 @@ void GlobalParams::parseBind(const std::vector<GString>& tokens, bool bind, cons
 }
 
 char32_t GlobalParams::mapNameToUnicode(std::string_view name, bool dingbatFont) const {
-  if (dingbatFont) {
-    if (const std::uint32_t u = dingbatNameToUnicode_.lookup(name)) return u;
-  }
-  return nameToUnicode_.lookup(name);
+  return lookUpGlyphName(nameToUnicode_, dingbatNameToUnicode_, name, dingbatFont);
+}
+
+char32_t glyphNameToUnicode(std::string_view name, bool dingbatFont) {
+  if (globalParams) return globalParams->mapNameToUnicode(name, dingbatFont);
+  struct BuiltIn {
+    NameToCharCode names, dingbats;
+    BuiltIn() { addGlyphLists(names, dingbats); }
+  };
+  static const BuiltIn builtIn;
+  return lookUpGlyphName(builtIn.names, builtIn.dingbats, name, dingbatFont);
 }
 
 std::shared_ptr<const UnicodeMap> GlobalParams::getResidentUnicodeMap(std::string_view encodingName) {

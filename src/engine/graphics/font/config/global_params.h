@@ -202,3 +202,7 @@ class GlobalParams {
 
 // The process's settings; null before they are built and after they are destroyed.
 extern GlobalParams* globalParams;
+
+// Unicode of a glyph name through the process's settings, or through the built-in glyph lists alone in a process that
+// runs the engine without them: the names a font's encoding gives are the engine's own data and must map either way.
+char32_t glyphNameToUnicode(std::string_view name, bool dingbatFont = false);

@@ -190,7 +190,7 @@ void Gfx8BitFont::buildUnicode(const Dict& fontDict) {
   for (std::size_t c = 0; c < 256; ++c) {
     const std::string& name = encoding_[c];
     if (name.empty()) continue;
-    values[c] = globalParams ? globalParams->mapNameToUnicode(name, dingbats) : 0;
+    values[c] = glyphNameToUnicode(name, dingbats);
     if (values[c] == 0 && name != ".notdef") {
       missing = true;
       if (looksHexadecimal(name)) hexNames = true;
@@ -328,7 +328,7 @@ std::vector<int> Gfx8BitFont::getCodeToGIDMap(FontProgramTrueType& program) cons
     } else if ((!isSymbolic() || !embedded) && unicodeCmap >= 0) {
       for (std::uint32_t c = 0; c < 256; ++c) {
         char32_t u = 0;
-        if (!encoding_[c].empty() && globalParams) u = globalParams->mapNameToUnicode(encoding_[c], isDingbatFont());
+        if (!encoding_[c].empty()) u = glyphNameToUnicode(encoding_[c], isDingbatFont());
         if (!u && toUnicode_) {
           char32_t values[CharCodeToUnicode::kMaxValues];
           if (toUnicode_->mapToUnicode(c, values) > 0) u = values[0];

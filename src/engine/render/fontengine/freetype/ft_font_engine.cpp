@@ -15,7 +15,7 @@ char32_t singleUnicode(const CharCodeToUnicode& toUnicode, int code) {
   return toUnicode.mapToUnicode(static_cast<std::uint32_t>(code), out) == 1 ? out[0] : 0;
 }
 
-char32_t nameToUnicode(const std::string& name) { return globalParams ? globalParams->mapNameToUnicode(name) : 0; }
+char32_t nameToUnicode(const std::string& name) { return glyphNameToUnicode(name); }
 
 int nameIndex(FT_Face face, const std::string& name) {
   return static_cast<int>(FT_Get_Name_Index(face, const_cast<FT_String*>(name.c_str())));
