@@ -160,6 +160,8 @@ class CSorvikView : public PageWindowBase {
   // Set while a destination's own page change is reported, so that the view keeps the destination's position.
   bool keepPositionOnPageChange_ = false;
   bool handDragging_ = false;
+  // The wheel's turns that found no more to scroll, gathered up to whole notches before they turn a page.
+  WheelAccumulator pageTurnWheel_;
   CViewHistoryManager history_;
   std::unique_ptr<ViewCommands> commands_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;
