@@ -36,9 +36,11 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
     default:
       break;
   }
-  // The relayouts drop their own notifications; the bulk-update pair must get through, or the view stays locked.
-  const bool bulk = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate;
-  if (isUpdateLocked() && !bulk) return 0;
+  // The relayouts drop their own notifications. The bulk-update pair must get through, or the view stays locked,
+  // and so must the book's last word, or the view keeps a book that is gone.
+  const bool passesLock = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate ||
+                          code == BookNotification::kBookDestroyed;
+  if (isUpdateLocked() && !passesLock) return 0;
   bool consumed = tool() && tool()->OnBookNotify(code, arg);
   for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
   syncModifiedFlag();
