@@ -21,6 +21,12 @@ QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff
 
 constexpr int kLineStep = 20;
 
+// The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
+// missing images and queue their rendering; after the paint, a count this high says that it did.
+constexpr int kRenderWhatIsMissing = 0;
+constexpr int kMayStandIn = 1;
+constexpr int kStoodIn = 2;
+
 }  // namespace
 
 // The view's command chain: while a book is attached the layers from the last to the first, then the tool; then
@@ -279,7 +285,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();
-  drawing.SetPlaceholderCount(imagesCurrent ? 1 : 0);
+  drawing.SetPlaceholderCount(imagesCurrent ? kMayStandIn : kRenderWhatIsMissing);
   if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
   if (IsScrollMode(b.GetViewMode())) {
     b.Draw(painter, clip);
@@ -320,7 +326,7 @@ void CSorvikView::finishPaint() {
   } else {
     stopWindowTimer(kRepaintTimer);
     repaintArmed_ = false;
-    if (drawing.GetPlaceholderCount() >= 2) {
+    if (drawing.GetPlaceholderCount() >= kStoodIn) {
       startWindowTimer(kRepaintTimer, kCatchUpDelayMs);
       repaintArmed_ = true;
     } else {

@@ -27,7 +27,7 @@ enum class FitKind : int { kNone = 0, kPage = 1, kWidth = 2, kHeight = 3, kSprea
 // window. The book holds the page, zoom, rotation and view mode; the view holds how the zoom follows the window.
 //
 // Every relayout is bracketed by LockUpdate and UnlockUpdate: meanwhile nothing is painted and the book's
-// notifications are dropped (but for the scroll queries and the bulk-update pair 13 and 14).
+// notifications are dropped (but for the scroll queries, the bulk-update pair 13 and 14, and the book's end).
 //
 // Threads: GUI thread, but for what PageWindowBase takes from any thread.
 class CSorvikView : public PageWindowBase {
@@ -144,6 +144,11 @@ class CSorvikView : public PageWindowBase {
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
   bool handleUnnamedNotification(BookNotification code, const NotifyArg& arg);
   void handleDownload(std::int64_t state);
+  PagePoint pagePointAtPageTop(int page);
+  // The zoom and fit of a destination of any kind but FitR, and the page point it puts at the top left.
+  void applyDestinationView(const LinkDest& dest, PagePoint& point);
+  // A FitR destination: its rectangle fitted into the client area and centred there.
+  void showDestinationRect(const LinkDest& dest, int page);
   void reportDestinationPage(int page);
   void finishPaint();
   bool streamedPagesChangedSize();
@@ -160,6 +165,8 @@ class CSorvikView : public PageWindowBase {
   // Set while a destination's own page change is reported, so that the view keeps the destination's position.
   bool keepPositionOnPageChange_ = false;
   bool handDragging_ = false;
+  // The wheel's turns that found no more to scroll, gathered up to whole notches before they turn a page.
+  WheelAccumulator pageTurnWheel_;
   CViewHistoryManager history_;
   std::unique_ptr<ViewCommands> commands_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;
