@@ -7,6 +7,7 @@
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/printing/view_printing.h"
 #include "app/view/text_tool/text_layer.h"
@@ -77,6 +78,7 @@ void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
   appendLayer(std::make_unique<CLayerArticle>(book(), this));
+  appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 
 CSorvikView::~CSorvikView() {
@@ -173,10 +175,13 @@ void CSorvikView::UnlockUpdate() {
   if (--updateLock_ > 0) return;
   updateLock_ = 0;
   viewport()->update();
-  if (host_) {
+  // One notice for a burst of relayouts: the frame reads the state when the notice arrives.
+  if (host_ && !viewStatePending_) {
+    viewStatePending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+          viewStatePending_ = false;
           if (host_) host_->viewStateChanged();
         },
         Qt::QueuedConnection);
@@ -372,8 +377,6 @@ void CSorvikView::stopSlideShow() {
   stopWindowTimer(kSlideShowTimer);
   slideShowRunning_ = false;
 }
-
-void CSorvikView::loadVisibleStickers() {}
 
 void CSorvikView::syncModifiedFlag() {
   if (host_ && book()) host_->setDocumentModified(book()->IsModified());

@@ -76,6 +76,8 @@ class CSorvikView : public PageWindowBase {
   void FindPrevious(const QString& text);
 
   //----- Notifications
+  // The book's commands for the frame (its find bar's) go to the host.
+  bool postFrameCommand(int command) override { return host_ && host_->postFrameCommand(command); }
   // The book's notification: the view's own handling, then on to the host. The answer goes back to the sender.
   std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
 
@@ -135,7 +137,6 @@ class CSorvikView : public PageWindowBase {
   void scrollToPagePoint(const PagePoint& point);
   void goBackToPreviousPageBottom();
   bool outsideArticleBead(QPoint point) const;
-  void loadVisibleStickers();
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();
@@ -155,6 +156,7 @@ class CSorvikView : public PageWindowBase {
   FitKind fitKind_ = FitKind::kPage;
   bool slideShowRunning_ = false;
   bool repaintArmed_ = false;
+  bool viewStatePending_ = false;
   bool shownOnce_ = false;
   bool enableAnnotation_ = true;
   bool enableBookmark_ = true;

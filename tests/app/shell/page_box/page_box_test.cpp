@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "../frame/frame_fixture.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
-#include "frame_fixture.h"
 #include "toolkit/controls/label/ext_label.h"
 
 using frametest::ShownFrame;
@@ -76,6 +76,9 @@ TEST(PageBox, FollowsTheCurrentPageByItsLabel) {
   shown.view().TurnToPage(100);
   frame.RefreshPageBox();
   EXPECT_EQ(frame.pageCountLabel()->text(), "100/120");
+  // The full-screen page field's text names a page by its label, else by its number.
+  EXPECT_EQ(velto::app::parseGotoPageText(shown.book(), "xii/120"), 12);
+  EXPECT_EQ(velto::app::parseGotoPageText(shown.book(), " 30 (xxx)"), 30);
 }
 
 TEST(PageBox, TypingALabelAndEnterTurnsToItsPage) {
