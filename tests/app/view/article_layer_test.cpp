@@ -118,13 +118,13 @@ TEST(ArticleLayer, ReadsBeadByBeadAndRestoresTheViewMode) {
   CLayerArticle* layer = articleLayer(view);
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(view.layers()[1].get(), layer);
-  EXPECT_EQ(stateOf(view, CLayerArticle::kReadArticleCommand).check(), CommandUpdate::Check::kUnchecked);
+  EXPECT_EQ(stateOf(view, cmd::kReadArticle).check(), CommandUpdate::Check::kUnchecked);
 
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   shown.paint();
   EXPECT_EQ(book.GetViewMode(), 0);
   EXPECT_EQ(book.GetCurrentPage(), 1);
-  EXPECT_EQ(stateOf(view, CLayerArticle::kReadArticleCommand).check(), CommandUpdate::Check::kChecked);
+  EXPECT_EQ(stateOf(view, cmd::kReadArticle).check(), CommandUpdate::Check::kChecked);
   expectBeadCentred(shown, kTwoThreads[0][0]);
   EXPECT_FALSE(view.executeCommand(cmd::kPreviousPage));
 
@@ -147,7 +147,7 @@ TEST(ArticleLayer, ReadsBeadByBeadAndRestoresTheViewMode) {
   ASSERT_TRUE(view.executeCommand(cmd::kFirstPage));
   EXPECT_EQ(layer->threadIndex(), 0);
 
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   viewtest::settle();
   shown.paint();
   EXPECT_EQ(book.GetViewMode(), 3);
@@ -166,7 +166,7 @@ TEST(ArticleLayer, PageDownAndTheWheelStepThroughBeads) {
   ShownView shown(articleDocument(6, kTwoThreads), 1);
   CSorvikView& view = shown.view();
   CLayerArticle* layer = articleLayer(view);
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   shown.paint();
   view.setFocus();
   QTest::keyClick(view.viewport(), Qt::Key_PageDown, Qt::ControlModifier);
@@ -175,7 +175,7 @@ TEST(ArticleLayer, PageDownAndTheWheelStepThroughBeads) {
   QTest::keyClick(view.viewport(), Qt::Key_PageUp, Qt::ControlModifier);
   viewtest::settle();
   EXPECT_EQ(layer->beadIndex(), 0);
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   viewtest::settle();
   EXPECT_EQ(shown.book().GetViewMode(), 1);
 }
@@ -184,7 +184,7 @@ TEST(ArticleLayer, PageDownAndTheWheelStepThroughBeads) {
 TEST(ArticleLayer, ADocumentWithoutThreadsKeepsItsPageCommands) {
   ShownView shown(booktest::pagesDocument(3), 1);
   CSorvikView& view = shown.view();
-  EXPECT_FALSE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  EXPECT_FALSE(view.executeCommand(cmd::kReadArticle));
   EXPECT_EQ(shown.book().GetViewMode(), 1);
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
   EXPECT_EQ(shown.book().GetCurrentPage(), 2);
@@ -199,7 +199,7 @@ TEST(ArticleLayer, SkipsBeadsThatCannotBeShown) {
   ShownView shown(articleDocument(3, threads), 1);
   CSorvikView& view = shown.view();
   CLayerArticle* layer = articleLayer(view);
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   shown.paint();
   EXPECT_EQ(layer->beadIndex(), 1);
   expectBeadCentred(shown, threads[0][1]);
@@ -209,7 +209,7 @@ TEST(ArticleLayer, SkipsBeadsThatCannotBeShown) {
   EXPECT_EQ(shown.book().GetCurrentPage(), 3);
 
   ShownView empty(articleDocument(2, {{{1, 50, 50, 50, 300}, {2, 10, 10, 200, 10}}}), 1);
-  EXPECT_FALSE(empty.view().executeCommand(CLayerArticle::kReadArticleCommand));
+  EXPECT_FALSE(empty.view().executeCommand(cmd::kReadArticle));
   articleLayer(empty.view())->ToggleArticleMode();
   EXPECT_EQ(empty.book().GetViewMode(), 1);
   EXPECT_FALSE(empty.book().GetArticleBead().has_value());
@@ -223,7 +223,7 @@ TEST(ArticleLayer, SlideShowAdvancesBeadByBeadWithinItsThread) {
   ViewPreferences& prefs = ViewPreferences::instance();
   const ViewPreferences saved = prefs;
   prefs.slideShowRepeat = false;
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   ASSERT_TRUE(view.executeCommand(cmd::kSlideShow));
   EXPECT_TRUE(layer->isSlideShowRunning());
   EXPECT_EQ(stateOf(view, cmd::kSlideShow).check(), CommandUpdate::Check::kChecked);
@@ -252,7 +252,7 @@ TEST(ArticleLayer, DocumentClosingAndFullScreenEndRestoreTheirState) {
   CSorvikView& view = shown.view();
   CPDFBook& book = shown.book();
   CLayerArticle* layer = articleLayer(view);
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   ASSERT_TRUE(view.executeCommand(cmd::kLastPage));
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
   const int key = book.GetArticleBeadKey();
@@ -269,7 +269,7 @@ TEST(ArticleLayer, DocumentClosingAndFullScreenEndRestoreTheirState) {
   viewtest::settle();
   EXPECT_EQ(book.GetViewMode(), 1);
 
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   EXPECT_EQ(book.GetViewMode(), 0);
   view.OnBookNotify(BookNotification::kDocumentClosing, 0);
   EXPECT_EQ(book.GetViewMode(), 1);
@@ -279,7 +279,7 @@ TEST(ArticleLayer, DocumentClosingAndFullScreenEndRestoreTheirState) {
 TEST(ArticleLayer, ScreenshotOfTheArticleView) {
   ShownView shown(articleDocument(6, kTwoThreads), 1);
   CSorvikView& view = shown.view();
-  ASSERT_TRUE(view.executeCommand(CLayerArticle::kReadArticleCommand));
+  ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
   shown.paint();
   const QImage grab = view.grab().toImage();

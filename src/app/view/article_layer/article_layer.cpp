@@ -186,11 +186,6 @@ void CLayerArticle::stepThread(int step) {
 //----- Commands
 
 void CLayerArticle::addCommands() {
-  on(kReadArticleCommand, [this](CommandId) { ToggleArticleMode(); });
-  onUpdate(kReadArticleCommand, [this](CommandUpdate& u) {
-    u.enable(nextShowableThread(-1, 1) >= 0);
-    u.setChecked(inArticleMode());
-  });
   for (CommandId id : {cmd::kPreviousPage, kSkinPreviousPage}) {
     on(id, [this](CommandId) { stepBead(-1); });
     onUpdate(id, [this](CommandUpdate& u) { u.enable(nextShowableBead(thread_, bead_, -1) >= 0); });
@@ -215,8 +210,6 @@ void CLayerArticle::addCommands() {
 }
 
 bool CLayerArticle::handlesCommand(CommandId id) const {
-  // Read Article is always there, disabled for a document without a bead to show, so its key and menu item stay.
-  if (id == kReadArticleCommand) return true;
   if (IsNavigationCommand(id)) return hasArticles() && hasCurrentBead();
   return false;
 }

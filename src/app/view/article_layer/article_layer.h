@@ -15,8 +15,6 @@ class Article;
 class CLayerArticle : public CLayerBase {
  public:
   static constexpr const char* kName = "ARTICLE";
-  // Read Article (F9): enters the article view, or leaves it back to the view mode it came from.
-  static constexpr int kReadArticleCommand = 33797;
   // The layer's bead slide show runs on the window's slide-show timer id.
   static constexpr int kSlideShowTimer = 32818;
 
@@ -33,7 +31,11 @@ class CLayerArticle : public CLayerBase {
   // Shows the current bead, or the next showable one after it in its thread (else the one before it); false, with
   // nothing changed, when its thread has none.
   bool ShowCurrentBead();
+  // Read Article: enters the article view at the current bead (the first showable one the first time), or leaves
+  // it back to the view mode it came from.
   void ToggleArticleMode();
+  // The document has a bead that the article view can show.
+  bool HasBeadToShow() const { return nextShowableThread(-1, 1) >= 0; }
 
   // The command chain: the commands are the layer's only while it can act on them.
   bool handlesCommand(velto::platform::CommandId id) const override;
