@@ -4,10 +4,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/view/article_layer/article_layer.h"
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/printing/view_printing.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "app/view/zoom_tool/zoom_tools.h"
@@ -53,6 +55,7 @@ class ViewCommandChain : public velto::platform::CommandTarget {
       if (view_.tool()) chain.push_back(view_.tool());
     }
     chain.push_back(view_.commands_.get());
+    chain.push_back(view_.printing_.get());
     return chain;
   }
   velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
@@ -66,6 +69,7 @@ class ViewCommandChain : public velto::platform::CommandTarget {
 
 CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   commands_ = std::make_unique<ViewCommands>(*this);
+  printing_ = std::make_unique<CViewPrinting>(*this, [this] { return book(); });
   chain_ = std::make_unique<ViewCommandChain>(*this);
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
@@ -79,6 +83,7 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
 void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
+  appendLayer(std::make_unique<CLayerArticle>(book(), this));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 

@@ -11,6 +11,7 @@
 #include "book/layout/coords/page_point.h"
 
 class CPDFBook;
+class CViewPrinting;
 class LinkDest;
 class ViewCommands;
 
@@ -93,6 +94,8 @@ class CSorvikView : public PageWindowBase {
   // Runs a command through the view's chain as a menu would: false when it is disabled or nobody takes it.
   bool executeCommand(int command);
   bool isSlideShowRunning() const { return slideShowRunning_; }
+  // The print commands, after the view's own table.
+  CViewPrinting& printing() { return *printing_; }
   // The layer or tool that a command of the view's table makes current; null leaves the command disabled. The
   // program registers the tools it has.
   using ToolFactory = std::function<std::unique_ptr<CToolBase>(CPDFBook* book, PageWindow& window)>;
@@ -169,6 +172,7 @@ class CSorvikView : public PageWindowBase {
   WheelAccumulator pageTurnWheel_;
   CViewHistoryManager history_;
   std::unique_ptr<ViewCommands> commands_;
+  std::unique_ptr<CViewPrinting> printing_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;
   velto::platform::CommandRouter* router_ = nullptr;
 };
