@@ -81,6 +81,8 @@ class CSorvikDoc : public QObject {
   void OnFileReload();
   void OnFileRevert();
   bool OpenLocal(const QString& path);
+  // False, after saying why, when the path names no file or one that cannot be read.
+  bool CheckReadable(const QString& path) const;
   bool OpenAddress(const QString& url);
   void SendBookNotification(int code);
   // The open document came from an address rather than a local file.
