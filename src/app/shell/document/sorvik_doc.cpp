@@ -182,6 +182,15 @@ bool CSorvikDoc::OpenLocal(const QString& path) {
   return opened;
 }
 
+bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
+  // The view takes its start page when it is given the book, before it lays the pages out and shows them.
+  LaunchOptions::instance().startPage = page;
+  const bool opened = openDocumentFile && openDocumentFile(path);
+  LaunchOptions::instance().startPage = 0;
+  if (opened && book_->IsOpen() && book_->GetCurrentPage() != page) book_->GoToPage(page, true);
+  return opened;
+}
+
 void CSorvikDoc::OnCloseDocument() {
   // The painting store is saved here and then emptied, once the document may close.
   if (beforeDocumentChange) beforeDocumentChange();
