@@ -122,6 +122,21 @@ TEST(CommandLineTest, SchemeLaunchReadsItsParametersRaw) {
   EXPECT_EQ(missing.options.openTarget, "http://h/a.pdf");
 }
 
+TEST(CommandLineTest, SchemeTextThatIsNotUtf8IsReadInTheLanguagesCodePage) {
+  const QByteArray saved = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "ko_KR.UTF-8");
+  // An address that ends in the Korean word for "Korean script", in CP949 and in UTF-8.
+  const Parsed legacy = SecondPassOf({SchemeArgument("dorododiziz://", "open_url=http://h/\xc7\xd1\xb1\xdb.pdf")});
+  const Parsed modern =
+      SecondPassOf({SchemeArgument("dorododiziz://", "open_url=http://h/\xed\x95\x9c\xea\xb8\x80.pdf")});
+  if (saved.isNull())
+    qunsetenv("LC_ALL");
+  else
+    qputenv("LC_ALL", saved);
+  EXPECT_EQ(legacy.options.openTarget, QString::fromUtf8("http://h/\xed\x95\x9c\xea\xb8\x80.pdf"));
+  EXPECT_EQ(modern.options.openTarget, legacy.options.openTarget);
+}
+
 TEST(CommandLineTest, OpenFromMemoryBelongsToTheNamedFileOnly) {
   const Parsed named = SecondPassOf({"/openmem", "/tmp/x/x.tmp"});
   EXPECT_TRUE(named.options.openFromMemory);

@@ -49,6 +49,11 @@ TEST(PasswordDialogTest, PromptsAnswerWithTheTypedPassword) {
   const auto cut = prompts.askPassword({}, 1, {});
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->size(), 126u);
+  // A character that ends right at the limit stays.
+  AnswerNextDialog(QString(124, u'a') + QString::fromUtf8("한") + QStringLiteral("bb"), true);
+  const auto whole = prompts.askPassword({}, 1, {});
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(QString::fromStdString(*whole), QString(124, u'a') + QString::fromUtf8("한"));
   AnswerNextDialog(QString::fromUtf8("암호"), true);
   EXPECT_EQ(prompts.askPassword({}, 2, {}), std::optional<std::string>("암호"));
 }

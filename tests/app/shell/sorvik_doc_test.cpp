@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/shell/app/launch_options.h"
 #include "book/core/book/pdf_book.h"
@@ -58,6 +59,29 @@ TEST_F(SorvikDocTest, AFailedOpenSaysWhyAndLeavesNothingOpen) {
   EXPECT_EQ(doc_.GetTitle(), "UnOpened");
   // The book tells the user through its window; without one the reason waits in the book.
   EXPECT_FALSE(doc_.Book().GetLastErrorText().isEmpty());
+}
+
+TEST_F(SorvikDocTest, AMissingOrUnreadableFileSaysSoRatherThanDamaged) {
+  const QString unreadable = Write("locked.pdf");
+  ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+  const bool permissionsHold = !QFileInfo(unreadable).isReadable();  // not so when the tests run as root
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case cases[] = {{surroundings_.path("gone.pdf"), "does not exist"},
+                        {surroundings_.path(""), "cannot be read"},
+                        {unreadable, "cannot be read"}};
+  for (const Case& c : cases) {
+    if (c.path == unreadable && !permissionsHold) continue;
+    SCOPED_TRACE(c.path.toStdString());
+    prompts_.messages.clear();
+    EXPECT_FALSE(doc_.OnOpenDocument(c.path));
+    EXPECT_FALSE(doc_.IsOpen());
+    EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_TRUE(prompts_.messages[0].contains(QLatin1String(c.says))) << prompts_.messages[0].toStdString();
+  }
 }
 
 TEST_F(SorvikDocTest, TheLaunchTitleServesTheFirstOpenOnly) {

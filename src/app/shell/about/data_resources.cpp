@@ -1,10 +1,10 @@
 #include "app/shell/about/data_resources.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <span>
 
 #include "book/core/archive/zip_archive.h"
+#include "book/core/environment/text_helpers.h"
 
 namespace {
 
@@ -19,10 +19,9 @@ QByteArray loadDataResourceBytes(int id) {
 }
 
 QString loadDataResource(int id) {
+  // Notices and scripts were written as UTF-8 or in the legacy code page of their writer's language.
   const QByteArray bytes = loadDataResourceBytes(id);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+  return AnsiToCString(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool ExtractResourceArchive(const QString& folder) {

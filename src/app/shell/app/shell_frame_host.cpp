@@ -30,6 +30,7 @@ bool ShellFrameHost::printAndExit() const { return Launch().printAndExit; }
 void ShellFrameHost::setStartPage(int page) { Launch().startPage = page; }
 
 bool ShellFrameHost::OpenDocumentFile(const QString& path) { return app_.OpenDocumentFile(path); }
+CPDFBook* ShellFrameHost::documentBook() const { return &document_.Book(); }
 bool ShellFrameHost::SaveModified() { return document_.SaveModified(); }
 bool ShellFrameHost::IsModified() const { return document_.IsModified(); }
 void ShellFrameHost::SetModified(bool modified) { document_.SetModifiedFlag(modified); }

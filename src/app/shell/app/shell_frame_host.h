@@ -31,6 +31,8 @@ class ShellFrameHost : public velto::app::FrameHost {
   void setStartPage(int page) override;
 
   bool OpenDocumentFile(const QString& path) override;
+  // The document's own book, so that the frame works on it before the view has been given it.
+  CPDFBook* documentBook() const override;
   bool SaveModified() override;
   bool IsModified() const override;
   void SetModified(bool modified) override;

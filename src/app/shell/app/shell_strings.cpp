@@ -28,6 +28,8 @@ constexpr Entry kEntries[] = {
     {"IDS_TITLE_DOWNLOADING", kDownloading, "Downloading ..."},
     {"IDS_TITLE_DOC_OPENING", kOpening, "Opening..."},
     {"IDS_UNOPENED", kUnOpened, "UnOpened"},
+    {"IDS_FILE_MISSING", kFileMissing, "Cannot open: The file does not exist.\n%s"},
+    {"IDS_FILE_UNREADABLE", kFileUnreadable, "Cannot open: The file cannot be read.\n%s"},
     {"IDS_SAVE_NOT_ALLOWED", kSaveNotAllowed, "Saving the document was not allowed."},
     {"IDS_UI_FONT_FACE", kUiFontFace, "Microsoft Sans Serif"},
     {"IDS_WAIT_FOR_DOWNLOAD", kWaitForDownloadQuestion,

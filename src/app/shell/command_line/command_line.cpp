@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 #include <array>
 #include <charconv>
@@ -10,6 +9,7 @@
 
 #include "app/shell/app/launch_options.h"
 #include "app/shell/document/http_address.h"
+#include "book/core/environment/text_helpers.h"
 #include "engine/core/crypto/base64.h"
 
 namespace {
@@ -55,14 +55,6 @@ long long DecimalOf(const QString& text) {
   long long value = 0;
   std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
   return value;
-}
-
-// Bytes from outside read as text: UTF-8 when they are valid UTF-8, else the single-byte legacy text.
-QString DecodeOutsideText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
 }
 
 std::string ToLocalText(const QString& text) { return text.toStdString(); }
@@ -221,8 +213,8 @@ QString ParseSchemeArgument(const QString& argument, const CommandLine::HandOff&
   if (packed.endsWith(u'/')) packed.chop(1);
   const QByteArray ascii = packed.toLatin1();
   const std::vector<std::uint8_t> bytes = base64Decode(std::string_view(ascii.constData(), ascii.size()));
-  const QString text =
-      DecodeOutsideText(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  // The web page packs text in its own encoding: UTF-8 when valid, else the legacy code page of the user's language.
+  const QString text = AnsiToCString(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   return ParseLaunchParameters(text, handOff);
 }
 

@@ -78,6 +78,20 @@ void CSorvikDoc::Tell(const QString& text) const {
 
 //----- Opening and closing
 
+bool CSorvikDoc::CheckReadable(const QString& path) const {
+  // The book would call any file it cannot open damaged; a file that is not there, or that the user may not read,
+  // says so instead.
+  const QFileInfo file(path);
+  int problem = 0;
+  if (!file.exists())
+    problem = shell_string::kFileMissing;
+  else if (!file.isFile() || !file.isReadable())
+    problem = shell_string::kFileUnreadable;
+  if (problem == 0) return true;
+  Tell(ShellString(problem).replace(QLatin1String("%s"), path));
+  return false;
+}
+
 bool CSorvikDoc::OnNewDocument() {
   pathName_.clear();
   modified_ = false;
@@ -142,6 +156,7 @@ bool CSorvikDoc::OpenAddress(const QString& url) {
 }
 
 bool CSorvikDoc::OpenLocal(const QString& path) {
+  if (!CheckReadable(path)) return false;
   LaunchOptions& launch = LaunchOptions::instance();
   std::unique_ptr<BookProgress> progress;
   if (prompts_) progress = prompts_->openProgress(ProgressTitle("IDS_TITLE_DOC_OPENING", shell_string::kOpening));
@@ -164,6 +179,15 @@ bool CSorvikDoc::OpenLocal(const QString& path) {
     SetPathName(QFileInfo(path).absoluteFilePath(), true);
     SetTitle(QFileInfo(path).fileName());
   }
+  return opened;
+}
+
+bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
+  // The view takes its start page when it is given the book, before it lays the pages out and shows them.
+  LaunchOptions::instance().startPage = page;
+  const bool opened = openDocumentFile && openDocumentFile(path);
+  LaunchOptions::instance().startPage = 0;
+  if (opened && book_->IsOpen() && book_->GetCurrentPage() != page) book_->GoToPage(page, true);
   return opened;
 }
 

@@ -81,7 +81,11 @@ class CSorvikDoc : public QObject {
   void OnFileReload();
   void OnFileRevert();
   bool OpenLocal(const QString& path);
+  // False, after saying why, when the path names no file or one that cannot be read.
+  bool CheckReadable(const QString& path) const;
   bool OpenAddress(const QString& url);
+  // Opens the path afresh through the application and shows the page that was shown before; true when it opened.
+  bool ReopenAtPage(const QString& path, int page);
   void SendBookNotification(int code);
   // The open document came from an address rather than a local file.
   bool FromAddress() const;

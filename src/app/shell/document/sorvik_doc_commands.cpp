@@ -37,9 +37,7 @@ void CSorvikDoc::OnFileReload() {
   const int page = book_->GetCurrentPage();
   if (!SaveModified()) return;
   OnNewDocument();
-  if (openDocumentFile && openDocumentFile(path) && book_->IsOpen() && book_->GetCurrentPage() != page) {
-    book_->GoToPage(page, true);
-  }
+  ReopenAtPage(path, page);
 }
 
 void CSorvikDoc::OnFileRevert() {
@@ -51,7 +49,5 @@ void CSorvikDoc::OnFileRevert() {
   const int page = book_->GetCurrentPage();
   book_->SetModified(false);
   OnNewDocument();
-  if (openDocumentFile && openDocumentFile(path) && book_->IsOpen() && book_->GetCurrentPage() != page) {
-    book_->GoToPage(page, true);
-  }
+  ReopenAtPage(path, page);
 }

@@ -97,8 +97,6 @@ bool CSorvikDoc::DoSaveAs() {
   book_->SetModified(false);
   modified_ = false;
   // The written file replaces the open one, shown at the same page.
-  if (openDocumentFile && openDocumentFile(target) && book_->IsOpen() && book_->GetCurrentPage() != page) {
-    book_->GoToPage(page, true);
-  }
+  ReopenAtPage(target, page);
   return true;
 }

@@ -1,7 +1,7 @@
 #include "book/core/environment/text_helpers.h"
 
+#include "engine/core/unicode/ansi_code_page.h"
 #include "engine/core/unicode/pdf_doc_encoding.h"
-#include "engine/graphics/font/sysfont/font_name_text.h"
 
 QString DecodeTextBytes(std::span<const std::uint8_t> b) {
   QString out;
@@ -35,8 +35,7 @@ QString Utf8ToCString(std::string_view utf8) {
 std::string CStringToUtf8(const QString& text) { return text.toStdString(); }
 
 QString AnsiToCString(std::string_view bytes) {
-  if (isUtf8(bytes)) return Utf8ToCString(bytes);
-  if (const std::optional<GString> utf8 = legacyToUtf8(bytes)) return Utf8ToCString(utf8->view());
+  if (const std::optional<std::string> utf8 = ansiToUtf8(bytes)) return Utf8ToCString(*utf8);
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

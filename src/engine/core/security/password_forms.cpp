@@ -1,12 +1,11 @@
 #include "engine/core/security/password_forms.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "engine/core/file/utf16_names.h"
+#include "engine/core/unicode/ansi_code_page.h"
 #include "engine/core/unicode/pdf_doc_encoding.h"
 
 namespace {
@@ -14,9 +13,6 @@ namespace {
 bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-// Whether the text is well-formed UTF-8 throughout: it then decodes without a byte standing for itself.
-bool isUtf8(std::string_view text) { return wideToUTF8(utf8ToWide(text)).view() == text; }
 
 std::optional<std::string> toPdfDocEncoding(std::string_view utf8) {
   const std::u16string wide = utf8ToWide(utf8);
@@ -28,31 +24,6 @@ std::optional<std::string> toPdfDocEncoding(std::string_view utf8) {
     if (code == 0) return std::nullopt;
     out.push_back(static_cast<char>(code));
   }
-  return out;
-}
-
-// The code page of programs that wrote the language's legacy encoding.
-const char* legacyCodePage() {
-  const char* lang = std::getenv("LC_ALL");
-  if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
-  if (!lang || !*lang) lang = std::getenv("LANG");
-  const std::string_view l = lang ? lang : "";
-  if (l.starts_with("ko")) return "CP949";
-  if (l.starts_with("ja")) return "CP932";
-  return "CP1252";
-}
-
-std::optional<std::string> toLegacyCodePage(std::string_view utf8) {
-  iconv_t converter = ::iconv_open(legacyCodePage(), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(utf8), out(utf8.size() * 2 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t result = ::iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-  ::iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
   return out;
 }
 
@@ -72,7 +43,7 @@ std::vector<std::string> passwordForms(std::string_view typed, int revision) {
   } else {
     add(toPdfDocEncoding(typed));
   }
-  add(toLegacyCodePage(typed));
+  add(utf8ToAnsi(typed));
   add(std::string(typed));  // some writers took the UTF-8 bytes for any revision
   return forms;
 }

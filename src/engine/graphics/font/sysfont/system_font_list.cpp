@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/unicode/ansi_code_page.h"
 #include "engine/graphics/font/fontfile/font_reader.h"
 #include "engine/graphics/font/sysfont/font_name_text.h"
 
@@ -147,7 +148,7 @@ const SystemFontInfo* SystemFontList::find(const GString& name, bool normalize, 
                            return (a & 0x80) && (b & 0x80);
                          }) != query.view().end();
   if (query.size() > 2 && highBytes && !isUtf8(query)) {
-    if (auto converted = legacyToUtf8(query)) return search(*converted);
+    if (auto converted = ansiToUtf8(query.view())) return search(GString(std::move(*converted)));
   }
   return nullptr;
 }
