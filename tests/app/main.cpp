@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_strings.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
 
-// The program's widget tests need an application object, and their settings go to a folder of their own.
+// The program's tests need an application object, and their settings go to a folder of their own.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir settings;
   velto::platform::SettingsStore::setApplication(
       std::make_shared<velto::platform::SettingsStore>(settings.filePath("settings.conf")));
   velto::toolkit::InitToolkitGlobals();
+  shell_command::RegisterNames();
+  shell_string::RegisterNames();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -29,6 +29,9 @@ const F* CommandHandlers::findRange(const std::vector<Range<F>>& ranges, Command
   return nullptr;
 }
 
+// Out of line: the range search is a template of this file, which other files cannot instantiate.
+bool CommandHandlers::handlesCommand(CommandId id) const { return findRange(handlers_, id) != nullptr; }
+
 void CommandHandlers::runCommand(CommandId id) {
   // A copy, so that a handler may register or replace handlers while it runs.
   if (const Handler* handler = findRange(handlers_, id)) {

@@ -77,7 +77,7 @@ class CommandHandlers : public CommandTarget {
   void onUpdate(CommandId id, UpdateHandler handler) { onUpdateRange(id, id, std::move(handler)); }
   void onUpdateRange(CommandId first, CommandId last, UpdateHandler handler);
 
-  bool handlesCommand(CommandId id) const override { return findRange(handlers_, id) != nullptr; }
+  bool handlesCommand(CommandId id) const override;
   void runCommand(CommandId id) override;
   bool updateCommand(CommandUpdate& update) override;
 

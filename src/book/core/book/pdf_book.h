@@ -176,6 +176,10 @@ class CPDFBook {
   int GetPageTurnDirection() const { return pageTurnDirection_; }
   bool IsRightToLeft() const { return rightToLeft_ != 0; }
   bool StartsAtLeft() const { return startAtLeft_ != 0; }
+  // The view's page-turn options; the caller lays out again.
+  void SetPageTurnDirection(int direction) { pageTurnDirection_ = direction; }
+  void SetRightToLeft(bool on) { rightToLeft_ = on ? 1 : 0; }
+  void SetStartsAtLeft(bool on) { startAtLeft_ = on ? 1 : 0; }
 
   //----- Small accessors the panes and the view read
   bool IsModified() const { return modified_ != 0; }

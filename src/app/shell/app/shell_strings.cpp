@@ -1,0 +1,60 @@
+#include "app/shell/app/shell_strings.h"
+
+#include <QHash>
+
+#include "toolkit/core/resource/id_names.h"
+#include "toolkit/core/resource/resource_manager.h"
+
+namespace shell_string {
+
+namespace {
+
+struct Entry {
+  const char* name;
+  int id;
+  const char* english;
+};
+
+// The English texts, used when no string file of the user's language has the id. Ids without a text here come only
+// from the string files.
+constexpr Entry kEntries[] = {
+    {"IDS_SAVING_DOCUMENT", kSavingDocument, "Saving Document"},
+    {"IDS_OLE_INIT_FAILED", kOleInitFailed, ""},
+    {"IDS_ABOUT_VERSION", kAboutVersion, "Velto Player Version %s"},
+    {"IDS_SAVE_CHANGES", kSaveChangesQuestion, "Do you want to save changes to '%s' before closing?"},
+    {"IDS_SAVE_COPY_TITLE", kSaveCopyTitle, ""},
+    {"IDS_SAVE_AS_TITLE", kSaveAsTitle, "Save As ..."},
+    {"IDS_SAVE_FILTERS", kSaveFilters, "Open PDF"},
+    {"IDS_TITLE_DOWNLOADING", kDownloading, "Downloading ..."},
+    {"IDS_TITLE_DOC_OPENING", kOpening, "Opening..."},
+    {"IDS_UNOPENED", kUnOpened, "UnOpened"},
+    {"IDS_SAVE_NOT_ALLOWED", kSaveNotAllowed, "Saving the document was not allowed."},
+    {"IDS_UI_FONT_FACE", kUiFontFace, "Microsoft Sans Serif"},
+    {"IDS_WAIT_FOR_DOWNLOAD", kWaitForDownloadQuestion,
+     "Modifications in a document cannot be saved because its download is being processed.\nIf you close this "
+     "document, the download is canceled and any modification in the document will not be saved.\nIn order to save "
+     "all modifications, please wait until the download is completed.\n\nWould you wait until the download is "
+     "completed?"},
+    {"IDS_FILE_OPEN_TITLE", kFileOpenTitle, "Open"},
+    {"IDS_REVERT_QUESTION", kRevertQuestion, "Discard the changes and open the saved document again?"},
+    {"IDS_PASSWORD_CAPTION", kPasswordCaption, "Password"},
+    {"IDS_PASSWORD_SECOND_LINE", kPasswordSecondLine, " is protected. Please enter a Document Open Password."},
+    {"IDS_PASSWORD_LABEL", kPasswordLabel, "&Enter Password:"},
+};
+
+}  // namespace
+
+void RegisterNames() {
+  for (const Entry& entry : kEntries) velto::toolkit::IdNames::Register(entry.name, entry.id);
+}
+
+}  // namespace shell_string
+
+QString ShellString(int id) {
+  QString text;
+  if (velto::toolkit::CExtResourceManager::Get().LoadString(text, id)) return text;
+  for (const auto& entry : shell_string::kEntries) {
+    if (entry.id == id) return QString::fromUtf8(entry.english);
+  }
+  return {};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The texts the shell shows. They come from the string resources of the user's language, else the English built
+// in here.
+namespace shell_string {
+inline constexpr int kSavingDocument = 27;  // "Saving Document"
+inline constexpr int kOleInitFailed = 100;
+inline constexpr int kAboutVersion = 1003;         // "Velto Player Version %s"
+inline constexpr int kSaveChangesQuestion = 1005;  // "Do you want to save changes to '%s' before closing?"
+inline constexpr int kSaveCopyTitle = 1007;
+inline constexpr int kSaveAsTitle = 1008;  // "Save As ..."
+inline constexpr int kSaveFilters = 1012;
+inline constexpr int kDownloading = 2514;     // "Downloading ..."
+inline constexpr int kOpening = 2515;         // "Opening..."
+inline constexpr int kUnOpened = 2903;        // "UnOpened"
+inline constexpr int kSaveNotAllowed = 3230;  // "Saving the document was not allowed."
+inline constexpr int kUiFontFace = 3801;
+inline constexpr int kWaitForDownloadQuestion = 3805;
+inline constexpr int kFileOpenTitle = 61440;  // "Open"
+inline constexpr int kRevertQuestion = 42;
+// The password prompt's lines.
+inline constexpr int kPasswordCaption = 61710;     // "Password"
+inline constexpr int kPasswordSecondLine = 61711;  // " is protected. Please enter a Document Open Password."
+inline constexpr int kPasswordLabel = 61712;       // "&Enter Password:"
+
+// Registers the names of the ids for the string files.
+void RegisterNames();
+}  // namespace shell_string
+
+// The text of a shell string in the user's language.
+QString ShellString(int id);

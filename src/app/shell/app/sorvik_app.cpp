@@ -1,0 +1,367 @@
+#include "app/shell/app/sorvik_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/shell/about/about_dialog.h"
+#include "app/shell/about/data_resources.h"
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_frame_host.h"
+#include "app/shell/app/shell_prompts.h"
+#include "app/shell/app/shell_strings.h"
+#include "app/shell/app/sibling_library.h"
+#include "app/shell/command_line/command_line.h"
+#include "app/shell/document/sorvik_doc.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/shell/instances/instance_lock.h"
+#include "app/shell/instances/single_instance.h"
+#include "app/shell/settings/app_settings.h"
+#include "app/view/page_view/sorvik_view.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/environment/engine_environment.h"
+#include "book/core/environment/resource_strings.h"
+#include "book/core/prefs/view_preferences.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/tempfiles/temp_folders.h"
+#include "engine/core/security/book_services.h"
+#include "platform/folders/xdg_folders.h"
+#include "platform/settings/settings_store.h"
+#include "toolkit/core/globals/toolkit_globals.h"
+#include "toolkit/core/resource/resource_manager.h"
+
+namespace {
+
+CSorvikApp* theApp = nullptr;
+
+// The folder that holds the program's data: the stored settings' profile name names it.
+constexpr const char* kProfileName = "DorodOdiziz3.0";
+
+QString SystemLanguageCode() {
+  switch (QLocale::system().language()) {
+    case QLocale::Korean:
+      return QStringLiteral("kor");
+    case QLocale::Japanese:
+      return QStringLiteral("jpn");
+    default:
+      return QStringLiteral("eng");
+  }
+}
+
+int ResourceLanguageId(const QString& code) {
+  if (code.compare(QLatin1String("kor"), Qt::CaseInsensitive) == 0) return velto::toolkit::CExtResourceManager::kKorean;
+  if (code.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0) return 1041;
+  return velto::toolkit::CExtResourceManager::kEnglish;
+}
+
+// Trailing separators and blanks are no part of a folder's name.
+QString TrimFolder(QString folder) {
+  while (!folder.isEmpty() && QStringLiteral("\r\n\t\\/ ").contains(folder.back())) folder.chop(1);
+  return folder;
+}
+
+ShellPrompts& Prompts() {
+  static ShellPrompts prompts;
+  return prompts;
+}
+
+// Opens files dropped onto the main window.
+class DropFilter : public QObject {
+ public:
+  DropFilter(CSorvikApp& app, QObject* parent) : QObject(parent), app_(app) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter) {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      for (const QUrl& url : drop->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        drop->acceptProposedAction();
+        // Opened once the drop is over, so that the source is not kept waiting through a question or a dialog.
+        const QString path = url.toLocalFile();
+        QTimer::singleShot(0, &app_, [this, path] { app_.OpenDocumentFile(path); });
+        break;
+      }
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CSorvikApp& app_;
+};
+
+}  // namespace
+
+CSorvikApp::CSorvikApp(QStringList arguments) : arguments_(std::move(arguments)) { theApp = this; }
+
+CSorvikApp::~CSorvikApp() {
+  if (theApp == this) theApp = nullptr;
+}
+
+CSorvikApp* CSorvikApp::instance() { return theApp; }
+
+QString CSorvikApp::VersionProfileName() {
+  QString version = GetModuleVersionText();
+  version.replace(u',', u'.');
+  version.remove(u' ');
+  return QStringLiteral("DorodOdiziz-") + version + QStringLiteral("-B-A");
+}
+
+CSorvikApp::StartResult CSorvikApp::InitInstance() {
+  LaunchOptions& launch = LaunchOptions::instance();
+  const CommandLine commandLine(arguments_);
+
+  // Another "/single" instance closes before anything of this one exists.
+  const PreScan scan = commandLine.ScanFirst();
+  if (scan.single) {
+    launch.singleInstanceRequested = true;
+    singleChannel_ = std::make_unique<SingleInstanceChannel>(SingleInstanceChannel::DefaultName());
+    singleChannel_->ClosePrevious();
+  }
+
+  // Every instance holds its share of the lock; only one that runs alone may empty the shared temporary folder.
+  instanceLock_ = std::make_unique<InstanceLock>(InstanceLock::DefaultPath());
+  instanceLock_->WhileAlone([] {
+    const QString temp = GetAppTempDir();
+    if (!temp.isEmpty()) DeleteFolderTree(temp);
+  });
+
+  moduleFolder_ = QCoreApplication::applicationDirPath();
+  language_ = ReadSettingString(QStringLiteral("Lang")).value_or(QString()).left(10);
+  SkinLocation::folder() = GetUserSkinFolder(moduleFolder_);
+  if (!FirstSwitchPass()) return StartResult::kDoneNoWindow;
+  ResolveLanguage();
+  InstallLanguage();
+  PrepareEnvironment();
+
+  // Pages start one at a time with no page-turn animation, whatever was stored; a skin may still change that.
+  ViewPreferences& prefs = ViewPreferences::instance();
+  prefs.defaultViewMode = 1;
+  prefs.defaultPageTurnMode = 0;
+
+  const SecondPass pass = commandLine.SecondSwitchPass(
+      launch, [this](const std::string& host, int port, const std::string& url, const std::string& id) {
+        const SiblingLibrary library(moduleFolder_, QString::fromLatin1(kHandOffLibraryFile));
+        auto send = reinterpret_cast<SendMessageOnlyFunction>(library.Function(kSendMessageOnlyExport));
+        if (!send) return false;
+        send(host.c_str(), port, url.c_str(), id.c_str());
+        return true;
+      });
+  if (launch.skinLocation) SetSkinLocation(*launch.skinLocation);
+  ApplySkinStartupSettings(launch, prefs);
+  launch.applySkinAtStart = launch.applySkin;
+  CommandLine::ChooseDocumentToOpen(launch, pass);
+  if (pass.registerOnly) return StartResult::kDoneNoWindow;
+
+  if (!CreateDocumentAndWindow()) return StartResult::kFailed;
+  ShowMainWindow();
+  return StartResult::kRun;
+}
+
+bool CSorvikApp::FirstSwitchPass() {
+  const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
+  if (!pass.language.isEmpty()) language_ = pass.language;
+  if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
+  SkinLocation::folder() = TrimFolder(SkinLocation::folder());
+  if (pass.pageFaceGiven) WriteSettingInt(QStringLiteral("DefaultViewMode"), pass.pageFace);
+  // Making the program the desktop's default viewer is the installer's work; the switch ends the run.
+  return !pass.setDefaultOwnViewer && !CommandLine(arguments_).ScanFirst().setDefaultViewer;
+}
+
+void CSorvikApp::ResolveLanguage() {
+  const QString system = SystemLanguageCode();
+  if (language_.isEmpty()) {
+    language_ = system;
+    return;
+  }
+  const QLocale::Language systemLanguage = QLocale::system().language();
+  const bool known =
+      systemLanguage == QLocale::Korean || systemLanguage == QLocale::Japanese || systemLanguage == QLocale::English;
+  languageMatchesSystem_ = known && language_.compare(system, Qt::CaseInsensitive) == 0;
+}
+
+void CSorvikApp::InstallLanguage() {
+  using velto::toolkit::CExtResourceManager;
+  velto::toolkit::InitToolkitGlobals();
+  shell_command::RegisterNames();
+  shell_string::RegisterNames();
+  CAboutDlg::RegisterNames();
+  auto manager = std::make_unique<CExtResourceManager>(ResourceLanguageId(language_));
+  manager->SetLanguage(ResourceLanguageId(language_));
+  // Resource files beside the program override the built-in ones.
+  manager->AddRoot(moduleFolder_ + QStringLiteral("/resources"));
+  CExtResourceManager::Install(std::move(manager));
+  // The engine and the book ask for their texts through here.
+  setResourceStringLoader([](int id) {
+    QString text;
+    CExtResourceManager::Get().LoadString(text, id);
+    return text.toStdU16String();
+  });
+  if (!languageMatchesSystem_) {
+    QFont font = QApplication::font();
+    font.setFamilies({ShellString(shell_string::kUiFontFace), font.family()});
+    QApplication::setFont(font);
+  }
+}
+
+void CSorvikApp::PrepareEnvironment() {
+  if (environmentStarted_) return;
+  const QString appData = velto::platform::XdgFolders::appDataHome();
+  dataFolder_ = appData + u'/' + QLatin1String(kProfileName);
+  if (!QDir().mkpath(dataFolder_ + QStringLiteral("/Resource"))) dataFolder_ = moduleFolder_;
+  resourceFolder_ = dataFolder_ + QStringLiteral("/Resource");
+  ExtractResourceArchive(resourceFolder_);
+  const double dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchX() : 96.0;
+  environmentStarted_ = InitEngineEnvironment(dataFolder_, moduleFolder_, dpi) != 0;
+  SetEngineErrorSink([](const QString& text) {
+    QMetaObject::invokeMethod(
+        qApp, [text] { Prompts().showMessage(text); }, Qt::QueuedConnection);
+  });
+  LoadAppSettings(LaunchOptions::instance(), ViewPreferences::instance());
+  if (const auto skin = ReadSettingString(QStringLiteral("Skin")); skin && !skin->isEmpty()) {
+    SetSkinLocation(skin->left(100));
+  }
+}
+
+bool CSorvikApp::CreateDocumentAndWindow() {
+  document_ = std::make_unique<CSorvikDoc>(&Prompts());
+  document_->openDocumentFile = [this](const QString& path) { return OpenDocumentFile(path); };
+  RegisterCommands();
+
+  frameHost_ = std::make_unique<ShellFrameHost>(*this, *document_);
+  frame_ = std::make_unique<velto::app::CMainFrame>(*frameHost_);
+  // The document's and the application's commands join the chain before the frame builds its menus, which show
+  // only the commands that somebody carries out.
+  frame_->router().addTarget(&document_->Commands());
+  frame_->router().addTarget(&commands_);
+  if (!frame_->create()) {
+    frame_.reset();
+    return false;
+  }
+  // The frame takes the view into its centre and owns it from then on.
+  view_ = new CSorvikView;
+  frame_->AttachSorvikView(*view_);
+  frameHost_->SetView(view_);
+  // No tool may work on into the next document, whatever closes or replaces this one.
+  document_->beforeDocumentChange = [this] {
+    if (view_) view_->PrepareForDocumentChange();
+  };
+  velto::app::CMainFrame* window = frame_.get();
+  window->setAcceptDrops(true);
+  window->installEventFilter(new DropFilter(*this, window));
+  Prompts().SetParent(window);
+  document_->SetMainWindow(window);
+  document_->onTitleChanged = [window](const QString& title) { window->setWindowTitle(title); };
+  document_->SetTitle(ShellString(shell_string::kUnOpened));
+  frameHost_->InitialUpdateFrame();
+  return true;
+}
+
+QWidget* CSorvikApp::MainWindow() const { return frame_.get(); }
+
+void CSorvikApp::ShowMainWindow() {
+  LaunchOptions& launch = LaunchOptions::instance();
+  if (!launch.openTarget.isEmpty() && !launch.windowTitle.isEmpty()) frame_->setWindowTitle(launch.windowTitle);
+  // The first show places the window as stored (maximised the first time) and opens the launch target.
+  frame_->ShowAfterCreate();
+  if (launch.singleInstanceRequested && singleChannel_) {
+    QPointer<QWidget> window = frame_.get();
+    singleChannel_->Listen([window] {
+      if (window) window->close();
+    });
+  }
+}
+
+void CSorvikApp::RegisterCommands() {
+  namespace cmd = shell_command;
+  commands_.on(cmd::kFileOpen, [this](int) { OnFileOpen(); });
+  commands_.on(cmd::kFileOpenAlternate, [this](int) { OnFileOpen(); });
+  commands_.on(cmd::kAppAbout, [this](int) { OnAppAbout(); });
+  commands_.onRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
+                    [this](int id) { OpenRecentFile(id - cmd::kRecentFile1); });
+  commands_.onUpdateRange(cmd::kRecentFile1, cmd::kRecentFile1 + cmd::kRecentFileCount - 1,
+                          [this](velto::platform::CommandUpdate& update) {
+                            const int index = update.id() - cmd::kRecentFile1;
+                            const QStringList& entries = document_->Recent().Entries();
+                            update.enable(index < entries.size());
+                            if (index < entries.size())
+                              update.setText(QStringLiteral("&%1 %2").arg(index + 1).arg(entries[index]));
+                          });
+}
+
+void CSorvikApp::OpenRecentFile(int index) {
+  const QStringList& entries = document_->Recent().Entries();
+  if (index < 0 || index >= entries.size()) return;
+  const QString path = entries[index];
+  if (!OpenDocumentFile(path) && !QFileInfo::exists(path)) {
+    // A file that has gone leaves the list.
+    document_->Recent().Remove(index);
+    auto& store = velto::platform::SettingsStore::application();
+    document_->Recent().Save(store);
+    (void)store.sync();
+  }
+}
+
+bool CSorvikApp::OpenDocumentFile(const QString& pathOrUrl) {
+  if (!document_ || pathOrUrl.isEmpty()) return false;
+  if (document_->IsOpen() && !document_->SaveModified()) return false;
+  if (!document_->OnOpenDocument(pathOrUrl)) return false;
+  frameHost_->InitialUpdateFrame();
+  return true;
+}
+
+void CSorvikApp::OnFileOpen() {
+  const QString filter =
+      QStringLiteral("All Velto Reader Files (*.pdf *.Velto);;PDF Files (*.pdf);;Velto Files (*.Velto);;All Files (*)");
+  QFileDialog dialog(frame_.get(), ShellString(shell_string::kFileOpenTitle));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilter(filter);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
+  if (!QFileInfo::exists(path)) {
+    QMessageBox::warning(nullptr, QString::fromUtf8("파일 없음"),
+                         QString::fromUtf8("존재하지 않는 파일입니다. 다시 확인해 주세요!"));
+    return;
+  }
+  OpenDocumentFile(path);
+}
+
+void CSorvikApp::OnAppAbout() {
+  CAboutDlg about(frame_.get());
+  about.DoModal();
+}
+
+int CSorvikApp::ExitInstance() {
+  SaveAppSettingsAtExit(LaunchOptions::instance());
+  if (environmentStarted_) {
+    ReleaseEngineEnvironment();
+    environmentStarted_ = false;
+  }
+  (void)velto::platform::SettingsStore::application().sync();
+  if (document_) document_->OnCloseDocument();
+  if (view_) view_->AttachBook(nullptr);
+  frame_.reset();
+  view_ = nullptr;
+  frameHost_.reset();
+  document_.reset();
+  singleChannel_.reset();
+  instanceLock_.reset();
+  return 0;
+}

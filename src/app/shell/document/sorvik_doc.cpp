@@ -1,0 +1,241 @@
+#include "app/shell/document/sorvik_doc.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "app/shell/app/launch_options.h"
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_strings.h"
+#include "app/shell/document/file_identity.h"
+#include "app/shell/save/save_dialogs.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
+#include "platform/settings/settings_store.h"
+
+namespace {
+
+bool IsHttpAddress(const QString& text) {
+  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// The skin may rename the progress titles.
+QString ProgressTitle(const char* skinName, int id) {
+  const QString skinned = GetSkinString(QString::fromLatin1(skinName));
+  return skinned.isEmpty() ? ShellString(id) : skinned;
+}
+
+// The progress message: the file's name, or the launch title in brackets.
+QString ProgressMessage(const QString& path, const QString& windowTitle) {
+  if (!windowTitle.isEmpty()) return QStringLiteral("[%1]").arg(windowTitle);
+  return QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+  }
+};
+
+void Step(BookProgress* progress, int done) {
+  if (progress) progress->setProgress(done, 100);
+}
+
+}  // namespace
+
+CSorvikDoc::CSorvikDoc(BookPrompts* prompts)
+    : prompts_(prompts), book_(CPDFBook::Create(book_type::kReader)), title_(ShellString(shell_string::kUnOpened)) {
+  book_->SetPrompts(prompts);
+  book_->SetViewMode(1);
+  book_->SetPageTurnMode(0);
+  recent_.Load(velto::platform::SettingsStore::application());
+  RegisterCommands();
+}
+
+CSorvikDoc::~CSorvikDoc() = default;
+
+bool CSorvikDoc::IsOpen() const { return book_->IsOpen(); }
+
+void CSorvikDoc::SendBookNotification(int code) {
+  if (CPDFBookView* view = book_->GetView(); view && view->GetWindow()) {
+    view->SendNotify(static_cast<BookNotification>(code));
+  }
+}
+
+void CSorvikDoc::Tell(const QString& text) const {
+  if (prompts_) prompts_->showMessage(text);
+}
+
+//----- Opening and closing
+
+bool CSorvikDoc::OnNewDocument() {
+  pathName_.clear();
+  modified_ = false;
+  // The painting store is saved under the document's name here, before the book lets go of the document.
+  if (beforeDocumentChange) beforeDocumentChange();
+  if (book_->IsOpen()) book_->CloseDocument();
+  SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
+  SetModifiedFlag(false);
+  SetTitle(ShellString(shell_string::kUnOpened));
+  return true;
+}
+
+bool CSorvikDoc::OnOpenDocument(const QString& path) {
+  WaitCursor wait;
+  LaunchOptions& launch = LaunchOptions::instance();
+  // The painting store of the open document is saved and emptied here, before the book replaces the document.
+  if (beforeDocumentChange) beforeDocumentChange();
+  if (book_->IsOpen()) SendBookNotification(static_cast<int>(BookNotification::kDocumentReplaced));
+
+  bool opened = false;
+  const bool address = IsHttpAddress(launch.openTarget) || IsHttpAddress(path);
+  if (address) {
+    opened = OpenAddress(IsHttpAddress(launch.openTarget) ? launch.openTarget : path);
+  } else {
+    opened = OpenLocal(path);
+  }
+  launch.openTarget.clear();
+  launch.windowTitle.clear();
+  // "/openmem" hands over a temporary file, which goes once read; it never touches a later open.
+  if (launch.openFromMemory && !address && IsSameFile(path, launch.openFromMemoryPath)) {
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) QFile::remove(path);
+  }
+  launch.openFromMemory = false;
+  launch.openFromMemoryPath.clear();
+
+  if (!opened) {
+    SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
+    SetTitle(ShellString(shell_string::kUnOpened));
+  }
+  // The painting store loads the drawings of the opened document here.
+  return opened;
+}
+
+bool CSorvikDoc::OpenAddress(const QString& url) {
+  LaunchOptions& launch = LaunchOptions::instance();
+  const QString title = ProgressTitle("IDS_TITLE_DOWNLOADING", shell_string::kDownloading);
+  const auto fastOpen = static_cast<FastOpenLevel>(launch.urlOpenMode);
+  const auto tempDoc = static_cast<TempDocMode>(launch.tempDocMode);
+  const QString cookie = launch.cookie;
+  const bool opened = book_->OpenUrl(url, cookie.isEmpty() ? nullptr : &cookie, title, true, fastOpen, tempDoc) != 0;
+  launch.urlOpenMode = 0;
+  if (!opened) {
+    if (book_->IsOpen()) book_->CloseDocument();
+    return false;
+  }
+  if (!launch.windowTitle.isEmpty()) book_->SetTitle(launch.windowTitle);
+  modified_ = false;
+  SetPathName(book_->GetFilePath(), false);
+  SetTitle(QFileInfo(url).fileName());
+  return true;
+}
+
+bool CSorvikDoc::OpenLocal(const QString& path) {
+  LaunchOptions& launch = LaunchOptions::instance();
+  std::unique_ptr<BookProgress> progress;
+  if (prompts_) progress = prompts_->openProgress(ProgressTitle("IDS_TITLE_DOC_OPENING", shell_string::kOpening));
+  if (progress) progress->setMessage(ProgressMessage(path, launch.windowTitle));
+  Step(progress.get(), 10);
+  Step(progress.get(), 40);
+  const bool fromMemory = launch.openFromMemory && IsSameFile(path, launch.openFromMemoryPath);
+  bool opened = (fromMemory ? book_->OpenFileAsStream(launch.windowTitle, path) : book_->OpenFile(path)) != 0;
+  if (opened) {
+    if (!launch.windowTitle.isEmpty()) book_->SetTitle(launch.windowTitle);
+    // What the framework's loading did: the file must still be readable, and the document starts unchanged.
+    opened = QFileInfo(path).isReadable();
+    if (!opened) book_->CloseDocument();
+  }
+  Step(progress.get(), 90);
+  Step(progress.get(), 100);
+  if (progress) progress->close();
+  if (opened) {
+    SetModifiedFlag(false);
+    SetPathName(QFileInfo(path).absoluteFilePath(), true);
+    SetTitle(QFileInfo(path).fileName());
+  }
+  return opened;
+}
+
+void CSorvikDoc::OnCloseDocument() {
+  // The painting store is saved here and then emptied, once the document may close.
+  if (beforeDocumentChange) beforeDocumentChange();
+  if (book_->IsOpen()) book_->CloseDocument();
+  SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
+}
+
+bool CSorvikDoc::SaveModified() {
+  const QString address = IsHttpAddress(book_->GetSourceName()) ? book_->GetSourceName() : QString();
+  const QString title = title_;
+  const QString path = pathName_;
+  if (!book_->IsModified() || !book_->CanSave(false)) return true;
+  if (address.isEmpty()) {
+    // A changed local document is saved without a question; Revert is the way to discard changes.
+    if (!DoFileSave()) return false;
+    SetModifiedFlag(false);
+    return true;
+  }
+  if (book_->GetHttpStreamState() == HttpStreamState::kDownloading) {
+    book_->ShowProgressWindow(true);
+    const auto wait = QMessageBox::question(mainWindow_, QString(), ShellString(shell_string::kWaitForDownloadQuestion),
+                                            QMessageBox::Yes | QMessageBox::No);
+    if (wait == QMessageBox::Yes) return false;
+    book_->ShowProgressWindow(false);
+    book_->CloseDocument();
+    return true;
+  }
+  const QString question =
+      ShellString(shell_string::kSaveChangesQuestion).replace(QLatin1String("%s"), book_->GetDocName());
+  const auto answer =
+      QMessageBox::question(mainWindow_, QString(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) {
+    if (!book_->CanSave(true)) {
+      Tell(ShellString(shell_string::kSaveNotAllowed));
+      return false;
+    }
+    if (title_.isEmpty() || title_ == book_->GetDocName()) title_ = MakeSafeFileName(book_->GetDocName());
+    pathName_ = title_;
+    if (!DoSaveAs()) {
+      title_ = title;
+      pathName_ = path;
+      return false;
+    }
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+//----- Title, path and changes
+
+void CSorvikDoc::SetTitle(const QString& title) {
+  title_ = book_->IsOpen() && !book_->GetDisplayTitle().isEmpty() ? book_->GetDisplayTitle() : title;
+  if (onTitleChanged) onTitleChanged(title_);
+}
+
+void CSorvikDoc::SetPathName(const QString& path, bool add) {
+  pathName_ = path;
+  if (add && !path.isEmpty() && !IsHttpAddress(book_->GetSourceName())) {
+    recent_.Add(path);
+    auto& store = velto::platform::SettingsStore::application();
+    recent_.Save(store);
+    (void)store.sync();
+  }
+}
+
+bool CSorvikDoc::IsModified() const { return book_ ? book_->IsModified() : modified_; }
+
+void CSorvikDoc::SetModifiedFlag(bool modified) {
+  book_->SetModified(modified);
+  modified_ = modified;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/shell/document/recent_files.h"
+#include "platform/command/command_router.h"
+
+class CPDFBook;
+class BookPrompts;
+
+// The one document of the program: it owns the book through which every window works on the open PDF, and keeps
+// the title, the path, the modified flag and the recent files. Opening another file reuses it. The painting store
+// joins it once painting exists: it is saved under the document's name before the book closes a document, and
+// emptied only after the user agreed to close. GUI thread only.
+class CSorvikDoc : public QObject {
+ public:
+  // prompts: the message boxes, password prompt and progress windows the book uses; not owned.
+  explicit CSorvikDoc(BookPrompts* prompts);
+  ~CSorvikDoc() override;
+
+  CPDFBook& Book() const { return *book_; }
+  bool IsOpen() const;
+
+  // The window that dialogs are shown over; may be null.
+  void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+  QWidget* MainWindow() const { return mainWindow_; }
+
+  //----- Opening and closing
+  // Closes what is open; the title becomes "UnOpened". False only when the document cannot be reset.
+  bool OnNewDocument();
+  // Opens the path, or the launch target when it is an address. False, with the book's own message shown and the
+  // title "UnOpened", when nothing opened.
+  bool OnOpenDocument(const QString& path);
+  // Before the window closes: the document is closed without a further question.
+  void OnCloseDocument();
+  // Whether the open document may be closed: saves it or asks first where that applies. False: keep it open.
+  bool SaveModified();
+
+  //----- Saving
+  // Writes the document to the path; false, after saying why, when it was refused or failed.
+  bool OnSaveDocument(const QString& path);
+  // Save: the document onto its own file when it has changes.
+  bool DoFileSave();
+  // Save As: asks for a path and writes there; a different file is then opened in place of this one.
+  bool DoSaveAs();
+
+  //----- Title, path and changes
+  const QString& GetTitle() const { return title_; }
+  void SetTitle(const QString& title);
+  const QString& GetPathName() const { return pathName_; }
+  // add: put the path at the top of the recent files.
+  void SetPathName(const QString& path, bool add = true);
+  bool IsModified() const;
+  void SetModifiedFlag(bool modified = true);
+  RecentFiles& Recent() { return recent_; }
+
+  // The commands of the document (Close, Reload, Revert, Save, Save As), in the main window's chain.
+  velto::platform::CommandHandlers& Commands() { return commands_; }
+
+  // Called when the title changes; the main window shows it.
+  std::function<void(const QString&)> onTitleChanged;
+  // Before the book closes or replaces its document: the view lets go of its tool.
+  std::function<void()> beforeDocumentChange;
+  // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
+  std::function<bool(const QString&)> openDocumentFile;
+
+ private:
+  void RegisterCommands();
+  void OnFileClose();
+  void OnFileReload();
+  void OnFileRevert();
+  bool OpenLocal(const QString& path);
+  bool OpenAddress(const QString& url);
+  void SendBookNotification(int code);
+  // Said by a box over the main window.
+  void Tell(const QString& text) const;
+
+  BookPrompts* prompts_;
+  std::unique_ptr<CPDFBook> book_;
+  QPointer<QWidget> mainWindow_;
+  QString title_;
+  QString pathName_;
+  bool modified_ = false;
+  RecentFiles recent_;
+  velto::platform::CommandHandlers commands_;
+};

@@ -1,0 +1,68 @@
+// The document's commands: Close, Reload, Revert, Save and Save As.
+#include <QMessageBox>
+
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/shell_strings.h"
+#include "app/shell/document/sorvik_doc.h"
+#include "book/core/book/pdf_book.h"
+
+namespace {
+
+bool IsHttpAddress(const QString& text) {
+  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void CSorvikDoc::RegisterCommands() {
+  using velto::platform::CommandUpdate;
+  namespace cmd = shell_command;
+  commands_.on(cmd::kFileClose, [this](int) { OnFileClose(); });
+  commands_.onUpdate(cmd::kFileClose, [this](CommandUpdate& u) { u.enable(IsOpen()); });
+  commands_.on(cmd::kFileReload, [this](int) { OnFileReload(); });
+  commands_.onUpdate(cmd::kFileReload, [this](CommandUpdate& u) { u.enable(IsOpen()); });
+  commands_.on(cmd::kFileRevert, [this](int) { OnFileRevert(); });
+  commands_.onUpdate(cmd::kFileRevert, [this](CommandUpdate& u) {
+    u.enable(IsOpen() && IsModified() && !IsHttpAddress(book_->GetSourceName()));
+  });
+  const auto save = [this](int) { DoFileSave(); };
+  const auto canSave = [this](CommandUpdate& u) {
+    u.enable(IsModified() && book_->CanSave(true) && !IsHttpAddress(book_->GetSourceName()));
+  };
+  commands_.on(cmd::kFileSave, save);
+  commands_.on(cmd::kFileSaveAlternate, save);
+  commands_.onUpdate(cmd::kFileSave, canSave);
+  commands_.onUpdate(cmd::kFileSaveAlternate, canSave);
+  commands_.on(cmd::kFileSaveAs, [this](int) { DoSaveAs(); });
+  commands_.onUpdate(cmd::kFileSaveAs, [this](CommandUpdate& u) { u.enable(book_->CanSave(true)); });
+}
+
+void CSorvikDoc::OnFileClose() {
+  // The painting store is emptied only once SaveModified agreed, so Cancel keeps the drawings.
+  if (SaveModified()) OnNewDocument();
+}
+
+void CSorvikDoc::OnFileReload() {
+  const QString path = pathName_;
+  const int page = book_->GetCurrentPage();
+  if (!SaveModified()) return;
+  OnNewDocument();
+  if (openDocumentFile && openDocumentFile(path) && book_->IsOpen() && book_->GetCurrentPage() != page) {
+    book_->GoToPage(page, true);
+  }
+}
+
+void CSorvikDoc::OnFileRevert() {
+  if (!IsOpen() || !IsModified() || IsHttpAddress(book_->GetSourceName())) return;
+  QString question = ShellString(shell_string::kRevertQuestion);
+  if (QMessageBox::question(mainWindow_, QString(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  const QString path = book_->GetFilePath();
+  const int page = book_->GetCurrentPage();
+  book_->SetModified(false);
+  OnNewDocument();
+  if (openDocumentFile && openDocumentFile(path) && book_->IsOpen() && book_->GetCurrentPage() != page) {
+    book_->GoToPage(page, true);
+  }
+}

@@ -1,0 +1,96 @@
+// Saving the document: onto its own file, or to another path that then becomes the open document.
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "app/shell/app/launch_options.h"
+#include "app/shell/app/shell_strings.h"
+#include "app/shell/document/file_identity.h"
+#include "app/shell/document/sorvik_doc.h"
+#include "app/shell/save/save_dialogs.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/prompts/book_prompts.h"
+
+namespace {
+
+bool IsHttpAddress(const QString& text) {
+  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// Saving is permitted for an open document that is not streaming in and whose permissions allow it.
+bool SavePermitted(const CPDFBook& book) { return book.CanSave(true); }
+
+}  // namespace
+
+bool CSorvikDoc::OnSaveDocument(const QString& path) {
+  if (!SavePermitted(*book_)) {
+    Tell(ShellString(shell_string::kSaveNotAllowed));
+    return false;
+  }
+  if (IsSameFile(path, book_->GetFilePath()) && !IsModified()) return true;
+
+  std::unique_ptr<BookProgress> progress;
+  if (prompts_) progress = prompts_->openProgress(ShellString(shell_string::kSavingDocument));
+  const QString& windowTitle = LaunchOptions::instance().windowTitle;
+  if (progress) {
+    progress->setMessage(windowTitle.isEmpty() ? QFileInfo(path).fileName() : QStringLiteral("[%1]").arg(windowTitle));
+    progress->setProgress(10, 100);
+  }
+  SendBookNotification(static_cast<int>(BookNotification::kDocumentSaved));
+  if (progress) progress->setProgress(40, 100);
+  // The book says why when the write fails; the changes stay in the open document.
+  const bool saved = book_->SaveAs(path) != 0;
+  if (progress) progress->setProgress(90, 100);
+  if (saved) {
+    SetModifiedFlag(false);
+    SendBookNotification(static_cast<int>(BookNotification::kDocumentSaving));
+  }
+  if (progress) progress->close();
+  return saved;
+}
+
+bool CSorvikDoc::DoFileSave() {
+  if (!IsModified()) return true;
+  const QString path = book_->GetFilePath().isEmpty() ? pathName_ : book_->GetFilePath();
+  if (path.isEmpty() || IsHttpAddress(path)) return DoSaveAs();
+  return OnSaveDocument(path);
+}
+
+bool CSorvikDoc::DoSaveAs() {
+  const QString title = title_;
+  const QString path = pathName_;
+  const bool address = IsHttpAddress(book_->GetSourceName());
+  if (address) {
+    if (title_.isEmpty() || title_ == book_->GetDocName()) title_ = MakeSafeFileName(book_->GetDocName());
+    pathName_.clear();
+  } else if (!title_.isEmpty()) {
+    pathName_ = title_;
+  }
+  const QString target = askSaveCopyPath(false, mainWindow_, *book_);
+  if (target.isEmpty()) {
+    title_ = title;
+    pathName_ = path;
+    return false;
+  }
+  if (IsSameFile(target, book_->GetFilePath())) {
+    title_ = title;
+    pathName_ = path;
+    return OnSaveDocument(target);
+  }
+  const int page = book_->GetCurrentPage();
+  SendBookNotification(static_cast<int>(BookNotification::kDocumentSaved));
+  if (book_->WriteDocumentTo(target) == 0) {
+    title_ = title;
+    pathName_ = path;
+    return false;
+  }
+  SendBookNotification(static_cast<int>(BookNotification::kDocumentSaving));
+  book_->SetModified(false);
+  modified_ = false;
+  // The written file replaces the open one, shown at the same page.
+  if (openDocumentFile && openDocumentFile(target) && book_->IsOpen() && book_->GetCurrentPage() != page) {
+    book_->GoToPage(page, true);
+  }
+  return true;
+}

@@ -1,0 +1,247 @@
+// The frame's own commands: bars, find, window state, themes, tool-bar groups, help, updates and the delayed open.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/sibling_library.h"
+#include "app/shell/buttons/edit_button.h"
+#include "app/shell/frame/frame_commands.h"
+#include "app/shell/frame/frame_links.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/toolbar_groups.h"
+#include "app/shell/page_box/page_text.h"
+#include "book/core/book/pdf_book.h"
+#include "book/layout/search/text_find_tool.h"
+#include "platform/desktop/desktop_opener.h"
+#include "toolkit/bars/bar_globals/bar_globals.h"
+#include "toolkit/bars/control_bar/control_bar.h"
+#include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/core/command/cmd_manager.h"
+#include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
+#include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+
+namespace velto::app {
+
+namespace {
+
+using platform::CommandUpdate;
+using toolkit::CExtControlBar;
+
+// The update library's function that runs the update: (address, program path, 1), answering 1 when an update was
+// started and the program is to quit.
+using ModuleUpdateFunction = int (*)(const char* address, const char* modulePath, int flags);
+constexpr const char* kModuleUpdateExport = "ModuleUpdateEx";
+constexpr const char* kSkinFile = "VeltoReader.skn";
+
+QString stringOf(int id) {
+  QString text;
+  toolkit::CExtResourceManager::Get().LoadString(text, id);
+  return text;
+}
+
+bool searchRunning() { return CTextFindTool::GetJobCount() > 0; }
+
+// The themes, each with the test that it is already the installed one (themes derive from one another).
+struct Theme {
+  int command;
+  const char* className;
+  bool (*installed)(const toolkit::CExtPaintManager*);
+};
+template <class T>
+bool isA(const toolkit::CExtPaintManager* manager) {
+  return dynamic_cast<const T*>(manager) != nullptr;
+}
+const Theme kThemes[] = {
+    {frame_id::kThemeClassic, "CExtPaintManager",
+     [](const toolkit::CExtPaintManager* m) { return !isA<toolkit::CExtPaintManagerXP>(m); }},
+    {frame_id::kThemeXp, "CExtPaintManagerXP",
+     [](const toolkit::CExtPaintManager* m) {
+       return isA<toolkit::CExtPaintManagerXP>(m) && !isA<toolkit::CExtPaintManagerOffice2003>(m);
+     }},
+    {frame_id::kThemeOffice2003, "CExtPaintManagerOffice2003",
+     [](const toolkit::CExtPaintManager* m) {
+       return isA<toolkit::CExtPaintManagerOffice2003>(m) && !isA<toolkit::CExtPaintManagerStudio2005>(m);
+     }},
+    {frame_id::kThemeStudio2005, "CExtPaintManagerStudio2005",
+     [](const toolkit::CExtPaintManager* m) { return isA<toolkit::CExtPaintManagerStudio2005>(m); }},
+};
+
+}  // namespace
+
+void CMainFrame::RegisterCommands() {
+  RegisterBarCommands();
+  RegisterFindCommands();
+  RegisterWindowCommands();
+  RegisterThemeCommands();
+  auto& c = m_commands;
+  c.on(frame_id::kPageBox, [this](int) { RefreshPageBox(); });
+  c.on(frame_id::kPageCount, [this](int) { RefreshPageBox(); });
+  c.on(frame_id::kGoToPage, [this](int) { OnGoToPage(); });
+  c.on(frame_id::kZoomBox, [this](int) { RefreshZoomBox(); });
+  c.on(frame_id::kSetZoom, [this](int) { OnApplyZoomBox(); });
+  c.onUpdate(frame_id::kStatusButtonGoto, [](CommandUpdate& u) { u.enable(true); });
+  c.onUpdate(frame_id::kStatusButtonZoom, [](CommandUpdate& u) { u.enable(true); });
+  c.on(frame_id::kFileDelayedOpen, [this](int) { OnDelayedOpen(); });
+  c.on(frame_id::kAboutSite, [this](int) { OnAboutSite(); });
+  c.on(frame_id::kCheckUpdates, [this](int) { OnCheckUpdates(); });
+  c.on(frame_id::kViewHelp, [this](int) { OnViewHelp(); });
+  // Exit closes the main window, which asks about unsaved changes first; the program ends with its last window.
+  c.on(shell_command::kAppExit, [this](int) { close(); });
+  c.onUpdate(frame_id::kViewHelp, [](CommandUpdate& u) {
+    u.enable(
+        QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(stringOf(frame_text::kManualFile))));
+  });
+}
+
+void CMainFrame::RegisterBarCommands() {
+  auto& c = m_commands;
+  for (const int bar : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar}) {
+    c.on(bar, [this](int id) { CExtControlBar::stat_ToggleFrameBarCommand(this, id, false); });
+    c.onUpdate(bar, [this](CommandUpdate& u) { CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true); });
+  }
+  for (const int other : frame_id::kOtherBarToggles) {
+    c.on(other, [this](int id) { CExtControlBar::stat_ToggleFrameBarCommand(this, id, false); });
+    c.onUpdate(other, [this](CommandUpdate& u) { CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true); });
+  }
+  for (const ToolBarGroup& group : toolBarGroups()) {
+    if (group.command == frame_id::kGroupAnnotations) continue;  // its tools are not part of the program yet
+    c.on(group.command, [this](int id) { ApplyToolbarLayout(id); });
+    c.onUpdate(group.command, [this, &group](CommandUpdate& u) {
+      u.setChecked(m_toolBar != nullptr && IsToolBarGroupOn(*m_toolBar, group));
+    });
+  }
+}
+
+void CMainFrame::RegisterFindCommands() {
+  auto& c = m_commands;
+  c.on(frame_id::kFindBox, [](int) {});
+  c.on(frame_id::kSearchOption, [](int) {});
+  const auto find = [this](int id) {
+    const QString text = FindBoxText();
+    if (text.isEmpty() || m_view == nullptr) return;
+    if (id == frame_id::kFindNext)
+      m_view->FindNext(text);
+    else
+      m_view->FindPrevious(text);
+  };
+  c.on(frame_id::kFindNext, find);
+  c.on(frame_id::kFindPrevious, find);
+  const auto canFind = [this](CommandUpdate& u) { u.enable(!searchRunning() && !FindBoxText().isEmpty()); };
+  c.onUpdate(frame_id::kFindNext, canFind);
+  c.onUpdate(frame_id::kFindPrevious, canFind);
+  c.on(frame_id::kStopSearch, [this](int) {
+    if (CPDFBook* b = book(); b != nullptr && b->IsOpen()) CTextFindTool::CancelAllJobs();
+  });
+  c.onUpdate(frame_id::kStopSearch, [](CommandUpdate& u) { u.enable(searchRunning()); });
+  c.on(frame_id::kFind, [this](int) {
+    ShowBar(m_findBar, true, false);
+    // The box is laid out in the bar that was just shown once the current event is done.
+    if (m_findBox)
+      QTimer::singleShot(0, m_findBox.get(), [box = m_findBox.get()] { box->setFocus(Qt::ShortcutFocusReason); });
+  });
+  c.onUpdate(frame_id::kFind, [](CommandUpdate& u) { u.enable(!searchRunning()); });
+}
+
+void CMainFrame::RegisterWindowCommands() {
+  auto& c = m_commands;
+  c.on(frame_id::kAppMinimize, [this](int) {
+    if (!isMinimized()) showMinimized();
+  });
+  c.onUpdate(frame_id::kAppMinimize, [this](CommandUpdate& u) { u.enable(!isMinimized()); });
+  const auto maximizeOrRestore = [this](int) {
+    if (isMaximized())
+      showNormal();
+    else
+      showMaximized();
+  };
+  c.on(frame_id::kAppMaximize, maximizeOrRestore);
+  c.on(frame_id::kAppRestore, maximizeOrRestore);
+}
+
+void CMainFrame::RegisterThemeCommands() {
+  auto& c = m_commands;
+  for (const Theme& theme : kThemes) {
+    c.on(theme.command, [this, &theme](int) {
+      toolkit::CExtPaintManagerHolder& holder = toolkit::g_PaintManager();
+      if (theme.installed(&holder.theme())) return;
+      holder.ReplacePaintManagerByClass(theme.className);
+      update();
+      CExtControlBar::stat_RecalcAllFloatingFrames();
+      CExtControlBar::stat_RedrawFrameBars(this);
+    });
+    c.onUpdate(theme.command,
+               [&theme](CommandUpdate& u) { u.setRadio(theme.installed(&toolkit::g_PaintManager().theme())); });
+  }
+  for (const auto& [command, style] : {std::pair{frame_id::kDockingByTheme, -1}, std::pair{frame_id::kDocking2003, 0},
+                                       std::pair{frame_id::kDocking2005, 1}}) {
+    c.on(command, [style](int) { toolkit::SetDockingStyle(style); });
+    c.onUpdate(command, [style](CommandUpdate& u) { u.setRadio(toolkit::theDockingStyle() == style); });
+  }
+}
+
+void CMainFrame::ApplyToolbarLayout(int group) {
+  if (m_toolBar != nullptr) ToggleToolBarGroup(*m_toolBar, group, groupControls());
+}
+
+GroupControls CMainFrame::groupControls() const { return {m_pageBox.get(), m_pageCount.get(), m_zoomBox.get()}; }
+
+QString CMainFrame::FindBoxText() const { return m_findBox ? trimBlanks(m_findBox->text()) : QString(); }
+
+void CMainFrame::SetStatusText(const QString& text) {
+  if (auto* status = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) status->showMessage(text);
+}
+
+void CMainFrame::FocusView() {
+  if (m_view != nullptr && m_view->widget() != nullptr) m_view->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+// The page-layout button of the tool bar follows the layout the view chose, when the bar has no button of that
+// layout: the first layout button takes its command.
+void CMainFrame::OnUpdatePageFace(int command) {
+  if (m_toolBar == nullptr || m_toolBar->FindButtonByCommand(command) >= 0) return;
+  for (const int layout : {32803, 32804, 32859, 32860}) {
+    const int index = m_toolBar->FindButtonByCommand(layout);
+    if (index < 0) continue;
+    m_toolBar->GetButtonAt(index)->SetCmdID(command);
+    m_toolBar->update();
+    return;
+  }
+}
+
+void CMainFrame::OnAboutSite() {
+  const toolkit::CExtCmdItem* item = toolkit::g_CmdManager().GetCommand(profile(), frame_id::kAboutSite);
+  if (item == nullptr) return;
+  const QString address = item->m_sTipTool;
+  if (address.isEmpty() || !platform::DesktopOpener::open(address))
+    platform::deliverCommand(this, shell_command::kAppAbout, false);
+}
+
+void CMainFrame::OnCheckUpdates() {
+  QString address = stringOf(frame_text::kUpdateAddress);
+  if (address.isEmpty()) address = "---";
+  const SiblingLibrary library(QCoreApplication::applicationDirPath(), kUpdateLibraryFile);
+  const auto update = reinterpret_cast<ModuleUpdateFunction>(library.Function(kModuleUpdateExport));
+  if (update == nullptr) return;
+  const bool started = update(address.toLocal8Bit().constData(),
+                              QCoreApplication::applicationFilePath().toLocal8Bit().constData(), 1) == 1;
+  if (started) platform::deliverCommand(this, shell_command::kAppExit, false);
+}
+
+void CMainFrame::OnViewHelp() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const QString manual = QDir(folder).filePath(stringOf(frame_text::kManualFile));
+  if (!QFileInfo::exists(manual)) return;
+  QStringList arguments{manual};
+  if (const QString title = stringOf(frame_text::kManualTitle); !title.isEmpty()) arguments << "/title:" + title;
+  arguments << QString("/skin:") + kSkinFile;
+  if (toolkit::CExtResourceManager::Get().GetLanguage() == toolkit::CExtResourceManager::kKorean)
+    arguments << "/lang:kor";
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, folder);
+}
+
+}  // namespace velto::app

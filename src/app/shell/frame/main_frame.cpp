@@ -1,0 +1,351 @@
+#include "app/shell/frame/main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/buttons/combo_button.h"
+#include "app/shell/buttons/edit_button.h"
+#include "app/shell/frame/bar_state_lock.h"
+#include "app/shell/frame/frame_commands.h"
+#include "app/shell/frame/frame_links.h"
+#include "app/shell/frame/missing_commands.h"
+#include "app/shell/frame/toolbar_groups.h"
+#include "app/shell/frame/view_link.h"
+#include "app/shell/icons/frame_icons.h"
+#include "app/shell/page_box/toolbar_controls.h"
+#include "app/shell/pane_container/pane_container.h"
+#include "app/view/page_view/sorvik_view.h"
+#include "toolkit/bars/bar_globals/bar_globals.h"
+#include "toolkit/bars/control_bar/control_bar.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
+#include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/controls/label/ext_label.h"
+#include "toolkit/controls/popup_menu/popup_menu_wnd.h"
+#include "toolkit/core/command/cmd_manager.h"
+#include "toolkit/core/command/command_ui.h"
+#include "toolkit/core/resource/resource_manager.h"
+
+namespace velto::app {
+
+namespace {
+
+using toolkit::CExtResourceManager;
+using toolkit::g_CmdManager;
+
+QString resourceName(int id) { return CExtResourceManager::ResourceName(id); }
+
+// The menus and tool bars whose commands the profile describes, in the order they are read; the later menus are the
+// drop-down and context menus of bars and panes. Those not built yet are simply missing.
+constexpr int kMenusBeforeBars[] = {frame_id::kFrameMenu,      frame_id::kZoomMenu, 157, 152, 200,
+                                    frame_id::kFindOptionsMenu};
+constexpr int kProfileBars[] = {frame_id::kExtraToolBar, frame_id::kMainToolBar};
+constexpr int kMenusAfterBars[] = {228, 212, 222, 201, 202, 214,
+                                   219, 211, 203, 224, 213, frame_id::kInternalCommandTexts};
+
+// The commands that tracked menus always show.
+const std::vector<int> kBasicCommands = {
+    57601, 57602, 32887, 33399, 33400, 57607, 57606, 57665, 57664, 33217, 57634, 32808, 32841, 59392, 59393,
+    33213, 33214, 33215, 33216, 33219, 57603, 57604, 32938, 32941, 32940, 32939, 32947, 32948, 32936, 32942,
+    32943, 32944, 33187, 33294, 33188, 33189, 33295, 32946, 33168, 33169, 33194, 32949, 32999, 33000, 33001,
+    33002, 33003, 33004, 33005, 33006, 33008, 33165, 33161, 33162, 33163, 33164, 33032, 33031, 33033, 33154,
+    33153, 33151, 33137, 33138, 33139, 33152, 33172, 33173, 33176, 33175, 33142, 33141, 33148, 33035, 33036,
+    33150, 32846, 23368, 23341, 32864, 32892, 33157, 1099,  32816, 32809, 32826, 32827, 32786, 32787, 32771,
+    32772, 32779, 32823, 32851, 32775, 32803, 32804, 32859, 32860, 32800, 32814, 32815, 32842, 32840, 32839,
+    32837, 32838, 32813, 32866, 32867, 32934, 32868, 32869, 33285};
+
+constexpr int kBoxHeight = 20;
+
+}  // namespace
+
+CMainFrame::CMainFrame(FrameHost& host, QWidget* parent)
+    : QMainWindow(parent), m_host(host), m_router(new platform::CommandRouter(this)) {
+  setObjectName("MainFrame");
+  m_router->addTarget(&m_commands);
+  RegisterCommands();
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  // The view may outlive its host adapter by a moment as the frame's children go.
+  if (m_sorvikView) m_sorvikView->setHost(nullptr);
+  m_router->removeTarget(&m_commands);
+  if (m_created && !m_stored) StoreBeforeClose();
+  if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
+  if (m_paneContainer != nullptr) m_router->removeTarget(&m_paneContainer->commands());
+}
+
+QString CMainFrame::profile() const { return m_host.versionProfileName(); }
+
+CPDFBook* CMainFrame::book() const {
+  if (CPDFBook* documentBook = m_host.documentBook()) return documentBook;
+  return m_view != nullptr ? m_view->book() : nullptr;
+}
+
+bool CMainFrame::create() {
+  if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
+  // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
+  if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
+  SetUpDocking();
+  g_CmdManager().SetBasicCommands(profile(), kBasicCommands, true);
+  LoadStoredState();
+  // Tracked menus show all their items, and rarely used ones look like the others.
+  toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kShowBasicCommandsOnly, false);
+  toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kPaintRarelyUsedItems, false);
+  SizeBoxesForStart();
+  HideMissingCommands();
+  qApp->installEventFilter(this);
+  m_created = true;
+  return true;
+}
+
+bool CMainFrame::LoadProfile() {
+  if (!g_CmdManager().CreateProfile(profile(), this)) return false;
+  for (const int menu : kMenusBeforeBars) g_CmdManager().LoadMenuResourceIntoProfile(profile(), resourceName(menu));
+  for (const int bar : kProfileBars)
+    g_CmdManager().UpdateFromToolBarResource(profile(), resourceName(bar), nullptr, false, true, 0xF2F2F2);
+  for (const int menu : kMenusAfterBars) g_CmdManager().LoadMenuResourceIntoProfile(profile(), resourceName(menu));
+  // The frame's keys work whether or not the menu bar is shown.
+  toolkit::LoadAccelerators(this, profile(), resourceName(frame_id::kFrameMenu));
+  applyCommandIcons(profile());
+  return g_CmdManager().GetCommand(profile(), frame_id::kMenuBar) != nullptr;
+}
+
+bool CMainFrame::CreateMenuBar() {
+  m_menuBar = new toolkit::CExtMenuControlBar(this);
+  toolkit::SetBarId(m_menuBar, frame_id::kMenuBar);
+  setMenuBar(m_menuBar);
+  if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
+  for (QAction* top : m_menuBar->actions())
+    if (QMenu* popup = top->menu())
+      connect(popup, &QMenu::aboutToShow, this, [this, popup] { hideMissingCommands(*popup, *m_router); });
+  return true;
+}
+
+bool CMainFrame::CreateStandardBar() {
+  m_toolBar = new toolkit::CExtToolControlBar(this);
+  if (!CreateToolBar(frame_text::kStandardBar, *m_toolBar, *this, frame_id::kMainToolBar, frame_id::kStandardToolBar))
+    return false;
+  m_toolBar->setIconSize(QSize(32, 32));
+  return true;
+}
+
+bool CMainFrame::CreateBoxes() {
+  m_pageBox = std::make_unique<CComboButton>(this, frame_id::kGoToPage);
+  m_pageBox->SetControlId(frame_id::kPageBox);
+  m_pageBox->resize(60, kBoxHeight);
+  m_pageCount = std::make_unique<toolkit::CExtLabel>(" ");
+  m_pageCount->resize(60, kBoxHeight);
+  m_zoomBox = std::make_unique<CEditButton>(this, frame_id::kSetZoom);
+  m_zoomBox->SetControlId(frame_id::kZoomBox);
+  // Wide enough for the largest zoom the book takes.
+  m_zoomBox->setFixedSize(std::max(50, MeasureText(*m_zoomBox, "6400 %").width() + 8), kBoxHeight + 2);
+  if (!AttachPageBox(*m_toolBar, *m_pageBox) || !AttachPageCountLabel(*m_toolBar, *m_pageCount) ||
+      !AttachToolBarControl(*m_toolBar, frame_id::kZoomBox, *m_zoomBox))
+    return false;
+  // Focusing the zoom box selects the number of "150 %".
+  m_zoomBox->SetStopCharacters(" %");
+  const std::vector<int> all = {306, 309, 323, 324};
+  AttachGroupMenus(*m_toolBar, all, true);
+  return true;
+}
+
+bool CMainFrame::CreateFindBar() {
+  m_findBar = new toolkit::CExtToolControlBar(this);
+  if (!CreateToolBar(frame_text::kFindBarTitle, *m_findBar, *this, frame_id::kFindToolBar, frame_id::kFindBar))
+    return false;
+  // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
+  insertToolBarBreak(m_findBar);
+  m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
+  m_findBox->SetControlId(frame_id::kFindBox);
+  m_findBox->setFixedSize(160, kBoxHeight + 4);
+  if (!AttachToolBarControl(*m_findBar, frame_id::kFindBox, *m_findBox)) return false;
+  const int options = m_findBar->FindButtonByCommand(frame_id::kSearchOption);
+  if (options >= 0) {
+    AttachButtonMenu(*m_findBar, frame_id::kFindOptionsMenu, false, false, options);
+    toolkit::CExtCmdItem item(frame_id::kSearchOption);
+    if (const toolkit::CExtCmdItem* known = g_CmdManager().GetCommand(profile(), frame_id::kSearchOption))
+      item = *known;
+    CExtResourceManager::Get().LoadString(item.m_sMenuText, frame_text::kFindButton);
+    g_CmdManager().SetupCommand(profile(), item, true);
+    if (QAction* action = m_findBar->GetButtonAt(options)->Action())
+      if (auto* button = qobject_cast<QToolButton*>(m_findBar->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
+  return true;
+}
+
+bool CMainFrame::CreatePaneBar() {
+  m_paneBar = new CFixedControlBar(this);
+  if (!m_paneBar->Create(QString(), this, frame_id::kPaneBar, toolkit::bar_style::kAlignLeft)) return false;
+  m_paneContainer = new CMainPaneWnd();
+  toolkit::SetBarId(m_paneContainer, frame_id::kPaneContainer);
+  m_paneBar->SetContainer(m_paneContainer);
+  m_router->addTarget(&m_paneContainer->commands(), true);
+  m_paneContainer->setCurrent(23368);
+  m_paneContainer->SelectPane(23368);
+  return true;
+}
+
+void CMainFrame::SetUpDocking() {
+  m_paneBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+  m_toolBar->setAllowedAreas(Qt::TopToolBarArea);
+  m_findBar->setAllowedAreas(Qt::TopToolBarArea);
+  toolkit::CExtControlBar::stat_EnableFrameDocking(this, toolkit::bar_style::kAlignAny, true);
+}
+
+void CMainFrame::LoadStoredState() {
+  {
+    BarStateLock lock;
+    g_CmdManager().SaveOrLoadProfileState(profile(), m_host.registryKey(), m_host.profileName(), false);
+  }
+  if (!m_host.applySkinAtStart() && !m_host.startFullScreen()) SaveOrLoadBarState(kLayoutNormal, false);
+  // The menu bar starts hidden; the bars' context menu and its key bring it back.
+  ShowBar(m_menuBar, false, false);
+  m_storedPlacement =
+      LoadWindowPlacement(m_host.registryKey() + "/" + m_host.profileName()).value_or(WindowPlacement{});
+}
+
+void CMainFrame::SizeBoxesForStart() {
+  bool resized = ResizeIfNeeded(*m_pageBox, MeasurePageBox(*m_pageBox, "9999"));
+  resized |= ResizeIfNeeded(*m_pageCount, MeasureInitialPageCountLabel(*m_pageCount));
+  if (resized) m_toolBar->updateGeometry();
+}
+
+void CMainFrame::SetView(FrameView* view) {
+  if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
+  m_view = view;
+  if (m_view == nullptr) return;
+  if (m_view->commands() != nullptr) m_router->addTarget(m_view->commands(), true);
+  if (QWidget* widget = m_view->widget()) setCentralWidget(widget);
+  HideMissingCommands();
+}
+
+void CMainFrame::AttachSorvikView(CSorvikView& view) {
+  m_viewHost = std::make_unique<FrameViewHost>(*this, m_host);
+  view.setHost(m_viewHost.get());
+  m_sorvikView = &view;
+  m_ownView = std::make_unique<SorvikFrameView>(view);
+  SetView(m_ownView.get());
+}
+
+void CMainFrame::ShowBar(QWidget* bar, bool show, bool delay) {
+  if (bar == nullptr) return;
+  if (!delay) {
+    m_pendingBars.erase(bar);
+    bar->setVisible(show);
+    return;
+  }
+  m_pendingBars[bar] = show;
+  if (m_pendingPosted) return;
+  m_pendingPosted = true;
+  QTimer::singleShot(0, this, [this] {
+    m_pendingPosted = false;
+    const auto pending = std::exchange(m_pendingBars, {});
+    for (const auto& [target, visible] : pending) target->setVisible(visible);
+  });
+}
+
+bool CMainFrame::SaveOrLoadBarState(const QString& layout, bool save) {
+  // Only the layouts this run has read are written back, so that a look never used leaves its record alone.
+  static QMap<QString, QString> layoutKeys;
+  const QString name = layout.isNull() ? kLayoutNormal : layout;
+  const QString key = profile() + "/" + name;
+  if (save && !layoutKeys.contains(key)) return true;
+  if (!save && !layoutKeys.contains(key)) layoutKeys.insert(key, layout);
+  bool done = false;
+  {
+    BarStateLock lock;
+    done = save ? toolkit::CExtControlBar::stat_SaveBarStateToRegistry(this, m_host.registryKey(), m_host.profileName(),
+                                                                       key, false, true, true)
+                : toolkit::CExtControlBar::stat_LoadBarStateFromRegistry(this, m_host.registryKey(),
+                                                                         m_host.profileName(), key, false, true, true);
+  }
+  if (!save && !done) {
+    ApplyDefaultBarVisibility(name);
+    return true;
+  }
+  return done;
+}
+
+void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
+  const bool skinned = layout.compare(kLayoutSkinned, Qt::CaseInsensitive) == 0;
+  ShowBar(m_menuBar, !skinned, true);
+  ShowBar(m_toolBar, !skinned, true);
+  ShowBar(m_findBar, false, true);
+}
+
+void CMainFrame::ShowAfterCreate() {
+  // Full screen and the skinned look are not part of this program yet: both start in the normal frame, which
+  // then reads the layout that creation left for them.
+  if (m_host.startFullScreen() || m_host.applySkinAtStart()) {
+    m_host.setStartFullScreen(false);
+    m_host.setApplySkinAtStart(false);
+    if (!m_shownOnce) SaveOrLoadBarState(kLayoutNormal, false);
+    ShowBar(m_menuBar, false, false);
+  }
+  if (!m_shownOnce) {
+    m_storedPlacement.applyTo(*this);
+    m_shownOnce = true;
+  }
+  show();
+  if (!m_host.openTarget().isEmpty() || !m_host.mergeFile().isEmpty())
+    platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
+  else if (m_host.printAndExit())
+    // Nothing to print: a print run ends at once.
+    platform::deliverCommand(this, shell_command::kAppExit, false);
+}
+
+void CMainFrame::StoreBeforeClose() {
+  m_stored = true;
+  SaveWindowPlacement(m_host.registryKey() + "/" + m_host.profileName(), WindowPlacement::of(*this));
+  SaveOrLoadBarState(kLayoutNormal, true);
+  ShowBar(m_toolBar, false, false);
+  ShowBar(m_findBar, false, false);
+  BindPanes(nullptr);
+  g_CmdManager().UnbindWindowFromProfile(this);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!m_host.SaveModified()) {
+    event->ignore();
+    return;
+  }
+  if (!m_stored) StoreBeforeClose();
+  event->accept();
+}
+
+bool CMainFrame::event(QEvent* event) { return QMainWindow::event(event); }
+
+// While an edit box of the frame has the focus, keys are the edit's: no frame shortcut fires, so Ctrl+X cuts and
+// Delete deletes text.
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (edit != nullptr && edit->window() == this) {
+      event->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::HideMissingCommands() {
+  if (m_menuBar != nullptr) hideMissingCommands(*m_menuBar, *m_router);
+  for (toolkit::CExtToolControlBar* bar : {m_toolBar, m_findBar})
+    if (bar != nullptr) hideMissingCommands(*bar, *m_router);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  auto* menu = new QMenu(this);
+  for (const int id : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar})
+    if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
+  connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
+  return menu;
+}
+
+}  // namespace velto::app

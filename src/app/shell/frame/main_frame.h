@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "app/shell/frame/window_placement.h"
+#include "app/view/page_view/view_host.h"
+#include "book/core/notify/book_notification.h"
+#include "platform/command/command_router.h"
+
+class CPDFBook;
+class CSorvikView;
+class QMenu;
+
+namespace velto::toolkit {
+class CExtLabel;
+class CExtMenuControlBar;
+class CExtToolControlBar;
+}  // namespace velto::toolkit
+
+namespace velto::app {
+
+class CComboButton;
+class CEditButton;
+class CFixedControlBar;
+class CMainPaneWnd;
+class FrameHost;
+class FrameView;
+struct GroupControls;
+
+// The program's one top-level window: the menu bar, the standard tool bar with the page box, page-count label and
+// zoom box, the find bar with its search box, the column of side panes at the left and the page view in the centre.
+// It routes the book's notifications to the panes, the boxes and the title, and carries the application-level
+// commands. Its bar layout and its place on the screen are stored between runs. GUI thread only.
+class CMainFrame : public QMainWindow {
+ public:
+  // The stored bar layouts of the two looks.
+  static inline const QString kLayoutNormal = QStringLiteral("BarPos-Normal");
+  static inline const QString kLayoutSkinned = QStringLiteral("BarPos-SKINNED");
+
+  // The host gives the start-up values, the names of the stored records and the document; it outlives the frame.
+  explicit CMainFrame(FrameHost& host, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Builds the bars, boxes, panes and docking. False when a bar, a tool-bar control or the pane container cannot be
+  // made: the frame is then unusable and is to be deleted.
+  [[nodiscard]] bool create();
+
+  // The page view in the centre, first in the command chain. Not owned; null takes it away.
+  void SetView(FrameView* view);
+  FrameView* GetActiveView() const { return m_view; }
+  // The program's page view: the frame becomes its host and shows it.
+  void AttachSorvikView(CSorvikView& view);
+  // The book of the view's document, or null.
+  CPDFBook* book() const;
+  // The frame's command chain: the view, then whatever the application adds, then the frame itself.
+  platform::CommandRouter& router() const { return *m_router; }
+  // The command profile of the frame's menus and bars.
+  QString profile() const;
+
+  // The first show, after the application has created the document, the frame and the view: applies the stored
+  // placement once and posts the delayed open of the file named at start-up.
+  void ShowAfterCreate();
+  // Stores or reads the layout of one look (null: the normal one). A layout is stored only when this run read it.
+  bool SaveOrLoadBarState(const QString& layout, bool save);
+  // The bars a look shows when it has no stored layout.
+  void ApplyDefaultBarVisibility(const QString& layout);
+  // Stores the placement and the layout, and lets the panes go: before the frame closes for good.
+  void StoreBeforeClose();
+
+  // A book notification passed on by the page view after its own handling: 0 without a view, else 1.
+  std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
+
+  // The page box, the page-count label and the zoom box.
+  void RefreshPageBox();
+  void OnGoToPage();
+  void OnApplyZoomBox();
+  void RefreshZoomBox();
+  // Puts a tool-bar group on the standard tool bar.
+  void ApplyToolbarLayout(int group);
+
+  // Shows or hides a bar now, or once the current event is done; a later request for the same bar wins.
+  void ShowBar(QWidget* bar, bool show, bool delay);
+
+  toolkit::CExtMenuControlBar* menuControlBar() const { return m_menuBar; }
+  toolkit::CExtToolControlBar* toolBar() const { return m_toolBar; }
+  toolkit::CExtToolControlBar* findBar() const { return m_findBar; }
+  CFixedControlBar* paneBar() const { return m_paneBar; }
+  CMainPaneWnd* paneContainer() const { return m_paneContainer; }
+  CComboButton* pageBox() const { return m_pageBox.get(); }
+  toolkit::CExtLabel* pageCountLabel() const { return m_pageCount.get(); }
+  CEditButton* zoomBox() const { return m_zoomBox.get(); }
+  CEditButton* findBox() const { return m_findBox.get(); }
+  const WindowPlacement& storedPlacement() const { return m_storedPlacement; }
+  bool shownOnce() const { return m_shownOnce; }
+
+  // The bars' context menu: every bar of the frame, the menu bar among them.
+  QMenu* createPopupMenu() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Creation, in the order it runs.
+  bool LoadProfile();
+  bool CreateMenuBar();
+  bool CreateStandardBar();
+  bool CreateBoxes();
+  bool CreateFindBar();
+  bool CreatePaneBar();
+  void SetUpDocking();
+  void LoadStoredState();
+  void SizeBoxesForStart();
+
+  void RegisterCommands();
+  void RegisterBarCommands();
+  void RegisterFindCommands();
+  void RegisterWindowCommands();
+  void RegisterThemeCommands();
+
+  GroupControls groupControls() const;
+  void BindPanes(CPDFBook* book);
+  void ClearPageBox();
+  void RefillPageBox(const QString& sample);
+  void OnBookShown();
+  void OnPagesEdited(const NotifyArg& arg);
+  void OnDelayedOpen();
+  bool OpenAddressInDocument(const QString& address);
+  void OpenMergeFile(const QString& path);
+  void ExitAfterPrint();
+  void OnFindNotFound();
+  void OnViewHelp();
+  void OnCheckUpdates();
+  void OnAboutSite();
+  void OnUpdatePageFace(int command);
+  QString FindBoxText() const;
+  void SetStatusText(const QString& text);
+  void FocusView();
+  void HideMissingCommands();
+
+  FrameHost& m_host;
+  FrameView* m_view = nullptr;
+  std::unique_ptr<FrameView> m_ownView;
+  QPointer<CSorvikView> m_sorvikView;
+  std::unique_ptr<ViewHost> m_viewHost;
+  platform::CommandRouter* m_router;
+  platform::CommandHandlers m_commands;
+
+  WindowPlacement m_storedPlacement;
+  bool m_shownOnce = false;
+  bool m_created = false;
+  bool m_stored = false;
+
+  toolkit::CExtMenuControlBar* m_menuBar = nullptr;
+  toolkit::CExtToolControlBar* m_toolBar = nullptr;
+  toolkit::CExtToolControlBar* m_findBar = nullptr;
+  CFixedControlBar* m_paneBar = nullptr;
+  CMainPaneWnd* m_paneContainer = nullptr;
+  // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
+  std::unique_ptr<CComboButton> m_pageBox;
+  std::unique_ptr<toolkit::CExtLabel> m_pageCount;
+  std::unique_ptr<CEditButton> m_zoomBox;
+  std::unique_ptr<CEditButton> m_findBox;
+
+  // Bars whose delayed show or hide is still to come.
+  std::map<QWidget*, bool> m_pendingBars;
+  bool m_pendingPosted = false;
+};
+
+}  // namespace velto::app

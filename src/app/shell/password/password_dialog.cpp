@@ -1,0 +1,48 @@
+#include "app/shell/password/password_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/shell/app/shell_strings.h"
+
+CUserPasswdDlg::CUserPasswdDlg(QWidget* parent, const QString& filePath, const QString& message)
+    : QDialog(parent), firstLine_(new QLabel(this)), secondLine_(new QLabel(this)), field_(new QLineEdit(this)) {
+  setWindowTitle(ShellString(shell_string::kPasswordCaption));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  // The first line names the file without its folders; the prompts of the book give none, and it stays empty.
+  const QString fileName = QFileInfo(filePath).fileName();
+  firstLine_->setText(fileName);
+  firstLine_->setVisible(!fileName.isEmpty());
+  secondLine_->setText(message.isEmpty() ? ShellString(shell_string::kPasswordSecondLine).trimmed() : message);
+  secondLine_->setWordWrap(true);
+
+  field_->setEchoMode(QLineEdit::Password);
+  field_->setObjectName(QStringLiteral("password"));
+  auto* label = new QLabel(ShellString(shell_string::kPasswordLabel), this);
+  label->setBuddy(field_);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* fieldRow = new QHBoxLayout;
+  fieldRow->addWidget(label);
+  fieldRow->addWidget(field_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(firstLine_);
+  layout->addWidget(secondLine_);
+  layout->addLayout(fieldRow);
+  layout->addWidget(buttons);
+  setMinimumWidth(fontMetrics().averageCharWidth() * 56);
+}
+
+void CUserPasswdDlg::accept() {
+  password_ = field_->text();
+  QDialog::accept();
+}

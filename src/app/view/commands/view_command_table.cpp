@@ -1,0 +1,493 @@
+#include "app/view/commands/view_command_table.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/layout/search/text_find_tool.h"
+#include "book/layout/selection/text_selection.h"
+
+using velto::platform::CommandId;
+using velto::platform::CommandUpdate;
+namespace cmd = view_command;
+
+namespace {
+
+// The wait cursor for the length of a command.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The same file is the same device and inode: two spellings of one path, or a link to it, are one file, while names
+// that differ only in case are different files.
+bool SameFile(const QString& a, const QString& b) {
+  struct stat first {};
+  struct stat second {};
+  if (a.isEmpty() || b.isEmpty()) return false;
+  if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
+  if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+ViewCommands::ViewCommands(CSorvikView& view) : view_(view) {
+  addNavigation();
+  addZoom();
+  addModes();
+  addPageTurning();
+  addTools();
+  addEditing();
+  addFindAndWindow();
+  addSkinAliases();
+}
+
+CPDFBook* ViewCommands::book() const { return view_.book(); }
+
+bool ViewCommands::bookOpen() const { return view_.hasOpenBook(); }
+
+//----- Navigation
+
+void ViewCommands::addNavigation() {
+  struct Step {
+    CommandId id;
+    bool (CPDFBook::*can)() const;
+    void (CPDFBook::*go)();
+  };
+  static constexpr Step kSteps[] = {
+      {cmd::kPreviousPage, &CPDFBook::CanGoPrev, &CPDFBook::GoPrevPage},
+      {cmd::kNextPage, &CPDFBook::CanGoNext, &CPDFBook::GoNextPage},
+      {cmd::kFirstPage, &CPDFBook::CanGoFirst, &CPDFBook::GoFirstPage},
+      {cmd::kLastPage, &CPDFBook::CanGoLast, &CPDFBook::GoLastPage},
+  };
+  for (const Step& step : kSteps) {
+    on(step.id, [this, step](CommandId) {
+      view_.giveFocus();
+      if (bookOpen() && (book()->*step.can)()) (book()->*step.go)();
+    });
+    onUpdate(step.id, [this, step](CommandUpdate& u) { u.enable(bookOpen() && (book()->*step.can)()); });
+  }
+  on(cmd::kBack, [this](CommandId) {
+    if (const CPageViewInfo* entry = view_.history().Back()) view_.RestoreViewInfo(*entry, true);
+  });
+  onUpdate(cmd::kBack, [this](CommandUpdate& u) { u.enable(bookOpen() && view_.history().CanGoBack()); });
+  on(cmd::kForward, [this](CommandId) {
+    if (const CPageViewInfo* entry = view_.history().Forward()) view_.RestoreViewInfo(*entry, true);
+  });
+  onUpdate(cmd::kForward, [this](CommandUpdate& u) { u.enable(bookOpen() && view_.history().CanGoForward()); });
+
+  // The arrows: the tool first, then 20 pixels that way, or a page where the window does not scroll that way.
+  struct Arrow {
+    CommandId id;
+    int key;
+    int dx, dy;
+    bool forward;
+  };
+  static constexpr Arrow kArrows[] = {
+      {cmd::kScrollLeft, Qt::Key_Left, -20, 0, false},
+      {cmd::kScrollRight, Qt::Key_Right, 20, 0, true},
+      {cmd::kScrollUp, Qt::Key_Up, 0, -20, false},
+      {cmd::kScrollDown, Qt::Key_Down, 0, 20, true},
+  };
+  for (const Arrow& arrow : kArrows) {
+    on(arrow.id, [this, arrow](CommandId) {
+      if (view_.tool() && view_.tool()->OnKeyDown(ViewKey{arrow.key, Qt::NoModifier, 1, false, {}})) return;
+      if (!bookOpen()) return;
+      const bool hasBar = arrow.dx != 0 ? view_.showsHorizontalScrollBar() : view_.showsVerticalScrollBar();
+      if (hasBar) {
+        view_.OnScrollBy(arrow.dx, arrow.dy, true);
+      } else if (arrow.forward) {
+        if (book()->CanGoNext()) book()->GoNextPage();
+      } else if (book()->CanGoPrev()) {
+        book()->GoPrevPage();
+      }
+    });
+  }
+}
+
+//----- Zoom
+
+void ViewCommands::addZoom() {
+  static constexpr std::pair<CommandId, int> kZooms[] = {
+      {cmd::kZoom25, 25},   {cmd::kZoom50, 50},   {cmd::kZoom100, 100}, {cmd::kZoom125, 125},
+      {cmd::kZoom150, 150}, {cmd::kZoom200, 200}, {cmd::kZoom400, 400},
+  };
+  for (const auto& [id, percent] : kZooms) on(id, [this, percent](CommandId) { view_.ApplyZoom(percent); });
+  on(cmd::kZoomIn, [this](CommandId) { zoomStep(true); });
+  on(cmd::kZoomOut, [this](CommandId) { zoomStep(false); });
+  static constexpr std::pair<CommandId, FitKind> kFits[] = {
+      {cmd::kFitPage, FitKind::kPage}, {cmd::kFitWidth, FitKind::kWidth}, {cmd::kFitHeight, FitKind::kHeight}};
+  for (const auto& [id, kind] : kFits) {
+    on(id, [this, kind](CommandId) { fitCommand(kind); });
+    onUpdate(id, [this, kind](CommandUpdate& u) { u.setChecked(view_.fitKind() == kind); });
+  }
+}
+
+void CSorvikView::ApplyZoom(int percent) {
+  fitKind_ = FitKind::kNone;
+  if (!hasOpenBook()) return;
+  LockUpdate();
+  const PagePoint point = pagePointAtScroll(0);
+  book()->SetZoomPercent(percent);
+  UpdateScrollSizes();
+  scrollToPagePoint(point);
+  UnlockUpdate();
+}
+
+void ViewCommands::zoomStep(bool zoomIn) {
+  view_.fitKind_ = FitKind::kNone;
+  if (!bookOpen()) return;
+  CPDFBook& b = *book();
+  const int width = b.CalcZoomForFit(b.GetCurrentPage(), 2);
+  const int height = b.CalcZoomForFit(b.GetCurrentPage(), 3);
+  const int zoom = b.GetNextZoomStep(b.GetZoomPercent(), zoomIn, width, height);
+  view_.ApplyZoom(zoom);
+  if (zoom == std::min(width, height)) {
+    view_.fitKind_ = FitKind::kPage;
+  } else if (zoom == width) {
+    view_.fitKind_ = FitKind::kWidth;
+  } else if (zoom == height) {
+    view_.fitKind_ = FitKind::kHeight;
+  }
+}
+
+void ViewCommands::fitCommand(FitKind kind) {
+  if (view_.fitKind_ == kind) {
+    view_.fitKind_ = FitKind::kNone;
+    return;
+  }
+  view_.fitKind_ = kind;
+  if (!bookOpen()) return;
+  CPDFBook& b = *book();
+  view_.LockUpdate();
+  const int page = std::max(1, b.GetSpreadStart());
+  if (kind == FitKind::kPage) {
+    b.ZoomFit(1, page);
+    view_.UpdateScrollSizes();
+    view_.ScrollToPage(page, 0);
+  } else {
+    const PagePoint point = view_.pagePointAtScroll(page);
+    b.ZoomFit(static_cast<int>(kind), page);
+    view_.UpdateScrollSizes();
+    view_.scrollToPagePoint(point);
+  }
+  view_.UnlockUpdate();
+}
+
+//----- View modes and rotation
+
+void ViewCommands::addModes() {
+  static constexpr std::pair<CommandId, int> kModes[] = {
+      {cmd::kSinglePage, 1}, {cmd::kTwoPages, 2}, {cmd::kOneColumn, 3}, {cmd::kTwoColumns, 4}};
+  for (const auto& [id, mode] : kModes) {
+    on(id, [this, mode](CommandId) { viewModeCommand(mode); });
+    onUpdate(id, [this, mode](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == mode); });
+  }
+  on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
+  on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
+  onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
+                [this](CommandUpdate& u) { u.enable(bookOpen()); });
+}
+
+void ViewCommands::viewModeCommand(int mode) {
+  if (!book() || book()->GetViewMode() == mode) return;
+  CPDFBook& b = *book();
+  const int current = b.GetCurrentPage();
+  const PagePoint point = view_.pagePointAtScroll(current);
+  if (b.GetViewMode() == 2 && mode == 1 && current != b.GetSpreadStart()) {
+    // The right-hand page of the spread stays shown.
+    b.SetViewMode(1);
+    b.GoToPage(current, true);
+  } else {
+    b.SetViewMode(mode);
+  }
+  view_.LockUpdate();
+  const int setting = view_.initialFitSetting(mode);
+  if (setting >= 1 && setting <= 4) {
+    view_.fitKind_ = static_cast<FitKind>(setting);
+  } else {
+    view_.fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
+  }
+  b.ZoomFit(static_cast<int>(view_.fitKind_), point.page);
+  view_.UpdateScrollSizes();
+  view_.scrollToPagePoint(point);
+  view_.UnlockUpdate();
+}
+
+void ViewCommands::rotate(int delta) {
+  if (!bookOpen()) return;
+  CPDFBook& b = *book();
+  view_.LockUpdate();
+  const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
+  b.SetRotation(rotation + delta);
+  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == 0) {
+    view_.RelayoutKeepPage(-1);
+  } else {
+    const int page = b.GetCurrentPage();
+    if (view_.fitKind_ != FitKind::kNone) {
+      b.ZoomFit(static_cast<int>(view_.fitKind_), page);
+    } else {
+      b.RecalcLayout();
+    }
+    view_.UpdateScrollSizes();
+    view_.ScrollToPage(page, 0);
+  }
+  view_.UnlockUpdate();
+}
+
+//----- Page turning and the slide show
+
+void ViewCommands::addPageTurning() {
+  on(cmd::kPageTurnAnimation, [this](CommandId) {
+    if (!book() || !IsPageMode(book()->GetViewMode())) return;
+    book()->SetPageTurnMode(book()->GetPageTurnMode() == 0 ? 2 : 0);
+    view_.viewport()->update();
+    if (view_.host_) view_.host_->pageTurnModeChanged();
+  });
+  onUpdate(cmd::kPageTurnAnimation, [this](CommandUpdate& u) {
+    u.enable(book() && IsPageMode(book()->GetViewMode()));
+    u.setChecked(book() && book()->GetPageTurnMode() != 0);
+  });
+  on(cmd::kNoPageTurnAnimation, [this](CommandId) {
+    if (!book()) return;
+    book()->SetPageTurnMode(0);
+    if (IsScrollMode(book()->GetViewMode())) {
+      view_.RelayoutKeepPage(-1);
+    } else {
+      view_.viewport()->update();
+    }
+    if (view_.host_) view_.host_->pageTurnModeChanged();
+  });
+  onUpdate(cmd::kNoPageTurnAnimation, [this](CommandUpdate& u) {
+    u.enable(book() != nullptr);
+    u.setChecked(book() && book()->GetPageTurnMode() == 0);
+  });
+  static constexpr std::pair<CommandId, int> kDirections[] = {
+      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
+  for (const auto& [id, direction] : kDirections) {
+    on(id, [this, direction](CommandId) {
+      if (!book()) return;
+      book()->SetPageTurnDirection(direction);
+      view_.RelayoutKeepPage(-1);
+    });
+    onUpdate(id, [this, direction](CommandUpdate& u) {
+      u.enable(book() != nullptr);
+      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
+    });
+  }
+  on(cmd::kFirstPageAlone, [this](CommandId) {
+    if (!book()) return;
+    book()->SetStartsAtLeft(!book()->StartsAtLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kFirstPageAlone, [this](CommandUpdate& u) { u.setChecked(book() && !book()->StartsAtLeft()); });
+  on(cmd::kRightToLeft, [this](CommandId) {
+    if (!book()) return;
+    book()->SetRightToLeft(!book()->IsRightToLeft());
+    book()->RecalcLayout();
+    book()->GoToPage(book()->GetCurrentPage(), true);
+  });
+  onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
+  on(cmd::kSlideShow, [this](CommandId) {
+    if (view_.slideShowRunning_) {
+      view_.stopSlideShow();
+    } else {
+      view_.startSlideShowTimer();
+    }
+  });
+  onUpdate(cmd::kSlideShow, [this](CommandUpdate& u) { u.setChecked(view_.slideShowRunning_); });
+}
+
+//----- Tools
+
+void ViewCommands::addTools() {
+  for (CommandId id : {cmd::kZoomInTool, cmd::kZoomOutTool, cmd::kTextSelectTool}) {
+    on(id, [this](CommandId command) { chooseTool(command); });
+    onUpdate(id, [this](CommandUpdate& u) {
+      u.enable(toolFactories_.count(u.id()) != 0);
+      u.setChecked(view_.toolId() == u.id());
+    });
+  }
+  on(cmd::kHandTool, [this](CommandId) {
+    view_.selectHandTool();
+    view_.giveFocus();
+  });
+  onUpdate(cmd::kHandTool, [this](CommandUpdate& u) { u.setChecked(view_.toolId() == cmd::kHandTool); });
+}
+
+void ViewCommands::chooseTool(int command) {
+  if (view_.toolId() == command) return;
+  auto factory = toolFactories_.find(command);
+  if (factory == toolFactories_.end()) return;
+  if (std::unique_ptr<CToolBase> tool = factory->second(book(), view_)) view_.SetTool(std::move(tool), command);
+}
+
+//----- Editing
+
+void ViewCommands::addEditing() {
+  auto firstLayer = [this](EditKind kind) -> CLayerBase* {
+    for (const auto& layer : view_.layers())
+      if (layer->CanEdit(kind)) return layer.get();
+    return nullptr;
+  };
+  auto selectionHasWords = [this] {
+    if (!book()) return false;
+    const CTextSelection* selection = book()->LockFirstSelection();
+    const bool words = selection && !selection->GetWords().empty();
+    book()->UnlockSelection();
+    return words;
+  };
+  on(cmd::kCopy, [this, firstLayer](CommandId) {
+    WaitCursor wait;
+    if (CLayerBase* layer = firstLayer(EditKind::kCopy)) {
+      layer->OnEditCopy();
+    } else if (book() && book()->CanCopy()) {
+      book()->CopySelectionToClipboard();
+    }
+  });
+  onUpdate(cmd::kCopy, [this, firstLayer, selectionHasWords](CommandUpdate& u) {
+    u.enable(firstLayer(EditKind::kCopy) || (book() && book()->CanCopy() && selectionHasWords()));
+  });
+  on(cmd::kPaste, [firstLayer](CommandId) {
+    WaitCursor wait;
+    if (CLayerBase* layer = firstLayer(EditKind::kPaste)) layer->OnEditPaste();
+  });
+  onUpdate(cmd::kPaste, [firstLayer](CommandUpdate& u) { u.enable(firstLayer(EditKind::kPaste) != nullptr); });
+  on(cmd::kSelectAll, [this, firstLayer](CommandId) {
+    if (CLayerBase* layer = firstLayer(EditKind::kSelectAll)) {
+      layer->OnEditSelectAll();
+    } else {
+      selectAllText();
+    }
+  });
+  on(cmd::kDeselect, [this](CommandId) {
+    for (const auto& layer : view_.layers()) layer->OnEditDeselect();
+    view_.syncModifiedFlag();
+  });
+  onUpdate(cmd::kDeselect, [firstLayer, selectionHasWords](CommandUpdate& u) {
+    u.enable(firstLayer(EditKind::kDeleteOrDeselect) || selectionHasWords());
+  });
+  on(cmd::kDelete, [this](CommandId) {
+    for (const auto& layer : view_.layers()) layer->OnEditDelete();
+    view_.syncModifiedFlag();
+  });
+  onUpdate(cmd::kDelete,
+           [this, firstLayer](CommandUpdate& u) { u.enable(book() && firstLayer(EditKind::kDeleteOrDeselect)); });
+  on(cmd::kEscape, [this](CommandId) {
+    runCommand(cmd::kDeselect);
+    if (view_.slideShowRunning_) view_.stopSlideShow();
+    if (view_.toolId() != cmd::kHandTool && view_.toolId() != cmd::kTextSelectTool) view_.selectHandTool();
+  });
+}
+
+void ViewCommands::selectAllText() {
+  if (!bookOpen()) return;
+  chooseTool(cmd::kTextSelectTool);
+  CPDFBook& b = *book();
+  int first = 1, last = b.GetPageCount();
+  if (!IsScrollMode(b.GetViewMode())) {
+    first = last = std::max(1, b.GetSpreadStart());
+    if (b.GetViewMode() == 2) {
+      while (last + 1 <= b.GetPageCount() && b.IsPageVisible(last + 1)) ++last;
+      while (first - 1 >= 1 && b.IsPageVisible(first - 1)) --first;
+    }
+  }
+  b.SelectText(first, 0, 0, last, 0x7fffffff, 0x7fffffff, false);
+  view_.viewport()->update();
+}
+
+//----- Find options, the window and the document
+
+void ViewCommands::addFindAndWindow() {
+  on(cmd::kFindMatchCase, [this](CommandId) {
+    if (CTextFindTool* find = book() ? book()->GetFindTool() : nullptr) {
+      find->SetMatchCase(!find->GetOptions().matchCase);
+      find->Reset();
+    }
+  });
+  onUpdate(cmd::kFindMatchCase, [this](CommandUpdate& u) {
+    CTextFindTool* find = bookOpen() ? book()->GetFindTool() : nullptr;
+    u.enable(find != nullptr);
+    u.setChecked(find && find->GetOptions().matchCase);
+  });
+  on(cmd::kFindWholeWords, [this](CommandId) {
+    if (CTextFindTool* find = book() ? book()->GetFindTool() : nullptr) {
+      find->SetWholeWords(!find->GetOptions().wholeWords);
+      find->Reset();
+    }
+  });
+  onUpdate(cmd::kFindWholeWords, [this](CommandUpdate& u) {
+    CTextFindTool* find = bookOpen() ? book()->GetFindTool() : nullptr;
+    u.enable(find != nullptr);
+    u.setChecked(find && find->GetOptions().wholeWords);
+  });
+  on(cmd::kRefresh, [this](CommandId) {
+    if (view_.host_) view_.host_->relayoutBars();
+    view_.viewport()->update();
+  });
+  for (CommandId id : {cmd::kDirectDrawing, cmd::kUsePageCache}) on(id, [](CommandId) {});
+  onUpdate(cmd::kDirectDrawing, [this](CommandUpdate& u) {
+    u.enable(book() != nullptr);
+    u.setChecked(book() && book()->PageDrawing().AreImagesCurrent());
+  });
+  onUpdate(cmd::kUsePageCache, [this](CommandUpdate& u) {
+    u.enable(book() != nullptr);
+    u.setChecked(book() && !book()->PageDrawing().AreImagesCurrent());
+  });
+  on(cmd::kEditorFocusNotice, [this](CommandId) { view_.postNotify(BookNotification::kEditorFocus, 0); });
+  on(cmd::kEditorBlurNotice, [this](CommandId) { view_.postNotify(BookNotification::kEditorBlur, 0); });
+  on(cmd::kSaveCopy, [this](CommandId) { saveCopy(); });
+  onUpdate(cmd::kSaveCopy, [this](CommandUpdate& u) {
+    u.enable(bookOpen() && book()->GetHttpStreamState() == HttpStreamState::kNone && book()->CanSave(true));
+  });
+}
+
+void ViewCommands::saveCopy() {
+  CommandUpdate allowed(cmd::kSaveCopy);
+  updateCommand(allowed);
+  if (!allowed.enabled() || !view_.host_) return;
+  CPDFBook& b = *book();
+  const QString path = view_.host_->askSaveCopyPath(b);
+  CPDFBookView* bookView = b.GetView();
+  if (path.isEmpty()) {
+    if (bookView) bookView->SendNotify(BookNotification::kDocumentSaving, 0);
+    return;
+  }
+  int result = 0;
+  if (SameFile(path, b.GetFilePath())) {
+    // A copy onto the open file itself is the file saved in place; unchanged, there is nothing to write.
+    if (!b.IsModified()) return;
+    WaitCursor wait;
+    result = b.SaveAs(path);
+  } else {
+    WaitCursor wait;
+    result = b.WriteDocumentTo(path);
+  }
+  if (bookView) bookView->SendNotify(BookNotification::kDocumentSaving, result);
+}
+
+void ViewCommands::addSkinAliases() {
+  for (const cmd::Alias& alias : cmd::kSkinAliases) {
+    on(alias.id, [this, alias](CommandId) { view_.executeCommand(alias.command); });
+    onUpdate(alias.id, [this, alias](CommandUpdate& u) {
+      CommandUpdate real(alias.command);
+      view_.commandTarget().updateCommand(real);
+      if (real.enableSet()) u.enable(real.enabled());
+      if (real.checkSet()) u.setCheck(real.check());
+    });
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+
+#include "app/view/page_view/sorvik_view.h"
+#include "platform/command/command_router.h"
+
+// The main view's own commands, with their enabling and check marks: navigation, zoom and fits, view modes,
+// rotation, page turning, the slide show, tools, edit commands for the layers, find options, history and saving a
+// copy. They run after the layers and the tool had their chance. GUI thread only.
+class ViewCommands : public velto::platform::CommandHandlers {
+ public:
+  explicit ViewCommands(CSorvikView& view);
+
+  void setToolFactory(int command, CSorvikView::ToolFactory factory) { toolFactories_[command] = std::move(factory); }
+
+  // The zoom step up or down, with the fit that it lands on checked.
+  void zoomStep(bool zoomIn);
+  // Fit page, width or height; choosing the current fit again returns to an explicit zoom.
+  void fitCommand(FitKind kind);
+  void viewModeCommand(int mode);
+  void rotate(int delta);
+  void saveCopy();
+  void selectAllText();
+
+ private:
+  void addNavigation();
+  void addZoom();
+  void addModes();
+  void addPageTurning();
+  void addTools();
+  void addEditing();
+  void addFindAndWindow();
+  void addSkinAliases();
+  void chooseTool(int command);
+  bool bookOpen() const;
+  CPDFBook* book() const;
+
+  CSorvikView& view_;
+  std::map<int, CSorvikView::ToolFactory> toolFactories_;
+};

@@ -1,0 +1,125 @@
+#include "app/view/link_layer/link_layer.h"
+
+#include <QString>
+
+#include "app/view/page_window/page_window.h"
+#include "app/view/trackers/link_tracker.h"
+#include "book/core/book/pdf_book.h"
+#include "engine/annot/action/link_actions.h"
+#include "engine/annot/annotation/annot.h"
+#include "engine/annot/link/link.h"
+
+CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) {}
+
+CLayerLink::~CLayerLink() = default;
+
+void CLayerLink::Attach(CPDFBook* book, PageWindow* owner) {
+  CLayerBase::Attach(book, owner);
+  hoverAnnot_ = hoverPage_ = 0;
+}
+
+void CLayerLink::OnDestroy(bool /*final*/) { hoverAnnot_ = hoverPage_ = 0; }
+
+bool CLayerLink::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
+
+int CLayerLink::currentTool() const {
+  return bookView() != nullptr ? static_cast<int>(bookView()->GetCurrentTool()) : kHandTool;
+}
+
+void CLayerLink::runAnnotationAction(Annot* annot, const char* trigger) const {
+  if (annot == nullptr) return;
+  if (LinkAction* action = annot->getAdditionalAction(trigger)) {
+    const QString name = QString::fromLatin1(trigger);
+    book()->ExecuteAction(action, annot, nullptr, &name);
+  }
+}
+
+void CLayerLink::Draw(QPainter& painter) {
+  if (pressed_ != nullptr && bookOpen() && showCount() > 0) pressed_->paint(painter);
+}
+
+bool CLayerLink::OnLButtonDown(const ViewMouse& mouse) {
+  if (!bookOpen()) return true;
+  const int tool = currentTool();
+  if (tool != kHandTool && tool != kPaintTool) return false;
+  return pressLink(mouse);
+}
+
+bool CLayerLink::pressLink(const ViewMouse& mouse) {
+  CPDFBook& b = *book();
+  int page = -1;
+  b.WindowToPagePoint(&page, mouse.point);
+  const Link* link = b.FindLinkAt(mouse.point.x(), mouse.point.y());
+  if (link == nullptr || owner() == nullptr) return false;
+  hoverAnnot_ = hoverPage_ = 0;
+  const Ref ref = link->getAnnotRef();
+  const PDFDoc* document = b.GetPDFDoc();
+  // The tracker copies what it needs of the link now: the press may outlive the page's links.
+  CLinkTracker tracker(*owner(), &b, *link, page);
+  pressed_ = &tracker;
+  if (ref.num > 0) runAnnotationAction(b.FindAnnotByRef(ref.num, ref.gen, page), "D");
+  tracker.track(mouse.point);
+  pressed_ = nullptr;
+  // The document may have closed or changed under the press; then the link it pressed is gone.
+  if (!tracker.inside() || !bookOpen() || b.GetPDFDoc() != document) return true;
+  Link* again = b.FindLinkAt(mouse.point.x(), mouse.point.y());
+  if (again == nullptr || again->getAnnotRef() != ref) return true;
+  Annot* annot = ref.num > 0 ? b.FindAnnotByRef(ref.num, ref.gen, page) : nullptr;
+  // An annotation's own main action stands in for the link's.
+  LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
+  if (action == nullptr) action = again->getAction();
+  b.ExecuteAction(action, annot);
+  // The follow may have opened another document: the annotation went with the old one.
+  if (bookOpen() && b.GetPDFDoc() == document) runAnnotationAction(annot, "U");
+  return true;
+}
+
+bool CLayerLink::OnLButtonUp(const ViewMouse& mouse) {
+  if (!bookOpen()) return true;
+  hoverAnnot_ = hoverPage_ = 0;
+  runAnnotationAction(book()->FindAnnotAt(mouse.point.x(), mouse.point.y()), "U");
+  return false;
+}
+
+bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
+  if (!bookOpen()) return true;
+  if (currentTool() != kHandTool) return false;
+  CPDFBook& b = *book();
+  Annot* annot = b.FindAnnotAt(mouse.point.x(), mouse.point.y());
+  const int key = annot != nullptr ? annot->getRef().num : 0;
+  if (hoverAnnot_ != 0 && hoverAnnot_ != key) {
+    // Every annotation that was entered is left again, whatever kind it is.
+    runAnnotationAction(b.FindAnnotByRef(hoverAnnot_, -1, hoverPage_), "X");
+  }
+  if (key != 0 && key != hoverAnnot_) runAnnotationAction(annot, "E");
+  hoverAnnot_ = key;
+  hoverPage_ = annot != nullptr ? annot->getPageNum() : 0;
+  return false;
+}
+
+bool CLayerLink::OnRButtonDown(const ViewMouse& /*mouse*/) { return !bookOpen(); }
+
+bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& /*arg*/) {
+  switch (code) {
+    case BookNotification::kVisibleRange:
+    case BookNotification::kBookShown:
+    case BookNotification::kDocumentClosing:
+    case BookNotification::kDocumentReplaced:
+      hoverAnnot_ = hoverPage_ = 0;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+int CLayerLink::OnToolHitTest(QPoint point, ToolTipInfo& info) {
+  if (!bookOpen()) return -1;
+  const LinkAction* action = book()->GetLinkActionAt(point.x(), point.y());
+  if (action == nullptr || action->getKind() != LinkActionKind::URI) return -1;
+  const GString* address = static_cast<const LinkURI*>(action)->getURI();
+  if (address == nullptr || address->view().empty()) return -1;
+  info.text = QString::fromUtf8(address->view().data(), static_cast<qsizetype>(address->view().size()));
+  info.rect = QRect(point - QPoint(kToolTipReach, kToolTipReach), QSize(2 * kToolTipReach, 2 * kToolTipReach));
+  return 1;
+}

@@ -1,0 +1,331 @@
+// The main view's handling of the book's notifications: the scroll queries, the tool and the layers first, then
+// the view's own actions, then on to the frame. And the moves that the notifications ask for: bringing a rectangle
+// into view, centring a view record, and going to a destination.
+
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "app/view/commands/view_commands.h"
+#include "app/view/notify/view_notification_codes.h"
+#include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/view_modes.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/prefs/view_preferences.h"
+#include "book/layout/search/text_find_tool.h"
+#include "book/layout/selection/text_selection.h"
+#include "engine/annot/action/link_dest.h"
+
+std::int64_t CSorvikView::handleBookNotify(BookNotification code, const NotifyArg& arg) {
+  return OnBookNotify(code, arg);
+}
+
+std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  // The scroll queries are answered even while the view is locked: the book converts coordinates during a relayout.
+  const QPoint scroll = scrollPosition();
+  switch (code) {
+    case BookNotification::kQueryScrollPos:
+      return (static_cast<std::int64_t>(scroll.y() & 0xffff) << 16) | (scroll.x() & 0xffff);
+    case BookNotification::kQueryScrollX:
+      return scroll.x();
+    case BookNotification::kQueryScrollY:
+      return scroll.y();
+    case BookNotification::kOpenRequest:
+      if (book()) book()->OnOpenRequest(arg.number());
+      break;
+    default:
+      break;
+  }
+  // The relayouts drop their own notifications; the bulk-update pair must get through, or the view stays locked.
+  const bool bulk = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate;
+  if (isUpdateLocked() && !bulk) return 0;
+  bool consumed = tool() && tool()->OnBookNotify(code, arg);
+  for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
+  syncModifiedFlag();
+  if (consumed) return 1;
+  bool forward = true;
+  const std::int64_t answer = handleOwnNotification(code, arg, forward);
+  if (!forward) return answer;
+  if (host_) host_->forwardNotification(code, arg);
+  return 1;
+}
+
+std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) {
+  CPDFBook* b = book();
+  if (handleUnnamedNotification(code, arg)) return 1;
+  switch (code) {
+    case BookNotification::kCurrentPage:
+      if (!b) break;
+      // A destination reports its own page change and keeps its position.
+      if (!keepPositionOnPageChange_) {
+        if (arg.number() > 0 && IsScrollMode(b->GetViewMode())) {
+          ScrollToPage(static_cast<int>(arg.number()), 0);
+        } else {
+          RelayoutKeepPage(static_cast<int>(arg.number()));
+        }
+      }
+      loadVisibleStickers();
+      break;
+    case BookNotification::kVisibleRange:
+      loadVisibleStickers();
+      break;
+    case BookNotification::kSelection: {
+      if (!b || arg.number() == 0) break;
+      int page = -1;
+      PageRect rect;
+      if (const CTextSelection* selection = b->LockFirstSelection()) {
+        page = selection->GetPage();
+        const DRect box = selection->GetBoundingBox();
+        rect = {page, box.x1, box.y1, box.x2, box.y2};
+      }
+      b->UnlockSelection();
+      if (!ScrollIntoView(page, rect)) viewport()->update();
+      break;
+    }
+    case BookNotification::kGoToDest:
+      forward = false;
+      return GoToDestination(arg.object<LinkDest>());
+    case view_notification::kShowPageView:
+      if (const CPageViewInfo* info = arg.object<CPageViewInfo>()) {
+        CenterOnPageView(info->zoom, info->page, QPointF(info->centerX, info->centerY));
+        if (info->zoomMode > 0) fitKind_ = static_cast<FitKind>(std::clamp(info->zoomMode, 1, 4));
+      }
+      break;
+    case BookNotification::kShowPageRect:
+      if (const PageRect* rect = arg.object<PageRect>(); rect && b) ScrollIntoView(b->GetCurrentPage(), *rect);
+      break;
+    case BookNotification::kSetTool:
+      if (const ToolHandOver* handOver = arg.object<ToolHandOver>()) {
+        std::unique_ptr<CToolBase> next = handOver->take();
+        // A tool of the current id is dropped and the current tool stays.
+        if (next && next->commandId() != toolId()) SetTool(std::move(next), 0);
+      }
+      break;
+    case BookNotification::kDownload:
+      handleDownload(arg.number());
+      break;
+    case BookNotification::kDownloadProgress:
+      if (b) {
+        const QString* text = arg.object<QString>();
+        b->OnDownloadProgress(text ? *text : QString::number(arg.number()));
+      }
+      break;
+    case BookNotification::kGoToPageRaise:
+      if (!hasOpenBook()) break;
+      TurnToPage(static_cast<int>(arg.number()));
+      window()->raise();
+      window()->activateWindow();
+      giveFocus();
+      forward = false;
+      return static_cast<std::int64_t>(BookNotification::kGoToPageRaise);
+    case BookNotification::kDocumentSaved:
+    case BookNotification::kDocumentClosing:
+    case BookNotification::kDocumentReplaced:
+      // No tool works on into the next document, nor on after a save.
+      selectHandTool();
+      break;
+    case BookNotification::kBookDestroyed:
+      AttachBook(nullptr);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+bool CSorvikView::handleUnnamedNotification(BookNotification code, const NotifyArg& arg) {
+  CPDFBook* b = book();
+  if (code == view_notification::kBeginBulkUpdate) {
+    LockUpdate();
+  } else if (code == view_notification::kEndBulkUpdate) {
+    if (const PagePoint* point = arg.object<PagePoint>(); point && b) {
+      UpdateScrollSizes();
+      scrollToPagePoint(*point);
+    }
+    if (isUpdateLocked()) UnlockUpdate();
+  } else if (code == view_notification::kRestoreView) {
+    if (const CPageViewInfo* info = arg.object<CPageViewInfo>()) RestoreViewInfo(*info, false);
+  } else if (code == view_notification::kLayerPropertyChanged) {
+    const QString* name = arg.object<QString>();
+    auto value = [b](const char* key) {
+      CPropertyMap* properties = b ? b->GetProperties() : nullptr;
+      return properties && properties->HasKey(key) ? properties->GetInt(key) != 0 : true;
+    };
+    if (!name || name->isEmpty() || name->compare("EnableAnnotation", Qt::CaseInsensitive) == 0)
+      enableAnnotation_ = value("EnableAnnotation");
+    if (!name || name->isEmpty() || name->compare("EnableBookmark", Qt::CaseInsensitive) == 0)
+      enableBookmark_ = value("EnableBookmark");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CSorvikView::handleDownload(std::int64_t state) {
+  CPDFBook* b = book();
+  if (!b) return;
+  if (state == download_state::kComplete) {
+    b->ReloadAfterDownload();
+    const QString path = b->GetFilePath();
+    if (host_ && !path.isEmpty()) host_->setDocumentPath(path);
+    if (IsScrollMode(b->GetViewMode())) RelayoutKeepPage(b->GetCurrentPage());
+    sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
+  } else if (state == download_state::kCompletionHandled) {
+    // Nothing more: the second notice is for the tool, the layers and the frame.
+  } else if (state < 0) {
+    b->OnDownloadFinished(static_cast<int>(state));
+  } else if (b->IsPageVisible(static_cast<int>(state))) {
+    RelayoutKeepPage(static_cast<int>(state));
+    viewport()->update();
+  }
+}
+
+//----- Moves that notifications ask for
+
+bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
+  if (page < 1 || !hasOpenBook()) {
+    viewport()->update();
+    return true;
+  }
+  CPDFBook& b = *book();
+  bool moved = false;
+  if (b.GetViewMode() <= 2 && page != b.GetCurrentPage()) {
+    LockUpdate();
+    b.GoToPage(page, false);
+    if (fitKind_ != FitKind::kNone) {
+      b.ZoomFit(static_cast<int>(fitKind_), page);
+    } else {
+      b.RecalcLayout();
+    }
+    UpdateScrollSizes();
+    if (host_) host_->refreshPageBox();
+    UnlockUpdate();
+    moved = true;
+  }
+  const QPoint scroll = scrollPosition();
+  const QRect r = b.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
+                      .normalized()
+                      .translated(scroll)
+                      .adjusted(-20, -20, 20, 20);
+  const QRect v(scroll, clientSize());
+  if (v.contains(r)) return moved;
+  // Per axis: the rectangle's start edge at the window's start when it starts before it or does not fit, else its
+  // end edge at the window's end.
+  auto place = [](int start, int extent, int viewStart, int viewExtent, int layoutExtent, int position) {
+    if (start >= viewStart && start + extent <= viewStart + viewExtent) return position;
+    int next = start < viewStart || extent >= viewExtent ? position + (start - viewStart)
+                                                         : position + (start + extent - (viewStart + viewExtent));
+    if (next < 1 || viewExtent >= layoutExtent) next = 0;
+    return next;
+  };
+  LockUpdate();
+  const int x = place(r.x(), r.width(), v.x(), v.width(), b.GetLayoutWidth(), scroll.x());
+  const int y = place(r.y(), r.height(), v.y(), v.height(), b.GetLayoutHeight(), scroll.y());
+  ScrollTo(x, y);
+  UnlockUpdate();
+  return true;
+}
+
+void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) {
+  fitKind_ = FitKind::kNone;
+  if (!hasOpenBook()) return;
+  CPDFBook& b = *book();
+  LockUpdate();
+  b.SetZoomPercent(zoom);
+  UpdateScrollSizes();
+  const QPoint p = b.PageToLayoutPoint(page, point.x(), point.y());
+  ScrollTo(p.x() - clientSize().width() / 2, p.y() - clientSize().height() / 2);
+  UnlockUpdate();
+}
+
+bool CSorvikView::GoToDestination(const LinkDest* dest) {
+  if (!dest || !dest->isOk() || !hasOpenBook()) return false;
+  CPDFBook& b = *book();
+  const int page = b.FindPageByRef(dest);
+  if (page < 1 || page > b.GetPageCount()) return false;
+  LockUpdate();
+  const bool pageChanged = page != b.GetCurrentPage();
+  PagePoint p{page, 0, 0};
+  auto pointAtPageTop = [&] {
+    const QRect r = b.GetPageWindowRect(page);
+    PagePoint corner{page, 0, 0};
+    b.LayoutToPage(r.x(), r.y(), corner);
+    corner.page = page;
+    return corner;
+  };
+  if (pageChanged) {
+    b.GoToPage(page, true);
+    p = pointAtPageTop();
+  } else {
+    p = pagePointAtScroll(page);
+    p.page = page;
+  }
+  switch (dest->getKind()) {
+    case LinkDestKind::XYZ:
+      fitKind_ = FitKind::kNone;
+      if (dest->getChangeLeft()) p.x = dest->getLeft();
+      if (dest->getChangeTop()) p.y = dest->getTop();
+      if (dest->getChangeZoom() && dest->getZoom() != 0) b.SetZoomPercent(static_cast<int>(dest->getZoom() * 100));
+      break;
+    case LinkDestKind::Fit:
+    case LinkDestKind::FitB:
+      b.ZoomFit(1, page);
+      fitKind_ = FitKind::kPage;
+      p = pointAtPageTop();
+      break;
+    case LinkDestKind::FitH:
+    case LinkDestKind::FitBH:
+      b.ZoomFit(2, page);
+      fitKind_ = FitKind::kWidth;
+      if (dest->getChangeTop()) p.y = dest->getTop();
+      break;
+    case LinkDestKind::FitV:
+    case LinkDestKind::FitBV:
+      b.ZoomFit(3, page);
+      fitKind_ = FitKind::kHeight;
+      if (dest->getChangeLeft()) p.x = dest->getLeft();
+      break;
+    case LinkDestKind::FitR: {
+      // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2); an empty one keeps
+      // the zoom.
+      const double x1 = std::min(dest->getLeft(), dest->getRight()), x2 = std::max(dest->getLeft(), dest->getRight());
+      const double y1 = std::min(dest->getBottom(), dest->getTop()), y2 = std::max(dest->getBottom(), dest->getTop());
+      if (x2 > x1 && y2 > y1) {
+        const int zoom = b.CalcZoomForRect(x1, y1, x2, y2);
+        if (zoom > 0) b.SetZoomPercent(zoom);
+        fitKind_ = FitKind::kNone;
+      }
+      UpdateScrollSizes();
+      const QRect area = b.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
+      const QSize client = clientSize();
+      ScrollTo(area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2);
+      UnlockUpdate();
+      if (pageChanged) reportDestinationPage(page);
+      return true;
+    }
+  }
+  UpdateScrollSizes();
+  scrollToPagePoint(p);
+  UnlockUpdate();
+  if (pageChanged) reportDestinationPage(page);
+  return true;
+}
+
+void CSorvikView::reportDestinationPage(int page) {
+  // The frame and the layers learn of the new page; the view keeps the destination's position.
+  keepPositionOnPageChange_ = true;
+  if (CPDFBookView* view = book() ? book()->GetView() : nullptr) view->NotifyCurrentPage(page);
+  keepPositionOnPageChange_ = false;
+}
+
+int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->TurnToPage(page) : -1; }
+
+void CSorvikView::FindNext(const QString& text) {
+  if (!hasOpenBook() || CTextFindTool::GetJobCount() >= 1) return;
+  if (book()->FindNext(text) > 0) viewport()->update();
+}
+
+void CSorvikView::FindPrevious(const QString& text) {
+  if (!hasOpenBook() || CTextFindTool::GetJobCount() >= 1) return;
+  if (book()->FindPrevious(text) > 0) viewport()->update();
+}

@@ -1,0 +1,375 @@
+#include "app/view/page_view/sorvik_view.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/view/commands/view_command_table.h"
+#include "app/view/commands/view_commands.h"
+#include "app/view/page_window/view_modes.h"
+#include "app/view/text_tool/text_layer.h"
+#include "app/view/text_tool/text_select_tool.h"
+#include "app/view/zoom_tool/zoom_tools.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/prefs/view_preferences.h"
+#include "platform/command/command_router.h"
+
+namespace {
+
+QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
+
+constexpr int kLineStep = 20;
+
+}  // namespace
+
+// The view's command chain: while a book is attached the layers from the last to the first, then the tool; then
+// the view's own table.
+class ViewCommandChain : public velto::platform::CommandTarget {
+ public:
+  explicit ViewCommandChain(CSorvikView& view) : view_(view) {}
+
+  bool handlesCommand(velto::platform::CommandId id) const override { return receiver(id) != nullptr; }
+  void runCommand(velto::platform::CommandId id) override {
+    if (velto::platform::CommandTarget* target = receiver(id)) target->runCommand(id);
+  }
+  bool updateCommand(velto::platform::CommandUpdate& update) override {
+    for (velto::platform::CommandTarget* target : targets())
+      if (target->updateCommand(update)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<velto::platform::CommandTarget*> targets() const {
+    std::vector<velto::platform::CommandTarget*> chain;
+    if (view_.book()) {
+      for (auto it = view_.layers().rbegin(); it != view_.layers().rend(); ++it) chain.push_back(it->get());
+      if (view_.tool()) chain.push_back(view_.tool());
+    }
+    chain.push_back(view_.commands_.get());
+    return chain;
+  }
+  velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
+    for (velto::platform::CommandTarget* target : targets())
+      if (target->handlesCommand(id)) return target;
+    return nullptr;
+  }
+
+  CSorvikView& view_;
+};
+
+CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
+  commands_ = std::make_unique<ViewCommands>(*this);
+  chain_ = std::make_unique<ViewCommandChain>(*this);
+  router_ = new velto::platform::CommandRouter(this);
+  router_->addTarget(chain_.get());
+  showCursor(Qt::ArrowCursor);
+  createLayers();
+  setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
+  setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
+  setToolFactory(view_command::kZoomOutTool, &CToolZoomOut::create);
+}
+
+void CSorvikView::createLayers() {
+  // In dispatch order: input goes to the first layer first, and the last one is drawn first.
+  appendLayer(std::make_unique<CLayerText>(book(), this));
+}
+
+CSorvikView::~CSorvikView() {
+  for (const auto& layer : layers()) layer->OnDestroy(true);
+  if (router_) router_->removeTarget(chain_.get());
+  stopWindowTimer(kSlideShowTimer);
+  stopWindowTimer(kRepaintTimer);
+  if (CPDFBook* current = book(); current && current->GetView() && current->GetView()->GetWindow() == this) {
+    current->GetView()->SetWindow(nullptr);
+  }
+  SetTool(nullptr, 0);
+  deleteLayers();
+}
+
+velto::platform::CommandTarget& CSorvikView::commandTarget() { return *chain_; }
+
+bool CSorvikView::executeCommand(int command) { return router_->execute(command); }
+
+void CSorvikView::setToolFactory(int command, ToolFactory factory) {
+  commands_->setToolFactory(command, std::move(factory));
+}
+
+bool CSorvikView::hasOpenBook() const { return book() && book()->IsOpen(); }
+
+ViewSettings CSorvikView::settings() const { return host_ ? host_->settings() : ViewSettings{}; }
+
+int CSorvikView::initialFitSetting(int viewMode) const {
+  const ViewSettings s = settings();
+  return viewMode % 2 != 0 ? s.initialFitSingle : s.initialFitDouble;
+}
+
+//----- Attaching
+
+void CSorvikView::AttachBook(CPDFBook* next) {
+  CPDFBook* previous = book();
+  // A book that is no longer shown must not reach this window any more, nor take it down when it goes.
+  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
+    previous->GetView()->SetWindow(nullptr);
+  setBook(next);
+  for (const auto& layer : layers()) layer->Attach(next, this);
+  LockUpdate();
+  history_.Clear();
+  if (next && next->GetView()) next->GetView()->SetWindow(this);
+  if (hasOpenBook()) {
+    const int setting = initialFitSetting(next->GetViewMode());
+    if (setting >= 1 && setting <= 4) {
+      fitKind_ = static_cast<FitKind>(setting);
+    } else if (setting > 10) {
+      fitKind_ = FitKind::kNone;
+    } else {
+      fitKind_ = next->GetViewMode() <= 2 ? FitKind::kPage : FitKind::kWidth;
+    }
+    const int requested = host_ ? host_->takeStartPage() : 0;
+    const int start = requested > 0 ? requested : next->GetCurrentPage();
+    next->AttachView(nullptr, start);
+    if (fitKind_ != FitKind::kNone) {
+      next->ZoomFit(static_cast<int>(fitKind_), start);
+    } else if (setting > 10) {
+      next->SetZoomPercent(setting);
+    } else {
+      next->RecalcLayout();
+    }
+    UpdateScrollSizes();
+    ScrollToPage(start, 0);
+  } else {
+    UpdateScrollSizes();
+    ScrollTo(0, 0);
+  }
+  selectHandTool();
+  UnlockUpdate();
+  if (hasOpenBook()) postNotify(BookNotification::kBookShown, 0);
+  shownOnce_ = false;
+  repaintArmed_ = false;
+  stopWindowTimer(kRepaintTimer);
+  if (hasOpenBook() && next->GetSourceName().isEmpty()) next->RegisterOpenFile(next->GetFilePath());
+  viewport()->update();
+}
+
+void CSorvikView::PrepareForDocumentChange() { selectHandTool(); }
+
+void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
+
+void CSorvikView::selectHandTool() { SetTool(nullptr, view_command::kHandTool, QCursor(Qt::OpenHandCursor)); }
+
+//----- Layout
+
+void CSorvikView::LockUpdate() {
+  ++updateLock_;
+  showLayers(false);
+}
+
+void CSorvikView::UnlockUpdate() {
+  showLayers(true);
+  if (--updateLock_ > 0) return;
+  updateLock_ = 0;
+  viewport()->update();
+  if (host_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (host_) host_->viewStateChanged();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void CSorvikView::UpdateScrollSizes() {
+  if (hasOpenBook()) {
+    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, {kLineStep, kLineStep});
+  } else {
+    SetScrollSizes({10, 10}, {0, 0});
+  }
+}
+
+void CSorvikView::ScrollToPage(int page, int where) {
+  if (!book()) return;
+  const QRect r = book()->GetPageWindowRect(page);
+  int y = r.y();
+  if (where == 1) y = (r.y() + r.y() + r.height()) / 2;
+  if (where == 2) y = r.y() + r.height();
+  ScrollTo(r.x(), y);
+}
+
+PagePoint CSorvikView::pagePointAtScroll(int page) {
+  PagePoint point{page > 0 ? page : -1, 0, 0};
+  if (!book()) return point;
+  const QPointF p = book()->WindowToPagePoint(&point.page, QPoint(0, 0));
+  point.x = p.x();
+  point.y = p.y();
+  return point;
+}
+
+void CSorvikView::scrollToPagePoint(const PagePoint& point) {
+  if (!book()) return;
+  const QPoint target = book()->PageToLayoutPoint(point.page, point.x, point.y);
+  ScrollTo(target.x(), target.y());
+}
+
+void CSorvikView::RelayoutKeepPage(int n) {
+  if (!hasOpenBook()) {
+    viewport()->update();
+    return;
+  }
+  CPDFBook& b = *book();
+  const PagePoint point = pagePointAtScroll(b.GetCurrentPage());
+  LockUpdate();
+  if (fitKind_ != FitKind::kNone) {
+    b.ZoomFit(static_cast<int>(fitKind_), point.page);
+  } else {
+    b.RecalcLayout();
+  }
+  UpdateScrollSizes();
+  if (n < 0) {
+    scrollToPagePoint(point);
+  } else {
+    ScrollToPage(point.page, 0);
+  }
+  UnlockUpdate();
+}
+
+void CSorvikView::clientResized() {
+  if (!hasOpenBook()) {
+    UpdateScrollSizes();
+    return;
+  }
+  // A resize inside a relayout (a scroll bar came or went) is laid out again once that relayout is over.
+  if (isUpdateLocked()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (hasOpenBook() && !isUpdateLocked()) RelayoutKeepPage(-1);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  RelayoutKeepPage(-1);
+}
+
+//----- Painting
+
+void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
+  if (!book() || !book()->IsOpen()) {
+    const std::uint32_t background =
+        book() ? book()->GetBackgroundColor() : ViewPreferences::instance().backgroundColor;
+    painter.fillRect(clip, ColourOf(background));
+    return;
+  }
+  // While a relayout runs the window shows what it showed before.
+  if (isUpdateLocked()) return;
+  CPDFBook& b = *book();
+  const QSize client = clientSize();
+  const QPoint scroll = scrollPosition();
+  if (streamedPagesChangedSize()) {
+    // Never lay out inside a paint: the relayout comes next and repaints.
+    QMetaObject::invokeMethod(
+        this, [this] { RelayoutKeepPage(-1); }, Qt::QueuedConnection);
+    return;
+  }
+  b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  b.SetVisibleArea(QRect(scroll, client));
+  BookPageDrawing& drawing = b.PageDrawing();
+  const bool imagesCurrent = drawing.AreImagesCurrent();
+  drawing.SetPlaceholderCount(imagesCurrent ? 1 : 0);
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
+  if (IsScrollMode(b.GetViewMode())) {
+    b.Draw(painter, clip);
+  } else {
+    // The page modes draw in layout coordinates.
+    painter.save();
+    painter.translate(-scroll);
+    b.Draw(painter, clip.translated(scroll));
+    painter.restore();
+  }
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+  for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
+  if (tool()) tool()->Draw(painter);
+  finishPaint();
+}
+
+bool CSorvikView::streamedPagesChangedSize() {
+  CPDFBook& b = *book();
+  if (!IsScrollMode(b.GetViewMode()) || b.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
+  // A streamed document's pages stand in with a guessed size until they arrive.
+  const QRect visible(scrollPosition(), clientSize());
+  for (int page = 1; page <= b.GetPageCount(); ++page) {
+    const QRect slot = b.GetPageWindowRect(page);
+    if (!slot.intersects(visible) || !b.IsPageReady(page)) continue;
+    if (b.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
+  }
+  return false;
+}
+
+void CSorvikView::finishPaint() {
+  CPDFBook& b = *book();
+  BookPageDrawing& drawing = b.PageDrawing();
+  const QSize client = clientSize();
+  const QPoint scroll = scrollPosition();
+  if (!drawing.AreImagesCurrent()) {
+    RecordHistory(client, scroll);
+    drawing.SetImagesCurrent(true);
+  } else {
+    stopWindowTimer(kRepaintTimer);
+    repaintArmed_ = false;
+    if (drawing.GetPlaceholderCount() >= 2) {
+      startWindowTimer(kRepaintTimer, kCatchUpDelayMs);
+      repaintArmed_ = true;
+    } else {
+      RecordHistory(client, scroll);
+    }
+  }
+  history_.setNavigating(false);
+  if (!shownOnce_ && !repaintArmed_) {
+    shownOnce_ = true;
+    b.ShowDownloadProgress();
+    postNotify(BookNotification::kDocumentShown, 0);
+  }
+}
+
+void CSorvikView::onWindowTimer(int id) {
+  if (id == kSlideShowTimer) {
+    stopWindowTimer(kSlideShowTimer);
+    if (!slideShowRunning_ || !book()) {
+      slideShowRunning_ = false;
+      return;
+    }
+    if (book()->CanGoNext()) {
+      book()->GoNextPage();
+      startSlideShowTimer();
+    } else if (settings().slideShowRepeat) {
+      book()->GoFirstPage();
+      startSlideShowTimer();
+    } else {
+      slideShowRunning_ = false;
+    }
+    return;
+  }
+  if (id == kRepaintTimer) {
+    stopWindowTimer(kRepaintTimer);
+    repaintArmed_ = false;
+    // Another deferred paint: it queues what is still missing and never renders here; each finished image
+    // repaints the window by itself.
+    if (hasOpenBook() && book()->PageDrawing().AreImagesCurrent()) viewport()->update();
+  }
+}
+
+void CSorvikView::startSlideShowTimer() {
+  const int interval = settings().slideShowInterval;
+  startWindowTimer(kSlideShowTimer, interval > 0 ? interval : 5000);
+  slideShowRunning_ = true;
+}
+
+void CSorvikView::stopSlideShow() {
+  stopWindowTimer(kSlideShowTimer);
+  slideShowRunning_ = false;
+}
+
+void CSorvikView::loadVisibleStickers() {}
+
+void CSorvikView::syncModifiedFlag() {
+  if (host_ && book()) host_->setDocumentModified(book()->IsModified());
+}

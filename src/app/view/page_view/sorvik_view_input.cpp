@@ -1,0 +1,236 @@
+// The main view's mouse, wheel and keyboard input: offered to the tool and the layers first, then the view's own
+// scrolling, page turning and zooming.
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "app/view/commands/view_commands.h"
+#include "app/view/page_view/hand_tracker.h"
+#include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/view_modes.h"
+#include "book/core/book/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
+
+namespace {
+
+// The keys that the view handles before the shortcuts, whatever modifiers are held.
+bool IsNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool CSorvikView::outsideArticleBead(QPoint point) const {
+  if (!book() || book()->GetViewMode() != 0 || !book()->GetArticleBead()) return false;
+  return !book()->GetBeadWindowRect().contains(point + scrollPosition());
+}
+
+//----- Mouse
+
+void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
+  giveFocus();
+  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
+  CPDFBook& b = *book();
+  b.UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  if (offerToolThenLayers(&CToolBase::OnLButtonDown, &CLayerBase::OnLButtonDown, mouse)) return;
+  const QPoint layout = mouse.point + scrollPosition();
+  if (b.OnPageTurnLButtonDown(layout.x(), layout.y())) return;
+  if (showsHorizontalScrollBar() || showsVerticalScrollBar()) {
+    // The page follows the mouse until the button comes up; a drag that moved deselects nothing.
+    handDragging_ = true;
+    showCursor(QCursor(Qt::ClosedHandCursor));
+    CHandTracker hand(*this, book());
+    const bool moved = hand.track(mouse.point);
+    handDragging_ = false;
+    if (toolCursor()) showCursor(*toolCursor());
+    if (moved) return;
+  }
+  deselectAll();
+}
+
+void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
+  if (!hasOpenBook()) return;
+  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
+  const QPoint layout = mouse.point + scrollPosition();
+  book()->OnPageTurnLButtonUp(layout.x(), layout.y());
+}
+
+void CSorvikView::onMouseMove(const ViewMouse& mouse) {
+  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
+  if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
+  if (toolId() == view_command::kHandTool || toolId() == view_command::kPaintTool) {
+    const QPoint layout = mouse.point + scrollPosition();
+    book()->OnPageTurnMouseMove(layout.x(), layout.y());
+  }
+}
+
+void CSorvikView::onLButtonDblClk(const ViewMouse& mouse) {
+  if (!book() || outsideArticleBead(mouse.point)) return;
+  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
+}
+
+void CSorvikView::onRButtonDown(const ViewMouse& mouse) {
+  if (offerToolThenLayers(&CToolBase::OnRButtonDown, &CLayerBase::OnRButtonDown, mouse)) return;
+  showContextMenu(mouse.point);
+}
+
+void CSorvikView::contextMenuEvent(QContextMenuEvent* event) {
+  // The right button shows its menu on the press; this is the keyboard's menu key.
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
+  onRButtonDown(mouse);
+}
+
+void CSorvikView::showContextMenu(QPoint client) {
+  if (!host_) return;
+  int menu = view_menu::kOtherTools;
+  if (settings().applySkin) {
+    menu = view_menu::kSkin;
+  } else if (toolId() == view_command::kZoomInTool || toolId() == view_command::kZoomOutTool) {
+    menu = view_menu::kZoomTools;
+  } else if (toolId() == view_command::kTextSelectTool) {
+    menu = view_menu::kTextTool;
+  }
+  host_->showContextMenu(menu, clientToGlobal(client));
+}
+
+std::optional<QCursor> CSorvikView::chooseCursor() const {
+  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
+  if (tool() && tool()->cursor()) return tool()->cursor();
+  if (!tool() && book()) {
+    const BookCursor turn = book()->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+    }
+  }
+  return toolCursor();
+}
+
+int CSorvikView::toolHitTest(QPoint point, ToolTipInfo& info) {
+  if (!hasOpenBook()) return -1;
+  return PageWindowBase::toolHitTest(point, info);
+}
+
+//----- Wheel
+
+int CSorvikView::wheelUnit(Qt::KeyboardModifiers modifiers) const {
+  // A zoom step takes a whole notch; a scroll takes a line.
+  if (modifiers.testFlag(Qt::ControlModifier)) return 120;
+  return PageWindowBase::wheelUnit(modifiers);
+}
+
+void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
+  if (!hasOpenBook() || delta == 0) return;
+  CPDFBook& b = *book();
+  if (mouse.control()) {
+    if (isUpdateLocked()) return;
+    const int page = b.GetCurrentPage();
+    const int width = b.CalcZoomForFit(page, 2);
+    const int height = b.CalcZoomForFit(page, 3);
+    // One step per notch: a fast turn zooms as far as its notches.
+    int zoom = b.GetZoomPercent();
+    for (int notch = 0; notch < std::max(1, std::abs(delta) / 120); ++notch)
+      zoom = b.GetNextZoomStep(zoom, delta > 0, width, height);
+    PagePoint point{-1, 0, 0};
+    const QPointF p = b.WindowToPagePoint(&point.page, mouse.point);
+    point.x = p.x();
+    point.y = p.y();
+    fitKind_ = FitKind::kNone;
+    LockUpdate();
+    b.SetZoomPercent(zoom);
+    UpdateScrollSizes();
+    const QPoint target = b.PageToLayoutPoint(point.page, point.x, point.y) - mouse.point;
+    ScrollTo(target.x(), target.y());
+    UnlockUpdate();
+    return;
+  }
+  const int mode = b.GetViewMode();
+  if (showsVerticalScrollBar()) {
+    const int lines = delta * std::max(1, QApplication::wheelScrollLines()) / 120;
+    if (lines != 0 && OnScrollBy(0, -lines * scrollLine().height(), true)) return;
+    if (IsScrollMode(mode)) return;
+  }
+  if (mode == 0) {
+    postCommand(delta > 0 ? view_command::kPreviousPage : view_command::kNextPage);
+    return;
+  }
+  if (delta > 0) {
+    if (!b.CanGoPrev()) return;
+    b.GoPrevPage();
+    if (showsVerticalScrollBar()) ScrollToPage(b.GetCurrentPage(), 2);
+  } else if (b.CanGoNext()) {
+    b.GoNextPage();
+  }
+}
+
+//----- Keyboard
+
+bool CSorvikView::preTranslateKey(QKeyEvent& event) {
+  if (PageWindowBase::preTranslateKey(event)) return true;
+  // The navigation keys never reach the shortcuts from the view.
+  if (!IsNavigationKey(event.key())) return false;
+  const ViewKey key{event.key(), event.modifiers(), std::max(1, event.count()), event.isAutoRepeat(), event.text()};
+  if (event.type() == QEvent::KeyRelease) {
+    if (event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown || event.key() == Qt::Key_Space) onKeyUp(key);
+    return true;
+  }
+  onKeyDown(key);
+  return true;
+}
+
+void CSorvikView::goBackToPreviousPageBottom() {
+  CPDFBook& b = *book();
+  if (!b.CanGoPrev()) return;
+  b.GoPrevPage();
+  ScrollToPage(b.GetCurrentPage(), 2);
+}
+
+void CSorvikView::onKeyDown(const ViewKey& key) {
+  if (tool() && tool()->OnKeyDown(key)) return;
+  for (const auto& layer : layers())
+    if (layer->OnKeyDown(key)) return;
+  if (!hasOpenBook()) return;
+  CPDFBook& b = *book();
+  const int mode = b.GetViewMode();
+  const bool forward = key.key == Qt::Key_Space || key.key == Qt::Key_PageDown;
+  const bool backward = key.key == Qt::Key_PageUp;
+  if (!forward && !backward) return;
+  if (key.control()) {
+    if (mode == 0) {
+      postCommand(forward ? view_command::kNextPage : view_command::kPreviousPage);
+    } else if (forward) {
+      executeCommand(view_command::kLastPage);
+      ScrollToPage(b.GetPageCount(), 2);
+    } else {
+      executeCommand(view_command::kFirstPage);
+      ScrollToPage(1, 0);
+    }
+    return;
+  }
+  if (showsVerticalScrollBar() && OnScrollBy(0, forward ? clientSize().height() : -clientSize().height(), true)) return;
+  if (mode == 0) {
+    postCommand(forward ? view_command::kNextPage : view_command::kPreviousPage);
+  } else if (forward) {
+    if (b.CanGoNext()) b.GoNextPage();
+  } else {
+    goBackToPreviousPageBottom();
+  }
+}
+
+void CSorvikView::onKeyUp(const ViewKey& key) { PageWindowBase::onKeyUp(key); }

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "app/shell/buttons/combo_button.h"
+#include "app/shell/buttons/edit_button.h"
+#include "app/shell/frame/frame_commands.h"
+#include "frame_fixture.h"
+#include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/controls/label/ext_label.h"
+#include "toolkit/core/resource/resource_manager.h"
+
+using frametest::CommandRecorder;
+using frametest::ShownFrame;
+namespace frame_id = velto::app::frame_id;
+
+namespace {
+
+constexpr int kExit = 57665;
+constexpr int kUntitledText = 2904;
+
+TEST(FrameNotify, AnswersNothingWithoutAView) {
+  frametest::ensureFrameApplication();
+  booktest::BookSurroundings surroundings;
+  frametest::FakeHost host;
+  velto::app::CMainFrame frame(host);
+  ASSERT_TRUE(frame.create());
+  EXPECT_EQ(frame.OnBookNotify(BookNotification::kCurrentPage, 1), 0);
+}
+
+TEST(FrameNotify, EmptiesThePageBoxWhenTheDocumentCloses) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(4, false)));
+  ASSERT_EQ(shown.frame().pageBox()->count(), 4);
+  EXPECT_EQ(shown.frame().OnBookNotify(BookNotification::kDocumentClosing, 0), 1);
+  EXPECT_EQ(shown.frame().pageBox()->count(), 0);
+  EXPECT_EQ(shown.frame().pageCountLabel()->text(), "");
+  // Codes the frame has no use for are answered all the same.
+  EXPECT_EQ(shown.frame().OnBookNotify(BookNotification::kDownload, 5), 1);
+}
+
+TEST(DelayedOpen, OpensTheMergeFileOnceAsAnUntitledDocument) {
+  ShownFrame shown(false);
+  const QString merge = shown.path("merge.pdf");
+  ASSERT_TRUE(booktest::writeFile(merge, frametest::pagesWithLabels(2, false)));
+  shown.host().merge = merge;
+  shown.frame().ShowAfterCreate();
+  frametest::settle();
+  EXPECT_EQ(shown.host().opened, std::vector<QString>{merge});
+  // Taken once: leaving full screen or changing the look must not open it again.
+  EXPECT_TRUE(shown.host().merge.isEmpty());
+  EXPECT_TRUE(shown.host().untitled);
+  EXPECT_TRUE(shown.host().modified);
+  EXPECT_TRUE(shown.book().IsModified());
+  QString untitled;
+  velto::toolkit::CExtResourceManager::Get().LoadString(untitled, kUntitledText);
+  EXPECT_EQ(shown.host().title, untitled);
+  EXPECT_EQ(shown.frame().pageBox()->count(), 2);
+}
+
+TEST(DelayedOpen, APrintRunEndsWhenTheOpenFailsOrThereIsNothingToOpen) {
+  for (const bool target : {true, false}) {
+    ShownFrame shown(false);
+    CommandRecorder exit({kExit});
+    shown.frame().router().addTarget(&exit, true);
+    shown.host().print = true;
+    if (target) shown.host().target = shown.path("missing.pdf");
+    shown.frame().ShowAfterCreate();
+    frametest::settle();
+    EXPECT_EQ(exit.ran, std::vector<int>{kExit}) << (target ? "failed open" : "nothing to open");
+    shown.frame().router().removeTarget(&exit);
+  }
+}
+
+TEST(DelayedOpen, AFailedAddressLeavesAnUnchangedDocumentAsItWas) {
+  ShownFrame shown(false);
+  shown.host().target = "https://127.0.0.1:9/none.pdf";
+  shown.host().modified = true;
+  shown.frame().ShowAfterCreate();
+  frametest::settle();
+  EXPECT_EQ(shown.host().opened.size(), 1u);
+  EXPECT_TRUE(shown.host().modified);
+  EXPECT_EQ(shown.host().newDocuments, 0);
+  // An address is kept, as the full-screen window reopens it.
+  EXPECT_FALSE(shown.host().target.isEmpty());
+}
+
+TEST(FrameKeys, KeysInAnEditBoxAreTheBoxsNotTheFramesShortcuts) {
+  ShownFrame shown;
+  CommandRecorder commands({32938, frame_id::kFind});
+  shown.frame().router().addTarget(&commands, true);
+  shown.frame().ShowBar(shown.frame().findBar(), true, false);
+  velto::app::CEditButton& find = *shown.frame().findBox();
+  find.setText("word");
+  find.setFocus();
+  find.setCursorPosition(0);
+  frametest::settle();
+  QTest::keyClick(&find, Qt::Key_Delete);
+  QTest::keyClick(&find, Qt::Key_X, Qt::ControlModifier);
+  frametest::settle();
+  EXPECT_EQ(find.text(), "ord");
+  EXPECT_TRUE(commands.ran.empty());
+  shown.frame().router().removeTarget(&commands);
+}
+
+TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
+  ShownFrame shown;
+  ASSERT_FALSE(shown.frame().findBar()->isVisible());
+  shown.frame().router().execute(frame_id::kFind);
+  frametest::settle();
+  EXPECT_TRUE(shown.frame().findBar()->isVisible());
+  EXPECT_TRUE(shown.frame().findBox()->hasFocus());
+}
+
+}  // namespace
