@@ -8,7 +8,7 @@
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
 
-// The program's tests need an application object, and their settings go to a folder of their own.
+// The program's widget tests need an application object, and their settings go to a folder of their own.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir settings;

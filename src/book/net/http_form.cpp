@@ -1,9 +1,11 @@
 #include "book/net/http_form.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "book/net/http_post_data.h"
 #include "book/net/web_request.h"
+#include "platform/net/http_exchange.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ CHttpForm::CHttpForm(const char* urlOrHost, int port, bool https)
 }
 
 void CHttpForm::takeTarget(std::string_view host) {
+  // Schemes compare without case; written in lower case, the form's cookie keys match its requests' base address.
+  for (char& c : scheme_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto [name, port] = splitHostPort(host);
   host_ = std::move(name);
   if (port != 0) port_ = port;
@@ -90,13 +94,26 @@ int CHttpForm::AddHeaders(Request& request) const {
   for (const auto& [name, value] : params_.entries()) {
     if (!name.ends_with(':')) continue;
     const std::string text = DecodeTextBytes(value);
+    // A line break would smuggle further headers into the request: such a form is not sent at all.
+    if (!velto::platform::isSafeHeaderText(name) || !velto::platform::isSafeHeaderText(text)) {
+      request.setError(Request::kErrFailed, "ERROR: Invalid Header");
+      return -1;
+    }
     if (equalsIgnoringCase(name, "Cookie:"))
       Request::SetCookie(request.GetBaseURL(), text);
-    else
-      request.AddHeader(name, text, false);
+    else if (request.AddHeader(name, text, false) <= 0)
+      return -1;
     ++handled;
   }
   return handled;
+}
+
+int CHttpForm::OpenAndAddHeaders(Request& request, const std::string& path, bool post) const {
+  int result = request.Connect(host_, port_);
+  if (result > 0) result = request.OpenRequest(&path, post, https_);
+  if (result > 0 && !params_.empty() && AddHeaders(request) < 0) result = -1;
+  if (result > 0) request.showStatus(post ? "Sending Request (POST)..." : "Sending Request (GET)...");
+  return result;
 }
 
 std::string CHttpForm::pathWithQuery() const {
@@ -133,8 +150,8 @@ int CHttpForm::conclude(Request& request, int result, const std::optional<std::s
   return result;
 }
 
-int CHttpForm::Submit(const std::string* urlOrPath, bool post) {
-  if (!CheckURL(urlOrPath)) return 0;
+bool CHttpForm::Submit(const std::string* urlOrPath, bool post) {
+  if (!CheckURL(urlOrPath)) return false;
   const std::optional<std::string> replyFile = decodedParam(kContentFile);
   std::optional<std::string> postType;
   if (const GString* type = params_.find(kPostType)) postType = type->str();
@@ -155,13 +172,8 @@ int CHttpForm::Submit(const std::string* urlOrPath, bool post) {
   const std::string requestPath = post && parameterBody ? path_ : pathWithQuery();
 
   std::unique_ptr<WebRequest> request = CreateRequest();
-  int result = request->Connect(host_, port_);
-  if (result > 0) result = request->OpenRequest(&requestPath, post, https_);
-  if (result > 0) {
-    if (!params_.empty()) AddHeaders(*request);
-    request->showStatus(post ? "Sending Request (POST)..." : "Sending Request (GET)...");
-    result = post ? request->PostBody(*body) : request->Send({}, {});
-  }
+  int result = OpenAndAddHeaders(*request, requestPath, post);
+  if (result > 0) result = post ? request->PostBody(*body) : request->Send({}, {});
   if (result > 0) {
     if (!replyFile)
       result = request->ReadAll();
@@ -169,19 +181,15 @@ int CHttpForm::Submit(const std::string* urlOrPath, bool post) {
       result = request->errorCode() != 0 ? -1 : request->DownloadToFile(*replyFile);
   }
   request->CloseFile();
-  return conclude(*request, result, replyFile);
+  // A failed transfer answers a negative number, which must not read as success.
+  return conclude(*request, result, replyFile) > 0;
 }
 
 int CHttpForm::PostData(const HttpPostData& body) {
   if (!CheckURL(nullptr)) return 0;
   std::unique_ptr<WebRequest> request = CreateRequest();
-  int result = request->Connect(host_, port_);
-  if (result > 0) result = request->OpenRequest(&path_, true, https_);
-  if (result > 0) {
-    if (!params_.empty()) AddHeaders(*request);
-    request->showStatus("Sending Request (POST)...");
-    result = request->PostBody(body);
-  }
+  int result = OpenAndAddHeaders(*request, path_, true);
+  if (result > 0) result = request->PostBody(body);
   if (result > 0) result = request->ReadAll();
   request->CloseFile();
   return conclude(*request, result, std::nullopt);
@@ -202,13 +210,8 @@ int CHttpForm::DownloadToFile(const std::string* urlOrPath, const std::string& f
   if (!CheckURL(urlOrPath)) return 0;
   const std::string requestPath = pathWithQuery();
   std::unique_ptr<WebRequest> request = CreateRequest();
-  int result = request->Connect(host_, port_);
-  if (result > 0) result = request->OpenRequest(&requestPath, false, https_);
-  if (result > 0) {
-    if (!params_.empty()) AddHeaders(*request);
-    request->showStatus("Sending Request (GET)...");
-    result = request->Send({}, {});
-  }
+  int result = OpenAndAddHeaders(*request, requestPath, false);
+  if (result > 0) result = request->Send({}, {});
   if (result > 0) result = request->errorCode() != 0 ? -1 : request->DownloadToFile(fileName);
   request->CloseFile();
   return conclude(*request, result, fileName);

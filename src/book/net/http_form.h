@@ -37,7 +37,8 @@ class CHttpForm {
 
   // Re-targets the form at the address or path (null keeps the target) and checks it; 1 when usable.
   int CheckURL(const std::string* urlOrPath);
-  int Submit(const std::string* urlOrPath, bool post);
+  // True when the exchange succeeded; the form's error code and text tell why not.
+  bool Submit(const std::string* urlOrPath, bool post);
   int PostData(const HttpPostData& body);
   int Post(const std::string* urlOrPath, std::span<const std::uint8_t> bytes, std::optional<std::string> contentType);
   int DownloadToFile(const std::string* urlOrPath, const std::string& fileName);
@@ -60,7 +61,10 @@ class CHttpForm {
 
  private:
   std::unique_ptr<WebRequest> CreateRequest() const;
+  // Adds the header parameters to the opened request; how many were handled, -1 when one was refused.
   int AddHeaders(Request& request) const;
+  // Connects, opens the request and adds the header parameters; the result of the step that stopped, else 1.
+  int OpenAndAddHeaders(Request& request, const std::string& path, bool post) const;
   void takeTarget(std::string_view host);
   // The path with the form's fields as its query, for this call only.
   std::string pathWithQuery() const;

@@ -54,6 +54,8 @@ struct HttpStream::ThreadData {
   std::atomic<bool> finished{true};
   std::atomic<int> currentBlock{0};
   std::shared_ptr<velto::platform::HttpAbort> abort = std::make_shared<velto::platform::HttpAbort>();
+  // Guards the cancel flag's change against the thread's posts and start-up wait: once a close has set it, nothing
+  // more is posted.
   std::mutex wakeMutex;
   std::condition_variable wake;
   mutable std::mutex errorMutex;
@@ -66,8 +68,17 @@ struct HttpStream::ThreadData {
     errorCode = code;
     errorText = std::move(text);
   }
-  void post(DownloadNotice notice, std::int64_t value, std::string text = {}) const {
-    if (shared->notifyView) shared->notifyView->postNotify(notice, value, std::move(text));
+  void post(DownloadNotice notice, std::int64_t value, std::string text = {}) {
+    std::lock_guard lock(wakeMutex);
+    if (!cancel && shared->notifyView) shared->notifyView->postNotify(notice, value, std::move(text));
+  }
+  void cancelQuietly() {
+    {
+      std::lock_guard lock(wakeMutex);
+      cancel = true;
+    }
+    wake.notify_all();
+    abort->abort();
   }
 };
 
@@ -117,12 +128,7 @@ HttpStream::~HttpStream() {
 
 void HttpStream::abortTransfers() {
   shared_->fetchAbort->abort();
-  if (!threadData_) return;
-  threadData_->cancel = true;
-  threadData_->abort->abort();
-  // Taking the lock orders the flag before the wait's check, so the thread cannot miss the wake.
-  { std::lock_guard lock(threadData_->wakeMutex); }
-  threadData_->wake.notify_all();
+  if (threadData_) threadData_->cancelQuietly();
 }
 
 std::unique_ptr<Stream> HttpStream::copy() const {
@@ -211,6 +217,40 @@ std::int64_t HttpStream::getAvailableLength() const {
   return const_cast<HttpStream*>(this)->getLength();
 }
 
+namespace {
+
+std::string progressText(std::int64_t total, std::int64_t remaining) {
+  const std::int64_t kbDone = (total - remaining) / 1024;
+  const std::int64_t kbTotal = (total + 1023) / 1024;
+  return GString::format(">> Downloading({0:lld}%): {1:lld}(KB) / {2:lld}(KB)", kbDone * 100 / kbTotal, kbDone, kbTotal)
+      .str();
+}
+
+}  // namespace
+
+// Reads the whole file from the response that request has open, block by block, storing the blocks the prefetch
+// did not bring; false when a block did not arrive whole or could not be stored.
+bool HttpStream::downloadBlocks(ThreadData& data, Request& request) {
+  const std::int64_t total = data.totalLength;
+  const std::int64_t firstToStore = blocksFor(data.prefetchedLength);
+  std::vector<std::uint8_t> buffer(kBlockSize);
+  std::int64_t remaining = total;
+  for (std::int64_t i = 0; !data.cancel && remaining > 0 && i < blocksFor(total); ++i) {
+    data.currentBlock = static_cast<int>(i);
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, remaining));
+    const std::span<std::uint8_t> piece = std::span(buffer).first(want);
+    if (request.Read(piece) != static_cast<std::int64_t>(want)) return false;
+    if (i >= firstToStore && data.shared->writer->writeAt(piece, i * kBlockSize) != static_cast<std::int64_t>(want)) {
+      request.setError(Request::kErrFailed, "ERROR: Cannot store the download");
+      return false;
+    }
+    remaining -= static_cast<std::int64_t>(want);
+    data.post(DownloadNotice::Progress, 0, progressText(total, remaining));
+    std::this_thread::yield();
+  }
+  return remaining == 0 || data.cancel;
+}
+
 void HttpStream::downloadThread(ThreadData& data) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowestPriority);
   data.started = true;
@@ -220,58 +260,21 @@ void HttpStream::downloadThread(ThreadData& data) {
     data.wake.wait_for(lock, kStartDelay, [&] { return data.cancel.load(); });
   }
   bool failed = false;
-  {
+  if (!data.cancel) {
     WebRequest request(data.abort);
-    const auto recordFailure = [&] {
-      failed = true;
+    // A refused or broken start is a failed download like a broken middle.
+    failed = request.SetURL(data.shared->url) <= 0 || request.Send({}, {}) < 1 || !downloadBlocks(data, request);
+    if (failed) {
       const int code = request.errorCode();
       data.setError(code != 0 ? code : Request::kErrFailed, code != 0 ? request.errorText() : "Receive Error");
-    };
-    if (!data.cancel && (request.SetURL(data.shared->url) <= 0 || request.Send({}, {}) < 1)) {
-      recordFailure();
-    } else {
-      const std::int64_t total = data.totalLength;
-      const std::int64_t blockCount = blocksFor(total);
-      const std::int64_t firstToStore = blocksFor(data.prefetchedLength);
-      std::vector<std::uint8_t> buffer(kBlockSize);
-      std::int64_t remaining = total;
-      std::int64_t offset = 0;
-      for (std::int64_t i = 0; !data.cancel && remaining > 0 && i < blockCount; ++i) {
-        data.currentBlock = static_cast<int>(i);
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, remaining));
-        const std::span<std::uint8_t> piece = std::span(buffer).first(want);
-        if (request.Read(piece) != static_cast<std::int64_t>(want)) {
-          recordFailure();
-          break;
-        }
-        if (i >= firstToStore && data.shared->writer->writeAt(piece, offset) != static_cast<std::int64_t>(want)) {
-          failed = true;
-          data.setError(Request::kErrFailed, "ERROR: Cannot store the download");
-          break;
-        }
-        remaining -= static_cast<std::int64_t>(want);
-        offset += static_cast<std::int64_t>(want);
-        if (total > 0) {
-          const std::int64_t kbDone = (total - remaining) / 1024;
-          const std::int64_t kbTotal = (total + 1023) / 1024;
-          data.post(DownloadNotice::Progress, 0,
-                    GString::format(">> Downloading({0:lld}%): {1:lld}(KB) / {2:lld}(KB)", kbDone * 100 / kbTotal,
-                                    kbDone, kbTotal)
-                        .str());
-        }
-        std::this_thread::yield();
-      }
-      if (!failed && remaining > 0 && !data.cancel) recordFailure();
     }
     request.Close();
   }
   // Whoever hears the end may ask for the length at once.
   data.finished = true;
-  // A close by the stream's owner ends the download without a word.
-  if (!data.cancel) {
-    if (failed)
-      data.post(DownloadNotice::Finished, DownloadNotifyTarget::kDownloadFailed);
-    else if (data.shared->completionNotify)
-      data.post(DownloadNotice::Finished, DownloadNotifyTarget::kDownloadComplete);
-  }
+  // A close by the stream's owner ends the download without a word (post() checks).
+  if (failed)
+    data.post(DownloadNotice::Finished, DownloadNotifyTarget::kDownloadFailed);
+  else if (data.shared->completionNotify)
+    data.post(DownloadNotice::Finished, DownloadNotifyTarget::kDownloadComplete);
 }

@@ -113,6 +113,7 @@ class HttpStream : public CachedBlockStream {
              int cipherMode);
   HttpStream(const HttpStream& parent, Object dict, std::int64_t start, bool limited, std::int64_t length);
   static void downloadThread(ThreadData& data);
+  static bool downloadBlocks(ThreadData& data, Request& request);
 
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<ThreadData> threadData_;

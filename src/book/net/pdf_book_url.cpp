@@ -285,7 +285,15 @@ void CPDFBook::OnDownloadProgress(const QString& text) {
   downloadProgress_->setProgress(stream->getAvailableLength(), stream->getLength());
 }
 
+// A notice is queued while the window is busy, so it may arrive after its document was closed and another opened;
+// only the end of the open document's own download counts.
+bool CPDFBook::DownloadNoticeIsStale() const {
+  const HttpStream* stream = IsOpen() ? DownloadStream() : nullptr;
+  return stream && !stream->downloadFinished();
+}
+
 void CPDFBook::OnDownloadFinished(int error) {
+  if (DownloadNoticeIsStale()) return;
   if (HttpStream* stream = IsOpen() ? DownloadStream() : nullptr) {
     auto [code, text] = stream->downloadError();
     if (code == 0) {
@@ -318,7 +326,7 @@ void CPDFBook::ShowProgressWindow(bool show) {
 }
 
 void CPDFBook::ReloadAfterDownload() {
-  if (httpState_ == HttpStreamState::kNone) return;
+  if (httpState_ == HttpStreamState::kNone || DownloadNoticeIsStale()) return;
   if (downloadProgress_) {
     downloadProgress_->setVisible(true);
     downloadProgress_->setProgress(kProgressDone, 100);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/net/connection_pool.h"
 #include "platform/net/curl_global.h"
 
 namespace velto::platform {
@@ -58,12 +59,12 @@ std::string urlOf(const HttpTarget& target) {
 }
 
 // The target a Location leads to; nothing when it is not http or https.
-std::optional<HttpTarget> targetOf(const char* location) {
+std::optional<HttpTarget> targetOf(const std::string& location) {
   CURLU* url = curl_url();
   if (!url) return std::nullopt;
   std::optional<HttpTarget> result;
   char *scheme = nullptr, *host = nullptr, *port = nullptr, *path = nullptr, *query = nullptr;
-  if (curl_url_set(url, CURLUPART_URL, location, 0) == CURLUE_OK &&
+  if (curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
       curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
       curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
       curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK &&
@@ -87,6 +88,12 @@ std::optional<HttpTarget> targetOf(const char* location) {
 }  // namespace
 
 bool isSafeHeaderText(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos; }
+
+std::optional<HttpTarget> redirectTarget(const HttpTarget& from, std::string_view location) {
+  std::optional<HttpTarget> next = targetOf(std::string(location));
+  if (next && from.https && !next->https) return std::nullopt;
+  return next;
+}
 
 std::optional<std::string> HttpResponseHead::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
@@ -283,8 +290,8 @@ bool HttpExchange::waitForHead() {
 bool HttpExchange::followRedirect() {
   char* location = nullptr;
   if (curl_easy_getinfo(handles_->easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
-  const std::optional<HttpTarget> next = targetOf(location);
-  if (!next || (target_.https && !next->https) || redirects_ >= kMaxRedirects) return false;
+  const std::optional<HttpTarget> next = redirectTarget(target_, location);
+  if (!next || redirects_ >= kMaxRedirects) return false;
   const int status = response_.status;
   const bool keepMethod = status == 307 || status == 308;
   if (method_ == Method::Post && keepMethod && !bodyGivenWhole_) return false;
@@ -300,6 +307,11 @@ bool HttpExchange::followRedirect() {
   handles_->attached = false;
   curl_slist_free_all(handles_->headers);
   handles_->headers = nullptr;
+  // A cookie the caller wrote into the headers belongs to this server alone; the store's cookies follow each hop's
+  // own host anyway.
+  if (originOf(*next) != originOf(target_)) {
+    std::erase_if(headers_, [](const auto& header) { return equalsNoCase(header.first, "Cookie"); });
+  }
   target_ = *next;
   outgoingTaken_ = 0;
   response_ = {};

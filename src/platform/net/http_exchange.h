@@ -42,6 +42,10 @@ struct HttpTarget {
 // the rest be read as further headers or a second request.
 bool isSafeHeaderText(std::string_view text);
 
+// Where a redirect from `from` to the absolute address `location` leads: nothing when the address is not http or
+// https, or when it would take an https exchange down to plain http.
+std::optional<HttpTarget> redirectTarget(const HttpTarget& from, std::string_view location);
+
 // One HTTP exchange: the request is sent, then the response body is pulled by the caller in pieces of any size, so
 // that a slow reader holds the transfer back instead of buffering the whole body. Only http and https are spoken;
 // certificates are verified; redirects are followed, but never from https down to http, and a body that was

@@ -21,10 +21,6 @@ void setHttpTimeouts(HttpTimeouts timeouts) {
   current = timeouts;
 }
 
-}  // namespace velto::platform
-
-namespace velto::platform {
-
 std::string httpAgentName() {
   std::lock_guard lock(settingsMutex);
   return agentName;

@@ -22,10 +22,3 @@ std::string httpAgentName();
 void setHttpAgentName(std::string name);
 
 }  // namespace velto::platform
-
-namespace velto::platform {
-
-// Closes the connections kept open for reuse, so that servers see them end now rather than when they time out.
-void closeIdleHttpConnections();
-
-}  // namespace velto::platform

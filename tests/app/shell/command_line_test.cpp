@@ -2,14 +2,150 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
 #include "app/shell/app/launch_options.h"
 
-TEST(CommandLineTest, SwitchesAndPathTogether) {
+namespace {
+
+struct Parsed {
   LaunchOptions options;
-  const CommandLine line({"/PAGE:7", "/title:My Book", "/bogus", "/tmp/some/book.pdf"});
-  const SecondPass pass = line.SecondSwitchPass(options, {});
-  CommandLine::ChooseDocumentToOpen(options, pass);
-  EXPECT_EQ(options.startPage, 7);
-  EXPECT_EQ(options.windowTitle, "My Book");
-  EXPECT_EQ(options.openTarget, "/tmp/some/book.pdf");
+  SecondPass pass;
+};
+
+Parsed SecondPassOf(const QStringList& arguments, const CommandLine::HandOff& handOff = {}) {
+  Parsed run;
+  run.pass = CommandLine(arguments).SecondSwitchPass(run.options, handOff);
+  CommandLine::ChooseDocumentToOpen(run.options, run.pass);
+  return run;
+}
+
+QString SchemeArgument(const char* scheme, const QByteArray& parameters, const char* tail = "") {
+  return QString::fromLatin1(scheme) + QString::fromLatin1(parameters.toBase64()) + QString::fromLatin1(tail);
+}
+
+}  // namespace
+
+TEST(CommandLineTest, SwitchesAndAPathTogether) {
+  const Parsed run = SecondPassOf({"/PAGE:7", "/title:My Book", "/bogus", "/tmp/some/book.pdf"});
+  EXPECT_EQ(run.options.startPage, 7);
+  EXPECT_EQ(run.options.windowTitle, "My Book");
+  EXPECT_EQ(run.options.openTarget, "/tmp/some/book.pdf");
+}
+
+TEST(CommandLineTest, EachSwitchSetsItsValue) {
+  struct Case {
+    QStringList arguments;
+    std::function<bool(const LaunchOptions&)> holds;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{"/F"}, [](const LaunchOptions& o) { return o.startFullScreen; }, "upper-case /F"},
+      {{"/fx"}, [](const LaunchOptions& o) { return !o.startFullScreen; }, "/fx is no /f"},
+      {{"/fast_open", "/fast_open_all"}, [](const LaunchOptions& o) { return o.urlOpenMode == 2; }, "later wins"},
+      {{"/fast_open_all", "/fast_open"}, [](const LaunchOptions& o) { return o.urlOpenMode == 1; }, "later wins"},
+      {{"/no_temp_doc"}, [](const LaunchOptions& o) { return o.tempDocMode == 3; }, "/no_temp_doc"},
+      {{"/skin", "/noskin"},
+       [](const LaunchOptions& o) { return !o.applySkin && !o.skinChosenOnCommandLine && o.skinLocation == ""; },
+       "/noskin after /skin"},
+      {{"/forceskin"}, [](const LaunchOptions& o) { return o.applySkin && o.skinForced; }, "/forceskin"},
+      {{"/skin:Blue"}, [](const LaunchOptions& o) { return o.skinLocation == "Blue" && o.applySkin; }, "/skin:"},
+      {{"/logo:Red"}, [](const LaunchOptions& o) { return o.skinLocation == "Red" && !o.applySkin; }, "/logo:"},
+      {{"/url:\"http://h/x.pdf\""},
+       [](const LaunchOptions& o) { return o.openTarget == "http://h/x.pdf"; },
+       "quoted /url:"},
+      {{"/cookie:613D31"}, [](const LaunchOptions& o) { return o.cookie == "a=1"; }, "hex cookie"},
+      {{"/page:x"}, [](const LaunchOptions& o) { return o.startPage == 0; }, "no number"},
+      {{"/print", "/prnnotifyee:1234"},
+       [](const LaunchOptions& o) { return o.printAndExit && o.printNotifyWindow == 1234; },
+       "print switches"},
+      {{"/TITLE:Mixed Case"}, [](const LaunchOptions& o) { return o.windowTitle == "Mixed Case"; }, "value keeps case"},
+      {{"/s:needle", "/mergefile:/tmp/m.pdf", "/devmode:/tmp/d"},
+       [](const LaunchOptions& o) {
+         return o.searchText == "needle" && o.mergeFile == "/tmp/m.pdf" && o.devModeFile == "/tmp/d";
+       },
+       "values"},
+  };
+  for (const Case& c : cases) {
+    const Parsed run = SecondPassOf(c.arguments);
+    EXPECT_TRUE(c.holds(run.options)) << c.what;
+  }
+}
+
+TEST(CommandLineTest, TellsSwitchesFromPaths) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(CommandLine::IsSwitch("/bogus"));             // no file, no second slash: ignored
+  EXPECT_FALSE(CommandLine::IsSwitch("/tmp/missing.pdf"));  // a path that gives its own message
+  EXPECT_FALSE(CommandLine::IsSwitch("relative.pdf"));
+  EXPECT_TRUE(CommandLine::IsSwitch("/page:3"));
+  // A file at the root whose name looks like no switch is a path.
+  EXPECT_FALSE(CommandLine::IsSwitch("/tmp"));
+  const Parsed run = SecondPassOf({"/bogus"});
+  EXPECT_TRUE(run.options.openTarget.isEmpty());
+}
+
+TEST(CommandLineTest, FileUrlsNameLocalFiles) {
+  const Parsed run = SecondPassOf({"file:///tmp/with%20space.pdf"});
+  EXPECT_EQ(run.options.openTarget, "/tmp/with space.pdf");
+}
+
+TEST(CommandLineTest, AnAddressWinsOverAFile) {
+  const Parsed run = SecondPassOf({"/tmp/a/file.pdf", "HTTP://Host/Doc.pdf"});
+  EXPECT_EQ(run.options.openTarget, "HTTP://Host/Doc.pdf");
+}
+
+TEST(CommandLineTest, SchemeLaunchReadsItsParametersRaw) {
+  std::vector<std::string> handedOff;
+  const auto handOff = [&](const std::string& host, int port, const std::string& url, const std::string& id) {
+    handedOff.push_back(host + ":" + std::to_string(port) + " " + url + " " + id);
+    return true;
+  };
+  // Base64 is case-sensitive: the address comes back with its capitals, and a trailing "/" is a browser's.
+  const QByteArray parameters =
+      " uuid = U1 | open_url=http://127.0.0.1:8080/Book.PDF|socket_ip=10.0.0.1|"
+      "socket_port=99|socket_url=http://s/x ";
+  for (const char* tail : {"", "/"}) {
+    handedOff.clear();
+    const Parsed run = SecondPassOf({SchemeArgument("dorododiziz://", parameters, tail)}, handOff);
+    EXPECT_EQ(run.options.openTarget, "http://127.0.0.1:8080/Book.PDF") << tail;
+    ASSERT_EQ(handedOff.size(), 1u);
+    EXPECT_EQ(handedOff[0], "10.0.0.1:99 http://s/x U1");
+  }
+  handedOff.clear();
+  const Parsed quiet = SecondPassOf({SchemeArgument("rodazazivaz3://", "open_url=|uuid=2")}, handOff);
+  EXPECT_TRUE(quiet.options.openTarget.isEmpty());
+  EXPECT_TRUE(handedOff.empty());
+  // A hand-off that cannot happen still opens the address.
+  const Parsed missing = SecondPassOf({SchemeArgument("dorododiziz://", "open_url=http://h/a.pdf|socket_url=u")}, {});
+  EXPECT_EQ(missing.options.openTarget, "http://h/a.pdf");
+}
+
+TEST(CommandLineTest, OpenFromMemoryBelongsToTheNamedFileOnly) {
+  const Parsed named = SecondPassOf({"/openmem", "/tmp/x/x.tmp"});
+  EXPECT_TRUE(named.options.openFromMemory);
+  EXPECT_EQ(named.options.openFromMemoryPath, "/tmp/x/x.tmp");
+  // Without a file it must not wait for whatever the user opens later.
+  const Parsed alone = SecondPassOf({"/openmem"});
+  EXPECT_FALSE(alone.options.openFromMemory);
+  const Parsed address = SecondPassOf({"/openmem", "/url:http://h/x.pdf"});
+  EXPECT_FALSE(address.options.openFromMemory);
+}
+
+TEST(CommandLineTest, FirstPassReadsLanguageSkinFolderAndPageFace) {
+  const FirstPass pass = CommandLine({"/lang:KOR", "/dirskin:/skins/", "/pageface:3", "/page:2"}).FirstSwitchPass();
+  EXPECT_EQ(pass.language, "KOR");
+  EXPECT_EQ(pass.skinFolder, "/skins/");
+  EXPECT_TRUE(pass.pageFaceGiven);
+  EXPECT_EQ(pass.pageFace, 3);
+  const PreScan scan = CommandLine({"/SINGLE", "/setdefaultviewer"}).ScanFirst();
+  EXPECT_TRUE(scan.single);
+  EXPECT_TRUE(scan.setDefaultViewer);
+}
+
+TEST(CommandLineTest, DecodeHexTextDropsALoneLastDigit) {
+  EXPECT_EQ(DecodeHexText("414243"), "ABC");
+  EXPECT_EQ(DecodeHexText("41424"), "AB");
+  EXPECT_EQ(DecodeHexText(""), "");
 }

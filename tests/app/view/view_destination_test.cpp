@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+
 #include "app/view/commands/view_commands.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
+#include "support/pdf_builder.h"
 #include "view_fixture.h"
 
 using viewtest::ShownView;
@@ -105,4 +109,55 @@ TEST(ViewDestinations, FitWidthTakesTheTopOnlyWhenGiven) {
   goTo(view, destination(3, "FitV", {kNull}));
   EXPECT_EQ(view.fitKind(), FitKind::kHeight);
   EXPECT_NEAR(shown.pointAtTopLeft(3).y(), 500, 1.5);
+}
+
+namespace {
+
+// Ten letter pages; page 1 carries a link over its upper left to the middle of page 7 at 150 %.
+std::string linkedPages() {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  std::vector<int> numbers;
+  for (int n = 0; n < 10; ++n) numbers.push_back(pdf.reserve());
+  std::string kids;
+  for (int n = 0; n < 10; ++n) {
+    std::string entries;
+    if (n == 0) {
+      entries = "/Annots [<< /Type /Annot /Subtype /Link /Rect [72 592 300 720] /Border [0 0 0] /Dest [" +
+                std::to_string(numbers[6]) + " 0 R /XYZ 100 396 1.5] >>]";
+    }
+    pdf.object(numbers[n],
+               "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] " + entries + " >>");
+    kids += std::to_string(numbers[n]) + " 0 R ";
+  }
+  pdf.object(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 10 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+}  // namespace
+
+// The whole road: a click on a link follows its destination to the middle of page 7, and Back returns.
+TEST(ViewDestinations, AClickedLinkGoesThereAndBackReturns) {
+  ShownView shown(linkedPages(), 1);
+  CSorvikView& view = shown.view();
+  CPDFBook& book = shown.book();
+  const int zoomBefore = book.GetZoomPercent();
+  const QPoint link = book.PageToWindowPoint(1, 150, 650);
+  const qreal ratio = view.pixelRatio();
+  const QPoint at = (QPointF(link) / ratio).toPoint();
+  // The press is tracked in a loop of its own, which the queued release reaches.
+  QTimer::singleShot(0, [&view, at] { QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at); });
+  QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  shown.paint();
+  ASSERT_EQ(book.GetCurrentPage(), 7);
+  EXPECT_EQ(book.GetZoomPercent(), 150);
+  EXPECT_NEAR(shown.pointAtTopLeft(7).x(), 100, 1.0);
+  EXPECT_NEAR(shown.pointAtTopLeft(7).y(), 396, 1.0);
+  view.executeCommand(view_command::kBack);
+  shown.paint();
+  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.GetZoomPercent(), zoomBefore);
 }

@@ -164,6 +164,10 @@ TEST_F(BookUrlOpenTest, SortedFileShowsItsFirstPageWhileTheRestDownloadsThreads)
   EXPECT_EQ(book->SaveAs(copy), 0);
   EXPECT_EQ(book->WriteDocumentTo(copy), 0);
   EXPECT_FALSE(QFileInfo::exists(copy));
+  PrintJobInfo job;
+  job.firstPage = job.lastPage = 1;
+  EXPECT_FALSE(book->CanPrint());
+  EXPECT_EQ(book->BeginPrint(job), 0);
 
   server.releaseStalls();
   EXPECT_EQ(deliverUntilFinished(), download_state::kComplete);
@@ -172,8 +176,40 @@ TEST_F(BookUrlOpenTest, SortedFileShowsItsFirstPageWhileTheRestDownloadsThreads)
   EXPECT_EQ(shown.front(), ">> Downloading(32%): 32(KB) / 98(KB)");
   EXPECT_TRUE(prompts.progress[1]->closed);
   EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloaded);
+  EXPECT_TRUE(book->CanPrint());
+  EXPECT_EQ(book->BeginPrint(job), 1);
+  book->EndPrint(job);
   EXPECT_EQ(book->WriteDocumentTo(copy), 1);
   EXPECT_EQ(booktest::readFile(copy), file);
+}
+
+// The end of a closed document's download, still queued when another streamed document opens, is not taken for the
+// end of the new one's: it stays unfinished, and saving stays refused.
+TEST_F(BookUrlOpenTest, ALateNoticeOfAClosedDocumentsDownloadIsIgnoredThreads) {
+  server.serve("/first.pdf", {.bytes = net_test::sortedFile()});
+  server.serve("/second.pdf", {.bytes = net_test::sortedFile(), .stallAfter = 65536});
+  ASSERT_EQ(open("/first.pdf", FastOpenLevel::kSorted), 1);
+  book->ShowDownloadProgress();
+  std::vector<FakeBookWindow::Call> queued;
+  for (int round = 0; round < 1000 && window.count(BookNotification::kDownload) == 0; ++round) {
+    window.deliverPosted([&](const FakeBookWindow::Call& call) { queued.push_back(call); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(queued.empty());
+  ASSERT_EQ(queued.back().code, BookNotification::kDownload);
+  book->CloseDocument();
+
+  ASSERT_EQ(open("/second.pdf", FastOpenLevel::kSorted), 1);
+  book->ShowDownloadProgress();
+  ASSERT_TRUE(waitForDownloadStall());
+  book->ReloadAfterDownload();
+  book->OnDownloadFinished(-1);
+  EXPECT_TRUE(book->IsOpen());
+  EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  EXPECT_EQ(book->WriteDocumentTo(env.path("copy.pdf")), 0);
+  EXPECT_TRUE(prompts.messages.empty());
+  book->CloseDocument();
+  server.releaseStalls();
 }
 
 // Whether an address opens at once follows the server's ranges, the file's layout and the switches.

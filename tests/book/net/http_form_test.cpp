@@ -156,11 +156,31 @@ TEST(HttpForm, FailedRepliesLeaveTheirCodeAndNoFile) {
   EXPECT_FALSE(std::filesystem::exists(reply));
 }
 
+// A header or cookie parameter that would end its line early stops the whole form: nothing goes out.
+TEST(HttpForm, HeadersWithLineBreaksStopTheForm) {
+  LoopbackServer server;
+  server.answer("/p", 200, "ok");
+  for (const char* name : {"X-Note:", "Cookie:"}) {
+    CHttpForm form(server.url("/p").c_str(), 0, false);
+    form.SetParam(name, "a=1\r\nX-Evil: 1");
+    EXPECT_FALSE(form.Submit(nullptr, false)) << name;
+    EXPECT_EQ(form.errorCode(), -1) << name;
+    EXPECT_EQ(form.errorText(), "ERROR: Invalid Header") << name;
+    const std::string reply = (std::filesystem::temp_directory_path() / "velto-form-never.txt").string();
+    EXPECT_LT(form.DownloadToFile(nullptr, reply), 1) << name;
+    EXPECT_FALSE(std::filesystem::exists(reply)) << name;
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(HttpForm, StoredCookiesComeBackWithTheNextRequest) {
   LoopbackServer server;
   server.serve("/login", {.bytes = "welcome", .setCookie = "ticket=t1; Path=/"});
   server.answer("/next", 200, "ok");
-  CHttpForm form(server.url("/login").c_str(), 0, false);
+  // The scheme in capitals is the same scheme: the cookie is kept under the address the next request has.
+  std::string address = server.url("/login");
+  address.replace(0, 4, "HTTP");
+  CHttpForm form(address.c_str(), 0, false);
   form.setStoreCookies(true);
   ASSERT_TRUE(form.Submit(nullptr, false));
   EXPECT_NE(Request::GetCookie("http://127.0.0.1:" + std::to_string(server.port()) + "/").find("ticket=t1"),

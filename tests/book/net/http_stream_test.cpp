@@ -242,9 +242,12 @@ TEST(HttpStream, SubStreamsAndCopiesShareTheFetchedBlocks) {
   EXPECT_EQ(server.rangesAsked("/doc.pdf"), std::vector<std::string>{"bytes=0-65535"});
   const std::unique_ptr<Stream> again = stream.copy();
   EXPECT_EQ(readAll(*static_cast<BaseStream*>(again.get())), file);
-  // Only the last block was missing.
+  // Only the last block was missing, and it came over the connection of the first fetch.
   EXPECT_EQ(server.rangesAsked("/doc.pdf"),
             (std::vector<std::string>{"bytes=0-65535", "bytes=65536-" + std::to_string(file.size() - 1)}));
+  const std::vector<HttpTestServer::Seen> seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].remotePort, seen[1].remotePort);
 }
 
 // Only whole blocks that arrived count as prefetched.

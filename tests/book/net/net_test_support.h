@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/net/http_stream.h"
+#include "platform/net/connection_pool.h"
 #include "platform/net/http_settings.h"
 #include "support/http_test_server.h"
 #include "support/pdf_builder.h"

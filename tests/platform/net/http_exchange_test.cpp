@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/net/connection_pool.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_settings.h"
 #include "support/http_test_server.h"
@@ -70,7 +71,35 @@ TEST(HttpExchange, FollowsRedirectsAndTurnsPostsIntoGetsWhereTheWebDoes) {
   EXPECT_EQ(loop.response().status, 302);
 }
 
-// Cookies belong to their host: a redirect to another name of the same server arrives without them.
+TEST(HttpExchange, RedirectsNeverLeadDownToPlainHttpNorOffTheWeb) {
+  const HttpTarget secure{true, "example.org", 443, "/a"};
+  const HttpTarget plain{false, "example.org", 80, "/a"};
+  struct Case {
+    const HttpTarget& from;
+    const char* location;
+    std::optional<std::string> expected;  // "scheme host port path" of where it leads
+  };
+  const Case cases[] = {
+      {secure, "https://other.example:8443/b?x=1", "https other.example 8443 /b?x=1"},
+      {secure, "http://example.org/b", std::nullopt},
+      {plain, "https://example.org/b", "https example.org 443 /b"},
+      {plain, "http://example.org/b", "http example.org 80 /b"},
+      {plain, "ftp://example.org/b", std::nullopt},
+      {plain, "file:///etc/passwd", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HttpTarget> next = velto::platform::redirectTarget(c.from, c.location);
+    std::optional<std::string> got;
+    if (next) {
+      got = std::string(next->https ? "https " : "http ") + next->host + " " + std::to_string(next->port) + " " +
+            next->path;
+    }
+    EXPECT_EQ(got, c.expected) << c.location;
+  }
+}
+
+// Cookies belong to their host: a redirect to another name of the same server arrives without them, whether they
+// came from the store or from the caller's own header.
 TEST(HttpExchange, RedirectsToAnotherHostCarryNoCookies) {
   Loopback server;
   server.answer("/landing", 200, "ok");
@@ -81,11 +110,23 @@ TEST(HttpExchange, RedirectsToAnotherHostCarryNoCookies) {
   ASSERT_TRUE(velto::platform::setStoreCookie(false, "127.0.0.1", "secret", "s1"));
   HttpExchange exchange(at(server, "/away"), HttpExchange::Method::Get, "test");
   ASSERT_TRUE(exchange.send());
+  HttpExchange written(at(server, "/away"), HttpExchange::Method::Get, "test");
+  ASSERT_TRUE(written.addHeader("Cookie", "own=o1", true));
+  ASSERT_TRUE(written.send());
   const auto seen = server.requests();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NE(seen[0].header("Cookie").find("secret=s1"), std::string::npos);
-  EXPECT_EQ(seen[1].path, "/landing");
-  EXPECT_FALSE(seen[1].has("Cookie"));
+  ASSERT_EQ(seen.size(), 4u);
+  const auto cookies = [](const HttpTestServer::Seen& request) {
+    std::string all;
+    const auto [begin, end] = request.headers.equal_range("Cookie");
+    for (auto it = begin; it != end; ++it) all += it->second + ";";
+    return all;
+  };
+  EXPECT_NE(cookies(seen[0]).find("secret=s1"), std::string::npos);
+  EXPECT_NE(cookies(seen[2]).find("own=o1"), std::string::npos);
+  for (const std::size_t hop : {1u, 3u}) {
+    EXPECT_EQ(seen[hop].path, "/landing");
+    EXPECT_EQ(cookies(seen[hop]), "");
+  }
 }
 
 TEST(HttpExchange, SendsItsAgentAndNoEncodingsAndReusesConnections) {

@@ -39,7 +39,8 @@ TEST(ResourceManagerTest, LanguagesFallBackToEnglishAndSayWhereTheyFoundIt) {
   ASSERT_TRUE(manager.LoadString(text, testing::kFileOpen, &found));
   EXPECT_EQ(found, CExtResourceManager::kKorean);
   EXPECT_EQ(text, "파일을 엽니다\n열기");
-  ASSERT_TRUE(manager.LoadString(text, testing::kFileSave, &found));
+  // An id that no Korean table has, the program's own included, comes from the English one.
+  ASSERT_TRUE(manager.LoadString(text, testing::kViewGrid, &found));
   EXPECT_EQ(found, 1033);
   // Outside custom language mode an empty string is no string.
   manager.SetCustomLanguageMode(false);

@@ -6,6 +6,7 @@
 
 #include "book/net/http_stream.h"
 #include "book/net/web_request.h"
+#include "platform/net/connection_pool.h"
 #include "platform/net/http_settings.h"
 #include "support/http_test_server.h"
 

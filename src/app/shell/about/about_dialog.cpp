@@ -66,7 +66,10 @@ bool CAboutDlg::OnInitDialog() {
   PlaceLink(kMail);
   ShowSizeGrip(false);
   if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(kIcon))) {
-    icon->setPixmap(QApplication::windowIcon().pixmap(icon->size()));
+    // The program's own icon, else the desktop's icon for PDF documents.
+    QIcon program = parentWidget() ? parentWidget()->windowIcon() : QApplication::windowIcon();
+    if (program.isNull()) program = QIcon::fromTheme(QStringLiteral("application-pdf"));
+    icon->setPixmap(program.pixmap(icon->size()));
   }
   if (auto* notices = qobject_cast<QPlainTextEdit*>(GetDlgItem(kNotices))) {
     notices->setReadOnly(true);

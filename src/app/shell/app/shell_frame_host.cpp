@@ -37,7 +37,7 @@ bool ShellFrameHost::OnOpenDocument(const QString& pathOrAddress) { return docum
 void ShellFrameHost::OnNewDocument() { document_.OnNewDocument(); }
 void ShellFrameHost::SetTitle(const QString& title) { document_.SetTitle(title); }
 void ShellFrameHost::SetPathName(const QString& path) { document_.SetPathName(path, true); }
-void ShellFrameHost::MarkUntitled() { document_.SetPathName(QString(), false); }
+void ShellFrameHost::MarkUntitled() { document_.MarkUntitledMerge(); }
 
 void ShellFrameHost::InitialUpdateFrame() {
   if (view_) view_->AttachBook(&document_.Book());

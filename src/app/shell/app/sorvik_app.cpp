@@ -4,14 +4,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/shell/about/about_dialog.h"
 #include "app/shell/about/data_resources.h"
@@ -20,8 +23,10 @@
 #include "app/shell/app/shell_prompts.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/app/sibling_library.h"
+#include "app/shell/association/file_association.h"
 #include "app/shell/command_line/command_line.h"
 #include "app/shell/document/sorvik_doc.h"
+#include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
@@ -144,7 +149,7 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   moduleFolder_ = QCoreApplication::applicationDirPath();
   language_ = ReadSettingString(QStringLiteral("Lang")).value_or(QString()).left(10);
   SkinLocation::folder() = GetUserSkinFolder(moduleFolder_);
-  if (!FirstSwitchPass()) return StartResult::kDoneNoWindow;
+  const FirstPass first = FirstSwitchPass();
   ResolveLanguage();
   InstallLanguage();
   PrepareEnvironment();
@@ -153,6 +158,12 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   ViewPreferences& prefs = ViewPreferences::instance();
   prefs.defaultViewMode = 1;
   prefs.defaultPageTurnMode = 0;
+
+  // The two default-viewer switches do their work and end the run without a window.
+  if (scan.setDefaultViewer || first.setDefaultOwnViewer) {
+    exitStatus_ = scan.setDefaultViewer ? RunSetDefaultViewer() : RunSetDefaultVeltoViewer();
+    return StartResult::kDoneNoWindow;
+  }
 
   const SecondPass pass = commandLine.SecondSwitchPass(
       launch, [this](const std::string& host, int port, const std::string& url, const std::string& id) {
@@ -173,14 +184,13 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   return StartResult::kRun;
 }
 
-bool CSorvikApp::FirstSwitchPass() {
+FirstPass CSorvikApp::FirstSwitchPass() {
   const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
   if (!pass.language.isEmpty()) language_ = pass.language;
   if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
   SkinLocation::folder() = TrimFolder(SkinLocation::folder());
   if (pass.pageFaceGiven) WriteSettingInt(QStringLiteral("DefaultViewMode"), pass.pageFace);
-  // Making the program the desktop's default viewer is the installer's work; the switch ends the run.
-  return !pass.setDefaultOwnViewer && !CommandLine(arguments_).ScanFirst().setDefaultViewer;
+  return pass;
 }
 
 void CSorvikApp::ResolveLanguage() {
@@ -212,6 +222,17 @@ void CSorvikApp::InstallLanguage() {
     CExtResourceManager::Get().LoadString(text, id);
     return text.toStdU16String();
   });
+  // Qt's own dialogs speak the language too, where its translations are installed.
+  auto* translator = new QTranslator(qApp);
+  const QLocale locale(ResourceLanguageId(language_) == CExtResourceManager::kKorean       ? QLocale::Korean
+                       : language_.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0 ? QLocale::Japanese
+                                                                                           : QLocale::English);
+  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
   if (!languageMatchesSystem_) {
     QFont font = QApplication::font();
     font.setFamilies({ShellString(shell_string::kUiFontFace), font.family()});
@@ -279,6 +300,7 @@ void CSorvikApp::ShowMainWindow() {
   if (!launch.openTarget.isEmpty() && !launch.windowTitle.isEmpty()) frame_->setWindowTitle(launch.windowTitle);
   // The first show places the window as stored (maximised the first time) and opens the launch target.
   frame_->ShowAfterCreate();
+  CheckForUpdate();
   if (launch.singleInstanceRequested && singleChannel_) {
     QPointer<QWidget> window = frame_.get();
     singleChannel_->Listen([window] {
@@ -348,20 +370,36 @@ void CSorvikApp::OnAppAbout() {
   about.DoModal();
 }
 
+void CSorvikApp::CheckForUpdate() {
+  // The update information lives at the maker's address, which this build leaves empty.
+  const QByteArray information = QByteArrayLiteral("---");
+  const QByteArray modulePath = QFile::encodeName(QCoreApplication::applicationFilePath());
+  const SiblingLibrary library(moduleFolder_, QString::fromLatin1(kUpdateLibraryFile));
+  auto check = reinterpret_cast<ModuleCheckFunction>(library.Function(kModuleCheckExport));
+  if (!check || check(information.constData(), modulePath.constData(), 1) != 0) return;
+  const auto answer =
+      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"),
+                            QString::fromUtf8("Velto Player 최신 버젼이 존재합니다.\n업데이트를 진행 하시겠습니까?"),
+                            QMessageBox::Yes | QMessageBox::No);
+  if (answer == QMessageBox::Yes)
+    velto::platform::deliverCommand(frame_.get(), velto::app::frame_id::kCheckUpdates, true);
+}
+
 int CSorvikApp::ExitInstance() {
   SaveAppSettingsAtExit(LaunchOptions::instance());
-  if (environmentStarted_) {
-    ReleaseEngineEnvironment();
-    environmentStarted_ = false;
-  }
-  (void)velto::platform::SettingsStore::application().sync();
+  // The window, the view and the book go before the engine's settings that they use.
   if (document_) document_->OnCloseDocument();
   if (view_) view_->AttachBook(nullptr);
   frame_.reset();
   view_ = nullptr;
   frameHost_.reset();
   document_.reset();
+  if (environmentStarted_) {
+    ReleaseEngineEnvironment();
+    environmentStarted_ = false;
+  }
+  (void)velto::platform::SettingsStore::application().sync();
   singleChannel_.reset();
   instanceLock_.reset();
-  return 0;
+  return exitStatus_;
 }

@@ -14,6 +14,7 @@ class CSorvikDoc;
 class CSorvikView;
 class InstanceLock;
 class ShellFrameHost;
+struct FirstPass;
 namespace velto::app {
 class CMainFrame;
 }
@@ -71,7 +72,7 @@ class CSorvikApp : public QObject {
 
  private:
   void ScanSingleInstance();
-  bool FirstSwitchPass();
+  FirstPass FirstSwitchPass();
   void ResolveLanguage();
   void InstallLanguage();
   void PrepareEnvironment();
@@ -79,6 +80,8 @@ class CSorvikApp : public QObject {
   void ShowMainWindow();
   void RegisterCommands();
   void OpenRecentFile(int index);
+  // Asks the update library beside the program whether a newer version exists, and offers to update.
+  void CheckForUpdate();
 
   QStringList arguments_;
   QString moduleFolder_;
@@ -87,6 +90,7 @@ class CSorvikApp : public QObject {
   QString language_;
   bool languageMatchesSystem_ = true;
   bool environmentStarted_ = false;
+  int exitStatus_ = 0;
   std::unique_ptr<InstanceLock> instanceLock_;
   std::unique_ptr<SingleInstanceChannel> singleChannel_;
   std::unique_ptr<CSorvikDoc> document_;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/shell/app/launch_options.h"
+#include "app/shell/document/http_address.h"
 #include "engine/core/crypto/base64.h"
 
 namespace {
@@ -54,11 +55,6 @@ long long DecimalOf(const QString& text) {
   long long value = 0;
   std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
   return value;
-}
-
-bool IsHttpUrl(const QString& text) {
-  const QString lower = text.toLower();
-  return lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"));
 }
 
 // Bytes from outside read as text: UTF-8 when they are valid UTF-8, else the single-byte legacy text.
@@ -187,7 +183,7 @@ SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& 
     for (const char* prefix : kSchemes) scheme = scheme || argument.startsWith(QLatin1String(prefix));
     if (scheme) {
       options.openTarget = ParseSchemeArgument(argument, handOff);
-    } else if (IsHttpUrl(argument)) {
+    } else if (IsHttpAddress(argument)) {
       options.openTarget = StripQuotes(argument);
     } else {
       // The last path named wins, as the framework kept one file name.

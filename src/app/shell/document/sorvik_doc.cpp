@@ -11,6 +11,7 @@
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/document/file_identity.h"
+#include "app/shell/document/http_address.h"
 #include "app/shell/save/save_dialogs.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/notify/book_notification.h"
@@ -20,11 +21,6 @@
 #include "platform/settings/settings_store.h"
 
 namespace {
-
-bool IsHttpAddress(const QString& text) {
-  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
 
 // The skin may rename the progress titles.
 QString ProgressTitle(const char* skinName, int id) {
@@ -60,6 +56,7 @@ CSorvikDoc::CSorvikDoc(BookPrompts* prompts)
   book_->SetViewMode(1);
   book_->SetPageTurnMode(0);
   recent_.Load(velto::platform::SettingsStore::application());
+  askSaveAsPath = [this](const CPDFBook& book) { return askSaveCopyPath(false, mainWindow_, book); };
   RegisterCommands();
 }
 
@@ -72,6 +69,8 @@ void CSorvikDoc::SendBookNotification(int code) {
     view->SendNotify(static_cast<BookNotification>(code));
   }
 }
+
+bool CSorvikDoc::FromAddress() const { return IsHttpAddress(book_->GetSourceName()); }
 
 void CSorvikDoc::Tell(const QString& text) const {
   if (prompts_) prompts_->showMessage(text);
@@ -105,6 +104,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   } else {
     opened = OpenLocal(path);
   }
+  untitledMerge_ = false;
   launch.openTarget.clear();
   launch.windowTitle.clear();
   // "/openmem" hands over a temporary file, which goes once read; it never touches a later open.
@@ -175,11 +175,10 @@ void CSorvikDoc::OnCloseDocument() {
 }
 
 bool CSorvikDoc::SaveModified() {
-  const QString address = IsHttpAddress(book_->GetSourceName()) ? book_->GetSourceName() : QString();
   const QString title = title_;
   const QString path = pathName_;
   if (!book_->IsModified() || !book_->CanSave(false)) return true;
-  if (address.isEmpty()) {
+  if (!FromAddress()) {
     // A changed local document is saved without a question; Revert is the way to discard changes.
     if (!DoFileSave()) return false;
     SetModifiedFlag(false);
@@ -225,7 +224,7 @@ void CSorvikDoc::SetTitle(const QString& title) {
 
 void CSorvikDoc::SetPathName(const QString& path, bool add) {
   pathName_ = path;
-  if (add && !path.isEmpty() && !IsHttpAddress(book_->GetSourceName())) {
+  if (add && !path.isEmpty() && !FromAddress()) {
     recent_.Add(path);
     auto& store = velto::platform::SettingsStore::application();
     recent_.Save(store);

@@ -58,12 +58,18 @@ class CSorvikDoc : public QObject {
   bool IsModified() const;
   void SetModifiedFlag(bool modified = true);
   RecentFiles& Recent() { return recent_; }
+  // The open document is a new, untitled one made from another file: it has no path of its own, and its first save
+  // names it after the file written.
+  void MarkUntitledMerge();
+  bool IsUntitledMerge() const { return untitledMerge_; }
 
   // The commands of the document (Close, Reload, Revert, Save, Save As), in the main window's chain.
   velto::platform::CommandHandlers& Commands() { return commands_; }
 
   // Called when the title changes; the main window shows it.
   std::function<void(const QString&)> onTitleChanged;
+  // Asks where Save As writes; empty when the user cancelled. The save dialog unless replaced.
+  std::function<QString(const CPDFBook&)> askSaveAsPath;
   // Before the book closes or replaces its document: the view lets go of its tool.
   std::function<void()> beforeDocumentChange;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
@@ -77,6 +83,8 @@ class CSorvikDoc : public QObject {
   bool OpenLocal(const QString& path);
   bool OpenAddress(const QString& url);
   void SendBookNotification(int code);
+  // The open document came from an address rather than a local file.
+  bool FromAddress() const;
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 
@@ -86,6 +94,7 @@ class CSorvikDoc : public QObject {
   QString title_;
   QString pathName_;
   bool modified_ = false;
+  bool untitledMerge_ = false;
   RecentFiles recent_;
   velto::platform::CommandHandlers commands_;
 };

@@ -3,17 +3,9 @@
 
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/app/shell_strings.h"
+#include "app/shell/document/http_address.h"
 #include "app/shell/document/sorvik_doc.h"
 #include "book/core/book/pdf_book.h"
-
-namespace {
-
-bool IsHttpAddress(const QString& text) {
-  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 void CSorvikDoc::RegisterCommands() {
   using velto::platform::CommandUpdate;
@@ -23,13 +15,10 @@ void CSorvikDoc::RegisterCommands() {
   commands_.on(cmd::kFileReload, [this](int) { OnFileReload(); });
   commands_.onUpdate(cmd::kFileReload, [this](CommandUpdate& u) { u.enable(IsOpen()); });
   commands_.on(cmd::kFileRevert, [this](int) { OnFileRevert(); });
-  commands_.onUpdate(cmd::kFileRevert, [this](CommandUpdate& u) {
-    u.enable(IsOpen() && IsModified() && !IsHttpAddress(book_->GetSourceName()));
-  });
+  commands_.onUpdate(cmd::kFileRevert,
+                     [this](CommandUpdate& u) { u.enable(IsOpen() && IsModified() && !FromAddress()); });
   const auto save = [this](int) { DoFileSave(); };
-  const auto canSave = [this](CommandUpdate& u) {
-    u.enable(IsModified() && book_->CanSave(true) && !IsHttpAddress(book_->GetSourceName()));
-  };
+  const auto canSave = [this](CommandUpdate& u) { u.enable(IsModified() && book_->CanSave(true) && !FromAddress()); };
   commands_.on(cmd::kFileSave, save);
   commands_.on(cmd::kFileSaveAlternate, save);
   commands_.onUpdate(cmd::kFileSave, canSave);
@@ -54,7 +43,7 @@ void CSorvikDoc::OnFileReload() {
 }
 
 void CSorvikDoc::OnFileRevert() {
-  if (!IsOpen() || !IsModified() || IsHttpAddress(book_->GetSourceName())) return;
+  if (!IsOpen() || !IsModified() || FromAddress()) return;
   QString question = ShellString(shell_string::kRevertQuestion);
   if (QMessageBox::question(mainWindow_, QString(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;

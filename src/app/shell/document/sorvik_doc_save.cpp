@@ -5,6 +5,7 @@
 #include "app/shell/app/launch_options.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/document/file_identity.h"
+#include "app/shell/document/http_address.h"
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/save/save_dialogs.h"
 #include "book/core/book/pdf_book.h"
@@ -12,11 +13,6 @@
 #include "book/core/prompts/book_prompts.h"
 
 namespace {
-
-bool IsHttpAddress(const QString& text) {
-  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
 
 // Saving is permitted for an open document that is not streaming in and whose permissions allow it.
 bool SavePermitted(const CPDFBook& book) { return book.CanSave(true); }
@@ -44,14 +40,26 @@ bool CSorvikDoc::OnSaveDocument(const QString& path) {
   if (progress) progress->setProgress(90, 100);
   if (saved) {
     SetModifiedFlag(false);
+    if (untitledMerge_) {
+      book_->SetTitle(QFileInfo(path).fileName());
+      untitledMerge_ = false;
+      SetTitle(book_->GetDisplayTitle());
+    }
     SendBookNotification(static_cast<int>(BookNotification::kDocumentSaving));
   }
   if (progress) progress->close();
   return saved;
 }
 
+void CSorvikDoc::MarkUntitledMerge() {
+  untitledMerge_ = true;
+  pathName_.clear();
+}
+
 bool CSorvikDoc::DoFileSave() {
   if (!IsModified()) return true;
+  // An untitled document has no file to save onto: it asks for one.
+  if (untitledMerge_) return DoSaveAs();
   const QString path = book_->GetFilePath().isEmpty() ? pathName_ : book_->GetFilePath();
   if (path.isEmpty() || IsHttpAddress(path)) return DoSaveAs();
   return OnSaveDocument(path);
@@ -60,14 +68,14 @@ bool CSorvikDoc::DoFileSave() {
 bool CSorvikDoc::DoSaveAs() {
   const QString title = title_;
   const QString path = pathName_;
-  const bool address = IsHttpAddress(book_->GetSourceName());
+  const bool address = FromAddress();
   if (address) {
     if (title_.isEmpty() || title_ == book_->GetDocName()) title_ = MakeSafeFileName(book_->GetDocName());
     pathName_.clear();
   } else if (!title_.isEmpty()) {
     pathName_ = title_;
   }
-  const QString target = askSaveCopyPath(false, mainWindow_, *book_);
+  const QString target = askSaveAsPath ? askSaveAsPath(*book_) : QString();
   if (target.isEmpty()) {
     title_ = title;
     pathName_ = path;

@@ -14,6 +14,7 @@
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
@@ -45,6 +46,8 @@ class WaitCursor {
 
 std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& arg) {
   if (m_view == nullptr) return 0;
+  // What changed in the book shows on the menus and buttons once this event is done.
+  toolkit::g_CmdManager().RequestUpdate(this);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:

@@ -20,6 +20,8 @@
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"
 #include "toolkit/bars/control_bar/control_bar.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -97,6 +99,7 @@ bool CMainFrame::create() {
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kShowBasicCommandsOnly, false);
   toolkit::CExtPopupMenuWnd::SetMenuOption(toolkit::CExtPopupMenuWnd::kPaintRarelyUsedItems, false);
   SizeBoxesForStart();
+  setMinimumSize(minimumTrackSize());
   HideMissingCommands();
   qApp->installEventFilter(this);
   m_created = true;
@@ -216,6 +219,21 @@ void CMainFrame::SizeBoxesForStart() {
   if (resized) m_toolBar->updateGeometry();
 }
 
+QSize CMainFrame::minimumTrackSize() {
+  // Read once per run: the skin's settings file, or the one its "Normal" entry names.
+  static const QSize size = [] {
+    auto profile = OpenSkinProfile(SkinLocation::fileName());
+    if (profile) {
+      const QString normal = profile->valueOr("Skin", "Normal");
+      if (!normal.isEmpty())
+        if (auto redirected = OpenSkinProfile(normal)) profile = std::move(redirected);
+    }
+    if (!profile) return QSize(600, 400);
+    return QSize(profile->intOr("View", "MinWidth", 600), profile->intOr("View", "MinHeight", 400));
+  }();
+  return size;
+}
+
 void CMainFrame::SetView(FrameView* view) {
   if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
   m_view = view;
@@ -289,7 +307,10 @@ void CMainFrame::ShowAfterCreate() {
     ShowBar(m_menuBar, false, false);
   }
   if (!m_shownOnce) {
-    m_storedPlacement.applyTo(*this);
+    // A frame stored minimised comes back restored: only a maximised one keeps its state.
+    WindowPlacement first = m_storedPlacement;
+    if (first.showCmd != WindowPlacement::kShowMaximized) first.showCmd = WindowPlacement::kShowNormal;
+    first.applyTo(*this);
     m_shownOnce = true;
   }
   show();
@@ -318,8 +339,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!m_stored) StoreBeforeClose();
   event->accept();
 }
-
-bool CMainFrame::event(QEvent* event) { return QMainWindow::event(event); }
 
 // While an edit box of the frame has the focus, keys are the edit's: no frame shortcut fires, so Ctrl+X cuts and
 // Delete deletes text.

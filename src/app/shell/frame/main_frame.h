@@ -82,6 +82,11 @@ class CMainFrame : public QMainWindow {
   void RefreshZoomBox();
   // Puts a tool-bar group on the standard tool bar.
   void ApplyToolbarLayout(int group);
+  // The page-layout command that became active: the tool bar's layout button follows it when the bar has no
+  // button of its own for it.
+  void OnUpdatePageFace(int command);
+  // The smallest size the frame may be given: the skin's, else 600 by 400.
+  static QSize minimumTrackSize();
 
   // Shows or hides a bar now, or once the current event is done; a later request for the same bar wins.
   void ShowBar(QWidget* bar, bool show, bool delay);
@@ -102,7 +107,6 @@ class CMainFrame : public QMainWindow {
   QMenu* createPopupMenu() override;
 
  protected:
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -138,7 +142,6 @@ class CMainFrame : public QMainWindow {
   void OnViewHelp();
   void OnCheckUpdates();
   void OnAboutSite();
-  void OnUpdatePageFace(int command);
   QString FindBoxText() const;
   void SetStatusText(const QString& text);
   void FocusView();

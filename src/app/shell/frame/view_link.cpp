@@ -1,14 +1,10 @@
 #include "app/shell/frame/view_link.h"
 
-#include <QMenu>
-#include <QPointer>
-
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/main_frame.h"
+#include "app/shell/save/resource_popup_menu.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "platform/command/command_event.h"
-#include "toolkit/core/command/command_ui.h"
-#include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
 
@@ -50,17 +46,7 @@ bool FrameViewHost::postFrameCommand(int command) {
 }
 
 bool FrameViewHost::showContextMenu(int menuResource, QPoint globalPosition) {
-  const auto resource =
-      toolkit::CExtResourceManager::Get().LoadMenu(toolkit::CExtResourceManager::ResourceName(menuResource));
-  if (!resource) return false;
-  for (const toolkit::MenuEntry& entry : resource->entries) {
-    if (entry.kind != toolkit::MenuEntry::Kind::kPopup) continue;
-    QPointer<QMenu> menu = toolkit::BuildMenu(&m_frame, m_frame.profile(), entry.text, entry.children, &m_frame);
-    menu->exec(globalPosition);
-    delete menu.data();
-    return true;
-  }
-  return false;
+  return trackPopupMenuFromResource(&m_frame, menuResource, globalPosition.x(), globalPosition.y());
 }
 
 void FrameViewHost::setDocumentModified(bool modified) { m_host.SetModified(modified); }

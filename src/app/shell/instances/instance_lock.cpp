@@ -23,8 +23,12 @@ InstanceLock::~InstanceLock() {
 }
 
 bool InstanceLock::TryExclusive() {
-  // flock converts a held lock in place; LOCK_NB makes it fail at once while another instance holds its share.
-  return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  if (fd_ < 0) return false;
+  // LOCK_NB fails at once while another instance holds its share. A conversion may give up the held lock before it
+  // fails, so the share is taken again then.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  BackToShared();
+  return false;
 }
 
 void InstanceLock::BackToShared() {

@@ -91,7 +91,8 @@ void CMainPaneWnd::SelectPane(int command) {
     else if (record->pane() != nullptr)
       record->pane()->hide();
   }
-  if (shown != nullptr) {
+  // A collapsed column shows no pane; widening it shows the current one again.
+  if (shown != nullptr && !m_collapsed) {
     shown->setGeometry(m_paneRect);
     shown->show();
   }

@@ -49,7 +49,7 @@ class CMainPaneWnd : public QWidget {
   // Appends a pane: its strip button (shown for the outline and thumbnails only) and its record. The first pane
   // added starts selected.
   void AddPane(int command, int titleString, int bitmap, QWidget* pane);
-  // Shows the pane of the command and hides the others; 0 hides them all.
+  // Shows the pane of the command (once the column is wide enough) and hides the others; 0 hides them all.
   void SelectPane(int command);
   // Makes the command's pane current, widening a collapsed column; false for a command of no pane.
   bool OnPaneCommand(int command);
@@ -80,7 +80,7 @@ class CMainPaneWnd : public QWidget {
   std::unique_ptr<CQuenBitButton> m_collapseButton;
   QRect m_paneRect;
   bool m_collapsed = false;
-  int m_current = 0;
+  int m_current = 23368;  // the outline
   platform::CommandHandlers m_commands;
 };
 

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QWidget>
 #include <cmath>
@@ -98,4 +100,21 @@ bool getClipboardText(const QString& format, ScrapRect& rect, const QString& fil
   if (!velto::platform::writeFileAtomically(filePath, scrap->second)) return false;
   clipboard->clear();
   return true;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+  return velto::platform::writeFileAtomically(path, bytes);
+}
+
+bool FindFontFamily(const QString& face) { return QFontDatabase::families().contains(face, Qt::CaseSensitive); }
+
+int getEncoderClsid(const QString& mimeType) {
+  const QList<QByteArray> types = QImageWriter::supportedMimeTypes();
+  return static_cast<int>(types.indexOf(mimeType.toLatin1()));
 }

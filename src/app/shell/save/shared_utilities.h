@@ -27,3 +27,11 @@ bool getClipboardText(const QString& format, ScrapRect& rect, const QString& fil
 // The scrap block for a rectangle and bytes, and back; none when the block is malformed as above.
 QByteArray makeScrapBlock(const ScrapRect& rect, const QByteArray& bytes);
 std::optional<std::pair<ScrapRect, QByteArray>> readScrapBlock(const QByteArray& block);
+
+// A whole file's bytes, or none when it cannot be read; and the bytes written as the file's whole content.
+std::optional<QByteArray> ReadWholeFile(const QString& path);
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
+// Whether an installed font family has exactly that name (case-sensitive).
+bool FindFontFamily(const QString& face);
+// The position of the image format that writes the MIME type among those the program can write, or -1.
+int getEncoderClsid(const QString& mimeType);

@@ -48,9 +48,10 @@ void SkinBackground::paint(QPainter& painter, const QImage& picture, QSize clien
     return;
   }
   if (cropMode == 2 && splitX >= 0) {
+    // The columns up to the split stay; what follows them shows the picture's right end.
     painter.drawImage(QPoint(0, 0), picture, QRect(0, 0, splitX + 1, h));
-    const int rest = w - splitX - 1;
-    painter.drawImage(QPoint(client.width() - rest, 0), picture, QRect(splitX + 1, 0, rest, h));
+    const int rest = std::max(0, client.width() - splitX - 1);
+    painter.drawImage(QPoint(splitX + 1, 0), picture, QRect(w - rest, 0, rest, h));
     return;
   }
   painter.drawImage(QPoint(0, 0), picture);

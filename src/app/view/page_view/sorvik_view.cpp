@@ -6,6 +6,7 @@
 
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
@@ -72,6 +73,7 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
 void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
+  appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 
 CSorvikView::~CSorvikView() {

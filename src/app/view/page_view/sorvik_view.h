@@ -152,6 +152,7 @@ class CSorvikView : public PageWindowBase {
   FitKind fitKind_ = FitKind::kPage;
   bool slideShowRunning_ = false;
   bool repaintArmed_ = false;
+  bool viewStatePending_ = false;
   bool shownOnce_ = false;
   bool enableAnnotation_ = true;
   bool enableBookmark_ = true;

@@ -628,6 +628,8 @@ class CPDFBook {
   HttpStream* DownloadStream() const;
   // Lets go of every transfer of a streamed document, also block fetches that workers wait in, before it closes.
   void AbortDownloadTransfers();
+  // Whether a download notice that arrives now was posted for another document: the open one still downloads.
+  bool DownloadNoticeIsStale() const;
   BookDownloadNotifier downloadNotifier_{*this};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.

@@ -74,6 +74,20 @@ TEST(DelayedOpen, APrintRunEndsWhenTheOpenFailsOrThereIsNothingToOpen) {
   }
 }
 
+TEST(DelayedOpen, AFullScreenStartShowsTheFrameAndOpensTheDocument) {
+  ShownFrame shown(false);
+  const QString file = shown.path("start.pdf");
+  ASSERT_TRUE(booktest::writeFile(file, frametest::pagesWithLabels(3, false)));
+  shown.host().target = file;
+  shown.host().fullScreen = true;
+  shown.frame().ShowAfterCreate();
+  frametest::settle();
+  EXPECT_TRUE(shown.frame().isVisible());
+  EXPECT_FALSE(shown.host().fullScreen);
+  EXPECT_EQ(shown.host().opened, std::vector<QString>{file});
+  EXPECT_TRUE(shown.host().target.isEmpty());
+}
+
 TEST(DelayedOpen, AFailedAddressLeavesAnUnchangedDocumentAsItWas) {
   ShownFrame shown(false);
   shown.host().target = "https://127.0.0.1:9/none.pdf";

@@ -76,6 +76,9 @@ TEST(PageBox, FollowsTheCurrentPageByItsLabel) {
   shown.view().TurnToPage(100);
   frame.RefreshPageBox();
   EXPECT_EQ(frame.pageCountLabel()->text(), "100/120");
+  // The full-screen page field's text names a page by its label, else by its number.
+  EXPECT_EQ(velto::app::parseGotoPageText(shown.book(), "xii/120"), 12);
+  EXPECT_EQ(velto::app::parseGotoPageText(shown.book(), " 30 (xxx)"), 30);
 }
 
 TEST(PageBox, TypingALabelAndEnterTurnsToItsPage) {

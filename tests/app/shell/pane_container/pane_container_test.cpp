@@ -1,0 +1,83 @@
+#include "app/shell/pane_container/pane_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTest>
+
+#include "../frame/frame_fixture.h"
+#include "app/shell/buttons/quen_bit_button.h"
+
+using velto::app::CFixedControlBar;
+using velto::app::CMainPaneWnd;
+
+namespace {
+
+// A frame with the pane column docked at its left and a centre, as the main frame has them.
+struct PaneFrame {
+  QMainWindow window;
+  CFixedControlBar* bar = new CFixedControlBar(&window);
+  CMainPaneWnd* container = new CMainPaneWnd();
+  QWidget outline, search;
+
+  PaneFrame() {
+    frametest::ensureFrameApplication();
+    window.setCentralWidget(new QWidget);
+    bar->Create(QString(), &window, 40013, velto::toolkit::bar_style::kAlignLeft);
+    bar->SetContainer(container);
+    window.resize(900, 600);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void settle() { frametest::settle(10); }
+};
+
+TEST(PaneContainer, WithoutPanesTheColumnKeepsOnlyItsStrip) {
+  PaneFrame frame;
+  frame.bar->SetDockedWidth(CFixedControlBar::kExpandedWidth);
+  frame.settle();
+  EXPECT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kCollapsedWidth);
+  EXPECT_TRUE(frame.container->collapsed());
+  EXPECT_FALSE(frame.container->collapseButton()->isVisible());
+}
+
+TEST(PaneContainer, ChoosingAPaneWhileCollapsedWidensTheColumn) {
+  PaneFrame frame;
+  frame.container->AddPane(23368, 2510, 40002, &frame.outline);
+  frame.container->AddPane(23341, 2511, 40003, &frame.search);
+  frame.container->setCurrent(23368);
+  frame.container->SelectPane(23368);
+  frame.bar->OnFinishRowResizing(150);
+  frame.settle();
+  ASSERT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kCollapsedWidth);
+  EXPECT_FALSE(frame.outline.isVisible());
+  // Only the outline and thumbnail panes have a strip button.
+  EXPECT_TRUE(frame.container->panes()[0]->button()->isVisibleTo(frame.container));
+  EXPECT_FALSE(frame.container->panes()[1]->button()->isVisibleTo(frame.container));
+  EXPECT_TRUE(frame.container->OnPaneCommand(23341));
+  frame.settle();
+  EXPECT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kExpandedWidth);
+  EXPECT_TRUE(frame.search.isVisible());
+  EXPECT_FALSE(frame.outline.isVisible());
+  EXPECT_EQ(frame.container->currentTitle(), frame.container->panes()[1]->GetTitle());
+  EXPECT_TRUE(frame.container->paneRect().contains(frame.search.geometry()));
+  // A command of no pane passes through.
+  EXPECT_FALSE(frame.container->OnPaneCommand(32864));
+  EXPECT_FALSE(frame.container->commands().handlesCommand(32864));
+}
+
+TEST(PaneContainer, ADragNarrowerThanTheStripSnapsShut) {
+  PaneFrame frame;
+  QWidget pane;
+  frame.container->AddPane(23368, 2510, 40002, &pane);
+  frame.bar->SetDockedWidth(CFixedControlBar::kExpandedWidth);
+  frame.settle();
+  frame.bar->OnTrackRowResizing(240);
+  frame.settle();
+  EXPECT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kExpandedWidth);
+  frame.bar->OnTrackRowResizing(40);
+  frame.settle();
+  EXPECT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kCollapsedWidth);
+}
+
+}  // namespace

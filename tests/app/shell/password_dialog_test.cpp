@@ -1,0 +1,54 @@
+#include "app/shell/password/password_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/shell/app/shell_prompts.h"
+#include "book/core/password/open_password.h"
+
+namespace {
+
+// Types into the next password dialog and presses OK, or cancels it.
+void AnswerNextDialog(const QString& text, bool ok) {
+  QTimer::singleShot(0, [text, ok] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = dynamic_cast<CUserPasswdDlg*>(widget);
+      if (!dialog || !dialog->isVisible()) continue;
+      dialog->PasswordField()->setText(text);
+      ok ? dialog->accept() : dialog->reject();
+      return;
+    }
+  });
+}
+
+}  // namespace
+
+TEST(PasswordDialogTest, LinesAndMaskedField) {
+  CUserPasswdDlg plain;
+  EXPECT_EQ(plain.PasswordField()->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(plain.FirstLine()->text().isEmpty());
+  EXPECT_EQ(plain.SecondLine()->text(), "is protected. Please enter a Document Open Password.");
+  CUserPasswdDlg named(nullptr, "/books/secret.pdf", "Type the owner's password.");
+  EXPECT_EQ(named.FirstLine()->text(), "secret.pdf");
+  EXPECT_EQ(named.SecondLine()->text(), "Type the owner's password.");
+}
+
+TEST(PasswordDialogTest, PromptsAnswerWithTheTypedPassword) {
+  ShellPrompts prompts;
+  AnswerNextDialog("", true);
+  EXPECT_EQ(prompts.askPassword({}, 1, {}), std::optional<std::string>(""));
+  AnswerNextDialog("geheim", false);
+  EXPECT_EQ(prompts.askPassword({}, 1, {}), std::nullopt);
+  // A long password is cut to what the engine takes, never inside a character.
+  const QString longPassword = QString(126, u'a') + QString::fromUtf8("한글");
+  AnswerNextDialog(longPassword, true);
+  const auto cut = prompts.askPassword({}, 1, {});
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), 126u);
+  AnswerNextDialog(QString::fromUtf8("암호"), true);
+  EXPECT_EQ(prompts.askPassword({}, 2, {}), std::optional<std::string>("암호"));
+}

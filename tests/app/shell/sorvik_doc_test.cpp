@@ -1,0 +1,188 @@
+#include "app/shell/document/sorvik_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "app/shell/app/launch_options.h"
+#include "book/core/book/pdf_book.h"
+#include "platform/settings/settings_store.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+
+namespace {
+
+class SorvikDocTest : public ::testing::Test {
+ protected:
+  SorvikDocTest() { LaunchOptions::instance() = LaunchOptions(); }
+  ~SorvikDocTest() override { LaunchOptions::instance() = LaunchOptions(); }
+
+  QString Write(const QString& name, int pages = 3) {
+    const QString path = surroundings_.path(name);
+    EXPECT_TRUE(booktest::writeFile(path, booktest::pagesDocument(pages)));
+    return path;
+  }
+  static QByteArray Digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+  }
+
+  booktest::BookSurroundings surroundings_;
+  FakeBookPrompts prompts_;
+  CSorvikDoc doc_{&prompts_};
+};
+
+}  // namespace
+
+TEST_F(SorvikDocTest, OpensAndClosesWithTheTitle) {
+  EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+  const QString path = Write("report.pdf");
+  ASSERT_TRUE(doc_.OnOpenDocument(path));
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_EQ(doc_.GetPathName(), path);
+  EXPECT_EQ(doc_.Recent().Entries().value(0), path);
+  EXPECT_TRUE(doc_.OnNewDocument());
+  EXPECT_FALSE(doc_.IsOpen());
+  EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+}
+
+TEST_F(SorvikDocTest, AFailedOpenSaysWhyAndLeavesNothingOpen) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("good.pdf")));
+  const QString damaged = surroundings_.path("damaged.pdf");
+  ASSERT_TRUE(booktest::writeFile(damaged, "not a PDF at all"));
+  EXPECT_FALSE(doc_.OnOpenDocument(damaged));
+  EXPECT_FALSE(doc_.IsOpen());
+  EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+  // The book tells the user through its window; without one the reason waits in the book.
+  EXPECT_FALSE(doc_.Book().GetLastErrorText().isEmpty());
+}
+
+TEST_F(SorvikDocTest, TheLaunchTitleServesTheFirstOpenOnly) {
+  LaunchOptions::instance().windowTitle = "Report";
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("a.pdf")));
+  EXPECT_EQ(doc_.GetTitle(), "Report");
+  ASSERT_FALSE(prompts_.progress.empty());
+  EXPECT_EQ(prompts_.progress.front()->messages.back(), "[Report]");
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("b.pdf")));
+  EXPECT_EQ(doc_.GetTitle(), "b.pdf");
+}
+
+TEST_F(SorvikDocTest, OpenFromMemoryDeletesOnlyTheHandedOverFile) {
+  LaunchOptions& launch = LaunchOptions::instance();
+  const QString upper = Write("x.PDF");
+  launch.openFromMemory = true;
+  launch.openFromMemoryPath = upper;
+  ASSERT_TRUE(doc_.OnOpenDocument(upper));
+  EXPECT_TRUE(QFile::exists(upper));
+
+  const QString temporary = Write("x.tmp");
+  launch.openFromMemory = true;
+  launch.openFromMemoryPath = temporary;
+  ASSERT_TRUE(doc_.OnOpenDocument(temporary));
+  EXPECT_FALSE(QFile::exists(temporary));
+  EXPECT_TRUE(doc_.IsOpen());  // read as a copy, so the document stays
+
+  // The switch was for that file: the next one the user opens is left alone.
+  const QString later = Write("later.tmp");
+  ASSERT_TRUE(doc_.OnOpenDocument(later));
+  EXPECT_TRUE(QFile::exists(later));
+  // Nor does it touch another file while it waits for its own.
+  launch.openFromMemory = true;
+  launch.openFromMemoryPath = surroundings_.path("other.tmp");
+  const QString unrelated = Write("unrelated.tmp");
+  ASSERT_TRUE(doc_.OnOpenDocument(unrelated));
+  EXPECT_TRUE(QFile::exists(unrelated));
+}
+
+TEST_F(SorvikDocTest, SaveAsToANameDifferingInCaseWritesASecondFile) {
+  const QString lower = Write("a.pdf", 5);
+  const QByteArray before = Digest(lower);
+  ASSERT_TRUE(doc_.OnOpenDocument(lower));
+  doc_.Book().GoToPage(4, true);
+  const QString upper = surroundings_.path("A.pdf");
+  bool reopened = false;
+  doc_.openDocumentFile = [&](const QString& path) {
+    reopened = true;
+    return doc_.OnOpenDocument(path);
+  };
+  doc_.askSaveAsPath = [&](const CPDFBook&) { return upper; };
+  ASSERT_TRUE(doc_.DoSaveAs());
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ(Digest(lower), before);
+  EXPECT_TRUE(QFile::exists(upper));
+  EXPECT_EQ(doc_.GetPathName(), upper);
+  EXPECT_EQ(doc_.Book().GetCurrentPage(), 4);
+}
+
+TEST_F(SorvikDocTest, SaveAsOntoTheOpenFileSavesInPlace) {
+  const QString path = Write("same.pdf");
+  ASSERT_TRUE(doc_.OnOpenDocument(path));
+  bool reopened = false;
+  doc_.openDocumentFile = [&](const QString&) { return reopened = true; };
+  // Another spelling of the same file is the same file.
+  doc_.askSaveAsPath = [&](const CPDFBook&) { return surroundings_.folder() + "/./same.pdf"; };
+  EXPECT_TRUE(doc_.DoSaveAs());
+  EXPECT_FALSE(reopened);
+}
+
+TEST_F(SorvikDocTest, AFailingSaveSaysWhyAndKeepsTheChanges) {
+  const QString path = Write("keep.pdf");
+  ASSERT_TRUE(doc_.OnOpenDocument(path));
+  doc_.SetModifiedFlag(true);
+  doc_.askSaveAsPath = [&](const CPDFBook&) { return surroundings_.path("no/such/folder/x.pdf"); };
+  doc_.openDocumentFile = [](const QString&) { return false; };
+  EXPECT_FALSE(doc_.DoSaveAs());
+  EXPECT_FALSE(prompts_.messages.empty());
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_EQ(doc_.GetPathName(), path);
+}
+
+TEST_F(SorvikDocTest, CancellingSaveAsRestoresTitleAndPath) {
+  const QString path = Write("cancel.pdf");
+  ASSERT_TRUE(doc_.OnOpenDocument(path));
+  const QString title = doc_.GetTitle();
+  doc_.askSaveAsPath = [](const CPDFBook&) { return QString(); };
+  EXPECT_FALSE(doc_.DoSaveAs());
+  EXPECT_EQ(doc_.GetTitle(), title);
+  EXPECT_EQ(doc_.GetPathName(), path);
+}
+
+TEST_F(SorvikDocTest, SaveWithoutChangesWritesNothing) {
+  const QString path = Write("still.pdf");
+  ASSERT_TRUE(doc_.OnOpenDocument(path));
+  const QByteArray before = Digest(path);
+  EXPECT_TRUE(doc_.OnSaveDocument(path));
+  EXPECT_EQ(Digest(path), before);
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(SorvikDocTest, TheBookClosesOnlyAfterTheViewLetGo) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("tool.pdf")));
+  bool openWhenAsked = false;
+  doc_.beforeDocumentChange = [&] { openWhenAsked = doc_.Book().IsOpen(); };
+  doc_.OnNewDocument();
+  EXPECT_TRUE(openWhenAsked);
+}
+
+TEST_F(SorvikDocTest, AnUntitledDocumentIsNamedByItsFirstSave) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("merge-source.pdf")));
+  doc_.MarkUntitledMerge();
+  doc_.SetModifiedFlag(true);
+  EXPECT_TRUE(doc_.GetPathName().isEmpty());
+  const QString target = surroundings_.path("y.pdf");
+  int asked = 0;
+  doc_.askSaveAsPath = [&](const CPDFBook&) {
+    ++asked;
+    return target;
+  };
+  doc_.openDocumentFile = [&](const QString& path) { return doc_.OnOpenDocument(path); };
+  ASSERT_TRUE(doc_.DoFileSave());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(doc_.IsUntitledMerge());
+  EXPECT_EQ(doc_.GetTitle(), "y.pdf");
+  EXPECT_TRUE(QFile::exists(target));
+}
