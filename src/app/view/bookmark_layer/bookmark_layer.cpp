@@ -71,10 +71,11 @@ void CLayerBookmark::registerCommands() {
   on(bookmark_command::kExport, [this](int) { exportBookmarks(); });
   onUpdate(bookmark_command::kExport, [this](CommandUpdate& u) { u.enable(hasOpenBook() && hasTags()); });
   on(bookmark_command::kImport, [this](int) { importBookmarks(); });
-  onUpdate(bookmark_command::kImport, [](CommandUpdate& u) { u.enable(true); });
+  onUpdate(bookmark_command::kImport, [this](CommandUpdate& u) { u.enable(IsEnabled()); });
 }
 
-bool CLayerBookmark::hasOpenBook() const { return book() && book()->IsOpen(); }
+// A book whose "EnableBookmark" property is 0 keeps the layer switched off: it then takes nothing.
+bool CLayerBookmark::hasOpenBook() const { return IsEnabled() && book() && book()->IsOpen(); }
 
 bool CLayerBookmark::hasTags() const { return book() && book()->GetUserTagManager()->GetCount() > 0; }
 
@@ -87,6 +88,7 @@ void CLayerBookmark::showTags(bool show) {
 //----- Input
 
 bool CLayerBookmark::OnLButtonDown(const ViewMouse& mouse) {
+  if (!IsEnabled()) return false;
   if (!hasOpenBook()) return true;
   const QPoint origin = bookView() ? bookView()->GetOrigin() : QPoint();
   const QPoint at = mouse.point + origin;
@@ -112,6 +114,7 @@ int CLayerBookmark::OnToolHitTest(QPoint point, ToolTipInfo& info) {
 //----- Notifications
 
 bool CLayerBookmark::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (!IsEnabled()) return false;
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:

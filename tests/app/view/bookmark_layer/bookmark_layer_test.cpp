@@ -108,6 +108,22 @@ TEST_F(BookmarkLayer, ConsumesClicksWithoutADocument) {
   EXPECT_EQ(alone.OnToolHitTest({10, 10}, tip), -1);
 }
 
+TEST_F(BookmarkLayer, AShownBookWritesItsTagsIntoTheDocumentAndRefillsThePane) {
+  addTag(shown_.book(), 6, "six");
+  shown_.host().forwardedNumbers.clear();
+  shown_.host().forwarded.clear();
+  layer_->OnBookNotify(BookNotification::kBookShown, {});
+  viewtest::settle();
+  EXPECT_GE(shown_.book().GetUserBookmarkList()->FindByPage(6), 0);
+  EXPECT_EQ(shown_.host().lastNumber(BookNotification::kBookmarksChanged), -1);
+  EXPECT_GE(shown_.host().count(BookNotification::kBookmarksChanged), 2);
+
+  // Switched off by the book's "EnableBookmark", the layer takes neither clicks nor commands.
+  layer_->SetEnabled(false);
+  EXPECT_FALSE(layer_->OnLButtonDown(ViewMouse{{10, 10}, {}, Qt::LeftButton}));
+  EXPECT_FALSE(enabled(bookmark_command::kImport));
+}
+
 TEST_F(BookmarkLayer, ShowAndHideAllEnableEachOther) {
   CUserTagManager& tags = *shown_.book().GetUserTagManager();
   tags.SetShowTags(true);

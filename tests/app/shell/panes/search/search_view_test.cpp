@@ -125,6 +125,24 @@ TEST_F(SearchPane, OptionsFollowTheDocumentAndCaseMatters) {
   EXPECT_FALSE(pane_.runCommand(0));
 }
 
+TEST_F(SearchPane, WithTheOutlineShownListsPageRowsAloneUnderTheirOutlineTitles) {
+  open(sevenApples());
+  std::vector<int> asked;
+  pane_.setOutlineLink({[&](int page, bool exact) {
+                          EXPECT_FALSE(exact);
+                          asked.push_back(page);
+                          return page < 5 ? QString("Fruit") : QString("Stones");
+                        },
+                        {}});
+  pane_.setDisplayOptions({true, false, false});
+  pane_.StartSearch("apple", 0);
+  QTRY_COMPARE_WITH_TIMEOUT(pane_.statusText(), QString("Completed - 3 pages found"), 10000);
+  ASSERT_EQ(pane_.results().rowCount(), 3);
+  EXPECT_EQ(pane_.results().index(0, 0).data().toString(), "   2 - Fruit ");
+  EXPECT_EQ(pane_.results().index(2, 0).data().toString(), "   7 - Stones ");
+  EXPECT_EQ(asked, (std::vector<int>{2, 4, 7}));
+}
+
 // The window keeps working while a long document is searched: the status moves on, pages arrive in batches, and
 // Stop counts the pages listed.
 TEST_F(SearchPane, StaysResponsiveWhileTenThousandPagesAreSearched) {
