@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
@@ -73,6 +74,9 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
 void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
+  auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
+  bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
+  appendLayer(std::move(bookmarks));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 
