@@ -11,6 +11,9 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
+#include "app/shell/panes/bookmarks/bookmark_view.h"
+#include "app/shell/panes/search/search_view.h"
+#include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
@@ -100,14 +103,25 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
     case BookNotification::kPagesEdited:
       OnPagesEdited(arg);
       break;
+    case BookNotification::kBookmarksChanged:
+      if (m_bookmarkPane) m_bookmarkPane->OnBookNotify(code, arg);
+      break;
+    case BookNotification::kSearchResize:
+      if (m_searchPane) m_searchPane->OnBookNotify(code, arg);
+      break;
     default:
       break;
   }
   return 1;
 }
 
-void CMainFrame::BindPanes(CPDFBook* /*book*/) {
-  // The side panes that bind to a book are not part of the program yet; the container holds none.
+void CMainFrame::BindPanes(CPDFBook* book) {
+  if (m_searchPane) m_searchPane->SetBookView(book);
+  if (m_bookmarkPane) {
+    m_bookmarkPane->setBook(book);
+    m_bookmarkPane->setPageWindowCommands(m_sorvikView ? &m_sorvikView->commandTarget() : nullptr);
+    m_bookmarkPane->Refresh();
+  }
 }
 
 void CMainFrame::OnFindNotFound() {

@@ -12,7 +12,9 @@
 #include "book/core/notify/book_notification.h"
 #include "platform/command/command_router.h"
 
+class CBookmarkView;
 class CPDFBook;
+class CSearchView;
 class CSorvikView;
 class QMenu;
 
@@ -165,6 +167,9 @@ class CMainFrame : public QMainWindow {
   toolkit::CExtToolControlBar* m_findBar = nullptr;
   CFixedControlBar* m_paneBar = nullptr;
   CMainPaneWnd* m_paneContainer = nullptr;
+  // Side panes that bind to the book; the container holds them.
+  QPointer<CBookmarkView> m_bookmarkPane;
+  QPointer<CSearchView> m_searchPane;
   // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
   std::unique_ptr<CComboButton> m_pageBox;
   std::unique_ptr<toolkit::CExtLabel> m_pageCount;

@@ -30,6 +30,10 @@ class CBookmarkView : public QWidget {
  public:
   static constexpr int kColorButton = 1106;
   static constexpr int kColorControl = 32894;
+  // The frame's command that shows the pane, and the string of its title.
+  static constexpr int kPaneCommand = 32892;
+  static constexpr int kPaneTitle = 2513;
+  static constexpr int kPaneBitmap = 40005;
 
   explicit CBookmarkView(QWidget* parent = nullptr);
 

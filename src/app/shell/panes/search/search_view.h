@@ -37,6 +37,10 @@ class CSearchView : public QWidget {
   static constexpr int kReset = 1113;
   static constexpr int kProgressTimer = 1014;
   static constexpr int kProgressIntervalMs = 1000;
+  // The frame's command that shows the pane, and the string of its title.
+  static constexpr int kPaneCommand = 23341;
+  static constexpr int kPaneTitle = 2511;
+  static constexpr int kPaneBitmap = 40003;
 
   // What the pane may ask of the outline pane, when there is one: the title of the outline item at a page (exact:
   // only an item of that very page, else the nearest one before it) and showing that item.
