@@ -181,11 +181,13 @@ void CSearchView::SetTextEngine(CPDFTextEngine* engine) {
 
 void CSearchView::StartSearch(const QString& text, int page) {
   if (!book_ || !findTool_) return;
+  // The text may be the stored initial one, which is forgotten here.
+  const QString wanted = text;
   initialText_.clear();
   initialPage_ = 0;
   targetPage_ = page;
   autoSelect_ = true;
-  edit_->setText(text);
+  edit_->setText(wanted);
   velto::platform::deliverCommand(this, kStart, false);
 }
 

@@ -100,6 +100,19 @@ TEST_F(SearchPane, SelectsTheTargetPageRowOnceItIsListed) {
   EXPECT_EQ(selectedPage(shown_->book()), 7);
 }
 
+TEST_F(SearchPane, TheCommandLineSearchStartsOnceTheBookIsAttached) {
+  shown_ = std::make_unique<viewtest::ShownView>(sevenApples());
+  pane_.setProgressInterval(20);
+  pane_.SetInitialSearch("apple", 4);
+  pane_.SetBookView(&shown_->book());
+  QTRY_COMPARE_WITH_TIMEOUT(pane_.statusText(), QString("Completed - 3 pages found"), 10000);
+  EXPECT_EQ(selectedPage(shown_->book()), 4);
+  // Handed over once: the next book starts with an empty list.
+  pane_.SetBookView(&shown_->book());
+  EXPECT_EQ(pane_.results().rowCount(), 0);
+  EXPECT_FALSE(pane_.isSearching());
+}
+
 TEST_F(SearchPane, ABlankTextStartsNothingAndNoMatchSaysSo) {
   open(sevenApples());
   pane_.StartSearch(" \t ", 0);
