@@ -89,8 +89,10 @@ void CBookmarkView::buildControls() {
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
-  list_->horizontalHeader()->setStretchLastSection(true);
-  list_->setColumnWidth(0, 200);
+  // The title takes what the page number leaves, so the narrow pane column needs no scrolling.
+  list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+  list_->setColumnWidth(1, list_->fontMetrics().horizontalAdvance(QStringLiteral(" 99999 ")) + 8);
   model_.setHeaders(PaneText(kTitleColumn, "Title"), PaneText(kPageColumn, "Page"));
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
