@@ -13,7 +13,7 @@
 
 TEST(InstanceLockTest, OnlyAnInstanceThatRunsAloneMayClearTheSharedFolder) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("state/instances.lock");
+  const QString path = dir.path();
   auto first = std::make_unique<InstanceLock>(path);
   ASSERT_TRUE(first->IsHeld());
   int cleared = 0;
@@ -28,6 +28,7 @@ TEST(InstanceLockTest, OnlyAnInstanceThatRunsAloneMayClearTheSharedFolder) {
   InstanceLock third(path);
   EXPECT_FALSE(third.WhileAlone([&] { ++cleared; }));
   EXPECT_EQ(cleared, 2);
+  EXPECT_FALSE(InstanceLock(dir.filePath("missing")).IsHeld());
 }
 
 namespace {

@@ -149,3 +149,16 @@ TEST(ViewScrolling, MiddleClickPansUntilTheNextClick) {
   QTest::qWait(60);
   EXPECT_EQ(shown.scroll().y(), stopped);
 }
+
+// With page turning on, the next page comes by the book's animation, driven by the window's timer.
+TEST(ViewScrolling, PageTurnAnimationRunsOnTheWindowsTimer) {
+  ShownView shown(booktest::pagesDocument(3), 1);
+  shown.book().SetPageTurnMode(2);
+  shown.view().executeCommand(view_command::kNextPage);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        shown.paint();
+        return shown.book().GetCurrentPage() == 2 && !shown.book().GetPageTurnTool();
+      },
+      5000));
+}

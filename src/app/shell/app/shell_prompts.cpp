@@ -2,35 +2,35 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressDialog>
 
 #include "app/shell/password/password_dialog.h"
+#include "app/shell/skin_dialog/progress_dlg.h"
 #include "book/core/password/open_password.h"
 
 namespace {
 
-// A plain progress window until the frame offers its own.
-class PlainProgress : public BookProgress {
+// The program's progress window as the book sees it. The window may go away first (the user closed it); every call
+// then does nothing.
+class WindowProgress : public BookProgress {
  public:
-  PlainProgress(QWidget* parent, const QString& title) : dialog_(title, QString(), 0, 100, parent) {
-    dialog_.setWindowTitle(title);
-    dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setMinimumDuration(500);
-    dialog_.setCancelButton(nullptr);
-    dialog_.setAutoClose(false);
-    dialog_.setAutoReset(false);
-  }
+  WindowProgress(QWidget* parent, const QString& title) : dialog_(velto::app::CProgressDlg::Open(title, parent)) {}
+  ~WindowProgress() override { close(); }
   void setProgress(long long done, long long total) override {
-    dialog_.setMaximum(total > 0 ? static_cast<int>(std::min<long long>(total, 1 << 30)) : 0);
-    dialog_.setValue(static_cast<int>(std::min(done, total)));
+    velto::app::CProgressDlg::SetProgress(dialog_, done, total);
   }
-  void setMessage(const QString& text) override { dialog_.setLabelText(text); }
-  bool isCancelled() const override { return dialog_.wasCanceled(); }
-  void close() override { dialog_.close(); }
-  void setVisible(bool visible) override { dialog_.setVisible(visible); }
+  void setMessage(const QString& text) override { velto::app::CProgressDlg::SetMessage(text, dialog_); }
+  bool isCancelled() const override { return velto::app::CProgressDlg::IsCancelled(dialog_); }
+  void close() override {
+    velto::app::CProgressDlg::Close(dialog_);
+    dialog_ = nullptr;
+  }
+  void setVisible(bool visible) override {
+    if (dialog_) dialog_->setVisible(visible);
+  }
+  void showCloseButton(const QString& label) override { velto::app::CProgressDlg::ShowCloseButton(label, dialog_); }
 
  private:
-  QProgressDialog dialog_;
+  QPointer<velto::app::CProgressDlg> dialog_;
 };
 
 }  // namespace
@@ -55,6 +55,5 @@ std::optional<std::string> ShellPrompts::askPassword(const QString& documentName
 }
 
 std::unique_ptr<BookProgress> ShellPrompts::openProgress(const QString& title) {
-  if (progressFactory_) return progressFactory_(parent_, title);
-  return std::make_unique<PlainProgress>(parent_, title);
+  return std::make_unique<WindowProgress>(parent_, title);
 }

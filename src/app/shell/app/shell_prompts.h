@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 #include "book/core/prompts/book_prompts.h"
 
@@ -10,11 +9,7 @@
 // main window. GUI thread only.
 class ShellPrompts : public BookPrompts {
  public:
-  using ProgressFactory = std::function<std::unique_ptr<BookProgress>(QWidget* parent, const QString& title)>;
-
   void SetParent(QWidget* parent) { parent_ = parent; }
-  // The frame's progress window replaces the plain one here.
-  void SetProgressFactory(ProgressFactory factory) { progressFactory_ = std::move(factory); }
 
   void showMessage(const QString& text) override;
   std::optional<std::string> askPassword(const QString& documentName, int attempt, const QString& message) override;
@@ -22,5 +17,4 @@ class ShellPrompts : public BookPrompts {
 
  private:
   QPointer<QWidget> parent_;
-  ProgressFactory progressFactory_;
 };

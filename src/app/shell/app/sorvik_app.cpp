@@ -140,11 +140,9 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   }
 
   // Every instance holds its share of the lock; only one that runs alone may empty the shared temporary folder.
-  instanceLock_ = std::make_unique<InstanceLock>(InstanceLock::DefaultPath());
-  instanceLock_->WhileAlone([] {
-    const QString temp = GetAppTempDir();
-    if (!temp.isEmpty()) DeleteFolderTree(temp);
-  });
+  const QString temp = GetAppTempDir();
+  instanceLock_ = std::make_unique<InstanceLock>(temp);
+  instanceLock_->WhileAlone([&temp] { DeleteFolderTree(temp); });
 
   moduleFolder_ = QCoreApplication::applicationDirPath();
   language_ = ReadSettingString(QStringLiteral("Lang")).value_or(QString()).left(10);

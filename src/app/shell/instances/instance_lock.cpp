@@ -4,14 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 
-#include "platform/folders/xdg_folders.h"
-
-InstanceLock::InstanceLock(QString lockPath) : path_(std::move(lockPath)) {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+InstanceLock::InstanceLock(QString folder) : path_(std::move(folder)) {
+  fd_ = path_.isEmpty() ? -1 : ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0) {
     ::close(fd_);
     fd_ = -1;
@@ -33,8 +29,4 @@ bool InstanceLock::TryExclusive() {
 
 void InstanceLock::BackToShared() {
   if (fd_ >= 0) (void)::flock(fd_, LOCK_SH);
-}
-
-QString InstanceLock::DefaultPath() {
-  return velto::platform::XdgFolders::appStateHome() + QStringLiteral("/instances.lock");
 }

@@ -2,13 +2,14 @@
 
 #include <QString>
 
-// Every running instance holds a shared lock on one per-user file for its whole life; the temporary folder, which
+// Every running instance holds a shared lock on the user's temporary folder for its whole life; the folder, which
 // all instances share, may only be emptied by an instance that can first take the lock exclusively, which proves
-// that no other instance runs. A crashed instance's lock goes with its process. GUI thread only.
+// that no other instance runs. The lock is on the folder itself, so whatever finds that folder finds its lock. A
+// crashed instance's lock goes with its process. GUI thread only.
 class InstanceLock {
  public:
-  // lockPath: the lock file, made when missing.
-  explicit InstanceLock(QString lockPath);
+  // folder: the folder the instances share; nothing is locked when it cannot be opened.
+  explicit InstanceLock(QString folder);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -25,9 +26,6 @@ class InstanceLock {
 
   // Whether the shared lock is held.
   bool IsHeld() const { return fd_ >= 0; }
-
-  // The lock file every instance of this user shares.
-  static QString DefaultPath();
 
  private:
   bool TryExclusive();

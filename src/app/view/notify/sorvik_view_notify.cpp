@@ -64,10 +64,6 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
           RelayoutKeepPage(static_cast<int>(arg.number()));
         }
       }
-      loadVisibleStickers();
-      break;
-    case BookNotification::kVisibleRange:
-      loadVisibleStickers();
       break;
     case BookNotification::kSelection: {
       if (!b || arg.number() == 0) break;

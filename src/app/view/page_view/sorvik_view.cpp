@@ -174,10 +174,13 @@ void CSorvikView::UnlockUpdate() {
   if (--updateLock_ > 0) return;
   updateLock_ = 0;
   viewport()->update();
-  if (host_) {
+  // One notice for a burst of relayouts: the frame reads the state when the notice arrives.
+  if (host_ && !viewStatePending_) {
+    viewStatePending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+          viewStatePending_ = false;
           if (host_) host_->viewStateChanged();
         },
         Qt::QueuedConnection);
@@ -373,8 +376,6 @@ void CSorvikView::stopSlideShow() {
   stopWindowTimer(kSlideShowTimer);
   slideShowRunning_ = false;
 }
-
-void CSorvikView::loadVisibleStickers() {}
 
 void CSorvikView::syncModifiedFlag() {
   if (host_ && book()) host_->setDocumentModified(book()->IsModified());

@@ -75,6 +75,8 @@ class CSorvikView : public PageWindowBase {
   void FindPrevious(const QString& text);
 
   //----- Notifications
+  // The book's commands for the frame (its find bar's) go to the host.
+  bool postFrameCommand(int command) override { return host_ && host_->postFrameCommand(command); }
   // The book's notification: the view's own handling, then on to the host. The answer goes back to the sender.
   std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
 
@@ -132,7 +134,6 @@ class CSorvikView : public PageWindowBase {
   void scrollToPagePoint(const PagePoint& point);
   void goBackToPreviousPageBottom();
   bool outsideArticleBead(QPoint point) const;
-  void loadVisibleStickers();
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();

@@ -11,6 +11,7 @@
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
 
 using frametest::CommandRecorder;
 using frametest::ShownFrame;
@@ -126,6 +127,33 @@ TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
   frametest::settle();
   EXPECT_TRUE(shown.frame().findBar()->isVisible());
   EXPECT_TRUE(shown.frame().findBox()->hasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+bool radio(velto::app::CMainFrame& frame, int command) {
+  velto::platform::CommandUpdate update(command);
+  frame.router().update(update);
+  return update.radio();
+}
+
+TEST(FrameCommands, AThemeIsInstalledOnlyWhenAnotherKindIsCurrent) {
+  ShownFrame shown;
+  velto::app::CMainFrame& frame = shown.frame();
+  frame.router().execute(frame_id::kThemeOffice2003);
+  EXPECT_TRUE(radio(frame, frame_id::kThemeOffice2003));
+  EXPECT_FALSE(radio(frame, frame_id::kThemeXp));
+  // An Office 2003 theme is an XP theme too, but not of that exact kind: XP is installed.
+  frame.router().execute(frame_id::kThemeXp);
+  EXPECT_TRUE(radio(frame, frame_id::kThemeXp));
+  const velto::toolkit::CExtPaintManager* installed = &velto::toolkit::g_PaintManager().theme();
+  frame.router().execute(frame_id::kThemeXp);
+  EXPECT_EQ(&velto::toolkit::g_PaintManager().theme(), installed);
+  frame.router().execute(frame_id::kDocking2005);
+  EXPECT_TRUE(radio(frame, frame_id::kDocking2005));
+  frame.router().execute(frame_id::kDockingByTheme);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "../frame/frame_fixture.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
-#include "frame_fixture.h"
 #include "toolkit/controls/label/ext_label.h"
 
 using frametest::ShownFrame;

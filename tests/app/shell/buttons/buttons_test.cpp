@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QTest>
 
+#include "../frame/frame_fixture.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/buttons/hover_button.h"
 #include "app/shell/buttons/quen_bit_button.h"
-#include "frame_fixture.h"
 #include "platform/command/command_router.h"
 
 using velto::app::CComboButton;
