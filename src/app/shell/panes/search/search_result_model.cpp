@@ -77,7 +77,7 @@ const SearchResultModel::Row& SearchResultModel::builtRow(int index) const {
   row.built = true;
   Result& result = results_[static_cast<std::size_t>(row.result)];
   const TextRange* range = result.selection->GetRangeAt(row.match);
-  if (!engine_ || !range) return row;
+  if (!engine_ || !range || (engineCheck_ && !engineCheck_())) return row;
   const int page = result.selection->GetPage();
   if (!result.lines) result.lines = engine_->SelectPage(page);
   if (!result.lines) return row;

@@ -41,6 +41,8 @@ class SearchResultModel : public QAbstractTableModel {
   explicit SearchResultModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
   void setEngine(CPDFTextEngine* engine) { engine_ = engine; }
+  // Whether the engine still belongs to the open document; rows not yet built stay plain once it does not.
+  void setEngineCheck(std::function<bool()> check) { engineCheck_ = std::move(check); }
   void setListFont(const QFont& font) { font_ = font; }
   void setHeaders(QString column0, QString column1);
 
@@ -79,6 +81,7 @@ class SearchResultModel : public QAbstractTableModel {
   const Row& builtRow(int row) const;
 
   CPDFTextEngine* engine_ = nullptr;
+  std::function<bool()> engineCheck_;
   QFont font_;
   QString headers_[2];
   mutable std::vector<Row> rows_;

@@ -97,6 +97,7 @@ void CSearchView::buildControls() {
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->horizontalHeader()->setHighlightSections(false);
   model_.setListFont(list_->font());
+  model_.setEngineCheck([this] { return engineCurrent(); });
   connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) { ShowResultAt(index.row()); });
 
   const QFontMetrics metrics(list_->font());
@@ -177,6 +178,10 @@ void CSearchView::SetTextEngine(CPDFTextEngine* engine) {
   model_.setEngine(engine);
   // The options belong to the tool, so a new document starts with them off.
   if (engine) findTool_ = CTextFindTool::Create(*engine);
+}
+
+bool CSearchView::engineCurrent() const {
+  return engine_ && book_ && book_->IsOpen() && book_->GetTextEngine() == engine_;
 }
 
 void CSearchView::StartSearch(const QString& text, int page) {
@@ -331,7 +336,7 @@ void CSearchView::ShowResultAt(int row) {
   }
   const std::shared_ptr<const CTextSelection> result = model_.result(model_.resultOfRow(row));
   const int page = result ? result->GetPage() : 0;
-  if (!result || page < 1 || !findTool_ || !findTool_->GetBook() || !engine_) return;
+  if (!result || page < 1 || !findTool_ || !findTool_->GetBook() || !engineCurrent()) return;
   std::unique_ptr<CTextSelection> shown;
   if (const int match = model_.matchOfRow(row); match >= 0) {
     if (const TextRange* range = result->GetRangeAt(match))

@@ -95,6 +95,8 @@ class CSearchView : public QWidget {
   void buildControls();
   void readDisplayOptions();
   void SetTextEngine(CPDFTextEngine* engine);
+  // The book may have closed its document without telling the pane: its engine is then gone.
+  bool engineCurrent() const;
   void start();
   void stop();
   void reset();

@@ -113,6 +113,19 @@ TEST_F(SearchPane, TheCommandLineSearchStartsOnceTheBookIsAttached) {
   EXPECT_FALSE(pane_.isSearching());
 }
 
+TEST_F(SearchPane, RowsShownAfterTheDocumentClosedUnderThePaneStayPlain) {
+  open(sevenApples());
+  // Hidden, the pane builds no row's context until the row is shown.
+  pane_.hide();
+  pane_.StartSearch("apple", 0);
+  QTRY_COMPARE_WITH_TIMEOUT(pane_.statusText(), QString("Completed - 3 pages found"), 10000);
+  shown_->book().CloseDocument();
+  EXPECT_EQ(pane_.results().index(9, 1).data().toString(), "");
+  EXPECT_EQ(pane_.results().index(9, 1).data(SearchResultModel::kPrefixLengthRole).toInt(), -1);
+  pane_.ShowResultAt(9);
+  EXPECT_EQ(selectedPage(shown_->book()), 0);
+}
+
 TEST_F(SearchPane, ABlankTextStartsNothingAndNoMatchSaysSo) {
   open(sevenApples());
   pane_.StartSearch(" \t ", 0);
