@@ -14,6 +14,7 @@
 #include "app/shell/panes/bookmarks/bookmark_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/shell/panes/side_panes/side_panes.h"
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
@@ -51,6 +52,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
   if (m_view == nullptr) return 0;
   // What changed in the book shows on the menus and buttons once this event is done.
   toolkit::g_CmdManager().RequestUpdate(this);
+  if (m_sidePanes) m_sidePanes->OnBookNotify(code, arg);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -116,6 +118,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 }
 
 void CMainFrame::BindPanes(CPDFBook* book) {
+  if (m_sidePanes) m_sidePanes->Bind(book);
   if (m_searchPane) m_searchPane->SetBookView(book);
   if (m_bookmarkPane) {
     m_bookmarkPane->setBook(book);

@@ -22,6 +22,7 @@
 #include "app/shell/pane_container/pane_container.h"
 #include "app/shell/panes/bookmarks/bookmark_view.h"
 #include "app/shell/panes/search/search_view.h"
+#include "app/shell/panes/side_panes/side_panes.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
@@ -82,6 +83,7 @@ CMainFrame::~CMainFrame() {
   if (m_created && !m_stored) StoreBeforeClose();
   if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
   if (m_paneContainer != nullptr) m_router->removeTarget(&m_paneContainer->commands());
+  if (m_sidePanes) m_router->removeTarget(m_sidePanes.get());
 }
 
 QString CMainFrame::profile() const { return m_host.versionProfileName(); }
@@ -192,6 +194,8 @@ bool CMainFrame::CreatePaneBar() {
   toolkit::SetBarId(m_paneContainer, frame_id::kPaneContainer);
   m_paneBar->SetContainer(m_paneContainer);
   m_router->addTarget(&m_paneContainer->commands(), true);
+  m_sidePanes = std::make_unique<CSidePanes>(*m_paneContainer);
+  m_router->addTarget(m_sidePanes.get());
   m_bookmarkPane = new CBookmarkView(m_paneContainer);
   m_paneContainer->AddPane(CBookmarkView::kPaneCommand, CBookmarkView::kPaneTitle, CBookmarkView::kPaneBitmap,
                            m_bookmarkPane);

@@ -30,6 +30,7 @@ class CComboButton;
 class CEditButton;
 class CFixedControlBar;
 class CMainPaneWnd;
+class CSidePanes;
 class FrameHost;
 class FrameView;
 struct GroupControls;
@@ -167,6 +168,7 @@ class CMainFrame : public QMainWindow {
   toolkit::CExtToolControlBar* m_findBar = nullptr;
   CFixedControlBar* m_paneBar = nullptr;
   CMainPaneWnd* m_paneContainer = nullptr;
+  std::unique_ptr<CSidePanes> m_sidePanes;
   // Side panes that bind to the book; the container holds them.
   QPointer<CBookmarkView> m_bookmarkPane;
   QPointer<CSearchView> m_searchPane;

@@ -1,0 +1,45 @@
+#include "app/shell/panes/outline/input_bm.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velto::app {
+
+CInputBM::CInputBM(const QString& text, QWidget* parent)
+    : QDialog(parent), m_text(text), m_edit(new QPlainTextEdit(this)) {
+  setWindowTitle(tr("Edit Contents"));
+  auto* layout = new QVBoxLayout(this);
+  auto* hint = new QLabel(tr("One entry per line: its title and its page number. Indent an entry by one more space "
+                             "than the entry it belongs to."),
+                          this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_edit->setPlainText(m_text);
+  layout->addWidget(m_edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QPushButton* restore = buttons->addButton(tr("&Undo Changes"), QDialogButtonBox::ResetRole);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CInputBM::OnOK);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(restore, &QPushButton::clicked, this, &CInputBM::OnRestore);
+  resize(480, 520);
+  // The caret starts at the top, with nothing selected.
+  QTextCursor cursor = m_edit->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  m_edit->setTextCursor(cursor);
+  m_edit->ensureCursorVisible();
+  m_edit->setFocus();
+}
+
+void CInputBM::OnOK() {
+  m_text = m_edit->toPlainText();
+  accept();
+}
+
+void CInputBM::OnRestore() { m_edit->setPlainText(m_text); }
+
+}  // namespace velto::app

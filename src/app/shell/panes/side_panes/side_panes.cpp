@@ -1,0 +1,122 @@
+#include "app/shell/panes/side_panes/side_panes.h"
+
+#include <QTimer>
+
+#include "app/shell/buttons/quen_bit_button.h"
+#include "app/shell/icons/frame_icons.h"
+#include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/layers/layers_view.h"
+#include "app/shell/panes/outline/outline_view.h"
+#include "app/shell/panes/texts/pane_texts.h"
+#include "app/shell/panes/thumbnails/page_thumbnail_view.h"
+#include "book/core/book/pdf_book.h"
+
+namespace velto::app {
+
+namespace {
+
+// The strip buttons' pictures, on the column's strip colour, which the buttons leave out of their shape.
+const QRgb kStripMask = qRgb(0x23, 0x23, 0x69);
+constexpr int kButtonWidth = 42;
+constexpr int kButtonHeight = 46;
+
+// The strip bitmaps that the panes are registered with.
+constexpr int kOutlineBitmap = 40002;
+constexpr int kThumbnailsBitmap = 40004;
+constexpr int kLayersBitmap = 40008;
+
+void addPane(CMainPaneWnd& container, int command, int title, int bitmap, const char* picture, QWidget* pane) {
+  container.AddPane(command, title, bitmap, pane);
+  CQuenBitButton* button = container.panes().back()->button();
+  if (!button) return;
+  const QImage strip =
+      renderButtonStrip(picture, QSize(kButtonWidth, kButtonHeight), kStripMask, container.devicePixelRatioF());
+  if (!strip.isNull()) button->LoadBitmaps(strip, kButtonWidth, kButtonHeight, kStripMask);
+}
+
+}  // namespace
+
+CSidePanes::CSidePanes(CMainPaneWnd& container) : m_container(container) {
+  m_outline = new COutlineView(&container);
+  m_outline->Create();
+  m_thumbnails = new CPageThumbnailView(&container);
+  m_thumbnails->Create();
+  m_layers = new CLayersView(&container);
+  m_layers->Create();
+  addPane(container, pane_command::kOutline, pane_text::kOutlineTitle, kOutlineBitmap, "view-table-of-contents-ltr",
+          m_outline);
+  addPane(container, pane_command::kThumbnails, pane_text::kThumbnailsTitle, kThumbnailsBitmap, "view-preview",
+          m_thumbnails);
+  addPane(container, pane_command::kLayers, pane_text::kLayersTitle, kLayersBitmap, "layer-visible-on", m_layers);
+}
+
+CSidePanes::~CSidePanes() = default;
+
+COutlineView* CSidePanes::outline() const { return m_outline; }
+CPageThumbnailView* CSidePanes::thumbnails() const { return m_thumbnails; }
+CLayersView* CSidePanes::layers() const { return m_layers; }
+
+void CSidePanes::Bind(CPDFBook* book) {
+  m_book = book;
+  if (m_outline) m_outline->SetBookView(book);
+  if (m_thumbnails) {
+    m_thumbnails->setBook(book);
+    m_thumbnails->SetBookView();
+  }
+  if (m_layers) m_layers->SetBookView(book);
+}
+
+void CSidePanes::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  switch (code) {
+    case BookNotification::kCurrentPage:
+    case BookNotification::kVisibleRange:
+    case BookNotification::kSelection:
+      if (m_thumbnails && m_thumbnails->isVisible()) m_thumbnails->OnCurrentPageChanged();
+      break;
+    case BookNotification::kThumbnailReady:
+      if (m_thumbnails && arg.number() > 0) m_thumbnails->UpdateList(static_cast<int>(arg.number()));
+      break;
+    case BookNotification::kViewState:
+      if (m_thumbnails) m_thumbnails->UpdateList(-1);
+      break;
+    case BookNotification::kLayersChanged:
+      if (m_layers) m_layers->OnBookNotify(code, arg);
+      break;
+    default:
+      break;
+  }
+}
+
+void CSidePanes::EditOutlineAsText() {
+  if (!m_outline) return;
+  if (!m_container.collapsed() && m_container.current() != pane_command::kOutline)
+    m_container.OnPaneCommand(pane_command::kOutline);
+  QTimer::singleShot(0, m_outline, [outline = m_outline] {
+    if (outline) outline->OnEditAsText();
+  });
+}
+
+platform::CommandTarget* CSidePanes::paneFor(platform::CommandId id) const {
+  for (platform::CommandTarget* pane :
+       {m_outline ? &m_outline->commands() : nullptr, m_thumbnails ? &m_thumbnails->commands() : nullptr,
+        m_layers ? &m_layers->commands() : nullptr})
+    if (pane && pane->handlesCommand(id)) return pane;
+  return nullptr;
+}
+
+bool CSidePanes::handlesCommand(platform::CommandId id) const { return paneFor(id) != nullptr; }
+
+void CSidePanes::runCommand(platform::CommandId id) {
+  if (id == outline_command::kEditAsText) {
+    EditOutlineAsText();
+  } else if (platform::CommandTarget* pane = paneFor(id)) {
+    pane->runCommand(id);
+  }
+}
+
+bool CSidePanes::updateCommand(platform::CommandUpdate& update) {
+  platform::CommandTarget* pane = paneFor(update.id());
+  return pane && pane->updateCommand(update);
+}
+
+}  // namespace velto::app

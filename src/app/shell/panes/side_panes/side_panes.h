@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+
+#include "book/core/notify/book_notification.h"
+#include "platform/command/command_router.h"
+
+class CPDFBook;
+
+namespace velto::app {
+
+class CLayersView;
+class CMainPaneWnd;
+class COutlineView;
+class CPageThumbnailView;
+
+// The pane commands that the frame's column selects them by.
+namespace pane_command {
+inline constexpr int kOutline = 23368;
+inline constexpr int kThumbnails = 32864;
+inline constexpr int kLayers = 33327;
+}  // namespace pane_command
+
+// The side panes of the main frame, made inside its pane column: they are shown the frame's book, hear the book's
+// notifications that concern them, and answer the commands that the frame's menus and bars give them. The column
+// owns the pane windows; this only points at them.
+class CSidePanes : public platform::CommandTarget {
+ public:
+  explicit CSidePanes(CMainPaneWnd& container);
+  ~CSidePanes() override;
+
+  // Shows the book in every pane (null: none), as the frame does whenever a document is shown, reopened or closed.
+  void Bind(CPDFBook* book);
+  // What the frame passes on of the book's notifications.
+  void OnBookNotify(BookNotification code, const NotifyArg& arg);
+
+  COutlineView* outline() const;
+  CPageThumbnailView* thumbnails() const;
+  CLayersView* layers() const;
+
+  // "Edit the outline as text" of the frame's menu, then whatever the panes' own commands are.
+  bool handlesCommand(platform::CommandId id) const override;
+  void runCommand(platform::CommandId id) override;
+  bool updateCommand(platform::CommandUpdate& update) override;
+
+ private:
+  // The frame's command: brings the outline forward first, then lets it open its text dialog.
+  void EditOutlineAsText();
+  platform::CommandTarget* paneFor(platform::CommandId id) const;
+
+  CMainPaneWnd& m_container;
+  QPointer<COutlineView> m_outline;
+  QPointer<CPageThumbnailView> m_thumbnails;
+  QPointer<CLayersView> m_layers;
+  CPDFBook* m_book = nullptr;
+};
+
+}  // namespace velto::app

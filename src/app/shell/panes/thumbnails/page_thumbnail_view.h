@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "book/core/notify/book_notification.h"
+#include "platform/command/command_router.h"
+#include "toolkit/core/dialog/resizable_dialog.h"
+
+class CPDFBook;
+class QMenu;
+class QToolButton;
+
+namespace velto::app {
+
+class CThumbnailListCtrl;
+
+// The pane commands of the thumbnails.
+namespace thumbnail_command {
+inline constexpr int kEnlarge = 32866;
+inline constexpr int kReduce = 32867;
+inline constexpr int kPrintSelected = 32934;
+// What printing the selected pages asks the page window's frame to do.
+inline constexpr int kFilePrint = 57607;
+}  // namespace thumbnail_command
+
+// The side pane that shows every page as a thumbnail under an option button whose menu, like the list's context
+// menu, makes the thumbnails larger or smaller. The selected pages can be printed.
+class CPageThumbnailView : public toolkit::CExtResizableDialog {
+ public:
+  static constexpr const char* kPlacementSection = "VeltoReader-resizable-dialog-positions";
+  static constexpr const char* kPlacementEntry = "CPageThumbnailView-Saved-Position";
+  // Each step of Enlarge and Reduce.
+  static constexpr int kSizeStep = 20;
+
+  explicit CPageThumbnailView(QWidget* parent = nullptr, bool floating = false);
+  ~CPageThumbnailView() override;
+
+  // Builds the option button and the list and, for a floating pane, restores its saved placement.
+  bool Create();
+
+  // The owner stores the book first, then asks the pane to show it.
+  void setBook(CPDFBook* book) { m_book = book; }
+  CPDFBook* book() const { return m_book; }
+  // Gives the list the pane's book with an empty selection, laid out afresh and scrolled to the top.
+  void SetBookView();
+
+  // A thumbnail became ready (its page), or the view's state changed (-1: only the layers are looked at).
+  void UpdateList(int page);
+  void OnCurrentPageChanged();
+  std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
+
+  void OnEnlarge();
+  void OnReduce();
+  // Leaves the selected pages, as runs, for the print dialog and asks the page window's frame to print.
+  void PrintSelectedPages();
+
+  platform::CommandTarget& commands() { return m_commands; }
+  CThumbnailListCtrl* list() const { return m_list; }
+  QToolButton* optionButton() const { return m_option; }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override {}
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void RegisterCommands();
+  // The thumbnail-size menu, its items enabled as their commands are.
+  void FillSizeMenu(QMenu& menu);
+
+  bool m_floating;
+  CPDFBook* m_book = nullptr;
+  CThumbnailListCtrl* m_list = nullptr;
+  QToolButton* m_option = nullptr;
+  QMenu* m_optionMenu = nullptr;
+  platform::CommandHandlers m_commands;
+};
+
+}  // namespace velto::app

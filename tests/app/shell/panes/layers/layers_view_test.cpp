@@ -1,0 +1,129 @@
+#include "app/shell/panes/layers/layers_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardItem>
+#include <QTest>
+#include <QTreeView>
+
+#include "../pane_documents.h"
+#include "app/shell/panes/layers/layers_model.h"
+#include "book/core/book/pdf_book.h"
+#include "engine/core/optcontent/optional_content_group.h"
+
+using namespace velto::app;
+
+namespace {
+
+class LayersPaneTest : public ::testing::Test {
+ protected:
+  void open(const std::string& bytes) {
+    book_ = std::make_unique<panetest::OpenBook>(bytes);
+    pane_.Create();
+    pane_.resize(260, 300);
+    pane_.SetBookView(&book_->book());
+  }
+  QStandardItem* item(std::initializer_list<int> rows) {
+    QStandardItem* at = pane_.model()->invisibleRootItem();
+    for (int row : rows) at = at->child(row);
+    return at;
+  }
+  OptionalContentGroup* group(std::initializer_list<int> rows) { return CLayersModel::groupOf(item(rows)); }
+  LayerCheck check(std::initializer_list<int> rows) { return CLayersView::CheckOf(item(rows)); }
+  // The page as the book draws it for its window.
+  QImage page() { return book_->book().RenderPrintImage(1, 306, 396, false, false, 0, nullptr, nullptr)->copy(); }
+  bool enabled(velto::platform::CommandId command) {
+    velto::platform::CommandUpdate update(command);
+    pane_.commands().updateCommand(update);
+    return update.enabled();
+  }
+  void TearDown() override { pane_.SetBookView(nullptr); }
+
+  std::unique_ptr<panetest::OpenBook> book_;
+  CLayersView pane_;
+};
+
+TEST_F(LayersPaneTest, ListsTheLayersInTheDocumentsOrder) {
+  open(panetest::layersDocument());
+  ASSERT_EQ(pane_.model()->rowCount(), 2);
+  EXPECT_EQ(item({0})->text(), "Parent");
+  EXPECT_EQ(item({0, 0})->text(), "Child");
+  EXPECT_EQ(item({1})->text(), "Labels");
+  EXPECT_EQ(item({1, 0})->text(), "Other");
+  EXPECT_EQ(check({0}), LayerCheck::kOn);
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
+  // A heading has no box of its own.
+  EXPECT_EQ(check({1}), LayerCheck::kNone);
+  EXPECT_EQ(group({1}), nullptr);
+  EXPECT_EQ(item({1})->data(Qt::CheckStateRole), QVariant());
+  for (int command : {layers_command::kResetLayers, layers_command::kExpandAll, layers_command::kCollapseAll})
+    EXPECT_TRUE(enabled(command));
+}
+
+TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
+  open(panetest::layersDocument());
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  pane_.tree()->expandAll();
+  const QImage before = page();
+  const int stateBefore = book_->book().GetLayerStateId();
+
+  // A click on the parent's check box, as the user does it.
+  QTreeView* tree = pane_.tree();
+  const QRect row = tree->visualRect(item({0})->index());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+  EXPECT_EQ(check({0}), LayerCheck::kOff);
+  EXPECT_FALSE(group({0})->getState());
+  EXPECT_NE(book_->book().GetLayerStateId(), stateBefore);
+  EXPECT_NE(page(), before);
+  // The child is greyed but keeps its own state, and cannot be switched now.
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOnGreyed);
+  EXPECT_TRUE(group({0, 0})->getState());
+  EXPECT_FALSE(item({0, 0})->flags() & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(pane_.ToggleItem(item({0, 0})));
+  EXPECT_TRUE(group({0, 0})->getState());
+
+  panetest::saveShot(pane_, "layers-parent-off");
+  // On again, the child's box is as it was.
+  EXPECT_TRUE(pane_.ToggleItem(item({0})));
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
+  EXPECT_EQ(page(), before);
+}
+
+TEST_F(LayersPaneTest, AClickOnALabelChangesNothing) {
+  open(panetest::layersDocument());
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  const QRect row = pane_.tree()->visualRect(item({0})->index());
+  QTest::mouseClick(pane_.tree()->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 5, row.center().y()));
+  EXPECT_EQ(check({0}), LayerCheck::kOn);
+  EXPECT_TRUE(group({0})->getState());
+}
+
+TEST_F(LayersPaneTest, ChangesMadeElsewhereAndResetAreShown) {
+  open(panetest::layersDocument());
+  book_->book().SetLayerVisible(group({0, 0}), false);
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
+  EXPECT_EQ(pane_.OnBookNotify(BookNotification::kLayersChanged, {}), 1);
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOff);
+
+  pane_.OnResetLayers();
+  EXPECT_TRUE(group({0, 0})->getState());
+  EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
+
+  pane_.OnCollapseAll();
+  EXPECT_FALSE(pane_.tree()->isExpanded(item({0})->index()));
+  pane_.OnExpandAll();
+  EXPECT_TRUE(pane_.tree()->isExpanded(item({0})->index()));
+}
+
+TEST_F(LayersPaneTest, ADocumentWithoutLayersShowsNothingAndDisablesTheCommands) {
+  open(panetest::outlineDocument(1, {}));
+  EXPECT_EQ(pane_.model()->rowCount(), 0);
+  for (int command : {layers_command::kResetLayers, layers_command::kExpandAll, layers_command::kCollapseAll})
+    EXPECT_FALSE(enabled(command));
+  pane_.SetBookView(nullptr);
+  EXPECT_EQ(pane_.OnBookNotify(BookNotification::kLayersChanged, {}), 0);
+}
+
+}  // namespace

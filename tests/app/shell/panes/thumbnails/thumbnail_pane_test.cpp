@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include "../pane_documents.h"
+#include "app/shell/panes/thumbnails/page_thumbnail_view.h"
+#include "app/shell/panes/thumbnails/print_page_ranges.h"
+#include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
+#include "book/core/book/pdf_book.h"
+#include "book/core/cache/page_image_cache.h"
+
+using namespace velto::app;
+
+namespace {
+
+class ThumbnailPaneTest : public ::testing::Test {
+ protected:
+  void open(const std::string& bytes, QSize paneSize = {220, 420}) {
+    book_ = std::make_unique<panetest::OpenBook>(bytes);
+    pane_.Create();
+    pane_.resize(paneSize);
+    pane_.setBook(&book_->book());
+    pane_.SetBookView();
+  }
+  CThumbnailListCtrl& list() { return *pane_.list(); }
+  bool cached(int page) {
+    QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    return book_->book().DrawThumbnail(painter, QRect(0, 0, 4, 4), page) != 0;
+  }
+  // Paints, lets the render jobs finish and hands their notices to the pane, as the frame does.
+  void fill() {
+    list().viewport()->repaint();
+    book_->book().WaitJobs();
+    book_->deliver([this](const FakeBookWindow::Call& call) {
+      if (call.code == BookNotification::kThumbnailReady) pane_.UpdateList(static_cast<int>(call.arg.number()));
+    });
+    list().viewport()->repaint();
+  }
+  QPoint centreOf(int page) {
+    return list().GetPageRect(page).center() - QPoint(0, list().verticalScrollBar()->value());
+  }
+  bool enabled(int command) {
+    velto::platform::CommandUpdate update(command);
+    pane_.commands().updateCommand(update);
+    return update.enabled();
+  }
+  void TearDown() override {
+    pane_.setBook(nullptr);
+    pane_.SetBookView();
+  }
+
+  std::unique_ptr<panetest::OpenBook> book_;
+  CPageThumbnailView pane_;
+};
+
+TEST_F(ThumbnailPaneTest, ThumbnailsFillLazilyForTheVisibleRangeOnly) {
+  open(booktest::pagesDocument(10000, 612, 792));
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  // 220 pixels give two cells of 90 a row.
+  EXPECT_EQ(list().columns(), 2);
+  EXPECT_EQ(list().rows(), 5000);
+  const auto [first, last] = list().VisiblePages();
+  EXPECT_EQ(first, 1);
+  EXPECT_LT(last, 20);
+  EXPECT_GE(book_->book().PrintImageCache()->GetCountLimit(), last);
+
+  fill();
+  for (int page = first; page <= last; ++page) EXPECT_TRUE(cached(page)) << page;
+  EXPECT_FALSE(cached(last + 10));
+  EXPECT_EQ(list().missingCount(), 0);
+  EXPECT_FALSE(list().polling());
+
+  // Scrolled far down, only the new range is asked for.
+  list().verticalScrollBar()->setValue(list().GetPageRect(5001).top());
+  fill();
+  EXPECT_TRUE(cached(5001));
+  EXPECT_FALSE(cached(4000));
+  panetest::saveShot(pane_, "thumbnails");
+}
+
+TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
+  open(booktest::pagesDocument(5, 612, 792, {}, "/ViewerPreferences << /Direction /R2L >>"));
+  ASSERT_TRUE(book_->book().IsRightToLeft());
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  ASSERT_EQ(list().columns(), 2);
+  EXPECT_EQ(list().GetPageRect(1).left(), list().cellWidth());
+  EXPECT_EQ(list().GetPageRect(2).left(), 0);
+  EXPECT_EQ(list().GetPageRect(5).left(), list().cellWidth());
+  EXPECT_EQ(list().PageFromPoint(list().cellWidth() + 5, 5), 1);
+  // The last row's left cell is empty: a click there selects nothing and stays on the page.
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(2));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+  const QPoint empty(list().cellWidth() / 2, list().GetPageRect(5).center().y());
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, empty);
+  EXPECT_TRUE(list().selection().empty());
+  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+  fill();
+  panetest::saveShot(pane_, "thumbnails-rtl");
+}
+
+TEST_F(ThumbnailPaneTest, SizesStepByTwentyWithinTheirBounds) {
+  open(booktest::pagesDocument(3, 612, 792));
+  EXPECT_EQ(list().thumbSize(), 80);
+  std::vector<int> sizes;
+  while (enabled(thumbnail_command::kEnlarge)) {
+    pane_.commands().runCommand(thumbnail_command::kEnlarge);
+    sizes.push_back(list().thumbSize());
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{100, 120, 140, 160, 180, 200, 220, 240}));
+  EXPECT_EQ(list().cellWidth(), 250);
+  EXPECT_EQ(list().cellHeight(), 270);
+  // Narrower than a cell still leaves one column.
+  EXPECT_EQ(list().columns(), 1);
+  EXPECT_EQ(list().SetThumbSize(260), 240);
+  sizes.clear();
+  while (enabled(thumbnail_command::kReduce)) {
+    pane_.commands().runCommand(thumbnail_command::kReduce);
+    sizes.push_back(list().thumbSize());
+  }
+  EXPECT_EQ(sizes.back(), 40);
+  EXPECT_EQ(sizes.size(), 10u);
+  EXPECT_EQ(list().SetThumbSize(10), 40);
+}
+
+TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
+  open(booktest::pagesDocument(12, 612, 792));
+  // Shift-click before any page carries the current-page mark, which the first paint sets: selected without going
+  // there.
+  list().resize(220, 400);
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(4));
+  EXPECT_EQ(list().selection(), (std::vector<int>{4}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 1);
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(3));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+  pane_.OnCurrentPageChanged();
+  EXPECT_EQ(list().shownCurrentPage(), 3);
+  EXPECT_EQ(list().selection(), (std::vector<int>{3}));
+
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(6));
+  EXPECT_EQ(list().selection(), (std::vector<int>{3, 4, 5, 6}));
+  // Ctrl-click takes a page out and stays where it is.
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(5));
+  EXPECT_EQ(list().selection(), (std::vector<int>{3, 4, 6}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+
+  // A band over pages 1 to 4.
+  QTest::mousePress(list().viewport(), Qt::LeftButton, {}, centreOf(1));
+  QMouseEvent move(QEvent::MouseMove, centreOf(4), list().viewport()->mapToGlobal(centreOf(4)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list().viewport(), &move);
+  QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, centreOf(4));
+  EXPECT_EQ(list().selection(), (std::vector<int>{1, 3, 2, 4}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+
+  // Printing the selection leaves its runs for the print dialog and asks the frame to print.
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(9));
+  EXPECT_TRUE(enabled(thumbnail_command::kPrintSelected));
+  pane_.commands().runCommand(thumbnail_command::kPrintSelected);
+  EXPECT_EQ(thePrintPageRanges(), (std::vector<std::pair<int, int>>{{1, 4}, {9, 9}}));
+  EXPECT_EQ(book_->window().frameCommands(), (std::vector<int>{thumbnail_command::kFilePrint}));
+  thePrintPageRanges().clear();
+}
+
+TEST_F(ThumbnailPaneTest, TheCurrentPageIsScrolledIntoTheLastWholeRow) {
+  open(booktest::pagesDocument(40, 612, 792));
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  const int h = list().cellHeight(), view = list().viewport()->height();
+  book_->book().GoToPage(21, false);
+  pane_.OnCurrentPageChanged();
+  const QRect cell = list().GetPageRect(21);
+  EXPECT_EQ(list().verticalScrollBar()->value(), cell.bottom() + 1 - h * (view / h));
+  book_->book().GoToPage(1, false);
+  pane_.OnCurrentPageChanged();
+  EXPECT_EQ(list().verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ThumbnailPaneTest, APageThatNeverRendersIsNotAskedForForEver) {
+  open(panetest::tinyPageDocument());
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  int rounds = 0;
+  for (list().viewport()->repaint(); list().polling() && rounds < 10; ++rounds) {
+    book_->book().WaitJobs();
+    list().OnPollTimer();
+    list().viewport()->repaint();
+  }
+  EXPECT_TRUE(cached(1));
+  EXPECT_FALSE(cached(2));
+  EXPECT_EQ(rounds, CThumbnailListCtrl::kMaxRenderRounds);
+  EXPECT_FALSE(list().polling());
+  EXPECT_EQ(list().missingCount(), 0);
+  panetest::saveShot(pane_, "thumbnails-failed-page");
+}
+
+TEST(PrintPageRanges, SelectedPagesBecomeRuns) {
+  EXPECT_EQ(PageRuns({9, 4, 5}), (std::vector<std::pair<int, int>>{{4, 5}, {9, 9}}));
+  EXPECT_EQ(PageRuns({1, 2, 3, 7}), (std::vector<std::pair<int, int>>{{1, 3}, {7, 7}}));
+  EXPECT_TRUE(PageRuns({}).empty());
+}
+
+}  // namespace
