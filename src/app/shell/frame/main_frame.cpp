@@ -21,6 +21,7 @@
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
 #include "app/shell/panes/bookmarks/bookmark_view.h"
+#include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
 #include "app/view/page_view/sorvik_view.h"
@@ -204,6 +205,16 @@ bool CMainFrame::CreatePaneBar() {
   m_searchPane->SetInitialSearch(std::exchange(LaunchOptions::instance().searchText, QString()),
                                  LaunchOptions::instance().startPage);
   m_paneContainer->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap, m_searchPane);
+  // The search lists outline titles and follows its results in the outline when its options ask for it.
+  if (QPointer<COutlineView> outline = m_sidePanes->outline()) {
+    m_searchPane->setOutlineLink({[outline](int page, bool exact) {
+                                    return outline ? outline->FindItemForPage(page, exact).data().toString()
+                                                   : QString();
+                                  },
+                                  [outline](int page, bool exact) {
+                                    if (outline) outline->SelectItemForPage(page, exact);
+                                  }});
+  }
   m_paneContainer->setCurrent(23368);
   m_paneContainer->SelectPane(23368);
   return true;
