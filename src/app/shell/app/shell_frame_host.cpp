@@ -52,6 +52,7 @@ ViewSettings ShellFrameHost::viewSettings() const {
   settings.slideShowInterval = prefs.slideShowInterval;
   settings.slideShowRepeat = prefs.slideShowRepeat;
   settings.applySkin = Launch().applySkin;
+  settings.autoSaveBookmarks = Launch().autoSaveBookmarksOnClose;
   return settings;
 }
 

@@ -11,7 +11,10 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
+#include "app/shell/panes/bookmarks/bookmark_view.h"
+#include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
@@ -102,6 +105,12 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
     case BookNotification::kPagesEdited:
       OnPagesEdited(arg);
       break;
+    case BookNotification::kBookmarksChanged:
+      if (m_bookmarkPane) m_bookmarkPane->OnBookNotify(code, arg);
+      break;
+    case BookNotification::kSearchResize:
+      if (m_searchPane) m_searchPane->OnBookNotify(code, arg);
+      break;
     default:
       break;
   }
@@ -110,6 +119,12 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 
 void CMainFrame::BindPanes(CPDFBook* book) {
   if (m_sidePanes) m_sidePanes->Bind(book);
+  if (m_searchPane) m_searchPane->SetBookView(book);
+  if (m_bookmarkPane) {
+    m_bookmarkPane->setBook(book);
+    m_bookmarkPane->setPageWindowCommands(m_sorvikView ? &m_sorvikView->commandTarget() : nullptr);
+    m_bookmarkPane->Refresh();
+  }
 }
 
 void CMainFrame::OnFindNotFound() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/shell/app/launch_options.h"
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
@@ -19,6 +20,9 @@
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/bookmarks/bookmark_view.h"
+#include "app/shell/panes/outline/outline_view.h"
+#include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/skins/skin_location.h"
@@ -193,6 +197,24 @@ bool CMainFrame::CreatePaneBar() {
   m_router->addTarget(&m_paneContainer->commands(), true);
   m_sidePanes = std::make_unique<CSidePanes>(*m_paneContainer);
   m_router->addTarget(m_sidePanes.get());
+  m_bookmarkPane = new CBookmarkView(m_paneContainer);
+  m_paneContainer->AddPane(CBookmarkView::kPaneCommand, CBookmarkView::kPaneTitle, CBookmarkView::kPaneBitmap,
+                           m_bookmarkPane);
+  m_searchPane = new CSearchView(m_paneContainer);
+  // "/s:" searches once the document is shown, from the "/page:" page; the text is handed over only once.
+  m_searchPane->SetInitialSearch(std::exchange(LaunchOptions::instance().searchText, QString()),
+                                 LaunchOptions::instance().startPage);
+  m_paneContainer->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap, m_searchPane);
+  // The search lists outline titles and follows its results in the outline when its options ask for it.
+  if (QPointer<COutlineView> outline = m_sidePanes->outline()) {
+    m_searchPane->setOutlineLink({[outline](int page, bool exact) {
+                                    return outline ? outline->FindItemForPage(page, exact).data().toString()
+                                                   : QString();
+                                  },
+                                  [outline](int page, bool exact) {
+                                    if (outline) outline->SelectItemForPage(page, exact);
+                                  }});
+  }
   m_paneContainer->setCurrent(23368);
   m_paneContainer->SelectPane(23368);
   return true;

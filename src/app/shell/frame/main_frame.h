@@ -12,7 +12,9 @@
 #include "book/core/notify/book_notification.h"
 #include "platform/command/command_router.h"
 
+class CBookmarkView;
 class CPDFBook;
+class CSearchView;
 class CSorvikView;
 class QMenu;
 
@@ -167,6 +169,9 @@ class CMainFrame : public QMainWindow {
   CFixedControlBar* m_paneBar = nullptr;
   CMainPaneWnd* m_paneContainer = nullptr;
   std::unique_ptr<CSidePanes> m_sidePanes;
+  // Side panes that bind to the book; the container holds them.
+  QPointer<CBookmarkView> m_bookmarkPane;
+  QPointer<CSearchView> m_searchPane;
   // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
   std::unique_ptr<CComboButton> m_pageBox;
   std::unique_ptr<toolkit::CExtLabel> m_pageCount;

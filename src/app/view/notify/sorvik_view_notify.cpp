@@ -153,6 +153,7 @@ bool CSorvikView::handleUnnamedNotification(BookNotification code, const NotifyA
       enableAnnotation_ = value("EnableAnnotation");
     if (!name || name->isEmpty() || name->compare("EnableBookmark", Qt::CaseInsensitive) == 0)
       enableBookmark_ = value("EnableBookmark");
+    if (CLayerBase* bookmarks = findLayer(QStringLiteral("BOOKMARK"))) bookmarks->SetEnabled(enableBookmark_);
   } else {
     return false;
   }

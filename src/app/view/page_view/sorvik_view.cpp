@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/view/article_layer/article_layer.h"
+#include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
@@ -84,6 +85,9 @@ void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
   appendLayer(std::make_unique<CLayerArticle>(book(), this));
+  auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
+  bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
+  appendLayer(std::move(bookmarks));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 

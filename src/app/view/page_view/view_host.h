@@ -19,6 +19,8 @@ struct ViewSettings {
   bool slideShowRepeat = true;
   // A skin is applied: the view's context menu is the skin's.
   bool applySkin = false;
+  // Changed bookmarks are saved at once: into the document, or the automatic bookmark file of a web document.
+  bool autoSaveBookmarks = false;
 };
 
 // What the view needs of the frame and the document that hold it. The frame implements it and hands it to the view;
