@@ -186,14 +186,18 @@ void benchScroll(const fs::path& corpus) {
       failed(title.c_str());
       continue;
     }
-    const double paints = run.values.at("paints");
-    const double fast = paints - run.values.at("slow");
+    const double paints = run.values.at("scroll_paints") + run.values.at("zoom_paints");
+    const double fast = paints - run.values.at("scroll_slow") - run.values.at("zoom_slow");
     const double gap = run.values.at("gap");
-    std::printf(
-        "%-44s %5.0f paints, %.1f%% under 16 ms (goal >= 99%%), worst %.1f ms; longest loop gap %.1f ms "
-        "(goal < 100 ms)",
-        title.c_str(), paints, paints > 0 ? 100 * fast / paints : 0.0, run.values.at("worst"), gap);
+    std::printf("%-44s %5.0f paints, %.1f%% under 16 ms (goal >= 99%%); longest loop gap %.1f ms (goal < 100 ms)",
+                title.c_str(), paints, paints > 0 ? 100 * fast / paints : 0.0, gap);
     verdict(paints > 0 && fast >= 0.99 * paints && gap < 100);
+    for (const char* phase : {"scroll", "zoom"}) {
+      const std::string key = phase;
+      std::printf("  %-42s %5.0f paints, %3.0f of 16 ms or more, worst %.1f ms\n",
+                  (key + " (" + std::to_string(static_cast<int>(run.values.at("pages"))) + " pages)").c_str(),
+                  run.values.at(key + "_paints"), run.values.at(key + "_slow"), run.values.at(key + "_worst"));
+    }
   }
 }
 
@@ -215,11 +219,16 @@ void benchMemory() {
   const ChildRun reopen = runChild({"--child", "reopen", small.string(), std::to_string(kReopenCycles)});
   if (!reopen.ok) return failed("memory over openings");
   const double early = reopen.values.at("rss_early");
+  const double half = reopen.values.at("rss_half");
   const double late = reopen.values.at("rss_late");
-  std::printf("%-44s %8.1f MiB after %d openings, %.1f MiB after %d: %+.1f MiB (goal: no growth)",
-              "memory over openings and closings", late, kReopenCycles, early, kReopenCycles / 10, late - early);
-  // Allocator noise of a few pages is no growth; a leak of a document a cycle is tens of MiB here.
-  verdict(late - early < 2);
+  std::printf(
+      "%-44s %8.1f MiB after %d, %.1f after %d, %.1f after %d: %+.1f MiB over the second half (goal: no "
+      "growth)",
+      "memory over openings and closings", early, kReopenCycles / 10, half, kReopenCycles / 2, late, kReopenCycles,
+      late - half);
+  // The first openings fill the caches that every document shares. After them, allocator noise of a few pages is
+  // no growth; a document kept a cycle would be tens of MiB here.
+  verdict(late - half < 2);
 }
 
 int childMain(int argc, char** argv) {

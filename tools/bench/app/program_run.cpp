@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/shell/app/shell_commands.h"
 #include "app/shell/app/sorvik_app.h"
@@ -159,10 +160,11 @@ class Program {
     paints_ = slow_ = 0;
     worst_ = 0;
   }
-  void reportPaintFigures() const {
-    report("paints", paints_);
-    report("slow", slow_);
-    report("worst", worst_);
+  void reportPaintFigures(const char* phase) const {
+    const std::string prefix = std::string(phase) + "_";
+    report((prefix + "paints").c_str(), paints_);
+    report((prefix + "slow").c_str(), slow_);
+    report((prefix + "worst").c_str(), worst_);
   }
 
   CSorvikApp& app() { return app_; }
@@ -245,7 +247,9 @@ int runScroll(int argc, char** argv, const QString& file) {
       return still < 10 && elapsed.elapsed() < kScrollLimitMs;
     });
   }
-  report("scroll_pages", book.GetPageCount());
+  report("pages", book.GetPageCount());
+  program.reportPaintFigures("scroll");
+  program.resetPaintFigures();
   // Zooming in and out again with Ctrl and the wheel, a notch every tenth of a second.
   for (const int direction : {1, -1}) {
     int notches = 0;
@@ -255,7 +259,7 @@ int runScroll(int argc, char** argv, const QString& file) {
     });
   }
   program.idle(1000);
-  program.reportPaintFigures();
+  program.reportPaintFigures("zoom");
   report("gap", gaps.longest());
   return 0;
 }
@@ -288,6 +292,7 @@ int runReopen(int argc, char** argv, const QString& file, int cycles) {
     program.idle(0);
     if (!program.app().OpenDocumentFile(file) || !program.waitFullPaint()) return 1;
     if (cycle == cycles / 10) report("rss_early", residentMiB());
+    if (cycle == cycles / 2) report("rss_half", residentMiB());
   }
   report("rss_late", residentMiB());
   return 0;
