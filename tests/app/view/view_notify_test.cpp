@@ -40,8 +40,8 @@ TEST(ViewNotify, OffersToToolThenLayersAndConsumedCodesStillSyncTheModifiedFlag)
   EXPECT_EQ(shown.host().count(BookNotification::kThumbnailReady), 1);
 }
 
-// While a relayout holds the view, every code but the scroll queries and the bulk-update pair is dropped; the pair
-// nests with the view's own lock, so the view is never left hidden.
+// While a relayout holds the view, every code but the scroll queries, the bulk-update pair and the book's end is
+// dropped; the pair nests with the view's own lock, so the view is never left hidden.
 TEST(ViewNotify, LockedViewAnswersQueriesDropsCodesAndStillTakesTheBulkPair) {
   ShownView shown(booktest::pagesDocument(10), 3);
   CSorvikView& view = shown.view();
@@ -66,6 +66,12 @@ TEST(ViewNotify, LockedViewAnswersQueriesDropsCodesAndStillTakesTheBulkPair) {
   view.sendNotify(view_notification::kEndBulkUpdate, NotifyArg::object(PagePoint{6, 0, 400}));
   EXPECT_FALSE(view.isUpdateLocked());
   EXPECT_NEAR(shown.pointAtTopLeft(6).y(), 400, 1.0);
+
+  // The book going away is never dropped: a locked view would keep a pointer to it.
+  view.LockUpdate();
+  view.sendNotify(BookNotification::kBookDestroyed);
+  EXPECT_EQ(view.book(), nullptr);
+  view.UnlockUpdate();
 }
 
 // Code 32 hands a tool over: a new id becomes current, the current id drops the newcomer and keeps the tool.

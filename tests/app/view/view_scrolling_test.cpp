@@ -86,6 +86,33 @@ TEST(ViewScrolling, SmallWheelDeltasAddUpToLines) {
   EXPECT_EQ(shown.scroll().y(), start + QApplication::wheelScrollLines() * 20);
 }
 
+// However many lines a notch scrolls, each gathered piece scrolls a whole line, and none is lost.
+TEST(ViewScrolling, SmallWheelDeltasScrollWithAnyLinesPerNotch) {
+  ShownView shown(booktest::pagesDocument(4, 612, 400), 3);
+  CSorvikView& view = shown.view();
+  const int saved = QApplication::wheelScrollLines();
+  QApplication::setWheelScrollLines(7);
+  const int start = shown.scroll().y();
+  for (int i = 0; i < 24; ++i) wheel(view, -5);
+  QApplication::setWheelScrollLines(saved);
+  // 120 in pieces of 5: seven lines of 20 pixels, as one notch would scroll.
+  EXPECT_EQ(shown.scroll().y(), start + 7 * 20);
+}
+
+// A page that fits the window turns for a whole notch, not for each line's worth of a touchpad's deltas; a mouse
+// still turns one page per notch.
+TEST(ViewScrolling, FittedPageTurnsOncePerNotchOfSmallDeltas) {
+  ShownView shown(booktest::pagesDocument(5), 1);
+  CSorvikView& view = shown.view();
+  ASSERT_FALSE(view.showsVerticalScrollBar());
+  for (int i = 0; i < 8; ++i) wheel(view, -15);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  wheel(view, -120);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  wheel(view, 120);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+}
+
 // Ctrl with the wheel zooms by the book's steps and keeps the page point under the mouse where it was.
 TEST(ViewScrolling, ControlWheelZoomsAboutThePointUnderTheMouse) {
   ShownView shown(booktest::pagesDocument(3), 3);

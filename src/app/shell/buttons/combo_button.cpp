@@ -51,8 +51,10 @@ bool CComboButton::eventFilter(QObject* watched, QEvent* event) {
   return toolkit::CExtComboBox::eventFilter(watched, event);
 }
 
+// The box keeps the focus and hands typed keys to its edit directly, past the edit's event filters, so Enter is
+// caught here as well as in the filter (which sees keys sent to the edit itself).
 void CComboButton::keyPressEvent(QKeyEvent* event) {
-  if (lineEdit() == nullptr && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) PostOwnerCommand();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) PostOwnerCommand();
   toolkit::CExtComboBox::keyPressEvent(event);
 }
 

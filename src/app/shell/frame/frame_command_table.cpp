@@ -185,7 +185,9 @@ void CMainFrame::RegisterThemeCommands() {
 }
 
 void CMainFrame::ApplyToolbarLayout(int group) {
-  if (m_toolBar != nullptr) ToggleToolBarGroup(*m_toolBar, group, groupControls());
+  if (m_toolBar == nullptr || !ToggleToolBarGroup(*m_toolBar, group, groupControls())) return;
+  // A page box put back on the bar starts blank; it shows the current page again at once.
+  if (group == frame_id::kGroupPages) RefreshPageBox();
 }
 
 GroupControls CMainFrame::groupControls() const { return {m_pageBox.get(), m_pageCount.get(), m_zoomBox.get()}; }

@@ -28,6 +28,10 @@ constexpr int kTitleHeight = 48;
 constexpr int kOutlinePane = 23368;
 constexpr int kThumbnailPane = 32864;
 
+// The outline of the area from (left, top) up to but not including (right, bottom): a one-pixel pen draws a QRect's
+// outline one pixel past its right and bottom edges, which would fall outside the window.
+QRect outline(int left, int top, int right, int bottom) { return QRect(left, top, right - left - 1, bottom - top - 1); }
+
 QRgb maskColour() { return toolkit::fromColorRef(kButtonMask).rgb(); }
 
 QString stringOf(int id) {
@@ -151,10 +155,10 @@ void CMainPaneWnd::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   painter.setPen(QColor(kFramePen));
   painter.setBrush(QColor(kStripFill));
-  painter.drawRect(QRect(0, 0, kStripWidth, h - 1));
+  painter.drawRect(outline(0, 0, kStripWidth, h));
   if (!m_collapsed) {
     painter.setBrush(QColor(kAreaFill));
-    painter.drawRect(QRect(QPoint(47, 0), QPoint(w - 1, kTitleHeight)));
+    painter.drawRect(outline(47, 0, w, kTitleHeight));
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
@@ -162,9 +166,9 @@ void CMainPaneWnd::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(QPoint(57, 0), QPoint(w - 30, kTitleHeight)), Qt::AlignVCenter | Qt::TextSingleLine,
                      currentTitle());
     painter.setPen(QColor(kFramePen));
-    painter.drawRect(QRect(QPoint(47, 47), QPoint(w - 1, h - 1)));
+    painter.drawRect(outline(47, 47, w, h));
     painter.setBrush(Qt::white);
-    painter.drawRect(QRect(QPoint(52, 52), QPoint(w - 6, h - 6)));
+    painter.drawRect(outline(52, 52, w - 5, h - 5));
   }
   PlaceSelectedPane();
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/view/article_layer/article_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
@@ -40,6 +41,13 @@ bool SameFile(const QString& a, const QString& b) {
   if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
   if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The view's article layer, found by its name.
+CLayerArticle* ArticleLayerOf(const CSorvikView& view) {
+  for (const auto& layer : view.layers())
+    if (layer->name() == QLatin1String(CLayerArticle::kName)) return static_cast<CLayerArticle*>(layer.get());
+  return nullptr;
 }
 
 }  // namespace
@@ -200,6 +208,14 @@ void ViewCommands::addModes() {
   on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
   onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
                 [this](CommandUpdate& u) { u.enable(bookOpen()); });
+  on(cmd::kReadArticle, [this](CommandId) {
+    if (CLayerArticle* articles = ArticleLayerOf(view_)) articles->ToggleArticleMode();
+  });
+  onUpdate(cmd::kReadArticle, [this](CommandUpdate& u) {
+    const CLayerArticle* articles = ArticleLayerOf(view_);
+    u.enable(articles && articles->HasBeadToShow());
+    u.setChecked(book() && book()->GetViewMode() == static_cast<int>(ViewMode::kArticle));
+  });
 }
 
 void ViewCommands::viewModeCommand(int mode) {

@@ -45,6 +45,8 @@ inline constexpr int kVerticalTurn = 32838;
 inline constexpr int kFirstPageAlone = 33770;
 inline constexpr int kRightToLeft = 33772;
 inline constexpr int kSlideShow = 32818;
+// Reads the article threads bead by bead (the article layer), or leaves that back to the mode it came from.
+inline constexpr int kReadArticle = 33797;
 
 // Tools
 inline constexpr int kZoomInTool = 32826;

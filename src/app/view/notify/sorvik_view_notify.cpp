@@ -36,9 +36,11 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
     default:
       break;
   }
-  // The relayouts drop their own notifications; the bulk-update pair must get through, or the view stays locked.
-  const bool bulk = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate;
-  if (isUpdateLocked() && !bulk) return 0;
+  // The relayouts drop their own notifications. The bulk-update pair must get through, or the view stays locked,
+  // and so must the book's last word, or the view keeps a book that is gone.
+  const bool passesLock = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate ||
+                          code == BookNotification::kBookDestroyed;
+  if (isUpdateLocked() && !passesLock) return 0;
   bool consumed = tool() && tool()->OnBookNotify(code, arg);
   for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
   syncModifiedFlag();
@@ -241,70 +243,82 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
   if (page < 1 || page > b.GetPageCount()) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  PagePoint p{page, 0, 0};
-  auto pointAtPageTop = [&] {
-    const QRect r = b.GetPageWindowRect(page);
-    PagePoint corner{page, 0, 0};
-    b.LayoutToPage(r.x(), r.y(), corner);
-    corner.page = page;
-    return corner;
-  };
+  PagePoint point;
   if (pageChanged) {
     b.GoToPage(page, true);
-    p = pointAtPageTop();
+    point = pagePointAtPageTop(page);
   } else {
-    p = pagePointAtScroll(page);
-    p.page = page;
+    point = pagePointAtScroll(page);
+    point.page = page;
   }
-  switch (dest->getKind()) {
-    case LinkDestKind::XYZ:
-      fitKind_ = FitKind::kNone;
-      if (dest->getChangeLeft()) p.x = dest->getLeft();
-      if (dest->getChangeTop()) p.y = dest->getTop();
-      if (dest->getChangeZoom() && dest->getZoom() != 0) b.SetZoomPercent(static_cast<int>(dest->getZoom() * 100));
-      break;
-    case LinkDestKind::Fit:
-    case LinkDestKind::FitB:
-      b.ZoomFit(1, page);
-      fitKind_ = FitKind::kPage;
-      p = pointAtPageTop();
-      break;
-    case LinkDestKind::FitH:
-    case LinkDestKind::FitBH:
-      b.ZoomFit(2, page);
-      fitKind_ = FitKind::kWidth;
-      if (dest->getChangeTop()) p.y = dest->getTop();
-      break;
-    case LinkDestKind::FitV:
-    case LinkDestKind::FitBV:
-      b.ZoomFit(3, page);
-      fitKind_ = FitKind::kHeight;
-      if (dest->getChangeLeft()) p.x = dest->getLeft();
-      break;
-    case LinkDestKind::FitR: {
-      // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2); an empty one keeps
-      // the zoom.
-      const double x1 = std::min(dest->getLeft(), dest->getRight()), x2 = std::max(dest->getLeft(), dest->getRight());
-      const double y1 = std::min(dest->getBottom(), dest->getTop()), y2 = std::max(dest->getBottom(), dest->getTop());
-      if (x2 > x1 && y2 > y1) {
-        const int zoom = b.CalcZoomForRect(x1, y1, x2, y2);
-        if (zoom > 0) b.SetZoomPercent(zoom);
-        fitKind_ = FitKind::kNone;
-      }
-      UpdateScrollSizes();
-      const QRect area = b.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
-      const QSize client = clientSize();
-      ScrollTo(area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2);
-      UnlockUpdate();
-      if (pageChanged) reportDestinationPage(page);
-      return true;
-    }
+  if (dest->getKind() == LinkDestKind::FitR) {
+    showDestinationRect(*dest, page);
+  } else {
+    applyDestinationView(*dest, point);
+    UpdateScrollSizes();
+    scrollToPagePoint(point);
   }
-  UpdateScrollSizes();
-  scrollToPagePoint(p);
   UnlockUpdate();
   if (pageChanged) reportDestinationPage(page);
   return true;
+}
+
+PagePoint CSorvikView::pagePointAtPageTop(int page) {
+  const QRect r = book()->GetPageWindowRect(page);
+  PagePoint corner{page, 0, 0};
+  book()->LayoutToPage(r.x(), r.y(), corner);
+  corner.page = page;
+  return corner;
+}
+
+void CSorvikView::applyDestinationView(const LinkDest& dest, PagePoint& point) {
+  CPDFBook& b = *book();
+  // A coordinate that the destination leaves null keeps the current one (ISO 32000-1, 12.3.2.2), for every kind.
+  switch (dest.getKind()) {
+    case LinkDestKind::XYZ:
+      fitKind_ = FitKind::kNone;
+      if (dest.getChangeLeft()) point.x = dest.getLeft();
+      if (dest.getChangeTop()) point.y = dest.getTop();
+      if (dest.getChangeZoom() && dest.getZoom() != 0) b.SetZoomPercent(static_cast<int>(dest.getZoom() * 100));
+      break;
+    case LinkDestKind::Fit:
+    case LinkDestKind::FitB:
+      b.ZoomFit(static_cast<int>(FitKind::kPage), point.page);
+      fitKind_ = FitKind::kPage;
+      point = pagePointAtPageTop(point.page);
+      break;
+    case LinkDestKind::FitH:
+    case LinkDestKind::FitBH:
+      b.ZoomFit(static_cast<int>(FitKind::kWidth), point.page);
+      fitKind_ = FitKind::kWidth;
+      if (dest.getChangeTop()) point.y = dest.getTop();
+      break;
+    case LinkDestKind::FitV:
+    case LinkDestKind::FitBV:
+      b.ZoomFit(static_cast<int>(FitKind::kHeight), point.page);
+      fitKind_ = FitKind::kHeight;
+      if (dest.getChangeLeft()) point.x = dest.getLeft();
+      break;
+    case LinkDestKind::FitR:
+      break;
+  }
+}
+
+void CSorvikView::showDestinationRect(const LinkDest& dest, int page) {
+  CPDFBook& b = *book();
+  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2); an empty one keeps the
+  // zoom.
+  const double x1 = std::min(dest.getLeft(), dest.getRight()), x2 = std::max(dest.getLeft(), dest.getRight());
+  const double y1 = std::min(dest.getBottom(), dest.getTop()), y2 = std::max(dest.getBottom(), dest.getTop());
+  if (x2 > x1 && y2 > y1) {
+    const int zoom = b.CalcZoomForRect(x1, y1, x2, y2);
+    if (zoom > 0) b.SetZoomPercent(zoom);
+    fitKind_ = FitKind::kNone;
+  }
+  UpdateScrollSizes();
+  const QRect area = b.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
+  const QSize client = clientSize();
+  ScrollTo(area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2);
 }
 
 void CSorvikView::reportDestinationPage(int page) {

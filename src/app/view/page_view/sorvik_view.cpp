@@ -4,10 +4,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/view/article_layer/article_layer.h"
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/printing/view_printing.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "app/view/zoom_tool/zoom_tools.h"
@@ -20,6 +22,12 @@ namespace {
 QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
 
 constexpr int kLineStep = 20;
+
+// The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
+// missing images and queue their rendering; after the paint, a count this high says that it did.
+constexpr int kRenderWhatIsMissing = 0;
+constexpr int kMayStandIn = 1;
+constexpr int kStoodIn = 2;
 
 }  // namespace
 
@@ -47,6 +55,7 @@ class ViewCommandChain : public velto::platform::CommandTarget {
       if (view_.tool()) chain.push_back(view_.tool());
     }
     chain.push_back(view_.commands_.get());
+    chain.push_back(view_.printing_.get());
     return chain;
   }
   velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
@@ -60,6 +69,7 @@ class ViewCommandChain : public velto::platform::CommandTarget {
 
 CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   commands_ = std::make_unique<ViewCommands>(*this);
+  printing_ = std::make_unique<CViewPrinting>(*this, [this] { return book(); });
   chain_ = std::make_unique<ViewCommandChain>(*this);
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
@@ -73,6 +83,7 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
 void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
+  appendLayer(std::make_unique<CLayerArticle>(book(), this));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
 }
 
@@ -279,7 +290,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();
-  drawing.SetPlaceholderCount(imagesCurrent ? 1 : 0);
+  drawing.SetPlaceholderCount(imagesCurrent ? kMayStandIn : kRenderWhatIsMissing);
   if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
   if (IsScrollMode(b.GetViewMode())) {
     b.Draw(painter, clip);
@@ -320,7 +331,7 @@ void CSorvikView::finishPaint() {
   } else {
     stopWindowTimer(kRepaintTimer);
     repaintArmed_ = false;
-    if (drawing.GetPlaceholderCount() >= 2) {
+    if (drawing.GetPlaceholderCount() >= kStoodIn) {
       startWindowTimer(kRepaintTimer, kCatchUpDelayMs);
       repaintArmed_ = true;
     } else {

@@ -11,6 +11,7 @@
 #include "book/layout/coords/page_point.h"
 
 class CPDFBook;
+class CViewPrinting;
 class LinkDest;
 class ViewCommands;
 
@@ -27,7 +28,7 @@ enum class FitKind : int { kNone = 0, kPage = 1, kWidth = 2, kHeight = 3, kSprea
 // window. The book holds the page, zoom, rotation and view mode; the view holds how the zoom follows the window.
 //
 // Every relayout is bracketed by LockUpdate and UnlockUpdate: meanwhile nothing is painted and the book's
-// notifications are dropped (but for the scroll queries and the bulk-update pair 13 and 14).
+// notifications are dropped (but for the scroll queries, the bulk-update pair 13 and 14, and the book's end).
 //
 // Threads: GUI thread, but for what PageWindowBase takes from any thread.
 class CSorvikView : public PageWindowBase {
@@ -93,6 +94,8 @@ class CSorvikView : public PageWindowBase {
   // Runs a command through the view's chain as a menu would: false when it is disabled or nobody takes it.
   bool executeCommand(int command);
   bool isSlideShowRunning() const { return slideShowRunning_; }
+  // The print commands, after the view's own table.
+  CViewPrinting& printing() { return *printing_; }
   // The layer or tool that a command of the view's table makes current; null leaves the command disabled. The
   // program registers the tools it has.
   using ToolFactory = std::function<std::unique_ptr<CToolBase>(CPDFBook* book, PageWindow& window)>;
@@ -144,6 +147,11 @@ class CSorvikView : public PageWindowBase {
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
   bool handleUnnamedNotification(BookNotification code, const NotifyArg& arg);
   void handleDownload(std::int64_t state);
+  PagePoint pagePointAtPageTop(int page);
+  // The zoom and fit of a destination of any kind but FitR, and the page point it puts at the top left.
+  void applyDestinationView(const LinkDest& dest, PagePoint& point);
+  // A FitR destination: its rectangle fitted into the client area and centred there.
+  void showDestinationRect(const LinkDest& dest, int page);
   void reportDestinationPage(int page);
   void finishPaint();
   bool streamedPagesChangedSize();
@@ -160,8 +168,11 @@ class CSorvikView : public PageWindowBase {
   // Set while a destination's own page change is reported, so that the view keeps the destination's position.
   bool keepPositionOnPageChange_ = false;
   bool handDragging_ = false;
+  // The wheel's turns that found no more to scroll, gathered up to whole notches before they turn a page.
+  WheelAccumulator pageTurnWheel_;
   CViewHistoryManager history_;
   std::unique_ptr<ViewCommands> commands_;
+  std::unique_ptr<CViewPrinting> printing_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;
   velto::platform::CommandRouter* router_ = nullptr;
 };

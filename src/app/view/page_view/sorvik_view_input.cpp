@@ -1,7 +1,6 @@
 // The main view's mouse, wheel and keyboard input: offered to the tool and the layers first, then the view's own
 // scrolling, page turning and zooming.
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -131,7 +130,7 @@ int CSorvikView::toolHitTest(QPoint point, ToolTipInfo& info) {
 
 int CSorvikView::wheelUnit(Qt::KeyboardModifiers modifiers) const {
   // A zoom step takes a whole notch; a scroll takes a line.
-  if (modifiers.testFlag(Qt::ControlModifier)) return 120;
+  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
   return PageWindowBase::wheelUnit(modifiers);
 }
 
@@ -145,7 +144,7 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
     const int height = b.CalcZoomForFit(page, 3);
     // One step per notch: a fast turn zooms as far as its notches.
     int zoom = b.GetZoomPercent();
-    for (int notch = 0; notch < std::max(1, std::abs(delta) / 120); ++notch)
+    for (int notch = 0; notch < std::max(1, std::abs(delta) / kWheelNotch); ++notch)
       zoom = b.GetNextZoomStep(zoom, delta > 0, width, height);
     PagePoint point{-1, 0, 0};
     const QPointF p = b.WindowToPagePoint(&point.page, mouse.point);
@@ -162,10 +161,17 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
   }
   const int mode = b.GetViewMode();
   if (showsVerticalScrollBar()) {
-    const int lines = delta * std::max(1, QApplication::wheelScrollLines()) / 120;
-    if (lines != 0 && OnScrollBy(0, -lines * scrollLine().height(), true)) return;
+    // The delta comes in whole units of a line each, so no line is lost to rounding whatever a notch scrolls.
+    const int lines = delta / wheelUnit(mouse.modifiers);
+    if (lines != 0 && OnScrollBy(0, -lines * scrollLine().height(), true)) {
+      pageTurnWheel_.reset();
+      return;
+    }
     if (IsScrollMode(mode)) return;
   }
+  // A page turns for a whole notch only: a touchpad's line-sized pieces would otherwise turn a page each.
+  delta = pageTurnWheel_.take(delta, kWheelNotch);
+  if (delta == 0) return;
   if (mode == 0) {
     postCommand(delta > 0 ? view_command::kPreviousPage : view_command::kNextPage);
     return;

@@ -454,7 +454,8 @@ void PageWindowBase::mouseMoveEvent(QMouseEvent* event) {
 
 int PageWindowBase::wheelUnit(Qt::KeyboardModifiers modifiers) const {
   (void)modifiers;
-  return 120 / std::max(1, QApplication::wheelScrollLines());
+  // One unit scrolls one line; a notch may leave a remainder, which waits for the next delta.
+  return std::max(1, kWheelNotch / std::max(1, QApplication::wheelScrollLines()));
 }
 
 void PageWindowBase::wheelEvent(QWheelEvent* event) {

@@ -110,8 +110,10 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void onMouseMove(const ViewMouse& mouse) { (void)mouse; }
   // A wheel turn in whole steps of 120 per notch (gathered from smaller deltas), with the point and keys.
   virtual void onWheel(int delta, const ViewMouse& mouse) { (void)delta, (void)mouse; }
-  // The unit the wheel gathers up to before onWheel: 120 for a zoom step, less for a line.
+  // The unit the wheel gathers up to before onWheel: a notch for a zoom step, a line's share of one to scroll.
   virtual int wheelUnit(Qt::KeyboardModifiers modifiers) const;
+  // One notch of a mouse wheel, in the toolkit's eighths of a degree.
+  static constexpr int kWheelNotch = 120;
   // The cursor to show after the mouse moved; none keeps the current one.
   virtual std::optional<QCursor> chooseCursor() const { return {}; }
   // Above 0 when info holds a tool tip for the point.

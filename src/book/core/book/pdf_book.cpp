@@ -132,7 +132,10 @@ int CPDFBook::SetViewMode(int mode) {
     GoToPage(GetSpreadStart(), false);
   }
   // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
-  if (mode != 0) articleBead_.reset();
+  if (mode != 0) {
+    articleBead_.reset();
+    articleBeadKey_ = 0;
+  }
   return viewMode_;
 }
 
@@ -405,6 +408,7 @@ void CPDFBook::CloseDocument() {
   navigation_.ForgetDocument();
   modified_ = 0;
   articleBead_.reset();
+  articleBeadKey_ = 0;
   pageCount_ = 0;
 }
 

@@ -191,6 +191,11 @@ class CPDFBook {
   const QString& GetCookie() const { return cookie_; }
   const QString& GetLastErrorText() const { return lastErrorText_; }
   int GetLastErrorCode() const { return lastErrorCode_; }
+  // Before a print job, so that a refusal reports its own reason and no earlier one.
+  void ClearLastError() {
+    lastErrorText_.clear();
+    lastErrorCode_ = 0;
+  }
   int GetPrintState() const { return printState_; }
   HttpStreamState GetHttpStreamState() const { return httpState_; }
   const QString& GetBookType() const { return bookType_; }
@@ -217,6 +222,10 @@ class CPDFBook {
   void SetArticleBead(std::optional<PageBox> bead) { articleBead_ = bead; }
   const std::optional<PageBox>& GetArticleBead() const { return articleBead_; }
   QRect GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
+  // The object number of the article view's bead, so that another page window can find the same bead again; 0
+  // when none.
+  void SetArticleBeadKey(int key) { articleBeadKey_ = key; }
+  int GetArticleBeadKey() const { return articleBeadKey_; }
   // True when using the page costs no network read.
   bool IsPageReady(int page) const;
   // The page's size in pixels at the scale (0 or less: the current one) and rotation (below 0: the view's).
@@ -576,6 +585,7 @@ class CPDFBook {
   PageCoords Coords(const LayoutPages& pages);
   BookLayout layout_;
   std::optional<PageBox> articleBead_;
+  int articleBeadKey_ = 0;
   bool wholePageImage_ = true;
 
   // Page images

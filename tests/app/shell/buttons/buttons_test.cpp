@@ -126,7 +126,7 @@ TEST(ComboButton, OnlyAChoiceFromTheDroppedListNavigatesAtOnce) {
   frametest::settle();
   EXPECT_EQ(box.currentText(), "2");
   EXPECT_TRUE(owner.received.empty());
-  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  QTest::keyClick(&box, Qt::Key_Return);
   frametest::settle();
   EXPECT_EQ(owner.received, std::vector<int>{32801});
   // A pick from the dropped list goes at once.

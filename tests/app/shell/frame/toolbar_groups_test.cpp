@@ -30,6 +30,9 @@ bool checked(velto::app::CMainFrame& frame, int command) {
 
 TEST(ToolBarGroups, ThePageGroupComesBackWithTheSameBoxAndLabel) {
   ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, true)));
+  shown.view().TurnToPage(2);
+  frametest::settle();
   velto::app::CMainFrame& frame = shown.frame();
   velto::toolkit::CExtToolControlBar& bar = *frame.toolBar();
   const std::vector<int> before = buttonsOf(bar);
@@ -49,6 +52,8 @@ TEST(ToolBarGroups, ThePageGroupComesBackWithTheSameBoxAndLabel) {
   EXPECT_EQ(bar.GetButtonAt(label)->CtrlGet(), frame.pageCountLabel());
   EXPECT_EQ(bar.GetButtonAt(bar.FindButtonByCommand(frame_id::kPageBox))->CtrlGet(), frame.pageBox());
   EXPECT_TRUE(frame.pageBox()->isVisible());
+  // It shows the current page again, not a blank.
+  EXPECT_EQ(frame.pageBox()->currentText(), "ii");
   EXPECT_EQ(buttonsOf(bar), before);
 }
 

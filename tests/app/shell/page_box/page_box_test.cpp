@@ -86,8 +86,9 @@ TEST(PageBox, TypingALabelAndEnterTurnsToItsPage) {
   ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, true)));
   CComboButton& box = *shown.frame().pageBox();
   box.lineEdit()->clear();
-  QTest::keyClicks(box.lineEdit(), "ii");
-  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  // Keys reach the box, which has the focus, as a user's typing does.
+  QTest::keyClicks(&box, "ii");
+  QTest::keyClick(&box, Qt::Key_Return);
   frametest::settle();
   EXPECT_EQ(shown.book().GetCurrentPage(), 2);
   EXPECT_EQ(box.currentText(), "ii");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTest>
 
 #include "../frame/frame_fixture.h"
@@ -39,6 +41,12 @@ TEST(PaneContainer, WithoutPanesTheColumnKeepsOnlyItsStrip) {
   EXPECT_EQ(frame.bar->DockedWidth(), CFixedControlBar::kCollapsedWidth);
   EXPECT_TRUE(frame.container->collapsed());
   EXPECT_FALSE(frame.container->collapseButton()->isVisible());
+  // The strip is framed on both sides, inside the window.
+  const QImage picture = frame.container->grab().toImage();
+  const int right = CMainPaneWnd::kStripWidth - 1, middle = picture.height() / 2;
+  EXPECT_EQ(picture.pixel(0, middle) & 0xFFFFFF, 0x666666u);
+  EXPECT_EQ(picture.pixel(right, middle) & 0xFFFFFF, 0x666666u);
+  EXPECT_EQ(picture.pixel(right / 2, middle) & 0xFFFFFF, 0xCDCDCDu);
 }
 
 TEST(PaneContainer, ChoosingAPaneWhileCollapsedWidensTheColumn) {
