@@ -8,6 +8,7 @@
 
 #include "../view_fixture.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
+#include "book/core/prefs/view_preferences.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "platform/command/command_router.h"
