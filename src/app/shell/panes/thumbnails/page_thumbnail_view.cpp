@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
@@ -26,7 +27,8 @@ bool CPageThumbnailView::Create() {
   setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_option = new QToolButton(this);
-  m_option->setText(tr("Option"));
+  m_option->setText(::PaneText(kOptionText, "Option"));
+  m_option->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
   m_option->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_option->setPopupMode(QToolButton::InstantPopup);
   m_optionMenu = new QMenu(m_option);
@@ -110,8 +112,10 @@ void CPageThumbnailView::FillSizeMenu(QMenu& menu) {
     m_commands.updateCommand(update);
     action->setEnabled(update.enabled());
   };
-  add(tr("En&large Thumbnails"), thumbnail_command::kEnlarge);
-  add(tr("&Reduce Thumbnails"), thumbnail_command::kReduce);
+  add(PaneMenuText(thumbnail_command::kSizeMenu, thumbnail_command::kEnlarge, "En&large Thumbnails"),
+      thumbnail_command::kEnlarge);
+  add(PaneMenuText(thumbnail_command::kSizeMenu, thumbnail_command::kReduce, "&Reduce Thumbnails"),
+      thumbnail_command::kReduce);
 }
 
 void CPageThumbnailView::contextMenuEvent(QContextMenuEvent* event) {
