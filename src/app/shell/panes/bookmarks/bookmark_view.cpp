@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,6 +67,8 @@ void CBookmarkView::buildControls() {
   delete_ = button(QStringLiteral("edit-delete"), PaneText(2636, "Delete"));
   option_ = button(QStringLiteral("configure"), PaneText(2637, "Option"));
   option_->setPopupMode(QToolButton::InstantPopup);
+  // The drop-down arrow sits in the button's corner; room for it keeps it off the text.
+  option_->setMinimumWidth(option_->sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator));
   connect(add_, &QToolButton::clicked, this, [this] { AddBookmark(); });
   connect(delete_, &QToolButton::clicked, this, [this] { DeleteSelected(); });
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 #include "app/shell/panes/pane_text.h"
@@ -34,7 +35,9 @@ bool CPageThumbnailView::Create() {
   m_optionMenu = new QMenu(m_option);
   connect(m_optionMenu, &QMenu::aboutToShow, this, [this] { FillSizeMenu(*m_optionMenu); });
   m_option->setMenu(m_optionMenu);
-  m_option->adjustSize();
+  // The drop-down arrow sits in the button's corner; room for it keeps it off the text.
+  m_option->resize(m_option->sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator),
+                   m_option->sizeHint().height());
   m_option->move(0, 0);
   AnchorWindow(m_option, {0, 0});
 

@@ -172,6 +172,12 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   EXPECT_EQ(list().selection(), (std::vector<int>{1, 3, 2, 4}));
   EXPECT_EQ(book_->book().GetCurrentPage(), 3);
 
+  // A band that stays within the drag distance is a click at its centre.
+  drag(centreOf(7) - QPoint(1, 1), centreOf(7) + QPoint(1, 1));
+  EXPECT_EQ(list().selection(), (std::vector<int>{7}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 7);
+  drag(centreOf(1), centreOf(4));
+
   // Printing the selection leaves its runs for the print dialog and asks the frame to print.
   click(centreOf(9), Qt::ControlModifier);
   EXPECT_TRUE(enabled(thumbnail_command::kPrintSelected));
