@@ -9,9 +9,11 @@
 
 #include "app/shell/app/launch_options.h"
 #include "book/core/book/pdf_book.h"
+#include "book/layout/navigation/open_file_list.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "support/book/fake_book_window.h"
 
 namespace {
 
@@ -209,4 +211,32 @@ TEST_F(SorvikDocTest, AnUntitledDocumentIsNamedByItsFirstSave) {
   EXPECT_FALSE(doc_.IsUntitledMerge());
   EXPECT_EQ(doc_.GetTitle(), "y.pdf");
   EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(SorvikDocTest, AFileThatCannotOpenStillClosesTheDocumentShownBefore) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("shown.pdf")));
+  // The view hears that the document is replaced and then closed, so the book must not keep the old one behind it.
+  EXPECT_FALSE(doc_.OnOpenDocument(surroundings_.path("gone.pdf")));
+  EXPECT_FALSE(doc_.IsOpen());
+  EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+}
+
+TEST_F(SorvikDocTest, AClosedFileIsNoLongerFoundInItsWindow) {
+  FakeBookWindow window;
+  const QString first = Write("first.pdf");
+  const QString second = Write("second.pdf");
+  // What the view records when it shows a local document.
+  const auto show = [&](const QString& path) {
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    open_file_list::Register(path, &window);
+  };
+  show(first);
+  show(second);
+  EXPECT_EQ(FindWindowShowingFile(first), nullptr);
+  EXPECT_EQ(FindWindowShowingFile(second), &window);
+  doc_.OnNewDocument();
+  EXPECT_EQ(FindWindowShowingFile(second), nullptr);
+  show(first);
+  doc_.OnCloseDocument();
+  EXPECT_EQ(FindWindowShowingFile(first), nullptr);
 }

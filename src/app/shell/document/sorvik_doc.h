@@ -89,6 +89,10 @@ class CSorvikDoc : public QObject {
   void SendBookNotification(int code);
   // The open document came from an address rather than a local file.
   bool FromAddress() const;
+  // A local document leaves the list of files shown in a window; before its book lets go of it.
+  void ForgetOpenFile();
+  // Closes whatever the book holds.
+  void CloseBook();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 
