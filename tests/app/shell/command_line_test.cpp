@@ -170,3 +170,18 @@ TEST(CommandLineTest, OnlyTheDefaultViewerSwitchesRunWithoutADisplay) {
   EXPECT_TRUE(CommandLine({"/setdefaultveltoviewer"}).AsksForDefaultViewer());
   EXPECT_FALSE(CommandLine({"/print", "/page:2"}).AsksForDefaultViewer());
 }
+
+TEST(CommandLineTest, APrintSwitchPrintsTheFileRatherThanOpeningIt) {
+  const Parsed printed = SecondPassOf({"/P", "/tmp/x/report.pdf"});
+  EXPECT_TRUE(printed.pass.printFile);
+  EXPECT_EQ(printed.pass.fileToOpen, "/tmp/x/report.pdf");
+  EXPECT_TRUE(printed.options.openTarget.isEmpty());
+  // An address given as well opens alone, and nothing is printed.
+  const Parsed address = SecondPassOf({"/p", "/tmp/x/report.pdf", "/url:http://h/a.pdf"});
+  EXPECT_FALSE(address.pass.printFile);
+  EXPECT_EQ(address.options.openTarget, "http://h/a.pdf");
+  // The printed file is the one that "/openmem" hands over.
+  const Parsed handed = SecondPassOf({"/openmem", "/p", "/tmp/x/x.tmp"});
+  EXPECT_TRUE(handed.options.openFromMemory);
+  EXPECT_EQ(handed.options.openFromMemoryPath, "/tmp/x/x.tmp");
+}

@@ -165,7 +165,7 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
     return StartResult::kDoneNoWindow;
   }
 
-  const SecondPass pass = commandLine.SecondSwitchPass(
+  SecondPass pass = commandLine.SecondSwitchPass(
       launch, [this](const std::string& host, int port, const std::string& url, const std::string& id) {
         const SiblingLibrary library(moduleFolder_, QString::fromLatin1(kHandOffLibraryFile));
         auto send = reinterpret_cast<SendMessageOnlyFunction>(library.Function(kSendMessageOnlyExport));
@@ -180,8 +180,17 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   if (pass.registerOnly) return StartResult::kDoneNoWindow;
 
   if (!CreateDocumentAndWindow()) return StartResult::kFailed;
+  if (pass.printFile) {
+    PrintWithoutWindow(pass.fileToOpen);
+    return StartResult::kDoneNoWindow;
+  }
   ShowMainWindow();
   return StartResult::kRun;
+}
+
+void CSorvikApp::PrintWithoutWindow(const QString& path) {
+  // The window stays hidden: the document is opened, printed directly, and the run ends.
+  if (OpenDocumentFile(path)) velto::platform::deliverCommand(frame_.get(), shell_command::kFilePrint, true);
 }
 
 void CSorvikApp::RaiseImageScaleLimits() {

@@ -15,20 +15,10 @@
 namespace {
 
 // Switches that stand alone, compared with the whole lower-cased argument.
-constexpr std::array kFlags = {"/f",
-                               "/skin",
-                               "/noskin",
-                               "/forceskin",
-                               "/fast_open_all",
-                               "/fast_open",
-                               "/enc_temp",
-                               "/no_temp_doc",
-                               "/register",
-                               "/print",
-                               "/openmem",
-                               "/single",
-                               "/setdefaultviewer",
-                               "/setdefaultveltoviewer"};
+constexpr std::array kFlags = {
+    "/f",         "/skin",     "/noskin",      "/forceskin",        "/fast_open_all",
+    "/fast_open", "/enc_temp", "/no_temp_doc", "/register",         "/print",
+    "/openmem",   "/p",        "/single",      "/setdefaultviewer", "/setdefaultveltoviewer"};
 // Switches that carry a value after their name.
 constexpr std::array kNamed = {
     "/skin:",        "/logo:",    "/s:",         "/page:", "/url:",     "/cookie:",  "/title:",
@@ -163,6 +153,8 @@ void ApplySwitch(const QString& argument, LaunchOptions& o, SecondPass& pass) {
     o.mergeFile = value("/mergefile:");
   } else if (lower == QLatin1String("/openmem")) {
     o.openFromMemory = true;
+  } else if (lower == QLatin1String("/p")) {
+    pass.printFile = true;
   }
 }
 
@@ -189,11 +181,15 @@ SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& 
   return pass;
 }
 
-void CommandLine::ChooseDocumentToOpen(LaunchOptions& options, const SecondPass& pass) {
-  if (options.openTarget.isEmpty()) options.openTarget = pass.fileToOpen;
+void CommandLine::ChooseDocumentToOpen(LaunchOptions& options, SecondPass& pass) {
+  if (!options.openTarget.isEmpty())
+    pass.printFile = false;
+  else if (!pass.printFile)
+    options.openTarget = pass.fileToOpen;
   // "/openmem" belongs to the file named here and to no file opened later.
   if (options.openFromMemory) {
-    if (!pass.fileToOpen.isEmpty() && options.openTarget == pass.fileToOpen) {
+    const QString& named = pass.printFile ? pass.fileToOpen : options.openTarget;
+    if (!pass.fileToOpen.isEmpty() && named == pass.fileToOpen) {
       options.openFromMemoryPath = pass.fileToOpen;
     } else {
       options.openFromMemory = false;
