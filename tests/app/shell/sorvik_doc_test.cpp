@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "app/shell/app/launch_options.h"
 #include "book/core/book/pdf_book.h"
@@ -14,6 +17,7 @@
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -239,4 +243,27 @@ TEST_F(SorvikDocTest, AClosedFileIsNoLongerFoundInItsWindow) {
   show(first);
   doc_.OnCloseDocument();
   EXPECT_EQ(FindWindowShowingFile(first), nullptr);
+}
+
+TEST_F(SorvikDocTest, ClosingAChangedDocumentFromAnAddressSavesItsBookmarksFirst) {
+  HttpTestServer server;
+  server.serve("/remote.pdf", {.bytes = booktest::pagesDocument(2)});
+  int saved = 0;
+  doc_.autoSaveBookmarks = [&] { ++saved; };
+  LaunchOptions::instance().autoSaveBookmarksOnClose = true;
+  ASSERT_TRUE(doc_.OnOpenDocument(QString::fromStdString(server.url("/remote.pdf"))));
+  doc_.SetModifiedFlag(true);
+  // The save question that follows is answered No: the document closes without being written.
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) box->done(QMessageBox::No);
+    }
+  });
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(saved, 1);
+  // A local document is saved onto its own file instead, with nothing written beside it.
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("local.pdf")));
+  doc_.SetModifiedFlag(true);
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(saved, 1);
 }

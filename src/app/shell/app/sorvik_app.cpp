@@ -31,6 +31,7 @@
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
 #include "app/shell/settings/app_settings.h"
+#include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/environment/engine_environment.h"
@@ -299,6 +300,10 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   // No tool may work on into the next document, whatever closes or replaces this one.
   document_->beforeDocumentChange = [this] {
     if (view_) view_->PrepareForDocumentChange();
+  };
+  document_->autoSaveBookmarks = [this] {
+    if (auto* layer = view_ ? dynamic_cast<CLayerBookmark*>(view_->findLayer(QStringLiteral("BOOKMARK"))) : nullptr)
+      layer->AutoSaveBookmarks();
   };
   velto::app::CMainFrame* window = frame_.get();
   window->setAcceptDrops(true);

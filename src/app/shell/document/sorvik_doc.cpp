@@ -222,6 +222,10 @@ bool CSorvikDoc::SaveModified() {
     SetModifiedFlag(false);
     return true;
   }
+  // What a document read from an address holds of the reader's own goes to its automatic files whatever is
+  // answered below; the annotations join them once the annotation layer exists.
+  if (book_->CanAddNotes() && LaunchOptions::instance().autoSaveBookmarksOnClose && autoSaveBookmarks)
+    autoSaveBookmarks();
   if (book_->GetHttpStreamState() == HttpStreamState::kDownloading) {
     book_->ShowProgressWindow(true);
     const auto wait = QMessageBox::question(mainWindow_, QString(), ShellString(shell_string::kWaitForDownloadQuestion),

@@ -72,6 +72,8 @@ class CSorvikDoc : public QObject {
   std::function<QString(const CPDFBook&)> askSaveAsPath;
   // Before the book closes or replaces its document: the view lets go of its tool.
   std::function<void()> beforeDocumentChange;
+  // Writes the personal bookmarks of a document read from an address to their automatic file, when they changed.
+  std::function<void()> autoSaveBookmarks;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
