@@ -32,8 +32,8 @@ QString TitleOr(int id, const char* builtIn) {
   return text.isEmpty() ? QString::fromUtf8(builtIn) : text;
 }
 
-// Wide and tall enough, and with columns wide enough, that the detail view shows whole sizes, types and dates
-// rather than cutting them short; the name column takes the rest.
+}  // namespace
+
 void FitDetailColumns(QFileDialog& dialog) {
   const QFontMetrics metrics = dialog.fontMetrics();
   dialog.resize(dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 30)));
@@ -51,6 +51,8 @@ void FitDetailColumns(QFileDialog& dialog) {
     if (tree->header()->sectionSize(column) < wanted) tree->header()->resizeSection(column, wanted);
   }
 }
+
+namespace {
 
 QString AskPath(QWidget* parent, const QString& title, const QString& initial, const QStringList& entries,
                 const QString& extension) {
