@@ -91,6 +91,11 @@ TEST(CommandLineTest, FileUrlsNameLocalFiles) {
   EXPECT_EQ(run.options.openTarget, "/tmp/with space.pdf");
 }
 
+TEST(CommandLineTest, TheFirstOfSeveralPathsOpens) {
+  const Parsed run = SecondPassOf({"/tmp/x/first.pdf", "/page:2", "/tmp/x/second.pdf"});
+  EXPECT_EQ(run.options.openTarget, "/tmp/x/first.pdf");
+}
+
 TEST(CommandLineTest, AnAddressWinsOverAFile) {
   const Parsed run = SecondPassOf({"/tmp/a/file.pdf", "HTTP://Host/Doc.pdf"});
   EXPECT_EQ(run.options.openTarget, "HTTP://Host/Doc.pdf");

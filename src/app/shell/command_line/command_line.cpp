@@ -173,8 +173,8 @@ SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& 
       options.openTarget = ParseSchemeArgument(argument, handOff);
     } else if (IsHttpAddress(argument)) {
       options.openTarget = StripQuotes(argument);
-    } else {
-      // The last path named wins, as the framework kept one file name.
+    } else if (pass.fileToOpen.isEmpty()) {
+      // One document opens: the first path named, as the framework kept its first plain argument.
       pass.fileToOpen = QFileInfo(PathFromArgument(StripQuotes(argument))).absoluteFilePath();
     }
   }
