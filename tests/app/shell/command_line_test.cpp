@@ -58,6 +58,7 @@ TEST(CommandLineTest, EachSwitchSetsItsValue) {
        "quoted /url:"},
       {{"/cookie:613D31"}, [](const LaunchOptions& o) { return o.cookie == "a=1"; }, "hex cookie"},
       {{"/page:x"}, [](const LaunchOptions& o) { return o.startPage == 0; }, "no number"},
+      {{"/page:+12th"}, [](const LaunchOptions& o) { return o.startPage == 12; }, "sign and leading digits"},
       {{"/print", "/prnnotifyee:1234"},
        [](const LaunchOptions& o) { return o.printAndExit && o.printNotifyWindow == 1234; },
        "print switches"},

@@ -41,7 +41,9 @@ QString ValueOf(const QString& argument, const char* name) {
 
 // A decimal number, 0 when the text is none (leading digits count, as the C library reads them).
 long long DecimalOf(const QString& text) {
-  const QByteArray bytes = text.trimmed().toLatin1();
+  QByteArray bytes = text.trimmed().toLatin1();
+  // from_chars takes no plus sign, which the C library allows.
+  if (bytes.startsWith('+')) bytes.remove(0, 1);
   long long value = 0;
   std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
   return value;
