@@ -58,6 +58,7 @@ TEST(CommandLineTest, EachSwitchSetsItsValue) {
        "quoted /url:"},
       {{"/cookie:613D31"}, [](const LaunchOptions& o) { return o.cookie == "a=1"; }, "hex cookie"},
       {{"/page:x"}, [](const LaunchOptions& o) { return o.startPage == 0; }, "no number"},
+      {{"/page:+12th"}, [](const LaunchOptions& o) { return o.startPage == 12; }, "sign and leading digits"},
       {{"/print", "/prnnotifyee:1234"},
        [](const LaunchOptions& o) { return o.printAndExit && o.printNotifyWindow == 1234; },
        "print switches"},
@@ -89,6 +90,11 @@ TEST(CommandLineTest, TellsSwitchesFromPaths) {
 TEST(CommandLineTest, FileUrlsNameLocalFiles) {
   const Parsed run = SecondPassOf({"file:///tmp/with%20space.pdf"});
   EXPECT_EQ(run.options.openTarget, "/tmp/with space.pdf");
+}
+
+TEST(CommandLineTest, TheFirstOfSeveralPathsOpens) {
+  const Parsed run = SecondPassOf({"/tmp/x/first.pdf", "/page:2", "/tmp/x/second.pdf"});
+  EXPECT_EQ(run.options.openTarget, "/tmp/x/first.pdf");
 }
 
 TEST(CommandLineTest, AnAddressWinsOverAFile) {
@@ -169,4 +175,19 @@ TEST(CommandLineTest, OnlyTheDefaultViewerSwitchesRunWithoutADisplay) {
   EXPECT_TRUE(CommandLine({"/SetDefaultViewer"}).AsksForDefaultViewer());
   EXPECT_TRUE(CommandLine({"/setdefaultveltoviewer"}).AsksForDefaultViewer());
   EXPECT_FALSE(CommandLine({"/print", "/page:2"}).AsksForDefaultViewer());
+}
+
+TEST(CommandLineTest, APrintSwitchPrintsTheFileRatherThanOpeningIt) {
+  const Parsed printed = SecondPassOf({"/P", "/tmp/x/report.pdf"});
+  EXPECT_TRUE(printed.pass.printFile);
+  EXPECT_EQ(printed.pass.fileToOpen, "/tmp/x/report.pdf");
+  EXPECT_TRUE(printed.options.openTarget.isEmpty());
+  // An address given as well opens alone, and nothing is printed.
+  const Parsed address = SecondPassOf({"/p", "/tmp/x/report.pdf", "/url:http://h/a.pdf"});
+  EXPECT_FALSE(address.pass.printFile);
+  EXPECT_EQ(address.options.openTarget, "http://h/a.pdf");
+  // The printed file is the one that "/openmem" hands over.
+  const Parsed handed = SecondPassOf({"/openmem", "/p", "/tmp/x/x.tmp"});
+  EXPECT_TRUE(handed.options.openFromMemory);
+  EXPECT_EQ(handed.options.openFromMemoryPath, "/tmp/x/x.tmp");
 }

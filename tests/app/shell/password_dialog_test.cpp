@@ -35,6 +35,10 @@ TEST(PasswordDialogTest, LinesAndMaskedField) {
   CUserPasswdDlg named(nullptr, "/books/secret.pdf", "Type the owner's password.");
   EXPECT_EQ(named.FirstLine()->text(), "secret.pdf");
   EXPECT_EQ(named.SecondLine()->text(), "Type the owner's password.");
+  // The template's line is read at a glance: it is laid out on one line, not broken in two.
+  plain.show();
+  QApplication::processEvents();
+  EXPECT_LT(plain.SecondLine()->height(), 2 * plain.SecondLine()->fontMetrics().lineSpacing());
 }
 
 TEST(PasswordDialogTest, PromptsAnswerWithTheTypedPassword) {

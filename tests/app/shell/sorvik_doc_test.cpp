@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "app/shell/app/launch_options.h"
 #include "book/core/book/pdf_book.h"
+#include "book/layout/navigation/open_file_list.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "support/book/fake_book_window.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -209,4 +215,55 @@ TEST_F(SorvikDocTest, AnUntitledDocumentIsNamedByItsFirstSave) {
   EXPECT_FALSE(doc_.IsUntitledMerge());
   EXPECT_EQ(doc_.GetTitle(), "y.pdf");
   EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(SorvikDocTest, AFileThatCannotOpenStillClosesTheDocumentShownBefore) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("shown.pdf")));
+  // The view hears that the document is replaced and then closed, so the book must not keep the old one behind it.
+  EXPECT_FALSE(doc_.OnOpenDocument(surroundings_.path("gone.pdf")));
+  EXPECT_FALSE(doc_.IsOpen());
+  EXPECT_EQ(doc_.GetTitle(), "UnOpened");
+}
+
+TEST_F(SorvikDocTest, AClosedFileIsNoLongerFoundInItsWindow) {
+  FakeBookWindow window;
+  const QString first = Write("first.pdf");
+  const QString second = Write("second.pdf");
+  // What the view records when it shows a local document.
+  const auto show = [&](const QString& path) {
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    open_file_list::Register(path, &window);
+  };
+  show(first);
+  show(second);
+  EXPECT_EQ(FindWindowShowingFile(first), nullptr);
+  EXPECT_EQ(FindWindowShowingFile(second), &window);
+  doc_.OnNewDocument();
+  EXPECT_EQ(FindWindowShowingFile(second), nullptr);
+  show(first);
+  doc_.OnCloseDocument();
+  EXPECT_EQ(FindWindowShowingFile(first), nullptr);
+}
+
+TEST_F(SorvikDocTest, ClosingAChangedDocumentFromAnAddressSavesItsBookmarksFirst) {
+  HttpTestServer server;
+  server.serve("/remote.pdf", {.bytes = booktest::pagesDocument(2)});
+  int saved = 0;
+  doc_.autoSaveBookmarks = [&] { ++saved; };
+  LaunchOptions::instance().autoSaveBookmarksOnClose = true;
+  ASSERT_TRUE(doc_.OnOpenDocument(QString::fromStdString(server.url("/remote.pdf"))));
+  doc_.SetModifiedFlag(true);
+  // The save question that follows is answered No: the document closes without being written.
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) box->done(QMessageBox::No);
+    }
+  });
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(saved, 1);
+  // A local document is saved onto its own file instead, with nothing written beside it.
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("local.pdf")));
+  doc_.SetModifiedFlag(true);
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(saved, 1);
 }

@@ -30,7 +30,9 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
+#include "app/shell/save/save_dialogs.h"
 #include "app/shell/settings/app_settings.h"
+#include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/environment/engine_environment.h"
@@ -165,7 +167,7 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
     return StartResult::kDoneNoWindow;
   }
 
-  const SecondPass pass = commandLine.SecondSwitchPass(
+  SecondPass pass = commandLine.SecondSwitchPass(
       launch, [this](const std::string& host, int port, const std::string& url, const std::string& id) {
         const SiblingLibrary library(moduleFolder_, QString::fromLatin1(kHandOffLibraryFile));
         auto send = reinterpret_cast<SendMessageOnlyFunction>(library.Function(kSendMessageOnlyExport));
@@ -180,8 +182,17 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   if (pass.registerOnly) return StartResult::kDoneNoWindow;
 
   if (!CreateDocumentAndWindow()) return StartResult::kFailed;
+  if (pass.printFile) {
+    PrintWithoutWindow(pass.fileToOpen);
+    return StartResult::kDoneNoWindow;
+  }
   ShowMainWindow();
   return StartResult::kRun;
+}
+
+void CSorvikApp::PrintWithoutWindow(const QString& path) {
+  // The window stays hidden: the document is opened, printed directly, and the run ends.
+  if (OpenDocumentFile(path)) velto::platform::deliverCommand(frame_.get(), shell_command::kFilePrint, true);
 }
 
 void CSorvikApp::RaiseImageScaleLimits() {
@@ -291,6 +302,10 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   document_->beforeDocumentChange = [this] {
     if (view_) view_->PrepareForDocumentChange();
   };
+  document_->autoSaveBookmarks = [this] {
+    if (auto* layer = view_ ? dynamic_cast<CLayerBookmark*>(view_->findLayer(QStringLiteral("BOOKMARK"))) : nullptr)
+      layer->AutoSaveBookmarks();
+  };
   velto::app::CMainFrame* window = frame_.get();
   window->setAcceptDrops(true);
   window->installEventFilter(new DropFilter(*this, window));
@@ -364,6 +379,7 @@ void CSorvikApp::OnFileOpen() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(filter);
+  FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
   if (!QFileInfo::exists(path)) {

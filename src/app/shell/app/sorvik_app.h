@@ -80,6 +80,8 @@ class CSorvikApp : public QObject {
   void PrepareEnvironment();
   bool CreateDocumentAndWindow();
   void ShowMainWindow();
+  // "/p": prints the file and leaves the window unshown.
+  void PrintWithoutWindow(const QString& path);
   void RegisterCommands();
   void OpenRecentFile(int index);
   // Asks the update library beside the program whether a newer version exists, and offers to update.

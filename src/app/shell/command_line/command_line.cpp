@@ -15,20 +15,10 @@
 namespace {
 
 // Switches that stand alone, compared with the whole lower-cased argument.
-constexpr std::array kFlags = {"/f",
-                               "/skin",
-                               "/noskin",
-                               "/forceskin",
-                               "/fast_open_all",
-                               "/fast_open",
-                               "/enc_temp",
-                               "/no_temp_doc",
-                               "/register",
-                               "/print",
-                               "/openmem",
-                               "/single",
-                               "/setdefaultviewer",
-                               "/setdefaultveltoviewer"};
+constexpr std::array kFlags = {
+    "/f",         "/skin",     "/noskin",      "/forceskin",        "/fast_open_all",
+    "/fast_open", "/enc_temp", "/no_temp_doc", "/register",         "/print",
+    "/openmem",   "/p",        "/single",      "/setdefaultviewer", "/setdefaultveltoviewer"};
 // Switches that carry a value after their name.
 constexpr std::array kNamed = {
     "/skin:",        "/logo:",    "/s:",         "/page:", "/url:",     "/cookie:",  "/title:",
@@ -51,7 +41,9 @@ QString ValueOf(const QString& argument, const char* name) {
 
 // A decimal number, 0 when the text is none (leading digits count, as the C library reads them).
 long long DecimalOf(const QString& text) {
-  const QByteArray bytes = text.trimmed().toLatin1();
+  QByteArray bytes = text.trimmed().toLatin1();
+  // from_chars takes no plus sign, which the C library allows.
+  if (bytes.startsWith('+')) bytes.remove(0, 1);
   long long value = 0;
   std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
   return value;
@@ -163,6 +155,8 @@ void ApplySwitch(const QString& argument, LaunchOptions& o, SecondPass& pass) {
     o.mergeFile = value("/mergefile:");
   } else if (lower == QLatin1String("/openmem")) {
     o.openFromMemory = true;
+  } else if (lower == QLatin1String("/p")) {
+    pass.printFile = true;
   }
 }
 
@@ -181,19 +175,23 @@ SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& 
       options.openTarget = ParseSchemeArgument(argument, handOff);
     } else if (IsHttpAddress(argument)) {
       options.openTarget = StripQuotes(argument);
-    } else {
-      // The last path named wins, as the framework kept one file name.
+    } else if (pass.fileToOpen.isEmpty()) {
+      // One document opens: the first path named, as the framework kept its first plain argument.
       pass.fileToOpen = QFileInfo(PathFromArgument(StripQuotes(argument))).absoluteFilePath();
     }
   }
   return pass;
 }
 
-void CommandLine::ChooseDocumentToOpen(LaunchOptions& options, const SecondPass& pass) {
-  if (options.openTarget.isEmpty()) options.openTarget = pass.fileToOpen;
+void CommandLine::ChooseDocumentToOpen(LaunchOptions& options, SecondPass& pass) {
+  if (!options.openTarget.isEmpty())
+    pass.printFile = false;
+  else if (!pass.printFile)
+    options.openTarget = pass.fileToOpen;
   // "/openmem" belongs to the file named here and to no file opened later.
   if (options.openFromMemory) {
-    if (!pass.fileToOpen.isEmpty() && options.openTarget == pass.fileToOpen) {
+    const QString& named = pass.printFile ? pass.fileToOpen : options.openTarget;
+    if (!pass.fileToOpen.isEmpty() && named == pass.fileToOpen) {
       options.openFromMemoryPath = pass.fileToOpen;
     } else {
       options.openFromMemory = false;

@@ -27,6 +27,8 @@ struct FirstPass {
 struct SecondPass {
   bool registerOnly = false;  // "/register": set up, then end without a window
   QString fileToOpen;         // the path the command line names, made absolute
+  // "/p": the named file is printed directly, without showing the window, and the run ends.
+  bool printFile = false;
 };
 
 // Reads the program's arguments (without the program's name). Switches begin with "/", as absolute paths do: an
@@ -44,8 +46,9 @@ class CommandLine {
   // The two default-viewer switches change the desktop's files and end, so the run needs no display.
   bool AsksForDefaultViewer() const;
   SecondPass SecondSwitchPass(LaunchOptions& options, const HandOff& handOff) const;
-  // Moves the named file into openTarget when no address was given; an address given with a file opens alone.
-  static void ChooseDocumentToOpen(LaunchOptions& options, const SecondPass& pass);
+  // Moves the named file into openTarget when no address was given, unless "/p" prints it; an address given with a
+  // file opens alone, and is not printed.
+  static void ChooseDocumentToOpen(LaunchOptions& options, SecondPass& pass);
 
   // Whether the argument is one of the program's switches rather than a path.
   static bool IsSwitch(const QString& argument);

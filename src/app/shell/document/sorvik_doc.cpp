@@ -18,6 +18,7 @@
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/layout/navigation/open_file_list.h"
 #include "platform/settings/settings_store.h"
 
 namespace {
@@ -72,6 +73,16 @@ void CSorvikDoc::SendBookNotification(int code) {
 
 bool CSorvikDoc::FromAddress() const { return IsHttpAddress(book_->GetSourceName()); }
 
+void CSorvikDoc::ForgetOpenFile() {
+  // A link that asks for this file again must not be sent to a window that by then shows another document.
+  if (book_->IsOpen() && !FromAddress()) UnregisterOpenFile(book_->GetFilePath());
+}
+
+void CSorvikDoc::CloseBook() {
+  ForgetOpenFile();
+  if (book_->IsOpen()) book_->CloseDocument();
+}
+
 void CSorvikDoc::Tell(const QString& text) const {
   if (prompts_) prompts_->showMessage(text);
 }
@@ -97,7 +108,7 @@ bool CSorvikDoc::OnNewDocument() {
   modified_ = false;
   // The painting store is saved under the document's name here, before the book lets go of the document.
   if (beforeDocumentChange) beforeDocumentChange();
-  if (book_->IsOpen()) book_->CloseDocument();
+  CloseBook();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
   SetModifiedFlag(false);
   SetTitle(ShellString(shell_string::kUnOpened));
@@ -109,6 +120,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   LaunchOptions& launch = LaunchOptions::instance();
   // The painting store of the open document is saved and emptied here, before the book replaces the document.
   if (beforeDocumentChange) beforeDocumentChange();
+  ForgetOpenFile();
   if (book_->IsOpen()) SendBookNotification(static_cast<int>(BookNotification::kDocumentReplaced));
 
   bool opened = false;
@@ -129,6 +141,8 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   launch.openFromMemoryPath.clear();
 
   if (!opened) {
+    // Whatever refused the file, the document shown before is gone too: the view was told it is being replaced.
+    CloseBook();
     SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
     SetTitle(ShellString(shell_string::kUnOpened));
   }
@@ -145,7 +159,7 @@ bool CSorvikDoc::OpenAddress(const QString& url) {
   const bool opened = book_->OpenUrl(url, cookie.isEmpty() ? nullptr : &cookie, title, true, fastOpen, tempDoc) != 0;
   launch.urlOpenMode = 0;
   if (!opened) {
-    if (book_->IsOpen()) book_->CloseDocument();
+    CloseBook();
     return false;
   }
   if (!launch.windowTitle.isEmpty()) book_->SetTitle(launch.windowTitle);
@@ -194,7 +208,7 @@ bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
 void CSorvikDoc::OnCloseDocument() {
   // The painting store is saved here and then emptied, once the document may close.
   if (beforeDocumentChange) beforeDocumentChange();
-  if (book_->IsOpen()) book_->CloseDocument();
+  CloseBook();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
 }
 
@@ -208,6 +222,10 @@ bool CSorvikDoc::SaveModified() {
     SetModifiedFlag(false);
     return true;
   }
+  // What a document read from an address holds of the reader's own goes to its automatic files whatever is
+  // answered below; the annotations join them once the annotation layer exists.
+  if (book_->CanAddNotes() && LaunchOptions::instance().autoSaveBookmarksOnClose && autoSaveBookmarks)
+    autoSaveBookmarks();
   if (book_->GetHttpStreamState() == HttpStreamState::kDownloading) {
     book_->ShowProgressWindow(true);
     const auto wait = QMessageBox::question(mainWindow_, QString(), ShellString(shell_string::kWaitForDownloadQuestion),

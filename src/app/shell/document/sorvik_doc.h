@@ -72,6 +72,8 @@ class CSorvikDoc : public QObject {
   std::function<QString(const CPDFBook&)> askSaveAsPath;
   // Before the book closes or replaces its document: the view lets go of its tool.
   std::function<void()> beforeDocumentChange;
+  // Writes the personal bookmarks of a document read from an address to their automatic file, when they changed.
+  std::function<void()> autoSaveBookmarks;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
@@ -89,6 +91,10 @@ class CSorvikDoc : public QObject {
   void SendBookNotification(int code);
   // The open document came from an address rather than a local file.
   bool FromAddress() const;
+  // A local document leaves the list of files shown in a window; before its book lets go of it.
+  void ForgetOpenFile();
+  // Closes whatever the book holds.
+  void CloseBook();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 

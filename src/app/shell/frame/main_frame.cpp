@@ -82,7 +82,7 @@ CMainFrame::~CMainFrame() {
   // The view may outlive its host adapter by a moment as the frame's children go.
   if (m_sorvikView) m_sorvikView->setHost(nullptr);
   m_router->removeTarget(&m_commands);
-  if (m_created && !m_stored) StoreBeforeClose();
+  if (m_created && m_shownOnce && !m_stored) StoreBeforeClose();
   if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
   if (m_paneContainer != nullptr) m_router->removeTarget(&m_paneContainer->commands());
   if (m_sidePanes) m_router->removeTarget(m_sidePanes.get());

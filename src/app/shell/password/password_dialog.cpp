@@ -2,11 +2,13 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/shell/app/shell_strings.h"
 
@@ -39,6 +41,11 @@ CUserPasswdDlg::CUserPasswdDlg(QWidget* parent, const QString& filePath, const Q
   layout->addWidget(secondLine_);
   layout->addLayout(fieldRow);
   layout->addWidget(buttons);
+  // The line that says what is wanted stays on one line where it reasonably can; a long message of the caller's
+  // wraps instead of widening the dialog past the screen.
+  const QFontMetrics metrics = secondLine_->fontMetrics();
+  const int lineWidth = metrics.horizontalAdvance(secondLine_->text()) + 2 * metrics.averageCharWidth();
+  secondLine_->setMinimumWidth(std::min(lineWidth, metrics.averageCharWidth() * 90));
   setMinimumWidth(fontMetrics().averageCharWidth() * 56);
 }
 

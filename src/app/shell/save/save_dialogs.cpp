@@ -1,8 +1,14 @@
 #include "app/shell/save/save_dialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QTreeView>
 
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/document/http_address.h"
@@ -26,6 +32,28 @@ QString TitleOr(int id, const char* builtIn) {
   return text.isEmpty() ? QString::fromUtf8(builtIn) : text;
 }
 
+}  // namespace
+
+void FitDetailColumns(QFileDialog& dialog) {
+  const QFontMetrics metrics = dialog.fontMetrics();
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 30)));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  const QLocale locale;
+  const QString samples[] = {
+      locale.formattedDataSize(999 * 1024 * 1024),
+      QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf")).comment(),
+      locale.toString(QDateTime(QDate(2000, 12, 29), QTime(23, 59, 59)), QLocale::ShortFormat),
+  };
+  const int padding = 3 * metrics.averageCharWidth();
+  for (int column = 1; column <= 3; ++column) {
+    const int wanted = metrics.horizontalAdvance(samples[column - 1]) + padding;
+    if (tree->header()->sectionSize(column) < wanted) tree->header()->resizeSection(column, wanted);
+  }
+}
+
+namespace {
+
 QString AskPath(QWidget* parent, const QString& title, const QString& initial, const QStringList& entries,
                 const QString& extension) {
   const QStringList filters = toDialogFilters(entries);
@@ -37,6 +65,7 @@ QString AskPath(QWidget* parent, const QString& title, const QString& initial, c
   dialog.setDefaultSuffix(extension.mid(1));
   dialog.setNameFilters(filters);
   if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+  FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }

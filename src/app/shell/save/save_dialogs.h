@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CPDFBook;
+class QFileDialog;
 class QWidget;
 
 // The file dialogs that ask where a document, a copy of it or a picture of its pages goes.
@@ -16,6 +17,9 @@ QString makeDefaultSavePath(const CPDFBook& book, const QString& extension);
 QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book);
 // Asks where the pages go as one TIFF picture; empty when cancelled.
 QString askTiffSavePath(QWidget* parent, const CPDFBook& book);
+// Sizes a file dialog, and the columns of its detail view, so that sizes, types and dates show whole rather than cut
+// short; the name column takes the rest.
+void FitDetailColumns(QFileDialog& dialog);
 
 // Filter lists, as "name|pattern|" entries: read from "name|pattern|name|pattern||" text up to an empty name or
 // pattern. Answers how many pairs were added.

@@ -56,6 +56,7 @@ class StandardPrintHost : public PrintHost {
                        PrintText(text_id::kPrintFileFilter, "PDF Files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(PrintText(text_id::kPrintFileExtension, "pdf"));
+    FitDetailColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
   }
