@@ -173,6 +173,9 @@ void CMyPrintDialog::BuildControls() {
   connect(propertiesButton_, &QPushButton::clicked, this, &CMyPrintDialog::OnProperties);
   connect(duplex_, &QCheckBox::clicked, this, &CMyPrintDialog::OnDuplexClicked);
   connect(collate_, &QCheckBox::clicked, this, &CMyPrintDialog::OnCollate);
+  // Collating means something only for more than one copy, so the box follows the number as it is typed.
+  connect(copies_, &QSpinBox::valueChanged, this,
+          [this](int copies) { collate_->setEnabled(copiesOffered_ && CopiesLimit() > 1 && copies > 1); });
   connect(all_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kAllPages); });
   connect(current_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kCurrentPage); });
   connect(pages_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kPages); });

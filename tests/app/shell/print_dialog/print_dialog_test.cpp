@@ -239,6 +239,24 @@ TEST_F(PrintDialogTest, TheSkinsCopiesLimitHoldsAlsoForWhatIsTypedBeforeOk) {
   EXPECT_EQ(printer_.outputFormat(), QPrinter::PdfFormat);
 }
 
+// Collating is offered as soon as more than one copy is typed, and the printer takes it.
+TEST_F(PrintDialogTest, CollateFollowsTheNumberOfCopiesAsItIsTyped) {
+  SetPrinterSource(officePrinter);
+  open(booktest::pagesDocument(2));
+  auto d = dialog();
+  auto* copies = control<QSpinBox>(*d, CMyPrintDialog::kCopiesEdit);
+  auto* collate = control<QCheckBox>(*d, CMyPrintDialog::kCollateBox);
+  copies->setValue(1);
+  EXPECT_FALSE(collate->isEnabled());
+  copies->setValue(4);
+  ASSERT_TRUE(collate->isEnabled());
+  collate->click();
+  d->accept();
+  ASSERT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(printer_.copyCount(), 4);
+  EXPECT_TRUE(printer_.collateCopies());
+}
+
 TEST_F(PrintDialogTest, DuplexFollowsTheSkinWhereThePrinterCanAndIsHiddenWhereItCannot) {
   SetPrinterSource(officePrinter);
   open(booktest::pagesDocument(2));

@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTreeView>
+#include <algorithm>
+#include <optional>
 
 #include "app/shell/panes/layers/layers_model.h"
 #include "app/shell/panes/texts/pane_texts.h"
@@ -11,6 +13,7 @@
 #include "book/core/book/pdf_text_string.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
 
@@ -175,23 +178,35 @@ void CLayersView::RegisterCommands() {
                            [this](platform::CommandUpdate& update) { update.enable(canUseCommands()); });
 }
 
+void CLayersView::FillContextMenu(QMenu& menu) {
+  using toolkit::CExtResourceManager;
+  const std::optional<toolkit::MenuResource> resource =
+      CExtResourceManager::Get().LoadMenu(CExtResourceManager::ResourceName(kContextMenu));
+  if (!resource) return;
+  const auto popup = std::find_if(resource->entries.begin(), resource->entries.end(), [](const toolkit::MenuEntry& e) {
+    return e.kind == toolkit::MenuEntry::Kind::kPopup;
+  });
+  if (popup == resource->entries.end()) return;
+  for (const toolkit::MenuEntry& entry : popup->children) {
+    if (entry.kind == toolkit::MenuEntry::Kind::kSeparator) {
+      menu.addSeparator();
+    } else if (entry.kind == toolkit::MenuEntry::Kind::kItem) {
+      QAction* action = menu.addAction(entry.text, this, [this, id = entry.id] { m_commands.runCommand(id); });
+      platform::CommandUpdate update(entry.id);
+      m_commands.updateCommand(update);
+      action->setEnabled(update.enabled());
+    }
+  }
+}
+
 void CLayersView::contextMenuEvent(QContextMenuEvent* event) {
   if (!m_tree || !m_tree->geometry().contains(event->pos())) {
     CExtResizableDialog::contextMenuEvent(event);
     return;
   }
   QMenu menu(this);
-  const auto add = [&](const QString& text, int command, void (CLayersView::*run)()) {
-    QAction* action = menu.addAction(text, this, run);
-    platform::CommandUpdate update(command);
-    m_commands.updateCommand(update);
-    action->setEnabled(update.enabled());
-  };
-  add(tr("&Reset Layers"), layers_command::kResetLayers, &CLayersView::OnResetLayers);
-  menu.addSeparator();
-  add(tr("&Expand All"), layers_command::kExpandAll, &CLayersView::OnExpandAll);
-  add(tr("&Collapse All"), layers_command::kCollapseAll, &CLayersView::OnCollapseAll);
-  menu.exec(event->globalPos());
+  FillContextMenu(menu);
+  if (!menu.isEmpty()) menu.exec(event->globalPos());
 }
 
 void CLayersView::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QStandardItem>
 #include <QTest>
 #include <QTreeView>
@@ -10,6 +11,7 @@
 #include "app/shell/panes/layers/layers_model.h"
 #include "book/core/book/pdf_book.h"
 #include "engine/core/optcontent/optional_content_group.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 using namespace velto::app;
 
@@ -115,6 +117,43 @@ TEST_F(LayersPaneTest, ChangesMadeElsewhereAndResetAreShown) {
   EXPECT_FALSE(pane_.tree()->isExpanded(item({0})->index()));
   pane_.OnExpandAll();
   EXPECT_TRUE(pane_.tree()->isExpanded(item({0})->index()));
+}
+
+// The tree's context menu comes from the menu resource in the language in force, and its items run the commands.
+TEST_F(LayersPaneTest, TheContextMenuSpeaksTheUsersLanguageAndRunsTheCommands) {
+  using velto::toolkit::CExtResourceManager;
+  open(panetest::layersDocument());
+  pane_.tree()->expandAll();
+  CExtResourceManager& resources = CExtResourceManager::Get();
+  const int before = resources.GetLanguage();
+  const bool custom = resources.IsCustomLanguageMode();
+  resources.SetCustomLanguageMode(true);
+  const struct {
+    int language;
+    QStringList texts;
+  } cases[] = {
+      {CExtResourceManager::kEnglish, {"&Reset Layers", "", "&Expand All", "&Collapse All"}},
+      {CExtResourceManager::kKorean,
+       {QString::fromUtf8("레이어 초기화(&R)"), "", QString::fromUtf8("모두 펼치기(&E)"),
+        QString::fromUtf8("모두 접기(&C)")}},
+  };
+  for (const auto& c : cases) {
+    resources.SetLanguage(c.language);
+    QMenu menu;
+    pane_.FillContextMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+      texts << action->text();
+      EXPECT_TRUE(action->isSeparator() || action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_EQ(texts, c.texts) << c.language;
+    menu.actions().last()->trigger();
+    EXPECT_FALSE(pane_.tree()->isExpanded(item({0})->index()));
+    menu.actions()[2]->trigger();
+    EXPECT_TRUE(pane_.tree()->isExpanded(item({0})->index()));
+  }
+  resources.SetLanguage(before);
+  resources.SetCustomLanguageMode(custom);
 }
 
 TEST_F(LayersPaneTest, ADocumentWithoutLayersShowsNothingAndDisablesTheCommands) {
