@@ -34,6 +34,16 @@ class LayersPaneTest : public ::testing::Test {
   LayerCheck check(std::initializer_list<int> rows) { return CLayersView::CheckOf(item(rows)); }
   // The page as the book draws it for its window.
   QImage page() { return book_->book().RenderPrintImage(1, 306, 396, false, false, 0, nullptr, nullptr)->copy(); }
+  // The darkest grey of an entry's check box as the tree paints it.
+  int darkestCheckGrey(std::initializer_list<int> rows) {
+    QTreeView* tree = pane_.tree();
+    const QRect row = tree->visualRect(item(rows)->index());
+    const QImage shown = tree->viewport()->grab(QRect(row.left(), row.top(), row.height() + 4, row.height())).toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    return darkest;
+  }
   bool enabled(velto::platform::CommandId command) {
     velto::platform::CommandUpdate update(command);
     pane_.commands().updateCommand(update);
@@ -69,6 +79,7 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   pane_.tree()->expandAll();
   const QImage before = page();
   const int stateBefore = book_->book().GetLayerStateId();
+  const int childTickBefore = darkestCheckGrey({0, 0});
 
   // A click on the parent's check box, as the user does it.
   QTreeView* tree = pane_.tree();
@@ -84,6 +95,8 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   EXPECT_FALSE(item({0, 0})->flags() & Qt::ItemIsUserCheckable);
   EXPECT_FALSE(pane_.ToggleItem(item({0, 0})));
   EXPECT_TRUE(group({0, 0})->getState());
+  // Its box is drawn greyed too, not only its name.
+  EXPECT_GT(darkestCheckGrey({0, 0}), childTickBefore + 40);
 
   panetest::saveShot(pane_, "layers-parent-off");
   // On again, the child's box is as it was.
