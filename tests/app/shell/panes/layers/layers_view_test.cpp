@@ -99,8 +99,10 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   EXPECT_GT(darkestCheckGrey({0, 0}), childTickBefore + 40);
 
   panetest::saveShot(pane_, "layers-parent-off");
-  // On again, the child's box is as it was.
-  EXPECT_TRUE(pane_.ToggleItem(item({0})));
+  // On again with the space key, the child's box is as it was.
+  tree->setCurrentIndex(item({0})->index());
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(check({0}), LayerCheck::kOn);
   EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
   EXPECT_EQ(page(), before);
 }
