@@ -276,6 +276,7 @@ void CMyPrintDialog::OnPrinterChanged(int) {
   where_->setText(choice->port);
   comment_->setText(choice->comment);
   settings_ = choice->settings;
+  margins_.reset();
   MatchOrientationToDocument();
   UpdatePrinterInfo();
   ApplyDuplexDefault();
@@ -301,6 +302,7 @@ void CMyPrintDialog::ConfigurePrinter(QPrinter& printer) const {
     printer.setPrinterName(choice->name);
   }
   settings_.ApplyTo(printer);
+  if (margins_) printer.setPageMargins(*margins_, QPageLayout::Millimeter);
 }
 
 int CMyPrintDialog::CopiesLimit() const {
@@ -395,6 +397,8 @@ void CMyPrintDialog::OnProperties() {
     settings_.paperWidth = chosen.paperWidth;
     settings_.fields |= chosen.fields & (PrinterSettings::kOrientation | PrinterSettings::kPaperSize |
                                          PrinterSettings::kPaperLength | PrinterSettings::kPaperWidth);
+    // The settings record has no margins; the dialog keeps them itself, so that the ones chosen are printed with.
+    margins_ = printer.pageLayout().margins(QPageLayout::Millimeter);
   }
   UpdatePrinterInfo();
 }
