@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "support/pdf_builder.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace panetest {
 
@@ -37,6 +38,20 @@ void keepPicture(QWidget& widget, const QString& name) {
   const QString folder = qEnvironmentVariable("VELTO_SHOTS");
   if (folder.isEmpty() || !QDir().mkpath(folder)) return;
   widget.grab().save(folder + "/" + name + ".png");
+}
+
+InLanguage::InLanguage(int language) {
+  auto& resources = velto::toolkit::CExtResourceManager::Get();
+  before_ = resources.GetLanguage();
+  custom_ = resources.IsCustomLanguageMode();
+  resources.SetCustomLanguageMode(true);
+  resources.SetLanguage(language);
+}
+
+InLanguage::~InLanguage() {
+  auto& resources = velto::toolkit::CExtResourceManager::Get();
+  resources.SetLanguage(before_);
+  resources.SetCustomLanguageMode(custom_);
 }
 
 }  // namespace panetest

@@ -15,4 +15,15 @@ std::string linesDocument(const std::vector<std::vector<std::string>>& pages, in
 // without it.
 void keepPicture(QWidget& widget, const QString& name);
 
+// The program's texts in the language (a language id of the resource manager) while it lives.
+class InLanguage {
+ public:
+  explicit InLanguage(int language);
+  ~InLanguage();
+
+ private:
+  int before_;
+  bool custom_;
+};
+
 }  // namespace panetest

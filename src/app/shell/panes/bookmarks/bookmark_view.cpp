@@ -4,8 +4,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/shell/panes/bookmarks/bookmark_color.h"
@@ -53,12 +54,23 @@ void CBookmarkView::buildControls() {
   color_->SetColor(NextBookmarkColor());
   color_->m_nMenuNotifyID = kColorButton;
   color_->m_sBtnTextColorDefault = PaneText(kAutomatic, "Automatic");
-  connect(color_, &QPushButton::clicked, this, [this] { TakeNextColor(); });
-  add_ = new QPushButton(QIcon::fromTheme(QStringLiteral("bookmark-new")), PaneText(2635, "Add"), this);
-  delete_ = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), PaneText(2636, "Delete"), this);
-  option_ = new QPushButton(QIcon::fromTheme(QStringLiteral("configure")), PaneText(2637, "Option"), this);
-  connect(add_, &QPushButton::clicked, this, [this] { AddBookmark(); });
-  connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+  connect(color_, &QAbstractButton::clicked, this, [this] { TakeNextColor(); });
+  // Buttons as wide as their texts, so that all four fit the pane column in either language.
+  const auto button = [this](const QString& icon, const QString& text) {
+    auto* made = new QToolButton(this);
+    made->setIcon(QIcon::fromTheme(icon));
+    made->setText(text);
+    made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return made;
+  };
+  add_ = button(QStringLiteral("bookmark-new"), PaneText(2635, "Add"));
+  delete_ = button(QStringLiteral("edit-delete"), PaneText(2636, "Delete"));
+  option_ = button(QStringLiteral("configure"), PaneText(2637, "Option"));
+  option_->setPopupMode(QToolButton::InstantPopup);
+  // The drop-down arrow sits in the button's corner; room for it keeps it off the text.
+  option_->setMinimumWidth(option_->sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator));
+  connect(add_, &QToolButton::clicked, this, [this] { AddBookmark(); });
+  connect(delete_, &QToolButton::clicked, this, [this] { DeleteSelected(); });
 
   options_ = new QMenu(option_);
   const struct {
@@ -70,7 +82,7 @@ void CBookmarkView::buildControls() {
                {bookmark_command::kImport, "&Import Bookmarks..."},
                {bookmark_command::kEditBookmark, "&Edit Bookmark"}};
   for (const auto& item : items) {
-    QAction* action = options_->addAction(PaneText(item.command, item.text));
+    QAction* action = options_->addAction(PaneMenuText(bookmark_command::kMenu, item.command, item.text));
     action->setData(item.command);
     connect(action, &QAction::triggered, this, [this, command = item.command] { runMenuCommand(command); });
     if (item.command == bookmark_command::kImport) options_->addSeparator();

@@ -11,7 +11,7 @@
 class CPDFBook;
 struct CPageViewInfo;
 class QMenu;
-class QPushButton;
+class QToolButton;
 class QTableView;
 
 namespace velto::platform {
@@ -69,8 +69,8 @@ class CBookmarkView : public QWidget {
 
   QTableView* list() const { return list_; }
   BookmarkListModel& rows() { return model_; }
-  QPushButton* addButton() const { return add_; }
-  QPushButton* deleteButton() const { return delete_; }
+  QToolButton* addButton() const { return add_; }
+  QToolButton* deleteButton() const { return delete_; }
   QMenu* optionMenu() const { return options_; }
 
  protected:
@@ -97,9 +97,9 @@ class CBookmarkView : public QWidget {
   bool stale_ = false;
 
   velto::toolkit::CExtColorButton* color_ = nullptr;
-  QPushButton* add_ = nullptr;
-  QPushButton* delete_ = nullptr;
-  QPushButton* option_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QToolButton* delete_ = nullptr;
+  QToolButton* option_ = nullptr;
   QMenu* options_ = nullptr;
   QTableView* list_ = nullptr;
 };

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
+#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
@@ -26,13 +28,16 @@ bool CPageThumbnailView::Create() {
   setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_option = new QToolButton(this);
-  m_option->setText(tr("Option"));
+  m_option->setText(::PaneText(kOptionText, "Option"));
+  m_option->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
   m_option->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_option->setPopupMode(QToolButton::InstantPopup);
   m_optionMenu = new QMenu(m_option);
   connect(m_optionMenu, &QMenu::aboutToShow, this, [this] { FillSizeMenu(*m_optionMenu); });
   m_option->setMenu(m_optionMenu);
-  m_option->adjustSize();
+  // The drop-down arrow sits in the button's corner; room for it keeps it off the text.
+  m_option->resize(m_option->sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator),
+                   m_option->sizeHint().height());
   m_option->move(0, 0);
   AnchorWindow(m_option, {0, 0});
 
@@ -110,8 +115,10 @@ void CPageThumbnailView::FillSizeMenu(QMenu& menu) {
     m_commands.updateCommand(update);
     action->setEnabled(update.enabled());
   };
-  add(tr("En&large Thumbnails"), thumbnail_command::kEnlarge);
-  add(tr("&Reduce Thumbnails"), thumbnail_command::kReduce);
+  add(PaneMenuText(thumbnail_command::kSizeMenu, thumbnail_command::kEnlarge, "En&large Thumbnails"),
+      thumbnail_command::kEnlarge);
+  add(PaneMenuText(thumbnail_command::kSizeMenu, thumbnail_command::kReduce, "&Reduce Thumbnails"),
+      thumbnail_command::kReduce);
 }
 
 void CPageThumbnailView::contextMenuEvent(QContextMenuEvent* event) {

@@ -19,6 +19,8 @@ namespace thumbnail_command {
 inline constexpr int kEnlarge = 32866;
 inline constexpr int kReduce = 32867;
 inline constexpr int kPrintSelected = 32934;
+// The menu of the option button and of the list's context menu.
+inline constexpr int kSizeMenu = 152;
 // What printing the selected pages asks the page window's frame to do.
 inline constexpr int kFilePrint = 57607;
 }  // namespace thumbnail_command
@@ -31,6 +33,8 @@ class CPageThumbnailView : public toolkit::CExtResizableDialog {
   static constexpr const char* kPlacementEntry = "CPageThumbnailView-Saved-Position";
   // Each step of Enlarge and Reduce.
   static constexpr int kSizeStep = 20;
+  // The string of the option button's text, shared with the bookmark pane's.
+  static constexpr int kOptionText = 2637;
 
   explicit CPageThumbnailView(QWidget* parent = nullptr, bool floating = false);
   ~CPageThumbnailView() override;

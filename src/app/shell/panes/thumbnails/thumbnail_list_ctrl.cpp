@@ -20,6 +20,10 @@ namespace {
 constexpr int kMinCacheEntries = 40;
 constexpr QRgb kSelectionColour = qRgb(200, 200, 200);
 
+// A one-pixel frame drawn on the rectangle's own edge pixels; QPainter's outline of a QRect reaches one pixel
+// further right and down.
+QRect FrameOf(const QRect& rect) { return rect.adjusted(0, 0, -1, -1); }
+
 }  // namespace
 
 CThumbnailListCtrl::CThumbnailListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -180,14 +184,17 @@ void CThumbnailListCtrl::DrawCell(QPainter& painter, int page) {
   painter.setPen(palette().color(QPalette::Text));
   painter.setBrush(Qt::NoBrush);
   painter.drawText(QRect(x, y, textWidth, textHeight), Qt::AlignCenter, label);
-  painter.drawRect(QRect(x - 3, y - 3, textWidth + 6, textHeight + 6));
+  // The frames end where the rectangles end, so the label's inverted box sits evenly inside its frame.
+  painter.drawRect(FrameOf(QRect(x - 3, y - 3, textWidth + 6, textHeight + 6)));
   const QRect fitted = m_book->FitPageInRect(image, page);
-  if (!fitted.isEmpty()) painter.drawRect(fitted.adjusted(-3, -2, 3, 2));
+  if (!fitted.isEmpty()) painter.drawRect(FrameOf(fitted.adjusted(-3, -2, 3, 2)));
 }
 
 void CThumbnailListCtrl::DrawMarks(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QColor(kSelectionColour), 2));
+  // The mark is the grey that exclusive-or drawing leaves on the list's background: dark on a light list.
+  const QRgb background = palette().color(QPalette::Base).rgb();
+  painter.setPen(QPen(QColor::fromRgb(background ^ (kSelectionColour & 0xffffff)), 2));
   for (int page : m_selection) {
     const QRect cell = GetPageRect(page);
     if (!cell.isEmpty()) painter.drawRect(cell.adjusted(3, 3, -3, -3));

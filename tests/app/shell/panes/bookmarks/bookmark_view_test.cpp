@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "../../../view/view_fixture.h"
 #include "../pane_fixture.h"
@@ -14,6 +15,7 @@
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "support/book/book_documents.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -127,6 +129,29 @@ TEST_F(BookmarkPane, AHiddenPaneRefillsWhenShown) {
   pane_.show();
   EXPECT_EQ(pane_.rows().rowCount(), 1);
   EXPECT_EQ(rowText(0), "eleven");
+}
+
+// The menu and the buttons are in the user's language, and the four buttons have the room their texts ask for in
+// the width that the frame's pane column gives.
+TEST(BookmarkPaneTexts, EveryTextFitsInEnglishAndKorean) {
+  using velto::toolkit::CExtResourceManager;
+  for (const int language : {CExtResourceManager::kEnglish, CExtResourceManager::kKorean}) {
+    const panetest::InLanguage shown(language);
+    CBookmarkView pane;
+    pane.resize(236, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    for (QAbstractButton* button : pane.findChildren<QAbstractButton*>())
+      EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << button->text().toStdString();
+    if (language != CExtResourceManager::kKorean) continue;
+    QStringList texts;
+    for (QAction* action : pane.optionMenu()->actions())
+      if (!action->isSeparator()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("모두 보기(&S)"), QString::fromUtf8("모두 숨기기(&H)"),
+                                  QString::fromUtf8("책갈피 내보내기(&E)..."),
+                                  QString::fromUtf8("책갈피 가져오기(&I)..."), QString::fromUtf8("책갈피 편집(&D)")}));
+    EXPECT_EQ(pane.addButton()->text(), QString::fromUtf8("추가"));
+  }
 }
 
 std::string noAnnotating() {

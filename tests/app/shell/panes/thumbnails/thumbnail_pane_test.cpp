@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "../pane_documents.h"
+#include "../pane_fixture.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/cache/page_image_cache.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 using namespace velto::app;
 
@@ -168,6 +172,12 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   EXPECT_EQ(list().selection(), (std::vector<int>{1, 3, 2, 4}));
   EXPECT_EQ(book_->book().GetCurrentPage(), 3);
 
+  // A band that stays within the drag distance is a click at its centre.
+  drag(centreOf(7) - QPoint(1, 1), centreOf(7) + QPoint(1, 1));
+  EXPECT_EQ(list().selection(), (std::vector<int>{7}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 7);
+  drag(centreOf(1), centreOf(4));
+
   // Printing the selection leaves its runs for the print dialog and asks the frame to print.
   click(centreOf(9), Qt::ControlModifier);
   EXPECT_TRUE(enabled(thumbnail_command::kPrintSelected));
@@ -188,6 +198,42 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(2));
   EXPECT_EQ(list().selection(), (std::vector<int>{2}));
   EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+}
+
+// The selection's grey is what exclusive-or drawing leaves on the list, and the current page's inverted label
+// fills its frame evenly on both sides.
+TEST_F(ThumbnailPaneTest, TheMarksStandOutOnTheList) {
+  open(booktest::pagesDocument(4, 612, 792));
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  click(centreOf(2));
+  ASSERT_EQ(list().selection(), (std::vector<int>{2}));
+  list().viewport()->repaint();
+  const QImage shown = list().viewport()->grab().toImage();
+  const QColor ink = list().palette().color(QPalette::Text), paper = list().palette().color(QPalette::Base);
+  const QRect cell = list().GetPageRect(2);
+  EXPECT_EQ(shown.pixelColor(cell.center().x(), cell.top() + 3).rgb(), paper.rgb() ^ 0xc8c8c8u);
+
+  const QRect image = cell.adjusted(5, 5, -5, -25);
+  const QFontMetrics metrics(list().font());
+  const int textWidth = metrics.horizontalAdvance(QStringLiteral(" 2 "));
+  const int left = image.left() + (image.width() - textWidth) / 2 - 3, right = left + textWidth + 5;
+  const int y = image.bottom() + 1 + 4;
+  const auto at = [&](int x) { return shown.pixelColor(x, y).name().toStdString(); };
+  for (const int x : {left, left + 1, right - 1, right}) EXPECT_EQ(at(x), ink.name().toStdString()) << x;
+  EXPECT_EQ(at(left - 1), paper.name().toStdString());
+  EXPECT_EQ(at(right + 1), paper.name().toStdString());
+}
+
+TEST_F(ThumbnailPaneTest, TheSizeMenuSpeaksTheUsersLanguage) {
+  const panetest::InLanguage korean(velto::toolkit::CExtResourceManager::kKorean);
+  open(booktest::pagesDocument(2, 612, 792));
+  EXPECT_EQ(pane_.optionButton()->text(), QString::fromUtf8("옵션"));
+  QMenu* menu = pane_.optionButton()->menu();
+  emit menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("썸네일 크게(&L)"));
+  EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("썸네일 작게(&R)"));
 }
 
 TEST_F(ThumbnailPaneTest, TheCurrentPageIsScrolledIntoTheLastWholeRow) {
