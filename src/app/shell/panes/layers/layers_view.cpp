@@ -4,16 +4,14 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTreeView>
-#include <algorithm>
-#include <optional>
 
 #include "app/shell/panes/layers/layers_model.h"
+#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
-#include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
 
@@ -179,24 +177,17 @@ void CLayersView::RegisterCommands() {
 }
 
 void CLayersView::FillContextMenu(QMenu& menu) {
-  using toolkit::CExtResourceManager;
-  const std::optional<toolkit::MenuResource> resource =
-      CExtResourceManager::Get().LoadMenu(CExtResourceManager::ResourceName(kContextMenu));
-  if (!resource) return;
-  const auto popup = std::find_if(resource->entries.begin(), resource->entries.end(), [](const toolkit::MenuEntry& e) {
-    return e.kind == toolkit::MenuEntry::Kind::kPopup;
-  });
-  if (popup == resource->entries.end()) return;
-  for (const toolkit::MenuEntry& entry : popup->children) {
-    if (entry.kind == toolkit::MenuEntry::Kind::kSeparator) {
-      menu.addSeparator();
-    } else if (entry.kind == toolkit::MenuEntry::Kind::kItem) {
-      QAction* action = menu.addAction(entry.text, this, [this, id = entry.id] { m_commands.runCommand(id); });
-      platform::CommandUpdate update(entry.id);
-      m_commands.updateCommand(update);
-      action->setEnabled(update.enabled());
-    }
-  }
+  const auto add = [&](int command, const char* english) {
+    QAction* action = menu.addAction(PaneMenuText(kContextMenu, command, english), this,
+                                     [this, command] { m_commands.runCommand(command); });
+    platform::CommandUpdate update(command);
+    m_commands.updateCommand(update);
+    action->setEnabled(update.enabled());
+  };
+  add(layers_command::kResetLayers, "&Reset Layers");
+  menu.addSeparator();
+  add(layers_command::kExpandAll, "&Expand All");
+  add(layers_command::kCollapseAll, "&Collapse All");
 }
 
 void CLayersView::contextMenuEvent(QContextMenuEvent* event) {
@@ -206,7 +197,7 @@ void CLayersView::contextMenuEvent(QContextMenuEvent* event) {
   }
   QMenu menu(this);
   FillContextMenu(menu);
-  if (!menu.isEmpty()) menu.exec(event->globalPos());
+  menu.exec(event->globalPos());
 }
 
 void CLayersView::closeEvent(QCloseEvent* event) { event->ignore(); }
