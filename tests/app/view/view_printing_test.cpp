@@ -241,3 +241,18 @@ TEST_F(ViewPrintingTest, CancelEndsTheJobAndAJobDoesNotNest) {
   EXPECT_TRUE(shown.view().window()->isEnabled());
   EXPECT_FALSE(CViewPrinting::IsPrinting());
 }
+
+// Printing to a file never writes over the document's own file, whose pages are being read: the file stays whole
+// and the user is told why nothing printed.
+TEST_F(ViewPrintingTest, PrintingIntoTheDocumentsOwnFileIsRefused) {
+  ShownView shown(barPages(3), 1);
+  FakePrintHost& host = hostOf(shown);
+  host.outputFile = shown.path();
+  const std::string before = booktest::readFile(shown.path());
+  ASSERT_TRUE(shown.view().executeCommand(CViewPrinting::kPrintCommand));
+  EXPECT_EQ(host.filesAsked, 1);
+  EXPECT_EQ(host.messages, (std::vector<QString>{"The document cannot be printed into its own file."}));
+  EXPECT_EQ(booktest::readFile(shown.path()), before);
+  EXPECT_TRUE(shown.view().window()->isEnabled());
+  EXPECT_FALSE(CViewPrinting::IsPrinting());
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/shell/app/launch_options.h"
+#include "app/shell/document/file_identity.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/print_dialog/print_dialog.h"
 #include "app/shell/print_dialog/print_texts.h"
@@ -34,6 +35,7 @@ constexpr int kPrintFileFilter = 61511;
 constexpr int kPrintFileTitle = 61512;
 constexpr int kToFile = 61513;
 constexpr int kFailedToStart = 61702;
+constexpr int kIntoOwnFile = print_text::kLabelBase + 15;
 }  // namespace text_id
 
 // A spooler takes document titles below 260 characters.
@@ -219,6 +221,12 @@ bool CViewPrinting::chooseOutputFile(Job& job) {
   if (!MayPrintToFile(book)) return false;
   job.outputFile = host_->askPrintFileName(&view_, makeDefaultSavePath(book, QStringLiteral(".pdf")));
   if (job.outputFile.isEmpty()) return false;
+  // The pages are read from the document's file while they are written, so writing over it would destroy both.
+  if (const QString source = book.GetFilePath(); !source.isEmpty() && IsSameFile(job.outputFile, source)) {
+    host_->showMessage(&view_, PrintText(text_id::kIntoOwnFile, "The document cannot be printed into its own file."));
+    job.outputFile.clear();
+    return false;
+  }
   job.printer.setOutputFormat(QPrinter::PdfFormat);
   job.printer.setOutputFileName(job.outputFile);
   return true;
