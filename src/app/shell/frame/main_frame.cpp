@@ -1,8 +1,6 @@
 #include "app/shell/frame/main_frame.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -78,7 +76,6 @@ CMainFrame::CMainFrame(FrameHost& host, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-  qApp->removeEventFilter(this);
   // The view may outlive its host adapter by a moment as the frame's children go.
   if (m_sorvikView) m_sorvikView->setHost(nullptr);
   m_router->removeTarget(&m_commands);
@@ -108,7 +105,6 @@ bool CMainFrame::create() {
   SizeBoxesForStart();
   setMinimumSize(minimumTrackSize());
   HideMissingCommands();
-  qApp->installEventFilter(this);
   m_created = true;
   return true;
 }
@@ -170,6 +166,8 @@ bool CMainFrame::CreateFindBar() {
     return false;
   // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
   insertToolBarBreak(m_findBar);
+  // Like every box of the frame, the find box claims only the keys that editing a line needs (letters, Delete,
+  // Home, Ctrl+X and the like); the frame's other keys, Ctrl+Q and F3 among them, work while it has the focus.
   m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
   m_findBox->SetControlId(frame_id::kFindBox);
   m_findBox->SetCopyElsewhere(view_command::kCopy);
@@ -366,19 +364,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (!m_stored) StoreBeforeClose();
   event->accept();
-}
-
-// While an edit box of the frame has the focus, keys are the edit's: no frame shortcut fires, so Ctrl+X cuts and
-// Delete deletes text.
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (edit != nullptr && edit->window() == this) {
-      event->accept();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::HideMissingCommands() {

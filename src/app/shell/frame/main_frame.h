@@ -110,7 +110,6 @@ class CMainFrame : public QMainWindow {
   QMenu* createPopupMenu() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

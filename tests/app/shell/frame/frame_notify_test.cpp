@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -117,6 +118,38 @@ TEST(FrameKeys, KeysInAnEditBoxAreTheBoxsNotTheFramesShortcuts) {
   frametest::settle();
   EXPECT_EQ(find.text(), "ord");
   EXPECT_TRUE(commands.ran.empty());
+  shown.frame().router().removeTarget(&commands);
+}
+
+// The box keeps only the keys that editing needs: the frame's others work from it, and a click on the page takes
+// the keyboard back for the page's own keys.
+TEST(FrameKeys, TheFramesOtherKeysWorkFromTheFindBoxAndAClickGivesThePageTheKeyboard) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, false)));
+  CommandRecorder commands({kExit, frame_id::kFindNext});
+  shown.frame().router().addTarget(&commands, true);
+  shown.frame().router().execute(frame_id::kFind);
+  frametest::settle();
+  velto::app::CEditButton& find = *shown.frame().findBox();
+  ASSERT_TRUE(find.hasFocus());
+  find.setText("word");
+  find.setCursorPosition(0);
+  QTest::keyClick(&find, Qt::Key_F3);
+  QTest::keyClick(&find, Qt::Key_End);
+  QTest::keyClick(&find, Qt::Key_Q, Qt::ControlModifier);
+  frametest::settle();
+  EXPECT_EQ(commands.ran, (std::vector<int>{frame_id::kFindNext, kExit}));
+  EXPECT_EQ(find.cursorPosition(), 4);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+
+  QWidget* page = shown.view().viewport();
+  QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+  frametest::settle();
+  ASSERT_FALSE(find.hasFocus());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  frametest::settle();
+  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
   shown.frame().router().removeTarget(&commands);
 }
 
