@@ -24,6 +24,7 @@
 #include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+#include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
 
@@ -167,9 +168,9 @@ void CMainFrame::RegisterThemeCommands() {
   auto& c = m_commands;
   for (const Theme& theme : kThemes) {
     c.on(theme.command, [this, &theme](int) {
-      toolkit::CExtPaintManagerHolder& holder = toolkit::g_PaintManager();
-      if (theme.installed(&holder.theme())) return;
-      holder.ReplacePaintManagerByClass(theme.className);
+      if (theme.installed(&toolkit::g_PaintManager().theme())) return;
+      // Through the style, so that Qt's own widgets of every open window take the theme's look as well.
+      toolkit::ThemeStyle::applyTheme(theme.className);
       update();
       CExtControlBar::stat_RecalcAllFloatingFrames();
       CExtControlBar::stat_RedrawFrameBars(this);

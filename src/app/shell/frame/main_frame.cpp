@@ -1,5 +1,6 @@
 #include "app/shell/frame/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
 
@@ -93,6 +95,9 @@ CPDFBook* CMainFrame::book() const {
 }
 
 bool CMainFrame::create() {
+  // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
+  if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
+    QApplication::setStyle(new toolkit::ThemeStyle());
   if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;

@@ -175,8 +175,12 @@ bool radio(velto::app::CMainFrame& frame, int command) {
 TEST(FrameCommands, AThemeIsInstalledOnlyWhenAnotherKindIsCurrent) {
   ShownFrame shown;
   velto::app::CMainFrame& frame = shown.frame();
+  frame.router().execute(frame_id::kThemeXp);
+  const QImage xpBar = frame.toolBar()->grab().toImage();
   frame.router().execute(frame_id::kThemeOffice2003);
   EXPECT_TRUE(radio(frame, frame_id::kThemeOffice2003));
+  // The bars wear the theme: the Office 2003 bar has its gradient body.
+  EXPECT_NE(frame.toolBar()->grab().toImage(), xpBar);
   EXPECT_FALSE(radio(frame, frame_id::kThemeXp));
   // An Office 2003 theme is an XP theme too, but not of that exact kind: XP is installed.
   frame.router().execute(frame_id::kThemeXp);
