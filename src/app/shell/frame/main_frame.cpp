@@ -133,8 +133,22 @@ bool CMainFrame::CreateMenuBar() {
   if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
   for (QAction* top : m_menuBar->actions())
     if (QMenu* popup = top->menu())
-      connect(popup, &QMenu::aboutToShow, this, [this, popup] { hideMissingCommands(*popup, *m_router); });
+      connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+        hideMissingCommands(*popup, *m_router);
+        HideEmptyRecentFiles(*popup);
+      });
   return true;
+}
+
+// Only the first slot of the recent files stands in, greyed, for an empty list: the others show only with a file.
+void CMainFrame::HideEmptyRecentFiles(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    const int id = action->data().toInt();
+    if (id <= shell_command::kRecentFile1 || id >= shell_command::kRecentFile1 + shell_command::kRecentFileCount)
+      continue;
+    platform::CommandUpdate update(id);
+    if (m_router->update(update) && update.enableSet()) action->setVisible(update.enabled());
+  }
 }
 
 bool CMainFrame::CreateStandardBar() {

@@ -148,6 +148,7 @@ class CMainFrame : public QMainWindow {
   void SetStatusText(const QString& text);
   void FocusView();
   void HideMissingCommands();
+  void HideEmptyRecentFiles(QMenu& menu);
 
   FrameHost& m_host;
   FrameView* m_view = nullptr;

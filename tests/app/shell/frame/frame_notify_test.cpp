@@ -9,6 +9,7 @@
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "frame_fixture.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/resource/resource_manager.h"
@@ -151,6 +152,27 @@ TEST(FrameKeys, TheFramesOtherKeysWorkFromTheFindBoxAndAClickGivesThePageTheKeyb
   frametest::settle();
   EXPECT_EQ(shown.book().GetCurrentPage(), 3);
   shown.frame().router().removeTarget(&commands);
+}
+
+// With one recent file the File menu lists it and no greyed placeholders for the empty slots.
+TEST(FrameCommands, TheFileMenuListsOnlyTheRecentFilesThatExist) {
+  constexpr int kFirstRecent = 57616, kRecentCount = 4;
+  ShownFrame shown;
+  velto::platform::CommandHandlers recent;
+  recent.onRange(kFirstRecent, kFirstRecent + kRecentCount - 1, [](int) {});
+  recent.onUpdateRange(kFirstRecent, kFirstRecent + kRecentCount - 1,
+                       [](velto::platform::CommandUpdate& u) { u.enable(u.id() == kFirstRecent); });
+  shown.frame().router().addTarget(&recent);
+  QMenu* file = shown.frame().menuControlBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  std::vector<int> listed;
+  for (QAction* action : file->actions()) {
+    const int id = action->data().toInt();
+    if (id >= kFirstRecent && id < kFirstRecent + kRecentCount && action->isVisible()) listed.push_back(id);
+  }
+  EXPECT_EQ(listed, std::vector<int>{kFirstRecent});
+  shown.frame().router().removeTarget(&recent);
 }
 
 TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
