@@ -175,6 +175,24 @@ TEST(FrameCommands, TheFileMenuListsOnlyTheRecentFilesThatExist) {
   shown.frame().router().removeTarget(&recent);
 }
 
+// The right button on the page shows a menu for the hand tool and for the text tool alike.
+TEST(FrameCommands, TheRightButtonOnThePageShowsTheToolsMenu) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(2, false)));
+  QWidget* page = shown.view().viewport();
+  for (const int tool : {32842, 32840}) {
+    shown.frame().router().execute(tool);
+    frametest::settle();
+    QTest::mousePress(page, Qt::RightButton, {}, page->rect().center());
+    frametest::settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu for tool " << tool;
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    frametest::settle();
+  }
+}
+
 TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
   ShownFrame shown;
   ASSERT_FALSE(shown.frame().findBar()->isVisible());
