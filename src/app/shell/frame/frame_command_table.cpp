@@ -90,6 +90,10 @@ void CMainFrame::RegisterCommands() {
   c.on(frame_id::kFileDelayedOpen, [this](int) { OnDelayedOpen(); });
   c.on(frame_id::kAboutSite, [this](int) { OnAboutSite(); });
   c.on(frame_id::kCheckUpdates, [this](int) { OnCheckUpdates(); });
+  // Without its library beside the program the check can do nothing, and its item says so by being greyed.
+  c.onUpdate(frame_id::kCheckUpdates, [](CommandUpdate& u) {
+    u.enable(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(kUpdateLibraryFile)));
+  });
   c.on(frame_id::kViewHelp, [this](int) { OnViewHelp(); });
   // Exit closes the main window, which asks about unsaved changes first; the program ends with its last window.
   c.on(shell_command::kAppExit, [this](int) { close(); });

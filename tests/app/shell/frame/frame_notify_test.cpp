@@ -193,6 +193,14 @@ TEST(FrameCommands, TheRightButtonOnThePageShowsTheToolsMenu) {
   }
 }
 
+// The update check needs its library beside the program; without it the item is greyed rather than dead.
+TEST(FrameCommands, TheUpdateCheckIsGreyedWithoutItsLibrary) {
+  ShownFrame shown;
+  velto::platform::CommandUpdate update(frame_id::kCheckUpdates);
+  ASSERT_TRUE(shown.frame().router().update(update));
+  EXPECT_FALSE(update.enabled());
+}
+
 TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
   ShownFrame shown;
   ASSERT_FALSE(shown.frame().findBar()->isVisible());
