@@ -30,6 +30,7 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
+#include "app/shell/save/save_dialogs.h"
 #include "app/shell/settings/app_settings.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
@@ -364,6 +365,7 @@ void CSorvikApp::OnFileOpen() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(filter);
+  fitFileDialogColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
   if (!QFileInfo::exists(path)) {

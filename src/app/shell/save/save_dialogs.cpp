@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/document/http_address.h"
@@ -37,11 +39,23 @@ QString AskPath(QWidget* parent, const QString& title, const QString& initial, c
   dialog.setDefaultSuffix(extension.mid(1));
   dialog.setNameFilters(filters);
   if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+  fitFileDialogColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace
+
+void fitFileDialogColumns(QFileDialog& dialog) {
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 520)));
+  auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (files == nullptr) return;
+  QHeaderView* header = files->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
 
 QString makeDefaultSavePath(const CPDFBook& book, const QString& extension) {
   QString path = book.GetFilePath();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CPDFBook;
+class QFileDialog;
 class QWidget;
 
 // The file dialogs that ask where a document, a copy of it or a picture of its pages goes.
@@ -16,6 +17,10 @@ QString makeDefaultSavePath(const CPDFBook& book, const QString& extension);
 QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book);
 // Asks where the pages go as one TIFF picture; empty when cancelled.
 QString askTiffSavePath(QWidget* parent, const CPDFBook& book);
+
+// Gives a file dialog of the program's own a size to read it at, and its detail columns the width of their contents,
+// so that sizes, kinds and dates show whole rather than cut in the middle.
+void fitFileDialogColumns(QFileDialog& dialog);
 
 // Filter lists, as "name|pattern|" entries: read from "name|pattern|name|pattern||" text up to an empty name or
 // pattern. Answers how many pairs were added.
