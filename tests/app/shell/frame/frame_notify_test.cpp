@@ -12,6 +12,7 @@
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 
@@ -199,6 +200,18 @@ TEST(FrameCommands, TheUpdateCheckIsGreyedWithoutItsLibrary) {
   velto::platform::CommandUpdate update(frame_id::kCheckUpdates);
   ASSERT_TRUE(shown.frame().router().update(update));
   EXPECT_FALSE(update.enabled());
+}
+
+// Back is offered as soon as the page it returns from is shown, without waiting for the next key or click.
+TEST(FrameCommands, BackIsEnabledOnceAnotherPageIsShown) {
+  constexpr int kBack = 32831;
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, false)));
+  QAction* back = velto::toolkit::g_CmdManager().Action(shown.frame().profile(), kBack);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isEnabled());
+  shown.frame().GetActiveView()->TurnToPage(3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return back->isEnabled(); }, 2000));
 }
 
 TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
