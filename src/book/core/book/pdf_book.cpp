@@ -241,12 +241,16 @@ std::unique_ptr<BaseStream> CPDFBook::CopyIntoBlockStream(const QString& path, c
   return stream;
 }
 
-void CPDFBook::FailOpen() {
+void CPDFBook::CloseKeepingLastError() {
   const QString text = lastErrorText_;
   const int code = lastErrorCode_;
   CloseDocument();
   lastErrorText_ = text;
   lastErrorCode_ = code;
+}
+
+void CPDFBook::FailOpen() {
+  CloseKeepingLastError();
   if (view_ && view_->GetWindow()) {
     view_->Invalidate();
     ShowMessage(lastErrorText_);

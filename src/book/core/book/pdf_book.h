@@ -517,6 +517,8 @@ class CPDFBook {
 
   // Opening and saving steps.
   void ResetErrorAndPrintState();
+  // Closes the document but keeps the error that ended its opening, for the message and the caller.
+  void CloseKeepingLastError();
   void FailOpen();
   void ShowMessage(const QString& text) const;
   void ShowLastFileError() const;
