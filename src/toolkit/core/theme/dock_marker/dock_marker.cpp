@@ -197,7 +197,7 @@ void CExtPaintManager::ShadeDockHighlightPixels(std::uint32_t* pixels, int width
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   auto inArea = [&](int x, int y) { return !restricted || first.contains(x, y) || second.contains(x, y); };
   if (stat_GetDisplayBitsPerPixel() <= 8) {
-    const QRgb shade = GetColor(16).rgb();
+    const QRgb shade = GetColor(sys_color::kBtnShadow).rgb();
     for (int r = 0; r < height; ++r)
       for (int x = 0; x < width; ++x)
         if (inArea(x, height - 1 - r) && ((x + r) & 1)) pixels[static_cast<std::size_t>(r) * width + x] = shade;
