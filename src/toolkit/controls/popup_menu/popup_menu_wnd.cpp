@@ -62,7 +62,7 @@ CExtPopupMenuWnd::~CExtPopupMenuWnd() { CExtPopupMenuTracker::Forget(this); }
 
 bool CExtPopupMenuWnd::CreatePopupMenu(QWidget* owner) {
   if (owner == nullptr) return false;
-  m_receiver = owner;
+  receiver_ = owner;
   // A top-level popup parented to its owner: it closes with the owner's window and never outlives it.
   setParent(owner, windowFlags() | Qt::Popup);
   return true;
@@ -79,7 +79,7 @@ bool CExtPopupMenuWnd::LoadMenu(QWidget* receiver, const QString& resource, bool
 
 bool CExtPopupMenuWnd::UpdateFromMenu(QWidget* receiver, const std::vector<MenuEntry>& entries, bool runUpdate) {
   if (receiver == nullptr || entries.empty()) return false;
-  if (m_receiver != receiver && !CreatePopupMenu(receiver)) return false;
+  if (receiver_ != receiver && !CreatePopupMenu(receiver)) return false;
   clear();
   const QString profile = profileOf(receiver);
   CExtCmdManager& manager = g_CmdManager();
@@ -99,7 +99,7 @@ bool CExtPopupMenuWnd::UpdateFromMenu(QWidget* receiver, const std::vector<MenuE
   }
   if (runUpdate) {
     connect(this, &QMenu::aboutToShow, this, [this] {
-      if (m_receiver) g_CmdManager().UpdateCommands(m_receiver);
+      if (receiver_) g_CmdManager().UpdateCommands(receiver_);
     });
   }
   return true;
@@ -124,9 +124,9 @@ QRect CExtPopupMenuWnd::PlacementFor(std::uint32_t flags, QPoint point, const QR
 }
 
 bool CExtPopupMenuWnd::TrackPopupMenu(std::uint32_t flags, QPoint point, const QRect& exclude) {
-  if (!m_receiver || actions().isEmpty()) return false;
+  if (!receiver_ || actions().isEmpty()) return false;
   const QRect place = PlacementFor(flags, point, exclude);
-  m_tracked = true;
+  tracked_ = true;
   CExtPopupMenuTracker::Track(this);
   QEventLoop loop;
   if ((flags & kDoMessageLoop) != 0) connect(this, &QMenu::aboutToHide, &loop, &QEventLoop::quit);
@@ -176,8 +176,8 @@ void CExtPopupMenuWnd::hideEvent(QHideEvent* event) {
   QMenu::hideEvent(event);
   CExtPopupMenuTracker::Forget(this);
   // A chosen item's command is triggered after the menu hides; deleting later lets it run first.
-  if (m_tracked) {
-    m_tracked = false;
+  if (tracked_) {
+    tracked_ = false;
     deleteLater();
   }
 }

@@ -57,7 +57,7 @@ class CExtPopupMenuWnd : public QMenu {
 
   // Makes the menu a popup of its owner, which becomes the command receiver. False without an owner.
   bool CreatePopupMenu(QWidget* owner);
-  QWidget* GetCmdReceiver() const { return m_receiver; }
+  QWidget* GetCmdReceiver() const { return receiver_; }
 
   // Fills the menu from the first popup of a menu resource; the commands enter the receiver's profile. With
   // `runUpdate` the receiver's update handlers decide enabled and checked before the menu shows.
@@ -73,11 +73,11 @@ class CExtPopupMenuWnd : public QMenu {
   int GetMenuWidth() { return sizeHint().width(); }
 
   // The bar whose button opened the menu, or null.
-  QWidget* GetBarOwner() const { return m_barOwner; }
-  void SetBarOwner(QWidget* bar) { m_barOwner = bar; }
+  QWidget* GetBarOwner() const { return barOwner_; }
+  void SetBarOwner(QWidget* bar) { barOwner_ = bar; }
   // Whether the menu draws itself joined to the item that opened it.
-  bool IsMenuJoinedToItem() const { return m_joined; }
-  void SetMenuJoinedToItem(bool joined) { m_joined = joined; }
+  bool IsMenuJoinedToItem() const { return joined_; }
+  void SetMenuJoinedToItem(bool joined) { joined_ = joined; }
   bool OnQueryLayoutRTL() const { return layoutDirection() == Qt::RightToLeft; }
 
   int ItemGetCount() const { return static_cast<int>(actions().size()); }
@@ -90,10 +90,10 @@ class CExtPopupMenuWnd : public QMenu {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  QPointer<QWidget> m_receiver;
-  QPointer<QWidget> m_barOwner;
-  bool m_joined = false;
-  bool m_tracked = false;
+  QPointer<QWidget> receiver_;
+  QPointer<QWidget> barOwner_;
+  bool joined_ = false;
+  bool tracked_ = false;
 };
 
 // Knows the popup menu being tracked, so that windows can ask whether one is open and close it.
