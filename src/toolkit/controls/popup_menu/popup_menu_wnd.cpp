@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
@@ -44,8 +45,8 @@ constexpr const char* kRadioProperty = "velto.radio";
 
 }  // namespace
 
-bool CExtPopupMenuWnd::MENUITEMDATA::SetRadioFlag(bool on) { return setBit(flags2, 2, on); }
-bool CExtPopupMenuWnd::MENUITEMDATA::SetFlagBit7(bool on) { return setBit(flags1, 7, on); }
+bool CExtPopupMenuWnd::MENUITEMDATA::SetRadioFlag(bool on) { return setBit(flags2, kRadioBit, on); }
+bool CExtPopupMenuWnd::MENUITEMDATA::SetFlagBit7(bool on) { return setBit(flags1, kAboveRarelyUsedBit, on); }
 
 bool CExtPopupMenuWnd::MenuOption(int option) {
   return option >= 0 && option < kOptionCount && options().on[static_cast<std::size_t>(option)];
@@ -152,11 +153,11 @@ CExtPopupMenuWnd::MENUITEMDATA CExtPopupMenuWnd::ItemGetInfo(int index) const {
   if (index < 0 || index >= items.size()) return data;
   const QAction* action = items[index];
   data.separator = action->isSeparator();
-  if (action->menu() != nullptr) data.flags1 |= 1u << 0;
-  if (action == activeAction()) data.flags1 |= 1u << 1;
-  if (action->isChecked()) data.flags1 |= 1u << 2;
-  if (action->isEnabled()) data.flags1 |= 1u << 5;
-  if (action->property(kRadioProperty).toBool()) data.flags2 |= 1u << 2;
+  if (action->menu() != nullptr) data.flags1 |= 1u << MENUITEMDATA::kHasPopupBit;
+  if (action == activeAction()) data.flags1 |= 1u << MENUITEMDATA::kActiveBit;
+  if (action->isChecked()) data.flags1 |= 1u << MENUITEMDATA::kCheckedBit;
+  if (action->isEnabled()) data.flags1 |= 1u << MENUITEMDATA::kEnabledBit;
+  if (action->property(kRadioProperty).toBool()) data.flags2 |= 1u << MENUITEMDATA::kRadioBit;
   if (!data.separator) {
     QStyleOptionMenuItem option;
     initStyleOption(&option, const_cast<QAction*>(action));

@@ -38,8 +38,16 @@ class CExtPopupMenuWnd : public QMenu {
 
   // One item as the painters see it: the bits of its state, and the control it hosts, if any.
   struct MENUITEMDATA {
-    std::uint8_t flags1 = 0;  // bit 7: the item above is rarely used too
-    std::uint8_t flags2 = 0;  // bit 2: the radio mark
+    // The bits of flags1 and of flags2.
+    static constexpr int kHasPopupBit = 0;
+    static constexpr int kActiveBit = 1;
+    static constexpr int kCheckedBit = 2;
+    static constexpr int kEnabledBit = 5;
+    static constexpr int kAboveRarelyUsedBit = 7;  // the item above is rarely used too
+    static constexpr int kRadioBit = 2;            // in flags2
+
+    std::uint8_t flags1 = 0;
+    std::uint8_t flags2 = 0;
     QPointer<QWidget> inplaceWnd;
     std::uint16_t hostsInplaceWnd = 0;
     std::uint8_t inplaceState = 0;  // bit 0: the control is active

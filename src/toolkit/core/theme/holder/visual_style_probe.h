@@ -13,6 +13,7 @@ namespace velto::toolkit {
 enum class TaskBandColor { EdgeLight, EdgeHighlight, EdgeShadow, EdgeDarkShadow, EdgeFill, FillHint, AccentHint };
 inline constexpr int kTaskBandColorCount = 7;
 
+// Asks the desktop about its visual style; the themes call it from the GUI thread while they re-synchronise.
 class VisualStyleProbe {
  public:
   struct ThemeName {
@@ -27,6 +28,7 @@ class VisualStyleProbe {
   virtual std::optional<QColor> taskBandColor(TaskBandColor which) const = 0;
 };
 
+// The probe of a desktop without a visual style, which this program assumes unless it is handed another.
 class NoVisualStyleProbe final : public VisualStyleProbe {
  public:
   bool isAppThemed() const override { return false; }

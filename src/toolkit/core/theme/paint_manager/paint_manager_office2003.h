@@ -76,6 +76,8 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP {
   int borderColorIndex_ = -1;
 };
 
+// The Office 2003 look with the later docking and tab styles, captions and frames of its own, and its own colours
+// for the visual styles it recognises.
 class CExtPaintManagerStudio2005 : public CExtPaintManagerOffice2003 {
  public:
   int GetThemeId() const override { return 4; }
