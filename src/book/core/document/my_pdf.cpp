@@ -218,7 +218,8 @@ std::array<int, 2> CMyPDF::GetPageSizePixels(int page, double resolution, int ro
   if (!box) return {0, 0};
   double width = box->x2 - box->x1, height = box->y2 - box->y1;
   if ((rotation + catalog->getPageRotate(page)) % 180 != 0) std::swap(width, height);
-  return {static_cast<int>(width * resolution / 72 + 0.5), static_cast<int>(height * resolution / 72 + 0.5)};
+  return {static_cast<int>(std::lround(width * resolution / 72)),
+          static_cast<int>(std::lround(height * resolution / 72))};
 }
 
 int CMyPDF::GetPageRotation(int rotation, int page) const {

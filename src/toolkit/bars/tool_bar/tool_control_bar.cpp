@@ -138,7 +138,7 @@ void CExtToolControlBar::Place(CExtBarButton& button, int index) {
     if (button.menu_) {
       shown->setMenu(button.menu_);
       shown->setPopupMode((button.flags_ & CExtBarButton::kSeparateDropDown) != 0 ? QToolButton::MenuButtonPopup
-                                                                                   : QToolButton::InstantPopup);
+                                                                                  : QToolButton::InstantPopup);
     }
   }
 }

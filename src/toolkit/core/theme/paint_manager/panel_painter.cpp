@@ -2,6 +2,7 @@
 // line of the undo list.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QWidget>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
 #include "toolkit/core/theme/draw/rect.h"
