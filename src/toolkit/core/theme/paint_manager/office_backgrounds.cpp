@@ -111,7 +111,7 @@ void CExtPaintManagerOffice2003::paintDockerGradient(QPainter& dc, const QRect& 
     GetOsThemeColors(&b, nullptr);
     const QColor c1 = stat_AdjustColorHls(b, 0, l1, 0.15), c2 = stat_AdjustColorHls(b, 0, l2, 0.15);
     QColor c3 = stat_AdjustColorHls(b, 0, l3, -0.25);
-    if (GetOsThemeKind() == 3) c3 = stat_AdjustColorHls(c3, 0.05, 0, 0.05);
+    if (GetOsThemeKind() == style_scheme::kSilver) c3 = stat_AdjustColorHls(c3, 0.05, 0, 0.05);
     stat_PaintTwoPartGradient(dc, area, c1, c2, c3, horizontalBar, 2, 5);
     return;
   }

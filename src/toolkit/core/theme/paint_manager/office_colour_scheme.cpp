@@ -36,13 +36,15 @@ CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() {
 bool CExtPaintManagerOffice2003::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
   const int scheme = holder.lunaScheme();
-  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && scheme >= 1 && scheme <= 3;
+  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && scheme >= style_scheme::kBlue &&
+         scheme <= style_scheme::kSilver;
 }
 
 bool CExtPaintManagerStudio2005::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
   const int scheme = holder.lunaScheme();
-  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && (scheme == 1 || scheme == 3);
+  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() &&
+         (scheme == style_scheme::kBlue || scheme == style_scheme::kSilver);
 }
 
 bool CExtPaintManagerOffice2003::GetOsThemeColors(QColor* base, QColor* accent) const {
@@ -59,7 +61,7 @@ bool CExtPaintManagerOffice2003::GetOsThemeColors(QColor* base, QColor* accent) 
 }
 
 bool CExtPaintManagerStudio2005::GetOsThemeColors(QColor* base, QColor* accent) const {
-  if (IsOsThemeColorsUsed() && g_PaintManager().lunaScheme() == 1) {
+  if (IsOsThemeColorsUsed() && g_PaintManager().lunaScheme() == style_scheme::kBlue) {
     if (base != nullptr) *base = QColor(225, 225, 210);
     if (accent != nullptr) *accent = QColor(49, 106, 197);
     return true;
@@ -78,30 +80,31 @@ CExtPaintManager::HighlightColorSet CExtPaintManagerOffice2003::GetHighlightColo
   const int kind = GetOsThemeKind();
   if (hotLook) {
     const QColor navy(0, 0, 128);
-    if (kind == 0) return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
+    if (kind == style_scheme::kNone) return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
     QColor first = navy;
-    if (kind == 2)
+    if (kind == style_scheme::kOlive)
       first = QColor(63, 93, 56);
-    else if (kind == 3)
+    else if (kind == style_scheme::kSilver)
       first = QColor(75, 75, 111);
-    const QColor fifth = kind >= 1 && kind <= 3 ? QColor(0, 0, 0) : navy;
+    const QColor fifth = kind >= style_scheme::kBlue && kind <= style_scheme::kSilver ? QColor(0, 0, 0) : navy;
     return {first, first, QColor(255, 249, 237), QColor(255, 238, 194), fifth};
   }
   QColor second = GetColor(sys_color::kBtnShadow);
-  if (kind == 1)
+  if (kind == style_scheme::kBlue)
     second = QColor(0, 53, 154);
-  else if (kind == 2)
+  else if (kind == style_scheme::kOlive)
     second = QColor(96, 119, 107);
-  else if (kind == 3)
+  else if (kind == style_scheme::kSilver)
     second = QColor(118, 116, 146);
-  return {selected || kind != 0 ? GetColor(sys_color::kWindow) : GetColor(sys_color::kBtnFace), second,
-          GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnText)};
+  return {selected || kind != style_scheme::kNone ? GetColor(sys_color::kWindow) : GetColor(sys_color::kBtnFace),
+          second, GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnText)};
 }
 
 CExtPaintManager::FrameColorSet CExtPaintManagerOffice2003::GetFrameColorSet(bool selected) const {
   const int kind = GetOsThemeKind();
-  const QColor second = selected ? GetColor(sys_color::kWindow)
-                                 : (kind != 0 ? GetColor(sys_color::kBtnHighlight) : GetColor(sys_color::k3dLight));
+  const QColor second =
+      selected ? GetColor(sys_color::kWindow)
+               : (kind != style_scheme::kNone ? GetColor(sys_color::kBtnHighlight) : GetColor(sys_color::k3dLight));
   return {GetColor(sys_color::kBtnShadow), second,
           selected ? GetColor(sys_color::kWindow) : GetColor(sys_color::k3dLight), GetColor(sys_color::kBtnText)};
 }
@@ -183,7 +186,7 @@ void CExtPaintManagerOffice2003::writeVisualStyleScheme() {
   mapNewColor(xp_color::kHotBorder, adj(adj(adj(b, 0, 0.2, 0), 0, -0.25, 0.1), 0, -0.5, 0));
   mapNewColor(xp_color::kShadedFace, scaleColor(b, 999, 995, 995));
   mapNewColor(xp_color::kCaptionFace, adj(b, 0, 0.5, 0));
-  if (scheme == 3) {
+  if (scheme == style_scheme::kSilver) {
     mapNewColor(office_color::kBarGradientLight, adj(b, 0, 0.845, 0.1));
     mapNewColor(office_color::kBarGradientDark, adj(b, 0, 0.45, 0.1));
   } else {
@@ -208,15 +211,15 @@ void CExtPaintManagerOffice2003::writeVisualStyleScheme() {
   };
   SchemeRow row;
   switch (scheme) {
-    case 1:
+    case style_scheme::kBlue:
       row = {QColor(227, 239, 255), QColor(202, 225, 252), QColor(135, 173, 228), QColor(203, 221, 246),
              QColor(161, 196, 248), QColor(121, 161, 220), QColor(0, 45, 150)};
       break;
-    case 2:
+    case style_scheme::kOlive:
       row = {QColor(255, 255, 237), QColor(206, 219, 167), QColor(184, 199, 146), QColor(230, 230, 209),
              QColor(186, 200, 143), QColor(164, 180, 120), QColor(117, 141, 94)};
       break;
-    case 3:
+    case style_scheme::kSilver:
       row = {QColor(249, 249, 255), QColor(225, 226, 236), QColor(159, 157, 185), QColor(215, 215, 226),
              QColor(184, 185, 202), QColor(128, 126, 158), QColor(124, 124, 148)};
       break;
@@ -270,7 +273,7 @@ void CExtPaintManagerStudio2005::InitTranslatedColors() {
   auto& holder = g_PaintManager();
   holder.invalidateTaskBandColors();
   holder.SyncOsThemeInfo();
-  if (stat_GetDisplayBitsPerPixel() <= 8 || !IsOsThemeColorsUsed() || holder.lunaScheme() == 3) {
+  if (stat_GetDisplayBitsPerPixel() <= 8 || !IsOsThemeColorsUsed() || holder.lunaScheme() == style_scheme::kSilver) {
     CExtPaintManagerOffice2003::InitTranslatedColors();
     return;
   }

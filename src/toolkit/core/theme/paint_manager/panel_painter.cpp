@@ -179,7 +179,7 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelTitleArea(QPainter& dc, const Q
   {
     PainterState state(dc);
     const int kind = GetOsThemeKind();
-    if (stat_GetDisplayBitsPerPixel() > 8 && kind >= 1 && kind <= 3)
+    if (stat_GetDisplayBitsPerPixel() > 8 && kind >= style_scheme::kBlue && kind <= style_scheme::kSilver)
       stat_PaintGradientRect(dc, rect, GetColor(office_color::kPanelTitleDark),
                              GetColor(office_color::kPanelTitleLight), true);
     else

@@ -316,7 +316,7 @@ CExtPaintManagerXP::CExtPaintManagerXP() {
 
 bool CExtPaintManagerXP::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
-  return holder.visualStyleProbe().isAppThemed() && holder.lunaScheme() != 0;
+  return holder.visualStyleProbe().isAppThemed() && holder.lunaScheme() != style_scheme::kNone;
 }
 
 void CExtPaintManager::drawText(QPainter& dc, const QRect& rect, const QString& text, int flags, const QColor& color,
