@@ -23,6 +23,7 @@
 #include "app/shell/app/shell_prompts.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/app/sibling_library.h"
+#include "app/shell/app/startup_warm_up.h"
 #include "app/shell/association/file_association.h"
 #include "app/shell/command_line/command_line.h"
 #include "app/shell/document/sorvik_doc.h"
@@ -131,6 +132,7 @@ QString CSorvikApp::VersionProfileName() {
 }
 
 CSorvikApp::StartResult CSorvikApp::InitInstance() {
+  warmUp_ = std::make_unique<StartupWarmUp>();
   RaiseImageScaleLimits();
   LaunchOptions& launch = LaunchOptions::instance();
   const CommandLine commandLine(arguments_);
@@ -411,6 +413,7 @@ void CSorvikApp::CheckForUpdate() {
 }
 
 int CSorvikApp::ExitInstance() {
+  warmUp_.reset();
   SaveAppSettingsAtExit(LaunchOptions::instance());
   // The window, the view and the book go before the engine's settings that they use.
   if (document_) document_->OnCloseDocument();
