@@ -129,7 +129,7 @@ QString CSorvikApp::VersionProfileName() {
 }
 
 CSorvikApp::StartResult CSorvikApp::InitInstance() {
-  RaiseImageScaleLimits();
+  ImageScaleLimits::raiseForDesktop();
   LaunchOptions& launch = LaunchOptions::instance();
   const CommandLine commandLine(arguments_);
 
@@ -184,17 +184,8 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   return StartResult::kRun;
 }
 
-void CSorvikApp::RaiseImageScaleLimits() {
-  // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
-  constexpr std::uint32_t kBudgetMB = 200;
-  constexpr std::uint32_t kSide = 8360;
-  ImageScaleLimits::scaleBudgetMB = kBudgetMB;
-  ImageScaleLimits::maxScaledWidth = kSide;
-  ImageScaleLimits::maxScaledHeight = kSide;
-}
-
 FirstPass CSorvikApp::FirstSwitchPass() {
-  const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
+  FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
   if (!pass.language.isEmpty()) language_ = pass.language;
   if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
   SkinLocation::folder() = TrimFolder(SkinLocation::folder());
