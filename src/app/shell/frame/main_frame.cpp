@@ -132,7 +132,7 @@ bool CMainFrame::CreateMenuBar() {
   toolkit::SetBarId(m_menuBar, frame_id::kMenuBar);
   setMenuBar(m_menuBar);
   if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
-  new MenuMnemonics(*m_menuBar);
+  m_menuMnemonics = new MenuMnemonics(*m_menuBar);
   for (QAction* top : m_menuBar->actions())
     if (QMenu* popup = top->menu())
       connect(popup, &QMenu::aboutToShow, this, [this, popup] {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <utility>
 
 class QMenuBar;
 
@@ -14,6 +15,11 @@ class MenuMnemonics : public QObject {
  public:
   // Takes the top-level menus that the bar holds now; both live in the same window, which owns this object.
   explicit MenuMnemonics(QMenuBar& bar);
+
+  // True while the bar shows only for a menu opened by its letter: its item then offers to keep it.
+  bool showsOnlyForMenu() const { return m_shownForMenu; }
+  // Keeps the bar when it shows only for a menu, as its item asks: true when it did.
+  bool keepShown() { return std::exchange(m_shownForMenu, false); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

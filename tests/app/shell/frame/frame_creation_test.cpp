@@ -18,6 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 using frametest::ShownFrame;
@@ -70,6 +71,15 @@ TEST(MainFrame, OpensAMenuByItsLetterWhileTheMenuBarIsHidden) {
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_FALSE(bar.isVisible());
+  // Choosing the menu bar's own item from such a menu keeps the bar, rather than hiding the bar it sees shown.
+  QTest::keyClick(&frame, Qt::Key_V, Qt::AltModifier);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  QAction* keep = velto::toolkit::g_CmdManager().Action(frame.profile(), frame_id::kMenuBar);
+  ASSERT_NE(keep, nullptr);
+  keep->trigger();
+  while (QWidget* left = QApplication::activePopupWidget()) QTest::keyClick(left, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_TRUE(bar.isVisible());
 }
 
 TEST(MainFrame, HidesTheItemsOfCommandsNobodyCarriesOut) {
