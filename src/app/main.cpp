@@ -1,8 +1,22 @@
 #include <QApplication>
 
 #include "app/shell/app/sorvik_app.h"
+#include "app/shell/command_line/command_line.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // The default-viewer switches run from scripts and installers, often with no desktop session at all; the
+  // off-screen platform lets them start where no display can be reached.
+  if (CommandLine(argumentsOf(argc, argv)).AsksForDefaultViewer()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto-player"));
   QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));

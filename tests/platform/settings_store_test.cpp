@@ -76,6 +76,22 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(result.valueNames("child").size(), kWrites);
 }
 
+TEST_F(SettingsStoreTest, AWriteKilledBeforeItsRenameLeavesNoTemporaryBehind) {
+  const QString leftover = dir_.filePath(".settings.conf.Ab12Cd");
+  const QString other = dir_.filePath(".settings.conf.notes");
+  for (const QString& name : {leftover, other}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a settings file");
+  }
+  SettingsStore store(path());
+  store.setValue("K", "v", QString("1"));
+  ASSERT_TRUE(store.sync());
+  EXPECT_FALSE(QFile::exists(leftover));
+  EXPECT_TRUE(QFile::exists(other));
+  EXPECT_EQ(SettingsStore(path()).textOr("K", "v"), "1");
+}
+
 TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsAndIsKeptAside) {
   {
     SettingsStore store(path());

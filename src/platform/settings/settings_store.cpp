@@ -144,6 +144,15 @@ class FileLock {
   int fd_ = -1;
 };
 
+// A write that was killed before its rename leaves its temporary beside the settings. Only a holder of the lock
+// writes them, so under the lock every such file is left over and may go.
+void removeLeftoverTemporaries(const QString& path) {
+  const QFileInfo target(path);
+  QDir folder = target.absoluteDir();
+  const QStringList leftovers = folder.entryList({"." + target.fileName() + ".??????"}, QDir::Files | QDir::Hidden);
+  for (const QString& name : leftovers) folder.remove(name);
+}
+
 std::shared_ptr<SettingsStore>& applicationStore() {
   static std::shared_ptr<SettingsStore> store;
   return store;
@@ -263,6 +272,7 @@ bool SettingsStore::sync() {
   if (pending_.empty()) return true;
   QDir().mkpath(QFileInfo(path_).absolutePath());
   FileLock lock(path_);
+  removeLeftoverTemporaries(path_);
   Tree merged = readFile();
   const Tree stored = merged;
   for (const Change& change : pending_) apply(merged, change);

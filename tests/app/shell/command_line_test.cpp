@@ -164,3 +164,9 @@ TEST(CommandLineTest, DecodeHexTextDropsALoneLastDigit) {
   EXPECT_EQ(DecodeHexText("41424"), "AB");
   EXPECT_EQ(DecodeHexText(""), "");
 }
+
+TEST(CommandLineTest, OnlyTheDefaultViewerSwitchesRunWithoutADisplay) {
+  EXPECT_TRUE(CommandLine({"/SetDefaultViewer"}).AsksForDefaultViewer());
+  EXPECT_TRUE(CommandLine({"/setdefaultveltoviewer"}).AsksForDefaultViewer());
+  EXPECT_FALSE(CommandLine({"/print", "/page:2"}).AsksForDefaultViewer());
+}

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/print_dialog/print_dialog.h"
 #include "app/shell/print_dialog/printer_choices.h"
 #include "app/view/printing/printing_progress.h"
@@ -166,17 +167,18 @@ TEST_F(ViewPrintingTest, PrintsTheRangesChosenInTheDialog) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-// The thumbnails pane's ranges start the dialog, once; a cancelled dialog prints nothing.
+// The thumbnails pane's ranges, left where the pane leaves them, start the dialog, once; a cancelled dialog prints
+// nothing.
 TEST_F(ViewPrintingTest, HandedOverRangesStartTheDialogAndCancelPrintsNothing) {
   ShownView shown(viewtest::wordPages(6, 595, 842), 1);
   FakePrintHost& host = hostOf(shown);
-  HandOverPrintRanges({{2, 4}, {6, 6}});
+  velto::app::thePrintPageRanges() = velto::app::PageRuns({6, 2, 3, 4});
   host.cancelDialog = true;
   shown.view().executeCommand(CViewPrinting::kPrintCommand);
   EXPECT_EQ(host.presetRangeText, "2-4,6");
   EXPECT_EQ(host.filesAsked, 0);
   EXPECT_FALSE(QFile::exists(host.outputFile));
-  EXPECT_TRUE(TakeHandedOverPrintRanges().empty());
+  EXPECT_TRUE(velto::app::thePrintPageRanges().empty());
 }
 
 // A document whose permissions forbid printing offers no print command and never shows the dialog.

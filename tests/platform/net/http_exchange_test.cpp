@@ -168,12 +168,13 @@ TEST(HttpExchange, AbortWakesAWaitingReadThreads) {
     server.waitForStall();
     abort->abort();
   });
+  // The bytes before the stall may arrive in several reads; the read that waits on the stall is the one woken.
   std::vector<std::uint8_t> all(100000);
-  const std::int64_t first = exchange.read(all);
-  EXPECT_LE(first, 10000);
-  if (first > 0) {
-    EXPECT_EQ(exchange.read(all), -1);
-  }
+  std::int64_t received = 0;
+  std::int64_t last = 0;
+  while ((last = exchange.read(all)) > 0) received += last;
+  EXPECT_LE(received, 10000);
+  EXPECT_EQ(last, -1);
   stopper.join();
   EXPECT_EQ(exchange.errorCode(), HttpExchange::kErrAborted);
   EXPECT_EQ(server.stalledNow(), 1);  // it did not wait for the server

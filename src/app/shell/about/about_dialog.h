@@ -36,5 +36,7 @@ class CAboutDlg : public velto::toolkit::CExtResizableDialog {
 
  private:
   // Puts a link where the template keeps the label of its id; an empty label gives no link.
-  void PlaceLink(int id);
+  QWidget* PlaceLink(int id);
+  // Lays the controls out by their content and fits the dialog to its screen.
+  void ArrangeToContent(QWidget* site, QWidget* mail);
 };

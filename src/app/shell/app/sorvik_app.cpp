@@ -39,6 +39,7 @@
 #include "book/core/skins/skin_location.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "engine/core/security/book_services.h"
+#include "engine/render/rasterizer/image/scaled_image.h"
 #include "platform/folders/xdg_folders.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
@@ -128,6 +129,7 @@ QString CSorvikApp::VersionProfileName() {
 }
 
 CSorvikApp::StartResult CSorvikApp::InitInstance() {
+  RaiseImageScaleLimits();
   LaunchOptions& launch = LaunchOptions::instance();
   const CommandLine commandLine(arguments_);
 
@@ -180,6 +182,15 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   if (!CreateDocumentAndWindow()) return StartResult::kFailed;
   ShowMainWindow();
   return StartResult::kRun;
+}
+
+void CSorvikApp::RaiseImageScaleLimits() {
+  // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
+  constexpr std::uint32_t kBudgetMB = 200;
+  constexpr std::uint32_t kSide = 8360;
+  ImageScaleLimits::scaleBudgetMB = kBudgetMB;
+  ImageScaleLimits::maxScaledWidth = kSide;
+  ImageScaleLimits::maxScaledHeight = kSide;
 }
 
 FirstPass CSorvikApp::FirstSwitchPass() {

@@ -25,7 +25,10 @@ bool CEditButton::TranslateClipboardKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
   const int key = event.key();
   if (mods == Qt::ControlModifier && (key == Qt::Key_Insert || key == Qt::Key_C)) {
-    copy();
+    if (m_copyElsewhere != 0 && m_owner && !hasSelectedText())
+      platform::deliverCommand(m_owner, m_copyElsewhere, false);
+    else
+      copy();
   } else if ((mods == Qt::ControlModifier && key == Qt::Key_V) ||
              (mods == Qt::ShiftModifier && key == Qt::Key_Insert)) {
     paste();

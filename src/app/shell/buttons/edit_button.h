@@ -29,6 +29,9 @@ class CEditButton : public toolkit::CExtEdit {
   void SetFocusOnlyClick(bool on) { m_focusOnlyClick = on; }
   // Keys looked up before any other handling; each posts its command to the owner.
   void SetAccelerators(std::vector<Accelerator> table) { m_accelerators = std::move(table); }
+  // The command that the copy keys post to the owner while nothing in the edit is selected, so that a word just
+  // found can be copied from the page without leaving the search box. 0: the keys always stay in the edit.
+  void SetCopyElsewhere(int command) { m_copyElsewhere = command; }
 
   // The part of the text that focusing selects: from the start up to the first stop character, or all of it.
   int SelectionEndOnFocus() const;
@@ -44,6 +47,7 @@ class CEditButton : public toolkit::CExtEdit {
   QPointer<QWidget> m_owner;
   int m_ownerCommand;
   int m_controlId = 0;
+  int m_copyElsewhere = 0;
   bool m_focusOnlyClick = false;
   QString m_stopCharacters;
   std::vector<Accelerator> m_accelerators;

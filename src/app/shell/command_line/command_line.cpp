@@ -82,6 +82,10 @@ PreScan CommandLine::ScanFirst() const {
   return scan;
 }
 
+bool CommandLine::AsksForDefaultViewer() const {
+  return ScanFirst().setDefaultViewer || FirstSwitchPass().setDefaultOwnViewer;
+}
+
 FirstPass CommandLine::FirstSwitchPass() const {
   FirstPass pass;
   for (const QString& argument : arguments_) {

@@ -41,6 +41,8 @@ class CommandLine {
 
   PreScan ScanFirst() const;
   FirstPass FirstSwitchPass() const;
+  // The two default-viewer switches change the desktop's files and end, so the run needs no display.
+  bool AsksForDefaultViewer() const;
   SecondPass SecondSwitchPass(LaunchOptions& options, const HandOff& handOff) const;
   // Moves the named file into openTarget when no address was given; an address given with a file opens alone.
   static void ChooseDocumentToOpen(LaunchOptions& options, const SecondPass& pass);

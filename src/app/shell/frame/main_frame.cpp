@@ -24,6 +24,7 @@
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
@@ -171,6 +172,7 @@ bool CMainFrame::CreateFindBar() {
   insertToolBarBreak(m_findBar);
   m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
   m_findBox->SetControlId(frame_id::kFindBox);
+  m_findBox->SetCopyElsewhere(view_command::kCopy);
   m_findBox->setFixedSize(160, kBoxHeight + 4);
   if (!AttachToolBarControl(*m_findBar, frame_id::kFindBox, *m_findBox)) return false;
   const int options = m_findBar->FindButtonByCommand(frame_id::kSearchOption);

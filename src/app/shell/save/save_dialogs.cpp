@@ -1,8 +1,11 @@
 #include "app/shell/save/save_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "app/shell/app/shell_strings.h"
+#include "app/shell/document/http_address.h"
 #include "book/core/book/pdf_book.h"
 
 namespace {
@@ -51,12 +54,25 @@ QString makeDefaultSavePath(const CPDFBook& book, const QString& extension) {
   return ReplaceUnsafeCharacters(name) + extension;
 }
 
+namespace {
+
+// The suggested name in the folder of the document's own file, where its reader looks for the copy; a document read
+// from an address, or from a file that has gone, suggests the name alone.
+QString initialSavePath(const CPDFBook& book) {
+  const QString name = makeDefaultSavePath(book, QStringLiteral(".pdf"));
+  if (name.isEmpty() || QDir::isAbsolutePath(name) || IsHttpAddress(book.GetSourceName())) return name;
+  const QFileInfo file(book.GetFilePath());
+  return file.isFile() ? file.absoluteDir().filePath(name) : name;
+}
+
+}  // namespace
+
 QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book) {
   QStringList entries;
   if (splitFilterList(entries, ShellString(shell_string::kSaveFilters)) == 0) splitFilterList(entries, kBuiltInFilters);
   const QString title = copy ? TitleOr(shell_string::kSaveCopyTitle, "사본 저장...")
                              : TitleOr(shell_string::kSaveAsTitle, "문서 저장...");
-  return AskPath(parent, title, makeDefaultSavePath(book, QStringLiteral(".pdf")), entries, QStringLiteral(".pdf"));
+  return AskPath(parent, title, initialSavePath(book), entries, QStringLiteral(".pdf"));
 }
 
 QString askTiffSavePath(QWidget* parent, const CPDFBook& book) {

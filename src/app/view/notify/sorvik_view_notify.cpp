@@ -144,20 +144,25 @@ bool CSorvikView::handleUnnamedNotification(BookNotification code, const NotifyA
   } else if (code == view_notification::kRestoreView) {
     if (const CPageViewInfo* info = arg.object<CPageViewInfo>()) RestoreViewInfo(*info, false);
   } else if (code == view_notification::kLayerPropertyChanged) {
-    const QString* name = arg.object<QString>();
-    auto value = [b](const char* key) {
-      CPropertyMap* properties = b ? b->GetProperties() : nullptr;
-      return properties && properties->HasKey(key) ? properties->GetInt(key) != 0 : true;
-    };
-    if (!name || name->isEmpty() || name->compare("EnableAnnotation", Qt::CaseInsensitive) == 0)
-      enableAnnotation_ = value("EnableAnnotation");
-    if (!name || name->isEmpty() || name->compare("EnableBookmark", Qt::CaseInsensitive) == 0)
-      enableBookmark_ = value("EnableBookmark");
-    if (CLayerBase* bookmarks = findLayer(QStringLiteral("BOOKMARK"))) bookmarks->SetEnabled(enableBookmark_);
+    readLayerProperties(arg.object<QString>());
   } else {
     return false;
   }
   return true;
+}
+
+void CSorvikView::readLayerProperties(const QString* name) {
+  CPDFBook* b = book();
+  auto value = [b](const char* key) {
+    CPropertyMap* properties = b ? b->GetProperties() : nullptr;
+    return properties && properties->HasKey(key) ? properties->GetInt(key) != 0 : true;
+  };
+  if (!name || name->isEmpty() || name->compare("EnableAnnotation", Qt::CaseInsensitive) == 0)
+    enableAnnotation_ = value("EnableAnnotation");
+  if (!name || name->isEmpty() || name->compare("EnableBookmark", Qt::CaseInsensitive) == 0)
+    enableBookmark_ = value("EnableBookmark");
+  // The one view serves every document in turn, so the layer stays and is switched off instead of not being built.
+  if (CLayerBase* bookmarks = findLayer(QStringLiteral("BOOKMARK"))) bookmarks->SetEnabled(enableBookmark_);
 }
 
 void CSorvikView::handleDownload(std::int64_t state) {

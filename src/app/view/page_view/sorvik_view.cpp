@@ -129,6 +129,8 @@ void CSorvikView::AttachBook(CPDFBook* next) {
     previous->GetView()->SetWindow(nullptr);
   setBook(next);
   for (const auto& layer : layers()) layer->Attach(next, this);
+  // A document may switch the bookmark layer off from the start.
+  readLayerProperties(nullptr);
   LockUpdate();
   history_.Clear();
   if (next && next->GetView()) next->GetView()->SetWindow(this);

@@ -147,6 +147,8 @@ class CSorvikView : public PageWindowBase {
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
   bool handleUnnamedNotification(BookNotification code, const NotifyArg& arg);
   void handleDownload(std::int64_t state);
+  // The book's "EnableAnnotation" and "EnableBookmark" properties; a null or empty name reads both.
+  void readLayerProperties(const QString* name);
   PagePoint pagePointAtPageTop(int page);
   // The zoom and fit of a destination of any kind but FitR, and the page point it puts at the top left.
   void applyDestinationView(const LinkDest& dest, PagePoint& point);

@@ -9,6 +9,7 @@
 
 #include "book/core/notify/book_notification.h"
 
+class CLayerBase;
 class CPDFBook;
 class QWidget;
 
@@ -24,6 +25,9 @@ class PageWindow {
   // The widget the pages are painted into: the parent of in-place editors and pop-ups.
   virtual QWidget* widget() = 0;
   virtual CPDFBook* book() const = 0;
+  // The first of the window's layers with that name, compared without regard to case; null when it has none. A
+  // tool finds the layer it works with this way, since it cannot know which window builds it.
+  virtual CLayerBase* findLayer(const QString& name) const = 0;
 
   //----- Geometry
   virtual QSize clientSize() const = 0;

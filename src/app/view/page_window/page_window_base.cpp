@@ -178,7 +178,7 @@ void PageWindowBase::appendLayer(std::unique_ptr<CLayerBase> layer) {
 
 CLayerBase* PageWindowBase::findLayer(const QString& name) const {
   for (const auto& layer : layers_)
-    if (layer->name() == name) return layer.get();
+    if (layer->name().compare(name, Qt::CaseInsensitive) == 0) return layer.get();
   return nullptr;
 }
 

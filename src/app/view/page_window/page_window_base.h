@@ -71,8 +71,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   //----- Layers and the current tool
   const std::vector<std::unique_ptr<CLayerBase>>& layers() const { return layers_; }
   void appendLayer(std::unique_ptr<CLayerBase> layer);
-  // The first layer of that name, or null.
-  CLayerBase* findLayer(const QString& name) const;
+  CLayerBase* findLayer(const QString& name) const override;
   CToolBase* tool() const { return tool_.get(); }
   int toolId() const { return toolId_; }
   // Makes the tool current (none: a tool without an object, such as the hand). An id of 0 takes the tool's, no

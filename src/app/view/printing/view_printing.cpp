@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/shell/app/launch_options.h"
+#include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/print_dialog/print_dialog.h"
 #include "app/shell/print_dialog/print_texts.h"
 #include "app/shell/print_dialog/printer_choices.h"
@@ -41,11 +42,6 @@ constexpr int kMaximumTitleLength = 259;
 bool& PrintInProgress() {
   static bool printing = false;
   return printing;
-}
-
-PageRanges& HandedOverRanges() {
-  static PageRanges ranges;
-  return ranges;
 }
 
 // A file is a copy of the document: it needs the right to copy and no security to lose.
@@ -89,9 +85,7 @@ void MatchOrientation(QPrinter& printer, const CPDFBook& book) {
 
 std::unique_ptr<PrintHost> MakeStandardPrintHost() { return std::make_unique<StandardPrintHost>(); }
 
-void HandOverPrintRanges(PageRanges ranges) { HandedOverRanges() = std::move(ranges); }
-
-PageRanges TakeHandedOverPrintRanges() { return std::exchange(HandedOverRanges(), {}); }
+PageRanges TakeHandedOverPrintRanges() { return std::exchange(velto::app::thePrintPageRanges(), {}); }
 
 // One print command's job: the printer, the dialog that chose it, the pages and where the loop stands.
 struct CViewPrinting::Job {

@@ -34,9 +34,8 @@ class PrintHost {
 // The standard host.
 std::unique_ptr<PrintHost> MakeStandardPrintHost();
 
-// Page ranges handed over for the next print dialog (by the thumbnails pane): the dialog starts with them, and
-// they are taken once.
-void HandOverPrintRanges(PageRanges ranges);
+// Takes the page ranges that the thumbnails pane left for the next print dialog, which starts with them; the list
+// is empty afterwards.
 PageRanges TakeHandedOverPrintRanges();
 
 // The view's printing: the Print command through the print dialog, and printing directly (the "/print" run) to the

@@ -1,40 +1,18 @@
 #include "app/view/text_tool/text_layer.h"
 
 #include <QPainter>
-#include <map>
 
 #include "app/view/page_window/page_window.h"
 #include "book/core/book/pdf_book.h"
 
-namespace {
-
-// Each window's text layer, for the tools that work with it; GUI thread only.
-std::map<const PageWindow*, CLayerText*>& LayersByWindow() {
-  static std::map<const PageWindow*, CLayerText*> layers;
-  return layers;
-}
-
-}  // namespace
-
-CLayerText::CLayerText(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) {
-  if (owner != nullptr) LayersByWindow()[owner] = this;
-  reset();
-}
-
-CLayerText::~CLayerText() {
-  auto& layers = LayersByWindow();
-  for (auto it = layers.begin(); it != layers.end();) it = it->second == this ? layers.erase(it) : std::next(it);
-}
+CLayerText::CLayerText(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { reset(); }
 
 CLayerText* CLayerText::ofWindow(const PageWindow* window) {
-  const auto& layers = LayersByWindow();
-  const auto found = layers.find(window);
-  return found == layers.end() ? nullptr : found->second;
+  return window != nullptr ? dynamic_cast<CLayerText*>(window->findLayer(kName)) : nullptr;
 }
 
 void CLayerText::Attach(CPDFBook* book, PageWindow* owner) {
   CLayerBase::Attach(book, owner);
-  if (owner != nullptr) LayersByWindow()[owner] = this;
   reset();
 }
 

@@ -12,9 +12,8 @@ class CLayerText : public CLayerBase {
   static constexpr const char* kName = "TEXT";
 
   CLayerText(CPDFBook* book, PageWindow* owner);
-  ~CLayerText() override;
 
-  // The text layer of the window, or null when it has none.
+  // The text layer of the window, found by its name, or null when it has none.
   static CLayerText* ofWindow(const PageWindow* window);
 
   void Attach(CPDFBook* book, PageWindow* owner) override;

@@ -101,6 +101,21 @@ TEST(EditButton, EnterPostsTheOwnersCommandAndTheClipboardKeysStayInTheEdit) {
   EXPECT_EQ(owner.received, (std::vector<int>{32817, 40}));
 }
 
+TEST(EditButton, CopyKeysWithNothingSelectedGoToTheOwnerWhenAsked) {
+  frametest::ensureFrameApplication();
+  CommandWindow owner({57634});
+  CEditButton edit(&owner.window, 32810);
+  edit.SetCopyElsewhere(57634);
+  edit.setText("harbour");
+  edit.setSelection(0, 4);
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);  // the edit's own selection
+  edit.deselect();
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+  frametest::settle();
+  EXPECT_EQ(owner.received, (std::vector<int>{57634, 57634}));
+}
+
 TEST(EditButton, FocusSelectsUpToTheFirstStopCharacter) {
   frametest::ensureFrameApplication();
   CEditButton edit(nullptr, 0);

@@ -8,6 +8,7 @@
 
 #include "../view_fixture.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
+#include "book/core/prefs/view_preferences.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "platform/command/command_router.h"
@@ -215,3 +216,18 @@ TEST_F(BookmarkLayer, AutomaticSavingStoresALocalDocumentInPlaceUnlessItIsReadOn
 }
 
 }  // namespace
+
+// The one view shows each document in turn: a document whose "EnableBookmark" is 0 finds the view's bookmark layer
+// switched off from the start, and the next document without the property finds it on again.
+TEST(BookmarkLayerProperty, EachAttachedDocumentSwitchesTheViewsLayer) {
+  viewtest::ShownView shown(viewtest::wordPages(3, 300, 300));
+  CLayerBase* layer = shown.view().findLayer(QStringLiteral("BOOKMARK"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->IsEnabled());
+  shown.view().AttachBook(nullptr);
+  shown.book().GetProperties()->Set(QStringLiteral("enablebookmark"), QStringLiteral("0"));
+  shown.view().AttachBook(&shown.book());
+  EXPECT_FALSE(layer->IsEnabled());
+  shown.view().AttachBook(nullptr);
+  EXPECT_TRUE(layer->IsEnabled());
+}

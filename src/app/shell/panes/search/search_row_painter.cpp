@@ -9,7 +9,13 @@
 namespace {
 
 constexpr int kCellInset = 2;
+constexpr int kIconSide = 16;
 const QColor kMatchColor(0, 0, 255);
+
+QFont PageRowFont(QFont font) {
+  font.setWeight(QFont::Black);
+  return font;
+}
 
 }  // namespace
 
@@ -33,13 +39,11 @@ void SearchRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
   if (split) {
     if (index.column() == 1) paintSplit(*painter, option, index, text);
   } else {
-    QFont font = option.font;
-    font.setWeight(QFont::Black);
-    painter->setFont(font);
+    painter->setFont(PageRowFont(option.font));
     painter->setPen(text);
     QRect textRect = cell;
     if (index.column() == 0 && index.data(SearchResultModel::kPageRowRole).toBool()) {
-      const int side = std::min(16, cell.height());
+      const int side = std::min(kIconSide, cell.height());
       const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView);
       icon.paint(painter, QRect(cell.left(), cell.top() + (cell.height() - side) / 2, side, side));
       textRect.setLeft(cell.left() + side + 1);
@@ -48,6 +52,10 @@ void SearchRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }
   painter->restore();
+}
+
+int SearchRowPainter::PageCellWidth(const QFont& listFont, const QString& text) {
+  return 2 * kCellInset + kIconSide + 1 + QFontMetrics(PageRowFont(listFont)).horizontalAdvance(text);
 }
 
 void SearchRowPainter::paintSplit(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -11,6 +11,10 @@ class SearchRowPainter : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+  // The width that the first column needs to show a page row's text whole in the list's font: the icon, the text
+  // in the heavy font and the cell's insets.
+  static int PageCellWidth(const QFont& listFont, const QString& text);
+
  private:
   void paintSplit(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                   const QColor& text) const;

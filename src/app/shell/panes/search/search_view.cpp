@@ -101,8 +101,9 @@ void CSearchView::buildControls() {
   connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) { ShowResultAt(index.row()); });
 
   const QFontMetrics metrics(list_->font());
+  // Wide enough for the title and for a four-digit page number beside its icon, in the page rows' heavy font.
   minColumn0_ = std::max(metrics.horizontalAdvance(model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()),
-                         metrics.horizontalAdvance(QStringLiteral("M 9999 "))) +
+                         SearchRowPainter::PageCellWidth(list_->font(), QStringLiteral("M 9999 "))) +
                 2;
   if (std::unique_ptr<SkinProfile> skin = skinFile_.isEmpty() ? nullptr : OpenSkinProfile(skinFile_))
     minColumn0_ = skin->intOr(QStringLiteral("Result"), QStringLiteral("ColumnWidth0"), minColumn0_);

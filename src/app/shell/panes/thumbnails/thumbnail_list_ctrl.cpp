@@ -9,6 +9,8 @@
 
 #include "book/core/book/pdf_book.h"
 #include "book/core/cache/page_image_cache.h"
+#include "platform/tracker/rubber_band_tracker.h"
+#include "toolkit/core/tracking/widget_tracking_surface.h"
 
 namespace velto::app {
 
@@ -300,36 +302,49 @@ void CThumbnailListCtrl::TrackCurrentPage() {
 
 //----- Selecting with the mouse
 
+namespace {
+
+// Shows the band on the list's viewport while it is dragged, once it has left the press point by the drag distance.
+class ThumbnailBandTracker : public velto::platform::RubberBandTracker {
+ public:
+  explicit ThumbnailBandTracker(QWidget* viewport) : band_(QRubberBand::Rectangle, viewport) {}
+
+ protected:
+  void onChangedRect(QPoint /*previousPointer*/) override {
+    const QRect band = normalizedRect();
+    band_.setGeometry(band);
+    if (!band_.isVisible() &&
+        (band.width() >= QApplication::startDragDistance() || band.height() >= QApplication::startDragDistance()))
+      band_.show();
+  }
+  void onTrackingEnded() override { band_.hide(); }
+
+ private:
+  QRubberBand band_;
+};
+
+}  // namespace
+
 void CThumbnailListCtrl::mousePressEvent(QMouseEvent* event) {
   setFocus();
   if (event->button() != Qt::LeftButton || !bookOpen()) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
-  m_pressed = true;
-  m_pressPoint = event->position().toPoint();
-  if (!m_band) m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
-  m_band->setGeometry(QRect(m_pressPoint, QSize()));
-}
-
-void CThumbnailListCtrl::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_pressed) return;
-  const QRect band = QRect(m_pressPoint, event->position().toPoint()).normalized();
-  m_band->setGeometry(band);
-  if (band.width() >= QApplication::startDragDistance() || band.height() >= QApplication::startDragDistance())
-    m_band->show();
-}
-
-void CThumbnailListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-  if (!m_pressed || event->button() != Qt::LeftButton) return;
-  m_pressed = false;
-  m_band->hide();
-  const QRect band = QRect(m_pressPoint, event->position().toPoint()).normalized();
+  ThumbnailBandTracker tracker(viewport());
+  WidgetTrackingSurface surface(viewport());
+  (void)tracker.trackRubberBand(surface, event->position().toPoint());
+  // The book may have gone while the band was tracked.
+  if (!bookOpen()) return;
+  const QRect band = tracker.normalizedRect();
+  // The keys held when the band ended; a band that could not start is a click with the keys of its press.
+  const bool tracked = tracker.outcome() != velto::platform::RubberBandTracker::Outcome::kNone;
+  const Qt::KeyboardModifiers modifiers = tracked ? tracker.modifiers() : event->modifiers();
   const int minimum = QApplication::startDragDistance();
   if (band.width() < minimum && band.height() < minimum)
-    SelectByClick(band.center() + scrollOffset(), event->modifiers());
+    SelectByClick(band.center() + scrollOffset(), modifiers);
   else
-    SelectByBand(band.translated(scrollOffset()), event->modifiers());
+    SelectByBand(band.translated(scrollOffset()), modifiers);
   viewport()->update();
 }
 

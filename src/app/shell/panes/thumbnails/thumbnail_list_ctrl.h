@@ -9,7 +9,6 @@
 #include <vector>
 
 class CPDFBook;
-class QRubberBand;
 
 namespace velto::app {
 
@@ -75,8 +74,6 @@ class CThumbnailListCtrl : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -109,10 +106,6 @@ class CThumbnailListCtrl : public QAbstractScrollArea {
   QBasicTimer m_timer;
   // Finished render rounds after which each page was still missing.
   std::unordered_map<int, int> m_failedRounds;
-  // The rubber band of a press: where it started (viewport coordinates) and what it shows.
-  QRubberBand* m_band = nullptr;
-  QPoint m_pressPoint;
-  bool m_pressed = false;
 };
 
 }  // namespace velto::app

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "../pane_documents.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
@@ -42,6 +43,17 @@ class ThumbnailPaneTest : public ::testing::Test {
   QPoint centreOf(int page) {
     return list().GetPageRect(page).center() - QPoint(0, list().verticalScrollBar()->value());
   }
+  // A press on a shown list runs the band's tracking loop, so the rest of the drag is queued before it.
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* viewport = list().viewport();
+    QTimer::singleShot(0, viewport, [=] {
+      QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, modifiers);
+      QApplication::sendEvent(viewport, &move);
+      QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to);
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
+  }
+  void click(QPoint at, Qt::KeyboardModifiers modifiers = {}) { drag(at, at, modifiers); }
   bool enabled(int command) {
     velto::platform::CommandUpdate update(command);
     pane_.commands().updateCommand(update);
@@ -93,10 +105,10 @@ TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
   EXPECT_EQ(list().GetPageRect(5).left(), list().cellWidth());
   EXPECT_EQ(list().PageFromPoint(list().cellWidth() + 5, 5), 1);
   // The last row's left cell is empty: a click there selects nothing and stays on the page.
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(2));
+  click(centreOf(2));
   EXPECT_EQ(book_->book().GetCurrentPage(), 2);
   const QPoint empty(list().cellWidth() / 2, list().GetPageRect(5).center().y());
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, empty);
+  click(empty);
   EXPECT_TRUE(list().selection().empty());
   EXPECT_EQ(book_->book().GetCurrentPage(), 2);
   fill();
@@ -138,35 +150,44 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   pane_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
 
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(3));
+  click(centreOf(3));
   EXPECT_EQ(book_->book().GetCurrentPage(), 3);
   pane_.OnCurrentPageChanged();
   EXPECT_EQ(list().shownCurrentPage(), 3);
   EXPECT_EQ(list().selection(), (std::vector<int>{3}));
 
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(6));
+  click(centreOf(6), Qt::ShiftModifier);
   EXPECT_EQ(list().selection(), (std::vector<int>{3, 4, 5, 6}));
   // Ctrl-click takes a page out and stays where it is.
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(5));
+  click(centreOf(5), Qt::ControlModifier);
   EXPECT_EQ(list().selection(), (std::vector<int>{3, 4, 6}));
   EXPECT_EQ(book_->book().GetCurrentPage(), 3);
 
   // A band over pages 1 to 4.
-  QTest::mousePress(list().viewport(), Qt::LeftButton, {}, centreOf(1));
-  QMouseEvent move(QEvent::MouseMove, centreOf(4), list().viewport()->mapToGlobal(centreOf(4)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list().viewport(), &move);
-  QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, centreOf(4));
+  drag(centreOf(1), centreOf(4));
   EXPECT_EQ(list().selection(), (std::vector<int>{1, 3, 2, 4}));
   EXPECT_EQ(book_->book().GetCurrentPage(), 3);
 
   // Printing the selection leaves its runs for the print dialog and asks the frame to print.
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(9));
+  click(centreOf(9), Qt::ControlModifier);
   EXPECT_TRUE(enabled(thumbnail_command::kPrintSelected));
   pane_.commands().runCommand(thumbnail_command::kPrintSelected);
   EXPECT_EQ(thePrintPageRanges(), (std::vector<std::pair<int, int>>{{1, 4}, {9, 9}}));
   EXPECT_EQ(book_->window().frameCommands(), (std::vector<int>{thumbnail_command::kFilePrint}));
   thePrintPageRanges().clear();
+
+  // Escape drops a band: the press counts as a click where it started, and its release reaches no one.
+  QWidget* viewport = list().viewport();
+  QTimer::singleShot(0, viewport, [&] {
+    QMouseEvent move(QEvent::MouseMove, centreOf(4), viewport->mapToGlobal(centreOf(4)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(4));
+  });
+  QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(2));
+  EXPECT_EQ(list().selection(), (std::vector<int>{2}));
+  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
 }
 
 TEST_F(ThumbnailPaneTest, TheCurrentPageIsScrolledIntoTheLastWholeRow) {

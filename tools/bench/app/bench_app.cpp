@@ -1,0 +1,282 @@
+// The program as a user meets it: start-up time, scrolling and zooming, memory and idle processor time, each
+// printed beside its yardstick from the same run. Every figure comes from a fresh process of this program running
+// the real application (see program_run.h) on the offscreen display, unless QT_QPA_PLATFORM names another. The
+// corpus files come from ../shared/corpus or ../../shared/corpus (or VELTO_BENCH_CORPUS); a figure that needs one is
+// skipped without it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartRuns = 5;
+constexpr int kPagingPages = 1000;
+constexpr int kReopenCycles = 200;
+constexpr int kLargePageCount = 10000;
+constexpr int kSmallPageCount = 14;
+
+std::string selfPath;
+fs::path workFolder;
+
+// A document of plain text pages, one object per page and its contents, with a classic cross-reference table.
+void writeTextPages(const fs::path& path, int pages) {
+  std::ostringstream out;
+  std::vector<long> offsets;
+  const auto begin = [&](int number) {
+    if (static_cast<int>(offsets.size()) < number + 1) offsets.resize(number + 1);
+    offsets[number] = static_cast<long>(out.tellp());
+    out << number << " 0 obj\n";
+  };
+  out << "%PDF-1.4\n";
+  begin(1);
+  out << "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+  begin(2);
+  out << "<< /Type /Pages /Count " << pages << " /Kids [";
+  for (int page = 0; page < pages; ++page) out << ' ' << 4 + 2 * page << " 0 R";
+  out << " ] >>\nendobj\n";
+  begin(3);
+  out << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n";
+  for (int page = 0; page < pages; ++page) {
+    std::ostringstream content;
+    content << "BT /F1 11 Tf 72 720 Td 14 TL\n";
+    for (int line = 0; line < 40; ++line)
+      content << "(Page " << page + 1 << ", line " << line + 1
+              << ": the quick brown fox jumps over the lazy dog and keeps on running) '\n";
+    content << "ET 0.9 0.9 1 rg 72 60 468 20 re f\n";
+    const std::string text = content.str();
+    begin(4 + 2 * page);
+    out << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents "
+        << 5 + 2 * page << " 0 R >>\nendobj\n";
+    begin(5 + 2 * page);
+    out << "<< /Length " << text.size() << " >>\nstream\n" << text << "\nendstream\nendobj\n";
+  }
+  const long xref = static_cast<long>(out.tellp());
+  out << "xref\n0 " << offsets.size() << "\n0000000000 65535 f \n";
+  for (std::size_t number = 1; number < offsets.size(); ++number) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", offsets[number]);
+    out << entry;
+  }
+  out << "trailer\n<< /Size " << offsets.size() << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
+  std::ofstream(path, std::ios::binary) << out.str();
+}
+
+// One child run: the milliseconds until its first line, and every "name value" line it printed.
+struct ChildRun {
+  bool ok = false;
+  double firstLineMs = 0;
+  std::map<std::string, double> values;
+};
+
+ChildRun runChild(const std::vector<std::string>& arguments) {
+  ChildRun result;
+  int channel[2];
+  if (pipe(channel) != 0) return result;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(channel[1], STDOUT_FILENO);
+    const int log = open((workFolder / "child.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (log >= 0) dup2(log, STDERR_FILENO);
+    close(channel[0]);
+    close(channel[1]);
+    std::vector<char*> argv{selfPath.data()};
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(selfPath.c_str(), argv.data());
+    _exit(127);
+  }
+  close(channel[1]);
+  if (pid < 0) {
+    close(channel[0]);
+    return result;
+  }
+  FILE* lines = fdopen(channel[0], "r");
+  char line[256];
+  bool first = true;
+  while (lines && std::fgets(line, sizeof line, lines)) {
+    if (first) result.firstLineMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    first = false;
+    char name[128];
+    double value = 0;
+    if (std::sscanf(line, "%127s %lf", name, &value) == 2) result.values[name] = value;
+  }
+  if (lines) std::fclose(lines);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.ok = !first && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+// The median time to the first line over a few runs, after one that warms the caches; empty when a run failed.
+std::optional<double> medianStart(const std::vector<std::string>& arguments) {
+  if (!runChild(arguments).ok) return std::nullopt;
+  std::vector<double> times;
+  for (int run = 0; run < kStartRuns; ++run) {
+    const ChildRun child = runChild(arguments);
+    if (!child.ok) return std::nullopt;
+    times.push_back(child.firstLineMs);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void verdict(bool met) { std::printf("  %s\n", met ? "met" : "MISSED"); }
+
+void failed(const char* what) {
+  std::printf("%-44s failed to run (see %s)\n", what, (workFolder / "child.log").c_str());
+}
+
+void benchStart(const fs::path& corpus) {
+  const auto window = medianStart({"--child", "window"});
+  if (!window) return failed("empty main window");
+  const fs::path paper = corpus / "a-tracemonkey.pdf";
+  if (fs::exists(paper)) {
+    if (const auto start = medianStart({"--child", "start", paper.string()})) {
+      std::printf("%-44s %8.1f ms   empty main window %8.1f ms   %.2fx (goal <= 3x)", "warm start, a-tracemonkey.pdf",
+                  *start, *window, *start / *window);
+      verdict(*start <= 3 * *window);
+    } else {
+      failed("warm start, a-tracemonkey.pdf");
+    }
+  } else {
+    std::printf("%-44s skipped: no %s\n", "warm start, a-tracemonkey.pdf", paper.c_str());
+  }
+  const fs::path small = workFolder / "pages-14.pdf";
+  const fs::path large = workFolder / "pages-10000.pdf";
+  const auto smallStart = medianStart({"--child", "start", small.string()});
+  const auto largeStart = medianStart({"--child", "start", large.string()});
+  if (!smallStart || !largeStart) return failed("warm start, generated pages");
+  std::printf("%-44s %8.1f ms   14 pages          %8.1f ms   %.2fx (goal <= 2x)", "warm start, generated 10,000 pages",
+              *largeStart, *smallStart, *largeStart / *smallStart);
+  verdict(*largeStart <= 2 * *smallStart);
+}
+
+void benchScroll(const fs::path& corpus) {
+  for (const char* name : {"d-GeoTopo-komprimiert.pdf", "a-issue1905.pdf"}) {
+    const fs::path file = corpus / name;
+    const std::string title = std::string("scroll and zoom, ") + name;
+    if (!fs::exists(file)) {
+      std::printf("%-44s skipped: no %s\n", title.c_str(), file.c_str());
+      continue;
+    }
+    const ChildRun run = runChild({"--child", "scroll", file.string()});
+    if (!run.ok) {
+      failed(title.c_str());
+      continue;
+    }
+    const double paints = run.values.at("scroll_paints") + run.values.at("zoom_paints");
+    const double fast = paints - run.values.at("scroll_slow") - run.values.at("zoom_slow");
+    const double gap = run.values.at("gap");
+    std::printf("%-44s %5.0f paints, %.1f%% under 16 ms (goal >= 99%%); longest loop gap %.1f ms (goal < 100 ms)",
+                title.c_str(), paints, paints > 0 ? 100 * fast / paints : 0.0, gap);
+    verdict(paints > 0 && fast >= 0.99 * paints && gap < 100);
+    for (const char* phase : {"scroll", "zoom"}) {
+      const std::string key = phase;
+      std::printf("  %-42s %5.0f paints, %3.0f of 16 ms or more, worst %.1f ms\n",
+                  (key + " (" + std::to_string(static_cast<int>(run.values.at("pages"))) + " pages)").c_str(),
+                  run.values.at(key + "_paints"), run.values.at(key + "_slow"), run.values.at(key + "_worst"));
+    }
+  }
+}
+
+void benchMemory() {
+  const fs::path large = workFolder / "pages-10000.pdf";
+  const ChildRun paging = runChild({"--child", "paging", large.string(), std::to_string(kPagingPages)});
+  if (!paging.ok) {
+    failed("memory after paging");
+  } else {
+    const double rss = paging.values.at("rss");
+    std::printf("%-44s %8.1f MiB after %.0f pages (goal < 300 MiB)", "memory after paging", rss,
+                paging.values.at("turned"));
+    verdict(rss < 300 && paging.values.at("turned") >= kPagingPages);
+    const double idle = paging.values.at("idle");
+    std::printf("%-44s %8.1f ms of processor time in 3 s idle (goal 0; one clock tick is 10 ms)", "idle", idle);
+    verdict(idle < 10);
+  }
+  const fs::path small = workFolder / "pages-14.pdf";
+  const ChildRun reopen = runChild({"--child", "reopen", small.string(), std::to_string(kReopenCycles)});
+  if (!reopen.ok) return failed("memory over openings");
+  const double early = reopen.values.at("rss_early");
+  const double half = reopen.values.at("rss_half");
+  const double late = reopen.values.at("rss_late");
+  std::printf(
+      "%-44s %8.1f MiB after %d, %.1f after %d, %.1f after %d: %+.1f MiB over the second half (goal: no "
+      "growth)",
+      "memory over openings and closings", early, kReopenCycles / 10, half, kReopenCycles / 2, late, kReopenCycles,
+      late - half);
+  // The first openings fill the caches that every document shares. After them, allocator noise of a few pages is
+  // no growth; a document kept a cycle would be tens of MiB here.
+  verdict(late - half < 2);
+}
+
+int childMain(int argc, char** argv) {
+  static int qtArgc = 1;
+  const std::string mode = argv[2];
+  const QString file = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+  const int count = argc > 4 ? std::atoi(argv[4]) : 0;
+  if (mode == "window") return appbench::runEmptyWindow(qtArgc, argv);
+  if (mode == "start") return appbench::runStart(qtArgc, argv, file);
+  if (mode == "scroll") return appbench::runScroll(qtArgc, argv, file);
+  if (mode == "paging") return appbench::runPaging(qtArgc, argv, file, count);
+  if (mode == "reopen") return appbench::runReopen(qtArgc, argv, file, count);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--child") == 0) return childMain(argc, argv);
+  // The filter that `./dev bench` passes to every benchmark program.
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const std::string prefix = "--benchmark_filter=";
+    if (argument.rfind(prefix, 0) == 0 && !std::regex_search("app", std::regex(argument.substr(prefix.size()))))
+      return 0;
+  }
+  selfPath = fs::canonical("/proc/self/exe").string();
+  workFolder = fs::temp_directory_path() / ("velto-bench-app-" + std::to_string(::getpid()));
+  fs::create_directories(workFolder / "home");
+  // A home of its own, so that the runs neither read nor change the user's settings, yet find each other's.
+  const std::string home = (workFolder / "home").string();
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The shared folder sits beside the repository, and beside the folder of its worktrees.
+  const char* corpusSetting = std::getenv("VELTO_BENCH_CORPUS");
+  fs::path corpus = corpusSetting ? corpusSetting : "../shared/corpus";
+  if (!corpusSetting && !fs::is_directory(corpus)) corpus = "../../shared/corpus";
+  if (!fs::is_directory(corpus)) std::printf("app: no corpus at %s; its figures are skipped\n", corpus.c_str());
+  writeTextPages(workFolder / "pages-14.pdf", kSmallPageCount);
+  writeTextPages(workFolder / "pages-10000.pdf", kLargePageCount);
+
+  benchStart(corpus);
+  benchScroll(corpus);
+  benchMemory();
+  std::error_code ignored;
+  if (!std::getenv("VELTO_BENCH_KEEP")) fs::remove_all(workFolder, ignored);
+  return 0;
+}

@@ -1,0 +1,301 @@
+#include "program_run.h"
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWheelEvent>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/app/shell_commands.h"
+#include "app/shell/app/sorvik_app.h"
+#include "app/shell/document/sorvik_doc.h"
+#include "app/view/commands/view_commands.h"
+#include "app/view/page_view/sorvik_view.h"
+#include "book/core/book/pdf_book.h"
+#include "book/layout/drawing/book_page_drawing.h"
+
+namespace appbench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report(const char* name, double value) {
+  std::printf("%s %.1f\n", name, value);
+  std::fflush(stdout);
+}
+
+double residentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  }
+  return -1;
+}
+
+double processorMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Times every paint of one widget, from the outside: the paint event's whole delivery.
+class MeasuredApplication : public QApplication {
+ public:
+  MeasuredApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    QApplication::setApplicationName(QStringLiteral("velto-player"));
+    QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+  }
+
+  QObject* watched = nullptr;
+  std::function<void(double)> afterPaint;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (receiver != watched || event->type() != QEvent::Paint || !afterPaint)
+      return QApplication::notify(receiver, event);
+    const auto start = Clock::now();
+    const bool handled = QApplication::notify(receiver, event);
+    afterPaint(msSince(start));
+    return handled;
+  }
+};
+
+// The longest time between two turns of the event loop, from a timer that wants to run every millisecond.
+class LoopGaps {
+ public:
+  LoopGaps() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+      last_ = now;
+    });
+  }
+  void start() {
+    longest_ = 0;
+    last_ = Clock::now();
+    timer_.start();
+  }
+  double longest() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  Clock::time_point last_;
+  double longest_ = 0;
+};
+
+// Runs the event loop for the time given, or until quit() is called on the loop.
+void runLoop(QEventLoop& loop, int ms) {
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The program started on one file, as main() starts it, with its view's paints counted.
+class Program {
+ public:
+  Program(int& argc, char** argv, const QString& file) : application_(argc, argv), app_(QStringList{file}) {}
+  ~Program() { app_.ExitInstance(); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool start() {
+    if (app_.InitInstance() != CSorvikApp::StartResult::kRun || !app_.MainWindow()) return false;
+    view_ = app_.MainWindow()->findChild<CSorvikView*>();
+    if (!view_) return false;
+    application_.watched = view_->viewport();
+    application_.afterPaint = [this](double ms) { painted(ms); };
+    return true;
+  }
+
+  // Runs the event loop until the view has painted in full; false when that took longer than the time given.
+  bool waitFullPaint(int timeoutMs = 20000) {
+    const int before = fullPaints_;
+    QEventLoop loop;
+    waiting_ = &loop;
+    runLoop(loop, timeoutMs);
+    waiting_ = nullptr;
+    return fullPaints_ != before;
+  }
+
+  void idle(int ms) {
+    QEventLoop loop;
+    runLoop(loop, ms);
+  }
+
+  // Runs the step every interval until it returns false.
+  void drive(int intervalMs, const std::function<bool()>& step) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!step()) loop.quit();
+    });
+    timer.start(intervalMs);
+    loop.exec();
+  }
+
+  void wheel(int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = QRectF(view_->viewport()->rect()).center();
+    QWheelEvent event(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view_->viewport(), &event);
+  }
+
+  void resetPaintFigures() {
+    paints_ = slow_ = 0;
+    worst_ = 0;
+  }
+  void reportPaintFigures(const char* phase) const {
+    const std::string prefix = std::string(phase) + "_";
+    report((prefix + "paints").c_str(), paints_);
+    report((prefix + "slow").c_str(), slow_);
+    report((prefix + "worst").c_str(), worst_);
+  }
+
+  CSorvikApp& app() { return app_; }
+  CSorvikView& view() { return *view_; }
+  CPDFBook& book() { return app_.Document()->Book(); }
+  QWidget& window() { return *app_.MainWindow(); }
+
+ private:
+  void painted(double ms) {
+    ++paints_;
+    if (ms >= 16.0) ++slow_;
+    worst_ = std::max(worst_, ms);
+    if (!view_->hasOpenBook()) return;
+    const BookPageDrawing& drawing = book().PageDrawing();
+    // Two or more stand-ins counted means a page was drawn without its image.
+    if (!drawing.AreImagesCurrent() || drawing.GetPlaceholderCount() >= 2) return;
+    ++fullPaints_;
+    if (waiting_) waiting_->quit();
+  }
+
+  MeasuredApplication application_;
+  CSorvikApp app_;
+  CSorvikView* view_ = nullptr;
+  QEventLoop* waiting_ = nullptr;
+  int fullPaints_ = 0;
+  int paints_ = 0;
+  int slow_ = 0;
+  double worst_ = 0;
+};
+
+constexpr int kFrameWidth = 1920;
+constexpr int kFrameHeight = 1080;
+
+}  // namespace
+
+int runEmptyWindow(int argc, char** argv) {
+  MeasuredApplication application(argc, argv);
+  QMainWindow window;
+  application.watched = &window;
+  application.afterPaint = [&](double) {
+    report("shown", 0);
+    application.afterPaint = nullptr;
+    QTimer::singleShot(0, &application, &QCoreApplication::quit);
+  };
+  window.show();
+  return QApplication::exec();
+}
+
+int runStart(int argc, char** argv, const QString& file) {
+  Program program(argc, argv, file);
+  if (!program.start() || !program.waitFullPaint()) return 1;
+  report("painted", 0);
+  return 0;
+}
+
+int runScroll(int argc, char** argv, const QString& file) {
+  Program program(argc, argv, file);
+  if (!program.start() || !program.waitFullPaint()) return 1;
+  program.window().showNormal();
+  program.window().resize(kFrameWidth, kFrameHeight);
+  program.view().executeCommand(view_command::kOneColumn);
+  program.waitFullPaint();
+  LoopGaps gaps;
+  gaps.start();
+  program.resetPaintFigures();
+  CPDFBook& book = program.book();
+  // Down through the document as a fast wheel turns, four notches a frame, then back to the top.
+  constexpr int kNotches = 4;
+  constexpr int kScrollLimitMs = 20000;
+  for (const int direction : {-1, 1}) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QPoint last(-1, -1);
+    int still = 0;
+    program.drive(16, [&] {
+      program.wheel(direction * kNotches * 120, Qt::NoModifier);
+      const QPoint now = program.view().scrollPosition();
+      still = now == last ? still + 1 : 0;
+      last = now;
+      return still < 10 && elapsed.elapsed() < kScrollLimitMs;
+    });
+  }
+  report("pages", book.GetPageCount());
+  program.reportPaintFigures("scroll");
+  program.resetPaintFigures();
+  // Zooming in and out again with Ctrl and the wheel, a notch every tenth of a second.
+  for (const int direction : {1, -1}) {
+    int notches = 0;
+    program.drive(100, [&] {
+      program.wheel(direction * 120, Qt::ControlModifier);
+      return ++notches < 12;
+    });
+  }
+  program.idle(1000);
+  program.reportPaintFigures("zoom");
+  report("gap", gaps.longest());
+  return 0;
+}
+
+int runPaging(int argc, char** argv, const QString& file, int pages) {
+  Program program(argc, argv, file);
+  if (!program.start() || !program.waitFullPaint()) return 1;
+  int turned = 0;
+  while (turned < pages && program.book().CanGoNext()) {
+    program.view().executeCommand(view_command::kNextPage);
+    if (!program.waitFullPaint()) break;
+    ++turned;
+  }
+  report("turned", turned);
+  report("rss", residentMiB());
+  // What is queued after the last page settles first.
+  program.idle(1000);
+  const double before = processorMs();
+  constexpr int kIdleMs = 3000;
+  program.idle(kIdleMs);
+  report("idle", processorMs() - before);
+  return 0;
+}
+
+int runReopen(int argc, char** argv, const QString& file, int cycles) {
+  Program program(argc, argv, file);
+  if (!program.start() || !program.waitFullPaint()) return 1;
+  for (int cycle = 1; cycle <= cycles; ++cycle) {
+    program.app().Document()->Commands().runCommand(shell_command::kFileClose);
+    program.idle(0);
+    if (!program.app().OpenDocumentFile(file) || !program.waitFullPaint()) return 1;
+    if (cycle == cycles / 10) report("rss_early", residentMiB());
+    if (cycle == cycles / 2) report("rss_half", residentMiB());
+  }
+  report("rss_late", residentMiB());
+  return 0;
+}
+
+}  // namespace appbench

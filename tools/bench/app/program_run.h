@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The measured side of the application benchmark: the real program (its application object, main frame, view and
+// document) in this process, with a clock on every paint of the page view and on the gaps of the event loop. Each
+// run prints its figures as "name value" lines on standard output, one run per process so that no run inherits
+// another's caches.
+namespace appbench {
+
+// An empty main window: "shown" once its first paint is done.
+int runEmptyWindow(int argc, char** argv);
+// The program opening the file: "painted" once the view's first paint shows every visible page's image.
+int runStart(int argc, char** argv, const QString& file);
+// Wheel scrolling in one-column mode, then Ctrl+wheel zooming in and out, in a 1920 x 1080 frame: for each of the
+// two, "_paints", "_slow" (16 ms or longer) and "_worst"; then "gap", the longest time the event loop did not come
+// round after the first full paint, in milliseconds.
+int runScroll(int argc, char** argv, const QString& file);
+// Turns through the pages, each painted in full: "rss" afterwards in MiB, then "idle" processor milliseconds over
+// a few quiet seconds.
+int runPaging(int argc, char** argv, const QString& file, int pages);
+// Opens and closes the file again and again: "rss_early" after the first tenth, "rss_half" after half and
+// "rss_late" after the last, in MiB.
+int runReopen(int argc, char** argv, const QString& file, int cycles);
+
+}  // namespace appbench
