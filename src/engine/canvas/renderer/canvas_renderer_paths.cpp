@@ -174,7 +174,7 @@ int CanvasRenderer::fill(const CanvasColor& color, const CanvasPath& path, bool 
   if (!visibleBox(qp.boundingRect().adjusted(-1, -1, 1, 1), &box)) return canvasOk;
   const QColor fillColor = QColor::fromRgba(makeArgb(st.fillOpacity, st.fillColorSpaceMode, color));
   QRectF thin;
-  if (canvasThinRect(path, &thin)) {
+  if (!fillingShading_ && canvasThinRect(path, &thin)) {
     // A rule thinner than two pixels is one aliased line, so it stays crisp instead of a faint smear.
     const int width = std::max(1, canvasFloor(std::min(thin.width(), thin.height()) + 0.5));
     paintBlended(box, [&](QPainter& p) {

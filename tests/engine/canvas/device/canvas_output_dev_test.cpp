@@ -132,6 +132,13 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
        {"stream:/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0.8 0.6 -0.6 0.8 100 100] "
         "/Group << /S /Transparency >>|1 0 0 rg -100 -100 400 400 re f"},
        {{110, 170, kRed}, {170, 110, kWhite}, {50, 230, kWhite}}},
+      {"axial shading whose function swings back to the same colour within a step of the fill",
+       "/Shading << /Sh0 10 0 R >>",
+       "0 0 300 100 re W n /Sh0 sh",
+       {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 300 0] /Function 11 0 R >>",
+        "stream:/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [9] /BitsPerSample 8|" +
+            std::string("\xff\x00\xff\x00\xff\x00\xff\x00\xff", 9)},
+       {{37, 50, kBlack}, {75, 50, kWhite}, {112, 50, kBlack}}},
       {"turned soft mask shows its content through the turned box only",
        "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 10 0 R >> >> >>",
        "q 0.8 0.6 -0.6 0.8 100 100 cm /GS0 gs 1 0 0 rg -100 -100 400 400 re f Q",
@@ -156,6 +163,20 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
 
 // A yellow Multiply highlight over black marks leaves them black and turns the white paper yellow, whether the
 // highlight is painted directly or inside its own (non-isolated) group, on screen and when printing.
+// The pieces of a shading are narrower than two pixels; none of them may leave the paper showing between them.
+TEST(CanvasOutputDev, ShadingPiecesLeaveNoSeams) {
+  GfxDoc doc("/Shading << /Sh0 10 0 R >>", "0 0 300 100 re W n /Sh0 sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 300 0] "
+              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0.8] /N 1 >> >>"});
+  ASSERT_TRUE(doc.doc().isOk());
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  for (int x = 0; x < 300; ++x) {
+    EXPECT_TRUE(near(page.canvas(x, 50), page.raster(x, 50), 12))
+        << "at " << x << ": " << text(page.canvas(x, 50)) << " against " << text(page.raster(x, 50));
+  }
+}
+
 // A glyph too tall for quarter-pixel positions goes to the pixel the raster device puts it on, not the one above.
 TEST(CanvasOutputDev, TallGlyphsLandWhereTheRasterDevicePutsThem) {
   const auto settings = fonttest::startupSettings();
