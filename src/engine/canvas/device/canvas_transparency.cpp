@@ -284,8 +284,11 @@ void CanvasOutputDev::setInShading(bool inShading) {
   if (inShading) {
     beginShadingGroup();
     smoothEdges(false);
+    renderer_->setFillingShading(true);
     return;
   }
+  // Rounded to whole-pixel rules, pieces narrower than two pixels would leave white seams between them.
+  renderer_->setFillingShading(false);
   smoothEdges(true);
   endShadingGroup();
 }

@@ -108,6 +108,8 @@ class CanvasRenderer {
   int drawGlyphOutline(RasterFont& font, int code, int renderMode, double x, double y);
   int strokeGlyphOutline(RasterFont& font, int code, int alpha, double x, double y);
   bool fillAndStrokeColorsMatch() const;
+  // While on, fills are the pieces of a shading, which meet edge to edge and are never drawn as thin rules.
+  void setFillingShading(bool on) { fillingShading_ = on; }
 
   // --- soft masks: a mask holder at a surface position, or null to end the mask
   void setSoftMask(std::unique_ptr<CanvasImageHolder> mask, int x, int y);
@@ -170,6 +172,7 @@ class CanvasRenderer {
   bool printing_ = false;
   int targetMode_ = 0;
   bool antialias_ = true;
+  bool fillingShading_ = false;
   std::unique_ptr<CanvasPalettes> palettes_;
   std::vector<QRect>* clipRects_ = nullptr;
   QTransform clipRectsToPage_;

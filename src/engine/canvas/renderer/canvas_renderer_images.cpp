@@ -14,6 +14,12 @@ namespace {
 
 int signOf(double z) { return z < 0 ? -1 : 1; }
 
+// The pixel edge at or beyond z on the image's outer side; a trace of float error does not reach the next pixel.
+int coveredEdge(double z, bool low) {
+  constexpr double kSlack = 1e-4;
+  return low ? canvasFloor(z + kSlack) : canvasPixel(std::ceil(z - kSlack));
+}
+
 // The image with the colour-key range made transparent.
 QImage keyedOut(const QImage& image, const CanvasColorKey& key) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -76,10 +82,17 @@ bool CanvasRenderer::placeImage(const CanvasMatrix& m, std::array<QPoint, 3>* co
   } else {
     w0 = -b, h0 = c - a * d / b, sx = -d / h0, sy = -a / b;
   }
-  const int x0 = canvasRoundHalfUp(e), y0 = canvasRoundHalfUp(f);
+  int x0 = canvasRoundHalfUp(e), y0 = canvasRoundHalfUp(f);
+  int x1 = canvasRoundHalfUp(e + w0), y1 = canvasRoundHalfUp(f + h0);
+  if (!swapped && b == 0 && c == 0) {
+    // An upright image covers every pixel it touches, as on the raster device: rounded, its edge rows and columns
+    // would go to white next to a rule or a box drawn to the same edge.
+    x0 = coveredEdge(e, w0 > 0), x1 = coveredEdge(e + w0, w0 < 0);
+    y0 = coveredEdge(f, h0 > 0), y1 = coveredEdge(f + h0, h0 < 0);
+  }
   // At least one pixel each way, so thin rules drawn as images do not vanish.
-  const int W = std::max(1, std::abs(canvasRoundHalfUp(e + w0) - x0)) * signOf(w0);
-  const int H = std::max(1, std::abs(canvasRoundHalfUp(f + h0) - y0));
+  const int W = std::max(1, std::abs(x1 - x0)) * signOf(w0);
+  const int H = std::max(1, std::abs(y1 - y0));
   const int s = signOf(h0);
   const int t1 = canvasRoundHalfUp(W * sy);
   const double v = s * sx * H;

@@ -121,9 +121,10 @@ int CanvasRenderer::clipToPath(const CanvasPath& path, bool evenOdd) {
   QRectF rect;
   if (path.isEmpty()) {
     clip.bounds = QRect();
-  } else if (axisRectangle(path, rect) && rect == QRectF(rect.toRect())) {
-    // A whole-pixel rectangle needs no path: the bounds are the clip.
-    clip.bounds = clip.bounds.intersected(rect.toRect());
+  } else if (axisRectangle(path, rect)) {
+    // An upright rectangle keeps every pixel it touches, as on the raster device, and needs no path: the bounds are
+    // the clip. Cut soft, it would fade the edge of an image or a fill drawn to the same box.
+    clip.bounds = clip.bounds.intersected(integerBox(rect));
   } else {
     auto entry = std::make_shared<CanvasClipPath>();
     entry->path = path.toPainterPath(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
@@ -173,7 +174,7 @@ int CanvasRenderer::fill(const CanvasColor& color, const CanvasPath& path, bool 
   if (!visibleBox(qp.boundingRect().adjusted(-1, -1, 1, 1), &box)) return canvasOk;
   const QColor fillColor = QColor::fromRgba(makeArgb(st.fillOpacity, st.fillColorSpaceMode, color));
   QRectF thin;
-  if (canvasThinRect(path, &thin)) {
+  if (!fillingShading_ && canvasThinRect(path, &thin)) {
     // A rule thinner than two pixels is one aliased line, so it stays crisp instead of a faint smear.
     const int width = std::max(1, canvasFloor(std::min(thin.width(), thin.height()) + 0.5));
     paintBlended(box, [&](QPainter& p) {
@@ -209,12 +210,11 @@ int CanvasRenderer::fillChar(int code, double x, double y, RasterFont& font) {
   const QRect box(canvasPixel(x + font.getXMin()), canvasPixel(y - font.getYMax()), font.getXMax() - font.getXMin(),
                   font.getYMax() - font.getYMin());
   if (!isVisible(box.normalized().adjusted(0, 0, 1, 1))) return canvasOk;
-  // The engine renders glyphs at quarter-pixel offsets, so text keeps its spacing as on the raster device.
-  const int xFrac = std::clamp(canvasFloor((x - std::floor(x)) * 4), 0, 3);
-  const int yFrac = std::clamp(canvasFloor((y - std::floor(y)) * 4), 0, 3);
-  const auto glyph = font.getGlyph(code, xFrac, yFrac);
+  // Placed as on the raster device, so text keeps its spacing and its baseline.
+  const RasterFont::Placement at = font.place(x, y);
+  const auto glyph = font.getGlyph(code, at.xFrac, at.yFrac);
   if (!glyph) return canvasNoGlyph;
-  return fillGlyph(*glyph, x, y);
+  return fillGlyph(*glyph, at.x, at.y);
 }
 
 int CanvasRenderer::fillGlyph(const RasterGlyphBitmap& glyph, double x, double y) {

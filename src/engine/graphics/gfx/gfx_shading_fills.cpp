@@ -174,7 +174,10 @@ void Gfx::fillAxialShading(GfxAxialShading& shading) {
       if (j - i <= n / 4) {
         colorAt(ta[static_cast<std::size_t>(j)], colorB);
         haveB = true;
-        if (painter.close(colorA, colorB)) break;
+        // The middle is looked at as well: a function that swings between two equal ends is not one colour.
+        GfxColor middle;
+        colorAt((ta[static_cast<std::size_t>(i)] + ta[static_cast<std::size_t>(j)]) / 2, middle);
+        if (painter.close(colorA, colorB) && painter.close(colorA, middle)) break;
         double x, y;
         devicePoint(ta[static_cast<std::size_t>(j)], x, y);
         if ((x - prevX) * (x - prevX) + (y - prevY) * (y - prevY) <= 1) break;

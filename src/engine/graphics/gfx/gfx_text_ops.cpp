@@ -25,7 +25,9 @@ std::span<const std::uint8_t> bytesOf(const GString& s) {
   return {reinterpret_cast<const std::uint8_t*>(view.data()), view.size()};
 }
 
-bool isSingleSpace(int nBytes, std::uint32_t code) { return nBytes == 1 && code == 32; }
+// Word spacing goes with the one-byte code 32 (ISO 32000-1, 9.3.3): for a composite font the character's code
+// from the CMap is its CID, which is 32 for whatever glyph the font put there.
+bool isSingleSpace(std::span<const std::uint8_t> rest, int nBytes) { return nBytes == 1 && rest[0] == 32; }
 
 }  // namespace
 
@@ -373,7 +375,7 @@ void Gfx::countChars(const GString& s) {
     dx += cdx;
     dy += cdy;
     ++nChars;
-    if (isSingleSpace(n, code)) ++nSpaces;
+    if (isSingleSpace(bytes.subspan(pos), n)) ++nSpaces;
     pos += static_cast<std::size_t>(n);
   }
   const double spacing = nChars * state_->getCharSpace() + nSpaces * state_->getWordSpace();
@@ -416,7 +418,8 @@ void Gfx::doShowText(const GString& s) {
       double dx = 0, dy = 0, originX = 0, originY = 0;
       const int n = font->getNextChar(bytes.subspan(pos), code, u, uLen, dx, dy, originX, originY);
       if (n <= 0) break;
-      const double spacing = state_->getCharSpace() + (isSingleSpace(n, code) ? state_->getWordSpace() : 0);
+      const double spacing =
+          state_->getCharSpace() + (isSingleSpace(bytes.subspan(pos), n) ? state_->getWordSpace() : 0);
       if (wMode == 1) {
         dx *= size;
         dy = dy * size + spacing;
@@ -445,7 +448,7 @@ void Gfx::doShowText(const GString& s) {
       dx += cdx;
       dy += cdy;
       ++nChars;
-      if (isSingleSpace(n, code)) ++nSpaces;
+      if (isSingleSpace(bytes.subspan(pos), n)) ++nSpaces;
       pos += static_cast<std::size_t>(n);
     }
     const double spacing = nChars * state_->getCharSpace() + nSpaces * state_->getWordSpace();
@@ -513,8 +516,8 @@ void Gfx::doShowType3Text(const GString& s) {
     double dx = 0, dy = 0, ox = 0, oy = 0;
     const int n = font.getNextChar(bytes.subspan(pos), code, u, uLen, dx, dy, ox, oy);
     if (n <= 0) break;
+    dx = (dx * size + state_->getCharSpace() + (isSingleSpace(bytes.subspan(pos), n) ? state_->getWordSpace() : 0)) * h;
     pos += static_cast<std::size_t>(n);
-    dx = (dx * size + state_->getCharSpace() + (isSingleSpace(n, code) ? state_->getWordSpace() : 0)) * h;
     dy *= size;
     // A glyph that shows text in a Type 3 font nests; past the limit glyphs only advance.
     if (type3Depth_ < kMaxType3Depth) {

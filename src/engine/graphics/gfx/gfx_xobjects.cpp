@@ -331,14 +331,17 @@ void Gfx::drawForm(const Object& content, std::shared_ptr<GfxResources> resource
 
   state->concatCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
   out_->updateCTM(state, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
-  state->moveTo(bbox[0], bbox[1]);
-  state->lineTo(bbox[2], bbox[1]);
-  state->lineTo(bbox[2], bbox[3]);
-  state->lineTo(bbox[0], bbox[3]);
-  state->closePath();
-  state->clip();
-  out_->clip(state);
-  state->resetPath();
+  auto clipToBox = [&] {
+    state->moveTo(bbox[0], bbox[1]);
+    state->lineTo(bbox[2], bbox[1]);
+    state->lineTo(bbox[2], bbox[3]);
+    state->lineTo(bbox[0], bbox[3]);
+    state->closePath();
+    state->clip();
+    out_->clip(state);
+    state->resetPath();
+  };
+  clipToBox();
 
   const bool group = softMask || transpGroup;
   if (group) {
@@ -356,6 +359,9 @@ void Gfx::drawForm(const Object& content, std::shared_ptr<GfxResources> resource
     }
     out_->resetSoftMask(state);
     out_->beginTransparencyGroup(state, bbox, blendingColorSpace, isolated, knockout, softMask);
+    // The group's own surface starts unclipped: the box is clipped again there, or a turned box would fill its
+    // whole upright bounding rectangle.
+    clipToBox();
   }
   const Matrix savedBaseMatrix = baseMatrix_;
   baseMatrix_ = state->getCTM();

@@ -8,6 +8,7 @@
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/stream/mem_stream.h"
+#include "engine/graphics/font/engine_settings.h"
 
 namespace {
 
@@ -114,6 +115,36 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
        {"stream:/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
         "/Matrix [1 0 0 1 -3 -3] /Resources << >>|1 0 0 rg 0 0 5 5 re f"},
        {{9, 9, kRed}, {4, 4, kWhite}, {89, 89, kRed}}},
+      {"upright image whose edges fall inside pixels covers every pixel it touches",
+       "/XObject << /Im0 10 0 R >>",
+       "q 48.8 0 0 48.8 10.6 10.6 cm /Im0 Do Q",
+       {"stream:/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8|" +
+        std::string("\x00", 1)},
+       {{10, 30, kBlack}, {59, 30, kBlack}, {30, 10, kBlack}, {30, 59, kBlack}, {9, 30, kWhite}, {60, 30, kWhite}}},
+      {"rectangle clip whose edges fall inside pixels keeps every pixel it touches",
+       "",
+       "10.6 10.6 48.8 48.8 re W n 0 g 0 0 100 100 re f",
+       {},
+       {{10, 30, kBlack}, {59, 30, kBlack}, {30, 10, kBlack}, {30, 59, kBlack}, {9, 30, kWhite}, {60, 30, kWhite}}},
+      {"turned group filled past its box shows only the turned box",
+       "/XObject << /Fm0 10 0 R >>",
+       "/Fm0 Do",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0.8 0.6 -0.6 0.8 100 100] "
+        "/Group << /S /Transparency >>|1 0 0 rg -100 -100 400 400 re f"},
+       {{110, 170, kRed}, {170, 110, kWhite}, {50, 230, kWhite}}},
+      {"axial shading whose function swings back to the same colour within a step of the fill",
+       "/Shading << /Sh0 10 0 R >>",
+       "0 0 300 100 re W n /Sh0 sh",
+       {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 300 0] /Function 11 0 R >>",
+        "stream:/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [9] /BitsPerSample 8|" +
+            std::string("\xff\x00\xff\x00\xff\x00\xff\x00\xff", 9)},
+       {{37, 50, kBlack}, {75, 50, kWhite}, {112, 50, kBlack}}},
+      {"turned soft mask shows its content through the turned box only",
+       "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 10 0 R >> >> >>",
+       "q 0.8 0.6 -0.6 0.8 100 100 cm /GS0 gs 1 0 0 rg -100 -100 400 400 re f Q",
+       {"stream:/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /CS /DeviceRGB >>|"
+        "1 g -100 -100 400 400 re f"},
+       {{110, 170, kRed}, {170, 110, kWhite}, {50, 230, kWhite}}},
   };
   for (const AgreementCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +163,39 @@ TEST(CanvasOutputDev, MasksAndKeyedImagesAgreeWithTheRasterDevice) {
 
 // A yellow Multiply highlight over black marks leaves them black and turns the white paper yellow, whether the
 // highlight is painted directly or inside its own (non-isolated) group, on screen and when printing.
+// The pieces of a shading are narrower than two pixels; none of them may leave the paper showing between them.
+TEST(CanvasOutputDev, ShadingPiecesLeaveNoSeams) {
+  GfxDoc doc("/Shading << /Sh0 10 0 R >>", "0 0 300 100 re W n /Sh0 sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 300 0] "
+              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0.8] /N 1 >> >>"});
+  ASSERT_TRUE(doc.doc().isOk());
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  for (int x = 0; x < 300; ++x) {
+    EXPECT_TRUE(near(page.canvas(x, 50), page.raster(x, 50), 12))
+        << "at " << x << ": " << text(page.canvas(x, 50)) << " against " << text(page.raster(x, 50));
+  }
+}
+
+// A glyph too tall for quarter-pixel positions goes to the pixel the raster device puts it on, not the one above.
+TEST(CanvasOutputDev, TallGlyphsLandWhereTheRasterDevicePutsThem) {
+  const auto settings = fonttest::startupSettings();
+  // The baseline falls 0.9 of a pixel down a device row.
+  GfxDoc doc("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>",
+             "BT /F1 100 Tf 1 0 0 1 20 100.1 Tm (-) Tj ET");
+  ASSERT_TRUE(doc.doc().isOk());
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  int inked = 0, apart = 0;
+  for (int y = 90; y < 160; ++y)
+    for (int x = 10; x < 80; ++x) {
+      inked += page.raster(x, y)[0] < 128;
+      apart += !near(page.canvas(x, y), page.raster(x, y), 40);
+    }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(apart, 0);
+}
+
 TEST(CanvasOutputDev, MultiplyHighlightLeavesWhatItCoversLegible) {
   const std::string marks = "0 g 20 20 60 20 re f ";
   const std::vector<std::pair<const char*, std::string>> highlights = {

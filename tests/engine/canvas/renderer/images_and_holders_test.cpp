@@ -17,13 +17,14 @@ std::vector<std::uint8_t> solid(int w, int h, std::array<std::uint8_t, 3> c) {
 TEST(CanvasImages, SnappedPlacementAndThinRules) {
   auto r = whitePage(200, 100, false);
   RgbRows red(2, solid(2, 2, {255, 0, 0}));
-  // Corners (10, 21), (110, 21), (10, 71).
+  // From (10.4, 20.6) to (110.4, 70.6): every pixel touched, so columns 10 to 110 and rows 20 to 70.
   r->drawImage(red, 2, 2, {100, 0, 0, 50, 10.4, 20.6}, nullptr, nullptr, {});
-  EXPECT_EQ(pixelAt(*r, 10, 21), qRgb(255, 0, 0));
-  EXPECT_EQ(pixelAt(*r, 109, 70), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(*r, 10, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(*r, 110, 70), qRgb(255, 0, 0));
   EXPECT_EQ(pixelAt(*r, 9, 21), qRgb(255, 255, 255));
-  EXPECT_EQ(pixelAt(*r, 110, 21), qRgb(255, 255, 255));
+  EXPECT_EQ(pixelAt(*r, 111, 21), qRgb(255, 255, 255));
   EXPECT_EQ(pixelAt(*r, 10, 71), qRgb(255, 255, 255));
+  EXPECT_EQ(pixelAt(*r, 10, 19), qRgb(255, 255, 255));
 
   // An image 0.3 pixels high keeps one row.
   RgbRows rule(1, solid(1, 1, {0, 0, 0}));

@@ -40,6 +40,35 @@ TEST(GfxText, AdvancesBySpacingScalingAndArrayNumbers) {
   }
 }
 
+// In a composite font whose CMap has one-byte codes, word spacing follows the byte 32, whatever its CID; a character
+// whose CID happens to be 32 gets none.
+TEST(GfxText, CompositeFontsSpaceWordsAtTheOneByteCode32) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /OneByte def "
+      "1 begincodespacerange <00> <FF> endcodespacerange 1 begincidrange <20> <7e> 1 endcidrange "
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const std::vector<std::string> objects = {
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding 11 0 R /DescendantFonts [12 0 R] >>",
+      "stream:/Type /CMap /CMapName /OneByte /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+      ">>|" +
+          cmap,
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Bars /CIDSystemInfo << /Registry (Adobe) /Ordering "
+      "(Identity) /Supplement 0 >> /DW 500 >>"};
+  struct Case {
+    const char* text;
+    double secondX;
+  };
+  // "?" is code 0x3f, which the CMap gives CID 32.
+  for (const Case& c : {Case{"( ?)", 8}, Case{"(?\\?)", 5}}) {
+    SCOPED_TRACE(c.text);
+    GfxDoc doc(kFontResources, std::string("BT /F1 10 Tf 3 Tw ") + c.text + " Tj ET", objects);
+    LogDevice dev;
+    doc.display(dev);
+    ASSERT_GE(dev.glyphs.size(), 2u);
+    EXPECT_NEAR(dev.glyphs[1].x, c.secondX, 1e-9);
+  }
+}
+
 TEST(GfxText, ArrayNumbersReachTheDeviceAndScalingForcesAFontUpdate) {
   GfxDoc doc(kFontResources, "BT /F1 10 Tf (A) Tj [(A) -1000 (B)] TJ 50 Tz (A) Tj ET", {gfxtest::kSimpleFont});
   LogDevice dev;

@@ -12,6 +12,12 @@
 // Fixed after construction; the back end serialises its own rendering, so threads share a font freely.
 class RasterFont {
  public:
+  // Where a glyph drawn at a device position goes: the whole pixel of its origin and the quarter-pixel offset.
+  struct Placement {
+    int x, y;
+    int xFrac, yFrac;
+  };
+
   // Fonts whose glyph box exceeds these are drawn without caching.
   static constexpr int kMaxCachedGlyphBytes = 0x20000;
   static constexpr int kMaxCachedGlyphSide = 4096;
@@ -30,6 +36,8 @@ class RasterFont {
   // antialiasing or tall glyphs.
   virtual void normalisePosition(int& xFrac, int& yFrac) const;
   virtual bool hasGlyph(int /*code*/) const { return false; }
+  // The placement of a glyph whose origin falls at device (x, y); both devices draw text through it.
+  Placement place(double x, double y) const;
 
   // Called once by the engine when it caches the font: null cache for fonts too large to cache.
   void attachGlyphCache(std::shared_ptr<RasterGlyphCache> cache);

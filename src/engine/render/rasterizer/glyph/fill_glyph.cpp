@@ -28,18 +28,10 @@ RasterError Rasterizer::fillChar(RasterCoord x, RasterCoord y, int code, RasterF
   RasterCoord xt, yt;
   transform(x, y, xt, yt);
   if (!rasterIsFinite(xt) || !rasterIsFinite(yt)) return rasterOk;
-  int x0 = rasterFloor(xt), y0 = rasterFloor(yt);
-  int xFrac = std::clamp(rasterFloor((xt - x0) * 4), 0, 3);
-  int yFrac = std::clamp(rasterFloor((yt - y0) * 4), 0, 3);
-  // A position the font does not render apart goes to the nearest whole pixel, not the one below: taken down, a
-  // baseline at y + 0.9 would be drawn almost a pixel high.
-  const int xAsked = xFrac, yAsked = yFrac;
-  font.normalisePosition(xFrac, yFrac);
-  if (xAsked != 0 && xFrac == 0) x0 = rasterFloor(xt + 0.5);
-  if (yAsked != 0 && yFrac == 0) y0 = rasterFloor(yt + 0.5);
-  std::shared_ptr<const RasterGlyphBitmap> glyph = font.getGlyph(code, xFrac, yFrac);
+  const RasterFont::Placement at = font.place(xt, yt);
+  std::shared_ptr<const RasterGlyphBitmap> glyph = font.getGlyph(code, at.xFrac, at.yFrac);
   if (!glyph) return rasterErrNoGlyph;
-  return fillGlyph(x0, y0, *glyph);
+  return fillGlyph(at.x, at.y, *glyph);
 }
 
 RasterError Rasterizer::fillGlyph(int x0, int y0, const RasterGlyphBitmap& glyph) {
