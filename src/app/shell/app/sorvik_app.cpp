@@ -65,9 +65,15 @@ QString SystemLanguageCode() {
   }
 }
 
+// The book's page-turn mode that shows the next page at once.
+constexpr int kNoPageTurnAnimation = 0;
+
+// The resource manager's id of Japanese, which has no resources of its own and falls back to English.
+constexpr int kJapanese = 1041;
+
 int ResourceLanguageId(const QString& code) {
   if (code.compare(QLatin1String("kor"), Qt::CaseInsensitive) == 0) return velto::toolkit::CExtResourceManager::kKorean;
-  if (code.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0) return 1041;
+  if (code.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0) return kJapanese;
   return velto::toolkit::CExtResourceManager::kEnglish;
 }
 
@@ -158,8 +164,8 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
 
   // Pages start one at a time with no page-turn animation, whatever was stored; a skin may still change that.
   ViewPreferences& prefs = ViewPreferences::instance();
-  prefs.defaultViewMode = 1;
-  prefs.defaultPageTurnMode = 0;
+  prefs.defaultViewMode = static_cast<int>(ViewMode::kSinglePage);
+  prefs.defaultPageTurnMode = kNoPageTurnAnimation;
 
   // The two default-viewer switches do their work and end the run without a window.
   if (scan.setDefaultViewer || first.setDefaultOwnViewer) {
@@ -372,19 +378,16 @@ bool CSorvikApp::OpenDocumentFile(const QString& pathOrUrl) {
 }
 
 void CSorvikApp::OnFileOpen() {
-  const QString filter =
-      QStringLiteral("All Velto Reader Files (*.pdf *.Velto);;PDF Files (*.pdf);;Velto Files (*.Velto);;All Files (*)");
   QFileDialog dialog(frame_.get(), ShellString(shell_string::kFileOpenTitle));
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setNameFilter(filter);
+  dialog.setNameFilter(ShellString(shell_string::kOpenFilters));
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
   if (!QFileInfo::exists(path)) {
-    QMessageBox::warning(nullptr, QString::fromUtf8("파일 없음"),
-                         QString::fromUtf8("존재하지 않는 파일입니다. 다시 확인해 주세요!"));
+    QMessageBox::warning(nullptr, ShellString(shell_string::kNoFileCaption), ShellString(shell_string::kNoFile));
     return;
   }
   OpenDocumentFile(path);
@@ -403,8 +406,7 @@ void CSorvikApp::CheckForUpdate() {
   auto check = reinterpret_cast<ModuleCheckFunction>(library.Function(kModuleCheckExport));
   if (!check || check(information.constData(), modulePath.constData(), 1) != 0) return;
   const auto answer =
-      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"),
-                            QString::fromUtf8("Velto Player 최신 버젼이 존재합니다.\n업데이트를 진행 하시겠습니까?"),
+      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"), ShellString(shell_string::kUpdateQuestion),
                             QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes)
     velto::platform::deliverCommand(frame_.get(), velto::app::frame_id::kCheckUpdates, true);
