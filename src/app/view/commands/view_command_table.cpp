@@ -133,14 +133,14 @@ void ViewCommands::addZoom() {
       {cmd::kZoom25, 25},   {cmd::kZoom50, 50},   {cmd::kZoom100, 100}, {cmd::kZoom125, 125},
       {cmd::kZoom150, 150}, {cmd::kZoom200, 200}, {cmd::kZoom400, 400},
   };
-  for (const auto& [id, percent] : kZooms) on(id, [this, percent](CommandId) { view_.ApplyZoom(percent); });
+  for (const auto& [id, percent] : kZooms) on(id, [this, percent = percent](CommandId) { view_.ApplyZoom(percent); });
   on(cmd::kZoomIn, [this](CommandId) { zoomStep(true); });
   on(cmd::kZoomOut, [this](CommandId) { zoomStep(false); });
   static constexpr std::pair<CommandId, FitKind> kFits[] = {
       {cmd::kFitPage, FitKind::kPage}, {cmd::kFitWidth, FitKind::kWidth}, {cmd::kFitHeight, FitKind::kHeight}};
   for (const auto& [id, kind] : kFits) {
-    on(id, [this, kind](CommandId) { fitCommand(kind); });
-    onUpdate(id, [this, kind](CommandUpdate& u) { u.setChecked(view_.fitKind() == kind); });
+    on(id, [this, kind = kind](CommandId) { fitCommand(kind); });
+    onUpdate(id, [this, kind = kind](CommandUpdate& u) { u.setChecked(view_.fitKind() == kind); });
   }
 }
 
@@ -198,11 +198,14 @@ void ViewCommands::fitCommand(FitKind kind) {
 //----- View modes and rotation
 
 void ViewCommands::addModes() {
-  static constexpr std::pair<CommandId, int> kModes[] = {
-      {cmd::kSinglePage, 1}, {cmd::kTwoPages, 2}, {cmd::kOneColumn, 3}, {cmd::kTwoColumns, 4}};
+  static constexpr std::pair<CommandId, ViewMode> kModes[] = {{cmd::kSinglePage, ViewMode::kSinglePage},
+                                                              {cmd::kTwoPages, ViewMode::kTwoPages},
+                                                              {cmd::kOneColumn, ViewMode::kOneColumn},
+                                                              {cmd::kTwoColumns, ViewMode::kTwoColumns}};
   for (const auto& [id, mode] : kModes) {
-    on(id, [this, mode](CommandId) { viewModeCommand(mode); });
-    onUpdate(id, [this, mode](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == mode); });
+    const int number = static_cast<int>(mode);
+    on(id, [this, number](CommandId) { viewModeCommand(number); });
+    onUpdate(id, [this, number](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == number); });
   }
   on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
   on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
@@ -223,19 +226,22 @@ void ViewCommands::viewModeCommand(int mode) {
   CPDFBook& b = *book();
   const int current = b.GetCurrentPage();
   const PagePoint point = view_.pagePointAtScroll(current);
-  if (b.GetViewMode() == 2 && mode == 1 && current != b.GetSpreadStart()) {
+  constexpr int kSinglePage = static_cast<int>(ViewMode::kSinglePage);
+  if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages) && mode == kSinglePage &&
+      current != b.GetSpreadStart()) {
     // The right-hand page of the spread stays shown.
-    b.SetViewMode(1);
+    b.SetViewMode(kSinglePage);
     b.GoToPage(current, true);
   } else {
     b.SetViewMode(mode);
   }
   view_.LockUpdate();
   const int setting = view_.initialFitSetting(mode);
-  if (setting >= 1 && setting <= 4) {
+  if (setting >= static_cast<int>(FitKind::kPage) && setting <= static_cast<int>(FitKind::kSpreadPage)) {
     view_.fitKind_ = static_cast<FitKind>(setting);
   } else {
-    view_.fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
+    // Spreads fit whole pages; the scrolling modes fit the width.
+    view_.fitKind_ = mode <= static_cast<int>(ViewMode::kTwoPages) ? FitKind::kPage : FitKind::kWidth;
   }
   b.ZoomFit(static_cast<int>(view_.fitKind_), point.page);
   view_.UpdateScrollSizes();
@@ -249,7 +255,7 @@ void ViewCommands::rotate(int delta) {
   view_.LockUpdate();
   const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
   b.SetRotation(rotation + delta);
-  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == 0) {
+  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == static_cast<int>(ViewMode::kArticle)) {
     view_.RelayoutKeepPage(-1);
   } else {
     const int page = b.GetCurrentPage();
@@ -294,12 +300,12 @@ void ViewCommands::addPageTurning() {
   static constexpr std::pair<CommandId, int> kDirections[] = {
       {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
   for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction](CommandId) {
+    on(id, [this, direction = direction](CommandId) {
       if (!book()) return;
       book()->SetPageTurnDirection(direction);
       view_.RelayoutKeepPage(-1);
     });
-    onUpdate(id, [this, direction](CommandUpdate& u) {
+    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
       u.enable(book() != nullptr);
       u.setChecked(book() && book()->GetPageTurnDirection() == direction);
     });
