@@ -71,7 +71,6 @@ class CSorvikApp : public QObject {
   void OnAppAbout();
 
  private:
-  void ScanSingleInstance();
   // Lets the rasterizer keep large scaled copies of images, as a desktop viewer can afford.
   static void RaiseImageScaleLimits();
   FirstPass FirstSwitchPass();
