@@ -211,7 +211,7 @@ void CSorvikApp::RaiseImageScaleLimits() {
 }
 
 FirstPass CSorvikApp::FirstSwitchPass() {
-  const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
+  FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
   if (!pass.language.isEmpty()) language_ = pass.language;
   if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
   SkinLocation::folder() = TrimFolder(SkinLocation::folder());
