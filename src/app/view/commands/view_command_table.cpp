@@ -23,6 +23,10 @@ namespace cmd = view_command;
 
 namespace {
 
+// The book's page-turn modes that the two animation commands choose between: none, and the animated turn.
+constexpr int kNoPageTurn = 0;
+constexpr int kAnimatedPageTurn = 2;
+
 // The wait cursor for the length of a command.
 class WaitCursor {
  public:
@@ -275,17 +279,17 @@ void ViewCommands::rotate(int delta) {
 void ViewCommands::addPageTurning() {
   on(cmd::kPageTurnAnimation, [this](CommandId) {
     if (!book() || !IsPageMode(book()->GetViewMode())) return;
-    book()->SetPageTurnMode(book()->GetPageTurnMode() == 0 ? 2 : 0);
+    book()->SetPageTurnMode(book()->GetPageTurnMode() == kNoPageTurn ? kAnimatedPageTurn : kNoPageTurn);
     view_.viewport()->update();
     if (view_.host_) view_.host_->pageTurnModeChanged();
   });
   onUpdate(cmd::kPageTurnAnimation, [this](CommandUpdate& u) {
     u.enable(book() && IsPageMode(book()->GetViewMode()));
-    u.setChecked(book() && book()->GetPageTurnMode() != 0);
+    u.setChecked(book() && book()->GetPageTurnMode() != kNoPageTurn);
   });
   on(cmd::kNoPageTurnAnimation, [this](CommandId) {
     if (!book()) return;
-    book()->SetPageTurnMode(0);
+    book()->SetPageTurnMode(kNoPageTurn);
     if (IsScrollMode(book()->GetViewMode())) {
       view_.RelayoutKeepPage(-1);
     } else {
@@ -295,7 +299,7 @@ void ViewCommands::addPageTurning() {
   });
   onUpdate(cmd::kNoPageTurnAnimation, [this](CommandUpdate& u) {
     u.enable(book() != nullptr);
-    u.setChecked(book() && book()->GetPageTurnMode() == 0);
+    u.setChecked(book() && book()->GetPageTurnMode() == kNoPageTurn);
   });
   static constexpr std::pair<CommandId, int> kDirections[] = {
       {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
@@ -423,7 +427,7 @@ void ViewCommands::selectAllText() {
   int first = 1, last = b.GetPageCount();
   if (!IsScrollMode(b.GetViewMode())) {
     first = last = std::max(1, b.GetSpreadStart());
-    if (b.GetViewMode() == 2) {
+    if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages)) {
       while (last + 1 <= b.GetPageCount() && b.IsPageVisible(last + 1)) ++last;
       while (first - 1 >= 1 && b.IsPageVisible(first - 1)) --first;
     }
