@@ -251,13 +251,10 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
       DeleteFolderTree(cacheFolder_);
       QDir().rmdir(cacheFolder_);
     }
-    const QString text = lastErrorText_;
-    const int code = lastErrorCode_;
-    CloseDocument();
-    lastErrorText_ = text;
-    lastErrorCode_ = code;
+    CloseKeepingLastError();
     if (view_ && view_->GetWindow()) {
       view_->Invalidate();
+      const QString text = lastErrorText_;
       if (!open.cancelled)
         ShowMessage(text.contains(QLatin1String(kHttpErrorMark)) ? text + QString::fromUtf16(kNotDownloaded) : text);
     }

@@ -153,6 +153,14 @@ TEST(PageWindow, KeyFilterRunsBeforeShortcuts) {
   QTest::keyClick(&view, Qt::Key_PageDown);
   EXPECT_EQ(pageDowns, 0);
   EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  // With Alt an arrow is a system key: Alt+Left is Back, not a scroll.
+  int backs = 0;
+  QAction back(&view);
+  back.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Left));
+  QObject::connect(&back, &QAction::triggered, [&] { ++backs; });
+  view.addAction(&back);
+  QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(backs, 1);
 }
 
 // The right button shows the menu of the current tool unless a layer takes it.

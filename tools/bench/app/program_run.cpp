@@ -21,7 +21,12 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/drawing/tile_grid.h"
+#include "book/layout/layout/layout_geometry.h"
+#include "book/layout/layout/rect_edges.h"
 
 namespace appbench {
 namespace {
@@ -51,6 +56,25 @@ double processorMs() {
   getrusage(RUSAGE_SELF, &usage);
   const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Whether the window shows the page in full from images at the current zoom: its whole image, or every one of its
+// tiles that meets the window. A paint may draw a stand-in without counting it (the first one fills a tile white
+// when its render failed), so the images themselves are looked up.
+bool pageDrawnInFull(CPDFBook& book, QSize client, QPoint scroll, int page) {
+  if (page < 1 || page > book.GetPageCount()) return false;
+  const QRect window(QPoint(0, 0), client);
+  const QRect pageRect = book.GetPageWindowRect(page).translated(-scroll);
+  if (!RectsMeet(pageRect, window)) return true;
+  if (book.IsWholePageImage() && book.PageImages().FitsPageImageBudget(page, 0))
+    return book.LookupPageImage(page) != nullptr;
+  const int quarterTurns = book.GetMyPDF() ? book.GetMyPDF()->GetViewRotation() / 90 % 4 : 0;
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  for (const PageTile& tile : SplitPageIntoTiles(pageRect, quarterTurns, prefs.tileWidth, prefs.tileHeight)) {
+    if (!RectsMeet(tile.device, window)) continue;
+    if (!book.LookupRegionImage(page, EdgeRect(tile.x1, tile.y1, tile.x2, tile.y2))) return false;
+  }
+  return true;
 }
 
 // Times every paint of one widget, from the outside: the paint event's whole delivery.
@@ -181,6 +205,7 @@ class Program {
     const BookPageDrawing& drawing = book().PageDrawing();
     // Two or more stand-ins counted means a page was drawn without its image.
     if (!drawing.AreImagesCurrent() || drawing.GetPlaceholderCount() >= 2) return;
+    if (!pageDrawnInFull(book(), view_->clientSize(), view_->scrollPosition(), book().GetCurrentPage())) return;
     ++fullPaints_;
     if (waiting_) waiting_->quit();
   }

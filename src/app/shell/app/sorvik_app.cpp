@@ -23,6 +23,7 @@
 #include "app/shell/app/shell_prompts.h"
 #include "app/shell/app/shell_strings.h"
 #include "app/shell/app/sibling_library.h"
+#include "app/shell/app/startup_warm_up.h"
 #include "app/shell/association/file_association.h"
 #include "app/shell/command_line/command_line.h"
 #include "app/shell/document/sorvik_doc.h"
@@ -137,7 +138,8 @@ QString CSorvikApp::VersionProfileName() {
 }
 
 CSorvikApp::StartResult CSorvikApp::InitInstance() {
-  RaiseImageScaleLimits();
+  warmUp_ = std::make_unique<StartupWarmUp>();
+  ImageScaleLimits::raiseForDesktop();
   LaunchOptions& launch = LaunchOptions::instance();
   const CommandLine commandLine(arguments_);
 
@@ -199,15 +201,6 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
 void CSorvikApp::PrintWithoutWindow(const QString& path) {
   // The window stays hidden: the document is opened, printed directly, and the run ends.
   if (OpenDocumentFile(path)) velto::platform::deliverCommand(frame_.get(), shell_command::kFilePrint, true);
-}
-
-void CSorvikApp::RaiseImageScaleLimits() {
-  // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
-  constexpr std::uint32_t kBudgetMB = 200;
-  constexpr std::uint32_t kSide = 8360;
-  ImageScaleLimits::scaleBudgetMB = kBudgetMB;
-  ImageScaleLimits::maxScaledWidth = kSide;
-  ImageScaleLimits::maxScaledHeight = kSide;
 }
 
 FirstPass CSorvikApp::FirstSwitchPass() {
@@ -413,6 +406,7 @@ void CSorvikApp::CheckForUpdate() {
 }
 
 int CSorvikApp::ExitInstance() {
+  warmUp_.reset();
   SaveAppSettingsAtExit(LaunchOptions::instance());
   // The window, the view and the book go before the engine's settings that they use.
   if (document_) document_->OnCloseDocument();

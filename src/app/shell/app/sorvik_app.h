@@ -19,6 +19,7 @@ namespace velto::app {
 class CMainFrame;
 }
 class SingleInstanceChannel;
+class StartupWarmUp;
 
 // The program: brings the process up (settings, language, resources, the book library, the document and its main
 // window, the command line) and takes it down again. One per process, made by main() after the QApplication, used on
@@ -71,8 +72,6 @@ class CSorvikApp : public QObject {
   void OnAppAbout();
 
  private:
-  // Lets the rasterizer keep large scaled copies of images, as a desktop viewer can afford.
-  static void RaiseImageScaleLimits();
   FirstPass FirstSwitchPass();
   void ResolveLanguage();
   void InstallLanguage();
@@ -94,6 +93,7 @@ class CSorvikApp : public QObject {
   bool languageMatchesSystem_ = true;
   bool environmentStarted_ = false;
   int exitStatus_ = 0;
+  std::unique_ptr<StartupWarmUp> warmUp_;
   std::unique_ptr<InstanceLock> instanceLock_;
   std::unique_ptr<SingleInstanceChannel> singleChannel_;
   std::unique_ptr<CSorvikDoc> document_;

@@ -24,6 +24,7 @@
 #include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager_office2003.h"
+#include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
 
@@ -89,6 +90,10 @@ void CMainFrame::RegisterCommands() {
   c.on(frame_id::kFileDelayedOpen, [this](int) { OnDelayedOpen(); });
   c.on(frame_id::kAboutSite, [this](int) { OnAboutSite(); });
   c.on(frame_id::kCheckUpdates, [this](int) { OnCheckUpdates(); });
+  // Without its library beside the program the check can do nothing, and its item says so by being greyed.
+  c.onUpdate(frame_id::kCheckUpdates, [](CommandUpdate& u) {
+    u.enable(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(kUpdateLibraryFile)));
+  });
   c.on(frame_id::kViewHelp, [this](int) { OnViewHelp(); });
   // Exit closes the main window, which asks about unsaved changes first; the program ends with its last window.
   c.on(shell_command::kAppExit, [this](int) { close(); });
@@ -167,9 +172,9 @@ void CMainFrame::RegisterThemeCommands() {
   auto& c = m_commands;
   for (const Theme& theme : kThemes) {
     c.on(theme.command, [this, &theme](int) {
-      toolkit::CExtPaintManagerHolder& holder = toolkit::g_PaintManager();
-      if (theme.installed(&holder.theme())) return;
-      holder.ReplacePaintManagerByClass(theme.className);
+      if (theme.installed(&toolkit::g_PaintManager().theme())) return;
+      // Through the style, so that Qt's own widgets of every open window take the theme's look as well.
+      toolkit::ThemeStyle::applyTheme(theme.className);
       update();
       CExtControlBar::stat_RecalcAllFloatingFrames();
       CExtControlBar::stat_RedrawFrameBars(this);

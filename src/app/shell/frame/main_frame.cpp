@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +36,7 @@
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
 
@@ -78,7 +78,6 @@ CMainFrame::CMainFrame(FrameHost& host, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-  qApp->removeEventFilter(this);
   // The view may outlive its host adapter by a moment as the frame's children go.
   if (m_sorvikView) m_sorvikView->setHost(nullptr);
   m_router->removeTarget(&m_commands);
@@ -96,6 +95,9 @@ CPDFBook* CMainFrame::book() const {
 }
 
 bool CMainFrame::create() {
+  // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
+  if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
+    QApplication::setStyle(new toolkit::ThemeStyle());
   if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
@@ -108,7 +110,6 @@ bool CMainFrame::create() {
   SizeBoxesForStart();
   setMinimumSize(minimumTrackSize());
   HideMissingCommands();
-  qApp->installEventFilter(this);
   m_created = true;
   return true;
 }
@@ -132,8 +133,22 @@ bool CMainFrame::CreateMenuBar() {
   if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
   for (QAction* top : m_menuBar->actions())
     if (QMenu* popup = top->menu())
-      connect(popup, &QMenu::aboutToShow, this, [this, popup] { hideMissingCommands(*popup, *m_router); });
+      connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+        hideMissingCommands(*popup, *m_router);
+        HideEmptyRecentFiles(*popup);
+      });
   return true;
+}
+
+// Only the first slot of the recent files stands in, greyed, for an empty list: the others show only with a file.
+void CMainFrame::HideEmptyRecentFiles(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    const int id = action->data().toInt();
+    if (id <= shell_command::kRecentFile1 || id >= shell_command::kRecentFile1 + shell_command::kRecentFileCount)
+      continue;
+    platform::CommandUpdate update(id);
+    if (m_router->update(update) && update.enableSet()) action->setVisible(update.enabled());
+  }
 }
 
 bool CMainFrame::CreateStandardBar() {
@@ -170,6 +185,8 @@ bool CMainFrame::CreateFindBar() {
     return false;
   // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
   insertToolBarBreak(m_findBar);
+  // Like every box of the frame, the find box claims only the keys that editing a line needs (letters, Delete,
+  // Home, Ctrl+X and the like); the frame's other keys, Ctrl+Q and F3 among them, work while it has the focus.
   m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
   m_findBox->SetControlId(frame_id::kFindBox);
   m_findBox->SetCopyElsewhere(view_command::kCopy);
@@ -366,19 +383,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (!m_stored) StoreBeforeClose();
   event->accept();
-}
-
-// While an edit box of the frame has the focus, keys are the edit's: no frame shortcut fires, so Ctrl+X cuts and
-// Delete deletes text.
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (edit != nullptr && edit->window() == this) {
-      event->accept();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::HideMissingCommands() {

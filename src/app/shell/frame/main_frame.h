@@ -110,7 +110,6 @@ class CMainFrame : public QMainWindow {
   QMenu* createPopupMenu() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -149,6 +148,7 @@ class CMainFrame : public QMainWindow {
   void SetStatusText(const QString& text);
   void FocusView();
   void HideMissingCommands();
+  void HideEmptyRecentFiles(QMenu& menu);
 
   FrameHost& m_host;
   FrameView* m_view = nullptr;

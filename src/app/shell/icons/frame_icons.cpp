@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "toolkit/core/command/cmd_manager.h"
 
@@ -48,15 +52,67 @@ const QHash<int, QString>& commandPictures() {
   return table;
 }
 
+// A command's picture that reads and parses its drawings only when it is first drawn or measured: the frame gives
+// every command its icon at start-up, yet shows only a few of them before the user opens a menu.
+class DeferredThemeIconEngine : public QIconEngine {
+ public:
+  explicit DeferredThemeIconEngine(QString name) : name_(std::move(name)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  // An engine's sizes are in device pixels: the drawing is asked for at a ratio of one, and the icon that called
+  // gives the pixmap its ratio.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, 1.0, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    (void)scale;
+    return icon().pixmap(size, 1.0, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  // Made only for names whose drawings exist, so that a layout asking this reads nothing.
+  bool isNull() override { return icon_ && icon_->isNull(); }
+  QString key() const override { return QStringLiteral("velto-deferred"); }
+  QIconEngine* clone() const override { return new DeferredThemeIconEngine(*this); }
+
+ private:
+  const QIcon& icon() {
+    if (!icon_) icon_ = themeIcon(name_);
+    return *icon_;
+  }
+
+  QString name_;
+  std::optional<QIcon> icon_;
+};
+
 }  // namespace
 
 QIcon themeIcon(const QString& name) {
+  // The vector icon engine draws every size of a mode from the last drawing it was given and reads each drawing it
+  // is given in full, so only the largest is given: the same pictures, for a third of the reading.
   QIcon icon;
-  for (const int size : kSizes) {
-    const QString path = pathOf(size, name);
-    if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+  for (auto size = std::rbegin(kSizes); size != std::rend(kSizes); ++size) {
+    const QString path = pathOf(*size, name);
+    if (!QFile::exists(path)) continue;
+    icon.addFile(path, QSize(*size, *size));
+    break;
   }
   return icon;
+}
+
+bool hasThemeIcon(const QString& name) {
+  return std::any_of(std::begin(kSizes), std::end(kSizes), [&](int size) { return QFile::exists(pathOf(size, name)); });
+}
+
+QIcon deferredThemeIcon(const QString& name) {
+  if (!hasThemeIcon(name)) return {};
+  return QIcon(new DeferredThemeIconEngine(name));
 }
 
 QImage renderIcon(const QString& name, QSize size, qreal ratio) {
@@ -96,9 +152,8 @@ int applyCommandIcons(const QString& profile) {
   const auto& pictures = commandPictures();
   for (auto it = pictures.begin(); it != pictures.end(); ++it) {
     QAction* action = toolkit::g_CmdManager().Action(profile, it.key());
-    const QIcon icon = themeIcon(it.value());
-    if (action == nullptr || icon.isNull()) continue;
-    action->setIcon(icon);
+    if (action == nullptr || !hasThemeIcon(it.value())) continue;
+    action->setIcon(deferredThemeIcon(it.value()));
     ++applied;
   }
   return applied;

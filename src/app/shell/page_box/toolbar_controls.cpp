@@ -117,11 +117,39 @@ int FillPageBox(CComboButton& box, CPDFBook& book) {
   return count;
 }
 
+namespace {
+
+bool itemsArePageNumbers(const CComboButton& box) {
+  for (int i = 0; i < box.count(); ++i)
+    if (box.itemText(i) != QString::number(i + 1)) return false;
+  return true;
+}
+
+bool digitsShareOneAdvance(const QFontMetrics& metrics) {
+  const int advance = metrics.horizontalAdvance(u'0');
+  for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+    if (metrics.horizontalAdvance(QChar(digit)) != advance) return false;
+  return true;
+}
+
+// Items without page labels are the numbers from 1 to the page count. In a font whose ten digits share one advance,
+// as tabular digits do, the last and longest of them is the widest: a document of thousands of pages is measured
+// with one text instead of thousands.
+int widestItemAdvance(const CComboButton& box, const QFontMetrics& metrics) {
+  if (box.count() == 0) return 0;
+  if (itemsArePageNumbers(box) && digitsShareOneAdvance(metrics))
+    return metrics.horizontalAdvance(box.itemText(box.count() - 1));
+  int widest = 0;
+  for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
+  return widest;
+}
+
+}  // namespace
+
 QSize MeasurePageBox(const CComboButton& box, const QString& sample) {
   const QWidget& edit = box.lineEdit() != nullptr ? static_cast<const QWidget&>(*box.lineEdit()) : box;
   const QFontMetrics metrics(edit.font());
-  int widest = metrics.horizontalAdvance(sample);
-  for (int i = 0; i < box.count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box.itemText(i)));
+  const int widest = std::max(metrics.horizontalAdvance(sample), widestItemAdvance(box, metrics));
   const int arrow = std::max(box.style()->pixelMetric(QStyle::PM_ScrollBarExtent), box.width() - edit.width());
   return {widest + arrow + 2 * borderWidth(box), box.height()};
 }

@@ -173,6 +173,9 @@ void CMyPrintDialog::BuildControls() {
   connect(propertiesButton_, &QPushButton::clicked, this, &CMyPrintDialog::OnProperties);
   connect(duplex_, &QCheckBox::clicked, this, &CMyPrintDialog::OnDuplexClicked);
   connect(collate_, &QCheckBox::clicked, this, &CMyPrintDialog::OnCollate);
+  // Collating means something only for more than one copy, so the box follows the number as it is typed.
+  connect(copies_, &QSpinBox::valueChanged, this,
+          [this](int copies) { collate_->setEnabled(copiesOffered_ && CopiesLimit() > 1 && copies > 1); });
   connect(all_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kAllPages); });
   connect(current_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kCurrentPage); });
   connect(pages_, &QRadioButton::clicked, this, [this] { OnRangeClicked(kPages); });
@@ -273,6 +276,7 @@ void CMyPrintDialog::OnPrinterChanged(int) {
   where_->setText(choice->port);
   comment_->setText(choice->comment);
   settings_ = choice->settings;
+  margins_.reset();
   MatchOrientationToDocument();
   UpdatePrinterInfo();
   ApplyDuplexDefault();
@@ -298,6 +302,7 @@ void CMyPrintDialog::ConfigurePrinter(QPrinter& printer) const {
     printer.setPrinterName(choice->name);
   }
   settings_.ApplyTo(printer);
+  if (margins_) printer.setPageMargins(*margins_, QPageLayout::Millimeter);
 }
 
 int CMyPrintDialog::CopiesLimit() const {
@@ -392,6 +397,8 @@ void CMyPrintDialog::OnProperties() {
     settings_.paperWidth = chosen.paperWidth;
     settings_.fields |= chosen.fields & (PrinterSettings::kOrientation | PrinterSettings::kPaperSize |
                                          PrinterSettings::kPaperLength | PrinterSettings::kPaperWidth);
+    // The settings record has no margins; the dialog keeps them itself, so that the ones chosen are printed with.
+    margins_ = printer.pageLayout().margins(QPageLayout::Millimeter);
   }
   UpdatePrinterInfo();
 }

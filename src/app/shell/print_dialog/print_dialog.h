@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QMarginsF>
 #include <QPointer>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/shell/print_dialog/page_ranges.h"
@@ -157,6 +159,8 @@ class CMyPrintDialog : public QDialog {
   bool copiesOffered_ = true;
   bool printToFileOffered_ = true;
   PrinterSettings settings_;
+  // The margins chosen in the printer's properties, in millimetres; the printer's own until then.
+  std::optional<QMarginsF> margins_;
   std::vector<PrinterChoice> printers_;
   PrintSheet sheet_;
   int previewPage_ = 1;

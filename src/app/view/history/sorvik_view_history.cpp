@@ -6,6 +6,7 @@
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "toolkit/core/command/cmd_manager.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void CSorvikView::RecordHistory(QSize client, QPoint scroll) {
       return;
   }
   history_.Push(NewPageViewInfo(client, scroll));
+  // The entry is made after the paint, when the commands were last brought up to date: Back shows it at once.
+  velto::toolkit::g_CmdManager().RequestUpdate(window());
 }
 
 void CSorvikView::RestoreViewInfo(const CPageViewInfo& entry, bool fromHistory) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-// The keys that the view handles before the shortcuts, whatever modifiers are held.
+// The keys that the view handles before the shortcuts, whatever modifiers but Alt are held.
 bool IsNavigationKey(int key) {
   switch (key) {
     case Qt::Key_Up:
@@ -189,8 +189,9 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
 
 bool CSorvikView::preTranslateKey(QKeyEvent& event) {
   if (PageWindowBase::preTranslateKey(event)) return true;
-  // The navigation keys never reach the shortcuts from the view.
-  if (!IsNavigationKey(event.key())) return false;
+  // The navigation keys never reach the shortcuts from the view; held with Alt they are the system's keys, and
+  // Alt+Left and Alt+Right go back and forward.
+  if (!IsNavigationKey(event.key()) || event.modifiers().testFlag(Qt::AltModifier)) return false;
   const ViewKey key{event.key(), event.modifiers(), std::max(1, event.count()), event.isAutoRepeat(), event.text()};
   if (event.type() == QEvent::KeyRelease) {
     if (event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown || event.key() == Qt::Key_Space) onKeyUp(key);

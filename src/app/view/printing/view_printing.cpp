@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/shell/app/launch_options.h"
+#include "app/shell/document/file_identity.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/print_dialog/print_dialog.h"
 #include "app/shell/print_dialog/print_texts.h"
@@ -34,6 +35,7 @@ constexpr int kPrintFileFilter = 61511;
 constexpr int kPrintFileTitle = 61512;
 constexpr int kToFile = 61513;
 constexpr int kFailedToStart = 61702;
+constexpr int kIntoOwnFile = print_text::kLabelBase + 15;
 }  // namespace text_id
 
 // A spooler takes document titles below 260 characters.
@@ -50,6 +52,7 @@ bool MayPrintToFile(const CPDFBook& book) { return !book.HasSecurity() && book.C
 class StandardPrintHost : public PrintHost {
  public:
   QString devModeFile() const override { return LaunchOptions::instance().devModeFile; }
+  QString directPrinterName() const override { return LaunchOptions::instance().directPrinterName; }
   int runPrintDialog(CMyPrintDialog& dialog) override { return dialog.exec(); }
   QString askPrintFileName(QWidget* parent, const QString& defaultName) override {
     QFileDialog dialog(parent, PrintText(text_id::kPrintFileTitle, "Print to File"), defaultName,
@@ -168,7 +171,10 @@ bool CViewPrinting::configureDirectPrinter(Job& job) {
     stored = PrinterSettings::ReadRecordFile(file);
     if (!stored) return false;
   }
-  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  const QString named = host_->directPrinterName();
+  const QPrinterInfo printer = named.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(named);
+  // A printer named but not installed fails the job rather than printing somewhere else.
+  if (!named.isEmpty() && printer.isNull()) return false;
   if (printer.isNull()) {
     // No printer installed: the pages go to a PDF file, where the document may become one.
     if (!MayPrintToFile(book)) return false;
@@ -219,6 +225,12 @@ bool CViewPrinting::chooseOutputFile(Job& job) {
   if (!MayPrintToFile(book)) return false;
   job.outputFile = host_->askPrintFileName(&view_, makeDefaultSavePath(book, QStringLiteral(".pdf")));
   if (job.outputFile.isEmpty()) return false;
+  // The pages are read from the document's file while they are written, so writing over it would destroy both.
+  if (const QString source = book.GetFilePath(); !source.isEmpty() && IsSameFile(job.outputFile, source)) {
+    host_->showMessage(&view_, PrintText(text_id::kIntoOwnFile, "The document cannot be printed into its own file."));
+    job.outputFile.clear();
+    return false;
+  }
   job.printer.setOutputFormat(QPrinter::PdfFormat);
   job.printer.setOutputFileName(job.outputFile);
   return true;

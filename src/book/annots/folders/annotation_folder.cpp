@@ -12,7 +12,7 @@ QString GetAnnotationFolder() {
 
 QString GetAnnotationFolderIn(const QString& documentsFolder) {
   if (documentsFolder.isEmpty()) return {};
-  const QString folder = documentsFolder + u'/' + kAnnotationProfileFolder + QStringLiteral("/Annotation");
+  QString folder = documentsFolder + u'/' + kAnnotationProfileFolder + QStringLiteral("/Annotation");
   // mkpath answers true for an existing directory and false when a plain file holds one of the names.
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return {};
   return folder;

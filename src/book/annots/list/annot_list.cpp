@@ -183,11 +183,11 @@ int CPDFAnnotList::SetFlags(int i, int flags) {
   Annot* e = entry(i);
   if (!e) return 0;
   const int old = e->getFlags();
-  const int changed = (old & ~0xFFF) | (flags & 0xFFF);
+  const int changed = (old & ~kFileFlags) | (flags & kFileFlags);
   if (changed == old) return 0;
   DocumentLock docLock(doc_);
   XEditObj* object = GetEditableDict(e, true);
-  if (!object || !changeDict(*object, [&](Dict& d) { d.set("F", Object::integer(flags & 0xFFF)); })) return 0;
+  if (!object || !changeDict(*object, [&](Dict& d) { d.set("F", Object::integer(flags & kFileFlags)); })) return 0;
   e->setFlags(changed);
   const int visibility = Annot::kFlagHidden | Annot::kFlagNoView;
   RecordChange(e, (old & visibility) == (changed & visibility));

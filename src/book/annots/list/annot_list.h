@@ -34,6 +34,9 @@ class XVeltoWriter;
 // have a small lock of their own, as other parts add records while holding only the document lock.
 class CPDFAnnotList {
  public:
+  // The flag bits that the annotation's F entry holds; the program keeps flags of its own above them.
+  static constexpr int kFileFlags = 0xFFF;
+
   CPDFAnnotList();
   ~CPDFAnnotList();
   CPDFAnnotList(const CPDFAnnotList&) = delete;

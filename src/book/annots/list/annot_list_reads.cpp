@@ -56,7 +56,7 @@ bool CPDFAnnotList::IsVisible(int i) const {
 
 int CPDFAnnotList::GetFlags(int i) const {
   const Annot* e = entry(i);
-  return e ? e->getFlags() & 0xFFF : 0;
+  return e ? e->getFlags() & kFileFlags : 0;
 }
 
 int CPDFAnnotList::GetRect(int i, double& x1, double& y1, double& x2, double& y2, bool fromPoints) {

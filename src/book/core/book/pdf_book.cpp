@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "book/core/book/book_strings.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
@@ -43,8 +44,10 @@ constexpr std::int64_t kAnnotationImageBytes = 20971520;
 constexpr int kPrintImageCount = 40;
 
 // The view modes a stored or preferred value may name.
-bool isViewMode(int mode) { return mode >= 1 && mode <= 4; }
-bool isPageTurnMode(int mode) { return mode >= 0 && mode <= 2; }
+bool isStoredViewMode(int mode) {
+  return mode >= static_cast<int>(ViewMode::kSinglePage) && mode <= static_cast<int>(ViewMode::kTwoColumns);
+}
+bool isPageTurnMode(int mode) { return mode >= kNoPageTurn && mode <= static_cast<int>(TurnStyle::kCurl); }
 
 // The CJK collection that new text in the document defaults to, by the user's language.
 std::optional<GString> defaultCollection() {
@@ -79,9 +82,11 @@ CPDFBook::CPDFBook(QString bookType) : bookType_(std::move(bookType)) {
   pdf_ = std::make_unique<CMyPDF>();
 
   int stored = 0;
-  viewMode_ = ReadSettingInt("LastViewMode", stored) && isViewMode(stored) ? stored : 1;
+  viewMode_ = ReadSettingInt("LastViewMode", stored) && isStoredViewMode(stored)
+                  ? stored
+                  : static_cast<int>(ViewMode::kSinglePage);
   stored = -1;
-  pageTurnMode_ = ReadSettingInt("LastPageTurnMode", stored) && isPageTurnMode(stored) ? stored : 2;
+  pageTurnMode_ = ReadSettingInt("LastPageTurnMode", stored) && isPageTurnMode(stored) ? stored : kDefaultPageTurn;
   ApplyDefaultPreferences();
 
   view_ = std::make_unique<CPDFBookView>();
@@ -112,7 +117,7 @@ void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
   if (view) view_ = std::move(view);
   pageCount_ = pdf_->GetPageCount();
   int start = startPage;
-  if (viewMode_ == static_cast<int>(ViewMode::kTwoPages)) {
+  if (view_mode::Is(viewMode_, ViewMode::kTwoPages)) {
     start = std::clamp(start, 0, std::max(0, pageCount_));
     if (startAtLeft_) {
       if (start == 0) start = 1;
@@ -128,11 +133,11 @@ void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
 
 int CPDFBook::SetViewMode(int mode) {
   viewMode_ = mode;
-  if (mode == static_cast<int>(ViewMode::kSinglePage) || mode == static_cast<int>(ViewMode::kTwoPages)) {
+  if (view_mode::IsPage(mode)) {
     GoToPage(GetSpreadStart(), false);
   }
   // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
-  if (mode != 0) {
+  if (!view_mode::Is(mode, ViewMode::kArticle)) {
     articleBead_.reset();
     articleBeadKey_ = 0;
   }
@@ -236,12 +241,16 @@ std::unique_ptr<BaseStream> CPDFBook::CopyIntoBlockStream(const QString& path, c
   return stream;
 }
 
-void CPDFBook::FailOpen() {
+void CPDFBook::CloseKeepingLastError() {
   const QString text = lastErrorText_;
   const int code = lastErrorCode_;
   CloseDocument();
   lastErrorText_ = text;
   lastErrorCode_ = code;
+}
+
+void CPDFBook::FailOpen() {
+  CloseKeepingLastError();
   if (view_ && view_->GetWindow()) {
     view_->Invalidate();
     ShowMessage(lastErrorText_);
@@ -304,8 +313,8 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
 
 void CPDFBook::ApplyInitialLayout() {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (isViewMode(prefs.defaultViewMode)) viewMode_ = prefs.defaultViewMode;
-  if (!isViewMode(viewMode_)) viewMode_ = 1;
+  if (isStoredViewMode(prefs.defaultViewMode)) viewMode_ = prefs.defaultViewMode;
+  if (!isStoredViewMode(viewMode_)) viewMode_ = static_cast<int>(ViewMode::kSinglePage);
   startAtLeft_ = prefs.startAtLeft == 1 ? 1 : 0;
   rightToLeft_ = prefs.readingOrder == 1 ? 1 : 0;
   if (!IsOpen()) return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
@@ -71,9 +72,6 @@ inline constexpr const char* kReader = "VEVIRODEZ_EZURUV";
 // Quizzes and a plain spill file, all annotations loaded at open.
 inline constexpr const char* kPlayer = "VELTOBOOK_LUMRA";
 }  // namespace book_type
-
-// The layout modes of the pages: 0 to 2 show one spread at a time, 3 and 4 scroll.
-enum class ViewMode : int { kArticle = 0, kSinglePage = 1, kTwoPages = 2, kOneColumn = 3, kTwoColumns = 4 };
 
 // How far an open over HTTP has come.
 enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 };
@@ -519,6 +517,8 @@ class CPDFBook {
 
   // Opening and saving steps.
   void ResetErrorAndPrintState();
+  // Closes the document but keeps the error that ended its opening, for the message and the caller.
+  void CloseKeepingLastError();
   void FailOpen();
   void ShowMessage(const QString& text) const;
   void ShowLastFileError() const;
@@ -564,7 +564,7 @@ class CPDFBook {
   //----- Reading state
   int pageCount_ = 0;
   int viewMode_ = 1;
-  int pageTurnMode_ = 2;
+  int pageTurnMode_ = kDefaultPageTurn;
   int pageTurnDirection_ = 0;
   int rightToLeft_ = 0;
   int startAtLeft_ = 0;

@@ -27,6 +27,13 @@
 
 namespace {
 
+// The user access permissions of an encrypted document's P entry (ISO 32000-1, 7.6.3.2, Table 22), which the
+// standard security handler grants to whoever opened it with the user password.
+constexpr int kPermitPrint = 0x04;
+constexpr int kPermitModify = 0x08;
+constexpr int kPermitCopy = 0x10;
+constexpr int kPermitNotes = 0x20;
+
 // Documents of more pages than this keep their recorded operator lists within kLargeDocumentOpListBytes.
 constexpr int kSmallDocumentPages = 20;
 constexpr std::int64_t kLargeDocumentOpListBytes = 134217728;
@@ -211,7 +218,8 @@ std::array<int, 2> CMyPDF::GetPageSizePixels(int page, double resolution, int ro
   if (!box) return {0, 0};
   double width = box->x2 - box->x1, height = box->y2 - box->y1;
   if ((rotation + catalog->getPageRotate(page)) % 180 != 0) std::swap(width, height);
-  return {static_cast<int>(width * resolution / 72 + 0.5), static_cast<int>(height * resolution / 72 + 0.5)};
+  return {static_cast<int>(std::lround(width * resolution / 72)),
+          static_cast<int>(std::lround(height * resolution / 72))};
 }
 
 int CMyPDF::GetPageRotation(int rotation, int page) const {
@@ -353,25 +361,25 @@ int CMyPDF::GetOpenErrorText(QString& text, int& code) const {
 bool CMyPDF::CanPrint() const {
   if (!IsOk()) return false;
   if (const SecurityHandler* handler = Handler()) return handler->canPrint();
-  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & 0x04);
+  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & kPermitPrint);
 }
 
 bool CMyPDF::CanModify() const {
   if (!IsOk()) return false;
   if (const SecurityHandler* handler = Handler()) return handler->canModify();
-  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & 0x08);
+  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & kPermitModify);
 }
 
 bool CMyPDF::CanCopy() const {
   if (!IsOk()) return false;
   if (const SecurityHandler* handler = Handler()) return handler->canCopy();
-  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & 0x10);
+  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & kPermitCopy);
 }
 
 bool CMyPDF::CanAddNotes() const {
   if (!IsOk()) return false;
   if (const SecurityHandler* handler = Handler()) return handler->canAddNotes();
-  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & 0x20);
+  return doc_->isOwnerPasswordOk() || (doc_->getPermFlags() & kPermitNotes);
 }
 
 bool CMyPDF::CanSave() const {

@@ -1,6 +1,7 @@
 #include "book/core/jobs/book_jobs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -89,7 +90,7 @@ void BookJobs::QueuePageRender(int first, int last, int invalidate, int asynchro
 
 void BookJobs::CancelStaleRenderJobs(int page, const QRect& region) {
   if (!host_->IsOpen()) return;
-  const int zoom = static_cast<int>(host_->GetRenderResolution() * 100 / host_->GetDeviceResolution() + 0.5);
+  const int zoom = static_cast<int>(std::lround(host_->GetRenderResolution() * 100 / host_->GetDeviceResolution()));
   const JobViewSnapshot view = host_->MakeViewSnapshot();
   std::lock_guard lock(jobLock_);
   const QRect visible = view.visibleArea.adjusted(-kSlack, -kSlack, kSlack, kSlack);

@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "book/core/book/view_mode.h"
+
 JobViewSnapshot JobViewSnapshot::Of(const LayoutSnapshot& layout, int viewRotation, int zoomPercent) {
   const LayoutGeometry& geometry = *layout.geometry;
   JobViewSnapshot view;
@@ -17,7 +19,7 @@ JobViewSnapshot JobViewSnapshot::Of(const LayoutSnapshot& layout, int viewRotati
     std::tie(view.firstVisible, view.lastVisible) = geometry.PagesMeeting(layout.visibleArea);
   } else {
     view.firstVisible = view.spreadStart;
-    view.lastVisible = view.spreadStart + (view.viewMode == 2 ? 1 : 0);
+    view.lastVisible = view.spreadStart + view_mode::SpreadWidth(view.viewMode) - 1;
   }
   for (int page = view.firstVisible; page <= view.lastVisible; ++page) {
     view.pageRects.push_back(geometry.PageWindowRect(page));
@@ -26,7 +28,8 @@ JobViewSnapshot JobViewSnapshot::Of(const LayoutSnapshot& layout, int viewRotati
 }
 
 bool JobViewSnapshot::IsPageVisible(int page) const {
-  if (viewMode < 3) return page >= spreadStart && page <= spreadStart + (viewMode == 2 ? 1 : 0);
+  if (view_mode::ShowsOneSpread(viewMode))
+    return page >= spreadStart && page <= spreadStart + view_mode::SpreadWidth(viewMode) - 1;
   if (page < 1 || page > pageCount) return false;
   return PageRect(page).intersects(visibleArea);
 }

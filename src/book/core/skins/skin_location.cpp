@@ -70,7 +70,7 @@ QString SkinLocation::pathOf(const QString& name) { return folder() + '/' + name
 QString GetUserSkinFolder(const QString& programFolder) {
   const QString dataHome = XdgFolders::dataHome();
   if (dataHome.isEmpty()) return {};
-  const QString folder = dataHome + '/' + kAppName + "/Skin";
+  QString folder = dataHome + '/' + kAppName + "/Skin";
   if (!QDir().mkpath(folder)) return {};
   UpdateUserSkinFolder(programFolder, folder);
   return folder;

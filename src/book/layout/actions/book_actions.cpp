@@ -9,6 +9,7 @@
 
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/media/action_media.h"

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/layout/selection/text_selection.h"
 
 namespace {
@@ -34,8 +35,8 @@ void drawPieces(CPDFBook& book, QPainter& painter, const CTextSelection& selecti
 std::pair<int, int> CPDFBook::ShownSelectionPages() {
   const int mode = GetViewMode();
   const int s = GetSpreadStart();
-  if (mode == static_cast<int>(ViewMode::kTwoPages)) return {s, std::min(s + 1, GetPageCount())};
-  if (mode == static_cast<int>(ViewMode::kOneColumn) || mode == static_cast<int>(ViewMode::kTwoColumns)) {
+  if (view_mode::Is(mode, ViewMode::kTwoPages)) return {s, std::min(s + 1, GetPageCount())};
+  if (view_mode::IsScroll(mode)) {
     return CurrentGeometry().PagesMeeting(GetVisibleArea());
   }
   return {s, s};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
@@ -28,11 +29,7 @@ constexpr int kHandleSlack = 5;
 // Without handle images the corners still react over this size.
 constexpr int kBareHandleSize = 40;
 
-QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
-
 int ViewRotation(const CPDFBook& book) { return book.GetMyPDF() ? book.GetMyPDF()->GetViewRotation() : 0; }
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 QPoint ScrollOf(const CPDFBook& book) {
   const CPDFBookView* view = book.GetView();
@@ -72,18 +69,18 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
   if (CPageImageCache* cache = book_.PageImageCache()) cache->BeginPaint();
   const int mode = book_.GetViewMode();
   const int s = book_.GetSpreadStart();
-  if (mode == 0 && book_.GetArticleBead().has_value()) {
+  if (view_mode::Is(mode, ViewMode::kArticle) && book_.GetArticleBead().has_value()) {
     DrawArticleView(painter);
   } else {
     DrawBackground(painter, layoutBounds, paintRect);
     const CUserTagManager* tags = book_.GetUserTagManager();
     const bool showTags = tags && tags->GetShowTags();
     if (showTags) book_.DrawBookmarkTags(painter, false, layoutBounds, paintRect);
-    if (IsScrollMode(mode)) {
+    if (view_mode::IsScroll(mode)) {
       DrawScrollingPages(painter, paintRect);
     } else {
       DrawPage(painter, book_.GetPageWindowRect(s), s);
-      if (mode == 2) {
+      if (view_mode::Is(mode, ViewMode::kTwoPages)) {
         DrawPage(painter, book_.GetPageWindowRect(s + 1), s + 1);
         DrawSpreadCenterShadow(painter);
       }
@@ -102,7 +99,7 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
 void BookPageDrawing::FillSearchHit(QPainter& painter, int mode) {
   // The selection is converted to client coordinates; in the page modes the painter works in layout coordinates.
   painter.save();
-  if (!IsScrollMode(mode)) painter.translate(ScrollOf(book_));
+  if (!view_mode::IsScroll(mode)) painter.translate(ScrollOf(book_));
   book_.FillTextSelections(painter);
   painter.restore();
 }
@@ -123,7 +120,7 @@ void BookPageDrawing::DrawArticleView(QPainter& painter) {
   around.setFillRule(Qt::OddEvenFill);
   around.addRect(visible);
   around.addRect(bead);
-  painter.fillPath(around, ColourOf(book_.GetBackgroundColor()));
+  painter.fillPath(around, ColourOfStoredRgb(book_.GetBackgroundColor()));
   painter.save();
   painter.setClipRect(bead, Qt::IntersectClip);
   const int s = book_.GetSpreadStart();
@@ -139,31 +136,31 @@ void BookPageDrawing::QueueBackdropImages() {
 }
 
 void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {
-  const QColor background = ColourOf(book_.GetBackgroundColor());
+  const QColor background = ColourOfStoredRgb(book_.GetBackgroundColor());
   const int mode = book_.GetViewMode();
-  if (IsScrollMode(mode)) {
+  if (view_mode::IsScroll(mode)) {
     painter.fillRect(paintRect, background);
     return;
   }
   const bool whole = book_.IsWholePageImage();
   const int s = book_.GetSpreadStart();
   const QRect slot0 = book_.GetPageWindowRect(s);
-  const QRect slot1 = mode == 2 ? book_.GetPageWindowRect(s + 1) : QRect();
+  const QRect slot1 = view_mode::Is(mode, ViewMode::kTwoPages) ? book_.GetPageWindowRect(s + 1) : QRect();
   if (whole) {
     painter.fillRect(paintRect, background);
   } else {
     // Tiles arrive one by one: the slots are left out, so a late tile never flashes the background.
     QRegion around(paintRect);
-    around -= QRegion(mode == 2 ? slot0 : layoutBounds);
-    if (mode == 2) around -= QRegion(slot1);
+    around -= QRegion(view_mode::Is(mode, ViewMode::kTwoPages) ? slot0 : layoutBounds);
+    if (view_mode::Is(mode, ViewMode::kTwoPages)) around -= QRegion(slot1);
     for (const QRect& r : around) painter.fillRect(r, background);
   }
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (prefs.drawVolumeEffect && (mode == 1 || mode == 2)) {
+  if (prefs.drawVolumeEffect && view_mode::IsPage(mode)) {
     VolumeEffect volume{book_.GetPageCount(), s, book_.GetZoomPercent(), book_.IsVerticalSpread(),
                         book_.IsRightToLeft()};
     painter.save();
-    if (mode == 1) {
+    if (view_mode::Is(mode, ViewMode::kSinglePage)) {
       volume.DrawSinglePage(painter, layoutBounds);
     } else {
       const bool swapped = book_.IsRightToLeft() && !book_.IsVerticalSpread();
@@ -172,9 +169,9 @@ void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBound
     painter.restore();
   }
   if (whole) return;
-  if (mode == 1) {
+  if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     painter.fillRect(slot0, kPageWhite);
-  } else if (mode == 2) {
+  } else if (view_mode::Is(mode, ViewMode::kTwoPages)) {
     painter.fillRect(slot0, s == 0 ? background : kPageWhite);
     painter.fillRect(slot1, s + 1 > book_.GetPageCount() ? background : kPageWhite);
   }
@@ -210,7 +207,7 @@ int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int pag
   if (rotation % 180 != 0) size.transpose();
   int x = pageRect.x();
   // In a spread the even pages lean on the spine, which is their right edge.
-  if (book_.GetViewMode() == 2 && page % 2 == 0 && size.width() != pageRect.width())
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages) && page % 2 == 0 && size.width() != pageRect.width())
     x += pageRect.width() - size.width();
   const int y = pageRect.y() + (pageRect.height() - size.height()) / 2;
   DrawImageFitted(painter, *image, QRect(QPoint(x, y), size), rotation);
@@ -293,10 +290,10 @@ void BookPageDrawing::DrawSpreadCenterShadow(QPainter& painter) {
 
 void BookPageDrawing::DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (IsScrollMode(book_.GetViewMode())) {
+  if (view_mode::IsScroll(book_.GetViewMode())) {
     // Pages that touch (margins of 0 and 1) are told apart by a faint frame.
     if (prefs.pageMargin / 2 != 0) return;
-    QColor frame = ColourOf(book_.GetBackgroundColor());
+    QColor frame = ColourOfStoredRgb(book_.GetBackgroundColor());
     frame.setAlpha(100);
     painter.save();
     painter.setPen(QPen(frame, 2));
@@ -310,7 +307,7 @@ void BookPageDrawing::DrawPageFramesAndHandles(QPainter& painter, const QRect& l
     painter.restore();
     return;
   }
-  if (book_.IsWholePageImage() && book_.GetPageTurnMode() != 0 && !book_.GetPageTurnTool())
+  if (book_.IsWholePageImage() && book_.GetPageTurnMode() != kNoPageTurn && !book_.GetPageTurnTool())
     DrawHandles(painter, layoutBounds);
 }
 
@@ -318,7 +315,7 @@ void BookPageDrawing::DrawHandles(QPainter& painter, const QRect& l) {
   prevHandle_ = nextHandle_ = QRect();
   const ViewPreferences& prefs = ViewPreferences::instance();
   const int s = book_.GetSpreadStart();
-  const int n = book_.GetViewMode() == 2 ? 2 : 1;
+  const int n = view_mode::SpreadWidth(book_.GetViewMode());
   const bool hasBefore = s > 1;
   const bool hasAfter = s + n <= book_.GetPageCount();
   // Corners: 0 bottom-left, 1 bottom-right, 2 top-right.

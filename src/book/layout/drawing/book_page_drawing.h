@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <atomic>
+#include <cstdint>
 
 class CPDFBook;
 class QPainter;
+
+// A colour stored with red in the low byte, as the book keeps its background.
+inline QColor ColourOfStoredRgb(std::uint32_t rgb) {
+  return QColor(static_cast<int>(rgb & 0xff), static_cast<int>((rgb >> 8) & 0xff),
+                static_cast<int>((rgb >> 16) & 0xff));
+}
 
 // Paints a book into its page window: the background, the pages from their cached images or tiles, and the
 // decorations of the page modes (the stacks of pages, the spine's shadow, the page-turn handles). A paint never

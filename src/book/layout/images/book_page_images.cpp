@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -260,7 +261,7 @@ int BookPageImages::FittedZoom(int page, int maxWidth, int maxHeight) const {
   const auto [pw, ph] = book_.GetMyPDF()->GetPageSizePixels(page, 72, -1);
   if (pw <= 0 || ph <= 0) return 0;
   const double f = std::min(static_cast<double>(maxWidth) / pw, static_cast<double>(maxHeight) / ph);
-  int zoom = static_cast<int>(f * 100 + 0.5);
+  int zoom = static_cast<int>(std::lround(f * 100));
   if (!book_.GetMyPDF()->CanCopy() && zoom > kNoCopyZoomCap) zoom = kNoCopyZoomCap;
   return zoom;
 }

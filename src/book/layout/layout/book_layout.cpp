@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "book/core/book/view_mode.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/layout/rect_edges.h"
 
@@ -272,20 +273,22 @@ void LayOutBead(LayoutGeometry& g, const LayoutDocument& doc) {
 
 QSize BookLayout::ContentSize(const LayoutDocument& doc, const LayoutInputs& in, float scale, int page) {
   if (page < 0) page = in.spreadStart;
-  if (in.viewMode == 0) return in.hasBead ? BeadContent(doc, in, scale < 0 ? in.scale : scale, page) : QSize(0, 0);
+  if (view_mode::Is(in.viewMode, ViewMode::kArticle))
+    return in.hasBead ? BeadContent(doc, in, scale < 0 ? in.scale : scale, page) : QSize(0, 0);
   if (scale <= 0) scale = in.scale;
-  const bool scrollMode = in.viewMode == 3 || in.viewMode == 4;
+  const bool scrollMode = view_mode::IsScroll(in.viewMode);
   const PageMeasure measure(doc, in, scale, scrollMode);
   if (scrollMode) {
     verticalSpread_ = false;
-    return in.viewMode == 3 ? ColumnContent(measure, in) : TwoColumnContent(measure, in);
+    return view_mode::Is(in.viewMode, ViewMode::kOneColumn) ? ColumnContent(measure, in)
+                                                            : TwoColumnContent(measure, in);
   }
-  if (in.viewMode == 1) {
+  if (view_mode::Is(in.viewMode, ViewMode::kSinglePage)) {
     QSize s = measure.Size(page);
     verticalSpread_ = StacksSinglePage(in.pageTurnDirection, s.width(), s.height());
     return s;
   }
-  if (in.viewMode != 2) return {0, 0};
+  if (!view_mode::Is(in.viewMode, ViewMode::kTwoPages)) return {0, 0};
   // Spreads start at odd pages when pairs begin at the left, else at even pages (0: the cover stands alone).
   page = in.startAtLeft ? (page % 2 == 0 ? page - 1 : page) : (page / 2) * 2;
   QSize a = measure.Size(page), b = measure.Size(page + 1);
@@ -302,7 +305,7 @@ void BookLayout::Recalc(const LayoutDocument& doc, const LayoutInputs& in) {
     case 4: {
       verticalSpread_ = false;
       PageMeasure measure(doc, in, in.scale, true);
-      if (in.viewMode == 3) {
+      if (view_mode::Is(in.viewMode, ViewMode::kOneColumn)) {
         LayOutColumn(*g, measure);
       } else {
         LayOutTwoColumns(*g, measure);
@@ -318,7 +321,7 @@ void BookLayout::Recalc(const LayoutDocument& doc, const LayoutInputs& in) {
       g->bounds = QRect(m + CentringOffset(in.client.width(), g->width),
                         m + CentringOffset(in.client.height(), g->height), content.width(), content.height());
       PageMeasure measure(doc, in, in.scale, false);
-      if (in.viewMode == 1) {
+      if (view_mode::Is(in.viewMode, ViewMode::kSinglePage)) {
         g->rects[0] = g->bounds;
         verticalSpread_ = StacksSinglePage(in.pageTurnDirection, g->bounds.width(), g->bounds.height());
       } else {
@@ -331,7 +334,7 @@ void BookLayout::Recalc(const LayoutDocument& doc, const LayoutInputs& in) {
     default:
       // The article view without a bead, like an unknown mode, lays out nothing but the margins.
       g->width = g->height = 2 * m;
-      if (in.viewMode == 0 && in.hasBead) LayOutBead(*g, doc);
+      if (view_mode::Is(in.viewMode, ViewMode::kArticle) && in.hasBead) LayOutBead(*g, doc);
       break;
   }
   Publish(std::move(g));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/layout/layout_pages.h"
@@ -63,7 +64,7 @@ void CPDFBook::RecalcLayout() {
   if (!IsOpen()) return;
   // Named actions change the view mode and page edits the page count behind the layout's back; the current page
   // and the spread start must name pages of the document before anything is measured.
-  const int firstSpread = viewMode_ == 2 && startAtLeft_ == 0 ? 0 : 1;
+  const int firstSpread = view_mode::Is(viewMode_, ViewMode::kTwoPages) && startAtLeft_ == 0 ? 0 : 1;
   navigation_.SetPosition(pageCount_ > 0 ? std::clamp(GetCurrentPage(), 1, pageCount_) : 0,
                           std::clamp(GetSpreadStart(), firstSpread, std::max(firstSpread, pageCount_)));
   const LayoutInputs in = MakeLayoutInputs();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/core/book/view_mode.h"
 #include "book/layout/layout/layout_document.h"
 
 // One band of the scroll modes: a page of the single column, or the pages side by side in a row of two columns.
@@ -26,9 +27,9 @@ struct LayoutGeometry {
   int height = 1;
   QRect beadWindowRect;
 
-  bool IsScrollMode() const { return inputs.viewMode == 3 || inputs.viewMode == 4; }
+  bool IsScrollMode() const { return view_mode::IsScroll(inputs.viewMode); }
   // The spread's slots in the page modes: 2 in the two-page view, else 1.
-  int SpreadSlotCount() const { return inputs.viewMode == 2 ? 2 : 1; }
+  int SpreadSlotCount() const { return view_mode::SpreadWidth(inputs.viewMode); }
 
   // The page's slot: the page clamped to the document in the scroll modes, the slot clamped to the spread in the
   // page modes.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/layout/layout/layout_geometry.h"
 #include "book/layout/layout/rect_edges.h"
 #include "engine/annot/action/link_dest.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int kLabelLimit = 99;
 // How far inside its edges a page must still be on screen to stay current after a click on it.
 constexpr int kPointHitInset = 20;
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 bool Contains(const QRect& outer, const QRect& inner) {
   return inner.x() >= outer.x() && inner.y() >= outer.y() && RightEdge(inner) <= RightEdge(outer) &&
@@ -35,7 +34,7 @@ QRect Shrunk(const QRect& r, int by) { return EdgeRect(r.x() + by, r.y() + by, R
 }  // namespace
 
 int BookNavigation::SpreadStartOf(int page) const {
-  if (book_.GetViewMode() != 2) return page;
+  if (!view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages)) return page;
   if (book_.StartsAtLeft()) return page % 2 == 0 ? page - 1 : page;
   return (page / 2) * 2;
 }
@@ -47,7 +46,7 @@ int BookNavigation::GoToPage(int page, bool scroll) {
   const bool spreadChanged = spreadStart != book_.GetSpreadStart();
   SetPosition(current, spreadStart);
   if (spreadChanged) {
-    if (scroll && book_.GetViewMode() < 3) book_.RecalcLayout();
+    if (scroll && view_mode::ShowsOneSpread(book_.GetViewMode())) book_.RecalcLayout();
     // Moving never allows whole-page images; it only withdraws them when the new page is too large for one.
     if (!book_.CanUseWholePageImage(book_.GetZoomPercent())) book_.ClearWholePageImage();
   }
@@ -61,10 +60,10 @@ int BookNavigation::GoToPage(int page, bool scroll) {
 int BookNavigation::TurnToPage(int page) {
   const int mode = book_.GetViewMode();
   const int s = book_.GetSpreadStart();
-  const int w = mode == 2 ? 2 : 1;
-  if (mode == 0) {
+  const int w = view_mode::SpreadWidth(mode);
+  if (view_mode::Is(mode, ViewMode::kArticle)) {
     GoToPage(book_.GetCurrentPage(), true);
-  } else if (IsScrollMode(mode)) {
+  } else if (view_mode::IsScroll(mode)) {
     GoToPage(page, true);
   } else if (page < s && page >= s - w && CanGoPrev()) {
     GoPrevPage();
@@ -76,10 +75,12 @@ int BookNavigation::TurnToPage(int page) {
   return book_.GetCurrentPage();
 }
 
-bool BookNavigation::CanGoPrev() const { return book_.GetViewMode() != 0 && book_.GetCurrentPage() > 1; }
+bool BookNavigation::CanGoPrev() const {
+  return !view_mode::Is(book_.GetViewMode(), ViewMode::kArticle) && book_.GetCurrentPage() > 1;
+}
 
 bool BookNavigation::CanGoNext() const {
-  return book_.GetViewMode() != 0 && book_.GetCurrentPage() + 1 <= book_.GetPageCount();
+  return !view_mode::Is(book_.GetViewMode(), ViewMode::kArticle) && book_.GetCurrentPage() + 1 <= book_.GetPageCount();
 }
 
 int BookNavigation::StepTarget(bool forward) const {
@@ -115,10 +116,10 @@ int BookNavigation::StepTarget(bool forward) const {
 
 void BookNavigation::Step(bool forward) {
   const int mode = book_.GetViewMode();
-  if (mode == 0 || !(forward ? CanGoNext() : CanGoPrev())) return;
+  if (view_mode::Is(mode, ViewMode::kArticle) || !(forward ? CanGoNext() : CanGoPrev())) return;
   const int target = StepTarget(forward);
   // The page modes turn the page with the animation unless the target is already shown.
-  if ((mode == 1 || mode == 2) && !IsPageVisible(target) && book_.TurnPageByCommand(forward)) return;
+  if (view_mode::IsPage(mode) && !IsPageVisible(target) && book_.TurnPageByCommand(forward)) return;
   GoToPage(target, true);
 }
 
@@ -127,30 +128,31 @@ void BookNavigation::GoPrevPage() { Step(false); }
 void BookNavigation::GoNextPage() { Step(true); }
 
 bool BookNavigation::CanGoFirst() const {
-  return book_.GetViewMode() != 0 && book_.IsOpen() && book_.GetSpreadStart() >= 2;
+  return !view_mode::Is(book_.GetViewMode(), ViewMode::kArticle) && book_.IsOpen() && book_.GetSpreadStart() >= 2;
 }
 
 void BookNavigation::GoFirstPage() {
-  if (book_.GetViewMode() == 0 || book_.GetSpreadStart() < 2) return;
-  GoToPage(book_.GetViewMode() == 2 ? 0 : 1, true);
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kArticle) || book_.GetSpreadStart() < 2) return;
+  GoToPage(view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages) ? 0 : 1, true);
 }
 
 namespace {
 // The last spread start: the page count, in the two-page view raised to an even number.
 int LastStart(const CPDFBook& book) {
   const int count = book.GetPageCount();
-  return book.GetViewMode() == 2 && count % 2 != 0 ? count + 1 : count;
+  return view_mode::Is(book.GetViewMode(), ViewMode::kTwoPages) && count % 2 != 0 ? count + 1 : count;
 }
 }  // namespace
 
 bool BookNavigation::CanGoLast() const {
-  return book_.GetViewMode() != 0 && book_.IsOpen() && book_.GetSpreadStart() < LastStart(book_);
+  return !view_mode::Is(book_.GetViewMode(), ViewMode::kArticle) && book_.IsOpen() &&
+         book_.GetSpreadStart() < LastStart(book_);
 }
 
 void BookNavigation::GoLastPage() {
   const int mode = book_.GetViewMode();
-  if (mode == 0) return;
-  if (mode != 2) {
+  if (view_mode::Is(mode, ViewMode::kArticle)) return;
+  if (!view_mode::Is(mode, ViewMode::kTwoPages)) {
     GoToPage(book_.GetPageCount(), true);
   } else if (book_.GetSpreadStart() < LastStart(book_)) {
     GoToPage(LastStart(book_), true);
@@ -176,9 +178,9 @@ int BookNavigation::UpdateCurrentPage(const QRect& clientRect) {
     PagePoint hit{-1, 0, 0};
     page = book_.GetPageAtPoint(&hit, (rect.x() + RightEdge(rect)) / 2, (rect.y() + BottomEdge(rect)) / 2);
     pointHit_ = true;
-  } else if (IsScrollMode(mode)) {
+  } else if (view_mode::IsScroll(mode)) {
     page = PageInRect(rect);
-  } else if (mode == 2) {
+  } else if (view_mode::Is(mode, ViewMode::kTwoPages)) {
     const QRect slot = book_.GetPageWindowRect(book_.GetCurrentPage());
     if (RectsMeet(Shrunk(slot, kPointHitInset), rect)) return book_.GetCurrentPage();
     pointHit_ = false;
@@ -240,7 +242,7 @@ int BookNavigation::PageInSpread(const QRect& rect) {
 bool BookNavigation::IsPageVisible(int page) const {
   const int mode = book_.GetViewMode();
   const int s = book_.GetSpreadStart();
-  if (!IsScrollMode(mode)) return page >= s && page <= s + (mode == 2 ? 1 : 0);
+  if (!view_mode::IsScroll(mode)) return page >= s && page <= s + view_mode::SpreadWidth(mode) - 1;
   if (page < 1 || page > book_.GetPageCount()) return false;
   return RectsMeet(book_.GetPageWindowRect(page), ClientRectInLayout());
 }
@@ -251,7 +253,7 @@ std::pair<int, int> BookNavigation::GetVisiblePageRange() const {
   std::pair<int, int> range{current, current};
   if (count <= 0) return range;
   const int mode = book_.GetViewMode();
-  if (IsScrollMode(mode)) {
+  if (view_mode::IsScroll(mode)) {
     // One page out of sight between visible ones (a narrow window in two columns) does not end the run.
     int misses = 0;
     for (int page = current - 1; page >= 1 && misses < 2; --page) {
@@ -269,7 +271,7 @@ std::pair<int, int> BookNavigation::GetVisiblePageRange() const {
     }
   } else {
     const int s = book_.GetSpreadStart();
-    range = {s, s + (mode == 2 ? 1 : 0)};
+    range = {s, s + view_mode::SpreadWidth(mode) - 1};
   }
   range.first = std::max(range.first, 1);
   range.second = std::min(range.second, count);
@@ -280,7 +282,8 @@ std::pair<int, int> BookNavigation::GetCurrentSpread() const {
   const int c = book_.GetCurrentPage();
   const int count = book_.GetPageCount();
   const int mode = book_.GetViewMode();
-  if ((mode != 2 && mode != 4) || count <= 0) return {c, c};
+  if ((!view_mode::Is(mode, ViewMode::kTwoPages) && !view_mode::Is(mode, ViewMode::kTwoColumns)) || count <= 0)
+    return {c, c};
   int first;
   if (book_.StartsAtLeft()) {
     first = ((c - 1) / 2) * 2 + 1;

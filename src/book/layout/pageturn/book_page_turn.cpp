@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/layout/rect_edges.h"
 #include "engine/annot/action/link_action.h"
 
@@ -22,11 +24,11 @@ BookPageTurn::~BookPageTurn() = default;
 
 bool BookPageTurn::ReadsRightToLeftSideBySide() const { return book_.IsRightToLeft() && !book_.IsVerticalSpread(); }
 
-bool BookPageTurn::CanTurn() const { return book_.IsWholePageImage() && book_.GetPageTurnMode() != 0; }
+bool BookPageTurn::CanTurn() const { return book_.IsWholePageImage() && book_.GetPageTurnMode() != kNoPageTurn; }
 
 void BookPageTurn::RenderUncoveredPages(bool forward, bool now) {
   const int s = book_.GetSpreadStart();
-  const bool two = book_.GetViewMode() == 2;
+  const bool two = view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages);
   int first = forward ? (two ? s + 3 : s + 1) : (two ? s - 2 : s - 1);
   int last = forward ? (two ? s + 2 : s + 1) : s - 1;
   const int count = book_.GetPageCount();
@@ -42,13 +44,16 @@ void BookPageTurn::Begin(bool forward) {
   QRect rect(QPoint(0, 0), book_.GetLayoutBounds().size());
   int form = mode;
   if (reversed) {
-    if (mode == 1) rect.setWidth(rect.width() * 2);
+    if (view_mode::Is(mode, ViewMode::kSinglePage)) rect.setWidth(rect.width() * 2);
     form = 2;
   }
   int state = forward ? kDraggingRight : kDraggingLeft;
   if (reversed) state = forward ? kDraggingLeft : kDraggingRight;
   const TurnStyle style =
-      !forward && mode == 1 ? TurnStyle::kWholePage : static_cast<TurnStyle>(std::clamp(book_.GetPageTurnMode(), 1, 2));
+      !forward && view_mode::Is(mode, ViewMode::kSinglePage)
+          ? TurnStyle::kWholePage
+          : static_cast<TurnStyle>(std::clamp(book_.GetPageTurnMode(), static_cast<int>(TurnStyle::kFlat),
+                                              static_cast<int>(TurnStyle::kCurl)));
   tool_ = std::make_unique<CPageTurnTool>(form, rect, state, style, book_.IsVerticalSpread());
   tool_->SetRotation(book_.GetMyPDF() ? book_.GetMyPDF()->GetViewRotation() : 0);
   lastDirty_ = QRect();
@@ -56,7 +61,7 @@ void BookPageTurn::Begin(bool forward) {
 
 int BookPageTurn::OnLButtonDown(int x, int y) {
   const int mode = book_.GetViewMode();
-  if (mode == 3 || mode == 4) {
+  if (view_mode::IsScroll(mode)) {
     PagePoint hit{-1, 0, 0};
     const int page = std::clamp(book_.GetPageAtPoint(&hit, x, y), 1, std::max(1, book_.GetPageCount()));
     if (book_.GetPageWindowRect(page).contains(x, y) && page != book_.GetCurrentPage()) book_.GoToPage(page, false);
@@ -74,7 +79,7 @@ int BookPageTurn::OnLButtonDown(int x, int y) {
     OnMouseMove(x, y);
     return 1;
   }
-  if (mode == 2) {
+  if (view_mode::Is(mode, ViewMode::kTwoPages)) {
     const int s = book_.GetSpreadStart();
     int page = s;
     if (book_.GetPageWindowRect(s + 1).contains(x, y)) page = s + 1;
@@ -85,7 +90,7 @@ int BookPageTurn::OnLButtonDown(int x, int y) {
 
 int BookPageTurn::OnMouseMove(int x, int y) {
   if (tool_ && !tool_->IsAutomatic()) {
-    if (book_.GetPageTurnMode() == 0) return 1;
+    if (book_.GetPageTurnMode() == kNoPageTurn) return 1;
     cursor_ = BookCursor::kGrab;
     const QRect spread = book_.GetLayoutBounds();
     if (tool_->SetDragPoint(x - spread.x(), y - spread.y())) {
@@ -100,8 +105,7 @@ int BookPageTurn::OnMouseMove(int x, int y) {
 
 BookCursor BookPageTurn::CursorAt(int x, int y) const {
   const BookPageDrawing& drawing = book_.PageDrawing();
-  const bool pageMode = book_.GetViewMode() == static_cast<int>(ViewMode::kSinglePage) ||
-                        book_.GetViewMode() == static_cast<int>(ViewMode::kTwoPages);
+  const bool pageMode = view_mode::IsPage(book_.GetViewMode());
   const bool overCorner = drawing.PrevHandleRect().contains(x, y) || drawing.NextHandleRect().contains(x, y);
   if (overCorner && CanTurn() && pageMode) return BookCursor::kGrab;
   // Links are found at window points, tags at layout points in the page modes and at window points when scrolling.
@@ -159,7 +163,7 @@ bool BookPageTurn::TurnByCommand(bool forward) {
 QPoint BookPageTurn::DrawingOffset() const {
   const QRect spread = book_.GetLayoutBounds();
   QPoint offset = spread.topLeft();
-  if (book_.GetViewMode() == 1 && !ReadsRightToLeftSideBySide()) {
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage) && !ReadsRightToLeftSideBySide()) {
     if (book_.IsVerticalSpread()) {
       offset.ry() -= spread.height();
     } else {
@@ -184,7 +188,7 @@ void BookPageTurn::RunAnimation() {
   const ViewPreferences& prefs = ViewPreferences::instance();
   // A click or a command turns the page in one sweep; going back in the single-page view keeps its path.
   if (tool_->GetRun() == TurnRun::kFinish && tool_->GetMoveCount() <= prefs.pageTurnMinMouseMove &&
-      !(!forward_ && book_.GetViewMode() == 1)) {
+      !(!forward_ && view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage))) {
     tool_->StartAutoRun(TurnRun::kFullTurn);
   }
   lastDirty_ = ClientDirtyRect();
@@ -227,7 +231,7 @@ int BookPageTurn::TargetPage() const {
   const int s = book_.GetSpreadStart();
   const bool left = tool_->GetCorner() == kTurnLeftCorner;
   const bool reversed = ReadsRightToLeftSideBySide();
-  if (book_.GetViewMode() == 1) {
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage)) {
     const bool back = reversed ? !left : left;
     return back ? s - 1 : s + 1;
   }
@@ -266,7 +270,7 @@ void BookPageTurn::DrawOverlay(QPainter& painter, const QRect& l) {
   const int corner = tool_->GetCorner();
   const bool reversed = ReadsRightToLeftSideBySide();
   QPoint origin = l.topLeft();
-  if (mode == 1) {
+  if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (book_.IsVerticalSpread()) {
       origin.setY(2 * l.y() - BottomEdge(l));
     } else if (!(book_.IsRightToLeft() && corner != 0)) {
@@ -279,16 +283,16 @@ void BookPageTurn::DrawOverlay(QPainter& painter, const QRect& l) {
     int tag = 0;
   } pages;
   const bool left = corner == kTurnLeftCorner, right = corner == kTurnRightCorner;
-  if (mode == 1 && !reversed) {
+  if (view_mode::Is(mode, ViewMode::kSinglePage) && !reversed) {
     if (left) pages = {s - 1, 0, true, 0};
     if (right) pages = {0, s + 1, s + 1 <= count, s + 1};
-  } else if (mode == 1) {
+  } else if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (right) pages = {s - 1, 0, false, 0};
     if (left) pages = {0, s + 1, true, s + 2};
-  } else if (mode == 2 && !reversed) {
+  } else if (view_mode::Is(mode, ViewMode::kTwoPages) && !reversed) {
     if (left) pages = {s - 1, s - 2, s > 2, s - 1};
     if (right) pages = {s + 2, s + 3, s + 3 <= count, s + 2};
-  } else if (mode == 2) {
+  } else if (view_mode::Is(mode, ViewMode::kTwoPages)) {
     if (right) pages = {s - 1, s - 2, s > 2, s - 3};
     if (left) pages = {s + 2, s + 3, s + 3 <= count, s + 4};
   }
@@ -297,7 +301,6 @@ void BookPageTurn::DrawOverlay(QPainter& painter, const QRect& l) {
   const std::uint32_t bg = book_.GetBackgroundColor();
   painter.save();
   painter.translate(origin);
-  tool_->Draw(painter, book_, pages.back, pages.revealed, pages.exists,
-              QColor(bg & 0xff, (bg >> 8) & 0xff, (bg >> 16) & 0xff));
+  tool_->Draw(painter, book_, pages.back, pages.revealed, pages.exists, ColourOfStoredRgb(bg));
   painter.restore();
 }

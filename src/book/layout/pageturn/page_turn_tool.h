@@ -19,6 +19,10 @@ enum class TurnRun : int { kFullTurn = 0, kFinish = 1, kReturn = 2 };
 // arrives turned (going back in the single-page view).
 enum class TurnStyle : int { kFlat = 1, kCurl = 2, kWholePage = 3 };
 
+// The book's page-turn mode: pages do not turn, or they turn in the flat or the curled style.
+inline constexpr int kNoPageTurn = 0;
+inline constexpr int kDefaultPageTurn = static_cast<int>(TurnStyle::kCurl);
+
 // The geometry and the drawing of one page turn. All geometry is computed as if the bottom-right corner of the right
 // page were dragged: a stacked spread is transposed and a turn from the left corner mirrored about the spine, and
 // the results are mapped back. The tool rectangle has its origin at the spread's top-left corner; in the single-page

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/volume_effect.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kTagAlpha = 200;
-
-bool IsScrollMode(int mode) { return mode == 3 || mode == 4; }
 
 QRect Transposed(const QRect& r) { return QRect(r.y(), r.x(), r.height(), r.width()); }
 
@@ -49,7 +48,7 @@ int BookTags::TagSize() const { return std::max(3, book_.GetZoomPercent() * 30 /
 
 int BookTags::StackDepth(int p, TagEdge edge) const {
   const int s = book_.GetSpreadStart();
-  if (book_.GetViewMode() == 2) {
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages)) {
     const bool reversed = book_.IsRightToLeft() && !book_.IsVerticalSpread();
     const TagEdge before = reversed ? TagEdge::kRight : TagEdge::kLeft;
     return edge == before ? s - p : p - s - 1;
@@ -89,7 +88,8 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInPageMode(const QRect& r, int f
   const CUserTagManager& tags = *book_.GetUserTagManager();
   const bool left = edge == TagEdge::kLeft;
   const bool stacked = book_.IsVerticalSpread();
-  const bool reversedSpread = book_.GetViewMode() == 2 && book_.IsRightToLeft() && !stacked;
+  const bool reversedSpread =
+      view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages) && book_.IsRightToLeft() && !stacked;
   const bool forwards = reversedSpread ? left : !left;
   const ViewPreferences& prefs = ViewPreferences::instance();
   const double zoom = book_.GetZoomPercent() / 100.0;
@@ -110,7 +110,7 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInPageMode(const QRect& r, int f
         if (!stacked) {
           x += left ? -o : o;
           y += o / 3;
-        } else if (book_.GetViewMode() == 1) {
+        } else if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage)) {
           x += left ? -o : o;
           y += o;
         } else {
@@ -138,7 +138,7 @@ std::vector<BookTags::PlacedTag> BookTags::Place(const QRect& pageRect, int firs
   if (!Shown() || first > last || tags->GetCount() == 0 || pageRect.isEmpty()) return {};
   const bool transposed = IsTopOrBottom(edge);
   const QRect r = transposed ? Transposed(pageRect) : pageRect;
-  std::vector<PlacedTag> placed = IsScrollMode(book_.GetViewMode())
+  std::vector<PlacedTag> placed = view_mode::IsScroll(book_.GetViewMode())
                                       ? PlaceInScrollMode(r, first, last, SideOf(edge))
                                       : PlaceInPageMode(r, first, last, highlight, SideOf(edge));
   if (transposed) {
@@ -176,7 +176,7 @@ void BookTags::DrawScrollModeTags(QPainter& painter) {
     const QRect rect = book_.GetPageWindowRect(page);
     if (RectsMeet(rect, visible)) DrawTagsOfPages(painter, rect.translated(-scroll), page, page, -1, edge);
   };
-  if (book_.GetViewMode() == 3) {
+  if (view_mode::Is(book_.GetViewMode(), ViewMode::kOneColumn)) {
     const auto [firstPage, lastPage] = geometry.PagesMeeting(visible);
     for (int page = firstPage; page <= lastPage; ++page) drawPage(page, TagEdge::kRight);
     return;
@@ -191,7 +191,7 @@ void BookTags::DrawScrollModeTags(QPainter& painter) {
 void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*layoutBounds*/,
                                 const QRect& /*paintRect*/) {
   const int mode = book_.GetViewMode();
-  if (IsScrollMode(mode)) {
+  if (view_mode::IsScroll(mode)) {
     if (front) DrawScrollModeTags(painter);
     return;
   }
@@ -201,7 +201,7 @@ void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*la
   const bool leftCorner = corner == kTurnLeftCorner, rightCorner = corner == kTurnRightCorner;
   const bool reversed = book_.IsRightToLeft() && !book_.IsVerticalSpread();
   const QRect slot0 = book_.GetPageWindowRect(s);
-  if (mode == 1) {
+  if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (!(reversed ? rightCorner : leftCorner)) {
       if (front) {
         DrawTagsOfPages(painter, slot0, s - 1, s - 1, -1, TagEdge::kRight);
@@ -218,7 +218,7 @@ void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*la
     }
     return;
   }
-  if (mode != 2) return;
+  if (!view_mode::Is(mode, ViewMode::kTwoPages)) return;
   const bool atLeft = book_.StartsAtLeft();
   const QRect slot1 = book_.GetPageWindowRect(s + 1);
   const TagEdge firstEdge = reversed || book_.IsVerticalSpread() ? TagEdge::kRight : TagEdge::kLeft;
@@ -244,7 +244,7 @@ CPageViewInfo* BookTags::HitTestBookmarkTag(int x, int y) {
   const int mode = book_.GetViewMode();
   const int s = book_.GetSpreadStart();
   const int count = book_.GetPageCount();
-  if (mode == 3) {
+  if (view_mode::Is(mode, ViewMode::kOneColumn)) {
     const QRect visible = VisibleArea(book_);
     const QPoint scroll = ScrollOf(book_);
     const auto [firstPage, lastPage] = book_.GetLayout().Geometry().PagesMeeting(visible);
@@ -256,7 +256,7 @@ CPageViewInfo* BookTags::HitTestBookmarkTag(int x, int y) {
     }
     return nullptr;
   }
-  if (mode != 1 && mode != 2) return nullptr;
+  if (!view_mode::IsPage(mode)) return nullptr;
   const int t = TagSize();
   const QRect bounds = book_.GetLayoutBounds();
   int reach = t;
@@ -270,7 +270,7 @@ CPageViewInfo* BookTags::HitTestBookmarkTag(int x, int y) {
       EdgeRect(bounds.x() - reach, bounds.y() - reach, RightEdge(bounds) + reach, BottomEdge(bounds) + reach);
   if (inner.contains(x, y) || !outer.contains(x, y)) return nullptr;
   const QRect slot0 = book_.GetPageWindowRect(s);
-  if (mode == 1) {
+  if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (CPageViewInfo* hit = HitTestTagsOfPages(slot0, s, count, s, TagEdge::kRight, x, y)) return hit;
     return HitTestTagsOfPages(slot0, 1, s - 1, s - 1, TagEdge::kRight, x, y);
   }

@@ -1,6 +1,7 @@
 // The zoom operations of CPDFBook.
 
 #include "book/core/book/pdf_book.h"
+#include "book/core/book/view_mode.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/layout/layout_pages.h"
@@ -29,7 +30,7 @@ void CPDFBook::SetZoomPercent(int zoom) {
 bool CPDFBook::CanUseWholePageImage(int zoom) const {
   const ViewPreferences& prefs = ViewPreferences::instance();
   QSize page = GetPageSizePixels(GetCurrentPage(), ScaleForZoom(zoom, DeviceResolution()));
-  bool pagesTurn = (viewMode_ == 1 || viewMode_ == 2) && pageTurnMode_ != 0 && pageCount_ > 1;
+  bool pagesTurn = view_mode::IsPage(viewMode_) && pageTurnMode_ != kNoPageTurn && pageCount_ > 1;
   return FitsWholePageImage(page, pagesTurn, {prefs.tileWidth, prefs.tileHeight, prefs.maxPageImageSizeMB});
 }
 
@@ -57,7 +58,7 @@ int CPDFBook::GetNextZoomStep(int current, bool zoomIn, int widthFit, int height
   if (widthFit <= 0) widthFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kWidth));
   if (heightFit <= 0) heightFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kHeight));
   std::optional<int> spreadFit;
-  if (viewMode_ == 2 || viewMode_ == 4)
+  if (view_mode::Is(viewMode_, ViewMode::kTwoPages) || view_mode::Is(viewMode_, ViewMode::kTwoColumns))
     spreadFit = CalcZoomForFit(GetCurrentPage(), static_cast<int>(FitKind::kSpreadPage));
   return NextZoomStep(current, zoomIn, spreadFit, widthFit, heightFit);
 }

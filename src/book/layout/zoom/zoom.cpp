@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "book/core/book/view_mode.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/layout/book_layout.h"
 
@@ -31,7 +32,7 @@ class FitMeasure {
   FitMeasure(BookLayout& layout, const LayoutDocument& doc, const LayoutInputs& in, int page)
       : layout_(layout), doc_(doc), in_(in), page_(page) {}
 
-  bool PageModes() const { return in_.viewMode < 3; }
+  bool PageModes() const { return view_mode::ShowsOneSpread(in_.viewMode); }
   QSize Content(float scale) const { return layout_.ContentSize(doc_, in_, scale, page_); }
   QSize Page(float scale) const { return doc_.PageSizePixels(page_, scale); }
   // The fitted height: the spread's in the page modes, the page's own in the scroll modes.
@@ -40,8 +41,8 @@ class FitMeasure {
   // The margins a scroll layout stacks between its rows, beyond the window's own.
   int StackedMargins() const {
     const int m = in_.margin, n = in_.pageCount;
-    if (in_.viewMode == 3) return n * 2 * m;
-    if (in_.viewMode != 4) return 0;
+    if (view_mode::Is(in_.viewMode, ViewMode::kOneColumn)) return n * 2 * m;
+    if (!view_mode::Is(in_.viewMode, ViewMode::kTwoColumns)) return 0;
     int rows = in_.startAtLeft ? (n + 1) / 2 : (n + 2) / 2;
     return (rows - 1) * 2 * m;
   }
@@ -135,7 +136,8 @@ int CalcFitZoom(BookLayout& layout, const LayoutDocument& doc, const LayoutInput
 
   FitMeasure fit(layout, doc, in, page);
   const int m = in.margin;
-  FitRoom room{area.width() - 2 * m - (in.viewMode == 4 ? m / 2 : 0), area.height() - 2 * m};
+  FitRoom room{area.width() - 2 * m - (view_mode::Is(in.viewMode, ViewMode::kTwoColumns) ? m / 2 : 0),
+               area.height() - 2 * m};
   const QSize base = fit.Content(resolution);
   const bool stacked = layout.IsVerticalSpread();
   const int baseHeight = fit.FittedHeight(resolution, base);

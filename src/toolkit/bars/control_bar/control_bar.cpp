@@ -41,7 +41,7 @@ CExtControlBar::~CExtControlBar() = default;
 
 bool CExtControlBar::Create(const QString& name, QMainWindow* frame, int id, std::uint32_t style) {
   if (frame == nullptr || id == 0) return false;
-  m_style = style;
+  style_ = style;
   setWindowTitle(name);
   SetBarId(this, id);
   setParent(frame);
@@ -77,13 +77,13 @@ bool CExtControlBar::IsFloating() const { return !IsDocked() && Frame() != nullp
 bool CExtControlBar::IsDockedHorizontally() const {
   const int dock = DockBarId();
   if (dock != 0) return dock == kDockBarTop || dock == kDockBarBottom;
-  return Frame() == nullptr && (m_style & bar_style::kHorizontalBits) != 0;
+  return Frame() == nullptr && (style_ & bar_style::kHorizontalBits) != 0;
 }
 
 bool CExtControlBar::IsDockedVertically() const {
   const int dock = DockBarId();
   if (dock != 0) return dock == kDockBarLeft || dock == kDockBarRight;
-  return Frame() == nullptr && (m_style & bar_style::kVerticalBits) != 0;
+  return Frame() == nullptr && (style_ & bar_style::kVerticalBits) != 0;
 }
 
 void CExtControlBar::OnTrackRowResizing(int extent) {

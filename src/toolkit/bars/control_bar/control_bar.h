@@ -41,7 +41,7 @@ class CExtControlBar : public QDockWidget {
   bool Create(const QString& name, QMainWindow* frame, int id, std::uint32_t style = bar_style::kAlignAny);
 
   std::uint32_t m_dwOptions = kOptionInBarListMenu;
-  std::uint32_t GetBarStyle() const { return m_style; }
+  std::uint32_t GetBarStyle() const { return style_; }
 
   // The dock bar the bar sits in (one of the four frame dock-bar ids), or 0 when it floats or has no frame.
   int DockBarId() const;
@@ -87,7 +87,7 @@ class CExtControlBar : public QDockWidget {
  private:
   QMainWindow* Frame() const;
 
-  std::uint32_t m_style = bar_style::kAlignAny;
+  std::uint32_t style_ = bar_style::kAlignAny;
 };
 
 // Shows or hides a bar, at once or once the current event is done.

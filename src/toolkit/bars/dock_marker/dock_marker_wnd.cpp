@@ -7,29 +7,29 @@ namespace velto::toolkit {
 CExtDynDockMarkerWnd::CExtDynDockMarkerWnd(QWidget* parent, int kind, QImage normal, QImage hover,
                                            const QRegion& hitRegion, const QRect& placement)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_kind(kind),
-      m_normal(std::move(normal)),
-      m_hover(std::move(hover)),
-      m_hit(hitRegion) {
+      kind_(kind),
+      normal_(std::move(normal)),
+      hover_(std::move(hover)),
+      hit_(hitRegion) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setGeometry(placement);
-  if (!m_hit.isEmpty()) setMask(m_hit);
+  if (!hit_.isEmpty()) setMask(hit_);
 }
 
 bool CExtDynDockMarkerWnd::HitTest(QPoint global) const {
   const QPoint local = mapFromGlobal(global);
-  return rect().contains(local) && (m_hit.isEmpty() || m_hit.contains(local));
+  return rect().contains(local) && (hit_.isEmpty() || hit_.contains(local));
 }
 
 void CExtDynDockMarkerWnd::SetHover(bool hover) {
-  if (hover == m_hovered) return;
-  m_hovered = hover;
+  if (hover == hovered_) return;
+  hovered_ = hover;
   update();
 }
 
 void CExtDynDockMarkerWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QImage& picture = m_hovered && !m_hover.isNull() ? m_hover : m_normal;
+  const QImage& picture = hovered_ && !hover_.isNull() ? hover_ : normal_;
   p.drawImage(rect(), picture);
 }
 

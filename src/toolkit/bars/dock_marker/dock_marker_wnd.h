@@ -15,8 +15,8 @@ class CExtDynDockMarkerWnd : public QWidget {
   CExtDynDockMarkerWnd(QWidget* parent, int kind, QImage normal, QImage hover, const QRegion& hitRegion,
                        const QRect& placement);
 
-  int MarkerKind() const { return m_kind; }
-  bool IsHovered() const { return m_hovered; }
+  int MarkerKind() const { return kind_; }
+  bool IsHovered() const { return hovered_; }
   // Whether a screen point lies on the marker's opaque pixels.
   bool HitTest(QPoint global) const;
   // Shows the hover picture or the normal one.
@@ -28,10 +28,10 @@ class CExtDynDockMarkerWnd : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  int m_kind;
-  QImage m_normal, m_hover;
-  QRegion m_hit;
-  bool m_hovered = false;
+  int kind_;
+  QImage normal_, hover_;
+  QRegion hit_;
+  bool hovered_ = false;
 };
 
 // Makes the marker windows the themes ask for while a bar is dragged.

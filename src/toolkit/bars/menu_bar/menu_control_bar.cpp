@@ -33,13 +33,13 @@ bool CExtMenuControlBar::LoadMenuBar(const QString& resource, QWidget* receiver)
 }
 
 void CExtMenuControlBar::SetTemporaryHidden(bool hidden) {
-  m_temporaryHidden = hidden;
-  QMenuBar::setVisible(!hidden && m_wanted);
+  temporaryHidden_ = hidden;
+  QMenuBar::setVisible(!hidden && wanted_);
 }
 
 void CExtMenuControlBar::setVisible(bool visible) {
-  m_wanted = visible;
-  QMenuBar::setVisible(visible && !m_temporaryHidden);
+  wanted_ = visible;
+  QMenuBar::setVisible(visible && !temporaryHidden_);
 }
 
 }  // namespace velto::toolkit

@@ -17,13 +17,13 @@ class CExtMenuControlBar : public QMenuBar {
 
   // The bar stays hidden while the frame asks it to (during full-screen views), whatever else shows it.
   void SetTemporaryHidden(bool hidden);
-  bool IsTemporaryHidden() const { return m_temporaryHidden; }
+  bool IsTemporaryHidden() const { return temporaryHidden_; }
 
   void setVisible(bool visible) override;
 
  private:
-  bool m_temporaryHidden = false;
-  bool m_wanted = true;
+  bool temporaryHidden_ = false;
+  bool wanted_ = true;
 };
 
 }  // namespace velto::toolkit

@@ -9,20 +9,20 @@
 
 namespace velto::toolkit {
 
-CExtBarButton::CExtBarButton(CExtToolControlBar* bar, int commandId) : m_bar(bar), m_id(commandId) {}
+CExtBarButton::CExtBarButton(CExtToolControlBar* bar, int commandId) : bar_(bar), id_(commandId) {}
 
 CExtBarButton::~CExtBarButton() {
-  if (m_destroyCtrl && m_ctrl) delete m_ctrl.data();
+  if (destroyCtrl_ && ctrl_) delete ctrl_.data();
 }
 
-void CExtBarButton::SetCmdID(int id) { m_id = id; }
+void CExtBarButton::SetCmdID(int id) { id_ = id; }
 
-void CExtBarButton::ModifyFlags(std::uint32_t add, std::uint32_t remove) { m_flags = (m_flags & ~remove) | add; }
+void CExtBarButton::ModifyFlags(std::uint32_t add, std::uint32_t remove) { flags_ = (flags_ & ~remove) | add; }
 
 QRect CExtBarButton::Rect() const {
-  if (m_bar == nullptr || m_action == nullptr) return {};
-  const QWidget* shown = m_bar->widgetForAction(m_action);
-  return shown != nullptr && shown->isVisibleTo(m_bar) ? shown->geometry() : QRect();
+  if (bar_ == nullptr || action_ == nullptr) return {};
+  const QWidget* shown = bar_->widgetForAction(action_);
+  return shown != nullptr && shown->isVisibleTo(bar_) ? shown->geometry() : QRect();
 }
 
 }  // namespace velto::toolkit

@@ -28,35 +28,35 @@ class CExtBarButton {
   CExtBarButton(CExtToolControlBar* bar, int commandId);
   virtual ~CExtBarButton();
 
-  CExtToolControlBar* GetBar() const { return m_bar; }
-  int GetCmdID() const { return m_id; }
+  CExtToolControlBar* GetBar() const { return bar_; }
+  int GetCmdID() const { return id_; }
   void SetCmdID(int id);
-  bool IsSeparator() const { return m_id == 0; }
+  bool IsSeparator() const { return id_ == 0; }
 
-  std::uint32_t GetFlags() const { return m_flags; }
+  std::uint32_t GetFlags() const { return flags_; }
   void ModifyFlags(std::uint32_t add, std::uint32_t remove);
   // Whether bit 2 of the flags is set.
-  bool IsStateFlag() const { return (m_flags & kSeparateDropDown) != 0; }
+  bool IsStateFlag() const { return (flags_ & kSeparateDropDown) != 0; }
 
   // The drop-down menu, or null.
-  QMenu* GetPopupMenu() const { return m_menu; }
-  QWidget* CtrlGet() const { return m_ctrl; }
+  QMenu* GetPopupMenu() const { return menu_; }
+  QWidget* CtrlGet() const { return ctrl_; }
   // The button's rectangle in the bar; empty while the bar does not show it.
   QRect Rect() const;
   // What the bar shows for the button.
-  QAction* Action() const { return m_action; }
+  QAction* Action() const { return action_; }
 
  private:
   friend class CExtToolControlBar;
 
-  CExtToolControlBar* m_bar;
-  int m_id;
-  std::uint32_t m_flags = 0;
-  QPointer<QMenu> m_menu;
-  QPointer<QWidget> m_ctrl;
-  bool m_destroyCtrl = false;
+  CExtToolControlBar* bar_;
+  int id_;
+  std::uint32_t flags_ = 0;
+  QPointer<QMenu> menu_;
+  QPointer<QWidget> ctrl_;
+  bool destroyCtrl_ = false;
   // Command actions belong to the command manager, which may drop them before the bar goes.
-  QPointer<QAction> m_action;
+  QPointer<QAction> action_;
 };
 
 }  // namespace velto::toolkit

@@ -21,25 +21,25 @@ namespace {
 class HostedControlAction : public QWidgetAction {
  public:
   HostedControlAction(QWidget* control, bool destroy, QObject* parent)
-      : QWidgetAction(parent), m_control(control), m_destroy(destroy) {}
+      : QWidgetAction(parent), control_(control), destroy_(destroy) {}
 
  protected:
   QWidget* createWidget(QWidget* parent) override {
-    if (!m_control) return nullptr;
-    m_control->setParent(parent);
-    return m_control;
+    if (!control_) return nullptr;
+    control_->setParent(parent);
+    return control_;
   }
   void deleteWidget(QWidget* widget) override {
     widget->hide();
-    if (m_destroy)
+    if (destroy_)
       widget->deleteLater();
     else
       widget->setParent(nullptr);
   }
 
  private:
-  QPointer<QWidget> m_control;
-  bool m_destroy;
+  QPointer<QWidget> control_;
+  bool destroy_;
 };
 
 QString profileOf(const QWidget* window) {
@@ -53,7 +53,7 @@ CExtToolControlBar::CExtToolControlBar(QWidget* parent) : QToolBar(parent) {}
 
 CExtToolControlBar::~CExtToolControlBar() {
   // The command actions belong to the command manager and outlive the bar; only the bar's own go with it.
-  for (auto& button : m_buttons) Unplace(*button);
+  for (auto& button : buttons_) Unplace(*button);
 }
 
 bool CExtToolControlBar::Create(const QString& name, QMainWindow* frame, int id) {
@@ -71,7 +71,7 @@ bool CExtToolControlBar::LoadToolBarResource(const QString& resource, std::optio
   if (!g_CmdManager().LoadToolBarResourceIntoProfile(profileOf(Window()), resource, &ids, false, true,
                                                      transparent ? std::optional<QRgb>(*transparent) : std::nullopt))
     return false;
-  while (!m_buttons.empty()) RemoveButton(GetButtonsCount() - 1, false);
+  while (!buttons_.empty()) RemoveButton(GetButtonsCount() - 1, false);
   if (const auto description = CExtResourceManager::Get().LoadToolBar(resource))
     setIconSize(QSize(description->imageWidth, description->imageHeight));
   for (const int id : ids) InsertButton(-1, id, false);
@@ -81,8 +81,8 @@ bool CExtToolControlBar::LoadToolBarResource(const QString& resource, std::optio
 }
 
 int CExtToolControlBar::FindButtonByCommand(int id) const {
-  for (std::size_t i = 0; i < m_buttons.size(); ++i)
-    if (m_buttons[i]->GetCmdID() == id) return static_cast<int>(i);
+  for (std::size_t i = 0; i < buttons_.size(); ++i)
+    if (buttons_[i]->GetCmdID() == id) return static_cast<int>(i);
   return -1;
 }
 
@@ -94,9 +94,9 @@ bool CExtToolControlBar::InsertButton(int index, int commandId, bool relayout) {
 bool CExtToolControlBar::InsertButtonObject(int index, std::unique_ptr<CExtBarButton> button, bool relayout) {
   if (!button) return false;
   const int at = index < 0 || index > GetButtonsCount() ? GetButtonsCount() : index;
-  button->m_bar = this;
+  button->bar_ = this;
   CExtBarButton& placed = *button;
-  m_buttons.insert(m_buttons.begin() + at, std::move(button));
+  buttons_.insert(buttons_.begin() + at, std::move(button));
   Place(placed, at);
   if (relayout) Relayout();
   return true;
@@ -104,52 +104,52 @@ bool CExtToolControlBar::InsertButtonObject(int index, std::unique_ptr<CExtBarBu
 
 bool CExtToolControlBar::RemoveButton(int index, bool relayout) {
   if (index < 0 || index >= GetButtonsCount()) return false;
-  Unplace(*m_buttons[static_cast<std::size_t>(index)]);
-  m_buttons.erase(m_buttons.begin() + index);
+  Unplace(*buttons_[static_cast<std::size_t>(index)]);
+  buttons_.erase(buttons_.begin() + index);
   if (relayout) Relayout();
   return true;
 }
 
 CExtBarButton* CExtToolControlBar::GetButtonAt(int index) const {
-  return index >= 0 && index < GetButtonsCount() ? m_buttons[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetButtonsCount() ? buttons_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 void CExtToolControlBar::Place(CExtBarButton& button, int index) {
   QAction* before = nullptr;
-  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_buttons.size() && before == nullptr; ++i)
-    before = m_buttons[i]->m_action;
-  if (button.m_ctrl) {
-    auto* host = new HostedControlAction(button.m_ctrl, button.m_destroyCtrl, this);
-    host->setData(button.m_id);
+  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < buttons_.size() && before == nullptr; ++i)
+    before = buttons_[i]->action_;
+  if (button.ctrl_) {
+    auto* host = new HostedControlAction(button.ctrl_, button.destroyCtrl_, this);
+    host->setData(button.id_);
     insertAction(before, host);
-    button.m_action = host;
+    button.action_ = host;
     return;
   }
   if (button.IsSeparator()) {
-    button.m_action = insertSeparator(before);
+    button.action_ = insertSeparator(before);
     return;
   }
-  QAction* action = g_CmdManager().Action(profileOf(Window()), button.m_id);
+  QAction* action = g_CmdManager().Action(profileOf(Window()), button.id_);
   if (action == nullptr) return;
   insertAction(before, action);
-  button.m_action = action;
+  button.action_ = action;
   if (auto* shown = qobject_cast<QToolButton*>(widgetForAction(action))) {
     shown->setMinimumSize(GetDefaultButtonSize());
-    if (button.m_menu) {
-      shown->setMenu(button.m_menu);
-      shown->setPopupMode((button.m_flags & CExtBarButton::kSeparateDropDown) != 0 ? QToolButton::MenuButtonPopup
-                                                                                   : QToolButton::InstantPopup);
+    if (button.menu_) {
+      shown->setMenu(button.menu_);
+      shown->setPopupMode((button.flags_ & CExtBarButton::kSeparateDropDown) != 0 ? QToolButton::MenuButtonPopup
+                                                                                  : QToolButton::InstantPopup);
     }
   }
 }
 
 void CExtToolControlBar::Unplace(CExtBarButton& button) {
-  QAction* action = button.m_action.data();
-  button.m_action = nullptr;
+  QAction* action = button.action_.data();
+  button.action_ = nullptr;
   if (action == nullptr) return;
   removeAction(action);
   // Separators and hosted controls are the bar's own actions.
-  if (button.m_ctrl || button.IsSeparator()) delete action;
+  if (button.ctrl_ || button.IsSeparator()) delete action;
 }
 
 bool CExtToolControlBar::SetButtonMenu(int index, const QString& menuResource, bool relayout) {
@@ -166,17 +166,17 @@ bool CExtToolControlBar::SetButtonMenu(int index, const QString& menuResource, b
     menu = BuildMenu(Window(), profileOf(Window()), popup->text, popup->children, this);
     connect(menu, &QMenu::aboutToShow, this, [this, button] {
       for (int i = 0; i < GetButtonsCount(); ++i)
-        if (m_buttons[static_cast<std::size_t>(i)].get() == button) m_trackingButton = i;
+        if (buttons_[static_cast<std::size_t>(i)].get() == button) trackingButton_ = i;
       SetMenuTrackingFlag(true);
     });
     connect(menu, &QMenu::aboutToHide, this, [this] {
-      m_trackingButton = -1;
+      trackingButton_ = -1;
       SetMenuTrackingFlag(false);
     });
   }
   Unplace(*button);
-  if (button->m_menu) button->m_menu->deleteLater();
-  button->m_menu = menu;
+  if (button->menu_) button->menu_->deleteLater();
+  button->menu_ = menu;
   button->ModifyFlags(menu != nullptr ? CExtBarButton::kHasMenu : 0, menu != nullptr ? 0 : CExtBarButton::kHasMenu);
   Place(*button, index);
   if (relayout) Relayout();
@@ -192,9 +192,9 @@ bool CExtToolControlBar::SetButtonCtrl(int index, QWidget* control, bool destroy
   CExtBarButton* button = GetButtonAt(index);
   if (button == nullptr) return false;
   Unplace(*button);
-  if (button->m_ctrl && button->m_destroyCtrl && button->m_ctrl != control) delete button->m_ctrl.data();
-  button->m_ctrl = control;
-  button->m_destroyCtrl = destroyWithButton;
+  if (button->ctrl_ && button->destroyCtrl_ && button->ctrl_ != control) delete button->ctrl_.data();
+  button->ctrl_ = control;
+  button->destroyCtrl_ = destroyWithButton;
   Place(*button, index);
   Relayout();
   return true;
@@ -213,7 +213,7 @@ bool CExtToolControlBar::IsContentExpandShown() const {
 }
 
 QSize CExtToolControlBar::sizeHint() const {
-  if (m_buttons.empty()) return GetDefaultButtonSize();
+  if (buttons_.empty()) return GetDefaultButtonSize();
   return QToolBar::sizeHint();
 }
 

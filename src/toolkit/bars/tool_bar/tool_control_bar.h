@@ -27,7 +27,7 @@ class CExtToolControlBar : public QToolBar {
   // resource is missing.
   bool LoadToolBarResource(const QString& resource, std::optional<unsigned> transparent = std::nullopt);
 
-  int GetButtonsCount() const { return static_cast<int>(m_buttons.size()); }
+  int GetButtonsCount() const { return static_cast<int>(buttons_.size()); }
   int FindButtonByCommand(int id) const;
   // Inserts a button for a command (0: a separator) at an index (-1: at the end); false when the command is not in
   // the profile of the bar's window.
@@ -44,7 +44,7 @@ class CExtToolControlBar : public QToolBar {
   bool SetButtonCtrlOption(int index, bool on);
 
   // The index of the button whose menu is open, or -1.
-  int GetMenuTrackingButton() const { return m_trackingButton; }
+  int GetMenuTrackingButton() const { return trackingButton_; }
   // Whether the bar now shows its content-expand button, through which the buttons that do not fit are reached.
   bool IsContentExpandShown() const;
 
@@ -58,8 +58,8 @@ class CExtToolControlBar : public QToolBar {
   void Unplace(CExtBarButton& button);
   void Relayout();
 
-  std::vector<std::unique_ptr<CExtBarButton>> m_buttons;
-  int m_trackingButton = -1;
+  std::vector<std::unique_ptr<CExtBarButton>> buttons_;
+  int trackingButton_ = -1;
 };
 
 }  // namespace velto::toolkit

@@ -36,31 +36,31 @@ bool CExtButton::SetIcon(int normalId, int hotId) {
 }
 
 void CExtButton::SetIcon(const QIcon& normal, const QIcon& hot) {
-  m_normal = normal;
-  m_hot = hot;
+  normal_ = normal;
+  hot_ = hot;
   ShowHot(underMouse());
 }
 
 bool CExtButton::SetLookFlag(std::uint32_t flag, bool on) {
-  const bool was = (m_lookFlags & flag) != 0;
-  m_lookFlags = on ? m_lookFlags | flag : m_lookFlags & ~flag;
+  const bool was = (lookFlags_ & flag) != 0;
+  lookFlags_ = on ? lookFlags_ | flag : lookFlags_ & ~flag;
   if (was != on) update();
   return was;
 }
 
-void CExtButton::ShowHot(bool hot) { setIcon(hot && !m_hot.isNull() ? m_hot : m_normal); }
+void CExtButton::ShowHot(bool hot) { setIcon(hot && !hot_.isNull() ? hot_ : normal_); }
 
 void CExtButton::SetMenu(const QString& resource, std::uint32_t trackFlags, QWidget* receiver) {
-  m_menu = resource;
-  m_menuFlags = trackFlags;
-  m_menuReceiver = receiver;
+  menu_ = resource;
+  menuFlags_ = trackFlags;
+  menuReceiver_ = receiver;
 }
 
 bool CExtButton::TrackDropDownMenu() {
-  if (m_menu.isEmpty()) return false;
-  QWidget* receiver = m_menuReceiver != nullptr ? m_menuReceiver : window();
+  if (menu_.isEmpty()) return false;
+  QWidget* receiver = menuReceiver_ != nullptr ? menuReceiver_ : window();
   auto* menu = new CExtPopupMenuWnd;
-  if (!menu->LoadMenu(receiver, m_menu)) {
+  if (!menu->LoadMenu(receiver, menu_)) {
     delete menu;
     return false;
   }
@@ -70,7 +70,7 @@ bool CExtButton::TrackDropDownMenu() {
   const QPoint corner = isRightToLeft() ? face.bottomRight() + QPoint(1, 1) : face.bottomLeft() + QPoint(0, 1);
   setDown(true);
   SetMenuTrackingFlag(true);
-  const bool shown = menu->TrackPopupMenu(m_menuFlags | align | CExtPopupMenuWnd::kDoMessageLoop, corner, face);
+  const bool shown = menu->TrackPopupMenu(menuFlags_ | align | CExtPopupMenuWnd::kDoMessageLoop, corner, face);
   SetMenuTrackingFlag(false);
   setDown(false);
   if (!shown) delete menu;
@@ -88,7 +88,7 @@ void CExtButton::leaveEvent(QEvent* event) {
 }
 
 void CExtButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && !m_menu.isEmpty()) {
+  if (event->button() == Qt::LeftButton && !menu_.isEmpty()) {
     TrackDropDownMenu();
     return;
   }
@@ -96,10 +96,10 @@ void CExtButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void CExtButton::keyPressEvent(QKeyEvent* event) {
-  if (!m_menu.isEmpty() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Down)) {
-    m_menuFlags |= CExtPopupMenuWnd::kFromKeyboard;
+  if (!menu_.isEmpty() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Down)) {
+    menuFlags_ |= CExtPopupMenuWnd::kFromKeyboard;
     TrackDropDownMenu();
-    m_menuFlags &= ~CExtPopupMenuWnd::kFromKeyboard;
+    menuFlags_ &= ~CExtPopupMenuWnd::kFromKeyboard;
     return;
   }
   QPushButton::keyPressEvent(event);

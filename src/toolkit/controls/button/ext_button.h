@@ -28,14 +28,14 @@ class CExtButton : public QPushButton {
   bool SetLookFlagA(bool on) { return SetLookFlag(kLookFlagA, on); }
   bool SetLookFlagB(bool on) { return SetLookFlag(kLookFlagB, on); }
   bool SetLookFlagC(bool on) { return SetLookFlag(kLookFlagC, on); }
-  std::uint32_t LookFlags() const { return m_lookFlags; }
+  std::uint32_t LookFlags() const { return lookFlags_; }
 
   void SetTipText(const QString& text) { setToolTip(text); }
 
   // The drop-down menu: the first popup of a menu resource, whose commands go to `receiver` (null: the button's
   // window). An empty name removes it.
   void SetMenu(const QString& resource, std::uint32_t trackFlags = 0, QWidget* receiver = nullptr);
-  const QString& MenuResource() const { return m_menu; }
+  const QString& MenuResource() const { return menu_; }
   // Tracks the drop-down menu under the button; false when there is none or it could not be shown.
   virtual bool TrackDropDownMenu();
 
@@ -49,11 +49,11 @@ class CExtButton : public QPushButton {
   bool SetLookFlag(std::uint32_t flag, bool on);
   void ShowHot(bool hot);
 
-  QIcon m_normal, m_hot;
-  std::uint32_t m_lookFlags = 0;
-  QString m_menu;
-  std::uint32_t m_menuFlags = 0;
-  QWidget* m_menuReceiver = nullptr;
+  QIcon normal_, hot_;
+  std::uint32_t lookFlags_ = 0;
+  QString menu_;
+  std::uint32_t menuFlags_ = 0;
+  QWidget* menuReceiver_ = nullptr;
 };
 
 // Switches a button's flat look on or off.

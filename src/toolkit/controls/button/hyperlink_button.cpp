@@ -1,6 +1,8 @@
 #include "toolkit/controls/button/hyperlink_button.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "platform/desktop/desktop_opener.h"
 

@@ -54,13 +54,13 @@ bool CExtColorButton::TrackDropDownMenu() {
   const std::uint32_t align =
       isRightToLeft() ? CExtPopupMenuWnd::kAlignRightToLeft : CExtPopupMenuWnd::kAlignLeftToRight;
   const QPoint corner = isRightToLeft() ? face.bottomRight() + QPoint(1, 1) : face.bottomLeft() + QPoint(0, 1);
-  m_popup = popup;
+  popup_ = popup;
   setDown(true);
   SetMenuTrackingFlag(true);
   const bool shown = popup->TrackPopupMenu(align | CExtPopupMenuWnd::kDoMessageLoop, corner, face);
   SetMenuTrackingFlag(false);
   setDown(false);
-  m_popup = nullptr;
+  popup_ = nullptr;
   if (!shown) {
     delete popup;
     return false;

@@ -35,7 +35,7 @@ class CExtColorButton : public CExtButton {
   // Opens the colour popup under the button and waits for the choice.
   bool TrackDropDownMenu() override;
   // The popup while it is open, else null.
-  CExtPopupColorMenuWnd* OpenPopup() const { return m_popup; }
+  CExtPopupColorMenuWnd* OpenPopup() const { return popup_; }
   // Applies a choice as the popup reports it: a colour, the automatic entry or the custom-colour item.
   void OnColorChosen(std::int64_t value);
 
@@ -49,7 +49,7 @@ class CExtColorButton : public CExtButton {
   virtual std::optional<ColorRef> AskCustomColor();
 
  private:
-  CExtPopupColorMenuWnd* m_popup = nullptr;
+  CExtPopupColorMenuWnd* popup_ = nullptr;
 };
 
 }  // namespace velto::toolkit

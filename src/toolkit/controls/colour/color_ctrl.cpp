@@ -8,7 +8,7 @@
 
 namespace velto::toolkit {
 
-CExtColorCtrl::CExtColorCtrl(QWidget* parent, int id) : QWidget(parent), m_id(id) {}
+CExtColorCtrl::CExtColorCtrl(QWidget* parent, int id) : QWidget(parent), id_(id) {}
 
 QRect CExtColorCtrl::Field() const { return rect().adjusted(1, 1, -1, -1); }
 
@@ -24,29 +24,29 @@ QColor CExtColorCtrl::ColorAt(QPoint point) const {
 
 void CExtColorCtrl::SetColor(ColorRef color) {
   color &= 0xFFFFFF;
-  if (color == m_color) return;
-  m_color = color;
+  if (color == color_) return;
+  color_ = color;
   update();
-  ToolkitMessage::Send(parentWidget(), "CExtColorCtrl::g_nMsgColorChanged", m_color, m_id);
+  ToolkitMessage::Send(parentWidget(), "CExtColorCtrl::g_nMsgColorChanged", color_, id_);
 }
 
-void CExtColorCtrl::resizeEvent(QResizeEvent*) { m_field = QImage(); }
+void CExtColorCtrl::resizeEvent(QResizeEvent*) { field_ = QImage(); }
 
 void CExtColorCtrl::paintEvent(QPaintEvent*) {
   const QRect field = Field();
-  if (m_field.size() != field.size()) {
-    m_field = QImage(field.size(), QImage::Format_RGB32);
+  if (field_.size() != field.size()) {
+    field_ = QImage(field.size(), QImage::Format_RGB32);
     for (int y = 0; y < field.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(m_field.scanLine(y));
+      auto* row = reinterpret_cast<QRgb*>(field_.scanLine(y));
       for (int x = 0; x < field.width(); ++x) row[x] = ColorAt(field.topLeft() + QPoint(x, y)).rgb();
     }
   }
   QPainter p(this);
-  p.drawImage(field.topLeft(), m_field);
+  p.drawImage(field.topLeft(), field_);
   p.setPen(palette().color(QPalette::Dark));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   // The marker sits where the field shows the current hue and lightness.
-  const QColor current = fromColorRef(m_color);
+  const QColor current = fromColorRef(color_);
   const int x = field.left() + int(std::max(0.0f, current.hslHueF()) * float(field.width() - 1));
   const int y = field.top() + int((1.0f - current.lightnessF()) * float(field.height() - 1));
   p.setPen(current.lightnessF() > 0.5f ? Qt::black : Qt::white);

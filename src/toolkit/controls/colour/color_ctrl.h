@@ -14,10 +14,10 @@ class CExtColorCtrl : public QWidget {
  public:
   explicit CExtColorCtrl(QWidget* parent = nullptr, int id = 0);
 
-  ColorRef GetColor() const { return m_color; }
+  ColorRef GetColor() const { return color_; }
   // Nothing happens when the colour is the current one.
   void SetColor(ColorRef color);
-  int ControlId() const { return m_id; }
+  int ControlId() const { return id_; }
   // The colour under a point of the field.
   QColor ColorAt(QPoint point) const;
 
@@ -33,9 +33,9 @@ class CExtColorCtrl : public QWidget {
   QRect Field() const;
   void PickAt(QPoint point);
 
-  ColorRef m_color = 0;
-  int m_id;
-  QImage m_field;
+  ColorRef color_ = 0;
+  int id_;
+  QImage field_;
 };
 
 }  // namespace velto::toolkit

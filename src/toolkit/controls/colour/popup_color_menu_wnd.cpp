@@ -116,10 +116,10 @@ bool CExtPopupColorMenuWnd::CreatePopupMenu(QWidget* receiver) {
     connect(automatic, &QAction::triggered, this, [this] { Choose(m_clrDefault); });
   }
   auto* host = new QWidgetAction(this);
-  m_grid = new ColorGrid(
+  grid_ = new ColorGrid(
       m_clrInitial, [this](int index) { Choose(toColorRef(NamedColors()[static_cast<std::size_t>(index)].color)); },
       this);
-  host->setDefaultWidget(m_grid);
+  host->setDefaultWidget(grid_);
   addAction(host);
   if (m_bEnableBtnColorCustom) {
     addSeparator();
@@ -129,8 +129,8 @@ bool CExtPopupColorMenuWnd::CreatePopupMenu(QWidget* receiver) {
   return true;
 }
 
-QRect CExtPopupColorMenuWnd::ColorCellRect(int index) const { return m_grid ? m_grid->cellRect(index) : QRect(); }
-QWidget* CExtPopupColorMenuWnd::ColorGridWidget() const { return m_grid; }
+QRect CExtPopupColorMenuWnd::ColorCellRect(int index) const { return grid_ ? grid_->cellRect(index) : QRect(); }
+QWidget* CExtPopupColorMenuWnd::ColorGridWidget() const { return grid_; }
 
 void CExtPopupColorMenuWnd::Choose(std::int64_t value) {
   if (m_pClrValueFinal != nullptr) *m_pClrValueFinal = value;

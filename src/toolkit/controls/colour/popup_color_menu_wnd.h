@@ -47,7 +47,7 @@ class CExtPopupColorMenuWnd : public CExtPopupMenuWnd {
  private:
   void Choose(std::int64_t value);
 
-  ColorGrid* m_grid = nullptr;
+  ColorGrid* grid_ = nullptr;
 };
 
 }  // namespace velto::toolkit

@@ -3,7 +3,7 @@
 namespace velto::toolkit {
 
 void CExtLabel::SetTextColor(const QColor& color) {
-  m_textColor = color;
+  textColor_ = color;
   // Only the text role is the label's own; the rest follows the theme when it changes.
   QPalette pal;
   if (color.isValid()) pal.setColor(QPalette::WindowText, color);

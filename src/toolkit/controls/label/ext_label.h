@@ -13,10 +13,10 @@ class CExtLabel : public QLabel {
 
   // An invalid colour goes back to the theme's text colour.
   void SetTextColor(const QColor& color);
-  QColor GetTextColor() const { return m_textColor; }
+  QColor GetTextColor() const { return textColor_; }
 
  private:
-  QColor m_textColor;
+  QColor textColor_;
 };
 
 }  // namespace velto::toolkit

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
@@ -44,8 +45,8 @@ constexpr const char* kRadioProperty = "velto.radio";
 
 }  // namespace
 
-bool CExtPopupMenuWnd::MENUITEMDATA::SetRadioFlag(bool on) { return setBit(flags2, 2, on); }
-bool CExtPopupMenuWnd::MENUITEMDATA::SetFlagBit7(bool on) { return setBit(flags1, 7, on); }
+bool CExtPopupMenuWnd::MENUITEMDATA::SetRadioFlag(bool on) { return setBit(flags2, kRadioBit, on); }
+bool CExtPopupMenuWnd::MENUITEMDATA::SetFlagBit7(bool on) { return setBit(flags1, kAboveRarelyUsedBit, on); }
 
 bool CExtPopupMenuWnd::MenuOption(int option) {
   return option >= 0 && option < kOptionCount && options().on[static_cast<std::size_t>(option)];
@@ -62,7 +63,7 @@ CExtPopupMenuWnd::~CExtPopupMenuWnd() { CExtPopupMenuTracker::Forget(this); }
 
 bool CExtPopupMenuWnd::CreatePopupMenu(QWidget* owner) {
   if (owner == nullptr) return false;
-  m_receiver = owner;
+  receiver_ = owner;
   // A top-level popup parented to its owner: it closes with the owner's window and never outlives it.
   setParent(owner, windowFlags() | Qt::Popup);
   return true;
@@ -79,7 +80,7 @@ bool CExtPopupMenuWnd::LoadMenu(QWidget* receiver, const QString& resource, bool
 
 bool CExtPopupMenuWnd::UpdateFromMenu(QWidget* receiver, const std::vector<MenuEntry>& entries, bool runUpdate) {
   if (receiver == nullptr || entries.empty()) return false;
-  if (m_receiver != receiver && !CreatePopupMenu(receiver)) return false;
+  if (receiver_ != receiver && !CreatePopupMenu(receiver)) return false;
   clear();
   const QString profile = profileOf(receiver);
   CExtCmdManager& manager = g_CmdManager();
@@ -99,7 +100,7 @@ bool CExtPopupMenuWnd::UpdateFromMenu(QWidget* receiver, const std::vector<MenuE
   }
   if (runUpdate) {
     connect(this, &QMenu::aboutToShow, this, [this] {
-      if (m_receiver) g_CmdManager().UpdateCommands(m_receiver);
+      if (receiver_) g_CmdManager().UpdateCommands(receiver_);
     });
   }
   return true;
@@ -124,9 +125,9 @@ QRect CExtPopupMenuWnd::PlacementFor(std::uint32_t flags, QPoint point, const QR
 }
 
 bool CExtPopupMenuWnd::TrackPopupMenu(std::uint32_t flags, QPoint point, const QRect& exclude) {
-  if (!m_receiver || actions().isEmpty()) return false;
+  if (!receiver_ || actions().isEmpty()) return false;
   const QRect place = PlacementFor(flags, point, exclude);
-  m_tracked = true;
+  tracked_ = true;
   CExtPopupMenuTracker::Track(this);
   QEventLoop loop;
   if ((flags & kDoMessageLoop) != 0) connect(this, &QMenu::aboutToHide, &loop, &QEventLoop::quit);
@@ -152,11 +153,11 @@ CExtPopupMenuWnd::MENUITEMDATA CExtPopupMenuWnd::ItemGetInfo(int index) const {
   if (index < 0 || index >= items.size()) return data;
   const QAction* action = items[index];
   data.separator = action->isSeparator();
-  if (action->menu() != nullptr) data.flags1 |= 1u << 0;
-  if (action == activeAction()) data.flags1 |= 1u << 1;
-  if (action->isChecked()) data.flags1 |= 1u << 2;
-  if (action->isEnabled()) data.flags1 |= 1u << 5;
-  if (action->property(kRadioProperty).toBool()) data.flags2 |= 1u << 2;
+  if (action->menu() != nullptr) data.flags1 |= 1u << MENUITEMDATA::kHasPopupBit;
+  if (action == activeAction()) data.flags1 |= 1u << MENUITEMDATA::kActiveBit;
+  if (action->isChecked()) data.flags1 |= 1u << MENUITEMDATA::kCheckedBit;
+  if (action->isEnabled()) data.flags1 |= 1u << MENUITEMDATA::kEnabledBit;
+  if (action->property(kRadioProperty).toBool()) data.flags2 |= 1u << MENUITEMDATA::kRadioBit;
   if (!data.separator) {
     QStyleOptionMenuItem option;
     initStyleOption(&option, const_cast<QAction*>(action));
@@ -176,8 +177,8 @@ void CExtPopupMenuWnd::hideEvent(QHideEvent* event) {
   QMenu::hideEvent(event);
   CExtPopupMenuTracker::Forget(this);
   // A chosen item's command is triggered after the menu hides; deleting later lets it run first.
-  if (m_tracked) {
-    m_tracked = false;
+  if (tracked_) {
+    tracked_ = false;
     deleteLater();
   }
 }

@@ -38,8 +38,16 @@ class CExtPopupMenuWnd : public QMenu {
 
   // One item as the painters see it: the bits of its state, and the control it hosts, if any.
   struct MENUITEMDATA {
-    std::uint8_t flags1 = 0;  // bit 7: the item above is rarely used too
-    std::uint8_t flags2 = 0;  // bit 2: the radio mark
+    // The bits of flags1 and of flags2.
+    static constexpr int kHasPopupBit = 0;
+    static constexpr int kActiveBit = 1;
+    static constexpr int kCheckedBit = 2;
+    static constexpr int kEnabledBit = 5;
+    static constexpr int kAboveRarelyUsedBit = 7;  // the item above is rarely used too
+    static constexpr int kRadioBit = 2;            // in flags2
+
+    std::uint8_t flags1 = 0;
+    std::uint8_t flags2 = 0;
     QPointer<QWidget> inplaceWnd;
     std::uint16_t hostsInplaceWnd = 0;
     std::uint8_t inplaceState = 0;  // bit 0: the control is active
@@ -57,7 +65,7 @@ class CExtPopupMenuWnd : public QMenu {
 
   // Makes the menu a popup of its owner, which becomes the command receiver. False without an owner.
   bool CreatePopupMenu(QWidget* owner);
-  QWidget* GetCmdReceiver() const { return m_receiver; }
+  QWidget* GetCmdReceiver() const { return receiver_; }
 
   // Fills the menu from the first popup of a menu resource; the commands enter the receiver's profile. With
   // `runUpdate` the receiver's update handlers decide enabled and checked before the menu shows.
@@ -73,11 +81,11 @@ class CExtPopupMenuWnd : public QMenu {
   int GetMenuWidth() { return sizeHint().width(); }
 
   // The bar whose button opened the menu, or null.
-  QWidget* GetBarOwner() const { return m_barOwner; }
-  void SetBarOwner(QWidget* bar) { m_barOwner = bar; }
+  QWidget* GetBarOwner() const { return barOwner_; }
+  void SetBarOwner(QWidget* bar) { barOwner_ = bar; }
   // Whether the menu draws itself joined to the item that opened it.
-  bool IsMenuJoinedToItem() const { return m_joined; }
-  void SetMenuJoinedToItem(bool joined) { m_joined = joined; }
+  bool IsMenuJoinedToItem() const { return joined_; }
+  void SetMenuJoinedToItem(bool joined) { joined_ = joined; }
   bool OnQueryLayoutRTL() const { return layoutDirection() == Qt::RightToLeft; }
 
   int ItemGetCount() const { return static_cast<int>(actions().size()); }
@@ -90,10 +98,10 @@ class CExtPopupMenuWnd : public QMenu {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  QPointer<QWidget> m_receiver;
-  QPointer<QWidget> m_barOwner;
-  bool m_joined = false;
-  bool m_tracked = false;
+  QPointer<QWidget> receiver_;
+  QPointer<QWidget> barOwner_;
+  bool joined_ = false;
+  bool tracked_ = false;
 };
 
 // Knows the popup menu being tracked, so that windows can ask whether one is open and close it.

@@ -16,8 +16,8 @@ void CExtTabWnd::SetTabOption(int option) { g_tabOption = option; }
 CExtTabWnd::CExtTabWnd(QWidget* parent) : QTabBar(parent) {
   setAttribute(Qt::WA_Hover, true);
   connect(this, &QTabBar::currentChanged, this, [this](int index) {
-    const int old = m_current;
-    m_current = index;
+    const int old = current_;
+    current_ = index;
     if (old != index) OnTabWndSelectionChange(old, index, false);
   });
 }
@@ -25,25 +25,25 @@ CExtTabWnd::CExtTabWnd(QWidget* parent) : QTabBar(parent) {
 CExtTabWnd::~CExtTabWnd() = default;
 
 std::uint32_t CExtTabWnd::ModifyTabWndStyle(std::uint32_t remove, std::uint32_t add, bool redraw) {
-  const std::uint32_t old = m_style;
-  m_style = (m_style & ~remove) | add;
-  if (m_style == old) return old;
-  if (((old ^ m_style) & kStyleHideIcons) != 0) ApplyIconVisibility();
+  const std::uint32_t old = style_;
+  style_ = (style_ & ~remove) | add;
+  if (style_ == old) return old;
+  if (((old ^ style_) & kStyleHideIcons) != 0) ApplyIconVisibility();
   if (redraw) update();
   return old;
 }
 
 int CExtTabWnd::ItemInsert(const QString& text, const QIcon& icon, const QVariant& data, int index) {
   const int at = index < 0 || index > count() ? count() : index;
-  m_hiddenIcons.insert(at, icon);
-  const int inserted = insertTab(at, (m_style & kStyleHideIcons) != 0 ? QIcon() : icon, text);
+  hiddenIcons_.insert(at, icon);
+  const int inserted = insertTab(at, (style_ & kStyleHideIcons) != 0 ? QIcon() : icon, text);
   setTabData(inserted, data);
   return inserted;
 }
 
 bool CExtTabWnd::ItemRemove(int index) {
   if (index < 0 || index >= count()) return false;
-  m_hiddenIcons.removeAt(index);
+  hiddenIcons_.removeAt(index);
   removeTab(index);
   return true;
 }
@@ -71,40 +71,40 @@ void CExtTabWnd::mousePressEvent(QMouseEvent* event) {
 void CExtTabWnd::tabInserted(int index) {
   QTabBar::tabInserted(index);
   // Tabs added through QTabBar's own calls keep their icons in the list too.
-  if (m_hiddenIcons.size() < count()) m_hiddenIcons.insert(index, tabIcon(index));
-  m_current = currentIndex();
+  if (hiddenIcons_.size() < count()) hiddenIcons_.insert(index, tabIcon(index));
+  current_ = currentIndex();
 }
 
 void CExtTabWnd::ApplyIconVisibility() {
-  const bool hide = (m_style & kStyleHideIcons) != 0;
-  for (int i = 0; i < count() && i < m_hiddenIcons.size(); ++i) setTabIcon(i, hide ? QIcon() : m_hiddenIcons[i]);
+  const bool hide = (style_ & kStyleHideIcons) != 0;
+  for (int i = 0; i < count() && i < hiddenIcons_.size(); ++i) setTabIcon(i, hide ? QIcon() : hiddenIcons_[i]);
 }
 
 void CExtTabMdiWnd::AttachToArea(QMdiArea* area) {
-  if (m_area != nullptr) disconnect(m_area, nullptr, this, nullptr);
-  m_area = area;
+  if (area_ != nullptr) disconnect(area_, nullptr, this, nullptr);
+  area_ = area;
   if (area != nullptr) connect(area, &QMdiArea::subWindowActivated, this, [this] { SyncTabs(); });
   SyncTabs();
 }
 
 void CExtTabMdiWnd::SyncTabs() {
   // Rebuilding the tabs moves the selection; that must not activate other windows.
-  m_syncing = true;
+  syncing_ = true;
   while (count() > 0) ItemRemove(0);
-  if (m_area != nullptr) {
-    const QList<QMdiSubWindow*> windows = m_area->subWindowList();
+  if (area_ != nullptr) {
+    const QList<QMdiSubWindow*> windows = area_->subWindowList();
     for (QMdiSubWindow* window : windows) {
       const int index = ItemInsert(window->windowTitle(), window->windowIcon());
-      if (window == m_area->activeSubWindow()) setCurrentIndex(index);
+      if (window == area_->activeSubWindow()) setCurrentIndex(index);
     }
   }
-  m_syncing = false;
+  syncing_ = false;
 }
 
 bool CExtTabMdiWnd::OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) {
-  if (!preSelectionTest && !m_syncing && m_area != nullptr) {
-    const QList<QMdiSubWindow*> windows = m_area->subWindowList();
-    if (newIndex >= 0 && newIndex < windows.size()) m_area->setActiveSubWindow(windows[newIndex]);
+  if (!preSelectionTest && !syncing_ && area_ != nullptr) {
+    const QList<QMdiSubWindow*> windows = area_->subWindowList();
+    if (newIndex >= 0 && newIndex < windows.size()) area_->setActiveSubWindow(windows[newIndex]);
   }
   return CExtTabWnd::OnTabWndSelectionChange(oldIndex, newIndex, preSelectionTest);
 }

@@ -21,7 +21,7 @@ class CExtTabWnd : public QTabBar {
   explicit CExtTabWnd(QWidget* parent = nullptr);
   ~CExtTabWnd() override;
 
-  std::uint32_t GetTabWndStyle() const { return m_style; }
+  std::uint32_t GetTabWndStyle() const { return style_; }
   // Answers the old style word.
   std::uint32_t ModifyTabWndStyle(std::uint32_t remove, std::uint32_t add, bool redraw = true);
 
@@ -52,9 +52,9 @@ class CExtTabWnd : public QTabBar {
  private:
   void ApplyIconVisibility();
 
-  std::uint32_t m_style = 0;
-  int m_current = -1;
-  QList<QIcon> m_hiddenIcons;
+  std::uint32_t style_ = 0;
+  int current_ = -1;
+  QList<QIcon> hiddenIcons_;
 };
 
 // A tab strip over the child windows of an MDI area: one tab per window, following their titles; choosing a tab
@@ -64,7 +64,7 @@ class CExtTabMdiWnd : public CExtTabWnd {
   explicit CExtTabMdiWnd(QWidget* parent = nullptr) : CExtTabWnd(parent) {}
   void AttachToArea(QMdiArea* area);
   // True while the strip shows tabs of an area's windows.
-  bool IsMdiTabs() const { return m_area != nullptr; }
+  bool IsMdiTabs() const { return area_ != nullptr; }
   // Makes the tabs match the area's windows again.
   void SyncTabs();
 
@@ -72,8 +72,8 @@ class CExtTabMdiWnd : public CExtTabWnd {
   bool OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) override;
 
  private:
-  QMdiArea* m_area = nullptr;
-  bool m_syncing = false;
+  QMdiArea* area_ = nullptr;
+  bool syncing_ = false;
 };
 
 }  // namespace velto::toolkit

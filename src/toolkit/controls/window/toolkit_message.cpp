@@ -7,7 +7,7 @@
 namespace velto::toolkit {
 
 ToolkitMessage::ToolkitMessage(std::string_view name, std::int64_t wParam, std::int64_t lParam)
-    : QEvent(RegisteredMessages::Id(name)), m_wParam(wParam), m_lParam(lParam) {}
+    : QEvent(RegisteredMessages::Id(name)), wParam_(wParam), lParam_(lParam) {}
 
 bool ToolkitMessage::Is(const QEvent* event, std::string_view name) {
   return event != nullptr && event->type() != QEvent::None && event->type() == RegisteredMessages::Id(name);

@@ -13,11 +13,11 @@ class ToolkitMessage : public QEvent {
  public:
   ToolkitMessage(std::string_view name, std::int64_t wParam, std::int64_t lParam);
 
-  std::int64_t wParam() const { return m_wParam; }
-  std::int64_t lParam() const { return m_lParam; }
+  std::int64_t wParam() const { return wParam_; }
+  std::int64_t lParam() const { return lParam_; }
   // The answer a receiver gives; 0 unless it sets one.
-  std::int64_t result() const { return m_result; }
-  void setResult(std::int64_t result) { m_result = result; }
+  std::int64_t result() const { return result_; }
+  void setResult(std::int64_t result) { result_ = result; }
 
   // Whether an event is the named message.
   static bool Is(const QEvent* event, std::string_view name);
@@ -25,9 +25,9 @@ class ToolkitMessage : public QEvent {
   static std::int64_t Send(QObject* receiver, std::string_view name, std::int64_t wParam, std::int64_t lParam);
 
  private:
-  std::int64_t m_wParam;
-  std::int64_t m_lParam;
-  std::int64_t m_result = 0;
+  std::int64_t wParam_;
+  std::int64_t lParam_;
+  std::int64_t result_ = 0;
 };
 
 }  // namespace velto::toolkit

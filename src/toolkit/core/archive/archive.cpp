@@ -70,7 +70,7 @@ std::uint64_t ArchiveReader::u64() {
 
 QByteArray ArchiveReader::raw(qsizetype size) {
   if (!take(size)) return {};
-  const QByteArray out = bytes_.mid(pos_, size);
+  QByteArray out = bytes_.mid(pos_, size);
   pos_ += size;
   return out;
 }

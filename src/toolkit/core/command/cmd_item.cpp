@@ -57,7 +57,7 @@ void CExtCmdItem::FillMissingFromItem(const CExtCmdItem& other) {
 void CExtCmdItem::HalveUsageOnOverflow() {
   if (!m_pProfile || m_pProfile->m_nTotalTickCount < 0xFFFFFFFEu) return;
   m_pProfile->m_nTotalTickCount >>= 1;
-  for (const auto& [id, item] : m_pProfile->m_cmds) item->m_nUsageTickCount >>= 1;
+  for (const auto& [id, item] : m_pProfile->cmds_) item->m_nUsageTickCount >>= 1;
 }
 
 void CExtCmdItem::EmptyTips() {

@@ -10,7 +10,7 @@ namespace velto::toolkit {
 
 CExtCmdProfile::~CExtCmdProfile() {
   m_icons.clear();
-  m_cmds.clear();
+  cmds_.clear();
 }
 
 bool CExtCmdProfile::SetupCommand(const CExtCmdItem& templ, bool updateExisting, bool* created) {
@@ -26,7 +26,7 @@ bool CExtCmdProfile::SetupCommand(const CExtCmdItem& templ, bool updateExisting,
   auto item = CreateItemCopy(templ);
   if (!item) return false;
   item->m_pProfile = this;
-  m_cmds[templ.m_nCmdID] = std::move(item);
+  cmds_[templ.m_nCmdID] = std::move(item);
   if (created) *created = true;
   return true;
 }
@@ -34,17 +34,17 @@ bool CExtCmdProfile::SetupCommand(const CExtCmdItem& templ, bool updateExisting,
 void CExtCmdProfile::RemoveIconAt(int index) {
   if (index < 0 || index >= static_cast<int>(m_icons.size())) return;
   m_icons.erase(m_icons.begin() + index);
-  for (auto& [id, item] : m_cmds)
+  for (auto& [id, item] : cmds_)
     if (item->m_nIconIdx > index) --item->m_nIconIdx;
 }
 
 bool CExtCmdProfile::RemoveCommand(int id, bool* removed) {
   if (removed) *removed = false;
   if (!CExtCmdItem::stat_IsCommandId(id)) return false;
-  const auto found = m_cmds.find(id);
-  if (found == m_cmds.end()) return true;
+  const auto found = cmds_.find(id);
+  if (found == cmds_.end()) return true;
   const int icon = found->second->m_nIconIdx;
-  m_cmds.erase(found);
+  cmds_.erase(found);
   if (removed) *removed = true;
   RemoveIconAt(icon);
   return true;
@@ -52,12 +52,12 @@ bool CExtCmdProfile::RemoveCommand(int id, bool* removed) {
 
 void CExtCmdProfile::RemoveAllCommands() {
   m_icons.clear();
-  m_cmds.clear();
+  cmds_.clear();
 }
 
 void CExtCmdProfile::RemoveCommandsByMask(std::uint32_t mask, bool exact) {
   std::vector<int> ids;
-  for (const auto& [id, item] : m_cmds) {
+  for (const auto& [id, item] : cmds_) {
     const std::uint32_t flags = item->m_dwStateFlags;
     if ((flags & mask) != 0 && (!exact || (flags & mask) == mask)) ids.push_back(id);
   }
@@ -70,7 +70,7 @@ CExtCmdItem* CExtCmdProfile::AllocCommand(int requestedId) {
     if (GetCommand(id)) return nullptr;
   } else {
     id = 0xFFFE;
-    while (id >= 1 && m_cmds.contains(id)) --id;
+    while (id >= 1 && cmds_.contains(id)) --id;
     if (id < 1) return nullptr;
   }
   if (!SetupCommand(CExtCmdItem(id))) return nullptr;
@@ -79,8 +79,8 @@ CExtCmdItem* CExtCmdProfile::AllocCommand(int requestedId) {
 
 CExtCmdItem* CExtCmdProfile::GetCommand(int id) const {
   if (!CExtCmdItem::stat_IsCommandId(id)) return nullptr;
-  const auto found = m_cmds.find(id);
-  return found == m_cmds.end() ? nullptr : found->second.get();
+  const auto found = cmds_.find(id);
+  return found == cmds_.end() ? nullptr : found->second.get();
 }
 
 bool CExtCmdProfile::SetCommandIcon(int id, std::unique_ptr<CExtCmdIcon> icon) {
@@ -222,20 +222,20 @@ bool CExtCmdProfile::SaveOrLoadState(const QString& registryKey, const QString& 
 }
 
 void CExtCmdProfile::OnSysColorChange() {
-  for (auto& [id, item] : m_cmds) item->OnSysColorChange();
+  for (auto& [id, item] : cmds_) item->OnSysColorChange();
 }
 void CExtCmdProfile::OnSettingChange() {
-  for (auto& [id, item] : m_cmds) item->OnSettingChange();
+  for (auto& [id, item] : cmds_) item->OnSettingChange();
 }
 void CExtCmdProfile::OnDisplayChange() {
-  for (auto& [id, item] : m_cmds) item->OnDisplayChange();
+  for (auto& [id, item] : cmds_) item->OnDisplayChange();
 }
 void CExtCmdProfile::OnThemeChanged() {
-  for (auto& [id, item] : m_cmds) item->OnThemeChanged();
+  for (auto& [id, item] : cmds_) item->OnThemeChanged();
 }
 
 void CExtCmdProfile::ResetUsageStatistics() {
-  for (auto& [id, item] : m_cmds) item->ResetUsage();
+  for (auto& [id, item] : cmds_) item->ResetUsage();
   m_nTotalTickCount = 0;
 }
 
@@ -245,11 +245,11 @@ void CExtCmdProfile::AssignFrom(const CExtCmdProfile& other) {
   m_nRarelyPercent = other.m_nRarelyPercent;
   m_nTotalTickCount = other.m_nTotalTickCount;
   m_nOptions = other.m_nOptions;
-  m_cmds.clear();
-  for (const auto& [id, item] : other.m_cmds) {
+  cmds_.clear();
+  for (const auto& [id, item] : other.cmds_) {
     auto copy = CreateItemCopy(*item);
     copy->m_pProfile = this;
-    m_cmds[id] = std::move(copy);
+    cmds_[id] = std::move(copy);
   }
   m_icons.clear();
   for (const auto& icon : other.m_icons) m_icons.push_back(std::make_unique<CExtCmdIcon>(*icon));

@@ -69,7 +69,7 @@ class CExtCmdProfile {
   virtual std::unique_ptr<CExtCmdItem> CreateItemCopy(const CExtCmdItem& item) const;
 
   // The items by id, in id order.
-  const std::map<int, std::unique_ptr<CExtCmdItem>>& Items() const { return m_cmds; }
+  const std::map<int, std::unique_ptr<CExtCmdItem>>& Items() const { return cmds_; }
   std::size_t IconCount() const { return m_icons.size(); }
 
   QString m_sName;
@@ -81,7 +81,7 @@ class CExtCmdProfile {
   friend class CExtCmdItem;
   void RemoveIconAt(int index);
 
-  std::map<int, std::unique_ptr<CExtCmdItem>> m_cmds;
+  std::map<int, std::unique_ptr<CExtCmdItem>> cmds_;
   std::vector<std::unique_ptr<CExtCmdIcon>> m_icons;
 };
 

@@ -40,23 +40,23 @@ QString stat_MakeCommandProfilePath(const QString& profileName, const QString& r
 }
 
 void CExtRegistryChecksum::Reset() {
-  for (auto& slot : m_slots) slot = 0;
-  m_next = 0;
+  for (auto& slot : slots_) slot = 0;
+  next_ = 0;
 }
 
 void CExtRegistryChecksum::Update(const QByteArray& bytes) {
   for (const char c : bytes) {
-    std::uint32_t h = (m_slots[m_next] << 4) + static_cast<unsigned char>(c);
+    std::uint32_t h = (slots_[next_] << 4) + static_cast<unsigned char>(c);
     const std::uint32_t g = h & 0xF0000000u;
     if (g != 0) h = h ^ (g >> 24) ^ g;
-    m_slots[m_next] = h;
-    m_next = (m_next + 1) % 4;
+    slots_[next_] = h;
+    next_ = (next_ + 1) % 4;
   }
 }
 
 QString CExtRegistryChecksum::Text() const {
   QStringList groups;
-  for (const std::uint32_t slot : m_slots)
+  for (const std::uint32_t slot : slots_)
     groups.append(QString::asprintf("%02X %02X %02X %02X", (slot >> 24) & 0xFF, (slot >> 16) & 0xFF, (slot >> 8) & 0xFF,
                                     slot & 0xFF));
   return groups.join(u' ');

@@ -38,8 +38,8 @@ class CExtRegistryChecksum {
   QString Text() const;
 
  private:
-  std::uint32_t m_slots[4] = {0, 0, 0, 0};
-  int m_next = 0;
+  std::uint32_t slots_[4] = {0, 0, 0, 0};
+  int next_ = 0;
 };
 
 // The usage stream of a command profile.

@@ -25,46 +25,46 @@ QImage pixelsOf(QPainter* target, const QRect& area) {
 void CExtMemoryDC::Prepare(QPainter* target, const QRect* rect, unsigned flags) {
   Flush(true);
   if (!target || !target->isActive()) return;
-  m_target = target;
-  m_memory = (flags & kUseMemory) && !isPrinting(target);
+  target_ = target;
+  memory_ = (flags & kUseMemory) && !isPrinting(target);
   if (rect) {
-    m_rect = *rect;
+    rect_ = *rect;
   } else if (target->hasClipping()) {
-    m_rect = target->clipBoundingRect().toAlignedRect();
+    rect_ = target->clipBoundingRect().toAlignedRect();
   } else {
-    m_rect = QRect(0, 0, target->device()->width(), target->device()->height());
+    rect_ = QRect(0, 0, target->device()->width(), target->device()->height());
   }
-  if (!m_memory) {
-    if (flags & kFillBackground) target->fillRect(m_rect, target->background());
+  if (!memory_) {
+    if (flags & kFillBackground) target->fillRect(rect_, target->background());
     return;
   }
   // A one-bit buffer is drawn in full colour and reduced when it is copied: painters cannot draw into one bit.
-  m_monochrome = (flags & kMonochrome) != 0;
+  monochrome_ = (flags & kMonochrome) != 0;
   const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-  m_image = QImage(m_rect.size(), format);
-  m_image.fill(m_monochrome ? Qt::white : Qt::transparent);
+  image_ = QImage(rect_.size(), format);
+  image_.fill(monochrome_ ? Qt::white : Qt::transparent);
   if (flags & kCopyTarget) {
-    const QImage copy = pixelsOf(target, m_rect);
-    if (!copy.isNull()) m_image = copy.convertToFormat(format);
+    const QImage copy = pixelsOf(target, rect_);
+    if (!copy.isNull()) image_ = copy.convertToFormat(format);
   } else if (flags & kFillBackground) {
-    m_image.fill(target->background().color());
+    image_.fill(target->background().color());
   }
-  m_painter = std::make_unique<QPainter>(&m_image);
-  if (!(flags & kKeepMapping)) m_painter->translate(-m_rect.topLeft());
+  painter_ = std::make_unique<QPainter>(&image_);
+  if (!(flags & kKeepMapping)) painter_->translate(-rect_.topLeft());
 }
 
 void CExtMemoryDC::Flush(bool copy) {
-  if (!m_target) return;
-  if (m_painter) m_painter->end();
-  if (m_memory && copy && !m_image.isNull())
-    m_target->drawImage(m_rect.topLeft(),
-                        m_monochrome ? m_image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither) : m_image);
-  m_painter.reset();
-  m_image = QImage();
-  m_target = nullptr;
-  m_rect = QRect();
-  m_memory = false;
-  m_monochrome = false;
+  if (!target_) return;
+  if (painter_) painter_->end();
+  if (memory_ && copy && !image_.isNull())
+    target_->drawImage(rect_.topLeft(),
+                       monochrome_ ? image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither) : image_);
+  painter_.reset();
+  image_ = QImage();
+  target_ = nullptr;
+  rect_ = QRect();
+  memory_ = false;
+  monochrome_ = false;
 }
 
 }  // namespace velto::toolkit

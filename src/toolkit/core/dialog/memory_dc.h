@@ -34,19 +34,19 @@ class CExtMemoryDC {
   void Flush(bool copy = true);
 
   // Where to draw: the buffer's painter, or the target itself.
-  QPainter* painter() { return m_memory ? m_painter.get() : m_target; }
-  bool IsMemory() const { return m_memory; }
-  const QRect& Rect() const { return m_rect; }
+  QPainter* painter() { return memory_ ? painter_.get() : target_; }
+  bool IsMemory() const { return memory_; }
+  const QRect& Rect() const { return rect_; }
   // The buffer's pixels, for a 32-bit buffer.
-  uchar* Bits() { return m_memory && !m_monochrome ? m_image.bits() : nullptr; }
+  uchar* Bits() { return memory_ && !monochrome_ ? image_.bits() : nullptr; }
 
  private:
-  QPainter* m_target = nullptr;
-  QRect m_rect;
-  bool m_memory = false;
-  bool m_monochrome = false;
-  QImage m_image;
-  std::unique_ptr<QPainter> m_painter;
+  QPainter* target_ = nullptr;
+  QRect rect_;
+  bool memory_ = false;
+  bool monochrome_ = false;
+  QImage image_;
+  std::unique_ptr<QPainter> painter_;
 };
 
 }  // namespace velto::toolkit

@@ -75,7 +75,7 @@ QWidget* CExtResDlg::MakeControl(const DialogControl& control) {
 
 bool CExtResDlg::Build(const DialogTemplate& source) {
   const DialogTemplate adjusted = AdjustDialogTemplate(source);
-  m_template = adjusted;
+  template_ = adjusted;
   QFont font(adjusted.fontFace);
   font.setPointSize(adjusted.pointSize > 0 ? adjusted.pointSize : InstalledLook::current().normalFont().pointSize());
   setFont(font);
@@ -85,21 +85,21 @@ bool CExtResDlg::Build(const DialogTemplate& source) {
   for (const DialogControl& control : adjusted.controls) {
     QWidget* widget = MakeControl(control);
     if (!widget) continue;
-    if (control.id > 0) m_controls.insert(control.id, widget);
+    if (control.id > 0) controls_.insert(control.id, widget);
     if (widget->focusPolicy() != Qt::NoFocus) {
       if (previous) setTabOrder(previous, widget);
       previous = widget;
     }
   }
   resize(adjusted.width, adjusted.height);
-  m_initialising = true;
+  initialising_ = true;
   OnInitDialog();
-  m_initialising = false;
+  initialising_ = false;
   return true;
 }
 
 bool CExtResDlg::Create(const QString& templateName, QWidget* parent) {
-  m_templateName = templateName;
+  templateName_ = templateName;
   const auto found = CExtResourceManager::Get().LoadDialog(templateName);
   if (!found) return false;
   return CreateIndirect(*found, parent);
@@ -108,10 +108,10 @@ bool CExtResDlg::Create(const QString& templateName, QWidget* parent) {
 bool CExtResDlg::CreateIndirect(const DialogTemplate& dialogTemplate, QWidget* parent) {
   if (parent) setParent(parent, windowFlags() | Qt::Dialog);
   Build(dialogTemplate);
-  if (m_endedDuringInit) {
+  if (endedDuringInit_) {
     // The dialog ended itself while initialising: it is gone, and creating it still succeeded.
     hide();
-    setResult(*m_endedDuringInit);
+    setResult(*endedDuringInit_);
     return true;
   }
   show();
@@ -119,15 +119,15 @@ bool CExtResDlg::CreateIndirect(const DialogTemplate& dialogTemplate, QWidget* p
 }
 
 int CExtResDlg::DoModal() {
-  const auto found = CExtResourceManager::Get().LoadDialog(m_templateName);
+  const auto found = CExtResourceManager::Get().LoadDialog(templateName_);
   if (!found) return -1;
   Build(*found);
-  if (m_endedDuringInit) return *m_endedDuringInit;
+  if (endedDuringInit_) return *endedDuringInit_;
   return exec();
 }
 
 bool CExtResDlg::OnInitDialog() {
-  if (m_template) ExecuteDlgInit(m_template->items);
+  if (template_) ExecuteDlgInit(template_->items);
   return true;
 }
 
@@ -145,8 +145,8 @@ bool CExtResDlg::ExecuteDlgInit(const std::vector<DialogItems>& items) {
 }
 
 void CExtResDlg::EndDialog(int result) {
-  if (m_initialising) {
-    m_endedDuringInit = result;
+  if (initialising_) {
+    endedDuringInit_ = result;
     return;
   }
   done(result);

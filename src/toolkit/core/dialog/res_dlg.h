@@ -21,7 +21,7 @@ class CExtResDlg : public QDialog {
   static constexpr int kIdCancel = 2;
 
   explicit CExtResDlg(QWidget* parent = nullptr) : QDialog(parent) {}
-  CExtResDlg(const QString& templateName, QWidget* parent) : QDialog(parent), m_templateName(templateName) {}
+  CExtResDlg(const QString& templateName, QWidget* parent) : QDialog(parent), templateName_(templateName) {}
 
   // Builds the dialog from its resource and shows it without a modal loop; false when there is no such resource.
   virtual bool Create(const QString& templateName, QWidget* parent = nullptr);
@@ -37,22 +37,22 @@ class CExtResDlg : public QDialog {
   // Adds the items to their list and combo boxes; false, at the first control that takes no items, for the rest.
   bool ExecuteDlgInit(const std::vector<DialogItems>& items);
 
-  QWidget* GetDlgItem(int id) const { return m_controls.value(id, nullptr); }
+  QWidget* GetDlgItem(int id) const { return controls_.value(id, nullptr); }
   // Ends the dialog with a result; during initialisation the dialog closes as soon as it is made.
   void EndDialog(int result);
-  const std::optional<DialogTemplate>& Template() const { return m_template; }
+  const std::optional<DialogTemplate>& Template() const { return template_; }
 
  protected:
-  QString m_templateName;
+  QString templateName_;
 
  private:
   bool Build(const DialogTemplate& dialogTemplate);
   QWidget* MakeControl(const DialogControl& control);
 
-  std::optional<DialogTemplate> m_template;
-  QHash<int, QWidget*> m_controls;
-  bool m_initialising = false;
-  std::optional<int> m_endedDuringInit;
+  std::optional<DialogTemplate> template_;
+  QHash<int, QWidget*> controls_;
+  bool initialising_ = false;
+  std::optional<int> endedDuringInit_;
 };
 
 }  // namespace velto::toolkit

@@ -19,17 +19,17 @@ constexpr int kShowMaximized = 3;
 
 }  // namespace
 
-CExtResizableDialog::CExtResizableDialog(QWidget* parent) : CExtResDlg(parent), m_anchors(new AnchorLayout(this)) {
+CExtResizableDialog::CExtResizableDialog(QWidget* parent) : CExtResDlg(parent), anchors_(new AnchorLayout(this)) {
   setSizeGripEnabled(true);
 }
 
 CExtResizableDialog::CExtResizableDialog(const QString& templateName, QWidget* parent)
-    : CExtResDlg(templateName, parent), m_anchors(new AnchorLayout(this)) {
+    : CExtResDlg(templateName, parent), anchors_(new AnchorLayout(this)) {
   setSizeGripEnabled(true);
 }
 
 CExtResizableDialog::~CExtResizableDialog() {
-  if (m_placementBound && isVisible()) SaveWindowPlacement();
+  if (placementBound_ && isVisible()) SaveWindowPlacement();
 }
 
 bool CExtResizableDialog::ShowSizeGrip(bool show) {
@@ -48,13 +48,13 @@ void CExtResizableDialog::SaveWindowPlacement() {
                            .arg(show)
                            .arg(0);
   platform::SettingsStore& settings = platform::SettingsStore::application();
-  settings.setValue(QString("%1/%2").arg(kPlacementKey, m_section), m_entry, text);
+  settings.setValue(QString("%1/%2").arg(kPlacementKey, m_section), entry_, text);
   (void)settings.sync();
 }
 
 void CExtResizableDialog::LoadWindowPlacement(bool hide) {
   const QString text =
-      platform::SettingsStore::application().textOr(QString("%1/%2").arg(kPlacementKey, m_section), m_entry);
+      platform::SettingsStore::application().textOr(QString("%1/%2").arg(kPlacementKey, m_section), entry_);
   if (!text.isEmpty()) {
     const QStringList parts = text.split(u',');
     int numbers[6];
@@ -70,13 +70,13 @@ void CExtResizableDialog::LoadWindowPlacement(bool hide) {
 
 void CExtResizableDialog::BindPlacementProfile(const QString& section, const QString& entry, bool hide) {
   m_section = section;
-  m_entry = entry;
-  m_placementBound = true;
+  entry_ = entry;
+  placementBound_ = true;
   LoadWindowPlacement(hide);
 }
 
 bool CExtResizableDialog::AnchorWindow(QWidget* child, QPoint leftTop, QPoint rightBottom) {
-  return m_anchors->AnchorWindow(child, leftTop, rightBottom);
+  return anchors_->AnchorWindow(child, leftTop, rightBottom);
 }
 
 bool CExtResizableDialog::AnchorControl(int id, QPoint leftTop, QPoint rightBottom) {
@@ -90,7 +90,7 @@ void CExtResizableDialog::ArrangeControls(int width, int height) {
     width = this->width();
     height = this->height();
   }
-  m_anchors->setGeometry(QRect(0, 0, width, height));
+  anchors_->setGeometry(QRect(0, 0, width, height));
 }
 
 void CExtResizableDialog::resizeEvent(QResizeEvent* event) {
@@ -100,15 +100,15 @@ void CExtResizableDialog::resizeEvent(QResizeEvent* event) {
 
 void CExtResizableDialog::showEvent(QShowEvent* event) {
   CExtResDlg::showEvent(event);
-  if (!m_sizeKnown) {
+  if (!sizeKnown_) {
     // Never smaller than it first appeared.
-    m_sizeKnown = true;
+    sizeKnown_ = true;
     setMinimumSize(size());
   }
 }
 
 void CExtResizableDialog::hideEvent(QHideEvent* event) {
-  if (m_placementBound) SaveWindowPlacement();
+  if (placementBound_) SaveWindowPlacement();
   CExtResDlg::hideEvent(event);
 }
 

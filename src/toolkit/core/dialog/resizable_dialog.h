@@ -26,7 +26,7 @@ class CExtResizableDialog : public CExtResDlg {
   bool AnchorControl(int id, QPoint leftTop, QPoint rightBottom = {-1, -1});
   // Places the anchored controls for a client size; a negative size takes the dialog's own.
   void ArrangeControls(int width = -1, int height = -1);
-  AnchorLayout* Anchors() const { return m_anchors; }
+  AnchorLayout* Anchors() const { return anchors_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -35,10 +35,10 @@ class CExtResizableDialog : public CExtResDlg {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  AnchorLayout* m_anchors;
-  QString m_section, m_entry;
-  bool m_placementBound = false;
-  bool m_sizeKnown = false;
+  AnchorLayout* anchors_;
+  QString m_section, entry_;
+  bool placementBound_ = false;
+  bool sizeKnown_ = false;
 };
 
 }  // namespace velto::toolkit

@@ -26,7 +26,8 @@ GlyphCells GlyphCells::Rotated(int degrees) const {
     // Clockwise: the left column, read from the bottom, becomes the top row.
     for (int y = 0; y < turned.height_; ++y)
       for (int x = 0; x < turned.width_; ++x)
-        turned.cells_[static_cast<std::size_t>(y * turned.width_ + x)] = out.at(y, out.height_ - 1 - x);
+        turned.cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.width_) +
+                      static_cast<std::size_t>(x)] = out.at(y, out.height_ - 1 - x);
     out = std::move(turned);
   }
   return out;

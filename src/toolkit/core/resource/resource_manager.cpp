@@ -87,7 +87,7 @@ bool isRightToLeftLanguage(int language) {
 }
 
 CExtResourceManager::CExtResourceManager(int userLanguage)
-    : m_nUserLanguage(userLanguage ? userLanguage : systemLanguage()) {}
+    : userLanguage_(userLanguage ? userLanguage : systemLanguage()) {}
 
 CExtResourceManager& CExtResourceManager::Get() {
   if (!installed()) installed() = std::make_unique<CExtResourceManager>();
@@ -99,20 +99,20 @@ void CExtResourceManager::Install(std::unique_ptr<CExtResourceManager> manager) 
 }
 
 bool CExtResourceManager::IsRightToLeft() const {
-  if (m_nRtlMode != -1) return m_nRtlMode != 0;
-  if (m_bCustomLanguage) return m_nLanguage == 1025;
-  return isRightToLeftLanguage(m_nUserLanguage);
+  if (rtlMode_ != -1) return rtlMode_ != 0;
+  if (customLanguage_) return language_ == 1025;
+  return isRightToLeftLanguage(userLanguage_);
 }
 
 int CExtResourceManager::SetRtlMode(int mode) {
-  const int old = m_nRtlMode;
-  m_nRtlMode = mode;
+  const int old = rtlMode_;
+  rtlMode_ = mode;
   return old;
 }
 
 void CExtResourceManager::AddRoot(const QString& folder) {
-  m_roots.append(folder);
-  m_strings.clear();
+  roots_.append(folder);
+  strings_.clear();
 }
 
 QString CExtResourceManager::LanguageFolder(int language) {
@@ -130,10 +130,10 @@ QString CExtResourceManager::ResourceName(int id) { return IdNames::NameOf(id); 
 
 std::vector<int> CExtResourceManager::SearchOrder(int language, int fallback) const {
   std::vector<int> order;
-  if (!m_bCustomLanguage) {
+  if (!customLanguage_) {
     // The system's choice: the user's language, then English.
-    order.push_back(m_nUserLanguage);
-    if (m_nUserLanguage != kEnglish) order.push_back(kEnglish);
+    order.push_back(userLanguage_);
+    if (userLanguage_ != kEnglish) order.push_back(kEnglish);
     return order;
   }
   order.push_back(language);
@@ -143,7 +143,7 @@ std::vector<int> CExtResourceManager::SearchOrder(int language, int fallback) co
 
 std::optional<QString> CExtResourceManager::FindFile(ResourceType type, const QString& name, int language,
                                                      int* foundLanguage) const {
-  QStringList roots = m_roots;
+  QStringList roots = roots_;
   roots.append(":/velto");
   for (const QString& root : roots) {
     const QString folder = root + "/" + LanguageFolder(language) + "/" + typeFolder(type) + "/";
@@ -177,14 +177,14 @@ bool CExtResourceManager::LoadResourceBufferEx(QByteArray& buffer, ResourceType 
 
 bool CExtResourceManager::LoadResourceBufferCurrent(QByteArray& buffer, ResourceType type, const QString& name,
                                                     int* foundLanguage, QString* path) const {
-  return LoadResourceBufferEx(buffer, type, name, m_nLanguage, kEnglish, foundLanguage, path);
+  return LoadResourceBufferEx(buffer, type, name, language_, kEnglish, foundLanguage, path);
 }
 
 const QHash<int, QString>* CExtResourceManager::StringTable(int language) const {
-  auto found = m_strings.find(language);
-  if (found == m_strings.end()) {
+  auto found = strings_.find(language);
+  if (found == strings_.end()) {
     std::optional<QHash<int, QString>> table;
-    QStringList roots = m_roots;
+    QStringList roots = roots_;
     roots.append(":/velto");
     for (const QString& root : roots) {
       const QDir folder(root + "/" + LanguageFolder(language) + "/strings");
@@ -197,7 +197,7 @@ const QHash<int, QString>* CExtResourceManager::StringTable(int language) const 
           if (!table->contains(id)) table->insert(id, text);
       }
     }
-    found = m_strings.insert(language, table);
+    found = strings_.insert(language, table);
   }
   return found->has_value() ? &**found : nullptr;
 }
@@ -210,13 +210,13 @@ bool CExtResourceManager::LoadStringEx(QString& text, int id, int language, int 
     if (!table || !table->contains(id)) continue;
     text = table->value(id);
     if (foundLanguage) *foundLanguage = candidate;
-    return m_bCustomLanguage || !text.isEmpty();
+    return customLanguage_ || !text.isEmpty();
   }
   return false;
 }
 
 bool CExtResourceManager::LoadString(QString& text, int id, int* foundLanguage) const {
-  return LoadStringEx(text, id, m_nLanguage, kEnglish, foundLanguage);
+  return LoadStringEx(text, id, language_, kEnglish, foundLanguage);
 }
 
 std::optional<MenuResource> CExtResourceManager::LoadMenu(const QString& name, int* foundLanguage) const {

@@ -34,15 +34,15 @@ class CExtResourceManager {
   // Installs a manager (null: a new default one); the previous one is deleted.
   static void Install(std::unique_ptr<CExtResourceManager> manager);
 
-  bool IsCustomLanguageMode() const { return m_bCustomLanguage; }
-  void SetCustomLanguageMode(bool on) { m_bCustomLanguage = on; }
+  bool IsCustomLanguageMode() const { return customLanguage_; }
+  void SetCustomLanguageMode(bool on) { customLanguage_ = on; }
   virtual bool IsRightToLeft() const;
-  int GetRtlMode() const { return m_nRtlMode; }
+  int GetRtlMode() const { return rtlMode_; }
   int SetRtlMode(int mode);
-  int GetLanguage() const { return m_nLanguage; }
-  void SetLanguage(int language) { m_nLanguage = language; }
+  int GetLanguage() const { return language_; }
+  void SetLanguage(int language) { language_ = language; }
   static int GetFallbackLanguage() { return kEnglish; }
-  int GetUserDefaultLanguage() const { return m_nUserLanguage; }
+  int GetUserDefaultLanguage() const { return userLanguage_; }
 
   // A folder searched before the compiled-in resources.
   void AddRoot(const QString& folder);
@@ -75,12 +75,12 @@ class CExtResourceManager {
   std::optional<QString> FindFile(ResourceType type, const QString& name, int language, int* foundLanguage) const;
   const QHash<int, QString>* StringTable(int language) const;
 
-  bool m_bCustomLanguage = false;
-  int m_nLanguage = kEnglish;
-  int m_nRtlMode = -1;
-  int m_nUserLanguage = kEnglish;
-  QStringList m_roots;
-  mutable QHash<int, std::optional<QHash<int, QString>>> m_strings;
+  bool customLanguage_ = false;
+  int language_ = kEnglish;
+  int rtlMode_ = -1;
+  int userLanguage_ = kEnglish;
+  QStringList roots_;
+  mutable QHash<int, std::optional<QHash<int, QString>>> strings_;
 };
 
 // The ids of the languages written right to left.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -8,8 +9,10 @@
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "frame_fixture.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 
@@ -120,6 +123,97 @@ TEST(FrameKeys, KeysInAnEditBoxAreTheBoxsNotTheFramesShortcuts) {
   shown.frame().router().removeTarget(&commands);
 }
 
+// The box keeps only the keys that editing needs: the frame's others work from it, and a click on the page takes
+// the keyboard back for the page's own keys.
+TEST(FrameKeys, TheFramesOtherKeysWorkFromTheFindBoxAndAClickGivesThePageTheKeyboard) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, false)));
+  CommandRecorder commands({kExit, frame_id::kFindNext});
+  shown.frame().router().addTarget(&commands, true);
+  shown.frame().router().execute(frame_id::kFind);
+  frametest::settle();
+  velto::app::CEditButton& find = *shown.frame().findBox();
+  ASSERT_TRUE(find.hasFocus());
+  find.setText("word");
+  find.setCursorPosition(0);
+  QTest::keyClick(&find, Qt::Key_F3);
+  QTest::keyClick(&find, Qt::Key_End);
+  QTest::keyClick(&find, Qt::Key_Q, Qt::ControlModifier);
+  frametest::settle();
+  EXPECT_EQ(commands.ran, (std::vector<int>{frame_id::kFindNext, kExit}));
+  EXPECT_EQ(find.cursorPosition(), 4);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+
+  QWidget* page = shown.view().viewport();
+  QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+  frametest::settle();
+  ASSERT_FALSE(find.hasFocus());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  frametest::settle();
+  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  shown.frame().router().removeTarget(&commands);
+}
+
+// With one recent file the File menu lists it and no greyed placeholders for the empty slots.
+TEST(FrameCommands, TheFileMenuListsOnlyTheRecentFilesThatExist) {
+  constexpr int kFirstRecent = 57616, kRecentCount = 4;
+  ShownFrame shown;
+  velto::platform::CommandHandlers recent;
+  recent.onRange(kFirstRecent, kFirstRecent + kRecentCount - 1, [](int) {});
+  recent.onUpdateRange(kFirstRecent, kFirstRecent + kRecentCount - 1,
+                       [](velto::platform::CommandUpdate& u) { u.enable(u.id() == kFirstRecent); });
+  shown.frame().router().addTarget(&recent);
+  QMenu* file = shown.frame().menuControlBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  std::vector<int> listed;
+  for (QAction* action : file->actions()) {
+    const int id = action->data().toInt();
+    if (id >= kFirstRecent && id < kFirstRecent + kRecentCount && action->isVisible()) listed.push_back(id);
+  }
+  EXPECT_EQ(listed, std::vector<int>{kFirstRecent});
+  shown.frame().router().removeTarget(&recent);
+}
+
+// The right button on the page shows a menu for the hand tool and for the text tool alike.
+TEST(FrameCommands, TheRightButtonOnThePageShowsTheToolsMenu) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(2, false)));
+  QWidget* page = shown.view().viewport();
+  for (const int tool : {32842, 32840}) {
+    shown.frame().router().execute(tool);
+    frametest::settle();
+    QTest::mousePress(page, Qt::RightButton, {}, page->rect().center());
+    frametest::settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu for tool " << tool;
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    frametest::settle();
+  }
+}
+
+// The update check needs its library beside the program; without it the item is greyed rather than dead.
+TEST(FrameCommands, TheUpdateCheckIsGreyedWithoutItsLibrary) {
+  ShownFrame shown;
+  velto::platform::CommandUpdate update(frame_id::kCheckUpdates);
+  ASSERT_TRUE(shown.frame().router().update(update));
+  EXPECT_FALSE(update.enabled());
+}
+
+// Back is offered as soon as the page it returns from is shown, without waiting for the next key or click.
+TEST(FrameCommands, BackIsEnabledOnceAnotherPageIsShown) {
+  constexpr int kBack = 32831;
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(3, false)));
+  QAction* back = velto::toolkit::g_CmdManager().Action(shown.frame().profile(), kBack);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isEnabled());
+  shown.frame().GetActiveView()->TurnToPage(3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return back->isEnabled(); }, 2000));
+}
+
 TEST(FrameCommands, FindShowsTheFindBarAndFocusesItsBox) {
   ShownFrame shown;
   ASSERT_FALSE(shown.frame().findBar()->isVisible());
@@ -142,8 +236,12 @@ bool radio(velto::app::CMainFrame& frame, int command) {
 TEST(FrameCommands, AThemeIsInstalledOnlyWhenAnotherKindIsCurrent) {
   ShownFrame shown;
   velto::app::CMainFrame& frame = shown.frame();
+  frame.router().execute(frame_id::kThemeXp);
+  const QImage xpBar = frame.toolBar()->grab().toImage();
   frame.router().execute(frame_id::kThemeOffice2003);
   EXPECT_TRUE(radio(frame, frame_id::kThemeOffice2003));
+  // The bars wear the theme: the Office 2003 bar has its gradient body.
+  EXPECT_NE(frame.toolBar()->grab().toImage(), xpBar);
   EXPECT_FALSE(radio(frame, frame_id::kThemeXp));
   // An Office 2003 theme is an XP theme too, but not of that exact kind: XP is installed.
   frame.router().execute(frame_id::kThemeXp);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "../frame/frame_fixture.h"
 #include "app/shell/buttons/combo_button.h"
@@ -62,6 +63,25 @@ TEST(PageBox, ShowsTheCountOfADocumentWithoutLabels) {
   // Sized for "/ 9999": four nines for a three-digit count.
   EXPECT_EQ(frame.pageCountLabel()->width(), velto::app::MeasureText(*frame.pageCountLabel(), "/ 9999").width());
   EXPECT_EQ(frame.pageBox()->currentText(), "1");
+}
+
+// The page numbers of a long document are measured by the last of them; in any other order every item is measured.
+// Both ways give the box the width of its widest item or the sample.
+TEST(PageBox, MeasuresItsWidestPageNumber) {
+  QWidget owner;
+  QStringList pages;
+  for (int page = 1; page <= 12000; ++page) pages << QString::number(page);
+  CComboButton numbers(&owner, 0, &owner);
+  numbers.setEditable(true);
+  numbers.addItems(pages);
+  std::reverse(pages.begin(), pages.end());
+  CComboButton reversed(&owner, 0, &owner);
+  reversed.setEditable(true);
+  reversed.addItems(pages);
+  for (const QString& sample : {QString("9999 "), QString("9")}) {
+    EXPECT_EQ(velto::app::MeasurePageBox(numbers, sample).width(), velto::app::MeasurePageBox(reversed, sample).width())
+        << sample.toStdString();
+  }
 }
 
 TEST(PageBox, FollowsTheCurrentPageByItsLabel) {

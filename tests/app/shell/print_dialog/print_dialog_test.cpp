@@ -5,12 +5,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -237,6 +241,50 @@ TEST_F(PrintDialogTest, TheSkinsCopiesLimitHoldsAlsoForWhatIsTypedBeforeOk) {
   toFile->accept();
   EXPECT_TRUE(toFile->GetPrintToFile());
   EXPECT_EQ(printer_.outputFormat(), QPrinter::PdfFormat);
+}
+
+// Collating is offered as soon as more than one copy is typed, and the printer takes it.
+TEST_F(PrintDialogTest, CollateFollowsTheNumberOfCopiesAsItIsTyped) {
+  SetPrinterSource(officePrinter);
+  open(booktest::pagesDocument(2));
+  auto d = dialog();
+  auto* copies = control<QSpinBox>(*d, CMyPrintDialog::kCopiesEdit);
+  auto* collate = control<QCheckBox>(*d, CMyPrintDialog::kCollateBox);
+  copies->setValue(1);
+  EXPECT_FALSE(collate->isEnabled());
+  copies->setValue(4);
+  ASSERT_TRUE(collate->isEnabled());
+  collate->click();
+  d->accept();
+  ASSERT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(printer_.copyCount(), 4);
+  EXPECT_TRUE(printer_.collateCopies());
+}
+
+// Margins chosen in the printer's properties narrow the printable area that the preview shows and the printer
+// prints in.
+TEST_F(PrintDialogTest, MarginsChosenInThePropertiesAreKept) {
+  open(booktest::pagesDocument(2, 595, 842));
+  auto d = dialog();
+  const double before = d->GetSheet().printablePixels.width();
+  QTimer::singleShot(0, [] {
+    auto* properties = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(properties, nullptr);
+    if (auto* unit = properties->findChild<QComboBox*>("unitCombo")) unit->setCurrentIndex(0);  // millimetres
+    for (const char* side : {"leftMargin", "rightMargin"}) {
+      auto* margin = properties->findChild<QDoubleSpinBox*>(side);
+      ASSERT_NE(margin, nullptr) << side;
+      margin->setValue(30);
+    }
+    properties->accept();
+  });
+  control<QPushButton>(*d, CMyPrintDialog::kProperties)->click();
+  const double dotsPerMillimetre = d->GetSheet().dpiX / 25.4;
+  EXPECT_NEAR(d->GetSheet().printablePixels.width(), 150 * dotsPerMillimetre, dotsPerMillimetre);
+  EXPECT_LT(d->GetSheet().printablePixels.width(), before);
+  d->accept();
+  ASSERT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_NEAR(printer_.pageLayout().margins(QPageLayout::Millimeter).left(), 30, 0.1);
 }
 
 TEST_F(PrintDialogTest, DuplexFollowsTheSkinWhereThePrinterCanAndIsHiddenWhereItCannot) {

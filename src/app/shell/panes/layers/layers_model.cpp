@@ -17,8 +17,11 @@ OptionalContentGroup* CLayersModel::groupOf(const QStandardItem* item) {
 void CLayersDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
   const int check = index.data(CLayersModel::kCheckRole).toInt();
-  if (check == static_cast<int>(LayerCheck::kOffGreyed) || check == static_cast<int>(LayerCheck::kOnGreyed))
+  if (check == static_cast<int>(LayerCheck::kOffGreyed) || check == static_cast<int>(LayerCheck::kOnGreyed)) {
     option->state &= ~QStyle::State_Enabled;
+    // Styles draw the check mark in the palette's colours rather than by the state, so the box greys with them.
+    option->palette.setCurrentColorGroup(QPalette::Disabled);
+  }
 }
 
 }  // namespace velto::app

@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 #include "app/shell/panes/layers/layers_model.h"
+#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"
@@ -175,22 +176,27 @@ void CLayersView::RegisterCommands() {
                            [this](platform::CommandUpdate& update) { update.enable(canUseCommands()); });
 }
 
+void CLayersView::FillContextMenu(QMenu& menu) {
+  const auto add = [&](int command, const char* english) {
+    QAction* action = menu.addAction(PaneMenuText(kContextMenu, command, english), this,
+                                     [this, command] { m_commands.runCommand(command); });
+    platform::CommandUpdate update(command);
+    m_commands.updateCommand(update);
+    action->setEnabled(update.enabled());
+  };
+  add(layers_command::kResetLayers, "&Reset Layers");
+  menu.addSeparator();
+  add(layers_command::kExpandAll, "&Expand All");
+  add(layers_command::kCollapseAll, "&Collapse All");
+}
+
 void CLayersView::contextMenuEvent(QContextMenuEvent* event) {
   if (!m_tree || !m_tree->geometry().contains(event->pos())) {
     CExtResizableDialog::contextMenuEvent(event);
     return;
   }
   QMenu menu(this);
-  const auto add = [&](const QString& text, int command, void (CLayersView::*run)()) {
-    QAction* action = menu.addAction(text, this, run);
-    platform::CommandUpdate update(command);
-    m_commands.updateCommand(update);
-    action->setEnabled(update.enabled());
-  };
-  add(tr("&Reset Layers"), layers_command::kResetLayers, &CLayersView::OnResetLayers);
-  menu.addSeparator();
-  add(tr("&Expand All"), layers_command::kExpandAll, &CLayersView::OnExpandAll);
-  add(tr("&Collapse All"), layers_command::kCollapseAll, &CLayersView::OnCollapseAll);
+  FillContextMenu(menu);
   menu.exec(event->globalPos());
 }
 

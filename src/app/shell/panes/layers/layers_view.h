@@ -7,6 +7,7 @@
 #include "toolkit/core/dialog/resizable_dialog.h"
 
 class CPDFBook;
+class QMenu;
 class QStandardItem;
 class QTreeView;
 struct OCOrderNode;
@@ -33,6 +34,8 @@ class CLayersView : public toolkit::CExtResizableDialog {
  public:
   static constexpr const char* kPlacementSection = "VeltoReader-resizable-dialog-positions";
   static constexpr const char* kPlacementEntry = "CLayersView-Saved-Position";
+  // The menu of the tree's context menu, in the language in force.
+  static constexpr int kContextMenu = 261;
 
   explicit CLayersView(QWidget* parent = nullptr, bool floating = false);
   ~CLayersView() override;
@@ -56,6 +59,8 @@ class CLayersView : public toolkit::CExtResizableDialog {
   void OnCollapseAll();
 
   static LayerCheck CheckOf(const QStandardItem* item);
+  // The context menu's commands, each enabled as the pane's update handler says.
+  void FillContextMenu(QMenu& menu);
 
   platform::CommandTarget& commands() { return m_commands; }
   QTreeView* tree() const { return m_tree; }

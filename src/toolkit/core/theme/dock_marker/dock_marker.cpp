@@ -175,17 +175,17 @@ void CExtPaintManagerXP::AdjustDockMarkerBitmaps(int kind, QImage& normal, QColo
 void CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(int kind, QImage& normal, QColor normalKey, QImage& hover,
                                                          QColor hoverKey) {
   const int scheme = GetOsThemeKind();
-  if (scheme == 0 || stat_GetDisplayBitsPerPixel() <= 8) {
+  if (scheme == style_scheme::kNone || stat_GetDisplayBitsPerPixel() <= 8) {
     CExtPaintManagerXP::AdjustDockMarkerBitmaps(kind, normal, normalKey, hover, hoverKey);
     return;
   }
   if (kind == kCentre) return;
   const QColor exact(0, 0, 0);
   stat_AdjustBitmapHlsInPlace(hover, hoverKey, exact, 0, 0.35, 0);
-  if (scheme == 2) {
+  if (scheme == style_scheme::kOlive) {
     stat_AdjustBitmapHlsInPlace(normal, normalKey, exact, 0.6, 0, -0.45);
     stat_AdjustBitmapHlsInPlace(hover, hoverKey, exact, 0.6, 0, -0.45);
-  } else if (scheme == 3) {
+  } else if (scheme == style_scheme::kSilver) {
     stat_AdjustBitmapHlsInPlace(normal, normalKey, exact, 0, 0, -0.85);
     stat_AdjustBitmapHlsInPlace(hover, hoverKey, exact, 0, 0, -0.85);
   }
@@ -197,7 +197,7 @@ void CExtPaintManager::ShadeDockHighlightPixels(std::uint32_t* pixels, int width
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   auto inArea = [&](int x, int y) { return !restricted || first.contains(x, y) || second.contains(x, y); };
   if (stat_GetDisplayBitsPerPixel() <= 8) {
-    const QRgb shade = GetColor(16).rgb();
+    const QRgb shade = GetColor(sys_color::kBtnShadow).rgb();
     for (int r = 0; r < height; ++r)
       for (int x = 0; x < width; ++x)
         if (inArea(x, height - 1 - r) && ((x + r) & 1)) pixels[static_cast<std::size_t>(r) * width + x] = shade;

@@ -41,6 +41,7 @@ class DockMarkerWindowMaker {
 std::span<const std::uint8_t> dockMarkerPicture(int kind);
 inline const QColor kDockMarkerKey(0, 255, 0);
 
+// One marker, or a group of them, with its pictures placed in a container rectangle.
 class DockMarker {
  public:
   DockMarker() = default;

@@ -17,7 +17,7 @@ struct Glyphs {
 
   void refer(CExtPaintManagerGlyph& glyph, const GlyphCells& cells) {
     std::vector<std::uint32_t> copy;
-    copy.reserve(static_cast<std::size_t>(cells.width() * cells.height()));
+    copy.reserve(static_cast<std::size_t>(cells.width()) * static_cast<std::size_t>(cells.height()));
     for (int y = 0; y < cells.height(); ++y)
       for (int x = 0; x < cells.width(); ++x) copy.push_back(static_cast<std::uint32_t>(cells.at(x, y)));
     cellStore.push_back(std::move(copy));

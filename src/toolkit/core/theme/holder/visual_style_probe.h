@@ -13,6 +13,15 @@ namespace velto::toolkit {
 enum class TaskBandColor { EdgeLight, EdgeHighlight, EdgeShadow, EdgeDarkShadow, EdgeFill, FillHint, AccentHint };
 inline constexpr int kTaskBandColorCount = 7;
 
+// The colour schemes of the one visual style that the themes recognise.
+namespace style_scheme {
+inline constexpr int kNone = 0;  // no visual style, or one that is not recognised
+inline constexpr int kBlue = 1;
+inline constexpr int kOlive = 2;
+inline constexpr int kSilver = 3;
+}  // namespace style_scheme
+
+// Asks the desktop about its visual style; the themes call it from the GUI thread while they re-synchronise.
 class VisualStyleProbe {
  public:
   struct ThemeName {
@@ -27,6 +36,7 @@ class VisualStyleProbe {
   virtual std::optional<QColor> taskBandColor(TaskBandColor which) const = 0;
 };
 
+// The probe of a desktop without a visual style, which this program assumes unless it is handed another.
 class NoVisualStyleProbe final : public VisualStyleProbe {
  public:
   bool isAppThemed() const override { return false; }
@@ -34,7 +44,7 @@ class NoVisualStyleProbe final : public VisualStyleProbe {
   std::optional<QColor> taskBandColor(TaskBandColor) const override { return std::nullopt; }
 };
 
-// The colour scheme of the recognised style: 0 none or unknown, 1 blue, 2 olive, 3 silver.
+// The style_scheme of the style that the name describes.
 int schemeFromThemeName(const VisualStyleProbe::ThemeName& name);
 
 }  // namespace velto::toolkit

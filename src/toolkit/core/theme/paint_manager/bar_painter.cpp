@@ -16,7 +16,7 @@ namespace velto::toolkit {
 
 bool CExtPaintManager::DrawDialogBackground(QPainter& dc, const QRect& rect, const QRect&, const QWidget* owner) {
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(1000, owner));
+  fillSolid(dc, rect, GetColor(element_color::kFace, owner));
   return false;
 }
 
@@ -24,7 +24,7 @@ bool CExtPaintManager::DrawDockerBackground(QPainter& dc, const QWidget* control
   if (control == nullptr) return false;
   PainterState state(dc);
   const QRect area = clientMapping ? control->rect() : QRect(QPoint(0, 0), control->frameGeometry().size());
-  fillSolid(dc, area, GetColor(1000, control));
+  fillSolid(dc, area, GetColor(element_color::kFace, control));
   return false;
 }
 
@@ -33,7 +33,7 @@ bool CExtPaintManagerXP::DrawDockerBackground(QPainter&, const QWidget*, bool) {
 void CExtPaintManager::DrawControlBarClientArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(1000, owner));
+  fillSolid(dc, rect, GetColor(element_color::kFace, owner));
 }
 
 void CExtPaintManagerXP::DrawControlBarClientArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
@@ -43,7 +43,7 @@ void CExtPaintManagerXP::DrawControlBarClientArea(QPainter& dc, const QRect& rec
 void CExtPaintManager::DrawDockBarBackground(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(15, owner));
+  fillSolid(dc, rect, GetColor(sys_color::kBtnFace, owner));
 }
 
 void CExtPaintManagerXP::DrawDockBarBackground(QPainter& dc, const QRect& rect, const QWidget* owner) {
@@ -53,13 +53,13 @@ void CExtPaintManagerXP::DrawDockBarBackground(QPainter& dc, const QRect& rect, 
 void CExtPaintManager::DrawSolidArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(16, owner));
+  fillSolid(dc, rect, GetColor(sys_color::kBtnShadow, owner));
 }
 
 void CExtPaintManagerXP::DrawSolidArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(1000, owner));
+  fillSolid(dc, rect, GetColor(element_color::kFace, owner));
 }
 
 QRect CExtPaintManager::AdjustControlBarNcRect(const QWidget* bar, const QRect& rect) const {
@@ -98,8 +98,10 @@ void CExtPaintManager::drawBarGripperClassic(QPainter& dc, const FramePaintParam
     QColor text;
     if (p.caption) {
       const bool active = p.active || p.plainCaption;
-      text = GetColor(active ? 9 : 19, p.owner);
-      const QColor first = GetColor(active ? 2 : 3, p.owner), second = GetColor(active ? 27 : 28, p.owner);
+      text = GetColor(active ? sys_color::kCaptionText : sys_color::kInactiveCaptionText, p.owner);
+      const QColor first = GetColor(active ? sys_color::kActiveCaption : sys_color::kInactiveCaption, p.owner),
+                   second = GetColor(active ? sys_color::kGradientActiveCaption : sys_color::kGradientInactiveCaption,
+                                     p.owner);
       if (stat_GetDisplayBitsPerPixel() > 8) {
         if (p.horizontalBar)
           stat_PaintGradientRect(dc, strip, first, second, true);
@@ -111,14 +113,14 @@ void CExtPaintManager::drawBarGripperClassic(QPainter& dc, const FramePaintParam
         fillSolid(dc, strip, first);
       }
     } else {
-      fillSolid(dc, strip, GetColor(13, p.owner));
-      text = GetColor(14, p.owner);
+      fillSolid(dc, strip, GetColor(sys_color::kHighlight, p.owner));
+      text = GetColor(sys_color::kHighlightText, p.owner);
     }
     drawCaptionText(dc, p, text);
     return;
   }
   const QRect& r = p.frameRect;
-  const QColor light = GetColor(1004, p.owner), dark = GetColor(1006, p.owner);
+  const QColor light = GetColor(element_color::kHighlight, p.owner), dark = GetColor(element_color::kShadow, p.owner);
   for (int offset : {4, 7}) {
     if (p.horizontalBar)
       draw3dRect(dc, fromEdges(r.x() + offset, r.y() + 1, r.x() + offset + 3, bottomEdge(r)), light, dark);
@@ -133,16 +135,17 @@ void CExtPaintManagerXP::drawBarGripperXp(QPainter& dc, const FramePaintParams& 
   PainterState state(dc);
   if (p.plainCaption || p.caption) {
     if (!p.noFill) {
-      const int fill = p.plainCaption ? 16 : (p.active ? 13 : 2000);
+      const int fill = p.plainCaption ? sys_color::kBtnShadow : (p.active ? sys_color::kHighlight : xp_color::kBarFace);
       fillSolid(dc, p.frameRect, GetColor(fill, p.owner));
-      if (!p.active && !p.plainCaption) drawRing(dc, p.frameRect, GetColor(16, p.owner));
+      if (!p.active && !p.plainCaption) drawRing(dc, p.frameRect, GetColor(sys_color::kBtnShadow, p.owner));
     }
-    drawCaptionText(dc, p, GetColor(p.active || p.plainCaption ? 9 : 18, p.owner));
+    drawCaptionText(dc, p,
+                    GetColor(p.active || p.plainCaption ? sys_color::kCaptionText : sys_color::kBtnText, p.owner));
     return;
   }
   const QRect& r = p.frameRect;
-  fillSolid(dc, deflated(r, 1, 1), GetColor(1000, p.owner));
-  const QColor face = GetColor(15, p.owner), shadow = GetColor(16, p.owner);
+  fillSolid(dc, deflated(r, 1, 1), GetColor(element_color::kFace, p.owner));
+  const QColor face = GetColor(sys_color::kBtnFace, p.owner), shadow = GetColor(sys_color::kBtnShadow, p.owner);
   const QColor line((shadow.red() + 2 * face.red()) / 3, (shadow.green() + 2 * face.green()) / 3,
                     (shadow.blue() + 2 * face.blue()) / 3);
   const QColor darkLine = stat_GetDisplayBitsPerPixel() > 8 ? line : shadow;
@@ -170,7 +173,7 @@ void CExtPaintManagerOffice2003::DrawBarGripper(QPainter& dc, const FramePaintPa
     if (n <= 0) return;
     const int farEnd = alongY ? bottomEdge(r) : rightEdge(r);
     const int across = (alongY ? r.x() : r.y()) + 1 + ((alongY ? r.width() : r.height()) - 2) / 2;
-    const QColor light = GetColor(3002, p.owner), dark = GetColor(3003, p.owner);
+    const QColor light = GetColor(office_color::kGripLight, p.owner), dark = GetColor(office_color::kGripDark, p.owner);
     for (int i = 0; i < n; ++i) {
       const int along = farEnd - 6 - 4 * n + 4 * i;
       const QPoint at = alongY ? QPoint(across, along) : QPoint(along, across);
@@ -185,9 +188,11 @@ void CExtPaintManagerOffice2003::DrawBarGripper(QPainter& dc, const FramePaintPa
     PainterState state(dc);
     const QRect band(p.frameRect.x(), p.frameRect.y(), p.frameRect.width(), 4);
     if (p.rightToLeft)
-      stat_PaintGradientRect(dc, band, GetColor(3000, p.owner), GetColor(3001, p.owner), false);
+      stat_PaintGradientRect(dc, band, GetColor(office_color::kBarGradientLight, p.owner),
+                             GetColor(office_color::kBarGradientDark, p.owner), false);
     else
-      stat_PaintGradientRect(dc, band, GetColor(3001, p.owner), GetColor(3000, p.owner), false);
+      stat_PaintGradientRect(dc, band, GetColor(office_color::kBarGradientDark, p.owner),
+                             GetColor(office_color::kBarGradientLight, p.owner), false);
   }
   drawBarGripperXp(dc, changed);
 }
@@ -200,7 +205,7 @@ void CExtPaintManagerStudio2005::DrawBarGripper(QPainter& dc, const FramePaintPa
 }
 
 void CExtPaintManager::drawSizeGripLines(QPainter& dc, const QRect& rect) {
-  const QColor light = GetColor(5), dark = GetColor(16);
+  const QColor light = GetColor(sys_color::kWindow), dark = GetColor(sys_color::kBtnShadow);
   const int R = rightEdge(rect), B = bottomEdge(rect);
   // Diagonal lines from the bottom edge to the right edge, drawn pixel by pixel.
   auto diagonal = [&](int x0, int y1, const QColor& c) {
@@ -230,7 +235,7 @@ void CExtPaintManagerOffice2003::DrawSizeGrip(QPainter& dc, const QRect& rect, c
   }
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  const QColor light = GetColor(3002, owner), dark = GetColor(3003, owner);
+  const QColor light = GetColor(office_color::kGripLight, owner), dark = GetColor(office_color::kGripDark, owner);
   const int R = rightEdge(rect), B = bottomEdge(rect);
   // Rows of 3, 2 and 1 embossed dots from the bottom-right corner.
   for (int row = 0; row < 3; ++row) {
@@ -248,8 +253,8 @@ void CExtPaintManager::DrawIconTextItem(QPainter& dc, const IconTextItemParams& 
   if (item.marker) {
     if (item.highlighted && isRectVisible(dc, item.captionRect)) {
       const QRect r = inflated(item.captionRect, 2, 2);
-      fillSolid(dc, r, GetColor(24, item.owner));
-      drawRing(dc, r, GetColor(21, item.owner));
+      fillSolid(dc, r, GetColor(sys_color::kInfoBk, item.owner));
+      drawRing(dc, r, GetColor(sys_color::k3dDkShadow, item.owner));
     }
     return;
   }
@@ -259,19 +264,24 @@ void CExtPaintManager::DrawIconTextItem(QPainter& dc, const IconTextItemParams& 
     if (icon.isNull()) icon = !item.icon.isNull() ? item.icon : item.alternateIcon;
     const QRect grown = inflated(item.iconRect, 2, 2);
     if (item.hover || item.pressed)
-      fillSolid(dc, grown, GetColor(classic ? 16 : (item.pressed ? 2003 : 1001), item.owner));
+      fillSolid(
+          dc, grown,
+          GetColor(classic ? sys_color::kBtnShadow : (item.pressed ? xp_color::kHotFill : element_color::kFacePushed),
+                   item.owner));
     if (!icon.isNull()) icon.paint(&dc, item.iconRect);
     if (item.hover || item.pressed) {
       if (!classic)
-        drawRing(dc, grown, GetColor(2004, item.owner));
+        drawRing(dc, grown, GetColor(xp_color::kHotBorder, item.owner));
       else if (item.pressed)
-        draw3dRect(dc, grown, GetColor(21, item.owner), GetColor(15, item.owner));
+        draw3dRect(dc, grown, GetColor(sys_color::k3dDkShadow, item.owner), GetColor(sys_color::kBtnFace, item.owner));
       else
-        draw3dRect(dc, grown, GetColor(15, item.owner), GetColor(21, item.owner));
+        draw3dRect(dc, grown, GetColor(sys_color::kBtnFace, item.owner), GetColor(sys_color::k3dDkShadow, item.owner));
     }
   }
   if (item.caption.isEmpty() || !isRectVisible(dc, item.captionRect)) return;
-  const QColor colour = item.highlighted ? GetColor(23, item.owner) : GetColor(classic ? 20 : 18, item.owner);
+  const QColor colour = item.highlighted
+                            ? GetColor(sys_color::kInfoText, item.owner)
+                            : GetColor(classic ? sys_color::kBtnHighlight : sys_color::kBtnText, item.owner);
   if (item.verticalCaption) {
     QRect r = inflated(item.captionRect, 3, 0);
     r.translate(item.readsUpwards ? -(r.width() / 2 - 2) : r.width() / 2, 0);

@@ -55,7 +55,7 @@ void drawComboArrow(CExtPaintManager& theme, QPainter& dc, const QRect& button, 
                     const QWidget* owner) {
   QRect r = button;
   if (pushed) r.translate(theme.GetPushedOffset().width(), theme.GetPushedOffset().height());
-  const QColor colours[] = {QColor(), theme.GetColor(enabled ? 18 : 16, owner)};
+  const QColor colours[] = {QColor(), theme.GetColor(enabled ? sys_color::kBtnText : sys_color::kBtnShadow, owner)};
   theme.DrawGlyphCentered(dc, r, glyphAt(glyph_position::kSmallTriangleDown), colours);
 }
 
@@ -63,7 +63,7 @@ void drawComboArrow(CExtPaintManager& theme, QPainter& dc, const QRect& button, 
 
 void CExtPaintManager::DrawDragInsertMarker(QPainter& dc, const QRect& rect, bool atStart, bool vertical) {
   PainterState state(dc);
-  const QColor c = GetColor(18);
+  const QColor c = GetColor(sys_color::kBtnText);
   if (vertical) {
     const QRect r = inflated(rect, 0, 1);
     const int x = atStart ? r.x() : rightEdge(r);
@@ -90,30 +90,30 @@ void CExtPaintManager::DrawDragInsertMarker(QPainter& dc, const QRect& rect, boo
 void CExtPaintManager::DrawDoubleFrame(QPainter& dc, const QRect& rect) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(18));
-  drawRing(dc, deflated(rect, 1, 1), GetColor(18));
+  drawRing(dc, rect, GetColor(sys_color::kBtnText));
+  drawRing(dc, deflated(rect, 1, 1), GetColor(sys_color::kBtnText));
 }
 
 void CExtPaintManager::DrawSeparator(QPainter& dc, const QRect& rect, bool verticalLine, bool transparent,
                                      const QWidget* owner) {
   PainterState state(dc);
-  if (!transparent) fillSolid(dc, rect, GetColor(1000, owner));
+  if (!transparent) fillSolid(dc, rect, GetColor(element_color::kFace, owner));
   if (verticalLine) {
     const int c = rect.x() + rect.width() / 2;
-    draw3dRect(dc, fromEdges(c - 1, rect.y(), c + 1, bottomEdge(rect) - 1), GetColor(1006, owner),
-               GetColor(1004, owner));
+    draw3dRect(dc, fromEdges(c - 1, rect.y(), c + 1, bottomEdge(rect) - 1), GetColor(element_color::kShadow, owner),
+               GetColor(element_color::kHighlight, owner));
   } else {
     const int c = rect.y() + rect.height() / 2;
-    draw3dRect(dc, fromEdges(rect.x(), c - 1, rightEdge(rect) - 1, c + 1), GetColor(1006, owner),
-               GetColor(1004, owner));
+    draw3dRect(dc, fromEdges(rect.x(), c - 1, rightEdge(rect) - 1, c + 1), GetColor(element_color::kShadow, owner),
+               GetColor(element_color::kHighlight, owner));
   }
 }
 
 void CExtPaintManagerXP::DrawSeparator(QPainter& dc, const QRect& rect, bool verticalLine, bool transparent,
                                        const QWidget* owner) {
   PainterState state(dc);
-  if (!transparent) fillSolid(dc, rect, GetColor(1000, owner));
-  const QColor c = GetColor(2002, owner);
+  if (!transparent) fillSolid(dc, rect, GetColor(element_color::kFace, owner));
+  const QColor c = GetColor(xp_color::kSeparator, owner);
   if (verticalLine)
     drawVLine(dc, rect.x() + rect.width() / 2 - 1, rect.y() + 1, bottomEdge(rect) - 1, c);
   else
@@ -128,18 +128,18 @@ void CExtPaintManagerOffice2003::DrawSeparator(QPainter& dc, const QRect& rect, 
     return;
   }
   PainterState state(dc);
-  if (!transparent) fillSolid(dc, rect, GetColor(1000, owner));
+  if (!transparent) fillSolid(dc, rect, GetColor(element_color::kFace, owner));
   const bool status = owner::isStatusBar(owner);
   if (verticalLine) {
     const int c = rect.x() + rect.width() / 2;
     QRect line = fromEdges(c - 1, rect.y(), c + 1, bottomEdge(rect));
     if (!status) line.adjust(0, 3, 0, -4);
-    draw3dRect(dc, line, GetColor(3011, owner), GetColor(3010, owner));
+    draw3dRect(dc, line, GetColor(office_color::kSeparatorDark, owner), GetColor(office_color::kSeparatorLight, owner));
   } else {
     const int c = rect.y() + rect.height() / 2;
     QRect line = fromEdges(rect.x(), c - 1, rightEdge(rect), c + 1);
     if (!status) line.adjust(4, 0, -5, 0);
-    draw3dRect(dc, line, GetColor(3011, owner), GetColor(3010, owner));
+    draw3dRect(dc, line, GetColor(office_color::kSeparatorDark, owner), GetColor(office_color::kSeparatorLight, owner));
   }
 }
 
@@ -147,12 +147,14 @@ void CExtPaintManager::DrawMiniFrameBorder(QPainter& dc, const FramePaintParams&
   if (isEmptyRect(p.frameRect)) return;
   PainterState state(dc);
   excludeFromClip(dc, p.frameRect, p.innerRect);
-  fillSolid(dc, p.frameRect, GetColor(1000, p.owner));
+  fillSolid(dc, p.frameRect, GetColor(element_color::kFace, p.owner));
   if (p.active) {
-    draw3dRect(dc, p.frameRect, GetColor(1000, p.owner), GetColor(1008, p.owner));
-    draw3dRect(dc, deflated(p.frameRect, 1, 1), GetColor(1004, p.owner), GetColor(1006, p.owner));
+    draw3dRect(dc, p.frameRect, GetColor(element_color::kFace, p.owner), GetColor(element_color::kDarkShadow, p.owner));
+    draw3dRect(dc, deflated(p.frameRect, 1, 1), GetColor(element_color::kHighlight, p.owner),
+               GetColor(element_color::kShadow, p.owner));
   } else if (!p.plainCaption) {
-    draw3dRect(dc, p.frameRect, GetColor(1004, p.owner), GetColor(1006, p.owner));
+    draw3dRect(dc, p.frameRect, GetColor(element_color::kHighlight, p.owner),
+               GetColor(element_color::kShadow, p.owner));
   }
 }
 
@@ -163,8 +165,11 @@ void CExtPaintManagerXP::drawMiniFrameBorderXp(QPainter& dc, const FramePaintPar
   PainterState state(dc);
   excludeFromClip(dc, p.frameRect, p.innerRect);
   const QRect& r = p.frameRect;
-  fillSolid(dc, r, GetColor(p.active ? (p.plainCaption ? 2008 : 2009) : 1000, p.owner));
-  const QColor edge = GetColor(16, p.owner);
+  fillSolid(dc, r,
+            GetColor(p.active ? (p.plainCaption ? xp_color::kPlainCaptionFace : xp_color::kCaptionFace)
+                              : element_color::kFace,
+                     p.owner));
+  const QColor edge = GetColor(sys_color::kBtnShadow, p.owner);
   if (p.active) {
     drawRing(dc, r, edge);
     drawRing(dc, deflated(r, 1, 1), edge);
@@ -173,7 +178,7 @@ void CExtPaintManagerXP::drawMiniFrameBorderXp(QPainter& dc, const FramePaintPar
     setPixel(dc, rightEdge(r) - 3, r.y() + 2, edge);
     setPixel(dc, rightEdge(r) - 3, bottomEdge(r) - 3, edge);
   } else {
-    if (!p.plainCaption) drawRing(dc, r, GetColor(15, p.owner));
+    if (!p.plainCaption) drawRing(dc, r, GetColor(sys_color::kBtnFace, p.owner));
     if (stat_GetDisplayBitsPerPixel() <= 8 && !p.horizontalBar) {
       const QRect outline = p.plainCaption ? r : deflated(r, 0, 0);
       stat_DrawDottedLineH(dc, outline.x() + 2, rightEdge(outline) - 2, outline.y(), edge);
@@ -195,9 +200,10 @@ void CExtPaintManagerStudio2005::DrawMiniFrameBorder(QPainter& dc, const FramePa
     QRegion clip(p.frameRect);
     if (!isEmptyRect(p.innerRect)) clip = clip.subtracted(p.innerRect);
     dc.setClipRegion(clip);
-    fillSolid(dc, p.frameRect, GetColor(1000, p.owner));
-    draw3dRect(dc, p.frameRect, GetColor(1000, p.owner), GetColor(21, p.owner));
-    draw3dRect(dc, deflated(p.frameRect, 1, 1), GetColor(5, p.owner), GetColor(16, p.owner));
+    fillSolid(dc, p.frameRect, GetColor(element_color::kFace, p.owner));
+    draw3dRect(dc, p.frameRect, GetColor(element_color::kFace, p.owner), GetColor(sys_color::k3dDkShadow, p.owner));
+    draw3dRect(dc, deflated(p.frameRect, 1, 1), GetColor(sys_color::kWindow, p.owner),
+               GetColor(sys_color::kBtnShadow, p.owner));
     return;
   }
   CExtPaintManagerOffice2003::DrawMiniFrameBorder(dc, p);
@@ -205,14 +211,14 @@ void CExtPaintManagerStudio2005::DrawMiniFrameBorder(QPainter& dc, const FramePa
 
 void CExtPaintManager::DrawEditFrame(QPainter& dc, const ControlFramePaintParams& p) {
   PainterState state(dc);
-  const QColor w = GetColor(5, p.owner), f = GetColor(1000, p.owner);
+  const QColor w = GetColor(sys_color::kWindow, p.owner), f = GetColor(element_color::kFace, p.owner);
   for (int i = 0; i < 3; ++i) drawRing(dc, inflated(p.rect, i, i), w);
   const QRect ring4 = inflated(p.rect, 3, 3), ring5 = inflated(p.rect, 4, 4);
   if (p.enabled && p.hover && p.focus) {
-    draw3dRect(dc, ring4, GetColor(21, p.owner), GetColor(15, p.owner));
-    draw3dRect(dc, ring5, GetColor(16, p.owner), GetColor(20, p.owner));
+    draw3dRect(dc, ring4, GetColor(sys_color::k3dDkShadow, p.owner), GetColor(sys_color::kBtnFace, p.owner));
+    draw3dRect(dc, ring5, GetColor(sys_color::kBtnShadow, p.owner), GetColor(sys_color::kBtnHighlight, p.owner));
   } else if (p.enabled && (p.hover != p.focus)) {
-    draw3dRect(dc, ring4, GetColor(16, p.owner), GetColor(20, p.owner));
+    draw3dRect(dc, ring4, GetColor(sys_color::kBtnShadow, p.owner), GetColor(sys_color::kBtnHighlight, p.owner));
     drawRing(dc, ring5, f);
   } else {
     drawRing(dc, ring4, f);
@@ -222,7 +228,8 @@ void CExtPaintManager::DrawEditFrame(QPainter& dc, const ControlFramePaintParams
 
 void CExtPaintManagerXP::DrawEditFrame(QPainter& dc, const ControlFramePaintParams& p) {
   PainterState state(dc);
-  const QColor w = GetColor(5, p.owner), f = GetColor(1000, p.owner), accent = GetColor(2004, p.owner);
+  const QColor w = GetColor(sys_color::kWindow, p.owner), f = GetColor(element_color::kFace, p.owner),
+               accent = GetColor(xp_color::kHotBorder, p.owner);
   for (int i = 0; i < 3; ++i) drawRing(dc, inflated(p.rect, i, i), w);
   QColor c = f, d = f;
   if (p.enabled && p.hover && p.focus)
@@ -250,22 +257,24 @@ void CExtPaintManagerOffice2003::DrawEditFrame(QPainter& dc, const ControlFrameP
 
 void CExtPaintManager::DrawComboFrame(QPainter& dc, const ComboFramePaintParams& p) {
   PainterState state(dc);
-  const QColor k = GetColor(1000, p.owner);
+  const QColor k = GetColor(element_color::kFace, p.owner);
   const bool active = p.hover || p.pushed;
   if (active)
-    draw3dRect(dc, p.rect, GetColor(1007, p.owner), GetColor(1005, p.owner));
+    draw3dRect(dc, p.rect, GetColor(element_color::kShadowPushed, p.owner),
+               GetColor(element_color::kHighlightPushed, p.owner));
   else
     drawRing(dc, p.rect, k);
   const QRect inner = deflated(p.rect, 1, 1);
-  drawRing(dc, inner, GetColor(p.enabled ? 1000 : 1004, p.owner));
+  drawRing(dc, inner, GetColor(p.enabled ? element_color::kFace : element_color::kHighlight, p.owner));
   const int thumb = p.buttonWidth > 0 ? p.buttonWidth : kThumbWidth;
   const QRect field = deflated(inner, 1, 1);
   const QRect column = fromEdges(rightEdge(field) - thumb, field.y(), rightEdge(field), bottomEdge(field));
-  drawRing(dc, column, GetColor(1000, p.owner));
+  drawRing(dc, column, GetColor(element_color::kFace, p.owner));
   const QRect buttonInner = deflated(column, 1, 1);
-  drawRing(dc, buttonInner, GetColor(1004, p.owner));
-  fillSolid(dc, QRect(buttonInner.x() - 2, field.y(), 3, field.height()), GetColor(p.enabled ? 5 : 1000, p.owner));
-  if (active) fillSolid(dc, buttonInner, GetColor(1000, p.owner));
+  drawRing(dc, buttonInner, GetColor(element_color::kHighlight, p.owner));
+  fillSolid(dc, QRect(buttonInner.x() - 2, field.y(), 3, field.height()),
+            GetColor(p.enabled ? sys_color::kWindow : element_color::kFace, p.owner));
+  if (active) fillSolid(dc, buttonInner, GetColor(element_color::kFace, p.owner));
   PushButtonPaintParams b;
   b.owner = p.owner;
   b.rect = buttonInner.adjusted(1, 0, 0, 0);
@@ -274,7 +283,7 @@ void CExtPaintManager::DrawComboFrame(QPainter& dc, const ComboFramePaintParams&
   b.enabled = p.enabled;
   DrawPushButton(dc, b);
   drawComboArrow(*this, dc, b.rect, p.enabled, p.pushed, p.owner);
-  if (!active) drawRing(dc, buttonInner, GetColor(1004, p.owner));
+  if (!active) drawRing(dc, buttonInner, GetColor(element_color::kHighlight, p.owner));
 }
 
 void CExtPaintManagerXP::DrawComboFrame(QPainter& dc, const ComboFramePaintParams& p) { drawComboFrameXp(dc, p); }
@@ -283,10 +292,11 @@ void CExtPaintManagerXP::drawComboFrameXp(QPainter& dc, const ComboFramePaintPar
   PainterState state(dc);
   const bool active = p.hover || p.pushed;
   auto given = [&](const std::optional<QColor>& c) { return active ? std::optional<QColor>() : c; };
-  const QColor strip = given(p.faceColor).value_or(GetColor(p.enabled ? 5 : 15, p.owner));
-  const QColor field = given(p.lightColor).value_or(GetColor(1000, p.owner));
-  const QColor frame = given(p.faceColor).value_or(GetColor(2001, p.owner));
-  const QColor activeFrame = given(p.faceColor).value_or(GetColor(2004, p.owner));
+  const QColor strip =
+      given(p.faceColor).value_or(GetColor(p.enabled ? sys_color::kWindow : sys_color::kBtnFace, p.owner));
+  const QColor field = given(p.lightColor).value_or(GetColor(element_color::kFace, p.owner));
+  const QColor frame = given(p.faceColor).value_or(GetColor(xp_color::kMenuFace, p.owner));
+  const QColor activeFrame = given(p.faceColor).value_or(GetColor(xp_color::kHotBorder, p.owner));
   const QColor outer = active && p.backgroundColor ? *p.backgroundColor : field;
   if (!p.noOuterFrame) drawRing(dc, p.rect, outer);
   const QRect inner = deflated(p.rect, 1, 1);
@@ -329,14 +339,14 @@ void CExtPaintManagerOffice2003::DrawComboFrame(QPainter& dc, const ComboFramePa
     }
     PainterState state(dc);
     const bool active = p.hover || p.pushed;
-    const QColor w = GetColor(5, p.owner);
+    const QColor w = GetColor(sys_color::kWindow, p.owner);
     drawRing(dc, inner, w);
     QRect field = fromEdges(inner.x(), inner.y() + 1, button.x() + 1, bottomEdge(inner) - 1);
     for (int i = 0; i < 4; ++i) {
       drawRing(dc, field, w);
       field.setRight(field.right() - 1);
     }
-    if (active) drawRing(dc, inner, GetColor(2004, p.owner));
+    if (active) drawRing(dc, inner, GetColor(xp_color::kHotBorder, p.owner));
     PushButtonPaintParams b;
     b.owner = p.owner;
     b.rect = button;
@@ -370,18 +380,18 @@ void CExtPaintManager::DrawComboField(QPainter& dc, const ComboFieldParams& f) {
       frame.noOuterFrame = true;
       DrawComboFrame(dc, frame);
     } else {
-      drawRing(dc, outer, GetColor(5, f.owner));
+      drawRing(dc, outer, GetColor(sys_color::kWindow, f.owner));
       const QRect column = fromEdges(rightEdge(outer) - kThumbWidth, outer.y(), rightEdge(outer), bottomEdge(outer));
-      const QColor colours[] = {QColor(), GetColor(18, f.owner)};
+      const QColor colours[] = {QColor(), GetColor(sys_color::kBtnText, f.owner)};
       DrawGlyphCentered(dc, column, glyphAt(glyph_position::kSmallTriangleDown), colours);
     }
   } else if (!f.enabled) {
-    drawRing(dc, outer, GetColor(5, f.owner));
+    drawRing(dc, outer, GetColor(sys_color::kWindow, f.owner));
   } else if (f.hover || f.dropped) {
-    draw3dRect(dc, outer, GetColor(16, f.owner), GetColor(20, f.owner));
+    draw3dRect(dc, outer, GetColor(sys_color::kBtnShadow, f.owner), GetColor(sys_color::kBtnHighlight, f.owner));
   }
   const QRect field = f.enabled ? f.fieldRect : deflated(f.fieldRect, 0, 1);
-  fillSolid(dc, field, GetColor(f.enabled ? 5 : 15, f.owner));
+  fillSolid(dc, field, GetColor(f.enabled ? sys_color::kWindow : sys_color::kBtnFace, f.owner));
   drawText(dc, fromEdges(field.x() + 5, field.y() + 2, rightEdge(field), bottomEdge(field)), f.text,
            f.textFlags | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
            systemColor(f.enabled ? sys_color::kBtnText : sys_color::kBtnShadow), font(FontSlot::Normal));
@@ -412,18 +422,19 @@ void CExtPaintManagerXP::DrawComboField(QPainter& dc, const ComboFieldParams& f)
       b.pushed = f.dropped;
       b.centreTextHorizontally = b.centreTextVertically = false;
       DrawPushButton(dc, b);
-      drawRing(dc, field, GetColor(2004, f.owner));
+      drawRing(dc, field, GetColor(xp_color::kHotBorder, f.owner));
     } else if (!f.enabled) {
-      drawRing(dc, field, GetColor(2011, f.owner));
+      drawRing(dc, field, GetColor(xp_color::kFieldFrameIdle, f.owner));
     }
-    const QColor ink = !f.enabled ? systemColor(sys_color::kBtnShadow) : GetColor(f.dropped ? 2006 : 18, f.owner);
+    const QColor ink = !f.enabled ? systemColor(sys_color::kBtnShadow)
+                                  : GetColor(f.dropped ? xp_color::kHotText : sys_color::kBtnText, f.owner);
     const QColor colours[] = {QColor(), ink};
     DrawGlyphCentered(dc, f.enabled ? button : button.translated(1, 0), glyphAt(glyph_position::kSmallTriangleDown),
                       colours);
   } else if (f.enabled && (f.hover || f.dropped)) {
-    drawRing(dc, field, GetColor(2004, f.owner));
+    drawRing(dc, field, GetColor(xp_color::kHotBorder, f.owner));
   } else if (!f.enabled) {
-    drawRing(dc, field, GetColor(2011, f.owner));
+    drawRing(dc, field, GetColor(xp_color::kFieldFrameIdle, f.owner));
   }
   const QRect text = f.hasDropButton ? fromEdges(field.x(), field.y(), button.x(), bottomEdge(field)) : field;
   drawText(dc, fromEdges(text.x() + 5, text.y() + 2, rightEdge(text), bottomEdge(text)), f.text,
@@ -434,20 +445,20 @@ void CExtPaintManagerXP::DrawComboField(QPainter& dc, const ComboFieldParams& f)
 void CExtPaintManager::DrawTripleFrame(QPainter& dc, const QRect& rect) {
   if (isEmptyRect(rect)) return;
   PainterState state(dc);
-  draw3dRect(dc, rect, GetColor(1000), GetColor(1008));
-  draw3dRect(dc, deflated(rect, 1, 1), GetColor(1004), GetColor(1006));
-  drawRing(dc, deflated(rect, 2, 2), GetColor(1000));
-  drawRing(dc, deflated(rect, 3, 3), GetColor(1000));
+  draw3dRect(dc, rect, GetColor(element_color::kFace), GetColor(element_color::kDarkShadow));
+  draw3dRect(dc, deflated(rect, 1, 1), GetColor(element_color::kHighlight), GetColor(element_color::kShadow));
+  drawRing(dc, deflated(rect, 2, 2), GetColor(element_color::kFace));
+  drawRing(dc, deflated(rect, 3, 3), GetColor(element_color::kFace));
 }
 
 void CExtPaintManagerXP::DrawTripleFrame(QPainter& dc, const QRect& rect) {
   if (isEmptyRect(rect)) return;
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(2007));
+  drawRing(dc, rect, GetColor(xp_color::kMenuBorder));
   QRect r = deflated(rect, 1, 1);
-  drawRing(dc, r, GetColor(2001));
+  drawRing(dc, r, GetColor(xp_color::kMenuFace));
   r.adjust(0, 0, -1, -1);
-  drawRing(dc, r, GetColor(2001));
+  drawRing(dc, r, GetColor(xp_color::kMenuFace));
 }
 
 void CExtPaintManager::DrawMenuBorder(QPainter& dc, const QRect& menu, const QRect& opener, int side,
@@ -455,7 +466,7 @@ void CExtPaintManager::DrawMenuBorder(QPainter& dc, const QRect& menu, const QRe
   if (isEmptyRect(menu)) return;
   PainterState state(dc);
   const int t = GetMenuBorderSize() - 1;
-  fillSolid(dc, extendedOn(menu, side, t), GetColor(1000, owner));
+  fillSolid(dc, extendedOn(menu, side, t), GetColor(element_color::kFace, owner));
   const QRect r = extendedOn(menu, side, 2 * t);
   if (!isEmptyRect(opener) && side >= 1 && side <= 4) {
     const QRect shrunk = (side == 1 || side == 2) ? deflated(opener, t, 0) : deflated(opener, 0, t);
@@ -463,24 +474,24 @@ void CExtPaintManager::DrawMenuBorder(QPainter& dc, const QRect& menu, const QRe
   }
   const int l = r.x(), tp = r.y(), rr = rightEdge(r), b = bottomEdge(r);
   // Outer frame, then the inner one; the joined side keeps no lines.
-  if (side != 2) drawHLine(dc, l, rr, tp, GetColor(1000, owner));
-  if (side != 3) drawVLine(dc, l, tp, b, GetColor(1000, owner));
-  if (side != 1) drawHLine(dc, l, rr, b - 1, GetColor(1006, owner));
-  if (side != 4) drawVLine(dc, rr - 1, tp, b, GetColor(1006, owner));
-  if (side != 2) drawHLine(dc, l + 1, rr - 1, tp + 1, GetColor(1004, owner));
-  if (side != 3) drawVLine(dc, l + 1, tp + 1, b - 1, GetColor(1004, owner));
-  if (side != 1) drawHLine(dc, l + 1, rr - 1, b - 2, GetColor(1008, owner));
-  if (side != 4) drawVLine(dc, rr - 2, tp + 1, b - 1, GetColor(1008, owner));
+  if (side != 2) drawHLine(dc, l, rr, tp, GetColor(element_color::kFace, owner));
+  if (side != 3) drawVLine(dc, l, tp, b, GetColor(element_color::kFace, owner));
+  if (side != 1) drawHLine(dc, l, rr, b - 1, GetColor(element_color::kShadow, owner));
+  if (side != 4) drawVLine(dc, rr - 1, tp, b, GetColor(element_color::kShadow, owner));
+  if (side != 2) drawHLine(dc, l + 1, rr - 1, tp + 1, GetColor(element_color::kHighlight, owner));
+  if (side != 3) drawVLine(dc, l + 1, tp + 1, b - 1, GetColor(element_color::kHighlight, owner));
+  if (side != 1) drawHLine(dc, l + 1, rr - 1, b - 2, GetColor(element_color::kDarkShadow, owner));
+  if (side != 4) drawVLine(dc, rr - 2, tp + 1, b - 1, GetColor(element_color::kDarkShadow, owner));
 }
 
 void CExtPaintManagerXP::DrawMenuBorder(QPainter& dc, const QRect& menu, const QRect& opener, int side,
                                         const QWidget* owner) {
   if (isEmptyRect(menu)) return;
   PainterState state(dc);
-  fillSolid(dc, menu, GetColor(2000, owner));
+  fillSolid(dc, menu, GetColor(xp_color::kBarFace, owner));
   const QRect r = extendedOn(menu, side, 1);
   if (!isEmptyRect(opener) && side >= 1 && side <= 4) excludeFromClip(dc, r, deflated(opener, 1, 1));
-  drawRing(dc, r, GetColor(2007, owner));
+  drawRing(dc, r, GetColor(xp_color::kMenuBorder, owner));
 }
 
 void CExtPaintManagerOffice2003::DrawMenuBorder(QPainter& dc, const QRect& menu, const QRect& opener, int side,
@@ -497,26 +508,26 @@ void CExtPaintManagerOffice2003::DrawMenuBorder(QPainter& dc, const QRect& menu,
   // Menus opened from the menu bar keep their joined side open.
   const bool fromMenuBar = joined;
   if (fromMenuBar || !IsMenuJoinedToButton()) {
-    fillSolid(dc, r, GetColor(2001, owner));
-    drawRing(dc, r, GetColor(2007, owner));
+    fillSolid(dc, r, GetColor(xp_color::kMenuFace, owner));
+    drawRing(dc, r, GetColor(xp_color::kMenuBorder, owner));
     return;
   }
   if (side == 4) r.setRight(r.right() - 2);
   if (side == 3) r.setLeft(r.left() + 1);
-  fillSolid(dc, r, GetColor(2000, owner));
+  fillSolid(dc, r, GetColor(xp_color::kBarFace, owner));
   dc.setClipping(false);
-  drawRing(dc, r, GetColor(2007, owner));
+  drawRing(dc, r, GetColor(xp_color::kMenuBorder, owner));
 }
 
 void CExtPaintManager::DrawBarBorders(QPainter& dc, const GripperPaintParams& p) {
   PainterState state(dc);
   if (p.kind == 2) {
-    draw3dRect(dc, p.rect, GetColor(1006, p.owner), GetColor(1004, p.owner));
+    draw3dRect(dc, p.rect, GetColor(element_color::kShadow, p.owner), GetColor(element_color::kHighlight, p.owner));
     return;
   }
   // Pane border lines: the outer colour on the edges the bar asks for, the inner one a pixel in for double borders.
   if (!(p.borderLeft || p.borderTop || p.borderRight || p.borderBottom)) return;
-  const QColor inner = GetColor(1000, p.owner), outer = GetColor(1000, p.owner);
+  const QColor inner = GetColor(element_color::kFace, p.owner), outer = GetColor(element_color::kFace, p.owner);
   const int x = p.rect.x(), y = p.rect.y(), w = p.rect.width(), h = p.rect.height();
   const int y0 = y + (p.borderTop ? kPaneBorderGap : 0), y1 = y + h - (p.borderBottom ? kPaneBorderGap : 0);
   const int dbl = p.doubleBorder ? 1 : 0;
@@ -535,7 +546,7 @@ void CExtPaintManager::DrawBarBorders(QPainter& dc, const GripperPaintParams& p)
 void CExtPaintManagerXP::DrawBarBorders(QPainter& dc, const GripperPaintParams& p) {
   if (p.kind == 2) {
     PainterState state(dc);
-    drawRing(dc, p.rect, GetColor(16, p.owner));
+    drawRing(dc, p.rect, GetColor(sys_color::kBtnShadow, p.owner));
     return;
   }
   CExtPaintManager::DrawBarBorders(dc, p);
@@ -544,7 +555,7 @@ void CExtPaintManagerXP::DrawBarBorders(QPainter& dc, const GripperPaintParams& 
 void CExtPaintManagerOffice2003::DrawBarBorders(QPainter& dc, const GripperPaintParams& p) {
   if (p.kind == 2) {
     PainterState state(dc);
-    drawRing(dc, p.rect, GetColor(3014, p.owner));
+    drawRing(dc, p.rect, GetColor(office_color::kBarBorder, p.owner));
     return;
   }
   CExtPaintManagerXP::DrawBarBorders(dc, p);

@@ -73,7 +73,8 @@ void CExtPaintManager::DrawNcAreaButton(QPainter& dc, const NcButtonPaintParams&
 void CExtPaintManager::drawNcAreaButtonClassic(QPainter& dc, const NcButtonPaintParams& p) {
   if (isEmptyRect(p.rect)) return;
   PainterState state(dc);
-  const QColor face = GetColor(15), shadow = GetColor(16), dark = GetColor(21), light = GetColor(20);
+  const QColor face = GetColor(sys_color::kBtnFace), shadow = GetColor(sys_color::kBtnShadow),
+               dark = GetColor(sys_color::k3dDkShadow), light = GetColor(sys_color::kBtnHighlight);
   const QColor ink = p.enabled ? QColor(0, 0, 0) : shadow;
   QRect r = madeEven(p.rect);
   const int glyph = p.glyph == glyph_position::kCloseBold ? glyph_position::kCloseSmall : p.glyph;
@@ -98,14 +99,14 @@ void CExtPaintManagerXP::DrawNcAreaButton(QPainter& dc, const NcButtonPaintParam
   PainterState state(dc);
   QColor ink;
   if (!p.enabled)
-    ink = GetColor(16);
+    ink = GetColor(sys_color::kBtnShadow);
   else if (p.hover || p.pushed)
     ink = QColor(0, 0, 0);
   else
-    ink = GetColor(p.barCaption && !p.activeLook ? 21 : 14);
+    ink = GetColor(p.barCaption && !p.activeLook ? sys_color::k3dDkShadow : sys_color::kHighlightText);
   if ((p.hover && p.enabled) || p.pushed) {
-    fillSolid(dc, p.rect, GetColor(p.pushed ? 2003 : 1001));
-    drawRing(dc, inflated(p.rect, 1, 1), GetColor(p.activeLook ? 2003 : 2004));
+    fillSolid(dc, p.rect, GetColor(p.pushed ? xp_color::kHotFill : element_color::kFacePushed));
+    drawRing(dc, inflated(p.rect, 1, 1), GetColor(p.activeLook ? xp_color::kHotFill : xp_color::kHotBorder));
   }
   const QRect r = madeEven(p.rect);
   const int glyph =
@@ -129,11 +130,11 @@ void CExtPaintManager::DrawMdiButtonGlyph(QPainter& dc, SystemCommand command, c
   QRect r = rect;
   if (pushed) r.translate(GetPushedOffset().width(), GetPushedOffset().height());
   if (enabled) {
-    const QColor colours[] = {QColor(), GetColor(selected ? 14 : 1010)};
+    const QColor colours[] = {QColor(), GetColor(selected ? sys_color::kHighlightText : element_color::kText)};
     DrawGlyphCentered(dc, r, glyphAt(glyph), colours);
   } else {
-    const QColor light[] = {QColor(), GetColor(1004)};
-    const QColor dark[] = {QColor(), GetColor(1006)};
+    const QColor light[] = {QColor(), GetColor(element_color::kHighlight)};
+    const QColor dark[] = {QColor(), GetColor(element_color::kShadow)};
     DrawGlyphCentered(dc, r.translated(1, 1), glyphAt(glyph), light);
     DrawGlyphCentered(dc, r, glyphAt(glyph), dark);
   }
@@ -148,14 +149,14 @@ void CExtPaintManagerXP::DrawMdiButtonGlyph(QPainter& dc, SystemCommand command,
   if (pushed) r.translate(GetPushedOffset().width(), GetPushedOffset().height());
   if (enabled) {
     if (shadowedMdiGlyphs_ && selected && !pushed) {
-      const QColor shadow[] = {QColor(), GetColor(16)};
+      const QColor shadow[] = {QColor(), GetColor(sys_color::kBtnShadow)};
       DrawGlyphCentered(dc, r, glyphAt(glyph), shadow);
       r.translate(-2, -2);
     }
-    const QColor colours[] = {QColor(), GetColor(1010)};
+    const QColor colours[] = {QColor(), GetColor(element_color::kText)};
     DrawGlyphCentered(dc, r, glyphAt(glyph), colours);
   } else {
-    const QColor colours[] = {QColor(), GetColor(16)};
+    const QColor colours[] = {QColor(), GetColor(sys_color::kBtnShadow)};
     DrawGlyphCentered(dc, r, glyphAt(glyph), colours);
   }
 }
@@ -164,22 +165,22 @@ void CExtPaintManager::DrawScrollArrowButton(QPainter& dc, bool axis, const QRec
                                              bool pushed, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(15, owner));
+  fillSolid(dc, rect, GetColor(sys_color::kBtnFace, owner));
   // The axis flag picks the left and right pair; without the direction flag the second glyph of the pair.
   const int glyph = axis ? (direction ? glyph_position::kTriangleLeft : glyph_position::kTriangleRight)
                          : (direction ? glyph_position::kTriangleUp : glyph_position::kTriangleDown);
-  const QColor colours[] = {QColor(), GetColor(18, owner)};
+  const QColor colours[] = {QColor(), GetColor(sys_color::kBtnText, owner)};
   DrawGlyphCentered(dc, pushed ? rect.translated(1, 1) : rect, glyphAt(glyph), colours);
   const QRect inner = deflated(rect, 1, 1);
   if (pushed) {
-    draw3dRect(dc, rect, GetColor(21, owner), GetColor(20, owner));
-    draw3dRect(dc, inner, GetColor(16, owner), GetColor(15, owner));
+    draw3dRect(dc, rect, GetColor(sys_color::k3dDkShadow, owner), GetColor(sys_color::kBtnHighlight, owner));
+    draw3dRect(dc, inner, GetColor(sys_color::kBtnShadow, owner), GetColor(sys_color::kBtnFace, owner));
   } else if (hover) {
-    draw3dRect(dc, rect, GetColor(15, owner), GetColor(21, owner));
-    draw3dRect(dc, inner, GetColor(20, owner), GetColor(16, owner));
+    draw3dRect(dc, rect, GetColor(sys_color::kBtnFace, owner), GetColor(sys_color::k3dDkShadow, owner));
+    draw3dRect(dc, inner, GetColor(sys_color::kBtnHighlight, owner), GetColor(sys_color::kBtnShadow, owner));
   } else {
-    draw3dRect(dc, rect, GetColor(20, owner), GetColor(16, owner));
-    draw3dRect(dc, inner, GetColor(15, owner), GetColor(15, owner));
+    draw3dRect(dc, rect, GetColor(sys_color::kBtnHighlight, owner), GetColor(sys_color::kBtnShadow, owner));
+    draw3dRect(dc, inner, GetColor(sys_color::kBtnFace, owner), GetColor(sys_color::kBtnFace, owner));
   }
 }
 
@@ -231,16 +232,16 @@ void CExtPaintManager::DrawContentExpandButton(QPainter& dc, const QRect& rect, 
   expandAt += QPoint(offset.width(), offset.height());
   moreAt += QPoint(offset.width(), offset.height());
   if (enabled) {
-    const QColor ink[] = {QColor(), GetColor(1010, owner)};
+    const QColor ink[] = {QColor(), GetColor(element_color::kText, owner)};
     DrawGlyph(dc, expandAt.x(), expandAt.y(), *expand, ink);
     if (!allItemsVisible) DrawGlyph(dc, moreAt.x(), moreAt.y(), *more, ink);
   } else if (xp == nullptr) {
-    const QColor light[] = {QColor(), GetColor(20, owner)};
-    const QColor dark[] = {QColor(), GetColor(16, owner)};
+    const QColor light[] = {QColor(), GetColor(sys_color::kBtnHighlight, owner)};
+    const QColor dark[] = {QColor(), GetColor(sys_color::kBtnShadow, owner)};
     DrawGlyph(dc, expandAt.x() + 1, expandAt.y() + 1, *expand, light);
     DrawGlyph(dc, expandAt.x(), expandAt.y(), *expand, dark);
   } else {
-    const QColor dark[] = {QColor(), GetColor(16, owner)};
+    const QColor dark[] = {QColor(), GetColor(sys_color::kBtnShadow, owner)};
     DrawGlyph(dc, expandAt.x(), expandAt.y(), *expand, dark);
   }
 }

@@ -79,9 +79,9 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
   if (isEmptyRect(p.itemRect)) return;
   PainterState state(dc);
   const bool rtl = owner::isPopupMenu(p.owner) && owner::isRightToLeft(p.owner);
-  const QColor border = GetColor(2004, p.owner), background = GetColor(2001, p.owner);
-  const QColor text = p.enabled ? GetColor(1010, p.owner) : systemColor(sys_color::kBtnShadow);
-  const QColor checkBackground = GetColor(p.selected ? 2003 : 1001, p.owner);
+  const QColor border = GetColor(xp_color::kHotBorder, p.owner), background = GetColor(xp_color::kMenuFace, p.owner);
+  const QColor text = p.enabled ? GetColor(element_color::kText, p.owner) : systemColor(sys_color::kBtnShadow);
+  const QColor checkBackground = GetColor(p.selected ? xp_color::kHotFill : element_color::kFacePushed, p.owner);
 
   // Icon column, then the rest of the item.
   const QRect column = p.noIconColumn ? QRect() : iconColumn(p, rtl);
@@ -105,7 +105,7 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
   }
   fillSolid(dc, rest, background);
   if (p.selected) {
-    fillSolid(dc, p.itemRect, GetColor(1001, p.owner));
+    fillSolid(dc, p.itemRect, GetColor(element_color::kFacePushed, p.owner));
     drawRing(dc, p.itemRect, border);
   }
 
@@ -134,16 +134,16 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
     const QRect area = rtl ? fromEdges(inner.x(), inner.y(), inner.x() + kArrowArea, bottomEdge(inner))
                            : fromEdges(rightEdge(inner) - kArrowArea, inner.y(), rightEdge(inner), bottomEdge(inner));
     if (p.arrowAsGlyph) {
-      const QColor colours[] = {QColor(), GetColor(1010, p.owner)};
+      const QColor colours[] = {QColor(), GetColor(element_color::kText, p.owner)};
       DrawGlyphCentered(dc, area, themeGlyph(p.splitPopup ? ThemeGlyph::L : ThemeGlyph::K), colours);
     } else {
       QColor arrow = text;
       if (p.splitPopup) {
         const int edge = rtl ? rightEdge(area) - 1 : area.x();
         if (p.selected) {
-          fillSolid(dc, area, GetColor(2003, p.owner));
+          fillSolid(dc, area, GetColor(xp_color::kHotFill, p.owner));
           drawVLine(dc, edge, area.y(), bottomEdge(area), border);
-          arrow = readableOn(GetColor(14, p.owner), GetColor(2003, p.owner), text);
+          arrow = readableOn(GetColor(sys_color::kHighlightText, p.owner), GetColor(xp_color::kHotFill, p.owner), text);
         } else {
           DrawSeparator(dc, QRect(edge - 1, area.y(), 2, area.height()), true, true, p.owner);
         }
@@ -165,7 +165,7 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
     const int side = p.itemRect.height() - 2;
     const QRect square(rtl ? rightEdge(p.itemRect) - 1 - side : p.itemRect.x() + 1, p.itemRect.y() + 1, side, side);
     fillCheck(square);
-    stat_DrawCheckMark(dc, square.center().x() - 3, square.center().y() - 3, GetColor(1010, p.owner));
+    stat_DrawCheckMark(dc, square.center().x() - 3, square.center().y() - 3, GetColor(element_color::kText, p.owner));
     drawRing(dc, square, border);
   }
   if (p.checked || p.radio) {
@@ -174,9 +174,9 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
     if (p.icon.isNull()) {
       const QPoint c(box.x() + box.width() / 2 - 3, box.y() + box.height() / 2 - 3);
       if (p.radio)
-        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
+        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(element_color::kText, p.owner));
       else
-        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
+        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(element_color::kText, p.owner));
     }
     drawRing(dc, grown, border);
   }
@@ -203,14 +203,15 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
         b.pushed = p.inplaceDropPushed;
         DrawPushButton(dc, b);
       } else if (p.enabled) {
-        fillSolid(dc, deflated(button, 2, 2), GetColor(15, p.owner));
+        fillSolid(dc, deflated(button, 2, 2), GetColor(sys_color::kBtnFace, p.owner));
       }
     }
-    const int frame = !p.enabled ? 2011 : (p.selected && !p.popup ? 2004 : 2010);
+    const int frame = !p.enabled ? xp_color::kFieldFrameIdle
+                                 : (p.selected && !p.popup ? xp_color::kHotBorder : xp_color::kFieldFrame);
     drawRing(dc, control, GetColor(frame, p.owner));
     if (!isEmptyRect(button)) {
-      const QColor ink = p.selected && p.inplaceDropPushed ? GetColor(2006, p.owner)
-                         : p.enabled                       ? GetColor(18, p.owner)
+      const QColor ink = p.selected && p.inplaceDropPushed ? GetColor(xp_color::kHotText, p.owner)
+                         : p.enabled                       ? GetColor(sys_color::kBtnText, p.owner)
                                                            : systemColor(sys_color::kBtnShadow);
       const QColor colours[] = {QColor(), ink};
       DrawGlyphCentered(dc, button, themeGlyph(ThemeGlyph::A), colours);
@@ -230,9 +231,11 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
   const QRect column = p.noIconColumn ? QRect() : iconColumn(p, rtl);
   if (p.rarelyUsed) {
     dc.fillRect(p.itemRect, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
-    if (!p.rarelyUsedPrev) drawHLine(dc, p.itemRect.x(), rightEdge(p.itemRect), p.itemRect.y(), GetColor(16, p.owner));
+    if (!p.rarelyUsedPrev)
+      drawHLine(dc, p.itemRect.x(), rightEdge(p.itemRect), p.itemRect.y(), GetColor(sys_color::kBtnShadow, p.owner));
     if (!p.rarelyUsedNext)
-      drawHLine(dc, p.itemRect.x(), rightEdge(p.itemRect), bottomEdge(p.itemRect) - 1, GetColor(20, p.owner));
+      drawHLine(dc, p.itemRect.x(), rightEdge(p.itemRect), bottomEdge(p.itemRect) - 1,
+                GetColor(sys_color::kBtnHighlight, p.owner));
   }
   const bool hasMark = !p.icon.isNull() || p.checked || p.radio;
   if (p.selected || !p.rarelyUsed) {
@@ -243,9 +246,11 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
       else
         fill.setLeft(rightEdge(column) + 1);
     }
-    fillSolid(dc, fill, p.selected ? GetColor(13, p.owner) : GetColor(1000, p.owner));
+    fillSolid(dc, fill,
+              p.selected ? GetColor(sys_color::kHighlight, p.owner) : GetColor(element_color::kFace, p.owner));
   }
-  const QColor text = p.selected ? GetColor(14, p.owner) : GetColor(1010, p.owner);
+  const QColor text =
+      p.selected ? GetColor(sys_color::kHighlightText, p.owner) : GetColor(element_color::kText, p.owner);
 
   QRect textRect = p.innerRect;
   if (!isEmptyRect(column)) {
@@ -261,8 +266,8 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
     if (p.enabled) {
       drawText(dc, r, s, flags, text, f);
     } else {
-      drawText(dc, r.translated(1, 1), s, flags, GetColor(20, p.owner), f);
-      drawText(dc, r, s, flags, GetColor(16, p.owner), f);
+      drawText(dc, r.translated(1, 1), s, flags, GetColor(sys_color::kBtnHighlight, p.owner), f);
+      drawText(dc, r, s, flags, GetColor(sys_color::kBtnShadow, p.owner), f);
     }
   };
   drawLabel(textRect, p.text, align | Qt::TextShowMnemonic);
@@ -278,13 +283,13 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
     const QRect inner = deflated(p.itemRect, 3, 3);
     const QRect area = rtl ? fromEdges(inner.x(), inner.y(), inner.x() + kArrowArea, bottomEdge(inner))
                            : fromEdges(rightEdge(inner) - kArrowArea, inner.y(), rightEdge(inner), bottomEdge(inner));
-    QColor arrow = p.selected ? GetColor(14, p.owner) : GetColor(1010, p.owner);
+    QColor arrow = p.selected ? GetColor(sys_color::kHighlightText, p.owner) : GetColor(element_color::kText, p.owner);
     if (p.splitPopup) {
       if (p.rarelyUsed)
         dc.fillRect(area, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
       else
-        fillSolid(dc, area, GetColor(1000, p.owner));
-      if (p.selected) arrow = GetColor(18, p.owner);
+        fillSolid(dc, area, GetColor(element_color::kFace, p.owner));
+      if (p.selected) arrow = GetColor(sys_color::kBtnText, p.owner);
     }
     if (p.arrowAsGlyph) {
       const QColor colours[] = {QColor(), arrow};
@@ -300,13 +305,14 @@ void CExtPaintManager::drawMenuItemClassic(QPainter& dc, const MenuItemPaintPara
     if (p.icon.isNull()) {
       const QPoint c(box.x() + box.width() / 2 - 3, box.y() + box.height() / 2 - 3);
       if (p.radio)
-        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(1010, p.owner));
+        stat_DrawRadioDot(dc, c.x(), c.y(), GetColor(element_color::kText, p.owner));
       else
-        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(1010, p.owner));
+        stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(element_color::kText, p.owner));
     }
-    draw3dRect(dc, grown, GetColor(1006, p.owner), GetColor(1004, p.owner));
+    draw3dRect(dc, grown, GetColor(element_color::kShadow, p.owner), GetColor(element_color::kHighlight, p.owner));
   } else if (p.selected && p.enabled && !p.icon.isNull()) {
-    draw3dRect(dc, inflated(box, 2, 2), GetColor(1004, p.owner), GetColor(1006, p.owner));
+    draw3dRect(dc, inflated(box, 2, 2), GetColor(element_color::kHighlight, p.owner),
+               GetColor(element_color::kShadow, p.owner));
   }
   if (p.icon.isNull())
     DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
@@ -320,11 +326,12 @@ void CExtPaintManager::DrawMenuSeparator(QPainter& dc, const QRect& rect, int, b
   if (rarelyUsed)
     dc.fillRect(rect, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
   else
-    fillSolid(dc, rect, GetColor(1000, owner));
+    fillSolid(dc, rect, GetColor(element_color::kFace, owner));
   const int inset = 8;  // half a small icon
   const QRect line = fromEdges(rect.x() + inset, rect.y() + rect.height() / 2 - 1, rightEdge(rect) - inset,
                                rect.y() + rect.height() / 2 + 1);
-  draw3dRect(dc, line, GetColor(rarelyUsed ? 1000 : 1006, owner), GetColor(1004, owner));
+  draw3dRect(dc, line, GetColor(rarelyUsed ? element_color::kFace : element_color::kShadow, owner),
+             GetColor(element_color::kHighlight, owner));
 }
 
 void CExtPaintManagerXP::DrawMenuSeparator(QPainter& dc, const QRect& rect, int iconColumnWidth, bool rarelyUsed,
@@ -333,7 +340,7 @@ void CExtPaintManagerXP::DrawMenuSeparator(QPainter& dc, const QRect& rect, int 
   PainterState state(dc);
   const bool rtl = owner::isPopupMenu(owner) && owner::isRightToLeft(owner);
   const QRect fill = rtl ? rect.adjusted(2, 0, 0, 0) : rect.adjusted(0, 0, -2, 0);
-  fillSolid(dc, fill, GetColor(2001, owner));
+  fillSolid(dc, fill, GetColor(xp_color::kMenuFace, owner));
   // The icon column runs on through separators, so a menu shows one unbroken column.
   int lineStart = 3;
   if (iconColumnWidth > 0) {
@@ -353,9 +360,9 @@ void CExtPaintManagerXP::DrawMenuSeparator(QPainter& dc, const QRect& rect, int 
   }
   const int y = rect.y() + rect.height() / 2 - 1;
   if (rtl)
-    drawHLine(dc, fill.x(), rightEdge(rect) - lineStart, y, GetColor(2002, owner));
+    drawHLine(dc, fill.x(), rightEdge(rect) - lineStart, y, GetColor(xp_color::kSeparator, owner));
   else
-    drawHLine(dc, rect.x() + lineStart, rightEdge(fill), y, GetColor(2002, owner));
+    drawHLine(dc, rect.x() + lineStart, rightEdge(fill), y, GetColor(xp_color::kSeparator, owner));
 }
 
 void CExtPaintManager::DrawMenuExpandArea(QPainter& dc, const QRect& rect, bool hover, bool, const QWidget* owner) {
@@ -364,14 +371,14 @@ void CExtPaintManager::DrawMenuExpandArea(QPainter& dc, const QRect& rect, bool 
   PainterState state(dc);
   if (hover) {
     dc.fillRect(r, halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf));
-    draw3dRect(dc, r, GetColor(1004, owner), GetColor(1006, owner));
+    draw3dRect(dc, r, GetColor(element_color::kHighlight, owner), GetColor(element_color::kShadow, owner));
   } else {
     MenuItemPaintParams empty;
     empty.owner = owner;
     empty.itemRect = empty.innerRect = r;
     DrawMenuItem(dc, empty);
   }
-  const QColor colours[] = {QColor(), GetColor(1010, owner)};
+  const QColor colours[] = {QColor(), GetColor(element_color::kText, owner)};
   DrawGlyphCentered(dc, r, themeGlyph(ThemeGlyph::I), colours);
 }
 
@@ -393,7 +400,7 @@ void CExtPaintManagerXP::DrawMenuExpandArea(QPainter& dc, const QRect& rect, boo
     empty.itemRect = empty.innerRect = r;
     DrawMenuItem(dc, empty);
   }
-  const QColor colours[] = {QColor(), GetColor(1010, owner)};
+  const QColor colours[] = {QColor(), GetColor(element_color::kText, owner)};
   DrawGlyphCentered(dc, glyphArea, themeGlyph(ThemeGlyph::I), colours);
 }
 
@@ -425,7 +432,8 @@ void CExtPaintManagerOffice2003::DrawMenuExpandArea(QPainter& dc, const QRect& r
     empty.itemRect = empty.innerRect = r;
     DrawMenuItem(dc, empty);
   }
-  const QColor c1 = GetColor(3035, owner), c0 = GetColor(3034, owner);
+  const QColor c1 = GetColor(office_color::kExpandDiscDark, owner),
+               c0 = GetColor(office_color::kExpandDiscLight, owner);
   const int x0 = r.x() + (r.width() - 16) / 2, y0 = r.y() + (r.height() - 16) / 2;
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
@@ -436,7 +444,7 @@ void CExtPaintManagerOffice2003::DrawMenuExpandArea(QPainter& dc, const QRect& r
                       c1.blue() - v * (c1.blue() - c0.blue()) / 255));
     }
   }
-  const QColor colours[] = {QColor(), GetColor(1010, owner)};
+  const QColor colours[] = {QColor(), GetColor(element_color::kText, owner)};
   DrawGlyphCentered(dc, r, themeGlyph(ThemeGlyph::I), colours);
 }
 

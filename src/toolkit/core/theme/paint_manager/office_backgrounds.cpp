@@ -65,16 +65,18 @@ bool CExtPaintManagerOffice2003::IsToolBarChildBackgroundPainted(const QWidget* 
 
 void CExtPaintManagerOffice2003::DrawToolBarButtonBackground(QPainter& dc, const QRect& rect, const QWidget* owner) {
   PainterState state(dc);
-  stat_PaintGradientRect(dc, rect, GetColor(3017, owner), GetColor(3010, owner), true);
+  stat_PaintGradientRect(dc, rect, GetColor(office_color::kToolBarDark, owner),
+                         GetColor(office_color::kSeparatorLight, owner), true);
 }
 
 void CExtPaintManagerOffice2003::DrawToolBarChildControlBackground(QPainter& dc, const QRect& rect,
                                                                    const QWidget* owner) {
   if (stat_GetDisplayBitsPerPixel() <= 8) return;
   PainterState state(dc);
-  stat_PaintGradientRect(dc, deflated(rect, 1, 1), GetColor(3017, owner), GetColor(3015, owner), true);
+  stat_PaintGradientRect(dc, deflated(rect, 1, 1), GetColor(office_color::kToolBarDark, owner),
+                         GetColor(office_color::kToolBarLight, owner), true);
   const auto* bar = owner != nullptr ? qobject_cast<const QToolBar*>(owner->parentWidget()) : nullptr;
-  if (bar != nullptr && bar->orientation() == Qt::Vertical) drawRing(dc, rect, GetColor(2007, owner));
+  if (bar != nullptr && bar->orientation() == Qt::Vertical) drawRing(dc, rect, GetColor(xp_color::kMenuBorder, owner));
 }
 
 bool CExtPaintManagerOffice2003::DrawDialogBackground(QPainter& dc, const QRect& rect, const QRect& clientRect,
@@ -83,7 +85,8 @@ bool CExtPaintManagerOffice2003::DrawDialogBackground(QPainter& dc, const QRect&
   const bool rtl = owner::isRightToLeft(owner);
   const QRect client = clientRect.isNull() ? rect : clientRect;
   dc.setClipRect(rect, Qt::IntersectClip);
-  const QColor leading = GetColor(3001, owner), trailing = GetColor(3000, owner);
+  const QColor leading = GetColor(office_color::kBarGradientDark, owner),
+               trailing = GetColor(office_color::kBarGradientLight, owner);
   if (client.width() > kDialogGradientWidth - 1) {
     fillSolid(dc, rect, trailing);
     const QRect band =
@@ -108,14 +111,15 @@ void CExtPaintManagerOffice2003::paintDockerGradient(QPainter& dc, const QRect& 
     GetOsThemeColors(&b, nullptr);
     const QColor c1 = stat_AdjustColorHls(b, 0, l1, 0.15), c2 = stat_AdjustColorHls(b, 0, l2, 0.15);
     QColor c3 = stat_AdjustColorHls(b, 0, l3, -0.25);
-    if (GetOsThemeKind() == 3) c3 = stat_AdjustColorHls(c3, 0.05, 0, 0.05);
+    if (GetOsThemeKind() == style_scheme::kSilver) c3 = stat_AdjustColorHls(c3, 0.05, 0, 0.05);
     stat_PaintTwoPartGradient(dc, area, c1, c2, c3, horizontalBar, 2, 5);
     return;
   }
   if (horizontalBar)
-    stat_PaintGradientRect(dc, area, GetColor(3017), GetColor(3015), true);
+    stat_PaintGradientRect(dc, area, GetColor(office_color::kToolBarDark), GetColor(office_color::kToolBarLight), true);
   else
-    stat_PaintGradientRect(dc, area, GetColor(3015), GetColor(3017), false);
+    stat_PaintGradientRect(dc, area, GetColor(office_color::kToolBarLight), GetColor(office_color::kToolBarDark),
+                           false);
 }
 
 bool CExtPaintManagerOffice2003::DrawDockerBackground(QPainter& dc, const QWidget* control, bool clientMapping) {
@@ -151,9 +155,11 @@ bool CExtPaintManagerOffice2003::DrawDockerBackground(QPainter& dc, const QWidge
   PainterState state(dc);
   if (floatingPair) {
     if (owner::isRightToLeft(control))
-      stat_PaintGradientRect(dc, area, GetColor(3000), GetColor(3001), false);
+      stat_PaintGradientRect(dc, area, GetColor(office_color::kBarGradientLight),
+                             GetColor(office_color::kBarGradientDark), false);
     else
-      stat_PaintGradientRect(dc, area, GetColor(3001), GetColor(3000), false);
+      stat_PaintGradientRect(dc, area, GetColor(office_color::kBarGradientDark),
+                             GetColor(office_color::kBarGradientLight), false);
   } else if (dockedBar) {
     paintDockerGradient(dc, area, horizontal, 0.77, 0.58, -0.25);
   } else {
@@ -222,26 +228,28 @@ void CExtPaintManagerOffice2003::DrawContentExpandButton(QPainter& dc, const QRe
     r = fromEdges(barRect.x(), rect.y() - corner.height() - 1, rightEdge(barRect) - 1, bottomEdge(barRect));
   dc.setClipRegion(roundedRegion(barRect, corner).intersected(roundedRegion(r, corner)), Qt::IntersectClip);
   if (hover || pushed) {
-    const int a = pushed ? 3008 : 3006, b = pushed ? 3009 : 3007;
+    const int a = pushed ? office_color::kChevronPushedLight : office_color::kChevronHotLight,
+              b = pushed ? office_color::kChevronPushedDark : office_color::kChevronHotDark;
     stat_PaintGradientRect(dc, inflated(r, 1, 1), GetColor(horizontal ? b : a), GetColor(horizontal ? a : b),
                            horizontal);
   } else if (luna()) {
-    const int far = enabled ? 3005 : 3004;
-    stat_PaintGradientRect(dc, r, GetColor(horizontal ? far : 3004), GetColor(horizontal ? 3004 : far), horizontal);
+    const int far = enabled ? office_color::kChevronDark : office_color::kChevronLight;
+    stat_PaintGradientRect(dc, r, GetColor(horizontal ? far : office_color::kChevronLight),
+                           GetColor(horizontal ? office_color::kChevronLight : far), horizontal);
   } else {
-    fillSolid(dc, r, GetColor(3005));
+    fillSolid(dc, r, GetColor(office_color::kChevronDark));
     const QRect lead = horizontal ? QRect(r.x(), r.y(), r.width(), r.height() * 3 / 5)
                                   : QRect(r.x(), r.y(), r.width() * 3 / 5, r.height());
-    stat_PaintGradientRect(dc, lead, GetColor(horizontal ? 3005 : 3004), GetColor(horizontal ? 3004 : 3005),
-                           horizontal);
+    stat_PaintGradientRect(dc, lead, GetColor(horizontal ? office_color::kChevronDark : office_color::kChevronLight),
+                           GetColor(horizontal ? office_color::kChevronLight : office_color::kChevronDark), horizontal);
   }
   const auto& glyphs = expandGlyphsFor();
   const CExtPaintManagerGlyph& chevron = *(horizontal ? glyphs.horizontalMore : glyphs.verticalMore);
   const CExtPaintManagerGlyph& arrow = *(horizontal ? glyphs.horizontalExpand : glyphs.verticalExpand);
   const int inset = 3 * std::max(1, horizontal ? GetPushedOffset().width() : GetPushedOffset().height()) + 1;
   auto twice = [&](const CExtPaintManagerGlyph& g, QPoint at) {
-    const QColor shadow[] = {QColor(), GetColor(3012)};
-    const QColor face[] = {QColor(), GetColor(3013)};
+    const QColor shadow[] = {QColor(), GetColor(office_color::kChevronGlyphShadow)};
+    const QColor face[] = {QColor(), GetColor(office_color::kChevronGlyph)};
     DrawGlyph(dc, at.x() + 1, at.y() + 1, g, shadow);
     DrawGlyph(dc, at.x(), at.y(), g, face);
   };

@@ -29,19 +29,22 @@ CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() {
   swappedVerticalExpandGlyphs_ = true;
   expandGlyphs_ = {&themeGlyph(ThemeGlyph::B), &themeGlyph(ThemeGlyph::D), &themeGlyph(ThemeGlyph::H),
                    &themeGlyph(ThemeGlyph::J)};
-  menuColorIndices_ = {3015, 3017, 3016, 3018, 3020, 3019};
+  menuColorIndices_ = {office_color::kToolBarLight,    office_color::kToolBarDark,    office_color::kToolBarMiddle,
+                       office_color::kRarelyUsedLight, office_color::kRarelyUsedDark, office_color::kRarelyUsedMiddle};
 }
 
 bool CExtPaintManagerOffice2003::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
   const int scheme = holder.lunaScheme();
-  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && scheme >= 1 && scheme <= 3;
+  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && scheme >= style_scheme::kBlue &&
+         scheme <= style_scheme::kSilver;
 }
 
 bool CExtPaintManagerStudio2005::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
   const int scheme = holder.lunaScheme();
-  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() && (scheme == 1 || scheme == 3);
+  return holder.visualStyleProbe().isAppThemed() && holder.taskBandColorsValid() &&
+         (scheme == style_scheme::kBlue || scheme == style_scheme::kSilver);
 }
 
 bool CExtPaintManagerOffice2003::GetOsThemeColors(QColor* base, QColor* accent) const {
@@ -58,7 +61,7 @@ bool CExtPaintManagerOffice2003::GetOsThemeColors(QColor* base, QColor* accent) 
 }
 
 bool CExtPaintManagerStudio2005::GetOsThemeColors(QColor* base, QColor* accent) const {
-  if (IsOsThemeColorsUsed() && g_PaintManager().lunaScheme() == 1) {
+  if (IsOsThemeColorsUsed() && g_PaintManager().lunaScheme() == style_scheme::kBlue) {
     if (base != nullptr) *base = QColor(225, 225, 210);
     if (accent != nullptr) *accent = QColor(49, 106, 197);
     return true;
@@ -77,29 +80,33 @@ CExtPaintManager::HighlightColorSet CExtPaintManagerOffice2003::GetHighlightColo
   const int kind = GetOsThemeKind();
   if (hotLook) {
     const QColor navy(0, 0, 128);
-    if (kind == 0) return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
+    if (kind == style_scheme::kNone) return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
     QColor first = navy;
-    if (kind == 2)
+    if (kind == style_scheme::kOlive)
       first = QColor(63, 93, 56);
-    else if (kind == 3)
+    else if (kind == style_scheme::kSilver)
       first = QColor(75, 75, 111);
-    const QColor fifth = kind >= 1 && kind <= 3 ? QColor(0, 0, 0) : navy;
+    const QColor fifth = kind >= style_scheme::kBlue && kind <= style_scheme::kSilver ? QColor(0, 0, 0) : navy;
     return {first, first, QColor(255, 249, 237), QColor(255, 238, 194), fifth};
   }
-  QColor second = GetColor(16);
-  if (kind == 1)
+  QColor second = GetColor(sys_color::kBtnShadow);
+  if (kind == style_scheme::kBlue)
     second = QColor(0, 53, 154);
-  else if (kind == 2)
+  else if (kind == style_scheme::kOlive)
     second = QColor(96, 119, 107);
-  else if (kind == 3)
+  else if (kind == style_scheme::kSilver)
     second = QColor(118, 116, 146);
-  return {selected || kind != 0 ? GetColor(5) : GetColor(15), second, GetColor(15), GetColor(15), GetColor(18)};
+  return {selected || kind != style_scheme::kNone ? GetColor(sys_color::kWindow) : GetColor(sys_color::kBtnFace),
+          second, GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnText)};
 }
 
 CExtPaintManager::FrameColorSet CExtPaintManagerOffice2003::GetFrameColorSet(bool selected) const {
   const int kind = GetOsThemeKind();
-  const QColor second = selected ? GetColor(5) : (kind != 0 ? GetColor(20) : GetColor(22));
-  return {GetColor(16), second, selected ? GetColor(5) : GetColor(22), GetColor(18)};
+  const QColor second =
+      selected ? GetColor(sys_color::kWindow)
+               : (kind != style_scheme::kNone ? GetColor(sys_color::kBtnHighlight) : GetColor(sys_color::k3dLight));
+  return {GetColor(sys_color::kBtnShadow), second,
+          selected ? GetColor(sys_color::kWindow) : GetColor(sys_color::k3dLight), GetColor(sys_color::kBtnText)};
 }
 
 void CExtPaintManagerOffice2003::InitTranslatedColors() {
@@ -109,7 +116,7 @@ void CExtPaintManagerOffice2003::InitTranslatedColors() {
   g_PaintManager().SyncOsThemeInfo();
   CExtPaintManagerXP::InitTranslatedColors();
   if (stat_GetDisplayBitsPerPixel() <= 8) {
-    mapNewColor(3014, GetColor(16));
+    mapNewColor(office_color::kBarBorder, GetColor(sys_color::kBtnShadow));
     return;
   }
   if (IsOsThemeColorsUsed())
@@ -119,145 +126,154 @@ void CExtPaintManagerOffice2003::InitTranslatedColors() {
 }
 
 void CExtPaintManagerOffice2003::writeSystemColorScheme() {
-  const QColor g5 = GetColor(5), g15 = GetColor(15), g16 = GetColor(16), g20 = GetColor(20), g22 = GetColor(22);
-  mapNewColor(3000, stat_MixColors(g15, g5, 222));
-  mapColor(3001, 15);
-  mapColor(3002, 5);
-  mapNewColor(3003, adj(g16, 0, 0.2, 0));
-  mapNewColor(3004, adj(g16, 0, 0.7, 0.1));
-  mapNewColor(3005, adj(g16, 0, -0.05, 0));
-  const QColor g2003 = GetColor(2003);
-  mapNewColor(3006, adj(g2003, 0, 0.3, 0));
-  mapNewColor(3007, adj(g2003, 0, 0.3, 0));
-  mapNewColor(3008, adj(g2003, 0, 0.6, 0));
-  mapNewColor(3009, adj(g2003, 0, 0.6, 0));
-  mapNewColor(3010, QColor(255, 255, 255));
-  mapNewColor(3011, adj(g5, 0, -0.36, -0.8));
-  mapColor(3012, 5);
-  mapColor(3013, 18);
-  mapColor(3014, 16);
-  const QColor g2000 = GetColor(2000);
-  mapNewColor(3015, GetColor(2001));
-  mapNewColor(3016, adj(g2000, 0, 0.4, 0));
-  mapNewColor(3017, adj(g2000, 0, -0.04, 0));
-  mapNewColor(3018, stat_MixColors(g5, g2000, 500));
-  mapNewColor(3019, adj(GetColor(3017), 0, 0.3, 0));
-  mapNewColor(3020, adj(GetColor(3017), 0, -0.04, 0));
-  mapNewColor(3027, g16);
-  mapNewColor(3028, g22);
-  mapNewColor(3029, g16);
-  mapNewColor(3030, g20);
-  mapNewColor(3031, g22);
-  mapNewColor(3032, g20);
-  mapNewColor(3033, g22);
-  mapNewColor(3034, GetColor(2001));
-  mapNewColor(3035, stat_MixColors(g5, g15, 550));
+  const QColor g5 = GetColor(sys_color::kWindow), g15 = GetColor(sys_color::kBtnFace),
+               g16 = GetColor(sys_color::kBtnShadow), g20 = GetColor(sys_color::kBtnHighlight),
+               g22 = GetColor(sys_color::k3dLight);
+  mapNewColor(office_color::kBarGradientLight, stat_MixColors(g15, g5, 222));
+  mapColor(office_color::kBarGradientDark, sys_color::kBtnFace);
+  mapColor(office_color::kGripLight, sys_color::kWindow);
+  mapNewColor(office_color::kGripDark, adj(g16, 0, 0.2, 0));
+  mapNewColor(office_color::kChevronLight, adj(g16, 0, 0.7, 0.1));
+  mapNewColor(office_color::kChevronDark, adj(g16, 0, -0.05, 0));
+  const QColor g2003 = GetColor(xp_color::kHotFill);
+  mapNewColor(office_color::kChevronHotLight, adj(g2003, 0, 0.3, 0));
+  mapNewColor(office_color::kChevronHotDark, adj(g2003, 0, 0.3, 0));
+  mapNewColor(office_color::kChevronPushedLight, adj(g2003, 0, 0.6, 0));
+  mapNewColor(office_color::kChevronPushedDark, adj(g2003, 0, 0.6, 0));
+  mapNewColor(office_color::kSeparatorLight, QColor(255, 255, 255));
+  mapNewColor(office_color::kSeparatorDark, adj(g5, 0, -0.36, -0.8));
+  mapColor(office_color::kChevronGlyphShadow, sys_color::kWindow);
+  mapColor(office_color::kChevronGlyph, sys_color::kBtnText);
+  mapColor(office_color::kBarBorder, sys_color::kBtnShadow);
+  const QColor g2000 = GetColor(xp_color::kBarFace);
+  mapNewColor(office_color::kToolBarLight, GetColor(xp_color::kMenuFace));
+  mapNewColor(office_color::kToolBarMiddle, adj(g2000, 0, 0.4, 0));
+  mapNewColor(office_color::kToolBarDark, adj(g2000, 0, -0.04, 0));
+  mapNewColor(office_color::kRarelyUsedLight, stat_MixColors(g5, g2000, 500));
+  mapNewColor(office_color::kRarelyUsedMiddle, adj(GetColor(office_color::kToolBarDark), 0, 0.3, 0));
+  mapNewColor(office_color::kRarelyUsedDark, adj(GetColor(office_color::kToolBarDark), 0, -0.04, 0));
+  mapNewColor(office_color::kPanelFrame, g16);
+  mapNewColor(office_color::kPanelTitleLight, g22);
+  mapNewColor(office_color::kPanelTitleDark, g16);
+  mapNewColor(office_color::kPanelSubtitleLight, g20);
+  mapNewColor(office_color::kPanelSubtitleDark, g22);
+  mapNewColor(office_color::kPanelButtonLight, g20);
+  mapNewColor(office_color::kPanelButtonDark, g22);
+  mapNewColor(office_color::kExpandDiscLight, GetColor(xp_color::kMenuFace));
+  mapNewColor(office_color::kExpandDiscDark, stat_MixColors(g5, g15, 550));
 }
 
 void CExtPaintManagerOffice2003::writeVisualStyleScheme() {
   QColor b, a;
   GetOsThemeColors(&b, &a);
   const int scheme = GetOsThemeKind();
-  mapNewColor(1000, adj(b, 0, 0.2, 0));
-  mapNewColor(1001, adj(a, 0.02, 0.6, 0.45));
-  mapNewColor(2000, adj(b, 0, 0.2, 0));
+  mapNewColor(element_color::kFace, adj(b, 0, 0.2, 0));
+  mapNewColor(element_color::kFacePushed, adj(a, 0.02, 0.6, 0.45));
+  mapNewColor(xp_color::kBarFace, adj(b, 0, 0.2, 0));
   const QColor dark = adj(b, 0, -0.25, 0);
-  for (int i = 1002; i <= 1009; ++i) mapNewColor(i, dark);
-  for (int i = 2002; i <= 2008; i += 2) mapNewColor(i, dark);
-  mapColor(1010, 8);
-  mapColor(1011, 8);
-  mapColor(2010, 15);
-  mapColor(2006, 18);
+  for (int i = element_color::kLight; i <= element_color::kDarkShadowPushed; ++i) mapNewColor(i, dark);
+  for (int i : {xp_color::kSeparator, xp_color::kHotBorder, xp_color::kHotText, xp_color::kPlainCaptionFace})
+    mapNewColor(i, dark);
+  mapColor(element_color::kText, sys_color::kWindowText);
+  mapColor(element_color::kTextPushed, sys_color::kWindowText);
+  mapColor(xp_color::kFieldFrame, sys_color::kBtnFace);
+  mapColor(xp_color::kHotText, sys_color::kBtnText);
   const QColor tinted = tintedMenuBase(b);
-  mapNewColor(2001, adj(tinted, 0, 0.06, 0.05));
-  mapNewColor(2002, scaleColor(b, 857, 857, 857));
-  mapNewColor(2011, scaleColor(b, 857, 857, 857));
-  mapNewColor(2003, adj(a, 0, -0.3, 0.45));
-  mapNewColor(2004, adj(adj(adj(b, 0, 0.2, 0), 0, -0.25, 0.1), 0, -0.5, 0));
-  mapNewColor(2005, scaleColor(b, 999, 995, 995));
-  mapNewColor(2009, adj(b, 0, 0.5, 0));
-  if (scheme == 3) {
-    mapNewColor(3000, adj(b, 0, 0.845, 0.1));
-    mapNewColor(3001, adj(b, 0, 0.45, 0.1));
+  mapNewColor(xp_color::kMenuFace, adj(tinted, 0, 0.06, 0.05));
+  mapNewColor(xp_color::kSeparator, scaleColor(b, 857, 857, 857));
+  mapNewColor(xp_color::kFieldFrameIdle, scaleColor(b, 857, 857, 857));
+  mapNewColor(xp_color::kHotFill, adj(a, 0, -0.3, 0.45));
+  mapNewColor(xp_color::kHotBorder, adj(adj(adj(b, 0, 0.2, 0), 0, -0.25, 0.1), 0, -0.5, 0));
+  mapNewColor(xp_color::kShadedFace, scaleColor(b, 999, 995, 995));
+  mapNewColor(xp_color::kCaptionFace, adj(b, 0, 0.5, 0));
+  if (scheme == style_scheme::kSilver) {
+    mapNewColor(office_color::kBarGradientLight, adj(b, 0, 0.845, 0.1));
+    mapNewColor(office_color::kBarGradientDark, adj(b, 0, 0.45, 0.1));
   } else {
-    mapNewColor(3000, adj(b, 0, 0.43, 0));
-    mapNewColor(3001, adj(b, 0.02, 0.07, 0));
+    mapNewColor(office_color::kBarGradientLight, adj(b, 0, 0.43, 0));
+    mapNewColor(office_color::kBarGradientDark, adj(b, 0.02, 0.07, 0));
   }
-  mapNewColor(3010, adj(b, 0, 0.98, 0));
-  mapNewColor(3011, adj(b, 0, -0.45, 0));
-  mapNewColor(3003, adj(b, 0, -0.6, 0));
-  mapNewColor(3002, adj(b, 0, 0.95, 0));
-  mapNewColor(3004, adj(b, 0, -0.1, 0));
-  mapNewColor(3005, adj(b, 0, -0.6, 0));
-  mapNewColor(3006, adj(a, 0, 0.85, 0));
-  mapNewColor(3007, adj(a, 0, -0.05, 0));
-  mapNewColor(3008, adj(a, 0, 0.3, 0));
-  mapNewColor(3009, adj(a, 0, -0.3, 0));
-  mapNewColor(3012, adj(b, 0, 0.97, 0));
-  mapNewColor(3013, adj(b, 0, -0.97, 0));
-  mapColor(3014, 16);
+  mapNewColor(office_color::kSeparatorLight, adj(b, 0, 0.98, 0));
+  mapNewColor(office_color::kSeparatorDark, adj(b, 0, -0.45, 0));
+  mapNewColor(office_color::kGripDark, adj(b, 0, -0.6, 0));
+  mapNewColor(office_color::kGripLight, adj(b, 0, 0.95, 0));
+  mapNewColor(office_color::kChevronLight, adj(b, 0, -0.1, 0));
+  mapNewColor(office_color::kChevronDark, adj(b, 0, -0.6, 0));
+  mapNewColor(office_color::kChevronHotLight, adj(a, 0, 0.85, 0));
+  mapNewColor(office_color::kChevronHotDark, adj(a, 0, -0.05, 0));
+  mapNewColor(office_color::kChevronPushedLight, adj(a, 0, 0.3, 0));
+  mapNewColor(office_color::kChevronPushedDark, adj(a, 0, -0.3, 0));
+  mapNewColor(office_color::kChevronGlyphShadow, adj(b, 0, 0.97, 0));
+  mapNewColor(office_color::kChevronGlyph, adj(b, 0, -0.97, 0));
+  mapColor(office_color::kBarBorder, sys_color::kBtnShadow);
   struct SchemeRow {
     QColor c3015, c3016, c3017, c3018, c3019, c3020, c2007;
   };
   SchemeRow row;
   switch (scheme) {
-    case 1:
+    case style_scheme::kBlue:
       row = {QColor(227, 239, 255), QColor(202, 225, 252), QColor(135, 173, 228), QColor(203, 221, 246),
              QColor(161, 196, 248), QColor(121, 161, 220), QColor(0, 45, 150)};
       break;
-    case 2:
+    case style_scheme::kOlive:
       row = {QColor(255, 255, 237), QColor(206, 219, 167), QColor(184, 199, 146), QColor(230, 230, 209),
              QColor(186, 200, 143), QColor(164, 180, 120), QColor(117, 141, 94)};
       break;
-    case 3:
+    case style_scheme::kSilver:
       row = {QColor(249, 249, 255), QColor(225, 226, 236), QColor(159, 157, 185), QColor(215, 215, 226),
              QColor(184, 185, 202), QColor(128, 126, 158), QColor(124, 124, 148)};
       break;
     default: {
-      const QColor k = adj(GetColor(2000), 0, -0.1, 0);
+      const QColor k = adj(GetColor(xp_color::kBarFace), 0, -0.1, 0);
       row = {adj(b, 0, 0.75, 0),  adj(k, 0, 0.55, 0), k, adj(b, 0, 0.3, 0), adj(adj(b, 0, -0.25, 0), 0, 0.55, 0),
              adj(b, 0, -0.25, 0), adj(b, 0, -0.68, 0)};
       break;
     }
   }
-  mapNewColor(3015, row.c3015);
-  mapNewColor(3016, row.c3016);
-  mapNewColor(3017, row.c3017);
-  mapNewColor(3018, row.c3018);
-  mapNewColor(3019, row.c3019);
-  mapNewColor(3020, row.c3020);
-  mapNewColor(2007, row.c2007);
-  mapNewColor(3021, adj(a, 0.05, 0.75, 0));
-  mapNewColor(3022, adj(a, -0.05, -0.02, 0));
-  mapNewColor(3023, adj(a, 0.02, 0.4, 0));
-  mapNewColor(3024, adj(a, -0.07, -0.31, 0));
-  mapNewColor(3025, adj(a, -0.07, -0.31, 0));
-  mapNewColor(3026, adj(a, 0.02, 0.4, 0));
-  mapNewColor(3027, adj(b, 0.1, -0.55, 0));
-  mapNewColor(3028, adj(b, 0.02, -0.23, -0.25));
-  mapNewColor(3029, adj(b, 0.05, -0.6, 0));
-  mapNewColor(3030, adj(b, 0, 0.45, 0));
-  mapNewColor(3031, adj(b, 0, 0, 0));
-  mapNewColor(3032, adj(b, 0, 0.55, 0.2));
-  mapNewColor(3033, adj(b, 0, -0.13, -0.15));
-  mapNewColor(3034, GetColor(3015));
-  mapNewColor(3035, GetColor(3017));
-  highlightColorIndices_ = {3021, 3022, 3023, 3024, 3025, 3026};
-  borderColorIndex_ = 3005;
+  mapNewColor(office_color::kToolBarLight, row.c3015);
+  mapNewColor(office_color::kToolBarMiddle, row.c3016);
+  mapNewColor(office_color::kToolBarDark, row.c3017);
+  mapNewColor(office_color::kRarelyUsedLight, row.c3018);
+  mapNewColor(office_color::kRarelyUsedMiddle, row.c3019);
+  mapNewColor(office_color::kRarelyUsedDark, row.c3020);
+  mapNewColor(xp_color::kMenuBorder, row.c2007);
+  mapNewColor(office_color::kHotGradientStart, adj(a, 0.05, 0.75, 0));
+  mapNewColor(office_color::kHotGradientEnd, adj(a, -0.05, -0.02, 0));
+  mapNewColor(office_color::kPushedGradientStart, adj(a, 0.02, 0.4, 0));
+  mapNewColor(office_color::kPushedGradientEnd, adj(a, -0.07, -0.31, 0));
+  mapNewColor(office_color::kHotPushedGradientStart, adj(a, -0.07, -0.31, 0));
+  mapNewColor(office_color::kHotPushedGradientEnd, adj(a, 0.02, 0.4, 0));
+  writeVisualStylePanels(b);
   // The visual style's faces replace five system colours until the next re-synchronisation.
-  const QColor f = GetColor(3016);
-  InstallColor(f, 15);
-  InstallColor(adj(f, 0, 0.45, 0.1), 22);
-  InstallColor(adj(f, 0, 0.75, 0), 20);
-  InstallColor(adj(f, 0, -0.45, 0.1), 16);
-  InstallColor(adj(f, 0, -0.75, 0), 21);
+  const QColor f = GetColor(office_color::kToolBarMiddle);
+  InstallColor(f, sys_color::kBtnFace);
+  InstallColor(adj(f, 0, 0.45, 0.1), sys_color::k3dLight);
+  InstallColor(adj(f, 0, 0.75, 0), sys_color::kBtnHighlight);
+  InstallColor(adj(f, 0, -0.45, 0.1), sys_color::kBtnShadow);
+  InstallColor(adj(f, 0, -0.75, 0), sys_color::k3dDkShadow);
+}
+
+void CExtPaintManagerOffice2003::writeVisualStylePanels(const QColor& b) {
+  mapNewColor(office_color::kPanelFrame, adj(b, 0.1, -0.55, 0));
+  mapNewColor(office_color::kPanelTitleLight, adj(b, 0.02, -0.23, -0.25));
+  mapNewColor(office_color::kPanelTitleDark, adj(b, 0.05, -0.6, 0));
+  mapNewColor(office_color::kPanelSubtitleLight, adj(b, 0, 0.45, 0));
+  mapNewColor(office_color::kPanelSubtitleDark, adj(b, 0, 0, 0));
+  mapNewColor(office_color::kPanelButtonLight, adj(b, 0, 0.55, 0.2));
+  mapNewColor(office_color::kPanelButtonDark, adj(b, 0, -0.13, -0.15));
+  mapNewColor(office_color::kExpandDiscLight, GetColor(office_color::kToolBarLight));
+  mapNewColor(office_color::kExpandDiscDark, GetColor(office_color::kToolBarDark));
+  highlightColorIndices_ = {office_color::kHotGradientStart,       office_color::kHotGradientEnd,
+                            office_color::kPushedGradientStart,    office_color::kPushedGradientEnd,
+                            office_color::kHotPushedGradientStart, office_color::kHotPushedGradientEnd};
+  borderColorIndex_ = office_color::kChevronDark;
 }
 
 void CExtPaintManagerStudio2005::InitTranslatedColors() {
   auto& holder = g_PaintManager();
   holder.invalidateTaskBandColors();
   holder.SyncOsThemeInfo();
-  if (stat_GetDisplayBitsPerPixel() <= 8 || !IsOsThemeColorsUsed() || holder.lunaScheme() == 3) {
+  if (stat_GetDisplayBitsPerPixel() <= 8 || !IsOsThemeColorsUsed() || holder.lunaScheme() == style_scheme::kSilver) {
     CExtPaintManagerOffice2003::InitTranslatedColors();
     return;
   }
@@ -268,52 +284,48 @@ void CExtPaintManagerStudio2005::InitTranslatedColors() {
   GetOsThemeColors(&b, &a);
   const QColor light = adj(a, 0, 0.7, 0), mid = adj(a, 0, 0.5, 0);
   const QColor tinted = tintedMenuBase(b);
-  for (int i : {1000, 2000, 2009}) mapNewColor(i, b);
-  for (int i : {1001, 3006, 3007, 3021, 3022}) mapNewColor(i, light);
-  for (int i = 1002; i <= 1009; ++i) mapNewColor(i, tinted);
-  mapNewColor(2001, tinted);
-  for (int i = 2002; i <= 2008; i += 2) mapNewColor(i, tinted);
-  mapColor(1010, 8);
-  mapColor(1011, 8);
-  mapColor(2010, 15);
-  mapColor(2006, 18);
-  mapNewColor(2002, scaleColor(b, 857, 857, 857));
-  mapNewColor(2011, scaleColor(b, 857, 857, 857));
-  for (int i : {2003, 3008, 3009, 3023, 3024, 3025, 3026}) mapNewColor(i, mid);
-  mapNewColor(2004, a);
-  mapNewColor(2005, scaleColor(b, 999, 995, 995));
-  mapNewColor(3000, adj(b, 0, 0.8, 0));
-  mapNewColor(3001, adj(b, 0, 0.15, 0));
-  mapNewColor(3010, adj(b, 0, 0.98, 0));
-  mapNewColor(3011, adj(b, 0, -0.4, 0));
-  mapNewColor(3003, adj(b, 0, -0.2, 0));
-  mapNewColor(3002, adj(b, 0, 0.95, 0));
-  mapNewColor(3004, adj(b, 0, 0.6, 0));
-  mapNewColor(3005, adj(b, 0, -0.4, -0.4));
-  mapNewColor(3012, adj(b, 0, 0.97, 0));
-  mapNewColor(3013, adj(b, 0, -0.97, 0));
-  mapColor(3014, 16);
+  for (int i : {element_color::kFace, xp_color::kBarFace, xp_color::kCaptionFace}) mapNewColor(i, b);
+  for (int i : {element_color::kFacePushed, office_color::kChevronHotLight, office_color::kChevronHotDark,
+                office_color::kHotGradientStart, office_color::kHotGradientEnd})
+    mapNewColor(i, light);
+  for (int i = element_color::kLight; i <= element_color::kDarkShadowPushed; ++i) mapNewColor(i, tinted);
+  mapNewColor(xp_color::kMenuFace, tinted);
+  for (int i : {xp_color::kSeparator, xp_color::kHotBorder, xp_color::kHotText, xp_color::kPlainCaptionFace})
+    mapNewColor(i, tinted);
+  mapColor(element_color::kText, sys_color::kWindowText);
+  mapColor(element_color::kTextPushed, sys_color::kWindowText);
+  mapColor(xp_color::kFieldFrame, sys_color::kBtnFace);
+  mapColor(xp_color::kHotText, sys_color::kBtnText);
+  mapNewColor(xp_color::kSeparator, scaleColor(b, 857, 857, 857));
+  mapNewColor(xp_color::kFieldFrameIdle, scaleColor(b, 857, 857, 857));
+  for (int i : {xp_color::kHotFill, office_color::kChevronPushedLight, office_color::kChevronPushedDark,
+                office_color::kPushedGradientStart, office_color::kPushedGradientEnd,
+                office_color::kHotPushedGradientStart, office_color::kHotPushedGradientEnd})
+    mapNewColor(i, mid);
+  mapNewColor(xp_color::kHotBorder, a);
+  mapNewColor(xp_color::kShadedFace, scaleColor(b, 999, 995, 995));
+  mapNewColor(office_color::kBarGradientLight, adj(b, 0, 0.8, 0));
+  mapNewColor(office_color::kBarGradientDark, adj(b, 0, 0.15, 0));
+  mapNewColor(office_color::kSeparatorLight, adj(b, 0, 0.98, 0));
+  mapNewColor(office_color::kSeparatorDark, adj(b, 0, -0.4, 0));
+  mapNewColor(office_color::kGripDark, adj(b, 0, -0.2, 0));
+  mapNewColor(office_color::kGripLight, adj(b, 0, 0.95, 0));
+  mapNewColor(office_color::kChevronLight, adj(b, 0, 0.6, 0));
+  mapNewColor(office_color::kChevronDark, adj(b, 0, -0.4, -0.4));
+  mapNewColor(office_color::kChevronGlyphShadow, adj(b, 0, 0.97, 0));
+  mapNewColor(office_color::kChevronGlyph, adj(b, 0, -0.97, 0));
+  mapColor(office_color::kBarBorder, sys_color::kBtnShadow);
   const QColor rows[] = {QColor(252, 252, 249), QColor(246, 244, 236), QColor(186, 186, 160),
                          QColor(245, 245, 241), QColor(222, 222, 209), QColor(165, 165, 127)};
-  for (int i = 0; i < 6; ++i) mapNewColor(3015 + i, rows[i]);
-  mapNewColor(2007, QColor(138, 134, 122));
-  mapNewColor(3027, adj(b, 0.1, -0.55, 0));
-  mapNewColor(3028, adj(b, 0.02, -0.23, -0.25));
-  mapNewColor(3029, adj(b, 0.05, -0.6, 0));
-  mapNewColor(3030, adj(b, 0, 0.45, 0));
-  mapNewColor(3031, adj(b, 0, 0, 0));
-  mapNewColor(3032, adj(b, 0, 0.55, 0.2));
-  mapNewColor(3033, adj(b, 0, -0.13, -0.15));
-  mapNewColor(3034, GetColor(3015));
-  mapNewColor(3035, GetColor(3017));
-  highlightColorIndices_ = {3021, 3022, 3023, 3024, 3025, 3026};
-  borderColorIndex_ = 3005;
-  const QColor p = GetColor(3017);
-  InstallColor(p, 15);
-  InstallColor(adj(p, 0, 0.1, 0), 22);
-  InstallColor(adj(p, 0, 0.95, 0), 20);
-  InstallColor(adj(p, 0, -0.3, -0.5), 16);
-  InstallColor(adj(p, 0, -0.7, -0.5), 21);
+  for (int i = 0; i < 6; ++i) mapNewColor(office_color::kToolBarLight + i, rows[i]);
+  mapNewColor(xp_color::kMenuBorder, QColor(138, 134, 122));
+  writeVisualStylePanels(b);
+  const QColor p = GetColor(office_color::kToolBarDark);
+  InstallColor(p, sys_color::kBtnFace);
+  InstallColor(adj(p, 0, 0.1, 0), sys_color::k3dLight);
+  InstallColor(adj(p, 0, 0.95, 0), sys_color::kBtnHighlight);
+  InstallColor(adj(p, 0, -0.3, -0.5), sys_color::kBtnShadow);
+  InstallColor(adj(p, 0, -0.7, -0.5), sys_color::k3dDkShadow);
 }
 
 }  // namespace velto::toolkit

@@ -15,14 +15,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/core/theme/colour/system_colours.h"
+#include "toolkit/core/theme/colour/theme_colours.h"
 #include "toolkit/core/theme/glyph/glyph.h"
 
 class QWidget;
 
 // The classic theme, root of the four themes through which every toolkit window measures and paints. Every
 // operation is virtual and the derived themes (XP, Office 2003, Studio 2005, each derived from the one before)
-// override what differs. Colour arguments are indices resolved by GetColor: 0 to 49 the system colours, 1000 up the
-// 3D-element colours, 2000 up the XP colours, 3000 up the Office colours. Painters restore the painter's state
+// override what differs. Colour arguments are the numbers that GetColor resolves: the system colours of sys_color,
+// and above them the element, XP and Office colours of theme_colours.h. Painters restore the painter's state
 // before they return. GUI thread only.
 namespace velto::toolkit {
 
@@ -244,7 +246,9 @@ class CExtPaintManager {
   virtual void SyncSysFonts();
   virtual QBrush GetBrush(int index) const;
   virtual QColor GetColor(int index, const QWidget* owner = nullptr, qintptr value = 0) const;
-  virtual QColor GetMenuBackgroundColor(const QWidget* owner = nullptr) const { return GetColor(1000, owner); }
+  virtual QColor GetMenuBackgroundColor(const QWidget* owner = nullptr) const {
+    return GetColor(element_color::kFace, owner);
+  }
   virtual std::optional<QColor> GetAccentColor() const { return std::nullopt; }
   virtual QRect AdjustControlBarNcRect(const QWidget* bar, const QRect& rect) const;
   virtual int GetToolBarGripperExtra(const QWidget* bar) const;

@@ -41,7 +41,7 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP {
   void DrawControlBarClientArea(QPainter& dc, const QRect& rect, const QWidget* owner) override;
   void DrawDockBarBackground(QPainter& dc, const QRect& rect, const QWidget* owner) override;
   QSize GetToolBarButtonExtraSize(bool flag) const override { return {0, flag ? -1 : 0}; }
-  std::optional<QColor> GetDisabledIconColor() const override { return GetColor(15); }
+  std::optional<QColor> GetDisabledIconColor() const override { return GetColor(sys_color::kBtnFace); }
   double GetDisabledIconLightness() const override { return 0.7; }
   QSize GetToolBarButtonMargin() const override { return {4, 4}; }
   void DrawSizeGrip(QPainter& dc, const QRect& rect, const QWidget* owner) override;
@@ -63,9 +63,11 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP {
   virtual bool GetOsThemeColors(QColor* base, QColor* accent) const;
 
  protected:
-  void initOffice2003Colors();
   void writeSystemColorScheme();
   void writeVisualStyleScheme();
+  // The caption panels, the menu's expand disc and the push-button gradients of both themes' visual-style schemes,
+  // from the style's base colour; the tool bar colours must be in place.
+  void writeVisualStylePanels(const QColor& base);
   // The body of a docked tool bar: a gradient across the bar with rounded corners.
   void drawToolBarBody(QPainter& dc, const QRect& barRect, const QWidget* bar, bool horizontal);
   void paintDockerGradient(QPainter& dc, const QRect& area, bool horizontalBar, double l1, double l2, double l3);
@@ -74,6 +76,8 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP {
   int borderColorIndex_ = -1;
 };
 
+// The Office 2003 look with the later docking and tab styles, captions and frames of its own, and its own colours
+// for the visual styles it recognises.
 class CExtPaintManagerStudio2005 : public CExtPaintManagerOffice2003 {
  public:
   int GetThemeId() const override { return 4; }

@@ -13,7 +13,9 @@ class CExtPaintManagerXP : public CExtPaintManager {
   const char* className() const override { return "CExtPaintManagerXP"; }
   int GetPopupSectionGap() const override { return 1; }
   bool IsOsThemeColorsUsed() const override;
-  QColor GetMenuBackgroundColor(const QWidget* owner = nullptr) const override { return GetColor(2001, owner); }
+  QColor GetMenuBackgroundColor(const QWidget* owner = nullptr) const override {
+    return GetColor(xp_color::kMenuFace, owner);
+  }
   void InitTranslatedColors() override;
   QSize GetPushedOffset() const override { return {0, 0}; }
   void DrawContentExpandButton(QPainter& dc, const QRect& rect, bool horizontal, bool allItemsVisible, bool enabled,
@@ -52,7 +54,7 @@ class CExtPaintManagerXP : public CExtPaintManager {
                              const QWidget* owner) override;
   void DrawIconTextItem(QPainter& dc, const IconTextItemParams& item) override;
   void DrawComboField(QPainter& dc, const ComboFieldParams& field) override;
-  std::optional<QColor> GetDisabledIconColor() const override { return GetColor(15); }
+  std::optional<QColor> GetDisabledIconColor() const override { return GetColor(sys_color::kBtnFace); }
   double GetDisabledIconLightness() const override { return 0.4; }
   void DrawSizeGrip(QPainter& dc, const QRect& rect, const QWidget* owner) override;
   void DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) override;

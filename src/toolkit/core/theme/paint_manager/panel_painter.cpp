@@ -2,6 +2,7 @@
 // line of the undo list.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QWidget>
 
 #include "toolkit/core/theme/draw/draw_functions.h"
 #include "toolkit/core/theme/draw/rect.h"
@@ -28,30 +29,41 @@ QRect placedText(const QRect& rect, const QString& text, const QFont& f, int fla
   return placed.intersected(rect);
 }
 
+// A hovered or pushed caption-panel button takes the look of a push button without its border.
+void drawHotPanelButton(CExtPaintManager& theme, QPainter& dc, const QRect& face, bool pushed, bool hover) {
+  CExtPaintManager::PushButtonPaintParams b;
+  b.rect = face;
+  b.hover = hover;
+  b.pushed = pushed;
+  b.drawBorder = false;
+  b.centreTextHorizontally = b.centreTextVertically = false;
+  theme.DrawPushButton(dc, b);
+}
+
 }  // namespace
 
 void CExtPaintManager::DrawCaptionPanelArea(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(5, owner));
+  fillSolid(dc, rect, GetColor(sys_color::kWindow, owner));
 }
 
 void CExtPaintManager::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  draw3dRect(dc, rect, GetColor(16), GetColor(5));
+  draw3dRect(dc, rect, GetColor(sys_color::kBtnShadow), GetColor(sys_color::kWindow));
 }
 
 void CExtPaintManagerXP::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(16));
+  drawRing(dc, rect, GetColor(sys_color::kBtnShadow));
 }
 
 void CExtPaintManagerOffice2003::DrawCaptionPanelFrame(QPainter& dc, const QRect& rect) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(3027));
+  drawRing(dc, rect, GetColor(office_color::kPanelFrame));
 }
 
 void CExtPaintManager::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
@@ -60,13 +72,13 @@ void CExtPaintManager::DrawCaptionPanelButton(QPainter& dc, const QRect& rect, c
   {
     PainterState state(dc);
     const QRect face = framed ? rect.adjusted(1, 0, -1, -1) : rect;
-    fillSolid(dc, face, GetColor(16));
-    if (framed) drawHLine(dc, face.x(), rightEdge(face), face.y(), GetColor(21));
+    fillSolid(dc, face, GetColor(sys_color::kBtnShadow));
+    if (framed) drawHLine(dc, face.x(), rightEdge(face), face.y(), GetColor(sys_color::k3dDkShadow));
     if (hover || pushed) {
       if (pushed)
-        draw3dRect(dc, face, GetColor(21), GetColor(5));
+        draw3dRect(dc, face, GetColor(sys_color::k3dDkShadow), GetColor(sys_color::kWindow));
       else
-        draw3dRect(dc, face, GetColor(5), GetColor(21));
+        draw3dRect(dc, face, GetColor(sys_color::kWindow), GetColor(sys_color::k3dDkShadow));
     }
   }
   DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, true);
@@ -79,19 +91,13 @@ void CExtPaintManagerXP::DrawCaptionPanelButton(QPainter& dc, const QRect& rect,
     PainterState state(dc);
     QRect face = rect;
     if (framed) {
-      drawRing(dc, rect, GetColor(16));
+      drawRing(dc, rect, GetColor(sys_color::kBtnShadow));
       face = deflated(rect, 1, 1);
     }
     if (hover || pushed) {
-      PushButtonPaintParams b;
-      b.rect = face;
-      b.hover = hover;
-      b.pushed = pushed;
-      b.drawBorder = false;
-      b.centreTextHorizontally = b.centreTextVertically = false;
-      DrawPushButton(dc, b);
+      drawHotPanelButton(*this, dc, face, pushed, hover);
     } else {
-      fillSolid(dc, face, GetColor(stat_GetDisplayBitsPerPixel() <= 8 ? 2001 : 1000));
+      fillSolid(dc, face, GetColor(stat_GetDisplayBitsPerPixel() <= 8 ? xp_color::kMenuFace : element_color::kFace));
     }
   }
   DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, true);
@@ -104,21 +110,16 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelButton(QPainter& dc, const QRec
     PainterState state(dc);
     QRect face = rect;
     if (framed) {
-      drawRing(dc, rect, GetColor(3027));
+      drawRing(dc, rect, GetColor(office_color::kPanelFrame));
       face = deflated(rect, 1, 1);
     }
     if (hover || pushed) {
-      PushButtonPaintParams b;
-      b.rect = face;
-      b.hover = hover;
-      b.pushed = pushed;
-      b.drawBorder = false;
-      b.centreTextHorizontally = b.centreTextVertically = false;
-      DrawPushButton(dc, b);
+      drawHotPanelButton(*this, dc, face, pushed, hover);
     } else if (stat_GetDisplayBitsPerPixel() <= 8) {
-      fillSolid(dc, face, GetColor(2001));
+      fillSolid(dc, face, GetColor(xp_color::kMenuFace));
     } else {
-      stat_PaintGradientRect(dc, face, GetColor(3033), GetColor(3032), true);
+      stat_PaintGradientRect(dc, face, GetColor(office_color::kPanelButtonDark),
+                             GetColor(office_color::kPanelButtonLight), true);
     }
   }
   DrawCaptionPanelItem(dc, rect, text, icon, framed, pushed, hover, false, false);
@@ -132,7 +133,7 @@ void CExtPaintManager::DrawCaptionPanelTitle(QPainter& dc, const QRect& rect, co
   f.setPixelSize(20);
   const int flags = Qt::TextWordWrap | tabFlag(text);
   const QRect placed = placedText(rect, text, f, flags, 4);
-  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(5), f, true);
+  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(sys_color::kWindow), f, true);
 }
 
 void CExtPaintManager::DrawCaptionPanelSubtitle(QPainter& dc, const QRect& rect, const QString& text) {
@@ -140,7 +141,7 @@ void CExtPaintManager::DrawCaptionPanelSubtitle(QPainter& dc, const QRect& rect,
   const QFont f = iconTitleFont();
   const int flags = Qt::TextSingleLine | tabFlag(text);
   const QRect placed = placedText(rect, text, f, flags, 7);
-  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignVCenter, GetColor(8), f, true);
+  drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignVCenter, GetColor(sys_color::kWindowText), f, true);
 }
 
 void CExtPaintManager::DrawCaptionPanelItem(QPainter& dc, const QRect& rect, const QString& text, const QIcon& icon,
@@ -153,8 +154,8 @@ void CExtPaintManager::DrawCaptionPanelItem(QPainter& dc, const QRect& rect, con
     f.setWeight(QFont::Bold);
     const int flags = Qt::TextWordWrap | tabFlag(text);
     const QRect placed = placedText(rect.adjusted(column, 0, 0, 0), text, f, flags, 0);
-    drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop, GetColor(pushed && hover && thirdState ? 5 : 18),
-             f, true);
+    drawText(dc, placed, text, flags | Qt::AlignLeft | Qt::AlignTop,
+             GetColor(pushed && hover && thirdState ? sys_color::kWindow : sys_color::kBtnText), f, true);
   }
   if (!icon.isNull()) {
     const QRect area = showText ? QRect(rect.x(), rect.y(), column, rect.height()) : rect;
@@ -168,7 +169,7 @@ void CExtPaintManager::DrawCaptionPanelTitleArea(QPainter& dc, const QRect& rect
   if (!isRectVisible(dc, rect)) return;
   {
     PainterState state(dc);
-    fillSolid(dc, rect, GetColor(16));
+    fillSolid(dc, rect, GetColor(sys_color::kBtnShadow));
   }
   DrawCaptionPanelTitle(dc, rect, text);
 }
@@ -178,10 +179,11 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelTitleArea(QPainter& dc, const Q
   {
     PainterState state(dc);
     const int kind = GetOsThemeKind();
-    if (stat_GetDisplayBitsPerPixel() > 8 && kind >= 1 && kind <= 3)
-      stat_PaintGradientRect(dc, rect, GetColor(3029), GetColor(3028), true);
+    if (stat_GetDisplayBitsPerPixel() > 8 && kind >= style_scheme::kBlue && kind <= style_scheme::kSilver)
+      stat_PaintGradientRect(dc, rect, GetColor(office_color::kPanelTitleDark),
+                             GetColor(office_color::kPanelTitleLight), true);
     else
-      fillSolid(dc, rect, GetColor(16));
+      fillSolid(dc, rect, GetColor(sys_color::kBtnShadow));
   }
   DrawCaptionPanelTitle(dc, rect, text);
 }
@@ -190,8 +192,8 @@ void CExtPaintManager::DrawCaptionPanelSubtitleArea(QPainter& dc, const QRect& r
   if (!isRectVisible(dc, rect)) return;
   {
     PainterState state(dc);
-    fillSolid(dc, rect, GetColor(15));
-    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(16));
+    fillSolid(dc, rect, GetColor(sys_color::kBtnFace));
+    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(sys_color::kBtnShadow));
   }
   DrawCaptionPanelSubtitle(dc, rect, text);
 }
@@ -201,11 +203,12 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelSubtitleArea(QPainter& dc, cons
   {
     PainterState state(dc);
     if (stat_GetDisplayBitsPerPixel() <= 8)
-      fillSolid(dc, rect, GetColor(16));
+      fillSolid(dc, rect, GetColor(sys_color::kBtnShadow));
     else
-      stat_PaintGradientRect(dc, rect, GetColor(3031), GetColor(3030), true);
-    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(3027));
-    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(3031));
+      stat_PaintGradientRect(dc, rect, GetColor(office_color::kPanelSubtitleDark),
+                             GetColor(office_color::kPanelSubtitleLight), true);
+    drawHLine(dc, rect.x(), rightEdge(rect), bottomEdge(rect) - 1, GetColor(office_color::kPanelFrame));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(office_color::kPanelSubtitleDark));
   }
   DrawCaptionPanelSubtitle(dc, rect, text);
 }
@@ -213,7 +216,7 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelSubtitleArea(QPainter& dc, cons
 void CExtPaintManager::DrawCaptionPanelGlyphButton(QPainter& dc, const QRect& rect) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  const QColor colours[] = {QColor(), GetColor(18)};
+  const QColor colours[] = {QColor(), GetColor(sys_color::kBtnText)};
   DrawGlyphCentered(dc, rect, glyphAt(glyph_position::kChevronsOverTriangle), colours);
 }
 
@@ -221,10 +224,10 @@ void CExtPaintManager::DrawCaptionPanelBackground(QPainter& dc, const QRect& rec
   if (!isRectVisible(dc, rect)) return;
   {
     PainterState state(dc);
-    fillSolid(dc, rect, GetColor(1000));
-    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(16));
-    drawHLine(dc, rect.x(), rightEdge(rect), rect.y() + 1, GetColor(5));
-    drawVLine(dc, rect.x(), rect.y() + 1, bottomEdge(rect), GetColor(5));
+    fillSolid(dc, rect, GetColor(element_color::kFace));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y(), GetColor(sys_color::kBtnShadow));
+    drawHLine(dc, rect.x(), rightEdge(rect), rect.y() + 1, GetColor(sys_color::kWindow));
+    drawVLine(dc, rect.x(), rect.y() + 1, bottomEdge(rect), GetColor(sys_color::kWindow));
   }
   if (withGripper) DrawCaptionPanelGripper(dc, rect, 0);
 }
@@ -237,7 +240,8 @@ void CExtPaintManagerOffice2003::DrawCaptionPanelBackground(QPainter& dc, const 
   }
   {
     PainterState state(dc);
-    stat_PaintGradientRect(dc, rect, GetColor(3029), GetColor(3028), true);
+    stat_PaintGradientRect(dc, rect, GetColor(office_color::kPanelTitleDark), GetColor(office_color::kPanelTitleLight),
+                           true);
   }
   if (withGripper) DrawCaptionPanelGripper(dc, rect, -1);
 }
@@ -249,8 +253,8 @@ void CExtPaintManager::DrawCaptionPanelGripper(QPainter& dc, const QRect& rect, 
   const QRect band = rect.adjusted(dx, dy, -dx, -dy).translated(0, verticalOffset);
   for (int i = 0; i < 9; ++i) {
     const QPoint at(band.x() + 4 * i, band.y());
-    fillSolid(dc, QRect(at + QPoint(1, 1), QSize(2, 2)), GetColor(5));
-    fillSolid(dc, QRect(at, QSize(2, 2)), GetColor(21));
+    fillSolid(dc, QRect(at + QPoint(1, 1), QSize(2, 2)), GetColor(sys_color::kWindow));
+    fillSolid(dc, QRect(at, QSize(2, 2)), GetColor(sys_color::k3dDkShadow));
   }
 }
 
@@ -270,7 +274,7 @@ void CExtPaintManager::DrawDatePickerButton(QPainter& dc, const QRect& rect, con
 void CExtPaintManager::DrawDatePickerBackground(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  fillSolid(dc, rect, GetColor(16, owner));
+  fillSolid(dc, rect, GetColor(sys_color::kBtnShadow, owner));
 }
 
 void CExtPaintManager::DrawDatePickerArea(QPainter& dc, const QRect& outer, const QRect& inner, const QWidget* owner) {
@@ -288,18 +292,18 @@ void CExtPaintManager::DrawDatePickerArea(QPainter& dc, const QRect& outer, cons
     painted = DrawDockerBackground(dc, owner);
     dc.setClipping(false);
   }
-  if (!painted) fillSolid(dc, outer, GetColor(1000, owner));
-  fillSolid(dc, inner, GetColor(5, owner));
+  if (!painted) fillSolid(dc, outer, GetColor(element_color::kFace, owner));
+  fillSolid(dc, inner, GetColor(sys_color::kWindow, owner));
 }
 
 void CExtPaintManager::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
   const QColor white(255, 255, 255);
-  draw3dRect(dc, rect, GetColor(15, owner), GetColor(21, owner));
-  draw3dRect(dc, deflated(rect, 1, 1), white, GetColor(16, owner));
-  draw3dRect(dc, deflated(rect, 2, 2), GetColor(15, owner), GetColor(15, owner));
-  draw3dRect(dc, deflated(rect, 3, 3), GetColor(16, owner), white);
+  draw3dRect(dc, rect, GetColor(sys_color::kBtnFace, owner), GetColor(sys_color::k3dDkShadow, owner));
+  draw3dRect(dc, deflated(rect, 1, 1), white, GetColor(sys_color::kBtnShadow, owner));
+  draw3dRect(dc, deflated(rect, 2, 2), GetColor(sys_color::kBtnFace, owner), GetColor(sys_color::kBtnFace, owner));
+  draw3dRect(dc, deflated(rect, 3, 3), GetColor(sys_color::kBtnShadow, owner), white);
 }
 
 void CExtPaintManagerXP::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
@@ -309,15 +313,15 @@ void CExtPaintManagerXP::DrawDatePickerFrame(QPainter& dc, const QRect& rect, co
 void CExtPaintManagerOffice2003::DrawDatePickerFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
   if (!isRectVisible(dc, rect)) return;
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(16, owner));
+  drawRing(dc, rect, GetColor(sys_color::kBtnShadow, owner));
 }
 
 void CExtPaintManager::DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner,
                                                  const QWidget* owner) {
   if (!isRectVisible(dc, frame)) return;
   PainterState state(dc);
-  draw3dRect(dc, frame, QColor(255, 255, 255), GetColor(16, owner));
-  fillSolid(dc, inner, GetColor(1000, owner));
+  draw3dRect(dc, frame, QColor(255, 255, 255), GetColor(sys_color::kBtnShadow, owner));
+  fillSolid(dc, inner, GetColor(element_color::kFace, owner));
 }
 
 void CExtPaintManagerXP::DrawDatePickerHeaderFrame(QPainter& dc, const QRect& frame, const QRect& inner,
@@ -329,18 +333,19 @@ void CExtPaintManagerOffice2003::DrawDatePickerHeaderFrame(QPainter& dc, const Q
                                                            const QWidget* owner) {
   if (!isRectVisible(dc, frame)) return;
   PainterState state(dc);
-  fillSolid(dc, inner, GetColor(1000, owner));
+  fillSolid(dc, inner, GetColor(element_color::kFace, owner));
 }
 
 void CExtPaintManager::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text, const QWidget* owner) {
   PainterState state(dc);
   fillSolid(dc, rect, GetMenuBackgroundColor(owner));
   const QRect framed = deflated(rect, 3, 3).translated(0, 1);
-  draw3dRect(dc, framed, GetColor(16, owner), GetColor(5, owner));
+  draw3dRect(dc, framed, GetColor(sys_color::kBtnShadow, owner), GetColor(sys_color::kWindow, owner));
   if (text == nullptr) return;
   QFont f = iconTitleFont();
   f.setWeight(QFont::Normal);
-  drawText(dc, framed, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text), GetColor(8, owner), f, true);
+  drawText(dc, framed, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text),
+           GetColor(sys_color::kWindowText, owner), f, true);
 }
 
 void CExtPaintManagerXP::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, const QString* text,
@@ -350,7 +355,8 @@ void CExtPaintManagerXP::DrawUndoRedoCaption(QPainter& dc, const QRect& rect, co
   if (text == nullptr) return;
   QFont f = iconTitleFont();
   f.setWeight(QFont::Normal);
-  drawText(dc, rect, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text), GetColor(8, owner), f, true);
+  drawText(dc, rect, *text, Qt::AlignCenter | Qt::TextSingleLine | tabFlag(*text),
+           GetColor(sys_color::kWindowText, owner), f, true);
 }
 
 }  // namespace velto::toolkit

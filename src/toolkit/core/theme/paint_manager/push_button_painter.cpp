@@ -60,7 +60,7 @@ CExtPaintManager::PushButtonPaintParams sanitised(const CExtPaintManager::PushBu
 // The fill of a hovered and pushed XP button where no gradient covers it.
 QColor pushedFillColour(const CExtPaintManager& theme, const CExtPaintManager::PushButtonPaintParams& p) {
   if (p.backgroundColor) return *p.backgroundColor;
-  return theme.GetColor(2003, p.owner);
+  return theme.GetColor(xp_color::kHotFill, p.owner);
 }
 
 void drawFocusRect(QPainter& dc, const QRect& r, const QColor& c) {
@@ -102,21 +102,22 @@ void CExtPaintManager::drawPushButtonXp(QPainter& dc, const PushButtonPaintParam
   if (p.backgroundColor) {
     mainFill = dropFill = *p.backgroundColor;
   } else if (active) {
-    mainFill = dropFill = GetColor(1001, p.owner);
-    const QColor pushedColour = GetColor(p.hover ? 2003 : 2012, p.owner);
+    mainFill = dropFill = GetColor(element_color::kFacePushed, p.owner);
+    const QColor pushedColour = GetColor(p.hover ? xp_color::kHotFill : xp_color::kPushedFill, p.owner);
     if (p.dropDownPushed)
       dropFill = pushedColour;
     else if (p.pushed)
       mainFill = pushedColour;
-    if (p.splitButton && p.pushed && !p.hover && !p.dropDownPushed) dropFill = GetColor(1000, p.owner);
+    if (p.splitButton && p.pushed && !p.hover && !p.dropDownPushed) dropFill = GetColor(element_color::kFace, p.owner);
     if (xp != nullptr) {
       const int pair = p.hover && p.pushed ? 2 : (p.hover ? 0 : (p.pushed ? 1 : -1));
       if (pair >= 0) gradient = xp->gradientPair(pair);
     }
   } else {
-    mainFill = dropFill = GetColor(p.flat ? 1000 : 15, p.owner);
+    mainFill = dropFill = GetColor(p.flat ? element_color::kFace : sys_color::kBtnFace, p.owner);
   }
-  const QColor border = (!p.flat && !active) ? GetColor(21, p.owner) : GetColor(2004, p.owner);
+  const QColor border =
+      (!p.flat && !active) ? GetColor(sys_color::k3dDkShadow, p.owner) : GetColor(xp_color::kHotBorder, p.owner);
 
   if (p.dropDown) {
     const bool fillDrop = p.backgroundColor || (!p.transparentBackground && (p.hover || p.dropDownPushed));
@@ -163,7 +164,9 @@ void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaint
 
   if (!(p.transparentBackground && !p.backgroundColor)) {
     QBrush fill =
-        p.backgroundColor ? QBrush(*p.backgroundColor) : QBrush(GetColor(p.hover || p.pushed ? 1001 : 1000, p.owner));
+        p.backgroundColor
+            ? QBrush(*p.backgroundColor)
+            : QBrush(GetColor(p.hover || p.pushed ? element_color::kFacePushed : element_color::kFace, p.owner));
     const bool halftoneMain = !p.backgroundColor && p.enabled && p.pushed && p.hover;
     dc.fillRect(main, halftoneMain ? halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf) : fill);
     if (p.dropDown) {
@@ -171,8 +174,10 @@ void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaint
       dc.fillRect(layout.dropPart, halftoneDrop ? halftoneBrush(HalftoneBrush::ThemeFaceHighlightHalf) : fill);
     }
   }
-  const QColor sunkenTl = GetColor(1007, p.owner), sunkenBr = GetColor(1005, p.owner);
-  const QColor raisedTl = GetColor(1004, p.owner), raisedBr = GetColor(1006, p.owner);
+  const QColor sunkenTl = GetColor(element_color::kShadowPushed, p.owner),
+               sunkenBr = GetColor(element_color::kHighlightPushed, p.owner);
+  const QColor raisedTl = GetColor(element_color::kHighlight, p.owner),
+               raisedBr = GetColor(element_color::kShadow, p.owner);
   if (p.splitButton && p.dropDown) {
     if (pressedLook) {
       if (!p.flat || p.drawBorder) draw3dRect(dc, layout.dropPart, sunkenTl, sunkenBr);
@@ -185,7 +190,7 @@ void CExtPaintManager::drawPushButtonClassic(QPainter& dc, const PushButtonPaint
     if (!p.flat || p.drawBorder) draw3dRect(dc, framed, sunkenTl, sunkenBr);
   } else if (!p.flat) {
     if (p.hover) {
-      draw3dRect(dc, p.rect, raisedBr, GetColor(1008, p.owner));
+      draw3dRect(dc, p.rect, raisedBr, GetColor(element_color::kDarkShadow, p.owner));
       draw3dRect(dc, deflated(framed, 1, 1), raisedTl, raisedBr);
     } else {
       draw3dRect(dc, framed, raisedTl, raisedBr);
@@ -207,7 +212,8 @@ void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaint
     QRect area = dropPart;
     if (rtl && ((area.width() % 2 == 0) == xp)) area.setWidth(area.width() + 1);
     if (pressedLook) area.translate(pushedOffset.width(), pushedOffset.height());
-    const QColor ink = xp ? GetColor(p.enabled ? 18 : 16, p.owner) : GetColor(p.enabled ? 1010 : 1006, p.owner);
+    const QColor ink = xp ? GetColor(p.enabled ? sys_color::kBtnText : sys_color::kBtnShadow, p.owner)
+                          : GetColor(p.enabled ? element_color::kText : element_color::kShadow, p.owner);
     const QColor colours[] = {QColor(), ink};
     DrawGlyphCentered(dc, area, arrow, colours);
   }
@@ -230,21 +236,21 @@ void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaint
     QColor colour;
     if (xp) {
       if (!p.enabled)
-        colour = p.disabledTextColor.value_or(GetColor(16, p.owner));
+        colour = p.disabledTextColor.value_or(GetColor(sys_color::kBtnShadow, p.owner));
       else if (p.hover && p.pushed)
-        colour = p.pushedTextColor.value_or(
-            p.textColor.value_or(readableOn(GetColor(2006, p.owner), pushedFill(p), GetColor(18, p.owner))));
+        colour = p.pushedTextColor.value_or(p.textColor.value_or(
+            readableOn(GetColor(xp_color::kHotText, p.owner), pushedFill(p), GetColor(sys_color::kBtnText, p.owner))));
       else
-        colour = p.textColor.value_or(GetColor(18, p.owner));
+        colour = p.textColor.value_or(GetColor(sys_color::kBtnText, p.owner));
     } else if (p.enabled) {
       if (p.hover && p.pushed && p.pushedTextColor)
         colour = *p.pushedTextColor;
       else if (p.hover)
-        colour = p.hoverTextColor.value_or(p.textColor.value_or(GetColor(18, p.owner)));
+        colour = p.hoverTextColor.value_or(p.textColor.value_or(GetColor(sys_color::kBtnText, p.owner)));
       else if (p.pushed && p.pushedTextColor)
         colour = *p.pushedTextColor;
       else
-        colour = p.textColor.value_or(GetColor(18, p.owner));
+        colour = p.textColor.value_or(GetColor(sys_color::kBtnText, p.owner));
     }
     int flags = Qt::TextShowMnemonic;
     flags |= p.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine;
@@ -258,16 +264,16 @@ void CExtPaintManager::drawPushButtonContent(QPainter& dc, const PushButtonPaint
     };
     if (!xp && !p.enabled) {
       if (p.disabledTextColor || p.flatDisabledText) {
-        draw(textRect, p.disabledTextColor.value_or(GetColor(15, p.owner)));
+        draw(textRect, p.disabledTextColor.value_or(GetColor(sys_color::kBtnFace, p.owner)));
       } else {
-        draw(textRect.translated(1, 1), GetColor(20, p.owner));
-        draw(textRect, GetColor(16, p.owner));
+        draw(textRect.translated(1, 1), GetColor(sys_color::kBtnHighlight, p.owner));
+        draw(textRect, GetColor(sys_color::kBtnShadow, p.owner));
       }
     } else {
       draw(textRect, colour);
     }
   }
-  if (p.drawFocusRect) drawFocusRect(dc, deflated(content, 3, 3), GetColor(18, p.owner));
+  if (p.drawFocusRect) drawFocusRect(dc, deflated(content, 3, 3), GetColor(sys_color::kBtnText, p.owner));
 }
 
 }  // namespace velto::toolkit

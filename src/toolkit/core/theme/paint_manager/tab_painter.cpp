@@ -64,15 +64,32 @@ void strokePolyline(QPainter& dc, const QPolygon& points, const QColor& c) {
   for (const QPoint& p : walkPolyline(points, false)) setPixel(dc, p.x(), p.y(), c);
 }
 
+// The one-pixel line along the strip's edge that faces the pages, by the strip's side (0 top, 1 bottom, 2 left,
+// else right).
+QRect stripEdgeLine(const QRect& strip, int side) {
+  switch (side) {
+    case 0:
+      return QRect(strip.x(), bottomEdge(strip) - 1, strip.width(), 1);
+    case 1:
+      return QRect(strip.x(), strip.y(), strip.width(), 1);
+    case 2:
+      return QRect(rightEdge(strip) - 1, strip.y(), 1, strip.height());
+    default:
+      return QRect(strip.x(), strip.y(), 1, strip.height());
+  }
+}
+
 }  // namespace
 
 void CExtPaintManager::DrawTabItem(QPainter& dc, const TabItemParams& tab) {
   const bool drawIcon = !tab.icon.isNull() && !tab.hideIcons;
   if (tab.grouped)
-    drawTabItemShape(dc, tab, drawIcon, GetColor(18), GetColor(15), GetColor(16), GetColor(16), GetColor(16));
+    drawTabItemShape(dc, tab, drawIcon, GetColor(sys_color::kBtnText), GetColor(sys_color::kBtnFace),
+                     GetColor(sys_color::kBtnShadow), GetColor(sys_color::kBtnShadow), GetColor(sys_color::kBtnShadow));
   else
-    drawTabItemShape(dc, tab, drawIcon, GetColor(tab.selected ? 18 : 20), GetColor(15), GetColor(20), GetColor(21),
-                     GetColor(22));
+    drawTabItemShape(dc, tab, drawIcon, GetColor(tab.selected ? sys_color::kBtnText : sys_color::kBtnHighlight),
+                     GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnHighlight),
+                     GetColor(sys_color::k3dDkShadow), GetColor(sys_color::k3dLight));
 }
 
 void CExtPaintManagerXP::DrawTabItem(QPainter& dc, const TabItemParams& tab) { drawTabItemXp(dc, tab); }
@@ -80,10 +97,12 @@ void CExtPaintManagerXP::DrawTabItem(QPainter& dc, const TabItemParams& tab) { d
 void CExtPaintManagerXP::drawTabItemXp(QPainter& dc, const TabItemParams& tab) {
   const bool drawIcon = !tab.icon.isNull() && !tab.hideIcons;
   if (tab.grouped)
-    drawTabItemShape(dc, tab, drawIcon, GetColor(18), GetColor(15), GetColor(16), GetColor(16), GetColor(16));
+    drawTabItemShape(dc, tab, drawIcon, GetColor(sys_color::kBtnText), GetColor(sys_color::kBtnFace),
+                     GetColor(sys_color::kBtnShadow), GetColor(sys_color::kBtnShadow), GetColor(sys_color::kBtnShadow));
   else
-    drawTabItemShape(dc, tab, drawIcon, GetColor(tab.selected ? 18 : 16), GetColor(2000), GetColor(20), GetColor(21),
-                     GetColor(16));
+    drawTabItemShape(dc, tab, drawIcon, GetColor(tab.selected ? sys_color::kBtnText : sys_color::kBtnShadow),
+                     GetColor(xp_color::kBarFace), GetColor(sys_color::kBtnHighlight), GetColor(sys_color::k3dDkShadow),
+                     GetColor(sys_color::kBtnShadow));
 }
 
 void CExtPaintManager::drawTabItemShape(QPainter& dc, const TabItemParams& tab, bool drawIcon,
@@ -150,7 +169,7 @@ void CExtPaintManager::drawTabItemShape(QPainter& dc, const TabItemParams& tab, 
     else
       drawHLine(dc, item.x() + 2, rightEdge(item) - 2, bottomEdge(item) - 1, *separator);
   }
-  drawTabContent(dc, tab, deflated(item, 2, 2), drawIcon, text.value_or(GetColor(18)));
+  drawTabContent(dc, tab, deflated(item, 2, 2), drawIcon, text.value_or(GetColor(sys_color::kBtnText)));
 }
 
 void CExtPaintManager::drawTabContent(QPainter& dc, const TabItemParams& tab, const QRect& content, bool drawIcon,
@@ -247,66 +266,38 @@ void CExtPaintManagerStudio2005::DrawTabItem(QPainter& dc, const TabItemParams& 
     dc.setClipRegion(area, Qt::IntersectClip);
     const QRect bounds = area.boundingRect();
     if (tab.selected && !tab.grouped)
-      fillSolid(dc, bounds, GetColor(20));
+      fillSolid(dc, bounds, GetColor(sys_color::kBtnHighlight));
     else if (stat_GetDisplayBitsPerPixel() <= 8)
-      fillSolid(dc, bounds, GetColor(15));
+      fillSolid(dc, bounds, GetColor(sys_color::kBtnFace));
     else if (tab.horizontalStrip)
-      stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), true);
+      stat_PaintGradientRect(dc, bounds, GetColor(sys_color::kBtnHighlight), GetColor(sys_color::k3dLight), true);
     else
-      stat_PaintGradientRect(dc, bounds, GetColor(20), GetColor(22), false);
+      stat_PaintGradientRect(dc, bounds, GetColor(sys_color::kBtnHighlight), GetColor(sys_color::k3dLight), false);
   }
-  strokePolyline(dc, outer, GetColor(16));
+  strokePolyline(dc, outer, GetColor(sys_color::kBtnShadow));
   QRect content =
       fromEdges(item.x() + 3, item.y() + 2 + (tab.horizontalStrip ? 0 : 1), rightEdge(item) - 2, bottomEdge(item) - 2);
-  drawTabContent(dc, tab, content, !tab.icon.isNull() && !tab.hideIcons, GetColor(18));
+  drawTabContent(dc, tab, content, !tab.icon.isNull() && !tab.hideIcons, GetColor(sys_color::kBtnText));
 }
 
 void CExtPaintManager::DrawTabArea(QPainter& dc, const QRect& area, const QRect& strip, int side, bool transparent,
                                    const QWidget* owner) {
   PainterState state(dc);
-  fillSolid(dc, area, GetColor(transparent ? 15 : 16, owner));
+  fillSolid(dc, area, GetColor(transparent ? sys_color::kBtnFace : sys_color::kBtnShadow, owner));
   if (transparent) return;
-  fillSolid(dc, strip, GetColor(15, owner));
-  QRect line;
-  switch (side) {
-    case 0:
-      line = QRect(strip.x(), bottomEdge(strip) - 1, strip.width(), 1);
-      break;
-    case 1:
-      line = QRect(strip.x(), strip.y(), strip.width(), 1);
-      break;
-    case 2:
-      line = QRect(rightEdge(strip) - 1, strip.y(), 1, strip.height());
-      break;
-    default:
-      line = QRect(strip.x(), strip.y(), 1, strip.height());
-      break;
-  }
-  fillSolid(dc, line, GetColor(side == 0 || side == 2 ? 20 : 21, owner));
+  fillSolid(dc, strip, GetColor(sys_color::kBtnFace, owner));
+  const QRect line = stripEdgeLine(strip, side);
+  fillSolid(dc, line, GetColor(side == 0 || side == 2 ? sys_color::kBtnHighlight : sys_color::k3dDkShadow, owner));
 }
 
 void CExtPaintManagerXP::DrawTabArea(QPainter& dc, const QRect& area, const QRect& strip, int side, bool transparent,
                                      const QWidget* owner) {
   PainterState state(dc);
-  fillSolid(dc, area, GetColor(stat_GetDisplayBitsPerPixel() > 8 ? 2001 : 2000, owner));
+  fillSolid(dc, area, GetColor(stat_GetDisplayBitsPerPixel() > 8 ? xp_color::kMenuFace : xp_color::kBarFace, owner));
   if (transparent) return;
-  fillSolid(dc, strip, GetColor(2000, owner));
-  QRect line;
-  switch (side) {
-    case 0:
-      line = QRect(strip.x(), bottomEdge(strip) - 1, strip.width(), 1);
-      break;
-    case 1:
-      line = QRect(strip.x(), strip.y(), strip.width(), 1);
-      break;
-    case 2:
-      line = QRect(rightEdge(strip) - 1, strip.y(), 1, strip.height());
-      break;
-    default:
-      line = QRect(strip.x(), strip.y(), 1, strip.height());
-      break;
-  }
-  fillSolid(dc, line, GetColor(side == 0 || side == 2 ? 20 : 16, owner));
+  fillSolid(dc, strip, GetColor(xp_color::kBarFace, owner));
+  const QRect line = stripEdgeLine(strip, side);
+  fillSolid(dc, line, GetColor(side == 0 || side == 2 ? sys_color::kBtnHighlight : sys_color::kBtnShadow, owner));
 }
 
 void CExtPaintManagerOffice2003::DrawTabArea(QPainter& dc, const QRect& area, const QRect& strip, int side,
@@ -324,23 +315,9 @@ void CExtPaintManagerOffice2003::DrawTabArea(QPainter& dc, const QRect& area, co
     DrawDialogBackground(dc, area, client, owner);
   }
   if (transparent) return;
-  fillSolid(dc, strip, GetColor(1000, owner));
-  QRect line;
-  switch (side) {
-    case 0:
-      line = QRect(strip.x(), bottomEdge(strip) - 1, strip.width(), 1);
-      break;
-    case 1:
-      line = QRect(strip.x(), strip.y(), strip.width(), 1);
-      break;
-    case 2:
-      line = QRect(rightEdge(strip) - 1, strip.y(), 1, strip.height());
-      break;
-    default:
-      line = QRect(strip.x(), strip.y(), 1, strip.height());
-      break;
-  }
-  fillSolid(dc, line, GetColor(16, owner));
+  fillSolid(dc, strip, GetColor(element_color::kFace, owner));
+  const QRect line = stripEdgeLine(strip, side);
+  fillSolid(dc, line, GetColor(sys_color::kBtnShadow, owner));
 }
 
 void CExtPaintManager::DrawTabButton(QPainter& dc, const QRect& rect, int kind, bool axis, bool enabled, bool hover,
@@ -373,23 +350,23 @@ void CExtPaintManager::DrawTabButton(QPainter& dc, const QRect& rect, int kind, 
       break;
   }
   if (glyph >= 0) {
-    const QColor colours[] = {QColor(), GetColor(enabled ? 18 : 16, owner)};
+    const QColor colours[] = {QColor(), GetColor(enabled ? sys_color::kBtnText : sys_color::kBtnShadow, owner)};
     DrawGlyphCentered(dc, rect, glyphAt(glyph), colours);
   }
   if (pushed)
-    draw3dRect(dc, rect, GetColor(21, owner), GetColor(20, owner));
+    draw3dRect(dc, rect, GetColor(sys_color::k3dDkShadow, owner), GetColor(sys_color::kBtnHighlight, owner));
   else if (hover)
-    draw3dRect(dc, rect, GetColor(20, owner), GetColor(21, owner));
+    draw3dRect(dc, rect, GetColor(sys_color::kBtnHighlight, owner), GetColor(sys_color::k3dDkShadow, owner));
 }
 
 void CExtPaintManager::DrawTabClientFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
   PainterState state(dc);
-  draw3dRect(dc, rect, GetColor(16, owner), GetColor(20, owner));
+  draw3dRect(dc, rect, GetColor(sys_color::kBtnShadow, owner), GetColor(sys_color::kBtnHighlight, owner));
 }
 
 void CExtPaintManagerXP::DrawTabClientFrame(QPainter& dc, const QRect& rect, const QWidget* owner) {
   PainterState state(dc);
-  drawRing(dc, rect, GetColor(16, owner));
+  drawRing(dc, rect, GetColor(sys_color::kBtnShadow, owner));
 }
 
 CExtPaintManager::TabMetrics CExtPaintManager::GetTabMetrics(const QWidget*, bool styleBit80) const {

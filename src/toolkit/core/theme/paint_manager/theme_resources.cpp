@@ -31,15 +31,15 @@ int& heightOverride() {
 // Translated indices that the fixed light look answers whatever the scheme says: the product's greys.
 std::optional<QColor> fixedColor(int index) {
   switch (index) {
-    case 21:
+    case sys_color::k3dDkShadow:
       return QColor(186, 186, 186);
-    case 1001:
+    case element_color::kFacePushed:
       return QColor(239, 239, 239);
-    case 2003:
+    case xp_color::kHotFill:
       return QColor(205, 205, 205);
-    case 2004:
+    case xp_color::kHotBorder:
       return QColor(150, 150, 150);
-    case 2012:
+    case xp_color::kPushedFill:
       return QColor(212, 212, 212);
     default:
       return std::nullopt;
@@ -157,7 +157,7 @@ QBrush CExtPaintManager::GetBrush(int index) const {
 
 QColor CExtPaintManager::GetColor(int index, const QWidget*, qintptr) const {
   if (auto fixed = fixedColor(index)) return *fixed;
-  if (index >= 1000) {
+  if (index >= kFirstTranslatedColor) {
     const auto found = indexMap_.find(index);
     index = found == indexMap_.end() ? sys_color::kBtnFace : found->second;
   }
@@ -179,10 +179,24 @@ void CExtPaintManager::InitTranslatedColors() {
   clearTranslatedColors();
   using namespace sys_color;
   const std::pair<int, int> classic[] = {
-      {1000, kBtnFace},      {1001, kBtnFace},    {1002, k3dLight},   {1003, k3dLight},    {1004, kBtnHighlight},
-      {1005, kBtnHighlight}, {1006, kBtnShadow},  {1007, kBtnShadow}, {1008, k3dDkShadow}, {1009, k3dDkShadow},
-      {1010, kWindowText},   {1011, kWindowText}, {2000, kBtnFace},   {2002, k3dLight},    {2004, kBtnHighlight},
-      {2006, kBtnShadow},    {2008, k3dDkShadow}, {2010, kBtnShadow},
+      {element_color::kFace, kBtnFace},
+      {element_color::kFacePushed, kBtnFace},
+      {element_color::kLight, k3dLight},
+      {element_color::kLightPushed, k3dLight},
+      {element_color::kHighlight, kBtnHighlight},
+      {element_color::kHighlightPushed, kBtnHighlight},
+      {element_color::kShadow, kBtnShadow},
+      {element_color::kShadowPushed, kBtnShadow},
+      {element_color::kDarkShadow, k3dDkShadow},
+      {element_color::kDarkShadowPushed, k3dDkShadow},
+      {element_color::kText, kWindowText},
+      {element_color::kTextPushed, kWindowText},
+      {xp_color::kBarFace, kBtnFace},
+      {xp_color::kSeparator, k3dLight},
+      {xp_color::kHotBorder, kBtnHighlight},
+      {xp_color::kHotText, kBtnShadow},
+      {xp_color::kPlainCaptionFace, k3dDkShadow},
+      {xp_color::kFieldFrame, kBtnShadow},
   };
   for (const auto& [translated, position] : classic) mapColor(translated, position);
 }
@@ -196,48 +210,48 @@ void CExtPaintManagerXP::InitTranslatedColors() {
   if (stat_GetDisplayBitsPerPixel() > 8) {
     const QColor darkBlend((dark.red() + 3 * shadow.red()) / 4, (dark.green() + 3 * shadow.green()) / 4,
                            (dark.blue() + 3 * shadow.blue()) / 4);
-    mapNewColor(1000, stat_MixColors(window, face, 165));
-    mapNewColor(1001, stat_MixColors(highlight, window, 30));
-    for (int i = 1002; i <= 1009; ++i) mapNewColor(i, darkBlend);
-    mapColor(1010, kWindowText);
-    mapNewColor(1011, QColor(0, 0, 0));
-    mapColor(2000, indexMap_[1000]);
-    mapNewColor(2001, stat_MixColors(face, window, 143));
-    mapNewColor(2002, stat_MixColors(shadow, window, 70));
-    mapNewColor(2003, stat_MixColors(highlight, window, 50));
-    mapColor(2004, kHighlight);
-    mapNewColor(2005, stat_MixColors(face, shadow, 90));
-    mapColor(2006, kHighlightText);
-    mapNewColor(2007, stat_MixColors(text, shadow, 20));
-    mapColor(2008, indexMap_[2001]);
-    mapNewColor(2009, GetColor(1000));
-    mapColor(2010, kBtnFace);
-    mapColor(2011, indexMap_[2002]);
+    mapNewColor(element_color::kFace, stat_MixColors(window, face, 165));
+    mapNewColor(element_color::kFacePushed, stat_MixColors(highlight, window, 30));
+    for (int i = element_color::kLight; i <= element_color::kDarkShadowPushed; ++i) mapNewColor(i, darkBlend);
+    mapColor(element_color::kText, kWindowText);
+    mapNewColor(element_color::kTextPushed, QColor(0, 0, 0));
+    mapColor(xp_color::kBarFace, indexMap_[element_color::kFace]);
+    mapNewColor(xp_color::kMenuFace, stat_MixColors(face, window, 143));
+    mapNewColor(xp_color::kSeparator, stat_MixColors(shadow, window, 70));
+    mapNewColor(xp_color::kHotFill, stat_MixColors(highlight, window, 50));
+    mapColor(xp_color::kHotBorder, kHighlight);
+    mapNewColor(xp_color::kShadedFace, stat_MixColors(face, shadow, 90));
+    mapColor(xp_color::kHotText, kHighlightText);
+    mapNewColor(xp_color::kMenuBorder, stat_MixColors(text, shadow, 20));
+    mapColor(xp_color::kPlainCaptionFace, indexMap_[xp_color::kMenuFace]);
+    mapNewColor(xp_color::kCaptionFace, GetColor(element_color::kFace));
+    mapColor(xp_color::kFieldFrame, kBtnFace);
+    mapColor(xp_color::kFieldFrameIdle, indexMap_[xp_color::kSeparator]);
   } else {
-    mapColor(1000, kBtnFace);
-    mapColor(1001, kBtnFace);
-    for (int i = 1002; i <= 1009; ++i) mapColor(i, kBtnShadow);
-    mapColor(1010, kWindowText);
-    mapColor(1011, kBtnHighlight);
-    mapColor(2000, kBtnFace);
-    mapColor(2001, kWindow);
-    mapColor(2002, kBtnShadow);
-    mapColor(2003, kBtnShadow);
-    mapColor(2004, kBtnText);
-    mapColor(2005, kBtnShadow);
-    mapColor(2006, kHighlightText);
-    mapNewColor(2007, stat_MixColors(text, shadow, 20));
-    mapColor(2008, kWindow);
-    mapNewColor(2009, GetColor(1000));
-    mapColor(2010, kBtnFace);
-    mapColor(2011, kBtnShadow);
+    mapColor(element_color::kFace, kBtnFace);
+    mapColor(element_color::kFacePushed, kBtnFace);
+    for (int i = element_color::kLight; i <= element_color::kDarkShadowPushed; ++i) mapColor(i, kBtnShadow);
+    mapColor(element_color::kText, kWindowText);
+    mapColor(element_color::kTextPushed, kBtnHighlight);
+    mapColor(xp_color::kBarFace, kBtnFace);
+    mapColor(xp_color::kMenuFace, kWindow);
+    mapColor(xp_color::kSeparator, kBtnShadow);
+    mapColor(xp_color::kHotFill, kBtnShadow);
+    mapColor(xp_color::kHotBorder, kBtnText);
+    mapColor(xp_color::kShadedFace, kBtnShadow);
+    mapColor(xp_color::kHotText, kHighlightText);
+    mapNewColor(xp_color::kMenuBorder, stat_MixColors(text, shadow, 20));
+    mapColor(xp_color::kPlainCaptionFace, kWindow);
+    mapNewColor(xp_color::kCaptionFace, GetColor(element_color::kFace));
+    mapColor(xp_color::kFieldFrame, kBtnFace);
+    mapColor(xp_color::kFieldFrameIdle, kBtnShadow);
   }
 }
 
 void CExtPaintManager::InitHalftoneBrushes() {
   using namespace sys_color;
-  const QColor themeFace = GetColor(15), themeHighlight = GetColor(20), themeShadow = GetColor(16),
-               themeDark = GetColor(21);
+  const QColor themeFace = GetColor(sys_color::kBtnFace), themeHighlight = GetColor(sys_color::kBtnHighlight),
+               themeShadow = GetColor(sys_color::kBtnShadow), themeDark = GetColor(sys_color::k3dDkShadow);
   const QColor sysFace = systemColor(kBtnFace), sysHighlight = systemColor(kBtnHighlight),
                sysShadow = systemColor(kBtnShadow), sysDark = systemColor(k3dDkShadow);
   struct Recipe {
@@ -272,12 +286,13 @@ CExtPaintManager::HighlightColorSet CExtPaintManager::GetHighlightColorSet(bool 
     const QColor navy(0, 0, 128);
     return {navy, navy, QColor(233, 233, 244), QColor(179, 179, 217), navy};
   }
-  return {selected ? GetColor(5) : GetColor(15), GetColor(16), GetColor(15), GetColor(15), GetColor(18)};
+  return {selected ? GetColor(sys_color::kWindow) : GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnShadow),
+          GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnFace), GetColor(sys_color::kBtnText)};
 }
 
 CExtPaintManager::FrameColorSet CExtPaintManager::GetFrameColorSet(bool selected) const {
-  const QColor inner = selected ? GetColor(5) : GetColor(22);
-  return {GetColor(16), inner, inner, GetColor(18)};
+  const QColor inner = selected ? GetColor(sys_color::kWindow) : GetColor(sys_color::k3dLight);
+  return {GetColor(sys_color::kBtnShadow), inner, inner, GetColor(sys_color::kBtnText)};
 }
 
 int CExtPaintManager::GetTextHeight(bool) const { return QFontMetrics(font(FontSlot::Normal)).height() + 2; }
@@ -301,7 +316,7 @@ CExtPaintManagerXP::CExtPaintManagerXP() {
 
 bool CExtPaintManagerXP::IsOsThemeColorsUsed() const {
   const auto& holder = g_PaintManager();
-  return holder.visualStyleProbe().isAppThemed() && holder.lunaScheme() != 0;
+  return holder.visualStyleProbe().isAppThemed() && holder.lunaScheme() != style_scheme::kNone;
 }
 
 void CExtPaintManager::drawText(QPainter& dc, const QRect& rect, const QString& text, int flags, const QColor& color,

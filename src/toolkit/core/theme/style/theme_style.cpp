@@ -112,28 +112,28 @@ QPalette ThemeStyle::standardPalette() const {
   const CExtPaintManager& t = theme();
   QPalette p;
   auto set = [&](QPalette::ColorRole role, int index) { p.setColor(role, t.GetColor(index)); };
-  set(QPalette::Window, 1000);
-  set(QPalette::WindowText, 8);
-  set(QPalette::Base, 5);
-  set(QPalette::AlternateBase, 2001);
-  set(QPalette::Text, 8);
-  set(QPalette::Button, 15);
-  set(QPalette::ButtonText, 18);
-  set(QPalette::Light, 20);
-  set(QPalette::Midlight, 22);
-  set(QPalette::Mid, 16);
-  set(QPalette::Dark, 16);
-  set(QPalette::Shadow, 21);
-  set(QPalette::Highlight, 13);
-  set(QPalette::HighlightedText, 14);
-  set(QPalette::ToolTipBase, 24);
-  set(QPalette::ToolTipText, 23);
-  set(QPalette::Link, 26);
-  set(QPalette::PlaceholderText, 17);
+  set(QPalette::Window, element_color::kFace);
+  set(QPalette::WindowText, sys_color::kWindowText);
+  set(QPalette::Base, sys_color::kWindow);
+  set(QPalette::AlternateBase, xp_color::kMenuFace);
+  set(QPalette::Text, sys_color::kWindowText);
+  set(QPalette::Button, sys_color::kBtnFace);
+  set(QPalette::ButtonText, sys_color::kBtnText);
+  set(QPalette::Light, sys_color::kBtnHighlight);
+  set(QPalette::Midlight, sys_color::k3dLight);
+  set(QPalette::Mid, sys_color::kBtnShadow);
+  set(QPalette::Dark, sys_color::kBtnShadow);
+  set(QPalette::Shadow, sys_color::k3dDkShadow);
+  set(QPalette::Highlight, sys_color::kHighlight);
+  set(QPalette::HighlightedText, sys_color::kHighlightText);
+  set(QPalette::ToolTipBase, sys_color::kInfoBk);
+  set(QPalette::ToolTipText, sys_color::kInfoText);
+  set(QPalette::Link, sys_color::kHotLight);
+  set(QPalette::PlaceholderText, sys_color::kGrayText);
   p.setColor(QPalette::BrightText, QColor(255, 255, 255));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, t.GetColor(17));
-  p.setColor(QPalette::Disabled, QPalette::Base, t.GetColor(15));
+    p.setColor(QPalette::Disabled, role, t.GetColor(sys_color::kGrayText));
+  p.setColor(QPalette::Disabled, QPalette::Base, t.GetColor(sys_color::kBtnFace));
   return p;
 }
 
@@ -280,7 +280,8 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_PanelLineEdit: {
       const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
       PainterState state(*painter);
-      fillSolid(*painter, option->rect, t.GetColor(isEnabled(option) ? 5 : 15, widget));
+      fillSolid(*painter, option->rect,
+                t.GetColor(isEnabled(option) ? sys_color::kWindow : sys_color::kBtnFace, widget));
       if (frame != nullptr && frame->lineWidth > 0) drawPrimitive(PE_FrameLineEdit, option, painter, widget);
       return;
     }
@@ -548,14 +549,14 @@ void ThemeStyle::drawToolButton(const QStyleOptionToolButton* o, QPainter* paint
   const QRect textRect =
       fromEdges(content.x() + 2, bottomEdge(iconRect) + 1, rightEdge(content) - 2, bottomEdge(content) - 2);
   t.drawText(*painter, textRect, o->text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
-             t.GetColor(p.enabled ? 18 : 16, widget), o->font, true);
+             t.GetColor(p.enabled ? sys_color::kBtnText : sys_color::kBtnShadow, widget), o->font, true);
 }
 
 void ThemeStyle::drawSpinBox(const QStyleOptionSpinBox* o, QPainter* painter, const QWidget* widget) const {
   CExtPaintManager& t = theme();
   {
     PainterState state(*painter);
-    fillSolid(*painter, o->rect, t.GetColor(isEnabled(o) ? 5 : 15, widget));
+    fillSolid(*painter, o->rect, t.GetColor(isEnabled(o) ? sys_color::kWindow : sys_color::kBtnFace, widget));
   }
   if (o->frame) {
     CExtPaintManager::ControlFramePaintParams frame;
@@ -578,7 +579,7 @@ void ThemeStyle::drawSpinBox(const QStyleOptionSpinBox* o, QPainter* painter, co
     b.pushed = b.enabled && (o->activeSubControls & sub) && (o->state & State_Sunken);
     b.transparentBackground = !b.hover && !b.pushed;
     t.DrawPushButton(*painter, b);
-    const QColor ink[] = {QColor(), t.GetColor(b.enabled ? 18 : 16, widget)};
+    const QColor ink[] = {QColor(), t.GetColor(b.enabled ? sys_color::kBtnText : sys_color::kBtnShadow, widget)};
     t.DrawGlyphCentered(*painter, b.rect, glyphAt(glyph), ink);
   }
 }
@@ -587,7 +588,8 @@ void ThemeStyle::drawComboBox(const QStyleOptionComboBox* o, QPainter* painter, 
   CExtPaintManager& t = theme();
   {
     PainterState state(*painter);
-    fillSolid(*painter, deflated(o->rect, 2, 2), t.GetColor(isEnabled(o) ? 5 : 15, widget));
+    fillSolid(*painter, deflated(o->rect, 2, 2),
+              t.GetColor(isEnabled(o) ? sys_color::kWindow : sys_color::kBtnFace, widget));
   }
   CExtPaintManager::ComboFramePaintParams p;
   p.owner = widget;
@@ -809,7 +811,7 @@ QPixmap ThemeStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
 }
 
 QIcon ThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
-  const QColor ink = theme().GetColor(18, widget);
+  const QColor ink = theme().GetColor(sys_color::kBtnText, widget);
   switch (icon) {
     case SP_TitleBarCloseButton:
     case SP_DockWidgetCloseButton:

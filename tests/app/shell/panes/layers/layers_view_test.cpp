@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QStandardItem>
 #include <QTest>
 #include <QTreeView>
@@ -10,6 +11,7 @@
 #include "app/shell/panes/layers/layers_model.h"
 #include "book/core/book/pdf_book.h"
 #include "engine/core/optcontent/optional_content_group.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 using namespace velto::app;
 
@@ -32,6 +34,16 @@ class LayersPaneTest : public ::testing::Test {
   LayerCheck check(std::initializer_list<int> rows) { return CLayersView::CheckOf(item(rows)); }
   // The page as the book draws it for its window.
   QImage page() { return book_->book().RenderPrintImage(1, 306, 396, false, false, 0, nullptr, nullptr)->copy(); }
+  // The darkest grey of an entry's check box as the tree paints it.
+  int darkestCheckGrey(std::initializer_list<int> rows) {
+    QTreeView* tree = pane_.tree();
+    const QRect row = tree->visualRect(item(rows)->index());
+    const QImage shown = tree->viewport()->grab(QRect(row.left(), row.top(), row.height() + 4, row.height())).toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    return darkest;
+  }
   bool enabled(velto::platform::CommandId command) {
     velto::platform::CommandUpdate update(command);
     pane_.commands().updateCommand(update);
@@ -67,6 +79,7 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   pane_.tree()->expandAll();
   const QImage before = page();
   const int stateBefore = book_->book().GetLayerStateId();
+  const int childTickBefore = darkestCheckGrey({0, 0});
 
   // A click on the parent's check box, as the user does it.
   QTreeView* tree = pane_.tree();
@@ -82,10 +95,14 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   EXPECT_FALSE(item({0, 0})->flags() & Qt::ItemIsUserCheckable);
   EXPECT_FALSE(pane_.ToggleItem(item({0, 0})));
   EXPECT_TRUE(group({0, 0})->getState());
+  // Its box is drawn greyed too, not only its name.
+  EXPECT_GT(darkestCheckGrey({0, 0}), childTickBefore + 40);
 
   panetest::saveShot(pane_, "layers-parent-off");
-  // On again, the child's box is as it was.
-  EXPECT_TRUE(pane_.ToggleItem(item({0})));
+  // On again with the space key, the child's box is as it was.
+  tree->setCurrentIndex(item({0})->index());
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(check({0}), LayerCheck::kOn);
   EXPECT_EQ(check({0, 0}), LayerCheck::kOn);
   EXPECT_EQ(page(), before);
 }
@@ -115,6 +132,43 @@ TEST_F(LayersPaneTest, ChangesMadeElsewhereAndResetAreShown) {
   EXPECT_FALSE(pane_.tree()->isExpanded(item({0})->index()));
   pane_.OnExpandAll();
   EXPECT_TRUE(pane_.tree()->isExpanded(item({0})->index()));
+}
+
+// The tree's context menu comes from the menu resource in the language in force, and its items run the commands.
+TEST_F(LayersPaneTest, TheContextMenuSpeaksTheUsersLanguageAndRunsTheCommands) {
+  using velto::toolkit::CExtResourceManager;
+  open(panetest::layersDocument());
+  pane_.tree()->expandAll();
+  CExtResourceManager& resources = CExtResourceManager::Get();
+  const int before = resources.GetLanguage();
+  const bool custom = resources.IsCustomLanguageMode();
+  resources.SetCustomLanguageMode(true);
+  const struct {
+    int language;
+    QStringList texts;
+  } cases[] = {
+      {CExtResourceManager::kEnglish, {"&Reset Layers", "", "&Expand All", "&Collapse All"}},
+      {CExtResourceManager::kKorean,
+       {QString::fromUtf8("레이어 초기화(&R)"), "", QString::fromUtf8("모두 펼치기(&E)"),
+        QString::fromUtf8("모두 접기(&C)")}},
+  };
+  for (const auto& c : cases) {
+    resources.SetLanguage(c.language);
+    QMenu menu;
+    pane_.FillContextMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+      texts << action->text();
+      EXPECT_TRUE(action->isSeparator() || action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_EQ(texts, c.texts) << c.language;
+    menu.actions().last()->trigger();
+    EXPECT_FALSE(pane_.tree()->isExpanded(item({0})->index()));
+    menu.actions()[2]->trigger();
+    EXPECT_TRUE(pane_.tree()->isExpanded(item({0})->index()));
+  }
+  resources.SetLanguage(before);
+  resources.SetCustomLanguageMode(custom);
 }
 
 TEST_F(LayersPaneTest, ADocumentWithoutLayersShowsNothingAndDisablesTheCommands) {
