@@ -41,6 +41,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/pageturn/page_turn_tool.h"
 #include "engine/core/security/book_services.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
 #include "platform/folders/xdg_folders.h"
@@ -65,9 +66,6 @@ QString SystemLanguageCode() {
       return QStringLiteral("eng");
   }
 }
-
-// The book's page-turn mode that shows the next page at once.
-constexpr int kNoPageTurnAnimation = 0;
 
 // The resource manager's id of Japanese, which has no resources of its own and falls back to English.
 constexpr int kJapanese = 1041;
@@ -167,7 +165,7 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   // Pages start one at a time with no page-turn animation, whatever was stored; a skin may still change that.
   ViewPreferences& prefs = ViewPreferences::instance();
   prefs.defaultViewMode = static_cast<int>(ViewMode::kSinglePage);
-  prefs.defaultPageTurnMode = kNoPageTurnAnimation;
+  prefs.defaultPageTurnMode = kNoPageTurn;
 
   // The two default-viewer switches do their work and end the run without a window.
   if (scan.setDefaultViewer || first.setDefaultOwnViewer) {

@@ -14,6 +14,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 
@@ -22,10 +23,6 @@ using velto::platform::CommandUpdate;
 namespace cmd = view_command;
 
 namespace {
-
-// The book's page-turn modes that the two animation commands choose between: none, and the animated turn.
-constexpr int kNoPageTurn = 0;
-constexpr int kAnimatedPageTurn = 2;
 
 // The wait cursor for the length of a command.
 class WaitCursor {
@@ -279,7 +276,7 @@ void ViewCommands::rotate(int delta) {
 void ViewCommands::addPageTurning() {
   on(cmd::kPageTurnAnimation, [this](CommandId) {
     if (!book() || !IsPageMode(book()->GetViewMode())) return;
-    book()->SetPageTurnMode(book()->GetPageTurnMode() == kNoPageTurn ? kAnimatedPageTurn : kNoPageTurn);
+    book()->SetPageTurnMode(book()->GetPageTurnMode() == kNoPageTurn ? kDefaultPageTurn : kNoPageTurn);
     view_.viewport()->update();
     if (view_.host_) view_.host_->pageTurnModeChanged();
   });
