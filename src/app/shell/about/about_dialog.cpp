@@ -1,5 +1,6 @@
 #include "app/shell/about/about_dialog.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -42,6 +42,13 @@ constexpr Entry kEntries[] = {
     {"IDS_PASSWORD_CAPTION", kPasswordCaption, "Password"},
     {"IDS_PASSWORD_SECOND_LINE", kPasswordSecondLine, " is protected. Please enter a Document Open Password."},
     {"IDS_PASSWORD_LABEL", kPasswordLabel, "&Enter Password:"},
+    {"IDS_TIFF_FILTERS", kTiffFilters, "TIFF Files (*.tif)|*.tif||"},
+    {"IDS_OPEN_FILTERS", kOpenFilters,
+     "All Velto Reader Files (*.pdf *.Velto);;PDF Files (*.pdf);;Velto Files (*.Velto);;All Files (*)"},
+    {"IDS_NO_FILE_CAPTION", kNoFileCaption, "No File"},
+    {"IDS_NO_FILE", kNoFile, "The file does not exist. Please check it again!"},
+    {"IDS_UPDATE_QUESTION", kUpdateQuestion, "A newer version of Velto Player exists.\nDo you want to update it?"},
+    {"IDS_PROGRESS_CANCEL", kProgressCancel, "Cancel"},
 };
 
 }  // namespace

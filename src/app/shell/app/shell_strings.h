@@ -26,6 +26,12 @@ inline constexpr int kRevertQuestion = 42;
 inline constexpr int kPasswordCaption = 61710;     // "Password"
 inline constexpr int kPasswordSecondLine = 61711;  // " is protected. Please enter a Document Open Password."
 inline constexpr int kPasswordLabel = 61712;       // "&Enter Password:"
+inline constexpr int kTiffFilters = 3960;
+inline constexpr int kOpenFilters = 3961;
+inline constexpr int kNoFileCaption = 3962;
+inline constexpr int kNoFile = 3963;
+inline constexpr int kUpdateQuestion = 3964;
+inline constexpr int kProgressCancel = 3965;  // "Cancel"
 
 // Registers the names of the ids for the string files.
 void RegisterNames();

@@ -41,6 +41,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/pageturn/page_turn_tool.h"
 #include "engine/core/security/book_services.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
 #include "platform/folders/xdg_folders.h"
@@ -66,9 +67,12 @@ QString SystemLanguageCode() {
   }
 }
 
+// The resource manager's id of Japanese, which has no resources of its own and falls back to English.
+constexpr int kJapanese = 1041;
+
 int ResourceLanguageId(const QString& code) {
   if (code.compare(QLatin1String("kor"), Qt::CaseInsensitive) == 0) return velto::toolkit::CExtResourceManager::kKorean;
-  if (code.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0) return 1041;
+  if (code.compare(QLatin1String("jpn"), Qt::CaseInsensitive) == 0) return kJapanese;
   return velto::toolkit::CExtResourceManager::kEnglish;
 }
 
@@ -160,8 +164,8 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
 
   // Pages start one at a time with no page-turn animation, whatever was stored; a skin may still change that.
   ViewPreferences& prefs = ViewPreferences::instance();
-  prefs.defaultViewMode = 1;
-  prefs.defaultPageTurnMode = 0;
+  prefs.defaultViewMode = static_cast<int>(ViewMode::kSinglePage);
+  prefs.defaultPageTurnMode = kNoPageTurn;
 
   // The two default-viewer switches do their work and end the run without a window.
   if (scan.setDefaultViewer || first.setDefaultOwnViewer) {
@@ -365,19 +369,16 @@ bool CSorvikApp::OpenDocumentFile(const QString& pathOrUrl) {
 }
 
 void CSorvikApp::OnFileOpen() {
-  const QString filter =
-      QStringLiteral("All Velto Reader Files (*.pdf *.Velto);;PDF Files (*.pdf);;Velto Files (*.Velto);;All Files (*)");
   QFileDialog dialog(frame_.get(), ShellString(shell_string::kFileOpenTitle));
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setNameFilter(filter);
+  dialog.setNameFilter(ShellString(shell_string::kOpenFilters));
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
   if (!QFileInfo::exists(path)) {
-    QMessageBox::warning(nullptr, QString::fromUtf8("파일 없음"),
-                         QString::fromUtf8("존재하지 않는 파일입니다. 다시 확인해 주세요!"));
+    QMessageBox::warning(nullptr, ShellString(shell_string::kNoFileCaption), ShellString(shell_string::kNoFile));
     return;
   }
   OpenDocumentFile(path);
@@ -396,8 +397,7 @@ void CSorvikApp::CheckForUpdate() {
   auto check = reinterpret_cast<ModuleCheckFunction>(library.Function(kModuleCheckExport));
   if (!check || check(information.constData(), modulePath.constData(), 1) != 0) return;
   const auto answer =
-      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"),
-                            QString::fromUtf8("Velto Player 최신 버젼이 존재합니다.\n업데이트를 진행 하시겠습니까?"),
+      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"), ShellString(shell_string::kUpdateQuestion),
                             QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes)
     velto::platform::deliverCommand(frame_.get(), velto::app::frame_id::kCheckUpdates, true);

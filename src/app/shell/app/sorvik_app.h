@@ -72,7 +72,6 @@ class CSorvikApp : public QObject {
   void OnAppAbout();
 
  private:
-  void ScanSingleInstance();
   FirstPass FirstSwitchPass();
   void ResolveLanguage();
   void InstallLanguage();

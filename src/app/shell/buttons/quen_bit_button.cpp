@@ -12,6 +12,9 @@ namespace velto::app {
 
 namespace {
 
+// How long a button's tool tip stays up.
+constexpr int kToolTipMilliseconds = 3000;
+
 QImage frameOf(const QImage& strip, int index, int width, int height) {
   const qreal ratio = strip.devicePixelRatio();
   const QRect device(qRound(index * width * ratio), 0, qRound(width * ratio), qRound(height * ratio));
@@ -77,7 +80,7 @@ bool CQuenBitButton::LoadBitmaps(const QString& resource, int frameWidth, int fr
 
 void CQuenBitButton::SetToolTipText(const QString& text) {
   setToolTip(text);
-  setToolTipDuration(3000);
+  setToolTipDuration(kToolTipMilliseconds);
 }
 
 void CQuenBitButton::SetCheck(int state) {

@@ -11,6 +11,7 @@
 #include "app/shell/icons/frame_icons.h"
 #include "toolkit/controls/colour/color_ref.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/resource/resource_string.h"
 
 namespace velto::app {
 
@@ -34,12 +35,6 @@ QRect outline(int left, int top, int right, int bottom) { return QRect(left, top
 
 QRgb maskColour() { return toolkit::fromColorRef(kButtonMask).rgb(); }
 
-QString stringOf(int id) {
-  QString text;
-  toolkit::CExtResourceManager::Get().LoadString(text, id);
-  return text;
-}
-
 }  // namespace
 
 CPaneView::CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, QWidget* pane)
@@ -55,7 +50,7 @@ void CPaneView::setSelected(bool on) {
 CMainPaneWnd::CMainPaneWnd(QWidget* parent) : QWidget(parent) {
   setObjectName("ID_PAIN_VIEW");
   m_collapseButton = std::make_unique<CQuenBitButton>(this);
-  m_collapseButton->SetToolTipText(stringOf(frame_text::kCollapseTip));
+  m_collapseButton->SetToolTipText(toolkit::ResourceString(frame_text::kCollapseTip));
   m_collapseButton->LoadBitmaps(
       renderButtonStrip("sidebar-collapse-left", QSize(16, 16), maskColour(), devicePixelRatioF()), 16, 16,
       maskColour());
@@ -70,7 +65,7 @@ CMainPaneWnd::~CMainPaneWnd() = default;
 
 void CMainPaneWnd::AddPane(int command, int titleString, int bitmap, QWidget* pane) {
   const int index = static_cast<int>(m_panes.size());
-  const QString title = stringOf(titleString);
+  const QString title = toolkit::ResourceString(titleString);
   auto button = std::make_unique<CQuenBitButton>(this, CQuenBitButton::Kind::kPush);
   button->SetToolTipText(title);
   button->LoadBitmaps(toolkit::CExtResourceManager::ResourceName(bitmap), kButtonWidth, kButtonHeight, maskColour());

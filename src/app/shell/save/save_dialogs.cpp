@@ -88,7 +88,7 @@ namespace {
 // The suggested name in the folder of the document's own file, where its reader looks for the copy; a document read
 // from an address, or from a file that has gone, suggests the name alone.
 QString initialSavePath(const CPDFBook& book) {
-  const QString name = makeDefaultSavePath(book, QStringLiteral(".pdf"));
+  QString name = makeDefaultSavePath(book, QStringLiteral(".pdf"));
   if (name.isEmpty() || QDir::isAbsolutePath(name) || IsHttpAddress(book.GetSourceName())) return name;
   const QFileInfo file(book.GetFilePath());
   return file.isFile() ? file.absoluteDir().filePath(name) : name;
@@ -106,7 +106,7 @@ QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book) {
 
 QString askTiffSavePath(QWidget* parent, const CPDFBook& book) {
   QStringList entries;
-  splitFilterList(entries, QStringLiteral("TIFF Files (*.tif)|*.tif||"));
+  splitFilterList(entries, ShellString(shell_string::kTiffFilters));
   return AskPath(parent, TitleOr(shell_string::kSaveCopyTitle, "사본 저장..."),
                  makeDefaultSavePath(book, QStringLiteral(".tif")), entries, QStringLiteral(".tif"));
 }

@@ -35,8 +35,15 @@ namespace {
 
 bool Bool(const char* name, bool current) { return ReadSettingBool(QLatin1String(name), current ? 1 : 0) != 0; }
 int Int(const char* name, int current) { return ReadSettingIntOr(QLatin1String(name), current); }
-// A stored value of 0 or less is no usable step or delay.
+// A stored value of 0 or less is no usable step or delay: these stand in for it.
+constexpr int kScrollSizeForNone = 10;
+constexpr int kScrollDelayForNone = 100;         // milliseconds
+constexpr int kSlideShowIntervalForNone = 5000;  // milliseconds
+
 int Positive(int value, int fallback) { return value <= 0 ? fallback : value; }
+
+// Written at every exit whatever theme is shown: what the setting has always held after a run.
+constexpr int kRecordedUiTheme = 2;
 
 }  // namespace
 
@@ -45,10 +52,10 @@ void LoadAppSettings(LaunchOptions& options, ViewPreferences& prefs) {
   options.fullScreenToolBar = Bool("FullScreenToolBar", options.fullScreenToolBar);
   prefs.fullScreenScroller = Bool("FullScreenScroller", prefs.fullScreenScroller);
   prefs.showSplash = Bool("ShowSplash", prefs.showSplash);
-  prefs.scrollSize = Positive(Int("ScrollSize", prefs.scrollSize), 10);
-  prefs.scrollDelay = Positive(Int("ScrollDelay", prefs.scrollDelay), 100);
+  prefs.scrollSize = Positive(Int("ScrollSize", prefs.scrollSize), kScrollSizeForNone);
+  prefs.scrollDelay = Positive(Int("ScrollDelay", prefs.scrollDelay), kScrollDelayForNone);
   options.pageTurnByScroller = Int("PageTurnByScroller", options.pageTurnByScroller ? 1 : 0) != 0;
-  prefs.slideShowInterval = Positive(Int("SlideShowInterval", prefs.slideShowInterval), 5000);
+  prefs.slideShowInterval = Positive(Int("SlideShowInterval", prefs.slideShowInterval), kSlideShowIntervalForNone);
   prefs.slideShowRepeat = Bool("SlideShowRepeat", prefs.slideShowRepeat);
   options.applySkin = Bool("ApplySkin", options.applySkin);
   options.autoSaveBookmarksOnClose = Bool("AutoSaveBookmark", options.autoSaveBookmarksOnClose);
@@ -76,5 +83,5 @@ void ApplySkinStartupSettings(LaunchOptions& options, ViewPreferences& prefs) {
 
 void SaveAppSettingsAtExit(const LaunchOptions& options) {
   if (!options.skinChosenOnCommandLine) WriteSettingInt(QStringLiteral("ApplySkin"), options.applySkin ? 1 : 0);
-  WriteSettingInt(QStringLiteral("UITheme"), 2);
+  WriteSettingInt(QStringLiteral("UITheme"), kRecordedUiTheme);
 }

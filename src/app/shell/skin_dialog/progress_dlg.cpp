@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/shell/app/shell_strings.h"
 #include "app/shell/skin_buttons/image_command.h"
 #include "book/core/skins/skin_button_bar.h"
 #include "book/core/skins/skin_location.h"
@@ -80,8 +81,7 @@ void CProgressDlg::BuildPlainLook() {
   m_message = new QLabel(this);
   m_bar = new QProgressBar(this);
   m_bar->setRange(0, 100);
-  // The standard button's text in the language of the program's other dialogs.
-  m_closeButton = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
+  m_closeButton = new QPushButton(ShellString(shell_string::kProgressCancel), this);
   m_closeButton->setVisible(m_closeVisible);
   m_closeButton->setEnabled(m_closeVisible);
   connect(m_closeButton, &QPushButton::clicked, this, [this] { reject(); });

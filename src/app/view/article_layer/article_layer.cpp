@@ -15,6 +15,9 @@ namespace cmd = view_command;
 
 namespace {
 
+// The pause between beads when the preferences hold none.
+constexpr int kDefaultSlideShowMilliseconds = 5000;
+
 // The skinned tool windows' first, previous, next and last page.
 constexpr CommandId kSkinFirstPage = 312;
 constexpr CommandId kSkinPreviousPage = 313;
@@ -235,7 +238,7 @@ void CLayerArticle::toggleSlideShow() {
 void CLayerArticle::startSlideShowTimer() {
   if (!owner()) return;
   const int interval = ViewPreferences::instance().slideShowInterval;
-  owner()->startWindowTimer(kSlideShowTimer, interval > 0 ? interval : 5000);
+  owner()->startWindowTimer(kSlideShowTimer, interval > 0 ? interval : kDefaultSlideShowMilliseconds);
   slideShowRunning_ = true;
 }
 

@@ -10,7 +10,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
-#include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/resource/resource_string.h"
 
 namespace {
 
@@ -21,11 +21,7 @@ constexpr int kImportTitle = 2644;
 constexpr int kImportFilter = 2645;
 constexpr int kExportFailed = 2647;
 
-QString LayerString(int id, const char* english) {
-  QString text;
-  if (velto::toolkit::CExtResourceManager::Get().LoadString(text, id) && !text.isEmpty()) return text;
-  return QString::fromUtf8(english);
-}
+using velto::toolkit::ResourceString;
 
 // A file that nobody may write; the write permission of the process alone would let an administrator overwrite it.
 bool IsReadOnlyFile(const QString& path) {
@@ -40,8 +36,8 @@ bool IsWebAddress(const QString& source) {
 }
 
 QString AskExportPath(QWidget* parent) {
-  QFileDialog dialog(parent, LayerString(kExportTitle, "Export Bookmarks"), QString(),
-                     LayerString(kExportFilter, "Velto Reader Bookmark File (*.bmk)"));
+  QFileDialog dialog(parent, ResourceString(kExportTitle, "Export Bookmarks"), QString(),
+                     ResourceString(kExportFilter, "Velto Reader Bookmark File (*.bmk)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("bmk"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -49,8 +45,8 @@ QString AskExportPath(QWidget* parent) {
 }
 
 QStringList AskImportPaths(QWidget* parent) {
-  return QFileDialog::getOpenFileNames(parent, LayerString(kImportTitle, "Import Bookmarks"), QString(),
-                                       LayerString(kImportFilter, "Velto Reader Bookmark Files (*.bmk)"));
+  return QFileDialog::getOpenFileNames(parent, ResourceString(kImportTitle, "Import Bookmarks"), QString(),
+                                       ResourceString(kImportFilter, "Velto Reader Bookmark Files (*.bmk)"));
 }
 
 }  // namespace
@@ -208,7 +204,7 @@ bool CLayerBookmark::AutoSaveBookmarks() {
 bool CLayerBookmark::ExportTo(const QString& path) {
   if (!hasOpenBook()) return false;
   if (book()->GetUserTagManager()->SaveToFile(path) != 0) return true;
-  tellUser(LayerString(kExportFailed, "The bookmarks could not be written to %1.").arg(path));
+  tellUser(ResourceString(kExportFailed, "The bookmarks could not be written to %1.").arg(path));
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 
@@ -133,14 +134,14 @@ void ViewCommands::addZoom() {
       {cmd::kZoom25, 25},   {cmd::kZoom50, 50},   {cmd::kZoom100, 100}, {cmd::kZoom125, 125},
       {cmd::kZoom150, 150}, {cmd::kZoom200, 200}, {cmd::kZoom400, 400},
   };
-  for (const auto& [id, percent] : kZooms) on(id, [this, percent](CommandId) { view_.ApplyZoom(percent); });
+  for (const auto& [id, percent] : kZooms) on(id, [this, percent = percent](CommandId) { view_.ApplyZoom(percent); });
   on(cmd::kZoomIn, [this](CommandId) { zoomStep(true); });
   on(cmd::kZoomOut, [this](CommandId) { zoomStep(false); });
   static constexpr std::pair<CommandId, FitKind> kFits[] = {
       {cmd::kFitPage, FitKind::kPage}, {cmd::kFitWidth, FitKind::kWidth}, {cmd::kFitHeight, FitKind::kHeight}};
   for (const auto& [id, kind] : kFits) {
-    on(id, [this, kind](CommandId) { fitCommand(kind); });
-    onUpdate(id, [this, kind](CommandUpdate& u) { u.setChecked(view_.fitKind() == kind); });
+    on(id, [this, kind = kind](CommandId) { fitCommand(kind); });
+    onUpdate(id, [this, kind = kind](CommandUpdate& u) { u.setChecked(view_.fitKind() == kind); });
   }
 }
 
@@ -198,11 +199,14 @@ void ViewCommands::fitCommand(FitKind kind) {
 //----- View modes and rotation
 
 void ViewCommands::addModes() {
-  static constexpr std::pair<CommandId, int> kModes[] = {
-      {cmd::kSinglePage, 1}, {cmd::kTwoPages, 2}, {cmd::kOneColumn, 3}, {cmd::kTwoColumns, 4}};
+  static constexpr std::pair<CommandId, ViewMode> kModes[] = {{cmd::kSinglePage, ViewMode::kSinglePage},
+                                                              {cmd::kTwoPages, ViewMode::kTwoPages},
+                                                              {cmd::kOneColumn, ViewMode::kOneColumn},
+                                                              {cmd::kTwoColumns, ViewMode::kTwoColumns}};
   for (const auto& [id, mode] : kModes) {
-    on(id, [this, mode](CommandId) { viewModeCommand(mode); });
-    onUpdate(id, [this, mode](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == mode); });
+    const int number = static_cast<int>(mode);
+    on(id, [this, number](CommandId) { viewModeCommand(number); });
+    onUpdate(id, [this, number](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == number); });
   }
   on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
   on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
@@ -223,19 +227,22 @@ void ViewCommands::viewModeCommand(int mode) {
   CPDFBook& b = *book();
   const int current = b.GetCurrentPage();
   const PagePoint point = view_.pagePointAtScroll(current);
-  if (b.GetViewMode() == 2 && mode == 1 && current != b.GetSpreadStart()) {
+  constexpr int kSinglePage = static_cast<int>(ViewMode::kSinglePage);
+  if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages) && mode == kSinglePage &&
+      current != b.GetSpreadStart()) {
     // The right-hand page of the spread stays shown.
-    b.SetViewMode(1);
+    b.SetViewMode(kSinglePage);
     b.GoToPage(current, true);
   } else {
     b.SetViewMode(mode);
   }
   view_.LockUpdate();
   const int setting = view_.initialFitSetting(mode);
-  if (setting >= 1 && setting <= 4) {
+  if (setting >= static_cast<int>(FitKind::kPage) && setting <= static_cast<int>(FitKind::kSpreadPage)) {
     view_.fitKind_ = static_cast<FitKind>(setting);
   } else {
-    view_.fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
+    // Spreads fit whole pages; the scrolling modes fit the width.
+    view_.fitKind_ = mode <= static_cast<int>(ViewMode::kTwoPages) ? FitKind::kPage : FitKind::kWidth;
   }
   b.ZoomFit(static_cast<int>(view_.fitKind_), point.page);
   view_.UpdateScrollSizes();
@@ -249,7 +256,7 @@ void ViewCommands::rotate(int delta) {
   view_.LockUpdate();
   const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
   b.SetRotation(rotation + delta);
-  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == 0) {
+  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == static_cast<int>(ViewMode::kArticle)) {
     view_.RelayoutKeepPage(-1);
   } else {
     const int page = b.GetCurrentPage();
@@ -269,17 +276,17 @@ void ViewCommands::rotate(int delta) {
 void ViewCommands::addPageTurning() {
   on(cmd::kPageTurnAnimation, [this](CommandId) {
     if (!book() || !IsPageMode(book()->GetViewMode())) return;
-    book()->SetPageTurnMode(book()->GetPageTurnMode() == 0 ? 2 : 0);
+    book()->SetPageTurnMode(book()->GetPageTurnMode() == kNoPageTurn ? kDefaultPageTurn : kNoPageTurn);
     view_.viewport()->update();
     if (view_.host_) view_.host_->pageTurnModeChanged();
   });
   onUpdate(cmd::kPageTurnAnimation, [this](CommandUpdate& u) {
     u.enable(book() && IsPageMode(book()->GetViewMode()));
-    u.setChecked(book() && book()->GetPageTurnMode() != 0);
+    u.setChecked(book() && book()->GetPageTurnMode() != kNoPageTurn);
   });
   on(cmd::kNoPageTurnAnimation, [this](CommandId) {
     if (!book()) return;
-    book()->SetPageTurnMode(0);
+    book()->SetPageTurnMode(kNoPageTurn);
     if (IsScrollMode(book()->GetViewMode())) {
       view_.RelayoutKeepPage(-1);
     } else {
@@ -289,17 +296,17 @@ void ViewCommands::addPageTurning() {
   });
   onUpdate(cmd::kNoPageTurnAnimation, [this](CommandUpdate& u) {
     u.enable(book() != nullptr);
-    u.setChecked(book() && book()->GetPageTurnMode() == 0);
+    u.setChecked(book() && book()->GetPageTurnMode() == kNoPageTurn);
   });
   static constexpr std::pair<CommandId, int> kDirections[] = {
       {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
   for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction](CommandId) {
+    on(id, [this, direction = direction](CommandId) {
       if (!book()) return;
       book()->SetPageTurnDirection(direction);
       view_.RelayoutKeepPage(-1);
     });
-    onUpdate(id, [this, direction](CommandUpdate& u) {
+    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
       u.enable(book() != nullptr);
       u.setChecked(book() && book()->GetPageTurnDirection() == direction);
     });
@@ -417,7 +424,7 @@ void ViewCommands::selectAllText() {
   int first = 1, last = b.GetPageCount();
   if (!IsScrollMode(b.GetViewMode())) {
     first = last = std::max(1, b.GetSpreadStart());
-    if (b.GetViewMode() == 2) {
+    if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages)) {
       while (last + 1 <= b.GetPageCount() && b.IsPageVisible(last + 1)) ++last;
       while (first - 1 >= 1 && b.IsPageVisible(first - 1)) --first;
     }

@@ -2,7 +2,8 @@
 
 void CViewHistoryManager::Push(std::unique_ptr<CPageViewInfo> entry) {
   if (navigating_ || !entry) return;
-  entries_.resize(static_cast<std::size_t>(cursor_ + 1));
+  // The cursor is -1 in an empty history, so this keeps nothing then.
+  entries_.resize(static_cast<std::size_t>(cursor_) + 1);
   entries_.push_back(std::move(entry));
   cursor_ = count() - 1;
 }

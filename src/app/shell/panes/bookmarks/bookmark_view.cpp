@@ -11,7 +11,7 @@
 
 #include "app/shell/panes/bookmarks/bookmark_color.h"
 #include "app/shell/panes/bookmarks/bookmark_row_painter.h"
-#include "app/shell/panes/pane_text.h"
+#include "app/shell/panes/texts/pane_texts.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/notify/book_view.h"
@@ -21,15 +21,22 @@
 #include "toolkit/controls/colour/color_button.h"
 #include "toolkit/controls/window/toolkit_message.h"
 
+using velto::app::PaneMenuText;
+using velto::app::PaneText;
+
 namespace {
 
 constexpr const char* kColorChosenMessage = "CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally";
 
 // String ids of the pane.
+constexpr int kPaneTitle = 2630;
 constexpr int kAutomatic = 2631;
 constexpr int kTitleColumn = 2632;
 constexpr int kPageColumn = 2633;
 constexpr int kNewTitle = 2634;  // "Page %d"
+constexpr int kAddButton = 2635;
+constexpr int kDeleteButton = 2636;
+constexpr int kOptionButton = 2637;
 constexpr int kDeleteCaption = 2639;
 constexpr int kDeleteQuestion = 2640;
 
@@ -49,7 +56,7 @@ CBookmarkView::CBookmarkView(QWidget* parent) : QWidget(parent), askDelete_(AskD
 }
 
 void CBookmarkView::buildControls() {
-  setWindowTitle(PaneText(2630, "Bookmarks"));
+  setWindowTitle(PaneText(kPaneTitle, "Bookmarks"));
   color_ = new velto::toolkit::CExtColorButton(this);
   color_->SetColor(NextBookmarkColor());
   color_->m_nMenuNotifyID = kColorButton;
@@ -63,9 +70,9 @@ void CBookmarkView::buildControls() {
     made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return made;
   };
-  add_ = button(QStringLiteral("bookmark-new"), PaneText(2635, "Add"));
-  delete_ = button(QStringLiteral("edit-delete"), PaneText(2636, "Delete"));
-  option_ = button(QStringLiteral("configure"), PaneText(2637, "Option"));
+  add_ = button(QStringLiteral("bookmark-new"), PaneText(kAddButton, "Add"));
+  delete_ = button(QStringLiteral("edit-delete"), PaneText(kDeleteButton, "Delete"));
+  option_ = button(QStringLiteral("configure"), PaneText(kOptionButton, "Option"));
   option_->setPopupMode(QToolButton::InstantPopup);
   // The drop-down arrow sits in the button's corner; room for it keeps it off the text.
   option_->setMinimumWidth(option_->sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator));

@@ -6,7 +6,6 @@
 #include <QTreeView>
 
 #include "app/shell/panes/layers/layers_model.h"
-#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/book/pdf_text_string.h"

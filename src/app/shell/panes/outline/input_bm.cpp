@@ -6,22 +6,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/shell/panes/texts/pane_texts.h"
+
 namespace velto::app {
 
 CInputBM::CInputBM(const QString& text, QWidget* parent)
     : QDialog(parent), m_text(text), m_edit(new QPlainTextEdit(this)) {
-  setWindowTitle(tr("Edit Contents"));
+  setWindowTitle(PaneText(pane_text::kEditContentsTitle));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(tr("One entry per line: its title and its page number. Indent an entry by one more space "
-                             "than the entry it belongs to."),
-                          this);
+  auto* hint = new QLabel(PaneText(pane_text::kEditContentsHint), this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_edit->setPlainText(m_text);
   layout->addWidget(m_edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  QPushButton* restore = buttons->addButton(tr("&Undo Changes"), QDialogButtonBox::ResetRole);
+  QPushButton* restore = buttons->addButton(PaneText(pane_text::kUndoChanges), QDialogButtonBox::ResetRole);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &CInputBM::OnOK);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

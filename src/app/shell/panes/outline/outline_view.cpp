@@ -20,6 +20,11 @@ namespace velto::app {
 
 namespace {
 
+// The pane's size before a column or a saved placement sizes it, and its hidden synchronise button's height.
+constexpr int kInitialWidth = 240;
+constexpr int kInitialHeight = 400;
+constexpr int kSyncButtonHeight = 18;
+
 // The live outline panes in the order their windows were made.
 std::vector<COutlineView*>& livePanes() {
   static std::vector<COutlineView*> panes;
@@ -76,10 +81,10 @@ bool COutlineView::Create() {
   setWindowTitle(PaneText(pane_text::kOutlineTitle));
   // A docked pane is a plain child of its column; a floating one a tool window of its own.
   setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
-  resize(240, 400);
-  m_syncButton = new QPushButton(tr("Syncronize Page"), this);
+  resize(kInitialWidth, kInitialHeight);
+  m_syncButton = new QPushButton(PaneText(pane_text::kSynchronizeButton), this);
   m_syncButton->setToolTip(PaneText(pane_text::kSynchronizeTip));
-  m_syncButton->setGeometry(0, 0, 240, 18);
+  m_syncButton->setGeometry(0, 0, kInitialWidth, kSyncButtonHeight);
   m_syncButton->hide();
   connect(m_syncButton, &QPushButton::clicked, this, &COutlineView::OnSynchronize);
 
@@ -187,7 +192,8 @@ void COutlineView::OnNewItem() {
     parent = selected.parent();
     index = selected.row() + 1;
   }
-  const QModelIndex created = m_model->InsertEntry(parent, index, tr("Untitled"), m_book->GetCurrentPage());
+  const QModelIndex created =
+      m_model->InsertEntry(parent, index, PaneText(pane_text::kUntitledEntry), m_book->GetCurrentPage());
   if (!created.isValid()) return;
   m_tree->setCurrentIndex(created);
   m_tree->edit(created);

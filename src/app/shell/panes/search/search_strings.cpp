@@ -1,6 +1,8 @@
 #include "app/shell/panes/search/search_strings.h"
 
-#include "app/shell/panes/pane_text.h"
+#include "app/shell/panes/texts/pane_texts.h"
+
+using velto::app::PaneText;
 
 namespace {
 

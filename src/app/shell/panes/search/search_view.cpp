@@ -187,7 +187,8 @@ bool CSearchView::engineCurrent() const {
 
 void CSearchView::StartSearch(const QString& text, int page) {
   if (!book_ || !findTool_) return;
-  // The text may be the stored initial one, which is forgotten here.
+  // The text may be the stored initial one, which is forgotten here, so it is copied first.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const QString wanted = text;
   initialText_.clear();
   initialPage_ = 0;

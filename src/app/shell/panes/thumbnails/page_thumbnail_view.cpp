@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/shell/panes/pane_text.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
@@ -28,7 +27,7 @@ bool CPageThumbnailView::Create() {
   setWindowFlags(m_floating ? Qt::Tool : Qt::Widget);
   resize(240, 400);
   m_option = new QToolButton(this);
-  m_option->setText(::PaneText(kOptionText, "Option"));
+  m_option->setText(PaneText(kOptionText, "Option"));
   m_option->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
   m_option->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_option->setPopupMode(QToolButton::InstantPopup);
