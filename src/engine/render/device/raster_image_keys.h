@@ -16,6 +16,7 @@ enum class RasterImageLayout : int {
   streamRGB = 3,      // opaque RGB rows scaled from 8-bit samples, transfer tables applied
   scaledRows = 4,     // scaled rows in a colour mode, with or without alpha
   maskAlpha = 5,      // the alpha bytes of a small image's soft mask, through the mask's colour map
+  scaledCopy = 6,     // a whole copy of packed samples or a mask at one size, through one lookup table
 };
 
 // The object number that keys an image's entries: the reference's, or the editable object's; 0 for none.

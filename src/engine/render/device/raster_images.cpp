@@ -220,8 +220,9 @@ void RasterOutputDev::drawImageMask(GfxState* state, const Object& image, int wi
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::mask), width, height, 1);
     if (entry.get()) {
       Stream* stream = entry.filled() ? nullptr : data.fresh();
+      const RasterScaledCopies copies{imageCache_.get(), rasterImageKey(objNum, RasterImageLayout::scaledCopy)};
       if (entry.filled() || stream) {
-        if (rasterFillScaledImageMask(r, stream, mat, width, height, invert, entry.get()) == rasterOk) return;
+        if (rasterFillScaledImageMask(r, stream, mat, width, height, invert, entry.get(), &copies) == rasterOk) return;
       }
     }
   }
@@ -299,9 +300,10 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
       space != GfxColorSpaceMode::Separation && space != GfxColorSpaceMode::DeviceN &&
       space != GfxColorSpaceMode::Pattern) {
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::packedSamples), width, height, bits);
+    const RasterScaledCopies copies{imageCache_.get(), rasterImageKey(objNum, RasterImageLayout::scaledCopy)};
     if (Stream* stream = data.fresh()) {
       if (rasterBlitIndexedImage(r, *stream, width, height, mat, srcMode, lookup.data(), bits,
-                                 transfer ? &transfers : nullptr, entry.get()) == rasterOk)
+                                 transfer ? &transfers : nullptr, entry.get(), &copies) == rasterOk)
         return;
     }
   }
@@ -475,9 +477,10 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
     if (maskCached && maskColorMap.getNumPixelComps() == 1 && (maskBits == 1 || maskBits == 8) && !grayLookup.empty()) {
       LockedEntry entry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::packedSamples), maskWidth, maskHeight,
                         maskBits);
+      const RasterScaledCopies copies{imageCache_.get(), rasterImageKey(maskNum, RasterImageLayout::scaledCopy)};
       if (Stream* stream = maskData.fresh())
         done = rasterBlitIndexedImage(maskRaster, *stream, maskWidth, maskHeight, maskMat, rasterModeMono8,
-                                      grayLookup.data(), maskBits, nullptr, entry.get()) == rasterOk;
+                                      grayLookup.data(), maskBits, nullptr, entry.get(), &copies) == rasterOk;
     }
     if (!done) {
       std::optional<LockedEntry> entry;

@@ -11,6 +11,7 @@
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/function/function.h"
 #include "engine/graphics/resources/gfx_xobject.h"
+#include "engine/render/device/raster_image_keys.h"
 #include "engine/render/imagecache/raster_image_cache.h"
 #include "raster_page_fixture.h"
 #include "support/builder_table.h"
@@ -466,6 +467,69 @@ TEST(RasterImages, AWayThatFailsAfterReadingRowsLeavesTheNextAWholeImage) {
   page.dev.drawImage(&page.state, Object::ref(image, 0), kSide, kSide, grayMap(8), {}, false);
   EXPECT_EQ(page.pixel(50, 20)[0], 0x20);  // the first rows, at the top
   EXPECT_EQ(page.pixel(50, 60)[0], 0xc0);
+}
+
+}  // namespace
+
+namespace {
+
+// A large soft mask or stencil mask drawn again at one size is drawn from its scaled copy: once its packed samples
+// are blanked in the cache, draws of that size still show the mask, while a draw at a new size scales the blank
+// samples.
+TEST(RasterImages, RepeatedDrawsOfALargeMaskAtOneSizeReuseItsScaledCopy) {
+  constexpr int kMask = 256;
+  struct Kind {
+    const char* name;
+    RasterImageLayout packed;  // where the mask's own samples are kept
+    bool soft;
+    RasterColor top, blankTop;  // the top half from the mask, and from blank samples
+  };
+  const Kind kinds[] = {
+      {"soft mask", RasterImageLayout::packedSamples, true, {0, 0, 0}, kWhite},
+      {"stencil", RasterImageLayout::mask, false, kWhite, kBlue},
+  };
+  for (const Kind& kind : kinds) {
+    ImageDocument doc;
+    const int image = doc.image("/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width 2 /Height 2",
+                                std::string(4, '\0'));
+    const std::string topHalfSet = bits(kMask, [](int q) { return q < 2; });
+    const int mask = doc.image(std::string(kind.soft ? "/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                                                     : "/Subtype /Image /ImageMask true ") +
+                                   size(kMask),
+                               topHalfSet);
+    XRef* xref = doc.open();
+    ASSERT_NE(xref, nullptr);
+    auto cache = std::make_shared<RasterImageCache>(GString(::testing::TempDir()), 0);
+    auto draw = [&](const Matrix& place) {
+      RasterPage page(kPage, kPage, xref);
+      page.dev.setImageCache(cache);
+      page.setFillRGB(0, 0, 1);
+      page.concat(place);
+      if (kind.soft) {
+        page.dev.drawSoftMaskedImage(&page.state, Object::ref(image, 0), 2, 2, grayMap(8), Object::ref(mask, 0), kMask,
+                                     kMask, grayMap(1), {});
+      } else {
+        page.dev.drawImageMask(&page.state, Object::ref(mask, 0), kMask, kMask, false, false);
+      }
+      return std::array<RasterColor, 2>{page.pixel(40, 30), page.pixel(40, 50)};
+    };
+    const Matrix place = {40, 0, 0, 40, 20, 20};
+    const std::array<RasterColor, 2> first = draw(place);
+    EXPECT_EQ(colorText(first[0]), colorText(kind.top)) << kind.name;
+    EXPECT_EQ(colorText(first[1]), colorText(kind.blankTop)) << kind.name;
+    std::shared_ptr<RasterImageCacheEntry> packed = cache->lookup(rasterImageKey(mask, kind.packed), kMask, kMask, 1);
+    ASSERT_TRUE(packed && packed->filled) << kind.name;
+    packed->lockRows();
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(packed->storedBytes()), 0);
+    ASSERT_TRUE(packed->store(1, kMask, blank.data(), kMask));
+    packed->unlock();
+    packed.reset();
+    for (int again = 0; again < 3; ++again)
+      EXPECT_EQ(colorText(draw(place)[0]), colorText(kind.top)) << kind.name << " draw " << again;
+    EXPECT_EQ(cache->getNumEntries(), 2) << kind.name;  // the samples and one copy
+    EXPECT_EQ(colorText(draw({30, 0, 0, 30, 20, 20})[0]), colorText(kind.blankTop)) << kind.name;
+    cache.reset();
+  }
 }
 
 }  // namespace

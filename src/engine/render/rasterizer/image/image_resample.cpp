@@ -56,6 +56,14 @@ std::vector<double> rasterMakeCoordMap(int n, int m) {
   return map;
 }
 
+bool rasterScaleCutsFromWhole(const RasterScaleRequest& req) {
+  const int sw = std::clamp(req.scaledWidth, 1, std::max(req.srcWidth, 1));
+  const int sh = std::clamp(req.scaledHeight, 1, std::max(req.srcHeight, 1));
+  if (sw == req.srcWidth && sh == req.srcHeight) return true;
+  // The area-weighted filter, for the smaller reductions, spreads its weights from the part's own first column and row.
+  return !req.smooth || std::int64_t{req.srcWidth / sw} * (req.srcHeight / sh) >= 64;
+}
+
 std::uint8_t* rasterReadImageRow(Stream& stream, std::uint8_t* rawRow, int rawRowBytes, int bitsPerComp, int nSamples,
                                  std::uint8_t* samples) {
   const int got = stream.getBlock(std::span<std::uint8_t>(rawRow, static_cast<std::size_t>(rawRowBytes)));
@@ -134,8 +142,7 @@ class RowScaler {
     } else {
       const SourceSpan span = sourceSpan();
       live_ = rd_.skip(span.rowFirst.front(), srcVals_.data(), alphaIn());
-      const bool weighted =
-          req_.smooth && shape_.weightedOk && (req_.srcWidth / scaledW_) * (req_.srcHeight / scaledH_) < 64;
+      const bool weighted = shape_.weightedOk && !rasterScaleCutsFromWhole(req_);
       if (weighted) {
         weightedFilter(span);
       } else {

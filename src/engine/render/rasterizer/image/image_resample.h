@@ -43,6 +43,10 @@ struct RasterScaleRequest {
   bool smooth = false;  // allow the area-weighted filter
 };
 
+// True when every pixel of the copy is made from its own box of source pixels alone, so that a part equals the
+// same part cut from the whole copy.
+bool rasterScaleCutsFromWhole(const RasterScaleRequest& req);
+
 // The produced part in memory: outHeight colour rows of outWidth × outComps bytes, then (with alpha) outHeight rows
 // of outWidth alpha bytes. Empty in stream mode, after an abort, or for an empty part.
 using RasterScaled = std::vector<std::uint8_t>;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/render/rasterizer/image/image_draw.h"
@@ -401,6 +402,111 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
   return true;
 }
 
+// The whole scaled copy of an image at one size, through one lookup table, kept in the cache for the next draws of
+// that size; locked while it is in use. A copy is kept only where it is smaller than the image's packed samples, so
+// that drawing from it reads less than scaling them again would.
+class KeptCopy {
+ public:
+  KeptCopy(const RasterScaledCopies* copies, int copyW, int copyH, int nComps, bool smooth,
+           std::span<const std::uint8_t> table, std::int64_t packedBytes)
+      : width_(copyW), height_(copyH), bitsPerPixel_(8 * nComps) {
+    if (!copies || !copies->cache || static_cast<std::int64_t>(copyW) * copyH * nComps >= packedBytes) return;
+    entry_ = copies->cache->lookup(keyFor(copies->key, smooth, table), copyW, copyH, bitsPerPixel_);
+    if (entry_) entry_->lockRows();
+  }
+  ~KeptCopy() {
+    if (entry_) entry_->unlock();
+  }
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+
+  // True when the copy is kept, or is to be made and kept.
+  bool active() const { return entry_ != nullptr; }
+
+  // The copy's rows, or nothing when none of this size is kept.
+  RasterScaled read() const {
+    if (!entry_ || !entry_->filled || entry_->width != width_ || entry_->height != height_ ||
+        entry_->bitsPerPixel != bitsPerPixel_)
+      return {};
+    RasterScaled bytes(static_cast<std::size_t>(entry_->storedBytes()));
+    if (!entry_->read(bytes.data())) return {};
+    return bytes;
+  }
+
+  void keep(const RasterScaled& bytes) const {
+    if (entry_ &&
+        static_cast<std::int64_t>(bytes.size()) == static_cast<std::int64_t>(width_) * height_ * bitsPerPixel_ / 8)
+      entry_->store(bitsPerPixel_, width_, bytes.data(), height_);
+  }
+
+ private:
+  // The image's key with everything that went into the copy's bytes folded into its digest (FNV-1a).
+  RasterImageCacheKey keyFor(const RasterImageCacheKey& image, bool smooth, std::span<const std::uint8_t> table) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
+    };
+    mix(image.bakedTransfer, 8);
+    mix(static_cast<std::uint32_t>(width_), 4);
+    mix(static_cast<std::uint32_t>(height_), 4);
+    mix(static_cast<std::uint32_t>(bitsPerPixel_), 4);
+    mix(smooth, 1);
+    for (const std::uint8_t b : table) mix(b, 1);
+    return {image.objNum, image.variant, h};
+  }
+
+  int width_, height_, bitsPerPixel_;
+  std::shared_ptr<RasterImageCacheEntry> entry_;
+};
+
+// Copies the image's packed rows into the entry. False when the draw ends here, with err rasterOk after an abort or
+// for a short image.
+bool storePackedRows(const Rasterizer& r, Stream& stream, RasterImageCacheEntry& entry, int w, int h, int bitsPerComp,
+                     std::int64_t rawRow, RasterError& err) {
+  CachedBlockStream* es = entry.getStream();
+  err = rasterErrCacheStream;
+  if (!es || !entry.streamOk()) return false;
+  es->setPos(0);
+  stream.reset();
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+  int copied = 0;
+  for (; copied < h; ++copied) {
+    if (stream.getBlock(row) != static_cast<int>(row.size())) break;
+    if (es->writeBytes(row) != rawRow || !entry.streamOk()) break;
+  }
+  stream.close();
+  if (!entry.streamOk()) return false;
+  err = rasterOk;
+  if (aborted(r) || copied < h) return false;
+  if (entry.store(bitsPerComp, w, nullptr, h)) return true;
+  err = rasterErrCacheStream;
+  return false;
+}
+
+// Whether a part of a copy may be taken from a whole copy kept for the next draws: it is the whole copy, or the scaler
+// would make the same pixels for it alone.
+bool partOfKeptCopy(const RasterScaleRequest& part) {
+  const bool whole = part.x0 == 0 && part.y0 == 0 && part.x1 == part.scaledWidth && part.y1 == part.scaledHeight;
+  return whole || rasterScaleCutsFromWhole(part);
+}
+
+// The part's rows and columns cut from a whole copy of nComps bytes a pixel.
+RasterScaled cutPart(const RasterScaled& whole, const RasterScaleRequest& part, int nComps) {
+  const auto rowBytes = static_cast<std::size_t>(part.x1 - part.x0) * nComps;
+  RasterScaled out(rowBytes * static_cast<std::size_t>(part.y1 - part.y0));
+  for (int y = part.y0; y < part.y1; ++y) {
+    const std::size_t from = (static_cast<std::size_t>(y) * part.scaledWidth + part.x0) * nComps;
+    std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(y - part.y0), whole.data() + from, rowBytes);
+  }
+  return out;
+}
+
+// The part request's whole copy.
+RasterScaleRequest wholeOf(RasterScaleRequest part) {
+  part.x0 = part.x1 = part.y0 = part.y1 = 0;
+  return part;
+}
+
 bool plainState(const Rasterizer& r) {
   const RasterState& st = r.getState();
   return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
@@ -508,7 +614,8 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
 
 RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, const RasterMatrix& mat,
                                    RasterColorMode srcMode, const std::uint8_t* lookup, int bitsPerComp,
-                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry) {
+                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
+                                   const RasterScaledCopies* copies) {
   const RasterColorMode mode = r.getBitmap()->mode;
   int nComps;
   if (mode == rasterModeMono8 && srcMode == rasterModeMono8) {
@@ -538,41 +645,13 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
         if (t) b = (*t)[b];
       }
   }
-  Stream* rows = &stream;
-  int srcW = w, srcH = h;
-  if (entry) {
-    CachedBlockStream* es = entry->getStream();
-    if (!entry->filled) {
-      if (!es || !entry->streamOk()) return rasterErrCacheStream;
-      es->setPos(0);
-      stream.reset();
-      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
-      int copied = 0;
-      for (; copied < h; ++copied) {
-        if (stream.getBlock(row) != static_cast<int>(row.size())) break;
-        if (es->writeBytes(row) != rawRow || !entry->streamOk()) break;
-      }
-      stream.close();
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r) || copied < h) return rasterOk;
-      if (!entry->store(bitsPerComp, w, nullptr, h)) return rasterErrCacheStream;
-    }
-    srcW = entry->width;
-    srcH = entry->height;
-    es->setPos(0);
-    rows = es;
-  } else {
-    stream.reset();
-  }
-  const int copyH = std::min(srcH, m.devHeight), copyW = std::min(srcW, m.devWidth);
+  // The entry holds the image's own samples, so the copy's size follows from the image's.
+  const int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
   int x0, x1, y0, y1;
-  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) {
-    if (!entry) stream.close();
-    return rasterOk;
-  }
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
   RasterScaleRequest req;
-  req.srcWidth = srcW;
-  req.srcHeight = srcH;
+  req.srcWidth = w;
+  req.srcHeight = h;
   req.scaledWidth = copyW;
   req.scaledHeight = copyH;
   req.x0 = x0;
@@ -584,8 +663,33 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
   }
-  RasterScaled part = rasterScaleStreamImage(*rows, req, nComps, bitsPerComp, table.data());
-  if (!entry) stream.close();
+  const KeptCopy kept(entry && partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, nComps, req.smooth, table,
+                      rawRow * h);
+  RasterScaled whole = kept.read();
+  if (whole.empty() && entry && !entry->filled) {
+    RasterError err = rasterOk;
+    if (!storePackedRows(r, stream, *entry, w, h, bitsPerComp, rawRow, err)) return err;
+  }
+  // Rows come from the entry's packed samples, or from the image's stream when there is no entry.
+  auto scale = [&](const RasterScaleRequest& q) {
+    Stream* rows = &stream;
+    if (entry) {
+      entry->getStream()->setPos(0);
+      rows = entry->getStream();
+    } else {
+      stream.reset();
+    }
+    RasterScaled out = rasterScaleStreamImage(*rows, q, nComps, bitsPerComp, table.data());
+    if (!entry) stream.close();
+    return out;
+  };
+  if (whole.empty() && kept.active()) {
+    whole = scale(wholeOf(req));
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    if (aborted(r)) return rasterOk;
+    kept.keep(whole);
+  }
+  RasterScaled part = whole.empty() ? scale(req) : cutPart(whole, req, nComps);
   if (entry && !entry->streamOk()) return rasterErrCacheStream;
   if (aborted(r)) return rasterOk;
   if (part.empty()) return rasterErrSingularMatrix;
@@ -594,7 +698,7 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
 }
 
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
-                                      RasterImageCacheEntry* entry) {
+                                      RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
   if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
   BoxMap m;
   bool done;
@@ -641,7 +745,6 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
   const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
   int x0, x1, y0, y1;
   if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  es->setPos(0);
   RasterScaleRequest req;
   req.srcWidth = entry->width;
   req.srcHeight = entry->height;
@@ -652,8 +755,21 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
   req.y0 = y0;
   req.y1 = y1;
   req.smooth = r.getVectorAntialias();
+  const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
+                      entry->storedBytes());
   const bool oneBit = entry->bitsPerPixel == 1;
-  RasterScaled part = rasterScaleStreamImage(*es, req, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
+  auto scale = [&](const RasterScaleRequest& q) {
+    es->setPos(0);
+    return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
+  };
+  RasterScaled whole = kept.read();
+  if (whole.empty() && kept.active()) {
+    whole = scale(wholeOf(req));
+    if (!entry->streamOk()) return rasterErrCacheStream;
+    if (aborted(r)) return rasterOk;
+    kept.keep(whole);
+  }
+  RasterScaled part = whole.empty() ? scale(req) : cutPart(whole, req, 1);
   if (!entry->streamOk()) return rasterErrCacheStream;
   if (aborted(r)) return rasterOk;
   if (part.empty()) return rasterErrSingularMatrix;

@@ -27,17 +27,26 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
                                   RasterImageSource source, void* sourceData, RasterColorMode srcMode, bool srcAlpha,
                                   int w, int h);
 
+// Where whole scaled copies of an image are kept, so that later draws at one size take the copy instead of scaling
+// the image's samples again. The key is the image's; each copy's size and lookup table are folded into it.
+struct RasterScaledCopies {
+  RasterImageCache* cache = nullptr;
+  RasterImageCacheKey key;
+};
+
 // Opaque images written straight into an RGB8 bitmap, without the pipe: a stream of 8-bit RGB or CMYK samples,
 // with the transfer tables applied (and baked into the entry's copy). CMYK converts through cmykToRGB when given.
 RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream& stream, int w, int h, int nComps,
                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
                                   RasterCMYKToRGB cmykToRGB = nullptr);
 // An opaque one-component image of 1, 4 or 8 bits per sample, through a lookup table of 1 (mono8) or 3 (RGB8) bytes
-// per sample value. The entry keeps the raw packed samples; the transfer tables go into the lookup table.
+// per sample value. The entry keeps the raw packed samples; the transfer tables go into the lookup table. A whole
+// device-size copy smaller than the packed samples is kept in copies, when given with an entry.
 RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, const RasterMatrix& mat,
                                    RasterColorMode srcMode, const std::uint8_t* lookup, int bitsPerComp,
-                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry);
+                                   const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
+                                   const RasterScaledCopies* copies = nullptr);
 // An image mask in the fill colour; the entry keeps the packed mask, or an 8-bit coverage copy when the mask is
-// beyond the memory budget. stream may be null when the entry is filled.
+// beyond the memory budget, and copies as for indexed images. stream may be null when the entry is filled.
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
-                                      RasterImageCacheEntry* entry);
+                                      RasterImageCacheEntry* entry, const RasterScaledCopies* copies = nullptr);
