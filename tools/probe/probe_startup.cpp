@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/render/rasterizer/image/scaled_image.h"
+
 namespace {
 
 // The engine's resource folder of the build the probe belongs to.
@@ -34,6 +36,7 @@ ProbeSettings::ProbeSettings() {
   params_->parseText(startupText(resources), GString("startup"));
   params_->setupBaseFonts((resources + "/Fonts").c_str());
   globalParams = params_.get();
+  ImageScaleLimits::raiseForDesktop();
 }
 
 ProbeSettings::~ProbeSettings() { globalParams = nullptr; }

@@ -7,7 +7,8 @@
 #include "probe_options.h"
 
 // The settings that the program's start-up builds, over the build folder's resources: CMap and Unicode folders, the
-// minimum line width and the base-14 fonts. They are the process's for the life of the object.
+// minimum line width and the base-14 fonts, which are the process's for the life of the object, and the desktop's
+// bounds of scaled images, which stay raised after it.
 class ProbeSettings {
  public:
   ProbeSettings();

@@ -186,6 +186,12 @@ TEST(CommandLineTest, APrintSwitchPrintsTheFileRatherThanOpeningIt) {
   const Parsed address = SecondPassOf({"/p", "/tmp/x/report.pdf", "/url:http://h/a.pdf"});
   EXPECT_FALSE(address.pass.printFile);
   EXPECT_EQ(address.options.openTarget, "http://h/a.pdf");
+  // "/pt FILE PRINTER DRIVER PORT" prints to the named printer; the names after the file are no documents.
+  const Parsed printTo = SecondPassOf({"/pt", "/tmp/x/report.pdf", "Office Laser", "driver", "port"});
+  EXPECT_TRUE(printTo.pass.printFile);
+  EXPECT_EQ(printTo.pass.fileToOpen, "/tmp/x/report.pdf");
+  EXPECT_EQ(printTo.options.directPrinterName, "Office Laser");
+  EXPECT_TRUE(printTo.options.openTarget.isEmpty());
   // The printed file is the one that "/openmem" hands over.
   const Parsed handed = SecondPassOf({"/openmem", "/p", "/tmp/x/x.tmp"});
   EXPECT_TRUE(handed.options.openFromMemory);

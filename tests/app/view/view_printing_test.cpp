@@ -35,6 +35,7 @@ std::vector<PrinterChoice> noPrinters(bool allowPdfFile) {
 class FakePrintHost : public PrintHost {
  public:
   QString devModeFile() const override { return devMode; }
+  QString directPrinterName() const override { return printerName; }
   int runPrintDialog(CMyPrintDialog& dialog) override {
     ++dialogsShown;
     dialog.InitDialog();
@@ -64,6 +65,7 @@ class FakePrintHost : public PrintHost {
   }
 
   QString devMode;
+  QString printerName;
   QString rangeText;
   QString presetRangeText;
   bool cancelDialog = false;
@@ -220,6 +222,14 @@ TEST_F(ViewPrintingTest, PrintsDirectlyWithoutTheDialog) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(pagesOf(host.outputFile), 3);
   EXPECT_EQ(barPagesPrinted(host.outputFile), (std::vector<int>{1, 2, 3}));
+
+  // A printer named by "/pt" that is not installed fails the job rather than printing elsewhere.
+  QFile::remove(host.outputFile);
+  host.devMode.clear();
+  host.printerName = QStringLiteral("No Such Printer");
+  shown.view().executeCommand(CViewPrinting::kPrintDirectCommand);
+  EXPECT_EQ(host.messages, (std::vector<QString>{"Failed to start printing."}));
+  EXPECT_FALSE(QFile::exists(host.outputFile));
 }
 
 // Cancel in the progress box ends the job after the page in hand and reports only that page; a print command

@@ -47,6 +47,8 @@ struct LaunchOptions {
   long long printNotifyWindow = 0;
   // "/devmode:": printer settings file for printing.
   QString devModeFile;
+  // "/pt FILE PRINTER": the printer that a direct print uses instead of the default one.
+  QString directPrinterName;
   // "/mergefile:": a file opened as a new untitled document.
   QString mergeFile;
   // "/openmem": the file named on the command line is read as a copy and deleted after opening unless it ends in

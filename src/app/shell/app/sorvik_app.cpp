@@ -133,7 +133,7 @@ QString CSorvikApp::VersionProfileName() {
 
 CSorvikApp::StartResult CSorvikApp::InitInstance() {
   warmUp_ = std::make_unique<StartupWarmUp>();
-  RaiseImageScaleLimits();
+  ImageScaleLimits::raiseForDesktop();
   LaunchOptions& launch = LaunchOptions::instance();
   const CommandLine commandLine(arguments_);
 
@@ -197,17 +197,8 @@ void CSorvikApp::PrintWithoutWindow(const QString& path) {
   if (OpenDocumentFile(path)) velto::platform::deliverCommand(frame_.get(), shell_command::kFilePrint, true);
 }
 
-void CSorvikApp::RaiseImageScaleLimits() {
-  // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
-  constexpr std::uint32_t kBudgetMB = 200;
-  constexpr std::uint32_t kSide = 8360;
-  ImageScaleLimits::scaleBudgetMB = kBudgetMB;
-  ImageScaleLimits::maxScaledWidth = kSide;
-  ImageScaleLimits::maxScaledHeight = kSide;
-}
-
 FirstPass CSorvikApp::FirstSwitchPass() {
-  const FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
+  FirstPass pass = CommandLine(arguments_).FirstSwitchPass();
   if (!pass.language.isEmpty()) language_ = pass.language;
   if (!pass.skinFolder.isEmpty()) SkinLocation::folder() = pass.skinFolder;
   SkinLocation::folder() = TrimFolder(SkinLocation::folder());

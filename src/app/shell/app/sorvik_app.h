@@ -73,8 +73,6 @@ class CSorvikApp : public QObject {
 
  private:
   void ScanSingleInstance();
-  // Lets the rasterizer keep large scaled copies of images, as a desktop viewer can afford.
-  static void RaiseImageScaleLimits();
   FirstPass FirstSwitchPass();
   void ResolveLanguage();
   void InstallLanguage();

@@ -15,10 +15,22 @@
 namespace {
 
 // Switches that stand alone, compared with the whole lower-cased argument.
-constexpr std::array kFlags = {
-    "/f",         "/skin",     "/noskin",      "/forceskin",        "/fast_open_all",
-    "/fast_open", "/enc_temp", "/no_temp_doc", "/register",         "/print",
-    "/openmem",   "/p",        "/single",      "/setdefaultviewer", "/setdefaultveltoviewer"};
+constexpr std::array kFlags = {"/f",
+                               "/skin",
+                               "/noskin",
+                               "/forceskin",
+                               "/fast_open_all",
+                               "/fast_open",
+                               "/enc_temp",
+                               "/no_temp_doc",
+                               "/register",
+                               "/print",
+                               "/openmem",
+                               "/p",
+                               "/pt",
+                               "/single",
+                               "/setdefaultviewer",
+                               "/setdefaultveltoviewer"};
 // Switches that carry a value after their name.
 constexpr std::array kNamed = {
     "/skin:",        "/logo:",    "/s:",         "/page:", "/url:",     "/cookie:",  "/title:",
@@ -157,6 +169,9 @@ void ApplySwitch(const QString& argument, LaunchOptions& o, SecondPass& pass) {
     o.openFromMemory = true;
   } else if (lower == QLatin1String("/p")) {
     pass.printFile = true;
+  } else if (lower == QLatin1String("/pt")) {
+    pass.printFile = true;
+    pass.printTo = true;
   }
 }
 
@@ -164,6 +179,7 @@ void ApplySwitch(const QString& argument, LaunchOptions& o, SecondPass& pass) {
 
 SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& handOff) const {
   SecondPass pass;
+  bool printerNamed = false;
   for (const QString& argument : arguments_) {
     if (IsSwitch(argument)) {
       ApplySwitch(argument, options, pass);
@@ -178,6 +194,11 @@ SecondPass CommandLine::SecondSwitchPass(LaunchOptions& options, const HandOff& 
     } else if (pass.fileToOpen.isEmpty()) {
       // One document opens: the first path named, as the framework kept its first plain argument.
       pass.fileToOpen = QFileInfo(PathFromArgument(StripQuotes(argument))).absoluteFilePath();
+    } else if (pass.printTo && !printerNamed) {
+      // "/pt FILE PRINTER DRIVER PORT": the argument after the file names the printer; driver and port say
+      // nothing that the printer's name does not.
+      options.directPrinterName = StripQuotes(argument);
+      printerNamed = true;
     }
   }
   return pass;

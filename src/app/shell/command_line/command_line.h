@@ -27,8 +27,10 @@ struct FirstPass {
 struct SecondPass {
   bool registerOnly = false;  // "/register": set up, then end without a window
   QString fileToOpen;         // the path the command line names, made absolute
-  // "/p": the named file is printed directly, without showing the window, and the run ends.
+  // "/p" and "/pt": the named file is printed directly, without showing the window, and the run ends.
   bool printFile = false;
+  // "/pt": the printer follows the file among the plain arguments.
+  bool printTo = false;
 };
 
 // Reads the program's arguments (without the program's name). Switches begin with "/", as absolute paths do: an

@@ -12,6 +12,7 @@
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/menu_mnemonics.h"
 #include "app/shell/frame/toolbar_groups.h"
 #include "app/shell/page_box/page_text.h"
 #include "book/core/book/pdf_book.h"
@@ -106,8 +107,16 @@ void CMainFrame::RegisterCommands() {
 void CMainFrame::RegisterBarCommands() {
   auto& c = m_commands;
   for (const int bar : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar}) {
-    c.on(bar, [this](int id) { CExtControlBar::stat_ToggleFrameBarCommand(this, id, false); });
-    c.onUpdate(bar, [this](CommandUpdate& u) { CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true); });
+    c.on(bar, [this](int id) {
+      // A menu bar that shows only for the menu opened by its letter is not checked: choosing it keeps the bar.
+      if (id == frame_id::kMenuBar && m_menuMnemonics != nullptr && m_menuMnemonics->keepShown()) return;
+      CExtControlBar::stat_ToggleFrameBarCommand(this, id, false);
+    });
+    c.onUpdate(bar, [this](CommandUpdate& u) {
+      CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true);
+      if (u.id() == frame_id::kMenuBar && m_menuMnemonics != nullptr && m_menuMnemonics->showsOnlyForMenu())
+        u.setChecked(false);
+    });
   }
   for (const int other : frame_id::kOtherBarToggles) {
     c.on(other, [this](int id) { CExtControlBar::stat_ToggleFrameBarCommand(this, id, false); });

@@ -13,6 +13,7 @@
 #include "app/shell/frame/bar_state_lock.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
+#include "app/shell/frame/menu_mnemonics.h"
 #include "app/shell/frame/missing_commands.h"
 #include "app/shell/frame/toolbar_groups.h"
 #include "app/shell/frame/view_link.h"
@@ -131,6 +132,7 @@ bool CMainFrame::CreateMenuBar() {
   toolkit::SetBarId(m_menuBar, frame_id::kMenuBar);
   setMenuBar(m_menuBar);
   if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
+  m_menuMnemonics = new MenuMnemonics(*m_menuBar);
   for (QAction* top : m_menuBar->actions())
     if (QMenu* popup = top->menu())
       connect(popup, &QMenu::aboutToShow, this, [this, popup] {

@@ -33,6 +33,7 @@ class CMainPaneWnd;
 class CSidePanes;
 class FrameHost;
 class FrameView;
+class MenuMnemonics;
 struct GroupControls;
 
 // The program's one top-level window: the menu bar, the standard tool bar with the page box, page-count label and
@@ -164,6 +165,8 @@ class CMainFrame : public QMainWindow {
   bool m_stored = false;
 
   toolkit::CExtMenuControlBar* m_menuBar = nullptr;
+  // Owned by the menu bar.
+  MenuMnemonics* m_menuMnemonics = nullptr;
   toolkit::CExtToolControlBar* m_toolBar = nullptr;
   toolkit::CExtToolControlBar* m_findBar = nullptr;
   CFixedControlBar* m_paneBar = nullptr;

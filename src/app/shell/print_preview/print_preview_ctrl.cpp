@@ -100,9 +100,12 @@ void CPrintPreviewCtrl::UpdatePreview() {
 SharedImage CPrintPreviewCtrl::PageImage() {
   const QString key = CacheKey();
   if (SharedImage cached = cache_.Lookup(key)) return cached;
-  // Rendered for the printer, with its layers' print states, at no more than the control can show.
-  SharedImage image = book_->RenderPrintImage(page_, width() - kMargin, height() - kMargin, false, true,
-                                              markup_ ? 1 : 0, nullptr, nullptr);
+  // Rendered for the printer, with its layers' print states, at no more than the control can show, in device
+  // pixels so that the preview is sharp on a high-density screen.
+  const qreal ratio = devicePixelRatioF();
+  SharedImage image =
+      book_->RenderPrintImage(page_, qRound((width() - kMargin) * ratio), qRound((height() - kMargin) * ratio), false,
+                              true, markup_ ? 1 : 0, nullptr, nullptr);
   return image ? cache_.Add(std::move(image), key) : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/skin_dialog/progress_dlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,7 +80,8 @@ void CProgressDlg::BuildPlainLook() {
   m_message = new QLabel(this);
   m_bar = new QProgressBar(this);
   m_bar->setRange(0, 100);
-  m_closeButton = new QPushButton(tr("Cancel"), this);
+  // The standard button's text in the language of the program's other dialogs.
+  m_closeButton = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
   m_closeButton->setVisible(m_closeVisible);
   m_closeButton->setEnabled(m_closeVisible);
   connect(m_closeButton, &QPushButton::clicked, this, [this] { reject(); });
@@ -258,8 +260,10 @@ CProgressDlg* CProgressDlg::Open(const QString& title, QWidget* parent, bool pum
 
 void CProgressDlg::SetProgress(CProgressDlg* dialog, long long done, long long total) {
   if (dialog == nullptr || !dialog->isVisible()) return;
+  // A window that pumps events may be closed by one of them, the end of its own download among them.
+  const QPointer<CProgressDlg> alive(dialog);
   dialog->UpdatePercent(done, total);
-  dialog->repaint();
+  if (alive) alive->repaint();
 }
 
 void CProgressDlg::SetMessage(const QString& text, CProgressDlg* dialog) {

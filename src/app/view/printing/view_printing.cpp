@@ -52,6 +52,7 @@ bool MayPrintToFile(const CPDFBook& book) { return !book.HasSecurity() && book.C
 class StandardPrintHost : public PrintHost {
  public:
   QString devModeFile() const override { return LaunchOptions::instance().devModeFile; }
+  QString directPrinterName() const override { return LaunchOptions::instance().directPrinterName; }
   int runPrintDialog(CMyPrintDialog& dialog) override { return dialog.exec(); }
   QString askPrintFileName(QWidget* parent, const QString& defaultName) override {
     QFileDialog dialog(parent, PrintText(text_id::kPrintFileTitle, "Print to File"), defaultName,
@@ -170,7 +171,10 @@ bool CViewPrinting::configureDirectPrinter(Job& job) {
     stored = PrinterSettings::ReadRecordFile(file);
     if (!stored) return false;
   }
-  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  const QString named = host_->directPrinterName();
+  const QPrinterInfo printer = named.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(named);
+  // A printer named but not installed fails the job rather than printing somewhere else.
+  if (!named.isEmpty() && printer.isNull()) return false;
   if (printer.isNull()) {
     // No printer installed: the pages go to a PDF file, where the document may become one.
     if (!MayPrintToFile(book)) return false;

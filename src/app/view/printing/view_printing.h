@@ -22,6 +22,8 @@ class PrintHost {
   virtual ~PrintHost() = default;
   // The printer settings file given by "/devmode:"; empty when none.
   virtual QString devModeFile() const = 0;
+  // The printer that printing directly uses ("/pt"); empty for the default printer.
+  virtual QString directPrinterName() const { return {}; }
   // The print dialog, modal; QDialog::Accepted or Rejected.
   virtual int runPrintDialog(CMyPrintDialog& dialog) = 0;
   // Where a print to a file goes; empty when the user cancelled.
@@ -38,10 +40,11 @@ std::unique_ptr<PrintHost> MakeStandardPrintHost();
 // is empty afterwards.
 PageRanges TakeHandedOverPrintRanges();
 
-// The view's printing: the Print command through the print dialog, and printing directly (the "/print" run) to the
-// default printer with the settings file of the command line. It reports the job to the book, which draws the pages,
-// shows a progress box with a Cancel button and keeps the main window disabled while pages are spooled. One print
-// job runs at a time in the process; a second print command meanwhile does nothing. GUI thread only.
+// The view's printing: the Print command through the print dialog, and printing directly (the "/print", "/p" and
+// "/pt" runs) to the default printer, or the one "/pt" names, with the settings file of the command line. It reports
+// the job to the book, which draws the pages, shows a progress box with a Cancel button and keeps the main window
+// disabled while pages are spooled. One print job runs at a time in the process; a second print command meanwhile does
+// nothing. GUI thread only.
 class CViewPrinting : public velto::platform::CommandHandlers {
  public:
   static constexpr int kPrintCommand = 57607;

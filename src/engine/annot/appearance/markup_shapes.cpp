@@ -36,6 +36,27 @@ std::vector<Point> readPoints(const Object& array) {
   return points;
 }
 
+struct ShapePaints {
+  bool fill, stroke;
+};
+
+// Sets the interior colour (IC) as the fill and the colour (C) with the border style as the stroke, for those the
+// annotation has.
+ShapePaints writeShapePaints(AppearanceJob& job) {
+  AppearanceContent& c = job.content;
+  ShapePaints paints{false, false};
+  if (job.hasItems("IC")) {
+    c.writeColor(true, job.lookup("IC"), 0);
+    paints.fill = true;
+  }
+  if (job.hasItems("C")) {
+    appendBorderStyle(job.border, c.text());
+    c.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
+    paints.stroke = true;
+  }
+  return paints;
+}
+
 AppearanceRect boundsOf(std::span<const Point> points) {
   AppearanceRect box{points[0].x, points[0].y, points[0].x, points[0].y};
   for (const Point& p : points) {
@@ -186,16 +207,7 @@ void drawInk(AppearanceJob& job) {
 
 void drawPolygon(AppearanceJob& job, bool closed) {
   AppearanceContent& c = job.content;
-  bool fill = false, stroke = false;
-  if (job.hasItems("IC")) {
-    c.writeColor(true, job.lookup("IC"), 0);
-    fill = true;
-  }
-  if (job.hasItems("C")) {
-    appendBorderStyle(job.border, c.text());
-    c.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
-    stroke = true;
-  }
+  const auto [fill, stroke] = writeShapePaints(job);
   if (!stroke && !(closed && fill)) return;
   const Object vertices = job.lookup("Vertices");
   if (readNumbers(vertices).size() < 4) return;
@@ -273,16 +285,7 @@ void drawLine(AppearanceJob& job) {
 
 void drawSquareOrCircle(AppearanceJob& job, bool circle) {
   AppearanceContent& c = job.content;
-  bool fill = false, stroke = false;
-  if (job.hasItems("IC")) {
-    c.writeColor(true, job.lookup("IC"), 0);
-    fill = true;
-  }
-  if (job.hasItems("C")) {
-    appendBorderStyle(job.border, c.text());
-    c.put("{0:.2f} {1:.2f} {2:.2f} RG\n", job.r, job.g, job.b);
-    stroke = true;
-  }
+  const auto [fill, stroke] = writeShapePaints(job);
   if (!fill && !stroke) return;
   double inset[4] = {job.bw / 2, job.bw / 2, job.bw / 2, job.bw / 2};
   if (const Object rd = job.lookup("RD"); rd.isArray()) {

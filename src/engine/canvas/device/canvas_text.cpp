@@ -8,6 +8,7 @@
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/gfxfont/gfx_font.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/graphics/state/text_render_mode.h"
 #include "engine/render/device/device_font_loader.h"
 #include "engine/render/fontengine/font/raster_font.h"
 #include "engine/render/rasterizer/path/raster_path.h"
@@ -75,13 +76,13 @@ bool CanvasOutputDev::useGlyphBitmaps(const RasterFont& font) const {
 
 void CanvasOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*/, double /*dy*/, double originX,
                                double originY, std::uint32_t code, int /*nBytes*/, std::span<const char32_t> u) {
-  const int render = state->getRender() & 7;
-  if (render == 3) return;
+  const int render = state->getRender();
+  if (TextRenderMode::invisible(render)) return;
   if (needFontUpdate_) doUpdateFont(state);
   if (!font_) return;
   const int glyph = static_cast<int>(code);
   std::shared_ptr<RasterFont> font = font_;
-  if (!u.empty() && u[0] != 32 && !font->hasGlyph(glyph)) {
+  if (!u.empty() && u[0] != U' ' && !font->hasGlyph(glyph)) {
     // A substituted composite font lacks the character: the fallback font of the raster device shows it.
     const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
     if (xref_) xref_->lock();
@@ -92,9 +93,9 @@ void CanvasOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*
     if (!font) return;
   }
 
-  const bool doFill = !(render & 1) && !isNonMarking(state->getFillColorSpace());
-  const bool doStroke = ((render & 3) == 1 || (render & 3) == 2) && !isNonMarking(state->getStrokeColorSpace());
-  const bool addsToClip = render >= 4;
+  const bool doFill = TextRenderMode::fills(render) && !isNonMarking(state->getFillColorSpace());
+  const bool doStroke = TextRenderMode::strokes(render) && !isNonMarking(state->getStrokeColorSpace());
+  const bool addsToClip = TextRenderMode::addsToClip(render);
   if (!doFill && !doStroke && !addsToClip) return;
   double X, Y;
   state->transform(x - originX, y - originY, X, Y);
@@ -108,7 +109,7 @@ void CanvasOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*
 
   if (doFill || doStroke) {
     if (useGlyphBitmaps(*font)) {
-      const bool bold = antialias_ && (render & 3) == 2 && renderer_->fillAndStrokeColorsMatch();
+      const bool bold = antialias_ && TextRenderMode::fillsAndStrokes(render) && renderer_->fillAndStrokeColorsMatch();
       if (doFill) {
         if (bold) (void)renderer_->strokeGlyphOutline(*font, glyph, printing() ? 255 : 100, X, Y);
         (void)renderer_->fillChar(glyph, X, Y, *font);

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/crypto/big_endian.h"
+
 namespace {
 
 // Tables of FIPS 197 worked out at compile time from their definitions: the S-box is the multiplicative inverse in
@@ -19,6 +21,17 @@ constexpr std::uint8_t gmul(std::uint8_t a, std::uint8_t b) {
   return r;
 }
 
+// The multiplicative inverse as x^254, since x^255 = 1 for every non-zero x; 0 stays 0. Squaring keeps the tables'
+// compile-time work small enough for every compiler's step limit.
+constexpr std::uint8_t ginverse(std::uint8_t x) {
+  std::uint8_t result = 1, power = x;
+  for (int e = 254; e > 0; e >>= 1) {
+    if (e & 1) result = gmul(result, power);
+    power = gmul(power, power);
+  }
+  return result;
+}
+
 struct Tables {
   std::uint8_t s[256];
   std::uint8_t si[256];
@@ -31,12 +44,7 @@ constexpr std::uint8_t rotl8(std::uint8_t b, int n) { return static_cast<std::ui
 constexpr Tables makeTables() {
   Tables t{};
   for (int x = 0; x < 256; ++x) {
-    std::uint8_t inverse = 0;
-    for (int y = 1; y < 256 && x != 0; ++y)
-      if (gmul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-        inverse = static_cast<std::uint8_t>(y);
-        break;
-      }
+    const std::uint8_t inverse = ginverse(static_cast<std::uint8_t>(x));
     const std::uint8_t s =
         inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^ 0x63;
     t.s[x] = s;
@@ -61,17 +69,6 @@ constexpr auto& S = kTables.s;
 constexpr auto& Si = kTables.si;
 constexpr auto& Te = kTables.te;
 constexpr auto& Td = kTables.td;
-
-std::uint32_t load32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-void store32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
 
 std::uint32_t subWord(std::uint32_t w) {
   return std::uint32_t(S[w >> 24]) << 24 | std::uint32_t(S[(w >> 16) & 0xff]) << 16 |
@@ -106,7 +103,7 @@ int AesCipher::init(int mode, int direction, const std::uint8_t* key, int keySiz
 void AesCipher::keySchedule(const std::uint8_t* key) {
   const int nk = rounds_ - 6;
   const int words = 4 * (rounds_ + 1);
-  for (int i = 0; i < nk; ++i) key_[i] = load32(key + 4 * i);
+  for (int i = 0; i < nk; ++i) key_[i] = loadBig32(key + 4 * i);
   std::uint32_t rcon = 0x01000000;
   for (int i = nk; i < words; ++i) {
     std::uint32_t temp = key_[i - 1];
@@ -133,8 +130,8 @@ void AesCipher::keyEncToDec() {
 
 void AesCipher::encryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
   const std::uint32_t* rk = key_.data();
-  std::uint32_t s0 = load32(in) ^ rk[0], s1 = load32(in + 4) ^ rk[1], s2 = load32(in + 8) ^ rk[2],
-                s3 = load32(in + 12) ^ rk[3];
+  std::uint32_t s0 = loadBig32(in) ^ rk[0], s1 = loadBig32(in + 4) ^ rk[1], s2 = loadBig32(in + 8) ^ rk[2],
+                s3 = loadBig32(in + 12) ^ rk[3];
   for (int r = 1; r < rounds_; ++r) {
     rk += 4;
     const std::uint32_t t0 =
@@ -152,16 +149,16 @@ void AesCipher::encryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
     return std::uint32_t(S[a >> 24]) << 24 | std::uint32_t(S[(b >> 16) & 0xff]) << 16 |
            std::uint32_t(S[(c >> 8) & 0xff]) << 8 | S[d & 0xff];
   };
-  store32(out, last(s0, s1, s2, s3) ^ rk[0]);
-  store32(out + 4, last(s1, s2, s3, s0) ^ rk[1]);
-  store32(out + 8, last(s2, s3, s0, s1) ^ rk[2]);
-  store32(out + 12, last(s3, s0, s1, s2) ^ rk[3]);
+  storeBig32(out, last(s0, s1, s2, s3) ^ rk[0]);
+  storeBig32(out + 4, last(s1, s2, s3, s0) ^ rk[1]);
+  storeBig32(out + 8, last(s2, s3, s0, s1) ^ rk[2]);
+  storeBig32(out + 12, last(s3, s0, s1, s2) ^ rk[3]);
 }
 
 void AesCipher::decryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
   const std::uint32_t* rk = key_.data();
-  std::uint32_t s0 = load32(in) ^ rk[0], s1 = load32(in + 4) ^ rk[1], s2 = load32(in + 8) ^ rk[2],
-                s3 = load32(in + 12) ^ rk[3];
+  std::uint32_t s0 = loadBig32(in) ^ rk[0], s1 = loadBig32(in + 4) ^ rk[1], s2 = loadBig32(in + 8) ^ rk[2],
+                s3 = loadBig32(in + 12) ^ rk[3];
   for (int r = 1; r < rounds_; ++r) {
     rk += 4;
     const std::uint32_t t0 =
@@ -179,10 +176,10 @@ void AesCipher::decryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
     return std::uint32_t(Si[a >> 24]) << 24 | std::uint32_t(Si[(b >> 16) & 0xff]) << 16 |
            std::uint32_t(Si[(c >> 8) & 0xff]) << 8 | Si[d & 0xff];
   };
-  store32(out, last(s0, s3, s2, s1) ^ rk[0]);
-  store32(out + 4, last(s1, s0, s3, s2) ^ rk[1]);
-  store32(out + 8, last(s2, s1, s0, s3) ^ rk[2]);
-  store32(out + 12, last(s3, s2, s1, s0) ^ rk[3]);
+  storeBig32(out, last(s0, s3, s2, s1) ^ rk[0]);
+  storeBig32(out + 4, last(s1, s0, s3, s2) ^ rk[1]);
+  storeBig32(out + 8, last(s2, s1, s0, s3) ^ rk[2]);
+  storeBig32(out + 12, last(s3, s2, s1, s0) ^ rk[3]);
 }
 
 void AesCipher::run(std::span<const std::uint8_t> input, std::uint8_t* output, std::uint8_t* cv) const {

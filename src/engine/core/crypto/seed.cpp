@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/crypto/big_endian.h"
+
 namespace {
 
 // The S-boxes of the standard: S1(x) = A1 * x^247 + 0xA9 and S2(x) = A2 * x^251 + 0x38 in GF(2^8) modulo
@@ -73,17 +75,6 @@ std::uint32_t g(std::uint32_t x) {
 // The round constants: the golden ratio's 32 bits, rotated left by one more bit each round.
 std::uint32_t roundConstant(int i) { return std::rotl(std::uint32_t(0x9e3779b9), i); }
 
-std::uint32_t load32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-void store32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-
 // Rotates the 64-bit value hi:lo right (positive n) or left (negative n) by 8 bits.
 void rotate64(std::uint32_t& hi, std::uint32_t& lo, bool right) {
   const std::uint64_t v = std::uint64_t(hi) << 32 | lo;
@@ -93,7 +84,7 @@ void rotate64(std::uint32_t& hi, std::uint32_t& lo, bool right) {
 }
 
 void crypt(const SeedRoundKeys& keys, const std::uint8_t* in, std::uint8_t* out, bool decrypt) {
-  std::uint32_t l0 = load32(in), l1 = load32(in + 4), r0 = load32(in + 8), r1 = load32(in + 12);
+  std::uint32_t l0 = loadBig32(in), l1 = loadBig32(in + 4), r0 = loadBig32(in + 8), r1 = loadBig32(in + 12);
   const int rounds = keys.rounds();
   for (int i = 0; i < rounds; ++i) {
     const int k = decrypt ? rounds - 1 - i : i;
@@ -112,16 +103,16 @@ void crypt(const SeedRoundKeys& keys, const std::uint8_t* in, std::uint8_t* out,
       std::swap(l1, r1);
     }
   }
-  store32(out, l0);
-  store32(out + 4, l1);
-  store32(out + 8, r0);
-  store32(out + 12, r1);
+  storeBig32(out, l0);
+  storeBig32(out + 4, l1);
+  storeBig32(out + 8, r0);
+  storeBig32(out + 12, r1);
 }
 
 }  // namespace
 
 SeedRoundKeys seed128KeySchedule(std::span<const std::uint8_t, 16> key) {
-  std::uint32_t a = load32(&key[0]), b = load32(&key[4]), c = load32(&key[8]), d = load32(&key[12]);
+  std::uint32_t a = loadBig32(&key[0]), b = loadBig32(&key[4]), c = loadBig32(&key[8]), d = loadBig32(&key[12]);
   SeedRoundKeys keys;
   for (int i = 0; i < 16; ++i) {
     keys.words.push_back(g(a + c - roundConstant(i)));
@@ -136,7 +127,7 @@ SeedRoundKeys seed128KeySchedule(std::span<const std::uint8_t, 16> key) {
 
 SeedRoundKeys seedKeySchedule(std::span<const std::uint8_t, 32> key) {
   std::uint32_t w[8];
-  for (int i = 0; i < 8; ++i) w[i] = load32(&key[4 * i]);
+  for (int i = 0; i < 8; ++i) w[i] = loadBig32(&key[4 * i]);
   SeedRoundKeys keys;
   for (int i = 0; i < 24; ++i) {
     keys.words.push_back(g((((w[0] + w[2]) ^ w[4]) - w[5]) ^ roundConstant(i)));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/crypto/big_endian.h"
+
 namespace {
 
 // The constants of FIPS 180-4 are the first 64 bits of the fractional parts of square and cube roots of the first
@@ -92,10 +94,6 @@ const Constants& constants() {
     return t;
   }();
   return c;
-}
-
-std::uint32_t loadBig32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 std::uint64_t loadBig64(const std::uint8_t* p) { return std::uint64_t(loadBig32(p)) << 32 | loadBig32(p + 4); }

@@ -3,13 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 // One-shot SHA-256, SHA-384 and SHA-512 digests (FIPS 180-4) of one buffer.
 std::array<std::uint8_t, 32> sha256Digest(std::span<const std::uint8_t> message);
 std::array<std::uint8_t, 48> sha384Digest(std::span<const std::uint8_t> message);
 std::array<std::uint8_t, 64> sha512Digest(std::span<const std::uint8_t> message);
-
-inline std::span<const std::uint8_t> asBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}

@@ -66,7 +66,6 @@ class XRef : public RefResolver {
   XRefEntry* getEntry(int i);
   // Whether the head of a document read over the network describes a sorted layout.
   bool isSortedLayout() const { return sortedLayout_; }
-  void clearSortedLayout() { sortedLayout_ = false; }
 
   BaseStream* getBaseStream() const { return str_; }
   // Reads another stream from now on (after the document was saved under another name); offsets still count from

@@ -115,6 +115,13 @@ double Function::clipToDomain(int i, double x) const {
   return x;
 }
 
+void Function::evaluateAtDomainMinima() const {
+  std::array<double, maxArgs> in{};
+  std::array<double, maxOutputs> out{};
+  for (int i = 0; i < m_; ++i) in[i] = domain_[i][0];
+  transform(in.data(), out.data());
+}
+
 //----- Identity
 
 IdentityFunction::IdentityFunction() {

@@ -49,6 +49,8 @@ class Function {
   // Reads Domain and Range, common to every type; false after a report.
   bool init(const Dict& dict);
   double clipToDomain(int i, double x) const;
+  // Fills the last evaluation with the value at the domain's minima, where shadings and tints usually start.
+  void evaluateAtDomainMinima() const;
 
   int m_ = 0, n_ = 0;
   std::array<std::array<double, 2>, maxArgs> domain_{};

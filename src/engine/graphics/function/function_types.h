@@ -1,10 +1,10 @@
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "engine/core/base/gstring.h"
 #include "engine/graphics/function/function.h"
+#include "engine/graphics/function/last_evaluation.h"
 
 // The name Identity: 32 inputs copied to 32 outputs.
 class IdentityFunction : public Function {
@@ -16,14 +16,12 @@ class IdentityFunction : public Function {
   bool isOk() const override { return true; }
 };
 
-// Type 0: a table of samples, interpolated multilinearly. The one-entry cache of the last evaluation has its own
-// mutex; evaluation itself works in a per-call buffer, so threads evaluate at once.
+// Type 0: a table of samples, interpolated multilinearly. Evaluation works in a per-call buffer, so threads evaluate
+// at once; only the last evaluation is shared.
 class SampledFunction : public Function {
  public:
   static std::shared_ptr<Function> parse(const Object& obj, const Dict& dict);
 
-  SampledFunction() = default;
-  SampledFunction(const SampledFunction& other);
   std::shared_ptr<Function> copy() const override { return std::make_shared<SampledFunction>(*this); }
   Type getType() const override { return Type::Sampled; }
   void transform(const double* in, double* out) const override;
@@ -42,10 +40,7 @@ class SampledFunction : public Function {
   std::vector<int> idxOffset_;
   std::vector<double> samples_;
   bool ok_ = false;
-
-  mutable std::mutex cacheMutex_;
-  mutable std::array<double, maxArgs> cacheIn_{};
-  mutable std::array<double, maxOutputs> cacheOut_{};
+  LastEvaluation last_;
 };
 
 // Type 2: C0 + x^N (C1 - C0).
@@ -86,8 +81,8 @@ class StitchingFunction : public Function {
   bool ok_ = false;
 };
 
-// Type 4: a program of the PostScript calculator. Each evaluation runs on a stack of its own; only the one-entry
-// cache is shared, under its own mutex.
+// Type 4: a program of the PostScript calculator. Each evaluation runs on a stack of its own; only the last
+// evaluation is shared.
 class PostScriptFunction : public Function {
  public:
   // One entry of the program or of the evaluation stack.
@@ -103,8 +98,6 @@ class PostScriptFunction : public Function {
 
   static std::shared_ptr<Function> parse(const Object& obj, const Dict& dict);
 
-  PostScriptFunction() = default;
-  PostScriptFunction(const PostScriptFunction& other);
   std::shared_ptr<Function> copy() const override { return std::make_shared<PostScriptFunction>(*this); }
   Type getType() const override { return Type::PostScript; }
   void transform(const double* in, double* out) const override;
@@ -120,8 +113,5 @@ class PostScriptFunction : public Function {
   std::vector<PSObject> code_;
   GString codeString_;
   bool ok_ = false;
-
-  mutable std::mutex cacheMutex_;
-  mutable std::array<double, maxArgs> cacheIn_{};
-  mutable std::array<double, maxOutputs> cacheOut_{};
+  LastEvaluation last_;
 };

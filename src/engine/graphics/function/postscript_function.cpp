@@ -596,13 +596,6 @@ void execute(const std::vector<PSObject>& code, PSStack& stack, int pos) {
 
 }  // namespace
 
-PostScriptFunction::PostScriptFunction(const PostScriptFunction& other)
-    : Function(other), code_(other.code_), codeString_(other.codeString_), ok_(other.ok_) {
-  std::lock_guard lock(other.cacheMutex_);
-  cacheIn_ = other.cacheIn_;
-  cacheOut_ = other.cacheOut_;
-}
-
 std::shared_ptr<Function> PostScriptFunction::parse(const Object& obj, const Dict& dict) {
   auto func = std::make_shared<PostScriptFunction>();
   if (!func->init(dict)) return nullptr;
@@ -620,28 +613,12 @@ std::shared_ptr<Function> PostScriptFunction::parse(const Object& obj, const Dic
   stream->close();
   if (!parsed) return nullptr;
   func->ok_ = true;
-  double in[maxArgs] = {};
-  for (int i = 0; i < func->m_; ++i) {
-    func->cacheIn_[i] = func->domain_[i][0] - 1;
-    in[i] = func->domain_[i][0];
-  }
-  double out[maxOutputs];
-  func->transform(in, out);
+  func->evaluateAtDomainMinima();
   return func;
 }
 
 void PostScriptFunction::transform(const double* in, double* out) const {
-  {
-    std::lock_guard lock(cacheMutex_);
-    if (std::equal(in, in + m_, cacheIn_.begin())) {
-      std::copy_n(cacheOut_.begin(), n_, out);
-      return;
-    }
-  }
-  evaluate(in, out);
-  std::lock_guard lock(cacheMutex_);
-  std::copy_n(in, m_, cacheIn_.begin());
-  std::copy_n(out, n_, cacheOut_.begin());
+  last_.transform(in, m_, out, n_, [this](const double* x, double* y) { evaluate(x, y); });
 }
 
 void PostScriptFunction::evaluate(const double* in, double* out) const {

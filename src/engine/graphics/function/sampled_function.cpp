@@ -60,20 +60,6 @@ bool readPairs(const Object& arr, int count, std::array<std::array<double, 2>, F
 
 }  // namespace
 
-SampledFunction::SampledFunction(const SampledFunction& other)
-    : Function(other),
-      sampleSize_(other.sampleSize_),
-      encode_(other.encode_),
-      decode_(other.decode_),
-      inputMul_(other.inputMul_),
-      idxOffset_(other.idxOffset_),
-      samples_(other.samples_),
-      ok_(other.ok_) {
-  std::lock_guard lock(other.cacheMutex_);
-  cacheIn_ = other.cacheIn_;
-  cacheOut_ = other.cacheOut_;
-}
-
 std::shared_ptr<Function> SampledFunction::parse(const Object& obj, const Dict& dict) {
   auto func = std::make_shared<SampledFunction>();
   if (!func->init(dict)) return nullptr;
@@ -153,29 +139,12 @@ std::shared_ptr<Function> SampledFunction::parse(const Object& obj, const Dict& 
   for (double& sample : func->samples_) sample = reader.next() * sampleMul;
   stream->close();
   func->ok_ = true;
-  // Prime the cache with the value at the domain minima.
-  double in[maxArgs] = {};
-  for (int i = 0; i < m; ++i) {
-    func->cacheIn_[i] = func->domain_[i][0] - 1;
-    in[i] = func->domain_[i][0];
-  }
-  double out[maxOutputs];
-  func->transform(in, out);
+  func->evaluateAtDomainMinima();
   return func;
 }
 
 void SampledFunction::transform(const double* in, double* out) const {
-  {
-    std::lock_guard lock(cacheMutex_);
-    if (std::equal(in, in + m_, cacheIn_.begin())) {
-      std::copy_n(cacheOut_.begin(), n_, out);
-      return;
-    }
-  }
-  evaluate(in, out);
-  std::lock_guard lock(cacheMutex_);
-  std::copy_n(in, m_, cacheIn_.begin());
-  std::copy_n(out, n_, cacheOut_.begin());
+  last_.transform(in, m_, out, n_, [this](const double* x, double* y) { evaluate(x, y); });
 }
 
 void SampledFunction::evaluate(const double* in, double* out) const {

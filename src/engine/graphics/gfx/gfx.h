@@ -23,6 +23,7 @@ class GfxState;
 class GfxPath;
 class GfxFont;
 class GfxColorSpace;
+enum class GfxColorSpaceMode : int;
 class GfxPattern;
 class GfxTilingPattern;
 class GfxShadingPattern;
@@ -143,7 +144,7 @@ class Gfx {
                              std::span<const std::uint8_t> kinds);
   // The colour operators' effects with their operands parsed; stroke false is the fill side. Errors from replay
   // have no position.
-  void setDeviceColor(bool stroke, int mode, const GfxColor& color);
+  void setDeviceColor(bool stroke, GfxColorSpaceMode mode, const GfxColor& color);
   void setColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> space);
   void setColor(bool stroke, const GfxColor& color, int nComps);
   void setColorN(bool stroke, const GfxColor& color, int nComps, std::shared_ptr<GfxPattern> pattern);
@@ -302,7 +303,11 @@ class Gfx {
   void clipCurrentPath(int clip);
 
   //----- colour
-  void opSetDeviceColor(bool stroke, int mode, std::span<Object> args);
+  void opSetDeviceColor(bool stroke, GfxColorSpaceMode mode, std::span<Object> args);
+  // One side's colour, space or pattern, with the device told of a new colour or space.
+  void putColor(bool stroke, const GfxColor& color);
+  void putColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> space);
+  void putPattern(bool stroke, std::shared_ptr<GfxPattern> pattern);
   void opSetColorSpaceNamed(bool stroke, std::span<Object> args);
   void opSetColorComps(bool stroke, std::span<Object> args);
   void opSetColorNComps(bool stroke, std::span<Object> args);

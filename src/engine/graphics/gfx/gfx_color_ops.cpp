@@ -29,30 +29,18 @@ const char* countMessage(bool stroke, bool n) {
 
 }  // namespace
 
-void Gfx::opSetFillGray(std::span<Object> args) {
-  opSetDeviceColor(false, static_cast<int>(GfxColorSpaceMode::DeviceGray), args);
-}
-void Gfx::opSetStrokeGray(std::span<Object> args) {
-  opSetDeviceColor(true, static_cast<int>(GfxColorSpaceMode::DeviceGray), args);
-}
-void Gfx::opSetFillRGBColor(std::span<Object> args) {
-  opSetDeviceColor(false, static_cast<int>(GfxColorSpaceMode::DeviceRGB), args);
-}
-void Gfx::opSetStrokeRGBColor(std::span<Object> args) {
-  opSetDeviceColor(true, static_cast<int>(GfxColorSpaceMode::DeviceRGB), args);
-}
-void Gfx::opSetFillCMYKColor(std::span<Object> args) {
-  opSetDeviceColor(false, static_cast<int>(GfxColorSpaceMode::DeviceCMYK), args);
-}
-void Gfx::opSetStrokeCMYKColor(std::span<Object> args) {
-  opSetDeviceColor(true, static_cast<int>(GfxColorSpaceMode::DeviceCMYK), args);
-}
+void Gfx::opSetFillGray(std::span<Object> args) { opSetDeviceColor(false, GfxColorSpaceMode::DeviceGray, args); }
+void Gfx::opSetStrokeGray(std::span<Object> args) { opSetDeviceColor(true, GfxColorSpaceMode::DeviceGray, args); }
+void Gfx::opSetFillRGBColor(std::span<Object> args) { opSetDeviceColor(false, GfxColorSpaceMode::DeviceRGB, args); }
+void Gfx::opSetStrokeRGBColor(std::span<Object> args) { opSetDeviceColor(true, GfxColorSpaceMode::DeviceRGB, args); }
+void Gfx::opSetFillCMYKColor(std::span<Object> args) { opSetDeviceColor(false, GfxColorSpaceMode::DeviceCMYK, args); }
+void Gfx::opSetStrokeCMYKColor(std::span<Object> args) { opSetDeviceColor(true, GfxColorSpaceMode::DeviceCMYK, args); }
 
-void Gfx::opSetDeviceColor(bool stroke, int mode, std::span<Object> args) {
+void Gfx::opSetDeviceColor(bool stroke, GfxColorSpaceMode mode, std::span<Object> args) {
   GfxColor color;
   readComps(args, color);
   if (recording()) {
-    switch (static_cast<GfxColorSpaceMode>(mode)) {
+    switch (mode) {
       case GfxColorSpaceMode::DeviceGray:
         opList_->recordSetGray(stroke, color);
         break;
@@ -68,23 +56,11 @@ void Gfx::opSetDeviceColor(bool stroke, int mode, std::span<Object> args) {
   setDeviceColor(stroke, mode, color);
 }
 
-void Gfx::setDeviceColor(bool stroke, int mode, const GfxColor& color) {
-  std::shared_ptr<GfxColorSpace> space =
-      GfxColorSpace::create(static_cast<GfxColorSpaceMode>(mode), docContext_.gfxCaches());
-  GfxState* state = state_.get();
-  if (stroke) {
-    state->setStrokePattern(nullptr);
-    state->setStrokeColorSpace(std::move(space));
-    out_->updateStrokeColorSpace(state);
-    state->setStrokeColor(color);
-    out_->updateStrokeColor(state);
-  } else {
-    state->setFillPattern(nullptr);
-    state->setFillColorSpace(std::move(space));
-    out_->updateFillColorSpace(state);
-    state->setFillColor(color);
-    out_->updateFillColor(state);
-  }
+void Gfx::setDeviceColor(bool stroke, GfxColorSpaceMode mode, const GfxColor& color) {
+  std::shared_ptr<GfxColorSpace> space = GfxColorSpace::create(mode, docContext_.gfxCaches());
+  putPattern(stroke, nullptr);
+  putColorSpace(stroke, std::move(space));
+  putColor(stroke, color);
 }
 
 void Gfx::opSetFillColorSpace(std::span<Object> args) { opSetColorSpaceNamed(false, args); }
@@ -102,26 +78,12 @@ void Gfx::opSetColorSpaceNamed(bool stroke, std::span<Object> args) {
 }
 
 void Gfx::setColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> space) {
-  GfxState* state = state_.get();
-  if (stroke) {
-    state->setStrokePattern(nullptr);
-  } else {
-    state->setFillPattern(nullptr);
-  }
+  putPattern(stroke, nullptr);
   if (!space) return;
   GfxColor color;
   space->getDefaultColor(color);
-  if (stroke) {
-    state->setStrokeColorSpace(std::move(space));
-    out_->updateStrokeColorSpace(state);
-    state->setStrokeColor(color);
-    out_->updateStrokeColor(state);
-  } else {
-    state->setFillColorSpace(std::move(space));
-    out_->updateFillColorSpace(state);
-    state->setFillColor(color);
-    out_->updateFillColor(state);
-  }
+  putColorSpace(stroke, std::move(space));
+  putColor(stroke, color);
 }
 
 void Gfx::opSetFillColor(std::span<Object> args) { opSetColorComps(false, args); }
@@ -144,15 +106,8 @@ void Gfx::setColor(bool stroke, const GfxColor& color, int nComps) {
     error(errSyntaxError, opList_ ? -1 : contentPosition(), countMessage(stroke, false));
     return;
   }
-  if (stroke) {
-    state->setStrokePattern(nullptr);
-    state->setStrokeColor(color);
-    out_->updateStrokeColor(state);
-  } else {
-    state->setFillPattern(nullptr);
-    state->setFillColor(color);
-    out_->updateFillColor(state);
-  }
+  putPattern(stroke, nullptr);
+  putColor(stroke, color);
 }
 
 void Gfx::opSetFillColorN(std::span<Object> args) { opSetColorNComps(false, args); }
@@ -180,21 +135,11 @@ void Gfx::opSetColorNComps(bool stroke, std::span<Object> args) {
         return;
       }
       readComps(args.first(args.size() - 1), color);
-      if (stroke) {
-        state->setStrokeColor(color);
-        out_->updateStrokeColor(state);
-      } else {
-        state->setFillColor(color);
-        out_->updateFillColor(state);
-      }
+      putColor(stroke, color);
     }
     if (named) {
       if (std::shared_ptr<GfxPattern> pattern = res_.lookupPattern(args.back().getName())) {
-        if (stroke) {
-          state->setStrokePattern(std::move(pattern));
-        } else {
-          state->setFillPattern(std::move(pattern));
-        }
+        putPattern(stroke, std::move(pattern));
       }
     }
     return;
@@ -204,15 +149,8 @@ void Gfx::opSetColorNComps(bool stroke, std::span<Object> args) {
     return;
   }
   readComps(args, color);
-  if (stroke) {
-    state->setStrokePattern(nullptr);
-    state->setStrokeColor(color);
-    out_->updateStrokeColor(state);
-  } else {
-    state->setFillPattern(nullptr);
-    state->setFillColor(color);
-    out_->updateFillColor(state);
-  }
+  putPattern(stroke, nullptr);
+  putColor(stroke, color);
 }
 
 void Gfx::setColorN(bool stroke, const GfxColor& color, int nComps, std::shared_ptr<GfxPattern> pattern) {
@@ -231,29 +169,38 @@ void Gfx::setColorN(bool stroke, const GfxColor& color, int nComps, std::shared_
     return;
   }
   if (pattern) {
-    if (nComps > 0) {
-      if (stroke) {
-        state->setStrokeColor(color);
-        out_->updateStrokeColor(state);
-      } else {
-        state->setFillColor(color);
-        out_->updateFillColor(state);
-      }
-    }
-    if (stroke) {
-      state->setStrokePattern(std::move(pattern));
-    } else {
-      state->setFillPattern(std::move(pattern));
-    }
+    if (nComps > 0) putColor(stroke, color);
+    putPattern(stroke, std::move(pattern));
     return;
   }
+  putPattern(stroke, nullptr);
+  putColor(stroke, color);
+}
+
+void Gfx::putColor(bool stroke, const GfxColor& color) {
   if (stroke) {
-    state->setStrokePattern(nullptr);
-    state->setStrokeColor(color);
-    out_->updateStrokeColor(state);
+    state_->setStrokeColor(color);
+    out_->updateStrokeColor(state_.get());
   } else {
-    state->setFillPattern(nullptr);
-    state->setFillColor(color);
-    out_->updateFillColor(state);
+    state_->setFillColor(color);
+    out_->updateFillColor(state_.get());
+  }
+}
+
+void Gfx::putColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> space) {
+  if (stroke) {
+    state_->setStrokeColorSpace(std::move(space));
+    out_->updateStrokeColorSpace(state_.get());
+  } else {
+    state_->setFillColorSpace(std::move(space));
+    out_->updateFillColorSpace(state_.get());
+  }
+}
+
+void Gfx::putPattern(bool stroke, std::shared_ptr<GfxPattern> pattern) {
+  if (stroke) {
+    state_->setStrokePattern(std::move(pattern));
+  } else {
+    state_->setFillPattern(std::move(pattern));
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/graphics/gfx/gfx.h"
 #include "engine/graphics/shading/gfx_pattern.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/graphics/state/text_render_mode.h"
 
 namespace {
 
@@ -391,11 +392,11 @@ void Gfx::doShowText(const GString& s) {
 
   // Filled text in a pattern is drawn as a clip that the pattern then fills.
   const int render = state_->getRender();
-  const bool patternText = (render & 1) == 0 && state_->getFillColorSpace() &&
+  const bool patternText = TextRenderMode::fills(render) && state_->getFillColorSpace() &&
                            state_->getFillColorSpace()->getMode() == GfxColorSpaceMode::Pattern;
   if (patternText) {
     saveState();
-    state_->setRender(((render ^ (render >> 1)) & 1) ? 5 : 7);
+    state_->setRender(TextRenderMode::strokes(render) ? TextRenderMode::kStrokeAndClip : TextRenderMode::kClip);
     out_->updateRender(state_.get());
   }
 

@@ -30,8 +30,6 @@ class RecordedOp final : public GfxOp {
 // The cost of a recorded path: 17 bytes a point (two doubles and a flag), a small path counting as 8 points.
 std::int64_t pathPoints(const GfxPath& path) { return std::max(8, path.getNumPoints()); }
 
-int colorMode(GfxColorSpaceMode mode) { return static_cast<int>(mode); }
-
 }  // namespace
 
 bool GfxOpList::replay(Gfx& gfx) const {
@@ -121,18 +119,15 @@ void GfxOpList::recordSetExtGState(std::shared_ptr<GfxExtGState> state) {
 //----- colour
 
 void GfxOpList::recordSetGray(bool stroke, const GfxColor& color) {
-  append(makeOp(
-      132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, colorMode(GfxColorSpaceMode::DeviceGray), color); }));
+  append(makeOp(132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, GfxColorSpaceMode::DeviceGray, color); }));
 }
 
 void GfxOpList::recordSetRGBColor(bool stroke, const GfxColor& color) {
-  append(makeOp(
-      132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, colorMode(GfxColorSpaceMode::DeviceRGB), color); }));
+  append(makeOp(132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, GfxColorSpaceMode::DeviceRGB, color); }));
 }
 
 void GfxOpList::recordSetCMYKColor(bool stroke, const GfxColor& color) {
-  append(makeOp(
-      132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, colorMode(GfxColorSpaceMode::DeviceCMYK), color); }));
+  append(makeOp(132, [stroke, color](Gfx& gfx) { gfx.setDeviceColor(stroke, GfxColorSpaceMode::DeviceCMYK, color); }));
 }
 
 void GfxOpList::recordSetColorSpace(bool stroke, std::shared_ptr<GfxColorSpace> space) {

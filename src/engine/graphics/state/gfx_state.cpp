@@ -251,10 +251,9 @@ void GfxState::intersectClip(double xMin, double yMin, double xMax, double yMax)
   if (yMax < clipYMax_) clipYMax_ = yMax;
 }
 
-void GfxState::clip() {
+bool GfxState::devicePathBox(double& xMin, double& yMin, double& xMax, double& yMax) const {
   const GfxPath& path = *path_;
-  if (path.isEmpty()) return;
-  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  if (path.isEmpty()) return false;
   for (int i = 0; i < path.getNumPoints(); ++i) {
     double x, y;
     transform(path.getX(i), path.getY(i), x, y);
@@ -263,21 +262,18 @@ void GfxState::clip() {
     if (i == 0 || y < yMin) yMin = y;
     if (i == 0 || y > yMax) yMax = y;
   }
+  return true;
+}
+
+void GfxState::clip() {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  if (!devicePathBox(xMin, yMin, xMax, yMax)) return;
   intersectClip(xMin, yMin, xMax, yMax);
 }
 
 void GfxState::clipToStrokePath() {
-  const GfxPath& path = *path_;
-  if (path.isEmpty()) return;
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  for (int i = 0; i < path.getNumPoints(); ++i) {
-    double x, y;
-    transform(path.getX(i), path.getY(i), x, y);
-    if (i == 0 || x < xMin) xMin = x;
-    if (i == 0 || x > xMax) xMax = x;
-    if (i == 0 || y < yMin) yMin = y;
-    if (i == 0 || y > yMax) yMax = y;
-  }
+  if (!devicePathBox(xMin, yMin, xMax, yMax)) return;
   double halfWidth = 0.5 * lineWidth_;
   double wx = halfWidth * std::max(std::fabs(ctm_[0]), std::fabs(ctm_[2]));
   double wy = halfWidth * std::max(std::fabs(ctm_[1]), std::fabs(ctm_[3]));

@@ -174,6 +174,8 @@ class GfxState {
 
  private:
   void intersectClip(double xMin, double yMin, double xMax, double yMax);
+  // The device-space box of the current path's points; false for an empty path.
+  bool devicePathBox(double& xMin, double& yMin, double& xMax, double& yMax) const;
 
   double hDPI_, vDPI_;
   Matrix ctm_{};

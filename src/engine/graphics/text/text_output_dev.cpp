@@ -6,6 +6,7 @@
 #include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
 #include "engine/graphics/font/gfxfont/gfx_font.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/graphics/state/text_render_mode.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void TextOutputDev::drawChar(GfxState* state, double x, double y, double dx, dou
     }
   }
   GfxRGB rgb;
-  if (state->getRender() == 1) {
+  if (state->getRender() == TextRenderMode::kStroke) {
     state->getStrokeRGB(rgb);
   } else {
     state->getFillRGB(rgb);

@@ -13,6 +13,7 @@
 #include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
 #include "engine/graphics/font/gfxfont/gfx_cid_font.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/graphics/state/text_render_mode.h"
 #include "engine/render/device/device_font_loader.h"
 #include "engine/render/device/raster_blend_functions.h"
 #include "engine/render/device/raster_out_font_file_id.h"
@@ -47,22 +48,22 @@ std::shared_ptr<RasterFont> RasterOutputDev::getFallbackFont(GfxState* state) {
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*/, double /*dy*/, double originX,
                                double originY, std::uint32_t code, int /*nBytes*/, std::span<const char32_t> u) {
-  const int render = state->getRender() & 7;
-  if (render == 3) return;
+  const int render = state->getRender();
+  if (TextRenderMode::invisible(render)) return;
   if (needFontUpdate_) doUpdateFont(state);
   if (!font_) return;
   const int glyph = static_cast<int>(code);
   std::shared_ptr<RasterFont> font = font_;
-  if (!u.empty() && u[0] != 32 && !font->hasGlyph(glyph)) {
+  if (!u.empty() && u[0] != U' ' && !font->hasGlyph(glyph)) {
     font = getFallbackFont(state);
     if (!font) return;
   }
 
   const double gx = x - originX, gy = y - originY;
-  const bool addsToClip = render >= 4;
+  const bool addsToClip = TextRenderMode::addsToClip(render);
   if (!addsToClip && !rasterizer_->isCharVisible(gx, gy, font->getGlyphW(), font->getGlyphH())) return;
-  const bool doFill = !(render & 1) && !isNonMarking(state->getFillColorSpace());
-  const bool doStroke = ((render & 3) == 1 || (render & 3) == 2) && !isNonMarking(state->getStrokeColorSpace());
+  const bool doFill = TextRenderMode::fills(render) && !isNonMarking(state->getFillColorSpace());
+  const bool doStroke = TextRenderMode::strokes(render) && !isNonMarking(state->getStrokeColorSpace());
 
   std::unique_ptr<RasterPath> outline;
   if (doStroke || addsToClip) {

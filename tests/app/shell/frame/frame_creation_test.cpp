@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 using frametest::ShownFrame;
@@ -43,6 +46,40 @@ TEST(MainFrame, StartsWithTheToolBarAndThePaneColumnButNoMenuBar) {
   bool findHasKey = false;
   for (QAction* action : frame.actions()) findHasKey |= action->shortcuts().contains(QKeySequence("Ctrl+F"));
   EXPECT_TRUE(findHasKey);
+}
+
+TEST(MainFrame, OpensAMenuByItsLetterWhileTheMenuBarIsHidden) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.created());
+  velto::app::CMainFrame& frame = shown.frame();
+  QMenuBar& bar = *frame.menuControlBar();
+  ASSERT_FALSE(bar.isVisible());
+  frame.activateWindow();
+  QTest::keyClick(&frame, Qt::Key_V, Qt::AltModifier);
+  auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_EQ(bar.activeAction()->menu(), open);
+  // The arrows move on to the next menu with the bar still shown; Escape closes the menu and hides the bar again.
+  QTest::keyClick(open, Qt::Key_Right);
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  EXPECT_NE(QApplication::activePopupWidget(), open);
+  EXPECT_TRUE(bar.isVisible());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  if (QWidget* left = QApplication::activePopupWidget()) QTest::keyClick(left, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(bar.isVisible());
+  // Choosing the menu bar's own item from such a menu keeps the bar, rather than hiding the bar it sees shown.
+  QTest::keyClick(&frame, Qt::Key_V, Qt::AltModifier);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  QAction* keep = velto::toolkit::g_CmdManager().Action(frame.profile(), frame_id::kMenuBar);
+  ASSERT_NE(keep, nullptr);
+  keep->trigger();
+  while (QWidget* left = QApplication::activePopupWidget()) QTest::keyClick(left, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_TRUE(bar.isVisible());
 }
 
 TEST(MainFrame, HidesTheItemsOfCommandsNobodyCarriesOut) {

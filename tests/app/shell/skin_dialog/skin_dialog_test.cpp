@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include "../frame/frame_fixture.h"
 #include "app/shell/skin_buttons/image_command.h"
@@ -74,6 +75,16 @@ TEST(ProgressWindow, RunsAModalJobAndAnswersItsResult) {
     return dialog.percent();
   };
   EXPECT_EQ(velto::app::CProgressDlg::RunModal("Working", nullptr, job), 50);
+}
+
+TEST(ProgressWindow, SurvivesBeingClosedByAnEventThatItsOwnProgressPumps) {
+  frametest::ensureFrameApplication();
+  velto::app::ProgressWindow window("Downloading", nullptr);
+  ASSERT_NE(window.dialog(), nullptr);
+  // As when the end of a download is queued behind a progress report: the report's pumping closes the window.
+  QTimer::singleShot(0, [&window] { window.close(); });
+  window.setProgress(1, 2);
+  EXPECT_EQ(window.dialog(), nullptr);
 }
 
 // A skinned window with two elements: one that posts command 7 and one whose value marks it as no plain command.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/fontengine/glyph/raster_glyph_bitmap.h"
+#include "engine/render/rasterizer/glyph/scale_mask.h"
 #include "engine/render/rasterizer/raster_test_support.h"
 
 namespace {
@@ -70,6 +71,14 @@ TEST(ImageMask, SingularMatricesAndHugeZoomsStayBounded) {
   TextMask big3{{"#.", ".."}};
   EXPECT_EQ(fillMask(none, big3, {std::nan(""), 0, 0, 1e10, 0, 0}), rasterOk);
   EXPECT_EQ(none.inkTotal(), 0);
+  // Sheared until its rows are nearly parallel, a mask asks for a window of hundreds of millions of rows, whose span
+  // tables alone would take gigabytes: it is left out, without reading a row, and its sliver misses the canvas anyway.
+  TextMask thin{{"#.", ".#"}};
+  EXPECT_EQ(rasterScaleMask(&TextMask::next, &thin, 2, 2, 1, 300'000'000, 0, 0, 1, 300'000'000), nullptr);
+  EXPECT_EQ(thin.read, 0);
+  RasterCanvas sheared(20, 20);
+  ASSERT_EQ(fillMask(sheared, thin, {20, 0, 2e9, 400, 0, -200}), rasterOk);
+  EXPECT_EQ(sheared.inkTotal(), 0);
 }
 
 TEST(ImageMask, MaskClaimingHugeHeightAddsNothingPastItsEnd) {

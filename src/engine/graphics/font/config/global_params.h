@@ -134,7 +134,6 @@ class GlobalParams {
   void chooseCCTrueTypeAlias(const GString& collection, std::span<const char* const> families,
                              std::u16string_view sample);
   void readFontMap(const GString& folder);
-  SystemFontList& systemFonts() { return sysFonts_; }
 
   std::recursive_mutex mutex_;
 

@@ -21,7 +21,6 @@ class Gfx8BitFont final : public GfxFont {
   // The glyph name of each code (empty for none).
   const std::array<std::string, 256>& getEncoding() const { return encoding_; }
   bool hasEncoding() const { return hasEncoding_; }
-  bool usesMacRomanEncoding() const { return usesMacRoman_; }
   double getWidth(std::uint8_t code) const { return widths_[code]; }
   double getMaxCharWidth() const { return maxCharWidth_; }
   const Object& getCharProcs() const { return charProcs_; }

@@ -75,7 +75,6 @@ class SystemFontList {
   void add(SystemFontInfo info) { fonts_.push_back(std::move(info)); }
   const std::vector<SystemFontInfo>& fonts() const { return fonts_; }
   bool isSetupDone() const { return setupDone_; }
-  void markSetupDone() { setupDone_ = true; }
 
  private:
   const SystemFontInfo* findStyled(const GString& query, bool bold, bool italic) const;

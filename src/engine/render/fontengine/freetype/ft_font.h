@@ -22,8 +22,6 @@ class RasterFTFont : public RasterFont {
 
   int getSize() const { return size_; }
   double getTextScale() const { return textScale_; }
-  // A zero font size or a face without units per em scales everything to nothing: such a font draws nothing.
-  bool drawsNothing() const { return degenerate_; }
 
  protected:
   RasterGlyphCacheKey getGlyphKey(int code, int xFrac, int yFrac) const override;
@@ -38,5 +36,6 @@ class RasterFTFont : public RasterFont {
   FT_Matrix matrix_{};
   FT_Matrix textMatrix_{};
   double textScale_ = 0;
+  // A zero font size or a face without units per em scales everything to nothing: such a font draws nothing.
   bool degenerate_ = false;
 };

@@ -48,7 +48,6 @@ class RasterFTFontEngine : public std::enable_shared_from_this<RasterFTFontEngin
   }
 
   bool isAntialiased() const { return aa_; }
-  bool mapsCIDsItself() const { return useCIDs_; }
   std::mutex& getLock() { return mutex_; }
 
  private:

@@ -4,7 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/base/checked_size.h"
+
 namespace {
+
+// The most that one window may take, its bitmap and its span tables together. A clipped window of a sane mask is no
+// larger than the page's own bitmap; only a nearly degenerate matrix asks for more, and then for a line too thin to
+// see, so such a mask is left out rather than ending the process for want of memory.
+constexpr std::int64_t kMaxWindowBytes = std::int64_t{256} << 20;
 
 // The source span [first, last) of each output position of a window along one axis: a shrinking axis averages
 // floor(k·source / scaled) up to the next position's start; a growing one repeats source position j over the
@@ -53,6 +60,9 @@ std::unique_ptr<RasterBitmap> rasterScaleMask(RasterMaskRowSource source, void* 
   wx1 = std::min(wx1, scaledWidth);
   wy1 = std::min(wy1, scaledHeight);
   if (wx0 >= wx1 || wy0 >= wy1) return nullptr;
+  const std::int64_t spanBytes = 2 * static_cast<std::int64_t>(sizeof(std::int64_t)) * ((wx1 - wx0) + (wy1 - wy0));
+  const auto windowBytes = checkedMul(wx1 - wx0, wy1 - wy0);
+  if (!windowBytes || *windowBytes > kMaxWindowBytes - spanBytes) return nullptr;
   auto out = RasterBitmap::create(static_cast<int>(wx1 - wx0), static_cast<int>(wy1 - wy0), 1, rasterModeMono8, false);
   if (!out) return nullptr;
   const AxisSpans xs = axisSpans(w, scaledWidth, wx0, wx1);

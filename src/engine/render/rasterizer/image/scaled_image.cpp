@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/render/rasterizer/image/image_draw.h"
+
+void ImageScaleLimits::raiseForDesktop() {
+  // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
+  constexpr std::uint32_t kBudgetMB = 200;
+  constexpr std::uint32_t kSide = 8360;
+  scaleBudgetMB = kBudgetMB;
+  maxScaledWidth = kSide;
+  maxScaledHeight = kSide;
+}
 
 void rasterReduceToBudget(int& w, int& h, int bpp) {
   const std::uint64_t budget = static_cast<std::uint64_t>(ImageScaleLimits::scaleBudgetMB) << 20;
@@ -36,6 +46,28 @@ struct DrawBuffer {
   RasterScaled bytes;
   int x0 = 0, y0 = 0, width = 0, height = 0;
 };
+
+int limitAsInt(std::uint32_t limit) {
+  return static_cast<int>(std::min<std::uint32_t>(limit, std::numeric_limits<int>::max()));
+}
+
+bool aborted(const Rasterizer& r) { return r.abortCheck && r.abortCheck(r.abortCheckData); }
+
+// A copy of an RGB stream image under this size is scaled in memory, drawn from there and then kept; a larger one
+// goes through the entry's stream.
+constexpr std::int64_t kCopyBuiltInMemoryBytes = std::int64_t(4) << 20;
+
+// A row of a scaled copy is cheap, so the abort check is asked once about a thousand pixels have gone by.
+constexpr int kPixelsBetweenAbortChecks = 1000;
+
+// True when the check, asked once enough pixels have been drawn since it was last asked, says to stop.
+bool abortedAfter(const Rasterizer& r, int pixels, int& sinceCheck) {
+  if (!r.abortCheck) return false;
+  sinceCheck += pixels;
+  if (sinceCheck <= kPixelsBetweenAbortChecks) return false;
+  sinceCheck = 0;
+  return r.abortCheck(r.abortCheckData);
+}
 
 }  // namespace
 
@@ -100,7 +132,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
       req.outStream = stream;
       rasterScaleSourceImage(source, sourceData, req, nComps);
       if (!entry->streamOk()) return rasterErrCacheStream;
-      if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+      if (aborted(r)) return rasterOk;
       if (!entry->store((nComps + (srcAlpha ? 1 : 0)) * 8, copyWidth, nullptr, copyHeight)) return rasterErrCacheStream;
     }
     int x0, x1, y0, y1;
@@ -119,7 +151,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
     req.hasAlpha = srcAlpha;
     buf.bytes = rasterScaleCachedImage(*stream, req, nComps, nullptr);
     if (!entry->streamOk()) return rasterErrCacheStream;
-    if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+    if (aborted(r)) return rasterOk;
     if (!buf.bytes.empty()) {
       buf.x0 = x0;
       buf.y0 = y0;
@@ -130,10 +162,8 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   }
   if (!haveBuffer) {
     if (!source) return rasterErrSingularMatrix;
-    copyHeight = std::min(
-        {devHeight, static_cast<int>(std::min<std::uint32_t>(ImageScaleLimits::maxScaledHeight, 0x7fffffff)), h});
-    copyWidth = std::min(
-        {devWidth, static_cast<int>(std::min<std::uint32_t>(ImageScaleLimits::maxScaledWidth, 0x7fffffff)), w});
+    copyHeight = std::min({devHeight, limitAsInt(ImageScaleLimits::maxScaledHeight), h});
+    copyWidth = std::min({devWidth, limitAsInt(ImageScaleLimits::maxScaledWidth), w});
     int x0, x1, y0, y1;
     if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
     RasterScaleRequest req = base;
@@ -147,7 +177,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
     req.y1 = y1;
     req.hasAlpha = srcAlpha;
     buf.bytes = rasterScaleSourceImage(source, sourceData, req, nComps);
-    if (r.abortCheck && r.abortCheck(r.abortCheckData)) return rasterOk;
+    if (aborted(r)) return rasterOk;
     if (buf.bytes.empty()) return rasterErrSingularMatrix;
     buf.x0 = x0;
     buf.y0 = y0;
@@ -173,7 +203,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
   const bool axisParallel = b == 0 && c == 0;
   std::vector<int> colOf, colFrac;
   if (axisParallel) {
-    colOf.assign(static_cast<std::size_t>(bx1 - bx0 + 1), -1);
+    colOf.assign(static_cast<std::size_t>(bx1 - bx0) + 1, -1);
     colFrac.assign(colOf.size(), -1);
     for (int x = bx0; x <= bx1; ++x) {
       const double u = copyWidth * (x + 0.5 - e) / a;
@@ -244,13 +274,7 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
     }
     pipe.run(first, last, y, usesShape ? line + first : nullptr,
              row.data() + static_cast<std::size_t>(first - bx0) * nComps);
-    if (r.abortCheck) {
-      abortCount += buf.width;
-      if (abortCount > 1000) {
-        if (r.abortCheck(r.abortCheckData)) break;
-        abortCount = 0;
-      }
-    }
+    if (abortedAfter(r, buf.width, abortCount)) break;
   }
   return rasterOk;
 }
@@ -313,7 +337,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
   };
   std::vector<Column> columns;
   if (b == 0 && c == 0) {
-    columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0 + 1));
+    columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
     const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
     for (int x = m.bx0; x <= m.bx1; ++x) {
       const double u = u0 + du * (x - m.bx0);
@@ -349,13 +373,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
       }
     }
     rowDone(y);
-    if (r.abortCheck) {
-      abortCount += bufW;
-      if (abortCount > 1000) {
-        if (r.abortCheck(r.abortCheckData)) return false;
-        abortCount = 0;
-      }
-    }
+    if (abortedAfter(r, bufW, abortCount)) return false;
   }
   if (!columns.empty()) return true;
   for (int y = m.by0; y <= m.by1; ++y) {
@@ -378,13 +396,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
       }
     }
     rowDone(y);
-    if (r.abortCheck) {
-      abortCount += bufW;
-      if (abortCount > 1000) {
-        if (r.abortCheck(r.abortCheckData)) return false;
-        abortCount = 0;
-      }
-    }
+    if (abortedAfter(r, bufW, abortCount)) return false;
   }
   return true;
 }
@@ -393,8 +405,6 @@ bool plainState(const Rasterizer& r) {
   const RasterState& st = r.getState();
   return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
 }
-
-bool aborted(const Rasterizer& r) { return r.abortCheck && r.abortCheck(r.abortCheckData); }
 
 // Writes opaque samples of a produced buffer into the bitmap.
 void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
@@ -441,7 +451,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       req.scaledWidth = copyW;
       req.scaledHeight = copyH;
       stream.reset();
-      if (static_cast<std::int64_t>(copyW) * copyH * 3 < 4194304) {
+      if (static_cast<std::int64_t>(copyW) * copyH * 3 < kCopyBuiltInMemoryBytes) {
         RasterScaled whole = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
         stream.close();
         if (whole.empty() || aborted(r)) return rasterOk;

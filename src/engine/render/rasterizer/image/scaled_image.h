@@ -6,11 +6,14 @@
 #include "engine/render/rasterizer/core/rasterizer.h"
 #include "engine/render/rasterizer/image/image_resample.h"
 
-// Bounds of every scaled copy of an image, for the whole process. The application raises them at start-up.
+// Bounds of every scaled copy of an image, for the whole process. The program and the probe raise them at start-up.
 struct ImageScaleLimits {
   static inline std::uint32_t maxScaledWidth = 2048;
   static inline std::uint32_t maxScaledHeight = 2048;
   static inline std::uint32_t scaleBudgetMB = 12;
+
+  // The desktop's bounds, which let the rasterizer keep large scaled copies, as a desktop viewer can afford.
+  static void raiseForDesktop();
 };
 
 // Shrinks a copy size by fortieths while it exceeds a maximum dimension and the memory budget.

@@ -11,7 +11,6 @@ class RasterSnap {
   RasterSnap() = default;
   RasterSnap(RasterCoord a, RasterCoord b, bool yAxis);
 
-  bool movesY() const { return yAxis_; }
   RasterCoord apply(RasterCoord v) const;
   void applyTo(RasterCoord& x, RasterCoord& y) const {
     if (yAxis_) {
@@ -20,9 +19,6 @@ class RasterSnap {
       x = apply(x);
     }
   }
-
-  RasterCoord snappedLo() const { return loS_; }
-  RasterCoord snappedHi() const { return hiS_; }
 
  private:
   bool yAxis_ = false;

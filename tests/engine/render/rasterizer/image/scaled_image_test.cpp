@@ -15,8 +15,7 @@ namespace {
 TEST(ScaledImage, BudgetReduction) {
   const auto saved = std::make_tuple(ImageScaleLimits::maxScaledWidth, ImageScaleLimits::maxScaledHeight,
                                      ImageScaleLimits::scaleBudgetMB);
-  ImageScaleLimits::maxScaledWidth = ImageScaleLimits::maxScaledHeight = 8360;
-  ImageScaleLimits::scaleBudgetMB = 200;
+  ImageScaleLimits::raiseForDesktop();
   int w = 20000, h = 20000;
   rasterReduceToBudget(w, h, 3);
   EXPECT_EQ(w, 8255);
