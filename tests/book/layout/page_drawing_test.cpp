@@ -123,3 +123,58 @@ TEST(PageDrawing, DrawsTheTurnHandlesAndTheSpineShadowOfASpread) {
   const QColor nearSpine = drawtest::At(shown, a.x() + a.width() - 2, a.y() + 20);
   EXPECT_LT(nearSpine.red(), 240);
 }
+
+// A partial repaint, as the window makes one for a small invalid area, draws there exactly what a full paint draws
+// and nothing beside it, and hands the painter back as it came: the exclusive-or feedback that the layers draw next
+// inverts the page's own pixels. The page modes paint in layout coordinates, the scroll modes in client ones.
+TEST(PageDrawing, APartialRepaintDrawsOnlyItsAreaAndLeavesThePainterAsItCame) {
+  const QColor untouched(255, 0, 255);
+  for (const int viewMode : {1, 3}) {
+    SCOPED_TRACE(viewMode);
+    DrawnBook drawn(MarkedPages(drawtest::Uniform(2, 600, 800)), viewMode, 100, {1000, 700});
+    CPDFBook& book = drawn.book();
+    drawn.window().setScrollPosition({0, 300});
+    const QImage full = drawn.Paint();
+    ASSERT_TRUE(book.PageDrawing().AreImagesCurrent());
+
+    const bool pageMode = viewMode < 3;
+    const QPoint scroll = drawn.window().scrollPosition();
+    // Across the page's left edge, over its red quarter; the feedback covers a part of that.
+    const QRect part(60, 400, 400, 200);
+    const QRect feedback(150, 450, 100, 100);
+    bool stateKept = false;
+    const QImage shown = drawn.window().paint(
+        [&](QPainter& painter, const QRect&) {
+          painter.setClipRect(part);
+          if (pageMode) painter.translate(-scroll);
+          painter.setRenderHint(QPainter::Antialiasing);
+          const QTransform transform = painter.transform();
+          const QRegion clip = painter.clipRegion();
+          const QPainter::RenderHints hints = painter.renderHints();
+          book.PageDrawing().SetPlaceholderCount(1);
+          book.Draw(painter, pageMode ? part.translated(scroll) : part);
+          stateKept = painter.transform() == transform && painter.clipRegion() == clip &&
+                      painter.renderHints() == hints &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+          painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+          painter.fillRect(pageMode ? feedback.translated(scroll) : feedback, Qt::white);
+        },
+        untouched);
+    EXPECT_TRUE(stateKept);
+    EXPECT_LT(book.PageDrawing().GetPlaceholderCount(), 2) << "every image was there";
+    const QRect page = book.GetPageWindowRect(1).translated(pageMode ? -scroll : QPoint());
+    ASSERT_TRUE(page.contains(QPoint(part.x() + 100, part.bottom())) && !page.contains(part.topLeft()));
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor drawn = full.pixelColor(x, y);
+        QColor expected = part.contains(x, y) ? drawn : untouched;
+        if (feedback.contains(x, y)) expected = QColor(255 - drawn.red(), 255 - drawn.green(), 255 - drawn.blue());
+        if (shown.pixelColor(x, y) != expected && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << "," << y << ": " << shown.pixelColor(x, y).name().toStdString() << " for "
+                        << expected.name().toStdString();
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}

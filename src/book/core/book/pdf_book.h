@@ -306,7 +306,7 @@ class CPDFBook {
   CPageImageCache* PrintImageCache() const { return printImages_.get(); }
 
   // Page drawing
-  // Paints the book into its window through a back buffer (BookPageDrawing); see the repaint contract there.
+  // Paints the book into its window (BookPageDrawing); see the repaint contract there.
   void Draw(QPainter& target, const QRect& paintRect);
   void DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   int DrawPage(QPainter& painter, const QRect& pageRect, int page);

@@ -49,18 +49,14 @@ std::pair<int, int> PagesMeeting(const CPDFBook& book, const QRect& layoutArea) 
 
 void BookPageDrawing::Draw(QPainter& target, const QRect& paintRect) {
   if (!book_.IsOpen()) return;
-  // One pixel more on every side, so that antialiased edges at the border of the area are drawn whole.
-  const QRect area = paintRect.adjusted(-1, -1, 1, 1);
-  if (backBuffer_.size() != area.size()) backBuffer_ = QImage(area.size(), QImage::Format_RGB32);
-  backBufferRect_ = area;
-  {
-    QPainter buffer(&backBuffer_);
-    SetFastGraphicsMode(buffer);
-    buffer.translate(-area.x(), -area.y());
-    buffer.setClipRect(area);
-    DrawPages(buffer, book_.GetLayoutBounds(), area);
-  }
-  target.drawImage(area.topLeft(), backBuffer_);
+  // The window paints into an image of its own, which it keeps between paints: the pages go straight into it, as a
+  // buffer here would only copy every pixel once more. The painter goes back as it came, for the feedback that the
+  // layers and the tool draw over the pages, exclusive-or included.
+  target.save();
+  SetFastGraphicsMode(target);
+  target.setClipRect(paintRect, Qt::IntersectClip);
+  DrawPages(target, book_.GetLayoutBounds(), paintRect);
+  target.restore();
 }
 
 void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {

@@ -30,7 +30,7 @@ class BookPageDrawing {
   BookPageDrawing& operator=(const BookPageDrawing&) = delete;
 
   // Paints the area (in the painter's coordinates, which are layout coordinates in the page modes and client
-  // coordinates in the scroll modes) through the back buffer.
+  // coordinates in the scroll modes) straight onto the painter, and leaves the painter's state as it was.
   void Draw(QPainter& target, const QRect& paintRect);
   void DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   // 1 when the page was drawn from an image of the current zoom (or lies outside the document), 0 for a stand-in.
@@ -65,8 +65,6 @@ class BookPageDrawing {
   bool DrawsWhole(int page) const;
 
   CPDFBook& book_;
-  QImage backBuffer_;
-  QRect backBufferRect_;
   std::atomic<int> placeholders_{0};
   std::atomic<int> imagesCurrent_{0};
   QRect prevHandle_;

@@ -20,12 +20,20 @@ std::size_t NameToCharCode::slotOf(std::string_view name) const {
   return slot;
 }
 
-void NameToCharCode::grow() {
+void NameToCharCode::grow() { rehash(2 * slots_.size() + 1); }
+
+void NameToCharCode::rehash(std::size_t slots) {
   std::vector<Slot> old = std::move(slots_);
-  slots_ = std::vector<Slot>(2 * old.size() + 1);
+  slots_ = std::vector<Slot>(slots);
   for (Slot& entry : old) {
     if (entry.used) slots_[slotOf(entry.name)] = std::move(entry);
   }
+}
+
+void NameToCharCode::reserve(std::size_t names) {
+  // The same bound as add keeps: more than twice the names, so the table stays under half full.
+  if (2 * names < slots_.size()) return;
+  rehash(2 * names + 1);
 }
 
 void NameToCharCode::add(std::string_view name, std::uint32_t code) {

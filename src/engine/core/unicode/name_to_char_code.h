@@ -11,6 +11,9 @@ class NameToCharCode {
  public:
   NameToCharCode();
 
+  // Makes room for this many names at once, so that filling the table from a list of known length never regrows it.
+  void reserve(std::size_t names);
+
   // Sets the code of name, replacing an earlier one.
   void add(std::string_view name, std::uint32_t code);
 
@@ -26,6 +29,7 @@ class NameToCharCode {
 
   std::size_t slotOf(std::string_view name) const;
   void grow();
+  void rehash(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::size_t count_ = 0;

@@ -74,6 +74,9 @@ TEST(NameToCharCode, KeepsTheLastCodeOfANameAndGrows) {
   table.add("A", 1);
   table.add("A", 2);
   EXPECT_EQ(table.lookup("A"), 2u);
+  // Room made for the whole list keeps what is there.
+  table.reserve(adobeGlyphList().size());
+  EXPECT_EQ(table.lookup("A"), 2u);
   for (const GlyphNameUnicode& entry : adobeGlyphList()) table.add(entry.name, entry.unicode);
   EXPECT_EQ(table.lookup("A"), 0x41u);
   EXPECT_EQ(table.lookup("Euro"), 0x20ACu);

@@ -18,6 +18,8 @@ GlobalParams* globalParams = nullptr;
 namespace {
 
 void addGlyphLists(NameToCharCode& names, NameToCharCode& dingbats) {
+  names.reserve(adobeGlyphList().size());
+  dingbats.reserve(zapfDingbatsGlyphList().size());
   for (const GlyphNameUnicode& entry : adobeGlyphList()) names.add(entry.name, entry.unicode);
   for (const GlyphNameUnicode& entry : zapfDingbatsGlyphList()) dingbats.add(entry.name, entry.unicode);
 }
