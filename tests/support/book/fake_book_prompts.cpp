@@ -36,6 +36,7 @@ std::unique_ptr<BookProgress> FakeBookPrompts::openProgress(const QString& title
   if (!offerProgress) return nullptr;
   auto log = std::make_shared<ProgressLog>();
   log->title = title;
+  for (const auto& earlier : progress) log->othersShown += !earlier->closed && earlier->visible ? 1 : 0;
   progress.push_back(log);
   return std::make_unique<FakeProgress>(std::move(log));
 }

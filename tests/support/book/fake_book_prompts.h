@@ -27,6 +27,7 @@ class FakeBookPrompts : public BookPrompts {
     bool visible = true;
     QString closeLabel;      // empty while the window shows no close button
     bool cancelled = false;  // the test sets it to stop the operation
+    int othersShown = 0;     // the windows still shown when this one was made
   };
 
   void showMessage(const QString& text) override { messages.push_back(text); }
