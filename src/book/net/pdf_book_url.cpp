@@ -86,7 +86,8 @@ struct CPDFBook::UrlOpening {
     if (progress) progress->setProgress(hundredths, 100);
   }
   // The open's window is made once the open knows how it goes on: a window shown before a whole download would
-  // stand beside the download's own, unpainted while the first answer is awaited.
+  // stand beside the download's own, unpainted while the first answer is awaited. A whole download hands its own
+  // window on instead.
   void showOpenProgress() {
     if (!progress && showProgress && book.prompts_) progress = book.prompts_->openProgress(progressTitle);
   }
@@ -200,7 +201,8 @@ bool CPDFBook::UrlOpening::openAfterDownload() {
                  showProgress && book.prompts_ ? book.prompts_->openProgress(progressTitle) : nullptr) {
     window->setProgress(kProgressStarted, 100);
     result = DownloadWholeFile(window.get(), *first, *stream);
-    window->close();
+    // The download's window, painted already, shows the rest of the open too.
+    progress = std::move(window);
   } else {
     result = DownloadWholeFile(nullptr, *first, *stream);
   }

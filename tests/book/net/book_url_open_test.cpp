@@ -371,21 +371,19 @@ TEST_F(BookUrlOpenTest, WholeDownloadReportsProgressAndCanBeCancelled) {
   server.serve("/doc.pdf", {.bytes = file});
   server.serve("/chunked.pdf", {.bytes = file, .unknownLength = true});
   ASSERT_EQ(open("/doc.pdf", FastOpenLevel::kNone), 1);
-  // The window the download runs in, then the open's own for the rest; never both at once.
-  ASSERT_EQ(prompts.progress.size(), 2u);
+  // One window: the one the download runs in, which then shows the rest of the open.
+  ASSERT_EQ(prompts.progress.size(), 1u);
   EXPECT_EQ(prompts.progress[0]->title, "Opening");
   EXPECT_EQ(prompts.progress[0]->messages, std::vector<QString>{">> Downloading(98%): 97(KB) / 98(KB)"});
-  EXPECT_EQ(prompts.progress[0]->done * 100 / prompts.progress[0]->total, 98);  // the bar says what the text says
-  EXPECT_TRUE(prompts.progress[1]->messages.empty());
-  EXPECT_EQ(prompts.progress[1]->othersShown, 0);
-  EXPECT_TRUE(prompts.progress[0]->closed && prompts.progress[1]->closed);
+  // The bar stands where the text says, then moves on for the rest of the open.
+  EXPECT_EQ(prompts.progress[0]->percents, (std::vector<long long>{1, 98, 70, 100}));
+  EXPECT_TRUE(prompts.progress[0]->closed);
 
   ASSERT_EQ(open("/chunked.pdf", FastOpenLevel::kAll), 1);  // no length: no range open either
   EXPECT_EQ(stream(), nullptr);
-  const FakeBookPrompts::ProgressLog& download = *prompts.progress[prompts.progress.size() - 2];
+  const FakeBookPrompts::ProgressLog& download = *prompts.progress.back();
   ASSERT_FALSE(download.messages.empty());
   EXPECT_EQ(download.messages.back(), ">> Downloading: 97(KB)");
-  EXPECT_EQ(download.done, 50);
   EXPECT_EQ(download.othersShown, 0);
 
   // The first block is stored before the user's stop is seen.

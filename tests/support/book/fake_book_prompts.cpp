@@ -10,6 +10,7 @@ class FakeProgress : public BookProgress {
   void setProgress(long long done, long long total) override {
     log_->done = done;
     log_->total = total;
+    log_->percents.push_back(total > 0 ? done * 100 / total : 0);
   }
   void setMessage(const QString& text) override { log_->messages.push_back(text); }
   bool isCancelled() const override { return log_->cancelled; }

@@ -23,6 +23,7 @@ class FakeBookPrompts : public BookPrompts {
     QString title;
     std::vector<QString> messages;
     long long done = 0, total = 0;
+    std::vector<long long> percents;  // each position of the bar, in hundredths
     bool closed = false;
     bool visible = true;
     QString closeLabel;      // empty while the window shows no close button
