@@ -8,7 +8,7 @@ void BookDownloadNotifier::postNotify(DownloadNotice notice, std::int64_t value,
   CPDFBookView* view = book_.GetView();
   if (!view) return;
   if (notice == DownloadNotice::Progress) {
-    view->PostNotify(BookNotification::kDownloadProgress, NotifyArg::object(QString::fromStdString(text)));
+    view->PostNotify(BookNotification::kDownloadProgress, NotifyArg::object(QString::fromStdString(text), value));
   } else {
     view->PostNotify(BookNotification::kDownload, value);
   }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "book/net/web_request.h"
@@ -219,11 +221,13 @@ std::int64_t HttpStream::getAvailableLength() const {
 
 namespace {
 
-std::string progressText(std::int64_t total, std::int64_t remaining) {
+// The progress line and its percentage: the notice carries both, so the window's bar and text agree.
+std::pair<std::int64_t, std::string> progressNotice(std::int64_t total, std::int64_t remaining) {
   const std::int64_t kbDone = (total - remaining) / 1024;
   const std::int64_t kbTotal = (total + 1023) / 1024;
-  return GString::format(">> Downloading({0:lld}%): {1:lld}(KB) / {2:lld}(KB)", kbDone * 100 / kbTotal, kbDone, kbTotal)
-      .str();
+  const std::int64_t percent = kbDone * 100 / kbTotal;
+  return {percent,
+          GString::format(">> Downloading({0:lld}%): {1:lld}(KB) / {2:lld}(KB)", percent, kbDone, kbTotal).str()};
 }
 
 }  // namespace
@@ -245,7 +249,8 @@ bool HttpStream::downloadBlocks(ThreadData& data, Request& request) {
       return false;
     }
     remaining -= static_cast<std::int64_t>(want);
-    data.post(DownloadNotice::Progress, 0, progressText(total, remaining));
+    auto [percent, text] = progressNotice(total, remaining);
+    data.post(DownloadNotice::Progress, percent, std::move(text));
     std::this_thread::yield();
   }
   return remaining == 0 || data.cancel;

@@ -21,7 +21,7 @@ class HttpAbort;
 // What the download of a byte-range stream tells the book's page window.
 enum class DownloadNotice : int {
   Finished = 37,  // value: kDownloadComplete, or kDownloadFailed
-  Progress = 38,  // text: the progress line
+  Progress = 38,  // value: the percentage done; text: the progress line with it
 };
 
 // The book's page window as a byte-range stream sees it. postNotify may be called from the download thread; each

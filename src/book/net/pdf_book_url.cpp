@@ -71,6 +71,8 @@ struct CPDFBook::UrlOpening {
   FastOpenLevel fastOpen;
   TempDocMode tempDoc;
   QString spillPath;
+  QString progressTitle;
+  bool showProgress = false;
   std::unique_ptr<BookProgress> progress;
   std::unique_ptr<WebRequest> first;
   std::shared_ptr<WebRequest> second;
@@ -83,6 +85,12 @@ struct CPDFBook::UrlOpening {
   void setProgress(int hundredths) const {
     if (progress) progress->setProgress(hundredths, 100);
   }
+  // The open's window is made once the open knows how it goes on: a window shown before a whole download would
+  // stand beside the download's own, unpainted while the first answer is awaited. A whole download hands its own
+  // window on instead.
+  void showOpenProgress() {
+    if (!progress && showProgress && book.prompts_) progress = book.prompts_->openProgress(progressTitle);
+  }
   int cipherFlag() const { return tempDoc > TempDocMode::kPlain ? 1 : 0; }
   std::optional<GString> spillFile() const {
     if (spillPath.isEmpty()) return std::nullopt;
@@ -93,7 +101,7 @@ struct CPDFBook::UrlOpening {
   void probeHead();
   bool opensOverRanges() const;
   bool openOverRanges();
-  bool openAfterDownload(const QString& progressTitle, bool showProgress);
+  bool openAfterDownload();
   bool openStream(std::unique_ptr<BaseStream> stream);
 };
 
@@ -164,6 +172,7 @@ bool CPDFBook::UrlOpening::openOverRanges() {
   auto stream = std::make_unique<HttpStream>(download ? spillFile() : std::nullopt, url, second, length, sortedLayout,
                                              Object(), &book.downloadNotifier_, cipherFlag());
   book.httpState_ = HttpStreamState::kDownloading;
+  showOpenProgress();
   setProgress(kProgressStreamMade);
   if (prefetchLength > 0) {
     std::optional<ProgressBar> bar;
@@ -182,10 +191,9 @@ bool CPDFBook::UrlOpening::openOverRanges() {
   return true;
 }
 
-bool CPDFBook::UrlOpening::openAfterDownload(const QString& progressTitle, bool showProgress) {
+bool CPDFBook::UrlOpening::openAfterDownload() {
   auto stream = std::make_unique<CachedBlockStream>(Object::null(), std::max<std::int64_t>(length, 0), spillFile(),
                                                     cipherFlag(), kWholeBlocksInMemory, kWholeBlockSize);
-  if (progress) progress->setVisible(false);
   int result = whole_download::kFailed;
   if (!stream->isOk()) {
     first->setError(Request::kErrCannotCreateFile, "ERROR: Cannot create the download file");
@@ -193,7 +201,8 @@ bool CPDFBook::UrlOpening::openAfterDownload(const QString& progressTitle, bool 
                  showProgress && book.prompts_ ? book.prompts_->openProgress(progressTitle) : nullptr) {
     window->setProgress(kProgressStarted, 100);
     result = DownloadWholeFile(window.get(), *first, *stream);
-    window->close();
+    // The download's window, painted already, shows the rest of the open too.
+    progress = std::move(window);
   } else {
     result = DownloadWholeFile(nullptr, *first, *stream);
   }
@@ -206,7 +215,7 @@ bool CPDFBook::UrlOpening::openAfterDownload(const QString& progressTitle, bool 
     cancelled = result < whole_download::kFailed;
     return false;
   }
-  if (progress) progress->setVisible(true);
+  showOpenProgress();
   setProgress(kProgressDownloaded);
   if (!openStream(std::move(stream))) return false;
   book.ResetForOpenedDocument();
@@ -225,11 +234,9 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
   cacheKey_ = MakeUrlCacheFileName(url);
   cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
 
-  UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, {}, {}, {}};
+  UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, progressTitle, showProgress, {}, {}, {}};
   // Without a folder of its own the document keeps its blocks in memory rather than spill them elsewhere.
   if (!cacheFolder_.isEmpty()) open.spillPath = cacheFolder_ + QStringLiteral("/doc.tmp");
-  if (showProgress && prompts_) open.progress = prompts_->openProgress(progressTitle);
-  open.setProgress(kProgressStarted);
 
   bool opened = false;
   if (open.sendFirstRequest(cookie_)) {
@@ -237,7 +244,7 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
     if (open.opensOverRanges()) {
       opened = open.openOverRanges();
     } else if (open.first) {
-      opened = open.openAfterDownload(progressTitle, showProgress);
+      opened = open.openAfterDownload();
     }
   }
   open.second.reset();
@@ -274,12 +281,11 @@ void CPDFBook::AbortDownloadTransfers() {
   if (HttpStream* stream = DownloadStream()) stream->abortTransfers();
 }
 
-void CPDFBook::OnDownloadProgress(const QString& text) {
-  if (!downloadProgress_ || !IsOpen()) return;
-  HttpStream* stream = DownloadStream();
-  if (!stream) return;
+void CPDFBook::OnDownloadProgress(const QString& text, std::int64_t percent) {
+  if (!downloadProgress_ || !IsOpen() || !DownloadStream()) return;
+  // The bar takes the notice's own count, the one its text shows, not how far the thread has gone since.
   downloadProgress_->setMessage(text);
-  downloadProgress_->setProgress(stream->getAvailableLength(), stream->getLength());
+  downloadProgress_->setProgress(percent, 100);
 }
 
 // A notice is queued while the window is busy, so it may arrive after its document was closed and another opened;

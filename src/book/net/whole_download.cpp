@@ -76,9 +76,12 @@ int downloadKnownLength(BookProgress* progress, Request& request, CachedBlockStr
     }
     remaining -= static_cast<std::int64_t>(want);
     if (!progress) continue;
+    // The bar and the text show the same count, so they never disagree by the block in hand. The text goes first:
+    // moving the bar is what repaints the window.
     const std::int64_t doneKb = (length - remaining) / 1024;
-    progress->setProgress(k * 100 / blocks, 100);
-    progress->setMessage(fillNumbers(format, {doneKb * 100 / totalKb, doneKb, totalKb}));
+    const std::int64_t percent = doneKb * 100 / totalKb;
+    progress->setMessage(fillNumbers(format, {percent, doneKb, totalKb}));
+    progress->setProgress(percent, 100);
     if (progress->isCancelled()) return whole_download::kCancelled;
   }
   return whole_download::kComplete;

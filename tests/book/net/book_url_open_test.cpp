@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "book/core/book/pdf_book.h"
 #include "book/core/default_engine_settings.h"
@@ -90,7 +92,14 @@ class BookUrlOpenTest : public ::testing::Test {
     for (int round = 0; round < 1000 && !finished; ++round) {
       window.deliverPosted([&](const FakeBookWindow::Call& call) {
         if (call.code == BookNotification::kDownloadProgress) {
-          book->OnDownloadProgress(*call.arg.object<QString>());
+          const QString& text = *call.arg.object<QString>();
+          book->OnDownloadProgress(text, call.arg.number());
+          if (!prompts.progress.empty()) {
+            const FakeBookPrompts::ProgressLog& bar = *prompts.progress.back();
+            const qsizetype open = text.indexOf('(');
+            barAgainstText.push_back({bar.total > 0 ? bar.done * 100 / bar.total : -1,
+                                      text.mid(open + 1, text.indexOf('%') - open - 1).toLongLong()});
+          }
         } else if (call.code == BookNotification::kDownload) {
           finished = call.arg.number();
           if (*finished == download_state::kComplete) {
@@ -104,6 +113,9 @@ class BookUrlOpenTest : public ::testing::Test {
     }
     return finished;
   }
+
+  // Each progress notice delivered: the window's bar percentage and the one its text shows.
+  std::vector<std::pair<long long, long long>> barAgainstText;
 
   QImage render(int page) {
     if (PDFDoc* doc = book->GetPDFDoc()) doc->loadPageOverHttp(page);
@@ -156,6 +168,7 @@ TEST_F(BookUrlOpenTest, SortedFileShowsItsFirstPageWhileTheRestDownloadsThreads)
   ASSERT_TRUE(waitForDownloadStall());
   ASSERT_EQ(prompts.progress.size(), 2u);
   EXPECT_EQ(prompts.progress[1]->closeLabel, "Close");
+  EXPECT_EQ(prompts.progress[1]->othersShown, 0);
   const QImage page = render(1);
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page.pixelColor(100, 100), QColor(0, 0, 255));
@@ -174,6 +187,8 @@ TEST_F(BookUrlOpenTest, SortedFileShowsItsFirstPageWhileTheRestDownloadsThreads)
   const std::vector<QString>& shown = prompts.progress[1]->messages;
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), ">> Downloading(32%): 32(KB) / 98(KB)");
+  ASSERT_EQ(barAgainstText.size(), shown.size());
+  for (const auto& [bar, text] : barAgainstText) EXPECT_EQ(bar, text);
   EXPECT_TRUE(prompts.progress[1]->closed);
   EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloaded);
   EXPECT_TRUE(book->CanPrint());
@@ -356,17 +371,20 @@ TEST_F(BookUrlOpenTest, WholeDownloadReportsProgressAndCanBeCancelled) {
   server.serve("/doc.pdf", {.bytes = file});
   server.serve("/chunked.pdf", {.bytes = file, .unknownLength = true});
   ASSERT_EQ(open("/doc.pdf", FastOpenLevel::kNone), 1);
-  ASSERT_EQ(prompts.progress.size(), 2u);  // the open's own window, and the one the download runs in
-  EXPECT_EQ(prompts.progress[1]->title, "Opening");
-  EXPECT_EQ(prompts.progress[1]->messages, std::vector<QString>{">> Downloading(98%): 97(KB) / 98(KB)"});
-  EXPECT_TRUE(prompts.progress[0]->closed && prompts.progress[1]->closed);
+  // One window: the one the download runs in, which then shows the rest of the open.
+  ASSERT_EQ(prompts.progress.size(), 1u);
+  EXPECT_EQ(prompts.progress[0]->title, "Opening");
+  EXPECT_EQ(prompts.progress[0]->messages, std::vector<QString>{">> Downloading(98%): 97(KB) / 98(KB)"});
+  // The bar stands where the text says, then moves on for the rest of the open.
+  EXPECT_EQ(prompts.progress[0]->percents, (std::vector<long long>{1, 98, 70, 100}));
+  EXPECT_TRUE(prompts.progress[0]->closed);
 
   ASSERT_EQ(open("/chunked.pdf", FastOpenLevel::kAll), 1);  // no length: no range open either
   EXPECT_EQ(stream(), nullptr);
-  const std::vector<QString>& chunked = prompts.progress.back()->messages;
-  ASSERT_FALSE(chunked.empty());
-  EXPECT_EQ(chunked.back(), ">> Downloading: 97(KB)");
-  EXPECT_EQ(prompts.progress.back()->done, 50);
+  const FakeBookPrompts::ProgressLog& download = *prompts.progress.back();
+  ASSERT_FALSE(download.messages.empty());
+  EXPECT_EQ(download.messages.back(), ">> Downloading: 97(KB)");
+  EXPECT_EQ(download.othersShown, 0);
 
   // The first block is stored before the user's stop is seen.
   std::string big(300000, ' ');
@@ -375,7 +393,7 @@ TEST_F(BookUrlOpenTest, WholeDownloadReportsProgressAndCanBeCancelled) {
   struct CancellingPrompts : FakeBookPrompts {
     std::unique_ptr<BookProgress> openProgress(const QString& title) override {
       auto window = FakeBookPrompts::openProgress(title);
-      if (progress.size() == 2) progress.back()->cancelled = true;
+      if (progress.size() == 1) progress.back()->cancelled = true;
       return window;
     }
   } cancelling;
@@ -383,8 +401,8 @@ TEST_F(BookUrlOpenTest, WholeDownloadReportsProgressAndCanBeCancelled) {
   EXPECT_EQ(open("/big.pdf", FastOpenLevel::kNone), 0);
   EXPECT_TRUE(cancelling.messages.empty());
   EXPECT_EQ(book->GetCacheFolder(), QString());
-  ASSERT_EQ(cancelling.progress.size(), 2u);
-  EXPECT_EQ(cancelling.progress[1]->messages.size(), 1u);
+  ASSERT_EQ(cancelling.progress.size(), 1u);  // nothing follows a cancelled download
+  EXPECT_EQ(cancelling.progress[0]->messages.size(), 1u);
   book->SetPrompts(&prompts);
 }
 

@@ -10,6 +10,7 @@ class FakeProgress : public BookProgress {
   void setProgress(long long done, long long total) override {
     log_->done = done;
     log_->total = total;
+    log_->percents.push_back(total > 0 ? done * 100 / total : 0);
   }
   void setMessage(const QString& text) override { log_->messages.push_back(text); }
   bool isCancelled() const override { return log_->cancelled; }
@@ -36,6 +37,7 @@ std::unique_ptr<BookProgress> FakeBookPrompts::openProgress(const QString& title
   if (!offerProgress) return nullptr;
   auto log = std::make_shared<ProgressLog>();
   log->title = title;
+  for (const auto& earlier : progress) log->othersShown += !earlier->closed && earlier->visible ? 1 : 0;
   progress.push_back(log);
   return std::make_unique<FakeProgress>(std::move(log));
 }

@@ -23,10 +23,12 @@ class FakeBookPrompts : public BookPrompts {
     QString title;
     std::vector<QString> messages;
     long long done = 0, total = 0;
+    std::vector<long long> percents;  // each position of the bar, in hundredths
     bool closed = false;
     bool visible = true;
     QString closeLabel;      // empty while the window shows no close button
     bool cancelled = false;  // the test sets it to stop the operation
+    int othersShown = 0;     // the windows still shown when this one was made
   };
 
   void showMessage(const QString& text) override { messages.push_back(text); }

@@ -105,7 +105,7 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
     case BookNotification::kDownloadProgress:
       if (b) {
         const QString* text = arg.object<QString>();
-        b->OnDownloadProgress(text ? *text : QString::number(arg.number()));
+        b->OnDownloadProgress(text ? *text : QString::number(arg.number()), arg.number());
       }
       break;
     case BookNotification::kGoToPageRaise:

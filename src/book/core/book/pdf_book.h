@@ -502,8 +502,8 @@ class CPDFBook {
   int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
               FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
   // What the page window does with the notices of a streamed document's download, on the GUI thread: code 38 with
-  // its text, code 37 with a negative value, and code 37 with download_state::kComplete.
-  void OnDownloadProgress(const QString& text);
+  // its text and percentage, code 37 with a negative value, and code 37 with download_state::kComplete.
+  void OnDownloadProgress(const QString& text, std::int64_t percent);
   void OnDownloadFinished(int error);
   void ReloadAfterDownload();
   // Starts the background download of a streamed document and shows its window; the page window calls it whenever
