@@ -119,6 +119,35 @@ TEST(PageImages, CutsANearlyFittingThumbnailAndScalesALargerOne) {
   EXPECT_EQ(cell.pixelColor(50, 0), QColor(Qt::black)) << "scaled down, standing on the bottom edge";
 }
 
+// On a screen of two device pixels per pixel the thumbnail has twice the pixels and keeps its size in the cell: each
+// of its pixels lands on one device pixel.
+TEST(PageImages, DrawsAThumbnailInTheScreensDevicePixels) {
+  DrawnBook drawn(MarkedPages(drawtest::Uniform(1, 612, 792)), 3, 100);
+  CPDFBook& book = drawn.book();
+  const QSize logical(100, 200);
+  auto drawnRows = [&](qreal ratio) {
+    QImage cell(logical * ratio, QImage::Format_RGB32);
+    cell.setDevicePixelRatio(ratio);
+    cell.fill(Qt::black);
+    QPainter painter(&cell);
+    EXPECT_EQ(book.DrawThumbnail(painter, QRect(QPoint(0, 0), logical), 1, ratio), 1);
+    painter.end();
+    int rows = 0;
+    for (int y = 0; y < cell.height(); ++y) rows += cell.pixelColor(cell.width() / 2, y) != QColor(Qt::black);
+    return rows;
+  };
+  const SharedImage single = book.RenderPrintImage(1, 98, 1000, true, false, 1, nullptr, nullptr);
+  ASSERT_TRUE(single);
+  const int singleRows = drawnRows(1);
+  EXPECT_EQ(singleRows, single->height());
+  book.EmptyPrintImageCache();
+  const SharedImage doubled = book.RenderPrintImage(1, 196, 1000, true, false, 1, nullptr, nullptr);
+  ASSERT_TRUE(doubled);
+  EXPECT_NEAR(doubled->width(), 2 * single->width(), 2);
+  EXPECT_NEAR(drawnRows(2), doubled->height(), 1) << "one image pixel per device pixel";
+  EXPECT_NEAR(drawnRows(2) / 2.0, singleRows, 1) << "the same size in the cell";
+}
+
 // A layer that shows on screen but not in print: the print preview leaves it out, and the screen keeps showing it.
 TEST(PageImages, PreviewsPrintLayersWithoutChangingTheScreen) {
   PdfBuilder pdf;

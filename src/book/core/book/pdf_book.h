@@ -298,7 +298,7 @@ class CPDFBook {
   SharedImage RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint, int annotations,
                                AbortCallback abort, void* data);
   QRect FitPageInRect(const QRect& cell, int page) const;
-  int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
+  int DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio = 1) const;
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
   BookPageImages& PageImages() { return pageImageStore_; }
   CPageImageCache* PageImageCache() const { return pageImages_.get(); }

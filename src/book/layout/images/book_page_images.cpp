@@ -298,15 +298,17 @@ QRect BookPageImages::FitPageInRect(const QRect& cell, int page) const {
   return EdgeRect(x, BottomEdge(cell) - static_cast<int>(ph * f), x + w, BottomEdge(cell));
 }
 
-int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page) const {
+int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio) const {
   if (page > book_.GetPageCount()) return 1;
   CPageImageCache* cache = book_.PrintImageCache();
   SharedImage image = cache && page >= 1 ? cache->Lookup(keys::Print(page)) : nullptr;
   if (!image) return 0;
   const int rotation = book_.GetMyPDF() ? book_.GetMyPDF()->GetViewRotation() : 0;
   const bool turned = rotation % 180 != 0;
+  if (ratio <= 0) ratio = 1;
   const int iw = image->width(), ih = image->height();
-  const int w = turned ? ih : iw, h = turned ? iw : ih;
+  // The image's size in the cell's pixels.
+  const int w = qRound((turned ? ih : iw) / ratio), h = qRound((turned ? iw : ih) / ratio);
   const int dx = w - cell.width(), dy = h - cell.height();
   QSize drawn;
   int sourceWidth = iw, sourceHeight = ih;
@@ -315,11 +317,11 @@ int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page
     drawn = QSize(w, h);
     if (dx > 0) {
       drawn.setWidth(cell.width());
-      (turned ? sourceHeight : sourceWidth) = cell.width();
+      (turned ? sourceHeight : sourceWidth) = std::min(turned ? ih : iw, qRound(cell.width() * ratio));
     }
     if (dy > 0) {
       drawn.setHeight(cell.height());
-      (turned ? sourceWidth : sourceHeight) = cell.height();
+      (turned ? sourceWidth : sourceHeight) = std::min(turned ? iw : ih, qRound(cell.height() * ratio));
     }
   } else {
     const double f = std::min(static_cast<double>(cell.height()) / h, static_cast<double>(cell.width()) / w);

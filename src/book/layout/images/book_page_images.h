@@ -64,8 +64,8 @@ class BookPageImages {
   // The page fitted into the cell, centred across it and standing on its bottom edge.
   QRect FitPageInRect(const QRect& cell, int page) const;
   // Draws the page's fitted image into the cell: 1 when drawn or the page lies beyond the document, 0 when no image
-  // is cached.
-  int DrawThumbnail(QPainter& painter, const QRect& cell, int page) const;
+  // is cached. The image holds ratio device pixels per pixel of the cell, so a high-density screen shows it sharp.
+  int DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio = 1) const;
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
 
   // Whether the page's image at the zoom (0 or less: the current scale) stays within the page-image budget.

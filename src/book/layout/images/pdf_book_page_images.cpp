@@ -49,8 +49,8 @@ SharedImage CPDFBook::RenderPrintImage(int page, int maxWidth, int maxHeight, bo
 
 QRect CPDFBook::FitPageInRect(const QRect& cell, int page) const { return pageImageStore_.FitPageInRect(cell, page); }
 
-int CPDFBook::DrawThumbnail(QPainter& painter, const QRect& cell, int page) const {
-  return pageImageStore_.DrawThumbnail(painter, cell, page);
+int CPDFBook::DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio) const {
+  return pageImageStore_.DrawThumbnail(painter, cell, page, ratio);
 }
 
 std::unique_ptr<QImage> CPDFBook::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {

@@ -221,15 +221,22 @@ bool CThumbnailListCtrl::GaveUpOn(int page) const {
 
 void CThumbnailListCtrl::DrawImages(QPainter& painter, int first, int last) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const qreal ratio = viewport()->devicePixelRatioF();
+  if (ratio != m_pixelRatio) {
+    // The list moved to a screen of another density: the cached images have the old one's pixels.
+    m_pixelRatio = ratio;
+    m_failedRounds.clear();
+    m_book->EmptyPrintImageCache();
+  }
   const QRect visible = VisibleArea();
   m_missing = 0;
   for (int page = first; page <= last; ++page) {
     const QRect cell = GetPageRect(page);
     if (!cell.intersects(visible)) continue;
-    if (m_book->DrawThumbnail(painter, ImageArea(cell), page) == 0 && !GaveUpOn(page)) ++m_missing;
+    if (m_book->DrawThumbnail(painter, ImageArea(cell), page, ratio) == 0 && !GaveUpOn(page)) ++m_missing;
   }
   if (m_missing > 0) {
-    m_book->QueueThumbnailRender(first, last, m_thumbSize);
+    m_book->QueueThumbnailRender(first, last, qRound(m_thumbSize * ratio));
     m_timer.start(kPollMilliseconds, this);
   }
 }

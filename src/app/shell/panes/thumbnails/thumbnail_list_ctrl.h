@@ -16,7 +16,8 @@ namespace velto::app {
 // the current page, keeps a multiple selection (click, Ctrl-click, Shift-click, rubber band) and fills in images
 // lazily: it draws what the book's thumbnail cache holds, asks the book to render the missing pages of the visible
 // range in the background, and looks again once a second while some are missing. Only the visible cells are ever
-// drawn or asked for, so a long book costs nothing until it is scrolled through. The book owns the images.
+// drawn or asked for, so a long book costs nothing until it is scrolled through. The book owns the images, rendered
+// in the screen's device pixels so that they are sharp on a high-density screen.
 class CThumbnailListCtrl : public QAbstractScrollArea {
  public:
   static constexpr int kMinSize = 40;
@@ -103,6 +104,8 @@ class CThumbnailListCtrl : public QAbstractScrollArea {
   int m_shownCurrent = 0;
   int m_missing = 0;
   int m_layerState = 0;
+  // The screen's device pixels per pixel that the cached thumbnails were rendered for.
+  qreal m_pixelRatio = 1;
   QBasicTimer m_timer;
   // Finished render rounds after which each page was still missing.
   std::unordered_map<int, int> m_failedRounds;
