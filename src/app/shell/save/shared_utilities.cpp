@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDataStream>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QWidget>
 #include <cmath>
 #include <cstring>
@@ -73,8 +75,12 @@ std::optional<std::pair<ScrapRect, QByteArray>> readScrapBlock(const QByteArray&
   if (block.size() < kScrapHeaderBytes) return std::nullopt;
   ScrapRect rect{};
   double count = 0;
-  std::memcpy(rect.data(), block.constData(), sizeof(rect));
-  std::memcpy(&count, block.constData() + sizeof(rect), sizeof(count));
+  // The header holds the doubles as the writer's memory held them: read them in this machine's byte order.
+  QDataStream in(block);
+  in.setByteOrder(static_cast<QDataStream::ByteOrder>(QSysInfo::ByteOrder));
+  in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+  for (double& value : rect) in >> value;
+  in >> count;
   // The count comes from whoever filled the clipboard: a whole number that fits the bytes that follow, or nothing.
   const double available = static_cast<double>(block.size() - kScrapHeaderBytes);
   if (!std::isfinite(count) || count < 0 || count > available || std::floor(count) != count) return std::nullopt;
