@@ -221,14 +221,17 @@ void benchMemory() {
   const double early = reopen.values.at("rss_early");
   const double half = reopen.values.at("rss_half");
   const double late = reopen.values.at("rss_late");
+  const double heapHalf = reopen.values.at("heap_half");
+  const double heapLate = reopen.values.at("heap_late");
   std::printf(
-      "%-44s %8.1f MiB after %d, %.1f after %d, %.1f after %d: %+.1f MiB over the second half (goal: no "
+      "%-44s %8.1f MiB after %d, %.1f after %d, %.1f after %d; heap in use %+.1f MiB over the second half (goal: no "
       "growth)",
       "memory over openings and closings", early, kReopenCycles / 10, half, kReopenCycles / 2, late, kReopenCycles,
-      late - half);
-  // The first openings fill the caches that every document shares. After them, allocator noise of a few pages is
-  // no growth; a document kept a cycle would be tens of MiB here.
-  verdict(late - half < 2);
+      heapLate - heapHalf);
+  // The first openings fill the caches that every document shares. The resident size after them still moves by a
+  // few MiB either way with the pages that the worker threads' arenas keep, and more under load, so the heap in use
+  // is what is judged: a document kept a cycle would be tens of MiB here.
+  verdict(heapLate - heapHalf < 2);
 }
 
 int childMain(int argc, char** argv) {

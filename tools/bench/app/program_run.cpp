@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -49,6 +50,13 @@ double residentMiB() {
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
   }
   return -1;
+}
+
+// What the program holds of the heap, whatever the allocator keeps mapped beside it: live blocks in every arena
+// and the large blocks mapped on their own.
+double heapInUseMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double processorMs() {
@@ -220,6 +228,13 @@ class Program {
   double worst_ = 0;
 };
 
+// The resident size, and the heap in use: the first also counts the pages that the allocator keeps in the arenas of
+// the worker threads, which grow and shrink with how the jobs fell on them; only the second is what we hold.
+void reportMemory(const std::string& when) {
+  report(("rss_" + when).c_str(), residentMiB());
+  report(("heap_" + when).c_str(), heapInUseMiB());
+}
+
 constexpr int kFrameWidth = 1920;
 constexpr int kFrameHeight = 1080;
 
@@ -316,10 +331,15 @@ int runReopen(int argc, char** argv, const QString& file, int cycles) {
     program.app().Document()->Commands().runCommand(shell_command::kFileClose);
     program.idle(0);
     if (!program.app().OpenDocumentFile(file) || !program.waitFullPaint()) return 1;
-    if (cycle == cycles / 10) report("rss_early", residentMiB());
-    if (cycle == cycles / 2) report("rss_half", residentMiB());
+    // The neighbours' images are still being drawn when the page shows; they are let finish before measuring.
+    const auto measure = [&](const std::string& when) {
+      program.idle(250);
+      reportMemory(when);
+    };
+    if (cycle == cycles / 10) measure("early");
+    if (cycle == cycles / 2) measure("half");
+    if (cycle == cycles) measure("late");
   }
-  report("rss_late", residentMiB());
   return 0;
 }
 
