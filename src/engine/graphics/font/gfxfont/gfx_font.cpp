@@ -60,8 +60,8 @@ bool isGBKChineseName(std::string_view name) {
 }
 
 // Some Chinese writers name an installed font in GBK, mark it symbolic, leave it unembedded, declare WinAnsi and then
-// write GBK-coded text with it, two bytes to a character. Read by its declared encoding, such text is nonsense; no
-// font that means its WinAnsi claim has this shape.
+// write GBK-coded text with it, two bytes to a character. Read by its declared encoding, such text is nonsense, and a
+// font that means its WinAnsi claim is marked not symbolic or carries a ToUnicode map.
 bool writesGBKText(GfxFontType type, Ref embedded, const std::optional<GString>& name, const Dict& fontDict) {
   if (type != GfxFontType::TrueType || embedded != Ref::none() || !name || !isGBKChineseName(name->view())) {
     return false;
