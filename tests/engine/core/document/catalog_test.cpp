@@ -44,13 +44,72 @@ TEST(Catalog, PageCountsFollowThePagesFound) {
 
 TEST(Catalog, KidPointingBackToItsParentIsSkipped) {
   ErrorRecorder errors;
-  const auto doc = openMemoryDocument(pageTree("10 0 R 2 0 R 11 0 R 10 0 R", "2", 2));
+  const auto doc = openMemoryDocument(pageTree("10 0 R 2 0 R 11 0 R", "2", 2));
   ASSERT_TRUE(doc->isOk());
   EXPECT_EQ(doc->getNumPages(), 2);
   EXPECT_TRUE(contains(errors.messages(), "Loop in Pages tree"));
   EXPECT_EQ(doc->getCatalog()->getPageRef(2), (Ref{11, 0}));
   EXPECT_EQ(doc->getCatalog()->findPage(11, 0), 2);
   EXPECT_EQ(doc->getCatalog()->findPage(2, 0), 0);
+}
+
+TEST(Catalog, NodesHeldByTwoParentsAreReadEachTime) {
+  // Two intermediate nodes share page 10; the second also shares itself with the top, which is a loop.
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 4 >>");
+  pdf.object(3, "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 10 0 R] /Count 2 >>");
+  pdf.object(4, "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 4 0 R 11 0 R] /Count 2 >>");
+  pdf.object(10, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 100 200] >>");
+  pdf.object(11, "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 100 300] >>");
+  pdf.xrefTable(1);
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(doc->isOk());
+  ASSERT_EQ(doc->getNumPages(), 4);
+  for (int page = 1; page <= 3; ++page) EXPECT_EQ(doc->getCatalog()->getPageRef(page), (Ref{10, 0})) << page;
+  EXPECT_EQ(doc->getCatalog()->getPageRef(4), (Ref{11, 0}));
+  EXPECT_EQ(doc->getCatalog()->getPage(3)->getNum(), 3);
+  EXPECT_EQ(doc->getCatalog()->findPage(10, 0), 1);
+  EXPECT_TRUE(contains(errors.messages(), "Loop in Pages tree"));
+  EXPECT_FALSE(contains(errors.messages(), "Page count in top-level pages object is incorrect"));
+}
+
+TEST(Catalog, SharedSubtreesCannotMultiplyTheWork) {
+  // Each level lists the next one four times: 4^12 pages if every path were followed.
+  PdfBuilder pdf;
+  constexpr int kLevels = 12;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  for (int i = 0; i < kLevels; ++i) {
+    const std::string next = std::to_string(3 + i) + " 0 R ";
+    pdf.object(2 + i, "<< /Type /Pages /Kids [" + next + next + next + next + "] /Count 4 >>");
+  }
+  pdf.object(2 + kLevels, "<< /Type /Page >>");
+  pdf.xrefTable(1);
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(doc->isOk());
+  EXPECT_LT(doc->getNumPages(), 1000);
+  EXPECT_TRUE(contains(errors.messages(), "Page tree repeats its nodes too often"));
+}
+
+TEST(Catalog, NodesWithAnUnknownTypeAreReadByTheirShape) {
+  // A leaf and an intermediate node whose Type names neither kind, beside a correct page.
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 200] >>");
+  pdf.object(4, "<< /Type /Template /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  pdf.object(5, "<< /Type /Pagess /Parent 2 0 R /Kids [6 0 R] /Count 1 /Rotate 90 >>");
+  pdf.object(6, "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 300 100] >>");
+  pdf.xrefTable(1);
+  const auto doc = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(doc->isOk());
+  ASSERT_EQ(doc->getNumPages(), 3);
+  EXPECT_EQ(doc->getCatalog()->getPageRef(2), (Ref{4, 0}));
+  EXPECT_DOUBLE_EQ(doc->getCatalog()->getPage(2)->getMediaBox().x2, 200);
+  EXPECT_EQ(doc->getCatalog()->getPageRef(3), (Ref{6, 0}));
+  EXPECT_EQ(doc->getCatalog()->getPageRotate(3), 90);
 }
 
 TEST(Catalog, DeepTreesEndWithoutExhaustingTheStack) {

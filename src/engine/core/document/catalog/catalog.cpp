@@ -83,11 +83,9 @@ bool Catalog::readPageTree(const Object& catalog) {
   } else {
     pages_.reserve(static_cast<std::size_t>(declared));
     pageRefs_.reserve(static_cast<std::size_t>(declared));
-    std::vector<bool> visited(static_cast<std::size_t>(xref_->getLast() + 1), false);
-    if (top.getRefNum() >= 0 && top.getRefNum() <= xref_->getLast()) {
-      visited[static_cast<std::size_t>(top.getRefNum())] = true;
-    }
-    const int read = readPages(top, nullptr, 0, visited, 0);
+    PageTreeWalk walk(xref_->getLast() + 1, declared + xref_->getNumObjects());
+    walk.enter(top);
+    const int read = readPages(top, nullptr, 0, walk, 0);
     if (read < 0) return false;
     numPages_ = read;
   }
@@ -95,17 +93,46 @@ bool Catalog::readPageTree(const Object& catalog) {
   return numPages_ > 0;
 }
 
-int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int index, std::vector<bool>& visited,
-                       int depth) {
+Catalog::PageTreeWalk::PageTreeWalk(int objects, std::int64_t revisits)
+    : read_(static_cast<std::size_t>(std::max(objects, 0)), false),
+      onPath_(read_.size(), false),
+      revisitsLeft_(std::min(revisits, kMaxRevisits)) {}
+
+bool Catalog::PageTreeWalk::enter(const Object& kid) {
+  if (!kid.isRef() || kid.getRefNum() < 0 || static_cast<std::size_t>(kid.getRefNum()) >= read_.size()) return true;
+  const auto n = static_cast<std::size_t>(kid.getRefNum());
+  if (onPath_[n]) {
+    error(errSyntaxError, -1, "Loop in Pages tree");
+    return false;
+  }
+  if (read_[n] && revisitsLeft_-- <= 0) {
+    error(errSyntaxError, -1, "Page tree repeats its nodes too often");
+    return false;
+  }
+  read_[n] = true;
+  onPath_[n] = true;
+  return true;
+}
+
+void Catalog::PageTreeWalk::leave(const Object& kid) {
+  if (kid.isRef() && kid.getRefNum() >= 0 && static_cast<std::size_t>(kid.getRefNum()) < onPath_.size()) {
+    onPath_[static_cast<std::size_t>(kid.getRefNum())] = false;
+  }
+}
+
+int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int index, PageTreeWalk& walk, int depth) {
   const Object node = nodeRef.fetch(xref_);
   if (!node.isDict()) {
     error(errSyntaxError, -1, "Kid object (page {0:d}) is wrong type ({1:s})", index + 1, node.getTypeName());
     return -1;
   }
+  // Writers mislabel nodes ("Template", a misspelling): a Type other than these two says nothing, and the node is
+  // read by its shape, as the on-demand loader does.
   const Object type = node.dictLookup("Type");
+  const bool typed = type.isName("Pages") || type.isName("Page");
   const Object kids = node.dictLookup("Kids");
   const bool hasKids = kids.isArray() && kids.arrayGetLength() > 0;
-  if (type.isName("Pages") || (!type.isName() && hasKids)) {
+  if (type.isName("Pages") || (!typed && hasKids)) {
     if (depth >= kMaxTreeDepth) {
       error(errSyntaxError, -1, "Loop in Pages tree");
       return index;
@@ -114,20 +141,14 @@ int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int in
     const int kidCount = kids.isArray() ? kids.arrayGetLength() : 0;
     for (int i = 0; i < kidCount; ++i) {
       const Object kid = kids.arrayGetNF(i);
-      if (kid.isRef() && kid.getRefNum() >= 0 && kid.getRefNum() <= xref_->getLast()) {
-        const auto n = static_cast<std::size_t>(kid.getRefNum());
-        if (visited[n]) {
-          error(errSyntaxError, -1, "Loop in Pages tree");
-          continue;
-        }
-        visited[n] = true;
-      }
-      index = readPages(kid, &attrs, index, visited, depth + 1);
+      if (!walk.enter(kid)) continue;
+      index = readPages(kid, &attrs, index, walk, depth + 1);
+      walk.leave(kid);
       if (index < 0) return -1;
     }
     return index;
   }
-  if (type.isName("Page") || (!type.isName() && kids.isNull())) {
+  if (type.isName("Page") || (!typed && kids.isNull())) {
     auto page = std::make_unique<Page>(doc_, index + 1, *node.getDict(),
                                        std::make_unique<PageAttrs>(inherited, *node.getDict()));
     if (!page->isOk()) return -1;

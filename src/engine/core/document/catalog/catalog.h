@@ -76,9 +76,26 @@ class Catalog {
   bool hasPageLabels() const { return !pageLabels_.empty(); }
 
  private:
+  // The marks of one reading of the page tree. A kid that leads back to a node above it is a loop and is skipped;
+  // one that another node holds as well is read again, as often as the page count and the table's size allow, so
+  // that a page listed twice is two pages while a tree that shares whole subtrees cannot multiply its work.
+  class PageTreeWalk {
+   public:
+    PageTreeWalk(int objects, std::int64_t revisits);
+    // False, after a report, when the kid is not to be read.
+    bool enter(const Object& kid);
+    void leave(const Object& kid);
+
+   private:
+    static constexpr std::int64_t kMaxRevisits = 1 << 16;
+
+    std::vector<bool> read_, onPath_;
+    std::int64_t revisitsLeft_;
+  };
+
   bool readPageTree(const Object& catalog);
   // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
-  int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, std::vector<bool>& visited, int depth);
+  int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, PageTreeWalk& walk, int depth);
   void storePage(int index, std::unique_ptr<Page> page, Ref ref);
   void readBaseURI(const Object& catalog);
   // The on-demand loader; the lock is held.

@@ -120,6 +120,34 @@ bool GfxCIDFont::build(RefResolver* xref, const Dict& fontDict) {
   return true;
 }
 
+std::shared_ptr<GfxFont> GfxCIDFont::makeForGBKText(std::string_view tag, Ref id, std::optional<GString> name,
+                                                    const Dict& fontDict) {
+  std::shared_ptr<GfxCIDFont> font(new GfxCIDFont(tag, id, std::move(name), GfxFontType::CIDType2, Ref::none()));
+  if (!font->buildForGBKText(fontDict)) return nullptr;
+  font->ok_ = true;
+  return font;
+}
+
+bool GfxCIDFont::buildForGBKText(const Dict& fontDict) {
+  collection_ = GString("Adobe-GB1");
+  cmap_ = globalParams ? globalParams->getCMap(collection_, GString("GBK-EUC-H")) : nullptr;
+  if (!cmap_) return false;
+  ascent_ = 0.95;
+  descent_ = -0.35;
+  readFontDescriptor(fontDict);
+  toUnicode_ = globalParams->getCIDToUnicode(collection_);
+  const Object widths = fontDict.lookup("Widths");
+  if (!widths.isArray()) return true;
+  byteWidths_.assign(256, 0.001 * missingWidth_);
+  const Object firstChar = fontDict.lookup("FirstChar");
+  const int first = firstChar.isInt() && firstChar.getInt() >= 0 && firstChar.getInt() < 256 ? firstChar.getInt() : 0;
+  for (int code = first; code < 256 && code - first < widths.arrayGetLength(); ++code) {
+    const Object w = widths.arrayGet(code - first);
+    if (w.isNum()) byteWidths_[static_cast<std::size_t>(code)] = 0.001 * w.getNum();
+  }
+  return true;
+}
+
 void GfxCIDFont::readUnicode(const Dict& fontDict) {
   std::shared_ptr<const CharCodeToUnicode> map = readToUnicodeCMap(fontDict, 16, nullptr);
   unicodeByCode_ = map != nullptr;
@@ -287,6 +315,11 @@ int GfxCIDFont::getNextChar(std::span<const std::uint8_t> bytes, std::uint32_t& 
     }
   }
   getCharMetrics(cid, dx, dy, ox, oy);
+  if (!byteWidths_.empty() && !bytes.empty() && getWMode() == 0) {
+    dx = 0;
+    for (std::size_t i = 0; i < std::min(bytes.size(), static_cast<std::size_t>(used)); ++i)
+      dx += byteWidths_[bytes[i]];
+  }
   return used;
 }
 

@@ -10,6 +10,10 @@ class GfxCIDFont final : public GfxFont {
  public:
   static std::shared_ptr<GfxFont> make(RefResolver* xref, std::string_view tag, Ref id, std::optional<GString> name,
                                        GfxFontType type, Ref embeddedRef, const Dict& fontDict);
+  // A simple font whose bytes are GBK-coded Chinese text (see GfxFont::makeFont): the Adobe-GB1 collection through
+  // the GBK-EUC-H CMap, each character as wide as the Widths of its bytes. Null when that CMap is not installed.
+  static std::shared_ptr<GfxFont> makeForGBKText(std::string_view tag, Ref id, std::optional<GString> name,
+                                                 const Dict& fontDict);
 
   bool isCIDFont() const override { return true; }
   int getWMode() const override { return cmap_ ? cmap_->getWMode() : 0; }
@@ -34,6 +38,7 @@ class GfxCIDFont final : public GfxFont {
 
   using GfxFont::GfxFont;
   bool build(RefResolver* xref, const Dict& fontDict);
+  bool buildForGBKText(const Dict& fontDict);
   void readUnicode(const Dict& fontDict);
   void readCIDToGID(const Dict& descendant);
   void readWidths(const Dict& descendant);
@@ -49,6 +54,7 @@ class GfxCIDFont final : public GfxFont {
   std::vector<WidthRange> widths_;
   std::vector<VerticalRange> verticals_;
   std::vector<int> cidToGID_;
+  std::vector<double> byteWidths_;  // a simple font's Widths, by byte; empty for a Type 0 font
 };
 
 // The CMap of a Type 0 font's Encoding: a predefined name, or an embedded stream (which may use another by

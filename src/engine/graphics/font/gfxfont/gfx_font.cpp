@@ -44,6 +44,36 @@ GfxFontType kindOfProgram(FontProgramKind program, bool composite, GfxFontType e
   }
 }
 
+// True when the name holds Chinese in GBK: every byte above ASCII starts a two-byte GBK character, and at least
+// one of them is a GB 2312 ideograph.
+bool isGBKChineseName(std::string_view name) {
+  bool ideograph = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto lead = static_cast<std::uint8_t>(name[i]);
+    if (lead < 0x80) continue;
+    if (lead == 0x80 || lead == 0xFF || i + 1 == name.size()) return false;
+    const auto trail = static_cast<std::uint8_t>(name[++i]);
+    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    if (lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) ideograph = true;
+  }
+  return ideograph;
+}
+
+// Some Chinese writers name an installed font in GBK, mark it symbolic, leave it unembedded, declare WinAnsi and then
+// write GBK-coded text with it, two bytes to a character. Read by its declared encoding, such text is nonsense, and a
+// font that means its WinAnsi claim is marked not symbolic or carries a ToUnicode map.
+bool writesGBKText(GfxFontType type, Ref embedded, const std::optional<GString>& name, const Dict& fontDict) {
+  if (type != GfxFontType::TrueType || embedded != Ref::none() || !name || !isGBKChineseName(name->view())) {
+    return false;
+  }
+  if (!fontDict.lookup("Encoding").isName("WinAnsiEncoding")) return false;
+  if (const Object toUnicode = fontDict.lookup("ToUnicode"); !toUnicode.isNull() && !toUnicode.isNone()) return false;
+  const Object descriptor = fontDict.lookup("FontDescriptor");
+  if (!descriptor.isDict()) return false;
+  const Object flags = descriptor.dictLookup("Flags");
+  return flags.isInt() && (flags.getInt() & kFontSymbolic);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> readStreamBytes(const Object& streamObject) {
@@ -76,6 +106,9 @@ std::shared_ptr<GfxFont> GfxFont::makeFont(RefResolver* xref, std::string_view t
   Ref embedded = Ref::none();
   const GfxFontType type = getFontType(xref, fontDict, embedded);
   if (isCIDFontType(type)) return GfxCIDFont::make(xref, tag, id, std::move(name), type, embedded, fontDict);
+  if (writesGBKText(type, embedded, name, fontDict)) {
+    if (auto font = GfxCIDFont::makeForGBKText(tag, id, name, fontDict)) return font;
+  }
   return Gfx8BitFont::make(xref, tag, id, std::move(name), type, embedded, fontDict);
 }
 

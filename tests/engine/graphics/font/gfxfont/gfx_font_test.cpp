@@ -181,6 +181,63 @@ TEST_F(GfxFontTest, MapsKoreanCodesToUnicodeThroughTheCollection) {
   EXPECT_EQ(std::filesystem::path(loc->path.str()).filename(), "NanumGothic.ttf");
 }
 
+// A TrueType font as some Chinese writers leave it: an installed font named in GBK (here "\xba\xda\xcc\xe5", the
+// black face), symbolic, not embedded, said to be WinAnsi, with every byte 500 units wide.
+Object gbkNamedFont(Objects& xref, const char* baseFont, int flags, std::initializer_list<Entry> extra = {}) {
+  Object widths = Object::array(&xref);
+  for (int i = 0; i < 256; ++i) widths.arrayAdd(num(500));
+  Object font = dict(xref, {{"Subtype", name("TrueType")},
+                            {"BaseFont", name(baseFont)},
+                            {"Encoding", name("WinAnsiEncoding")},
+                            {"FirstChar", num(0)},
+                            {"LastChar", num(255)},
+                            {"Widths", widths},
+                            {"FontDescriptor", dict(xref, {{"Flags", num(flags)}, {"MissingWidth", num(1000)}})}});
+  for (const Entry& e : extra) font.dictAdd(e.first, e.second);
+  return font;
+}
+
+TEST_F(GfxFontTest, ReadsGBKTextBehindAWinAnsiClaimAsChinese) {
+  auto font = make(gbkNamedFont(xref, "\xba\xda\xcc\xe5", kFontSymbolic));
+  ASSERT_TRUE(font && font->isOk());
+  ASSERT_TRUE(font->isCIDFont());
+  std::uint32_t code;
+  char32_t u[8];
+  int n;
+  double dx, dy, ox, oy;
+  const std::uint8_t text[] = {0xC8, 0xAB, 0x20};  // the ideograph "all", then a space
+  ASSERT_EQ(font->getNextChar(text, code, u, n, dx, dy, ox, oy), 2);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(u[0], 0x5168u);
+  EXPECT_DOUBLE_EQ(dx, 1.0);
+  ASSERT_EQ(font->getNextChar(std::span(text).subspan(2), code, u, n, dx, dy, ox, oy), 1);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(u[0], U' ');
+  EXPECT_DOUBLE_EQ(dx, 0.5);
+  // The collection's installed font draws it.
+  EXPECT_TRUE(font->locateFont(&xref));
+}
+
+TEST_F(GfxFontTest, TakesAWinAnsiClaimAtItsWordOtherwise) {
+  const Object toUnicode = stream(xref, std::vector<std::uint8_t>{});
+  struct Case {
+    const char* what;
+    Object font;
+  };
+  for (const Case& c :
+       {Case{"a Latin name", gbkNamedFont(xref, "SimHei", kFontSymbolic)},
+        Case{"a Latin-1 name", gbkNamedFont(xref, "Caf\xe9", kFontSymbolic)},
+        Case{"not symbolic", gbkNamedFont(xref, "\xba\xda\xcc\xe5", 32)},
+        Case{"a ToUnicode map", gbkNamedFont(xref, "\xba\xda\xcc\xe5", kFontSymbolic, {{"ToUnicode", toUnicode}})},
+        Case{"another encoding",
+             gbkNamedFont(xref, "\xba\xda\xcc\xe5", kFontSymbolic, {{"Encoding", name("MacRomanEncoding")}})}}) {
+    auto font = make(c.font);
+    ASSERT_TRUE(font && font->isOk()) << c.what;
+    EXPECT_FALSE(font->isCIDFont()) << c.what;
+    EXPECT_EQ(unicodeOf(*font, 0x41), U{U'A'}) << c.what;
+  }
+}
+
 TEST_F(GfxFontTest, RefusesCMapNamesThatLeaveTheFolder) {
   ErrorRecorder errors;
   auto font = make(cidFont(xref, Object::null(), "../CMap/Adobe-Japan1-UCS2", Object::null()));
