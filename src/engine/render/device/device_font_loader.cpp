@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kSubstituteCount = 12;
 constexpr std::string_view kFallbackFontName = "DroidSansFallback";
+// The character collections, in the order the installed faces for them are chosen.
+constexpr std::string_view kCollections[] = {"Adobe-Korea1", "Adobe-Japan1", "Adobe-CNS1", "Adobe-GB1"};
 
 GString displayName(const GfxFont& font) { return font.getName() ? *font.getName() : GString("(unnamed)"); }
 
@@ -178,6 +180,12 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFallbackFile(const GfxFont
     if (isOwn(*record)) {
       const auto* cidFont = static_cast<const GfxCIDFont*>(gfxFont);
       record = globalParams->findCCFontFile(cidFont->getCollection());
+      // The face chosen for the font's own collection may be the very face that lacks the character (an installed
+      // fallback face has no Latin letters): then the face of another collection stands in.
+      for (std::string_view collection : kCollections) {
+        if (record && !isOwn(*record)) break;
+        record = globalParams->findCCFontFile(GString(collection));
+      }
       if (!record || isOwn(*record)) return nullptr;
     }
     std::vector<int> map;

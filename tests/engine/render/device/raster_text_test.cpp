@@ -120,6 +120,22 @@ TEST_F(TextTest, UnembeddedKoreanAndJapaneseTextShowsRealGlyphs) {
   }
 }
 
+// A Japanese font that is not embedded may be drawn by an installed face without Latin letters; its Latin text
+// then comes from the face of another collection instead of vanishing.
+TEST_F(TextTest, LatinLettersOfAnUnembeddedJapaneseFontAreDrawn) {
+  const int japanese = doc.compositeFont("CIDFontType2", "KozMinPr6N-Regular", "Japan1", "", "", "",
+                                         devtest::toUnicodeCMap({"<0041> <0041>", "<0003> <3042>"}));
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  for (const auto& [code, u] : {std::pair{0x41u, U'A'}, std::pair{3u, U'\u3042'}}) {
+    SCOPED_TRACE(code);
+    DevicePage page(100, 100, rasterModeRGB8, xref);
+    show(page, doc.font(japanese), code, std::u32string(1, u));
+    EXPECT_GT(page.inkTotal(), 300);
+    EXPECT_GT(inkBox(page).height(), 25);
+  }
+}
+
 TEST_F(TextTest, RenderModeSevenClipsTheNextFillToTheGlyphs) {
   const int tt = doc.simpleFont("TrueType", "FontFile2", "", devtest::resourceFile("/Fonts/Helvetica.ttf"));
   XRef* xref = doc.open();
