@@ -63,4 +63,25 @@ TEST(RasterPageContent, ImagesAndTheirMasksOfAPageAreDrawn) {
   EXPECT_EQ(at(140, 40), (RasterColor{255, 255, 255}));
 }
 
+// A group painted at opacity 1/2 whose content leaves a clip's q open: the open q belongs to the group's own surface,
+// so the page's state around the group, opacity included, is intact when the group is painted. Knocked out or not,
+// isolated or not, the square shows at half strength.
+TEST(RasterPageContent, AGroupLeavingAQOpenIsPaintedAtItsOpacity) {
+  for (const char* attributes : {"/K true", "/K false", "/I true", "/I true /K true"}) {
+    SCOPED_TRACE(attributes);
+    gfxtest::GfxDoc doc("/XObject << /G 10 0 R >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >>",
+                        "1 1 1 rg 0 0 612 792 re f q /Half gs /G Do Q",
+                        {std::string("stream:/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                                     "/Transparency /CS /DeviceRGB ") +
+                         attributes + " >>|q 0 0 100 100 re W n 0 0 0 rg 10 10 80 80 re f"});
+    ASSERT_TRUE(doc.doc().isOk());
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc.doc().getXRef());
+    doc.display(dev);
+    const RasterColor inside = pixelAt(dev, 50, 791 - 50);
+    EXPECT_NEAR(inside[0], 127, 2);
+    EXPECT_EQ(pixelAt(dev, 5, 791 - 5), (RasterColor{255, 255, 255}));
+  }
+}
+
 }  // namespace
