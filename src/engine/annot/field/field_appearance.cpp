@@ -185,6 +185,8 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
   XBuffer out;
   out.init(1024);
   out.putString("/Tx BMC\n");
+  // Rows run on past the inner box; a row below it would otherwise show its highlight in the padding.
+  out.printf("q {0:.2f} {1:.2f} {2:.2f} {3:.2f} re W n\n", pad, pad, g.width - 2 * pad, g.height - 2 * pad);
   const double rowHeight = size * 1.1;
   double x = pad, bottom = g.height - pad - rowHeight;
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
@@ -214,7 +216,7 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
     out.putString("Q\n");
   }
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
-  out.putString("EMC\n");
+  out.putString("Q\nEMC\n");
   appendBuffer(g, out);
 }
 

@@ -129,6 +129,9 @@ TEST_F(FieldAppearance, EveryKindIsSavedIntoAFileThatOutsideCheckersAccept) {
   ASSERT_NE(highlight, std::string::npos) << contents[5];
   EXPECT_LT(contents[5].find("<4170706C65>"), highlight);
   EXPECT_GT(contents[5].find("<42616E616E61>"), highlight);
+  // The rows are clipped to the box inside the padding, so a selected row below it leaves no sliver of highlight.
+  const std::size_t clip = contents[5].find("q 2.00 2.00 196.00 76.00 re W n\n");
+  EXPECT_LT(clip, highlight) << contents[5];
   // TI past the rows shows the last row; indices outside Opt are ignored.
   EXPECT_NE(contents[6].find("<79>Tj"), std::string::npos) << contents[6];
   EXPECT_EQ(contents[6].find("<78>Tj"), std::string::npos);
