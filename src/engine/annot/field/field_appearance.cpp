@@ -185,18 +185,23 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
   XBuffer out;
   out.init(1024);
   out.putString("/Tx BMC\n");
+  // A row cut by the inner box's lower edge stays inside it; rows wholly below it are not drawn, or a selected one
+  // would show its highlight in the padding.
+  out.printf("q {0:.2f} {1:.2f} {2:.2f} {3:.2f} re W n\n", pad, pad, g.width - 2 * pad, g.height - 2 * pad);
   const double rowHeight = size * 1.1;
-  double x = pad, bottom = g.height - pad - rowHeight;
+  double x = pad, bottom = g.height - pad - rowHeight, innerBottom = pad;
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) {
     if (g.rotation == 90) out.printf("q 0 1 -1 0 {0:.4f} {1:.4f} cm\n", g.width - pad, pad);
     if (g.rotation == 180) out.printf("q -1 0 0 -1 {0:.4f} {1:.4f} cm\n", g.width - pad, g.height - pad);
     if (g.rotation == 270) out.printf("q 0 -1 1 0 {0:.4f} {1:.4f} cm\n", pad, g.height - pad);
     x = 0;
     bottom = across - rowHeight;
+    innerBottom = 0;
   }
   const bool highlightIsText = std::abs(colour.r - 153 / 255.0) < 1e-6 && std::abs(colour.g - 193 / 255.0) < 1e-6 &&
                                std::abs(colour.b - 218 / 255.0) < 1e-6;
   for (std::size_t i = static_cast<std::size_t>(topIndex); i < rows.size(); ++i, bottom -= rowHeight) {
+    if (bottom + rowHeight <= innerBottom) break;
     if (rows[i].empty()) continue;
     out.putString("q\n");
     if (selected[i]) {
@@ -214,7 +219,7 @@ void drawListBox(Generation& g, const std::vector<std::u16string>& rows, const s
     out.putString("Q\n");
   }
   if (g.rotation == 90 || g.rotation == 180 || g.rotation == 270) out.putString("Q\n");
-  out.putString("EMC\n");
+  out.putString("Q\nEMC\n");
   appendBuffer(g, out);
 }
 

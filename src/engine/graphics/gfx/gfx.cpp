@@ -228,8 +228,12 @@ std::unique_ptr<GfxState> Gfx::beginIsolatedState() {
   return isolated;
 }
 
-void Gfx::endIsolatedState(std::unique_ptr<GfxState> saved) {
+void Gfx::restoreUnbalancedSaves() {
   while (state_->hasSaves()) restoreState();
+}
+
+void Gfx::endIsolatedState(std::unique_ptr<GfxState> saved) {
+  restoreUnbalancedSaves();
   state_ = std::move(saved);
   out_->restoreState(state_.get());
 }

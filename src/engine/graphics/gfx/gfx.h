@@ -127,6 +127,8 @@ class Gfx {
   // Starts a state that q / Q inside cannot leave: answers the outer state, to be given back to endIsolatedState.
   std::unique_ptr<GfxState> beginIsolatedState();
   void endIsolatedState(std::unique_ptr<GfxState> saved);
+  // Restores every q that the content inside an isolated state left open.
+  void restoreUnbalancedSaves();
   void pushResources(std::shared_ptr<GfxResources> resources) { res_.push(std::move(resources)); }
   void popResources() { res_.pop(); }
 

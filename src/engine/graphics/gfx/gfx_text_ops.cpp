@@ -542,6 +542,8 @@ void Gfx::doShowType3Text(const GString& s) {
         display(proc, false);
         --type3Depth_;
         opList_ = savedList;
+        // As for a group: a q the glyph left open was saved on the glyph's own bitmap.
+        restoreUnbalancedSaves();
         out_->endType3Char(state_.get());
         if (resources) popResources();
       }

@@ -368,7 +368,12 @@ void Gfx::drawForm(const Object& content, std::shared_ptr<GfxResources> resource
 
   display(content, false);
 
-  if (group) out_->endTransparencyGroup(state_.get());
+  if (group) {
+    // A q that the group's content left open was saved on the group's surface: it is restored there, before the
+    // device goes back to the surface beneath, or those restores would pop the states saved around the group.
+    restoreUnbalancedSaves();
+    out_->endTransparencyGroup(state_.get());
+  }
   lexer_ = savedLexer;
   baseMatrix_ = savedBaseMatrix;
   endIsolatedState(std::move(saved));

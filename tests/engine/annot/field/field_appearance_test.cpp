@@ -33,6 +33,9 @@ const Widget kWidgets[] = {
     {"scrolled", "/FT /Ch /Opt [(x) (y)] /TI 99 /I [7 -1 1] /Rect [300 440 400 520]"},
     {"hugecomb", "/FT /Tx /Ff 16777216 /MaxLen 1000000 /V (Z) /MK << /BC [0 0 0] >> /Rect [300 660 400 680]"},
     {"button", "/FT /Btn /Ff 65536 /MK << /TP 1 /I 6 0 R >> /Rect [300 560 340 600]"},
+    {"overflow",
+     "/FT /Ch /Ff 2097152 /DA (/Helv 12 Tf 0 g) /Opt [(Alpha) (Beta) (Gamma) (Delta)] /V [(Delta) (Gamma)] "
+     "/Rect [300 380 400 410]"},
 };
 constexpr int kFirstWidget = 10;
 
@@ -129,6 +132,13 @@ TEST_F(FieldAppearance, EveryKindIsSavedIntoAFileThatOutsideCheckersAccept) {
   ASSERT_NE(highlight, std::string::npos) << contents[5];
   EXPECT_LT(contents[5].find("<4170706C65>"), highlight);
   EXPECT_GT(contents[5].find("<42616E616E61>"), highlight);
+  // The rows are clipped to the box inside the padding.
+  EXPECT_LT(contents[5].find("q 2.00 2.00 196.00 76.00 re W n\n"), highlight) << contents[5];
+  // Two rows of 13.2 points fit the 30-point box; the selected rows below it are not drawn, so no sliver of their
+  // highlight shows in the padding.
+  EXPECT_NE(contents[9].find("<42657461>"), std::string::npos) << contents[9];
+  EXPECT_EQ(contents[9].find("<47616D6D61>"), std::string::npos);
+  EXPECT_EQ(contents[9].find("0.60 0.76 0.85 rg"), std::string::npos);
   // TI past the rows shows the last row; indices outside Opt are ignored.
   EXPECT_NE(contents[6].find("<79>Tj"), std::string::npos) << contents[6];
   EXPECT_EQ(contents[6].find("<78>Tj"), std::string::npos);

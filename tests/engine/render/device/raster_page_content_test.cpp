@@ -63,4 +63,42 @@ TEST(RasterPageContent, ImagesAndTheirMasksOfAPageAreDrawn) {
   EXPECT_EQ(at(140, 40), (RasterColor{255, 255, 255}));
 }
 
+// A group painted at opacity 1/2 whose content leaves a clip's q open: the open q belongs to the group's own surface,
+// so the page's state around the group, opacity included, is intact when the group is painted. Knocked out or not,
+// isolated or not, the square shows at half strength.
+TEST(RasterPageContent, AGroupLeavingAQOpenIsPaintedAtItsOpacity) {
+  for (const char* attributes : {"/K true", "/K false", "/I true", "/I true /K true"}) {
+    SCOPED_TRACE(attributes);
+    gfxtest::GfxDoc doc("/XObject << /G 10 0 R >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >>",
+                        "1 1 1 rg 0 0 612 792 re f q /Half gs /G Do Q",
+                        {std::string("stream:/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                                     "/Transparency /CS /DeviceRGB ") +
+                         attributes + " >>|q 0 0 100 100 re W n 0 0 0 rg 10 10 80 80 re f"});
+    ASSERT_TRUE(doc.doc().isOk());
+    for (const int recordingLevel : {-1, 1}) {
+      RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+      dev.startDoc(doc.doc().getXRef());
+      doc.page().display(&dev, 0, false, true, 1, recordingLevel, nullptr, 72, 72);
+      EXPECT_NEAR(pixelAt(dev, 50, 791 - 50)[0], 127, 2) << recordingLevel;
+      EXPECT_EQ(pixelAt(dev, 5, 791 - 5), (RasterColor{255, 255, 255}));
+    }
+  }
+}
+
+// The same for a Type 3 glyph drawn into a bitmap of its own: the page's clip around the text still holds after it.
+TEST(RasterPageContent, AType3GlyphLeavingAQOpenKeepsThePageStateAroundIt) {
+  gfxtest::GfxDoc doc("/Font << /T3 10 0 R >>",
+                      "q 0 0 50 50 re W n BT /T3 20 Tf 10 10 Td (a) Tj ET 0 0 1 rg 0 0 100 100 re f Q",
+                      {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                       "/CharProcs << /a 11 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+                       "/LastChar 97 /Widths [1000] /Resources << >> >>",
+                       "stream:|1000 0 0 0 1000 1000 d1 q 0 0 1000 1000 re f"});
+  ASSERT_TRUE(doc.doc().isOk());
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  EXPECT_EQ(pixelAt(dev, 40, 791 - 5), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(pixelAt(dev, 75, 791 - 75), (RasterColor{255, 255, 255}));
+}
+
 }  // namespace
