@@ -347,7 +347,14 @@ void CSorvikView::finishPaint() {
   history_.setNavigating(false);
   if (!shownOnce_ && !repaintArmed_) {
     shownOnce_ = true;
-    b.ShowDownloadProgress();
+    // A streamed document's download starts, and shows its window, once the document has been shown: right after
+    // this paint, since a paint only draws.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = &b] {
+          if (book() == shown && hasOpenBook()) shown->ShowDownloadProgress();
+        },
+        Qt::QueuedConnection);
     postNotify(BookNotification::kDocumentShown, 0);
   }
 }
