@@ -192,8 +192,11 @@ void CMainFrame::RegisterThemeCommands() {
     c.onUpdate(theme.command,
                [&theme](CommandUpdate& u) { u.setRadio(theme.installed(&toolkit::g_PaintManager().theme())); });
   }
-  for (const auto& [command, style] : {std::pair{frame_id::kDockingByTheme, -1}, std::pair{frame_id::kDocking2003, 0},
-                                       std::pair{frame_id::kDocking2005, 1}}) {
+  for (const auto& docking : {std::pair{frame_id::kDockingByTheme, -1}, std::pair{frame_id::kDocking2003, 0},
+                              std::pair{frame_id::kDocking2005, 1}}) {
+    // Plain variables: not every compiler takes a structured binding into a lambda's captures.
+    const int command = docking.first;
+    const int style = docking.second;
     c.on(command, [style](int) { toolkit::SetDockingStyle(style); });
     c.onUpdate(command, [style](CommandUpdate& u) { u.setRadio(toolkit::theDockingStyle() == style); });
   }
