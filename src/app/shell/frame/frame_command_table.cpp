@@ -15,6 +15,7 @@
 #include "app/shell/frame/menu_mnemonics.h"
 #include "app/shell/frame/toolbar_groups.h"
 #include "app/shell/page_box/page_text.h"
+#include "app/view/commands/view_commands.h"
 #include "book/core/book/pdf_book.h"
 #include "book/layout/search/text_find_tool.h"
 #include "platform/desktop/desktop_opener.h"
@@ -191,8 +192,11 @@ void CMainFrame::RegisterThemeCommands() {
     c.onUpdate(theme.command,
                [&theme](CommandUpdate& u) { u.setRadio(theme.installed(&toolkit::g_PaintManager().theme())); });
   }
-  for (const auto& [command, style] : {std::pair{frame_id::kDockingByTheme, -1}, std::pair{frame_id::kDocking2003, 0},
-                                       std::pair{frame_id::kDocking2005, 1}}) {
+  for (const auto& docking : {std::pair{frame_id::kDockingByTheme, -1}, std::pair{frame_id::kDocking2003, 0},
+                              std::pair{frame_id::kDocking2005, 1}}) {
+    // Plain variables: not every compiler takes a structured binding into a lambda's captures.
+    const int command = docking.first;
+    const int style = docking.second;
     c.on(command, [style](int) { toolkit::SetDockingStyle(style); });
     c.onUpdate(command, [style](CommandUpdate& u) { u.setRadio(toolkit::theDockingStyle() == style); });
   }
@@ -220,7 +224,8 @@ void CMainFrame::FocusView() {
 // layout: the first layout button takes its command.
 void CMainFrame::OnUpdatePageFace(int command) {
   if (m_toolBar == nullptr || m_toolBar->FindButtonByCommand(command) >= 0) return;
-  for (const int layout : {32803, 32804, 32859, 32860}) {
+  for (const int layout :
+       {view_command::kSinglePage, view_command::kTwoPages, view_command::kOneColumn, view_command::kTwoColumns}) {
     const int index = m_toolBar->FindButtonByCommand(layout);
     if (index < 0) continue;
     m_toolBar->GetButtonAt(index)->SetCmdID(command);

@@ -90,6 +90,8 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
     case BookNotification::kDocumentClosing:
     case BookNotification::kDocumentReplaced:
       ClearPageBox();
+      // No relayout follows a failed open, so nothing else would take the closed document's zoom off the box.
+      RefreshZoomBox();
       BindPanes(nullptr);
       break;
     case BookNotification::kFullscreenStarting:

@@ -16,11 +16,10 @@
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/book/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "platform/command/command_router.h"
 
 namespace {
-
-QColor ColourOf(std::uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
 
 constexpr int kLineStep = 20;
 
@@ -278,7 +277,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   if (!book() || !book()->IsOpen()) {
     const std::uint32_t background =
         book() ? book()->GetBackgroundColor() : ViewPreferences::instance().backgroundColor;
-    painter.fillRect(clip, ColourOf(background));
+    painter.fillRect(clip, ColourOfStoredRgb(background));
     return;
   }
   // While a relayout runs the window shows what it showed before.
@@ -347,7 +346,14 @@ void CSorvikView::finishPaint() {
   history_.setNavigating(false);
   if (!shownOnce_ && !repaintArmed_) {
     shownOnce_ = true;
-    b.ShowDownloadProgress();
+    // A streamed document's download starts, and shows its window, once the document has been shown: right after
+    // this paint, since a paint only draws.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = &b] {
+          if (book() == shown && hasOpenBook()) shown->ShowDownloadProgress();
+        },
+        Qt::QueuedConnection);
     postNotify(BookNotification::kDocumentShown, 0);
   }
 }

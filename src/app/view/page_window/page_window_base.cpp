@@ -37,6 +37,16 @@ constexpr int kPanIntervalMs = 20;
 constexpr int kPanDeadZone = 10;
 constexpr int kPanSlowdown = 4;
 
+// A rectangle of the window's device pixels in the toolkit's logical pixels, and back.
+QRectF logicalOf(const QRect& device, qreal ratio) {
+  return QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio);
+}
+
+QRect deviceOf(const QRect& logical, qreal ratio) {
+  return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio)
+      .toAlignedRect();
+}
+
 }  // namespace
 
 // A notification posted to the window, carried through the event queue with its owned argument.
@@ -306,9 +316,7 @@ bool PageWindowBase::event(QEvent* event) {
       invalidatePending_ = false;
       viewport()->update();
     } else {
-      const qreal ratio = pixelRatio();
-      viewport()->update(
-          QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio).toAlignedRect());
+      viewport()->update(logicalOf(rect, pixelRatio()).toAlignedRect());
     }
     return true;
   }
@@ -338,11 +346,7 @@ bool PageWindowBase::viewportEvent(QEvent* event) {
     ToolTipInfo info;
     const QPoint point = (QPointF(help->pos()) * pixelRatio()).toPoint();
     if (toolHitTest(point, info) > 0 && !info.text.isEmpty()) {
-      const qreal ratio = pixelRatio();
-      const QRect area =
-          QRectF(info.rect.x() / ratio, info.rect.y() / ratio, info.rect.width() / ratio, info.rect.height() / ratio)
-              .toAlignedRect();
-      QToolTip::showText(help->globalPos(), info.text, viewport(), area);
+      QToolTip::showText(help->globalPos(), info.text, viewport(), logicalOf(info.rect, pixelRatio()).toAlignedRect());
     } else {
       QToolTip::hideText();
       event->ignore();
@@ -360,10 +364,7 @@ void PageWindowBase::paintEvent(QPaintEvent* event) {
     backBuffer_.fill(Qt::black);
   }
   const qreal ratio = pixelRatio();
-  const QRect logical = event->rect();
-  const QRect clip = QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio)
-                         .toAlignedRect()
-                         .intersected(QRect(QPoint(0, 0), device));
+  const QRect clip = deviceOf(event->rect(), ratio).intersected(QRect(QPoint(0, 0), device));
   backBuffer_.setDevicePixelRatio(1);
   {
     QPainter painter(&backBuffer_);
@@ -373,8 +374,7 @@ void PageWindowBase::paintEvent(QPaintEvent* event) {
   // One image pixel per device pixel: the pages stay sharp at any scale of the screen.
   backBuffer_.setDevicePixelRatio(ratio);
   QPainter window(viewport());
-  window.drawImage(QRectF(clip.x() / ratio, clip.y() / ratio, clip.width() / ratio, clip.height() / ratio), backBuffer_,
-                   QRectF(clip));
+  window.drawImage(logicalOf(clip, ratio), backBuffer_, QRectF(clip));
 }
 
 void PageWindowBase::resizeEvent(QResizeEvent* event) {

@@ -17,6 +17,11 @@ CExtBarButton::~CExtBarButton() {
 
 void CExtBarButton::SetCmdID(int id) { id_ = id; }
 
+// Out of line: a pointer guard converts to its type only where the type is complete.
+QMenu* CExtBarButton::GetPopupMenu() const { return menu_; }
+
+QWidget* CExtBarButton::CtrlGet() const { return ctrl_; }
+
 void CExtBarButton::ModifyFlags(std::uint32_t add, std::uint32_t remove) { flags_ = (flags_ & ~remove) | add; }
 
 QRect CExtBarButton::Rect() const {

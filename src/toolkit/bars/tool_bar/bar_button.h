@@ -39,8 +39,8 @@ class CExtBarButton {
   bool IsStateFlag() const { return (flags_ & kSeparateDropDown) != 0; }
 
   // The drop-down menu, or null.
-  QMenu* GetPopupMenu() const { return menu_; }
-  QWidget* CtrlGet() const { return ctrl_; }
+  QMenu* GetPopupMenu() const;
+  QWidget* CtrlGet() const;
   // The button's rectangle in the bar; empty while the bar does not show it.
   QRect Rect() const;
   // What the bar shows for the button.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "app/shell/frame/bar_state_lock.h"
@@ -80,6 +81,49 @@ TEST(MainFrame, OpensAMenuByItsLetterWhileTheMenuBarIsHidden) {
   while (QWidget* left = QApplication::activePopupWidget()) QTest::keyClick(left, Qt::Key_Escape);
   QTest::qWait(50);
   EXPECT_TRUE(bar.isVisible());
+}
+
+TEST(MainFrame, TheBarsMenuChecksTheBarsThatAreShown) {
+  ShownFrame shown;
+  velto::app::CMainFrame& frame = shown.frame();
+  frame.ShowBar(frame.menuControlBar(), true, false);
+  QMenu* bars = nullptr;
+  const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (!action->menu()) continue;
+      for (QAction* item : action->menu()->actions())
+        if (item->data().toInt() == frame_id::kStandardToolBar) bars = action->menu();
+      walk(action->menu());
+    }
+  };
+  for (QAction* top : frame.menuControlBar()->actions())
+    if (top->menu()) walk(top->menu());
+  ASSERT_NE(bars, nullptr);
+  const auto checkedItems = [&] {
+    bars->popup(frame.mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    std::map<int, bool> checked;
+    for (QAction* item : bars->actions())
+      if (!item->isSeparator()) checked[item->data().toInt()] = item->isCheckable() && item->isChecked();
+    bars->hide();
+    return checked;
+  };
+  // A checked item with a picture shows the picture pressed, not a check mark: the bars' items have none.
+  for (QAction* item : bars->actions()) {
+    const int id = item->data().toInt();
+    const bool barItem = id == frame_id::kMenuBar || id == frame_id::kStandardToolBar || id == frame_id::kFindBar;
+    EXPECT_TRUE(!barItem || item->icon().isNull()) << id;
+  }
+  std::map<int, bool> checked = checkedItems();
+  EXPECT_TRUE(checked[frame_id::kMenuBar]);
+  EXPECT_TRUE(checked[frame_id::kStandardToolBar]);
+  EXPECT_FALSE(checked[frame_id::kFindBar]);
+  EXPECT_TRUE(checked[frame_id::kGroupZoom]);
+  frame.ShowBar(frame.findBar(), true, false);
+  frame.ShowBar(frame.toolBar(), false, false);
+  checked = checkedItems();
+  EXPECT_TRUE(checked[frame_id::kFindBar]);
+  EXPECT_FALSE(checked[frame_id::kStandardToolBar]);
 }
 
 TEST(MainFrame, HidesTheItemsOfCommandsNobodyCarriesOut) {

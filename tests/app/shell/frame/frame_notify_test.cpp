@@ -45,6 +45,21 @@ TEST(FrameNotify, EmptiesThePageBoxWhenTheDocumentCloses) {
   EXPECT_EQ(shown.frame().OnBookNotify(BookNotification::kDownload, 5), 1);
 }
 
+TEST(FrameNotify, AFailedOpenLeavesNoZoomInTheZoomBox) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(2, false)));
+  ASSERT_NE(shown.frame().zoomBox()->text(), "0 %");
+  // As the document does when a damaged file replaces the one shown: the book lets go of both, and the view hears
+  // that the document closed.
+  const QString damaged = shown.path("damaged.pdf");
+  ASSERT_TRUE(booktest::writeFile(damaged, "%PDF-1.4\nno objects here\n%%EOF\n"));
+  EXPECT_EQ(shown.book().OpenFile(damaged), 0);
+  if (shown.book().IsOpen()) shown.book().CloseDocument();
+  shown.view().OnBookNotify(BookNotification::kDocumentClosing, 0);
+  frametest::settle();
+  EXPECT_EQ(shown.frame().zoomBox()->text(), "0 %");
+}
+
 TEST(DelayedOpen, OpensTheMergeFileOnceAsAnUntitledDocument) {
   ShownFrame shown(false);
   const QString merge = shown.path("merge.pdf");

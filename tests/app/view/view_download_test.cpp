@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "book/net/book_download.h"
+#include "book/net/net_test_support.h"
+#include "view_fixture.h"
+
+namespace {
+
+// A document read over the network starts its download once it has been shown: right after its first paint, never
+// inside it, and the view then carries the download to its end, when the download's window closes.
+TEST(ViewDownload, AStreamedDocumentDownloadsAfterItsFirstPaintThreads) {
+  viewtest::ensureApplication();
+  booktest::BookSurroundings surroundings;
+  net_test::LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
+  book->SetPrompts(&prompts);
+  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
+                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
+            1);
+  ASSERT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  ASSERT_EQ(prompts.progress.size(), 1u);  // the open's own window
+
+  viewtest::FakeViewHost host;
+  CSorvikView view;
+  view.setHost(&host);
+  view.resize(600, 400);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.AttachBook(book.get());
+  view.viewport()->repaint();
+  EXPECT_EQ(prompts.progress.size(), 1u);
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return book->GetHttpStreamState() == HttpStreamState::kDownloaded; }, 10000));
+  ASSERT_EQ(prompts.progress.size(), 2u);
+  EXPECT_EQ(prompts.progress[1]->closeLabel, "Close");
+  EXPECT_TRUE(prompts.progress[1]->closed);
+  book->StopBackgroundWork();
+  view.AttachBook(nullptr);
+}
+
+}  // namespace
