@@ -20,12 +20,9 @@ void loadFontList() { (void)QFontDatabase::families(); }
 
 }  // namespace
 
-StartupWarmUp::StartupWarmUp()
-    : thread_([] {
-        loadImagePlugins();
-        loadFontList();
-      }) {}
+StartupWarmUp::StartupWarmUp() : fonts_(loadFontList), imagePlugins_(loadImagePlugins) {}
 
 StartupWarmUp::~StartupWarmUp() {
-  if (thread_.joinable()) thread_.join();
+  for (std::thread* thread : {&fonts_, &imagePlugins_})
+    if (thread->joinable()) thread->join();
 }
