@@ -96,10 +96,12 @@ CPDFBook* CMainFrame::book() const {
 }
 
 bool CMainFrame::create() {
+  // The commands come first: they need no font, and the list of fonts may still be loading at start.
+  if (!LoadProfile()) return false;
   // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
   if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
     QApplication::setStyle(new toolkit::ThemeStyle());
-  if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
+  if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
   SetUpDocking();
