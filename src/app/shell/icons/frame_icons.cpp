@@ -212,8 +212,10 @@ int applyCommandIcons(const QString& profile) {
   const auto& pictures = commandPictures();
   for (auto it = pictures.begin(); it != pictures.end(); ++it) {
     QAction* action = toolkit::g_CmdManager().Action(profile, it.key());
-    if (action == nullptr || !hasThemeIcon(it.value())) continue;
-    action->setIcon(deferredThemeIcon(it.value()));
+    if (action == nullptr) continue;
+    const QIcon icon = deferredThemeIcon(it.value());
+    if (icon.isNull()) continue;
+    action->setIcon(icon);
     ++applied;
   }
   return applied;
