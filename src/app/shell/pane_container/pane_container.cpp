@@ -88,10 +88,13 @@ std::unique_ptr<CQuenBitButton> CMainPaneWnd::MakeStripButton(int command, const
   const int index = static_cast<int>(m_panes.size());
   auto button = std::make_unique<CQuenBitButton>(this, CQuenBitButton::Kind::kPush);
   button->SetToolTipText(title);
-  button->LoadBitmaps(toolkit::CExtResourceManager::ResourceName(bitmap), kButtonWidth, kButtonHeight, maskColour());
+  // A button that never shows needs no picture.
+  const bool shown = command == kOutlinePane || command == kThumbnailPane;
+  if (shown)
+    button->LoadBitmaps(toolkit::CExtResourceManager::ResourceName(bitmap), kButtonWidth, kButtonHeight, maskColour());
   button->setGeometry(6, index * kButtonHeight + 1, kButtonWidth, kButtonHeight);
   button->SetTextColor(toolkit::fromColorRef(kButtonMask));
-  button->setVisible(command == kOutlinePane || command == kThumbnailPane);
+  button->setVisible(shown);
   connect(button.get(), &QAbstractButton::clicked, this, [this, command] { OnPaneCommand(command); });
   return button;
 }

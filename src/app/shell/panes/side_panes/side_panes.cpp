@@ -25,10 +25,10 @@ constexpr int kOutlineBitmap = 40002;
 constexpr int kThumbnailsBitmap = 40004;
 constexpr int kLayersBitmap = 40008;
 
-// Gives the strip button of the pane added last its picture.
+// Gives the strip button of the pane added last its picture, when the strip shows that button.
 void drawStripButton(CMainPaneWnd& container, const char* picture) {
   CQuenBitButton* button = container.panes().back()->button();
-  if (!button) return;
+  if (!button || button->isHidden()) return;
   const QImage strip =
       renderButtonStrip(picture, QSize(kButtonWidth, kButtonHeight), kStripMask, container.devicePixelRatioF());
   if (!strip.isNull()) button->LoadBitmaps(strip, kButtonWidth, kButtonHeight, kStripMask);
