@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QImageReader>
 
+#include "book/core/jobs/job_pool.h"
+
 namespace {
 
 void loadImagePlugins() {
@@ -18,14 +20,18 @@ void loadImagePlugins() {
 
 void loadFontList() { (void)QFontDatabase::families(); }
 
+// The books' worker threads, which the first page's render would otherwise start.
+void startRenderWorkers() { (void)JobPool::Shared(); }
+
 }  // namespace
 
 StartupWarmUp::StartupWarmUp()
-    : thread_([] {
+    : fonts_(loadFontList), pluginsAndWorkers_([] {
         loadImagePlugins();
-        loadFontList();
+        startRenderWorkers();
       }) {}
 
 StartupWarmUp::~StartupWarmUp() {
-  if (thread_.joinable()) thread_.join();
+  for (std::thread* thread : {&fonts_, &pluginsAndWorkers_})
+    if (thread->joinable()) thread->join();
 }

@@ -120,13 +120,16 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 }
 
 void CMainFrame::BindPanes(CPDFBook* book) {
+  m_panesBook = book;
   if (m_sidePanes) m_sidePanes->Bind(book);
   if (m_searchPane) m_searchPane->SetBookView(book);
-  if (m_bookmarkPane) {
-    m_bookmarkPane->setBook(book);
-    m_bookmarkPane->setPageWindowCommands(m_sorvikView ? &m_sorvikView->commandTarget() : nullptr);
-    m_bookmarkPane->Refresh();
-  }
+  if (m_bookmarkPane) BindBookmarkPane();
+}
+
+void CMainFrame::BindBookmarkPane() {
+  m_bookmarkPane->setBook(m_panesBook);
+  m_bookmarkPane->setPageWindowCommands(m_sorvikView ? &m_sorvikView->commandTarget() : nullptr);
+  m_bookmarkPane->Refresh();
 }
 
 void CMainFrame::OnFindNotFound() {

@@ -96,10 +96,12 @@ CPDFBook* CMainFrame::book() const {
 }
 
 bool CMainFrame::create() {
+  // The commands come first: they need no font, and the list of fonts may still be loading at start.
+  if (!LoadProfile()) return false;
   // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
   if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
     QApplication::setStyle(new toolkit::ThemeStyle());
-  if (!LoadProfile() || !CreateMenuBar() || !CreateStandardBar()) return false;
+  if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
   SetUpDocking();
@@ -218,14 +220,28 @@ bool CMainFrame::CreatePaneBar() {
   m_router->addTarget(&m_paneContainer->commands(), true);
   m_sidePanes = std::make_unique<CSidePanes>(*m_paneContainer);
   m_router->addTarget(m_sidePanes.get());
-  m_bookmarkPane = new CBookmarkView(m_paneContainer);
   m_paneContainer->AddPane(CBookmarkView::kPaneCommand, CBookmarkView::kPaneTitle, CBookmarkView::kPaneBitmap,
-                           m_bookmarkPane);
+                           [this] { return MakeBookmarkPane(); });
+  m_paneContainer->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap,
+                           [this] { return MakeSearchPane(); });
+  // "/s:" searches once the document is shown, whichever pane shows then.
+  if (!LaunchOptions::instance().searchText.isEmpty()) m_paneContainer->MakePane(CSearchView::kPaneCommand);
+  m_paneContainer->setCurrent(23368);
+  m_paneContainer->SelectPane(23368);
+  return true;
+}
+
+QWidget* CMainFrame::MakeBookmarkPane() {
+  m_bookmarkPane = new CBookmarkView(m_paneContainer);
+  if (m_panesBook) BindBookmarkPane();
+  return m_bookmarkPane;
+}
+
+QWidget* CMainFrame::MakeSearchPane() {
   m_searchPane = new CSearchView(m_paneContainer);
-  // "/s:" searches once the document is shown, from the "/page:" page; the text is handed over only once.
+  // "/s:" searches from the "/page:" page; the text is handed over only once.
   m_searchPane->SetInitialSearch(std::exchange(LaunchOptions::instance().searchText, QString()),
                                  LaunchOptions::instance().startPage);
-  m_paneContainer->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap, m_searchPane);
   // The search lists outline titles and follows its results in the outline when its options ask for it.
   if (QPointer<COutlineView> outline = m_sidePanes->outline()) {
     m_searchPane->setOutlineLink({[outline](int page, bool exact) {
@@ -236,9 +252,8 @@ bool CMainFrame::CreatePaneBar() {
                                     if (outline) outline->SelectItemForPage(page, exact);
                                   }});
   }
-  m_paneContainer->setCurrent(23368);
-  m_paneContainer->SelectPane(23368);
-  return true;
+  if (m_panesBook) m_searchPane->SetBookView(m_panesBook);
+  return m_searchPane;
 }
 
 void CMainFrame::SetUpDocking() {

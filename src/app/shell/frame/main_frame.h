@@ -133,6 +133,9 @@ class CMainFrame : public QMainWindow {
 
   GroupControls groupControls() const;
   void BindPanes(CPDFBook* book);
+  QWidget* MakeBookmarkPane();
+  QWidget* MakeSearchPane();
+  void BindBookmarkPane();
   void ClearPageBox();
   void RefillPageBox(const QString& sample);
   void OnBookShown();
@@ -172,9 +175,11 @@ class CMainFrame : public QMainWindow {
   CFixedControlBar* m_paneBar = nullptr;
   CMainPaneWnd* m_paneContainer = nullptr;
   std::unique_ptr<CSidePanes> m_sidePanes;
-  // Side panes that bind to the book; the container holds them.
+  // Side panes that bind to the book; the container holds them, and makes them when they are first chosen.
   QPointer<CBookmarkView> m_bookmarkPane;
   QPointer<CSearchView> m_searchPane;
+  // What the panes were last shown, for the panes made after that.
+  CPDFBook* m_panesBook = nullptr;
   // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
   std::unique_ptr<CComboButton> m_pageBox;
   std::unique_ptr<toolkit::CExtLabel> m_pageCount;

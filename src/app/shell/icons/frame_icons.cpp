@@ -8,9 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 #include "toolkit/core/command/cmd_manager.h"
 
@@ -51,6 +57,64 @@ const QHash<int, QString>& commandPictures() {
   }();
   return table;
 }
+
+// One vector drawing at every size, parsed once when it is first drawn or measured, and each size and mode drawn
+// once. Qt's own engine for these files parses a file when it is given it, only to accept it, and again for every
+// size it draws; the frame's first paint draws a few dozen of them.
+class VectorIconEngine : public QIconEngine {
+ public:
+  explicit VectorIconEngine(QString path) : path_(std::move(path)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QSize drawn = renderer().defaultSize();
+    if (!drawn.isNull()) drawn.scale(size, Qt::KeepAspectRatio);
+    return drawn;
+  }
+  // Off and on look the same; the modes other than Normal are the style's rendering of the normal picture.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const QSize drawn = actualSize(size, mode, state);
+    if (drawn.isEmpty()) return {};
+    const auto key = std::make_tuple(static_cast<int>(mode), drawn.width(), drawn.height());
+    if (const auto kept = pixmaps_->find(key); kept != pixmaps_->end()) return kept->second;
+    QPixmap picture = mode == QIcon::Normal ? draw(drawn) : styled(mode, pixmap(size, QIcon::Normal, state));
+    pixmaps_->emplace(key, picture);
+    return picture;
+  }
+  bool isNull() override { return !renderer().isValid(); }
+  QString key() const override { return QStringLiteral("velto-vector"); }
+  QIconEngine* clone() const override { return new VectorIconEngine(*this); }
+
+ private:
+  QSvgRenderer& renderer() {
+    if (!renderer_) renderer_ = std::make_shared<QSvgRenderer>(path_);
+    return *renderer_;
+  }
+  QPixmap draw(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer().render(&painter);
+    painter.end();
+    return QPixmap::fromImage(std::move(image));
+  }
+  static QPixmap styled(QIcon::Mode mode, const QPixmap& normal) {
+    if (normal.isNull() || QApplication::style() == nullptr) return normal;
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
+    return generated.isNull() ? normal : generated;
+  }
+
+  QString path_;
+  // Shared by the copies of an icon, which Qt makes whenever one is changed. The pixmaps by mode and size.
+  std::shared_ptr<QSvgRenderer> renderer_;
+  std::shared_ptr<std::map<std::tuple<int, int, int>, QPixmap>> pixmaps_ =
+      std::make_shared<std::map<std::tuple<int, int, int>, QPixmap>>();
+};
 
 // A command's picture that reads and parses its drawings only when it is first drawn or measured: the frame gives
 // every command its icon at start-up, yet shows only a few of them before the user opens a menu.
@@ -94,16 +158,12 @@ class DeferredThemeIconEngine : public QIconEngine {
 }  // namespace
 
 QIcon themeIcon(const QString& name) {
-  // The vector icon engine draws every size of a mode from the last drawing it was given and reads each drawing it
-  // is given in full, so only the largest is given: the same pictures, for a third of the reading.
-  QIcon icon;
+  // Every size is drawn from one drawing, so only the largest is read: the same pictures, for a third of the reading.
   for (auto size = std::rbegin(kSizes); size != std::rend(kSizes); ++size) {
     const QString path = pathOf(*size, name);
-    if (!QFile::exists(path)) continue;
-    icon.addFile(path, QSize(*size, *size));
-    break;
+    if (QFile::exists(path)) return QIcon(new VectorIconEngine(path));
   }
-  return icon;
+  return {};
 }
 
 bool hasThemeIcon(const QString& name) {
@@ -152,8 +212,10 @@ int applyCommandIcons(const QString& profile) {
   const auto& pictures = commandPictures();
   for (auto it = pictures.begin(); it != pictures.end(); ++it) {
     QAction* action = toolkit::g_CmdManager().Action(profile, it.key());
-    if (action == nullptr || !hasThemeIcon(it.value())) continue;
-    action->setIcon(deferredThemeIcon(it.value()));
+    if (action == nullptr) continue;
+    const QIcon icon = deferredThemeIcon(it.value());
+    if (icon.isNull()) continue;
+    action->setIcon(icon);
     ++applied;
   }
   return applied;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 
 #include "app/shell/buttons/quen_bit_button.h"
 #include "app/shell/frame/frame_commands.h"
@@ -40,7 +41,16 @@ QRgb maskColour() { return toolkit::fromColorRef(kButtonMask).rgb(); }
 CPaneView::CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, QWidget* pane)
     : m_title(std::move(title)), m_command(command), m_button(std::move(button)), m_pane(pane) {}
 
+CPaneView::CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, Maker make)
+    : m_title(std::move(title)), m_command(command), m_button(std::move(button)), m_make(std::move(make)) {}
+
 CPaneView::~CPaneView() = default;
+
+QWidget* CPaneView::makePane() {
+  // Made once: a window that went since is not made again.
+  if (m_make) m_pane = std::exchange(m_make, nullptr)();
+  return m_pane;
+}
 
 void CPaneView::setSelected(bool on) {
   m_selected = on;
@@ -64,20 +74,53 @@ CMainPaneWnd::CMainPaneWnd(QWidget* parent) : QWidget(parent) {
 CMainPaneWnd::~CMainPaneWnd() = default;
 
 void CMainPaneWnd::AddPane(int command, int titleString, int bitmap, QWidget* pane) {
-  const int index = static_cast<int>(m_panes.size());
   const QString title = toolkit::ResourceString(titleString);
+  if (pane != nullptr && pane->parentWidget() != this) pane->setParent(this);
+  AddRecord(std::make_unique<CPaneView>(title, command, MakeStripButton(command, title, bitmap), pane));
+}
+
+void CMainPaneWnd::AddPane(int command, int titleString, int bitmap, CPaneView::Maker make) {
+  const QString title = toolkit::ResourceString(titleString);
+  AddRecord(std::make_unique<CPaneView>(title, command, MakeStripButton(command, title, bitmap), std::move(make)));
+}
+
+std::unique_ptr<CQuenBitButton> CMainPaneWnd::MakeStripButton(int command, const QString& title, int bitmap) {
+  const int index = static_cast<int>(m_panes.size());
   auto button = std::make_unique<CQuenBitButton>(this, CQuenBitButton::Kind::kPush);
   button->SetToolTipText(title);
-  button->LoadBitmaps(toolkit::CExtResourceManager::ResourceName(bitmap), kButtonWidth, kButtonHeight, maskColour());
+  // A button that never shows needs no picture.
+  const bool shown = command == kOutlinePane || command == kThumbnailPane;
+  if (shown)
+    button->LoadBitmaps(toolkit::CExtResourceManager::ResourceName(bitmap), kButtonWidth, kButtonHeight, maskColour());
   button->setGeometry(6, index * kButtonHeight + 1, kButtonWidth, kButtonHeight);
   button->SetTextColor(toolkit::fromColorRef(kButtonMask));
-  button->setVisible(command == kOutlinePane || command == kThumbnailPane);
+  button->setVisible(shown);
   connect(button.get(), &QAbstractButton::clicked, this, [this, command] { OnPaneCommand(command); });
-  auto record = std::make_unique<CPaneView>(title, command, std::move(button), pane);
-  record->setSelected(index == 0);
-  if (pane != nullptr && pane->parentWidget() != this) pane->setParent(this);
+  return button;
+}
+
+void CMainPaneWnd::AddRecord(std::unique_ptr<CPaneView> record) {
+  const int command = record->command();
+  record->setSelected(m_panes.empty());
   m_panes.push_back(std::move(record));
   m_commands.on(command, [this](int id) { OnPaneCommand(id); });
+}
+
+QWidget* CMainPaneWnd::MakePane(int command) {
+  for (const auto& record : m_panes)
+    if (record->command() == command) return MakePane(*record);
+  return nullptr;
+}
+
+QWidget* CMainPaneWnd::MakePane(CPaneView& record) {
+  if (record.made()) return record.pane();
+  QWidget* pane = record.makePane();
+  if (pane != nullptr) {
+    if (pane->parentWidget() != this) pane->setParent(this);
+    // Only SelectPane shows a pane, whoever asked for it first.
+    pane->hide();
+  }
+  return pane;
 }
 
 void CMainPaneWnd::SelectPane(int command) {
@@ -86,7 +129,7 @@ void CMainPaneWnd::SelectPane(int command) {
     const bool match = record->command() == command;
     record->setSelected(match);
     if (match)
-      shown = record->pane();
+      shown = m_collapsed ? record->pane() : MakePane(*record);
     else if (record->pane() != nullptr)
       record->pane()->hide();
   }

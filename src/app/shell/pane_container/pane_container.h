@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,16 +15,23 @@ namespace velto::app {
 class CQuenBitButton;
 
 // One side pane of the container: its title, the command that selects it, its strip button and its window (the
-// frame's).
+// frame's). The window is either given at once or made by the pane's maker the first time it is wanted.
 class CPaneView {
  public:
+  using Maker = std::function<QWidget*()>;
+
   CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, QWidget* pane);
+  CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, Maker make);
   virtual ~CPaneView();
 
   QString GetTitle() const { return m_title; }
   int command() const { return m_command; }
   CQuenBitButton* button() const { return m_button.get(); }
+  // Null while a pane made on demand has not been wanted yet.
   QWidget* pane() const { return m_pane; }
+  bool made() const { return !m_make; }
+  // The window, made now by the maker if it was not yet.
+  QWidget* makePane();
   bool selected() const { return m_selected; }
   void setSelected(bool on);
 
@@ -31,6 +39,7 @@ class CPaneView {
   QString m_title;
   int m_command;
   std::unique_ptr<CQuenBitButton> m_button;
+  Maker m_make;
   QPointer<QWidget> m_pane;
   bool m_selected = false;
 };
@@ -49,6 +58,11 @@ class CMainPaneWnd : public QWidget {
   // Appends a pane: its strip button (shown for the outline and thumbnails only) and its record. The first pane
   // added starts selected.
   void AddPane(int command, int titleString, int bitmap, QWidget* pane);
+  // Appends a pane whose window make builds, as a child of this, only once the pane is first shown or asked for:
+  // the panes that a start does not show cost it nothing.
+  void AddPane(int command, int titleString, int bitmap, CPaneView::Maker make);
+  // The command's pane window, made now if it was not yet; null for a command of no pane.
+  QWidget* MakePane(int command);
   // Shows the pane of the command (once the column is wide enough) and hides the others; 0 hides them all.
   void SelectPane(int command);
   // Makes the command's pane current, widening a collapsed column; false for a command of no pane.
@@ -73,6 +87,9 @@ class CMainPaneWnd : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  std::unique_ptr<CQuenBitButton> MakeStripButton(int command, const QString& title, int bitmap);
+  void AddRecord(std::unique_ptr<CPaneView> record);
+  QWidget* MakePane(CPaneView& record);
   void Relayout();
   void PlaceSelectedPane();
 

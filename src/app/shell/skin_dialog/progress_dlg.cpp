@@ -263,7 +263,8 @@ void CProgressDlg::SetProgress(CProgressDlg* dialog, long long done, long long t
   // A window that pumps events may be closed by one of them, the end of its own download among them.
   const QPointer<CProgressDlg> alive(dialog);
   dialog->UpdatePercent(done, total);
-  if (alive) alive->repaint();
+  // What changed is drawn now, unless the pump has drawn it already.
+  if (alive) QCoreApplication::sendPostedEvents(alive, QEvent::UpdateRequest);
 }
 
 void CProgressDlg::SetMessage(const QString& text, CProgressDlg* dialog) {

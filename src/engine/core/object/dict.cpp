@@ -33,6 +33,8 @@ void Dict::add(std::string_view key, Object value) {
     entries_[static_cast<std::size_t>(i)].second = std::move(value);
     return;
   }
+  // Most dictionaries of a file hold a few entries: room for them at once, rather than a move at every doubling.
+  if (entries_.empty()) entries_.reserve(kFirstCapacity);
   entries_.emplace_back(std::string(key), std::move(value));
   if (!index_.empty()) {
     index_.emplace(std::string(key), getLength() - 1);

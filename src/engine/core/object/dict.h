@@ -51,6 +51,8 @@ class Dict {
  private:
   // From this many entries on, keys are found through the index instead of a linear search.
   static constexpr std::size_t kIndexFrom = 16;
+  // The room the first entry makes.
+  static constexpr std::size_t kFirstCapacity = 4;
 
   // Lets the index find a key by its text without making a string of it.
   struct KeyHash {

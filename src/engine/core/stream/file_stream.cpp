@@ -64,9 +64,13 @@ std::size_t FileStream::readableFrom(std::int64_t pos, std::size_t want) const {
 bool FileStream::fillBuffer() {
   bufferPos_ += static_cast<std::int64_t>(bufferFill_);
   bufferFill_ = 0;
-  const std::size_t n = readableFrom(bufferPos_, kBufferSize);
+  const std::size_t size = bufferSize_ == 0 ? kFirstFill : kBufferSize;
+  const std::size_t n = readableFrom(bufferPos_, size);
   if (n == 0) return false;
-  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+  if (bufferSize_ < size) {
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    bufferSize_ = size;
+  }
   bufferFill_ = file_->read(bufferPos_, std::span(buffer_.get(), n));
   if (bufferFill_ == 0) return false;
   setWindow(buffer_.get(), buffer_.get() + bufferFill_);

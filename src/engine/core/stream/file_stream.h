@@ -8,7 +8,8 @@
 #include "engine/core/stream/stream.h"
 
 // A stream over an open file, or over a region of one. Copies and sub-streams share the file and each keep their own
-// 4 KiB buffer and position, so readers on different threads never disturb each other.
+// buffer and position, so readers on different threads never disturb each other. The first read is short: most
+// streams are made to fetch one object of a few hundred bytes, and the later reads take 4 KiB.
 class FileStream : public BaseStream {
  public:
   // Writes an update into the named file from offset on and answers 0, 1 when the file cannot be opened for
@@ -43,6 +44,7 @@ class FileStream : public BaseStream {
   std::size_t readBlock(std::span<std::uint8_t> out) override;
 
  private:
+  static constexpr std::size_t kFirstFill = 512;
   static constexpr std::size_t kBufferSize = 4096;
 
   // How many bytes may be read from pos on, at most want.
@@ -53,7 +55,8 @@ class FileStream : public BaseStream {
   std::int64_t start_;
   bool limited_;
   std::int64_t length_;
-  std::unique_ptr<std::uint8_t[]> buffer_;  // made on the first read
+  std::unique_ptr<std::uint8_t[]> buffer_;  // made on the first read, and grown once on the second
+  std::size_t bufferSize_ = 0;              // bytes that buffer_ can hold
   std::int64_t bufferPos_;                  // the file offset of buffer_[0]
   std::size_t bufferFill_ = 0;              // bytes of buffer_ that hold data
 };

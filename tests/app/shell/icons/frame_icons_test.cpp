@@ -47,6 +47,33 @@ TEST(FrameIcons, DeferredIconDrawsWhatTheIconReadAtOnceDraws) {
   }
 }
 
+// The pictures are drawn by the program's own engine, which reads a drawing once; they must look as Qt's engine for
+// these files draws the same file.
+TEST(FrameIcons, PicturesLookAsQtDrawsTheirFiles) {
+  for (const char* name : {"document-open", "zoom-in", "go-next"}) {
+    SCOPED_TRACE(name);
+    const QIcon ours = themeIcon(name);
+    QIcon qts;
+    qts.addFile(QString(":/velto-icons/32/%1.svg").arg(name), QSize(32, 32));
+    ASSERT_FALSE(qts.isNull());
+    for (const int side : {16, 22, 32, 48}) {
+      const QSize size(side, side);
+      EXPECT_EQ(ours.actualSize(size), qts.actualSize(size));
+      for (const qreal ratio : {1.0, 2.0}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+          for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            const QPixmap expected = qts.pixmap(size, ratio, mode, state);
+            const QPixmap actual = ours.pixmap(size, ratio, mode, state);
+            EXPECT_EQ(actual.devicePixelRatio(), expected.devicePixelRatio());
+            EXPECT_EQ(pixelsOf(actual), pixelsOf(expected)) << side << " at " << ratio << " mode " << mode;
+          }
+        }
+        EXPECT_EQ(paintedAt(ours, size, ratio), paintedAt(qts, size, ratio)) << side << " at " << ratio;
+      }
+    }
+  }
+}
+
 TEST(FrameIcons, NameWithoutPictureGivesNullIcons) {
   EXPECT_FALSE(velto::app::hasThemeIcon("no-such-picture"));
   EXPECT_TRUE(deferredThemeIcon("no-such-picture").isNull());

@@ -74,6 +74,46 @@ TEST(PaneContainer, ChoosingAPaneWhileCollapsedWidensTheColumn) {
   EXPECT_FALSE(frame.container->commands().handlesCommand(32864));
 }
 
+TEST(PaneContainer, APaneMadeOnDemandIsMadeOnceWhenFirstShownOrAskedFor) {
+  PaneFrame frame;
+  frame.container->AddPane(23368, 2510, 40002, &frame.outline);
+  int searchMade = 0, layersMade = 0;
+  QWidget* layers = nullptr;
+  frame.container->AddPane(23341, 2511, 40003, [&]() -> QWidget* {
+    ++searchMade;
+    return &frame.search;
+  });
+  frame.container->AddPane(33327, 2512, 40008, [&]() -> QWidget* {
+    ++layersMade;
+    return layers = new QWidget(frame.container);
+  });
+  frame.container->setCurrent(23368);
+  frame.container->SelectPane(23368);
+  frame.bar->SetDockedWidth(CFixedControlBar::kExpandedWidth);
+  frame.settle();
+  EXPECT_EQ(searchMade + layersMade, 0);
+  EXPECT_EQ(frame.container->panes()[1]->pane(), nullptr);
+
+  EXPECT_TRUE(frame.container->OnPaneCommand(23341));
+  frame.settle();
+  EXPECT_EQ(searchMade, 1);
+  EXPECT_EQ(frame.search.parentWidget(), frame.container);
+  EXPECT_TRUE(frame.search.isVisible());
+  EXPECT_TRUE(frame.container->paneRect().contains(frame.search.geometry()));
+
+  // Asked for by its owner, a pane is made but stays hidden until it is chosen.
+  EXPECT_EQ(frame.container->MakePane(33327), layers);
+  EXPECT_EQ(layersMade, 1);
+  frame.settle();
+  EXPECT_FALSE(layers->isVisible());
+  EXPECT_TRUE(frame.search.isVisible());
+  EXPECT_TRUE(frame.container->OnPaneCommand(33327));
+  EXPECT_TRUE(frame.container->OnPaneCommand(23341));
+  EXPECT_EQ(frame.container->MakePane(33327), layers);
+  EXPECT_EQ(searchMade + layersMade, 2);
+  EXPECT_EQ(frame.container->MakePane(32864), nullptr);
+}
+
 TEST(PaneContainer, ADragNarrowerThanTheStripSnapsShut) {
   PaneFrame frame;
   QWidget pane;

@@ -87,6 +87,33 @@ TEST(ProgressWindow, SurvivesBeingClosedByAnEventThatItsOwnProgressPumps) {
   EXPECT_EQ(window.dialog(), nullptr);
 }
 
+// Counts the paints of a window.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(ProgressWindow, DrawsAChangedProgressAtOnceAndAnUnchangedOneNotAgain) {
+  frametest::ensureFrameApplication();
+  // A window that does not pump: only the report itself can draw it before the caller's work goes on.
+  velto::app::CProgressDlg* dialog = velto::app::CProgressDlg::Open("Working", nullptr, false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  dialog->installEventFilter(&counter);
+  velto::app::CProgressDlg::SetProgress(dialog, 1, 2);
+  EXPECT_EQ(dialog->percent(), 50);
+  const int drawn = counter.paints;
+  EXPECT_GT(drawn, 0);
+  velto::app::CProgressDlg::SetProgress(dialog, 2, 4);
+  EXPECT_EQ(counter.paints, drawn);
+  dialog->removeEventFilter(&counter);
+  velto::app::CProgressDlg::Close(dialog);
+}
+
 // A skinned window with two elements: one that posts command 7 and one whose value marks it as no plain command.
 struct SkinnedWindow {
   CDialogSK dialog;

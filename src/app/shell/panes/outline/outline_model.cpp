@@ -73,10 +73,7 @@ struct COutlineModel::Node {
   }
 };
 
-COutlineModel::COutlineModel(QObject* parent)
-    : QAbstractItemModel(parent),
-      m_root(std::make_unique<Node>()),
-      m_icon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
+COutlineModel::COutlineModel(QObject* parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>()) {
   m_root->filled = true;
 }
 
@@ -170,7 +167,9 @@ QVariant COutlineModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return nodeOf(index)->text;
     case Qt::DecorationRole:
-      return m_icon;
+      // Read when the first entry shows: most documents have no outline.
+      if (!m_icon) m_icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+      return *m_icon;
     default:
       return {};
   }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CPDFBook;
@@ -90,7 +91,7 @@ class COutlineModel : public QAbstractItemModel {
 
   CPDFBook* m_book = nullptr;
   std::unique_ptr<Node> m_root;
-  QIcon m_icon;
+  mutable std::optional<QIcon> m_icon;
   std::function<void(const QModelIndex&)> m_moved;
   // The row being dragged inside the view.
   mutable QPersistentModelIndex m_dragged;

@@ -25,10 +25,10 @@ constexpr int kOutlineBitmap = 40002;
 constexpr int kThumbnailsBitmap = 40004;
 constexpr int kLayersBitmap = 40008;
 
-void addPane(CMainPaneWnd& container, int command, int title, int bitmap, const char* picture, QWidget* pane) {
-  container.AddPane(command, title, bitmap, pane);
+// Gives the strip button of the pane added last its picture, when the strip shows that button.
+void drawStripButton(CMainPaneWnd& container, const char* picture) {
   CQuenBitButton* button = container.panes().back()->button();
-  if (!button) return;
+  if (!button || button->isHidden()) return;
   const QImage strip =
       renderButtonStrip(picture, QSize(kButtonWidth, kButtonHeight), kStripMask, container.devicePixelRatioF());
   if (!strip.isNull()) button->LoadBitmaps(strip, kButtonWidth, kButtonHeight, kStripMask);
@@ -39,22 +39,45 @@ void addPane(CMainPaneWnd& container, int command, int title, int bitmap, const 
 CSidePanes::CSidePanes(CMainPaneWnd& container) : m_container(container) {
   m_outline = new COutlineView(&container);
   m_outline->Create();
-  m_thumbnails = new CPageThumbnailView(&container);
-  m_thumbnails->Create();
-  m_layers = new CLayersView(&container);
-  m_layers->Create();
-  addPane(container, pane_command::kOutline, pane_text::kOutlineTitle, kOutlineBitmap, "view-table-of-contents-ltr",
-          m_outline);
-  addPane(container, pane_command::kThumbnails, pane_text::kThumbnailsTitle, kThumbnailsBitmap, "view-preview",
-          m_thumbnails);
-  addPane(container, pane_command::kLayers, pane_text::kLayersTitle, kLayersBitmap, "layer-visible-on", m_layers);
+  container.AddPane(pane_command::kOutline, pane_text::kOutlineTitle, kOutlineBitmap, m_outline);
+  drawStripButton(container, "view-table-of-contents-ltr");
+  container.AddPane(pane_command::kThumbnails, pane_text::kThumbnailsTitle, kThumbnailsBitmap,
+                    [this] { return MakeThumbnails(); });
+  drawStripButton(container, "view-preview");
+  container.AddPane(pane_command::kLayers, pane_text::kLayersTitle, kLayersBitmap, [this] { return MakeLayers(); });
+  drawStripButton(container, "layer-visible-on");
 }
 
 CSidePanes::~CSidePanes() = default;
 
+QWidget* CSidePanes::MakeThumbnails() {
+  m_thumbnails = new CPageThumbnailView(&m_container);
+  m_thumbnails->Create();
+  if (m_book) {
+    m_thumbnails->setBook(m_book);
+    m_thumbnails->SetBookView();
+  }
+  return m_thumbnails;
+}
+
+QWidget* CSidePanes::MakeLayers() {
+  m_layers = new CLayersView(&m_container);
+  m_layers->Create();
+  if (m_book) m_layers->SetBookView(m_book);
+  return m_layers;
+}
+
 COutlineView* CSidePanes::outline() const { return m_outline; }
-CPageThumbnailView* CSidePanes::thumbnails() const { return m_thumbnails; }
-CLayersView* CSidePanes::layers() const { return m_layers; }
+
+CPageThumbnailView* CSidePanes::thumbnails() {
+  m_container.MakePane(pane_command::kThumbnails);
+  return m_thumbnails;
+}
+
+CLayersView* CSidePanes::layers() {
+  m_container.MakePane(pane_command::kLayers);
+  return m_layers;
+}
 
 void CSidePanes::Bind(CPDFBook* book) {
   m_book = book;

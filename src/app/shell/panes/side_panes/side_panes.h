@@ -23,7 +23,9 @@ inline constexpr int kLayers = 33327;
 
 // The side panes of the main frame, made inside its pane column: they are shown the frame's book, hear the book's
 // notifications that concern them, and answer the commands that the frame's menus and bars give them. The column
-// owns the pane windows; this only points at them.
+// owns the pane windows; this only points at them. The outline, which the column shows first, is made at once; the
+// thumbnails and the layers only when they are first chosen or asked for, and they take the book then. Until then
+// nothing can reach their commands, which only their own menus offer.
 class CSidePanes : public platform::CommandTarget {
  public:
   explicit CSidePanes(CMainPaneWnd& container);
@@ -35,8 +37,9 @@ class CSidePanes : public platform::CommandTarget {
   void OnBookNotify(BookNotification code, const NotifyArg& arg);
 
   COutlineView* outline() const;
-  CPageThumbnailView* thumbnails() const;
-  CLayersView* layers() const;
+  // Made now if they were not yet.
+  CPageThumbnailView* thumbnails();
+  CLayersView* layers();
 
   // "Edit the outline as text" of the frame's menu, then whatever the panes' own commands are.
   bool handlesCommand(platform::CommandId id) const override;
@@ -47,6 +50,8 @@ class CSidePanes : public platform::CommandTarget {
   // The frame's command: brings the outline forward first, then lets it open its text dialog.
   void EditOutlineAsText();
   platform::CommandTarget* paneFor(platform::CommandId id) const;
+  QWidget* MakeThumbnails();
+  QWidget* MakeLayers();
 
   CMainPaneWnd& m_container;
   QPointer<COutlineView> m_outline;
