@@ -36,6 +36,21 @@ QRect outline(int left, int top, int right, int bottom) { return QRect(left, top
 
 QRgb maskColour() { return toolkit::fromColorRef(kButtonMask).rgb(); }
 
+// A window made now comes last in the frame's focus order, after the page window, which the frame sets once the
+// column is made. Its widgets move back among the column's own, so that focus leaving the pane goes on to the page
+// window, as it does from a pane made at start.
+void putAmongColumnInFocusOrder(QWidget& column, QWidget& pane) {
+  const auto inPane = [&pane](QWidget* w) { return w == &pane || pane.isAncestorOf(w); };
+  QWidget* last = nullptr;
+  for (QWidget* w = column.nextInFocusChain(); column.isAncestorOf(w) && !inPane(w); w = w->nextInFocusChain())
+    if (w->focusPolicy() != Qt::NoFocus) last = w;
+  if (last == nullptr || pane.isWindow()) return;
+  std::vector<QWidget*> focusable;
+  for (QWidget* w = &pane; inPane(w); w = w->nextInFocusChain())
+    if (w->focusPolicy() != Qt::NoFocus) focusable.push_back(w);
+  for (QWidget* w : focusable) QWidget::setTabOrder(std::exchange(last, w), w);
+}
+
 }  // namespace
 
 CPaneView::CPaneView(QString title, int command, std::unique_ptr<CQuenBitButton> button, QWidget* pane)
@@ -117,6 +132,7 @@ QWidget* CMainPaneWnd::MakePane(CPaneView& record) {
   QWidget* pane = record.makePane();
   if (pane != nullptr) {
     if (pane->parentWidget() != this) pane->setParent(this);
+    putAmongColumnInFocusOrder(*this, *pane);
     // Only SelectPane shows a pane, whoever asked for it first.
     pane->hide();
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTest>
@@ -112,6 +114,37 @@ TEST(PaneContainer, APaneMadeOnDemandIsMadeOnceWhenFirstShownOrAskedFor) {
   EXPECT_EQ(frame.container->MakePane(33327), layers);
   EXPECT_EQ(searchMade + layersMade, 2);
   EXPECT_EQ(frame.container->MakePane(32864), nullptr);
+}
+
+// The frame sets its page window after making the column, so a pane made on demand would come after the page window
+// in the focus order; focus that leaves such a pane goes on to the page window all the same.
+TEST(PaneContainer, FocusLeavingAPaneMadeOnDemandGoesOnToTheWidgetAfterTheColumn) {
+  PaneFrame frame;
+  frame.container->AddPane(23368, 2510, 40002, &frame.outline);
+  QLineEdit* field = nullptr;
+  frame.container->AddPane(23341, 2511, 40003, [&]() -> QWidget* {
+    auto* pane = new QWidget(frame.container);
+    field = new QLineEdit(pane);
+    return pane;
+  });
+  auto* page = new QLineEdit;
+  frame.window.setCentralWidget(page);
+  frame.container->setCurrent(23368);
+  frame.container->SelectPane(23368);
+  frame.bar->SetDockedWidth(CFixedControlBar::kExpandedWidth);
+  frame.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+  frame.settle();
+
+  ASSERT_TRUE(frame.container->OnPaneCommand(23341));
+  frame.settle();
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  frame.settle();
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_TRUE(frame.container->OnPaneCommand(23368));
+  frame.settle();
+  EXPECT_EQ(QApplication::focusWidget(), page);
 }
 
 TEST(PaneContainer, ADragNarrowerThanTheStripSnapsShut) {
