@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QAction>
-#include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <cstdint>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace velto::toolkit {
