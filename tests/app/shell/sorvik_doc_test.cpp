@@ -1,6 +1,7 @@
 #include "app/shell/document/sorvik_doc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -12,7 +13,9 @@
 
 #include "app/shell/app/launch_options.h"
 #include "book/core/book/pdf_book.h"
+#include "book/core/document/my_pdf.h"
 #include "book/layout/navigation/open_file_list.h"
+#include "engine/compose/context/doc_edit.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -169,6 +172,41 @@ TEST_F(SorvikDocTest, AFailingSaveSaysWhyAndKeepsTheChanges) {
   EXPECT_TRUE(doc_.IsOpen());
   EXPECT_TRUE(doc_.IsModified());
   EXPECT_EQ(doc_.GetPathName(), path);
+}
+
+TEST_F(SorvikDocTest, AReadOnlyFileIsNeverReplacedBySavingOrClosing) {
+  // Without the owner's write bit the file is read-only, whoever runs the program.
+  for (const mode_t mode : {0444, 0466}) {
+    SCOPED_TRACE(mode);
+    const QString path = Write(QStringLiteral("locked-%1.pdf").arg(mode, 0, 8));
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    {
+      std::lock_guard lock(doc_.Book().GetMyPDF()->DocLock());
+      ASSERT_GT(doc_.Book().GetEditContext()->setInfoEntry("Title", GString("Changed")), 0);
+    }
+    doc_.SetModifiedFlag(true);
+    ASSERT_EQ(::chmod(path.toUtf8().constData(), mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.toUtf8().constData(), &before), 0);
+    const QByteArray digest = Digest(path);
+
+    prompts_.messages.clear();
+    EXPECT_FALSE(doc_.SaveModified());  // closing stops, with the changes still open
+    EXPECT_FALSE(doc_.DoFileSave());
+    EXPECT_EQ(prompts_.messages.size(), 2u);
+    EXPECT_TRUE(doc_.IsOpen());
+    EXPECT_TRUE(doc_.IsModified());
+    struct stat after {};
+    ASSERT_EQ(::stat(path.toUtf8().constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Digest(path), digest);
+    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+
+    // Made writable again, the same changes save.
+    ASSERT_EQ(::chmod(path.toUtf8().constData(), 0644), 0);
+    EXPECT_TRUE(doc_.SaveModified());
+    EXPECT_NE(Digest(path), digest);
+  }
 }
 
 TEST_F(SorvikDocTest, CancellingSaveAsRestoresTitleAndPath) {

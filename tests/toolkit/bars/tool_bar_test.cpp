@@ -135,9 +135,17 @@ TEST(ToolBarTest, ANarrowBarShowsItsContentExpandButton) {
     field->setFixedWidth(60);
     ASSERT_TRUE(bar->SetButtonCtrl(bar->GetButtonsCount() - 1, field));
   }
+  // Larger pictures make the buttons larger; in a bar too short for them none is squeezed below its picture.
+  bar->setIconSize(QSize(32, 32));
   frame.resize(200, 300);
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->IsContentExpandShown());
+  for (int i = 0; i < bar->GetButtonsCount(); ++i) {
+    QToolButton* button = bar->GetButtonAt(i)->IsSeparator() ? nullptr : shownButton(bar, i);
+    if (button == nullptr || !button->isVisible()) continue;
+    EXPECT_GE(button->width(), 32 + 8) << i;
+    EXPECT_GE(button->height(), 32 + 6) << i;
+  }
 }
 
 TEST(MenuBarTest, AMenuResourceGivesTheBarItsPopupsAndATemporaryHideHolds) {

@@ -47,9 +47,22 @@ QString profileOf(const QWidget* window) {
   return profile != nullptr ? profile->m_sName : CExtCmdManager::kDefaultProfile;
 }
 
+// A button is at least the bar's default size, and never narrower than its picture needs: a bar too short for its
+// buttons hides the last ones behind its expand button rather than squeezing pictures over their neighbours.
+void KeepButtonWhole(QToolButton& button, QSize least) { button.setMinimumSize(least.expandedTo(button.sizeHint())); }
+
 }  // namespace
 
-CExtToolControlBar::CExtToolControlBar(QWidget* parent) : QToolBar(parent) {}
+CExtToolControlBar::CExtToolControlBar(QWidget* parent) : QToolBar(parent) {
+  connect(this, &QToolBar::iconSizeChanged, this, [this](const QSize& size) {
+    for (const auto& button : buttons_) {
+      auto* shown = button->action_ ? qobject_cast<QToolButton*>(widgetForAction(button->action_)) : nullptr;
+      if (shown == nullptr) continue;
+      shown->setIconSize(size);
+      KeepButtonWhole(*shown, GetDefaultButtonSize());
+    }
+  });
+}
 
 CExtToolControlBar::~CExtToolControlBar() {
   // The command actions belong to the command manager and outlive the bar; only the bar's own go with it.
@@ -134,7 +147,7 @@ void CExtToolControlBar::Place(CExtBarButton& button, int index) {
   insertAction(before, action);
   button.action_ = action;
   if (auto* shown = qobject_cast<QToolButton*>(widgetForAction(action))) {
-    shown->setMinimumSize(GetDefaultButtonSize());
+    KeepButtonWhole(*shown, GetDefaultButtonSize());
     if (button.menu_) {
       shown->setMenu(button.menu_);
       shown->setPopupMode((button.flags_ & CExtBarButton::kSeparateDropDown) != 0 ? QToolButton::MenuButtonPopup

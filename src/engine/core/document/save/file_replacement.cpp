@@ -24,6 +24,15 @@ GString resolveLinks(const GString& name) {
   return GString(resolved);
 }
 
+// An existing file that its owner may not write, or that this process may not write, is not replaced: a rename
+// would succeed wherever the folder is writable (and an administrator passes every access check), so a read-only
+// file is refused here, the way writing into it would be.
+bool isWriteProtected(const GString& name) {
+  struct stat info {};
+  if (::stat(name.getCString(), &info) != 0) return false;
+  return (info.st_mode & S_IWUSR) == 0 || ::access(name.getCString(), W_OK) != 0;
+}
+
 // Makes the rename itself durable, so that a power loss right after a save cannot bring the old file back. A folder
 // that cannot be synced (some file systems refuse) leaves the save as it is: the new file is already in place.
 void syncFolderOf(const GString& name) {
@@ -39,6 +48,10 @@ void syncFolderOf(const GString& name) {
 }  // namespace
 
 FileReplacement::FileReplacement(const GString& target) : target_(resolveLinks(target)) {
+  if (isWriteProtected(target_)) {
+    setLastSystemError(EACCES);
+    return;
+  }
   temp_ = target_;
   temp_.append(".part");
   UniqueFile file = createExclusiveFile(temp_);

@@ -8,10 +8,12 @@
 
 // Writes a file beside its target and puts it in the target's place only when every byte, the sync and the close
 // succeeded, so that a failure or a kill leaves the old file whole. A target that is a symbolic link is resolved:
-// the link stays and the file it points to is replaced, keeping that file's permissions.
+// the link stays and the file it points to is replaced, keeping that file's permissions. A read-only file is never
+// replaced.
 class FileReplacement {
  public:
-  // Creates the file beside target; isOpen tells whether that worked (lastSystemError tells why not).
+  // Creates the file beside target; isOpen tells whether that worked (lastSystemError tells why not). An existing
+  // target without write permission is refused with EACCES.
   explicit FileReplacement(const GString& target);
   ~FileReplacement();  // removes the file beside the target unless commit succeeded
   FileReplacement(const FileReplacement&) = delete;
