@@ -164,6 +164,33 @@ TEST(FileStream, WriteUpdateAndReopenReadsTheUpdatedFile) {
   EXPECT_EQ(readByChar(str), "head tail");  // still the file it had
 }
 
+// Objects fetched in file order each read through a new sub-stream; they share read-ahead, which must neither
+// return another region's bytes nor outlive a replaced file.
+TEST(FileStream, SubStreamsInFileOrderReadTheirOwnBytesUntilTheFileIsReplaced) {
+  constexpr std::size_t kSize = 300000;
+  TempFile file(kSize);
+  FileStream str(file.open(), Object::null());
+  const auto readAt = [&](std::int64_t start, std::int64_t length) {
+    return readByChar(*str.makeSubStream(start, true, length, Object::null()));
+  };
+  std::string pattern = TempFile::pattern(kSize);
+  for (const std::int64_t step : {700, 3600, 70000}) {
+    for (std::int64_t at = 0; at + 900 <= static_cast<std::int64_t>(kSize); at += step) {
+      ASSERT_EQ(readAt(at, 900), pattern.substr(static_cast<std::size_t>(at), 900)) << at;
+    }
+  }
+  // Near the end a window holds less than a read asks for.
+  EXPECT_EQ(readAt(kSize - 300, 900), pattern.substr(kSize - 300));
+
+  std::string changed = pattern;
+  for (char& c : changed) c = static_cast<char>(c ^ 0x5a);
+  file.write(changed);
+  str.replaceFile(file.open());
+  for (std::int64_t at = 0; at + 900 <= static_cast<std::int64_t>(kSize); at += 3600) {
+    ASSERT_EQ(readAt(at, 900), changed.substr(static_cast<std::size_t>(at), 900)) << at;
+  }
+}
+
 TEST(FileStream, CopiesReadOnThreadsAtOnce) {
   TempFile file(50000);
   FileStream str(file.open(), Object::null());
@@ -177,6 +204,26 @@ TEST(FileStream, CopiesReadOnThreadsAtOnce) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok, std::vector<int>(6, 20));
+}
+
+TEST(FileStream, SubStreamsWalkDifferentPartsOnThreadsAtOnce) {
+  constexpr std::int64_t kPart = 100000;
+  constexpr int kThreads = 8;  // more walkers than read-ahead windows
+  TempFile file(kPart * kThreads);
+  FileStream str(file.open(), Object::null());
+  const std::string expected = TempFile::pattern(kPart * kThreads);
+  std::vector<std::thread> threads;
+  std::vector<int> bad(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t, own = std::shared_ptr<BaseStream>(str.makeSubStream(0, false, 0, Object::null()))] {
+      for (std::int64_t at = t * kPart; at + 500 <= (t + 1) * kPart; at += 1100) {
+        const std::string got = readByChar(*own->makeSubStream(at, true, 500, Object::null()));
+        bad[t] += got != expected.substr(static_cast<std::size_t>(at), 500);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(bad, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
