@@ -326,6 +326,6 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
   } else {
     out_->putString(">>\n");
   }
-  out_->printf("startxref\n{0:lld}\n%EOF\n", sectionOffset);
+  out_->printf("startxref\n{0:lld}\n%%EOF\n", sectionOffset);
   return out_->error();
 }

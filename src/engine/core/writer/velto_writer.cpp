@@ -724,6 +724,6 @@ int XVeltoWriter::writeTrailer(std::int64_t end) {
   } else {
     out_->putString(">>\n");
   }
-  out_->printf("startxref\n{0:lld}\n%EOF\n", end);
+  out_->printf("startxref\n{0:lld}\n%%EOF\n", end);
   return out_->error();
 }

@@ -87,6 +87,13 @@ void edit(XVeltoWriter& writer, int num, const std::string& key, Object value) {
   object->markModified();
 }
 
+// Both writers end a file with "startxref", the last section's offset and the six bytes "%%EOF\n".
+void expectEndMarker(const std::string& bytes) {
+  static const std::regex tail("startxref\n[0-9]+\n%%EOF\n$");
+  EXPECT_TRUE(std::regex_search(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64)), tail))
+      << bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64));
+}
+
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -137,6 +144,7 @@ TEST(FullWriterTest, RenumbersDenselyAndKeepsValuesInEveryLayout) {
     ASSERT_EQ(saved.result, 0);
     EXPECT_EQ(saved.bytes.rfind(layout.stream ? "%PDF-1.5\n" : "%PDF-1.4\n", 0), 0u);
     EXPECT_NE(saved.bytes.find("/ID[<0102><"), std::string::npos);
+    expectEndMarker(saved.bytes);
     auto reopened = open(saved.bytes);
     EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
     ASSERT_EQ(reopened->getNumPages(), 1);
@@ -269,6 +277,7 @@ TEST(IncrementalWriterTest, StreamSourcesGetAStreamAndEmptySavesAPlaceholder) {
     const std::string update = saved.bytes.substr(source.size());
     EXPECT_EQ(update.find("\nxref\n") != std::string::npos, !stream);
     EXPECT_EQ(update.find("/Type/XRef") != std::string::npos, stream);
+    expectEndMarker(saved.bytes);
     auto reopened = open(saved.bytes);
     EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
     EXPECT_EQ(reopened->getNumPages(), 1);
