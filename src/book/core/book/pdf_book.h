@@ -17,6 +17,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/core/book/view_mode.h"
 #include "book/core/cache/page_image_cache.h"
+#include "book/core/context/book_context.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
@@ -72,9 +73,6 @@ inline constexpr const char* kReader = "VEVIRODEZ_EZURUV";
 // Quizzes and a plain spill file, all annotations loaded at open.
 inline constexpr const char* kPlayer = "VELTOBOOK_LUMRA";
 }  // namespace book_type
-
-// How far an open over HTTP has come.
-enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 };
 
 // One open book: what a page window, a side pane or a command talks to about one document. A book lives as long as
 // its owner and holds at most one open document at a time; opening closes the previous one first. It reaches its
