@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "app/shell/app/sorvik_app.h"
 #include "app/shell/command_line/command_line.h"
+#include "app/shell/program/sorvik_app.h"
 
 namespace {
 

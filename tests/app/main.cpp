@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/shell/app/shell_commands.h"
-#include "app/shell/app/shell_strings.h"
+#include "app/shell/program/shell_commands.h"
+#include "app/shell/program/shell_strings.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
 

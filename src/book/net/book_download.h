@@ -5,7 +5,7 @@
 
 #include "book/net/http_stream.h"
 
-class CPDFBook;
+class BookContext;
 
 // How eagerly an address is opened over byte ranges, as the program's start-up switches ask.
 enum class FastOpenLevel : int {
@@ -25,9 +25,9 @@ enum class TempDocMode : int {
 // download thread to whichever view the book has bound. Each progress notice carries its own copy of the text.
 class BookDownloadNotifier : public DownloadNotifyTarget {
  public:
-  explicit BookDownloadNotifier(CPDFBook& book) : book_(book) {}
+  explicit BookDownloadNotifier(BookContext& context) : context_(context) {}
   void postNotify(DownloadNotice notice, std::int64_t value, std::string text) override;
 
  private:
-  CPDFBook& book_;
+  BookContext& context_;
 };

@@ -11,10 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "book/core/book/book_strings.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/facade/book_strings.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/core/password/open_password.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/net/http_stream.h"
@@ -89,7 +90,7 @@ struct CPDFBook::UrlOpening {
   // stand beside the download's own, unpainted while the first answer is awaited. A whole download hands its own
   // window on instead.
   void showOpenProgress() {
-    if (!progress && showProgress && book.prompts_) progress = book.prompts_->openProgress(progressTitle);
+    if (!progress && showProgress && book.state_->prompts) progress = book.state_->prompts->openProgress(progressTitle);
   }
   int cipherFlag() const { return tempDoc > TempDocMode::kPlain ? 1 : 0; }
   std::optional<GString> spillFile() const {
@@ -113,8 +114,8 @@ bool CPDFBook::UrlOpening::sendFirstRequest(const QString& cookie) {
     length = first->contentLength();
     return true;
   }
-  book.lastErrorText_ = httpError(*first);
-  book.lastErrorCode_ = 1;
+  book.state_->lastErrorText = httpError(*first);
+  book.state_->lastErrorCode = 1;
   first.reset();
   return false;
 }
@@ -136,8 +137,8 @@ void CPDFBook::UrlOpening::probeHead() {
   }
   const std::int64_t xref = HttpStream::parseHeader(head);
   if (xref < 0) {
-    book.lastErrorText_ = BookString(book_string::kDamagedDocument);
-    book.lastErrorCode_ = 1;
+    book.state_->lastErrorText = BookString(book_string::kDamagedDocument);
+    book.state_->lastErrorCode = 1;
     headDamaged = true;
     first.reset();
     second.reset();
@@ -157,12 +158,12 @@ bool CPDFBook::UrlOpening::opensOverRanges() const {
 bool CPDFBook::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
   bool opened = false;
   {
-    OpenPasswordScope passwords(book.prompts_);
-    opened = book.pdf_->OpenStream(book.cacheFolder_, std::move(stream));
+    OpenPasswordScope passwords(book.state_->prompts);
+    opened = book.state_->pdf->OpenStream(book.state_->cacheFolder, std::move(stream));
   }
   if (!opened) {
-    book.pdf_->DescribeOpenFailure(book.lastErrorText_, book.lastErrorCode_);
-    book.pdf_->Close();
+    book.state_->pdf->DescribeOpenFailure(book.state_->lastErrorText, book.state_->lastErrorCode);
+    book.state_->pdf->Close();
   }
   return opened;
 }
@@ -170,8 +171,8 @@ bool CPDFBook::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
 bool CPDFBook::UrlOpening::openOverRanges() {
   const bool download = tempDoc <= TempDocMode::kEnciphered;
   auto stream = std::make_unique<HttpStream>(download ? spillFile() : std::nullopt, url, second, length, sortedLayout,
-                                             Object(), &book.downloadNotifier_, cipherFlag());
-  book.httpState_ = HttpStreamState::kDownloading;
+                                             Object(), &book.state_->downloadNotifier, cipherFlag());
+  book.state_->httpState = HttpStreamState::kDownloading;
   showOpenProgress();
   setProgress(kProgressStreamMade);
   if (prefetchLength > 0) {
@@ -198,7 +199,7 @@ bool CPDFBook::UrlOpening::openAfterDownload() {
   if (!stream->isOk()) {
     first->setError(Request::kErrCannotCreateFile, "ERROR: Cannot create the download file");
   } else if (std::unique_ptr<BookProgress> window =
-                 showProgress && book.prompts_ ? book.prompts_->openProgress(progressTitle) : nullptr) {
+                 showProgress && book.state_->prompts ? book.state_->prompts->openProgress(progressTitle) : nullptr) {
     window->setProgress(kProgressStarted, 100);
     result = DownloadWholeFile(window.get(), *first, *stream);
     // The download's window, painted already, shows the rest of the open too.
@@ -207,8 +208,8 @@ bool CPDFBook::UrlOpening::openAfterDownload() {
     result = DownloadWholeFile(nullptr, *first, *stream);
   }
   if (result == whole_download::kFailed) {
-    book.lastErrorText_ = httpError(*first);
-    book.lastErrorCode_ = 1;
+    book.state_->lastErrorText = httpError(*first);
+    book.state_->lastErrorCode = 1;
   }
   first.reset();
   if (result < whole_download::kComplete) {
@@ -228,18 +229,18 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
                       FastOpenLevel fastOpen, TempDocMode tempDoc) {
   if (IsOpen()) CloseDocument();
   ResetErrorAndPrintState();
-  sourceName_ = url;
-  cookie_ = cookie ? *cookie : QString();
-  httpState_ = HttpStreamState::kNone;
-  cacheKey_ = MakeUrlCacheFileName(url);
-  cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
+  state_->sourceName = url;
+  state_->cookie = cookie ? *cookie : QString();
+  state_->httpState = HttpStreamState::kNone;
+  state_->cacheKey = MakeUrlCacheFileName(url);
+  state_->cacheFolder = MakeDocumentCacheFolder(state_->cacheKey);
 
   UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, progressTitle, showProgress, {}, {}, {}};
   // Without a folder of its own the document keeps its blocks in memory rather than spill them elsewhere.
-  if (!cacheFolder_.isEmpty()) open.spillPath = cacheFolder_ + QStringLiteral("/doc.tmp");
+  if (!state_->cacheFolder.isEmpty()) open.spillPath = state_->cacheFolder + QStringLiteral("/doc.tmp");
 
   bool opened = false;
-  if (open.sendFirstRequest(cookie_)) {
+  if (open.sendFirstRequest(state_->cookie)) {
     open.probeHead();
     if (open.opensOverRanges()) {
       opened = open.openOverRanges();
@@ -254,19 +255,19 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
   }
   if (!opened) {
     if (!open.spillPath.isEmpty()) QFile::remove(open.spillPath);
-    if (!cacheFolder_.isEmpty()) {
-      DeleteFolderTree(cacheFolder_);
-      QDir().rmdir(cacheFolder_);
+    if (!state_->cacheFolder.isEmpty()) {
+      DeleteFolderTree(state_->cacheFolder);
+      QDir().rmdir(state_->cacheFolder);
     }
     CloseKeepingLastError();
-    if (view_ && view_->GetWindow()) {
-      view_->Invalidate();
-      const QString text = lastErrorText_;
+    if (state_->view && state_->view->GetWindow()) {
+      state_->view->Invalidate();
+      const QString text = state_->lastErrorText;
       if (!open.cancelled)
         ShowMessage(text.contains(QLatin1String(kHttpErrorMark)) ? text + QString::fromUtf16(kNotDownloaded) : text);
     }
   }
-  modified_ = 0;
+  state_->modified = 0;
   return opened ? 1 : 0;
 }
 
@@ -282,10 +283,10 @@ void CPDFBook::AbortDownloadTransfers() {
 }
 
 void CPDFBook::OnDownloadProgress(const QString& text, std::int64_t percent) {
-  if (!downloadProgress_ || !IsOpen() || !DownloadStream()) return;
+  if (!state_->downloadProgress || !IsOpen() || !DownloadStream()) return;
   // The bar takes the notice's own count, the one its text shows, not how far the thread has gone since.
-  downloadProgress_->setMessage(text);
-  downloadProgress_->setProgress(percent, 100);
+  state_->downloadProgress->setMessage(text);
+  state_->downloadProgress->setProgress(percent, 100);
 }
 
 // A notice is queued while the window is busy, so it may arrive after its document was closed and another opened;
@@ -303,42 +304,44 @@ void CPDFBook::OnDownloadFinished(int error) {
       code = stream->getErrorCode();
       text = std::string(stream->getErrorMessage());
     }
-    lastErrorText_ =
+    state_->lastErrorText =
         QStringLiteral("Download Error[%1]:(%2) %3").arg(error).arg(code).arg(QString::fromStdString(text));
-    lastErrorCode_ = 1;
+    state_->lastErrorCode = 1;
   }
   CloseDocument();
-  if (view_ && view_->GetWindow()) {
-    ShowMessage(lastErrorText_);
-    view_->SendNotify(BookNotification::kDocumentClosing, 0);
+  if (state_->view && state_->view->GetWindow()) {
+    ShowMessage(state_->lastErrorText);
+    state_->view->SendNotify(BookNotification::kDocumentClosing, 0);
   }
 }
 
 void CPDFBook::ShowDownloadProgress() {
   HttpStream* stream = IsOpen() ? DownloadStream() : nullptr;
   if (!stream || !stream->startDownload()) return;
-  if (!downloadProgress_ && prompts_) {
-    downloadProgress_ = prompts_->openProgress(stringOr(kDownloadTitle, QString::fromUtf16(kDownloadTitleFallback)));
-    if (downloadProgress_) downloadProgress_->showCloseButton(stringOr(kCloseLabel, QStringLiteral("Close")));
+  if (!state_->downloadProgress && state_->prompts) {
+    state_->downloadProgress =
+        state_->prompts->openProgress(stringOr(kDownloadTitle, QString::fromUtf16(kDownloadTitleFallback)));
+    if (state_->downloadProgress)
+      state_->downloadProgress->showCloseButton(stringOr(kCloseLabel, QStringLiteral("Close")));
   }
-  if (downloadProgress_) downloadProgress_->setVisible(true);
+  if (state_->downloadProgress) state_->downloadProgress->setVisible(true);
 }
 
 void CPDFBook::ShowProgressWindow(bool show) {
-  if (downloadProgress_) downloadProgress_->setVisible(show);
+  if (state_->downloadProgress) state_->downloadProgress->setVisible(show);
 }
 
 void CPDFBook::ReloadAfterDownload() {
-  if (httpState_ == HttpStreamState::kNone || DownloadNoticeIsStale()) return;
-  if (downloadProgress_) {
-    downloadProgress_->setVisible(true);
-    downloadProgress_->setProgress(kProgressDone, 100);
+  if (state_->httpState == HttpStreamState::kNone || DownloadNoticeIsStale()) return;
+  if (state_->downloadProgress) {
+    state_->downloadProgress->setVisible(true);
+    state_->downloadProgress->setProgress(kProgressDone, 100);
   }
-  httpState_ = HttpStreamState::kDownloaded;
+  state_->httpState = HttpStreamState::kDownloaded;
   StopBackgroundWork();
-  std::lock_guard bookLock(bookLock_);
+  std::lock_guard bookLock(state_->bookLock);
   {
-    std::lock_guard docLock(pdf_->DocLock());
+    std::lock_guard docLock(state_->pdf->DocLock());
     if (HttpStream* stream = DownloadStream()) {
       // Every block is here now: what a page needs no longer costs a request.
       if (!stream->isSortedHead()) {
@@ -349,10 +352,10 @@ void CPDFBook::ReloadAfterDownload() {
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
   }
-  if (downloadProgress_) {
-    downloadProgress_->setVisible(false);
-    downloadProgress_->close();
-    downloadProgress_.reset();
+  if (state_->downloadProgress) {
+    state_->downloadProgress->setVisible(false);
+    state_->downloadProgress->close();
+    state_->downloadProgress.reset();
   }
-  if (IsOpen() && !writer_) OnDocumentOpened(true);
+  if (IsOpen() && !state_->writer) OnDocumentOpened(true);
 }

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "book/core/book/book_strings.h"
+#include "book/core/facade/book_strings.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/net/request.h"
 #include "engine/core/cache/cached_block_stream.h"

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/shell/app/launch_options.h"
+#include "app/shell/program/launch_options.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app/launch_options.h"
+#include "app/shell/program/launch_options.h"
 
 namespace {
 

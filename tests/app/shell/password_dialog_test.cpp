@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/shell/app/shell_prompts.h"
+#include "app/shell/program/shell_prompts.h"
 #include "book/core/password/open_password.h"
 
 namespace {

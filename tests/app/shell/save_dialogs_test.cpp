@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 TEST(SaveDialogsTest, ProposedNameComesFromTheTitle) {
   auto book = CPDFBook::Create(nullptr);

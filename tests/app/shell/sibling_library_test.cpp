@@ -1,4 +1,4 @@
-#include "app/shell/app/sibling_library.h"
+#include "app/shell/program/sibling_library.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/shell/app/launch_options.h"
-#include "book/core/book/pdf_book.h"
+#include "app/shell/program/launch_options.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "engine/compose/context/doc_edit.h"
 #include "platform/settings/settings_store.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/view/commands/view_commands.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "support/pdf_builder.h"
 #include "view_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 

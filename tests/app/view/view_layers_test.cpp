@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/view/commands/view_commands.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "recording_parts.h"
 #include "view_fixture.h"
 

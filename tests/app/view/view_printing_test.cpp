@@ -14,7 +14,7 @@
 #include "app/shell/print_dialog/print_dialog.h"
 #include "app/shell/print_dialog/printer_choices.h"
 #include "app/view/printing/printing_progress.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/pdf_builder.h"
 #include "view_fixture.h"
 

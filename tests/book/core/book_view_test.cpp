@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace {
 

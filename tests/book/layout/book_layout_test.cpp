@@ -1,4 +1,4 @@
-#include "book/layout/layout/book_layout.h"
+#include "book/layout/geometry/book_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 #include "table_document.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"

@@ -6,8 +6,8 @@
 
 #include "book/core/notify/book_view.h"
 #include "book/layout/coords/device_coords.h"
-#include "book/layout/layout/book_layout.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/rect_edges.h"
 #include "table_document.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "book/layout/layout/layout_document.h"
+#include "book/layout/geometry/layout_document.h"
 
 // A document made of a table of page boxes, for the layout's tests. Pixel sizes follow the engine wrapper's rule:
 // the box turned by the view rotation plus the page's own rotation, times scale / 72, rounded half up.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "book/layout/layout/book_layout.h"
+#include "book/layout/geometry/book_layout.h"
 #include "table_document.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/default_engine_settings.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/net/net_test_support.h"
 #include "book/net/web_request.h"
 #include "book/net/whole_download.h"

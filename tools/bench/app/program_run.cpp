@@ -16,18 +16,18 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/app/shell_commands.h"
-#include "app/shell/app/sorvik_app.h"
 #include "app/shell/document/sorvik_doc.h"
+#include "app/shell/program/shell_commands.h"
+#include "app/shell/program/sorvik_app.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/tile_grid.h"
-#include "book/layout/layout/layout_geometry.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/layout_geometry.h"
+#include "book/layout/geometry/rect_edges.h"
 
 namespace appbench {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"

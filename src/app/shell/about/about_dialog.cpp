@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #include "app/shell/about/data_resources.h"
-#include "app/shell/app/shell_strings.h"
+#include "app/shell/program/shell_strings.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/skins/skin_profile.h"
 #include "toolkit/controls/button/hyperlink_button.h"

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/shell/app/launch_options.h"
 #include "app/shell/document/http_address.h"
+#include "app/shell/program/launch_options.h"
 #include "book/core/environment/text_helpers.h"
 #include "engine/core/crypto/base64.h"
 

@@ -7,13 +7,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "app/shell/app/launch_options.h"
-#include "app/shell/app/shell_commands.h"
-#include "app/shell/app/shell_strings.h"
 #include "app/shell/document/file_identity.h"
 #include "app/shell/document/http_address.h"
+#include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_commands.h"
+#include "app/shell/program/shell_strings.h"
 #include "app/shell/save/save_dialogs.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/skins/skin_location.h"

@@ -1,11 +1,11 @@
 // The document's commands: Close, Reload, Revert, Save and Save As.
 #include <QMessageBox>
 
-#include "app/shell/app/shell_commands.h"
-#include "app/shell/app/shell_strings.h"
 #include "app/shell/document/http_address.h"
 #include "app/shell/document/sorvik_doc.h"
-#include "book/core/book/pdf_book.h"
+#include "app/shell/program/shell_commands.h"
+#include "app/shell/program/shell_strings.h"
+#include "book/core/facade/pdf_book.h"
 
 void CSorvikDoc::RegisterCommands() {
   using velto::platform::CommandUpdate;

@@ -6,8 +6,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/shell/app/shell_commands.h"
-#include "app/shell/app/sibling_library.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -15,8 +13,10 @@
 #include "app/shell/frame/menu_mnemonics.h"
 #include "app/shell/frame/toolbar_groups.h"
 #include "app/shell/page_box/page_text.h"
+#include "app/shell/program/shell_commands.h"
+#include "app/shell/program/sibling_library.h"
 #include "app/view/commands/view_commands.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/search/text_find_tool.h"
 #include "platform/desktop/desktop_opener.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
@@ -14,8 +13,9 @@
 #include "app/shell/panes/bookmarks/bookmark_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/shell/program/shell_commands.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/command/cmd_manager.h"

@@ -6,8 +6,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/shell/app/launch_options.h"
-#include "app/shell/app/shell_commands.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/bar_state_lock.h"
@@ -24,6 +22,8 @@
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/skins/skin_location.h"

@@ -1,7 +1,7 @@
 #include "app/shell/page_box/page_text.h"
 
 #include "app/shell/buttons/combo_button.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace velto::app {
 

@@ -10,7 +10,7 @@
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/page_box/page_text.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/resource/resource_manager.h"

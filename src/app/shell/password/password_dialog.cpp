@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/shell/app/shell_strings.h"
+#include "app/shell/program/shell_strings.h"
 
 CUserPasswdDlg::CUserPasswdDlg(QWidget* parent, const QString& filePath, const QString& message)
     : QDialog(parent), firstLine_(new QLabel(this)), secondLine_(new QLabel(this)), field_(new QLineEdit(this)) {

@@ -21,7 +21,7 @@
 
 #include "app/shell/print_dialog/print_texts.h"
 #include "app/shell/print_dialog/printer_status.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace {
 

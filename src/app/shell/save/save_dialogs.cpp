@@ -10,9 +10,9 @@
 #include <QMimeDatabase>
 #include <QTreeView>
 
-#include "app/shell/app/shell_strings.h"
 #include "app/shell/document/http_address.h"
-#include "book/core/book/pdf_book.h"
+#include "app/shell/program/shell_strings.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/shell/settings/app_settings.h"
 
-#include "app/shell/app/launch_options.h"
+#include "app/shell/program/launch_options.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/shell/app/shell_strings.h"
+#include "app/shell/program/shell_strings.h"
 #include "app/shell/skin_buttons/image_command.h"
 #include "book/core/skins/skin_button_bar.h"
 #include "book/core/skins/skin_location.h"

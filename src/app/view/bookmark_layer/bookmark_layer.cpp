@@ -6,7 +6,7 @@
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/page_window/page_window.h"
 #include "book/annots/folders/annotation_folder.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/bookmarks/user_tag_manager.h"

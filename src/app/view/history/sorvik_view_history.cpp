@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "toolkit/core/command/cmd_manager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/view/layer/layer_base.h"
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 CLayerBase::CLayerBase(QString name, CPDFBook* book, PageWindow* owner) : name_(std::move(name)) {
   // The base's own Attach: a derived layer is not built yet and attaches again with its window.

@@ -4,7 +4,7 @@
 
 #include "app/view/page_window/page_window.h"
 #include "app/view/trackers/link_tracker.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"

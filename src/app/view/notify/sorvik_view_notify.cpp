@@ -10,7 +10,7 @@
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/view_modes.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"

@@ -14,7 +14,7 @@
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "app/view/zoom_tool/zoom_tools.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "platform/command/command_router.h"

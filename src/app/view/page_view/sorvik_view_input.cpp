@@ -9,7 +9,7 @@
 #include "app/view/page_view/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/view_modes.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/pageturn/book_cursors.h"
 
 namespace {

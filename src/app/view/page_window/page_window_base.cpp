@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
 

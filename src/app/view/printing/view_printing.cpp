@@ -9,7 +9,6 @@
 #include <QPrinterInfo>
 #include <algorithm>
 
-#include "app/shell/app/launch_options.h"
 #include "app/shell/document/file_identity.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/print_dialog/print_dialog.h"
@@ -17,10 +16,11 @@
 #include "app/shell/print_dialog/printer_choices.h"
 #include "app/shell/print_dialog/printer_settings.h"
 #include "app/shell/print_preview/print_preview_ctrl.h"
+#include "app/shell/program/launch_options.h"
 #include "app/shell/save/save_dialogs.h"
 #include "app/view/printing/printing_progress.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 
 using velto::platform::CommandId;
 using velto::platform::CommandUpdate;

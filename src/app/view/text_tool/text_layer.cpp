@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "app/view/page_window/page_window.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 CLayerText::CLayerText(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { reset(); }
 

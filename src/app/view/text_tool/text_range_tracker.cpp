@@ -1,7 +1,7 @@
 #include "app/view/text_tool/text_range_tracker.h"
 
 #include "app/view/page_window/page_window.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 CTextRangeSelectTracker::CTextRangeSelectTracker(PageWindow& window, CPDFBook* book, TextPlace anchor, bool firstLine,
                                                  QPoint pressed,

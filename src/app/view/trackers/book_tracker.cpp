@@ -2,7 +2,7 @@
 
 #include "app/view/page_window/page_window.h"
 #include "app/view/trackers/page_tracking_surface.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 BookTracker::BookTracker(PageWindow& window, CPDFBook* book) : window_(window), widget_(window.widget()), book_(book) {}
 

@@ -7,7 +7,7 @@
 #include "app/view/link_layer/link_region.h"
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/annot/link/link.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/view/trackers/book_tracker.h"
 #include "app/view/zoom_tool/zoom_cursor.h"
 #include "app/view/zoom_tool/zoom_geometry.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/bookmarks/page_view_info.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "book/core/book/book_strings.h"
 #include "book/core/cache/image_file_cache.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/facade/book_strings.h"
 #include "book/core/prefs/view_preferences.h"
 #include "engine/annot/link/links.h"
 #include "engine/canvas/device/canvas_output_dev.h"

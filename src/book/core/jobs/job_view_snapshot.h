@@ -3,7 +3,7 @@
 #include <QRect>
 #include <vector>
 
-#include "book/layout/layout/layout_snapshot.h"
+#include "book/layout/geometry/layout_snapshot.h"
 
 // What the jobs know of the page window: the visible part of the layout, copied from what the GUI thread last
 // published. Workers read it instead of asking the window, so they never wait for the GUI thread.

@@ -1,7 +1,8 @@
 // The book's background jobs: the CPDFBook operations, and what the job list asks of the book.
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
 
@@ -64,11 +65,11 @@ class BookJobBridge : public BookJobHost {
 }  // namespace
 
 BookJobs& CPDFBook::Jobs() const {
-  if (!jobList_) {
+  if (!state_->jobList) {
     auto* self = const_cast<CPDFBook*>(this);
-    jobList_ = std::make_unique<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
+    state_->jobList = std::make_unique<BookJobs>(self, std::make_unique<BookJobBridge>(*self));
   }
-  return *jobList_;
+  return *state_->jobList;
 }
 
 void CPDFBook::QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom) {
@@ -87,12 +88,12 @@ void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(
 
 void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
 
-int CPDFBook::CancelJobs(int level) { return jobList_ ? jobList_->CancelJobs(level) : 0; }
+int CPDFBook::CancelJobs(int level) { return state_->jobList ? state_->jobList->CancelJobs(level) : 0; }
 
-int CPDFBook::CancelPageJobs(int page) { return jobList_ ? jobList_->CancelPageJobs(page) : 0; }
+int CPDFBook::CancelPageJobs(int page) { return state_->jobList ? state_->jobList->CancelPageJobs(page) : 0; }
 
 void CPDFBook::WaitJobs() {
-  if (jobList_) jobList_->WaitJobs();
+  if (state_->jobList) state_->jobList->WaitJobs();
 }
 
-int CPDFBook::GetJobCount() const { return jobList_ ? jobList_->GetJobCount() : 0; }
+int CPDFBook::GetJobCount() const { return state_->jobList ? state_->jobList->GetJobCount() : 0; }

@@ -1,7 +1,8 @@
 #include <mutex>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/core/scripts/document_scripts.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
@@ -11,8 +12,8 @@ QStringList CPDFBook::CollectDocumentScripts() const {
   QStringList scripts;
   PDFDoc* doc = GetPDFDoc();
   if (!doc) return scripts;
-  std::lock_guard lock(pdf_->DocLock());
-  scripts.append(BuildDocumentInfoScript(pdf_->GetInfoDict()));
+  std::lock_guard lock(state_->pdf->DocLock());
+  scripts.append(BuildDocumentInfoScript(state_->pdf->GetInfoDict()));
   XRef* xref = doc->getXRef();
   const Object catalog = xref->fetch(xref->getRootNum(), xref->getRootGen());
   const Object names = catalog.isDict() ? catalog.dictLookup("Names") : Object::null();
@@ -22,13 +23,13 @@ QStringList CPDFBook::CollectDocumentScripts() const {
   return scripts;
 }
 
-int CPDFBook::UpdateLayerStateId() { return layerStates_.Update(pdf_.get()); }
+int CPDFBook::UpdateLayerStateId() { return state_->layerStates.Update(state_->pdf.get()); }
 
 void CPDFBook::ResetLayers() {
   if (!IsOpen()) return;
   StopBackgroundWork();
-  std::lock_guard bookLock(bookLock_);
-  std::lock_guard docLock(pdf_->DocLock());
+  std::lock_guard bookLock(state_->bookLock);
+  std::lock_guard docLock(state_->pdf->DocLock());
   if (OCGs* layers = GetPDFDoc()->getOptionalContent()) {
     layers->resetToDefault();
     UpdateLayerStateId();
@@ -37,13 +38,13 @@ void CPDFBook::ResetLayers() {
 
 void CPDFBook::SetLayerVisible(OptionalContentGroup* group, bool on) {
   if (!group) return;
-  const int before = layerStates_.Current();
+  const int before = state_->layerStates.Current();
   StopBackgroundWork();
   int after = before;
   {
-    std::lock_guard lock(bookLock_);
+    std::lock_guard lock(state_->bookLock);
     group->setState(on);
     after = UpdateLayerStateId();
   }
-  if (after != before && view_) view_->Invalidate();
+  if (after != before && state_->view) state_->view->Invalidate();
 }

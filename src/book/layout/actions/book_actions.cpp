@@ -7,16 +7,35 @@
 #include <mutex>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
-#include "book/core/book/pdf_text_string.h"
-#include "book/core/book/view_mode.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/facade/pdf_text_string.h"
+#include "book/core/facade/view_mode.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/core/media/action_media.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
+#include "book/core/prompts/book_prompts.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/actions/book_launcher.h"
 #include "book/layout/actions/remote_target.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "book/layout/zoom/zoom.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/link/links.h"
@@ -64,7 +83,7 @@ BookLauncher& BookActions::Launcher() const { return launcher_ ? *launcher_ : De
 //----- Running actions
 
 int BookActions::ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited, const QString* trigger) {
-  if (!action || !book_.GetView()) return 0;
+  if (!action || !context_.View()) return 0;
   VisitedActions local;
   VisitedActions& seen = visited ? *visited : local;
   if (seen.depth >= kMaxChainDepth) return 0;
@@ -86,7 +105,7 @@ int BookActions::RunNext(const LinkAction& action, Annot* annot, VisitedActions&
   if (next.isNone() || next.isNull()) return 0;
   std::vector<std::unique_ptr<LinkAction>> actions;
   {
-    CMyPDF* pdf = book_.GetMyPDF();
+    CMyPDF* pdf = context_.Document();
     std::lock_guard lock(pdf->DocLock());
     PDFDoc* doc = pdf->GetDoc();
     if (!doc) return 0;
@@ -141,13 +160,13 @@ int BookActions::RunOne(LinkAction& action, Annot* annot, VisitedActions& visite
 int BookActions::GoToNamed(const GString& name) {
   std::unique_ptr<LinkDest> dest = FindNamedDest(name);
   if (!dest) return 0;
-  book_.GetView()->SendNotify(BookNotification::kGoToDest, NotifyArg::object(LinkDest(*dest)));
+  context_.View()->SendNotify(BookNotification::kGoToDest, NotifyArg::object(LinkDest(*dest)));
   return 1;
 }
 
 int BookActions::GoTo(const LinkGoTo& action) {
   if (const LinkDest* dest = action.getDest()) {
-    book_.GetView()->SendNotify(BookNotification::kGoToDest, NotifyArg::object(LinkDest(*dest)));
+    context_.View()->SendNotify(BookNotification::kGoToDest, NotifyArg::object(LinkDest(*dest)));
     return 1;
   }
   const GString* name = action.getNamedDest();
@@ -155,7 +174,7 @@ int BookActions::GoTo(const LinkGoTo& action) {
 }
 
 std::unique_ptr<LinkDest> BookActions::FindNamedDest(const GString& name) const {
-  CMyPDF* pdf = book_.GetMyPDF();
+  CMyPDF* pdf = context_.Document();
   std::lock_guard lock(pdf->DocLock());
   PDFDoc* doc = pdf->GetDoc();
   if (!doc || !doc->getCatalog()) return nullptr;
@@ -168,12 +187,12 @@ std::unique_ptr<LinkDest> BookActions::FindNamedDest(const GString& name) const 
 int BookActions::GoToRemote(const LinkGoToR& action) {
   const GString* fileName = action.getFileName();
   if (!fileName || fileName->getLength() == 0) return 0;
-  const QString path = PathBesideDocument(book_.GetFilePath(), DecodeDocumentFileName(*fileName));
+  const QString path = PathBesideDocument(context_.FilePath(), DecodeDocumentFileName(*fileName));
   const int page = RemoteTargetPage(action, path);
   if (!action.getNewWindow() && isPdfName(path)) {
     if (isOpenableDocument(path)) {
-      book_.SetPendingOpen(path, QString());
-      book_.GetView()->PostNotify(BookNotification::kOpenRequest, page);
+      navigation_.SetPendingOpen(path, QString());
+      context_.View()->PostNotify(BookNotification::kOpenRequest, page);
     }
     return 1;
   }
@@ -195,7 +214,7 @@ int BookActions::Launch(const LinkLaunch& action) {
   // Relative targets are the program's own files, as launch actions of the program's books expect.
   const QString path = PathBesideDocument(QCoreApplication::applicationFilePath(), PDFTextToCString(fileName));
   if (!Launcher().openFile(path)) {
-    if (BookPrompts* prompts = book_.GetPrompts()) {
+    if (BookPrompts* prompts = context_.Prompts()) {
       prompts->showMessage(QStringLiteral("ERROR: Fail to open (%1)").arg(path));
     }
   }
@@ -224,22 +243,22 @@ int BookActions::RunNamed(const LinkNamed& action) {
                                             {"OneColumn", ViewMode::kOneColumn},
                                             {"TwoColumns", ViewMode::kTwoColumns}};
   if (command == "NextPage") {
-    if (book_.CanGoNext()) book_.GoNextPage();
+    if (navigation_.CanGoNext()) navigation_.GoNextPage();
   } else if (command == "PrevPage") {
-    if (book_.CanGoPrev()) book_.GoPrevPage();
+    if (navigation_.CanGoPrev()) navigation_.GoPrevPage();
   } else if (command == "LastPage") {
-    if (book_.CanGoLast()) book_.GoLastPage();
+    if (navigation_.CanGoLast()) navigation_.GoLastPage();
   } else if (command == "FirstPage") {
-    if (book_.CanGoFirst()) book_.GoFirstPage();
+    if (navigation_.CanGoFirst()) navigation_.GoFirstPage();
   } else if (command == "Find") {
-    if (BookWindow* window = book_.GetView()->GetWindow()) window->postFrameCommand(kFindCommand);
+    if (BookWindow* window = context_.View()->GetWindow()) window->postFrameCommand(kFindCommand);
   } else if (command == "FitPage" || command == "FitWidth") {
     const FitKind fit = command == "FitPage" ? FitKind::kPage : FitKind::kWidth;
-    book_.ZoomFit(static_cast<int>(fit), book_.GetSpreadStart());
+    geometry_.ZoomFit(static_cast<int>(fit), geometry_.SpreadStart());
   } else {
     for (const ViewModeName& mode : kModes) {
       if (mode.name != command) continue;
-      book_.SetViewMode(static_cast<int>(mode.mode));
+      geometry_.SetViewMode(static_cast<int>(mode.mode));
       return 1;
     }
     return GoToNamed(*name);
@@ -251,7 +270,7 @@ int BookActions::RunNamed(const LinkNamed& action) {
 
 void BookActions::PrepareMedia(LinkMedia& action, Annot* annot) {
   MediaRendition& record = action.getRendition();
-  record.documentPath = book_.GetFilePath().toStdU16String();
+  record.documentPath = context_.FilePath().toStdU16String();
   Annot* shown = nullptr;
   if (action.hasAnnotation()) {
     const Ref ref = action.getAnnotRef();
@@ -270,31 +289,31 @@ void BookActions::PrepareMedia(LinkMedia& action, Annot* annot) {
     record.windowType = action.getWindowType();
   } else {
     record.windowType = kHiddenMediaWindow;
-    record.page = book_.GetCurrentPage();
+    record.page = geometry_.CurrentPage();
   }
-  if (book_.GetBookType() == QLatin1String(book_type::kReader)) record.mode = kOwnPlayerMark;
+  if (context_.BookType() == QLatin1String(book_type::kReader)) record.mode = kOwnPlayerMark;
 
-  CMyPDF* pdf = book_.GetMyPDF();
+  CMyPDF* pdf = context_.Document();
   std::lock_guard lock(pdf->DocLock());
   PDFDoc* doc = pdf->GetDoc();
   if (!doc) return;
   MultimediaFile* file = action.getMediaFile();
   if (action.getKind() == LinkActionKind::Sound && file && file->hasEmbeddedStream() && file->getMimeType() &&
       file->getMimeType()->view() == "audio/pcm") {
-    if (XDocEdit* edit = book_.GetEditContext()) {
+    if (XDocEdit* edit = context_.EditContext()) {
       if (std::unique_ptr<CachedBlockStream> wave = edit->createTempStream(std::nullopt, kWaveMemoryMiB)) {
         wave->setPos(0);
         if (static_cast<LinkSound&>(action).writeWave(*wave)) wave->setPos(0);
       }
     }
   }
-  const QString folder = book_.GetCacheFolder().isEmpty() ? GetAppTempDir() : book_.GetCacheFolder();
+  const QString folder = context_.CacheFolder().isEmpty() ? GetAppTempDir() : context_.CacheFolder();
   PrepareActionMedia(doc->getXRef(), action, folder);
 }
 
 void BookActions::PlayMedia(LinkMedia& action, Annot* annot) {
   MediaRendition& record = action.getRendition();
-  CPDFBookView* view = book_.GetView();
+  CPDFBookView* view = context_.View();
   auto* rendition = action.getKind() == LinkActionKind::Rendition ? static_cast<LinkRendition*>(&action) : nullptr;
   BookNotification play = BookNotification::kMediaPlay;
   if (rendition) {
@@ -338,7 +357,7 @@ void BookActions::PlayMedia(LinkMedia& action, Annot* annot) {
 }
 
 void BookActions::RunMediaCommand(const LinkMediaExecute& action, VisitedActions& visited, const QString* trigger) {
-  CPDFBookView* view = book_.GetView();
+  CPDFBookView* view = context_.View();
   const GString* command = action.getCommand();
   if (!view->GetWindow() || !command) return;
   const Ref target = action.getTarget();
@@ -350,7 +369,7 @@ void BookActions::RunMediaCommand(const LinkMediaExecute& action, VisitedActions
     if (!visited.numbers.insert(target.num).second) return;
     Annot* annot = FindAnnotByRef(target.num, target.gen, 0);
     const int page = annot ? annot->getPageNum() : 0;
-    if (page < 1 || page > book_.GetPageCount()) return;
+    if (page < 1 || page > context_.PageCount()) return;
     Links* links = GetPageLinks(page);
     for (int i = 0; links && i < links->getNumLinks(); ++i) {
       Link* link = links->getLink(i);
@@ -369,7 +388,7 @@ void BookActions::RunMediaCommand(const LinkMediaExecute& action, VisitedActions
 //----- Layers
 
 void BookActions::SetLayerStates(const LinkSetOCGState& action) {
-  PDFDoc* doc = book_.GetPDFDoc();
+  PDFDoc* doc = context_.PdfDoc();
   OCGs* layers = doc ? doc->getOptionalContent() : nullptr;
   const Object& state = action.getState();
   if (!layers || !state.isArray() || state.arrayGetLength() < 2) return;
@@ -381,7 +400,7 @@ void BookActions::SetLayerStates(const LinkSetOCGState& action) {
   };
   std::vector<Change> changes;
   {
-    std::lock_guard lock(book_.GetMyPDF()->DocLock());
+    std::lock_guard lock(context_.Document()->DocLock());
     enum class Mode { kOn, kOff, kToggle } mode = Mode::kOn;
     for (int i = 0; i < state.arrayGetLength(); ++i) {
       const Object& entry = state.getArray()->at(i);
@@ -409,11 +428,11 @@ void BookActions::SetLayerStates(const LinkSetOCGState& action) {
   bool changed = false;
   for (const Change& change : changes) changed = changed || change.group->getState() != change.on;
   if (!changed) return;
-  book_.StopBackgroundWork();
-  std::lock_guard lock(book_.BookLock());
+  context_.StopBackgroundWork();
+  std::lock_guard lock(context_.BookLock());
   for (const Change& change : changes) change.group->setState(change.on);
-  book_.UpdateLayerStateId();
-  if (CPDFBookView* view = book_.GetView()) {
+  context_.UpdateLayerStateId();
+  if (CPDFBookView* view = context_.View()) {
     view->PostNotify(BookNotification::kLayersChanged, 0);
     view->Invalidate();
   }
@@ -423,15 +442,15 @@ void BookActions::SetLayerStates(const LinkSetOCGState& action) {
 
 int BookActions::PageAt(QPoint point, double& x, double& y) const {
   int page = -1;
-  const QPointF at = book_.WindowToPagePoint(&page, point);
+  const QPointF at = geometry_.WindowToPagePoint(&page, point);
   x = at.x();
   y = at.y();
   return page;
 }
 
 Links* BookActions::GetPageLinks(int page) const {
-  if (page < 1 || page > book_.GetPageCount()) return nullptr;
-  return book_.GetMyPDF()->GetPageLinks(page);
+  if (page < 1 || page > context_.PageCount()) return nullptr;
+  return context_.Document()->GetPageLinks(page);
 }
 
 Link* BookActions::FindLinkAt(QPoint point) const {
@@ -460,10 +479,10 @@ Link* BookActions::FindLinkByObjNum(int page, int number) const {
 }
 
 Annots* BookActions::GetPageAnnots(int page) const {
-  CMyPDF* pdf = book_.GetMyPDF();
+  CMyPDF* pdf = context_.Document();
   std::lock_guard lock(pdf->DocLock());
   PDFDoc* doc = pdf->GetDoc();
-  if (!doc || page < 1 || page > book_.GetPageCount()) return nullptr;
+  if (!doc || page < 1 || page > context_.PageCount()) return nullptr;
   Page* p = doc->getCatalog()->getPage(page);
   return p ? p->getAnnots() : nullptr;
 }
@@ -492,7 +511,7 @@ Annot* BookActions::FindAnnotByRef(int number, int generation, int page) const {
     return nullptr;
   };
   if (page <= 0) {
-    CMyPDF* pdf = book_.GetMyPDF();
+    CMyPDF* pdf = context_.Document();
     std::lock_guard lock(pdf->DocLock());
     if (PDFDoc* doc = pdf->GetDoc()) {
       const Object dict = doc->getXRef()->fetch(number, std::max(generation, 0));
@@ -500,12 +519,12 @@ Annot* BookActions::FindAnnotByRef(int number, int generation, int page) const {
       if (parent.isRef()) page = doc->getCatalog()->findPage(parent.getRefNum(), parent.getRefGen());
     }
   }
-  if (page > 0) return page <= book_.GetPageCount() ? search(page) : nullptr;
-  const auto [first, last] = book_.GetCurrentSpread();
+  if (page > 0) return page <= context_.PageCount() ? search(page) : nullptr;
+  const auto [first, last] = navigation_.GetCurrentSpread();
   for (int p = std::max(first, 1); p <= last; ++p) {
     if (Annot* annot = search(p)) return annot;
   }
-  for (int p = 1; p <= book_.GetPageCount(); ++p) {
+  for (int p = 1; p <= context_.PageCount(); ++p) {
     if (p >= first && p <= last) continue;
     if (Annot* annot = search(p)) return annot;
   }
@@ -513,28 +532,28 @@ Annot* BookActions::FindAnnotByRef(int number, int generation, int page) const {
 }
 
 int BookActions::InvalidateChangedAnnots() {
-  CPDFAnnotList* list = book_.GetAnnotList();
+  CPDFAnnotList* list = context_.AnnotList();
   if (!list) return 0;
   list->BeginPage(1);
   int counted = 0;
-  BookWindow* window = book_.GetView() ? book_.GetView()->GetWindow() : nullptr;
+  BookWindow* window = context_.View() ? context_.View()->GetWindow() : nullptr;
   for (const AnnotChange& change : list->GetChanges()) {
     if (change.kind == AnnotChange::kLinkLike || change.kind == AnnotChange::kPageImage) {
       // Annotations drawn into the page images leave the page's text as it was.
-      book_.PurgePageImages(change.page, change.kind != AnnotChange::kLinkLike, change.x1, change.y1, change.x2,
-                            change.y2);
+      images_.PurgePageImages(change.page, change.kind != AnnotChange::kLinkLike, change.x1, change.y1, change.x2,
+                              change.y2);
       ++counted;
     }
-    if (!window || !book_.IsPageVisible(change.page)) continue;
+    if (!window || !navigation_.IsPageVisible(change.page)) continue;
     if (change.x1 == change.x2 || change.y1 == change.y2) {
       window->invalidate();
       continue;
     }
-    const QRect rect = book_.PageToWindowRect(change.page, change.x1, change.y1, change.x2, change.y2);
+    const QRect rect = geometry_.PageToWindowRect(change.page, change.x1, change.y1, change.x2, change.y2);
     if (!rect.isEmpty()) window->invalidateRect(rect.adjusted(-2, -2, 2, 2));
   }
   list->ResetChanges();
   list->EndPage();
-  if (counted > 0) book_.PageDrawing().SetImagesCurrent(false);
+  if (counted > 0) drawing_.SetImagesCurrent(false);
   return counted;
 }

@@ -8,7 +8,11 @@
 class Annot;
 class GString;
 class Annots;
-class CPDFBook;
+class BookContext;
+class BookGeometry;
+class BookNavigation;
+class BookPageDrawing;
+class BookPageImages;
 class Link;
 class LinkAction;
 class LinkDest;
@@ -42,7 +46,9 @@ struct VisitedActions {
 // Threads: GUI thread only. It takes the document lock to read the document, and the book lock while layers switch.
 class BookActions {
  public:
-  explicit BookActions(CPDFBook& book) : book_(book) {}
+  BookActions(BookContext& context, BookGeometry& geometry, BookNavigation& navigation, BookPageImages& images,
+              BookPageDrawing& drawing)
+      : context_(context), geometry_(geometry), navigation_(navigation), images_(images), drawing_(drawing) {}
   BookActions(const BookActions&) = delete;
   BookActions& operator=(const BookActions&) = delete;
 
@@ -78,6 +84,10 @@ class BookActions {
   // The page and page-space point under a client point; page 0 or less when no page lies there.
   int PageAt(QPoint point, double& x, double& y) const;
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  BookNavigation& navigation_;
+  BookPageImages& images_;
+  BookPageDrawing& drawing_;
   BookLauncher* launcher_ = nullptr;
 };

@@ -1,15 +1,18 @@
 #include <mutex>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "engine/annot/action/link_dest.h"
 
 int CPDFBook::ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited, const QString* trigger) {
-  return actions_.ExecuteAction(action, annot, visited, trigger);
+  return state_->actions.ExecuteAction(action, annot, visited, trigger);
 }
 
-std::unique_ptr<LinkDest> CPDFBook::FindNamedDest(const GString& name) const { return actions_.FindNamedDest(name); }
+std::unique_ptr<LinkDest> CPDFBook::FindNamedDest(const GString& name) const {
+  return state_->actions.FindNamedDest(name);
+}
 
 Annots* CPDFBook::GetPageAnnotsLocked(int page) const {
-  std::lock_guard lock(bookLock_);
-  return actions_.GetPageAnnots(page);
+  std::lock_guard lock(state_->bookLock);
+  return state_->actions.GetPageAnnots(page);
 }

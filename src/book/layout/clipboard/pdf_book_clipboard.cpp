@@ -3,8 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/layout/navigation/system_text.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
@@ -37,12 +38,12 @@ bool putOnClipboard(const QString& text) {
 }  // namespace
 
 int CPDFBook::ResetTextSelection() {
-  selections_.Reset();
+  state_->selections.Reset();
   return 0;
 }
 
 int CPDFBook::AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit) {
-  return selections_.Add(std::move(selection), searchHit);
+  return state_->selections.Add(std::move(selection), searchHit);
 }
 
 int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar,
@@ -50,40 +51,40 @@ int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPag
   if (!IsOpen()) return 0;
   ResetTextSelection();
   // The reader's own selection replaces the shown hit: a find after it starts from the current page.
-  if (findTool_) findTool_->ClearText();
+  if (state_->findTool) state_->findTool->ClearText();
   CPDFTextEngine* engine = GetTextEngine();
   if (!engine) return 0;
-  return selections_.Select(*engine, {startPage, startWord, startChar, endPage, endWord, endChar}, firstLine);
+  return state_->selections.Select(*engine, {startPage, startWord, startChar, endPage, endWord, endChar}, firstLine);
 }
 
 int CPDFBook::CopySelectionToClipboard() {
   if (!IsOpen() || !CanCopy()) return 0;
   CPDFTextEngine* engine = GetTextEngine();
   if (!engine) return 0;
-  const bool fromAnchors = selections_.Anchors().IsSet();
+  const bool fromAnchors = state_->selections.Anchors().IsSet();
   std::unique_ptr<BookProgress> progress;
-  if (fromAnchors && prompts_) progress = prompts_->openProgress(GetDisplayTitle());
-  std::optional<std::u16string> text = selections_.CollectText(*engine, progress.get());
+  if (fromAnchors && state_->prompts) progress = state_->prompts->openProgress(GetDisplayTitle());
+  std::optional<std::u16string> text = state_->selections.CollectText(*engine, progress.get());
   if (progress) progress->close();
   if (!text || text->empty() || !CanCopy()) return 0;
   QString copied = QString::fromStdU16String(*text);
-  if (const QString notice = copyNotice(*pdf_); !notice.isEmpty()) copied += QStringLiteral("\r\n") + notice;
+  if (const QString notice = copyNotice(*state_->pdf); !notice.isEmpty()) copied += QStringLiteral("\r\n") + notice;
   if (!putOnClipboard(copied)) return 0;
-  if (!fromAnchors && view_) view_->Invalidate();
+  if (!fromAnchors && state_->view) state_->view->Invalidate();
   return static_cast<int>(copied.size());
 }
 
-bool CPDFBook::CanPrint() const { return pdf_ && !IsStreaming() && pdf_->CanPrint(); }
-bool CPDFBook::CanModify() const { return pdf_ && !IsStreaming() && pdf_->CanModify(); }
-bool CPDFBook::CanCopy() const { return pdf_ && pdf_->CanCopy(); }
-bool CPDFBook::CanAddNotes() const { return pdf_ && !IsStreaming() && pdf_->CanAddNotes(); }
+bool CPDFBook::CanPrint() const { return state_->pdf && !IsStreaming() && state_->pdf->CanPrint(); }
+bool CPDFBook::CanModify() const { return state_->pdf && !IsStreaming() && state_->pdf->CanModify(); }
+bool CPDFBook::CanCopy() const { return state_->pdf && state_->pdf->CanCopy(); }
+bool CPDFBook::CanAddNotes() const { return state_->pdf && !IsStreaming() && state_->pdf->CanAddNotes(); }
 bool CPDFBook::CanSave(bool checkStreaming) const {
-  return pdf_ && !(checkStreaming && IsStreaming()) && pdf_->CanSave();
+  return state_->pdf && !(checkStreaming && IsStreaming()) && state_->pdf->CanSave();
 }
-bool CPDFBook::CanAnnotate() const { return pdf_ && pdf_->CanAnnotate(); }
+bool CPDFBook::CanAnnotate() const { return state_->pdf && state_->pdf->CanAnnotate(); }
 
 bool CPDFBook::HasSecurity() const {
-  if (!pdf_) return false;
-  const PDFDoc* doc = pdf_->GetDoc();
-  return pdf_->GetSecurityHandler() || (doc && doc->getSecurityHandler());
+  if (!state_->pdf) return false;
+  const PDFDoc* doc = state_->pdf->GetDoc();
+  return state_->pdf->GetSecurityHandler() || (doc && doc->getSecurityHandler());
 }

@@ -5,8 +5,9 @@
 #include <QPolygon>
 #include <array>
 
-#include "book/core/book/pdf_book.h"
-#include "book/core/book/view_mode.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
+#include "book/core/facade/view_mode.h"
 #include "book/layout/selection/text_selection.h"
 
 namespace {
@@ -48,8 +49,8 @@ void CPDFBook::FillTextSelections(QPainter& painter) {
 }
 
 void CPDFBook::FillPageSelections(QPainter& painter, int page) {
-  std::lock_guard lock(selections_.Lock());
-  const CTextSelection* selection = selections_.OnPage(page);
+  std::lock_guard lock(state_->selections.Lock());
+  const CTextSelection* selection = state_->selections.OnPage(page);
   if (!selection) return;
   painter.save();
   painter.setPen(Qt::NoPen);
@@ -64,9 +65,9 @@ void CPDFBook::DrawTextSelections(QPainter& painter) {
 }
 
 void CPDFBook::InvertPageSelections(QPainter& painter, int page) {
-  std::lock_guard lock(selections_.Lock());
-  const CTextSelection* selection = selections_.ForDrawing(FindTextEngine() ? FindTextEngine() : GetTextEngine(), page,
-                                                           drawing_.GetPlaceholderCount() != 0);
+  std::lock_guard lock(state_->selections.Lock());
+  const CTextSelection* selection = state_->selections.ForDrawing(FindTextEngine() ? FindTextEngine() : GetTextEngine(),
+                                                                  page, state_->drawing.GetPlaceholderCount() != 0);
   if (!selection) return;
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -78,7 +79,7 @@ void CPDFBook::InvertPageSelections(QPainter& painter, int page) {
 }
 
 void CPDFBook::DrawCaretLine(QPainter& painter, const TextSegment* segment, int page) {
-  std::lock_guard lock(selections_.Lock());
+  std::lock_guard lock(state_->selections.Lock());
   if (!segment) return;
   const QPoint from = PageToWindowPoint(page, static_cast<float>(segment->x1), static_cast<float>(segment->y1));
   const QPoint to = PageToWindowPoint(page, static_cast<float>(segment->x2), static_cast<float>(segment->y2));

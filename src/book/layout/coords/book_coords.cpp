@@ -1,19 +1,21 @@
 // The coordinate conversions of CPDFBook.
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_layout_pages.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/layout/coords/device_coords.h"
 #include "book/layout/coords/page_coords.h"
 #include "book/layout/coords/pixel_math.h"
-#include "book/layout/layout/layout_pages.h"
 
 PageCoords CPDFBook::Coords(const LayoutPages& pages) {
-  return PageCoords(CurrentGeometry(), pages, pdf_ ? pdf_->GetResolution() : 0, wholePageImage_, view_.get());
+  return PageCoords(CurrentGeometry(), pages, state_->pdf ? state_->pdf->GetResolution() : 0, state_->wholePageImage,
+                    state_->view.get());
 }
 
-float CPDFBook::PointsToPixels(float points) const { return PointsToPixelsAt(pdf_->GetResolution(), points); }
+float CPDFBook::PointsToPixels(float points) const { return PointsToPixelsAt(state_->pdf->GetResolution(), points); }
 
-float CPDFBook::PixelsToPoints(float pixels) const { return PixelsToPointsAt(pdf_->GetResolution(), pixels); }
+float CPDFBook::PixelsToPoints(float pixels) const { return PixelsToPointsAt(state_->pdf->GetResolution(), pixels); }
 
 int CPDFBook::GetPageAtPoint(PagePoint* pp, int x, int y) {
   LayoutPages pages(*this);

@@ -1,7 +1,7 @@
 #include "book/layout/coords/device_coords.h"
 
 #include "book/layout/coords/pixel_math.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 
 namespace {
 

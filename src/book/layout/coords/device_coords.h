@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "book/layout/layout/layout_document.h"
+#include "book/layout/geometry/layout_document.h"
 
 // Page space mapped onto any destination rectangle (a thumbnail, a printed band, an annotation image): the box fills
 // the rectangle, turned by the rotation (0, 90, 180 or 270; other angles, negative ones too, map to (0, 0)). No

@@ -5,7 +5,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/coords/whole_page_shift.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 
 PageCoords::PageCoords(const LayoutGeometry& geometry, const LayoutDocument& doc, float scale, bool wholePageImage,
                        const CPDFBookView* view)

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "book/layout/coords/page_point.h"
-#include "book/layout/layout/layout_document.h"
-#include "book/layout/layout/layout_geometry.h"
+#include "book/layout/geometry/layout_document.h"
+#include "book/layout/geometry/layout_geometry.h"
 
 class CPDFBookView;
 

@@ -5,20 +5,38 @@
 #include <algorithm>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
-#include "book/core/book/view_mode.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/view_mode.h"
 #include "book/core/jobs/book_jobs.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/coords/whole_page_shift.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/center_shadow.h"
 #include "book/layout/drawing/image_drawing.h"
 #include "book/layout/drawing/page_turn_handles.h"
 #include "book/layout/drawing/tile_grid.h"
 #include "book/layout/drawing/volume_effect.h"
-#include "book/layout/layout/layout_geometry.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_geometry.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/geometry/rect_edges.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
+#include "book/layout/text/pdf_text_engine.h"
 
 namespace {
 
@@ -29,119 +47,119 @@ constexpr int kHandleSlack = 5;
 // Without handle images the corners still react over this size.
 constexpr int kBareHandleSize = 40;
 
-int ViewRotation(const CPDFBook& book) { return book.GetMyPDF() ? book.GetMyPDF()->GetViewRotation() : 0; }
+int ViewRotation(const BookContext& context) { return context.Document() ? context.Document()->GetViewRotation() : 0; }
 
-QPoint ScrollOf(const CPDFBook& book) {
-  const CPDFBookView* view = book.GetView();
+QPoint ScrollOf(const BookContext& context) {
+  const CPDFBookView* view = context.View();
   return view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint();
 }
 
-QSize ClientOf(const CPDFBook& book) {
-  const CPDFBookView* view = book.GetView();
+QSize ClientOf(const BookContext& context) {
+  const CPDFBookView* view = context.View();
   return view && view->GetWindow() ? view->GetWindow()->clientSize() : QSize();
 }
 
-std::pair<int, int> PagesMeeting(const CPDFBook& book, const QRect& layoutArea) {
-  return book.GetLayout().Geometry().PagesMeeting(layoutArea);
+std::pair<int, int> PagesMeeting(const BookGeometry& geometry, const QRect& layoutArea) {
+  return geometry.Layout().Geometry().PagesMeeting(layoutArea);
 }
 
 }  // namespace
 
 void BookPageDrawing::Draw(QPainter& target, const QRect& paintRect) {
-  if (!book_.IsOpen()) return;
+  if (!context_.IsOpen()) return;
   // The window paints into an image of its own, which it keeps between paints: the pages go straight into it, as a
   // buffer here would only copy every pixel once more. The painter goes back as it came, for the feedback that the
   // layers and the tool draw over the pages, exclusive-or included.
   target.save();
   SetFastGraphicsMode(target);
   target.setClipRect(paintRect, Qt::IntersectClip);
-  DrawPages(target, book_.GetLayoutBounds(), paintRect);
+  DrawPages(target, geometry_.LayoutBounds(), paintRect);
   target.restore();
 }
 
 void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {
   placeholders_ = placeholders_ > 0 ? 1 : 0;
   // What this paint shows is evicted last when workers add images meanwhile.
-  if (CPageImageCache* cache = book_.PageImageCache()) cache->BeginPaint();
-  const int mode = book_.GetViewMode();
-  const int s = book_.GetSpreadStart();
-  if (view_mode::Is(mode, ViewMode::kArticle) && book_.GetArticleBead().has_value()) {
+  if (CPageImageCache* cache = (&images_.PageCache())) cache->BeginPaint();
+  const int mode = geometry_.ViewMode();
+  const int s = geometry_.SpreadStart();
+  if (view_mode::Is(mode, ViewMode::kArticle) && geometry_.ArticleBead().has_value()) {
     DrawArticleView(painter);
   } else {
     DrawBackground(painter, layoutBounds, paintRect);
-    const CUserTagManager* tags = book_.GetUserTagManager();
+    const CUserTagManager* tags = (&bookmarks_.Tags());
     const bool showTags = tags && tags->GetShowTags();
-    if (showTags) book_.DrawBookmarkTags(painter, false, layoutBounds, paintRect);
+    if (showTags) tags_.DrawBookmarkTags(painter, false, layoutBounds, paintRect);
     if (view_mode::IsScroll(mode)) {
       DrawScrollingPages(painter, paintRect);
     } else {
-      DrawPage(painter, book_.GetPageWindowRect(s), s);
+      DrawPage(painter, geometry_.PageWindowRect(s), s);
       if (view_mode::Is(mode, ViewMode::kTwoPages)) {
-        DrawPage(painter, book_.GetPageWindowRect(s + 1), s + 1);
+        DrawPage(painter, geometry_.PageWindowRect(s + 1), s + 1);
         DrawSpreadCenterShadow(painter);
       }
     }
-    if (showTags) book_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
-    if (book_.GetPageTurnTool()) book_.DrawPageTurnOverlay(painter, layoutBounds, paintRect);
+    if (showTags) tags_.DrawBookmarkTags(painter, true, layoutBounds, paintRect);
+    if (pageTurn_.Tool()) pageTurn_.DrawOverlay(painter, layoutBounds);
     DrawPageFramesAndHandles(painter, layoutBounds, paintRect);
     // A search hit is shown here; a selection the reader makes is drawn by the window's text tool. A running page
     // turn draws pages that are on their way, so the hit waits for the turn's end.
-    if (book_.Selections().IsSearchHit() && !book_.GetPageTurnTool()) FillSearchHit(painter, mode);
+    if (selections_.IsSearchHit() && !pageTurn_.Tool()) FillSearchHit(painter, mode);
   }
-  if (!book_.IsWholePageImage()) QueueBackdropImages();
+  if (!geometry_.IsWholePageImage()) QueueBackdropImages();
   if (placeholders_ <= 1) placeholders_ = 0;
 }
 
 void BookPageDrawing::FillSearchHit(QPainter& painter, int mode) {
   // The selection is converted to client coordinates; in the page modes the painter works in layout coordinates.
   painter.save();
-  if (!view_mode::IsScroll(mode)) painter.translate(ScrollOf(book_));
-  book_.FillTextSelections(painter);
+  if (!view_mode::IsScroll(mode)) painter.translate(ScrollOf(context_));
+  fillSelections_(painter);
   painter.restore();
 }
 
 void BookPageDrawing::DrawScrollingPages(QPainter& painter, const QRect& paintRect) {
-  const QPoint scroll = ScrollOf(book_);
-  const auto [first, last] = PagesMeeting(book_, paintRect.translated(scroll));
+  const QPoint scroll = ScrollOf(context_);
+  const auto [first, last] = PagesMeeting(geometry_, paintRect.translated(scroll));
   for (int page = first; page <= last; ++page) {
-    const QRect rect = book_.GetPageWindowRect(page).translated(-scroll);
+    const QRect rect = geometry_.PageWindowRect(page).translated(-scroll);
     if (RectsMeet(rect, paintRect)) DrawPage(painter, rect, page);
   }
 }
 
 void BookPageDrawing::DrawArticleView(QPainter& painter) {
-  const QRect visible(ScrollOf(book_), ClientOf(book_));
-  const QRect bead = book_.GetBeadWindowRect();
+  const QRect visible(ScrollOf(context_), ClientOf(context_));
+  const QRect bead = geometry_.BeadWindowRect();
   QPainterPath around;
   around.setFillRule(Qt::OddEvenFill);
   around.addRect(visible);
   around.addRect(bead);
-  painter.fillPath(around, ColourOfStoredRgb(book_.GetBackgroundColor()));
+  painter.fillPath(around, ColourOfStoredRgb(context_.BackgroundColor()));
   painter.save();
   painter.setClipRect(bead, Qt::IntersectClip);
-  const int s = book_.GetSpreadStart();
-  DrawPage(painter, book_.GetPageWindowRect(s), s);
+  const int s = geometry_.SpreadStart();
+  DrawPage(painter, geometry_.PageWindowRect(s), s);
   painter.restore();
 }
 
 // The tile mode keeps whole images of the spread at a zoom within the budget, for the stand-ins of later paints.
 void BookPageDrawing::QueueBackdropImages() {
-  if (book_.GetJobCount() != 0) return;
-  const auto [first, last] = book_.GetCurrentSpread();
-  book_.QueuePageRender(first, last, 0, 1, 0);
+  if (const BookJobs* jobs = context_.FindJobs(); jobs && jobs->GetJobCount() != 0) return;
+  const auto [first, last] = navigation_.GetCurrentSpread();
+  context_.Jobs().QueuePageRender(first, last, 0, 1, 0);
 }
 
 void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {
-  const QColor background = ColourOfStoredRgb(book_.GetBackgroundColor());
-  const int mode = book_.GetViewMode();
+  const QColor background = ColourOfStoredRgb(context_.BackgroundColor());
+  const int mode = geometry_.ViewMode();
   if (view_mode::IsScroll(mode)) {
     painter.fillRect(paintRect, background);
     return;
   }
-  const bool whole = book_.IsWholePageImage();
-  const int s = book_.GetSpreadStart();
-  const QRect slot0 = book_.GetPageWindowRect(s);
-  const QRect slot1 = view_mode::Is(mode, ViewMode::kTwoPages) ? book_.GetPageWindowRect(s + 1) : QRect();
+  const bool whole = geometry_.IsWholePageImage();
+  const int s = geometry_.SpreadStart();
+  const QRect slot0 = geometry_.PageWindowRect(s);
+  const QRect slot1 = view_mode::Is(mode, ViewMode::kTwoPages) ? geometry_.PageWindowRect(s + 1) : QRect();
   if (whole) {
     painter.fillRect(paintRect, background);
   } else {
@@ -153,13 +171,13 @@ void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBound
   }
   const ViewPreferences& prefs = ViewPreferences::instance();
   if (prefs.drawVolumeEffect && view_mode::IsPage(mode)) {
-    VolumeEffect volume{book_.GetPageCount(), s, book_.GetZoomPercent(), book_.IsVerticalSpread(),
-                        book_.IsRightToLeft()};
+    VolumeEffect volume{context_.PageCount(), s, geometry_.ZoomPercent(), geometry_.IsVerticalSpread(),
+                        geometry_.IsRightToLeft()};
     painter.save();
     if (view_mode::Is(mode, ViewMode::kSinglePage)) {
       volume.DrawSinglePage(painter, layoutBounds);
     } else {
-      const bool swapped = book_.IsRightToLeft() && !book_.IsVerticalSpread();
+      const bool swapped = geometry_.IsRightToLeft() && !geometry_.IsVerticalSpread();
       volume.DrawSpread(painter, swapped ? slot1 : slot0, swapped ? slot0 : slot1);
     }
     painter.restore();
@@ -169,33 +187,33 @@ void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBound
     painter.fillRect(slot0, kPageWhite);
   } else if (view_mode::Is(mode, ViewMode::kTwoPages)) {
     painter.fillRect(slot0, s == 0 ? background : kPageWhite);
-    painter.fillRect(slot1, s + 1 > book_.GetPageCount() ? background : kPageWhite);
+    painter.fillRect(slot1, s + 1 > context_.PageCount() ? background : kPageWhite);
   }
 }
 
 bool BookPageDrawing::DrawsWhole(int page) const {
-  return book_.IsWholePageImage() && book_.PageImages().FitsPageImageBudget(page, 0);
+  return geometry_.IsWholePageImage() && images_.FitsPageImageBudget(page, 0);
 }
 
 int BookPageDrawing::DrawPage(QPainter& painter, const QRect& pageRect, int page) {
-  if (page < 1 || page > book_.GetPageCount()) return 1;
+  if (page < 1 || page > context_.PageCount()) return 1;
   return DrawsWhole(page) ? DrawWholePage(painter, pageRect, page) : DrawPageInTiles(painter, pageRect, page);
 }
 
 int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int page) {
-  const int rotation = ViewRotation(book_);
+  const int rotation = ViewRotation(context_);
   // Turned whole images sit a little off their slot, where the conversions to and from the window expect them.
-  const QRect pageRect = slot.translated(WholePageImageShift(ReduceAngle(book_.GetPageRotation(page))));
-  SharedImage image = book_.LookupPageImage(page);
-  if (!image && !AreImagesCurrent()) image = book_.RenderPageImage(page, 0, nullptr, nullptr);
+  const QRect pageRect = slot.translated(WholePageImageShift(ReduceAngle(geometry_.PageRotation(page, -1))));
+  SharedImage image = images_.LookupPageImage(page);
+  if (!image && !AreImagesCurrent()) image = images_.RenderPageImage(page, 0, nullptr, nullptr);
   if (!image) {
-    if (SharedImage nearest = book_.GetNearestPageImage(page)) {
+    if (SharedImage nearest = images_.GetNearestPageImage(page)) {
       DrawImageFitted(painter, *nearest, pageRect, rotation);
     } else {
       painter.fillRect(pageRect, kPageWhite);
     }
     // The zoom is named rather than left to the worker, which must not read the layout's flags.
-    book_.QueuePageRender(page, page, 1, 1, book_.GetZoomPercent());
+    context_.Jobs().QueuePageRender(page, page, 1, 1, geometry_.ZoomPercent());
     ++placeholders_;
     return 0;
   }
@@ -203,7 +221,7 @@ int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int pag
   if (rotation % 180 != 0) size.transpose();
   int x = pageRect.x();
   // In a spread the even pages lean on the spine, which is their right edge.
-  if (view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages) && page % 2 == 0 && size.width() != pageRect.width())
+  if (view_mode::Is(geometry_.ViewMode(), ViewMode::kTwoPages) && page % 2 == 0 && size.width() != pageRect.width())
     x += pageRect.width() - size.width();
   const int y = pageRect.y() + (pageRect.height() - size.height()) / 2;
   DrawImageFitted(painter, *image, QRect(QPoint(x, y), size), rotation);
@@ -213,7 +231,7 @@ int BookPageDrawing::DrawWholePage(QPainter& painter, const QRect& slot, int pag
 int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, int page) {
   const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : pageRect;
   if (!RectsMeet(clip, pageRect)) return 1;
-  const int rotation = ViewRotation(book_);
+  const int rotation = ViewRotation(context_);
   const int quarterTurns = (rotation / 90) % 4;
   const ViewPreferences& prefs = ViewPreferences::instance();
   std::vector<PageTile> tiles = SplitPageIntoTiles(pageRect, quarterTurns, prefs.tileWidth, prefs.tileHeight);
@@ -224,15 +242,15 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
   std::vector<SharedImage> images(tiles.size());
   std::vector<TileRequest> missing;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
-    images[i] = book_.LookupRegionImage(page, regionOf(tiles[i]));
+    images[i] = images_.LookupRegionImage(page, regionOf(tiles[i]));
     if (!images[i]) missing.push_back({page, regionOf(tiles[i])});
   }
   if (!missing.empty() && !AreImagesCurrent()) {
     // A paint that must be complete renders what it lacks at once, on every free worker.
-    book_.RenderTilesNow(missing);
+    context_.Jobs().RenderTilesNow(missing);
     missing.clear();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-      if (!images[i]) images[i] = book_.LookupRegionImage(page, regionOf(tiles[i]));
+      if (!images[i]) images[i] = images_.LookupRegionImage(page, regionOf(tiles[i]));
       if (!images[i]) missing.push_back({page, regionOf(tiles[i])});
     }
   }
@@ -240,7 +258,7 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
   // all there needs no backdrop.
   bool backdrop = false;
   if (!missing.empty() && AreImagesCurrent()) {
-    if (SharedImage nearest = book_.GetNearestPageImage(page)) {
+    if (SharedImage nearest = images_.GetNearestPageImage(page)) {
       SetFastGraphicsMode(painter);
       DrawImageFitted(painter, *nearest, pageRect, rotation);
       backdrop = true;
@@ -259,7 +277,7 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
     if (!backdrop) painter.fillRect(tile.device, kPageWhite);
     if (placeholders_ != 0) {
       ++placeholders_;
-      book_.CancelStaleRenderJobs(page, regionOf(tile));
+      context_.Jobs().CancelStaleRenderJobs(page, regionOf(tile));
     }
   }
   return 1;
@@ -267,14 +285,14 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
 
 void BookPageDrawing::DrawSpreadCenterShadow(QPainter& painter) {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  const int s = book_.GetSpreadStart();
-  if (!prefs.drawCenterShadow || s < 1 || s + 1 > book_.GetPageCount()) return;
-  const int r = book_.GetZoomPercent() * prefs.centerShadowSize / 100;
+  const int s = geometry_.SpreadStart();
+  if (!prefs.drawCenterShadow || s < 1 || s + 1 > context_.PageCount()) return;
+  const int r = geometry_.ZoomPercent() * prefs.centerShadowSize / 100;
   if (r < 5) return;
-  const bool stacked = book_.IsVerticalSpread();
-  const bool swapped = book_.IsRightToLeft() && !stacked;
-  const QRect a = book_.GetPageWindowRect(swapped ? s + 1 : s);
-  const QRect b = book_.GetPageWindowRect(swapped ? s : s + 1);
+  const bool stacked = geometry_.IsVerticalSpread();
+  const bool swapped = geometry_.IsRightToLeft() && !stacked;
+  const QRect a = geometry_.PageWindowRect(swapped ? s + 1 : s);
+  const QRect b = geometry_.PageWindowRect(swapped ? s : s + 1);
   if (stacked) {
     DrawCenterShadow(painter, 3, QRect(a.x(), b.y() - r, a.width() + 1, r));
     DrawCenterShadow(painter, 1, QRect(b.x(), b.y(), b.width() + 1, r));
@@ -286,34 +304,34 @@ void BookPageDrawing::DrawSpreadCenterShadow(QPainter& painter) {
 
 void BookPageDrawing::DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (view_mode::IsScroll(book_.GetViewMode())) {
+  if (view_mode::IsScroll(geometry_.ViewMode())) {
     // Pages that touch (margins of 0 and 1) are told apart by a faint frame.
     if (prefs.pageMargin / 2 != 0) return;
-    QColor frame = ColourOfStoredRgb(book_.GetBackgroundColor());
+    QColor frame = ColourOfStoredRgb(context_.BackgroundColor());
     frame.setAlpha(100);
     painter.save();
     painter.setPen(QPen(frame, 2));
     painter.setBrush(Qt::NoBrush);
-    const QPoint scroll = ScrollOf(book_);
-    const auto [first, last] = PagesMeeting(book_, paintRect.translated(scroll));
+    const QPoint scroll = ScrollOf(context_);
+    const auto [first, last] = PagesMeeting(geometry_, paintRect.translated(scroll));
     for (int page = first; page <= last; ++page) {
-      const QRect rect = book_.GetPageWindowRect(page).translated(-scroll);
+      const QRect rect = geometry_.PageWindowRect(page).translated(-scroll);
       if (RectsMeet(rect, paintRect)) painter.drawRect(rect);
     }
     painter.restore();
     return;
   }
-  if (book_.IsWholePageImage() && book_.GetPageTurnMode() != kNoPageTurn && !book_.GetPageTurnTool())
+  if (geometry_.IsWholePageImage() && geometry_.PageTurnMode() != kNoPageTurn && !pageTurn_.Tool())
     DrawHandles(painter, layoutBounds);
 }
 
 void BookPageDrawing::DrawHandles(QPainter& painter, const QRect& l) {
   prevHandle_ = nextHandle_ = QRect();
   const ViewPreferences& prefs = ViewPreferences::instance();
-  const int s = book_.GetSpreadStart();
-  const int n = view_mode::SpreadWidth(book_.GetViewMode());
+  const int s = geometry_.SpreadStart();
+  const int n = view_mode::SpreadWidth(geometry_.ViewMode());
   const bool hasBefore = s > 1;
-  const bool hasAfter = s + n <= book_.GetPageCount();
+  const bool hasAfter = s + n <= context_.PageCount();
   // Corners: 0 bottom-left, 1 bottom-right, 2 top-right.
   auto place = [&](PageTurnHandle id, int corner, QRect& hit) {
     const QImage& image = GetPageTurnHandleImage(id);
@@ -324,13 +342,13 @@ void BookPageDrawing::DrawHandles(QPainter& painter, const QRect& l) {
     if (prefs.showPageTurnHandle) painter.drawImage(rect.topLeft(), image);
     hit = rect.adjusted(-kHandleSlack, -kHandleSlack, kHandleSlack, kHandleSlack);
   };
-  if (book_.IsVerticalSpread()) {
+  if (geometry_.IsVerticalSpread()) {
     if (hasBefore) place(PageTurnHandle::kPrevVertical, 2, prevHandle_);
     if (hasAfter) place(PageTurnHandle::kNextVertical, 1, nextHandle_);
     return;
   }
   // Read right to left, the left corner turns on and the right one back.
-  const bool rtl = book_.IsRightToLeft();
+  const bool rtl = geometry_.IsRightToLeft();
   if (rtl ? hasAfter : hasBefore) place(PageTurnHandle::kPrev, 0, rtl ? nextHandle_ : prevHandle_);
   if (rtl ? hasBefore : hasAfter) place(PageTurnHandle::kNext, 1, rtl ? prevHandle_ : nextHandle_);
 }

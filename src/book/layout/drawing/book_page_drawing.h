@@ -5,8 +5,17 @@
 #include <QRect>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-class CPDFBook;
+class BookBookmarks;
+class BookContext;
+class BookGeometry;
+class BookNavigation;
+class BookPageImages;
+class BookPageTurn;
+class BookSelections;
+class BookTags;
 class QPainter;
 
 // A colour stored with red in the low byte, as the book keeps its background.
@@ -25,7 +34,28 @@ inline QColor ColourOfStoredRgb(std::uint32_t rgb) {
 // finish an image may look at them.
 class BookPageDrawing {
  public:
-  explicit BookPageDrawing(CPDFBook& book) : book_(book) {}
+  // Paints the text selections of the shown pages over the pages, translucently.
+  using SelectionFill = std::function<void(QPainter&)>;
+
+  struct Parts {
+    BookNavigation& navigation;
+    BookPageImages& images;
+    BookTags& tags;
+    BookPageTurn& pageTurn;
+    BookBookmarks& bookmarks;
+    BookSelections& selections;
+    SelectionFill fillSelections;
+  };
+  BookPageDrawing(BookContext& context, BookGeometry& geometry, Parts parts)
+      : context_(context),
+        geometry_(geometry),
+        navigation_(parts.navigation),
+        images_(parts.images),
+        tags_(parts.tags),
+        pageTurn_(parts.pageTurn),
+        bookmarks_(parts.bookmarks),
+        selections_(parts.selections),
+        fillSelections_(std::move(parts.fillSelections)) {}
   BookPageDrawing(const BookPageDrawing&) = delete;
   BookPageDrawing& operator=(const BookPageDrawing&) = delete;
 
@@ -64,7 +94,15 @@ class BookPageDrawing {
   // large for the image budget.
   bool DrawsWhole(int page) const;
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  BookNavigation& navigation_;
+  BookPageImages& images_;
+  BookTags& tags_;
+  BookPageTurn& pageTurn_;
+  BookBookmarks& bookmarks_;
+  BookSelections& selections_;
+  SelectionFill fillSelections_;
   std::atomic<int> placeholders_{0};
   std::atomic<int> imagesCurrent_{0};
   QRect prevHandle_;

@@ -7,12 +7,30 @@
 #include <mutex>
 #include <optional>
 
-#include "book/core/book/pdf_book.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/image_drawing.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/geometry/rect_edges.h"
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/images/page_image_keys.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/pdf_doc.h"
@@ -25,8 +43,8 @@ namespace {
 // Holds the book's lock for a render when the renderer is the canvas device, of which a document has one.
 class RenderLock {
  public:
-  RenderLock(const CPDFBook& book, bool take) {
-    if (take) lock_.emplace(book.BookLock());
+  RenderLock(const BookContext& context, bool take) {
+    if (take) lock_.emplace(context.BookLock());
   }
 
  private:
@@ -43,27 +61,29 @@ SharedImage Share(QImage image) { return image.isNull() ? nullptr : std::make_sh
 // are stopped first (the GUI thread queues none meanwhile), and the reader's own choices come back afterwards.
 class PrintLayers {
  public:
-  PrintLayers(CPDFBook& book, bool forPrint) : book_(book) {
-    PDFDoc* doc = forPrint && book.GetMyPDF() ? book.GetMyPDF()->GetDoc() : nullptr;
+  PrintLayers(BookContext& context, bool forPrint) : context_(context) {
+    PDFDoc* doc = forPrint && context.Document() ? context.Document()->GetDoc() : nullptr;
     OCGs* layers = doc ? doc->getOptionalContent() : nullptr;
     if (!layers) return;
-    book.CancelJobs(2);
-    book.WaitJobs();
-    std::lock_guard lock(book.GetMyPDF()->DocLock());
+    if (BookJobs* jobs = context.FindJobs()) {
+      jobs->CancelJobs(2);
+      jobs->WaitJobs();
+    }
+    std::lock_guard lock(context.Document()->DocLock());
     saved_ = layers->getStateBits();
     layers->setUsageState("Print");
     layers_ = layers;
   }
   ~PrintLayers() {
     if (!layers_) return;
-    std::lock_guard lock(book_.GetMyPDF()->DocLock());
+    std::lock_guard lock(context_.Document()->DocLock());
     layers_->setStateBits(saved_);
   }
   PrintLayers(const PrintLayers&) = delete;
   PrintLayers& operator=(const PrintLayers&) = delete;
 
  private:
-  CPDFBook& book_;
+  BookContext& context_;
   OCGs* layers_ = nullptr;
   GString saved_;
 };
@@ -75,17 +95,17 @@ constexpr int kNoCopyZoomCap = 30;
 
 float BookPageImages::ScaleOf(int zoom) const {
   if (zoom > 0) return keys::ScaleForZoom(zoom, ViewPreferences::instance().deviceResolution);
-  return book_.GetMyPDF()->GetResolution();
+  return context_.Document()->GetResolution();
 }
 
-int BookPageImages::LayerState() const { return book_.GetMyPDF()->GetLayerStateId(); }
+int BookPageImages::LayerState() const { return context_.Document()->GetLayerStateId(); }
 
 bool BookPageImages::HasPage(int page) const {
-  return book_.IsOpen() && book_.GetMyPDF() && page >= 1 && page <= book_.GetPageCount();
+  return context_.IsOpen() && context_.Document() && page >= 1 && page <= context_.PageCount();
 }
 
 bool BookPageImages::FitsBudget(int page, float scale) const {
-  const auto [w, h] = book_.GetMyPDF()->GetPageSizePixels(page, scale, -1);
+  const auto [w, h] = context_.Document()->GetPageSizePixels(page, scale, -1);
   const double kib = static_cast<double>(w) * h * 3 / 1024;
   return kib >= 0 && kib <= ViewPreferences::instance().maxPageImageSizeMB * 1024.0;
 }
@@ -95,26 +115,26 @@ bool BookPageImages::FitsPageImageBudget(int page, int zoom) const {
 }
 
 SharedImage BookPageImages::LookupPageImage(int page) const {
-  CPageImageCache* cache = book_.PageImageCache();
+  CPageImageCache* cache = (&pages_);
   if (!cache || !HasPage(page)) return nullptr;
   return cache->Lookup(keys::WholePage(page, LayerState(), keys::ScaleField(ScaleOf(0)), kAnnotationsInImages));
 }
 
 SharedImage BookPageImages::GetNearestPageImage(int page) const {
-  CPageImageCache* cache = book_.PageImageCache();
+  CPageImageCache* cache = (&pages_);
   if (!cache || !HasPage(page)) return nullptr;
   return cache->LookupNearest(keys::PageAndState(page, LayerState()), keys::ScaleField(ScaleOf(0)));
 }
 
 SharedImage BookPageImages::LookupRegionImage(int page, const QRect& region) const {
-  CPageImageCache* cache = book_.PageImageCache();
+  CPageImageCache* cache = (&pages_);
   if (!cache || !HasPage(page)) return nullptr;
   return cache->Lookup(keys::Tile(page, LayerState(), keys::ScaleField(ScaleOf(0)), region.x(), region.y(),
                                   RightEdge(region), BottomEdge(region), kAnnotationsInImages));
 }
 
 SharedImage BookPageImages::LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const {
-  CPageImageCache* cache = book_.AnnotationImageCache();
+  CPageImageCache* cache = (&annotations_);
   if (!cache || !HasPage(page)) return nullptr;
   return cache->Lookup(keys::Annotation(page, annotation, keys::ScaleField(ScaleOf(zoom)), 0, 0));
 }
@@ -130,10 +150,10 @@ SharedImage BookPageImages::CachedRender(CPageImageCache& cache, const QString& 
 
 SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback abort, void* data) {
   // The tile mode renders whole pages only at an explicit zoom: as stand-ins and for the page turn.
-  if ((zoom <= 0 && !book_.IsWholePageImage()) || !HasPage(page)) return nullptr;
-  CPageImageCache* cache = book_.PageImageCache();
+  if ((zoom <= 0 && !geometry_.IsWholePageImage()) || !HasPage(page)) return nullptr;
+  CPageImageCache* cache = (&pages_);
   if (!cache) return nullptr;
-  RenderLock lock(book_, UsesCanvas());
+  RenderLock lock(context_, UsesCanvas());
   if (Aborted(abort, data)) return nullptr;
   const float scale = ScaleOf(zoom);
   // The page asked for is measured, not the current one: pages of a document may differ in size.
@@ -141,68 +161,70 @@ SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback ab
   const QString key = keys::WholePage(page, LayerState(), keys::ScaleField(scale), kAnnotationsInImages);
   return CachedRender(*cache, key, abort, data, [&] {
     PrepareAnnotations(page);
-    return book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr, kAnnotationsInImages ? 1 : 0, abort,
-                                        data);
+    return context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr, kAnnotationsInImages ? 1 : 0,
+                                           abort, data);
   });
 }
 
 SharedImage BookPageImages::RenderRegionImage(int page, int zoom, AbortCallback abort, void* data,
                                               const QRect& region) {
   if (!HasPage(page) || region.isEmpty()) return nullptr;
-  CPageImageCache* cache = book_.PageImageCache();
+  CPageImageCache* cache = (&pages_);
   if (!cache) return nullptr;
-  RenderLock lock(book_, UsesCanvas());
+  RenderLock lock(context_, UsesCanvas());
   if (Aborted(abort, data)) return nullptr;
   const float scale = ScaleOf(zoom);
   const QString key = keys::Tile(page, LayerState(), keys::ScaleField(scale), region.x(), region.y(), RightEdge(region),
                                  BottomEdge(region), kAnnotationsInImages);
   return CachedRender(*cache, key, abort, data, [&] {
     PrepareAnnotations(page);
-    return book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region, kAnnotationsInImages ? 1 : 0, abort,
-                                        data);
+    return context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region, kAnnotationsInImages ? 1 : 0,
+                                           abort, data);
   });
 }
 
 SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
                                                   AbortCallback abort, void* data) {
   if (!HasPage(page)) return nullptr;
-  CPageImageCache* cache = book_.AnnotationImageCache();
+  CPageImageCache* cache = (&annotations_);
   if (!cache) return nullptr;
-  RenderLock lock(book_, UsesCanvas());
+  RenderLock lock(context_, UsesCanvas());
   if (Aborted(abort, data)) return nullptr;
   const float scale = ScaleOf(zoom);
   const QString key = keys::Annotation(page, annotation, keys::ScaleField(scale), noZoom, slice);
   return CachedRender(*cache, key, abort, data, [&] {
-    return book_.GetMyPDF()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale, noZoom != 0, slice != 0,
-                                                    abort, data);
+    return context_.Document()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale, noZoom != 0,
+                                                       slice != 0, abort, data);
   });
 }
 
 int BookPageImages::CancelJobsOf(int page) {
-  const int cancelled = page > 0 ? book_.CancelPageJobs(page) : book_.CancelJobs(2);
-  if (cancelled > 0 && book_.GetView()) book_.GetView()->Invalidate();
+  const int cancelled = !context_.FindJobs() ? 0
+                        : page > 0           ? context_.FindJobs()->CancelPageJobs(page)
+                                             : context_.FindJobs()->CancelJobs(2);
+  if (cancelled > 0 && context_.View()) context_.View()->Invalidate();
   return cancelled;
 }
 
 int BookPageImages::PurgeAnnotationImages(int page, std::int64_t annotation) {
-  CPageImageCache* cache = book_.AnnotationImageCache();
+  CPageImageCache* cache = (&annotations_);
   if (!cache) return 0;
   CancelJobsOf(page);
-  std::lock_guard lock(book_.BookLock());
+  std::lock_guard lock(context_.BookLock());
   if (page <= 0) return cache->RemoveByPrefix(keys::AllAnnotations());
   if (annotation > 0) return cache->RemoveByPrefix(keys::AnnotationsOf(page, annotation));
   return cache->RemoveByPrefix(keys::AnnotationsOf(page));
 }
 
 int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2) {
-  CPageImageCache* cache = book_.PageImageCache();
+  CPageImageCache* cache = (&pages_);
   if (!cache) return 0;
   CancelJobsOf(page);
-  std::lock_guard lock(book_.BookLock());
-  if (!keepText && book_.GetMyPDF()) {
-    book_.GetMyPDF()->PurgeRenderFileCache(page, x1, y1, x2, y2);
+  std::lock_guard lock(context_.BookLock());
+  if (!keepText && context_.Document()) {
+    context_.Document()->PurgeRenderFileCache(page, x1, y1, x2, y2);
     // The page's words changed with it.
-    if (CPDFTextEngine* text = book_.FindTextEngine()) text->InvalidatePage(page);
+    if (CPDFTextEngine* text = context_.TextEngineIfMade()) text->InvalidatePage(page);
   }
   if (page <= 0) {
     QStringList all;
@@ -218,7 +240,7 @@ int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y
 }
 
 void BookPageImages::RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const {
-  CMyPDF* pdf = book_.GetMyPDF();
+  CMyPDF* pdf = context_.Document();
   const auto box = pdf ? pdf->GetPageBox(page) : std::nullopt;
   const double bx = box ? box->x1 : 0, by = box ? box->y1 : 0;
   const int ownRotation = pdf ? ((pdf->GetPageRotation(0, page) % 360) + 360) % 360 : 0;
@@ -254,22 +276,22 @@ void BookPageImages::RemoveTilesMeeting(CPageImageCache& cache, int page, const 
 }
 
 void BookPageImages::EmptyPrintImageCache() {
-  if (CPageImageCache* cache = book_.PrintImageCache()) cache->RemoveAll();
+  if (CPageImageCache* cache = (&prints_)) cache->RemoveAll();
 }
 
 int BookPageImages::FittedZoom(int page, int maxWidth, int maxHeight) const {
-  const auto [pw, ph] = book_.GetMyPDF()->GetPageSizePixels(page, 72, -1);
+  const auto [pw, ph] = context_.Document()->GetPageSizePixels(page, 72, -1);
   if (pw <= 0 || ph <= 0) return 0;
   const double f = std::min(static_cast<double>(maxWidth) / pw, static_cast<double>(maxHeight) / ph);
   int zoom = static_cast<int>(std::lround(f * 100));
-  if (!book_.GetMyPDF()->CanCopy() && zoom > kNoCopyZoomCap) zoom = kNoCopyZoomCap;
+  if (!context_.Document()->CanCopy() && zoom > kNoCopyZoomCap) zoom = kNoCopyZoomCap;
   return zoom;
 }
 
 SharedImage BookPageImages::RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint,
                                              int annotations, AbortCallback abort, void* data) {
   if (!HasPage(page)) return nullptr;
-  CPageImageCache* cache = useCache ? book_.PrintImageCache() : nullptr;
+  CPageImageCache* cache = useCache ? (&prints_) : nullptr;
   const QString key = keys::Print(page);
   if (cache) {
     if (SharedImage cached = cache->Lookup(key)) return cached;
@@ -279,17 +301,17 @@ SharedImage BookPageImages::RenderPrintImage(int page, int maxWidth, int maxHeig
   if (zoom <= 0) return nullptr;
   const float scale = static_cast<float>(zoom * 72 / 100.0);
   // Before the render lock: a worker that is stopped may need that lock to finish.
-  PrintLayers printLayers(book_, forPrint);
-  RenderLock lock(book_, UsesCanvas() || forPrint);
-  SharedImage image = Share(book_.GetMyPDF()->RenderPage(UsesCanvas(), page, scale, 0, forPrint ? -1 : 0, nullptr,
-                                                         annotations, nullptr, nullptr));
+  PrintLayers printLayers(context_, forPrint);
+  RenderLock lock(context_, UsesCanvas() || forPrint);
+  SharedImage image = Share(context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, forPrint ? -1 : 0, nullptr,
+                                                            annotations, nullptr, nullptr));
   if (!image || Aborted(abort, data)) return nullptr;
   return cache ? cache->Add(std::move(image), key) : image;
 }
 
 QRect BookPageImages::FitPageInRect(const QRect& cell, int page) const {
   if (!HasPage(page)) return {};
-  const auto [pw, ph] = book_.GetMyPDF()->GetPageSizePixels(page, 72, -1);
+  const auto [pw, ph] = context_.Document()->GetPageSizePixels(page, 72, -1);
   if (pw <= 0 || ph <= 0) return {};
   const int cellWidth = cell.width(), cellHeight = cell.height();
   const double f = std::min(static_cast<double>(cellHeight) / ph, static_cast<double>(cellWidth) / pw);
@@ -299,11 +321,11 @@ QRect BookPageImages::FitPageInRect(const QRect& cell, int page) const {
 }
 
 int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio) const {
-  if (page > book_.GetPageCount()) return 1;
-  CPageImageCache* cache = book_.PrintImageCache();
+  if (page > context_.PageCount()) return 1;
+  CPageImageCache* cache = (&prints_);
   SharedImage image = cache && page >= 1 ? cache->Lookup(keys::Print(page)) : nullptr;
   if (!image) return 0;
-  const int rotation = book_.GetMyPDF() ? book_.GetMyPDF()->GetViewRotation() : 0;
+  const int rotation = context_.Document() ? context_.Document()->GetViewRotation() : 0;
   const bool turned = rotation % 180 != 0;
   if (ratio <= 0) ratio = 1;
   const int iw = image->width(), ih = image->height();
@@ -334,14 +356,14 @@ int BookPageImages::DrawThumbnail(QPainter& painter, const QRect& cell, int page
 }
 
 std::unique_ptr<QImage> BookPageImages::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {
-  if (!book_.GetMyPDF()) return nullptr;
-  std::lock_guard lock(book_.BookLock());
-  QImage image = book_.GetMyPDF()->RenderImageXObject(object, width, height, bitsPerPixel);
+  if (!context_.Document()) return nullptr;
+  std::lock_guard lock(context_.BookLock());
+  QImage image = context_.Document()->RenderImageXObject(object, width, height, bitsPerPixel);
   return image.isNull() ? nullptr : std::make_unique<QImage>(std::move(image));
 }
 
 void BookPageImages::PrepareAnnotations(int page) {
-  const QString& type = book_.GetBookType();
-  if (type == book_type::kReader || type == book_type::kPlayer || book_.GetHttpStreamState() != HttpStreamState::kNone)
-    book_.PrepareMissingAppearances(page);
+  const QString& type = context_.BookType();
+  if (type == book_type::kReader || type == book_type::kPlayer || context_.HttpState() != HttpStreamState::kNone)
+    context_.AnnotList()->PrepareMissingAppearances(page);
 }

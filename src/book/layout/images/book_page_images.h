@@ -9,7 +9,8 @@
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/jobs/book_job.h"
 
-class CPDFBook;
+class BookContext;
+class BookGeometry;
 class QPainter;
 
 // The rendered images of a book's pages: the keys they are cached under, the look-ups (exact, nearest zoom, tile),
@@ -24,9 +25,15 @@ class BookPageImages {
   // Page images and tiles are drawn with their annotations; their keys say so.
   static constexpr bool kAnnotationsInImages = true;
 
-  explicit BookPageImages(CPDFBook& book) : book_(book) {}
+  // The caches are the book's: made with it and never replaced.
+  BookPageImages(BookContext& context, BookGeometry& geometry, CPageImageCache& pages, CPageImageCache& annotations,
+                 CPageImageCache& prints)
+      : context_(context), geometry_(geometry), pages_(pages), annotations_(annotations), prints_(prints) {}
   BookPageImages(const BookPageImages&) = delete;
   BookPageImages& operator=(const BookPageImages&) = delete;
+
+  // The cache of whole pages and tiles, for the page drawing's look-ups under its lock.
+  CPageImageCache& PageCache() const { return pages_; }
 
   // At the current scale; null when not cached.
   SharedImage LookupPageImage(int page) const;
@@ -92,5 +99,9 @@ class BookPageImages {
   int CancelJobsOf(int page);
   void RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const;
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  CPageImageCache& pages_;
+  CPageImageCache& annotations_;
+  CPageImageCache& prints_;
 };

@@ -1,58 +1,62 @@
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/layout/images/book_page_images.h"
 
-SharedImage CPDFBook::LookupPageImage(int page) const { return pageImageStore_.LookupPageImage(page); }
+SharedImage CPDFBook::LookupPageImage(int page) const { return state_->pageImageStore.LookupPageImage(page); }
 
-SharedImage CPDFBook::GetNearestPageImage(int page) const { return pageImageStore_.GetNearestPageImage(page); }
+SharedImage CPDFBook::GetNearestPageImage(int page) const { return state_->pageImageStore.GetNearestPageImage(page); }
 
 SharedImage CPDFBook::LookupRegionImage(int page, const QRect& region) const {
-  return pageImageStore_.LookupRegionImage(page, region);
+  return state_->pageImageStore.LookupRegionImage(page, region);
 }
 
 SharedImage CPDFBook::LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const {
-  return pageImageStore_.LookupAnnotationImage(page, annotation, zoom);
+  return state_->pageImageStore.LookupAnnotationImage(page, annotation, zoom);
 }
 
-SharedImage CPDFBook::GetPageImage(int page, int zoom) { return pageImageStore_.GetPageImage(page, zoom); }
+SharedImage CPDFBook::GetPageImage(int page, int zoom) { return state_->pageImageStore.GetPageImage(page, zoom); }
 
 SharedImage CPDFBook::RenderPageImage(int page, int zoom, AbortCallback abort, void* data) {
-  return pageImageStore_.RenderPageImage(page, zoom, abort, data);
+  return state_->pageImageStore.RenderPageImage(page, zoom, abort, data);
 }
 
 SharedImage CPDFBook::RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region) {
-  return pageImageStore_.RenderRegionImage(page, zoom, abort, data, region);
+  return state_->pageImageStore.RenderRegionImage(page, zoom, abort, data, region);
 }
 
 SharedImage CPDFBook::RenderRegionImageNow(int page, const QRect& region) {
-  return pageImageStore_.RenderRegionImageNow(page, region);
+  return state_->pageImageStore.RenderRegionImageNow(page, region);
 }
 
 SharedImage CPDFBook::RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
                                             AbortCallback abort, void* data) {
-  return pageImageStore_.RenderAnnotationImage(page, annotation, zoom, noZoom, slice, abort, data);
+  return state_->pageImageStore.RenderAnnotationImage(page, annotation, zoom, noZoom, slice, abort, data);
 }
 
 int CPDFBook::PurgeAnnotationImages(int page, std::int64_t annotation) {
-  return pageImageStore_.PurgeAnnotationImages(page, annotation);
+  return state_->pageImageStore.PurgeAnnotationImages(page, annotation);
 }
 
 int CPDFBook::PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2) {
-  return pageImageStore_.PurgePageImages(page, keepText, x1, y1, x2, y2);
+  return state_->pageImageStore.PurgePageImages(page, keepText, x1, y1, x2, y2);
 }
 
-void CPDFBook::EmptyPrintImageCache() { pageImageStore_.EmptyPrintImageCache(); }
+void CPDFBook::EmptyPrintImageCache() { state_->pageImageStore.EmptyPrintImageCache(); }
 
 SharedImage CPDFBook::RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint,
                                        int annotations, AbortCallback abort, void* data) {
-  return pageImageStore_.RenderPrintImage(page, maxWidth, maxHeight, useCache, forPrint, annotations, abort, data);
+  return state_->pageImageStore.RenderPrintImage(page, maxWidth, maxHeight, useCache, forPrint, annotations, abort,
+                                                 data);
 }
 
-QRect CPDFBook::FitPageInRect(const QRect& cell, int page) const { return pageImageStore_.FitPageInRect(cell, page); }
+QRect CPDFBook::FitPageInRect(const QRect& cell, int page) const {
+  return state_->pageImageStore.FitPageInRect(cell, page);
+}
 
 int CPDFBook::DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio) const {
-  return pageImageStore_.DrawThumbnail(painter, cell, page, ratio);
+  return state_->pageImageStore.DrawThumbnail(painter, cell, page, ratio);
 }
 
 std::unique_ptr<QImage> CPDFBook::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {
-  return pageImageStore_.RenderImageXObject(object, width, height, bitsPerPixel);
+  return state_->pageImageStore.RenderImageXObject(object, width, height, bitsPerPixel);
 }

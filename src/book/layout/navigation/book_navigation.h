@@ -5,7 +5,9 @@
 #include <QString>
 #include <utility>
 
-class CPDFBook;
+class BookContext;
+class BookGeometry;
+class BookPageTurn;
 class LinkDest;
 
 // Moving the reader through a book and telling where the reader is: going and turning to pages, next and previous
@@ -16,7 +18,9 @@ class LinkDest;
 // Threads: GUI thread only. Render workers decide visibility from the jobs' own snapshot of the layout, never here.
 class BookNavigation {
  public:
-  explicit BookNavigation(CPDFBook& book) : book_(book) {}
+  // The page turn carries the steps of the page modes that can be animated.
+  BookNavigation(BookContext& context, BookGeometry& geometry, BookPageTurn& pageTurn)
+      : context_(context), geometry_(geometry), pageTurn_(pageTurn) {}
   BookNavigation(const BookNavigation&) = delete;
   BookNavigation& operator=(const BookNavigation&) = delete;
 
@@ -66,7 +70,9 @@ class BookNavigation {
   int PageInSpread(const QRect& layoutRect);
   QRect ClientRectInLayout() const;
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  BookPageTurn& pageTurn_;
   int currentPage_ = 1;
   int spreadStart_ = 0;
   // The current page was chosen by a point (a click), so a later update keeps it while it stays in view.

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "book/core/book/pdf_text_string.h"
+#include "book/core/facade/pdf_text_string.h"
 
 QString FormatSystemError(int code) {
   if (code == 0) code = errno;

@@ -3,12 +3,30 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "book/core/book/pdf_book.h"
-#include "book/core/book/view_mode.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/view_mode.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/geometry/rect_edges.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
+#include "book/layout/text/pdf_text_engine.h"
 #include "engine/annot/action/link_action.h"
 
 namespace {
@@ -22,26 +40,28 @@ QPoint Centre(const QRect& r) { return {r.x() + r.width() / 2, r.y() + r.height(
 
 BookPageTurn::~BookPageTurn() = default;
 
-bool BookPageTurn::ReadsRightToLeftSideBySide() const { return book_.IsRightToLeft() && !book_.IsVerticalSpread(); }
+bool BookPageTurn::ReadsRightToLeftSideBySide() const {
+  return geometry_.IsRightToLeft() && !geometry_.IsVerticalSpread();
+}
 
-bool BookPageTurn::CanTurn() const { return book_.IsWholePageImage() && book_.GetPageTurnMode() != kNoPageTurn; }
+bool BookPageTurn::CanTurn() const { return geometry_.IsWholePageImage() && geometry_.PageTurnMode() != kNoPageTurn; }
 
 void BookPageTurn::RenderUncoveredPages(bool forward, bool now) {
-  const int s = book_.GetSpreadStart();
-  const bool two = view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages);
+  const int s = geometry_.SpreadStart();
+  const bool two = view_mode::Is(geometry_.ViewMode(), ViewMode::kTwoPages);
   int first = forward ? (two ? s + 3 : s + 1) : (two ? s - 2 : s - 1);
   int last = forward ? (two ? s + 2 : s + 1) : s - 1;
-  const int count = book_.GetPageCount();
+  const int count = context_.PageCount();
   first = std::clamp(first, 1, count);
   last = std::clamp(last, 1, count);
-  book_.QueuePageRender(first, last, 0, now ? 0 : 1, book_.GetZoomPercent());
+  context_.Jobs().QueuePageRender(first, last, 0, now ? 0 : 1, geometry_.ZoomPercent());
 }
 
 void BookPageTurn::Begin(bool forward) {
   forward_ = forward;
-  const int mode = book_.GetViewMode();
+  const int mode = geometry_.ViewMode();
   const bool reversed = ReadsRightToLeftSideBySide();
-  QRect rect(QPoint(0, 0), book_.GetLayoutBounds().size());
+  QRect rect(QPoint(0, 0), geometry_.LayoutBounds().size());
   int form = mode;
   if (reversed) {
     if (view_mode::Is(mode, ViewMode::kSinglePage)) rect.setWidth(rect.width() * 2);
@@ -52,82 +72,83 @@ void BookPageTurn::Begin(bool forward) {
   const TurnStyle style =
       !forward && view_mode::Is(mode, ViewMode::kSinglePage)
           ? TurnStyle::kWholePage
-          : static_cast<TurnStyle>(std::clamp(book_.GetPageTurnMode(), static_cast<int>(TurnStyle::kFlat),
+          : static_cast<TurnStyle>(std::clamp(geometry_.PageTurnMode(), static_cast<int>(TurnStyle::kFlat),
                                               static_cast<int>(TurnStyle::kCurl)));
-  tool_ = std::make_unique<CPageTurnTool>(form, rect, state, style, book_.IsVerticalSpread());
-  tool_->SetRotation(book_.GetMyPDF() ? book_.GetMyPDF()->GetViewRotation() : 0);
+  tool_ = std::make_unique<CPageTurnTool>(form, rect, state, style, geometry_.IsVerticalSpread());
+  tool_->SetRotation(context_.Document() ? context_.Document()->GetViewRotation() : 0);
   lastDirty_ = QRect();
 }
 
 int BookPageTurn::OnLButtonDown(int x, int y) {
-  const int mode = book_.GetViewMode();
+  const int mode = geometry_.ViewMode();
   if (view_mode::IsScroll(mode)) {
     PagePoint hit{-1, 0, 0};
-    const int page = std::clamp(book_.GetPageAtPoint(&hit, x, y), 1, std::max(1, book_.GetPageCount()));
-    if (book_.GetPageWindowRect(page).contains(x, y) && page != book_.GetCurrentPage()) book_.GoToPage(page, false);
+    const int page = std::clamp(geometry_.PageAtPoint(&hit, x, y), 1, std::max(1, context_.PageCount()));
+    if (geometry_.PageWindowRect(page).contains(x, y) && page != geometry_.CurrentPage())
+      navigation_.GoToPage(page, false);
     return 0;
   }
   if (tool_) return 1;
-  const BookPageDrawing& drawing = book_.PageDrawing();
-  const bool back = book_.CanGoPrev() && drawing.PrevHandleRect().contains(x, y);
-  const bool on = !back && book_.CanGoNext() && drawing.NextHandleRect().contains(x, y);
+  const BookPageDrawing& drawing = drawing_;
+  const bool back = navigation_.CanGoPrev() && drawing.PrevHandleRect().contains(x, y);
+  const bool on = !back && navigation_.CanGoNext() && drawing.NextHandleRect().contains(x, y);
   if (CanTurn() && (back || on)) {
     commandTurn_ = false;
-    if (CPDFBookView* view = book_.GetView()) view->SendNotify(BookNotification::kBeforeChange, 0);
+    if (CPDFBookView* view = context_.View()) view->SendNotify(BookNotification::kBeforeChange, 0);
     Begin(on);
     RenderUncoveredPages(on, true);
     OnMouseMove(x, y);
     return 1;
   }
   if (view_mode::Is(mode, ViewMode::kTwoPages)) {
-    const int s = book_.GetSpreadStart();
+    const int s = geometry_.SpreadStart();
     int page = s;
-    if (book_.GetPageWindowRect(s + 1).contains(x, y)) page = s + 1;
-    if (page != book_.GetCurrentPage() && page >= 1 && page <= book_.GetPageCount()) book_.GoToPage(page, false);
+    if (geometry_.PageWindowRect(s + 1).contains(x, y)) page = s + 1;
+    if (page != geometry_.CurrentPage() && page >= 1 && page <= context_.PageCount()) navigation_.GoToPage(page, false);
   }
   return 0;
 }
 
 int BookPageTurn::OnMouseMove(int x, int y) {
   if (tool_ && !tool_->IsAutomatic()) {
-    if (book_.GetPageTurnMode() == kNoPageTurn) return 1;
+    if (geometry_.PageTurnMode() == kNoPageTurn) return 1;
     cursor_ = BookCursor::kGrab;
-    const QRect spread = book_.GetLayoutBounds();
+    const QRect spread = geometry_.LayoutBounds();
     if (tool_->SetDragPoint(x - spread.x(), y - spread.y())) {
-      if (CPDFBookView* view = book_.GetView()) view->Invalidate();
+      if (CPDFBookView* view = context_.View()) view->Invalidate();
     }
     return 1;
   }
-  if (!book_.IsOpen()) return 0;
+  if (!context_.IsOpen()) return 0;
   cursor_ = CursorAt(x, y);
   return 1;
 }
 
 BookCursor BookPageTurn::CursorAt(int x, int y) const {
-  const BookPageDrawing& drawing = book_.PageDrawing();
-  const bool pageMode = view_mode::IsPage(book_.GetViewMode());
+  const BookPageDrawing& drawing = drawing_;
+  const bool pageMode = view_mode::IsPage(geometry_.ViewMode());
   const bool overCorner = drawing.PrevHandleRect().contains(x, y) || drawing.NextHandleRect().contains(x, y);
   if (overCorner && CanTurn() && pageMode) return BookCursor::kGrab;
   // Links are found at window points, tags at layout points in the page modes and at window points when scrolling.
-  const CPDFBookView* view = book_.GetView();
+  const CPDFBookView* view = context_.View();
   const QPoint client = QPoint(x, y) - (view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint());
-  if (const LinkAction* link = book_.GetLinkActionAt(client.x(), client.y())) {
+  if (const LinkAction* link = actions_.GetLinkActionAt({client.x(), client.y()})) {
     return link->getKind() == LinkActionKind::URI ? BookCursor::kLink : BookCursor::kSystemHand;
   }
   const QPoint tagPoint = pageMode ? QPoint(x, y) : client;
-  if (book_.HitTestBookmarkTag(tagPoint.x(), tagPoint.y())) return BookCursor::kSystemHand;
+  if (tags_.HitTestBookmarkTag(tagPoint.x(), tagPoint.y())) return BookCursor::kSystemHand;
   return BookCursor::kNone;
 }
 
 int BookPageTurn::OnLButtonUp(int x, int y) {
   if (!tool_) return 0;
-  CPDFBookView* view = book_.GetView();
+  CPDFBookView* view = context_.View();
   if (tool_->IsAutomatic()) {
     if (view) view->SendNotify(BookNotification::kAfterChange, 1);
     return 1;
   }
   // A real drag released where it started takes the page back; a mere click still turns it.
-  const BookPageDrawing& drawing = book_.PageDrawing();
+  const BookPageDrawing& drawing = drawing_;
   const bool fromLeft = tool_->GetCorner() == kTurnLeftCorner;
   const bool startedBack = ReadsRightToLeftSideBySide() ? !fromLeft : fromLeft;
   const QRect& startCorner = startedBack ? drawing.PrevHandleRect() : drawing.NextHandleRect();
@@ -141,12 +162,12 @@ int BookPageTurn::OnLButtonUp(int x, int y) {
 
 bool BookPageTurn::TurnByCommand(bool forward) {
   if (tool_) return true;
-  if (!CanTurn() || !book_.IsOpen()) return false;
+  if (!CanTurn() || !context_.IsOpen()) return false;
   commandTurn_ = true;
-  if (CPDFBookView* view = book_.GetView()) view->SendNotify(BookNotification::kBeforeChange, 0);
+  if (CPDFBookView* view = context_.View()) view->SendNotify(BookNotification::kBeforeChange, 0);
   RenderUncoveredPages(forward, forward);
-  const QRect spread = book_.GetLayoutBounds();
-  const BookPageDrawing& drawing = book_.PageDrawing();
+  const QRect spread = geometry_.LayoutBounds();
+  const BookPageDrawing& drawing = drawing_;
   const QRect& corner = forward ? drawing.NextHandleRect() : drawing.PrevHandleRect();
   // Before the first paint there are no handles; their corner of the spread stands in.
   const bool leftCorner = forward == ReadsRightToLeftSideBySide();
@@ -161,10 +182,10 @@ bool BookPageTurn::TurnByCommand(bool forward) {
 }
 
 QPoint BookPageTurn::DrawingOffset() const {
-  const QRect spread = book_.GetLayoutBounds();
+  const QRect spread = geometry_.LayoutBounds();
   QPoint offset = spread.topLeft();
-  if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage) && !ReadsRightToLeftSideBySide()) {
-    if (book_.IsVerticalSpread()) {
+  if (view_mode::Is(geometry_.ViewMode(), ViewMode::kSinglePage) && !ReadsRightToLeftSideBySide()) {
+    if (geometry_.IsVerticalSpread()) {
       offset.ry() -= spread.height();
     } else {
       offset.rx() -= spread.width();
@@ -176,19 +197,19 @@ QPoint BookPageTurn::DrawingOffset() const {
 QRect BookPageTurn::ClientDirtyRect() const {
   const QRect dirty = tool_ ? tool_->GetDirtyRect() : QRect();
   if (dirty.isEmpty()) return {};
-  const CPDFBookView* view = book_.GetView();
+  const CPDFBookView* view = context_.View();
   const QPoint scroll = view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint();
   return dirty.translated(DrawingOffset() - scroll);
 }
 
 void BookPageTurn::RunAnimation() {
   if (!tool_ || !tool_->IsAutomatic()) return;
-  CPDFBookView* view = book_.GetView();
+  CPDFBookView* view = context_.View();
   if (tool_->GetRun() == TurnRun::kReturn && view) view->Invalidate();
   const ViewPreferences& prefs = ViewPreferences::instance();
   // A click or a command turns the page in one sweep; going back in the single-page view keeps its path.
   if (tool_->GetRun() == TurnRun::kFinish && tool_->GetMoveCount() <= prefs.pageTurnMinMouseMove &&
-      !(!forward_ && view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage))) {
+      !(!forward_ && view_mode::Is(geometry_.ViewMode(), ViewMode::kSinglePage))) {
     tool_->StartAutoRun(TurnRun::kFullTurn);
   }
   lastDirty_ = ClientDirtyRect();
@@ -203,7 +224,7 @@ void BookPageTurn::RunAnimation() {
 
 void BookPageTurn::OnTimer() {
   if (!tool_) {
-    if (BookWindow* window = book_.GetView() ? book_.GetView()->GetWindow() : nullptr)
+    if (BookWindow* window = context_.View() ? context_.View()->GetWindow() : nullptr)
       window->stopTimer(book_timer::kPageTurn);
     timerRunning_ = false;
     return;
@@ -224,14 +245,14 @@ void BookPageTurn::OnTimer() {
   const QRect dirty = ClientDirtyRect();
   const QRect area = lastDirty_.isEmpty() ? dirty : dirty.isEmpty() ? lastDirty_ : lastDirty_.united(dirty);
   lastDirty_ = dirty;
-  if (BookWindow* window = book_.GetView() ? book_.GetView()->GetWindow() : nullptr) window->invalidateRect(area);
+  if (BookWindow* window = context_.View() ? context_.View()->GetWindow() : nullptr) window->invalidateRect(area);
 }
 
 int BookPageTurn::TargetPage() const {
-  const int s = book_.GetSpreadStart();
+  const int s = geometry_.SpreadStart();
   const bool left = tool_->GetCorner() == kTurnLeftCorner;
   const bool reversed = ReadsRightToLeftSideBySide();
-  if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage)) {
+  if (view_mode::Is(geometry_.ViewMode(), ViewMode::kSinglePage)) {
     const bool back = reversed ? !left : left;
     return back ? s - 1 : s + 1;
   }
@@ -240,14 +261,14 @@ int BookPageTurn::TargetPage() const {
 }
 
 void BookPageTurn::Finish() {
-  CPDFBookView* view = book_.GetView();
+  CPDFBookView* view = context_.View();
   BookWindow* window = view ? view->GetWindow() : nullptr;
   if (timerRunning_ && window) window->stopTimer(book_timer::kPageTurn);
   timerRunning_ = false;
   const bool returned = tool_->GetRun() == TurnRun::kReturn;
   const int target = TargetPage();
   tool_.reset();
-  if (!returned) book_.GoToPage(target, true);
+  if (!returned) navigation_.GoToPage(target, true);
   if (view) {
     view->Invalidate();
     view->SendNotify(BookNotification::kAfterChange, returned && !commandTurn_ ? 0 : 1);
@@ -256,7 +277,7 @@ void BookPageTurn::Finish() {
 
 void BookPageTurn::Abandon() {
   if (!tool_) return;
-  if (BookWindow* window = book_.GetView() ? book_.GetView()->GetWindow() : nullptr)
+  if (BookWindow* window = context_.View() ? context_.View()->GetWindow() : nullptr)
     window->stopTimer(book_timer::kPageTurn);
   timerRunning_ = false;
   tool_.reset();
@@ -264,16 +285,16 @@ void BookPageTurn::Abandon() {
 
 void BookPageTurn::DrawOverlay(QPainter& painter, const QRect& l) {
   if (!tool_) return;
-  const int mode = book_.GetViewMode();
-  const int s = book_.GetSpreadStart();
-  const int count = book_.GetPageCount();
+  const int mode = geometry_.ViewMode();
+  const int s = geometry_.SpreadStart();
+  const int count = context_.PageCount();
   const int corner = tool_->GetCorner();
   const bool reversed = ReadsRightToLeftSideBySide();
   QPoint origin = l.topLeft();
   if (view_mode::Is(mode, ViewMode::kSinglePage)) {
-    if (book_.IsVerticalSpread()) {
+    if (geometry_.IsVerticalSpread()) {
       origin.setY(2 * l.y() - BottomEdge(l));
-    } else if (!(book_.IsRightToLeft() && corner != 0)) {
+    } else if (!(geometry_.IsRightToLeft() && corner != 0)) {
       origin.setX(2 * l.x() - RightEdge(l));
     }
   }
@@ -296,11 +317,11 @@ void BookPageTurn::DrawOverlay(QPainter& painter, const QRect& l) {
     if (right) pages = {s - 1, s - 2, s > 2, s - 3};
     if (left) pages = {s + 2, s + 3, s + 3 <= count, s + 4};
   }
-  const CUserTagManager* tags = book_.GetUserTagManager();
+  const CUserTagManager* tags = (&bookmarks_.Tags());
   tool_->SetRevealedPage(tags && tags->GetShowTags() ? pages.tag : 0);
-  const std::uint32_t bg = book_.GetBackgroundColor();
+  const std::uint32_t bg = context_.BackgroundColor();
   painter.save();
   painter.translate(origin);
-  tool_->Draw(painter, book_, pages.back, pages.revealed, pages.exists, ColourOfStoredRgb(bg));
+  tool_->Draw(painter, images_, tags_, pages.back, pages.revealed, pages.exists, ColourOfStoredRgb(bg));
   painter.restore();
 }

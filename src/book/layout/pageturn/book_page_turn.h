@@ -7,7 +7,14 @@
 
 #include "book/layout/pageturn/page_turn_tool.h"
 
-class CPDFBook;
+class BookActions;
+class BookBookmarks;
+class BookContext;
+class BookGeometry;
+class BookNavigation;
+class BookPageDrawing;
+class BookPageImages;
+class BookTags;
 class QPainter;
 
 // The cursor the book asks its page window to show: the application's images by these ids, or the system's hand.
@@ -21,7 +28,23 @@ enum class BookCursor : int { kNone = 0, kSystemHand = 1, kGrab = 132, kAnnotati
 // Threads: GUI thread only.
 class BookPageTurn {
  public:
-  explicit BookPageTurn(CPDFBook& book) : book_(book) {}
+  struct Parts {
+    BookNavigation& navigation;
+    BookPageDrawing& drawing;
+    BookActions& actions;
+    BookTags& tags;
+    BookPageImages& images;
+    BookBookmarks& bookmarks;
+  };
+  BookPageTurn(BookContext& context, BookGeometry& geometry, Parts parts)
+      : context_(context),
+        geometry_(geometry),
+        navigation_(parts.navigation),
+        drawing_(parts.drawing),
+        actions_(parts.actions),
+        tags_(parts.tags),
+        images_(parts.images),
+        bookmarks_(parts.bookmarks) {}
   ~BookPageTurn();
   BookPageTurn(const BookPageTurn&) = delete;
   BookPageTurn& operator=(const BookPageTurn&) = delete;
@@ -59,7 +82,14 @@ class BookPageTurn {
   int TargetPage() const;
   bool ReadsRightToLeftSideBySide() const;
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  BookNavigation& navigation_;
+  BookPageDrawing& drawing_;
+  BookActions& actions_;
+  BookTags& tags_;
+  BookPageImages& images_;
+  BookBookmarks& bookmarks_;
   std::unique_ptr<CPageTurnTool> tool_;
   BookCursor cursor_ = BookCursor::kNone;
   QRect lastDirty_;

@@ -4,7 +4,8 @@
 #include <QRect>
 #include <vector>
 
-class CPDFBook;
+class BookPageImages;
+class BookTags;
 class QColor;
 class QPainter;
 
@@ -52,8 +53,8 @@ class CPageTurnTool {
   QRect GetDirtyRect() const;
   // Draws the turn with the painter translated to the tool rectangle's origin: the page underneath where the page
   // lifted, the shadows along the fold and the back of the turned page on the flap.
-  void Draw(QPainter& painter, CPDFBook& book, int backPage, int revealedPage, bool revealedExists,
-            const QColor& background);
+  void Draw(QPainter& painter, const BookPageImages& images, BookTags& tags, int backPage, int revealedPage,
+            bool revealedExists, const QColor& background);
 
   int GetState() const { return state_; }
   int GetCorner() const { return state_ & (kTurnLeftCorner | kTurnRightCorner); }
@@ -79,10 +80,10 @@ class CPageTurnTool {
   QRectF RealPage(bool turned) const;
   void SetFold(std::vector<QPointF> flap, std::vector<QPointF> uncovered, QPointF outer, QPointF end1, QPointF end2);
   void MakeWholePageFlap();
-  void DrawUncovered(QPainter& painter, CPDFBook& book, const QRectF& d, int revealedPage, bool exists,
-                     const QColor& background);
+  void DrawUncovered(QPainter& painter, const BookPageImages& images, BookTags& tags, const QRectF& d, int revealedPage,
+                     bool exists, const QColor& background);
   void DrawShadow(QPainter& painter, double offset, double start, double length, int direction);
-  void DrawBackSide(QPainter& painter, CPDFBook& book, const QRectF& d, int backPage);
+  void DrawBackSide(QPainter& painter, const BookPageImages& images, const QRectF& d, int backPage);
 
   int rotation_ = 0;
   int form_;

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/center_shadow.h"
 #include "book/layout/drawing/image_drawing.h"
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/pageturn/page_turn_tool.h"
+#include "book/layout/tags/book_tags.h"
 
 namespace {
 
@@ -51,13 +52,13 @@ QRectF CPageTurnTool::RealPage(bool turned) const {
                : QRectF(middle, r.top(), r.right() - middle, r.height());
 }
 
-void CPageTurnTool::Draw(QPainter& painter, CPDFBook& book, int backPage, int revealedPage, bool revealedExists,
-                         const QColor& background) {
+void CPageTurnTool::Draw(QPainter& painter, const BookPageImages& images, BookTags& tags, int backPage,
+                         int revealedPage, bool revealedExists, const QColor& background) {
   if (uncovered_.empty()) return;
   const ViewPreferences& prefs = ViewPreferences::instance();
   painter.save();
   const QRectF d = RealPage(true);
-  DrawUncovered(painter, book, d, revealedPage, revealedExists, background);
+  DrawUncovered(painter, images, tags, d, revealedPage, revealedExists, background);
   const bool leftInSingle = GetCorner() == kTurnLeftCorner && form_ == 1;
   const bool shadows = style_ != TurnStyle::kWholePage && prefs.pageTurnDrawShadow;
   const double length = std::hypot(foldEnd2_.x() - foldEnd1_.x(), foldEnd2_.y() - foldEnd1_.y());
@@ -68,7 +69,7 @@ void CPageTurnTool::Draw(QPainter& painter, CPDFBook& book, int backPage, int re
     DrawShadow(painter, -s / 10, -50, length + 100, 0);
     painter.restore();
   }
-  DrawBackSide(painter, book, d, backPage);
+  DrawBackSide(painter, images, d, backPage);
   if (shadows && !flap_.empty()) {
     painter.save();
     painter.setClipPath(PathOf(flap_), Qt::IntersectClip);
@@ -78,9 +79,9 @@ void CPageTurnTool::Draw(QPainter& painter, CPDFBook& book, int backPage, int re
   painter.restore();
 }
 
-void CPageTurnTool::DrawUncovered(QPainter& painter, CPDFBook& book, const QRectF& d, int revealedPage, bool exists,
-                                  const QColor& background) {
-  SharedImage image = revealedPage >= 1 ? book.GetNearestPageImage(revealedPage) : nullptr;
+void CPageTurnTool::DrawUncovered(QPainter& painter, const BookPageImages& images, BookTags& tags, const QRectF& d,
+                                  int revealedPage, bool exists, const QColor& background) {
+  SharedImage image = revealedPage >= 1 ? images.GetNearestPageImage(revealedPage) : nullptr;
   if (image) {
     painter.save();
     painter.setClipPath(PathOf(uncovered_), Qt::IntersectClip);
@@ -91,7 +92,7 @@ void CPageTurnTool::DrawUncovered(QPainter& painter, CPDFBook& book, const QRect
     DrawImageFitted(painter, *image, target, rotation_);
     if (revealedPage_ > 0) {
       const TagEdge edge = GetCorner() == kTurnLeftCorner ? TagEdge::kLeft : TagEdge::kRight;
-      book.DrawTagsOfPages(painter, target, revealedPage_, revealedPage_, revealedPage_, edge);
+      tags.DrawTagsOfPages(painter, target, revealedPage_, revealedPage_, revealedPage_, edge);
     }
     painter.restore();
     return;
@@ -121,10 +122,10 @@ void CPageTurnTool::DrawShadow(QPainter& painter, double offset, double start, d
   painter.restore();
 }
 
-void CPageTurnTool::DrawBackSide(QPainter& painter, CPDFBook& book, const QRectF& d, int backPage) {
+void CPageTurnTool::DrawBackSide(QPainter& painter, const BookPageImages& images, const QRectF& d, int backPage) {
   if (flap_.empty()) return;
   const ViewPreferences& prefs = ViewPreferences::instance();
-  SharedImage image = prefs.pageTurnShowBackSide && backPage >= 1 ? book.GetNearestPageImage(backPage) : nullptr;
+  SharedImage image = prefs.pageTurnShowBackSide && backPage >= 1 ? images.GetNearestPageImage(backPage) : nullptr;
   const QPainterPath flap = PathOf(flap_);
   if (!image) {
     painter.fillPath(flap, kNearWhite);

@@ -1,17 +1,18 @@
 // The page turning of CPDFBook.
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 
-int CPDFBook::OnPageTurnLButtonDown(int x, int y) { return pageTurn_.OnLButtonDown(x, y); }
+int CPDFBook::OnPageTurnLButtonDown(int x, int y) { return state_->pageTurn.OnLButtonDown(x, y); }
 
-int CPDFBook::OnPageTurnMouseMove(int x, int y) { return pageTurn_.OnMouseMove(x, y); }
+int CPDFBook::OnPageTurnMouseMove(int x, int y) { return state_->pageTurn.OnMouseMove(x, y); }
 
-int CPDFBook::OnPageTurnLButtonUp(int x, int y) { return pageTurn_.OnLButtonUp(x, y); }
+int CPDFBook::OnPageTurnLButtonUp(int x, int y) { return state_->pageTurn.OnLButtonUp(x, y); }
 
-void CPDFBook::RunPageTurnAnimation() { pageTurn_.RunAnimation(); }
+void CPDFBook::RunPageTurnAnimation() { state_->pageTurn.RunAnimation(); }
 
-void CPDFBook::OnPageTurnTimer() { pageTurn_.OnTimer(); }
+void CPDFBook::OnPageTurnTimer() { state_->pageTurn.OnTimer(); }
 
 void CPDFBook::DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& /*paintRect*/) {
-  pageTurn_.DrawOverlay(painter, layoutBounds);
+  state_->pageTurn.DrawOverlay(painter, layoutBounds);
 }

@@ -1,15 +1,16 @@
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
 
 CTextFindTool* CPDFBook::GetFindTool() {
-  if (!findTool_) {
+  if (!state_->findTool) {
     CPDFTextEngine* engine = GetTextEngine();
     if (!engine) return nullptr;
-    findTool_ = CTextFindTool::Create(*engine);
+    state_->findTool = CTextFindTool::Create(*engine);
   }
-  findTool_->SetBook(this);
-  return findTool_.get();
+  state_->findTool->SetBook(this);
+  return state_->findTool.get();
 }
 
 int CPDFBook::FindNext(const QString& text) { return StartFind(text, 1); }
@@ -21,13 +22,13 @@ int CPDFBook::StartFind(const QString& text, int direction) {
   CTextFindTool::WaitAllJobs();
   if (IsOpen() && !text.isEmpty()) {
     const std::u16string wanted(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-    const bool existed = findTool_ != nullptr;
+    const bool existed = state_->findTool != nullptr;
     if (CTextFindTool* tool = GetFindTool()) {
       if (existed && tool->GetText() != wanted) tool->Reset();
       tool->StartJob(wanted, GetCurrentPage(), direction);
     }
-  } else if (findTool_) {
-    findTool_->Reset();
+  } else if (state_->findTool) {
+    state_->findTool->Reset();
   }
   // The answer comes through the window.
   return -1;
@@ -38,6 +39,6 @@ void CPDFBook::StopSearches() {
   CTextFindTool::WaitAllJobs();
   CTextFindTool::CancelAllPageJobs();
   CTextFindTool::WaitAllPageJobs();
-  if (findTool_) findTool_->Reset();
+  if (state_->findTool) state_->findTool->Reset();
   ResetTextSelection();
 }

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/search/search_jobs.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"

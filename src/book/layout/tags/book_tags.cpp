@@ -3,13 +3,33 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "book/core/book/pdf_book.h"
-#include "book/core/book/view_mode.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/facade/view_mode.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/volume_effect.h"
-#include "book/layout/layout/layout_geometry.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_geometry.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/geometry/rect_edges.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/tags/book_tags.h"
+#include "book/layout/text/pdf_text_engine.h"
 
 namespace {
 
@@ -26,35 +46,35 @@ TagEdge SideOf(TagEdge edge) {
   return edge;
 }
 
-QPoint ScrollOf(const CPDFBook& book) {
-  const CPDFBookView* view = book.GetView();
+QPoint ScrollOf(const BookContext& context) {
+  const CPDFBookView* view = context.View();
   return view ? QPoint(view->GetScrollX(), view->GetScrollY()) : QPoint();
 }
 
-QRect VisibleArea(const CPDFBook& book) {
-  const CPDFBookView* view = book.GetView();
+QRect VisibleArea(const BookContext& context) {
+  const CPDFBookView* view = context.View();
   const QSize client = view && view->GetWindow() ? view->GetWindow()->clientSize() : QSize();
-  return QRect(ScrollOf(book), client);
+  return QRect(ScrollOf(context), client);
 }
 
 }  // namespace
 
 bool BookTags::Shown() const {
-  const CUserTagManager* tags = book_.GetUserTagManager();
+  const CUserTagManager* tags = (&bookmarks_.Tags());
   return tags && tags->GetShowTags();
 }
 
-int BookTags::TagSize() const { return std::max(3, book_.GetZoomPercent() * 30 / 100); }
+int BookTags::TagSize() const { return std::max(3, geometry_.ZoomPercent() * 30 / 100); }
 
 int BookTags::StackDepth(int p, TagEdge edge) const {
-  const int s = book_.GetSpreadStart();
-  if (view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages)) {
-    const bool reversed = book_.IsRightToLeft() && !book_.IsVerticalSpread();
+  const int s = geometry_.SpreadStart();
+  if (view_mode::Is(geometry_.ViewMode(), ViewMode::kTwoPages)) {
+    const bool reversed = geometry_.IsRightToLeft() && !geometry_.IsVerticalSpread();
     const TagEdge before = reversed ? TagEdge::kRight : TagEdge::kLeft;
     return edge == before ? s - p : p - s - 1;
   }
   if (p > s) return p - s;
-  if (p < s) return p - s + book_.GetPageCount();
+  if (p < s) return p - s + context_.PageCount();
   return 0;
 }
 
@@ -64,7 +84,7 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInScrollMode(const QRect& r, int
   const int step = t + t / 2;
   const int slotCount = (r.height() - t) / step;
   if (slotCount <= 0) return placed;
-  const CUserTagManager& tags = *book_.GetUserTagManager();
+  const CUserTagManager& tags = *(&bookmarks_.Tags());
   int n = 0;
   for (int i = 0; i < tags.GetSortCount(); ++i) {
     CPageViewInfo* tag = tags.GetSortDataAt(i)->tag;
@@ -85,16 +105,16 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInPageMode(const QRect& r, int f
   const int step = t + t / 2;
   const int slotCount = (r.height() - t) / step;
   if (slotCount <= 0) return placed;
-  const CUserTagManager& tags = *book_.GetUserTagManager();
+  const CUserTagManager& tags = *(&bookmarks_.Tags());
   const bool left = edge == TagEdge::kLeft;
-  const bool stacked = book_.IsVerticalSpread();
+  const bool stacked = geometry_.IsVerticalSpread();
   const bool reversedSpread =
-      view_mode::Is(book_.GetViewMode(), ViewMode::kTwoPages) && book_.IsRightToLeft() && !stacked;
+      view_mode::Is(geometry_.ViewMode(), ViewMode::kTwoPages) && geometry_.IsRightToLeft() && !stacked;
   const bool forwards = reversedSpread ? left : !left;
   const ViewPreferences& prefs = ViewPreferences::instance();
-  const double zoom = book_.GetZoomPercent() / 100.0;
-  const VolumeEffect volume{book_.GetPageCount(), book_.GetSpreadStart(), book_.GetZoomPercent(), stacked,
-                            book_.IsRightToLeft()};
+  const double zoom = geometry_.ZoomPercent() / 100.0;
+  const VolumeEffect volume{context_.PageCount(), geometry_.SpreadStart(), geometry_.ZoomPercent(), stacked,
+                            geometry_.IsRightToLeft()};
   const int count = tags.GetSortCount();
   for (int k = 0; k < count; ++k) {
     const CUserTagSortData& entry = *tags.GetSortDataAt(forwards ? k : count - 1 - k);
@@ -110,7 +130,7 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInPageMode(const QRect& r, int f
         if (!stacked) {
           x += left ? -o : o;
           y += o / 3;
-        } else if (view_mode::Is(book_.GetViewMode(), ViewMode::kSinglePage)) {
+        } else if (view_mode::Is(geometry_.ViewMode(), ViewMode::kSinglePage)) {
           x += left ? -o : o;
           y += o;
         } else {
@@ -131,14 +151,14 @@ std::vector<BookTags::PlacedTag> BookTags::PlaceInPageMode(const QRect& r, int f
 
 std::vector<BookTags::PlacedTag> BookTags::Place(const QRect& pageRect, int first, int last, int highlight,
                                                  TagEdge edge) const {
-  const CUserTagManager* tags = book_.GetUserTagManager();
+  const CUserTagManager* tags = (&bookmarks_.Tags());
   // The range is cut to the document, so a spread's range that runs past the last page still shows that page.
   first = std::max(first, 1);
-  last = std::min(last, book_.GetPageCount());
+  last = std::min(last, context_.PageCount());
   if (!Shown() || first > last || tags->GetCount() == 0 || pageRect.isEmpty()) return {};
   const bool transposed = IsTopOrBottom(edge);
   const QRect r = transposed ? Transposed(pageRect) : pageRect;
-  std::vector<PlacedTag> placed = view_mode::IsScroll(book_.GetViewMode())
+  std::vector<PlacedTag> placed = view_mode::IsScroll(geometry_.ViewMode())
                                       ? PlaceInScrollMode(r, first, last, SideOf(edge))
                                       : PlaceInPageMode(r, first, last, highlight, SideOf(edge));
   if (transposed) {
@@ -149,7 +169,7 @@ std::vector<BookTags::PlacedTag> BookTags::Place(const QRect& pageRect, int firs
 
 int BookTags::DrawTagsOfPages(QPainter& painter, const QRect& pageRect, int first, int last, int highlight,
                               TagEdge edge) {
-  if (!book_.GetView()) return 0;
+  if (!context_.View()) return 0;
   for (const PlacedTag& placed : Place(pageRect, first, last, highlight, edge)) {
     const std::uint32_t c = placed.tag->color;
     painter.fillRect(placed.rect, QColor(TagRed(c), TagGreen(c), TagBlue(c), kTagAlpha));
@@ -168,15 +188,15 @@ CPageViewInfo* BookTags::HitTestTagsOfPages(const QRect& pageRect, int first, in
 }
 
 void BookTags::DrawScrollModeTags(QPainter& painter) {
-  const QRect visible = VisibleArea(book_);
-  const QPoint scroll = ScrollOf(book_);
-  const LayoutGeometry& geometry = book_.GetLayout().Geometry();
+  const QRect visible = VisibleArea(context_);
+  const QPoint scroll = ScrollOf(context_);
+  const LayoutGeometry& geometry = geometry_.Layout().Geometry();
   auto drawPage = [&](int page, TagEdge edge) {
     if (page < 1) return;
-    const QRect rect = book_.GetPageWindowRect(page);
+    const QRect rect = geometry_.PageWindowRect(page);
     if (RectsMeet(rect, visible)) DrawTagsOfPages(painter, rect.translated(-scroll), page, page, -1, edge);
   };
-  if (view_mode::Is(book_.GetViewMode(), ViewMode::kOneColumn)) {
+  if (view_mode::Is(geometry_.ViewMode(), ViewMode::kOneColumn)) {
     const auto [firstPage, lastPage] = geometry.PagesMeeting(visible);
     for (int page = firstPage; page <= lastPage; ++page) drawPage(page, TagEdge::kRight);
     return;
@@ -190,17 +210,17 @@ void BookTags::DrawScrollModeTags(QPainter& painter) {
 
 void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*layoutBounds*/,
                                 const QRect& /*paintRect*/) {
-  const int mode = book_.GetViewMode();
+  const int mode = geometry_.ViewMode();
   if (view_mode::IsScroll(mode)) {
     if (front) DrawScrollModeTags(painter);
     return;
   }
-  const int s = book_.GetSpreadStart();
-  const int count = book_.GetPageCount();
-  const int corner = front ? book_.GetPageTurnGrabbedCorner() : 0;
+  const int s = geometry_.SpreadStart();
+  const int count = context_.PageCount();
+  const int corner = front ? pageTurn_.GrabbedCorner() : 0;
   const bool leftCorner = corner == kTurnLeftCorner, rightCorner = corner == kTurnRightCorner;
-  const bool reversed = book_.IsRightToLeft() && !book_.IsVerticalSpread();
-  const QRect slot0 = book_.GetPageWindowRect(s);
+  const bool reversed = geometry_.IsRightToLeft() && !geometry_.IsVerticalSpread();
+  const QRect slot0 = geometry_.PageWindowRect(s);
   if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (!(reversed ? rightCorner : leftCorner)) {
       if (front) {
@@ -219,9 +239,9 @@ void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*la
     return;
   }
   if (!view_mode::Is(mode, ViewMode::kTwoPages)) return;
-  const bool atLeft = book_.StartsAtLeft();
-  const QRect slot1 = book_.GetPageWindowRect(s + 1);
-  const TagEdge firstEdge = reversed || book_.IsVerticalSpread() ? TagEdge::kRight : TagEdge::kLeft;
+  const bool atLeft = geometry_.StartsAtLeft();
+  const QRect slot1 = geometry_.PageWindowRect(s + 1);
+  const TagEdge firstEdge = reversed || geometry_.IsVerticalSpread() ? TagEdge::kRight : TagEdge::kLeft;
   const TagEdge secondEdge = reversed ? TagEdge::kLeft : TagEdge::kRight;
   if (!(reversed ? rightCorner : leftCorner)) {
     if (front) {
@@ -241,15 +261,15 @@ void BookTags::DrawBookmarkTags(QPainter& painter, bool front, const QRect& /*la
 
 CPageViewInfo* BookTags::HitTestBookmarkTag(int x, int y) {
   if (!Shown()) return nullptr;
-  const int mode = book_.GetViewMode();
-  const int s = book_.GetSpreadStart();
-  const int count = book_.GetPageCount();
+  const int mode = geometry_.ViewMode();
+  const int s = geometry_.SpreadStart();
+  const int count = context_.PageCount();
   if (view_mode::Is(mode, ViewMode::kOneColumn)) {
-    const QRect visible = VisibleArea(book_);
-    const QPoint scroll = ScrollOf(book_);
-    const auto [firstPage, lastPage] = book_.GetLayout().Geometry().PagesMeeting(visible);
+    const QRect visible = VisibleArea(context_);
+    const QPoint scroll = ScrollOf(context_);
+    const auto [firstPage, lastPage] = geometry_.Layout().Geometry().PagesMeeting(visible);
     for (int page = firstPage; page <= lastPage; ++page) {
-      const QRect rect = book_.GetPageWindowRect(page);
+      const QRect rect = geometry_.PageWindowRect(page);
       if (!RectsMeet(rect, visible)) continue;
       if (CPageViewInfo* hit = HitTestTagsOfPages(rect.translated(-scroll), page, page, page, TagEdge::kRight, x, y))
         return hit;
@@ -258,26 +278,27 @@ CPageViewInfo* BookTags::HitTestBookmarkTag(int x, int y) {
   }
   if (!view_mode::IsPage(mode)) return nullptr;
   const int t = TagSize();
-  const QRect bounds = book_.GetLayoutBounds();
+  const QRect bounds = geometry_.LayoutBounds();
   int reach = t;
   if (ViewPreferences::instance().drawVolumeEffect) {
-    const VolumeEffect volume{count, s, book_.GetZoomPercent(), book_.IsVerticalSpread(), book_.IsRightToLeft()};
-    reach = static_cast<int>(count * volume.PageThickness() * book_.GetZoomPercent() / 100 + t);
+    const VolumeEffect volume{count, s, geometry_.ZoomPercent(), geometry_.IsVerticalSpread(),
+                              geometry_.IsRightToLeft()};
+    reach = static_cast<int>(count * volume.PageThickness() * geometry_.ZoomPercent() / 100 + t);
   }
   const QRect inner =
       EdgeRect(bounds.x() + 2 * t, bounds.y() + 2 * t, RightEdge(bounds) - 2 * t, BottomEdge(bounds) - 2 * t);
   const QRect outer =
       EdgeRect(bounds.x() - reach, bounds.y() - reach, RightEdge(bounds) + reach, BottomEdge(bounds) + reach);
   if (inner.contains(x, y) || !outer.contains(x, y)) return nullptr;
-  const QRect slot0 = book_.GetPageWindowRect(s);
+  const QRect slot0 = geometry_.PageWindowRect(s);
   if (view_mode::Is(mode, ViewMode::kSinglePage)) {
     if (CPageViewInfo* hit = HitTestTagsOfPages(slot0, s, count, s, TagEdge::kRight, x, y)) return hit;
     return HitTestTagsOfPages(slot0, 1, s - 1, s - 1, TagEdge::kRight, x, y);
   }
-  const bool stacked = book_.IsVerticalSpread();
-  const bool rtl = book_.IsRightToLeft();
+  const bool stacked = geometry_.IsVerticalSpread();
+  const bool rtl = geometry_.IsRightToLeft();
   const TagEdge firstEdge = rtl || stacked ? TagEdge::kRight : TagEdge::kLeft;
   const TagEdge secondEdge = !rtl || stacked ? TagEdge::kRight : TagEdge::kLeft;
   if (CPageViewInfo* hit = HitTestTagsOfPages(slot0, 1, s, s, firstEdge, x, y)) return hit;
-  return HitTestTagsOfPages(book_.GetPageWindowRect(s + 1), s + 1, count, s + 1, secondEdge, x, y);
+  return HitTestTagsOfPages(geometry_.PageWindowRect(s + 1), s + 1, count, s + 1, secondEdge, x, y);
 }

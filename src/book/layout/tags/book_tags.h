@@ -3,7 +3,10 @@
 #include <QRect>
 #include <vector>
 
-class CPDFBook;
+class BookBookmarks;
+class BookContext;
+class BookGeometry;
+class BookPageTurn;
 struct CPageViewInfo;
 class QPainter;
 
@@ -17,7 +20,9 @@ enum class TagEdge : int { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
 // Threads: GUI thread only.
 class BookTags {
  public:
-  explicit BookTags(CPDFBook& book) : book_(book) {}
+  // The page turn only for the corner it holds, which moves the tags of the turning page.
+  BookTags(BookContext& context, BookGeometry& geometry, BookBookmarks& bookmarks, const BookPageTurn& pageTurn)
+      : context_(context), geometry_(geometry), bookmarks_(bookmarks), pageTurn_(pageTurn) {}
   BookTags(const BookTags&) = delete;
   BookTags& operator=(const BookTags&) = delete;
 
@@ -47,5 +52,8 @@ class BookTags {
   int StackDepth(int page, TagEdge edge) const;
   void DrawScrollModeTags(QPainter& painter);
 
-  CPDFBook& book_;
+  BookContext& context_;
+  BookGeometry& geometry_;
+  BookBookmarks& bookmarks_;
+  const BookPageTurn& pageTurn_;
 };

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "book/layout/layout/layout_document.h"
+#include "book/layout/geometry/layout_document.h"
 
 class BookLayout;
 

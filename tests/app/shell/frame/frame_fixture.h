@@ -9,7 +9,7 @@
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "platform/command/command_router.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/pdf_builder.h"
 
 namespace panetest {

@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include "../print_preview/print_test_documents.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "toolkit/core/resource/resource_manager.h"

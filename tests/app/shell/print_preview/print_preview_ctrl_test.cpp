@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "print_test_documents.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"

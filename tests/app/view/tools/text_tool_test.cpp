@@ -10,7 +10,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "tool_view.h"
 
 namespace {

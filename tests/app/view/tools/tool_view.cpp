@@ -10,7 +10,7 @@
 #include "../view_fixture.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/text_tool/text_layer.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "support/pdf_builder.h"
 
 namespace toolstest {

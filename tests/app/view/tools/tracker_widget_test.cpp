@@ -6,7 +6,7 @@
 #include "app/view/trackers/book_tracker.h"
 #include "app/view/trackers/move_tracker.h"
 #include "app/view/trackers/scale_tracker.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "tool_view.h"
 
 namespace {

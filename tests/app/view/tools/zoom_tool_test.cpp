@@ -4,7 +4,7 @@
 
 #include "app/view/commands/view_commands.h"
 #include "app/view/zoom_tool/zoom_tools.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "tool_view.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../default_engine_settings.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/jobs/book_jobs.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"

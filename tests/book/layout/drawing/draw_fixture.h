@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"

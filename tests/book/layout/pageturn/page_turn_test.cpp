@@ -7,7 +7,7 @@
 
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/drawing/draw_fixture.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 #include "book/layout/pageturn/book_cursors.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 

@@ -7,8 +7,8 @@
 #include <QPrinter>
 #include <QProcess>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/print/page_printer.h"
 #include "book/layout/print/raster_areas.h"
 #include "support/book/book_documents.h"

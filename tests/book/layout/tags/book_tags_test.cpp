@@ -2,7 +2,7 @@
 
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/drawing/draw_fixture.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;

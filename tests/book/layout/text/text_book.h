@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "support/book/book_documents.h"

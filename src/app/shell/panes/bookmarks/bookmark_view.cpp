@@ -13,7 +13,7 @@
 #include "app/shell/panes/bookmarks/bookmark_row_painter.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"

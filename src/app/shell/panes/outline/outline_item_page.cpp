@@ -1,6 +1,6 @@
 #include "app/shell/panes/outline/outline_item_page.h"
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/edit/outline/outline.h"

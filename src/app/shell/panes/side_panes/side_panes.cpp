@@ -9,7 +9,7 @@
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace velto::app {
 

@@ -9,7 +9,7 @@
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 namespace velto::app {
 

@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "book/core/book/pdf_book.h"
 #include "book/core/cache/page_image_cache.h"
+#include "book/core/facade/pdf_book.h"
 #include "platform/tracker/rubber_band_tracker.h"
 #include "toolkit/core/tracking/widget_tracking_surface.h"
 

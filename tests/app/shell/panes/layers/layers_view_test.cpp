@@ -9,7 +9,7 @@
 
 #include "../pane_documents.h"
 #include "app/shell/panes/layers/layers_model.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/core/optcontent/optional_content_group.h"
 #include "toolkit/core/resource/resource_manager.h"
 

@@ -10,7 +10,7 @@
 #include "../pane_documents.h"
 #include "app/shell/panes/outline/outline_model.h"
 #include "app/shell/panes/outline/outline_text.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/outline/outline.h"

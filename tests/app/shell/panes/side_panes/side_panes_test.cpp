@@ -11,7 +11,7 @@
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 using namespace velto::app;
 

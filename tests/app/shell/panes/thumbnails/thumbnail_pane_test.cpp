@@ -12,8 +12,8 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/cache/page_image_cache.h"
+#include "book/core/facade/pdf_book.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 using namespace velto::app;

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <memory>
 
-#include "book/layout/layout/layout_geometry.h"
+#include "book/layout/geometry/layout_geometry.h"
 
 // A copy of the layout and of the window's visible area, for the render workers: they decide whether a queued page
 // is still wanted from it and never ask the GUI thread. Copies share the geometry, which nobody changes.

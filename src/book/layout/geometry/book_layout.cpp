@@ -1,11 +1,11 @@
-#include "book/layout/layout/book_layout.h"
+#include "book/layout/geometry/book_layout.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "book/core/book/view_mode.h"
+#include "book/core/facade/view_mode.h"
 #include "book/layout/coords/pixel_math.h"
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +8,13 @@
 #include <optional>
 #include <utility>
 
-#include "book/core/book/book_strings.h"
-#include "book/core/book/view_mode.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/facade/book_strings.h"
+#include "book/core/facade/pdf_book_state.h"
+#include "book/core/facade/view_mode.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/password/open_password.h"
 #include "book/core/prefs/view_preferences.h"
@@ -71,152 +72,154 @@ std::optional<GString> defaultCollection() {
 
 //----- Lifetime
 
+CPDFBook::State::State(CPDFBook& book, QString type) : context(book), bookType(std::move(type)) {}
+
+CPDFBook::State::~State() = default;
+
 std::unique_ptr<CPDFBook> CPDFBook::Create(const char* bookType) {
   return std::unique_ptr<CPDFBook>(new CPDFBook(bookType ? QString::fromUtf8(bookType) : QString()));
 }
 
-CPDFBook::CPDFBook(QString bookType) : bookType_(std::move(bookType)) {
+CPDFBook::CPDFBook(QString bookType) : state_(std::make_unique<State>(*this, std::move(bookType))) {
   const ViewPreferences& prefs = ViewPreferences::instance();
   SetBackgroundColor(prefs.backgroundColor);
-  properties_ = std::make_unique<CPropertyMap>();
-  pdf_ = std::make_unique<CMyPDF>();
+  state_->properties = std::make_unique<CPropertyMap>();
+  state_->pdf = std::make_unique<CMyPDF>();
 
   int stored = 0;
-  viewMode_ = ReadSettingInt("LastViewMode", stored) && isStoredViewMode(stored)
-                  ? stored
-                  : static_cast<int>(ViewMode::kSinglePage);
+  state_->viewMode = ReadSettingInt("LastViewMode", stored) && isStoredViewMode(stored)
+                         ? stored
+                         : static_cast<int>(ViewMode::kSinglePage);
   stored = -1;
-  pageTurnMode_ = ReadSettingInt("LastPageTurnMode", stored) && isPageTurnMode(stored) ? stored : kDefaultPageTurn;
+  state_->pageTurnMode =
+      ReadSettingInt("LastPageTurnMode", stored) && isPageTurnMode(stored) ? stored : kDefaultPageTurn;
   ApplyDefaultPreferences();
 
-  view_ = std::make_unique<CPDFBookView>();
-  pageImages_ = std::make_shared<CPageImageCache>();
-  annotImages_ = std::make_shared<CPageImageCache>();
-  printImages_ = std::make_shared<CPageImageCache>();
-  printImages_->SetLimits(kPrintImageCount, 0);
-  rightToLeft_ = prefs.readingOrder == 1 ? 1 : 0;
-  startAtLeft_ = prefs.startAtLeft == 1 ? 1 : 0;
+  state_->view = std::make_unique<CPDFBookView>();
+  state_->printImages->SetLimits(kPrintImageCount, 0);
+  state_->rightToLeft = prefs.readingOrder == 1 ? 1 : 0;
+  state_->startAtLeft = prefs.startAtLeft == 1 ? 1 : 0;
 
   const GString tempDir(CStringToUtf8(GetAppTempDir()));
-  editContext_ = std::make_unique<XDocEdit>(&tempDir);
+  state_->editContext = std::make_unique<XDocEdit>(&tempDir);
 }
 
 CPDFBook::~CPDFBook() {
-  WriteSettingInt("LastViewMode", viewMode_);
-  WriteSettingInt("LastPageTurnMode", pageTurnMode_);
+  WriteSettingInt("LastViewMode", state_->viewMode);
+  WriteSettingInt("LastPageTurnMode", state_->pageTurnMode);
   CloseDocument();
-  if (view_ && view_->GetWindow()) view_->SendNotify(BookNotification::kBookDestroyed);
+  if (state_->view && state_->view->GetWindow()) state_->view->SendNotify(BookNotification::kBookDestroyed);
   ViewPreferences& prefs = ViewPreferences::instance();
-  prefs.defaultPageTurnDir = pageTurnDirection_;
-  prefs.defaultPageTurnMode = pageTurnMode_;
-  editContext_.reset();
-  pdf_.reset();
+  prefs.defaultPageTurnDir = state_->pageTurnDirection;
+  prefs.defaultPageTurnMode = state_->pageTurnMode;
+  state_->editContext.reset();
+  state_->pdf.reset();
 }
 
 void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
-  if (view) view_ = std::move(view);
-  pageCount_ = pdf_->GetPageCount();
+  if (view) state_->view = std::move(view);
+  state_->pageCount = state_->pdf->GetPageCount();
   int start = startPage;
-  if (view_mode::Is(viewMode_, ViewMode::kTwoPages)) {
-    start = std::clamp(start, 0, std::max(0, pageCount_));
-    if (startAtLeft_) {
+  if (view_mode::Is(state_->viewMode, ViewMode::kTwoPages)) {
+    start = std::clamp(start, 0, std::max(0, state_->pageCount));
+    if (state_->startAtLeft) {
       if (start == 0) start = 1;
       if (start % 2 == 0) --start;
     } else {
       start -= start % 2;
     }
   } else {
-    start = std::max(1, std::min(start, pageCount_));
+    start = std::max(1, std::min(start, state_->pageCount));
   }
-  navigation_.StartAt(std::max(1, start), start);
+  state_->navigation.StartAt(std::max(1, start), start);
 }
 
 int CPDFBook::SetViewMode(int mode) {
-  viewMode_ = mode;
+  state_->viewMode = mode;
   if (view_mode::IsPage(mode)) {
     GoToPage(GetSpreadStart(), false);
   }
   // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
   if (!view_mode::Is(mode, ViewMode::kArticle)) {
-    articleBead_.reset();
-    articleBeadKey_ = 0;
+    state_->articleBead.reset();
+    state_->articleBeadKey = 0;
   }
-  return viewMode_;
+  return state_->viewMode;
 }
 
-bool CPDFBook::IsOpen() const { return pdf_ && pdf_->IsOk(); }
+bool CPDFBook::IsOpen() const { return state_->pdf && state_->pdf->IsOk(); }
 
-PDFDoc* CPDFBook::GetPDFDoc() const { return pdf_ ? pdf_->GetDoc() : nullptr; }
+PDFDoc* CPDFBook::GetPDFDoc() const { return state_->pdf ? state_->pdf->GetDoc() : nullptr; }
 
 //----- Opening and closing
 
 void CPDFBook::ResetErrorAndPrintState() {
-  lastErrorText_.clear();
-  lastErrorCode_ = 0;
-  printState_ = 0;
+  state_->lastErrorText.clear();
+  state_->lastErrorCode = 0;
+  state_->printState = 0;
 }
 
 bool CPDFBook::LoadedBookType() const {
-  return bookType_ == QLatin1String(book_type::kReader) || bookType_ == QLatin1String(book_type::kPlayer);
+  return state_->bookType == QLatin1String(book_type::kReader) || state_->bookType == QLatin1String(book_type::kPlayer);
 }
 
 int CPDFBook::OpenFile(const QString& path) {
   if (path.isNull()) return 0;
   if (IsOpen()) CloseDocument();
   ResetErrorAndPrintState();
-  if (cacheKey_.isEmpty() || cacheFolder_.isEmpty()) {
-    cacheKey_ = MakeUrlCacheFileName(path);
-    cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
+  if (state_->cacheKey.isEmpty() || state_->cacheFolder.isEmpty()) {
+    state_->cacheKey = MakeUrlCacheFileName(path);
+    state_->cacheFolder = MakeDocumentCacheFolder(state_->cacheKey);
   }
   bool opened = false;
   {
-    OpenPasswordScope passwords(prompts_);
-    opened = pdf_->Open(cacheFolder_, path, !LoadedBookType());
+    OpenPasswordScope passwords(state_->prompts);
+    opened = state_->pdf->Open(state_->cacheFolder, path, !LoadedBookType());
   }
   if (opened) {
     ResetForOpenedDocument();
-    bookmarks_.ReadAppendedTags(path);
+    state_->bookmarks.ReadAppendedTags(path);
     OnDocumentOpened(true);
   } else {
-    pdf_->DescribeOpenFailure(lastErrorText_, lastErrorCode_);
+    state_->pdf->DescribeOpenFailure(state_->lastErrorText, state_->lastErrorCode);
     FailOpen();
   }
-  modified_ = 0;
+  state_->modified = 0;
   return opened ? 1 : 0;
 }
 
 int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   if (IsOpen()) CloseDocument();
   ResetErrorAndPrintState();
-  displayTitle_ = title.isEmpty() ? QStringLiteral("Untitled") : title;
-  sourceName_ = displayTitle_;
-  cookie_.clear();
-  httpState_ = HttpStreamState::kNone;
-  cacheKey_ = MakeUrlCacheFileName(path);
-  cacheFolder_ = MakeDocumentCacheFolder(cacheKey_);
-  const QString spillPath = cacheFolder_ + QStringLiteral("/doc.tmp");
+  state_->displayTitle = title.isEmpty() ? QStringLiteral("Untitled") : title;
+  state_->sourceName = state_->displayTitle;
+  state_->cookie.clear();
+  state_->httpState = HttpStreamState::kNone;
+  state_->cacheKey = MakeUrlCacheFileName(path);
+  state_->cacheFolder = MakeDocumentCacheFolder(state_->cacheKey);
+  const QString spillPath = state_->cacheFolder + QStringLiteral("/doc.tmp");
 
   bool opened = false;
   if (std::unique_ptr<BaseStream> stream = CopyIntoBlockStream(path, spillPath)) {
-    OpenPasswordScope passwords(prompts_);
-    opened = pdf_->OpenStream(cacheFolder_, std::move(stream));
+    OpenPasswordScope passwords(state_->prompts);
+    opened = state_->pdf->OpenStream(state_->cacheFolder, std::move(stream));
     if (!opened) {
-      pdf_->DescribeOpenFailure(lastErrorText_, lastErrorCode_);
-      pdf_->Close();
+      state_->pdf->DescribeOpenFailure(state_->lastErrorText, state_->lastErrorCode);
+      state_->pdf->Close();
     }
   } else {
-    lastErrorText_ = BookString(book_string::kDamagedDocument);
-    lastErrorCode_ = -1;
+    state_->lastErrorText = BookString(book_string::kDamagedDocument);
+    state_->lastErrorCode = -1;
   }
   if (opened) {
     ResetForOpenedDocument();
     OnDocumentOpened(true);
   } else {
     QFile::remove(spillPath);
-    QDir().rmdir(cacheFolder_);
+    QDir().rmdir(state_->cacheFolder);
     FailOpen();
   }
-  modified_ = 0;
+  state_->modified = 0;
   return opened ? 1 : 0;
 }
 
@@ -242,37 +245,37 @@ std::unique_ptr<BaseStream> CPDFBook::CopyIntoBlockStream(const QString& path, c
 }
 
 void CPDFBook::CloseKeepingLastError() {
-  const QString text = lastErrorText_;
-  const int code = lastErrorCode_;
+  const QString text = state_->lastErrorText;
+  const int code = state_->lastErrorCode;
   CloseDocument();
-  lastErrorText_ = text;
-  lastErrorCode_ = code;
+  state_->lastErrorText = text;
+  state_->lastErrorCode = code;
 }
 
 void CPDFBook::FailOpen() {
   CloseKeepingLastError();
-  if (view_ && view_->GetWindow()) {
-    view_->Invalidate();
-    ShowMessage(lastErrorText_);
+  if (state_->view && state_->view->GetWindow()) {
+    state_->view->Invalidate();
+    ShowMessage(state_->lastErrorText);
   }
 }
 
 void CPDFBook::ShowMessage(const QString& text) const {
-  if (prompts_ && !text.isEmpty()) prompts_->showMessage(text);
+  if (state_->prompts && !text.isEmpty()) state_->prompts->showMessage(text);
 }
 
 void CPDFBook::ResetForOpenedDocument() {
   const QString path = GetFilePath();
-  const QString title = IsOpen() ? sourceName_ : QString();
-  pageImages_->SetLimits(0, kPageImageBytes);
-  annotImages_->SetLimits(0, kAnnotationImageBytes);
-  printImages_->SetLimits(kPrintImageCount, 0);
-  navigation_.StartAt(1, 0);
-  pageCount_ = pdf_->GetPageCount();
-  displayTitle_ = !title.isEmpty() ? title : TitleFromPath(path);
+  const QString title = IsOpen() ? state_->sourceName : QString();
+  state_->pageImages->SetLimits(0, kPageImageBytes);
+  state_->annotImages->SetLimits(0, kAnnotationImageBytes);
+  state_->printImages->SetLimits(kPrintImageCount, 0);
+  state_->navigation.StartAt(1, 0);
+  state_->pageCount = state_->pdf->GetPageCount();
+  state_->displayTitle = !title.isEmpty() ? title : TitleFromPath(path);
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) ApplyAutoPageFace();
-  bookmarks_.Tags().SetModified(false);
+  state_->bookmarks.Tags().SetModified(false);
 }
 
 QString CPDFBook::TitleFromPath(const QString& path) const {
@@ -285,47 +288,48 @@ QString CPDFBook::TitleFromPath(const QString& path) const {
 }
 
 void CPDFBook::ApplyAutoPageFace() {
-  viewMode_ = pageCount_ > 1 ? static_cast<int>(ViewMode::kTwoPages) : static_cast<int>(ViewMode::kSinglePage);
-  if (pageCount_ <= 1) return;
+  state_->viewMode =
+      state_->pageCount > 1 ? static_cast<int>(ViewMode::kTwoPages) : static_cast<int>(ViewMode::kSinglePage);
+  if (state_->pageCount <= 1) return;
   // A landscape first page reads better alone; the size counts page 1's own rotation and the view's.
-  const std::array<int, 2> size = pdf_->GetPageSizePixels(1);
-  if (size[0] > size[1]) viewMode_ = static_cast<int>(ViewMode::kSinglePage);
+  const std::array<int, 2> size = state_->pdf->GetPageSizePixels(1);
+  if (size[0] > size[1]) state_->viewMode = static_cast<int>(ViewMode::kSinglePage);
 }
 
 int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
   {
-    std::lock_guard lock(pdf_->DocLock());
-    PDFDoc* doc = pdf_->GetDoc();
-    writer_ = std::make_unique<XVeltoIncrementalWriter>(doc->getBaseStream()->getLength());
-    writer_->setTempDir(GString(CStringToUtf8(cacheFolder_)));
-    if (!pdf_->AttachWriter(*writer_)) writer_.reset();
-    editContext_->attachWriter(writer_.get(), doc, doc->getSecurityHandler() ? 1 : 0);
-    if (XFontWriter* fonts = editContext_->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
-    outlineEditor_ = std::make_unique<OutlineEditor>(doc, writer_.get());
-    bookmarks_.LoadPdfList(editContext_.get(), doc);
-    annotList_->Attach(editContext_.get(), doc);
-    embeddedFiles_ = std::make_unique<EmbeddedFiles>(doc, editContext_.get(), writer_.get());
-    articles_ = doc->makeArticles(0);
+    std::lock_guard lock(state_->pdf->DocLock());
+    PDFDoc* doc = state_->pdf->GetDoc();
+    state_->writer = std::make_unique<XVeltoIncrementalWriter>(doc->getBaseStream()->getLength());
+    state_->writer->setTempDir(GString(CStringToUtf8(state_->cacheFolder)));
+    if (!state_->pdf->AttachWriter(*state_->writer)) state_->writer.reset();
+    state_->editContext->attachWriter(state_->writer.get(), doc, doc->getSecurityHandler() ? 1 : 0);
+    if (XFontWriter* fonts = state_->editContext->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
+    state_->outlineEditor = std::make_unique<OutlineEditor>(doc, state_->writer.get());
+    state_->bookmarks.LoadPdfList(state_->editContext.get(), doc);
+    state_->annotList->Attach(state_->editContext.get(), doc);
+    state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
+    state_->articles = doc->makeArticles(0);
   }
-  bookmarks_.AddPdfTags();
+  state_->bookmarks.AddPdfTags();
   return 1;
 }
 
 void CPDFBook::ApplyInitialLayout() {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (isStoredViewMode(prefs.defaultViewMode)) viewMode_ = prefs.defaultViewMode;
-  if (!isStoredViewMode(viewMode_)) viewMode_ = static_cast<int>(ViewMode::kSinglePage);
-  startAtLeft_ = prefs.startAtLeft == 1 ? 1 : 0;
-  rightToLeft_ = prefs.readingOrder == 1 ? 1 : 0;
+  if (isStoredViewMode(prefs.defaultViewMode)) state_->viewMode = prefs.defaultViewMode;
+  if (!isStoredViewMode(state_->viewMode)) state_->viewMode = static_cast<int>(ViewMode::kSinglePage);
+  state_->startAtLeft = prefs.startAtLeft == 1 ? 1 : 0;
+  state_->rightToLeft = prefs.readingOrder == 1 ? 1 : 0;
   if (!IsOpen()) return;
-  std::lock_guard bookLock(bookLock_);
-  std::lock_guard docLock(pdf_->DocLock());
+  std::lock_guard bookLock(state_->bookLock);
+  std::lock_guard docLock(state_->pdf->DocLock());
   ApplyDocumentLayout();
 }
 
 void CPDFBook::ApplyDocumentLayout() {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  PDFDoc* doc = pdf_->GetDoc();
+  PDFDoc* doc = state_->pdf->GetDoc();
   XRef* xref = doc->getXRef();
   const Object catalog = xref->fetch(xref->getRootNum(), xref->getRootGen());
   if (!catalog.isDict()) return;
@@ -347,18 +351,18 @@ void CPDFBook::ApplyDocumentLayout() {
     };
     for (const Choice& choice : kLayouts) {
       if (choice.name != name) continue;
-      if (documentChoosesMode) viewMode_ = static_cast<int>(choice.mode);
-      if (choice.startAtLeft >= 0 && documentChoosesSide) startAtLeft_ = choice.startAtLeft;
+      if (documentChoosesMode) state_->viewMode = static_cast<int>(choice.mode);
+      if (choice.startAtLeft >= 0 && documentChoosesSide) state_->startAtLeft = choice.startAtLeft;
     }
   }
   if (prefs.readingOrder == 2) {
-    rightToLeft_ = 0;
+    state_->rightToLeft = 0;
     const Object viewer = catalog.dictLookup("ViewerPreferences");
     if (viewer.isDict()) {
       // PageDirection is read last, so it wins when both are present.
       for (const char* key : {"Direction", "PageDirection"}) {
         const Object direction = viewer.dictLookup(key);
-        if (direction.isName()) rightToLeft_ = direction.getName() == std::string_view("R2L") ? 1 : 0;
+        if (direction.isName()) state_->rightToLeft = direction.getName() == std::string_view("R2L") ? 1 : 0;
       }
     }
   }
@@ -367,63 +371,64 @@ void CPDFBook::ApplyDocumentLayout() {
 void CPDFBook::ApplyDefaultPreferences() {
   ApplyInitialLayout();
   const ViewPreferences& prefs = ViewPreferences::instance();
-  if (isPageTurnMode(prefs.defaultPageTurnMode)) pageTurnMode_ = prefs.defaultPageTurnMode;
-  pageTurnDirection_ = prefs.defaultPageTurnDir >= 0 && prefs.defaultPageTurnDir <= 3 ? prefs.defaultPageTurnDir : 0;
+  if (isPageTurnMode(prefs.defaultPageTurnMode)) state_->pageTurnMode = prefs.defaultPageTurnMode;
+  state_->pageTurnDirection =
+      prefs.defaultPageTurnDir >= 0 && prefs.defaultPageTurnDir <= 3 ? prefs.defaultPageTurnDir : 0;
 }
 
 void CPDFBook::CloseDocument() {
-  pageTurn_.Abandon();
+  state_->pageTurn.Abandon();
   // Jobs that wait for a block of a silent server must be let go before they can be awaited.
   AbortDownloadTransfers();
   StopBackgroundWork();
   // Selections and found words keep their page's text; the engine itself goes with the document, and the find tool
   // that searches it.
-  findTool_.reset();
-  textEngine_.reset();
+  state_->findTool.reset();
+  state_->textEngine.reset();
   {
-    std::lock_guard lock(pdf_->DocLock());
-    if (writer_) pdf_->DetachWriter(*writer_);
-    writer_.reset();
-    outlineEditor_.reset();
-    bookmarks_.Close(IsOpen());
-    annotList_->Detach();
-    embeddedFiles_.reset();
-    articles_.reset();
+    std::lock_guard lock(state_->pdf->DocLock());
+    if (state_->writer) state_->pdf->DetachWriter(*state_->writer);
+    state_->writer.reset();
+    state_->outlineEditor.reset();
+    state_->bookmarks.Close(IsOpen());
+    state_->annotList->Detach();
+    state_->embeddedFiles.reset();
+    state_->articles.reset();
   }
-  pageImages_->RemoveAll();
-  annotImages_->RemoveAll();
-  printImages_->RemoveAll();
+  state_->pageImages->RemoveAll();
+  state_->annotImages->RemoveAll();
+  state_->printImages->RemoveAll();
   const QString path = GetFilePath();
-  httpState_ = HttpStreamState::kNone;
-  editContext_->reset();
-  pdf_->Close();
+  state_->httpState = HttpStreamState::kNone;
+  state_->editContext->reset();
+  state_->pdf->Close();
   // Layer-state numbers name combinations of this document's layers only.
-  layerStates_.Reset();
-  pdf_->SetLayerStateId(0);
-  if (downloadProgress_) downloadProgress_->close();
-  downloadProgress_.reset();
-  editContext_->attachWriter(nullptr, nullptr, 0);
+  state_->layerStates.Reset();
+  state_->pdf->SetLayerStateId(0);
+  if (state_->downloadProgress) state_->downloadProgress->close();
+  state_->downloadProgress.reset();
+  state_->editContext->attachWriter(nullptr, nullptr, 0);
   // A stream's spill file or a download's copy goes with the document; a file the user opened stays.
-  if (!sourceName_.isEmpty() && sourceName_.compare(path, Qt::CaseInsensitive) != 0 && !path.isEmpty()) {
+  if (!state_->sourceName.isEmpty() && state_->sourceName.compare(path, Qt::CaseInsensitive) != 0 && !path.isEmpty()) {
     QFile::remove(path);
   }
-  if (!cacheFolder_.isEmpty()) QDir().rmdir(cacheFolder_);
-  cacheKey_.clear();
-  cacheFolder_.clear();
-  sourceName_.clear();
+  if (!state_->cacheFolder.isEmpty()) QDir().rmdir(state_->cacheFolder);
+  state_->cacheKey.clear();
+  state_->cacheFolder.clear();
+  state_->sourceName.clear();
   // A cookie belongs to the address it came with; a later local document must not post it.
-  cookie_.clear();
-  displayTitle_.clear();
-  navigation_.ForgetDocument();
-  modified_ = 0;
-  articleBead_.reset();
-  articleBeadKey_ = 0;
-  pageCount_ = 0;
+  state_->cookie.clear();
+  state_->displayTitle.clear();
+  state_->navigation.ForgetDocument();
+  state_->modified = 0;
+  state_->articleBead.reset();
+  state_->articleBeadKey = 0;
+  state_->pageCount = 0;
 }
 
 QString CPDFBook::GetDocumentName() const {
   // The writer holds the first file identifier as hexadecimal text.
-  return writer_ ? QString::fromStdString(writer_->id1()) : QString();
+  return state_->writer ? QString::fromStdString(state_->writer->id1()) : QString();
 }
 
 //----- Saving
@@ -432,63 +437,63 @@ bool CPDFBook::SameFileAsOpened(const QString& path) const {
   // The same file is the same device and inode: two spellings of one path, or a link to it, are one file, while
   // names that differ only in case are different files.
   const GString name(CStringToUtf8(path));
-  std::lock_guard lock(pdf_->DocLock());
-  return editContext_ && editContext_->isSameFile(&name);
+  std::lock_guard lock(state_->pdf->DocLock());
+  return state_->editContext && state_->editContext->isSameFile(&name);
 }
 
 int CPDFBook::WriteUpdateInPlace(const QString& path) {
-  if (!editContext_ || !modified_) return 1;
+  if (!state_->editContext || !state_->modified) return 1;
   const GString name(CStringToUtf8(path));
-  std::lock_guard lock(pdf_->DocLock());
-  return editContext_->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
+  std::lock_guard lock(state_->pdf->DocLock());
+  return state_->editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
 }
 
 int CPDFBook::SaveAs(const QString& path) {
-  if (!IsOpen() || httpState_ == HttpStreamState::kDownloading || !pdf_->CanSave()) return 0;
+  if (!IsOpen() || state_->httpState == HttpStreamState::kDownloading || !state_->pdf->CanSave()) return 0;
   CancelAndAwaitJobs();
   if (SameFileAsOpened(path)) {
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
       return 0;
     }
-    modified_ = 0;
+    state_->modified = 0;
     return 1;
   }
   const QString oldPath = GetFilePath();
   if (!WriteDocumentTo(path)) return 0;
-  if (!pdf_->RebindToFile(path)) {
+  if (!state_->pdf->RebindToFile(path)) {
     ShowLastFileError();
     return 0;
   }
-  if (!sourceName_.isEmpty()) QFile::remove(oldPath);
-  if (displayTitle_ == sourceName_) displayTitle_ = TitleFromPath(path);
-  sourceName_.clear();
-  httpState_ = HttpStreamState::kNone;
-  modified_ = 0;
+  if (!state_->sourceName.isEmpty()) QFile::remove(oldPath);
+  if (state_->displayTitle == state_->sourceName) state_->displayTitle = TitleFromPath(path);
+  state_->sourceName.clear();
+  state_->httpState = HttpStreamState::kNone;
+  state_->modified = 0;
   return 1;
 }
 
 int CPDFBook::WriteDocumentTo(const QString& path) {
-  if (httpState_ == HttpStreamState::kDownloading || !IsOpen() || !pdf_->CanSave()) return 0;
+  if (state_->httpState == HttpStreamState::kDownloading || !IsOpen() || !state_->pdf->CanSave()) return 0;
   if (SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
-    if (!modified_) return 1;
+    if (!state_->modified) return 1;
     CancelAndAwaitJobs();
     if (!WriteUpdateInPlace(path)) {
       ShowLastFileError();
       return 0;
     }
-    modified_ = 0;
+    state_->modified = 0;
     return 1;
   }
   CancelAndAwaitJobs();
   const GString name(CStringToUtf8(path));
   bool written = false;
   {
-    std::lock_guard lock(pdf_->DocLock());
-    if (editContext_ && modified_) {
+    std::lock_guard lock(state_->pdf->DocLock());
+    if (state_->editContext && state_->modified) {
       // A modified book is written with its changes or not at all: a plain copy would lose them.
-      written = editContext_->writeUpdateInfo(&name, true) > 0;
+      written = state_->editContext->writeUpdateInfo(&name, true) > 0;
     } else {
       written = GetPDFDoc()->saveAs(name);
     }
@@ -509,10 +514,10 @@ void CPDFBook::ShowLastFileError() const {
 //----- Document values
 
 QString CPDFBook::GetFilePath() const {
-  if (!pdf_) return {};
-  PDFDoc* doc = pdf_->GetDoc();
+  if (!state_->pdf) return {};
+  PDFDoc* doc = state_->pdf->GetDoc();
   if (doc && doc->getFileName()) return Utf8ToCString(doc->getFileName()->view());
-  if (doc) return cacheFolder_ + QStringLiteral("/doc.tmp");
+  if (doc) return state_->cacheFolder + QStringLiteral("/doc.tmp");
   return {};
 }
 
@@ -521,7 +526,7 @@ QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QSt
 //----- Background work
 
 int CPDFBook::StopBackgroundWork() {
-  if (!pdf_) return 0;
+  if (!state_->pdf) return 0;
   CancelAndAwaitJobs();
   StopSearches();
   return 1;
@@ -534,5 +539,5 @@ void CPDFBook::CancelAndAwaitJobs() {
 }
 
 void CPDFBook::RemoveJob(CPDFBookJob* job) {
-  if (jobList_) jobList_->RemoveJob(job);
+  if (state_->jobList) state_->jobList->RemoveJob(job);
 }

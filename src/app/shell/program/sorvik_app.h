@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/shell/app/launch_options.h"
+#include "app/shell/program/launch_options.h"
 #include "platform/command/command_router.h"
 
 class CSorvikDoc;

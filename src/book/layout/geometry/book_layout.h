@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "book/layout/layout/layout_document.h"
-#include "book/layout/layout/layout_geometry.h"
-#include "book/layout/layout/layout_snapshot.h"
+#include "book/layout/geometry/layout_document.h"
+#include "book/layout/geometry/layout_geometry.h"
+#include "book/layout/geometry/layout_snapshot.h"
 
 // Where the pages of one book sit on the page window's scrollable surface, in layout pixels (origin at the surface's
 // top-left, y downwards): the view modes 0 (article bead), 1 (single page), 2 (two pages), 3 (one column) and

@@ -1,4 +1,4 @@
-#include "book/core/book/book_strings.h"
+#include "book/core/facade/book_strings.h"
 
 #include "book/core/environment/resource_strings.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/app/shell_prompts.h"
+#include "app/shell/program/shell_prompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/core/book/pdf_book.h"
-#include "book/layout/layout/layout_document.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/layout/geometry/layout_document.h"
 
 // The open document as the layout and the conversions read it: through the book's engine wrapper and catalog.
 // Made for one call on the GUI thread.

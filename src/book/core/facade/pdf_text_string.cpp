@@ -1,4 +1,4 @@
-#include "book/core/book/pdf_text_string.h"
+#include "book/core/facade/pdf_text_string.h"
 
 #include "engine/core/text/text_string.h"
 

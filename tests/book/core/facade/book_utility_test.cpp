@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/graphics/text/text_word.h"

@@ -1,4 +1,4 @@
-#include "app/shell/app/shell_strings.h"
+#include "app/shell/program/shell_strings.h"
 
 #include <QHash>
 

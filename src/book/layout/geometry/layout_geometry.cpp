@@ -1,8 +1,8 @@
-#include "book/layout/layout/layout_geometry.h"
+#include "book/layout/geometry/layout_geometry.h"
 
 #include <algorithm>
 
-#include "book/layout/layout/rect_edges.h"
+#include "book/layout/geometry/rect_edges.h"
 
 bool RectsMeet(const QRect& a, const QRect& b) {
   return std::max(a.x(), b.x()) < std::min(RightEdge(a), RightEdge(b)) &&

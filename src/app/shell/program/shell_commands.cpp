@@ -1,4 +1,4 @@
-#include "app/shell/app/shell_commands.h"
+#include "app/shell/program/shell_commands.h"
 
 #include "toolkit/core/resource/id_names.h"
 

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
-#include "book/core/book/view_mode.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/context/book_context.h"
+#include "book/core/context/book_type.h"
+#include "book/core/facade/view_mode.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
@@ -27,8 +28,8 @@
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
 #include "book/layout/images/book_page_images.h"
-#include "book/layout/layout/book_layout.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/tags/book_tags.h"
@@ -65,15 +66,6 @@ class QPainter;
 class XDocEdit;
 class XVeltoIncrementalWriter;
 
-// The kinds of book, fixed for the book's life by the type text it was created with.
-namespace book_type {
-// The program's own documents and the media player's PDF clips: quizzes, a plain spill file, annotations loaded
-// page by page.
-inline constexpr const char* kReader = "VEVIRODEZ_EZURUV";
-// Quizzes and a plain spill file, all annotations loaded at open.
-inline constexpr const char* kPlayer = "VELTOBOOK_LUMRA";
-}  // namespace book_type
-
 // One open book: what a page window, a side pane or a command talks to about one document. A book lives as long as
 // its owner and holds at most one open document at a time; opening closes the previous one first. It reaches its
 // window only through its view (notifications) and its user only through its prompts.
@@ -95,24 +87,24 @@ class CPDFBook {
 
   // Binds the page window's view (null keeps the current one) and places the start page for the view mode.
   void AttachView(std::unique_ptr<CPDFBookView> view, int startPage);
-  CPDFBookView* GetView() const { return view_.get(); }
+  CPDFBookView* GetView() const;
   // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
-  void SetPrompts(BookPrompts* prompts) { prompts_ = prompts; }
-  BookPrompts* GetPrompts() const { return prompts_; }
+  void SetPrompts(BookPrompts* prompts);
+  BookPrompts* GetPrompts() const;
   // A colour with red in the low byte, as stored in the settings.
-  void SetBackgroundColor(std::uint32_t rgb) { background_ = rgb; }
-  std::uint32_t GetBackgroundColor() const { return background_; }
+  void SetBackgroundColor(std::uint32_t rgb);
+  std::uint32_t GetBackgroundColor() const;
   // Stores the mode (1 to 4); the page modes go to the spread start. Answers the mode.
   int SetViewMode(int mode);
   bool IsOpen() const;
   PDFDoc* GetPDFDoc() const;
-  CMyPDF* GetMyPDF() const { return pdf_.get(); }
-  XDocEdit* GetEditContext() const { return editContext_.get(); }
-  XVeltoIncrementalWriter* GetWriter() const { return writer_.get(); }
-  OutlineEditor* GetOutlineEditor() const { return outlineEditor_.get(); }
-  EmbeddedFiles* GetEmbeddedFiles() const { return embeddedFiles_.get(); }
-  Articles* GetArticles() const { return articles_.get(); }
-  CPropertyMap* GetProperties() const { return properties_.get(); }
+  CMyPDF* GetMyPDF() const;
+  XDocEdit* GetEditContext() const;
+  XVeltoIncrementalWriter* GetWriter() const;
+  OutlineEditor* GetOutlineEditor() const;
+  EmbeddedFiles* GetEmbeddedFiles() const;
+  Articles* GetArticles() const;
+  CPropertyMap* GetProperties() const;
 
   //----- Opening and closing
   // Each open answers non-zero on success; a failure leaves the book empty, with the last error text set and shown.
@@ -135,7 +127,7 @@ class CPDFBook {
   QString GetFilePath() const;
   // The document name when a document is open, else empty.
   QString GetDocName() const;
-  void SetTitle(const QString& title) { displayTitle_ = title; }
+  void SetTitle(const QString& title);
 
   //----- Background work
   // Cancels and awaits every job of the book and empties the text selection: before anything replaces or reshapes
@@ -164,38 +156,35 @@ class CPDFBook {
   BookJobs& Jobs() const;
 
   //----- Reading state, set at open and by the layout, navigation and zoom
-  int GetPageCount() const { return pageCount_; }
-  int GetCurrentPage() const { return navigation_.CurrentPage(); }
-  int GetSpreadStart() const { return navigation_.SpreadStart(); }
-  int GetViewMode() const { return viewMode_; }
-  int GetPageTurnMode() const { return pageTurnMode_; }
-  int GetPageTurnDirection() const { return pageTurnDirection_; }
-  bool IsRightToLeft() const { return rightToLeft_ != 0; }
-  bool StartsAtLeft() const { return startAtLeft_ != 0; }
+  int GetPageCount() const;
+  int GetCurrentPage() const;
+  int GetSpreadStart() const;
+  int GetViewMode() const;
+  int GetPageTurnMode() const;
+  int GetPageTurnDirection() const;
+  bool IsRightToLeft() const;
+  bool StartsAtLeft() const;
   // The view's page-turn options; the caller lays out again.
-  void SetPageTurnDirection(int direction) { pageTurnDirection_ = direction; }
-  void SetRightToLeft(bool on) { rightToLeft_ = on ? 1 : 0; }
-  void SetStartsAtLeft(bool on) { startAtLeft_ = on ? 1 : 0; }
+  void SetPageTurnDirection(int direction);
+  void SetRightToLeft(bool on);
+  void SetStartsAtLeft(bool on);
 
   //----- Small accessors the panes and the view read
-  bool IsModified() const { return modified_ != 0; }
-  void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
-  const QString& GetDisplayTitle() const { return displayTitle_; }
-  const QString& GetCacheKey() const { return cacheKey_; }
-  const QString& GetCacheFolder() const { return cacheFolder_; }
-  const QString& GetSourceName() const { return sourceName_; }
-  const QString& GetCookie() const { return cookie_; }
-  const QString& GetLastErrorText() const { return lastErrorText_; }
-  int GetLastErrorCode() const { return lastErrorCode_; }
+  bool IsModified() const;
+  void SetModified(bool modified);
+  const QString& GetDisplayTitle() const;
+  const QString& GetCacheKey() const;
+  const QString& GetCacheFolder() const;
+  const QString& GetSourceName() const;
+  const QString& GetCookie() const;
+  const QString& GetLastErrorText() const;
+  int GetLastErrorCode() const;
   // Before a print job, so that a refusal reports its own reason and no earlier one.
-  void ClearLastError() {
-    lastErrorText_.clear();
-    lastErrorCode_ = 0;
-  }
-  int GetPrintState() const { return printState_; }
-  HttpStreamState GetHttpStreamState() const { return httpState_; }
-  const QString& GetBookType() const { return bookType_; }
-  std::recursive_mutex& BookLock() const { return bookLock_; }
+  void ClearLastError();
+  int GetPrintState() const;
+  HttpStreamState GetHttpStreamState() const;
+  const QString& GetBookType() const;
+  std::recursive_mutex& BookLock() const;
 
   // Page layout
   // Lays the pages out for the current view mode, zoom, rotation and window, after bringing the current page and
@@ -212,16 +201,16 @@ class CPDFBook {
   int GetLayoutWidth();
   int GetLayoutHeight();
   // The two pages of the spread stand one above the other.
-  bool IsVerticalSpread() const { return layout_.IsVerticalSpread(); }
+  bool IsVerticalSpread() const;
   // The article view's bead, in points on the spread-start page (none: the view lays out nothing), and where it lies
   // in layout pixels.
-  void SetArticleBead(std::optional<PageBox> bead) { articleBead_ = bead; }
-  const std::optional<PageBox>& GetArticleBead() const { return articleBead_; }
-  QRect GetBeadWindowRect() const { return layout_.BeadWindowRect(); }
+  void SetArticleBead(std::optional<PageBox> bead);
+  const std::optional<PageBox>& GetArticleBead() const;
+  QRect GetBeadWindowRect() const;
   // The object number of the article view's bead, so that another page window can find the same bead again; 0
   // when none.
-  void SetArticleBeadKey(int key) { articleBeadKey_ = key; }
-  int GetArticleBeadKey() const { return articleBeadKey_; }
+  void SetArticleBeadKey(int key);
+  int GetArticleBeadKey() const;
   // True when using the page costs no network read.
   bool IsPageReady(int page) const;
   // The page's size in pixels at the scale (0 or less: the current one) and rotation (below 0: the view's).
@@ -232,11 +221,11 @@ class CPDFBook {
   std::optional<PageBox> GetPageBox(int page) const;
   std::optional<PageBox> CopyPageBox(int page) const { return GetPageBox(page); }
   // The client rectangle moved by the scroll position, stored by the window before each paint and read by workers.
-  void SetVisibleArea(const QRect& area) { layout_.SetVisibleArea(area); }
-  QRect GetVisibleArea() const { return layout_.VisibleArea(); }
+  void SetVisibleArea(const QRect& area);
+  QRect GetVisibleArea() const;
   // A copy of the layout and the visible area that any thread may read without asking the window.
-  LayoutSnapshot GetLayoutSnapshot() const { return layout_.Snapshot(); }
-  const BookLayout& GetLayout() const { return layout_; }
+  LayoutSnapshot GetLayoutSnapshot() const;
+  const BookLayout& GetLayout() const;
 
   // Coordinate conversions: page space (points, y up), layout pixels (the whole surface), client pixels (layout
   // less the scroll position) and device pixels (any destination rectangle).
@@ -274,8 +263,8 @@ class CPDFBook {
   // Answers the new whole-page-image flag.
   bool SetPageTurnMode(int mode);
   // Pages are drawn from whole images rather than tiles; navigation may only clear it.
-  bool IsWholePageImage() const { return wholePageImage_; }
-  void ClearWholePageImage() { wholePageImage_ = false; }
+  bool IsWholePageImage() const;
+  void ClearWholePageImage();
 
   // Page images
   // Rendered pages, tiles, annotations and thumbnails, shared with whoever draws them (BookPageImages). zoom 0 or
@@ -298,10 +287,10 @@ class CPDFBook {
   QRect FitPageInRect(const QRect& cell, int page) const;
   int DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio = 1) const;
   std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
-  BookPageImages& PageImages() { return pageImageStore_; }
-  CPageImageCache* PageImageCache() const { return pageImages_.get(); }
-  CPageImageCache* AnnotationImageCache() const { return annotImages_.get(); }
-  CPageImageCache* PrintImageCache() const { return printImages_.get(); }
+  BookPageImages& PageImages();
+  CPageImageCache* PageImageCache() const;
+  CPageImageCache* AnnotationImageCache() const;
+  CPageImageCache* PrintImageCache() const;
 
   // Page drawing
   // Paints the book into its window (BookPageDrawing); see the repaint contract there.
@@ -311,7 +300,7 @@ class CPDFBook {
   void DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   void DrawSpreadCenterShadow(QPainter& painter);
   void DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
-  BookPageDrawing& PageDrawing() { return drawing_; }
+  BookPageDrawing& PageDrawing();
 
   // Navigation
   // Goes to the page (clamped) and tells the window: code 2, then with scroll code 1. 0 without a document.
@@ -350,35 +339,33 @@ class CPDFBook {
   int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
                     const QString* trigger = nullptr);
   // Where files, addresses and new instances of the program go; not owned. Null: the desktop's.
-  void SetLauncher(BookLauncher* launcher) { actions_.SetLauncher(launcher); }
+  void SetLauncher(BookLauncher* launcher);
   // The named destination of the document, or null.
   std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
   // The page's links, kept by the engine wrapper; null outside the pages or before the page was loaded.
-  Links* GetPageLinks(int page) const { return actions_.GetPageLinks(page); }
+  Links* GetPageLinks(int page) const;
   // The topmost link under a client point, and its action.
-  LinkAction* GetLinkActionAt(int x, int y) const { return actions_.GetLinkActionAt({x, y}); }
-  Link* FindLinkAt(int x, int y) const { return actions_.FindLinkAt({x, y}); }
+  LinkAction* GetLinkActionAt(int x, int y) const;
+  Link* FindLinkAt(int x, int y) const;
   // The last link of the page whose annotation has that object number.
-  Link* FindLinkByObjNum(int page, int number) const { return actions_.FindLinkByObjNum(page, number); }
+  Link* FindLinkByObjNum(int page, int number) const;
   // The topmost engine annotation whose rectangle holds the client point.
-  Annot* FindAnnotAt(int x, int y) const { return actions_.FindAnnotAt({x, y}); }
+  Annot* FindAnnotAt(int x, int y) const;
   // The engine annotation of that reference (generation below 0: any) on the page (0 or less: the one its /P names,
   // else the current spread first, then every page).
-  Annot* FindAnnotByRef(int number, int generation, int page) const {
-    return actions_.FindAnnotByRef(number, generation, page);
-  }
+  Annot* FindAnnotByRef(int number, int generation, int page) const;
   // The page's engine annotations; null without a document or outside the pages.
-  Annots* GetPageAnnots(int page) const { return actions_.GetPageAnnots(page); }
+  Annots* GetPageAnnots(int page) const;
   Annots* GetPageAnnotsLocked(int page) const;
   // Purges and repaints what the annotation list's change records name; how many records met page images.
-  int InvalidateChangedAnnots() { return actions_.InvalidateChangedAnnots(); }
+  int InvalidateChangedAnnots();
 
   // Document scripts and layer states
   // The scripts an open hands to the script host: the information script, then the Names tree's JavaScript.
   QStringList CollectDocumentScripts() const;
   // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
   int UpdateLayerStateId();
-  int GetLayerStateId() const { return layerStates_.Current(); }
+  int GetLayerStateId() const;
   // The layers of the document's default configuration again; no repaint is asked for.
   void ResetLayers();
   // Switches one layer; the window repaints when the combination's number changed.
@@ -386,16 +373,16 @@ class CPDFBook {
 
   // Annotation list
   // The page annotation list, attached to the document while one is open.
-  CPDFAnnotList* GetAnnotList() const { return annotList_.get(); }
+  CPDFAnnotList* GetAnnotList() const;
   // Stores the missing appearances of the page's annotations before it is shown; whether a visible annotation
   // meets the page.
   int PrepareMissingAppearances(int page);
 
   // Personal bookmarks
   // The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
-  CUserTagManager* GetUserTagManager() { return &bookmarks_.Tags(); }
-  const CUserTagManager* GetUserTagManager() const { return &bookmarks_.Tags(); }
-  CPDFUserBookmarkList* GetUserBookmarkList() { return &bookmarks_.PdfList(); }
+  CUserTagManager* GetUserTagManager();
+  const CUserTagManager* GetUserTagManager() const;
+  CPDFUserBookmarkList* GetUserBookmarkList();
 
   // Bookmark tags
   // The tags at the page edges, behind or in front of the pages, and the tag under a point (BookTags).
@@ -413,13 +400,13 @@ class CPDFBook {
   void RunPageTurnAnimation();
   // The window's book_timer::kPageTurn ticks here.
   void OnPageTurnTimer();
-  CPageTurnTool* GetPageTurnTool() const { return pageTurn_.Tool(); }
+  CPageTurnTool* GetPageTurnTool() const;
   // kTurnLeftCorner or kTurnRightCorner while a turn runs, else 0.
-  int GetPageTurnGrabbedCorner() const { return pageTurn_.GrabbedCorner(); }
-  BookCursor GetPageTurnCursor() const { return pageTurn_.Cursor(); }
+  int GetPageTurnGrabbedCorner() const;
+  BookCursor GetPageTurnCursor() const;
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   // Next or previous in the page modes as an animated turn; false when it must go without one.
-  bool TurnPageByCommand(bool forward) { return pageTurn_.TurnByCommand(forward); }
+  bool TurnPageByCommand(bool forward);
 
   // Book utility operations
   // The word under or nearest a client point, on the page under it; null without a document, page or text. The
@@ -436,7 +423,7 @@ class CPDFBook {
   // null without an open document. Closing the document destroys it; selections made from it stay readable.
   CPDFTextEngine* GetTextEngine();
   // The engine when one was made, without making one.
-  CPDFTextEngine* FindTextEngine() const { return textEngine_.get(); }
+  CPDFTextEngine* FindTextEngine() const;
 
   // Text search
   // Starts finding the text forwards (backwards) from the current page, or after the match shown last when the text
@@ -447,23 +434,23 @@ class CPDFBook {
   // The book's find tool, made on first use for an open document and bound to this book; null without a document.
   CTextFindTool* GetFindTool();
   // The find tool when one was made.
-  CTextFindTool* FindFindTool() const { return findTool_.get(); }
+  CTextFindTool* FindFindTool() const;
 
   // Clipboard and printing
   // The current text selection (BookSelections). LockFirstSelection enters the selection lock, which is also the
   // drawing lock, and leaves it held: the caller pairs it with UnlockSelection.
-  CTextSelection* LockFirstSelection() { return selections_.LockFirst(); }
-  void UnlockSelection() { selections_.Lock().unlock(); }
+  CTextSelection* LockFirstSelection();
+  void UnlockSelection();
   int ResetTextSelection();
   // Takes the selection; one without pieces, or none, adds nothing. Answers its piece count.
   int AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit);
   // Entry i taken out undeleted; the caller holds the selection lock.
-  std::unique_ptr<CTextSelection> RemoveTextSelectionAt(int index) { return selections_.RemoveAt(index); }
+  std::unique_ptr<CTextSelection> RemoveTextSelectionAt(int index);
   // Replaces the selection; the pieces added, 1 for a selection too long to build now, 0 without a document.
   int SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar, bool firstLine);
   // The selected text (and the document's copy notice) onto the clipboard; how many UTF-16 units, 0 on failure.
   int CopySelectionToClipboard();
-  BookSelections& Selections() { return selections_; }
+  BookSelections& Selections();
   // A print job: the wrapper's answer; a refused start leaves its reason in the last error text and code. EndPrint
   // posts code 41 with the number of pages.
   int BeginPrint(const PrintJobInfo& job);
@@ -533,101 +520,23 @@ class CPDFBook {
   void ApplyAutoPageFace();
   void ApplyDocumentLayout();
 
-  //----- Lifetime and identity
-  std::uint32_t background_ = 0;
-  std::unique_ptr<CMyPDF> pdf_;
-  std::unique_ptr<CPropertyMap> properties_;
-  QString bookType_;
-  QString cacheKey_;
-  QString cacheFolder_;
-  QString sourceName_;
-  QString cookie_;
-  QString displayTitle_;
-  std::unique_ptr<CPDFBookView> view_;
-  BookPrompts* prompts_ = nullptr;
-  int modified_ = 0;
-  int printState_ = 0;
-  QString lastErrorText_;
-  int lastErrorCode_ = 0;
-  HttpStreamState httpState_ = HttpStreamState::kNone;
-  std::unique_ptr<BookProgress> downloadProgress_;
-  // The main book lock, taken before the document lock; also held around renders that share a device.
-  mutable std::recursive_mutex bookLock_;
-
-  //----- Page image caches
-  std::shared_ptr<CPageImageCache> pageImages_;
-  std::shared_ptr<CPageImageCache> annotImages_;
-  std::shared_ptr<CPageImageCache> printImages_;
-
-  //----- Reading state
-  int pageCount_ = 0;
-  int viewMode_ = 1;
-  int pageTurnMode_ = kDefaultPageTurn;
-  int pageTurnDirection_ = 0;
-  int rightToLeft_ = 0;
-  int startAtLeft_ = 0;
-
-  //----- Editing and what hangs off the open document
-  std::unique_ptr<XVeltoIncrementalWriter> writer_;
-  std::unique_ptr<XDocEdit> editContext_;
-  std::unique_ptr<OutlineEditor> outlineEditor_;
-  std::unique_ptr<EmbeddedFiles> embeddedFiles_;
-  std::unique_ptr<Articles> articles_;
-
-  // Page layout
-  // What the layout reads of the open document.
+  // Page layout: what the layout reads of the open document.
   class LayoutPages;
   LayoutInputs MakeLayoutInputs() const;
   // Lays out again when the view mode or page count changed since the last layout.
   const LayoutGeometry& CurrentGeometry();
   PageCoords Coords(const LayoutPages& pages);
-  BookLayout layout_;
-  std::optional<PageBox> articleBead_;
-  int articleBeadKey_ = 0;
-  bool wholePageImage_ = true;
-
-  // Page images
-  BookPageImages pageImageStore_{*this};
-
-  // Page drawing
-  BookPageDrawing drawing_{*this};
-
-  // Navigation, with the reading position
-  BookNavigation navigation_{*this};
-
-  // Actions
-  BookActions actions_{*this};
-
-  // Document scripts and layer states
-  BookLayerStates layerStates_;
-
-  // Annotation list
-  std::unique_ptr<CPDFAnnotList> annotList_ = std::make_unique<CPDFAnnotList>();
-
-  // Personal bookmarks
-  BookBookmarks bookmarks_;
-
-  // Bookmark tags
-  BookTags tags_{*this};
-
-  // Page turning
-  BookPageTurn pageTurn_{*this};
-
-  // Page text
-  std::unique_ptr<CPDFTextEngine> textEngine_;
 
   // Text search
   int StartFind(const QString& text, int direction);
   // Cancels and awaits the find and search-all jobs, resets the find tool and empties the selection.
   void StopSearches();
-  std::unique_ptr<CTextFindTool> findTool_;
 
   // Clipboard and printing
-  bool IsStreaming() const { return httpState_ == HttpStreamState::kDownloading; }
+  bool IsStreaming() const;
   // The pages that the selection drawing visits: the spread in the page modes, the pages meeting the visible area
   // in the scroll modes.
   std::pair<int, int> ShownSelectionPages();
-  BookSelections selections_;
 
   // Opening from an address
   // One run of OpenUrl: its requests, what the head of the file said and its progress window.
@@ -638,8 +547,10 @@ class CPDFBook {
   void AbortDownloadTransfers();
   // Whether a download notice that arrives now was posted for another document: the open one still downloads.
   bool DownloadNoticeIsStale() const;
-  BookDownloadNotifier downloadNotifier_{*this};
 
-  //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
-  mutable std::unique_ptr<BookJobs> jobList_;
+  // What the duties see of the book (pdf_book_state.h).
+  class Context;
+  // Everything the book holds, with its duties; destroyed after the destructor's body, jobs first.
+  struct State;
+  std::unique_ptr<State> state_;
 };

@@ -1,4 +1,4 @@
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "book/core/book/pdf_text_string.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
+#include "book/core/facade/pdf_text_string.h"
 #include "book/core/prefs/view_preferences.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/pdf_doc.h"

@@ -1,11 +1,11 @@
-#include "app/shell/app/shell_frame_host.h"
+#include "app/shell/program/shell_frame_host.h"
 
-#include "app/shell/app/launch_options.h"
-#include "app/shell/app/sorvik_app.h"
 #include "app/shell/document/sorvik_doc.h"
+#include "app/shell/program/launch_options.h"
+#include "app/shell/program/sorvik_app.h"
 #include "app/shell/save/save_dialogs.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/book/pdf_book.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <map>
 
 #include "book/core/archive/zip_archive.h"
-#include "book/core/book/pdf_book.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
+#include "book/core/facade/pdf_book.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"

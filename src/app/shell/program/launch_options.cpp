@@ -1,4 +1,4 @@
-#include "app/shell/app/launch_options.h"
+#include "app/shell/program/launch_options.h"
 
 LaunchOptions& LaunchOptions::instance() {
   static LaunchOptions options;

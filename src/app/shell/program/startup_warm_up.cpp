@@ -1,4 +1,4 @@
-#include "app/shell/app/startup_warm_up.h"
+#include "app/shell/program/startup_warm_up.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,0 +1,173 @@
+#pragma once
+
+// The private parts of CPDFBook: only the facade's own files (pdf_book*.cpp) include this.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "book/annots/list/annot_list.h"
+#include "book/core/cache/page_image_cache.h"
+#include "book/core/context/book_context.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/notify/book_view.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_geometry.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_snapshot.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
+#include "book/layout/search/text_find_tool.h"
+#include "book/layout/tags/book_tags.h"
+#include "book/layout/text/pdf_text_engine.h"
+#include "book/net/book_download.h"
+
+// The book as its duties see it: the context and the layout, each call answered by the facade.
+class CPDFBook::Context final : public BookContext, public BookGeometry {
+ public:
+  explicit Context(CPDFBook& book) : book_(book) {}
+
+  // The selection fill that the page drawing paints over the pages.
+  void FillSelections(QPainter& painter) { book_.FillTextSelections(painter); }
+
+  // BookContext
+  CMyPDF* Document() const override { return book_.GetMyPDF(); }
+  bool IsOpen() const override { return book_.IsOpen(); }
+  PDFDoc* PdfDoc() const override { return book_.GetPDFDoc(); }
+  std::recursive_mutex& BookLock() const override { return book_.BookLock(); }
+  int PageCount() const override { return book_.GetPageCount(); }
+  LayoutSnapshot CurrentLayout() const override { return book_.GetLayoutSnapshot(); }
+  XDocEdit* EditContext() const override { return book_.GetEditContext(); }
+  CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
+  CPDFTextEngine* TextEngineIfMade() const override { return book_.FindTextEngine(); }
+  CPDFBookView* View() const override { return book_.GetView(); }
+  BookPrompts* Prompts() const override { return book_.GetPrompts(); }
+  BookJobs& Jobs() const override { return book_.Jobs(); }
+  BookJobs* FindJobs() const override;
+  int StopBackgroundWork() override { return book_.StopBackgroundWork(); }
+  bool IsModified() const override { return book_.IsModified(); }
+  void SetModified(bool modified) override { book_.SetModified(modified); }
+  int OpenFile(const QString& path) override { return book_.OpenFile(path); }
+  int UpdateLayerStateId() override { return book_.UpdateLayerStateId(); }
+  const QString& BookType() const override { return book_.GetBookType(); }
+  QString FilePath() const override { return book_.GetFilePath(); }
+  const QString& CacheFolder() const override { return book_.GetCacheFolder(); }
+  QString DocumentName() const override { return book_.GetDocName(); }
+  HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
+  std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
+
+  // BookGeometry
+  int CurrentPage() const override { return book_.GetCurrentPage(); }
+  int SpreadStart() const override { return book_.GetSpreadStart(); }
+  int ViewMode() const override { return book_.GetViewMode(); }
+  int SetViewMode(int mode) override { return book_.SetViewMode(mode); }
+  int PageTurnMode() const override { return book_.GetPageTurnMode(); }
+  bool IsRightToLeft() const override { return book_.IsRightToLeft(); }
+  bool StartsAtLeft() const override { return book_.StartsAtLeft(); }
+  void RecalcLayout() override { book_.RecalcLayout(); }
+  const BookLayout& Layout() const override { return book_.GetLayout(); }
+  bool IsVerticalSpread() const override { return book_.IsVerticalSpread(); }
+  QRect PageWindowRect(int page) override { return book_.GetPageWindowRect(page); }
+  QRect LayoutBounds() override { return book_.GetLayoutBounds(); }
+  int LayoutWidth() override { return book_.GetLayoutWidth(); }
+  int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.GetPageAtPoint(pp, x, y); }
+  const std::optional<PageBox>& ArticleBead() const override { return book_.GetArticleBead(); }
+  QRect BeadWindowRect() const override { return book_.GetBeadWindowRect(); }
+  int PageRotation(int page, int rotation) const override { return book_.GetPageRotation(page, rotation); }
+  int ZoomPercent() const override { return book_.GetZoomPercent(); }
+  void ZoomFit(int kind, int page) override { book_.ZoomFit(kind, page); }
+  bool IsWholePageImage() const override { return book_.IsWholePageImage(); }
+  void ClearWholePageImage() override { book_.ClearWholePageImage(); }
+  bool CanUseWholePageImage(int zoom) const override { return book_.CanUseWholePageImage(zoom); }
+  QPointF WindowToPagePoint(int* page, QPoint point) override { return book_.WindowToPagePoint(page, point); }
+  QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2) override {
+    return book_.PageToWindowRect(page, x1, y1, x2, y2);
+  }
+
+ private:
+  CPDFBook& book_;
+};
+
+// What one book holds. The order of the duties says who needs whom: each takes the context, the layout and the
+// duties it calls, made before it, except the page turn, which the duties that draw around a turn reach before it
+// is made (they only keep the reference). Destroyed in reverse: the job list first, as its workers read the rest.
+struct CPDFBook::State {
+  State(CPDFBook& book, QString type);
+  ~State();
+
+  //----- Lifetime and identity
+  Context context;
+  std::uint32_t background = 0;
+  std::unique_ptr<CMyPDF> pdf;
+  std::unique_ptr<CPropertyMap> properties;
+  QString bookType;
+  QString cacheKey;
+  QString cacheFolder;
+  QString sourceName;
+  QString cookie;
+  QString displayTitle;
+  std::unique_ptr<CPDFBookView> view;
+  BookPrompts* prompts = nullptr;
+  int modified = 0;
+  int printState = 0;
+  QString lastErrorText;
+  int lastErrorCode = 0;
+  HttpStreamState httpState = HttpStreamState::kNone;
+  std::unique_ptr<BookProgress> downloadProgress;
+  // The main book lock, taken before the document lock; also held around renders that share a device.
+  mutable std::recursive_mutex bookLock;
+
+  //----- Page image caches, made with the book and never replaced
+  std::shared_ptr<CPageImageCache> pageImages = std::make_shared<CPageImageCache>();
+  std::shared_ptr<CPageImageCache> annotImages = std::make_shared<CPageImageCache>();
+  std::shared_ptr<CPageImageCache> printImages = std::make_shared<CPageImageCache>();
+
+  //----- Reading state
+  int pageCount = 0;
+  int viewMode = 1;
+  int pageTurnMode = kDefaultPageTurn;
+  int pageTurnDirection = 0;
+  int rightToLeft = 0;
+  int startAtLeft = 0;
+
+  //----- Editing and what hangs off the open document
+  std::unique_ptr<XVeltoIncrementalWriter> writer;
+  std::unique_ptr<XDocEdit> editContext;
+  std::unique_ptr<OutlineEditor> outlineEditor;
+  std::unique_ptr<EmbeddedFiles> embeddedFiles;
+  std::unique_ptr<Articles> articles;
+
+  //----- Page layout
+  BookLayout layout;
+  std::optional<PageBox> articleBead;
+  int articleBeadKey = 0;
+  bool wholePageImage = true;
+
+  //----- The duties and the state they share
+  BookLayerStates layerStates;
+  std::unique_ptr<CPDFAnnotList> annotList = std::make_unique<CPDFAnnotList>();
+  BookBookmarks bookmarks;
+  BookPageImages pageImageStore{context, context, *pageImages, *annotImages, *printImages};
+  BookTags tags{context, context, bookmarks, pageTurn};
+  BookNavigation navigation{context, context, pageTurn};
+  BookPageDrawing drawing{context, context,
+                          BookPageDrawing::Parts{navigation, pageImageStore, tags, pageTurn, bookmarks, selections,
+                                                 [this](QPainter& painter) { context.FillSelections(painter); }}};
+  BookActions actions{context, context, navigation, pageImageStore, drawing};
+  BookPageTurn pageTurn{context, context, {navigation, drawing, actions, tags, pageImageStore, bookmarks}};
+  std::unique_ptr<CPDFTextEngine> textEngine;
+  std::unique_ptr<CTextFindTool> findTool;
+  BookSelections selections;
+  BookDownloadNotifier downloadNotifier{context};
+
+  //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
+  mutable std::unique_ptr<BookJobs> jobList;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "book/core/context/book_context.h"
+#include "book/core/notify/book_view.h"
+#include "book/layout/geometry/layout_snapshot.h"
+
+// A book context without a document, for testing one duty of the book by itself: a view the test binds its window
+// to, a page count and modified flag it sets, and no document, jobs list or prompts. Duties that need a job list
+// are tested through a real book instead.
+class SmallBookContext : public BookContext {
+ public:
+  CPDFBookView& view() { return view_; }
+  void setPageCount(int count) { pageCount_ = count; }
+
+  CMyPDF* Document() const override { return nullptr; }
+  bool IsOpen() const override { return false; }
+  PDFDoc* PdfDoc() const override { return nullptr; }
+  std::recursive_mutex& BookLock() const override { return lock_; }
+  int PageCount() const override { return pageCount_; }
+  LayoutSnapshot CurrentLayout() const override { return {std::make_shared<LayoutGeometry>(), {}}; }
+  XDocEdit* EditContext() const override { return nullptr; }
+  CPDFAnnotList* AnnotList() const override { return nullptr; }
+  CPDFTextEngine* TextEngineIfMade() const override { return nullptr; }
+  CPDFBookView* View() const override { return &view_; }
+  BookPrompts* Prompts() const override { return nullptr; }
+  BookJobs& Jobs() const override { std::abort(); }
+  BookJobs* FindJobs() const override { return nullptr; }
+  int StopBackgroundWork() override { return 0; }
+  bool IsModified() const override { return modified_; }
+  void SetModified(bool modified) override { modified_ = modified; }
+  int OpenFile(const QString&) override { return 0; }
+  int UpdateLayerStateId() override { return 0; }
+  const QString& BookType() const override { return type_; }
+  QString FilePath() const override { return {}; }
+  const QString& CacheFolder() const override { return folder_; }
+  QString DocumentName() const override { return {}; }
+  HttpStreamState HttpState() const override { return HttpStreamState::kNone; }
+  std::uint32_t BackgroundColor() const override { return 0; }
+
+ private:
+  mutable CPDFBookView view_;
+  mutable std::recursive_mutex lock_;
+  int pageCount_ = 0;
+  bool modified_ = false;
+  QString type_;
+  QString folder_;
+};
