@@ -17,13 +17,13 @@ TEST(CmdItemTest, CheckLikeAndModeBitsExcludeEachOther) {
   CExtCmdItem item(100);
   item.SetRadio(true);
   item.SetCheck(true);
-  EXPECT_EQ(item.m_dwStateFlags & 0xE, 0x2u);
+  EXPECT_EQ(item.GetStateFlags() & 0xE, 0x2u);
   item.SetIndeterminate(true);
-  EXPECT_EQ(item.m_dwStateFlags & 0xE, 0x8u);
+  EXPECT_EQ(item.GetStateFlags() & 0xE, 0x8u);
   item.SetMode(kCmdModeThird, true);
   EXPECT_TRUE(item.IsMode(kCmdModeFirst));
   item.SetMode(kCmdModeSecond, true);
-  EXPECT_EQ(item.m_dwStateFlags & kCmdModeMask, static_cast<std::uint32_t>(kCmdModeSecond));
+  EXPECT_EQ(item.GetStateFlags() & kCmdModeMask, static_cast<std::uint32_t>(kCmdModeSecond));
   item.SetEnabled(false);
   EXPECT_FALSE(item.IsEnabled());
   EXPECT_TRUE(item.GetStateFlag(kCmdDisabled));
@@ -49,8 +49,8 @@ TEST(CmdItemTest, UsageIsHalvedWhenTheTotalOverflows) {
   CExtCmdProfile profile("p");
   profile.SetupCommand(CExtCmdItem(1));
   profile.SetupCommand(CExtCmdItem(2));
-  profile.GetCommand(1)->m_nUsageTickCount = 7;
-  profile.GetCommand(2)->m_nUsageTickCount = 10;
+  profile.GetCommand(1)->SetUsageCount(7);
+  profile.GetCommand(2)->SetUsageCount(10);
   profile.m_nTotalTickCount = 0xFFFFFFFDu;
   profile.GetCommand(2)->IncrementUsage();
   EXPECT_EQ(profile.m_nTotalTickCount, 0x7FFFFFFFu);
@@ -71,10 +71,10 @@ TEST(CmdItemTest, TipsSplitAtTheLastLineFeed) {
         Case{testing::kViewGrid, true, "Show the grid\nLines", "Grid"}, Case{testing::kViewRuler, false, "", ""},
         Case{4242, false, "", ""}}) {
     CExtCmdItem item(c.id);
-    item.m_sTipTool = "stale";
+    item.SetToolTip("stale");
     EXPECT_EQ(item.LoadTipsFromResource(), c.found) << c.id;
-    EXPECT_EQ(item.m_sTipStatus.toStdString(), c.status);
-    EXPECT_EQ(item.m_sTipTool.toStdString(), c.tool);
+    EXPECT_EQ(item.GetStatusTip().toStdString(), c.status);
+    EXPECT_EQ(item.GetToolTip().toStdString(), c.tool);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(CmdItemTest, UpdateWritesTheChainsAnswerIntoTheItem) {
   EXPECT_TRUE(item.DoUpdateCmdUI(&router));
   EXPECT_TRUE(item.IsEnabled());
   EXPECT_TRUE(item.IsIndeterminate());
-  EXPECT_EQ(item.m_sMenuText, "Renamed");
+  EXPECT_EQ(item.GetMenuText(), "Renamed");
   EXPECT_FALSE(orphan.DoUpdateCmdUI(&router));
   EXPECT_FALSE(orphan.IsEnabled());
   system.SetEnabled(false);

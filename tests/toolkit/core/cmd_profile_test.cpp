@@ -13,11 +13,11 @@ namespace {
 
 TEST(CmdProfileTest, AllocationCountsDownFromTheTop) {
   CExtCmdProfile profile("p");
-  EXPECT_EQ(profile.AllocCommand()->m_nCmdID, 0xFFFE);
-  EXPECT_EQ(profile.AllocCommand()->m_nCmdID, 0xFFFD);
-  EXPECT_EQ(profile.AllocCommand()->m_nCmdID, 0xFFFC);
+  EXPECT_EQ(profile.AllocCommand()->GetCmdID(), 0xFFFE);
+  EXPECT_EQ(profile.AllocCommand()->GetCmdID(), 0xFFFD);
+  EXPECT_EQ(profile.AllocCommand()->GetCmdID(), 0xFFFC);
   EXPECT_EQ(profile.AllocCommand(0xFFFD), nullptr);
-  EXPECT_EQ(profile.AllocCommand(77)->m_nCmdID, 77);
+  EXPECT_EQ(profile.AllocCommand(77)->GetCmdID(), 77);
   for (int id = 1; id <= 0xFFFE; ++id) profile.SetupCommand(CExtCmdItem(id));
   EXPECT_EQ(profile.AllocCommand(), nullptr);
   EXPECT_EQ(profile.GetCommand(0), nullptr);
@@ -39,12 +39,12 @@ TEST(CmdProfileTest, RemovingAnItemMovesTheLaterIconsDown) {
   EXPECT_TRUE(profile.RemoveCommand(12, &removed));
   EXPECT_TRUE(removed);
   EXPECT_EQ(profile.IconCount(), 4u);
-  EXPECT_EQ(profile.GetCommand(13)->m_nIconIdx, 2);
-  EXPECT_EQ(profile.GetCommand(14)->m_nIconIdx, 3);
+  EXPECT_EQ(profile.GetCommand(13)->GetIconIndex(), 2);
+  EXPECT_EQ(profile.GetCommand(14)->GetIconIndex(), 3);
   EXPECT_EQ(profile.GetCommandIcon(14)->GetBitmapHandle().pixel(0, 0) & 0xFFFFFF, 0x500000u);
   EXPECT_EQ(profile.GetCommandIcon(11)->GetBitmapHandle().pixel(0, 0) & 0xFFFFFF, 0x200000u);
   EXPECT_TRUE(profile.SetCommandIcon(11, std::unique_ptr<CExtCmdIcon>()));
-  EXPECT_EQ(profile.GetCommand(13)->m_nIconIdx, 1);
+  EXPECT_EQ(profile.GetCommand(13)->GetIconIndex(), 1);
   EXPECT_EQ(profile.GetCommandIcon(11), nullptr);
 }
 
@@ -60,11 +60,11 @@ TEST(CmdProfileTest, MenusGiveTextsAndShortcutTextsTrimmed) {
   ASSERT_TRUE(menu);
   CExtCmdProfile profile("p");
   ASSERT_TRUE(profile.LoadMenuHandle(*menu, false, true, false));
-  EXPECT_EQ(profile.GetCommand(5)->m_sMenuText, "&Find");
-  EXPECT_EQ(profile.GetCommand(5)->m_sAccelText, "Ctrl+F");
-  EXPECT_EQ(profile.GetCommand(6)->m_sMenuText, "Two\ttabs");
-  EXPECT_EQ(profile.GetCommand(6)->m_sAccelText, "F3");
-  EXPECT_EQ(profile.GetCommand(7)->m_sMenuText, "Wrappedline");
+  EXPECT_EQ(profile.GetCommand(5)->GetMenuText(), "&Find");
+  EXPECT_EQ(profile.GetCommand(5)->GetAccelText(), "Ctrl+F");
+  EXPECT_EQ(profile.GetCommand(6)->GetMenuText(), "Two\ttabs");
+  EXPECT_EQ(profile.GetCommand(6)->GetAccelText(), "F3");
+  EXPECT_EQ(profile.GetCommand(7)->GetMenuText(), "Wrappedline");
   EXPECT_NE(profile.GetCommand(8), nullptr);
 
   CExtCmdProfile flat("q");
@@ -87,7 +87,7 @@ TEST(CmdProfileTest, ToolBarResourcesGiveEachButtonItsImage) {
   EXPECT_EQ(open->GetBitmapHandle().pixel(5, 5), qRgb(30, 60, 200));
   EXPECT_EQ(grid->GetBitmapHandle().pixel(5, 5), qRgb(20, 160, 40));
   EXPECT_EQ(qAlpha(open->GetIconHandle().pixel(0, 0)), 0);
-  EXPECT_EQ(profile.GetCommand(testing::kFileOpen)->m_sTipTool, "Open");
+  EXPECT_EQ(profile.GetCommand(testing::kFileOpen)->GetToolTip(), "Open");
   EXPECT_FALSE(profile.LoadToolBarResource("IDR_MISSING"));
 }
 
@@ -104,24 +104,24 @@ TEST(CmdProfileTest, BasicCommandsSkipWindowOperations) {
 TEST(CmdProfileTest, SetupKeepsOrUpdatesAnExistingItem) {
   CExtCmdProfile profile("p");
   CExtCmdItem first(3);
-  first.m_sMenuText = "First";
+  first.SetMenuText("First");
   bool created = false;
   EXPECT_TRUE(profile.SetupCommand(first, false, &created));
   EXPECT_TRUE(created);
   CExtCmdItem second(3);
-  second.m_sMenuText = "Second";
-  second.m_sTipStatus = "Tip";
+  second.SetMenuText("Second");
+  second.SetStatusTip("Tip");
   EXPECT_TRUE(profile.SetupCommand(second, false, &created));
   EXPECT_FALSE(created);
-  EXPECT_EQ(profile.GetCommand(3)->m_sMenuText, "First");
-  EXPECT_EQ(profile.GetCommand(3)->m_sTipStatus, "Tip");
+  EXPECT_EQ(profile.GetCommand(3)->GetMenuText(), "First");
+  EXPECT_EQ(profile.GetCommand(3)->GetStatusTip(), "Tip");
   profile.SetupCommand(second, true);
-  EXPECT_EQ(profile.GetCommand(3)->m_sMenuText, "Second");
-  EXPECT_EQ(profile.GetCommand(3)->m_pProfile, &profile);
+  EXPECT_EQ(profile.GetCommand(3)->GetMenuText(), "Second");
+  EXPECT_EQ(profile.GetCommand(3)->GetProfile(), &profile);
 
   CExtCmdProfile copy("c");
   copy.AssignFrom(profile);
-  EXPECT_EQ(copy.GetCommand(3)->m_pProfile, &copy);
+  EXPECT_EQ(copy.GetCommand(3)->GetProfile(), &copy);
   EXPECT_EQ(copy.m_sName, "p");
 }
 
@@ -134,7 +134,7 @@ TEST(CmdProfileTest, LiveToolBarsKeepExistingIcons) {
   action->setData(500);
   bar.addSeparator();
   ASSERT_TRUE(profile.LoadToolBarWindow(&bar, false, false));
-  EXPECT_EQ(profile.GetCommand(500)->m_sMenuText, "Zoom");
+  EXPECT_EQ(profile.GetCommand(500)->GetMenuText(), "Zoom");
   ASSERT_NE(profile.GetCommandIcon(500), nullptr);
   EXPECT_FALSE(profile.LoadToolBarWindow(nullptr));
 }

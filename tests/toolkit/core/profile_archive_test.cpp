@@ -120,7 +120,7 @@ TEST_F(ArchiverTest, UsageCountsSurviveARestartAndOneChangedByteFailsTheLoadClea
   SettingsStore::setApplication(damaged);
   CExtCmdProfile third("frame");
   third.SetupCommand(CExtCmdItem(100));
-  third.GetCommand(100)->m_nUsageTickCount = 42;
+  third.GetCommand(100)->SetUsageCount(42);
   EXPECT_FALSE(third.SaveOrLoadState("Velto", "Player", false));
   EXPECT_EQ(third.GetCommand(100)->GetUsageCount(), 42u);
   EXPECT_EQ(third.m_nTotalTickCount, 0u);

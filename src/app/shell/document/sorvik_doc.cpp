@@ -20,6 +20,7 @@
 #include "book/core/skins/skin_profile.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "platform/settings/settings_store.h"
+#include "toolkit/core/cursor/wait_cursor.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ QString ProgressMessage(const QString& path, const QString& windowTitle) {
   if (!windowTitle.isEmpty()) return QStringLiteral("[%1]").arg(windowTitle);
   return QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
 }
-
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
-  }
-};
 
 void Step(BookProgress* progress, int done) {
   if (progress) progress->setProgress(done, 100);
@@ -116,7 +107,7 @@ bool CSorvikDoc::OnNewDocument() {
 }
 
 bool CSorvikDoc::OnOpenDocument(const QString& path) {
-  WaitCursor wait;
+  velto::toolkit::WaitCursor wait;
   LaunchOptions& launch = LaunchOptions::instance();
   // The painting store of the open document is saved and emptied here, before the book replaces the document.
   if (beforeDocumentChange) beforeDocumentChange();

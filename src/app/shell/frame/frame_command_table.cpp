@@ -237,7 +237,7 @@ void CMainFrame::OnUpdatePageFace(int command) {
 void CMainFrame::OnAboutSite() {
   const toolkit::CExtCmdItem* item = toolkit::g_CmdManager().GetCommand(profile(), frame_id::kAboutSite);
   if (item == nullptr) return;
-  const QString address = item->m_sTipTool;
+  const QString address = item->GetToolTip();
   if (address.isEmpty() || !platform::DesktopOpener::open(address))
     platform::deliverCommand(this, shell_command::kAppAbout, false);
 }

@@ -19,6 +19,7 @@
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/command/cmd_manager.h"
+#include "toolkit/core/cursor/wait_cursor.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
@@ -38,13 +39,6 @@ bool isOpen(const CPDFBook* book) { return book != nullptr && book->IsOpen(); }
 bool isHttpAddress(const QString& target) {
   return target.startsWith("http://", Qt::CaseInsensitive) || target.startsWith("https://", Qt::CaseInsensitive);
 }
-
-// Shows the wait cursor while it lives.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -216,7 +210,7 @@ void CMainFrame::RefreshZoomBox() {
 }
 
 void CMainFrame::OnDelayedOpen() {
-  WaitCursor wait;
+  velto::toolkit::WaitCursor wait;
   const QString target = m_host.openTarget();
   bool opened = false;
   if (isHttpAddress(target)) {

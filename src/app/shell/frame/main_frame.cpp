@@ -22,8 +22,10 @@
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/skins/skin_location.h"
@@ -56,16 +58,122 @@ constexpr int kProfileBars[] = {frame_id::kExtraToolBar, frame_id::kMainToolBar}
 constexpr int kMenusAfterBars[] = {228, 212, 222, 201, 202, 214,
                                    219, 211, 203, 224, 213, frame_id::kInternalCommandTexts};
 
-// The commands that tracked menus always show.
-const std::vector<int> kBasicCommands = {
-    57601, 57602, 32887, 33399, 33400, 57607, 57606, 57665, 57664, 33217, 57634, 32808, 32841, 59392, 59393,
-    33213, 33214, 33215, 33216, 33219, 57603, 57604, 32938, 32941, 32940, 32939, 32947, 32948, 32936, 32942,
-    32943, 32944, 33187, 33294, 33188, 33189, 33295, 32946, 33168, 33169, 33194, 32949, 32999, 33000, 33001,
-    33002, 33003, 33004, 33005, 33006, 33008, 33165, 33161, 33162, 33163, 33164, 33032, 33031, 33033, 33154,
-    33153, 33151, 33137, 33138, 33139, 33152, 33172, 33173, 33176, 33175, 33142, 33141, 33148, 33035, 33036,
-    33150, 32846, 23368, 23341, 32864, 32892, 33157, 1099,  32816, 32809, 32826, 32827, 32786, 32787, 32771,
-    32772, 32779, 32823, 32851, 32775, 32803, 32804, 32859, 32860, 32800, 32814, 32815, 32842, 32840, 32839,
-    32837, 32838, 32813, 32866, 32867, 32934, 32868, 32869, 33285};
+// The commands that tracked menus always show. The numbers are those of commands whose features are not built yet;
+// they get their names with their handlers.
+const std::vector<int> kBasicCommands = {shell_command::kFileOpen,
+                                         shell_command::kFileClose,
+                                         32887,
+                                         33399,
+                                         33400,
+                                         thumbnail_command::kFilePrint,
+                                         shell_command::kFilePrintSetup,
+                                         shell_command::kAppExit,
+                                         shell_command::kAppAbout,
+                                         frame_id::kViewHelp,
+                                         view_command::kCopy,
+                                         frame_id::kFind,
+                                         frame_id::kMenuBar,
+                                         frame_id::kStandardToolBar,
+                                         toolkit::kStatusBarId,
+                                         bookmark_command::kShowAll,
+                                         bookmark_command::kHideAll,
+                                         bookmark_command::kExport,
+                                         bookmark_command::kImport,
+                                         bookmark_command::kEditBookmark,
+                                         shell_command::kFileSave,
+                                         shell_command::kFileSaveAs,
+                                         view_command::kDelete,
+                                         32941,
+                                         32940,
+                                         32939,
+                                         32947,
+                                         32948,
+                                         32936,
+                                         32942,
+                                         32943,
+                                         32944,
+                                         33187,
+                                         33294,
+                                         33188,
+                                         33189,
+                                         33295,
+                                         32946,
+                                         33168,
+                                         33169,
+                                         33194,
+                                         32949,
+                                         32999,
+                                         33000,
+                                         33001,
+                                         33002,
+                                         33003,
+                                         33004,
+                                         33005,
+                                         33006,
+                                         33008,
+                                         33165,
+                                         33161,
+                                         33162,
+                                         33163,
+                                         33164,
+                                         33032,
+                                         33031,
+                                         33033,
+                                         33154,
+                                         33153,
+                                         33151,
+                                         33137,
+                                         33138,
+                                         33139,
+                                         33152,
+                                         33172,
+                                         33173,
+                                         33176,
+                                         33175,
+                                         33142,
+                                         33141,
+                                         33148,
+                                         33035,
+                                         33036,
+                                         33150,
+                                         frame_id::kFindBar,
+                                         pane_command::kOutline,
+                                         CSearchView::kPaneCommand,
+                                         pane_command::kThumbnails,
+                                         CBookmarkView::kPaneCommand,
+                                         33157,
+                                         frame_id::kPageBox,
+                                         frame_id::kZoomBox,
+                                         frame_id::kFindBox,
+                                         view_command::kZoomInTool,
+                                         view_command::kZoomOutTool,
+                                         view_command::kZoomIn,
+                                         view_command::kZoomOut,
+                                         view_command::kPreviousPage,
+                                         view_command::kNextPage,
+                                         view_command::kFitPage,
+                                         view_command::kFitWidth,
+                                         view_command::kFitHeight,
+                                         view_command::kZoom100,
+                                         view_command::kSinglePage,
+                                         view_command::kTwoPages,
+                                         view_command::kOneColumn,
+                                         view_command::kTwoColumns,
+                                         32800,
+                                         view_command::kRotateClockwise,
+                                         view_command::kRotateCounterClockwise,
+                                         view_command::kHandTool,
+                                         view_command::kTextSelectTool,
+                                         view_command::kAutomaticTurnDirection,
+                                         view_command::kHorizontalTurn,
+                                         view_command::kVerticalTurn,
+                                         view_command::kPageTurnAnimation,
+                                         thumbnail_command::kEnlarge,
+                                         thumbnail_command::kReduce,
+                                         thumbnail_command::kPrintSelected,
+                                         view_command::kFindMatchCase,
+                                         view_command::kFindWholeWords,
+                                         33285};
 
 constexpr int kBoxHeight = 20;
 
@@ -202,7 +310,9 @@ bool CMainFrame::CreateFindBar() {
     toolkit::CExtCmdItem item(frame_id::kSearchOption);
     if (const toolkit::CExtCmdItem* known = g_CmdManager().GetCommand(profile(), frame_id::kSearchOption))
       item = *known;
-    CExtResourceManager::Get().LoadString(item.m_sMenuText, frame_text::kFindButton);
+    QString findText;
+    CExtResourceManager::Get().LoadString(findText, frame_text::kFindButton);
+    item.SetMenuText(findText);
     g_CmdManager().SetupCommand(profile(), item, true);
     if (QAction* action = m_findBar->GetButtonAt(options)->Action())
       if (auto* button = qobject_cast<QToolButton*>(m_findBar->widgetForAction(action)))
@@ -226,8 +336,8 @@ bool CMainFrame::CreatePaneBar() {
                            [this] { return MakeSearchPane(); });
   // "/s:" searches once the document is shown, whichever pane shows then.
   if (!LaunchOptions::instance().searchText.isEmpty()) m_paneContainer->MakePane(CSearchView::kPaneCommand);
-  m_paneContainer->setCurrent(23368);
-  m_paneContainer->SelectPane(23368);
+  m_paneContainer->setCurrent(pane_command::kOutline);
+  m_paneContainer->SelectPane(pane_command::kOutline);
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "app/view/commands/view_command_table.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +15,8 @@
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
+#include "engine/core/file/same_file.h"
+#include "toolkit/core/cursor/wait_cursor.h"
 
 using velto::platform::CommandId;
 using velto::platform::CommandUpdate;
@@ -24,24 +24,10 @@ namespace cmd = view_command;
 
 namespace {
 
-// The wait cursor for the length of a command.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The same file is the same device and inode: two spellings of one path, or a link to it, are one file, while names
-// that differ only in case are different files.
+// Two existing paths that name one file (see SameFileOnDisk).
 bool SameFile(const QString& a, const QString& b) {
-  struct stat first {};
-  struct stat second {};
   if (a.isEmpty() || b.isEmpty()) return false;
-  if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
-  if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return SameFileOnDisk(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()).value_or(false);
 }
 
 // The view's article layer, found by its name.
@@ -375,7 +361,7 @@ void ViewCommands::addEditing() {
     return words;
   };
   on(cmd::kCopy, [this, firstLayer](CommandId) {
-    WaitCursor wait;
+    velto::toolkit::WaitCursor wait;
     if (CLayerBase* layer = firstLayer(EditKind::kCopy)) {
       layer->OnEditCopy();
     } else if (book() && book()->CanCopy()) {
@@ -386,7 +372,7 @@ void ViewCommands::addEditing() {
     u.enable(firstLayer(EditKind::kCopy) || (book() && book()->CanCopy() && selectionHasWords()));
   });
   on(cmd::kPaste, [firstLayer](CommandId) {
-    WaitCursor wait;
+    velto::toolkit::WaitCursor wait;
     if (CLayerBase* layer = firstLayer(EditKind::kPaste)) layer->OnEditPaste();
   });
   onUpdate(cmd::kPaste, [firstLayer](CommandUpdate& u) { u.enable(firstLayer(EditKind::kPaste) != nullptr); });
@@ -494,10 +480,10 @@ void ViewCommands::saveCopy() {
   if (SameFile(path, b.GetFilePath())) {
     // A copy onto the open file itself is the file saved in place; unchanged, there is nothing to write.
     if (!b.IsModified()) return;
-    WaitCursor wait;
+    velto::toolkit::WaitCursor wait;
     result = b.SaveAs(path);
   } else {
-    WaitCursor wait;
+    velto::toolkit::WaitCursor wait;
     result = b.WriteDocumentTo(path);
   }
   if (bookView) bookView->SendNotify(BookNotification::kDocumentSaving, result);

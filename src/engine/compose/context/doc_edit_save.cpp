@@ -1,5 +1,4 @@
 // Saving through the edit context: incremental updates with the private update record, and whole documents.
-#include <sys/stat.h>
 
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "engine/compose/context/private_update_record.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/file/same_file.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/xref/xref.h"
 
@@ -32,12 +32,7 @@ int XDocEdit::writeDocument(const GString* fileName, XVeltoWriter* writer) {
 
 bool XDocEdit::isSameFile(const GString* fileName) const {
   if (!fileName || !doc_ || !doc_->getFileName()) return false;
-  struct stat own {};
-  struct stat other {};
-  if (::stat(doc_->getFileName()->getCString(), &own) != 0 || ::stat(fileName->getCString(), &other) != 0) {
-    return false;
-  }
-  return own.st_dev == other.st_dev && own.st_ino == other.st_ino;
+  return SameFileOnDisk(doc_->getFileName()->getCString(), fileName->getCString()).value_or(false);
 }
 
 void XDocEdit::patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record,

@@ -18,80 +18,80 @@ bool CExtCmdItem::stat_IsAlwaysBasic(int id) {
 
 void CExtCmdItem::AssignFrom(const CExtCmdItem& other) {
   if (&other == this) return;
-  m_pProfile = other.m_pProfile;
-  m_nCmdID = other.m_nCmdID;
-  m_dwStateFlags = other.m_dwStateFlags;
-  m_nIconIdx = other.m_nIconIdx;
-  m_sMenuText = other.m_sMenuText;
-  m_sMenuTextAlt = other.m_sMenuTextAlt;
-  m_sTipTool = other.m_sTipTool;
-  m_sTipStatus = other.m_sTipStatus;
-  m_sAccelText = other.m_sAccelText;
-  m_nUsageTickCount = other.m_nUsageTickCount;
-  m_barValues = other.m_barValues;
+  profile_ = other.profile_;
+  id_ = other.id_;
+  stateFlags_ = other.stateFlags_;
+  iconIndex_ = other.iconIndex_;
+  menuText_ = other.menuText_;
+  menuTextAlt_ = other.menuTextAlt_;
+  toolTip_ = other.toolTip_;
+  statusTip_ = other.statusTip_;
+  accelText_ = other.accelText_;
+  usageCount_ = other.usageCount_;
+  barValues_ = other.barValues_;
 }
 
 void CExtCmdItem::UpdateFromItem(const CExtCmdItem& other) {
-  if (other.m_nIconIdx >= 0) m_nIconIdx = other.m_nIconIdx;
+  if (other.iconIndex_ >= 0) iconIndex_ = other.iconIndex_;
   auto take = [](QString& mine, const QString& theirs) {
     if (!theirs.isEmpty()) mine = theirs;
   };
-  take(m_sMenuText, other.m_sMenuText);
-  take(m_sMenuTextAlt, other.m_sMenuTextAlt);
-  take(m_sTipTool, other.m_sTipTool);
-  take(m_sTipStatus, other.m_sTipStatus);
-  take(m_sAccelText, other.m_sAccelText);
+  take(menuText_, other.menuText_);
+  take(menuTextAlt_, other.menuTextAlt_);
+  take(toolTip_, other.toolTip_);
+  take(statusTip_, other.statusTip_);
+  take(accelText_, other.accelText_);
 }
 
 void CExtCmdItem::FillMissingFromItem(const CExtCmdItem& other) {
-  if (m_nIconIdx < 0) m_nIconIdx = other.m_nIconIdx;
+  if (iconIndex_ < 0) iconIndex_ = other.iconIndex_;
   auto fill = [](QString& mine, const QString& theirs) {
     if (mine.isEmpty()) mine = theirs;
   };
-  fill(m_sMenuText, other.m_sMenuText);
-  fill(m_sTipTool, other.m_sTipTool);
-  fill(m_sTipStatus, other.m_sTipStatus);
-  fill(m_sAccelText, other.m_sAccelText);
+  fill(menuText_, other.menuText_);
+  fill(toolTip_, other.toolTip_);
+  fill(statusTip_, other.statusTip_);
+  fill(accelText_, other.accelText_);
 }
 
 void CExtCmdItem::HalveUsageOnOverflow() {
-  if (!m_pProfile || m_pProfile->m_nTotalTickCount < 0xFFFFFFFEu) return;
-  m_pProfile->m_nTotalTickCount >>= 1;
-  for (const auto& [id, item] : m_pProfile->cmds_) item->m_nUsageTickCount >>= 1;
+  if (!profile_ || profile_->m_nTotalTickCount < 0xFFFFFFFEu) return;
+  profile_->m_nTotalTickCount >>= 1;
+  for (const auto& [id, item] : profile_->cmds_) item->usageCount_ >>= 1;
 }
 
 void CExtCmdItem::EmptyTips() {
-  m_sTipTool.clear();
-  m_sTipStatus.clear();
+  toolTip_.clear();
+  statusTip_.clear();
 }
 
 bool CExtCmdItem::LoadTipsFromResource() {
   EmptyTips();
-  if (!stat_IsCommandId(m_nCmdID)) return false;
+  if (!stat_IsCommandId(id_)) return false;
   QString text;
-  if (!CExtResourceManager::Get().LoadString(text, m_nCmdID) || text.isEmpty()) return false;
+  if (!CExtResourceManager::Get().LoadString(text, id_) || text.isEmpty()) return false;
   text.replace(u'\t', u' ');
   text.remove(u'\r');
   text = text.trimmed();
   if (text.isEmpty()) return false;
   const qsizetype feed = text.lastIndexOf(u'\n');
   if (feed < 0) {
-    m_sTipStatus = text;
+    statusTip_ = text;
   } else {
-    m_sTipTool = text.mid(feed + 1).trimmed();
-    m_sTipStatus = text.left(feed).trimmed();
+    toolTip_ = text.mid(feed + 1).trimmed();
+    statusTip_ = text.left(feed).trimmed();
   }
   return true;
 }
 
 void CExtCmdItem::SetMode(std::uint32_t pattern, bool on) {
-  m_dwStateFlags &= ~kCmdModeMask;
-  if (on) m_dwStateFlags |= pattern;
+  stateFlags_ &= ~kCmdModeMask;
+  if (on) stateFlags_ |= pattern;
 }
 
 void CExtCmdItem::SetCheckLike(std::uint32_t bit, bool on) {
-  m_dwStateFlags &= ~(kCmdChecked | kCmdRadio | kCmdIndeterminate);
-  if (on) m_dwStateFlags |= bit;
+  stateFlags_ &= ~(kCmdChecked | kCmdRadio | kCmdIndeterminate);
+  if (on) stateFlags_ |= bit;
 }
 
 bool CExtCmdItem::IsRarelyUsed() const {
@@ -100,11 +100,11 @@ bool CExtCmdItem::IsRarelyUsed() const {
 }
 
 bool CExtCmdItem::DoUpdateCmdUI(platform::CommandRouter* target) {
-  if (stat_IsSystemCommand(m_nCmdID) || (m_nCmdID >= kWindowListFirst && m_nCmdID <= kWindowListLast)) {
+  if (stat_IsSystemCommand(id_) || (id_ >= kWindowListFirst && id_ <= kWindowListLast)) {
     SetEnabled(true);
     return true;
   }
-  platform::CommandUpdate update(m_nCmdID);
+  platform::CommandUpdate update(id_);
   const bool found = target ? target->update(update) : false;
   if (!target) update.enable(false);
   SetEnabled(update.enabled());
@@ -122,15 +122,15 @@ bool CExtCmdItem::DoUpdateCmdUI(platform::CommandRouter* target) {
     }
   }
   if (update.radioSet()) SetRadio(update.radio());
-  if (update.text()) m_sMenuText = *update.text();
+  if (update.text()) menuText_ = *update.text();
   return found;
 }
 
 bool CExtCmdItem::Deliver(QObject* window, bool send) {
   if (!window) return false;
   IncrementUsage();
-  const bool system = stat_IsSystemCommand(m_nCmdID);
-  return platform::deliverCommand(window, m_nCmdID, send, system, system ? QCursor::pos() : QPoint());
+  const bool system = stat_IsSystemCommand(id_);
+  return platform::deliverCommand(window, id_, send, system, system ? QCursor::pos() : QPoint());
 }
 
 bool CExtCmdItem::DeliverToBarOwner(QWidget* bar, bool send) {
@@ -141,45 +141,44 @@ bool CExtCmdItem::DeliverToBarOwner(QWidget* bar, bool send) {
 std::uint32_t CExtCmdItem::GetUsagePercent() const {
   const std::uint32_t total = GetProfileUsageTotal();
   if (total == 0) return 0;
-  return (m_nUsageTickCount * 100u) / total;
+  return (usageCount_ * 100u) / total;
 }
 
 void CExtCmdItem::IncrementUsage() {
   if (IsBasic() || IsUsageFrozen()) return;
-  ++m_nUsageTickCount;
-  if (m_pProfile) ++m_pProfile->m_nTotalTickCount;
+  ++usageCount_;
+  if (profile_) ++profile_->m_nTotalTickCount;
   HalveUsageOnOverflow();
 }
 
 void CExtCmdItem::ResetUsage() {
   if (IsBasic() || IsUsageFrozen()) return;
-  m_nUsageTickCount = 0;
+  usageCount_ = 0;
 }
 
-std::uint32_t CExtCmdItem::GetProfileUsageTotal() const { return m_pProfile ? m_pProfile->m_nTotalTickCount : 0; }
+std::uint32_t CExtCmdItem::GetProfileUsageTotal() const { return profile_ ? profile_->m_nTotalTickCount : 0; }
 
-std::uint32_t CExtCmdItem::GetProfileRarelyPercent() const { return m_pProfile ? m_pProfile->m_nRarelyPercent : 10; }
+std::uint32_t CExtCmdItem::GetProfileRarelyPercent() const { return profile_ ? profile_->m_nRarelyPercent : 10; }
 
 void CExtCmdItem::SetProfileRarelyPercent(std::uint32_t percent) {
-  if (m_pProfile) m_pProfile->m_nRarelyPercent = std::min<std::uint32_t>(percent, 100);
+  if (profile_) profile_->m_nRarelyPercent = std::min<std::uint32_t>(percent, 100);
 }
 
 void CExtCmdItem::OnSysColorChange() {
-  if (CExtCmdIcon* icon = m_pProfile ? m_pProfile->GetCommandIcon(m_nCmdID) : nullptr) icon->SyncSysColors();
+  if (CExtCmdIcon* icon = profile_ ? profile_->GetCommandIcon(id_) : nullptr) icon->SyncSysColors();
 }
 void CExtCmdItem::OnSettingChange() { OnSysColorChange(); }
 void CExtCmdItem::OnDisplayChange() { OnSysColorChange(); }
 void CExtCmdItem::OnThemeChanged() { OnSysColorChange(); }
 
 QString CExtCmdItem::GetDisplayText() const {
-  if (!m_sMenuText.isEmpty()) return m_sMenuText;
-  if (!m_sTipTool.isEmpty()) return m_sTipTool;
-  return m_sMenuTextAlt;
+  if (!menuText_.isEmpty()) return menuText_;
+  if (!toolTip_.isEmpty()) return toolTip_;
+  return menuTextAlt_;
 }
 
 bool CExtCmdItem::IsUsageSaved() const {
-  return !IsBasic() && !IsUsageFrozen() && !IsNoSaveUsage() && !stat_IsSystemCommand(m_nCmdID) &&
-         m_nUsageTickCount != 0;
+  return !IsBasic() && !IsUsageFrozen() && !IsNoSaveUsage() && !stat_IsSystemCommand(id_) && usageCount_ != 0;
 }
 
 }  // namespace velto::toolkit

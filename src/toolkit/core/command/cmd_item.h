@@ -43,7 +43,7 @@ enum CmdStateBit : std::uint32_t {
 // in the profile's icon list, its state bits and its usage count. Reached under the command manager's lock.
 class CExtCmdItem {
  public:
-  explicit CExtCmdItem(int id = 0) : m_nCmdID(id) {}
+  explicit CExtCmdItem(int id = 0) : id_(id) {}
   CExtCmdItem(const CExtCmdItem& other) { AssignFrom(other); }
   CExtCmdItem& operator=(const CExtCmdItem& other) {
     AssignFrom(other);
@@ -65,28 +65,26 @@ class CExtCmdItem {
   virtual bool LoadTipsFromResource();
 
   void SetBasic(bool on) { SetStateFlag(kCmdBasic, on); }
-  bool IsBasic() const { return stat_IsAlwaysBasic(m_nCmdID) || (m_dwStateFlags & kCmdBasic) != 0; }
+  bool IsBasic() const { return stat_IsAlwaysBasic(id_) || (stateFlags_ & kCmdBasic) != 0; }
   virtual bool IsRarelyUsed() const;
   void SetUsageFrozen(bool on) { SetStateFlag(kCmdUsageFrozen, on); }
-  bool IsUsageFrozen() const { return !stat_IsAlwaysBasic(m_nCmdID) && (m_dwStateFlags & kCmdUsageFrozen) != 0; }
+  bool IsUsageFrozen() const { return !stat_IsAlwaysBasic(id_) && (stateFlags_ & kCmdUsageFrozen) != 0; }
   void SetEnabled(bool on) { SetStateFlag(kCmdDisabled, !on); }
-  bool IsEnabled() const { return (m_dwStateFlags & kCmdDisabled) == 0; }
+  bool IsEnabled() const { return (stateFlags_ & kCmdDisabled) == 0; }
   void SetCheck(bool on) { SetCheckLike(kCmdChecked, on); }
-  bool IsChecked() const { return (m_dwStateFlags & kCmdChecked) != 0; }
+  bool IsChecked() const { return (stateFlags_ & kCmdChecked) != 0; }
   void SetRadio(bool on) { SetCheckLike(kCmdRadio, on); }
-  bool IsRadio() const { return (m_dwStateFlags & kCmdRadio) != 0; }
+  bool IsRadio() const { return (stateFlags_ & kCmdRadio) != 0; }
   void SetIndeterminate(bool on) { SetCheckLike(kCmdIndeterminate, on); }
-  bool IsIndeterminate() const { return (m_dwStateFlags & kCmdIndeterminate) != 0; }
+  bool IsIndeterminate() const { return (stateFlags_ & kCmdIndeterminate) != 0; }
   void SetNoSaveUsage(bool on) { SetStateFlag(kCmdNoSaveUsage, on); }
-  bool IsNoSaveUsage() const { return (m_dwStateFlags & kCmdNoSaveUsage) != 0; }
+  bool IsNoSaveUsage() const { return (stateFlags_ & kCmdNoSaveUsage) != 0; }
   // One of the three exclusive modes (kCmdModeFirst, kCmdModeSecond, kCmdModeThird).
   void SetMode(std::uint32_t pattern, bool on);
-  bool IsMode(std::uint32_t pattern) const { return (m_dwStateFlags & pattern) == pattern; }
+  bool IsMode(std::uint32_t pattern) const { return (stateFlags_ & pattern) == pattern; }
   // Any other single bit.
-  void SetStateFlag(std::uint32_t bit, bool on) {
-    m_dwStateFlags = on ? (m_dwStateFlags | bit) : (m_dwStateFlags & ~bit);
-  }
-  bool GetStateFlag(std::uint32_t bit) const { return (m_dwStateFlags & bit) != 0; }
+  void SetStateFlag(std::uint32_t bit, bool on) { stateFlags_ = on ? (stateFlags_ | bit) : (stateFlags_ & ~bit); }
+  bool GetStateFlag(std::uint32_t bit) const { return (stateFlags_ & bit) != 0; }
 
   // Runs the update handlers of a window's command chain for this command and writes the answer into the item.
   // True when a handler decided; window operations and the window list are simply enabled.
@@ -98,7 +96,7 @@ class CExtCmdItem {
   // To the window that owns the bar: its parent.
   virtual bool DeliverToBarOwner(QWidget* bar, bool send = false);
 
-  std::uint32_t GetUsageCount() const { return m_nUsageTickCount; }
+  std::uint32_t GetUsageCount() const { return usageCount_; }
   std::uint32_t GetUsagePercent() const;
   virtual void IncrementUsage();
   virtual void ResetUsage();
@@ -112,20 +110,43 @@ class CExtCmdItem {
   virtual void OnThemeChanged();
 
   QString GetDisplayText() const;
-  const QString& GetStatusTip() const { return m_sTipStatus; }
+  const QString& GetStatusTip() const { return statusTip_; }
   bool IsUsageSaved() const;
 
-  CExtCmdProfile* m_pProfile = nullptr;
-  int m_nCmdID = 0;
-  int m_nIconIdx = -1;
-  std::uint32_t m_dwStateFlags = 0;
-  QString m_sMenuText, m_sMenuTextAlt, m_sTipTool, m_sTipStatus, m_sAccelText;
+  // The command's id, fixed when the item is made.
+  int GetCmdID() const { return id_; }
+  // The profile that holds the item; null for a free-standing template.
+  CExtCmdProfile* GetProfile() const { return profile_; }
+  void SetProfile(CExtCmdProfile* profile) { profile_ = profile; }
+  // The position of the icon in the profile's icon list; -1 for none.
+  int GetIconIndex() const { return iconIndex_; }
+  void SetIconIndex(int index) { iconIndex_ = index; }
+  std::uint32_t GetStateFlags() const { return stateFlags_; }
+  // The texts of menus (with "&" marks), of the menu's other form, of the tooltip and of the accelerator.
+  const QString& GetMenuText() const { return menuText_; }
+  void SetMenuText(const QString& text) { menuText_ = text; }
+  const QString& GetMenuTextAlt() const { return menuTextAlt_; }
+  void SetMenuTextAlt(const QString& text) { menuTextAlt_ = text; }
+  const QString& GetToolTip() const { return toolTip_; }
+  void SetToolTip(const QString& text) { toolTip_ = text; }
+  void SetStatusTip(const QString& text) { statusTip_ = text; }
+  const QString& GetAccelText() const { return accelText_; }
+  void SetAccelText(const QString& text) { accelText_ = text; }
   // Kept and copied for the menus and bars, which give them meaning.
-  std::array<int, 4> m_barValues{0, 100, -2, 250};
-  std::uint32_t m_nUsageTickCount = 0;
+  std::array<int, 4>& BarValues() { return barValues_; }
+  const std::array<int, 4>& BarValues() const { return barValues_; }
+  void SetUsageCount(std::uint32_t count) { usageCount_ = count; }
 
  private:
   void SetCheckLike(std::uint32_t bit, bool on);
+
+  CExtCmdProfile* profile_ = nullptr;
+  int id_ = 0;
+  int iconIndex_ = -1;
+  std::uint32_t stateFlags_ = 0;
+  QString menuText_, menuTextAlt_, toolTip_, statusTip_, accelText_;
+  std::array<int, 4> barValues_{0, 100, -2, 250};
+  std::uint32_t usageCount_ = 0;
 };
 
 }  // namespace velto::toolkit

@@ -203,7 +203,7 @@ bool CExtCmdManager::SetupCommand(const QString& profile, const CExtCmdItem& tem
   if (created) *created = false;
   VELTO_WITH_PROFILE(profile, false);
   const bool ok = p->SetupCommand(templ, updateExisting, created);
-  if (ok) SyncAction(*p, templ.m_nCmdID);
+  if (ok) SyncAction(*p, templ.GetCmdID());
   return ok;
 }
 
@@ -350,10 +350,10 @@ void CExtCmdManager::SyncAction(CExtCmdProfile& profile, int id) {
   QAction* action = found->second;
   QString text = item->GetDisplayText();
   // The menu shows a shortcut of the menu text that no accelerator gives after a tab.
-  if (action->shortcut().isEmpty() && !item->m_sAccelText.isEmpty()) text += u'\t' + item->m_sAccelText;
+  if (action->shortcut().isEmpty() && !item->GetAccelText().isEmpty()) text += u'\t' + item->GetAccelText();
   action->setText(text);
-  action->setToolTip(item->m_sTipTool.isEmpty() ? item->GetDisplayText().remove(u'&') : item->m_sTipTool);
-  action->setStatusTip(item->m_sTipStatus);
+  action->setToolTip(item->GetToolTip().isEmpty() ? item->GetDisplayText().remove(u'&') : item->GetToolTip());
+  action->setStatusTip(item->GetStatusTip());
   if (const CExtCmdIcon* icon = profile.GetCommandIcon(id)) action->setIcon(icon->toQIcon());
   action->setEnabled(item->IsEnabled());
   const bool marked = item->IsChecked() || item->IsRadio() || item->IsIndeterminate();

@@ -15,8 +15,8 @@ CExtCmdProfile::~CExtCmdProfile() {
 
 bool CExtCmdProfile::SetupCommand(const CExtCmdItem& templ, bool updateExisting, bool* created) {
   if (created) *created = false;
-  if (!CExtCmdItem::stat_IsCommandId(templ.m_nCmdID)) return false;
-  if (CExtCmdItem* existing = GetCommand(templ.m_nCmdID)) {
+  if (!CExtCmdItem::stat_IsCommandId(templ.GetCmdID())) return false;
+  if (CExtCmdItem* existing = GetCommand(templ.GetCmdID())) {
     if (updateExisting)
       existing->UpdateFromItem(templ);
     else
@@ -25,8 +25,8 @@ bool CExtCmdProfile::SetupCommand(const CExtCmdItem& templ, bool updateExisting,
   }
   auto item = CreateItemCopy(templ);
   if (!item) return false;
-  item->m_pProfile = this;
-  cmds_[templ.m_nCmdID] = std::move(item);
+  item->SetProfile(this);
+  cmds_[templ.GetCmdID()] = std::move(item);
   if (created) *created = true;
   return true;
 }
@@ -35,7 +35,7 @@ void CExtCmdProfile::RemoveIconAt(int index) {
   if (index < 0 || index >= static_cast<int>(m_icons.size())) return;
   m_icons.erase(m_icons.begin() + index);
   for (auto& [id, item] : cmds_)
-    if (item->m_nIconIdx > index) --item->m_nIconIdx;
+    if (item->GetIconIndex() > index) item->SetIconIndex(item->GetIconIndex() - 1);
 }
 
 bool CExtCmdProfile::RemoveCommand(int id, bool* removed) {
@@ -43,7 +43,7 @@ bool CExtCmdProfile::RemoveCommand(int id, bool* removed) {
   if (!CExtCmdItem::stat_IsCommandId(id)) return false;
   const auto found = cmds_.find(id);
   if (found == cmds_.end()) return true;
-  const int icon = found->second->m_nIconIdx;
+  const int icon = found->second->GetIconIndex();
   cmds_.erase(found);
   if (removed) *removed = true;
   RemoveIconAt(icon);
@@ -58,7 +58,7 @@ void CExtCmdProfile::RemoveAllCommands() {
 void CExtCmdProfile::RemoveCommandsByMask(std::uint32_t mask, bool exact) {
   std::vector<int> ids;
   for (const auto& [id, item] : cmds_) {
-    const std::uint32_t flags = item->m_dwStateFlags;
+    const std::uint32_t flags = item->GetStateFlags();
     if ((flags & mask) != 0 && (!exact || (flags & mask) == mask)) ids.push_back(id);
   }
   for (const int id : ids) RemoveCommand(id);
@@ -88,16 +88,16 @@ bool CExtCmdProfile::SetCommandIcon(int id, std::unique_ptr<CExtCmdIcon> icon) {
   if (!item) return false;
   if (icon && icon->IsEmpty()) icon.reset();
   if (!icon) {
-    const int index = item->m_nIconIdx;
-    item->m_nIconIdx = -1;
+    const int index = item->GetIconIndex();
+    item->SetIconIndex(-1);
     RemoveIconAt(index);
     return true;
   }
-  if (item->m_nIconIdx < 0) {
+  if (item->GetIconIndex() < 0) {
     m_icons.push_back(std::move(icon));
-    item->m_nIconIdx = static_cast<int>(m_icons.size()) - 1;
+    item->SetIconIndex(static_cast<int>(m_icons.size()) - 1);
   } else {
-    m_icons[item->m_nIconIdx] = std::move(icon);
+    m_icons[item->GetIconIndex()] = std::move(icon);
   }
   return true;
 }
@@ -106,8 +106,8 @@ bool CExtCmdProfile::SetCommandIcon(int id, const CExtCmdIcon* icon) {
   CExtCmdItem* item = GetCommand(id);
   if (!item) return false;
   if (!icon || icon->IsEmpty()) return SetCommandIcon(id, std::unique_ptr<CExtCmdIcon>());
-  if (item->m_nIconIdx >= 0) {
-    *m_icons[item->m_nIconIdx] = *icon;
+  if (item->GetIconIndex() >= 0) {
+    *m_icons[item->GetIconIndex()] = *icon;
     return true;
   }
   return SetCommandIcon(id, std::make_unique<CExtCmdIcon>(*icon));
@@ -115,8 +115,8 @@ bool CExtCmdProfile::SetCommandIcon(int id, const CExtCmdIcon* icon) {
 
 CExtCmdIcon* CExtCmdProfile::GetCommandIcon(int id) const {
   const CExtCmdItem* item = GetCommand(id);
-  if (!item || item->m_nIconIdx < 0 || item->m_nIconIdx >= static_cast<int>(m_icons.size())) return nullptr;
-  return m_icons[item->m_nIconIdx].get();
+  if (!item || item->GetIconIndex() < 0 || item->GetIconIndex() >= static_cast<int>(m_icons.size())) return nullptr;
+  return m_icons[item->GetIconIndex()].get();
 }
 
 bool CExtCmdProfile::LoadMenuResource(const QString& name, bool updateExisting, bool loadTips) {
@@ -153,7 +153,11 @@ bool CExtCmdProfile::LoadMenuHandle(const MenuResource& menu, bool updateExistin
     }
     if (!CExtCmdItem::stat_IsCommandId(entry.id)) continue;
     CExtCmdItem item(entry.id);
-    splitMenuText(entry.text, item.m_sMenuText, item.m_sAccelText);
+    QString menuText;
+    QString accelText;
+    splitMenuText(entry.text, menuText, accelText);
+    item.SetMenuText(menuText);
+    item.SetAccelText(accelText);
     if (loadTips) item.LoadTipsFromResource();
     SetupCommand(item, updateExisting);
   }
@@ -189,7 +193,7 @@ bool CExtCmdProfile::LoadToolBarWindow(const QToolBar* bar, bool updateExisting,
     const int id = action->data().toInt();
     if (action->isSeparator() || id == 0) continue;
     CExtCmdItem item(id);
-    item.m_sMenuText = action->text();
+    item.SetMenuText(action->text());
     if (loadTips) item.LoadTipsFromResource();
     if (!SetupCommand(item, updateExisting)) continue;
     if (!action->icon().isNull() && !GetCommandIcon(id)) {
@@ -248,7 +252,7 @@ void CExtCmdProfile::AssignFrom(const CExtCmdProfile& other) {
   cmds_.clear();
   for (const auto& [id, item] : other.cmds_) {
     auto copy = CreateItemCopy(*item);
-    copy->m_pProfile = this;
+    copy->SetProfile(this);
     cmds_[id] = std::move(copy);
   }
   m_icons.clear();

@@ -133,7 +133,7 @@ bool readProfileStream(CExtCmdProfile& profile, ArchiveReader& in) {
     if (id == 0) return true;
     const std::uint32_t count = in.u32();
     if (!in.ok()) return false;
-    if (CExtCmdItem* item = profile.GetCommand(static_cast<int>(id))) item->m_nUsageTickCount = count;
+    if (CExtCmdItem* item = profile.GetCommand(static_cast<int>(id))) item->SetUsageCount(count);
   }
 }
 

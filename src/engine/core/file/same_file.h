@@ -1,0 +1,8 @@
+#pragma once
+
+#include <optional>
+
+// Whether two paths (in the file system's encoding) name one file: the same device and inode, so two spellings of
+// one path, or a link to it, are one file, while names that differ only in case are two. None when either path
+// cannot be examined (missing, or no access).
+std::optional<bool> SameFileOnDisk(const char* first, const char* second);
