@@ -78,17 +78,28 @@ void CExtPaintManager::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& par
 void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p) {
   if (isEmptyRect(p.itemRect)) return;
   PainterState state(dc);
-  const bool rtl = owner::isPopupMenu(p.owner) && owner::isRightToLeft(p.owner);
-  const QColor border = GetColor(xp_color::kHotBorder, p.owner), background = GetColor(xp_color::kMenuFace, p.owner);
-  const QColor text = p.enabled ? GetColor(element_color::kText, p.owner) : systemColor(sys_color::kBtnShadow);
-  const QColor checkBackground = GetColor(p.selected ? xp_color::kHotFill : element_color::kFacePushed, p.owner);
+  MenuItemLook look;
+  look.rtl = owner::isPopupMenu(p.owner) && owner::isRightToLeft(p.owner);
+  look.border = GetColor(xp_color::kHotBorder, p.owner);
+  look.background = GetColor(xp_color::kMenuFace, p.owner);
+  look.text = p.enabled ? GetColor(element_color::kText, p.owner) : systemColor(sys_color::kBtnShadow);
+  look.checkBackground = GetColor(p.selected ? xp_color::kHotFill : element_color::kFacePushed, p.owner);
 
-  // Icon column, then the rest of the item.
-  const QRect column = p.noIconColumn ? QRect() : iconColumn(p, rtl);
+  const auto [column, rest] = drawMenuItemBackgroundXp(dc, p, look);
+  drawMenuItemTextXp(dc, p, look, isEmptyRect(column) ? p.innerRect : rest);
+  drawMenuItemArrowXp(dc, p, look);
+  drawMenuItemMarksXp(dc, p, look);
+  drawMenuItemFieldXp(dc, p);
+}
+
+// The icon column, then the rest of the item, and the selection over both.
+std::pair<QRect, QRect> CExtPaintManagerXP::drawMenuItemBackgroundXp(QPainter& dc, const MenuItemPaintParams& p,
+                                                                     const MenuItemLook& look) {
+  const QRect column = p.noIconColumn ? QRect() : iconColumn(p, look.rtl);
   const int first = menuColorIndices_[p.rarelyUsed ? 3 : 0];
   if (!isEmptyRect(column)) {
     if (stat_GetDisplayBitsPerPixel() <= 8 || first < 0) {
-      fillSolid(dc, column, background);
+      fillSolid(dc, column, look.background);
     } else {
       const int base = p.rarelyUsed ? 3 : 0;
       stat_PaintTwoPartGradient(dc, column, GetColor(menuColorIndices_[base], p.owner),
@@ -98,75 +109,87 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
   }
   QRect rest = p.innerRect;
   if (!isEmptyRect(column)) {
-    if (rtl)
+    if (look.rtl)
       rest.setRight(column.left() - 1);
     else
       rest.setLeft(rightEdge(column));
   }
-  fillSolid(dc, rest, background);
+  fillSolid(dc, rest, look.background);
   if (p.selected) {
     fillSolid(dc, p.itemRect, GetColor(element_color::kFacePushed, p.owner));
-    drawRing(dc, p.itemRect, border);
+    drawRing(dc, p.itemRect, look.border);
   }
 
-  // Text and accelerator.
-  QRect textRect = deflated(isEmptyRect(column) ? p.innerRect : rest, 3, 1);
-  if (rtl)
+  return {column, rest};
+}
+
+// The item's text and its accelerator.
+void CExtPaintManagerXP::drawMenuItemTextXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look,
+                                            const QRect& textArea) {
+  QRect textRect = deflated(textArea, 3, 1);
+  if (look.rtl)
     textRect.setRight(textRect.right() - 5);
   else
     textRect.setLeft(textRect.left() + 5);
   const QFont& f = font(FontSlot::Normal);
-  const int align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
-  drawText(dc, textRect, p.text, align | Qt::TextShowMnemonic, text, f);
+  const int align = (look.rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+  drawText(dc, textRect, p.text, align | Qt::TextShowMnemonic, look.text, f);
   if (!p.accelText.isEmpty()) {
     QRect accel = textRect;
-    if (rtl)
+    if (look.rtl)
       accel.setLeft(accel.left() + kArrowArea + 5);
     else
       accel.setRight(accel.right() - kArrowArea - 5);
-    drawText(dc, accel, p.accelText, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
-             text, f);
+    drawText(dc, accel, p.accelText,
+             (look.rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine, look.text, f);
   }
+}
 
-  // Submenu arrow.
+// The arrow of a submenu, with the split line of a split popup.
+void CExtPaintManagerXP::drawMenuItemArrowXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look) {
   if (p.popup) {
     const QRect inner = deflated(p.itemRect, 3, 3);
-    const QRect area = rtl ? fromEdges(inner.x(), inner.y(), inner.x() + kArrowArea, bottomEdge(inner))
+    const QRect area = look.rtl
+                           ? fromEdges(inner.x(), inner.y(), inner.x() + kArrowArea, bottomEdge(inner))
                            : fromEdges(rightEdge(inner) - kArrowArea, inner.y(), rightEdge(inner), bottomEdge(inner));
     if (p.arrowAsGlyph) {
       const QColor colours[] = {QColor(), GetColor(element_color::kText, p.owner)};
       DrawGlyphCentered(dc, area, themeGlyph(p.splitPopup ? ThemeGlyph::L : ThemeGlyph::K), colours);
     } else {
-      QColor arrow = text;
+      QColor arrow = look.text;
       if (p.splitPopup) {
-        const int edge = rtl ? rightEdge(area) - 1 : area.x();
+        const int edge = look.rtl ? rightEdge(area) - 1 : area.x();
         if (p.selected) {
           fillSolid(dc, area, GetColor(xp_color::kHotFill, p.owner));
-          drawVLine(dc, edge, area.y(), bottomEdge(area), border);
-          arrow = readableOn(GetColor(sys_color::kHighlightText, p.owner), GetColor(xp_color::kHotFill, p.owner), text);
+          drawVLine(dc, edge, area.y(), bottomEdge(area), look.border);
+          arrow = readableOn(GetColor(sys_color::kHighlightText, p.owner), GetColor(xp_color::kHotFill, p.owner),
+                             look.text);
         } else {
           DrawSeparator(dc, QRect(edge - 1, area.y(), 2, area.height()), true, true, p.owner);
         }
       }
-      drawMenuArrow(dc, area, rtl, arrow);
+      drawMenuArrow(dc, area, look.rtl, arrow);
     }
   }
+}
 
-  // Icon box, check area and mark.
-  const QRect box = iconBox(p, rtl);
+// The icon box, the check area and the mark.
+void CExtPaintManagerXP::drawMenuItemMarksXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look) {
+  const QRect box = iconBox(p, look.rtl);
   auto fillCheck = [&](const QRect& r) {
     const auto pair = gradientPair(p.selected ? 2 : 1);
     if (pair.first >= 0 && pair.second >= 0)
       stat_PaintGradientRect(dc, r, GetColor(pair.second, p.owner), GetColor(pair.first, p.owner), true);
     else
-      fillSolid(dc, r, checkBackground);
+      fillSolid(dc, r, look.checkBackground);
   };
   if (p.checkBesideIcon && p.drawCheckArea) {
     const int side = p.itemRect.height() - 2;
-    const QRect square(rtl ? rightEdge(p.itemRect) - 1 - side : p.itemRect.x() + 1, p.itemRect.y() + 1, side, side);
+    const QRect square(look.rtl ? rightEdge(p.itemRect) - 1 - side : p.itemRect.x() + 1, p.itemRect.y() + 1, side,
+                       side);
     fillCheck(square);
     stat_DrawCheckMark(dc, square.center().x() - 3, square.center().y() - 3, GetColor(element_color::kText, p.owner));
-    drawRing(dc, square, border);
+    drawRing(dc, square, look.border);
   }
   if (p.checked || p.radio) {
     const QRect grown = inflated(box, 2, 2);
@@ -178,14 +201,16 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
       else
         stat_DrawCheckMark(dc, c.x(), c.y(), GetColor(element_color::kText, p.owner));
     }
-    drawRing(dc, grown, border);
+    drawRing(dc, grown, look.border);
   }
   if (p.icon.isNull())
     DrawMdiButtonGlyph(dc, p.command, box, p.selected, false, p.enabled);
   else
-    DrawItemIcon(dc, true, false, p.icon, box.size(), box, p.checked || p.radio, p.enabled, p.selected, 5, rtl);
+    DrawItemIcon(dc, true, false, p.icon, box.size(), box, p.checked || p.radio, p.enabled, p.selected, 5, look.rtl);
+}
 
-  // An edit or combo field hosted by the item.
+// An edit or combo field hosted by the item.
+void CExtPaintManagerXP::drawMenuItemFieldXp(QPainter& dc, const MenuItemPaintParams& p) {
   if (!isEmptyRect(p.inplaceRect)) {
     QRect control = inflated(p.inplaceRect, 1, 2);
     QRect button;
@@ -217,6 +242,7 @@ void CExtPaintManagerXP::DrawMenuItem(QPainter& dc, const MenuItemPaintParams& p
       DrawGlyphCentered(dc, button, themeGlyph(ThemeGlyph::A), colours);
     }
     if (!p.inplaceText.isEmpty()) {
+      const QFont& f = font(FontSlot::Normal);
       const QRect inside = fromEdges(control.x() + 5, control.y() + 3, control.right() - 2, bottomEdge(control) - 2);
       drawText(dc, inside, p.inplaceText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.enabled ? systemColor(sys_color::kBtnText) : systemColor(sys_color::kBtnShadow), f);

@@ -89,6 +89,19 @@ class CExtPaintManagerXP : public CExtPaintManager {
   void drawComboFrameXp(QPainter& dc, const ComboFramePaintParams& params);
   void drawTabItemXp(QPainter& dc, const TabItemParams& tab);
 
+  // The steps of an XP menu item, in painting order. The background answers the icon column (empty without one)
+  // and the rest of the item; the text goes into that rest.
+  struct MenuItemLook {
+    bool rtl;
+    QColor border, background, text, checkBackground;
+  };
+  std::pair<QRect, QRect> drawMenuItemBackgroundXp(QPainter& dc, const MenuItemPaintParams& p,
+                                                   const MenuItemLook& look);
+  void drawMenuItemTextXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look, const QRect& textArea);
+  void drawMenuItemArrowXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look);
+  void drawMenuItemMarksXp(QPainter& dc, const MenuItemPaintParams& p, const MenuItemLook& look);
+  void drawMenuItemFieldXp(QPainter& dc, const MenuItemPaintParams& p);
+
   // Style bits: pushed MDI glyphs cast a shadow; icons move one pixel when drawn; vertical expand glyphs swap.
   bool shadowedMdiGlyphs_ = true;
   bool shiftedIcons_ = true;

@@ -1,37 +1,17 @@
-#include "app/shell/save/shared_utilities.h"
+#include "app/shell/clipboard/page_scrap.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QDataStream>
 #include <QFile>
-#include <QFontDatabase>
-#include <QImageWriter>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QSysInfo>
-#include <QWidget>
 #include <cmath>
 #include <cstring>
 
-#include "platform/command/command_event.h"
 #include "platform/files/atomic_write.h"
-#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
-
-int HexDigit(QChar c) {
-  if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
-  if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
-  return -1;
-}
-
-// A byte of two characters; a character that is no digit adds nothing.
-int HexByte(QChar high, QChar low) {
-  const int h = HexDigit(high);
-  const int l = HexDigit(low);
-  return (h < 0 ? 0 : h * 16) + (l < 0 ? 0 : l);
-}
 
 constexpr int kScrapHeaderBytes = 5 * static_cast<int>(sizeof(double));
 
@@ -39,29 +19,6 @@ constexpr int kScrapHeaderBytes = 5 * static_cast<int>(sizeof(double));
 QString ScrapMimeType(const QString& format) { return QStringLiteral("application/x-velto-") + format.toLower(); }
 
 }  // namespace
-
-std::uint32_t parseColorString(const QString& text) {
-  if (text.size() != 7) return 0;
-  const std::uint32_t red = static_cast<std::uint32_t>(HexByte(text[1], text[2]));
-  const std::uint32_t green = static_cast<std::uint32_t>(HexByte(text[3], text[4]));
-  const std::uint32_t blue = static_cast<std::uint32_t>(HexByte(text[5], text[6]));
-  return red | green << 8 | blue << 16;
-}
-
-int splitToStringArray(QStringList& parts, const QString& text) {
-  int added = 0;
-  for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
-    parts.append(part);
-    ++added;
-  }
-  return added;
-}
-
-QString HexToText(const QString& hex) {
-  QString text;
-  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) text.append(QChar(HexByte(hex[i], hex[i + 1])));
-  return text;
-}
 
 QByteArray makeScrapBlock(const ScrapRect& rect, const QByteArray& bytes) {
   QByteArray block(kScrapHeaderBytes, '\0');
@@ -106,21 +63,4 @@ bool getClipboardText(const QString& format, ScrapRect& rect, const QString& fil
   if (!velto::platform::writeFileAtomically(filePath, scrap->second)) return false;
   clipboard->clear();
   return true;
-}
-
-std::optional<QByteArray> ReadWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
-  return velto::platform::writeFileAtomically(path, bytes);
-}
-
-bool FindFontFamily(const QString& face) { return QFontDatabase::families().contains(face, Qt::CaseSensitive); }
-
-int getEncoderClsid(const QString& mimeType) {
-  const QList<QByteArray> types = QImageWriter::supportedMimeTypes();
-  return static_cast<int>(types.indexOf(mimeType.toLatin1()));
 }

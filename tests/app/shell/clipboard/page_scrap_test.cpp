@@ -1,4 +1,4 @@
-#include "app/shell/save/shared_utilities.h"
+#include "app/shell/clipboard/page_scrap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +7,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <cstring>
+#include <limits>
 
-#include "app/shell/save/resource_popup_menu.h"
-
-TEST(SharedUtilitiesTest, ColourStrings) {
-  EXPECT_EQ(parseColorString("#FF8000"), 0x0080FFu);
-  EXPECT_EQ(parseColorString("#ff8000"), 0x0080FFu);
-  EXPECT_EQ(parseColorString("#FF800"), 0u);
-  // Any seven characters are read; a character that is no digit adds nothing.
-  EXPECT_EQ(parseColorString("xZZ10Gg"), 0x001000u);
-}
-
-TEST(SharedUtilitiesTest, SplittingAndHexText) {
-  QStringList parts{"kept"};
-  EXPECT_EQ(splitToStringArray(parts, ";a;;b;"), 2);
-  EXPECT_EQ(parts, QStringList({"kept", "a", "b"}));
-  EXPECT_EQ(HexToText("48690"), "Hi");
-}
-
-TEST(SharedUtilitiesTest, ScrapBlocksCarryTheirRectangleAndBytes) {
+TEST(PageScrap, ScrapBlocksCarryTheirRectangleAndBytes) {
   const ScrapRect rect{1.5, 2, 30, 40.25};
   const QByteArray block = makeScrapBlock(rect, "abc");
   ASSERT_EQ(block.size(), 43);
@@ -37,7 +20,7 @@ TEST(SharedUtilitiesTest, ScrapBlocksCarryTheirRectangleAndBytes) {
   EXPECT_EQ(read->second, "abc");
 }
 
-TEST(SharedUtilitiesTest, AScrapWhoseCountDoesNotFitIsRefused) {
+TEST(PageScrap, AScrapWhoseCountDoesNotFitIsRefused) {
   const QByteArray good = makeScrapBlock({0, 0, 1, 1}, "abcd");
   const auto withCount = [&](double count) {
     QByteArray block = good;
@@ -58,7 +41,7 @@ TEST(SharedUtilitiesTest, AScrapWhoseCountDoesNotFitIsRefused) {
   EXPECT_TRUE(empty->second.isEmpty());
 }
 
-TEST(SharedUtilitiesTest, ClipboardRoundTripEmptiesTheClipboard) {
+TEST(PageScrap, ClipboardRoundTripEmptiesTheClipboard) {
   QTemporaryDir dir;
   const QString source = dir.filePath("scrap.bin");
   QFile file(source);
@@ -85,16 +68,4 @@ TEST(SharedUtilitiesTest, ClipboardRoundTripEmptiesTheClipboard) {
   EXPECT_FALSE(getClipboardText("VELTO_PRO", rect, dir.filePath("never.bin")));
   EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-velto-velto_pro"));
-}
-
-TEST(SharedUtilitiesTest, FilesFontsAndMenusThatAreNotThere) {
-  QTemporaryDir dir;
-  EXPECT_FALSE(ReadWholeFile(dir.filePath("missing")));
-  ASSERT_TRUE(WriteWholeFile(dir.filePath("whole"), QByteArray("a\0b", 3)));
-  EXPECT_EQ(ReadWholeFile(dir.filePath("whole")), QByteArray("a\0b", 3));
-  EXPECT_FALSE(FindFontFamily("No Such Face At All"));
-  EXPECT_EQ(getEncoderClsid("image/x-no-such-type"), -1);
-  EXPECT_GE(getEncoderClsid("image/png"), 0);
-  QWidget window;
-  EXPECT_FALSE(trackPopupMenuFromResource(&window, 31999, 0, 0));
 }
