@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "book/layout/drawing/book_page_drawing.h"
 #include "recording_parts.h"
 #include "view_fixture.h"
 

@@ -28,6 +28,7 @@
 #include "book/layout/drawing/tile_grid.h"
 #include "book/layout/geometry/layout_geometry.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/images/book_page_images.h"
 
 namespace appbench {
 namespace {

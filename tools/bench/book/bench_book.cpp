@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"

@@ -4,6 +4,7 @@
 
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
 
 CLayerText::CLayerText(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { reset(); }
 

@@ -2,6 +2,7 @@
 
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
 
 CTextRangeSelectTracker::CTextRangeSelectTracker(PageWindow& window, CPDFBook* book, TextPlace anchor, bool firstLine,
                                                  QPoint pressed,

@@ -14,28 +14,32 @@
 #include <utility>
 #include <vector>
 
-#include "book/annots/list/annot_list.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/context/book_context.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/view_mode.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
-#include "book/core/prompts/book_prompts.h"
-#include "book/core/scripts/layer_states.h"
-#include "book/layout/actions/book_actions.h"
-#include "book/layout/bookmarks/book_bookmarks.h"
-#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/coords/page_point.h"
-#include "book/layout/drawing/book_page_drawing.h"
-#include "book/layout/geometry/book_layout.h"
-#include "book/layout/images/book_page_images.h"
-#include "book/layout/navigation/book_navigation.h"
-#include "book/layout/pageturn/book_page_turn.h"
-#include "book/layout/tags/book_tags.h"
-#include "book/net/book_download.h"
+#include "book/layout/geometry/layout_document.h"
+#include "book/net/open_options.h"
 
 class Annot;
+class BookLayout;
+struct LayoutGeometry;
+class BookPageDrawing;
+class BookPageImages;
+class BookPrompts;
+class BookSelections;
+class CPageTurnTool;
+class CPDFAnnotList;
+class CPDFUserBookmarkList;
+class CUserTagManager;
+struct CPageViewInfo;
+struct LayoutSnapshot;
+struct VisitedActions;
+enum class BookCursor : int;
+enum class TagEdge : int;
 class Annots;
 class Articles;
 class BookLauncher;

@@ -14,6 +14,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_view.h"
+#include "book/core/prompts/book_prompts.h"
 #include "book/core/scripts/layer_states.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"

@@ -11,6 +11,7 @@
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "tool_view.h"
 
 namespace {

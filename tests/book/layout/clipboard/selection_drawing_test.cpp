@@ -6,6 +6,7 @@
 
 #include "../text/text_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
 
 namespace {
 

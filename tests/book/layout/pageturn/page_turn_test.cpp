@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/geometry/rect_edges.h"
 #include "book/layout/pageturn/book_cursors.h"

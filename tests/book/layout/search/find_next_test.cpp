@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../text/text_book.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 

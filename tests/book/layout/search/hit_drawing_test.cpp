@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../text/text_book.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/selection/text_selection.h"

@@ -1,6 +1,9 @@
+#include "book/layout/tags/book_tags.h"
+
 #include <gtest/gtest.h>
 
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/geometry/rect_edges.h"
 
