@@ -42,11 +42,7 @@ TEST(Page, BoxesAreNormalisedInheritedAndCutToTheMediaBox) {
            Case{"box of three numbers ignored", "/MediaBox [0 0 100]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
            Case{"empty box counts as missing", "/MediaBox [0 0 0 0]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
            Case{"box of no height", "/MediaBox [0 100 300 100]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
-           Case{"empty box inherits the node's",
-                "/MediaBox [10 10 300 10]",
-                "/MediaBox [0 0 100 100]",
-                {0, 0, 100, 100},
-                {0, 0, 100, 100}},
+           Case{"empty, inherits", "/MediaBox [9 9 300 9]", "/MediaBox [0 0 9 9]", {0, 0, 9, 9}, {0, 0, 9, 9}},
            Case{"negative origin kept", "/MediaBox [-50 -20 50 80]", "", {-50, -20, 50, 80}, {-50, -20, 50, 80}},
        }) {
     const auto doc = onePage(c.page, c.node);

@@ -26,6 +26,16 @@ class GfxFontTest : public ::testing::Test {
   std::shared_ptr<Gfx8BitFont> simple(const Object& fontDict) {
     return std::dynamic_pointer_cast<Gfx8BitFont>(make(fontDict));
   }
+  // The code that the font reads from the two bytes, and how many of them it took.
+  std::pair<std::uint32_t, int> twoByteCode(const GfxFont& font, std::uint8_t first, std::uint8_t second) {
+    std::uint32_t code = 0;
+    char32_t u[8];
+    int n = 0;
+    double dx, dy, ox, oy;
+    const std::uint8_t bytes[] = {first, second};
+    const int used = font.getNextChar(bytes, code, u, n, dx, dy, ox, oy);
+    return {code, used};
+  }
   std::vector<char32_t> unicodeOf(const GfxFont& font, std::uint8_t code) {
     std::uint32_t c = 0;
     char32_t u[8];
@@ -275,13 +285,7 @@ TEST_F(GfxFontTest, ReplacesADamagedEmbeddedCMapByTheIdentity) {
                                {"DescendantFonts", array(xref, {descendant})}}));
   ASSERT_TRUE(font && font->isOk());
   EXPECT_EQ(errors.messages(), std::vector<std::string>{"Invalid CMap in Type 0 font"});
-  std::uint32_t code;
-  char32_t u[8];
-  int n;
-  double dx, dy, ox, oy;
-  const std::uint8_t bytes[] = {0x12, 0x34};
-  EXPECT_EQ(font->getNextChar(bytes, code, u, n, dx, dy, ox, oy), 2);
-  EXPECT_EQ(code, 0x1234u);
+  EXPECT_EQ(twoByteCode(*font, 0x12, 0x34), (std::pair<std::uint32_t, int>{0x1234, 2}));
 }
 
 TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
@@ -330,13 +334,7 @@ TEST_F(GfxFontTest, KeepsATypeZeroFontWithABareDescendantComposite) {
                                  {"DescendantFonts", array(xref, {descendant})}}));
     ASSERT_TRUE(font && font->isOk());
     EXPECT_TRUE(font->isCIDFont());
-    std::uint32_t code = 0;
-    char32_t u[8];
-    int n;
-    double dx, dy, ox, oy;
-    const std::uint8_t bytes[] = {0x00, 0x41};
-    EXPECT_EQ(font->getNextChar(bytes, code, u, n, dx, dy, ox, oy), 2);
-    EXPECT_EQ(code, 0x41u);
+    EXPECT_EQ(twoByteCode(*font, 0x00, 0x41), (std::pair<std::uint32_t, int>{0x41, 2}));
   }
 }
 
