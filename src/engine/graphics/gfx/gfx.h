@@ -302,6 +302,8 @@ class Gfx {
   void strokeWithPattern();
   void doPatternFill(bool stroke, bool evenOdd, bool text);
   void paintCurrentPath(bool stroke, bool fill, bool evenOdd);
+  void paintFillStrokeKnockedOut(bool evenOdd);
+  void paintFillAndStroke(bool stroke, bool fill, bool evenOdd);
   void clipCurrentPath(int clip);
 
   //----- colour

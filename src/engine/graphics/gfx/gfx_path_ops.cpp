@@ -1,5 +1,8 @@
 // Path construction, painting and clipping operators.
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/base/error.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/device/output_dev.h"
@@ -153,6 +156,50 @@ void Gfx::paintPath(bool stroke, bool fill, bool evenOdd, bool close, const char
 }
 
 void Gfx::paintCurrentPath(bool stroke, bool fill, bool evenOdd) {
+  // Filled and stroked under a translucent stroke, the path is one knockout group: where the stroke covers the fill
+  // it replaces it, so that the overlap is not darker than either (the rule of the PDF standard for B and b).
+  if (fill && stroke && state_->getStrokeOpacity() < 1 && out_->needNonText()) {
+    paintFillStrokeKnockedOut(evenOdd);
+    return;
+  }
+  paintFillAndStroke(stroke, fill, evenOdd);
+}
+
+void Gfx::paintFillStrokeKnockedOut(bool evenOdd) {
+  GfxState* state = state_.get();
+  const GfxPath& path = *state->getPath();
+  // The stroke reaches half its width beyond the path, further at miter joins; and a pixel more for the edges.
+  const Matrix& ctm = state->getCTM();
+  const double det = std::fabs(ctm[0] * ctm[3] - ctm[1] * ctm[2]);
+  const double pixel = det > 0 ? 1 / std::sqrt(det) : 0;
+  const double pad = state->getLineWidth() * std::max(state->getMiterLimit(), 2.0) / 2 + pixel;
+  const OutputDev::BBox box{path.getXMin() - pad, path.getYMin() - pad, path.getXMax() + pad, path.getYMax() + pad};
+  const double fillOpacity = state->getFillOpacity(), strokeOpacity = state->getStrokeOpacity();
+  const int blendMode = state->getBlendMode();
+  // The group itself is painted opaque and in the normal mode; its two parts keep the state's own.
+  auto setCompositing = [&](double fillAlpha, double strokeAlpha, int mode) {
+    state->setFillOpacity(fillAlpha);
+    state->setStrokeOpacity(strokeAlpha);
+    state->setBlendMode(mode);
+    out_->updateFillOpacity(state);
+    out_->updateStrokeOpacity(state);
+    out_->updateBlendMode(state);
+  };
+  // Under one opacity the two parts are painted opaque in an isolated group that is painted at that opacity, which
+  // gives their shared edge its exact coverage; under two, each part keeps its own inside a knockout group.
+  const bool oneOpacity = fillOpacity == strokeOpacity;
+  setCompositing(1, 1, 0);
+  out_->beginTransparencyGroup(state, box, nullptr, oneOpacity, !oneOpacity, false);
+  if (!oneOpacity) setCompositing(fillOpacity, strokeOpacity, blendMode);
+  paintFillAndStroke(true, true, evenOdd);
+  setCompositing(1, 1, 0);
+  out_->endTransparencyGroup(state);
+  if (oneOpacity) setCompositing(fillOpacity, strokeOpacity, blendMode);
+  out_->paintTransparencyGroup(state, box);
+  setCompositing(fillOpacity, strokeOpacity, blendMode);
+}
+
+void Gfx::paintFillAndStroke(bool stroke, bool fill, bool evenOdd) {
   if (fill) {
     if (isPatternSpace(state_->getFillColorSpace())) {
       fillWithPattern(evenOdd);

@@ -234,16 +234,23 @@ void Gfx::tilePatternCells(const GfxTilingPattern& pattern, const Matrix& m, con
   const auto& stored = pattern.getBBox();
   const std::array<double, 4> b{std::min(stored[0], stored[2]), std::min(stored[1], stored[3]),
                                 std::max(stored[0], stored[2]), std::max(stored[1], stored[3])};
-  // A step of 0 means cells that touch: the cell's own size. A cell without size paints nothing.
+  // A step of 0 spans no lattice along its side: there the cell is drawn once, at the pattern's origin. The step
+  // handed on is then never multiplied by anything but index 0.
   double xStep = std::fabs(pattern.getXStep());
   double yStep = std::fabs(pattern.getYStep());
-  if (xStep == 0) xStep = b[2] - b[0];
-  if (yStep == 0) yStep = b[3] - b[1];
-  if (!(xStep > 0) || !(yStep > 0)) return;
-  const int xi0 = tileIndex(std::ceil((clip.xMin - b[2]) / xStep));
-  const int xi1 = tileIndex(std::floor((clip.xMax - b[0]) / xStep) + 1);
-  const int yi0 = tileIndex(std::ceil((clip.yMin - b[3]) / yStep));
-  const int yi1 = tileIndex(std::floor((clip.yMax - b[1]) / yStep) + 1);
+  int xi0 = 0, xi1 = 1, yi0 = 0, yi1 = 1;
+  if (xStep > 0 && std::isfinite(xStep)) {
+    xi0 = tileIndex(std::ceil((clip.xMin - b[2]) / xStep));
+    xi1 = tileIndex(std::floor((clip.xMax - b[0]) / xStep) + 1);
+  } else {
+    xStep = 1;
+  }
+  if (yStep > 0 && std::isfinite(yStep)) {
+    yi0 = tileIndex(std::ceil((clip.yMin - b[3]) / yStep));
+    yi1 = tileIndex(std::floor((clip.yMax - b[1]) / yStep) + 1);
+  } else {
+    yStep = 1;
+  }
 
   // Cells are always interpreted: each is drawn once per fill, at its own place.
   GfxOpRecorder* savedList = opList_;

@@ -502,8 +502,9 @@ void Gfx::doShowType3Text(const GString& s) {
   g = multiply(g, {tm[0], tm[1], tm[2], tm[3]});
   g = multiply(g, {ctm[0], ctm[1], ctm[2], ctm[3]});
 
+  // The glyph's origin carries the rise and the FontMatrix's own offset, both in text space.
   double riseX = 0, riseY = 0;
-  state_->textTransformDelta(0, state_->getRise(), riseX, riseY);
+  state_->textTransformDelta(fm[4] * size * h, state_->getRise() + fm[5] * size, riseX, riseY);
   const Object& charProcs = font.getCharProcs();
   const std::shared_ptr<GfxResources> resources = type3Resources(fontRef);
 

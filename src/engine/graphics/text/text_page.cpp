@@ -10,6 +10,18 @@
 
 namespace {
 
+bool isSpace(const TextChar& c) { return c.nUnicode == 1 && c.u[0] == 0x20; }
+
+// A space whose origin lies inside a character already on the line was drawn over a word (a string of spaces shown
+// for justification where the word stands): it neither breaks that word nor adds a character.
+bool spaceOverText(const TextChar& space, const TextChar& c) {
+  if (isSpace(c)) return false;
+  const double length2 = c.dx * c.dx + c.dy * c.dy;
+  if (!(length2 > 0)) return false;
+  const double along = ((space.x - c.x) * c.dx + (space.y - c.y) * c.dy) / length2;
+  return along > -0.1 && along < 0.9;
+}
+
 bool zeroAdvance(const TextChar& c) { return c.dx == 0 && c.dy == 0; }
 
 bool isTiny(double x, double y) { return std::fabs(x) < 0.001 && std::fabs(y) < 0.001; }
@@ -307,7 +319,9 @@ void TextPage::addChar(TextChar c, std::uint32_t code, int nBytes, std::span<con
   TextChar stored = c;
   if (!current_.empty()) {
     const TextChar& first = current_.front();
-    if (first.vertical && !c.vertical) stored = normalize(c);
+    // Horizontal glyphs join a vertical run only from the run's own font (Latin letters set upright in a vertical
+    // font); the vertical form does not carry over to the next font's horizontal text.
+    if (first.vertical && !c.vertical && c.font == first.font) stored = normalize(c);
     onLine = onSameLine(first, stored, 0.2 * fontSize_);
   }
   if (!onLine) closeRun();
@@ -323,12 +337,16 @@ void TextPage::addChar(TextChar c, std::uint32_t code, int nBytes, std::span<con
           break;
         }
       }
+      if (isSpace(stored) &&
+          (spaceOverText(stored, current_[at]) || (at > 0 && spaceOverText(stored, current_[at - 1]))))
+        return;
       current_.insert(current_.begin() + static_cast<std::ptrdiff_t>(at), stored);
       last_ = stored;
       haveLast_ = true;
       return;
     }
-  } else if (stored.nUnicode == 1 && stored.u[0] == 0x20) {
+    if (isSpace(stored) && spaceOverText(stored, back)) return;
+  } else if (isSpace(stored)) {
     return;
   }
   current_.push_back(stored);

@@ -70,18 +70,28 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& fo
   const Ref ref = font.getID();
   auto id = std::make_unique<RasterOutFontFileID>(ref.num, ref.gen, -1);
   if (std::shared_ptr<RasterFontFile> file = engine_.getFontFile(*id)) return file;
-  std::optional<Source> source = locateSource(font);
+  std::optional<Source> source = locateSource(font, false);
   if (!source) return nullptr;
-  if (source->substituteIndex >= 0) id->setSubstIdx(source->substituteIndex);
-  std::unique_ptr<RasterFontFileID> fileID = std::move(id);
-  std::shared_ptr<RasterFontFile> file = loadSource(font, *source, fileID);
+  std::shared_ptr<RasterFontFile> file = loadSource(font, *source, ref);
   if (!file && source->known) error(errSyntaxError, -1, "Couldn't create a font for '{0:t}'", displayName(font));
+  // A damaged or truncated embedded program does not lose the text: the font is drawn with the installed font or
+  // substitute it would have had without one.
+  if (!file && source->fromMemory) {
+    source = locateSource(font, true);
+    if (source && !source->fromMemory) file = loadSource(font, *source, ref);
+  }
   return file;
 }
 
-std::optional<DeviceFontLoader::Source> DeviceFontLoader::locateSource(const GfxFont& font) {
-  std::optional<GfxFontLoc> loc = font.locateFont(xref_);
-  for (bool ignoreEmbedded = false;;) {
+std::shared_ptr<RasterFontFile> DeviceFontLoader::loadSource(const GfxFont& font, Source& source, Ref ref) {
+  std::unique_ptr<RasterFontFileID> fileID = std::make_unique<RasterOutFontFileID>(
+      ref.num, ref.gen, source.substituteIndex >= 0 ? source.substituteIndex : -1);
+  return loadSource(font, source, fileID);
+}
+
+std::optional<DeviceFontLoader::Source> DeviceFontLoader::locateSource(const GfxFont& font, bool ignoreEmbedded) {
+  std::optional<GfxFontLoc> loc = font.locateFont(xref_, ignoreEmbedded);
+  for (;;) {
     if (!loc) {
       error(errSyntaxError, -1, "Couldn't find a font for '{0:t}'", displayName(font));
       return std::nullopt;

@@ -9,6 +9,7 @@
 class GfxFont;
 enum class GfxFontType : int;
 class GfxState;
+struct Ref;
 class XRef;
 
 // Font loading that both output devices share, so that a document's fonts show the same glyphs on screen and in
@@ -38,7 +39,8 @@ class DeviceFontLoader {
     int substituteIndex;  // the base font a substitute stands in for, or -1
     bool known = true;    // a kind of program the engine loads
   };
-  std::optional<Source> locateSource(const GfxFont& font);
+  std::optional<Source> locateSource(const GfxFont& font, bool ignoreEmbedded);
+  std::shared_ptr<RasterFontFile> loadSource(const GfxFont& font, Source& source, Ref ref);
   std::shared_ptr<RasterFontFile> loadSource(const GfxFont& font, Source& source,
                                              std::unique_ptr<RasterFontFileID>& fileID);
 

@@ -40,6 +40,10 @@ TEST(Page, BoxesAreNormalisedInheritedAndCutToTheMediaBox) {
                 {0, 0, 100, 100},
                 {0, 0, 100, 50}},
            Case{"box of three numbers ignored", "/MediaBox [0 0 100]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
+           Case{"empty box counts as missing", "/MediaBox [0 0 0 0]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
+           Case{"box of no height", "/MediaBox [0 100 300 100]", "", {0, 0, 612, 792}, {0, 0, 612, 792}},
+           Case{"empty, inherits", "/MediaBox [9 9 300 9]", "/MediaBox [0 0 9 9]", {0, 0, 9, 9}, {0, 0, 9, 9}},
+           Case{"negative origin kept", "/MediaBox [-50 -20 50 80]", "", {-50, -20, 50, 80}, {-50, -20, 50, 80}},
        }) {
     const auto doc = onePage(c.page, c.node);
     ASSERT_TRUE(doc->isOk()) << c.name;

@@ -119,18 +119,23 @@ TEST(GfxShadings, RadialAndFunctionShadingsPaintTheirColours) {
   EXPECT_GT(grays, 0);
 }
 
-TEST(GfxPatterns, TilesCoverTheAreaAndAZeroStepIsTheCellSize) {
-  const std::string pattern = "stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /Resources << >> ";
+TEST(GfxPatterns, TilesCoverTheAreaAndAZeroStepDrawsTheCellOnceAlongItsSide) {
+  const std::string pattern = "stream:/PatternType 1 /PaintType 1 /TilingType 1 /Resources << >> ";
   struct Case {
-    const char* steps;
+    const char* entries;
     int tiles;
   };
-  // The area (0, 0)-(20, 10) meets 4 x 3 cells, their edges included.
-  const Case cases[] = {{"/XStep 10 /YStep 10", 12}, {"/XStep 0 /YStep -10", 12}};
+  // The area (0, 0)-(20, 10) meets 4 x 3 cells of 10 x 10, their edges included; a step of 0 leaves one cell along
+  // its side, and a cell without size is still run once, never without end.
+  const Case cases[] = {{"/BBox [0 0 10 10] /XStep 10 /YStep 10", 12},
+                        {"/BBox [0 0 10 10] /XStep 0 /YStep -10", 3},
+                        {"/BBox [0 0 10 10] /XStep 10 /YStep 0", 4},
+                        {"/BBox [0 0 10 10] /XStep 0 /YStep 0", 1},
+                        {"/BBox [0 0 0 0] /XStep 0 /YStep 0", 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.steps);
+    SCOPED_TRACE(c.entries);
     GfxDoc doc("/Pattern << /P 10 0 R >>", "1 0 0 rg /Pattern cs /P scn 0 0 20 10 re f",
-               {pattern + c.steps + "|0 0 2 2 re f"});
+               {pattern + c.entries + "|0 0 2 2 re f"});
     CallLogDevice dev;
     draw(doc, dev);
     const std::vector<Piece> painted = pieces(dev);
@@ -138,13 +143,6 @@ TEST(GfxPatterns, TilesCoverTheAreaAndAZeroStepIsTheCellSize) {
     // Coloured cells start black, whatever colour the page had set before.
     for (const Piece& p : painted) EXPECT_EQ(p.r + p.g + p.b, 0);
   }
-  // A cell without size paints nothing.
-  GfxDoc empty("/Pattern << /P 10 0 R >>", "/Pattern cs /P scn 0 0 20 10 re f",
-               {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 0 0] /XStep 0 /YStep 0 /Resources << >>|"
-                "0 0 2 2 re f"});
-  CallLogDevice dev;
-  draw(empty, dev);
-  EXPECT_EQ(dev.count("fill "), 0);
 }
 
 TEST(GfxPatterns, ACancelStopsTheTilesAfterTheCurrentOne) {

@@ -129,6 +129,41 @@ TEST_F(TextPageTest, TextPrintedTwiceAppearsOnce) {
   EXPECT_EQ(words(), (Words{"Bold", "Back", "Line", "End"}));
 }
 
+TEST_F(TextPageTest, SpacesDrawnOverAWordNeitherBreakItNorAddToIt) {
+  // "justified" first, then a string of spaces shown from its start for justification; "two words" keeps its own
+  // space, and a space that overprints the one already there is not doubled.
+  show("justified", 0, 0, {1, 0, 0, 1, 100, 700});
+  show("   ", 0, 0, {1, 0, 0, 1, 100, 700});
+  const double end = show("two", 0, 0, {1, 0, 0, 1, 100, 600});
+  show(" ", end, 0, {1, 0, 0, 1, 100, 600});
+  show(" ", end, 0, {1, 0, 0, 1, 100, 600});
+  show("words", end + width(' '), 0, {1, 0, 0, 1, 100, 600});
+  EXPECT_EQ(words(), (Words{"justified", "two", "words"}));
+  EXPECT_TRUE(page->firstWord()->next->flags & TextWord::kSpaceAfter);
+}
+
+TEST_F(TextPageTest, AVerticalColumnDoesNotTakeInTheNextFontsHorizontalText) {
+  Object dict = objects.parse(
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Column /Encoding /Identity-V /DescendantFonts [<< /Type /Font "
+      "/Subtype /CIDFontType0 /BaseFont /Column /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+      "/Supplement 0 >> >>] >>");
+  const std::shared_ptr<GfxFont> column = GfxFont::makeFont(&objects, "V", Ref{8, 0}, *dict.getDict());
+  ASSERT_TRUE(column && column->isOk() && column->getWMode() == 1);
+  state->setFont(column, 10);
+  dev->updateFont(state.get());
+  state->setTextMat(1, 0, 0, 1, 0, 0);
+  const char32_t ideographs[] = {0x4E00, 0x4E8C, 0x4E09};
+  for (int i = 0; i < 3; ++i)
+    dev->drawChar(state.get(), 100, 700 - 10 * i, 0, -10, -5, -8.8, static_cast<std::uint32_t>(i + 1), 2,
+                  std::span<const char32_t>(&ideographs[i], 1));
+  // Then a caption in another, horizontal font, starting under the column.
+  state->setFont(font, 10);
+  dev->updateFont(state.get());
+  show("Caption", 0, 0, {1, 0, 0, 1, 101, 660});
+  EXPECT_EQ(words(), (Words{"???", "Caption"}));
+  EXPECT_FALSE(page->firstWord()->next->flags & TextWord::kVerticalForm);
+}
+
 TEST_F(TextPageTest, GapsOfATenthJoinAndOfAFifthSplit) {
   const double end = show("ab", 0, 0, {1, 0, 0, 1, 100, 700});
   show("cd", end + 1, 0, {1, 0, 0, 1, 100, 700});

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
+#include "engine/graphics/font/engine_settings.h"
 #include "engine/graphics/gfx/gfx_fixture.h"
 #include "engine/render/device/raster_output_dev.h"
 
@@ -11,6 +14,25 @@ RasterColor pixelAt(const RasterOutputDev& dev, int x, int y) {
   RasterColor c = {1, 2, 3};
   dev.getBitmap()->getPixel(x, y, c);
   return c;
+}
+
+// The page of doc drawn at 72 dpi.
+std::unique_ptr<RasterOutputDev> drawPage(gfxtest::GfxDoc& doc) {
+  auto dev = std::make_unique<RasterOutputDev>(rasterModeRGB8, RasterColor{255, 255, 255}, true, true);
+  dev->startDoc(doc.doc().getXRef());
+  doc.display(*dev);
+  return dev;
+}
+
+// The number of pixels of the 612 x 792 page darker than light gray.
+int inkCount(const RasterOutputDev& dev) {
+  int n = 0;
+  for (int y = 0; y < 792; ++y)
+    for (int x = 0; x < 612; ++x) {
+      const RasterColor c = pixelAt(dev, x, y);
+      n += std::min({c[0], c[1], c[2]}) < 160;
+    }
+  return n;
 }
 
 // Pattern fills and shadings of real page content reach the device's own tiling and shading.
@@ -99,6 +121,93 @@ TEST(RasterPageContent, AType3GlyphLeavingAQOpenKeepsThePageStateAroundIt) {
   doc.display(dev);
   EXPECT_EQ(pixelAt(dev, 40, 791 - 5), (RasterColor{0, 0, 255}));
   EXPECT_EQ(pixelAt(dev, 75, 791 - 75), (RasterColor{255, 255, 255}));
+}
+
+// A path filled and stroked under a translucent stroke is one knockout group: where the stroke covers the fill,
+// inside the path as outside it, the stroke alone shows over the page.
+TEST(RasterPageContent, AFilledAndStrokedPathKnocksItsFillOutUnderItsStroke) {
+  for (const char* paint : {"B", "b", "B*", "b*"}) {
+    SCOPED_TRACE(paint);
+    gfxtest::GfxDoc doc("/ExtGState << /Half << /ca 0.5 /CA 0.5 >> >>",
+                        std::string("/Half gs 1 0 0 rg 0 0 1 RG 10 w 50 50 100 100 re ") + paint);
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    const RasterColor fill = at(100, 100), strokeInside = at(52, 100), strokeOutside = at(47, 100);
+    EXPECT_NEAR(fill[0], 255, 2);
+    EXPECT_NEAR(fill[1], 127, 2);
+    for (const RasterColor& c : {strokeInside, strokeOutside}) {
+      EXPECT_NEAR(c[0], 127, 2);
+      EXPECT_NEAR(c[1], 127, 2);
+      EXPECT_NEAR(c[2], 255, 2);
+    }
+    EXPECT_EQ(at(30, 30), (RasterColor{255, 255, 255}));
+  }
+}
+
+// A pattern whose steps are 0 draws its cell once, at the pattern's origin.
+TEST(RasterPageContent, ATilingPatternWithoutStepsDrawsItsCellOnce) {
+  gfxtest::GfxDoc doc("/Pattern << /P 10 0 R >>", "/Pattern cs /P scn 0 0 200 200 re f",
+                      {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 0 /YStep 0 "
+                       "/Matrix [1 0 0 1 50 50] /Resources << >>|1 0 0 rg 0 0 10 10 re f"});
+  ASSERT_TRUE(doc.doc().isOk());
+  const auto dev = drawPage(doc);
+  auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+  EXPECT_EQ(at(55, 55), (RasterColor{255, 0, 0}));
+  for (const auto& [x, y] : {std::pair{65, 55}, {55, 65}, {45, 55}, {55, 45}, {150, 150}})
+    EXPECT_EQ(at(x, y), (RasterColor{255, 255, 255})) << x << "," << y;
+}
+
+// An embedded program that does not load gives way to the installed substitute its descriptor asks for: the
+// text is drawn, not lost.
+TEST(RasterPageContent, TextInAFontWhoseEmbeddedProgramIsDamagedIsDrawnWithASubstitute) {
+  const auto settings = fonttest::startupSettings();
+  // Programs cut off after their first bytes: TrueType, Type 1 and CFF.
+  struct Case {
+    const char* file;
+    std::string subtype, program;
+  };
+  for (const Case& c : {Case{"/FontFile2", "", std::string("\0\1\0\0\0\x0c\0\x80", 8)},
+                        Case{"/FontFile", "", "%!PS-AdobeFont-1.0: Damaged 001\n/FontName /Damaged def\n"},
+                        Case{"/FontFile3", "/Subtype /Type1C", std::string("\1\0\4\4\0\1\1", 7)}}) {
+    SCOPED_TRACE(c.file);
+    const std::string file = c.file, subtype = c.subtype, kTruncatedProgram = c.program;
+    gfxtest::GfxDoc doc(
+        "/Font << /F 10 0 R >>", "BT /F 40 Tf 50 700 Td (HHHH) Tj ET",
+        {"<< /Type /Font /Subtype /TrueType /BaseFont /Damaged /FirstChar 72 /LastChar 72 /Widths [722] "
+         "/Encoding /WinAnsiEncoding /FontDescriptor 11 0 R >>",
+         std::string("<< /Type /FontDescriptor /FontName /Damaged /Flags 32 /FontBBox [0 0 1000 1000] ") + file +
+             " 12 0 R >>",
+         "stream:" + subtype + "|" + kTruncatedProgram});
+    ASSERT_TRUE(doc.doc().isOk());
+    EXPECT_GT(inkCount(*drawPage(doc)), 300);
+  }
+}
+
+// A Type 3 glyph is placed by the FontMatrix, its offset included, and by the text rise.
+TEST(RasterPageContent, AType3GlyphIsPlacedByItsFontMatrixAndTheRise) {
+  struct Case {
+    const char* matrix;
+    const char* rise;
+    int x, y;  // the square's lower left corner
+  };
+  for (const Case& c : {Case{"[0.01 0 0 0.01 0 0]", "0", 50, 50}, Case{"[0.01 0 0 0.01 0.5 1]", "0", 60, 70},
+                        Case{"[0.01 0 0 0.01 0 0]", "30", 50, 80}}) {
+    SCOPED_TRACE(c.matrix + std::string(" rise ") + c.rise);
+    gfxtest::GfxDoc doc("/Font << /T3 10 0 R >>", std::string("BT /T3 20 Tf 50 50 Td ") + c.rise + " Ts (a) Tj ET",
+                        {std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 100 100] /FontMatrix ") + c.matrix +
+                             " /CharProcs << /a 11 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> "
+                             "/FirstChar 97 /LastChar 97 /Widths [100] >>",
+                         "stream:|100 0 0 0 100 100 d1 0 0 100 100 re f"});
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    EXPECT_EQ(at(c.x + 2, c.y + 2), (RasterColor{0, 0, 0}));
+    EXPECT_EQ(at(c.x + 18, c.y + 18), (RasterColor{0, 0, 0}));
+    EXPECT_EQ(at(c.x - 3, c.y + 10), (RasterColor{255, 255, 255}));
+    EXPECT_EQ(at(c.x + 10, c.y - 3), (RasterColor{255, 255, 255}));
+    EXPECT_EQ(at(c.x + 23, c.y + 10), (RasterColor{255, 255, 255}));
+  }
 }
 
 }  // namespace

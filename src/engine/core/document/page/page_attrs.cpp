@@ -45,7 +45,9 @@ PageAttrs::PageAttrs(const PageAttrs* parent, const Dict& dict) {
     resources_ = Object::null();
   }
 
-  readBox(dict, "MediaBox", mediaBox_);
+  // A media box of no width or height counts as missing, so the page keeps the one it inherits, or US Letter.
+  if (PDFRectangle media; readBox(dict, "MediaBox", media) && media.x2 > media.x1 && media.y2 > media.y1)
+    mediaBox_ = media;
   if (readBox(dict, "CropBox", cropBox_)) haveCropBox_ = true;
   if (!haveCropBox_) cropBox_ = mediaBox_;
   bleedBox_ = trimBox_ = artBox_ = cropBox_;

@@ -13,6 +13,7 @@
 #include "engine/graphics/font/fontfile/font_program_type1.h"
 #include "engine/graphics/font/fontfile/font_program_type1c.h"
 #include "engine/graphics/font/gfxfont/builtin_fonts.h"
+#include "engine/graphics/font/gfxfont/glyph_name_rules.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ bool Gfx8BitFont::isDingbatFont() const {
 
 void Gfx8BitFont::buildUnicode(const Dict& fontDict) {
   std::array<char32_t, 256> values{};
+  std::vector<std::pair<std::uint32_t, std::vector<char32_t>>> ligatures;
   bool missing = false, hexNames = false;
   const bool dingbats = isDingbatFont();
   for (std::size_t c = 0; c < 256; ++c) {
@@ -192,6 +194,12 @@ void Gfx8BitFont::buildUnicode(const Dict& fontDict) {
     if (name.empty()) continue;
     values[c] = glyphNameToUnicode(name, dingbats);
     if (values[c] == 0 && name != ".notdef") {
+      std::vector<char32_t> composed = glyphNameRulesToUnicode(name, dingbats);
+      if (!composed.empty()) {
+        values[c] = composed[0];
+        if (composed.size() > 1) ligatures.emplace_back(static_cast<std::uint32_t>(c), std::move(composed));
+        continue;
+      }
       missing = true;
       if (looksHexadecimal(name)) hexNames = true;
     }
@@ -209,6 +217,10 @@ void Gfx8BitFont::buildUnicode(const Dict& fontDict) {
     }
   }
   std::shared_ptr<CharCodeToUnicode> map = CharCodeToUnicode::make8BitToUnicode(values);
+  for (const auto& [code, letters] : ligatures) {
+    const std::size_t n = std::min(letters.size(), static_cast<std::size_t>(CharCodeToUnicode::kMaxValues));
+    map->setMapping(code, std::span<const char32_t>(letters.data(), n));
+  }
   // The ToUnicode entries win over the encoding's names; an Identity name means nothing to a one-byte font.
   if (fontDict.lookup("ToUnicode").isStream()) map = readToUnicodeCMap(fontDict, 8, map);
   if (name_ && globalParams) {

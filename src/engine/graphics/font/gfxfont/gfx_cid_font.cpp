@@ -92,17 +92,20 @@ bool GfxCIDFont::build(RefResolver* xref, const Dict& fontDict) {
   const Dict& descendant = *descendantObject.getDict();
   readFontDescriptor(descendant);
 
+  // A descendant without a usable CIDSystemInfo (a bare Type 1 or TrueType font dictionary under the Type 0 font)
+  // keeps its CMap and two-byte codes: its CIDs are taken as its own, in the identity collection.
   const Object info = descendant.lookup("CIDSystemInfo");
+  const Object registry = info.isDict() ? info.getDict()->lookup("Registry") : Object::null();
+  const Object ordering = info.isDict() ? info.getDict()->lookup("Ordering") : Object::null();
   if (!info.isDict()) {
     error(errSyntaxError, -1, "Missing CIDSystemInfo dictionary in Type 0 descendant font");
-    return false;
-  }
-  const Object registry = info.getDict()->lookup("Registry"), ordering = info.getDict()->lookup("Ordering");
-  if (!registry.isString() || !ordering.isString()) {
+    collection_ = GString("Adobe-Identity");
+  } else if (!registry.isString() || !ordering.isString()) {
     error(errSyntaxError, -1, "Invalid CIDSystemInfo dictionary in Type 0 descendant font");
-    return false;
+    collection_ = GString("Adobe-Identity");
+  } else {
+    collection_ = GString(registry.getString().str() + "-" + ordering.getString().str());
   }
-  collection_ = GString(registry.getString().str() + "-" + ordering.getString().str());
 
   readUnicode(fontDict);
 

@@ -27,7 +27,8 @@ GfxFontType kindOfProgram(FontProgramKind program, bool composite, GfxFontType e
   switch (program) {
     case K::Type1Pfa:
     case K::Type1Pfb:
-      return GfxFontType::Type1;
+      // Under a Type 0 font a bare Type 1 program still takes two-byte codes through the CMap.
+      return composite ? GfxFontType::CIDType0 : GfxFontType::Type1;
     case K::Cff8Bit:
       return composite ? GfxFontType::CIDType0C : GfxFontType::Type1C;
     case K::CffCid:
@@ -147,10 +148,15 @@ GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& e
           const Object sub = dict->lookup("Subtype");
           if (sub.isName("CIDFontType0")) type = GfxFontType::CIDType0;
           if (sub.isName("CIDFontType2")) type = GfxFontType::CIDType2;
+          // A descendant that is a simple font's dictionary is still a composite font's.
+          if (sub.isName("TrueType")) type = GfxFontType::CIDType2;
+          if (sub.isName("Type1") || sub.isName("MMType1") || sub.isName("Type1C")) type = GfxFontType::CIDType0;
         }
       }
     }
   }
+
+  if (composite && type == GfxFontType::Unknown) type = GfxFontType::CIDType0;
 
   bool mismatch = false;
   const Object descriptor = dict->lookup("FontDescriptor");

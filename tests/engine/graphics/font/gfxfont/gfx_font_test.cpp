@@ -26,6 +26,16 @@ class GfxFontTest : public ::testing::Test {
   std::shared_ptr<Gfx8BitFont> simple(const Object& fontDict) {
     return std::dynamic_pointer_cast<Gfx8BitFont>(make(fontDict));
   }
+  // The code that the font reads from the two bytes, and how many of them it took.
+  std::pair<std::uint32_t, int> twoByteCode(const GfxFont& font, std::uint8_t first, std::uint8_t second) {
+    std::uint32_t code = 0;
+    char32_t u[8];
+    int n = 0;
+    double dx, dy, ox, oy;
+    const std::uint8_t bytes[] = {first, second};
+    const int used = font.getNextChar(bytes, code, u, n, dx, dy, ox, oy);
+    return {code, used};
+  }
   std::vector<char32_t> unicodeOf(const GfxFont& font, std::uint8_t code) {
     std::uint32_t c = 0;
     char32_t u[8];
@@ -87,6 +97,25 @@ TEST_F(GfxFontTest, ReadsDifferencesAndNamesGlyphsByUnicode) {
   auto dingbats = simple(
       dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("ZapfDingbats")}, {"Encoding", dingbatEncoding}}));
   EXPECT_EQ(unicodeOf(*dingbats, 1), (U{0x275B}));
+}
+
+// Names outside the glyph list map by its rules: a suffix is dropped, a ligature gives its letters, and uni and u
+// name values; a name of which some part maps to nothing is left to the numeric rules.
+TEST_F(GfxFontTest, MapsSuffixedAndLigatureGlyphNamesByTheGlyphListRules) {
+  const Object encoding = dict(
+      xref,
+      {{"Differences", array(xref, {num(1), name("a.sc"), name("f_f_i"), name("uni0041.alt"), name("u1F600"),
+                                    name("T_h.liga"), name("uni00410042"), name("a_zzz"), name("one.oldstyle")})}});
+  auto font = simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Custom")}, {"Encoding", encoding}}));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(unicodeOf(*font, 1), (U{'a'}));
+  EXPECT_EQ(unicodeOf(*font, 2), (U{'f', 'f', 'i'}));
+  EXPECT_EQ(unicodeOf(*font, 3), (U{'A'}));
+  EXPECT_EQ(unicodeOf(*font, 4), (U{0x1F600}));
+  EXPECT_EQ(unicodeOf(*font, 5), (U{'T', 'h'}));
+  EXPECT_EQ(unicodeOf(*font, 6), (U{'A', 'B'}));
+  EXPECT_EQ(unicodeOf(*font, 7), (U{7}));
+  EXPECT_EQ(unicodeOf(*font, 8), (U{'1'}));
 }
 
 TEST_F(GfxFontTest, ToUnicodeOverridesTheEncoding) {
@@ -256,13 +285,7 @@ TEST_F(GfxFontTest, ReplacesADamagedEmbeddedCMapByTheIdentity) {
                                {"DescendantFonts", array(xref, {descendant})}}));
   ASSERT_TRUE(font && font->isOk());
   EXPECT_EQ(errors.messages(), std::vector<std::string>{"Invalid CMap in Type 0 font"});
-  std::uint32_t code;
-  char32_t u[8];
-  int n;
-  double dx, dy, ox, oy;
-  const std::uint8_t bytes[] = {0x12, 0x34};
-  EXPECT_EQ(font->getNextChar(bytes, code, u, n, dx, dy, ox, oy), 2);
-  EXPECT_EQ(code, 0x1234u);
+  EXPECT_EQ(twoByteCode(*font, 0x12, 0x34), (std::pair<std::uint32_t, int>{0x1234, 2}));
 }
 
 TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
@@ -284,6 +307,35 @@ TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
   const auto map = font->getCodeToGIDMap(*trueType);
   EXPECT_EQ(map['A'], 8);
   EXPECT_EQ(map['B'], 9);
+}
+
+// A Type 0 font whose descendant is a bare Type 1 or TrueType font, without a CIDFont wrapping or a CIDSystemInfo,
+// or a CIDFontType0 whose program is Type 1, stays composite: its codes are two bytes read through its CMap.
+TEST_F(GfxFontTest, KeepsATypeZeroFontWithABareDescendantComposite) {
+  const std::string pfa = "%!PS-AdobeFont-1.0: Bare 001\n/FontName /Bare def\n";
+  struct Case {
+    const char* name;
+    const char* subtype;
+    bool embedded;
+  };
+  for (const Case& c :
+       {Case{"Type 1 descendant, embedded", "Type1", true}, Case{"Type 1 descendant, installed", "Type1", false},
+        Case{"TrueType descendant, installed", "TrueType", false},
+        Case{"CIDFontType0 with a Type 1 program", "CIDFontType0", true}}) {
+    SCOPED_TRACE(c.name);
+    const Object descriptor =
+        c.embedded ? dict(xref, {{"Flags", num(32)}, {"FontFile", Object::ref(xref.add(stream(xref, pfa)))}})
+                   : dict(xref, {{"Flags", num(32)}});
+    const Object descendant =
+        dict(xref, {{"Subtype", name(c.subtype)}, {"BaseFont", name("Bare")}, {"FontDescriptor", descriptor}});
+    auto font = make(dict(xref, {{"Subtype", name("Type0")},
+                                 {"BaseFont", name("Bare")},
+                                 {"Encoding", name("Identity-H")},
+                                 {"DescendantFonts", array(xref, {descendant})}}));
+    ASSERT_TRUE(font && font->isOk());
+    EXPECT_TRUE(font->isCIDFont());
+    EXPECT_EQ(twoByteCode(*font, 0x00, 0x41), (std::pair<std::uint32_t, int>{0x41, 2}));
+  }
 }
 
 TEST_F(GfxFontTest, SubstitutesForAnEmbeddedProgramThatIsNoStream) {
