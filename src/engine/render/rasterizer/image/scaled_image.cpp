@@ -337,6 +337,8 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
     bool next;         // the next column exists and is blended in
   };
   std::vector<Column> columns;
+  // Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
+  const bool blendUpright = interpolate && !(copyW == m.devWidth && copyH == m.devHeight);
   if (b == 0 && c == 0) {
     columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
     const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
@@ -349,7 +351,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
       }
       const double pc = u - bufX0 - 0.5;
       col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
-      col.next = interpolate && pc >= 0 && col.cc + 1 < bufW;
+      col.next = blendUpright && pc >= 0 && col.cc + 1 < bufW;
       col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
     }
   }
@@ -358,7 +360,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
     if (!(v < -0.5 || v > copyH + 0.5)) {
       const double pr = v - bufY0 - 0.5;
       const int rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
-      const bool rowNext = interpolate && pr >= 0 && rr + 1 < bufH;
+      const bool rowNext = blendUpright && pr >= 0 && rr + 1 < bufH;
       const auto fy = static_cast<std::uint16_t>(rowNext ? (pr - rr) * 256 : 0);
       const std::uint8_t* row0 = buf + static_cast<std::size_t>(rr) * bufW * nComps;
       for (int x = m.bx0; x <= m.bx1; ++x) {
