@@ -538,6 +538,7 @@ struct StreamRows {
   int srcW, bpc, outComps;
   const std::uint8_t* lookup;
   std::vector<std::uint8_t> raw, samples;
+  std::vector<std::array<std::uint8_t, 8>> eightValues;  // one-bit samples: the values of each packed byte
   StreamRows(Stream& st, int w, int b, int oc, const std::uint8_t* lu)
       : s(st),
         srcW(w),
@@ -545,13 +546,20 @@ struct StreamRows {
         outComps(oc),
         lookup(lu),
         raw(static_cast<std::size_t>((static_cast<std::int64_t>(w) * b + 7) / 8), 0),
-        samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {}
+        samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {
+    if (bpc != 1 || !lookup || outComps != 1) return;
+    eightValues.resize(256);
+    for (int byte = 0; byte < 256; ++byte)
+      for (int j = 0; j < 8; ++j)
+        eightValues[static_cast<std::size_t>(byte)][static_cast<std::size_t>(j)] = lookup[(byte >> (7 - j)) & 1];
+  }
   bool skip(std::int64_t n, std::uint8_t*, std::uint8_t*) {
     skipRawRows(s, n, static_cast<std::int64_t>(raw.size()));
     return true;
   }
   // A short read leaves the samples as they were; the row is still made from them.
   bool row(std::uint8_t* vals, std::uint8_t*) {
+    if (!eightValues.empty()) return oneBitRow(vals);
     const bool got = rasterReadImageRow(s, raw.data(), static_cast<int>(raw.size()), bpc, srcW, samples.data());
     if (!lookup) {
       std::memcpy(vals, samples.data(), static_cast<std::size_t>(srcW));
@@ -561,6 +569,14 @@ struct StreamRows {
       for (int i = 0; i < srcW; ++i) std::memcpy(vals + 3 * i, lookup + 3 * samples[static_cast<std::size_t>(i)], 3);
     }
     return got;
+  }
+  // The values of a one-bit row, a packed byte at a time; a short read leaves the values of the row before.
+  bool oneBitRow(std::uint8_t* vals) {
+    if (s.getBlock(raw) < static_cast<int>(raw.size())) return false;
+    const int whole = srcW / 8;
+    for (int i = 0; i < whole; ++i) std::memcpy(vals + 8 * i, eightValues[raw[static_cast<std::size_t>(i)]].data(), 8);
+    if (srcW % 8) std::memcpy(vals + 8 * whole, eightValues[raw[static_cast<std::size_t>(whole)]].data(), srcW % 8);
+    return true;
   }
 };
 
