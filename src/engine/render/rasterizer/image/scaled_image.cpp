@@ -583,7 +583,13 @@ void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int cop
       r, mat, m, copyW, copyH, buf, x0, y0, bufW, bufH, nComps, r.getVectorAntialias(),
       [&](int x, int y, const std::uint8_t* s) {
         if (!allInside && !clip.test(x, y)) return;
-        std::memcpy(bm.row(y) + static_cast<std::size_t>(x) * step, s, static_cast<std::size_t>(nComps));
+        std::uint8_t* d = bm.row(y) + static_cast<std::size_t>(x) * step;
+        // Spelled out: a copy of a length known only at run time would be a library call per pixel.
+        d[0] = s[0];
+        if (nComps == 3) {
+          d[1] = s[1];
+          d[2] = s[2];
+        }
         if (bm.alpha) bm.alphaRow(y)[x] = 255;
       },
       [](int) {});
