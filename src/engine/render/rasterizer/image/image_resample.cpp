@@ -408,7 +408,8 @@ class RowScaler {
       const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
       if (k > kMax) k = kMax;
       for (int c = 0; c < K; ++c) {
-        const std::int32_t v = c < NV ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol + i)];
+        const std::int32_t v =
+            c < NV ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol) + static_cast<std::size_t>(i)];
         if (y < 0) {
           if (x < 0) {
             cur[k + c] += v * 1024;
