@@ -181,6 +181,7 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   st.strokeAdjust = globalParams && globalParams->getStrokeAdjust();
   if (eraseOnStart_) {
     rasterizer_->fillBitmap(paperColor_);
+    if (!keepTransparency_) rasterizer_->drawOverPaper(paperColor_);
     return;
   }
   // A backdrop of another size than the page cannot be drawn over: the page starts on plain paper instead.
@@ -193,7 +194,11 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
 void RasterOutputDev::endPage() {
   unwindType3Glyphs();
   if (eraseOnStart_ && !keepTransparency_ && colorMode_ != rasterModeMono1 && bitmap_->getAlphaPtr()) {
-    rasterCompositeBackground(*bitmap_, paperColor_);
+    if (rasterizer_ && rasterizer_->isOverPaper()) {
+      std::fill_n(bitmap_->getAlphaPtr(), static_cast<std::size_t>(bitmap_->getWidth()) * bitmap_->getHeight(), 0xff);
+    } else {
+      rasterCompositeBackground(*bitmap_, paperColor_);
+    }
   }
 }
 

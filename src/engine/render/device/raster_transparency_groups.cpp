@@ -14,6 +14,8 @@
 
 void RasterOutputDev::beginTransparencyGroup(GfxState* state, const BBox& bbox, const GfxColorSpace* blendingColorSpace,
                                              bool isolated, bool knockout, bool forSoftMask) {
+  // A group that starts from what lies beneath it, or knocks it out, needs the page's own colours and alphas.
+  if (!isolated || knockout) rasterizer_->separatePaper();
   const RasterBitmap& page = *bitmap_;
   double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
   for (const double x : {bbox[0], bbox[2]})

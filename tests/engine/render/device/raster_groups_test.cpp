@@ -56,6 +56,49 @@ TEST(RasterGroups, IsolatedKnockoutAndPlainGroupsGiveTheirOwnOverlaps) {
   }
 }
 
+// The page starts as nothing over its paper: a blend mode on the page blends with what was painted, never with the
+// paper, whether it comes first or over a translucent square. The page ends opaque.
+TEST(RasterGroups, PageBlendsWithWhatWasPaintedNotWithThePaper) {
+  struct Case {
+    const char* name;
+    int blendMode;  // 0 normal, 2 screen, 3 overlay, 10 difference
+    bool translucentFirst;
+    int grey;
+  };
+  const Case cases[] = {
+      {"normal", 0, false, 0},
+      {"screen", 2, false, 0},
+      {"overlay", 3, false, 0},
+      {"difference", 10, false, 0},
+      {"normal over half", 0, true, 0},
+      {"screen over half", 2, true, 0},
+      {"translucent alone", -1, true, 127},
+  };
+  for (const Case& c : cases) {
+    RasterPage page(40, 40);
+    page.setFillRGB(0, 0, 0);
+    if (c.translucentFirst) {
+      page.setFillOpacity(0.5);
+      page.fillRect(10, 10, 30, 30);
+      page.setFillOpacity(1);
+    }
+    if (c.blendMode >= 0) {
+      page.state.setBlendMode(c.blendMode);
+      page.dev.updateBlendMode(&page.state);
+      page.fillRect(10, 10, 30, 30);
+    }
+    EXPECT_EQ(grey(page, 20, 20), c.grey) << c.name;
+    EXPECT_EQ(grey(page, 5, 5), 255) << c.name;
+    page.dev.endPage();
+    const RasterBitmap& bm = *page.dev.getBitmap();
+    RasterColor ended{};
+    bm.getPixel(20, 20, ended);
+    EXPECT_EQ(ended[0], c.grey) << c.name;
+    EXPECT_EQ(page.alpha(20, 20), 255) << c.name;
+    EXPECT_EQ(page.alpha(5, 5), 255) << c.name;
+  }
+}
+
 // Multiply inside a non-isolated group blends with the page below; inside an isolated one it blends with nothing.
 TEST(RasterGroups, NonIsolatedGroupsBlendWithTheBackdrop) {
   for (const bool isolated : {false, true}) {

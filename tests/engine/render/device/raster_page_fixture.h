@@ -59,7 +59,8 @@ struct RasterPage {
     RasterColor c = {1, 2, 3};
     const RasterBitmap& bm = *dev.getBitmap();
     bm.getPixel(x, y, c);
-    if (bm.alpha) {
+    // A page drawn over its paper shows it already.
+    if (bm.alpha && !dev.getRasterizer()->isOverPaper()) {
       const int a = bm.alphaRow(y)[x];
       for (auto& v : c) v = static_cast<std::uint8_t>(div255((255 - a) * 255 + v * a));
     }

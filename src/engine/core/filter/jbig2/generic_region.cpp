@@ -1,5 +1,8 @@
 #include "engine/core/filter/jbig2/generic_region.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/filter/fax/byte_source.h"
 #include "engine/core/filter/fax/fax_bit_reader.h"
 #include "engine/core/filter/fax/fax_decoder.h"
@@ -13,15 +16,127 @@ constexpr std::uint32_t kTypicalContext[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 constexpr int kAheadTwoUp[4] = {1, 2, 1, 0};
 constexpr int kAheadOneUp[4] = {2, 2, 1, 1};
 
-std::uint32_t rowWindow(const Jbig2Bitmap& bitmap, std::int64_t y, int ahead) {
+// Pixel x of a packed row; 0 outside the row or for a row outside the bitmap (null).
+inline std::uint32_t bitOf(const std::uint8_t* row, int width, std::int64_t x) {
+  if (!row || x < 0 || x >= width) return 0;
+  return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+}
+
+std::uint32_t rowWindow(const std::uint8_t* row, int width, int ahead) {
   std::uint32_t window = 0;
-  for (int x = 0; x <= ahead; ++x) window = window << 1 | static_cast<std::uint32_t>(bitmap.pixel(x, y));
+  for (int x = 0; x <= ahead; ++x) window = window << 1 | bitOf(row, width, x);
   return window;
+}
+
+// The rows that the template reads for row y, found once per row so that each pixel reads bytes directly.
+struct TemplateRows {
+  const std::uint8_t* twoUp;
+  const std::uint8_t* oneUp;
+  std::array<const std::uint8_t*, 4> adaptive;
+  std::array<int, 4> adaptiveDx;
+  const std::uint8_t* skip;
+};
+
+TemplateRows rowsFor(const GenericParams& p, Jbig2Bitmap& bitmap, int y) {
+  const auto rowAt = [&](std::int64_t row) -> const std::uint8_t* {
+    return row >= 0 && row < bitmap.height() ? bitmap.row(static_cast<int>(row)) : nullptr;
+  };
+  TemplateRows rows{rowAt(y - 2), rowAt(y - 1), {}, {}, nullptr};
+  for (std::size_t i = 0; i < rows.adaptive.size(); ++i) {
+    rows.adaptive[i] = rowAt(static_cast<std::int64_t>(y) + p.adaptive[i].dy);
+    rows.adaptiveDx[i] = p.adaptive[i].dx;
+  }
+  if (p.skip && y < p.skip->height()) rows.skip = p.skip->row(y);
+  return rows;
+}
+
+template <int T>
+void decodeRow(const GenericParams& p, Jbig2Bitmap& bitmap, int y, MqDecoder& mq, MqContexts& contexts) {
+  const int w = bitmap.width();
+  const TemplateRows rows = rowsFor(p, bitmap, y);
+  const int skipWidth = p.skip ? p.skip->width() : 0;
+  std::uint8_t* out = bitmap.row(y);
+  // Windows over the rows above and this one, newest pixel in bit 0.
+  std::uint32_t twoUp = rowWindow(rows.twoUp, w, kAheadTwoUp[T]);
+  std::uint32_t oneUp = rowWindow(rows.oneUp, w, kAheadOneUp[T]);
+  std::uint32_t here = 0;
+  for (int x = 0; x < w; ++x) {
+    // Data that ran out long ago decodes nothing worth the time of a huge row.
+    if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return;
+    const auto at = [&](int i) { return bitOf(rows.adaptive[i], w, std::int64_t{x} + rows.adaptiveDx[i]); };
+    std::uint32_t value = 0;
+    if (!bitOf(rows.skip, skipWidth, x)) {
+      std::uint32_t context;
+      if constexpr (T == 0) {
+        context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5 | at(1) << 10 | at(2) << 11 | (twoUp & 7) << 12 |
+                  at(3) << 15;
+      } else if constexpr (T == 1) {
+        context = (here & 7) | at(0) << 3 | (oneUp & 0x1F) << 4 | (twoUp & 0xF) << 9;
+      } else if constexpr (T == 2) {
+        context = (here & 3) | at(0) << 2 | (oneUp & 0xF) << 3 | (twoUp & 7) << 7;
+      } else {
+        context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5;
+      }
+      value = static_cast<std::uint32_t>(mq.decodeBit(contexts, context));
+      if (value) out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+    here = here << 1 | value;
+    twoUp = twoUp << 1 | bitOf(rows.twoUp, w, x + 1 + kAheadTwoUp[T]);
+    oneUp = oneUp << 1 | bitOf(rows.oneUp, w, x + 1 + kAheadOneUp[T]);
+  }
+}
+
+// Template 0 with its adaptive pixels where the standard places them by default (T.88, 6.2.5.3), and no pixels
+// to skip: the usual case, where every bit of the context comes from the rows above, read a byte at a time.
+bool usesNominalTemplate0(const GenericParams& p) {
+  constexpr AdaptivePixel kNominal[4] = {{3, -1}, {-3, -1}, {2, -2}, {-2, -2}};
+  if ((p.templateId & 3) != 0 || p.skip) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (p.adaptive[i].dx != kNominal[i].dx || p.adaptive[i].dy != kNominal[i].dy) return false;
+  }
+  return true;
+}
+
+// Row y of a nominal template 0 region. The padding bits beyond the width are 0, as the template's pixels outside
+// the bitmap are.
+void decodeNominalTemplate0Row(Jbig2Bitmap& bitmap, int y, MqDecoder& mq, MqContexts& contexts) {
+  const int w = bitmap.width();
+  const auto stride = static_cast<int>(bitmap.stride());
+  const std::uint8_t* up1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+  const std::uint8_t* up2 = y >= 2 ? bitmap.row(y - 2) : nullptr;
+  std::uint8_t* out = bitmap.row(y);
+  const auto byteAt = [stride](const std::uint8_t* row, int i) -> std::uint32_t {
+    return row && i >= 0 && i < stride ? row[i] : 0u;
+  };
+  std::uint32_t here = 0;  // the last four pixels of this row, newest in bit 0
+  for (int xb = 0; xb < stride; ++xb) {
+    // Three bytes of each row above, from the one before this pixel's to the one after: bit 15 − k is pixel
+    // 8·xb + k.
+    const std::uint32_t r1 = byteAt(up1, xb - 1) << 16 | byteAt(up1, xb) << 8 | byteAt(up1, xb + 1);
+    const std::uint32_t r2 = byteAt(up2, xb - 1) << 16 | byteAt(up2, xb) << 8 | byteAt(up2, xb + 1);
+    std::uint32_t decoded = 0;
+    const int n = std::min(8, w - 8 * xb);
+    for (int k = 0; k < n; ++k) {
+      // Data that ran out long ago decodes nothing worth the time of a huge row.
+      if (((8 * xb + k) & 0xFFFF) == 0xFFFF && mq.exhausted()) {
+        out[xb] = static_cast<std::uint8_t>(decoded);
+        return;
+      }
+      const std::uint32_t one = (r1 >> (12 - k)) & 0x7F;  // pixels x − 3 .. x + 3 of the row above
+      const std::uint32_t two = (r2 >> (13 - k)) & 0x1F;  // pixels x − 2 .. x + 2 of the row above that
+      const std::uint32_t context = (here & 0xF) | (one & 1) << 4 | (one >> 1 & 0x1F) << 5 | (one >> 6) << 10 |
+                                    (two & 1) << 11 | (two >> 1 & 7) << 12 | (two >> 4) << 15;
+      const auto value = static_cast<std::uint32_t>(mq.decodeBit(contexts, context));
+      here = here << 1 | value;
+      decoded |= value << (7 - k);
+    }
+    out[xb] = static_cast<std::uint8_t>(decoded);
+  }
 }
 
 void decodeArithmetic(const GenericParams& p, Jbig2Bitmap& bitmap, MqDecoder& mq, MqContexts& contexts) {
   const int t = p.templateId & 3;
-  const int w = bitmap.width();
+  const bool nominal = usesNominalTemplate0(p);
   bool typical = false;
   for (int y = 0; y < bitmap.height(); ++y) {
     if (mq.exhausted()) return;
@@ -32,40 +147,23 @@ void decodeArithmetic(const GenericParams& p, Jbig2Bitmap& bitmap, MqDecoder& mq
         continue;
       }
     }
-    // Windows over the rows above and this one, newest pixel in bit 0.
-    std::uint32_t twoUp = rowWindow(bitmap, y - 2, kAheadTwoUp[t]);
-    std::uint32_t oneUp = rowWindow(bitmap, y - 1, kAheadOneUp[t]);
-    std::uint32_t here = 0;
-    for (int x = 0; x < w; ++x) {
-      // Data that ran out long ago decodes nothing worth the time of a huge row.
-      if ((x & 0xFFFF) == 0xFFFF && mq.exhausted()) return;
-      const auto at = [&](int i) {
-        return static_cast<std::uint32_t>(bitmap.pixel(x + p.adaptive[i].dx, y + p.adaptive[i].dy));
-      };
-      int value = 0;
-      if (!(p.skip && p.skip->pixel(x, y))) {
-        std::uint32_t context;
-        switch (t) {
-          case 0:
-            context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5 | at(1) << 10 | at(2) << 11 | (twoUp & 7) << 12 |
-                      at(3) << 15;
-            break;
-          case 1:
-            context = (here & 7) | at(0) << 3 | (oneUp & 0x1F) << 4 | (twoUp & 0xF) << 9;
-            break;
-          case 2:
-            context = (here & 3) | at(0) << 2 | (oneUp & 0xF) << 3 | (twoUp & 7) << 7;
-            break;
-          default:
-            context = (here & 0xF) | at(0) << 4 | (oneUp & 0x1F) << 5;
-            break;
-        }
-        value = mq.decodeBit(contexts, context);
-        if (value) bitmap.setPixel(x, y);
-      }
-      here = here << 1 | static_cast<std::uint32_t>(value);
-      twoUp = twoUp << 1 | static_cast<std::uint32_t>(bitmap.pixel(x + 1 + kAheadTwoUp[t], y - 2));
-      oneUp = oneUp << 1 | static_cast<std::uint32_t>(bitmap.pixel(x + 1 + kAheadOneUp[t], y - 1));
+    if (nominal) {
+      decodeNominalTemplate0Row(bitmap, y, mq, contexts);
+      continue;
+    }
+    switch (t) {
+      case 0:
+        decodeRow<0>(p, bitmap, y, mq, contexts);
+        break;
+      case 1:
+        decodeRow<1>(p, bitmap, y, mq, contexts);
+        break;
+      case 2:
+        decodeRow<2>(p, bitmap, y, mq, contexts);
+        break;
+      default:
+        decodeRow<3>(p, bitmap, y, mq, contexts);
+        break;
     }
   }
 }

@@ -1,31 +1,5 @@
 #include "engine/core/filter/jbig2/mq_decoder.h"
 
-namespace {
-
-// ITU-T T.88, table E.1: probability estimate, next state after the more and the less probable symbol, and whether
-// the less probable symbol swaps the sense of the more probable one.
-struct QeState {
-  std::uint16_t qe;
-  std::uint8_t nextMps;
-  std::uint8_t nextLps;
-  std::uint8_t swap;
-};
-
-constexpr QeState kStates[47] = {
-    {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},  {0x0521, 5, 29, 0},
-    {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},  {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0},
-    {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0}, {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1},
-    {0x5401, 16, 14, 0}, {0x5101, 17, 15, 0}, {0x4801, 18, 16, 0}, {0x3801, 19, 17, 0}, {0x3401, 20, 18, 0},
-    {0x3001, 21, 19, 0}, {0x2801, 22, 19, 0}, {0x2401, 23, 20, 0}, {0x2201, 24, 21, 0}, {0x1C01, 25, 22, 0},
-    {0x1801, 26, 23, 0}, {0x1601, 27, 24, 0}, {0x1401, 28, 25, 0}, {0x1201, 29, 26, 0}, {0x1101, 30, 27, 0},
-    {0x0AC1, 31, 28, 0}, {0x09C1, 32, 29, 0}, {0x08A1, 33, 30, 0}, {0x0521, 34, 31, 0}, {0x0441, 35, 32, 0},
-    {0x02A1, 36, 33, 0}, {0x0221, 37, 34, 0}, {0x0141, 38, 35, 0}, {0x0111, 39, 36, 0}, {0x0085, 40, 37, 0},
-    {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0}, {0x0005, 45, 42, 0},
-    {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
-};
-
-}  // namespace
-
 // The decoder keeps the code register as its complement (T.88, E.3), so bytes enter inverted.
 void MqDecoder::start(Jbig2Cursor& cursor) {
   cursor_ = &cursor;
@@ -54,45 +28,6 @@ void MqDecoder::byteIn() {
     c_ += 0xFF00 - (static_cast<std::uint32_t>(cursor_->peek(0, 0xFF)) << 8);
     ct_ = 8;
   }
-}
-
-int MqDecoder::decodeBit(MqContexts& contexts, std::uint32_t context) {
-  std::uint8_t& cx = contexts[context];
-  const QeState& state = kStates[cx >> 1];
-  int mps = cx & 1;
-  int decision;
-  a_ -= state.qe;
-  if ((c_ >> 16) < a_) {
-    if (a_ & 0x8000) return mps;
-    // The more probable path, with the conditional exchange.
-    if (a_ < state.qe) {
-      decision = 1 - mps;
-      if (state.swap) mps = 1 - mps;
-      cx = static_cast<std::uint8_t>(state.nextLps << 1 | mps);
-    } else {
-      decision = mps;
-      cx = static_cast<std::uint8_t>(state.nextMps << 1 | mps);
-    }
-  } else {
-    c_ -= a_ << 16;
-    if (a_ < state.qe) {
-      a_ = state.qe;
-      decision = mps;
-      cx = static_cast<std::uint8_t>(state.nextMps << 1 | mps);
-    } else {
-      a_ = state.qe;
-      decision = 1 - mps;
-      if (state.swap) mps = 1 - mps;
-      cx = static_cast<std::uint8_t>(state.nextLps << 1 | mps);
-    }
-  }
-  do {
-    if (ct_ == 0) byteIn();
-    a_ <<= 1;
-    c_ <<= 1;
-    --ct_;
-  } while (!(a_ & 0x8000));
-  return decision;
 }
 
 std::optional<std::int32_t> MqDecoder::decodeInt(MqContexts& contexts) {

@@ -124,6 +124,43 @@ void Rasterizer::fillBitmap(const RasterColor& color) {
   if (bitmap_->alpha) std::memset(bitmap_->alpha, 0, width * static_cast<std::size_t>(bitmap_->height));
 }
 
+void Rasterizer::drawOverPaper(const RasterColor& paper) {
+  overPaper_ = bitmap_->alpha != nullptr && bitmap_->mode != rasterModeMono1;
+  paper_ = paper;
+}
+
+void Rasterizer::separatePaper() {
+  if (!overPaper_) return;
+  overPaper_ = false;
+  // A pixel painted to a coverage of a shows f = paper·(1 − a) + c·a; its own colour c comes back from f. An
+  // unpainted one shows the paper, as its own colour must.
+  const int n = bitmapComps_;
+  RasterColor paper = paper_;
+  if (bitmap_->mode == rasterModeBGR8) paper = {paper_[2], paper_[1], paper_[0]};
+  for (int y = 0; y < bitmap_->height; ++y) {
+    std::uint8_t* p = bitmap_->row(y);
+    const std::uint8_t* al = bitmap_->alphaRow(y);
+    for (int x = 0; x < bitmap_->width; ++x, p += n) {
+      // Unpainted pixels show the paper and fully painted ones their own colour: runs of either are passed over.
+      if (x + 8 <= bitmap_->width) {
+        std::uint64_t eight;
+        std::memcpy(&eight, al + x, sizeof eight);
+        if (eight == 0 || eight == ~std::uint64_t{0}) {
+          x += 7;
+          p += 7 * n;
+          continue;
+        }
+      }
+      const int a = al[x];
+      if (a == 255 || a == 0) continue;
+      for (int k = 0; k < n; ++k) {
+        const int bg = paper[static_cast<std::size_t>(k)];
+        p[k] = static_cast<std::uint8_t>(clip255(bg - (bg - p[k]) * 255 / a));
+      }
+    }
+  }
+}
+
 void Rasterizer::transform(RasterCoord x, RasterCoord y, RasterCoord& tx, RasterCoord& ty) const {
   rasterTransform(state_->matrix, x, y, tx, ty);
 }
@@ -195,6 +232,12 @@ void Rasterizer::pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8
   pipe.groupBack = groupBackBitmap;
   pipe.groupBackX = groupBackX;
   pipe.groupBackY = groupBackY;
+  const RasterState& st = *state_;
+  if (overPaper_ && (st.blendFunc || st.blendMode != RasterBlendMode::normal || st.inNonIsolatedGroup ||
+                     st.inKnockoutGroup || nonIsolatedGroup)) {
+    separatePaper();
+  }
+  pipe.overPaper = overPaper_;
   rasterPipeSelect(pipe, usesShape);
 }
 

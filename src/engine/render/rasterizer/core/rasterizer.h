@@ -56,6 +56,12 @@ class Rasterizer {
   void setMatteColor(const RasterColor* color);
   RasterError clipToPath(const RasterPath& path, bool eo);
   void fillBitmap(const RasterColor& color);
+  // A page on opaque paper, just filled with it, is drawn straight over the paper: its alpha plane keeps only how
+  // much of each pixel was painted, so that the page needs no compositing over the paper when it is done. What
+  // needs the page's own colours and alphas (a blend mode, a group over the page) takes the paper out first.
+  void drawOverPaper(const RasterColor& paper);
+  void separatePaper();
+  bool isOverPaper() const { return overPaper_; }
 
   // Queries.
   void transform(RasterCoord x, RasterCoord y, RasterCoord& tx, RasterCoord& ty) const;
@@ -137,4 +143,6 @@ class Rasterizer {
   CurveFlattener flattener_;
   RasterXPathScanner scanner_;  // reused by every fill and wide stroke
   RasterWideStroker stroker_{scanner_};
+  bool overPaper_ = false;
+  RasterColor paper_{};
 };

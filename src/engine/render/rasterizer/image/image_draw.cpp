@@ -470,24 +470,29 @@ RasterError rasterComposite(Rasterizer& r, const RasterBitmap& src, int xDest, i
 
 namespace {
 
-// Composites one row of 3-byte pixels over color. Runs of opaque or untouched pixels, the bulk of a page, go
-// eight at a time.
+// Composites one row of 3-byte pixels over color. Runs of opaque or untouched pixels, the bulk of a page, go 32 at a
+// time; an untouched run that already shows the colour (the paper it was filled with) is only read.
 void compositeRowOverColor(std::uint8_t* p, const std::uint8_t* al, int width, const RasterColor& color) {
-  constexpr std::uint64_t kOpaque = ~std::uint64_t{0};
-  std::uint8_t eightColors[24];
-  for (int i = 0; i < 8; ++i) std::memcpy(eightColors + 3 * i, color.data(), 3);
+  constexpr int kRun = 32;
+  std::uint8_t runColors[3 * kRun];
+  for (int i = 0; i < kRun; ++i) std::memcpy(runColors + 3 * i, color.data(), 3);
+  const auto all = [](const std::uint8_t* bytes, std::uint8_t value) {
+    std::uint64_t words[kRun / 8];
+    std::memcpy(words, bytes, sizeof words);
+    const std::uint64_t want = value == 0 ? 0 : ~std::uint64_t{0};
+    return ((words[0] ^ want) | (words[1] ^ want) | (words[2] ^ want) | (words[3] ^ want)) == 0;
+  };
   int x = 0;
   while (x < width) {
-    if (x + 8 <= width) {
-      std::uint64_t eight;
-      std::memcpy(&eight, al + x, sizeof eight);
-      if (eight == kOpaque) {
-        x += 8;
+    if (x + kRun <= width) {
+      if (all(al + x, 255)) {
+        x += kRun;
         continue;
       }
-      if (eight == 0) {
-        std::memcpy(p + 3 * x, eightColors, sizeof eightColors);
-        x += 8;
+      if (all(al + x, 0)) {
+        std::uint8_t* v = p + 3 * x;
+        if (std::memcmp(v, runColors, sizeof runColors) != 0) std::memcpy(v, runColors, sizeof runColors);
+        x += kRun;
         continue;
       }
     }

@@ -95,6 +95,23 @@ std::uint8_t* rasterReadImageRow(Stream& stream, std::uint8_t* rawRow, int rawRo
 
 namespace {
 
+// Division by a divisor fixed for a whole scaling, as a multiplication and a shift, exact for every dividend below
+// 2^31 (the round-up method: with 2^l ≥ d, m = floor(2^(32 + l) / d) + 1 errs by less than 1/d).
+class ExactDivision {
+ public:
+  explicit ExactDivision(std::uint32_t d) {
+    int l = 0;
+    while ((std::uint64_t{1} << l) < d) ++l;
+    shift_ = 32 + l;
+    m_ = (std::uint64_t{1} << shift_) / d + 1;
+  }
+  std::uint32_t operator()(std::uint32_t n) const { return static_cast<std::uint32_t>((n * m_) >> shift_); }
+
+ private:
+  std::uint64_t m_ = 0;
+  int shift_ = 32;
+};
+
 // A reader fills one source row: srcWidth pixels of nVals values each (the sample step already done) and, when
 // asked, srcWidth alpha bytes; skip passes over source rows.
 struct ScaleShape {
@@ -340,78 +357,117 @@ class RowScaler {
     std::vector<std::int32_t> wx;  // column weights
     std::vector<std::int32_t> cur, next;
     std::int32_t Q, half;  // the full weight of an output pixel, and half of it for rounding
+    ExactDivision byQ{1};
   };
 
   void finishPixel(const WeightedRows& w, const std::int32_t* a, int px) {
     if (px >= outW_) return;
-    for (int c = 0; c < nv_; ++c)
-      vals_[static_cast<std::size_t>(px) * nv_ + c] = static_cast<std::uint8_t>(clip255((a[c] + w.half) / w.Q));
-    if (alpha_) alphas_[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(clip255((a[nv_] + w.half) / w.Q));
+    // The sums are never negative: each is a sum of products of bytes and weights.
+    const auto mean = [&w](std::int32_t sum) {
+      return static_cast<std::uint8_t>(std::min<std::uint32_t>(w.byQ(static_cast<std::uint32_t>(sum + w.half)), 255));
+    };
+    for (int c = 0; c < nv_; ++c) vals_[static_cast<std::size_t>(px) * nv_ + c] = mean(a[c]);
+    if (alpha_) alphas_[static_cast<std::size_t>(px)] = mean(a[nv_]);
   }
 
   // A source row inside the current output row only adds into it: the common case, without the row's branches.
+  template <int NV>
   void addInsideRow(const SourceSpan& span, WeightedRows& w) const {
+    constexpr int K = NV;
     std::int32_t* const acc = w.cur.data();
-    const int kMax = static_cast<int>(w.cur.size()) - 2 * K_;
-    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * nv_;
+    const int kMax = static_cast<int>(w.cur.size()) - 2 * K;
+    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * NV;
+    const std::int32_t* wx = w.wx.data();
     int k = 0;
-    for (int i = 0; i < span.spanCols; ++i, s += nv_) {
-      const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
+    for (int i = 0; i < span.spanCols; ++i, s += NV) {
+      const std::int32_t x = wx[i];
       if (k > kMax) k = kMax;
       if (x < 0) {
-        for (int c = 0; c < nv_; ++c) acc[k + c] += s[c] * 1024;
+        for (int c = 0; c < NV; ++c) acc[k + c] += s[c] * 1024;
       } else {
-        for (int c = 0; c < nv_; ++c) {
+        for (int c = 0; c < NV; ++c) {
           acc[k + c] += s[c] * (1024 - x);
-          acc[k + K_ + c] += s[c] * x;
+          acc[k + K + c] += s[c] * x;
         }
-        k += K_;
+        k += K;
       }
     }
   }
 
   // Adds a source row of row weight y into both sums; a row that ends the current output row (y ≥ 0) finishes it,
   // emits it and moves on to the next.
+  template <int NV, bool ALPHA>
   void addRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
-    std::vector<std::int32_t>& cur = w.cur;
-    std::vector<std::int32_t>& next = w.next;
+    constexpr int K = NV + (ALPHA ? 1 : 0);
+    std::int32_t* const cur = w.cur.data();
+    std::int32_t* const next = w.next.data();
+    const int kMax = static_cast<int>(w.cur.size()) - 2 * K;
     int k = 0, done = 0;
     for (int i = 0; i < span.spanCols; ++i) {
-      const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol + i) * nv_;
+      const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol + i) * NV;
       const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
-      if (k + 2 * K_ > static_cast<int>(cur.size())) k = static_cast<int>(cur.size()) - 2 * K_;
-      for (int c = 0; c < K_; ++c) {
-        const std::int32_t v = c < nv_ ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol + i)];
+      if (k > kMax) k = kMax;
+      for (int c = 0; c < K; ++c) {
+        const std::int32_t v =
+            c < NV ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol) + static_cast<std::size_t>(i)];
         if (y < 0) {
           if (x < 0) {
-            cur[static_cast<std::size_t>(k + c)] += v * 1024;
+            cur[k + c] += v * 1024;
           } else {
-            cur[static_cast<std::size_t>(k + c)] += v * (1024 - x);
-            cur[static_cast<std::size_t>(k + K_ + c)] += v * x;
+            cur[k + c] += v * (1024 - x);
+            cur[k + K + c] += v * x;
           }
         } else if (x < 0) {
-          cur[static_cast<std::size_t>(k + c)] += v * (1024 - y);
-          next[static_cast<std::size_t>(k + c)] += v * y;
+          cur[k + c] += v * (1024 - y);
+          next[k + c] += v * y;
         } else {
-          cur[static_cast<std::size_t>(k + c)] += (v * (1024 - y) * (1024 - x)) >> 10;
-          next[static_cast<std::size_t>(k + c)] += (v * y * (1024 - x)) >> 10;
-          cur[static_cast<std::size_t>(k + K_ + c)] += (v * (1024 - y) * x) >> 10;
+          cur[k + c] += (v * (1024 - y) * (1024 - x)) >> 10;
+          next[k + c] += (v * y * (1024 - x)) >> 10;
+          cur[k + K + c] += (v * (1024 - y) * x) >> 10;
           // An assignment: it starts the next pixel's share of the next row.
-          next[static_cast<std::size_t>(k + K_ + c)] = (v * y * x) >> 10;
+          next[k + K + c] = (v * y * x) >> 10;
         }
       }
       if (x >= 0) {
-        if (y >= 0) finishPixel(w, cur.data() + k, done++);
-        k += K_;
+        if (y >= 0) finishPixel(w, cur + k, done++);
+        k += K;
       }
     }
     if (y < 0) return;
     // The last boundary of a row can fall just past the span through float rounding.
-    for (; done < outW_; ++done, k += K_) finishPixel(w, cur.data() + std::min(k, outW_ * K_), done);
-    cur.swap(next);
-    std::fill(next.begin(), next.end(), 0);
+    for (; done < outW_; ++done, k += K) finishPixel(w, cur + std::min(k, outW_ * K), done);
+    w.cur.swap(w.next);
+    std::fill(w.next.begin(), w.next.end(), 0);
     emit();
     tick(outW_);
+  }
+
+  // The row step for the pixel shape, chosen once per scaling so that the inner loops know their sizes.
+  void addSourceRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
+    if (y < 0 && !alpha_) {
+      switch (nv_) {
+        case 1:
+          return addInsideRow<1>(span, w);
+        case 3:
+          return addInsideRow<3>(span, w);
+        default:
+          return addInsideRow<4>(span, w);
+      }
+    }
+    switch (nv_ * 2 + (alpha_ ? 1 : 0)) {
+      case 2:
+        return addRow<1, false>(span, w, y);
+      case 3:
+        return addRow<1, true>(span, w, y);
+      case 6:
+        return addRow<3, false>(span, w, y);
+      case 7:
+        return addRow<3, true>(span, w, y);
+      case 8:
+        return addRow<4, false>(span, w, y);
+      default:
+        return addRow<4, true>(span, w, y);
+    }
   }
 
   // Splits the source pixels that straddle a boundary between two output pixels, in 10-bit fixed point.
@@ -421,6 +477,7 @@ class RowScaler {
     WeightedRows w;
     w.Q = static_cast<std::int32_t>(static_cast<long double>(rx) * 1024.0L * ry);
     w.half = w.Q / 2;
+    w.byQ = ExactDivision(static_cast<std::uint32_t>(std::max(w.Q, 1)));
     w.wx.resize(static_cast<std::size_t>(span.spanCols));
     Weights colWeights{rx, rx - 1};
     for (std::int32_t& x : w.wx) x = colWeights.next();
@@ -429,12 +486,7 @@ class RowScaler {
     Weights rowWeights{ry, ry - 1};
     for (std::int64_t j = 0; j < span.spanRows && !stop_; ++j) {
       readRow();
-      const std::int32_t y = rowWeights.next();
-      if (y < 0 && !alpha_) {
-        addInsideRow(span, w);
-      } else {
-        addRow(span, w, y);
-      }
+      addSourceRow(span, w, rowWeights.next());
     }
     if (stop_ || (req_.abortCheck && req_.abortCheck(req_.abortData))) return;
     // Rounding of the row edges can leave the last rows unfinished: they are made from what the sums hold.
@@ -487,6 +539,7 @@ struct StreamRows {
   int srcW, bpc, outComps;
   const std::uint8_t* lookup;
   std::vector<std::uint8_t> raw, samples;
+  std::vector<std::array<std::uint8_t, 8>> eightValues;  // one-bit samples: the values of each packed byte
   StreamRows(Stream& st, int w, int b, int oc, const std::uint8_t* lu)
       : s(st),
         srcW(w),
@@ -494,13 +547,20 @@ struct StreamRows {
         outComps(oc),
         lookup(lu),
         raw(static_cast<std::size_t>((static_cast<std::int64_t>(w) * b + 7) / 8), 0),
-        samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {}
+        samples(static_cast<std::size_t>((w + 7) / 8) * 8, 0) {
+    if (bpc != 1 || !lookup || outComps != 1) return;
+    eightValues.resize(256);
+    for (int byte = 0; byte < 256; ++byte)
+      for (int j = 0; j < 8; ++j)
+        eightValues[static_cast<std::size_t>(byte)][static_cast<std::size_t>(j)] = lookup[(byte >> (7 - j)) & 1];
+  }
   bool skip(std::int64_t n, std::uint8_t*, std::uint8_t*) {
     skipRawRows(s, n, static_cast<std::int64_t>(raw.size()));
     return true;
   }
   // A short read leaves the samples as they were; the row is still made from them.
   bool row(std::uint8_t* vals, std::uint8_t*) {
+    if (!eightValues.empty()) return oneBitRow(vals);
     const bool got = rasterReadImageRow(s, raw.data(), static_cast<int>(raw.size()), bpc, srcW, samples.data());
     if (!lookup) {
       std::memcpy(vals, samples.data(), static_cast<std::size_t>(srcW));
@@ -510,6 +570,14 @@ struct StreamRows {
       for (int i = 0; i < srcW; ++i) std::memcpy(vals + 3 * i, lookup + 3 * samples[static_cast<std::size_t>(i)], 3);
     }
     return got;
+  }
+  // The values of a one-bit row, a packed byte at a time; a short read leaves the values of the row before.
+  bool oneBitRow(std::uint8_t* vals) {
+    if (s.getBlock(raw) < static_cast<int>(raw.size())) return false;
+    const int whole = srcW / 8;
+    for (int i = 0; i < whole; ++i) std::memcpy(vals + 8 * i, eightValues[raw[static_cast<std::size_t>(i)]].data(), 8);
+    if (srcW % 8) std::memcpy(vals + 8 * whole, eightValues[raw[static_cast<std::size_t>(whole)]].data(), srcW % 8);
+    return true;
   }
 };
 

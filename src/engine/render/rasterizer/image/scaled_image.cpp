@@ -43,11 +43,6 @@ void blendBilinear(const std::uint8_t* p00, const std::uint8_t* p10, int dx, int
     out[k] = static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
 }
 
-struct DrawBuffer {
-  RasterScaled bytes;
-  int x0 = 0, y0 = 0, width = 0, height = 0;
-};
-
 int limitAsInt(std::uint32_t limit) {
   return static_cast<int>(std::min<std::uint32_t>(limit, std::numeric_limits<int>::max()));
 }
@@ -71,214 +66,6 @@ bool abortedAfter(const Rasterizer& r, int pixels, int& sinceCheck) {
 }
 
 }  // namespace
-
-RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, RasterImageCacheEntry* entry,
-                                  RasterImageSource source, void* sourceData, RasterColorMode srcMode, bool srcAlpha,
-                                  int w, int h) {
-  const RasterBitmap& bm = *r.getBitmap();
-  int nComps;
-  if (bm.mode == rasterModeMono8 && srcMode == rasterModeMono8) {
-    nComps = 1;
-  } else if (bm.mode == rasterModeRGB8 && srcMode == rasterModeRGB8) {
-    nComps = 3;
-  } else {
-    return rasterErrModeMismatch;
-  }
-  if (w < 1 || h < 1) return rasterOk;
-  RasterImageTransform t;
-  if (const RasterError err = rasterSetupImageTransform(r, mat, t); err != rasterOk) return err;
-  if (t.clipRes == rasterClipAllOutside) return rasterOk;
-  const auto [a, b, c, d, e, f] = mat;
-  const double det = a * d - b * c;
-  if ((t.xShear != 0 || t.yShear != 0) && std::fabs(det) <= 0.01) return rasterErrSingularMatrix;
-  const RasterClip& clip = r.getClip();
-  const int bx0 = std::max({t.xMin, clip.xMinI, 0}), bx1 = std::min({t.xMax - 1, clip.xMaxI, bm.width - 1});
-  const int by0 = std::max({t.yMin, clip.yMinI, 0}), by1 = std::min({t.yMax - 1, clip.yMaxI, bm.height - 1});
-  if (bx1 < bx0 || by1 < by0) return rasterOk;
-  RasterClipResult clipRes = clip.getNumPaths() == 0 ? rasterClipAllInside : t.clipRes;
-  const int devWidth = t.scaledWidth, devHeight = t.scaledHeight;
-  const bool smooth = r.getVectorAntialias();
-
-  RasterScaleRequest base;
-  base.abortCheck = r.abortCheck;
-  base.abortData = r.abortCheckData;
-  base.smooth = smooth;
-
-  DrawBuffer buf;
-  int copyWidth = 0, copyHeight = 0;
-  bool haveBuffer = false;
-  auto subRect = [&](int cw, int ch, int& x0, int& x1, int& y0, int& y1) {
-    return rasterGetImageSubRect(mat, bx0 - t.tx, bx1 + 1 - t.tx, by0 - t.ty, by1 + 1 - t.ty, devWidth, devHeight, cw,
-                                 ch, x0, x1, y0, y1);
-  };
-  if (entry && (w >= 32 || h >= 32)) {
-    copyHeight = std::min(h, devHeight);
-    copyWidth = std::min(w, devWidth);
-    rasterReduceToBudget(copyWidth, copyHeight, nComps);
-    if (entry->filled && (entry->width < copyWidth || entry->height < copyHeight)) {
-      if (!source) return rasterErrCacheStream;
-      entry->filled = false;
-    }
-    CachedBlockStream* stream = entry->getStream();
-    if (!entry->filled) {
-      if (!source || !stream) return rasterErrCacheStream;
-      stream->setPos(0);
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      RasterScaleRequest req = base;
-      req.srcWidth = w;
-      req.srcHeight = h;
-      req.scaledWidth = copyWidth;
-      req.scaledHeight = copyHeight;
-      req.hasAlpha = srcAlpha;
-      req.outStream = stream;
-      rasterScaleSourceImage(source, sourceData, req, nComps);
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (!entry->store((nComps + (srcAlpha ? 1 : 0)) * 8, copyWidth, nullptr, copyHeight)) return rasterErrCacheStream;
-    }
-    int x0, x1, y0, y1;
-    if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
-    stream->setPos(0);
-    if (!entry->streamOk()) return rasterErrCacheStream;
-    RasterScaleRequest req = base;
-    req.srcWidth = entry->width;
-    req.srcHeight = entry->height;
-    req.scaledWidth = copyWidth;
-    req.scaledHeight = copyHeight;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
-    req.hasAlpha = srcAlpha;
-    buf.bytes = rasterScaleCachedImage(*stream, req, nComps, nullptr);
-    if (!entry->streamOk()) return rasterErrCacheStream;
-    if (aborted(r)) return rasterOk;
-    if (!buf.bytes.empty()) {
-      buf.x0 = x0;
-      buf.y0 = y0;
-      buf.width = x1 - x0;
-      buf.height = y1 - y0;
-      haveBuffer = true;
-    }
-  }
-  if (!haveBuffer) {
-    if (!source) return rasterErrSingularMatrix;
-    copyHeight = std::min({devHeight, limitAsInt(ImageScaleLimits::maxScaledHeight), h});
-    copyWidth = std::min({devWidth, limitAsInt(ImageScaleLimits::maxScaledWidth), w});
-    int x0, x1, y0, y1;
-    if (!subRect(copyWidth, copyHeight, x0, x1, y0, y1) || x1 <= x0 || y1 <= y0) return rasterOk;
-    RasterScaleRequest req = base;
-    req.srcWidth = w;
-    req.srcHeight = h;
-    req.scaledWidth = copyWidth;
-    req.scaledHeight = copyHeight;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
-    req.hasAlpha = srcAlpha;
-    buf.bytes = rasterScaleSourceImage(source, sourceData, req, nComps);
-    if (aborted(r)) return rasterOk;
-    if (buf.bytes.empty()) return rasterErrSingularMatrix;
-    buf.x0 = x0;
-    buf.y0 = y0;
-    buf.width = x1 - x0;
-    buf.height = y1 - y0;
-  }
-
-  // Drawing: every device pixel of the visible box maps back onto the copy.
-  const bool aaClip = smooth && clip.getNumPaths() > 0;
-  const bool interpolate = smooth && w > 32 && h > 32;
-  const bool allInside = clipRes == rasterClipAllInside;
-  // A partly visible box always has its rows clipped, so nothing lands outside a clip path.
-  const bool usesShape = srcAlpha || !allInside;
-  RasterPipe pipe;
-  r.pipeInit(pipe, nullptr, static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)),
-             usesShape, false);
-  const std::uint8_t* colour = buf.bytes.data();
-  const std::uint8_t* alpha = srcAlpha ? colour + static_cast<std::size_t>(buf.width) * buf.height * nComps : nullptr;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(bx1 - bx0 + 1) * nComps);
-  std::uint8_t* line = r.getScanBuf();
-  int abortCount = 0;
-  // Edges parallel to the axes: columns and rows map independently, so the mapping is tabulated once.
-  const bool axisParallel = b == 0 && c == 0;
-  std::vector<int> colOf, colFrac;
-  if (axisParallel) {
-    colOf.assign(static_cast<std::size_t>(bx1 - bx0) + 1, -1);
-    colFrac.assign(colOf.size(), -1);
-    for (int x = bx0; x <= bx1; ++x) {
-      const double u = copyWidth * (x + 0.5 - e) / a;
-      if (u < -0.5 || u > copyWidth + 0.5) continue;
-      const double pc = u - buf.x0 - 0.5;
-      const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1);
-      colOf[static_cast<std::size_t>(x - bx0)] = cc;
-      if (interpolate && pc >= 0 && cc + 1 < buf.width)
-        colFrac[static_cast<std::size_t>(x - bx0)] = static_cast<int>((pc - cc) * 256);
-    }
-  }
-  for (int y = by0; y <= by1; ++y) {
-    int first = -1, last = -1;
-    if (axisParallel) {
-      const double v = copyHeight * (y + 0.5 - f) / d;
-      if (v < -0.5 || v > copyHeight + 0.5) continue;
-      const double pr = v - buf.y0 - 0.5;
-      const int rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
-      const bool rowInterp = interpolate && pr >= 0 && rr + 1 < buf.height;
-      const auto fy = static_cast<std::uint16_t>(rowInterp ? (pr - rr) * 256 : 0);
-      const std::uint8_t* r0 = colour + static_cast<std::size_t>(rr) * buf.width * nComps;
-      const std::uint8_t* r1 = rowInterp ? r0 + static_cast<std::size_t>(buf.width) * nComps : r0;
-      const std::uint8_t* arow = alpha ? alpha + static_cast<std::size_t>(rr) * buf.width : nullptr;
-      for (int x = bx0; x <= bx1; ++x) {
-        const int cc = colOf[static_cast<std::size_t>(x - bx0)];
-        if (cc < 0) continue;
-        std::uint8_t* out = row.data() + static_cast<std::size_t>(x - bx0) * nComps;
-        const int fxi = colFrac[static_cast<std::size_t>(x - bx0)];
-        const std::uint8_t* p00 = r0 + static_cast<std::size_t>(cc) * nComps;
-        if (fxi >= 0 || rowInterp) {
-          const auto fx = static_cast<std::uint16_t>(fxi >= 0 ? fxi : 0);
-          const int dx = fxi >= 0 ? nComps : 0;
-          blendBilinear(p00, r1 + static_cast<std::size_t>(cc) * nComps, dx, nComps, fx, fy, out);
-        } else {
-          for (int k = 0; k < nComps; ++k) out[k] = p00[k];
-        }
-        line[x] = arow ? arow[cc] : 255;
-        if (first < 0) first = x;
-        last = x;
-      }
-    }
-    const double py = y + 0.5 - f, px0 = bx0 + 0.5 - e;
-    const double du = copyWidth * d / det, dv = -copyHeight * b / det;
-    const double pc0 = copyWidth * (d * px0 - c * py) / det - buf.x0 - 0.5;
-    const double pr0 = copyHeight * (a * py - b * px0) / det - buf.y0 - 0.5;
-    for (int x = axisParallel ? bx1 + 1 : bx0; x <= bx1; ++x) {
-      const double pc = pc0 + du * (x - bx0), pr = pr0 + dv * (x - bx0);
-      // Outside the image (with half a copy pixel of slack at its edges) nothing is drawn.
-      const double uc = pc + buf.x0 + 0.5, vr = pr + buf.y0 + 0.5;
-      if (uc < -0.5 || vr < -0.5 || uc > copyWidth + 0.5 || vr > copyHeight + 0.5) continue;
-      const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1), rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
-      std::uint8_t* out = row.data() + static_cast<std::size_t>(x - bx0) * nComps;
-      const std::uint8_t* p00 = colour + (static_cast<std::size_t>(rr) * buf.width + cc) * nComps;
-      if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < buf.width && rr + 1 < buf.height) {
-        const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
-        blendBilinear(p00, p00 + static_cast<std::size_t>(buf.width) * nComps, nComps, nComps, fx, fy, out);
-      } else {
-        std::memcpy(out, p00, static_cast<std::size_t>(nComps));
-      }
-      line[x] = alpha ? alpha[static_cast<std::size_t>(rr) * buf.width + cc] : 255;
-      if (first < 0) first = x;
-      last = x;
-    }
-    if (first < 0) continue;
-    if (!allInside) {
-      const bool any = aaClip ? r.clipAASpan(line, y, first, last) : clip.clipSpan(line, y, first, last);
-      if (!any) continue;
-    }
-    pipe.run(first, last, y, usesShape ? line + first : nullptr,
-             row.data() + static_cast<std::size_t>(first - bx0) * nComps);
-    if (abortedAfter(r, buf.width, abortCount)) break;
-  }
-  return rasterOk;
-}
 
 namespace {
 
@@ -321,6 +108,277 @@ bool subRectFor(const RasterMatrix& mat, const BoxMap& m, int cw, int ch, int& x
          x1 > x0 && y1 > y0;
 }
 
+// A produced part of a copy and where it lies in the whole copy.
+struct DrawBuffer {
+  RasterScaled bytes;
+  int x0 = 0, y0 = 0, width = 0, height = 0;
+};
+
+// What one scaled drawing works with: the source, the box and the size of the whole copy.
+struct ScaledDraw {
+  const RasterMatrix& mat;
+  RasterImageSource source;
+  void* sourceData;
+  bool srcAlpha;
+  int w, h, nComps;
+  BoxMap box;
+  RasterScaleRequest base;  // the abort check and the smoothing, shared by every scaling
+  int copyWidth = 0, copyHeight = 0;
+
+  // The scaling of the part of a copy that covers the box, from a source of srcW × srcH.
+  bool partRequest(int srcW, int srcH, RasterScaleRequest& req) const {
+    req = base;
+    req.srcWidth = srcW;
+    req.srcHeight = srcH;
+    req.scaledWidth = copyWidth;
+    req.scaledHeight = copyHeight;
+    req.hasAlpha = srcAlpha;
+    return subRectFor(mat, box, copyWidth, copyHeight, req.x0, req.x1, req.y0, req.y1);
+  }
+};
+
+// The copy's pixel bytes per pixel for a bitmap and a source mode; 0 when they do not go together.
+int scaledDrawComps(RasterColorMode bitmapMode, RasterColorMode srcMode) {
+  if (bitmapMode == rasterModeMono8 && srcMode == rasterModeMono8) return 1;
+  if (bitmapMode == rasterModeRGB8 && srcMode == rasterModeRGB8) return 3;
+  return 0;
+}
+
+DrawBuffer bufferOf(RasterScaled bytes, const RasterScaleRequest& part) {
+  return {std::move(bytes), part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0};
+}
+
+// Scales the whole image into the entry, which then holds a copy of the size the draw needs.
+RasterError fillEntry(const Rasterizer& r, const ScaledDraw& sd, RasterImageCacheEntry& entry,
+                      CachedBlockStream& stream, bool& done) {
+  stream.setPos(0);
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  RasterScaleRequest req = sd.base;
+  req.srcWidth = sd.w;
+  req.srcHeight = sd.h;
+  req.scaledWidth = sd.copyWidth;
+  req.scaledHeight = sd.copyHeight;
+  req.hasAlpha = sd.srcAlpha;
+  req.outStream = &stream;
+  rasterScaleSourceImage(sd.source, sd.sourceData, req, sd.nComps);
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  done = aborted(r);
+  if (done) return rasterOk;
+  const int bitsPerPixel = (sd.nComps + (sd.srcAlpha ? 1 : 0)) * 8;
+  if (!entry.store(bitsPerPixel, sd.copyWidth, nullptr, sd.copyHeight)) return rasterErrCacheStream;
+  return rasterOk;
+}
+
+// The part of the copy kept in the entry, which is (re)filled from the source when it holds no copy large enough.
+// done: nothing is to be drawn, with the answer given.
+RasterError partFromEntry(const Rasterizer& r, ScaledDraw& sd, RasterImageCacheEntry& entry, DrawBuffer& buf,
+                          bool& done) {
+  done = false;
+  sd.copyHeight = std::min(sd.h, sd.box.devHeight);
+  sd.copyWidth = std::min(sd.w, sd.box.devWidth);
+  rasterReduceToBudget(sd.copyWidth, sd.copyHeight, sd.nComps);
+  if (entry.filled && (entry.width < sd.copyWidth || entry.height < sd.copyHeight)) {
+    if (!sd.source) return rasterErrCacheStream;
+    entry.filled = false;
+  }
+  CachedBlockStream* stream = entry.getStream();
+  if (!entry.filled) {
+    if (!sd.source || !stream) return rasterErrCacheStream;
+    if (const RasterError err = fillEntry(r, sd, entry, *stream, done); err != rasterOk || done) return err;
+  }
+  RasterScaleRequest req;
+  done = !sd.partRequest(entry.width, entry.height, req);
+  if (done) return rasterOk;
+  stream->setPos(0);
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  RasterScaled bytes = rasterScaleCachedImage(*stream, req, sd.nComps, nullptr);
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  done = aborted(r);
+  if (!done && !bytes.empty()) buf = bufferOf(std::move(bytes), req);
+  return rasterOk;
+}
+
+// The part of the copy scaled straight from the source.
+RasterError partFromSource(const Rasterizer& r, ScaledDraw& sd, DrawBuffer& buf, bool& done) {
+  done = false;
+  if (!sd.source) return rasterErrSingularMatrix;
+  sd.copyHeight = std::min({sd.box.devHeight, limitAsInt(ImageScaleLimits::maxScaledHeight), sd.h});
+  sd.copyWidth = std::min({sd.box.devWidth, limitAsInt(ImageScaleLimits::maxScaledWidth), sd.w});
+  RasterScaleRequest req;
+  done = !sd.partRequest(sd.w, sd.h, req);
+  if (done) return rasterOk;
+  RasterScaled bytes = rasterScaleSourceImage(sd.source, sd.sourceData, req, sd.nComps);
+  done = aborted(r);
+  if (done) return rasterOk;
+  if (bytes.empty()) return rasterErrSingularMatrix;
+  buf = bufferOf(std::move(bytes), req);
+  return rasterOk;
+}
+
+// Where each device column of an upright box lies in the buffer: its column, or -1 outside the image, and the
+// fraction towards the next column, or -1 when it is not blended.
+struct UprightColumns {
+  std::vector<int> col, frac;
+};
+
+UprightColumns uprightColumns(const ScaledDraw& sd, const DrawBuffer& buf, bool interpolate) {
+  const double a = sd.mat[0], e = sd.mat[4];
+  const BoxMap& m = sd.box;
+  UprightColumns cols;
+  cols.col.assign(static_cast<std::size_t>(m.bx1 - m.bx0) + 1, -1);
+  cols.frac.assign(cols.col.size(), -1);
+  for (int x = m.bx0; x <= m.bx1; ++x) {
+    const double u = sd.copyWidth * (x + 0.5 - e) / a;
+    if (u < -0.5 || u > sd.copyWidth + 0.5) continue;
+    const double pc = u - buf.x0 - 0.5;
+    const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1);
+    cols.col[static_cast<std::size_t>(x - m.bx0)] = cc;
+    if (interpolate && pc >= 0 && cc + 1 < buf.width)
+      cols.frac[static_cast<std::size_t>(x - m.bx0)] = static_cast<int>((pc - cc) * 256);
+  }
+  return cols;
+}
+
+// One row's samples in colour and shape: the covered columns, first .. last, or first −1 when none is.
+struct SampledRow {
+  std::uint8_t* colour;  // indexed from the box's first column
+  std::uint8_t* shape;   // indexed by device column
+  int first = -1, last = -1;
+
+  void covered(int x) {
+    if (first < 0) first = x;
+    last = x;
+  }
+};
+
+void sampleUprightRow(const ScaledDraw& sd, const DrawBuffer& buf, const UprightColumns& cols, bool interpolate, int y,
+                      SampledRow& out) {
+  const int n = sd.nComps;
+  const double v = sd.copyHeight * (y + 0.5 - sd.mat[5]) / sd.mat[3];
+  if (v < -0.5 || v > sd.copyHeight + 0.5) return;
+  const double pr = v - buf.y0 - 0.5;
+  const int rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
+  const bool rowInterp = interpolate && pr >= 0 && rr + 1 < buf.height;
+  const auto fy = static_cast<std::uint16_t>(rowInterp ? (pr - rr) * 256 : 0);
+  const std::uint8_t* colour = buf.bytes.data();
+  const std::uint8_t* r0 = colour + static_cast<std::size_t>(rr) * buf.width * n;
+  const std::uint8_t* r1 = rowInterp ? r0 + static_cast<std::size_t>(buf.width) * n : r0;
+  const std::uint8_t* alpha = sd.srcAlpha ? colour + static_cast<std::size_t>(buf.width) * buf.height * n +
+                                                static_cast<std::size_t>(rr) * buf.width
+                                          : nullptr;
+  for (int x = sd.box.bx0; x <= sd.box.bx1; ++x) {
+    const auto i = static_cast<std::size_t>(x - sd.box.bx0);
+    const int cc = cols.col[i];
+    if (cc < 0) continue;
+    std::uint8_t* o = out.colour + i * n;
+    const int fxi = cols.frac[i];
+    const std::uint8_t* p00 = r0 + static_cast<std::size_t>(cc) * n;
+    if (fxi >= 0 || rowInterp) {
+      const int dx = fxi >= 0 ? n : 0;
+      blendBilinear(p00, r1 + static_cast<std::size_t>(cc) * n, dx, n, static_cast<std::uint16_t>(fxi >= 0 ? fxi : 0),
+                    fy, o);
+    } else {
+      for (int k = 0; k < n; ++k) o[k] = p00[k];
+    }
+    out.shape[x] = alpha ? alpha[cc] : 255;
+    out.covered(x);
+  }
+}
+
+void sampleShearedRow(const ScaledDraw& sd, const DrawBuffer& buf, bool interpolate, int y, SampledRow& out) {
+  const auto [a, b, c, d, e, f] = sd.mat;
+  const int n = sd.nComps;
+  const double det = a * d - b * c;
+  const double py = y + 0.5 - f, px0 = sd.box.bx0 + 0.5 - e;
+  const double du = sd.copyWidth * d / det, dv = -sd.copyHeight * b / det;
+  const double pc0 = sd.copyWidth * (d * px0 - c * py) / det - buf.x0 - 0.5;
+  const double pr0 = sd.copyHeight * (a * py - b * px0) / det - buf.y0 - 0.5;
+  const std::uint8_t* colour = buf.bytes.data();
+  const std::uint8_t* alpha = sd.srcAlpha ? colour + static_cast<std::size_t>(buf.width) * buf.height * n : nullptr;
+  for (int x = sd.box.bx0; x <= sd.box.bx1; ++x) {
+    const double pc = pc0 + du * (x - sd.box.bx0), pr = pr0 + dv * (x - sd.box.bx0);
+    // Outside the image (with half a copy pixel of slack at its edges) nothing is drawn.
+    const double uc = pc + buf.x0 + 0.5, vr = pr + buf.y0 + 0.5;
+    if (uc < -0.5 || vr < -0.5 || uc > sd.copyWidth + 0.5 || vr > sd.copyHeight + 0.5) continue;
+    const int cc = std::clamp(rasterFloor(pc), 0, buf.width - 1), rr = std::clamp(rasterFloor(pr), 0, buf.height - 1);
+    std::uint8_t* o = out.colour + static_cast<std::size_t>(x - sd.box.bx0) * n;
+    const std::uint8_t* p00 = colour + (static_cast<std::size_t>(rr) * buf.width + cc) * n;
+    if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < buf.width && rr + 1 < buf.height) {
+      const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
+      blendBilinear(p00, p00 + static_cast<std::size_t>(buf.width) * n, n, n, fx, fy, o);
+    } else {
+      std::memcpy(o, p00, static_cast<std::size_t>(n));
+    }
+    out.shape[x] = alpha ? alpha[static_cast<std::size_t>(rr) * buf.width + cc] : 255;
+    out.covered(x);
+  }
+}
+
+// Every device pixel of the visible box maps back onto the buffer, and each row runs through the pipe.
+void drawBuffer(Rasterizer& r, const ScaledDraw& sd, const DrawBuffer& buf) {
+  const RasterClip& clip = r.getClip();
+  const BoxMap& m = sd.box;
+  const bool smooth = r.getVectorAntialias();
+  const bool aaClip = smooth && clip.getNumPaths() > 0;
+  const bool upright = sd.mat[1] == 0 && sd.mat[2] == 0;
+  // Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
+  const bool sameSize = sd.copyWidth == m.devWidth && sd.copyHeight == m.devHeight;
+  const bool interpolate = smooth && sd.w > 32 && sd.h > 32 && !(upright && sameSize);
+  const bool allInside = m.clipRes == rasterClipAllInside;
+  // A partly visible box always has its rows clipped, so nothing lands outside a clip path.
+  const bool usesShape = sd.srcAlpha || !allInside;
+  RasterPipe pipe;
+  r.pipeInit(pipe, nullptr, static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)),
+             usesShape, false);
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(m.bx1 - m.bx0 + 1) * sd.nComps);
+  const UprightColumns cols = upright ? uprightColumns(sd, buf, interpolate) : UprightColumns{};
+  int abortCount = 0;
+  for (int y = m.by0; y <= m.by1; ++y) {
+    SampledRow row{colours.data(), r.getScanBuf()};
+    if (upright) {
+      sampleUprightRow(sd, buf, cols, interpolate, y, row);
+    } else {
+      sampleShearedRow(sd, buf, interpolate, y, row);
+    }
+    if (row.first < 0) continue;
+    if (!allInside) {
+      const bool any =
+          aaClip ? r.clipAASpan(row.shape, y, row.first, row.last) : clip.clipSpan(row.shape, y, row.first, row.last);
+      if (!any) continue;
+    }
+    pipe.run(row.first, row.last, y, usesShape ? row.shape + row.first : nullptr,
+             colours.data() + static_cast<std::size_t>(row.first - m.bx0) * sd.nComps);
+    if (abortedAfter(r, buf.width, abortCount)) break;
+  }
+}
+
+}  // namespace
+
+RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, RasterImageCacheEntry* entry,
+                                  RasterImageSource source, void* sourceData, RasterColorMode srcMode, bool srcAlpha,
+                                  int w, int h) {
+  const int nComps = scaledDrawComps(r.getBitmap()->mode, srcMode);
+  if (nComps == 0) return rasterErrModeMismatch;
+  if (w < 1 || h < 1) return rasterOk;
+  ScaledDraw sd{mat, source, sourceData, srcAlpha, w, h, nComps, {}, {}};
+  bool done = false;
+  if (const RasterError err = setupBox(r, mat, sd.box, done); err != rasterOk || done) return err;
+  sd.base.abortCheck = r.abortCheck;
+  sd.base.abortData = r.abortCheckData;
+  sd.base.smooth = r.getVectorAntialias();
+  DrawBuffer buf;
+  if (entry && (w >= 32 || h >= 32)) {
+    if (const RasterError err = partFromEntry(r, sd, *entry, buf, done); err != rasterOk || done) return err;
+  }
+  if (buf.bytes.empty()) {
+    if (const RasterError err = partFromSource(r, sd, buf, done); err != rasterOk || done) return err;
+  }
+  drawBuffer(r, sd, buf);
+  return rasterOk;
+}
+
+namespace {
+
 // Walks the box: for each device pixel that maps into the buffer, pixel(x, y, sample) with the buffer's nComps
 // bytes, sampled bilinearly when asked; rowDone(y) after each row. Answers false when aborted.
 template <class Pixel, class RowDone>
@@ -337,6 +395,8 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
     bool next;         // the next column exists and is blended in
   };
   std::vector<Column> columns;
+  // Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
+  const bool blendUpright = interpolate && !(copyW == m.devWidth && copyH == m.devHeight);
   if (b == 0 && c == 0) {
     columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
     const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
@@ -349,7 +409,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
       }
       const double pc = u - bufX0 - 0.5;
       col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
-      col.next = interpolate && pc >= 0 && col.cc + 1 < bufW;
+      col.next = blendUpright && pc >= 0 && col.cc + 1 < bufW;
       col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
     }
   }
@@ -358,7 +418,7 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
     if (!(v < -0.5 || v > copyH + 0.5)) {
       const double pr = v - bufY0 - 0.5;
       const int rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
-      const bool rowNext = interpolate && pr >= 0 && rr + 1 < bufH;
+      const bool rowNext = blendUpright && pr >= 0 && rr + 1 < bufH;
       const auto fy = static_cast<std::uint16_t>(rowNext ? (pr - rr) * 256 : 0);
       const std::uint8_t* row0 = buf + static_cast<std::size_t>(rr) * bufW * nComps;
       for (int x = m.bx0; x <= m.bx1; ++x) {
@@ -523,7 +583,13 @@ void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int cop
       r, mat, m, copyW, copyH, buf, x0, y0, bufW, bufH, nComps, r.getVectorAntialias(),
       [&](int x, int y, const std::uint8_t* s) {
         if (!allInside && !clip.test(x, y)) return;
-        std::memcpy(bm.row(y) + static_cast<std::size_t>(x) * step, s, static_cast<std::size_t>(nComps));
+        std::uint8_t* d = bm.row(y) + static_cast<std::size_t>(x) * step;
+        // Spelled out: a copy of a length known only at run time would be a library call per pixel.
+        d[0] = s[0];
+        if (nComps == 3) {
+          d[1] = s[1];
+          d[2] = s[2];
+        }
         if (bm.alpha) bm.alphaRow(y)[x] = 255;
       },
       [](int) {});

@@ -106,10 +106,12 @@ void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, i
   if (alphaRow) std::memset(alphaRow + x0, 255, n);
 }
 
-// A shaped source over a bitmap without alpha plane: the result alpha is always 255, so each pixel is a plain mix
-// of destination and source by the source alpha.
+// A shaped source of one colour, without transfer. Over an opaque pixel (always so without an alpha plane) the
+// result alpha is 255 and the pixel is a plain mix of destination and source by the source alpha; over a
+// translucent one it is the general routine's union.
 template <RasterColorMode M, bool opaque>
-void blendShapeOpaqueTarget(const RasterPipe& p, std::uint8_t* row, int x0, int x1, const std::uint8_t* shape) {
+void blendShapeOneColour(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, int x0, int x1,
+                         const std::uint8_t* shape) {
   constexpr int n = isMono(M) ? 1 : 3;
   int c[3];
   if constexpr (M == rasterModeBGR8) {
@@ -126,11 +128,27 @@ void blendShapeOpaqueTarget(const RasterPipe& p, std::uint8_t* row, int x0, int 
     const int s = *shape;
     if (s == 0) continue;
     const int a = opaque ? s : div255(p.aInput * s);
-    if (a == 255) {
-      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
+    const int ad = alphaRow ? alphaRow[x] : 255;
+    if (ad == 255 || p.overPaper) {
+      if (ad != 255) alphaRow[x] = static_cast<std::uint8_t>(unionAlpha(a, ad));
+      if (a == 255) {
+        for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
+        continue;
+      }
+      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
       continue;
     }
-    for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
+    const int t = unionAlpha(a, ad);
+    for (int k = 0; k < n; ++k) {
+      if (a == t) {
+        q[k] = static_cast<std::uint8_t>(c[k]);
+      } else if (t == 255) {
+        q[k] = static_cast<std::uint8_t>(mixBy(a, q[k], c[k]));
+      } else {
+        q[k] = static_cast<std::uint8_t>((c[k] * a + q[k] * (t - a)) / t);
+      }
+    }
+    alphaRow[x] = static_cast<std::uint8_t>(t);
   }
 }
 
@@ -305,8 +323,8 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
   }
 
   if constexpr ((K == PipeKind::opaqueShape || K == PipeKind::shaped) && M != rasterModeMono1) {
-    if (!alphaRow && !colors && shape && p.identityTransfer) {
-      blendShapeOpaqueTarget<M, K == PipeKind::opaqueShape>(p, row, x0, x1, shape);
+    if (!colors && shape && p.identityTransfer) {
+      blendShapeOneColour<M, K == PipeKind::opaqueShape>(p, row, alphaRow, x0, x1, shape);
       return;
     }
   }
@@ -372,7 +390,8 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
 
     int cd[3] = {0, 0, 0};
     readDest<M>(row, x, cd);
-    const int ad = alphaRow ? alphaRow[x] : 255;
+    const int adStored = alphaRow ? alphaRow[x] : 255;
+    const int ad = p.overPaper ? 255 : adStored;
     const int aSrc = sourceAlpha<K>(p, s, mask);
 
     PixelAlphas alphas;
@@ -390,7 +409,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
       transfer<M>(p, result);
     }
     store<M>(p, row, x, y, result);
-    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(alphas.written);
+    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(p.overPaper ? unionAlpha(aSrc, adStored) : alphas.written);
   }
 }
 

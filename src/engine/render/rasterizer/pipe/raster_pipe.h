@@ -29,6 +29,9 @@ struct RasterPipe {
   int resultColorCtrl = 0;
   bool nonIsolatedGroup = false;
   bool identityTransfer = true;  // the state's transfer tables change nothing
+  // The bitmap shows its pixels already composited over opaque paper, and its alpha plane says only how much of
+  // each was painted: colours mix as over an opaque pixel, alphas unite as usual.
+  bool overPaper = false;
   Run runner = nullptr;
 
   // What the routines read, fixed when the pipe is set up.
