@@ -9,6 +9,21 @@ namespace {
 // The smallest and largest parameters at which a vertex is inserted, so no piece has zero length.
 constexpr float kMinSplit = 0.0001f, kMaxSplit = 0.9999f;
 
+// A crossing at a segment's end lies on a vertex already there: the outline keeps it exactly, with no sliver between
+// a clamped new vertex and the corner. -1 where a vertex must be inserted; the first point of an open sub-path has no
+// segment before it and gets one inserted next to it.
+int existingVertexAt(TSubPath& sub, int segment, double t) {
+  if (!sub.IsSegmentEnd(segment)) return -1;
+  int vertex = -1;
+  if (t >= kMaxSplit) {
+    vertex = segment;
+  } else if (t <= kMinSplit) {
+    vertex = sub.SegmentStart(segment);
+    if (vertex == 0) vertex = sub.IsClosed() ? sub.GetCount() - 1 : -1;
+  }
+  return vertex;
+}
+
 void sortBy(CrossingList& list, int mode) {
   list.Records().sort([mode](const auto& r, const auto& s) { return -CompareCrossings(*r, *s, mode); });
 }
@@ -33,10 +48,14 @@ void splitOnePath(TPath& path, CrossingList& list, bool onB) {
       previousT = 0;
     }
     const double t = previousT >= 1 ? 1 : (pos.t - previousT) / (1 - previousT);
-    const double rebased = std::clamp(t, static_cast<double>(kMinSplit), static_cast<double>(kMaxSplit));
     TSubPath& sub = path.SubPath(subPath);
     const int before = sub.GetCount();
-    const int vertex = sub.SplitAt(segment + offset, std::isnan(rebased) ? kMinSplit : rebased);
+    int vertex = existingVertexAt(sub, segment + offset, t);
+    if (vertex < 0) {
+      const double rebased =
+          std::clamp(std::isnan(t) ? 0.0 : t, static_cast<double>(kMinSplit), static_cast<double>(kMaxSplit));
+      vertex = sub.SplitAt(segment + offset, rebased);
+    }
     if (vertex < 0) continue;
     offset += sub.GetCount() - before;
     previousT = pos.t;

@@ -21,7 +21,8 @@ void markLoopCrossings(CrossingList& crossings) {
   }
 }
 
-void appendRun(TSubPath& piece, const TSubPath& sub, int from, int to) {
+void appendRun(TSubPath& piece, const TSubPath& sub, int from, int to, bool sameRecord) {
+  if (from == to && !sameRecord) return;
   if (to > from) {
     piece.AppendRange(sub, from + 1, to);
   } else {
@@ -42,7 +43,7 @@ std::unique_ptr<TSubPath> tracePiece(const TSubPath& sub, TPathCrossing& start, 
       complete = false;
       break;
     }
-    appendRun(*piece, sub, current->posA.index, next->posA.index);
+    appendRun(*piece, sub, current->posA.index, next->posA.index, next == current);
     if (next->serial == start.serial) break;
     if (next->marks & kVisitedOnA) {
       complete = false;

@@ -96,6 +96,8 @@ class Tracer {
     const TSubPath& sub = PathOf(onB).SubPath(PosOf(r, onB).subPath);
     const int from = PosOf(r, onB).index, to = PosOf(*next, onB).index;
     const bool forward = Forward(onB);
+    // Two records on one vertex have nothing between them.
+    if (from == to && next != &r) return std::nullopt;
     const double length = forward ? RunLength(sub, from, to) : RunLength(sub, to, from);
     if (!(length > 1e-9)) return std::nullopt;
     const double half = forward ? length / 2 : -length / 2;
@@ -125,7 +127,8 @@ class Tracer {
     }
   }
 
-  void AppendRun(TSubPath& piece, const TSubPath& sub, int from, int to, bool forward) {
+  void AppendRun(TSubPath& piece, const TSubPath& sub, int from, int to, bool forward, bool sameRecord) {
+    if (from == to && !sameRecord) return;
     if (forward) {
       if (to > from) {
         piece.AppendRange(sub, from + 1, to);
@@ -159,7 +162,7 @@ class Tracer {
         break;
       }
       const TSubPath& sub = PathOf(onB).SubPath(PosOf(*current, onB).subPath);
-      AppendRun(*piece, sub, PosOf(*current, onB).index, PosOf(*next, onB).index, Forward(onB));
+      AppendRun(*piece, sub, PosOf(*current, onB).index, PosOf(*next, onB).index, Forward(onB), next == current);
       if (next == &start || next->serial == start.serial) break;
       // Strict alternation, unless only the same path's piece belongs to the result (paths that run together).
       bool follow = !onB;
