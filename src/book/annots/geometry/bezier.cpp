@@ -11,6 +11,8 @@ namespace {
 constexpr int kMaxHalvings = 40;
 // The extreme searches visit every leaf of a rising curve; this keeps that to a few hundred thousand pieces.
 constexpr int kMaxExtremeHalvings = 18;
+// Pieces sampled for one box: ample for a curve thousands of units long, a bound for a huge one.
+constexpr int kBoundsBudget = 1 << 14;
 // Below this, two points count as one for a tangent.
 constexpr double kTangentEpsilon = 0.0001;
 
@@ -89,20 +91,21 @@ double TBezier::GetLength() const {
 
 void TBezier::ExtendBounds(DRect& box) const {
   if (!IsFinite()) return;
-  ExtendBoundsAt(box, 0);
+  int budget = kBoundsBudget;
+  ExtendBoundsAt(box, 0, budget);
 }
 
-void TBezier::ExtendBoundsAt(DRect& box, int depth) const {
+void TBezier::ExtendBoundsAt(DRect& box, int depth, int& budget) const {
   // Left and bottom edges belong to the box, right and top edges do not.
   auto inside = [&box](DPoint p) { return box.x1 <= p.x && p.x < box.x2 && box.y1 <= p.y && p.y < box.y2; };
   if (inside(p1) && inside(p2)) return;
   const DPoint m = PointAt(0.5);
   DRectExtendByPoint(box, static_cast<float>(m.x), static_cast<float>(m.y));
-  if (depth >= kMaxHalvings) return;
+  if (depth >= kMaxHalvings || --budget <= 0) return;
   if (PointDistance(m, p0) > 5 || PointDistance(m, p3) > 5) {
     const auto [first, second] = Split(0.5);
-    first.ExtendBoundsAt(box, depth + 1);
-    second.ExtendBoundsAt(box, depth + 1);
+    first.ExtendBoundsAt(box, depth + 1, budget);
+    second.ExtendBoundsAt(box, depth + 1, budget);
   }
 }
 

@@ -53,7 +53,7 @@ class TBezier {
   enum class Extreme { kMaxY, kMinY, kMaxX, kMinX };
   double SearchExtreme(Extreme kind, double& best, double tol, const double* atY, int depth) const;
   double SearchNear(double x, double y, double tol, int depth) const;
-  void ExtendBoundsAt(DRect& box, int depth) const;
+  void ExtendBoundsAt(DRect& box, int depth, int& budget) const;
 
   bool line_ = false;
 };

@@ -1,4 +1,5 @@
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "book/annots/geometry/path.h"
@@ -10,8 +11,8 @@ namespace {
 constexpr int kMaxPasses = 10;
 // From this pass on, undecided crossings are judged by probe points further along the paths.
 constexpr int kFirstProbePass = 6;
-// Within this, a sub-path that meets nothing repeats an outline of the other path.
-constexpr double kCoincidence = 0.5;
+// Nearer than this to an outline, a sample point tells nothing about inside and outside.
+constexpr double kOffOutline = 0.01;
 
 bool strictlyLeft(DPoint from, DPoint to, DPoint p) {
   return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x) > 0;
@@ -182,8 +183,9 @@ class Classifier {
     }
   }
 
-  // A sub-path that meets nothing lies inside the other path when an outline (even depth) of it holds it; one that
-  // repeats an outline of the first path counts as inside it, so identical shapes come out once.
+  // A sub-path that meets nothing lies inside the other path when an outline (even depth) of it holds it. Where the
+  // probes cannot tell, as for outlines that share edges, a point of the sub-path off the other's outline decides;
+  // one that repeats an outline of the first path counts as inside it, so identical shapes come out once.
   void MarkPlaceholders() {
     for (const auto& owned : crossings_.Records()) {
       TPathCrossing& r = *owned;
@@ -195,16 +197,25 @@ class Classifier {
       const int container = TPath::FindInnermostContainer(sub, other, otherLists);
       bool inside =
           container >= 0 && container < static_cast<int>(otherLists.size()) && otherLists[container].size() % 2 == 0;
-      if (!ofA && !inside) inside = CoincidesWithOutline(sub);
+      if (!inside) {
+        const std::optional<bool> sampled = InsideBySample(sub, other);
+        inside = sampled ? *sampled : !ofA;
+      }
       r.marks |= ofA ? (inside ? kFollowAInsideB : kFollowAOutsideB) : (inside ? kFollowBInsideA : kFollowBOutsideA);
     }
   }
 
-  bool CoincidesWithOutline(const TSubPath& sub) const {
-    for (int i = 0; i < a_.GetCount(); ++i) {
-      if (OutlinesCoincide(sub, a_.SubPath(i), kCoincidence)) return true;
+  // Whether the first end point or segment middle that lies off the other path's outline is inside it; nothing when
+  // the whole sub-path runs along that outline.
+  static std::optional<bool> InsideBySample(const TSubPath& sub, const TPath& other) {
+    for (int i = 0; i < sub.GetCount(); ++i) {
+      if (!sub.IsSegmentEnd(i)) continue;
+      for (const DPoint& p : {sub.PointOnSegment(i, 0.5), sub.GetPoint(i).Point()}) {
+        const OutlinePlace place = PlaceAgainst(other, p, kOffOutline);
+        if (!place.onOutline) return place.inside;
+      }
     }
-    return false;
+    return std::nullopt;
   }
 
   TPath& a_;

@@ -52,18 +52,3 @@ OutlinePlace PlaceAgainst(const TPath& path, DPoint p, double tolerance) {
   place.inside = crossings % 2 == 1;
   return place;
 }
-
-bool OutlinesCoincide(const TSubPath& a, const TSubPath& b, double tolerance) {
-  auto liesOn = [tolerance](const TSubPath& sub, const TSubPath& outline) {
-    TPath single;
-    single.InsertSubPath(0, outline.Clone());
-    for (int i = 0; i < sub.GetCount(); ++i) {
-      const int kind = sub.GetPoint(i).Kind();
-      if (kind == kPointControl1 || kind == kPointControl2) continue;
-      if (!PlaceAgainst(single, sub.GetPoint(i).Point(), tolerance).onOutline) return false;
-      if (sub.IsSegmentEnd(i) && !PlaceAgainst(single, sub.PointOnSegment(i, 0.5), tolerance).onOutline) return false;
-    }
-    return true;
-  };
-  return a.GetCount() > 1 && b.GetCount() > 1 && liesOn(a, b) && liesOn(b, a);
-}

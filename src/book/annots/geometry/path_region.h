@@ -14,5 +14,3 @@ struct OutlinePlace {
 };
 
 OutlinePlace PlaceAgainst(const TPath& path, DPoint p, double tolerance);
-// Every end point and segment middle of each lies on the other's outline, within the tolerance.
-bool OutlinesCoincide(const TSubPath& a, const TSubPath& b, double tolerance);

@@ -55,6 +55,8 @@ TEST(PathCombine, Cases) {
       {"a square inside another", rect(0, 0, 100, 100), rect(20, 20, 30, 30), 1, 10000},
       {"the inner square first", rect(20, 20, 30, 30), rect(0, 0, 100, 100), 1, 10000},
       {"word boxes sharing edge parts", rect(0, 0, 60, 12), rect(50, 0, 120, 12), 1, 1440},
+      {"a word box inside a longer one", rect(0, 0, 60, 12), rect(0, 0, 120, 12), 1, 1440},
+      {"word boxes of different heights", rect(0, 0, 60, 12), rect(50, 0, 120, 14), 1, 60 * 12 + 70 * 14 - 10 * 12},
       {"identical boxes", rect(0, 0, 60, 12), rect(0, 0, 60, 12), 1, 720},
       // Outlines running together the opposite ways only touch: the two boxes stay, side by side.
       {"boxes side by side", rect(0, 0, 60, 12), rect(60, 0, 120, 12), 2, 1440},
