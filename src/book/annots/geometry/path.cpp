@@ -45,12 +45,10 @@ void TPath::RemoveAll() {
 }
 
 void TPath::Append(const TPath& other) {
-  if (&other == this) {
-    const TPath copy(other);
-    Append(copy);
-    return;
-  }
-  for (const auto& sub : other.subPaths_) subPaths_.push_back(sub->Clone());
+  // Cloned first, so a path can append itself.
+  std::vector<std::unique_ptr<TSubPath>> clones;
+  for (const auto& sub : other.subPaths_) clones.push_back(sub->Clone());
+  for (auto& clone : clones) subPaths_.push_back(std::move(clone));
   UnionCachedBounds();
 }
 

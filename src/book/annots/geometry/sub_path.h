@@ -119,6 +119,8 @@ class TSubPath {
   double ExtremeTolerance() const;
   // The segment and parameter reached d from (i, t); index -1 when there is no segment.
   SegmentPosition Walk(int i, double t, double d) const;
+  // Reduces a distance along a closed sub-path to less than one lap; false when there is nothing to walk.
+  bool DropWholeLaps(double& r) const;
   SegmentPosition WalkForward(int i, double r) const;
   SegmentPosition WalkBackward(int i, double r) const;
 

@@ -48,13 +48,17 @@ double TSubPath::GetLengthBetween(int i1, double t1, int i2, double t2) const {
   return length;
 }
 
-SegmentPosition TSubPath::WalkForward(int i, double r) const {
+bool TSubPath::DropWholeLaps(double& r) const {
+  if (!closed_) return true;
+  // Whole laps change nothing; a huge or non-finite distance must not walk for ever.
   const double total = GetLength();
-  if (closed_) {
-    // Whole laps change nothing; a huge or non-finite distance must not walk for ever.
-    if (!(total > 0) || !std::isfinite(r)) return {i, 1};
-    r = std::fmod(r, total);
-  }
+  if (!(total > 0) || !std::isfinite(r)) return false;
+  r = std::fmod(r, total);
+  return true;
+}
+
+SegmentPosition TSubPath::WalkForward(int i, double r) const {
+  if (!DropWholeLaps(r)) return {i, 1};
   int j = i;
   for (int steps = 0; steps <= 2 * GetCount() + 2; ++steps) {
     j = NextSegmentEnd(j);
@@ -72,11 +76,7 @@ SegmentPosition TSubPath::WalkForward(int i, double r) const {
 }
 
 SegmentPosition TSubPath::WalkBackward(int i, double r) const {
-  const double total = GetLength();
-  if (closed_) {
-    if (!(total > 0) || !std::isfinite(r)) return {i, 0};
-    r = std::fmod(r, total);
-  }
+  if (!DropWholeLaps(r)) return {i, 0};
   int j = i;
   for (int steps = 0; steps <= 2 * GetCount() + 2; ++steps) {
     const int start = SegmentStart(j);
