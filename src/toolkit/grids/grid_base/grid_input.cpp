@@ -52,7 +52,8 @@ unsigned CExtGridBaseWnd::HitTest(GridHitInfo& info, bool realignEdges, bool dro
   info.Reset();
   info.point = point;
   WalkCells(nullptr, false, &info);
-  if (info.flags & GridHitInfo::kOuter) {
+  // Cells of the outer areas were walked with their indices as one's complements.
+  if ((info.flags & GridHitInfo::kOuter) && info.visibleColumn >= 0) {
     if (info.flags & (GridHitInfo::kLeftOuter | GridHitInfo::kRightOuter)) info.column = ~info.column;
     if (info.flags & (GridHitInfo::kTopOuter | GridHitInfo::kBottomOuter)) info.row = ~info.row;
   }

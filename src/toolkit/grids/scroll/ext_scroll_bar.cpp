@@ -182,6 +182,12 @@ void CExtScrollBar::paintEvent(QPaintEvent* event) {
   style()->drawComplexControl(QStyle::CC_ScrollBar, &option, memory.painter(), this);
 }
 
+bool CExtScrollBar::event(QEvent* event) {
+  // The metrics are read again once the window really exists with its style.
+  if (event->type() == QEvent::Polish) readMetrics();
+  return QScrollBar::event(event);
+}
+
 void CExtScrollBar::changeEvent(QEvent* event) {
   QScrollBar::changeEvent(event);
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) readMetrics();

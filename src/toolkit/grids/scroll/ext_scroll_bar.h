@@ -12,7 +12,7 @@ namespace velto::toolkit {
 struct BarLayoutRecord {
   bool move = true;
   QRect remaining;
-  QSize total;
+  QSize total{0, 0};
 };
 
 // A scroll bar that lays itself out inside its parent: it takes a strip of the free rectangle at its side, leaves
@@ -58,6 +58,7 @@ class CExtScrollBar : public QScrollBar {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void readMetrics();
