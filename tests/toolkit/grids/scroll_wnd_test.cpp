@@ -168,6 +168,33 @@ TEST(ScrollWndTest, TheBarsOwnStepsGoThroughTheWindow) {
   EXPECT_EQ(window.GetScrollPosition().y(), 42);
 }
 
+TEST(ScrollWndTest, BarControlsAreLaidOutInsideTheWindowAndShareTheCorner) {
+  struct WithControls : ContentWnd {
+    CExtScrollBar horizontal{Qt::Horizontal, this};
+    CExtScrollBar vertical{Qt::Vertical, this};
+    QScrollBar* GetScrollBarCtrl(int bar) const override {
+      return bar == kHorz ? const_cast<CExtScrollBar*>(&horizontal) : const_cast<CExtScrollBar*>(&vertical);
+    }
+  } window;
+  window.resize(200, 150);
+  window.total = QSize(500, 500);
+  window.UpdateScrollBars();
+  const int w = window.vertical.verticalBarWidth(), h = window.horizontal.horizontalBarHeight();
+  EXPECT_FALSE(window.hasOwnBarStyle(CExtScrollWnd::kVert));
+  EXPECT_TRUE(window.HasScrollBar(true));
+  EXPECT_TRUE(window.HasScrollBar(false));
+  EXPECT_EQ(window.GetScrollClientRect(), QRect(0, 0, 200 - w, 150 - h));
+  EXPECT_EQ(window.horizontal.geometry(), QRect(0, 150 - h, 200 - w, h));
+  EXPECT_EQ(window.vertical.geometry(), QRect(200 - w, 0, w, 150 - h));
+  window.vertical.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(window.GetScrollPosition().y(), window.clientRect().height());
+  window.total = QSize(50, 50);
+  window.UpdateScrollBars();
+  EXPECT_TRUE(window.horizontal.isHidden());
+  EXPECT_TRUE(window.vertical.isHidden());
+  EXPECT_EQ(window.GetScrollClientRect(), window.rect());
+}
+
 // A parent of two crossing bars and their buddies.
 TEST(ExtScrollBarTest, SidesCornersBuddiesAndQueries) {
   QWidget parent;

@@ -15,6 +15,7 @@
 #include "toolkit/controls/window/window_relations.h"
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/dialog/memory_dc.h"
+#include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/core/theme/draw/screen_functions.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/grids/scroll/ext_scroll_bar.h"
@@ -520,6 +521,12 @@ void CExtScrollWnd::showEvent(QShowEvent* event) {
 void CExtScrollWnd::paintEvent(QPaintEvent*) {
   QPainter target(this);
   stat_ClipOutChildWindows(target, this, stat_IsChildPaintedOver);
+  if (ownStyle_[0] && ownStyle_[1]) {
+    // The square between the window's own bars.
+    const QRect client = clientRect();
+    target.fillRect(QRect(client.right() + 1, client.bottom() + 1, own_[1]->width(), own_[0]->height()),
+                    systemColor(sys_color::kBtnFace));
+  }
   const QPoint offset = GetPaintOffset();
   if (options_ & kBufferedPaint) {
     const QRect client = clientRect();
