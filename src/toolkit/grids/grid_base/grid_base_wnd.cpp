@@ -11,18 +11,6 @@ namespace velto::toolkit {
 
 namespace {
 
-enum AreaIndex {
-  kSlotTop,
-  kSlotBottom,
-  kSlotLeft,
-  kSlotRight,
-  kSlotTopLeft,
-  kSlotTopRight,
-  kSlotBottomLeft,
-  kSlotBottomRight,
-  kSlotData
-};
-
 QRect normalizedRect(const QRect& r) {
   if (r.right() < r.left() - 1 || r.bottom() < r.top() - 1) {
     QRect n = r;
@@ -382,43 +370,48 @@ QSize CExtGridBaseWnd::QueryItemsPerPage(int direction) {
   return base;
 }
 
-void CExtGridBaseWnd::GetVisibleColumnRange(int& first, int& last, int& startX) {
+void CExtGridBaseWnd::visibleBandRange(bool horizontal, int& first, int& last, int& start) {
   const QRect data = GetScrollClientRect();
-  const int mode = GetHorzMode();
+  const int mode = modeOf(horizontal);
+  const int dataStart = horizontal ? data.left() : data.top();
   if (mode == kModeItems || mode == kModeVirtual) {
     const QRect range = GetVisibleRange();
-    first = range.left();
-    last = range.right();
-    startX = data.left();
+    first = horizontal ? range.left() : range.top();
+    last = horizontal ? range.right() : range.bottom();
+    start = dataStart;
     return;
   }
   first = 0;
   last = -1;
-  startX = data.left();
-  if (columnCount_ <= 0) return;
-  const long long p = HasScrollBar(true) ? QueryScrollPos(kHorz, false) : 0;
-  const long long w = data.width();
-  long long start = 0;
+  start = dataStart;
+  const int count = horizontal ? columnCount_ : rowCount_;
+  if (count <= 0) return;
+  const long long p = HasScrollBar(horizontal) ? QueryScrollPos(horizontal ? kHorz : kVert, false) : 0;
+  const long long w = horizontal ? data.width() : data.height();
+  const int uniform = horizontal ? defaultColumnWidth_ : defaultRowHeight_;
+  long long from = 0;
   int i = 0;
-  if ((GetItemStyle() & kUniformColumnWidth) && defaultColumnWidth_ > 0) {
-    i = static_cast<int>(std::min<long long>(p / defaultColumnWidth_, columnCount_ - 1));
-    start = static_cast<long long>(i) * defaultColumnWidth_;
+  if ((GetItemStyle() & (horizontal ? kUniformColumnWidth : kUniformRowHeight)) && uniform > 0) {
+    // Uniform bands: the first one in view is known without walking the others.
+    i = static_cast<int>(std::min<long long>(p / uniform, count - 1));
+    from = static_cast<long long>(i) * uniform;
   }
   bool found = false;
-  for (; i < columnCount_; ++i) {
-    const long long end = start + QueryColumnExtent(i, nullptr, nullptr);
-    const bool visible = (start >= p && start <= p + w) || (end >= p && end <= p + w) || (start <= p && end >= p + w);
-    if (visible && end > start) {
+  for (; i < count; ++i) {
+    const long long to =
+        from + (horizontal ? QueryColumnExtent(i, nullptr, nullptr) : QueryRowExtent(i, nullptr, nullptr));
+    const bool visible = (from >= p && from <= p + w) || (to >= p && to <= p + w) || (from <= p && to >= p + w);
+    if (visible && to > from) {
       if (!found) {
         first = i;
-        startX = clampToInt(data.left() + start - p);
+        start = clampToInt(dataStart + from - p);
         found = true;
       }
       last = i;
-    } else if (found && start > p + w) {
+    } else if (found && from > p + w) {
       break;
     }
-    start = end;
+    from = to;
   }
   if (!found) {
     first = 0;
@@ -426,48 +419,12 @@ void CExtGridBaseWnd::GetVisibleColumnRange(int& first, int& last, int& startX) 
   }
 }
 
+void CExtGridBaseWnd::GetVisibleColumnRange(int& first, int& last, int& startX) {
+  visibleBandRange(true, first, last, startX);
+}
+
 void CExtGridBaseWnd::GetVisibleRowRange(int& first, int& last, int& startY) {
-  const QRect data = GetScrollClientRect();
-  const int mode = GetVertMode();
-  if (mode == kModeItems || mode == kModeVirtual) {
-    const QRect range = GetVisibleRange();
-    first = range.top();
-    last = range.bottom();
-    startY = data.top();
-    return;
-  }
-  first = 0;
-  last = -1;
-  startY = data.top();
-  if (rowCount_ <= 0) return;
-  const long long p = HasScrollBar(false) ? QueryScrollPos(kVert, false) : 0;
-  const long long h = data.height();
-  long long start = 0;
-  int i = 0;
-  if ((GetItemStyle() & kUniformRowHeight) && defaultRowHeight_ > 0) {
-    i = static_cast<int>(std::min<long long>(p / defaultRowHeight_, rowCount_ - 1));
-    start = static_cast<long long>(i) * defaultRowHeight_;
-  }
-  bool found = false;
-  for (; i < rowCount_; ++i) {
-    const long long end = start + QueryRowExtent(i, nullptr, nullptr);
-    const bool visible = (start >= p && start <= p + h) || (end >= p && end <= p + h) || (start <= p && end >= p + h);
-    if (visible && end > start) {
-      if (!found) {
-        first = i;
-        startY = clampToInt(data.top() + start - p);
-        found = true;
-      }
-      last = i;
-    } else if (found && start > p + h) {
-      break;
-    }
-    start = end;
-  }
-  if (!found) {
-    first = 0;
-    last = -1;
-  }
+  visibleBandRange(false, first, last, startY);
 }
 
 bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int rowKind, QRect* outer, QRect* cell,

@@ -296,12 +296,28 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   virtual void OnGridTimer(int id);
 
  private:
+  // Where each area rectangle is kept.
+  enum AreaSlot {
+    kSlotTop,
+    kSlotBottom,
+    kSlotLeft,
+    kSlotRight,
+    kSlotTopLeft,
+    kSlotTopRight,
+    kSlotBottomLeft,
+    kSlotBottomRight,
+    kSlotData
+  };
   struct ResizeLine {
     bool shown = false;
     QRect rect;
   };
 
   int totalExtent(bool horizontal) const;
+  void visibleBandRange(bool horizontal, int& first, int& last, int& start);
+  // The cells of one row band (rowBand) or column band, painted or hit-tested.
+  bool walkBand(bool rowBand, QPainter* dc, GridHitInfo* hit, const QRect& band, const QRect& cell, int visibleIndex,
+                int index, const QRect& visibleRange, bool& stop, unsigned area, bool focused);
   long long bandOffset(bool horizontal, int count) const;
   bool ensureVisible(bool horizontal, int index, bool redraw);
   bool insertBands(bool columns, int index, int count, bool redraw);

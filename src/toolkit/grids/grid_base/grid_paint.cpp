@@ -11,18 +11,6 @@ namespace velto::toolkit {
 
 namespace {
 
-enum AreaIndex {
-  kSlotTop,
-  kSlotBottom,
-  kSlotLeft,
-  kSlotRight,
-  kSlotTopLeft,
-  kSlotTopRight,
-  kSlotBottomLeft,
-  kSlotBottomRight,
-  kSlotData
-};
-
 constexpr unsigned kAreaCodes[9] = {
     GridHitInfo::kAreaTop,        GridHitInfo::kAreaBottom,      GridHitInfo::kAreaLeft,
     GridHitInfo::kAreaRight,      GridHitInfo::kAreaTopLeft,     GridHitInfo::kAreaTopRight,
@@ -225,9 +213,10 @@ void CExtGridBaseWnd::walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hi
   }
 }
 
-bool CExtGridBaseWnd::PaintRowBand(QPainter* dc, GridHitInfo* hit, const QRect& band, const QRect& cell, int visibleRow,
-                                   int row, const QRect& visibleRange, bool& stop, unsigned area, bool focused) {
-  if (row >= 0 && IsRowPastEnd(row, nullptr)) {
+bool CExtGridBaseWnd::walkBand(bool rowBand, QPainter* dc, GridHitInfo* hit, const QRect& band, const QRect& cell,
+                               int visibleIndex, int index, const QRect& visibleRange, bool& stop, unsigned area,
+                               bool focused) {
+  if (index >= 0 && (rowBand ? IsRowPastEnd(index, nullptr) : IsColumnPastEnd(index, nullptr))) {
     stop = true;
     return false;
   }
@@ -235,81 +224,68 @@ bool CExtGridBaseWnd::PaintRowBand(QPainter* dc, GridHitInfo* hit, const QRect& 
   if (band.isEmpty() || (GetColumnCount() == 0 && GetRowCount() == 0)) return false;
   if (painting ? !dc || !dcRectVisible(*dc, cell) : !band.contains(hit->point)) return false;
   const QRect data = GetScrollClientRect();
-  int first = visibleRange.left(), last = visibleRange.right(), start = data.left();
-  if (GetHorzMode() == kModePixels || GetHorzMode() == kModeNone) GetVisibleColumnRange(first, last, start);
-  if (painting && band != cell)
-    PaintRowBandMargins(false, *dc, band, cell, visibleRow, row, visibleRange, area, focused);
-  long long x = start;
-  int visibleColumn = 0;
-  const int rowKind = area == GridHitInfo::kAreaTop ? -1 : area == GridHitInfo::kAreaBottom ? 1 : 0;
-  const int realRow = row < 0 ? ~row : row;
+  // Along a row band run the columns, along a column band the rows.
+  const bool acrossHorizontal = rowBand;
+  int first = acrossHorizontal ? visibleRange.left() : visibleRange.top();
+  int last = acrossHorizontal ? visibleRange.right() : visibleRange.bottom();
+  int start = acrossHorizontal ? data.left() : data.top();
+  const int mode = acrossHorizontal ? GetHorzMode() : GetVertMode();
+  if (mode == kModePixels || mode == kModeNone) visibleBandRange(acrossHorizontal, first, last, start);
+  auto margins = [&](bool after) {
+    if (!painting || band == cell) return;
+    if (rowBand)
+      PaintRowBandMargins(after, *dc, band, cell, visibleIndex, index, visibleRange, area, focused);
+    else
+      PaintColumnBandMargins(after, *dc, band, cell, visibleIndex, index, visibleRange, area, focused);
+  };
+  margins(false);
   const int columnKind = area == GridHitInfo::kAreaLeft ? -1 : area == GridHitInfo::kAreaRight ? 1 : 0;
-  for (int column = first; column <= last; ++column) {
+  const int rowKind = area == GridHitInfo::kAreaTop ? -1 : area == GridHitInfo::kAreaBottom ? 1 : 0;
+  const int realIndex = index < 0 ? ~index : index;
+  const int dataFrom = acrossHorizontal ? data.left() : data.top();
+  const int dataTo = acrossHorizontal ? data.right() : data.bottom();
+  long long at = start;
+  int visible = 0;
+  for (int other = first; other <= last; ++other) {
     int before = 0, after = 0;
-    const int extent = QueryColumnExtent(column, &before, &after);
-    const long long end = x + extent;
-    if (end > data.left() && x <= data.right() && extent > 0) {
-      const int a = clampToInt(x);
-      const QRect outer(a, band.top(), extent, band.height());
-      const QRect inner(QPoint(a + before, cell.top()), QPoint(a + extent - after - 1, cell.bottom()));
-      OnCellRectsComputed(column, realRow, columnKind, rowKind, outer, inner);
+    const int extent =
+        acrossHorizontal ? QueryColumnExtent(other, &before, &after) : QueryRowExtent(other, &before, &after);
+    const long long end = at + extent;
+    if (end > dataFrom && at <= dataTo && extent > 0) {
+      const int a = clampToInt(at);
+      QRect outer, inner;
+      if (acrossHorizontal) {
+        outer = QRect(a, band.top(), extent, band.height());
+        inner = QRect(QPoint(a + before, cell.top()), QPoint(a + extent - after - 1, cell.bottom()));
+      } else {
+        outer = QRect(band.left(), a, band.width(), extent);
+        inner = QRect(QPoint(cell.left(), a + before), QPoint(cell.right(), a + extent - after - 1));
+      }
+      const int column = rowBand ? other : index, row = rowBand ? index : other;
+      OnCellRectsComputed(rowBand ? other : realIndex, rowBand ? realIndex : other, columnKind, rowKind, outer, inner);
       bool stopBand = false;
-      if (PaintItem(dc, hit, visibleColumn, visibleRow, column, row, outer, inner, visibleRange, stopBand, stop, area,
-                    focused))
+      if (PaintItem(dc, hit, rowBand ? visible : visibleIndex, rowBand ? visibleIndex : visible, column, row, outer,
+                    inner, visibleRange, stopBand, stop, area, focused))
         return true;
       if (stopBand || stop) break;
-      ++visibleColumn;
+      ++visible;
     }
-    x = end;
-    if (x > data.right() + 1LL || column == INT_MAX) break;
+    at = end;
+    if (at > dataTo + 1LL || other == INT_MAX) break;
   }
-  if (painting && band != cell)
-    PaintRowBandMargins(true, *dc, band, cell, visibleRow, row, visibleRange, area, focused);
+  margins(true);
   return false;
+}
+
+bool CExtGridBaseWnd::PaintRowBand(QPainter* dc, GridHitInfo* hit, const QRect& band, const QRect& cell, int visibleRow,
+                                   int row, const QRect& visibleRange, bool& stop, unsigned area, bool focused) {
+  return walkBand(true, dc, hit, band, cell, visibleRow, row, visibleRange, stop, area, focused);
 }
 
 bool CExtGridBaseWnd::PaintColumnBand(QPainter* dc, GridHitInfo* hit, const QRect& band, const QRect& cell,
                                       int visibleColumn, int column, const QRect& visibleRange, bool& stop,
                                       unsigned area, bool focused) {
-  if (column >= 0 && IsColumnPastEnd(column, nullptr)) {
-    stop = true;
-    return false;
-  }
-  const bool painting = hit == nullptr;
-  if (band.isEmpty() || (GetColumnCount() == 0 && GetRowCount() == 0)) return false;
-  if (painting ? !dc || !dcRectVisible(*dc, cell) : !band.contains(hit->point)) return false;
-  const QRect data = GetScrollClientRect();
-  int first = visibleRange.top(), last = visibleRange.bottom(), start = data.top();
-  if (GetVertMode() == kModePixels || GetVertMode() == kModeNone) GetVisibleRowRange(first, last, start);
-  if (painting && band != cell)
-    PaintColumnBandMargins(false, *dc, band, cell, visibleColumn, column, visibleRange, area, focused);
-  long long y = start;
-  int visibleRow = 0;
-  const int columnKind = area == GridHitInfo::kAreaLeft ? -1 : area == GridHitInfo::kAreaRight ? 1 : 0;
-  const int realColumn = column < 0 ? ~column : column;
-  const int rowKind = area == GridHitInfo::kAreaTop ? -1 : area == GridHitInfo::kAreaBottom ? 1 : 0;
-  for (int row = first; row <= last; ++row) {
-    int before = 0, after = 0;
-    const int extent = QueryRowExtent(row, &before, &after);
-    const long long end = y + extent;
-    if (end > data.top() && y <= data.bottom() && extent > 0) {
-      const int a = clampToInt(y);
-      const QRect outer(band.left(), a, band.width(), extent);
-      const QRect inner(QPoint(cell.left(), a + before), QPoint(cell.right(), a + extent - after - 1));
-      OnCellRectsComputed(realColumn, row, columnKind, rowKind, outer, inner);
-      bool stopBand = false;
-      if (PaintItem(dc, hit, visibleColumn, visibleRow, column, row, outer, inner, visibleRange, stopBand, stop, area,
-                    focused))
-        return true;
-      if (stopBand || stop) break;
-      ++visibleRow;
-    }
-    y = end;
-    if (y > data.bottom() + 1LL || row == INT_MAX) break;
-  }
-  if (painting && band != cell)
-    PaintColumnBandMargins(true, *dc, band, cell, visibleColumn, column, visibleRange, area, focused);
-  return false;
+  return walkBand(false, dc, hit, band, cell, visibleColumn, column, visibleRange, stop, area, focused);
 }
 
 void CExtGridBaseWnd::PaintRowBandMargins(bool, QPainter&, const QRect&, const QRect&, int, int, const QRect&, unsigned,

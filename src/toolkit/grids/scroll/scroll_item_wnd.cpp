@@ -39,7 +39,17 @@ bool CExtScrollItemWnd::Create(QWidget* parent, const QRect& rect, int id, unsig
   setParent(parent);
   setGeometry(rect);
   setProperty("velto.controlId", id);
+  initialised_ = true;
   return InitScrollItemWindow();
+}
+
+bool CExtScrollItemWnd::event(QEvent* event) {
+  // A window made some other way starts when it first gets its style.
+  if (event->type() == QEvent::Polish && !initialised_) {
+    initialised_ = true;
+    InitScrollItemWindow();
+  }
+  return CExtScrollWnd::event(event);
 }
 
 int CExtScrollItemWnd::SetHorzMode(int mode, bool update) {
@@ -473,20 +483,7 @@ void CExtScrollItemWnd::UpdateScrollBars() {
   NestingGuard guard(this);
   QSize client, bars;
   bool inside = true;
-  QRect parentRect;
-  auto* parentLayout = dynamic_cast<ScrollParentLayout*>(parentWidget());
-  if (parentLayout && parentLayout->RecalcScrollParent(this, &parentRect)) {
-    client = parentRect.size();
-    bars = CalcScrollBarSizes();
-    inside = false;
-  } else if (!CalcTrueClientSize(&client, &bars)) {
-    const QRect r = clientRect();
-    if (r.width() > 0 && r.height() > 0) {
-      ShowScrollBarCtrl(kBoth, false);
-      CalcScrollClientRect(true);
-    }
-    return;
-  }
+  if (!measureForBars(&client, &bars, &inside)) return;
   const QRect visible = GetVisibleRange();
   if (GetHorzMode() == kModeItems) client.setWidth(visible.right() - visible.left());
   if (GetVertMode() == kModeItems) client.setHeight(visible.bottom() - visible.top());

@@ -99,6 +99,7 @@ class CExtScrollItemWnd : public CExtScrollWnd {
   void PaintContents(QPainter& dc) override;
 
  protected:
+  bool event(QEvent* event) override;
   int modeOf(bool horizontal) const { return horizontal ? GetHorzMode() : GetVertMode(); }
   // The client rectangle of the item calculations: the scroll client rectangle, never of negative size.
   QRect itemClientRect();
@@ -107,6 +108,7 @@ class CExtScrollItemWnd : public CExtScrollWnd {
 
  private:
   unsigned creation_ = kStyleFromWindow;
+  bool initialised_ = false;
   unsigned itemStyle_ = 0;
   unsigned itemStyleEx_ = 0;
   ScrollItemRange range_;

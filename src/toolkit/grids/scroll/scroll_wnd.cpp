@@ -37,6 +37,7 @@ CExtScrollWnd::CExtScrollWnd(QWidget* parent) : QWidget(parent) {
     bindBar(own_[bar], bar == kHorz);
   }
   SetScrollOptions(options_);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { relayThemeChange(3); });
 }
 
 CExtScrollWnd::~CExtScrollWnd() = default;
@@ -413,26 +414,31 @@ bool CExtScrollWnd::HandleScrollBy(QSize size, bool doScroll) {
   return true;
 }
 
-void CExtScrollWnd::UpdateScrollBars() {
-  if (nesting_ > 1) return;
-  ++nesting_;
-  QSize client, bars;
-  bool inside = true;
+bool CExtScrollWnd::measureForBars(QSize* client, QSize* bars, bool* inside) {
+  *inside = true;
   QRect parentRect;
   auto* parentLayout = dynamic_cast<ScrollParentLayout*>(parentWidget());
   if (parentLayout && parentLayout->RecalcScrollParent(this, &parentRect)) {
-    client = parentRect.size();
-    bars = CalcScrollBarSizes();
-    inside = false;
-  } else if (!CalcTrueClientSize(&client, &bars)) {
-    const QRect r = clientRect();
-    if (r.width() > 0 && r.height() > 0) {
-      ShowScrollBarCtrl(kBoth, false);
-      CalcScrollClientRect(true);
-    }
-    --nesting_;
-    return;
+    *client = parentRect.size();
+    *bars = CalcScrollBarSizes();
+    *inside = false;
+    return true;
   }
+  if (CalcTrueClientSize(client, bars)) return true;
+  const QRect r = clientRect();
+  if (r.width() > 0 && r.height() > 0) {
+    ShowScrollBarCtrl(kBoth, false);
+    CalcScrollClientRect(true);
+  }
+  return false;
+}
+
+void CExtScrollWnd::UpdateScrollBars() {
+  if (nesting_ > 1) return;
+  NestingGuard guard(this);
+  QSize client, bars;
+  bool inside = true;
+  if (!measureForBars(&client, &bars, &inside)) return;
   QSize needed, range;
   QPoint moveTo;
   CalcScrollBarState(client, &needed, &range, &moveTo, inside);
@@ -454,7 +460,6 @@ void CExtScrollWnd::UpdateScrollBars() {
     if (QScrollBar* bar = barFor(b)) bar->setTracking(CanTrackThumb(horizontal));
   }
   CalcScrollClientRect(true);
-  --nesting_;
 }
 
 void CExtScrollWnd::ScrollContents(int dx, int dy, const QRect*, const QRect*) {
@@ -593,6 +598,10 @@ void CExtScrollWnd::relayThemeChange(int kind) {
       CExtCmdManagerHolder::OnSettingChange(this);
       layoutOwnBars();
       CalcScrollClientRect(true);
+      break;
+    case 3:
+      holder.OnDisplayChange(this);
+      CExtCmdManagerHolder::OnDisplayChange(this);
       break;
     default:
       holder.OnThemeChanged(this);

@@ -145,6 +145,9 @@ class CExtScrollWnd : public QWidget {
   // Where one bar code takes the position of a direction (SB_THUMBTRACK as SB_THUMBPOSITION; the caller decides
   // whether it tracks); an unknown code keeps the position.
   long long scrollCodeTarget(bool horizontal, unsigned code, int position, long long current) const;
+  // The first steps of a bar update: the client size the bars are measured against, the room they take and whether
+  // they lie inside it. False when the window is too small for bars: they are switched off and the update ends.
+  bool measureForBars(QSize* client, QSize* bars, bool* inside);
   // The client area changed size: the bars and the layout follow (the window's size handling).
   virtual void handleClientSize();
 
