@@ -22,7 +22,9 @@ namespace {
 CExtPaintManagerGlyph drawnGlyph(int width, int height, bool (*on)(int x, int y)) {
   std::vector<std::uint32_t> cells(static_cast<std::size_t>(width * height));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) cells[static_cast<std::size_t>(y * width + x)] = on(x, y) ? 1 : 0;
+    for (int x = 0; x < width; ++x)
+      cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          on(x, y) ? 1 : 0;
   CExtPaintManagerGlyph glyph;
   glyph.CopyFrom(CExtPaintManagerGlyph(width, height, 2, cells.data()));
   return glyph;
