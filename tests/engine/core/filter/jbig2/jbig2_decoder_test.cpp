@@ -268,6 +268,65 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
   EXPECT_TRUE(holds(*dangling.page, TestBitmap{40, 10, Bytes(50, 0)}, 0, 0));
 }
 
+// An arithmetic symbol dictionary without new symbols that exports all its input symbols.
+Bytes reExport(std::uint32_t number, const std::vector<std::uint32_t>& referred, std::uint32_t inputs) {
+  std::vector<std::uint8_t> ex(512);
+  MqEncoder encoder;
+  encoder.encodeInt(ex, 0);
+  encoder.encodeInt(ex, static_cast<std::int32_t>(inputs));
+  Bytes data{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(data, inputs, 4);
+  putUnsigned(data, 0, 4);
+  const Bytes code = encoder.finish();
+  data.insert(data.end(), code.begin(), code.end());
+  return segment(number, 0, referred, data);
+}
+
+// What a damaged stream declares is checked before it is made: counts, region sizes and what dictionaries keep.
+// Each fails its segment with a report; the page stays.
+TEST(Jbig2Decoder, DeclaredSizesBeyondTheBudgetsFailTheirSegment) {
+  const Bytes page = segment(0, 48, {}, pageInfo(64, 64));
+  Bytes manySymbols{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(manySymbols, 1u << 30, 4);
+  putUnsigned(manySymbols, 1u << 30, 4);
+  const Decoded symbols = decode(join({page, segment(1, 0, {}, manySymbols)}));
+  ASSERT_TRUE(symbols.page);
+  EXPECT_THAT(symbols.reports, testing::ElementsAre("Too many symbols in JBIG2 symbol dictionary"));
+
+  Bytes hugeRegion = regionInfo(100000, 100000, 0, 0);
+  hugeRegion.insert(hugeRegion.end(), {0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE, 0x00, 0x00});
+  const Decoded region = decode(join({page, segment(1, 38, {}, hugeRegion)}));
+  ASSERT_TRUE(region.page);
+  EXPECT_EQ(region.page->width(), 64);
+  EXPECT_THAT(region.reports, testing::ElementsAre("JBIG2 region exceeds the size of its page"));
+
+  // One symbol referred to 2^20 times, then dictionaries that each export all of the one before: the references
+  // they keep reach the stream's budget after a few.
+  const TestBitmap glyph = sampleBitmap(5, 7, 21);
+  std::vector<std::uint8_t> dh(512), dw(512), ex(512), generic(1 << 16);
+  MqEncoder first;
+  first.encodeInt(dh, 7);
+  first.encodeInt(dw, 5);
+  encodeGenericInto(first, generic, glyph, 0, false);
+  first.encodeInt(dw, std::nullopt);
+  first.encodeInt(ex, 0);
+  first.encodeInt(ex, 1);
+  Bytes one{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(one, 1, 4);
+  putUnsigned(one, 1, 4);
+  const Bytes firstCode = first.finish();
+  one.insert(one.end(), firstCode.begin(), firstCode.end());
+  constexpr std::uint32_t kInputs = 1u << 20;
+  Bytes data = join({page, segment(1, 0, {}, one), reExport(2, std::vector<std::uint32_t>(kInputs, 1), kInputs)});
+  for (std::uint32_t n = 3; n < 12; ++n) {
+    const Bytes next = reExport(n, {n - 1}, kInputs);
+    data.insert(data.end(), next.begin(), next.end());
+  }
+  const Decoded chain = decode(data);
+  ASSERT_TRUE(chain.page);
+  EXPECT_THAT(chain.reports, testing::ElementsAre("JBIG2 symbol dictionaries exceed the memory of one image"));
+}
+
 // A pattern dictionary of a white and a black 4 x 4 pattern, and a halftone of two cells 4 pixels apart that both
 // take the black one, coded with MMR; the grid starts at x, in 1/256 pixels.
 Decoded halftone(std::int32_t gridX) {
