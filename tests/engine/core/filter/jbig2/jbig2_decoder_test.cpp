@@ -201,8 +201,8 @@ TEST(Jbig2Decoder, MissingEndOfBlockKeepsTheRows) {
 
 // Symbols coded arithmetically: a dictionary of three symbols in one height class, and a text region that places
 // them, one instance with an ID that does not exist.
-TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
-  const std::vector<TestBitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
+// The data of an arithmetic symbol dictionary of one height class, 7 rows high, that exports all its glyphs.
+Bytes exportingDictionary(const std::vector<TestBitmap>& glyphs) {
   std::vector<std::uint8_t> dh(512), dw(512), ex(512), generic(1 << 16);
   MqEncoder dictionary;
   dictionary.encodeInt(dh, 7);
@@ -214,12 +214,18 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
   }
   dictionary.encodeInt(dw, std::nullopt);
   dictionary.encodeInt(ex, 0);
-  dictionary.encodeInt(ex, 3);
-  Bytes dictionaryData{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
-  putUnsigned(dictionaryData, 3, 4);
-  putUnsigned(dictionaryData, 3, 4);
-  const Bytes dictionaryCode = dictionary.finish();
-  dictionaryData.insert(dictionaryData.end(), dictionaryCode.begin(), dictionaryCode.end());
+  dictionary.encodeInt(ex, static_cast<std::int32_t>(glyphs.size()));
+  Bytes data{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(data, glyphs.size(), 4);
+  putUnsigned(data, glyphs.size(), 4);
+  const Bytes code = dictionary.finish();
+  data.insert(data.end(), code.begin(), code.end());
+  return data;
+}
+
+TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
+  const std::vector<TestBitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
+  const Bytes dictionaryData = exportingDictionary(glyphs);
 
   std::vector<std::uint8_t> dt(512), fs(512), ds(512), id(512);
   MqEncoder text;
@@ -302,20 +308,7 @@ TEST(Jbig2Decoder, DeclaredSizesBeyondTheBudgetsFailTheirSegment) {
 
   // One symbol referred to 2^20 times, then dictionaries that each export all of the one before: the references
   // they keep reach the stream's budget after a few.
-  const TestBitmap glyph = sampleBitmap(5, 7, 21);
-  std::vector<std::uint8_t> dh(512), dw(512), ex(512), generic(1 << 16);
-  MqEncoder first;
-  first.encodeInt(dh, 7);
-  first.encodeInt(dw, 5);
-  encodeGenericInto(first, generic, glyph, 0, false);
-  first.encodeInt(dw, std::nullopt);
-  first.encodeInt(ex, 0);
-  first.encodeInt(ex, 1);
-  Bytes one{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
-  putUnsigned(one, 1, 4);
-  putUnsigned(one, 1, 4);
-  const Bytes firstCode = first.finish();
-  one.insert(one.end(), firstCode.begin(), firstCode.end());
+  const Bytes one = exportingDictionary({sampleBitmap(5, 7, 21)});
   constexpr std::uint32_t kInputs = 1u << 20;
   Bytes data = join({page, segment(1, 0, {}, one), reExport(2, std::vector<std::uint32_t>(kInputs, 1), kInputs)});
   for (std::uint32_t n = 3; n < 12; ++n) {
