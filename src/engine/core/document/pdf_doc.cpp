@@ -199,6 +199,7 @@ bool PDFDoc::checkEncryption(const GString* ownerPassword) {
                            secHdlr_->getEncVersion(), secHdlr_->getEncAlgorithm(), secHdlr_->getEncryptMetadata());
     }
   }
+  if (ok) xref_->indexObjectStreams();
   readFileId();
   return ok;
 }

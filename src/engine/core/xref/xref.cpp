@@ -121,7 +121,6 @@ void XRef::setEncryption(int keyLength, int permFlags, bool ownerPasswordOk, std
   encAlgorithm_ = algorithm;
   decrypter_ = std::make_unique<FileDecrypter>(std::span(fileKey_).first(static_cast<std::size_t>(keyLength_)),
                                                algorithm, encryptMetadata);
-  indexObjectStreams();
 }
 
 int XRef::getFileKey(std::span<std::uint8_t, 32> out, CryptAlgorithm& algorithm) const {

@@ -103,6 +103,10 @@ class XRef : public RefResolver {
   // found it; none without a scan, or when the next object header comes first (the stream lacks its own).
   std::optional<std::int64_t> streamEnd(std::int64_t streamStart) const override;
 
+  // A rebuilt table of an encrypted file gives the objects packed in its object streams their entries once the
+  // document has set up its decryption (or found that it needs none); nothing otherwise.
+  void indexObjectStreams();
+
   // Called once, right after an encrypted document was authorised.
   void setEncryption(int keyLength, int permFlags, bool ownerPasswordOk, std::span<const std::uint8_t> fileKey,
                      int encVersion, CryptAlgorithm algorithm, bool encryptMetadata);
@@ -156,7 +160,6 @@ class XRef : public RefResolver {
   bool constructXRef();
   std::optional<int> scanLine(std::string_view line, std::int64_t linePos);
   void readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos);
-  void indexObjectStreams();
   // Grows the entries to hold count; false beyond kMaxEntries.
   bool growEntries(std::int64_t count);
   void setEntry(std::int64_t num, std::int64_t offset, int gen, XRefEntryType type);
