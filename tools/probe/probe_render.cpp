@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
+#include "engine/core/base/checked_size.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -111,7 +113,16 @@ void renderPage(RenderJob& job, std::unique_ptr<RasterOutputDev>& dev, int num) 
 
 void work(RenderJob& job) {
   std::unique_ptr<RasterOutputDev> dev;
-  for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) renderPage(job, dev, num);
+  for (int num; (num = job.next.fetch_add(1)) <= job.last && !job.failed();) {
+    // A page that runs out of memory is reported and skipped; the next page gets a fresh device.
+    try {
+      const AllocationBoundary boundary;
+      renderPage(job, dev, num);
+    } catch (const std::bad_alloc&) {
+      dev.reset();
+      std::fprintf(stderr, "page %d: out of memory\n", num);
+    }
+  }
 }
 
 // A dictionary of its own with the same entries, so what a generator writes back (a grown Rect) stays in memory.

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/core/base/checked_size.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -79,11 +81,18 @@ int runText(const ProbeCommand& command, PDFDoc& doc) {
   for (int num = first; num <= last; ++num) {
     Page* page = doc.getCatalog()->getPage(num);
     std::string text;
-    if (page) {
-      TextOutputDev device;
-      page->display(&device, 0, false, true, 1, -1, nullptr, kTextDPI, kTextDPI);
-      const std::unique_ptr<TextPage> words = device.takeText();
-      text = pageText(*words);
+    // A page that runs out of memory is reported and gives no words; the next page goes on.
+    try {
+      const AllocationBoundary boundary;
+      if (page) {
+        TextOutputDev device;
+        page->display(&device, 0, false, true, 1, -1, nullptr, kTextDPI, kTextDPI);
+        const std::unique_ptr<TextPage> words = device.takeText();
+        text = pageText(*words);
+      }
+    } catch (const std::bad_alloc&) {
+      text.clear();
+      std::fprintf(stderr, "page %d: out of memory\n", num);
     }
     text += '\f';
     std::fwrite(text.data(), 1, text.size(), stdout);

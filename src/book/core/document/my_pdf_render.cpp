@@ -4,11 +4,14 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "book/core/cache/image_file_cache.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/document/raster_to_image.h"
 #include "engine/canvas/device/canvas_output_dev.h"
+#include "engine/core/base/checked_size.h"
+#include "engine/core/base/error.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -84,9 +87,16 @@ QImage CMyPDF::RenderPage(bool useCanvas, int page, float resolution, int rotati
   // The layers may show their print states only in print images: a screen image made now would keep them.
   const int layerState = layerStateId_;
   if (printMode == 0 && IsPrinting()) return {};
-  QImage image = useCanvas
-                     ? RenderThroughCanvas(page, resolution, rotation, printMode, region, annotMode, abort, abortData)
-                     : RenderThroughRaster(page, resolution, rotation, printMode, region, annotMode, abort, abortData);
+  // Memory running out while this page is drawn (its bitmap, its conversion) fails this page's image only.
+  QImage image;
+  try {
+    const AllocationBoundary boundary;
+    image = useCanvas ? RenderThroughCanvas(page, resolution, rotation, printMode, region, annotMode, abort, abortData)
+                      : RenderThroughRaster(page, resolution, rotation, printMode, region, annotMode, abort, abortData);
+  } catch (const std::bad_alloc&) {
+    error(errInternal, -1, "Out of memory: page {0:d} is not drawn", page);
+    return {};
+  }
   if (printMode == 0 && (IsPrinting() || layerStateId_ != layerState)) return {};
   return image;
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <thread>
+
+#include "engine/core/base/checked_size.h"
+#include "engine/core/base/error.h"
 
 namespace {
 
@@ -259,6 +263,17 @@ void BookJobs::startLocked(std::unique_ptr<CPDFBookJob> job) {
 
 void BookJobs::run(CPDFBookJob& job) {
   job.thread = std::this_thread::get_id();
+  // Memory running out ends this job only: it leaves the list as a finished job does.
+  try {
+    const AllocationBoundary boundary;
+    runKind(job);
+  } catch (const std::bad_alloc&) {
+    error(errInternal, -1, "Out of memory: a background job of the book ended");
+  }
+  if (job.listed) RemoveJob(&job);
+}
+
+void BookJobs::runKind(CPDFBookJob& job) {
   switch (job.kind) {
     case JobKind::kPageImage:
       PageRenderJobProc(job);
@@ -276,7 +291,6 @@ void BookJobs::run(CPDFBookJob& job) {
       AnnotationLoadingJobProc(job);
       break;
   }
-  if (job.listed) RemoveJob(&job);
 }
 
 bool BookJobs::pageVisible(int page) const { return host_->MakeViewSnapshot().IsPageVisible(page); }

@@ -60,6 +60,7 @@ class BookJobs {
   // Appends the job to the list and hands it to a worker. Lock held.
   void startLocked(std::unique_ptr<CPDFBookJob> job);
   void run(CPDFBookJob& job);
+  void runKind(CPDFBookJob& job);
   bool pageVisible(int page) const;
 
   void PageRenderJobProc(CPDFBookJob& job);

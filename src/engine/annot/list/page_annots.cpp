@@ -33,9 +33,11 @@ void Page::displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int an
   };
   XRef* xref = doc_->getXRef();
   // The list is made and replaced under the document lock; render workers take their own hold of it.
-  xref->lock();
-  const std::shared_ptr<Annots> cached = annotList_;
-  xref->unlock();
+  std::shared_ptr<Annots> cached;
+  {
+    const XRefLock lock(xref);
+    cached = annotList_;
+  }
   if (cached) {
     if (cached->getNumAnnots() > 0 && globalParams && globalParams->getPrintCommands()) {
       std::printf("***** Annotations\n");
@@ -44,9 +46,11 @@ void Page::displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int an
     gfx->getOut()->dump();
     return;
   }
-  xref->lock();
-  auto list = std::make_unique<Annots>(doc_, annots_.fetch(xref), num_, true);
-  xref->unlock();
+  std::unique_ptr<Annots> list;
+  {
+    const XRefLock lock(xref);
+    list = std::make_unique<Annots>(doc_, annots_.fetch(xref), num_, true);
+  }
   drawAll(*list);
 }
 
@@ -62,10 +66,8 @@ namespace {
 std::shared_ptr<Annots> annotsForDrawing(PDFDoc* doc, const Object& annots, int num,
                                          const std::shared_ptr<Annots>& cached) {
   XRef* xref = doc->getXRef();
-  xref->lock();
-  std::shared_ptr<Annots> list = cached ? cached : std::make_shared<Annots>(doc, annots.fetch(xref), num, true);
-  xref->unlock();
-  return list;
+  const XRefLock lock(xref);
+  return cached ? cached : std::make_shared<Annots>(doc, annots.fetch(xref), num, true);
 }
 
 const Annot* findAnnot(const Annots& list, int annotNum) {
@@ -93,14 +95,12 @@ std::unique_ptr<Gfx> Page::annotGfx(OutputDev* out, const Annot& annot, bool ign
   if (!ignoreNoZoom && (annot.getFlags() & Annot::kFlagNoZoom)) hDPI = vDPI = 72;
   const int rotate = (annot.getFlags() & Annot::kFlagNoRotate) ? 0 : normalizedRotation(getRotate());
   XRef* xref = doc_->getXRef();
-  xref->lock();
+  const XRefLock lock(xref);
   if (!attrs_->getGfxResources()) {
     attrs_->setGfxResources(GfxResources::create(GfxDocContext::of(xref), attrs_->getResources()));
   }
-  auto gfx = std::make_unique<Gfx>(doc_, out, num_, attrs_->getGfxResources(), box, &box, rotate, recordingLevel,
-                                   abortCheck, hDPI, vDPI);
-  xref->unlock();
-  return gfx;
+  return std::make_unique<Gfx>(doc_, out, num_, attrs_->getGfxResources(), box, &box, rotate, recordingLevel,
+                               abortCheck, hDPI, vDPI);
 }
 
 void Page::displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,

@@ -8,7 +8,10 @@
 
 namespace {
 
-[[noreturn]] void allocationFailed() {
+thread_local int boundaryDepth = 0;
+
+void allocationFailed() {
+  if (boundaryDepth > 0) throw std::bad_alloc();
   constexpr const char* kMessage = "Out of memory";
   std::set_new_handler(nullptr);  // a failure while reporting ends the process at once
   error(errInternal, -1, kMessage);
@@ -20,3 +23,9 @@ namespace {
 }  // namespace
 
 void installAllocationFailureHandler() { std::set_new_handler(allocationFailed); }
+
+AllocationBoundary::AllocationBoundary() { ++boundaryDepth; }
+
+AllocationBoundary::~AllocationBoundary() { --boundaryDepth; }
+
+bool AllocationBoundary::active() { return boundaryDepth > 0; }

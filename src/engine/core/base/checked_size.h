@@ -50,6 +50,21 @@ template <typename T>
   return true;
 }
 
-// Makes a failed allocation report "Out of memory" (Internal Error) through error() and on standard error, then end
-// the process with status 1. Programs install it once at start-up.
+// Makes a failed allocation outside every AllocationBoundary report "Out of memory" (Internal Error) through error()
+// and on standard error, then end the process with status 1. Inside a boundary the allocation throws
+// std::bad_alloc, which the boundary's owner catches. Programs install it once at start-up.
 void installAllocationFailureHandler();
+
+// Marks, on this thread, work that can fail as a whole when memory runs out (opening a document, drawing a page, a
+// job): while one lives, a failed allocation throws std::bad_alloc instead of ending the process. Made inside the
+// try block that catches it.
+class AllocationBoundary {
+ public:
+  AllocationBoundary();
+  ~AllocationBoundary();
+  AllocationBoundary(const AllocationBoundary&) = delete;
+  AllocationBoundary& operator=(const AllocationBoundary&) = delete;
+
+  // Whether the calling thread is inside a boundary.
+  static bool active();
+};

@@ -7,9 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <new>
 #include <string_view>
 
 #include "engine/core/articles/articles.h"
+#include "engine/core/base/checked_size.h"
 #include "engine/core/base/error.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/catalog/catalog.h"
@@ -101,6 +103,22 @@ bool PDFDoc::openFile(const GString& fileName) {
 std::u16string PDFDoc::getFileNameU() const { return fileName_ ? utf8ToWide(fileName_->view()) : std::u16string(); }
 
 void PDFDoc::setup(const GString* ownerPassword) {
+  // Memory running out while the document is read fails this document only.
+  try {
+    const AllocationBoundary boundary;
+    readDocument(ownerPassword);
+  } catch (const std::bad_alloc&) {
+    error(errInternal, -1, "Out of memory: the document cannot be opened");
+    outline_.reset();
+    catalog_.reset();
+    xref_.reset();
+    optContent_.reset();
+    ok_ = false;
+    errCode_ = kErrDamaged;
+  }
+}
+
+void PDFDoc::readDocument(const GString* ownerPassword) {
   str_->reset();
   checkHeader();
   if (!setupXRefAndCatalog(false, ownerPassword)) {
@@ -181,6 +199,7 @@ bool PDFDoc::checkEncryption(const GString* ownerPassword) {
                            secHdlr_->getEncVersion(), secHdlr_->getEncAlgorithm(), secHdlr_->getEncryptMetadata());
     }
   }
+  if (ok) xref_->indexObjectStreams();
   readFileId();
   return ok;
 }

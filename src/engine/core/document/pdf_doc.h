@@ -100,6 +100,7 @@ class PDFDoc {
   explicit PDFDoc(const GString* cacheDir);
   bool openFile(const GString& fileName);
   void setup(const GString* ownerPassword);
+  void readDocument(const GString* ownerPassword);
   void checkHeader();
   bool setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword);
   bool checkEncryption(const GString* ownerPassword);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/core/base/checked_size.h"
@@ -166,19 +167,34 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
 }
 
 std::int64_t Parser::findStreamEnd(Stream& base, std::int64_t start) {
+  // Binary data has long lines and zero bytes: the search runs over blocks, keeping the tail of the last block so
+  // that a keyword split between two blocks is still found.
+  constexpr std::size_t kBlockBytes = 4096;
+  constexpr std::size_t kKeptBytes = 8;
   base.setPos(start);
-  std::array<char, 128> line{};
+  std::string window;
+  std::int64_t windowPos = start;  // the position of window[0]
+  std::int64_t lineStart = start;  // where the line holding the window's first byte began
+  std::array<std::uint8_t, kBlockBytes> block{};
+  const auto lineStartBefore = [&](std::size_t at) {
+    const std::size_t eol = std::string_view(window).substr(0, at).find_last_of("\r\n");
+    return eol == std::string_view::npos ? lineStart : windowPos + static_cast<std::int64_t>(eol) + 1;
+  };
   for (;;) {
-    const std::int64_t lineStart = base.getPos();
-    line.fill('\0');
-    if (!base.getLine(line)) return base.getPos() - start;
-    // Binary data may hold zero bytes: search all that the line took, not up to its first zero.
-    const auto taken = static_cast<std::size_t>(std::clamp<std::int64_t>(base.getPos() - lineStart, 0, 127));
-    const std::string_view text(line.data(), taken);
-    const std::size_t at = text.find("endstream");
-    if (at != std::string_view::npos) return lineStart + static_cast<std::int64_t>(at) - start;
-    if (text.find(" obj") != std::string_view::npos || text.find("endobj") != std::string_view::npos) {
-      return lineStart - start;
+    const int got = base.getBlock(block);
+    if (got <= 0) return windowPos + static_cast<std::int64_t>(window.size()) - start;
+    window.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(got));
+    const std::string_view text(window);
+    const std::size_t endStream = text.find("endstream");
+    // The next object's header or this object's end: the data stops before that line.
+    const std::size_t objectEnd = std::min(text.find(" obj"), text.find("endobj"));
+    if (endStream != std::string_view::npos && endStream <= objectEnd) {
+      return windowPos + static_cast<std::int64_t>(endStream) - start;
     }
+    if (objectEnd != std::string_view::npos) return lineStartBefore(objectEnd) - start;
+    const std::size_t keep = std::min(kKeptBytes, window.size());
+    lineStart = lineStartBefore(window.size() - keep);
+    windowPos += static_cast<std::int64_t>(window.size() - keep);
+    window.erase(0, window.size() - keep);
   }
 }

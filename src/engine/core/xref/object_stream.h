@@ -36,6 +36,8 @@ class ObjectStream {
 
   int getStreamNum() const { return streamNum_; }
   int getObjectCount() const { return static_cast<int>(slots_.size()); }
+  // The object number that the header lists for slot (0 to getObjectCount() - 1).
+  int numberAt(int slot) const { return slots_[static_cast<std::size_t>(slot)].number; }
   // The decoded bytes kept, which the cache counts against its byte total.
   std::int64_t getDataSize() const { return dataSize_; }
 

@@ -17,16 +17,10 @@ namespace {
 constexpr int kObjectStreamBlocksInMemory = 204;
 constexpr int kObjectStreamBlockSize = 10240;
 
-// Bounds on the entry count. Every object takes bytes of the file, so a table may always hold as many entries as
-// the file has bytes, within these limits.
-constexpr std::int64_t kMinEntryBound = 65536;
-constexpr std::int64_t kMaxEntryBound = std::int64_t{1} << 23;
-
 }  // namespace
 
 XRef::XRef(BaseStream* str, bool reconstruct, const GString* cacheDir) : str_(str), start_(str->getStart()) {
   if (cacheDir) cacheDir_ = *cacheDir;
-  maxObjects_ = std::clamp<std::int64_t>(str_->getLength(), kMinEntryBound, kMaxEntryBound);
   if (const GString dir = getCacheDir(); !dir.empty()) {
     objectStreamBlocks_ = std::make_shared<CFileBlockCache>(
         makeTempFileName(dir.view(), "_objstm_", reinterpret_cast<std::uintptr_t>(this)), 0,
@@ -85,17 +79,11 @@ XRefEntry* XRef::getEntry(int i) {
   return &entries_[static_cast<std::size_t>(i)];
 }
 
-bool XRef::growEntries(std::int64_t count, bool exact) {
-  const auto size = static_cast<std::int64_t>(entries_.size());
-  if (count <= size) return true;
-  if (count > maxObjects_) return false;
-  std::int64_t newSize = count;
-  if (!exact) {
-    newSize = size == 0 ? 1024 : size;
-    while (newSize < count) newSize *= 2;
-    newSize = std::min(newSize, maxObjects_);
-  }
-  entries_.resize(static_cast<std::size_t>(newSize));
+bool XRef::growEntries(std::int64_t count) {
+  if (count <= static_cast<std::int64_t>(entries_.size())) return true;
+  if (count > kMaxEntries) return false;
+  // The vector's own growth keeps repeated calls cheap; nothing is made for numbers no object uses.
+  entries_.resize(static_cast<std::size_t>(count));
   return true;
 }
 
@@ -115,6 +103,9 @@ std::unique_ptr<Lexer> XRef::lexerAt(std::int64_t pos) const {
 std::optional<std::int64_t> XRef::streamEnd(std::int64_t streamStart) const {
   const auto it = std::lower_bound(streamEnds_.begin(), streamEnds_.end(), streamStart);
   if (it == streamEnds_.end()) return std::nullopt;
+  // Another object's endstream would swallow that object: the parser then looks for this stream's end itself.
+  const auto next = std::upper_bound(objectStarts_.begin(), objectStarts_.end(), streamStart);
+  if (next != objectStarts_.end() && *next < *it) return std::nullopt;
   return *it;
 }
 
@@ -139,6 +130,14 @@ int XRef::getFileKey(std::span<std::uint8_t, 32> out, CryptAlgorithm& algorithm)
 }
 
 GString XRef::getCacheDir() const { return cacheDir_ ? *cacheDir_ : getTempDir(); }
+
+XRefLock::XRefLock(XRef* xref) : xref_(xref) {
+  if (xref_) xref_->lock();
+}
+
+XRefLock::~XRefLock() {
+  if (xref_) xref_->unlock();
+}
 
 void XRef::lock() {
   if (docLock_) docLock_->lock();

@@ -38,10 +38,28 @@ class XRefAttachment {
   virtual ~XRefAttachment() = default;
 };
 
+class XRef;
+
+// Holds the document lock of a table, when there is a table, for a scope, so that an exception leaves it free.
+class XRefLock {
+ public:
+  explicit XRefLock(XRef* xref);
+  ~XRefLock();
+  XRefLock(const XRefLock&) = delete;
+  XRefLock& operator=(const XRefLock&) = delete;
+
+ private:
+  XRef* xref_;
+};
+
 class XRef : public RefResolver {
  public:
   // The table's outcome when it cannot be read.
   static constexpr int kErrDamaged = 3;
+  // Object numbers stay below this (the implementation limit of ISO 32000-1, Annex C). Entries are made only for
+  // the numbers that a section or the scan fills, never for a declared Size, so the table costs memory by the
+  // objects a file really lists.
+  static constexpr std::int64_t kMaxEntries = std::int64_t{1} << 23;
 
   // Reads the table of str (not owned), or rebuilds it by scanning when reconstruct is set. cacheDir: the folder
   // for the decoded object streams' block file; null for the engine's temporary folder.
@@ -81,7 +99,13 @@ class XRef : public RefResolver {
   Object fetchAtOffset(std::int64_t offset);
   // A reference to the object, with the generation the table knows, or the writer's value for an object it holds.
   Object makeRef(int num, int gen);
+  // Where the "endstream" line of a stream whose data starts at streamStart begins, as the scan of a damaged file
+  // found it; none without a scan, or when the next object header comes first (the stream lacks its own).
   std::optional<std::int64_t> streamEnd(std::int64_t streamStart) const override;
+
+  // A rebuilt table of an encrypted file gives the objects packed in its object streams their entries once the
+  // document has set up its decryption (or found that it needs none); nothing otherwise.
+  void indexObjectStreams();
 
   // Called once, right after an encrypted document was authorised.
   void setEncryption(int keyLength, int permFlags, bool ownerPasswordOk, std::span<const std::uint8_t> fileKey,
@@ -134,9 +158,10 @@ class XRef : public RefResolver {
   bool readTableEntries(Stream& data, std::int64_t first, std::int64_t count);
   std::optional<std::int64_t> readTrailer(std::int64_t pos, std::int64_t sectionPos);
   bool constructXRef();
-  void scanLine(std::string_view line, std::int64_t linePos);
-  // Grows the entries to hold count; false when the count cannot be right for this file.
-  bool growEntries(std::int64_t count, bool exact);
+  std::optional<int> scanLine(std::string_view line, std::int64_t linePos);
+  void readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos);
+  // Grows the entries to hold count; false beyond kMaxEntries.
+  bool growEntries(std::int64_t count);
   void setEntry(std::int64_t num, std::int64_t offset, int gen, XRefEntryType type);
   std::unique_ptr<Lexer> lexerAt(std::int64_t pos) const;
 
@@ -146,7 +171,6 @@ class XRef : public RefResolver {
 
   BaseStream* str_;
   std::int64_t start_;
-  std::int64_t maxObjects_;  // no section may hold more entries than a file of this length can
   std::vector<XRefEntry> entries_;
   int last_ = -1;
   int rootNum_ = -1, rootGen_ = -1;
@@ -157,8 +181,10 @@ class XRef : public RefResolver {
   bool reconstructed_ = false;
   std::int64_t lastXRefPos_ = 0;
   bool sortedLayout_ = false;
-  std::set<std::int64_t> sectionsRead_;   // every section position, so that a chain of sections ends on a repeat
-  std::vector<std::int64_t> streamEnds_;  // where lines starting with "endstream" begin; filled by the scan
+  std::set<std::int64_t> sectionsRead_;     // every section position, so that a chain of sections ends on a repeat
+  std::vector<std::int64_t> streamEnds_;    // where lines starting with "endstream" begin; filled by the scan
+  std::vector<std::int64_t> objectStarts_;  // where the scan found object headers, in file order
+  std::vector<int> objectStreamsToIndex_;   // object streams found by the scan, waiting for the file's key
 
   bool encrypted_ = false;
   int permFlags_ = 0xFFFC;

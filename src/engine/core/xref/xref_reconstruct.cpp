@@ -1,4 +1,5 @@
 // Rebuilding a damaged table by scanning the whole file for object headers and trailers.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "engine/core/parser/lexer.h"
 #include "engine/core/parser/parser.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/xref/object_stream.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -40,9 +42,14 @@ bool XRef::constructXRef() {
   reconstructed_ = true;
   entries_.clear();
   streamEnds_.clear();
+  objectStarts_.clear();
+  objectStreamsToIndex_.clear();
   last_ = -1;
   rootNum_ = rootGen_ = -1;
-  bool foundRoot = false;
+  std::int64_t trailerPos = -1;
+  // Objects whose dictionaries may make them cross-reference or object streams, checked once the scan is done.
+  std::vector<int> streamCandidates;
+  int lastHeader = -1;
 
   str_->reset();
   std::array<char, kLineBytes> line{};
@@ -62,38 +69,91 @@ bool XRef::constructXRef() {
         rootNum_ = root.getRefNum();
         rootGen_ = root.getRefGen();
         trailerDict_ = dict;
-        foundRoot = true;
+        trailerFromStream_ = false;
+        trailerPos = pos;
       }
     } else if (text.starts_with("endstream")) {
       streamEnds_.push_back(pos);
     } else if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
-      scanLine(text, pos);
+      if (const auto num = scanLine(text, pos)) lastHeader = *num;
+    }
+    if (lastHeader >= 0 &&
+        (text.find("/XRef") != std::string_view::npos || text.find("/ObjStm") != std::string_view::npos)) {
+      if (streamCandidates.empty() || streamCandidates.back() != lastHeader) streamCandidates.push_back(lastHeader);
     }
   }
-  if (!foundRoot) {
+  std::sort(objectStarts_.begin(), objectStarts_.end());
+  readScannedStreams(streamCandidates, trailerPos);
+  if (rootNum_ < 0) {
     error(errSyntaxError, -1, "Couldn't find trailer dictionary");
     return false;
   }
+  // The packed objects of an encrypted file can be read only once its key is known.
+  if (!trailerDict_.dictLookupNF("Encrypt").isNull()) return true;
+  indexObjectStreams();
   return true;
 }
 
-// An object header "N G obj" at the start of a line found at linePos.
-void XRef::scanLine(std::string_view text, std::int64_t linePos) {
-  std::size_t i = 0;
-  const auto num = readNumber(text, i);
-  if (!num || *num <= 0 || !skipSpaces(text, i)) return;
-  const auto gen = readNumber(text, i);
-  if (!gen || !skipSpaces(text, i) || !text.substr(i).starts_with("obj")) return;
-  if (*num >= static_cast<std::int64_t>(entries_.size())) {
-    // Room for the number and a few after it, but never beyond what a file of this size can hold.
-    if (!growEntries(std::min((*num + 256) / 256 * 256, maxObjects_), true) ||
-        *num >= static_cast<std::int64_t>(entries_.size())) {
-      error(errSyntaxError, -1, "Bad object number");
-      return;
+// Cross-reference streams found by the scan may hold the file's only trailer: the last one in the file, trailer
+// keyword or stream, wins. Object streams are kept for indexObjectStreams.
+void XRef::readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos) {
+  for (const int num : candidates) {
+    const XRefEntry entry = entries_[static_cast<std::size_t>(num)];
+    if (entry.type != XRefEntryType::Uncompressed) continue;
+    const Object obj = fetch(num, entry.gen);
+    const Dict* dict = obj.isStream() ? obj.streamGetDict() : nullptr;
+    if (!dict) continue;
+    const Object type = dict->lookupNF("Type");
+    if (type.isName("ObjStm")) {
+      objectStreamsToIndex_.push_back(num);
+    } else if (const Object root = dict->lookupNF("Root"); type.isName("XRef") && root.isRef()) {
+      if (entry.offset + start_ < trailerPos) continue;
+      rootNum_ = root.getRefNum();
+      rootGen_ = root.getRefGen();
+      trailerDict_ = obj.getStream()->getBaseStream()->getDictObject();
+      trailerFromStream_ = true;
+      trailerPos = entry.offset + start_;
     }
   }
+}
+
+// Gives the objects packed in the scanned object streams their entries. A definition later in the file wins: an
+// object header after the stream, or another stream after it, keeps its entry.
+void XRef::indexObjectStreams() {
+  const auto definedAt = [this](const XRefEntry& entry) -> std::int64_t {
+    if (!entry.isSet() || entry.type == XRefEntryType::Free) return -1;
+    if (entry.type == XRefEntryType::Uncompressed) return entry.offset;
+    return entries_[static_cast<std::size_t>(entry.offset)].offset;
+  };
+  for (const int streamNum : objectStreamsToIndex_) {
+    const std::shared_ptr<ObjectStream> stream = ObjectStream::load(*this, streamNum, nullptr, 0);
+    if (!stream) continue;
+    const std::int64_t streamAt = entries_[static_cast<std::size_t>(streamNum)].offset;
+    for (int slot = 0; slot < stream->getObjectCount(); ++slot) {
+      const int num = stream->numberAt(slot);
+      if (num <= 0 || num == streamNum || !growEntries(std::int64_t{num} + 1)) continue;
+      if (definedAt(entries_[static_cast<std::size_t>(num)]) > streamAt) continue;
+      setEntry(num, streamNum, slot, XRefEntryType::Compressed);
+    }
+  }
+  objectStreamsToIndex_.clear();
+}
+
+// An object header "N G obj" at the start of a line found at linePos; answers N when it is one.
+std::optional<int> XRef::scanLine(std::string_view text, std::int64_t linePos) {
+  std::size_t i = 0;
+  const auto num = readNumber(text, i);
+  if (!num || *num <= 0 || !skipSpaces(text, i)) return std::nullopt;
+  const auto gen = readNumber(text, i);
+  if (!gen || !skipSpaces(text, i) || !text.substr(i).starts_with("obj")) return std::nullopt;
+  if (!growEntries(*num + 1)) {
+    error(errSyntaxError, -1, "Bad object number");
+    return std::nullopt;
+  }
+  objectStarts_.push_back(linePos);
   XRefEntry& entry = entries_[static_cast<std::size_t>(*num)];
   if (entry.type == XRefEntryType::Free || *gen >= entry.gen) {
     setEntry(*num, linePos - start_, static_cast<int>(*gen), XRefEntryType::Uncompressed);
   }
+  return static_cast<int>(*num);
 }

@@ -103,13 +103,15 @@ std::optional<std::int64_t> XRef::readXRefTable(std::int64_t absolutePos) {
 }
 
 bool XRef::readTableEntries(Stream& data, std::int64_t first, std::int64_t count) {
-  if (!growEntries(first + count, false)) return false;
+  if (!checkedAdd(first, count)) return false;
   std::array<char, kEntryBytes * kEntriesPerRead> block{};
   bool firstBlock = true;
   for (std::int64_t done = 0; done < count;) {
     const int entries = static_cast<int>(std::min<std::int64_t>(count - done, kEntriesPerRead));
     const auto bytes = static_cast<std::size_t>(entries * kEntryBytes);
-    if (data.getBlock(std::span(reinterpret_cast<std::uint8_t*>(block.data()), bytes)) != static_cast<int>(bytes)) {
+    // Entries are made block by block as the file holds them: a count larger than the file stays unallocated.
+    if (data.getBlock(std::span(reinterpret_cast<std::uint8_t*>(block.data()), bytes)) != static_cast<int>(bytes) ||
+        !growEntries(first + done + entries)) {
       return false;
     }
     for (int i = 0; i < entries; ++i) {
@@ -175,9 +177,9 @@ std::optional<std::int64_t> XRef::readXRefStream(const Object& stream) {
     return std::nullopt;
   };
   const Object& dict = stream.getStream()->getBaseStream()->getDictObject();
+  // Size only names the sections when Index is missing; entries are made as the stream lists them.
   const Object size = dict.dictLookupNF("Size");
   if (!size.isInt() || size.getInt() < 0) return fail();
-  if (!growEntries(std::min<std::int64_t>(size.getInt(), maxObjects_), true)) return fail();
 
   const Object w = dict.dictLookupNF("W");
   if (!w.isArray() || w.arrayGetLength() < 3) return fail();
@@ -190,6 +192,8 @@ std::optional<std::int64_t> XRef::readXRefStream(const Object& stream) {
     }
     widths[static_cast<std::size_t>(i)] = width.getInt();
   }
+  // Entries of no bytes would list objects without end and say nothing of them.
+  if (widths[0] + widths[1] + widths[2] == 0) return fail();
 
   Stream* data = stream.getStream();
   data->reset();
@@ -215,7 +219,7 @@ std::optional<std::int64_t> XRef::readXRefStream(const Object& stream) {
 }
 
 bool XRef::readXRefStreamSection(Stream& data, std::span<const int, 3> widths, std::int64_t first, std::int64_t count) {
-  if (!growEntries(first + count, false)) return false;
+  if (!checkedAdd(first, count)) return false;
   const auto field = [&data](int width, std::uint64_t& value) {
     value = 0;
     for (int i = 0; i < width; ++i) {
@@ -230,6 +234,7 @@ bool XRef::readXRefStreamSection(Stream& data, std::span<const int, 3> widths, s
     if ((widths[0] > 0 && !field(widths[0], type)) || !field(widths[1], second) || !field(widths[2], third)) {
       return false;
     }
+    if (!growEntries(num + 1)) return false;
     if (entries_[static_cast<std::size_t>(num)].isSet()) continue;
     if (type > 2) return false;
     // An offset past any file, stored as 8 bytes, stays out of reach rather than turning negative.

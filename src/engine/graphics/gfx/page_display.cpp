@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
+#include "engine/core/base/checked_size.h"
+#include "engine/core/base/error.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -82,16 +85,28 @@ void Page::displaySlice(OutputDev* out, int rotate, int sliceX, int sliceY, int 
     std::printf("***** Rotate = %d\n", attrs_->getRotate());
   }
 
+  // Memory running out anywhere below fails this page only; the page's drawing ends where it stopped.
+  try {
+    const AllocationBoundary boundary;
+    drawSlice(out, rotate, box, sliced ? &crop : nullptr, printing, drawContents, annotMode, recordingLevel, abortCheck,
+              hDPI, vDPI);
+  } catch (const std::bad_alloc&) {
+    error(errInternal, -1, "Out of memory: page {0:d} is not drawn whole", num_);
+  }
+}
+
+void Page::drawSlice(OutputDev* out, int rotate, const PDFRectangle& box, const PDFRectangle* crop, bool printing,
+                     bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
+                     double hDPI, double vDPI) {
   XRef* xref = doc_->getXRef();
   std::unique_ptr<Gfx> gfx;
   {
-    xref->lock();
+    const XRefLock lock(xref);
     if (!attrs_->getGfxResources()) {
       attrs_->setGfxResources(GfxResources::create(GfxDocContext::of(xref), attrs_->getResources()));
     }
-    gfx = std::make_unique<Gfx>(doc_, out, num_, attrs_->getGfxResources(), box, sliced ? &crop : nullptr, rotate,
-                                recordingLevel, abortCheck, hDPI, vDPI);
-    xref->unlock();
+    gfx = std::make_unique<Gfx>(doc_, out, num_, attrs_->getGfxResources(), box, crop, rotate, recordingLevel,
+                                abortCheck, hDPI, vDPI);
   }
 
   if (drawContents) {

@@ -147,4 +147,20 @@ TEST(ObjectStream, DamagedStreamsGiveNull) {
   EXPECT_TRUE(contains(errors.messages(), "Invalid object stream"));
 }
 
+// The index is read as tokens: pairs wrapped across lines, padded, or with comments between them still count.
+TEST(ObjectStream, IndexWrappedAcrossLinesWithCommentsIsRead) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  pdf.objectStream({{20, "2"}, {21, "(packed)"}});
+  pdf.xrefStream(catalog, {}, {.compress = false, .predictor = 1});
+  std::string bytes = pdf.bytes();
+  const auto at = bytes.find("20 0 21 2 ");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 10, "20\n0%\n21 2");
+  const auto doc = openMemoryDocument(bytes);
+  ASSERT_TRUE(doc->isOk());
+  EXPECT_EQ(doc->getXRef()->fetch(20, 0).getInt(), 2);
+  EXPECT_EQ(describe(doc->getXRef()->fetch(21, 0)), "(packed)");
+}
+
 }  // namespace

@@ -203,4 +203,104 @@ TEST(XRef, HugeCountsFromTheFileAreRefusedNotAllocated) {
   EXPECT_LT(xref.getNumObjects(), 1 << 24);
 }
 
+// The table holds what the file lists, not what its numbers or its Size would make room for.
+TEST(XRef, HighObjectNumbersAndHugeSizesCostOnlyWhatIsListed) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  pdf.xrefTable(catalog);
+  pdf.object(900000, "(far away)");
+  pdf.xrefTable(catalog);
+  ASSERT_LT(pdf.bytes().size(), 2048u);
+  const auto far = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(far->isOk());
+  EXPECT_FALSE(far->getXRef()->wasReconstructed());
+  EXPECT_EQ(stringOf(far->getXRef()->fetch(900000, 0)), "far away");
+
+  PdfBuilder packed;
+  const int root = packed.catalogWithPages(1);
+  packed.xrefStream(root);
+  packed.objectStream({{700000, "(packed far away)"}});
+  packed.xrefStream(root);
+  ASSERT_LT(packed.bytes().size(), 2048u);
+  const auto stream = openMemoryDocument(packed.bytes());
+  ASSERT_TRUE(stream->isOk());
+  EXPECT_FALSE(stream->getXRef()->wasReconstructed());
+  EXPECT_EQ(stringOf(stream->getXRef()->fetch(700000, 0)), "packed far away");
+
+  for (const bool xrefStream : {false, true}) {
+    PdfBuilder sized;
+    const int top = sized.catalogWithPages(2);
+    xrefStream ? sized.xrefStream(top, {}, {.compress = false, .predictor = 1}) : sized.xrefTable(top);
+    std::string bytes = sized.bytes();
+    const auto at = bytes.rfind("/Size ") + 6;
+    bytes.replace(at, bytes.find_first_of(" />", at) - at, "2147483647");
+    const auto doc = openMemoryDocument(bytes);
+    ASSERT_TRUE(doc->isOk()) << xrefStream;
+    EXPECT_FALSE(doc->getXRef()->wasReconstructed()) << xrefStream;
+    EXPECT_EQ(doc->getNumPages(), 2) << xrefStream;
+    EXPECT_LT(doc->getXRef()->getNumObjects(), 64) << xrefStream;
+  }
+}
+
+// Repair reads what cross-reference and object streams hold: the trailer of a file that has no trailer keyword,
+// and the objects packed in object streams, the definition latest in the file winning.
+TEST(XRef, RepairReadsCrossReferenceAndObjectStreams) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(2);
+  const int early = pdf.object("(uncompressed, replaced by a packed version)");
+  const int late = pdf.reserve();
+  pdf.objectStream({{early, "(packed, newest)"}, {late, "(packed, replaced later)"}, {50, "(packed only)"}});
+  pdf.xrefStream(catalog);
+  pdf.object(late, "(uncompressed, newest)");
+  pdf.xrefStream(catalog);
+  std::string bytes = pdf.bytes();
+  const auto at = bytes.rfind("startxref\n") + 10;
+  bytes.replace(at, bytes.find('\n', at) - at, "999999");
+  ASSERT_EQ(bytes.find("trailer"), std::string::npos);
+
+  const auto doc = openMemoryDocument(bytes);
+  ASSERT_TRUE(doc->isOk());
+  XRef& xref = *doc->getXRef();
+  EXPECT_TRUE(xref.wasReconstructed());
+  EXPECT_TRUE(xref.isTrailerFromStream());
+  EXPECT_EQ(doc->getNumPages(), 2);
+  EXPECT_EQ(stringOf(xref.fetch(early, 0)), "packed, newest");
+  EXPECT_EQ(stringOf(xref.fetch(late, 0)), "uncompressed, newest");
+  EXPECT_EQ(stringOf(xref.fetch(50, 0)), "packed only");
+}
+
+std::string streamData(XRef& xref, int num) {
+  Object stream = xref.fetch(num, 0);
+  if (!stream.isStream()) return "?";
+  std::string data;
+  stream.getStream()->reset();
+  for (int c; (c = stream.getStream()->getChar()) != EOF;) data.push_back(static_cast<char>(c));
+  return data;
+}
+
+// A stream whose Length is wrong or missing ends at its own endstream, never at the next object's: with the table
+// of the file and with a rebuilt one, also when its data has no line end before endstream.
+TEST(XRef, StreamsWithoutTheirLengthEndAtTheirOwnEnd) {
+  PdfBuilder pdf;
+  const int catalog = pdf.catalogWithPages(1);
+  const int cut = pdf.reserve();
+  const int binary = pdf.reserve();
+  const int next = pdf.reserve();
+  pdf.raw(std::to_string(cut) + " 0 obj\n<< /Length 999 >>\nstream\nAAAA\nendobj\n");
+  pdf.raw(std::to_string(binary) + " 0 obj\n<< >>\nstream\n" + std::string(120, 'x') + "endstream\nendobj\n");
+  pdf.stream(next, "", "BBBB");
+  pdf.xrefTable(catalog);
+  std::string bytes = pdf.bytes();
+  const auto at = bytes.rfind("startxref\n") + 10;
+  bytes.replace(at, bytes.find('\n', at) - at, "999999");
+
+  const auto doc = openMemoryDocument(bytes);
+  ASSERT_TRUE(doc->isOk());
+  XRef& xref = *doc->getXRef();
+  ASSERT_TRUE(xref.wasReconstructed());
+  EXPECT_EQ(streamData(xref, cut), "AAAA\n");
+  EXPECT_EQ(streamData(xref, binary), std::string(120, 'x'));
+  EXPECT_EQ(streamData(xref, next), "BBBB\n");  // a rebuilt table ends a stream where its endstream line starts
+}
+
 }  // namespace

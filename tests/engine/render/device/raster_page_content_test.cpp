@@ -1,12 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/filter/jbig2/jbig2_test_writer.h"
 #include "engine/graphics/font/engine_settings.h"
 #include "engine/graphics/gfx/gfx_fixture.h"
 #include "engine/render/device/raster_output_dev.h"
+#include "support/error_recorder.h"
 
 namespace {
 
@@ -33,6 +37,38 @@ int inkCount(const RasterOutputDev& dev) {
       n += std::min({c[0], c[1], c[2]}) < 160;
     }
   return n;
+}
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// JBIG2 images whose data declares 2^30 symbols, or a region of 100,000 x 100,000 pixels, fail alone with a report
+// (drawing their white page), and the rest of the page is drawn.
+TEST(RasterPageContent, DamagedJbig2ImagesFailAloneAndTheRestOfThePageIsDrawn) {
+  using namespace jbig2test;
+  const std::vector<std::uint8_t> page = segment(0, 48, {}, pageInfo(16, 16));
+  std::vector<std::uint8_t> symbols{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(symbols, 1u << 30, 4);
+  putUnsigned(symbols, 1u << 30, 4);
+  std::vector<std::uint8_t> region = regionInfo(100000, 100000, 0, 0);
+  region.insert(region.end(), {0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE, 0x00, 0x00});
+  const std::string image =
+      "/Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode";
+  gfxtest::GfxDoc doc("/XObject << /Im0 10 0 R /Im1 11 0 R >>",
+                      "0 0 1 rg 0 0 100 100 re f q 40 0 0 40 10 10 cm /Im0 Do Q q 40 0 0 40 50 10 cm /Im1 Do Q",
+                      {"stream:" + image + "|" + textOf(page) + textOf(segment(1, 0, {}, symbols)),
+                       "stream:" + image + "|" + textOf(page) + textOf(segment(1, 38, {}, region))});
+  ASSERT_TRUE(doc.doc().isOk());
+  ErrorRecorder errors;
+  RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+  dev.startDoc(doc.doc().getXRef());
+  doc.display(dev);
+  auto at = [&](int x, int y) { return pixelAt(dev, x, 791 - y); };
+  EXPECT_EQ(at(5, 5), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(at(95, 95), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(at(30, 30), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(at(70, 30), (RasterColor{255, 255, 255}));
+  EXPECT_THAT(errors.messages(), testing::IsSupersetOf({"Too many symbols in JBIG2 symbol dictionary",
+                                                        "JBIG2 region exceeds the size of its page"}));
 }
 
 // Pattern fills and shadings of real page content reach the device's own tiling and shading.

@@ -87,6 +87,10 @@ class Page {
   std::unique_ptr<Links> getLinks() const;
 
  private:
+  // displaySlice's drawing of the part box of the page, inside its allocation boundary.
+  void drawSlice(OutputDev* out, int rotate, const PDFRectangle& box, const PDFRectangle* crop, bool printing,
+                 bool drawContents, int annotMode, int recordingLevel, const std::function<bool()>& abortCheck,
+                 double hDPI, double vDPI);
   std::unique_ptr<Gfx> annotGfx(OutputDev* out, const Annot& annot, bool ignoreNoZoom, int recordingLevel,
                                 const std::function<bool()>& abortCheck, double hDPI, double vDPI);
   // Whether value may stand for the entry: null, an array, a reference or an "editobj" value.

@@ -202,6 +202,12 @@ std::optional<Jbig2Decoder::Region> Jbig2Decoder::readRegionInfo(Jbig2Cursor& cu
     report_(kUnexpectedEnd);
     return std::nullopt;
   }
+  // A region is drawn on its page: one far larger than the page is damaged data that would take long to decode.
+  const std::int64_t pageArea = page_ ? std::int64_t{page_->width()} * page_->height() : 0;
+  if (std::int64_t{*w} * *h > std::max(pageArea * kRegionPerPage, kMinRegionBudget)) {
+    report_("JBIG2 region exceeds the size of its page");
+    return std::nullopt;
+  }
   const int op = *flags & 7;
   return Region{*w, *h, *x, *y, static_cast<Jbig2Combine>(op > 4 ? 0 : op)};
 }

@@ -15,6 +15,17 @@
 // was decoded.
 class Jbig2Decoder {
  public:
+  // More symbols than this in one dictionary or text region are refused: their symbol-ID contexts alone would be
+  // huge.
+  static constexpr std::int64_t kMaxSymbols = std::int64_t{1} << 20;
+  // What the stored symbol dictionaries of one stream may hold (their bitmaps and the references to them), and the
+  // pixels that all its dictionaries may decode: a damaged stream fails its image instead of taking the machine.
+  static constexpr std::int64_t kMaxStoredSymbolBytes = std::int64_t{64} << 20;
+  static constexpr std::int64_t kMaxSymbolPixels = std::int64_t{1} << 28;
+  // A region may be this many times its page's area, or this many pixels, whichever is more.
+  static constexpr std::int64_t kRegionPerPage = 4;
+  static constexpr std::int64_t kMinRegionBudget = std::int64_t{1} << 26;
+
   explicit Jbig2Decoder(Jbig2Report report);
   ~Jbig2Decoder();
 
@@ -24,6 +35,7 @@ class Jbig2Decoder {
  private:
   struct Segment;
   struct Region;
+  class SymbolDictionaryReader;
 
   void parseSegments(std::span<const std::uint8_t> bytes, std::vector<std::unique_ptr<Jbig2Segment>>& into);
   bool handleSegment(const Segment& header, Jbig2Cursor& cursor);
@@ -52,6 +64,8 @@ class Jbig2Decoder {
   void resetIntegerContexts(int codeLength);
 
   Jbig2Report report_;
+  std::int64_t storedSymbolBytes_ = 0;
+  std::int64_t symbolPixels_ = 0;
   std::optional<Jbig2Bitmap> page_;
   std::uint32_t pageHeight_ = 0;  // as stored: 0xFFFFFFFF when stripes give the height
   bool pageDefault_ = false;

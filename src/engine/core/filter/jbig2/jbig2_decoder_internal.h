@@ -32,7 +32,7 @@ struct Jbig2Decoder::TextParams {
   std::int64_t height = 0;
   std::uint32_t instances = 0;
   int logStrips = 0;
-  std::vector<const Jbig2Bitmap*> symbols;
+  std::span<const Jbig2Bitmap* const> symbols;  // owned by the caller
   int codeLength = 0;
   const HuffmanTable* symbolIds = nullptr;  // Huffman symbol-ID table; none: IDs are read as codeLength bits
   bool defaultPixel = false;

@@ -144,15 +144,22 @@ void Jbig2Decoder::readTextRegion(const Segment& header, Jbig2Cursor& cursor) {
   p.height = region->height;
 
   std::vector<const HuffmanTable*> userTables;
+  std::vector<const Jbig2Bitmap*> symbols;
   for (std::uint32_t number : header.referred) {
     Jbig2Segment* segment = findSegment(number);
     if (!segment) return report_("Invalid segment reference in JBIG2 text region");
     if (segment->kind == Jbig2Segment::Kind::symbols) {
-      for (const auto& symbol : static_cast<Jbig2SymbolDict*>(segment)->symbols) p.symbols.push_back(symbol.get());
+      const auto& dict = static_cast<Jbig2SymbolDict*>(segment)->symbols;
+      // Regions that refer to the same large dictionaries again and again would gather their pointers without end.
+      if (symbols.size() + dict.size() > static_cast<std::size_t>(kMaxSymbols)) {
+        return report_("Too many symbols in JBIG2 text region");
+      }
+      for (const auto& symbol : dict) symbols.push_back(symbol.get());
     } else if (segment->kind == Jbig2Segment::Kind::codeTable) {
       userTables.push_back(&static_cast<Jbig2CodeTable*>(segment)->table);
     }
   }
+  p.symbols = symbols;
   p.codeLength = jbig2SymbolCodeLength(static_cast<std::int64_t>(p.symbols.size()), p.huffman);
   if (p.codeLength > 24) return report_("Invalid segment reference in JBIG2 text region");
 

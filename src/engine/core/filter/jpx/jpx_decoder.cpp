@@ -77,7 +77,7 @@ bool fitsInMemory(const opj_image_t& image) {
 
 bool isCodestream(std::span<const std::uint8_t> data) { return data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F; }
 
-ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data, GString& messages) {
+ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data, bool keepIndexes, GString& messages) {
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
   if (!codec) return nullptr;
   opj_set_error_handler(codec.get(), collectJpxError, &messages);
@@ -85,6 +85,10 @@ ImagePtr decodeWith(OPJ_CODEC_FORMAT format, std::span<const std::uint8_t> data,
   opj_set_info_handler(codec.get(), nullptr, nullptr);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  // Under an Indexed colour space the document's palette maps the samples: the file's own palette must not map them
+  // first (ISO 32000-1, 7.4.9: the image's colour specifications are ignored when ColorSpace is given). Without one
+  // the file's palette is applied here, once.
+  if (keepIndexes) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   if (!opj_setup_decoder(codec.get(), &parameters)) return nullptr;
 
   MemoryInput input{data};
@@ -181,10 +185,10 @@ bool usable(const opj_image_t& image, int components) {
 
 std::optional<JpxImage> decodeJpx(std::span<const std::uint8_t> data, const JpxDecodeOptions& options) {
   GString messages;
-  ImagePtr image = decodeWith(isCodestream(data) ? OPJ_CODEC_J2K : OPJ_CODEC_JP2, data, messages);
+  ImagePtr image = decodeWith(isCodestream(data) ? OPJ_CODEC_J2K : OPJ_CODEC_JP2, data, options.indexed, messages);
   // Data without either signature: a codestream that does not start at the first byte.
   if (!image && !isCodestream(data) && messages.view().find("Expected JP Marker") != std::string_view::npos) {
-    image = decodeWith(OPJ_CODEC_J2K, data, messages);
+    image = decodeWith(OPJ_CODEC_J2K, data, options.indexed, messages);
   }
   if (!image || image->numcomps == 0 || image->x1 <= image->x0 || image->y1 <= image->y0) return std::nullopt;
 

@@ -6,6 +6,15 @@ constexpr std::uint32_t kBoxHeader = 0x6A703268;       // 'jp2h'
 constexpr std::uint32_t kBoxImageHeader = 0x69686472;  // 'ihdr'
 constexpr std::uint32_t kBoxColour = 0x636F6C72;       // 'colr'
 constexpr std::uint32_t kBoxCodestream = 0x6A703263;   // 'jp2c'
+constexpr std::uint32_t kBoxPalette = 0x70636C72;      // 'pclr'
+
+// The model of a palette's entries by their column count: the codestream's single component holds indexes.
+JpxColorMode paletteMode(std::uint64_t columns) {
+  if (columns == 1) return JpxColorMode::gray;
+  if (columns == 3) return JpxColorMode::rgb;
+  if (columns == 4) return JpxColorMode::cmyk;
+  return JpxColorMode::none;
+}
 
 class Reader {
  public:
@@ -77,7 +86,7 @@ void readColour(Reader& in, std::uint64_t dataLength, JpxHeaderInfo& info, int& 
 }
 
 // Reads boxes until the codestream; false when the loop must end.
-bool readBoxes(Reader& in, std::uint64_t end, JpxHeaderInfo& info, int& precedenceTaken,
+bool readBoxes(Reader& in, std::uint64_t end, JpxHeaderInfo& info, int& precedenceTaken, JpxColorMode& palette,
                const std::function<void(const std::string&)>& report) {
   while (!in.atEnd() && in.pos() < end) {
     std::uint64_t length, type, dataLength;
@@ -95,7 +104,7 @@ bool readBoxes(Reader& in, std::uint64_t end, JpxHeaderInfo& info, int& preceden
     }
     const std::uint64_t boxEnd = in.pos() + dataLength;
     if (type == kBoxHeader) {
-      if (!readBoxes(in, length == 0 ? UINT64_MAX : boxEnd, info, precedenceTaken, report)) return false;
+      if (!readBoxes(in, length == 0 ? UINT64_MAX : boxEnd, info, precedenceTaken, palette, report)) return false;
     } else if (type == kBoxImageHeader) {
       std::uint64_t height, width, components, bits, compression, unknown, ipr;
       if (in.read(4, height) && in.read(4, width) && in.read(2, components) && in.read(1, bits) &&
@@ -104,7 +113,13 @@ bool readBoxes(Reader& in, std::uint64_t end, JpxHeaderInfo& info, int& preceden
       }
     } else if (type == kBoxColour) {
       readColour(in, dataLength, info, precedenceTaken);
+    } else if (type == kBoxPalette) {
+      std::uint64_t entries, columns;
+      if (in.read(2, entries) && in.read(1, columns)) palette = paletteMode(columns);
+      in.skip(dataLength >= 3 ? dataLength - 3 : 0);
     } else if (type == kBoxCodestream) {
+      // The decoder serves a palette image through its palette: the entries' model, not the indexes'.
+      if (info.colorMode == JpxColorMode::none) info.colorMode = palette;
       if (!info.bitsPerComponent || info.colorMode == JpxColorMode::none) {
         JpxHeaderInfo fromCodestream;
         scanCodestream(in, fromCodestream);
@@ -129,6 +144,7 @@ JpxHeaderInfo readJpxHeader(std::span<const std::uint8_t> data, const std::funct
     return info;
   }
   int precedenceTaken = -128;
-  readBoxes(in, UINT64_MAX, info, precedenceTaken, report);
+  JpxColorMode palette = JpxColorMode::none;
+  readBoxes(in, UINT64_MAX, info, precedenceTaken, palette, report);
   return info;
 }

@@ -201,8 +201,8 @@ TEST(Jbig2Decoder, MissingEndOfBlockKeepsTheRows) {
 
 // Symbols coded arithmetically: a dictionary of three symbols in one height class, and a text region that places
 // them, one instance with an ID that does not exist.
-TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
-  const std::vector<TestBitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
+// The data of an arithmetic symbol dictionary of one height class, 7 rows high, that exports all its glyphs.
+Bytes exportingDictionary(const std::vector<TestBitmap>& glyphs) {
   std::vector<std::uint8_t> dh(512), dw(512), ex(512), generic(1 << 16);
   MqEncoder dictionary;
   dictionary.encodeInt(dh, 7);
@@ -214,12 +214,18 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
   }
   dictionary.encodeInt(dw, std::nullopt);
   dictionary.encodeInt(ex, 0);
-  dictionary.encodeInt(ex, 3);
-  Bytes dictionaryData{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
-  putUnsigned(dictionaryData, 3, 4);
-  putUnsigned(dictionaryData, 3, 4);
-  const Bytes dictionaryCode = dictionary.finish();
-  dictionaryData.insert(dictionaryData.end(), dictionaryCode.begin(), dictionaryCode.end());
+  dictionary.encodeInt(ex, static_cast<std::int32_t>(glyphs.size()));
+  Bytes data{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(data, glyphs.size(), 4);
+  putUnsigned(data, glyphs.size(), 4);
+  const Bytes code = dictionary.finish();
+  data.insert(data.end(), code.begin(), code.end());
+  return data;
+}
+
+TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
+  const std::vector<TestBitmap> glyphs{sampleBitmap(5, 7, 21), sampleBitmap(9, 7, 22), sampleBitmap(4, 7, 23)};
+  const Bytes dictionaryData = exportingDictionary(glyphs);
 
   std::vector<std::uint8_t> dt(512), fs(512), ds(512), id(512);
   MqEncoder text;
@@ -266,6 +272,52 @@ TEST(Jbig2Decoder, SymbolDictionaryAndTextRegion) {
   ASSERT_TRUE(dangling.page);
   EXPECT_THAT(dangling.reports, testing::ElementsAre("Invalid segment reference in JBIG2 text region"));
   EXPECT_TRUE(holds(*dangling.page, TestBitmap{40, 10, Bytes(50, 0)}, 0, 0));
+}
+
+// An arithmetic symbol dictionary without new symbols that exports all its input symbols.
+Bytes reExport(std::uint32_t number, const std::vector<std::uint32_t>& referred, std::uint32_t inputs) {
+  std::vector<std::uint8_t> ex(512);
+  MqEncoder encoder;
+  encoder.encodeInt(ex, 0);
+  encoder.encodeInt(ex, static_cast<std::int32_t>(inputs));
+  Bytes data{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(data, inputs, 4);
+  putUnsigned(data, 0, 4);
+  const Bytes code = encoder.finish();
+  data.insert(data.end(), code.begin(), code.end());
+  return segment(number, 0, referred, data);
+}
+
+// What a damaged stream declares is checked before it is made: counts, region sizes and what dictionaries keep.
+// Each fails its segment with a report; the page stays.
+TEST(Jbig2Decoder, DeclaredSizesBeyondTheBudgetsFailTheirSegment) {
+  const Bytes page = segment(0, 48, {}, pageInfo(64, 64));
+  Bytes manySymbols{0x00, 0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE};
+  putUnsigned(manySymbols, 1u << 30, 4);
+  putUnsigned(manySymbols, 1u << 30, 4);
+  const Decoded symbols = decode(join({page, segment(1, 0, {}, manySymbols)}));
+  ASSERT_TRUE(symbols.page);
+  EXPECT_THAT(symbols.reports, testing::ElementsAre("Too many symbols in JBIG2 symbol dictionary"));
+
+  Bytes hugeRegion = regionInfo(100000, 100000, 0, 0);
+  hugeRegion.insert(hugeRegion.end(), {0x00, 3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE, 0x00, 0x00});
+  const Decoded region = decode(join({page, segment(1, 38, {}, hugeRegion)}));
+  ASSERT_TRUE(region.page);
+  EXPECT_EQ(region.page->width(), 64);
+  EXPECT_THAT(region.reports, testing::ElementsAre("JBIG2 region exceeds the size of its page"));
+
+  // One symbol referred to 2^20 times, then dictionaries that each export all of the one before: the references
+  // they keep reach the stream's budget after a few.
+  const Bytes one = exportingDictionary({sampleBitmap(5, 7, 21)});
+  constexpr std::uint32_t kInputs = 1u << 20;
+  Bytes data = join({page, segment(1, 0, {}, one), reExport(2, std::vector<std::uint32_t>(kInputs, 1), kInputs)});
+  for (std::uint32_t n = 3; n < 12; ++n) {
+    const Bytes next = reExport(n, {n - 1}, kInputs);
+    data.insert(data.end(), next.begin(), next.end());
+  }
+  const Decoded chain = decode(data);
+  ASSERT_TRUE(chain.page);
+  EXPECT_THAT(chain.reports, testing::ElementsAre("JBIG2 symbol dictionaries exceed the memory of one image"));
 }
 
 // A pattern dictionary of a white and a black 4 x 4 pattern, and a halftone of two cells 4 pixels apart that both

@@ -159,4 +159,52 @@ TEST(JpxHeader, HigherPrecedenceColourWinsAndHugeBoxesStop) {
   EXPECT_THAT(reports, testing::ElementsAre("JPX stream contains a box larger than 2^32 bytes"));
 }
 
+Bytes joined(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// A JP2 file whose single component indexes a palette of four RGB colours (pclr and cmap boxes); colour is its
+// colour box.
+Bytes paletteFile(const Bytes& codestream, const Bytes& colour) {
+  const Bytes signature = box(0x6A502020, {0x0D, 0x0A, 0x87, 0x0A});
+  const Bytes type = box(0x66747970, {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '});
+  const Bytes header = box(0x69686472, {0, 0, 0, 2, 0, 0, 0, 6, 0, 1, 7, 7, 0, 0});
+  Bytes palette{0, 4, 3, 7, 7, 7};
+  for (const Bytes& rgb : std::vector<Bytes>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}}) {
+    palette.insert(palette.end(), rgb.begin(), rgb.end());
+  }
+  const Bytes mapping = box(0x636D6170, {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2});
+  const Bytes jp2h = box(0x6A703268, joined({header, colour, box(0x70636C72, palette), mapping}));
+  return joined({signature, type, jp2h, box(0x6A703263, codestream)});
+}
+
+// The file's palette applies once: without a colour space the colours come out; under an Indexed space the indexes
+// do, for the document's palette to map.
+TEST(JpxDecoder, OwnPaletteIsAppliedOnceAndNeverUnderAnIndexedSpace) {
+  const JpxTestImage indexes{6, 2, 1, 8, OPJ_CLRSPC_GRAY, false, 1, [](int, int x, int y) { return (x + y) % 4; }};
+  const Bytes file = paletteFile(encodeJpx(indexes, OPJ_CODEC_J2K), box(0x636F6C72, {1, 0, 0, 0, 0, 0, 16}));
+
+  const std::optional<JpxImage> colours = decodeJpx(file, {});
+  ASSERT_TRUE(colours);
+  ASSERT_EQ(colours->components, 3);
+  const Bytes expected[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const std::size_t at = static_cast<std::size_t>((y * 6 + x) * 3);
+      EXPECT_EQ(Bytes(colours->samples.begin() + at, colours->samples.begin() + at + 3), expected[(x + y) % 4]);
+    }
+  }
+
+  const std::optional<JpxImage> indexed = decodeJpx(file, {.components = 1, .indexed = true});
+  ASSERT_TRUE(indexed);
+  ASSERT_EQ(indexed->components, 1);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(indexed->samples[static_cast<std::size_t>(i)], (i % 6 + i / 6) % 4) << i;
+
+  // With a colour box that names no model (an ICC profile), the palette's entries tell it.
+  const Bytes profiled = paletteFile(encodeJpx(indexes, OPJ_CODEC_J2K), box(0x636F6C72, {2, 0, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(readJpxHeader(profiled, [](const std::string&) {}).colorMode, JpxColorMode::rgb);
+}
+
 }  // namespace
