@@ -244,7 +244,10 @@ bool CSorvikDoc::SaveModified() {
   if (!FromAddress()) {
     // A changed local document is saved without a question; Revert is the way to discard changes.
     QString reason;
-    if (!SaveHoldingReports(reason)) return ChooseAfterFailedSave(reason);
+    if (!SaveHoldingReports(reason)) {
+      // No reason: the user cancelled the save dialog of a document without a file, and so the closing.
+      return !reason.isEmpty() && ChooseAfterFailedSave(reason);
+    }
     SetModifiedFlag(false);
     return true;
   }
