@@ -191,9 +191,16 @@ TEST_F(SorvikDocTest, AReadOnlyFileIsNeverReplacedBySavingOrClosing) {
     const QByteArray digest = Digest(path);
 
     prompts_.messages.clear();
+    QString reason;
+    doc_.askAfterFailedSave = [&](const QString& why) {
+      reason = why;
+      return CSorvikDoc::FailedSaveChoice::kKeepOpen;
+    };
     EXPECT_FALSE(doc_.SaveModified());  // closing stops, with the changes still open
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(prompts_.messages.empty());  // the reason is in the one box, not in a second one before it
     EXPECT_FALSE(doc_.DoFileSave());
-    EXPECT_EQ(prompts_.messages.size(), 2u);
+    EXPECT_EQ(prompts_.messages.size(), 1u);
     EXPECT_TRUE(doc_.IsOpen());
     EXPECT_TRUE(doc_.IsModified());
     struct stat after {};
@@ -207,6 +214,71 @@ TEST_F(SorvikDocTest, AReadOnlyFileIsNeverReplacedBySavingOrClosing) {
     EXPECT_TRUE(doc_.SaveModified());
     EXPECT_NE(Digest(path), digest);
   }
+}
+
+// A save that fails on closing neither traps the document nor touches its file: the user saves elsewhere (a
+// cancelled save dialog comes back to the choice), discards, or stays.
+TEST_F(SorvikDocTest, AFailedSaveOnClosingOffersSaveAsDiscardOrStaying) {
+  using Choice = CSorvikDoc::FailedSaveChoice;
+  std::vector<Choice> choices;
+  int asked = 0;
+  doc_.askAfterFailedSave = [&](const QString&) {
+    ++asked;
+    const Choice next = choices.front();
+    choices.erase(choices.begin());
+    return next;
+  };
+  doc_.openDocumentFile = [&](const QString& path) { return doc_.SaveModified() && doc_.OnOpenDocument(path); };
+  const auto openChanged = [&](const QString& path) {
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    std::lock_guard lock(doc_.Book().GetMyPDF()->DocLock());
+    ASSERT_GT(doc_.Book().GetEditContext()->setInfoEntry("Title", GString("Changed")), 0);
+    doc_.SetModifiedFlag(true);
+  };
+
+  const QString locked = Write("locked.pdf");
+  openChanged(locked);
+  ASSERT_EQ(::chmod(locked.toUtf8().constData(), 0444), 0);
+  const QByteArray digest = Digest(locked);
+
+  choices = {Choice::kKeepOpen};
+  EXPECT_FALSE(doc_.SaveModified());
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_TRUE(doc_.IsModified());
+
+  const QString elsewhere = surroundings_.path("elsewhere.pdf");
+  std::vector<QString> targets = {QString(), elsewhere};
+  doc_.askSaveAsPath = [&](const CPDFBook&) {
+    const QString next = targets.front();
+    targets.erase(targets.begin());
+    return next;
+  };
+  asked = 0;
+  choices = {Choice::kSaveElsewhere, Choice::kSaveElsewhere};
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(doc_.GetPathName(), elsewhere);
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_EQ(Digest(locked), digest);
+  QFile written(elsewhere);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("Changed"));
+
+  openChanged(locked);
+  choices = {Choice::kDiscard};
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_TRUE(doc_.OnNewDocument());
+  EXPECT_EQ(Digest(locked), digest);
+  ASSERT_EQ(::chmod(locked.toUtf8().constData(), 0644), 0);
+
+  // A file whose folder has gone fails the same way.
+  ASSERT_TRUE(QDir().mkpath(surroundings_.path("gone")));
+  openChanged(Write("gone/x.pdf"));
+  ASSERT_TRUE(QDir(surroundings_.path("gone")).removeRecursively());
+  asked = 0;
+  choices = {Choice::kDiscard};
+  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(SorvikDocTest, CancellingSaveAsRestoresTitleAndPath) {

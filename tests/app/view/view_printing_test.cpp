@@ -1,8 +1,11 @@
 #include "app/view/printing/view_printing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -158,7 +161,8 @@ TEST_F(ViewPrintingTest, PrintsTheRangesChosenInTheDialog) {
   host.rangeText = "1-3, 5";
   ASSERT_TRUE(shown.view().executeCommand(CViewPrinting::kPrintCommand));
   EXPECT_EQ(host.dialogsShown, 1);
-  EXPECT_EQ(host.askedName, "book.pdf");
+  // The proposal is a name of its own, never the document's: accepting it must not aim at the document's file.
+  EXPECT_EQ(QFileInfo(host.askedName).fileName(), "Output.pdf");
   EXPECT_TRUE(host.mainWindowEnabledDuringJob);
   EXPECT_TRUE(shown.view().window()->isEnabled());
   EXPECT_FALSE(CViewPrinting::IsPrinting());
@@ -253,11 +257,13 @@ TEST_F(ViewPrintingTest, CancelEndsTheJobAndAJobDoesNotNest) {
 }
 
 // Printing to a file never writes over the document's own file, whose pages are being read: the file stays whole
-// and the user is told why nothing printed.
+// and the user is told why nothing printed. The file is known by what it is, so another name for it (here a hard
+// link) is refused too.
 TEST_F(ViewPrintingTest, PrintingIntoTheDocumentsOwnFileIsRefused) {
   ShownView shown(barPages(3), 1);
   FakePrintHost& host = hostOf(shown);
-  host.outputFile = shown.path();
+  host.outputFile = QFileInfo(shown.path()).absoluteDir().filePath("other-name.pdf");
+  ASSERT_EQ(::link(QFile::encodeName(shown.path()).constData(), QFile::encodeName(host.outputFile).constData()), 0);
   const std::string before = booktest::readFile(shown.path());
   ASSERT_TRUE(shown.view().executeCommand(CViewPrinting::kPrintCommand));
   EXPECT_EQ(host.filesAsked, 1);

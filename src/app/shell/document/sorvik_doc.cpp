@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/shell/document/file_identity.h"
@@ -39,6 +41,29 @@ QString ProgressMessage(const QString& path, const QString& windowTitle) {
 void Step(BookProgress* progress, int done) {
   if (progress) progress->setProgress(done, 100);
 }
+
+// Holds back the reports of a save, so that the box that follows a failure can give the reason with its choices;
+// questions and progress windows still reach the user.
+class HeldReports : public BookPrompts {
+ public:
+  explicit HeldReports(BookPrompts* user) : user_(user) {}
+
+  void showMessage(const QString& text) override { held_.push_back(text); }
+  std::optional<std::string> askPassword(const QString& documentName, int attempt, const QString& message) override {
+    return user_ ? user_->askPassword(documentName, attempt, message) : std::nullopt;
+  }
+  std::unique_ptr<BookProgress> openProgress(const QString& title) override {
+    return user_ ? user_->openProgress(title) : nullptr;
+  }
+  bool saveChangesBeforeReplacing(const QString& documentName) override {
+    return user_ && user_->saveChangesBeforeReplacing(documentName);
+  }
+  QString Reason() const { return held_.join(u'\n'); }
+
+ private:
+  BookPrompts* user_;
+  QStringList held_;
+};
 
 }  // namespace
 
@@ -209,7 +234,11 @@ bool CSorvikDoc::SaveModified() {
   if (!book_->IsModified() || !book_->CanSave(false)) return true;
   if (!FromAddress()) {
     // A changed local document is saved without a question; Revert is the way to discard changes.
-    if (!DoFileSave()) return false;
+    QString reason;
+    if (!SaveHoldingReports(reason)) {
+      // No reason: the user cancelled the save dialog of a document without a file, and so the closing.
+      return !reason.isEmpty() && ChooseAfterFailedSave(reason);
+    }
     SetModifiedFlag(false);
     return true;
   }
@@ -246,6 +275,53 @@ bool CSorvikDoc::SaveModified() {
   }
   SetModifiedFlag(false);
   return true;
+}
+
+bool CSorvikDoc::SaveHoldingReports(QString& reason) {
+  HeldReports held(prompts_);
+  BookPrompts* const user = prompts_;
+  prompts_ = &held;
+  book_->SetPrompts(&held);
+  const bool saved = DoFileSave();
+  book_->SetPrompts(user);
+  prompts_ = user;
+  reason = held.Reason();
+  return saved;
+}
+
+bool CSorvikDoc::ChooseAfterFailedSave(const QString& reason) {
+  // A file that cannot be written must not hold the document, or the program, hostage: the changes can go to
+  // another file or be dropped, and the file itself is left as it was.
+  for (;;) {
+    switch (AskAfterFailedSave(reason)) {
+      case FailedSaveChoice::kSaveElsewhere:
+        if (DoSaveAs()) return true;
+        break;  // The user cancelled the save dialog, or that write failed too: the box comes back.
+      case FailedSaveChoice::kDiscard:
+        SetModifiedFlag(false);
+        return true;
+      case FailedSaveChoice::kKeepOpen:
+        return false;
+    }
+  }
+}
+
+CSorvikDoc::FailedSaveChoice CSorvikDoc::AskAfterFailedSave(const QString& reason) {
+  if (askAfterFailedSave) return askAfterFailedSave(reason);
+  const QString name =
+      book_->GetDisplayTitle().isEmpty() ? QFileInfo(book_->GetFilePath()).fileName() : book_->GetDisplayTitle();
+  const QString text = ShellString(shell_string::kSaveFailedOnClose).arg(name, reason);
+  QMessageBox box(QMessageBox::Warning, mainWindow_ ? mainWindow_->windowTitle() : QString(), text,
+                  QMessageBox::NoButton, mainWindow_);
+  QPushButton* elsewhere = box.addButton(ShellString(shell_string::kSaveElsewhere), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QMessageBox::Discard);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(elsewhere);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == elsewhere) return FailedSaveChoice::kSaveElsewhere;
+  if (box.clickedButton() == discard) return FailedSaveChoice::kDiscard;
+  return FailedSaveChoice::kKeepOpen;
 }
 
 //----- Title, path and changes

@@ -77,8 +77,18 @@ class CSorvikDoc : public QObject {
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
+  // What the user does with changes that could not be saved into the document's own file.
+  enum class FailedSaveChoice { kSaveElsewhere, kDiscard, kKeepOpen };
+  // Asks, given why the save failed; the box with Save As, Discard and Cancel unless replaced.
+  std::function<FailedSaveChoice(const QString& reason)> askAfterFailedSave;
+
  private:
   void RegisterCommands();
+  // The plain save on closing, with what the book would report held back into reason; true when it saved.
+  bool SaveHoldingReports(QString& reason);
+  // After a failed save on closing: true when the document may close (saved elsewhere or discarded).
+  bool ChooseAfterFailedSave(const QString& reason);
+  FailedSaveChoice AskAfterFailedSave(const QString& reason);
   void OnFileClose();
   void OnFileReload();
   void OnFileRevert();

@@ -14,6 +14,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -42,88 +46,13 @@ CMyPrintDialog::CMyPrintDialog(QPrinter& printer, std::uint32_t flags, QWidget* 
 CMyPrintDialog::~CMyPrintDialog() = default;
 
 void CMyPrintDialog::BuildControls() {
-  auto* printerGroup = new QGroupBox(label(2, "Printer"), this);
-  auto* printerForm = new QFormLayout(printerGroup);
-  printerBox_ = new QComboBox(printerGroup);
-  printerBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  propertiesButton_ = new QPushButton(label(kProperties, "&Properties..."), printerGroup);
-  auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(printerBox_, 1);
-  nameRow->addWidget(propertiesButton_);
-  // The name's label stands before a row, not a control, so it is tied to the list by hand for its mnemonic.
-  auto* nameLabel = new QLabel(label(3, "&Name:"), printerGroup);
-  nameLabel->setBuddy(printerBox_);
-  printerForm->addRow(nameLabel, nameRow);
-  status_ = new QLabel(printerGroup);
-  type_ = new QLabel(printerGroup);
-  where_ = new QLabel(printerGroup);
-  comment_ = new QLabel(printerGroup);
-  printerForm->addRow(label(4, "Status:"), status_);
-  printerForm->addRow(label(5, "Type:"), type_);
-  printerForm->addRow(label(6, "Where:"), where_);
-  printerForm->addRow(label(7, "Comment:"), comment_);
-  printToFile_ = new QCheckBox(label(kPrintToFileBox, "Print to &file"), printerGroup);
-  duplex_ = new QCheckBox(label(kDuplexBox, "&Duplex"), printerGroup);
-  auto* boxRow = new QHBoxLayout;
-  boxRow->addWidget(printToFile_);
-  boxRow->addWidget(duplex_);
-  boxRow->addStretch();
-  printerForm->addRow(boxRow);
+  QGroupBox* printerGroup = BuildPrinterGroup();
+  QGroupBox* rangeGroup = BuildRangeGroup();
+  QGroupBox* copiesGroup = BuildCopiesGroup();
+  QGroupBox* optionsGroup = BuildOptionsGroup();
+  QGroupBox* previewGroup = BuildPreviewGroup();
 
-  auto* rangeGroup = new QGroupBox(label(8, "Print range"), this);
-  auto* rangeGrid = new QGridLayout(rangeGroup);
-  all_ = new QRadioButton(label(kAllPages, "&All"), rangeGroup);
-  current_ = new QRadioButton(label(kCurrentPage, "C&urrent Page"), rangeGroup);
-  pages_ = new QRadioButton(label(kPages, "Pa&ges:"), rangeGroup);
-  rangeEdit_ = new QLineEdit(rangeGroup);
-  pageCountText_ = new QLabel(rangeGroup);
-  rangeGrid->addWidget(all_, 0, 0, 1, 2);
-  rangeGrid->addWidget(current_, 1, 0, 1, 2);
-  rangeGrid->addWidget(pages_, 2, 0);
-  rangeGrid->addWidget(rangeEdit_, 2, 1);
-  rangeGrid->addWidget(pageCountText_, 3, 1);
-
-  auto* copiesGroup = new QGroupBox(label(9, "Copies"), this);
-  auto* copiesForm = new QFormLayout(copiesGroup);
-  copies_ = new QSpinBox(copiesGroup);
-  copies_->setRange(1, 9999);
-  collate_ = new QCheckBox(label(kCollateBox, "C&ollate"), copiesGroup);
-  copiesForm->addRow(label(10, "Number of &copies:"), copies_);
-  copiesForm->addRow(collate_);
-
-  auto* optionsGroup = new QGroupBox(label(14, "Options"), this);
-  auto* optionsBox = new QVBoxLayout(optionsGroup);
-  fit_ = new QCheckBox(label(kFitBox, "Fit to printer margins"), optionsGroup);
-  autoRotate_ = new QCheckBox(label(kAutoRotateBox, "Auto-Roate and Center"), optionsGroup);
-  markup_ = new QCheckBox(label(kMarkupBox, "Print Markup"), optionsGroup);
-  asImage_ = new QCheckBox(label(kAsImageBox, "Print as &Image"), optionsGroup);
-  for (QCheckBox* box : {fit_, autoRotate_, markup_, asImage_}) optionsBox->addWidget(box);
-
-  auto* previewGroup = new QGroupBox(label(11, "Preview"), this);
-  auto* previewBox = new QVBoxLayout(previewGroup);
-  preview_ = new CPrintPreviewCtrl(previewGroup);
-  preview_->setMinimumSize(240, 300);
-  paperText_ = new QLabel(previewGroup);
-  pageText_ = new QLabel(previewGroup);
-  trackBar_ = new QSlider(Qt::Horizontal, previewGroup);
-  trackText_ = new QLabel(previewGroup);
-  previewBox->addWidget(preview_, 1);
-  previewBox->addWidget(paperText_);
-  previewBox->addWidget(pageText_);
-  previewBox->addWidget(trackBar_);
-  previewBox->addWidget(trackText_);
-
-  infoMessage_ = new QLabel(this);
-  infoMessage_->setAlignment(Qt::AlignCenter);
-  infoMessage_->hide();
-
-  auto* buttons = new QDialogButtonBox(this);
-  okButton_ = buttons->addButton(label(12, "OK"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(label(13, "Cancel"), QDialogButtonBox::RejectRole);
-  okButton_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CMyPrintDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CMyPrintDialog::reject);
-
+  auto* body = new QWidget;
   auto* left = new QVBoxLayout;
   left->addWidget(printerGroup);
   auto* middle = new QHBoxLayout;
@@ -132,14 +61,128 @@ void CMyPrintDialog::BuildControls() {
   left->addLayout(middle);
   left->addWidget(optionsGroup);
   left->addStretch();
-  auto* columns = new QHBoxLayout;
+  auto* columns = new QHBoxLayout(body);
+  columns->setContentsMargins(0, 0, 0, 0);
   columns->addLayout(left);
   columns->addWidget(previewGroup, 1);
-  auto* whole = new QVBoxLayout(this);
-  whole->addLayout(columns, 1);
-  whole->addWidget(infoMessage_);
-  whole->addWidget(buttons);
+  // On a small or magnified screen the controls scroll, while the message and the buttons stay in reach below.
+  body_ = new QScrollArea(this);
+  body_->setFrameShape(QFrame::NoFrame);
+  body_->setWidgetResizable(true);
+  body_->setWidget(body);
 
+  infoMessage_ = new QLabel(this);
+  infoMessage_->setAlignment(Qt::AlignCenter);
+  infoMessage_->hide();
+
+  auto* whole = new QVBoxLayout(this);
+  whole->addWidget(body_, 1);
+  whole->addWidget(infoMessage_);
+  whole->addWidget(BuildButtons());
+
+  NameControls();
+  ConnectControls();
+}
+
+QGroupBox* CMyPrintDialog::BuildPrinterGroup() {
+  auto* group = new QGroupBox(label(2, "Printer"));
+  auto* form = new QFormLayout(group);
+  printerBox_ = new QComboBox(group);
+  printerBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  propertiesButton_ = new QPushButton(label(kProperties, "&Properties..."), group);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(printerBox_, 1);
+  nameRow->addWidget(propertiesButton_);
+  // The name's label stands before a row, not a control, so it is tied to the list by hand for its mnemonic.
+  auto* nameLabel = new QLabel(label(3, "&Name:"), group);
+  nameLabel->setBuddy(printerBox_);
+  form->addRow(nameLabel, nameRow);
+  status_ = new QLabel(group);
+  type_ = new QLabel(group);
+  where_ = new QLabel(group);
+  comment_ = new QLabel(group);
+  form->addRow(label(4, "Status:"), status_);
+  form->addRow(label(5, "Type:"), type_);
+  form->addRow(label(6, "Where:"), where_);
+  form->addRow(label(7, "Comment:"), comment_);
+  printToFile_ = new QCheckBox(label(kPrintToFileBox, "Print to &file"), group);
+  duplex_ = new QCheckBox(label(kDuplexBox, "&Duplex"), group);
+  auto* boxRow = new QHBoxLayout;
+  boxRow->addWidget(printToFile_);
+  boxRow->addWidget(duplex_);
+  boxRow->addStretch();
+  form->addRow(boxRow);
+  return group;
+}
+
+QGroupBox* CMyPrintDialog::BuildRangeGroup() {
+  auto* group = new QGroupBox(label(8, "Print range"));
+  auto* grid = new QGridLayout(group);
+  all_ = new QRadioButton(label(kAllPages, "&All"), group);
+  current_ = new QRadioButton(label(kCurrentPage, "C&urrent Page"), group);
+  pages_ = new QRadioButton(label(kPages, "Pa&ges:"), group);
+  rangeEdit_ = new QLineEdit(group);
+  pageCountText_ = new QLabel(group);
+  grid->addWidget(all_, 0, 0, 1, 2);
+  grid->addWidget(current_, 1, 0, 1, 2);
+  grid->addWidget(pages_, 2, 0);
+  grid->addWidget(rangeEdit_, 2, 1);
+  grid->addWidget(pageCountText_, 3, 1);
+  return group;
+}
+
+QGroupBox* CMyPrintDialog::BuildCopiesGroup() {
+  auto* group = new QGroupBox(label(9, "Copies"));
+  auto* form = new QFormLayout(group);
+  copies_ = new QSpinBox(group);
+  copies_->setRange(1, 9999);
+  collate_ = new QCheckBox(label(kCollateBox, "C&ollate"), group);
+  form->addRow(label(10, "Number of &copies:"), copies_);
+  form->addRow(collate_);
+  return group;
+}
+
+QGroupBox* CMyPrintDialog::BuildOptionsGroup() {
+  auto* group = new QGroupBox(label(14, "Options"));
+  auto* box = new QVBoxLayout(group);
+  fit_ = new QCheckBox(label(kFitBox, "Fit to printer margins"), group);
+  autoRotate_ = new QCheckBox(label(kAutoRotateBox, "Auto-Roate and Center"), group);
+  markup_ = new QCheckBox(label(kMarkupBox, "Print Markup"), group);
+  asImage_ = new QCheckBox(label(kAsImageBox, "Print as &Image"), group);
+  for (QCheckBox* option : {fit_, autoRotate_, markup_, asImage_}) box->addWidget(option);
+  return group;
+}
+
+QGroupBox* CMyPrintDialog::BuildPreviewGroup() {
+  auto* group = new QGroupBox(label(11, "Preview"));
+  auto* box = new QVBoxLayout(group);
+  preview_ = new CPrintPreviewCtrl(group);
+  // The preview asks for room but is the first to give it up when the screen is small.
+  preview_->setMinimumSize(120, 150);
+  preview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  paperText_ = new QLabel(group);
+  pageText_ = new QLabel(group);
+  trackBar_ = new QSlider(Qt::Horizontal, group);
+  trackText_ = new QLabel(group);
+  box->addWidget(preview_, 1);
+  box->addWidget(paperText_);
+  box->addWidget(pageText_);
+  box->addWidget(trackBar_);
+  box->addWidget(trackText_);
+  return group;
+}
+
+QDialogButtonBox* CMyPrintDialog::BuildButtons() {
+  auto* buttons = new QDialogButtonBox(this);
+  okButton_ = buttons->addButton(label(12, "OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(label(13, "Cancel"), QDialogButtonBox::RejectRole);
+  okButton_->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CMyPrintDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CMyPrintDialog::reject);
+  return buttons;
+}
+
+void CMyPrintDialog::NameControls() {
   // Each control is found by its id, as the page view and the tests find them.
   const std::pair<QWidget*, Control> named[] = {
       {printerBox_, kPrinterName},
@@ -168,7 +211,9 @@ void CMyPrintDialog::BuildControls() {
       {asImage_, kAsImageBox},
   };
   for (const auto& [widget, id] : named) widget->setObjectName(ControlName(id));
+}
 
+void CMyPrintDialog::ConnectControls() {
   connect(printerBox_, &QComboBox::currentIndexChanged, this, &CMyPrintDialog::OnPrinterChanged);
   connect(propertiesButton_, &QPushButton::clicked, this, &CMyPrintDialog::OnProperties);
   connect(duplex_, &QCheckBox::clicked, this, &CMyPrintDialog::OnDuplexClicked);
@@ -185,6 +230,26 @@ void CMyPrintDialog::BuildControls() {
   for (QCheckBox* box : {fit_, autoRotate_, markup_}) {
     connect(box, &QCheckBox::toggled, this, &CMyPrintDialog::OnOptionToggled);
   }
+}
+
+void CMyPrintDialog::showEvent(QShowEvent* event) {
+  FitToScreen();
+  QDialog::showEvent(event);
+}
+
+void CMyPrintDialog::FitToScreen() {
+  // The scroll area asks only for a share of its contents, so the dialog asks for the whole body itself, and then
+  // for no more than the screen can show beside the window frame.
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  if (!screen) return;
+  // Before the first showing the window manager has not framed the window yet: leave room for a title bar.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isEmpty()) frame = QSize(16, 40);
+  const QSize room = screen->availableGeometry().size() - frame;
+  const QSize chrome = sizeHint() - body_->sizeHint();
+  const QSize wanted = body_->widget()->sizeHint() + chrome + QSize(body_->verticalScrollBar()->sizeHint().width(), 0);
+  resize(wanted.boundedTo(room));
+  setMaximumSize(room);
 }
 
 int CMyPrintDialog::exec() {

@@ -15,6 +15,9 @@
 
 class CPDFBook;
 class QCheckBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QScrollArea;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -125,8 +128,21 @@ class CMyPrintDialog : public QDialog {
   // The status field's text for a printer.
   static QString GetPrinterStatusLine(const PrinterChoice& choice);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildControls();
+  QGroupBox* BuildPrinterGroup();
+  QGroupBox* BuildRangeGroup();
+  QGroupBox* BuildCopiesGroup();
+  QGroupBox* BuildOptionsGroup();
+  QGroupBox* BuildPreviewGroup();
+  QDialogButtonBox* BuildButtons();
+  void NameControls();
+  void ConnectControls();
+  // No larger than the screen's free area: the body scrolls and the preview shrinks before the buttons leave it.
+  void FitToScreen();
   void ShowInfoMessage();
   void OnPrinterChanged(int index);
   void MatchOrientationToDocument();
@@ -193,6 +209,7 @@ class CMyPrintDialog : public QDialog {
   QLabel* pageText_ = nullptr;
   QSlider* trackBar_ = nullptr;
   QLabel* trackText_ = nullptr;
+  QScrollArea* body_ = nullptr;
   QLabel* infoMessage_ = nullptr;
   QPushButton* okButton_ = nullptr;
 };

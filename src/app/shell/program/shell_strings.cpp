@@ -49,6 +49,10 @@ constexpr Entry kEntries[] = {
     {"IDS_NO_FILE", kNoFile, "The file does not exist. Please check it again!"},
     {"IDS_UPDATE_QUESTION", kUpdateQuestion, "A newer version of Velto Player exists.\nDo you want to update it?"},
     {"IDS_PROGRESS_CANCEL", kProgressCancel, "Cancel"},
+    {"IDS_SAVE_FAILED_ON_CLOSE", kSaveFailedOnClose,
+     "The changes to '%1' cannot be saved into its file.\n%2\n\nSave them to another file, discard them, or go back "
+     "to the document?"},
+    {"IDS_SAVE_ELSEWHERE", kSaveElsewhere, "Save As..."},
 };
 
 }  // namespace

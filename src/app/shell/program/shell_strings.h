@@ -32,6 +32,9 @@ inline constexpr int kNoFileCaption = 3962;
 inline constexpr int kNoFile = 3963;
 inline constexpr int kUpdateQuestion = 3964;
 inline constexpr int kProgressCancel = 3965;  // "Cancel"
+// The box shown when a document that is closing cannot be saved onto its file, and its button that saves elsewhere.
+inline constexpr int kSaveFailedOnClose = 3966;
+inline constexpr int kSaveElsewhere = 3967;  // "Save As..."
 
 // Registers the names of the ids for the string files.
 void RegisterNames();

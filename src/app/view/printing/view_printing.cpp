@@ -1,5 +1,6 @@
 #include "app/view/printing/view_printing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ namespace {
 namespace text_id {
 constexpr int kOnPort = 61504;
 constexpr int kPrintFileExtension = 61509;
+constexpr int kPrintFileDefaultName = 61510;
 constexpr int kPrintFileFilter = 61511;
 constexpr int kPrintFileTitle = 61512;
 constexpr int kToFile = 61513;
@@ -223,10 +225,15 @@ bool CViewPrinting::preparePrinting(Job& job) {
 bool CViewPrinting::chooseOutputFile(Job& job) {
   CPDFBook& book = *book_();
   if (!MayPrintToFile(book)) return false;
-  job.outputFile = host_->askPrintFileName(&view_, makeDefaultSavePath(book, QStringLiteral(".pdf")));
+  // The proposal is a name of its own beside the document, never the document's name: accepting it as it stands must
+  // not aim the output at the file the pages are read from.
+  const QString source = book.GetFilePath();
+  const QString defaultName = PrintText(text_id::kPrintFileDefaultName, "Output.pdf");
+  job.outputFile = host_->askPrintFileName(
+      &view_, source.isEmpty() ? defaultName : QFileInfo(source).absoluteDir().filePath(defaultName));
   if (job.outputFile.isEmpty()) return false;
   // The pages are read from the document's file while they are written, so writing over it would destroy both.
-  if (const QString source = book.GetFilePath(); !source.isEmpty() && IsSameFile(job.outputFile, source)) {
+  if (!source.isEmpty() && IsSameFile(job.outputFile, source)) {
     host_->showMessage(&view_, PrintText(text_id::kIntoOwnFile, "The document cannot be printed into its own file."));
     job.outputFile.clear();
     return false;

@@ -4,10 +4,12 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/shell/panes/bookmarks/bookmark_color.h"
 #include "app/shell/panes/bookmarks/bookmark_row_painter.h"
@@ -121,16 +123,41 @@ void CBookmarkView::buildControls() {
   connect(list_, &QTableView::clicked, this, [this] { GoToSelected(); });
   connect(list_, &QTableView::doubleClicked, this, [this] { EditSelected(); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(color_);
-  buttons->addWidget(add_);
-  buttons->addWidget(delete_);
-  buttons->addWidget(option_);
-  buttons->addStretch(1);
+  buttonRow_ = new QHBoxLayout;
+  buttonRow_->addWidget(color_);
+  buttonRow_->addWidget(add_);
+  buttonRow_->addWidget(delete_);
+  buttonRow_->addWidget(option_);
+  buttonRow_->addStretch(1);
+  overflowRow_ = new QHBoxLayout;
+  overflowRow_->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addLayout(buttons);
+  layout->addLayout(buttonRow_);
+  layout->addLayout(overflowRow_);
   layout->addWidget(list_, 1);
+}
+
+void CBookmarkView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeOptionButton();
+}
+
+void CBookmarkView::placeOptionButton() {
+  // The pane column gives the pane its width whatever the pane asks for, and a column narrower than the four buttons
+  // would cut the last one off at its edge: the Option button then takes a row of its own, text and arrow whole.
+  const bool inFirstRow = buttonRow_->indexOf(option_) >= 0;
+  const int spacing = std::max(buttonRow_->spacing(), 0);
+  const int oneRow = buttonRow_->minimumSize().width() +
+                     (inFirstRow ? 0 : spacing + std::max(option_->minimumWidth(), option_->minimumSizeHint().width()));
+  const bool fits =
+      oneRow <= contentsRect().width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+  if (fits == inFirstRow) return;
+  (inFirstRow ? buttonRow_ : overflowRow_)->removeWidget(option_);
+  if (fits)
+    buttonRow_->insertWidget(buttonRow_->count() - 1, option_);
+  else
+    overflowRow_->insertWidget(0, option_);
 }
 
 //----- State

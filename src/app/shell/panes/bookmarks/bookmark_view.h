@@ -10,6 +10,7 @@
 
 class CPDFBook;
 struct CPageViewInfo;
+class QHBoxLayout;
 class QMenu;
 class QToolButton;
 class QTableView;
@@ -76,9 +77,11 @@ class CBookmarkView : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildControls();
+  void placeOptionButton();
   void refill();
   void updateButtons();
   bool hasOpenBook() const;
@@ -100,6 +103,9 @@ class CBookmarkView : public QWidget {
   QToolButton* add_ = nullptr;
   QToolButton* delete_ = nullptr;
   QToolButton* option_ = nullptr;
+  QHBoxLayout* buttonRow_ = nullptr;
+  // Holds the Option button when the pane is too narrow for all four buttons in one row.
+  QHBoxLayout* overflowRow_ = nullptr;
   QMenu* options_ = nullptr;
   QTableView* list_ = nullptr;
 };

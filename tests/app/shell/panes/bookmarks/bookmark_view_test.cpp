@@ -131,18 +131,25 @@ TEST_F(BookmarkPane, AHiddenPaneRefillsWhenShown) {
   EXPECT_EQ(rowText(0), "eleven");
 }
 
-// The menu and the buttons are in the user's language, and the four buttons have the room their texts ask for in
-// the width that the frame's pane column gives.
+// The menu and the buttons are in the user's language, and the four buttons have the room their texts ask for
+// inside the width that the frame's pane column gives.
 TEST(BookmarkPaneTexts, EveryTextFitsInEnglishAndKorean) {
   using velto::toolkit::CExtResourceManager;
   for (const int language : {CExtResourceManager::kEnglish, CExtResourceManager::kKorean}) {
     const panetest::InLanguage shown(language);
-    CBookmarkView pane;
-    pane.resize(236, 300);
-    pane.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
-    for (QAbstractButton* button : pane.findChildren<QAbstractButton*>())
+    // The column places the pane by hand, at its own width, whatever the pane's layout would ask for.
+    QWidget column;
+    CBookmarkView pane(&column);
+    column.resize(236, 300);
+    pane.setGeometry(0, 0, 236, 300);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    for (QAbstractButton* button : pane.findChildren<QAbstractButton*>()) {
       EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << button->text().toStdString();
+      // The column does not widen for the pane: a button past its edge would lose its text or its arrow.
+      EXPECT_LE(button->mapTo(&pane, QPoint(button->width(), 0)).x(), pane.width() - 4)
+          << language << " " << button->text().toStdString();
+    }
     if (language != CExtResourceManager::kKorean) continue;
     QStringList texts;
     for (QAction* action : pane.optionMenu()->actions())
