@@ -255,8 +255,9 @@ TEST_F(SorvikDocTest, AFailedSaveOnClosingOffersSaveAsDiscardOrStaying) {
   };
   asked = 0;
   choices = {Choice::kSaveElsewhere, Choice::kSaveElsewhere};
-  EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_FALSE(doc_.SaveModified());
   EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(doc_.IsOpen());
   EXPECT_EQ(doc_.GetPathName(), elsewhere);
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_EQ(Digest(locked), digest);

@@ -295,7 +295,9 @@ bool CSorvikDoc::ChooseAfterFailedSave(const QString& reason) {
   for (;;) {
     switch (AskAfterFailedSave(reason)) {
       case FailedSaveChoice::kSaveElsewhere:
-        if (DoSaveAs()) return true;
+        // The copy written elsewhere is now the open document; the user goes on with it rather than have it
+        // closed (or replaced) the moment it was saved.
+        if (DoSaveAs()) return false;
         break;  // The user cancelled the save dialog, or that write failed too: the box comes back.
       case FailedSaveChoice::kDiscard:
         SetModifiedFlag(false);
