@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <chrono>
 #include <thread>
 
@@ -46,14 +47,16 @@ class DefaultsLock {
 
 DefaultsLock AcquireDefaultsMutex() { return DefaultsLock(GetDefaultsFolder() + QStringLiteral("/Defaults.xml.lock")); }
 
-}  // namespace
-
-QString GetDefaultsFolder() {
-  return MadeFolder(velto::platform::XdgFolders::dataHome() + u'/' + kAnnotationProfileFolder +
-                    QStringLiteral("/Annotation"));
+// The folder, not made here.
+QString DefaultsFolderPath() {
+  return velto::platform::XdgFolders::dataHome() + u'/' + kAnnotationProfileFolder + QStringLiteral("/Annotation");
 }
 
-QString CVeltoAnnotManager::DefaultsFilePath() { return GetDefaultsFolder() + QStringLiteral("/Defaults.xml"); }
+}  // namespace
+
+QString GetDefaultsFolder() { return MadeFolder(DefaultsFolderPath()); }
+
+QString CVeltoAnnotManager::DefaultsFilePath() { return DefaultsFolderPath() + QStringLiteral("/Defaults.xml"); }
 
 CVeltoAnnotation* CVeltoAnnotManager::GetDefault(int key) {
   auto found = defaultStyles.find(key);
@@ -86,6 +89,8 @@ int CVeltoAnnotManager::SaveAsDefault(const CVeltoAnnotation& annotation) {
 
 void CVeltoAnnotManager::LoadDefaults() {
   defaultStyles.clear();
+  // Without a file there is nothing to wait for: writers replace it whole.
+  if (!QFileInfo::exists(DefaultsFilePath())) return;
   CXMLDoc xml;
   XmlNode document;
   {
@@ -118,6 +123,7 @@ int CVeltoAnnotManager::SaveDefaults() {
     XmlNode(root).AppendChild(element);
     ++count;
   }
+  GetDefaultsFolder();
   const DefaultsLock held = AcquireDefaultsMutex();
   return xml.SaveFile(DefaultsFilePath()) ? count : 0;
 }
