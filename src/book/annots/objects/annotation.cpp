@@ -11,6 +11,7 @@
 
 #include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
+#include "book/layout/coords/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
 
 namespace {
@@ -71,15 +72,15 @@ CVeltoAnnotation::~CVeltoAnnotation() = default;
 //----- Geometry on the window
 
 int CVeltoAnnotation::ZoomPercent(const AnnotationBook& book) {
-  return static_cast<int>(book.ViewResolution() * 100.0f / book.DeviceResolution() + 0.5f);
+  return TruncatePixel(book.ViewResolution() * 100.0f / book.DeviceResolution() + 0.5f);
 }
 
 QRect CVeltoAnnotation::WindowRect(AnnotationBook& book) const {
   if (flags & annot_flag::kNoZoom) {
     const QPoint anchor = book.PageToWindowPoint(page, static_cast<float>(rect.x1), static_cast<float>(rect.y2));
     const double scale = book.DeviceResolution() / 72.0;
-    const int width = static_cast<int>((rect.x2 - rect.x1) * scale + 0.5);
-    const int height = static_cast<int>((rect.y2 - rect.y1) * scale + 0.5);
+    const int width = TruncatePixel((rect.x2 - rect.x1) * scale + 0.5);
+    const int height = TruncatePixel((rect.y2 - rect.y1) * scale + 0.5);
     return OrderedRect(anchor, anchor + QPoint(width, height));
   }
   const QRect r = book.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2);

@@ -4,6 +4,7 @@
 #include <QTransform>
 
 #include "book/annots/objects/annotation_book.h"
+#include "book/layout/coords/pixel_math.h"
 
 int AnnotAlpha(int opacity) { return opacity * 255 / 100; }
 
@@ -18,9 +19,9 @@ float ScreenPixels(const AnnotationBook& book, double points) {
 
 int PenPixels(AnnotationBook& book, double lineWidth, int page, const QRect* dest, int rotation, bool printing) {
   if (printing && dest) {
-    return static_cast<int>(book.PageToDeviceLength(rotation, static_cast<float>(lineWidth), page, *dest));
+    return TruncatePixel(book.PageToDeviceLength(rotation, static_cast<float>(lineWidth), page, *dest));
   }
-  return static_cast<int>(ScreenPixels(book, lineWidth));
+  return TruncatePixel(ScreenPixels(book, lineWidth));
 }
 
 QPen AnnotPen(const QColor& colour, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {

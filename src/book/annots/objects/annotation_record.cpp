@@ -81,11 +81,13 @@ DRect ReadRectAttributes(const CXMLElement& element, const char* x1, const char*
                element.GetAttrDouble(y2)};
 }
 
-void WriteShapeElement(const XmlNode& document, const XmlNode& annotation, std::string_view name, double lineWidth,
-                       const DRect& shape) {
-  CXMLElement element(AppendElement(document, annotation, name));
+XmlNode WriteShapeElement(const XmlNode& document, const XmlNode& annotation, std::string_view name, double lineWidth,
+                          const DRect& shape) {
+  XmlNode node = AppendElement(document, annotation, name);
+  CXMLElement element(node);
   element.SetAttrDouble("linewidth", lineWidth);
   WriteRectAttributes(element, shape, "x1", "y1", "x2", "y2");
+  return node;
 }
 
 std::optional<std::pair<double, DRect>> ReadShapeElement(const XmlNode& annotation, std::string_view name) {

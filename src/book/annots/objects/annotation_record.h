@@ -30,7 +30,7 @@ void WriteRectAttributes(CXMLElement& element, const DRect& r, const char* x1, c
                          const char* y2);
 DRect ReadRectAttributes(const CXMLElement& element, const char* x1, const char* y1, const char* x2, const char* y2);
 // The class element of the shape objects: "linewidth", then "x1", "y1", "x2", "y2".
-void WriteShapeElement(const XmlNode& document, const XmlNode& annotation, std::string_view name, double lineWidth,
-                       const DRect& shape);
+XmlNode WriteShapeElement(const XmlNode& document, const XmlNode& annotation, std::string_view name, double lineWidth,
+                          const DRect& shape);
 // The width and shape of the first child element of that name, or nothing without one.
 std::optional<std::pair<double, DRect>> ReadShapeElement(const XmlNode& annotation, std::string_view name);

@@ -5,6 +5,7 @@
 #include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/layout/coords/pixel_math.h"
 
 //----- Sticky note
 
@@ -44,8 +45,8 @@ void CVeltoStickyNoteAnnot::DrawFrame(AnnotationBook& book, QPainter& painter, c
 void CVeltoStickyNoteAnnot::Draw(AnnotationBook& book, QPainter& painter, const QRect*, int, bool) {
   const QPoint corner = book.PageToWindowPoint(page, static_cast<float>(rect.x1), static_cast<float>(rect.y2));
   const double scale = book.DeviceResolution() / 72.0;
-  const QPoint far = corner + QPoint(static_cast<int>((rect.x2 - rect.x1) * scale + 0.5),
-                                     static_cast<int>((rect.y2 - rect.y1) * scale + 0.5));
+  const QPoint far = corner + QPoint(TruncatePixel((rect.x2 - rect.x1) * scale + 0.5),
+                                     TruncatePixel((rect.y2 - rect.y1) * scale + 0.5));
   if (!MeetsClip(painter, OrderedRect(corner, far))) return;
   DrawAppearance(book, painter);
 }

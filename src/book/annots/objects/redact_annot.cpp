@@ -7,15 +7,6 @@
 #include "book/annots/objects/annotation_record.h"
 #include "book/forms/xml/xml_doc.h"
 
-namespace {
-
-void WriteShapeAttributes(CXMLElement& element, double lineWidth, const DRect& shape) {
-  element.SetAttrDouble("linewidth", lineWidth);
-  WriteRectAttributes(element, shape, "x1", "y1", "x2", "y2");
-}
-
-}  // namespace
-
 //----- Redaction
 
 std::unique_ptr<CVeltoRedactAnnot> newRedactAnnot(double x1, double y1, double x2, double y2) {
@@ -55,8 +46,7 @@ int CVeltoRedactAnnot::CopyFrom(const CVeltoAnnotation* other) {
 
 void CVeltoRedactAnnot::WriteXML(const XmlNode& document, const XmlNode& annotation) {
   CVeltoAnnotation::WriteXML(document, annotation);
-  CXMLElement element(AppendElement(document, annotation, "Redact"));
-  WriteShapeAttributes(element, lineWidth, shapeRect);
+  CXMLElement element(WriteShapeElement(document, annotation, "Redact", lineWidth, shapeRect));
   element.SetAttrString("overlaytext", overlayText);
   element.SetAttrString("blackmarktextcolor", FormatColorTriple(markTextColor));
   element.SetAttrDouble("blackmarkfontsize", markFontSize);
@@ -67,11 +57,8 @@ void CVeltoRedactAnnot::WriteXML(const XmlNode& document, const XmlNode& annotat
 
 int CVeltoRedactAnnot::ReadXML(const XmlNode& annotation) {
   const int result = CVeltoAnnotation::ReadXML(annotation);
-  const XmlNode node = annotation.ChildElement("Redact");
-  if (!node) return result;
-  const CXMLElement element(node);
-  lineWidth = element.GetAttrDouble("linewidth");
-  shapeRect = ReadRectAttributes(element, "x1", "y1", "x2", "y2");
+  if (!ReadShape(annotation, "Redact")) return result;
+  const CXMLElement element(annotation.ChildElement("Redact"));
   overlayText = element.GetAttrString("overlaytext");
   if (const auto rgb = ParseColorTriple(element.GetAttrString("blackmarktextcolor"))) {
     markTextColor = ColorFromTriple(*rgb);
@@ -79,7 +66,6 @@ int CVeltoRedactAnnot::ReadXML(const XmlNode& annotation) {
   markFontSize = element.GetAttrDouble("blackmarkfontsize");
   if (const auto mark = FillFromTriple(element.GetAttrString("blackmarkclor"))) markColor = *mark;
   repeat = element.GetAttrBool("repeat");
-  rect = OrderedDRect(shapeRect);
   return result;
 }
 
@@ -155,8 +141,7 @@ void CVeltoFreeTextAnnot::SetFontName(const GString* font) {
 
 void CVeltoFreeTextAnnot::WriteXML(const XmlNode& document, const XmlNode& annotation) {
   CVeltoAnnotation::WriteXML(document, annotation);
-  CXMLElement element(AppendElement(document, annotation, "FreeText"));
-  WriteShapeAttributes(element, lineWidth, shapeRect);
+  CXMLElement element(WriteShapeElement(document, annotation, "FreeText", lineWidth, shapeRect));
   element.SetAttrBool("typewriter", typewriter);
   element.SetAttrString("textcolor", FormatColorTriple(textColor));
   element.SetAttrDouble("fontsize", fontSize);
@@ -164,14 +149,10 @@ void CVeltoFreeTextAnnot::WriteXML(const XmlNode& document, const XmlNode& annot
 
 int CVeltoFreeTextAnnot::ReadXML(const XmlNode& annotation) {
   const int result = CVeltoAnnotation::ReadXML(annotation);
-  const XmlNode node = annotation.ChildElement("FreeText");
-  if (!node) return result;
-  const CXMLElement element(node);
-  lineWidth = element.GetAttrDouble("linewidth");
-  shapeRect = ReadRectAttributes(element, "x1", "y1", "x2", "y2");
+  if (!ReadShape(annotation, "FreeText")) return result;
+  const CXMLElement element(annotation.ChildElement("FreeText"));
   typewriter = element.GetAttrBool("typewriter");
   if (const auto rgb = ParseColorTriple(element.GetAttrString("textcolor"))) textColor = ColorFromTriple(*rgb);
   fontSize = element.GetAttrDouble("fontsize");
-  rect = OrderedDRect(shapeRect);
   return result;
 }

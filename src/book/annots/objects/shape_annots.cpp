@@ -148,7 +148,8 @@ int CVeltoEllipseAnnot::HitTest(AnnotationBook& book, QPoint point) {
   const QRect shape = ShapeWindowRect(book);
   const double w = shape.width(), h = shape.height();
   const int left = shape.x(), top = shape.y(), right = left + shape.width(), bottom = top + shape.height();
-  const double tolerance = PenPixels(book, lineWidth, page, nullptr, 0, false) / 2 + 5;
+  // Halved as a whole number of pixels.
+  const int tolerance = PenPixels(book, lineWidth, page, nullptr, 0, false) / 2 + 5;
   double gap;
   if (w == 0 || h == 0) {
     // A flat ellipse is the segment it collapses to.

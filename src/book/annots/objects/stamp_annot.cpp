@@ -116,10 +116,8 @@ int CVeltoStampAnnot::HitTest(AnnotationBook& book, QPoint point) {
 
 void CVeltoStampAnnot::WriteXML(const XmlNode& document, const XmlNode& annotation) {
   CVeltoAnnotation::WriteXML(document, annotation);
-  CXMLElement element(AppendElement(document, annotation, "Stamp"));
-  element.SetAttrDouble("linewidth", lineWidth);
-  WriteRectAttributes(element, shapeRect, "x1", "y1", "x2", "y2");
-  CXMLElement(AppendElement(document, element.Node(), "ImgFile")).SetAttrString("Filepath", imageFile);
+  const XmlNode stamp = WriteShapeElement(document, annotation, "Stamp", lineWidth, shapeRect);
+  CXMLElement(AppendElement(document, stamp, "ImgFile")).SetAttrString("Filepath", imageFile);
 }
 
 int CVeltoStampAnnot::ReadXML(const XmlNode& annotation) {

@@ -11,6 +11,7 @@
 #include "book/annots/objects/quad_points.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/layout/coords/pixel_math.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/core/geometry/angle.h"
 
@@ -115,9 +116,9 @@ float CVeltoTextMarkupAnnot::LineWidthOver(AnnotationBook& book, double points, 
                                            bool printing, bool round) const {
   if (printing && dest) {
     return static_cast<float>(
-        static_cast<int>(book.PageToDeviceLength(rotation, static_cast<float>(points), page, *dest) + 0.5f));
+        TruncatePixel(book.PageToDeviceLength(rotation, static_cast<float>(points), page, *dest) + 0.5f));
   }
-  return static_cast<float>(static_cast<int>(ScreenPixels(book, points) + (round ? 0.5f : 0.0f)));
+  return static_cast<float>(TruncatePixel(ScreenPixels(book, points) + (round ? 0.5f : 0.0f)));
 }
 
 void CVeltoTextMarkupAnnot::DrawMarkLine(QPainter& painter, float width, QPoint from, QPoint to,
@@ -203,7 +204,7 @@ namespace {
 
 XmlNode WriteMarkupElement(const XmlNode& document, const XmlNode& annotation, std::string_view name,
                            const std::array<int, 4>& points) {
-  const XmlNode element = AppendElement(document, annotation, name);
+  XmlNode element = AppendElement(document, annotation, name);
   CXMLElement attributes(element);
   attributes.SetAttrLong("x1", points[0]);
   attributes.SetAttrLong("y1", points[1]);

@@ -272,21 +272,23 @@ std::string_view SkipSpace(std::string_view text) {
 
 }  // namespace
 
-double ParseXmlDouble(std::string_view text) {
+namespace {
+
+// The leading number of the text after white space and a sign; 0 without one.
+template <typename T>
+T ParseLeadingNumber(std::string_view text) {
   text = SkipSpace(text);
   if (text.starts_with('+')) text.remove_prefix(1);
-  double value = 0;
+  T value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() ? value : 0;
 }
 
-long ParseXmlLong(std::string_view text) {
-  text = SkipSpace(text);
-  if (text.starts_with('+')) text.remove_prefix(1);
-  long value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() ? value : 0;
-}
+}  // namespace
+
+double ParseXmlDouble(std::string_view text) { return ParseLeadingNumber<double>(text); }
+
+long ParseXmlLong(std::string_view text) { return ParseLeadingNumber<long>(text); }
 
 QString CXMLElement::GetAttrString(std::string_view name) const { return element_.Attribute(name).value_or(QString()); }
 
