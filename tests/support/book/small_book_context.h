@@ -40,6 +40,29 @@ class SmallBookContext : public BookContext {
   QString DocumentName() const override { return {}; }
   HttpStreamState HttpState() const override { return HttpStreamState::kNone; }
   std::uint32_t BackgroundColor() const override { return 0; }
+  CVeltoAnnotation* AnnotationAt(int, int) override { return nullptr; }
+
+  // Nothing shown: the conversions give the origin and no annotation image or text is found.
+  float ViewResolution() const override { return 96; }
+  float DeviceResolution() const override { return 96; }
+  int ViewRotation() const override { return 0; }
+  int ViewMode() const override { return 1; }
+  int SpreadStart() const override { return 1; }
+  QPoint PageToWindowPoint(int, float, float) override { return {}; }
+  void PageToWindowPoints(int, std::span<const double>, std::span<QPoint> out) override {
+    for (QPoint& p : out) p = {};
+  }
+  QRect PageToWindowRect(int, double, double, double, double) override { return {}; }
+  QPointF WindowToPagePoint(int*, QPoint) override { return {}; }
+  QPoint PageToDevicePoint(int, int, double, double, const QRect&) const override { return {}; }
+  float PageToDeviceLength(int, float length, int, const QRect&) const override { return length; }
+  SharedImage LookupAnnotationImage(int, std::int64_t, int) override { return nullptr; }
+  SharedImage RenderAnnotationImage(int, std::int64_t, int) override { return nullptr; }
+  bool AreImagesCurrent() const override { return false; }
+  void QueueAnnotationImageRender(int, int, int) override {}
+  void CountMissingAnnotationImage() override {}
+  int PurgeAnnotationImages(int, std::int64_t) override { return 0; }
+  QString SelectedText(int, int, int, int, int) override { return {}; }
 
  private:
   mutable CPDFBookView view_;

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <mutex>
 
+#include "book/annots/objects/annotation_book.h"
+
 class BookJobs;
 class BookPrompts;
 class CMyPDF;
 class CPDFAnnotList;
 class CPDFBookView;
 class CPDFTextEngine;
+class CVeltoAnnotation;
 class PDFDoc;
 class XDocEdit;
 struct LayoutSnapshot;
@@ -21,9 +24,12 @@ enum class HttpStreamState : int { kNone = 0, kDownloading = 1, kDownloaded = 2 
 // of the book that holds them. The book implements it and hands it to each duty, with the sibling duties that duty
 // calls, so a duty sees only this and never the whole book; a test builds a duty over a small context of its own.
 //
+// It is also what the annotation objects use of their book (AnnotationBook: conversions, the view's resolution and
+// rotation, annotation images, the page's text), so the book hands its objects this same context.
+//
 // Threads: the GUI thread, except where a call says otherwise. Locks, always in this order: BookLock(), then the
 // engine wrapper's document lock.
-class BookContext {
+class BookContext : public AnnotationBook {
  public:
   virtual ~BookContext() = default;
 
@@ -45,6 +51,8 @@ class BookContext {
   virtual XDocEdit* EditContext() const = 0;
   virtual CPDFAnnotList* AnnotList() const = 0;
   virtual CPDFTextEngine* TextEngineIfMade() const = 0;
+  // The book's annotation object under a client point (the page turn's pointer); null when none.
+  virtual CVeltoAnnotation* AnnotationAt(int x, int y) = 0;
 
   //----- The window and the user
   // Where notifications are sent or posted (posting also from workers); null before a window binds the book.

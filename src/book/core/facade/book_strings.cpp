@@ -17,6 +17,26 @@ QString builtIn(int id) {
       return QStringLiteral("The document could not be saved.");
     case book_string::kSecurityFailure:
       return QStringLiteral("Cannot open the document (%d).\n%s");
+    case book_string::kAnnotSubjectBase + 1:
+      return QStringLiteral("Text Highlight");
+    case book_string::kAnnotSubjectBase + 2:
+      return QStringLiteral("Sticky Note");
+    case book_string::kAnnotSubjectBase + 3:
+      return QStringLiteral("Straight Line");
+    case book_string::kAnnotSubjectBase + 4:
+      return QStringLiteral("Line");
+    case book_string::kAnnotSubjectBase + 5:
+      return QStringLiteral("Underline");
+    case book_string::kAnnotSubjectBase + 6:
+      return QStringLiteral("Rectangle");
+    case book_string::kAnnotSubjectBase + 7:
+      return QStringLiteral("Ellipse");
+    case book_string::kAnnotSubjectBase + 8:
+      return QStringLiteral("Ink");
+    case book_string::kAnnotSubjectBase + 9:
+      return QStringLiteral("Strike-Out");
+    case book_string::kAnnotSubjectBase + 10:
+      return QStringLiteral("Text Box");
     default:
       return {};
   }

@@ -12,6 +12,9 @@ inline constexpr int kCannotSave = 3212;  // a save failed without a system erro
 // A printf-style format: the security handler's code (%d) in parentheses on the first line, its message (%s) on
 // the second.
 inline constexpr int kSecurityFailure = 3300;
+// The default subject of an annotation object is this plus its type code (3501 to 3513; the last three have no
+// text of their own).
+inline constexpr int kAnnotSubjectBase = 3500;
 }  // namespace book_string
 
 QString BookString(int id);

@@ -395,6 +395,8 @@ void CPDFBook::CloseDocument() {
     state_->embeddedFiles.reset();
     state_->articles.reset();
   }
+  // The objects mirror the document's entries and go with it.
+  state_->annotManager->RemoveAll();
   state_->pageImages->RemoveAll();
   state_->annotImages->RemoveAll();
   state_->printImages->RemoveAll();

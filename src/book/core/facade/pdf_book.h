@@ -25,6 +25,9 @@
 #include "book/net/open_options.h"
 
 class Annot;
+class AnnotationBook;
+class CVeltoAnnotation;
+class CVeltoAnnotManager;
 class BookLayout;
 struct LayoutGeometry;
 class BookPageDrawing;
@@ -412,7 +415,22 @@ class CPDFBook {
   // Next or previous in the page modes as an animated turn; false when it must go without one.
   bool TurnPageByCommand(bool forward);
 
+  // Annotation objects
+  // The book's annotation objects and default styles, made with the book and emptied when the document closes.
+  CVeltoAnnotManager* GetAnnotManager() const;
+  // What the objects use of the book (its context), handed to their drawing and hit tests.
+  AnnotationBook& GetAnnotationContext() const;
+  // The annotation images that drawing found missing while images were rendered in the background.
+  int GetMissingAnnotationImages() const;
+
   // Book utility operations
+  // The annotation object (or the object whose open pop-up note lies) under a client point: its index in the
+  // manager's array, or the object itself; -1 or null when none.
+  int HitTestAnnotation(int x, int y);
+  CVeltoAnnotation* AnnotationAt(int x, int y);
+  bool ContainsAnnotation(const CVeltoAnnotation* annotation) const;
+  int HitTestAnnotationPopup(int x, int y);
+  CVeltoAnnotation* AnnotationPopupAt(int x, int y);
   // The word under or nearest a client point, on the page under it; null without a document, page or text. The
   // word keeps its page's text alive.
   std::shared_ptr<const TextWord> FindTextAt(int x, int y);

@@ -3,12 +3,14 @@
 // The private parts of CPDFBook: only the facade's own files (pdf_book*.cpp) include this.
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/context/book_context.h"
 #include "book/core/facade/pdf_book.h"
@@ -64,6 +66,38 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   QString DocumentName() const override { return book_.GetDocName(); }
   HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
+  CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.AnnotationAt(x, y); }
+
+  // AnnotationBook, beside the geometry's calls below
+  float ViewResolution() const override;
+  float DeviceResolution() const override;
+  int ViewRotation() const override;
+  QPoint PageToWindowPoint(int page, float x, float y) override { return book_.PageToWindowPoint(page, x, y); }
+  void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out) override {
+    book_.PageToWindowPoints(page, xy, out);
+  }
+  QPoint PageToDevicePoint(int page, int rotation, double x, double y, const QRect& dest) const override {
+    return book_.PageToDevicePointD(page, rotation, x, y, dest);
+  }
+  float PageToDeviceLength(int rotation, float length, int page, const QRect& dest) const override {
+    return book_.PageToDeviceLength(rotation, length, page, dest);
+  }
+  SharedImage LookupAnnotationImage(int page, std::int64_t object, int zoom) override {
+    return book_.LookupAnnotationImage(page, object, zoom);
+  }
+  SharedImage RenderAnnotationImage(int page, std::int64_t object, int zoom) override {
+    return book_.RenderAnnotationImage(page, object, zoom, 0, 0, nullptr, nullptr);
+  }
+  bool AreImagesCurrent() const override;
+  void QueueAnnotationImageRender(int page, int object, int zoom) override {
+    book_.QueueAnnotationImageRender(page, object, zoom);
+  }
+  void CountMissingAnnotationImage() override { ++missingAnnotationImages_; }
+  int PurgeAnnotationImages(int page, std::int64_t object) override {
+    return book_.PurgeAnnotationImages(page, object);
+  }
+  QString SelectedText(int page, int x1, int y1, int x2, int y2) override;
+  int MissingAnnotationImages() const { return missingAnnotationImages_; }
 
   // BookGeometry
   int CurrentPage() const override { return book_.GetCurrentPage(); }
@@ -95,6 +129,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
 
  private:
   CPDFBook& book_;
+  std::atomic<int> missingAnnotationImages_{0};
 };
 
 // What one book holds. The order of the duties says who needs whom: each takes the context, the layout and the
@@ -155,6 +190,8 @@ struct CPDFBook::State {
   //----- The duties and the state they share
   BookLayerStates layerStates;
   std::unique_ptr<CPDFAnnotList> annotList = std::make_unique<CPDFAnnotList>();
+  // The annotation objects and their default styles, for the book's whole life.
+  std::unique_ptr<CVeltoAnnotManager> annotManager = CVeltoAnnotManager::Create();
   BookBookmarks bookmarks;
   BookPageImages pageImageStore{context, context, *pageImages, *annotImages, *printImages};
   BookTags tags{context, context, bookmarks, pageTurn};

@@ -3,6 +3,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/core/prefs/view_preferences.h"
+#include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
 
 std::shared_ptr<const TextWord> CPDFBook::FindTextAt(int x, int y) {
@@ -20,4 +22,47 @@ void CPDFBook::Unlock() { state_->pdf->DocLock().unlock(); }
 int CPDFBook::ResetPageLinksLocked(int page) {
   std::lock_guard lock(state_->bookLock);
   return state_->pdf ? state_->pdf->ResetPageLinks(page) : 0;
+}
+
+CVeltoAnnotManager* CPDFBook::GetAnnotManager() const { return state_->annotManager.get(); }
+
+AnnotationBook& CPDFBook::GetAnnotationContext() const { return state_->context; }
+
+int CPDFBook::GetMissingAnnotationImages() const { return state_->context.MissingAnnotationImages(); }
+
+int CPDFBook::HitTestAnnotation(int x, int y) { return state_->annotManager->HitTestAt(state_->context, QPoint(x, y)); }
+
+CVeltoAnnotation* CPDFBook::AnnotationAt(int x, int y) { return state_->annotManager->GetAt(HitTestAnnotation(x, y)); }
+
+bool CPDFBook::ContainsAnnotation(const CVeltoAnnotation* annotation) const {
+  return state_->annotManager->IndexOf(annotation) != -1;
+}
+
+int CPDFBook::HitTestAnnotationPopup(int x, int y) {
+  return state_->annotManager->HitTestPopupAt(state_->context, QPoint(x, y));
+}
+
+CVeltoAnnotation* CPDFBook::AnnotationPopupAt(int x, int y) {
+  return state_->annotManager->GetAt(HitTestAnnotationPopup(x, y));
+}
+
+//----- What the annotation objects use of the book
+
+float CPDFBook::Context::ViewResolution() const { return book_.GetMyPDF()->GetResolution(); }
+
+float CPDFBook::Context::DeviceResolution() const { return ViewPreferences::instance().deviceResolution; }
+
+int CPDFBook::Context::ViewRotation() const { return book_.GetMyPDF()->GetViewRotation(); }
+
+bool CPDFBook::Context::AreImagesCurrent() const { return book_.PageDrawing().AreImagesCurrent(); }
+
+QString CPDFBook::Context::SelectedText(int page, int x1, int y1, int x2, int y2) {
+  CPDFTextEngine* engine = book_.GetTextEngine();
+  if (!engine || (x1 == x2 && y1 == y2)) return {};
+  TextPosition first, last;
+  if (!engine->FindCaretAt(first, nullptr, x1, y1, page) || !engine->FindCaretAt(last, nullptr, x2, y2, page)) {
+    return {};
+  }
+  const std::unique_ptr<CTextSelection> selection = engine->SelectText(page, true, false, first, last);
+  return selection ? QString::fromStdU16String(selection->GetText()) : QString();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annotation.h"
 #include "book/core/context/book_context.h"
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
@@ -137,6 +138,10 @@ BookCursor BookPageTurn::CursorAt(int x, int y) const {
   }
   const QPoint tagPoint = pageMode ? QPoint(x, y) : client;
   if (tags_.HitTestBookmarkTag(tagPoint.x(), tagPoint.y())) return BookCursor::kSystemHand;
+  if (const CVeltoAnnotation* annotation = context_.AnnotationAt(client.x(), client.y())) {
+    if (!annotation->toggleLayer) return BookCursor::kAnnotation;
+    return annotation->toggleDisabled ? BookCursor::kNone : BookCursor::kSystemHand;
+  }
   return BookCursor::kNone;
 }
 

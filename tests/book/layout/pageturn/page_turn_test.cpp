@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+#include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/shape_annots.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
@@ -257,3 +259,36 @@ TEST(PageTurn, CursorsFollowLinksAndTagsOfAScrolledColumn) {
   book.OnPageTurnMouseMove(RightEdge(second) - t / 2, second.y() + 4 * t);
   EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
 }
+
+namespace {
+
+// Over an annotation object the annotation pointer shows; toggle layers, which the hit test skips, show nothing.
+TEST(PageTurn, TheAnnotationPointerShowsOverAnObjectOfTheSpread) {
+  TurningBook turning;
+  CPDFBook& book = turning.drawn.book();
+  const QRect spread = book.GetLayoutBounds();
+  const CPDFBookView* view = book.GetView();
+  const QPoint client = spread.center() - QPoint(view->GetScrollX(), view->GetScrollY());
+  int page = -1;
+  const QPointF at = book.WindowToPagePoint(&page, client);
+  ASSERT_GE(page, 1);
+  auto rectangle = CVeltoRectangleAnnot::Create(at.x() - 30, at.y() - 30, at.x() + 30, at.y() + 30, 1);
+  rectangle->page = page;
+  rectangle->fillColor = 0xFF;
+  CVeltoAnnotation* object = rectangle.get();
+  book.GetAnnotManager()->Add(std::move(rectangle));
+  EXPECT_EQ(book.AnnotationAt(client.x(), client.y()), object);
+  EXPECT_TRUE(book.ContainsAnnotation(object));
+  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kAnnotation);
+  object->toggleLayer = true;
+  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  EXPECT_EQ(book.HitTestAnnotation(client.x(), client.y()), -1);
+  // Closing the document empties the manager.
+  book.CloseDocument();
+  EXPECT_EQ(book.GetAnnotManager()->GetCount(), 0);
+  EXPECT_FALSE(book.ContainsAnnotation(object));
+}
+
+}  // namespace

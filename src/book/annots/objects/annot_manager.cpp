@@ -1,0 +1,267 @@
+#include "book/annots/objects/annot_manager.h"
+
+#include <QPainter>
+
+#include "book/annots/objects/annotation_book.h"
+#include "book/annots/objects/icon_annots.h"
+#include "book/annots/objects/ink_annot.h"
+#include "book/annots/objects/line_annot.h"
+#include "book/annots/objects/redact_annot.h"
+#include "book/annots/objects/stamp_annot.h"
+#include "book/annots/objects/text_markup_annots.h"
+#include "book/core/environment/resource_strings.h"
+#include "book/core/facade/view_mode.h"
+#include "book/forms/xml/xml_doc.h"
+
+std::unique_ptr<CVeltoAnnotManager> CVeltoAnnotManager::Create() { return std::make_unique<CVeltoAnnotManager>(); }
+
+CVeltoAnnotManager::CVeltoAnnotManager() { LoadDefaults(); }
+
+CVeltoAnnotManager::~CVeltoAnnotManager() = default;
+
+//----- Objects
+
+void CVeltoAnnotManager::RemoveAtLocked(std::size_t index) {
+  objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+int CVeltoAnnotManager::RemoveAll() {
+  Delete(-1, false);
+  modified = false;
+  const std::lock_guard guard(lock);
+  loadedPages.clear();
+  return 1;
+}
+
+int CVeltoAnnotManager::Add(std::unique_ptr<CVeltoAnnotation> annotation) {
+  if (!annotation) return -1;
+  AddReviewer(annotation->author);
+  const std::lock_guard guard(objectsLock_);
+  objects.push_back(std::move(annotation));
+  return static_cast<int>(objects.size()) - 1;
+}
+
+int CVeltoAnnotManager::Delete(int index, bool keep) {
+  const std::lock_guard guard(objectsLock_);
+  if (index >= 0) {
+    if (index >= static_cast<int>(objects.size())) return -1;
+    RemoveAtLocked(static_cast<std::size_t>(index));
+    modified = true;
+    return index;
+  }
+  bool removed = false;
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    const CVeltoAnnotation& annotation = *objects[i];
+    if (keep && (annotation.toggleLayer || annotation.dragPiece || annotation.type == annot_type::kRedaction)) {
+      continue;
+    }
+    RemoveAtLocked(i);
+    removed = true;
+  }
+  // Removing nothing leaves unsaved changes marked as they were.
+  if (removed) modified = true;
+  return 0;
+}
+
+int CVeltoAnnotManager::GetCount() const {
+  const std::lock_guard guard(objectsLock_);
+  return static_cast<int>(objects.size());
+}
+
+CVeltoAnnotation* CVeltoAnnotManager::GetAt(int index) const {
+  const std::lock_guard guard(objectsLock_);
+  if (index < 0 || index >= static_cast<int>(objects.size())) return nullptr;
+  return objects[static_cast<std::size_t>(index)].get();
+}
+
+int CVeltoAnnotManager::IndexOf(const CVeltoAnnotation* annotation) const {
+  const std::lock_guard guard(objectsLock_);
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    if (objects[i].get() == annotation) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CVeltoAnnotManager::FindByObjNum(std::uint32_t objectNumber) const {
+  const std::lock_guard guard(objectsLock_);
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    if (objects[i]->objectNumber == objectNumber) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+//----- Reviewers and filters
+
+int CVeltoAnnotManager::AddReviewer(const QString& reviewer) {
+  const auto found = reviewerIndex.constFind(reviewer);
+  if (found != reviewerIndex.constEnd()) return found.value();
+  reviewers.push_back(reviewer);
+  const int index = static_cast<int>(reviewers.size()) - 1;
+  reviewerIndex.insert(reviewer, index);
+  return index;
+}
+
+int CVeltoAnnotManager::AddReviewer(int stringId) { return AddReviewer(LoadResString(stringId)); }
+
+QString CVeltoAnnotManager::GetReviewer(int index) const {
+  return index >= 0 && index < reviewers.size() ? reviewers[index] : QString();
+}
+
+void CVeltoAnnotManager::ResetAuthorFilter(bool showAll) {
+  shownAuthors.clear();
+  showAllAuthors = showAll;
+}
+
+void CVeltoAnnotManager::ResetTypeFilter(bool showAll) {
+  shownTypes.clear();
+  showAllTypes = showAll;
+}
+
+int CVeltoAnnotManager::ShowAuthor(const QString& reviewer) {
+  shownAuthors.insert(reviewer);
+  return static_cast<int>(shownAuthors.size());
+}
+
+int CVeltoAnnotManager::ShowType(int type) {
+  shownTypes.insert(type);
+  return static_cast<int>(shownTypes.size());
+}
+
+bool CVeltoAnnotManager::IsShown(const CVeltoAnnotation* annotation, int page) const {
+  if (!annotation) return false;
+  if (page >= 0 && page != annotation->page) return false;
+  if (!showAllAuthors && !shownAuthors.contains(annotation->author)) return false;
+  if (!showAllTypes && !shownTypes.contains(annotation->type)) return false;
+  return true;
+}
+
+int CVeltoAnnotManager::CountShown() const {
+  const std::lock_guard guard(objectsLock_);
+  int count = 0;
+  for (const auto& annotation : objects) count += IsShown(annotation.get(), -1) ? 1 : 0;
+  return count;
+}
+
+//----- The page window
+
+int CVeltoAnnotManager::HitTest(AnnotationBook& book, int page, QPoint point) const {
+  const std::lock_guard guard(objectsLock_);
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    CVeltoAnnotation& annotation = *objects[i];
+    if (annotation.toggleLayer || annotation.dragPiece || !IsShown(&annotation, page)) continue;
+    if (annotation.HitTest(book, point) >= 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CVeltoAnnotManager::HitTestPopup(AnnotationBook& book, int page, QPoint point) const {
+  const std::lock_guard guard(objectsLock_);
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    const CVeltoAnnotation& annotation = *objects[i];
+    if (!annotation.popupOpen || !IsShown(&annotation, page)) continue;
+    const QPoint corner = book.PageToWindowPoint(annotation.page, static_cast<float>(annotation.popupX),
+                                                 static_cast<float>(annotation.popupY));
+    if (QRect(corner, QSize(annotation.popupWidth, annotation.popupHeight)).contains(point)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::vector<int> CVeltoAnnotManager::PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const {
+  const int mode = book.ViewMode();
+  const int start = book.SpreadStart();
+  if (view_mode::Is(mode, ViewMode::kSinglePage)) return {start};
+  if (view_mode::Is(mode, ViewMode::kTwoPages))
+    return rightFirst ? std::vector{start + 1, start} : std::vector{start, start + 1};
+  if (view_mode::IsScroll(mode) && GetCount() > 0) {
+    int page = -1;
+    book.WindowToPagePoint(&page, point);
+    return {page};
+  }
+  return {};
+}
+
+int CVeltoAnnotManager::HitTestAt(AnnotationBook& book, QPoint point) const {
+  for (int page : PagesAt(book, point, false)) {
+    if (const int index = HitTest(book, page, point); index >= 0) return index;
+  }
+  return -1;
+}
+
+int CVeltoAnnotManager::HitTestPopupAt(AnnotationBook& book, QPoint point) const {
+  for (int page : PagesAt(book, point, true)) {
+    if (const int index = HitTestPopup(book, page, point); index >= 0) return index;
+  }
+  return -1;
+}
+
+void CVeltoAnnotManager::DrawPage(AnnotationBook& book, int page, QPainter& painter) const {
+  if (!annotationsVisible) return;
+  const std::lock_guard guard(objectsLock_);
+  for (const auto& annotation : objects) {
+    if (!IsShown(annotation.get(), page)) continue;
+    // Objects without drawsItself appear through the page rendering of their entries.
+    if (annotation->drawsItself && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {
+      annotation->Draw(book, painter, nullptr, 0, false);
+    }
+    if (annotation->popupOpen) annotation->DrawPopup(book, painter, nullptr, 0, false);
+  }
+}
+
+//----- New objects
+
+std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateAnnotation(int code) {
+  switch (code % 1000) {
+    case annot_type::kHighlight:
+      return std::make_unique<CVeltoHighlightAnnot>(1);
+    case annot_type::kStickyNote:
+      return CVeltoStickyNoteAnnot::Create(0, 0);
+    case annot_type::kLine:
+      return CVeltoLineAnnot::Create(0, 0, 0, 0, 0);
+    case annot_type::kPolyline:
+      return std::make_unique<CVeltoPolylineAnnot>(std::span<const TFPoint>());
+    case annot_type::kUnderline:
+      return std::make_unique<CVeltoUnderlineAnnot>(1);
+    case annot_type::kRectangle:
+      return CVeltoRectangleAnnot::Create(0, 0, 0, 0, 0);
+    case annot_type::kEllipse:
+      return CVeltoEllipseAnnot::Create(0, 0, 0, 0, 0);
+    case annot_type::kInk:
+      return CVeltoInkAnnot::Create({});
+    case annot_type::kStrikeOut:
+      return std::make_unique<CVeltoStrikeOutAnnot>(1);
+    case annot_type::kFreeText:
+      return CVeltoFreeTextAnnot::Create(code / 1000 == 1, 0, 0, 0, 0, 1.0);
+    case annot_type::kStamp:
+      return CVeltoStampAnnot::Create(0, 0, 0, 0, 0);
+    case annot_type::kFileAttachment:
+      return CVeltoFileAttachAnnot::Create(0, 0, 0, 0);
+    case annot_type::kRedaction:
+      return newRedactAnnot(0, 0, 0, 0);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateFromXML(const QString& text) {
+  CXMLDoc xml;
+  const XmlNode document = xml.LoadXMLWide(text);
+  if (!document) return nullptr;
+  const XmlNode element = document.SelectSingleNode("//Annotation");
+  if (!element) return nullptr;
+  const CXMLElement record(element);
+  int type = static_cast<int>(record.GetAttrInt("type"));
+  // Records of the time when code 4 meant ink; compared as text, so "10" and an empty version count too.
+  if (type == annot_type::kPolyline && record.GetAttrString("version").compare(u"2") <= 0) type = annot_type::kInk;
+  std::unique_ptr<CVeltoAnnotation> annotation = CreateAnnotation(type);
+  if (annotation) annotation->ReadXML(element);
+  return annotation;
+}
+
+//----- Pages read from the document
+
+bool CVeltoAnnotManager::IsPageLoaded(int page) const {
+  const std::lock_guard guard(lock);
+  return loadedPages.contains(page);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "book/annots/objects/annotation.h"
+
+class AnnotationBook;
+class QPainter;
+
+// The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
+// created when missing. (GetAnnotationFolder is its sibling under the documents folder.)
+QString GetDefaultsFolder();
+
+// The annotation objects of one book, in drawing order (the last drawn on top), with the reviewers seen, the author
+// and type filters of the annotation pane, and the default styles that new objects take, shared with the program's
+// other instances through "Defaults.xml".
+//
+// Threads: the GUI thread, except that the loader of page annotations appends from its worker. objectsLock_ guards
+// the array: Add and every walk take it, briefly. lock guards loadedPages and the reading of page annotations, and
+// is taken before objectsLock_. Only the GUI thread deletes objects; the pointers handed out never own.
+class CVeltoAnnotManager {
+ public:
+  // The style key of an object: its type plus 1000 times its variant.
+  static int StyleKey(const CVeltoAnnotation& annotation) { return annotation.type + 1000 * annotation.GetVariant(); }
+
+  // Loads the default styles.
+  static std::unique_ptr<CVeltoAnnotManager> Create();
+  CVeltoAnnotManager();
+  ~CVeltoAnnotManager();
+  CVeltoAnnotManager(const CVeltoAnnotManager&) = delete;
+  CVeltoAnnotManager& operator=(const CVeltoAnnotManager&) = delete;
+
+  //----- Objects
+  // Deletes every object, clears modified and forgets which pages were read. Answers 1.
+  int RemoveAll();
+  // Takes the object and registers its author; answers its index.
+  int Add(std::unique_ptr<CVeltoAnnotation> annotation);
+  // index 0 or more: that object (-1 past the end). Negative: every object, the toggle layers, drag pieces and
+  // redactions kept when keep is set; 0.
+  int Delete(int index, bool keep);
+  int GetCount() const;
+  CVeltoAnnotation* GetAt(int index) const;
+  // Searched from the last object; -1 when absent.
+  int IndexOf(const CVeltoAnnotation* annotation) const;
+  int FindByObjNum(std::uint32_t objectNumber) const;
+
+  //----- Reviewers and filters
+  int AddReviewer(const QString& reviewer);
+  // A string resource's text as the name.
+  int AddReviewer(int stringId);
+  QString GetReviewer(int index) const;
+  int GetReviewerCount() const { return static_cast<int>(reviewers.size()); }
+  void ResetAuthorFilter(bool showAll);
+  void ResetTypeFilter(bool showAll);
+  // The number of shown authors (types) after adding this one.
+  int ShowAuthor(const QString& reviewer);
+  int ShowType(int type);
+  // On the page (negative: any page), and through both filters.
+  bool IsShown(const CVeltoAnnotation* annotation, int page) const;
+  int CountShown() const;
+
+  //----- The page window
+  // The topmost shown object of the page under the window point, skipping toggle layers and drag pieces; -1 when
+  // none.
+  int HitTest(AnnotationBook& book, int page, QPoint point) const;
+  // The topmost open pop-up of the page under the point; -1 when none.
+  int HitTestPopup(AnnotationBook& book, int page, QPoint point) const;
+  // The object (or open pop-up) under a window point on the pages the view mode shows there: the spread's page, in
+  // the two-page view the left page then the right (the right first for pop-ups), in the scroll modes the page
+  // under the point when there are objects at all, none in the article view. -1 when none.
+  int HitTestAt(AnnotationBook& book, QPoint point) const;
+  int HitTestPopupAt(AnnotationBook& book, QPoint point) const;
+  // The objects that draw themselves over the page image, and their open pop-ups.
+  void DrawPage(AnnotationBook& book, int page, QPainter& painter) const;
+
+  //----- New objects, not yet added
+  // By code modulo 1000; 1010 is the typewriter text. None for a code without class.
+  static std::unique_ptr<CVeltoAnnotation> CreateAnnotation(int code);
+  // From an "Annotation" record; type 4 of version "2" or earlier is the ink it once was.
+  static std::unique_ptr<CVeltoAnnotation> CreateFromXML(const QString& text);
+
+  //----- Default styles
+  // The entry for the key, made when missing (none for a key without class).
+  CVeltoAnnotation* GetDefault(int key);
+  // The default's style onto the object, and defaultAuthor when set; false without an entry.
+  bool ApplyDefault(CVeltoAnnotation& annotation);
+  // The object's style as the default of its key, then written to the file. Answers 1.
+  int SaveAsDefault(const CVeltoAnnotation& annotation);
+  // Replaces the entries by those of the file; none when it is missing or unreadable.
+  void LoadDefaults();
+  // The number of records written, 0 when the file could not be written.
+  int SaveDefaults();
+  static QString DefaultsFilePath();
+
+  //----- Pages read from the document
+  bool IsPageLoaded(int page) const;
+  std::recursive_mutex& Lock() const { return lock; }
+
+  bool annotationsVisible = true;
+  // Objects were deleted or changed since the last load; the book copies it into the document's flag.
+  bool modified = false;
+  bool showAllAuthors = true;
+  bool showAllTypes = true;
+  QString defaultAuthor;
+
+ private:
+  // The pages to try at the point, in order.
+  std::vector<int> PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const;
+  // Destroys and removes; the caller holds objectsLock_.
+  void RemoveAtLocked(std::size_t index);
+
+  QStringList reviewers;
+  QHash<QString, int> reviewerIndex;
+  QSet<QString> shownAuthors;
+  QSet<int> shownTypes;
+  std::map<int, std::unique_ptr<CVeltoAnnotation>> defaultStyles;
+  std::vector<std::unique_ptr<CVeltoAnnotation>> objects;
+  mutable std::mutex objectsLock_;
+  mutable std::recursive_mutex lock;
+  std::unordered_set<int> loadedPages;
+};

@@ -1,0 +1,230 @@
+#include "book/forms/xml/xml_node.h"
+
+#include <libxml/tree.h>
+
+#include <string>
+
+namespace {
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+QString FromXml(const xmlChar* text) {
+  return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+// The name as written in the document: with its prefix, without the namespace a default declaration gave it.
+std::string WrittenName(const xmlNode* node) {
+  std::string name = reinterpret_cast<const char*>(node->name);
+  if (node->ns && node->ns->prefix) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
+  return name;
+}
+
+bool Matches(const xmlNode* node, std::string_view step) {
+  if (node->type != XML_ELEMENT_NODE) return false;
+  return step == "*" || WrittenName(node) == step;
+}
+
+void CollectDescendants(xmlNode* node, std::string_view step, std::vector<xmlNode*>& out) {
+  for (xmlNode* child = node->children; child; child = child->next) {
+    if (Matches(child, step)) out.push_back(child);
+    CollectDescendants(child, step, out);
+  }
+}
+
+std::vector<std::string_view> SplitSteps(std::string_view path) {
+  std::vector<std::string_view> steps;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    steps.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return steps;
+}
+
+}  // namespace
+
+XmlDocumentData::~XmlDocumentData() {
+  for (xmlNode* node : unplaced_) {
+    if (!node->parent) xmlFreeNode(node);
+  }
+  if (doc_) xmlFreeDoc(doc_);
+}
+
+QString XmlCharactersOnly(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate()) {
+      if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        out += c;
+        out += text[++i];
+      }
+      continue;
+    }
+    if (c.isLowSurrogate()) continue;
+    const char16_t u = c.unicode();
+    if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') continue;
+    if (u == 0xFFFE || u == 0xFFFF) continue;
+    out += c;
+  }
+  return out;
+}
+
+XmlNode::XmlNode(std::shared_ptr<XmlDocumentData> document, xmlNode* node)
+    : document_(node ? std::move(document) : nullptr), node_(node) {}
+
+bool XmlNode::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
+
+bool XmlNode::IsText() const {
+  return node_ && (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE);
+}
+
+bool XmlNode::IsDocument() const { return node_ && node_->type == XML_DOCUMENT_NODE; }
+
+QString XmlNode::Name() const { return IsElement() ? QString::fromStdString(WrittenName(node_)) : QString(); }
+
+QString XmlNode::Text() const {
+  if (!node_) return {};
+  xmlChar* content = xmlNodeGetContent(node_);
+  QString text = FromXml(content);
+  xmlFree(content);
+  return text;
+}
+
+void XmlNode::SetText(const QString& text) const {
+  if (!node_ || IsDocument()) return;
+  const std::string utf8 = XmlCharactersOnly(text).toStdString();
+  if (IsText()) {
+    // A text node takes its content literally.
+    xmlNodeSetContent(node_, X(utf8));
+    return;
+  }
+  while (node_->children) {
+    xmlNode* child = node_->children;
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+  }
+  if (!utf8.empty()) xmlAddChild(node_, xmlNewDocText(node_->doc, X(utf8)));
+}
+
+XmlNode XmlNode::FirstChild() const { return node_ ? XmlNode(document_, node_->children) : XmlNode(); }
+
+XmlNode XmlNode::NextSibling() const { return node_ ? XmlNode(document_, node_->next) : XmlNode(); }
+
+XmlNode XmlNode::Parent() const { return node_ ? XmlNode(document_, node_->parent) : XmlNode(); }
+
+std::vector<XmlNode> XmlNode::Children() const {
+  std::vector<XmlNode> children;
+  if (!node_) return children;
+  for (xmlNode* child = node_->children; child; child = child->next) children.emplace_back(document_, child);
+  return children;
+}
+
+XmlNode XmlNode::ChildElement(std::string_view name) const {
+  if (!node_) return {};
+  for (xmlNode* child = node_->children; child; child = child->next) {
+    if (Matches(child, name)) return {document_, child};
+  }
+  return {};
+}
+
+XmlNode XmlNode::AppendChild(const XmlNode& child) const {
+  if (!node_ || !child.node_ || child.document_ != document_ || child.IsDocument()) return {};
+  if (IsDocument() && child.IsElement() && xmlDocGetRootElement(reinterpret_cast<xmlDoc*>(node_))) return {};
+  xmlUnlinkNode(child.node_);
+  return {document_, xmlAddChild(node_, child.node_)};
+}
+
+XmlNode XmlNode::InsertBefore(const XmlNode& child, const XmlNode& before) const {
+  if (!before.node_) return AppendChild(child);
+  if (!node_ || !child.node_ || child.document_ != document_ || before.node_->parent != node_) return {};
+  xmlUnlinkNode(child.node_);
+  return {document_, xmlAddPrevSibling(before.node_, child.node_)};
+}
+
+std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
+  std::vector<XmlNode> result;
+  if (!node_ || path.empty()) return result;
+  std::vector<xmlNode*> current;
+  std::vector<std::string_view> steps;
+  if (path.starts_with("//")) {
+    steps = SplitSteps(path.substr(2));
+    if (steps.empty() || steps.front().empty()) return result;
+    CollectDescendants(reinterpret_cast<xmlNode*>(node_->doc), steps.front(), current);
+    steps.erase(steps.begin());
+  } else if (path.starts_with('/')) {
+    steps = SplitSteps(path.substr(1));
+    current.push_back(reinterpret_cast<xmlNode*>(node_->doc));
+  } else {
+    steps = SplitSteps(path);
+    current.push_back(node_);
+  }
+  for (std::string_view step : steps) {
+    if (step.empty() || step == ".") continue;
+    std::vector<xmlNode*> next;
+    for (xmlNode* parent : current) {
+      for (xmlNode* child = parent->children; child; child = child->next) {
+        if (Matches(child, step)) next.push_back(child);
+      }
+    }
+    current = std::move(next);
+  }
+  for (xmlNode* node : current) {
+    if (node->type == XML_ELEMENT_NODE) result.emplace_back(document_, node);
+  }
+  return result;
+}
+
+XmlNode XmlNode::SelectSingleNode(std::string_view path) const {
+  std::vector<XmlNode> nodes = SelectNodes(path);
+  return nodes.empty() ? XmlNode() : nodes.front();
+}
+
+std::optional<QString> XmlNode::Attribute(std::string_view name) const {
+  if (!IsElement()) return std::nullopt;
+  const std::string key(name);
+  // A prefixed name is looked up as written; a plain one in no namespace.
+  xmlAttr* attr = xmlHasProp(node_, X(key));
+  if (!attr) return std::nullopt;
+  xmlChar* value = xmlNodeListGetString(node_->doc, attr->children, 1);
+  QString text = value ? FromXml(value) : QString(QStringLiteral(""));
+  xmlFree(value);
+  return text;
+}
+
+void XmlNode::SetAttribute(std::string_view name, const QString& value) const {
+  if (!IsElement()) return;
+  const std::string key(name);
+  const std::string utf8 = XmlCharactersOnly(value).toStdString();
+  // xmlSetProp stores the value as given; the writer escapes what needs escaping.
+  xmlSetProp(node_, X(key), X(utf8));
+}
+
+XmlNode XmlNode::CreateElement(std::string_view name) const {
+  if (!IsDocument() || name.empty()) return {};
+  const std::string key(name);
+  xmlNode* element = xmlNewDocNode(reinterpret_cast<xmlDoc*>(node_), nullptr, X(key), nullptr);
+  if (!element) return {};
+  document_->AdoptUnplaced(element);
+  return {document_, element};
+}
+
+XmlNode XmlNode::DocumentElement() const {
+  if (!node_) return {};
+  return {document_, xmlDocGetRootElement(node_->doc)};
+}
+
+XmlNode XmlNode::SetDocumentElement(const XmlNode& element) const {
+  if (!IsDocument() || !element.IsElement() || element.document_ != document_) return {};
+  xmlUnlinkNode(element.node_);
+  xmlNode* old = xmlDocSetRootElement(reinterpret_cast<xmlDoc*>(node_), element.node_);
+  if (old) document_->AdoptUnplaced(old);
+  return element;
+}
+
+XmlNode XmlNode::OwnerDocument() const {
+  if (!node_) return {};
+  return {document_, reinterpret_cast<xmlNode*>(node_->doc)};
+}
