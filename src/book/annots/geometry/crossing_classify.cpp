@@ -50,7 +50,7 @@ class Classifier {
 
   bool AllMarked() const {
     for (const auto& r : crossings_.Records()) {
-      if (!(r->marks & kClassMarks)) return false;
+      if (!r->IsCut() && !(r->marks & kClassMarks)) return false;
     }
     return true;
   }
@@ -59,7 +59,7 @@ class Classifier {
   std::vector<TPathCrossing*> RingOf(int sub, bool onB) const {
     std::vector<TPathCrossing*> ring;
     for (const auto& r : crossings_.Records()) {
-      if (!r->IsPlaceholder() && SubOf(*r, onB) == sub) ring.push_back(r.get());
+      if (!r->IsPlaceholder() && !r->IsCut() && SubOf(*r, onB) == sub) ring.push_back(r.get());
     }
     SortByComparison(
         ring, [onB](const TPathCrossing* r, const TPathCrossing* s) { return CompareCrossings(*r, *s, onB ? 2 : 1); });
@@ -120,9 +120,11 @@ class Classifier {
       TPathCrossing* r = item.record;
       unsigned m = item.mark;
       for (int steps = 0; steps <= crossings_.getLength() && r; ++steps) {
-        if (!(r->marks & kClassMarks)) r->marks |= m;
-        work.push_back({r, !item.onB, r->marks & kClassMarks});
-        m = flipped(m);
+        if (!r->IsCut()) {
+          if (!(r->marks & kClassMarks)) r->marks |= m;
+          work.push_back({r, !item.onB, r->marks & kClassMarks});
+          m = flipped(m);
+        }
         r = Next(r, item.onB);
         if (r == item.record) break;
       }
@@ -133,8 +135,11 @@ class Classifier {
   int StepsToMark(const TPathCrossing& r, bool onB, unsigned bit) {
     const int sub = SubOf(r, onB);
     if (Parity(onB)[sub] < 2) return 0;
+    int steps = 0;
     const TPathCrossing* s = Next(&r, onB);
-    for (int steps = 1; s && steps <= crossings_.getLength(); ++steps, s = Next(s, onB)) {
+    for (int visits = 0; s && visits <= crossings_.getLength(); ++visits, s = Next(s, onB)) {
+      if (s->IsCut()) continue;
+      ++steps;
       if (s->marks & bit) return steps;
       if (s == &r) break;
     }
@@ -167,7 +172,7 @@ class Classifier {
   void DecideRest(int pass) {
     for (const auto& owned : crossings_.Records()) {
       TPathCrossing& r = *owned;
-      if (r.IsPlaceholder() || (r.marks & kClassMarks)) continue;
+      if (r.IsPlaceholder() || r.IsCut() || (r.marks & kClassMarks)) continue;
       const int j = StepsToMark(r, false, kFollowAInsideB);
       const int k = StepsToMark(r, true, kFollowBInsideA);
       int verdict = 0;

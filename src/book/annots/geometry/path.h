@@ -84,6 +84,8 @@ class TPath {
 
   // Crossings of A with B, filtered with option 1.
   static CrossingList FindCrossings(const TPath& a, const TPath& b);
+  // The crossings of FindCrossings, followed by the meetings that its filter dropped, marked kCutOnly.
+  static CrossingList FindMeetings(const TPath& a, const TPath& b);
   // A and B each hold one copy of the same sub-path.
   static CrossingList FindSelfCrossings(const TPath& a, const TPath& b);
   // Keeps the true crossings (and, between closed paths with option 1, evened touchings); answers the count left.

@@ -55,7 +55,7 @@ CombinedPath TPath::Combine(TPath& a, TPath& b) {
   NestingLists listsA, listsB;
   prepare(b, listsB);
   prepare(a, listsA);
-  CrossingList crossings = FindCrossings(b, a);
+  CrossingList crossings = FindMeetings(b, a);
   SplitAtCrossings(b, a, crossings);
   CombinedPath combined;
   combined.complete = ClassifyCrossings(b, a, listsB, listsA, crossings);
@@ -80,7 +80,7 @@ bool combineWithAccumulator(TPath& accumulator, const TSubPath& sub) {
   NestingLists listsAcc, listsSingle;
   prepare(accumulator, listsAcc);
   prepare(single, listsSingle);
-  CrossingList crossings = TPath::FindCrossings(accumulator, single);
+  CrossingList crossings = TPath::FindMeetings(accumulator, single);
   TPath::SplitAtCrossings(accumulator, single, crossings);
   bool complete = TPath::ClassifyCrossings(accumulator, single, listsAcc, listsSingle, crossings);
   TPath difference = TPath::TraceBoolean(3, accumulator, single, crossings, complete);

@@ -130,8 +130,13 @@ bool directionsAlternate(const TPathCrossing& r) {
   return !directions[0].onB && directions[1].onB && !directions[2].onB && directions[3].onB;
 }
 
+void drop(CrossingList& list, int i, CrossingList* dropped) {
+  std::unique_ptr<TPathCrossing> record = list.Take(i);
+  if (dropped) dropped->Adopt(std::move(record));
+}
+
 // Removes one touching so that two closed outlines keep an even count.
-void evenTouchings(CrossingList& list) {
+void evenTouchings(CrossingList& list, CrossingList* dropped) {
   auto touching = [](const TPathCrossing& r) { return (r.marks & (kTouchBLeft | kTouchALeft)) != 0; };
   int firstTouch = -1;
   for (int i = 0; i < list.getLength(); ++i) {
@@ -140,15 +145,15 @@ void evenTouchings(CrossingList& list) {
     if (firstTouch < 0) firstTouch = i;
     if (CountCrossingsOnSubPath(list, false, r.posA.subPath) % 2 == 1 &&
         CountCrossingsOnSubPath(list, true, r.posB.subPath) % 2 == 1) {
-      list.Remove(i);
+      drop(list, i, dropped);
       return;
     }
   }
-  if (firstTouch >= 0) list.Remove(firstTouch);
+  if (firstTouch >= 0) drop(list, firstTouch, dropped);
 }
 
 // Removes the record nearest to its predecessor along B.
-void evenByNearest(CrossingList& list) {
+void evenByNearest(CrossingList& list, CrossingList* dropped) {
   list.Records().sort([](const auto& r, const auto& s) { return -CompareCrossings(*r, *s, 2); });
   const int n = list.getLength();
   int nearest = -1;
@@ -163,7 +168,7 @@ void evenByNearest(CrossingList& list) {
       nearestDistance = distance;
     }
   }
-  list.Remove(nearest >= 0 ? nearest : 0);
+  drop(list, nearest >= 0 ? nearest : 0, dropped);
 }
 
 }  // namespace
@@ -245,7 +250,7 @@ TPathCrossing& CrossingList::AddTwin(TPathCrossing& of) {
   return record;
 }
 
-int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int option) {
+int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int option, CrossingList* dropped) {
   const bool closedMode = (option & 1) && aClosed && bClosed;
   int touches = 0;
   for (int i = 0; i < list.getLength();) {
@@ -270,11 +275,11 @@ int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int opti
     if (keep) {
       ++i;
     } else {
-      list.Remove(i);
+      drop(list, i, dropped);
     }
   }
-  if (closedMode && touches > 0 && list.getLength() % 2 == 1) evenTouchings(list);
-  if (closedMode && list.getLength() % 2 == 1) evenByNearest(list);
+  if (closedMode && touches > 0 && list.getLength() % 2 == 1) evenTouchings(list, dropped);
+  if (closedMode && list.getLength() % 2 == 1) evenByNearest(list, dropped);
   return list.getLength();
 }
 
@@ -333,7 +338,7 @@ void dropJointDoubles(CrossingList& list, int from, const std::vector<const TSub
 
 }  // namespace
 
-CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
+CrossingList FindViewMeetings(const PathView& a, const PathView& b) {
   CrossingList list;
   for (int i = 0; i < static_cast<int>(a.subPaths.size()); ++i) {
     const TSubPath& subA = *a.subPaths[i];
@@ -357,12 +362,29 @@ CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
       dropJointDoubles(list, pairStart, a.subPaths, b.subPaths);
     }
   }
+  return list;
+}
+
+CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
+  CrossingList list = FindViewMeetings(a, b);
   FilterViewCrossings(a.closed, b.closed, list, 1);
   return list;
 }
 
 CrossingList TPath::FindCrossings(const TPath& a, const TPath& b) {
   return FindViewCrossings(PathView::Of(a), PathView::Of(b));
+}
+
+CrossingList TPath::FindMeetings(const TPath& a, const TPath& b) {
+  CrossingList list = FindViewMeetings(PathView::Of(a), PathView::Of(b));
+  CrossingList dropped;
+  FilterViewCrossings(a.IsClosed(), b.IsClosed(), list, 1, &dropped);
+  while (!dropped.empty()) {
+    std::unique_ptr<TPathCrossing> cut = dropped.Take(0);
+    cut->marks = kCutOnly;
+    list.Adopt(std::move(cut));
+  }
+  return list;
 }
 
 int TPath::FilterCrossings(const TPath& a, const TPath& b, CrossingList& list, int option) {

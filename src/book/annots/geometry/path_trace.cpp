@@ -127,6 +127,17 @@ class Tracer {
     }
   }
 
+  // The path to go on along from r, reached along onB: the other path where its piece belongs to the result, as
+  // strict alternation has it; else the same path, where the paths touch or run together and only its piece
+  // belongs; else the other path, unless that piece was traced already.
+  std::optional<bool> NextPath(const TPathCrossing& r, bool onB) {
+    for (const bool path : {!onB, onB}) {
+      if (!Visited(r, path) && Wanted(r, path)) return path;
+    }
+    if (!Visited(r, !onB)) return !onB;
+    return std::nullopt;
+  }
+
   void AppendRun(TSubPath& piece, const TSubPath& sub, int from, int to, bool forward, bool sameRecord) {
     if (from == to && !sameRecord) return;
     if (forward) {
@@ -164,16 +175,14 @@ class Tracer {
       const TSubPath& sub = PathOf(onB).SubPath(PosOf(*current, onB).subPath);
       AppendRun(*piece, sub, PosOf(*current, onB).index, PosOf(*next, onB).index, Forward(onB), next == current);
       if (next == &start || next->serial == start.serial) break;
-      // Strict alternation, unless only the same path's piece belongs to the result (paths that run together).
-      bool follow = !onB;
-      if (!Wanted(*next, follow) && Wanted(*next, onB)) follow = onB;
-      if (Visited(*next, follow)) {
+      const std::optional<bool> follow = NextPath(*next, onB);
+      if (!follow) {
         // Inconsistent marks would lead round for ever: the piece ends here and the result is incomplete.
         complete = false;
         break;
       }
       current = next;
-      onB = follow;
+      onB = *follow;
     }
     piece->Reclose();
     return piece;
