@@ -1,6 +1,5 @@
 #include "book/annots/geometry/path_region.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,15 +27,6 @@ void forEachChord(const TSubPath& sub, Visit visit) {
   if (sub.GetCount() > 1 && !sub.IsClosed()) visit(sub.Points().back().Point(), sub.Points().front().Point());
 }
 
-// By the clamped projection: a foot computed from the line's equation can miss an axis-parallel segment's zero-width
-// box by a rounding step, which would put a point on the segment a half segment away from it.
-double distanceToSegment(DPoint p, DPoint a, DPoint b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double squared = dx * dx + dy * dy;
-  const double t = squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 }  // namespace
 
 OutlinePlace PlaceAgainst(const TPath& path, DPoint p, double tolerance) {
@@ -49,7 +39,7 @@ OutlinePlace PlaceAgainst(const TPath& path, DPoint p, double tolerance) {
         const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
         if (x > p.x) ++crossings;
       }
-      const double distance = distanceToSegment(p, a, b);
+      const double distance = SegmentDistance(p, a, b);
       if (distance < nearest) {
         nearest = distance;
         place.onOutline = true;

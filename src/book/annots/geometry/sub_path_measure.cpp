@@ -2,20 +2,14 @@
 #include <cmath>
 
 #include "book/annots/geometry/sub_path.h"
-#include "engine/core/geometry/line.h"
 
 namespace {
 
 // The relative place of the foot of (x, y) on the segment a-b: 0 or 1 by the nearer end when the foot lies outside,
 // 0 on a segment of zero length.
 double footParameter(DPoint a, DPoint b, double x, double y) {
-  const TLineSeg segment(a.x, a.y, b.x, b.y);
-  const DPoint f = segment.ClosestPoint(x, y);
-  const DRect ends = DRectOfPoints(a, a, b, b);
-  if (ends.Contains(f.x, f.y)) {
-    const double length = PointDistance(a, b);
-    return length > 0 ? PointDistance(a, f) / length : 0;
-  }
+  const double t = SegmentFootParameter({x, y}, a, b);
+  if (t >= 0 && t <= 1) return t;
   return PointDistance({x, y}, a) < PointDistance({x, y}, b) ? 0 : 1;
 }
 
@@ -166,7 +160,7 @@ SegmentPosition TSubPath::FindPositionNear(const TMatrix2& matrix, double x, dou
     double t, distance;
     if (segment.IsLine()) {
       if (!IsFinitePoint(a) || !IsFinitePoint(b)) continue;
-      distance = TLineSeg(a.x, a.y, b.x, b.y).Distance(x, y);
+      distance = SegmentDistance({x, y}, a, b);
       if (!(distance < tol)) continue;
       t = footParameter(a, b, x, y);
     } else {
