@@ -246,12 +246,13 @@ bool TSubPath::IsClockwise() const {
     std::array<SegmentPosition, 4> extremes{SegmentPosition{0, 0}, {0, 0}, {0, 0}, {0, 0}};
     FindExtremes(extremes);
     auto turns = [&extremes] {
-      // Right-most, top-most, left-most, bottom-most, and back.
+      // Right-most, top-most, left-most, bottom-most, and back. The places are whole indexes, never packed ones, so
+      // an outline of any length keeps them apart.
       constexpr std::array<int, 5> order{3, 0, 1, 2, 3};
       int sum = 0;
       for (int k = 0; k < 4; ++k) {
-        const double from = extremes[order[k]].index % 10000 + extremes[order[k]].t;
-        const double to = extremes[order[k + 1]].index % 10000 + extremes[order[k + 1]].t;
+        const double from = extremes[order[k]].index + extremes[order[k]].t;
+        const double to = extremes[order[k + 1]].index + extremes[order[k + 1]].t;
         sum += to > from ? 1 : (to < from ? -1 : 0);
       }
       return sum;

@@ -172,4 +172,18 @@ TEST(SubPathExtremes, TopPointTiesGoLeftAndOrientationFollowsTheDirection) {
   EXPECT_NEAR(circle.SubPath(0).PointOnSegment(extremes[1].index, extremes[1].t).x, 10, 0.5);
 }
 
+TEST(SubPathExtremes, OrientationHoldsForOutlinesOfManyPoints) {
+  // A map outline of 40,000 points: its extremes lie 10,000 points apart, which a packed place cannot tell apart.
+  for (const bool clockwise : {false, true}) {
+    TPath outline;
+    for (int i = 0; i < 40000; ++i) {
+      const double angle = (clockwise ? -2 : 2) * M_PI * i / 40000;
+      outline.LineTo(1000 * std::cos(angle), 1000 * std::sin(angle));
+    }
+    outline.ClosePath();
+    outline.GetBounds();
+    EXPECT_EQ(outline.SubPath(0).IsClockwise(), clockwise);
+  }
+}
+
 }  // namespace
