@@ -74,13 +74,19 @@ class Classifier {
   }
 
   void SeedOutlines() {
-    std::vector<int> ids;
-    for (int i = 0; i < a_.GetCount(); ++i) ids.push_back(10000 + i);
-    for (int j = 0; j < b_.GetCount(); ++j) ids.push_back(20000 + j);
-    SortByComparison(ids, [this](int p, int q) { return CompareSubPathIdsByTop(p, q, a_, b_); });
-    for (int id : ids) {
-      const bool onB = id >= 20000;
-      const int sub = id % 10000;
+    // The sub-paths of both paths, highest box top first. Held as pairs, not as the ids 10000 + i and 20000 + j,
+    // which a path of more than 10,000 sub-paths would confuse.
+    struct SubPathId {
+      bool onB;
+      int sub;
+    };
+    std::vector<SubPathId> ids;
+    for (int i = 0; i < a_.GetCount(); ++i) ids.push_back({false, i});
+    for (int j = 0; j < b_.GetCount(); ++j) ids.push_back({true, j});
+    auto boxOf = [this](const SubPathId& id) { return (id.onB ? b_ : a_).SubPath(id.sub).Box(); };
+    SortByComparison(
+        ids, [&boxOf](const SubPathId& p, const SubPathId& q) { return CompareBoxesByTop(boxOf(p), boxOf(q)); });
+    for (const auto [onB, sub] : ids) {
       if (Parity(onB)[sub] != 0) continue;
       if (TPathCrossing* seed = FindEntryCrossing(sub, onB)) {
         MarkCrossingRings(seed, onB, onB ? kLeavingMarks : kEnteringMarks);
