@@ -71,7 +71,7 @@ TEST(PathCombine, Cases) {
   }
 }
 
-TEST(PathCombine, OutlinesThatRunTogetherAndTurnAwayUniteExactly) {
+TEST(PathCombine, OutlinesThatRunTogetherAndTurnAwayCombineExactly) {
   // A comb whose prongs meet a box along their tops, their sides or their ends: each outline runs along the other
   // for a while and turns away where nothing crosses.
   const TPath comb = polygon({{0, 0},
@@ -99,6 +99,12 @@ TEST(PathCombine, OutlinesThatRunTogetherAndTurnAwayUniteExactly) {
       const DRect over{-1, -1, 101, 41};
       const CombinedPath combined = combFirst ? unite(comb, box, over) : unite(box, comb, over);
       EXPECT_TRUE(combined.complete);
+      TPath both = combFirst ? comb : box;
+      both.Append(combFirst ? box : comb);
+      both.GetBounds();
+      const TPath original = both;
+      EXPECT_TRUE(TPath::Normalize(both).complete);
+      expectFillMatches(both, original, nullptr, over, Operation::kSame);
     }
   }
 }
