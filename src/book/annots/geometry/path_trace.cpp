@@ -19,11 +19,11 @@ struct KindRule {
   bool sharedFromA;
 };
 
-KindRule ruleOf(int kind) {
+KindRule ruleOf(BooleanKind kind) {
   switch (kind) {
-    case 3:
+    case kBooleanBMinusA:
       return {true, false, Side::kInside, Side::kOutside, false};
-    case 4:
+    case kBooleanAMinusB:
       return {false, true, Side::kOutside, Side::kInside, true};
     default:
       return {true, true, Side::kOutside, Side::kOutside, true};
@@ -32,7 +32,7 @@ KindRule ruleOf(int kind) {
 
 class Tracer {
  public:
-  Tracer(int kind, TPath& a, TPath& b, CrossingList& crossings)
+  Tracer(BooleanKind kind, TPath& a, TPath& b, CrossingList& crossings)
       : kind_(kind), rule_(ruleOf(kind)), a_(a), b_(b), crossings_(crossings) {}
 
   TPath Run(bool& complete) {
@@ -44,7 +44,7 @@ class Tracer {
         TracePlaceholder(r, result);
         continue;
       }
-      for (const bool onB : {kind_ == 4, kind_ != 4}) {
+      for (const bool onB : {kind_ == kBooleanAMinusB, kind_ != kBooleanAMinusB}) {
         if (!Visited(r, onB) && Wanted(r, onB)) result.InsertSubPath(0, TracePiece(r, onB, complete));
       }
     }
@@ -66,9 +66,9 @@ class Tracer {
   void TracePlaceholder(TPathCrossing& r, TPath& result) {
     const bool ofA = r.posA.IsValid();
     unsigned wanted = 0;
-    if (kind_ == 1) wanted = ofA ? kFollowAOutsideB : kFollowBOutsideA;
-    if (kind_ == 3) wanted = ofA ? kFollowAInsideB : kFollowBOutsideA;
-    if (kind_ == 4) wanted = ofA ? kFollowAOutsideB : kFollowBInsideA;
+    if (kind_ == kBooleanUnion) wanted = ofA ? kFollowAOutsideB : kFollowBOutsideA;
+    if (kind_ == kBooleanBMinusA) wanted = ofA ? kFollowAInsideB : kFollowBOutsideA;
+    if (kind_ == kBooleanAMinusB) wanted = ofA ? kFollowAOutsideB : kFollowBInsideA;
     if (!(r.marks & wanted) || Visited(r, !ofA)) return;
     r.marks |= VisitedMark(!ofA);
     const PathPosition& pos = ofA ? r.posA : r.posB;
@@ -118,9 +118,9 @@ class Tracer {
       return *side == Side::kSharedSame && rule_.sharedFromA != onB;
     }
     switch (kind_) {
-      case 3:
+      case kBooleanBMinusA:
         return onB ? (r.marks & kFollowBInsideA) : (r.marks & kFollowAInsideB);
-      case 4:
+      case kBooleanAMinusB:
         return onB ? (r.marks & kFollowBInsideA) : (r.marks & kFollowAInsideB);
       default:
         return onB ? (r.marks & kFollowBOutsideA) : (r.marks & kFollowAOutsideB);
@@ -188,7 +188,7 @@ class Tracer {
     return piece;
   }
 
-  int kind_;
+  BooleanKind kind_;
   KindRule rule_;
   TPath& a_;
   TPath& b_;
@@ -197,6 +197,6 @@ class Tracer {
 
 }  // namespace
 
-TPath TPath::TraceBoolean(int kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete) {
+TPath TPath::TraceBoolean(BooleanKind kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete) {
   return Tracer(kind, a, b, crossings).Run(complete);
 }

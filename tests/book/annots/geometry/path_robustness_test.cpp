@@ -101,7 +101,7 @@ TEST(PathRobustness, InconsistentMarksEndTheTraceAndSayIncomplete) {
   start.nextA = start.nextB = start.prevA = start.prevB = &trap;
   trap.nextA = trap.nextB = trap.prevA = trap.prevB = &trap;
   bool complete = true;
-  const TPath traced = TPath::TraceBoolean(1, a, b, crossings, complete);
+  const TPath traced = TPath::TraceBoolean(kBooleanUnion, a, b, crossings, complete);
   EXPECT_FALSE(complete);
   EXPECT_LE(traced.GetCount(), 2);
 
@@ -117,7 +117,7 @@ TEST(PathRobustness, InconsistentMarksEndTheTraceAndSayIncomplete) {
   const NestingLists lists(1);
   EXPECT_FALSE(TPath::ClassifyCrossings(same, twin, lists, lists, unclassifiable));
   bool whole = true;
-  (void)TPath::TraceBoolean(1, same, twin, unclassifiable, whole);
+  (void)TPath::TraceBoolean(kBooleanUnion, same, twin, unclassifiable, whole);
 }
 
 }  // namespace
