@@ -3,8 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/core/geometry/line.h"
-
 namespace {
 
 // Deeper than any halving that the stopping distances need at page sizes; a guard for huge and non-finite curves.
@@ -139,20 +137,17 @@ double TBezier::FindParameterNear(double x, double y, double tol) const {
 
 double TBezier::SearchNear(double x, double y, double tol, int depth) const {
   if (!HullContains(x, y, tol)) return -1;
-  const TLineSeg chord(p0.x, p0.y, p3.x, p3.y);
   const DPoint m = PointAt(0.5);
+  auto offChord = [this](DPoint p) { return SegmentDistance(p, p0, p3); };
   // The midpoint alone would call an S-curve straight; its control points must lie near the chord too.
-  const bool straight =
-      (chord.Distance(m.x, m.y) <= 2 && chord.Distance(p1.x, p1.y) <= 2 && chord.Distance(p2.x, p2.y) <= 2) ||
-      depth >= kMaxHalvings;
+  const bool straight = (offChord(m) <= 2 && offChord(p1) <= 2 && offChord(p2) <= 2) || depth >= kMaxHalvings;
   if (straight) {
-    if (chord.Distance(x, y) > tol) return -1;
-    const double length = PointDistance(p0, p3);
-    if (length == 0) return 0;
-    const DPoint f = chord.ClosestPoint(x, y);
-    const DRect ends = DRectOfPoints(p0, p0, p3, p3);
-    if (ends.Contains(f.x, f.y)) return PointDistance(p0, f) / length;
-    return PointDistance({x, y}, p0) < PointDistance({x, y}, p3) ? 0 : 1;
+    const DPoint q{x, y};
+    if (offChord(q) > tol) return -1;
+    if (p0 == p3) return 0;
+    const double t = SegmentFootParameter(q, p0, p3);
+    if (t >= 0 && t <= 1) return t;
+    return PointDistance(q, p0) < PointDistance(q, p3) ? 0 : 1;
   }
   const auto [first, second] = Split(0.5);
   const double r1 = first.SearchNear(x, y, tol, depth + 1);

@@ -50,7 +50,7 @@ class Classifier {
 
   bool AllMarked() const {
     for (const auto& r : crossings_.Records()) {
-      if (!(r->marks & kClassMarks)) return false;
+      if (!r->IsCut() && !(r->marks & kClassMarks)) return false;
     }
     return true;
   }
@@ -59,7 +59,7 @@ class Classifier {
   std::vector<TPathCrossing*> RingOf(int sub, bool onB) const {
     std::vector<TPathCrossing*> ring;
     for (const auto& r : crossings_.Records()) {
-      if (!r->IsPlaceholder() && SubOf(*r, onB) == sub) ring.push_back(r.get());
+      if (!r->IsPlaceholder() && !r->IsCut() && SubOf(*r, onB) == sub) ring.push_back(r.get());
     }
     SortByComparison(
         ring, [onB](const TPathCrossing* r, const TPathCrossing* s) { return CompareCrossings(*r, *s, onB ? 2 : 1); });
@@ -74,13 +74,19 @@ class Classifier {
   }
 
   void SeedOutlines() {
-    std::vector<int> ids;
-    for (int i = 0; i < a_.GetCount(); ++i) ids.push_back(10000 + i);
-    for (int j = 0; j < b_.GetCount(); ++j) ids.push_back(20000 + j);
-    SortByComparison(ids, [this](int p, int q) { return CompareSubPathIdsByTop(p, q, a_, b_); });
-    for (int id : ids) {
-      const bool onB = id >= 20000;
-      const int sub = id % 10000;
+    // The sub-paths of both paths, highest box top first. Held as pairs, not as the ids 10000 + i and 20000 + j,
+    // which a path of more than 10,000 sub-paths would confuse.
+    struct SubPathId {
+      bool onB;
+      int sub;
+    };
+    std::vector<SubPathId> ids;
+    for (int i = 0; i < a_.GetCount(); ++i) ids.push_back({false, i});
+    for (int j = 0; j < b_.GetCount(); ++j) ids.push_back({true, j});
+    auto boxOf = [this](const SubPathId& id) { return (id.onB ? b_ : a_).SubPath(id.sub).Box(); };
+    SortByComparison(
+        ids, [&boxOf](const SubPathId& p, const SubPathId& q) { return CompareBoxesByTop(boxOf(p), boxOf(q)); });
+    for (const auto [onB, sub] : ids) {
       if (Parity(onB)[sub] != 0) continue;
       if (TPathCrossing* seed = FindEntryCrossing(sub, onB)) {
         MarkCrossingRings(seed, onB, onB ? kLeavingMarks : kEnteringMarks);
@@ -120,9 +126,11 @@ class Classifier {
       TPathCrossing* r = item.record;
       unsigned m = item.mark;
       for (int steps = 0; steps <= crossings_.getLength() && r; ++steps) {
-        if (!(r->marks & kClassMarks)) r->marks |= m;
-        work.push_back({r, !item.onB, r->marks & kClassMarks});
-        m = flipped(m);
+        if (!r->IsCut()) {
+          if (!(r->marks & kClassMarks)) r->marks |= m;
+          work.push_back({r, !item.onB, r->marks & kClassMarks});
+          m = flipped(m);
+        }
         r = Next(r, item.onB);
         if (r == item.record) break;
       }
@@ -133,8 +141,11 @@ class Classifier {
   int StepsToMark(const TPathCrossing& r, bool onB, unsigned bit) {
     const int sub = SubOf(r, onB);
     if (Parity(onB)[sub] < 2) return 0;
+    int steps = 0;
     const TPathCrossing* s = Next(&r, onB);
-    for (int steps = 1; s && steps <= crossings_.getLength(); ++steps, s = Next(s, onB)) {
+    for (int visits = 0; s && visits <= crossings_.getLength(); ++visits, s = Next(s, onB)) {
+      if (s->IsCut()) continue;
+      ++steps;
       if (s->marks & bit) return steps;
       if (s == &r) break;
     }
@@ -167,7 +178,7 @@ class Classifier {
   void DecideRest(int pass) {
     for (const auto& owned : crossings_.Records()) {
       TPathCrossing& r = *owned;
-      if (r.IsPlaceholder() || (r.marks & kClassMarks)) continue;
+      if (r.IsPlaceholder() || r.IsCut() || (r.marks & kClassMarks)) continue;
       const int j = StepsToMark(r, false, kFollowAInsideB);
       const int k = StepsToMark(r, true, kFollowBInsideA);
       int verdict = 0;

@@ -15,9 +15,12 @@ struct PathView {
   static PathView Of(const TSubPath& sub) { return {{&sub}, false}; }
 };
 
-// The meetings of every segment of a with every segment of b, filtered with option 1.
+// The meetings of every segment of a with every segment of b, unfiltered.
+CrossingList FindViewMeetings(const PathView& a, const PathView& b);
+// The meetings, filtered with option 1.
 CrossingList FindViewCrossings(const PathView& a, const PathView& b);
-int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int option);
+// Removed records go to dropped when it is given, else they are deleted.
+int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int option, CrossingList* dropped = nullptr);
 
 // Meetings of two segments, appended to the list; the answer is their number. Ranges are single-precision
 // parameter intervals, initially [0, 1].

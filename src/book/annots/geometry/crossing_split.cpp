@@ -11,7 +11,8 @@ constexpr float kMinSplit = 0.0001f, kMaxSplit = 0.9999f;
 
 // A crossing at a segment's end lies on a vertex already there: the outline keeps it exactly, with no sliver between
 // a clamped new vertex and the corner. -1 where a vertex must be inserted; the first point of an open sub-path has no
-// segment before it and gets one inserted next to it.
+// segment before it and gets one inserted next to it. The start of a closed sub-path is taken as its point 0 while
+// vertices go in, since those inserted later move the index of the repeated last point on.
 int existingVertexAt(TSubPath& sub, int segment, double t) {
   if (!sub.IsSegmentEnd(segment)) return -1;
   int vertex = -1;
@@ -19,7 +20,7 @@ int existingVertexAt(TSubPath& sub, int segment, double t) {
     vertex = segment;
   } else if (t <= kMinSplit) {
     vertex = sub.SegmentStart(segment);
-    if (vertex == 0) vertex = sub.IsClosed() ? sub.GetCount() - 1 : -1;
+    if (vertex == 0 && !sub.IsClosed()) vertex = -1;
   }
   return vertex;
 }
@@ -60,6 +61,13 @@ void splitOnePath(TPath& path, CrossingList& list, bool onB) {
     offset += sub.GetCount() - before;
     previousT = pos.t;
     pos.index = vertex;
+  }
+  // The start of a closed sub-path is its last point too; once every vertex is in, that index stays.
+  for (int k = 0; k < list.getLength(); ++k) {
+    PathPosition& pos = onB ? list[k].posB : list[k].posA;
+    if (!pos.IsValid() || pos.index != 0 || pos.subPath >= path.GetCount()) continue;
+    const TSubPath& sub = path.SubPath(pos.subPath);
+    if (sub.IsClosed() && sub.GetCount() > 1) pos.index = sub.GetCount() - 1;
   }
 }
 
@@ -115,7 +123,8 @@ int TPath::SplitAtCrossings(TPath& a, TPath& b, CrossingList& list) {
   linkRings(list, true);
   sortBy(list, 1);
   linkRings(list, false);
-  const int crossings = list.getLength();
+  const int crossings = static_cast<int>(std::count_if(list.Records().items().begin(), list.Records().items().end(),
+                                                       [](const auto& r) { return !r->IsCut(); }));
   addPlaceholders(a, list, false);
   addPlaceholders(b, list, true);
   return crossings;

@@ -14,6 +14,17 @@ TAngle VectorAngle(DPoint a, DPoint b) { return TAngle::FromVector(b.x - a.x, b.
 
 bool IsFinitePoint(DPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+double SegmentFootParameter(DPoint p, DPoint a, DPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double squared = dx * dx + dy * dy;
+  return squared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / squared : 0;
+}
+
+double SegmentDistance(DPoint p, DPoint a, DPoint b) {
+  const double t = std::clamp(SegmentFootParameter(p, a, b), 0.0, 1.0);
+  return PointDistance(p, PointLerp(t, a, b));
+}
+
 DRect DRectOfPoints(DPoint a, DPoint b, DPoint c, DPoint d) {
   DRect box{a.x, a.y, a.x, a.y};
   for (const DPoint& p : {b, c, d}) {

@@ -15,6 +15,11 @@ DPoint PointLerp(double t, DPoint a, DPoint b);
 // The direction from a to b.
 TAngle VectorAngle(DPoint a, DPoint b);
 bool IsFinitePoint(DPoint p);
+// The distance from p to the segment a-b, and the relative place along it of the foot of p (below 0 or above 1
+// beyond an end, 0 when a = b), both by projection onto the segment. A foot computed from the line's equation can
+// miss an axis-parallel segment's zero-width box by a rounding step and then measure to an end instead.
+double SegmentDistance(DPoint p, DPoint a, DPoint b);
+double SegmentFootParameter(DPoint p, DPoint a, DPoint b);
 
 // The box of four points, starting from the first.
 DRect DRectOfPoints(DPoint a, DPoint b, DPoint c, DPoint d);

@@ -13,6 +13,9 @@ using NestingLists = std::vector<std::vector<int>>;
 
 class TPath;
 
+// What TPath::TraceBoolean keeps; the two differences together are the symmetric difference.
+enum BooleanKind : int { kBooleanUnion = 1, kBooleanBMinusA = 3, kBooleanAMinusB = 4 };
+
 // A union, and whether every crossing could be classified and every piece traced; an incomplete one may miss area.
 struct [[nodiscard]] CombinedPath {
   std::unique_ptr<TPath> path;
@@ -84,6 +87,8 @@ class TPath {
 
   // Crossings of A with B, filtered with option 1.
   static CrossingList FindCrossings(const TPath& a, const TPath& b);
+  // The crossings of FindCrossings, followed by the meetings that its filter dropped, marked kCutOnly.
+  static CrossingList FindMeetings(const TPath& a, const TPath& b);
   // A and B each hold one copy of the same sub-path.
   static CrossingList FindSelfCrossings(const TPath& a, const TPath& b);
   // Keeps the true crossings (and, between closed paths with option 1, evened touchings); answers the count left.
@@ -103,8 +108,8 @@ class TPath {
   static NormalizedPath Normalize(TPath& path);
   // Always 1.
   static int SplitSelfIntersections(TPath& path);
-  // kind 1: A ∪ B; 3: B − A; 4: A − B. complete turns false when a walk meets a record it had passed.
-  static TPath TraceBoolean(int kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete);
+  // complete turns false when a walk meets a record it had passed.
+  static TPath TraceBoolean(BooleanKind kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete);
   static bool ClassifyCrossings(TPath& a, TPath& b, const NestingLists& listsA, const NestingLists& listsB,
                                 CrossingList& crossings);
 

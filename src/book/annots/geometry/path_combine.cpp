@@ -55,11 +55,11 @@ CombinedPath TPath::Combine(TPath& a, TPath& b) {
   NestingLists listsA, listsB;
   prepare(b, listsB);
   prepare(a, listsA);
-  CrossingList crossings = FindCrossings(b, a);
+  CrossingList crossings = FindMeetings(b, a);
   SplitAtCrossings(b, a, crossings);
   CombinedPath combined;
   combined.complete = ClassifyCrossings(b, a, listsB, listsA, crossings);
-  combined.path = std::make_unique<TPath>(TraceBoolean(1, b, a, crossings, combined.complete));
+  combined.path = std::make_unique<TPath>(TraceBoolean(kBooleanUnion, b, a, crossings, combined.complete));
   combined.path->Simplify(kShortSegment);
   if (scaling.active) {
     scaling.Restore(a);
@@ -80,11 +80,11 @@ bool combineWithAccumulator(TPath& accumulator, const TSubPath& sub) {
   NestingLists listsAcc, listsSingle;
   prepare(accumulator, listsAcc);
   prepare(single, listsSingle);
-  CrossingList crossings = TPath::FindCrossings(accumulator, single);
+  CrossingList crossings = TPath::FindMeetings(accumulator, single);
   TPath::SplitAtCrossings(accumulator, single, crossings);
   bool complete = TPath::ClassifyCrossings(accumulator, single, listsAcc, listsSingle, crossings);
-  TPath difference = TPath::TraceBoolean(3, accumulator, single, crossings, complete);
-  TPath other = TPath::TraceBoolean(4, accumulator, single, crossings, complete);
+  TPath difference = TPath::TraceBoolean(kBooleanBMinusA, accumulator, single, crossings, complete);
+  TPath other = TPath::TraceBoolean(kBooleanAMinusB, accumulator, single, crossings, complete);
   difference.Append(other);
   difference.Simplify(kShortSegment);
   accumulator = std::move(difference);
@@ -109,7 +109,7 @@ NormalizedPath TPath::Normalize(TPath& path) {
     const TSubPath& sub = path.SubPath(i);
     bool crosses = false;
     for (int j = 0; j < accumulator.GetCount() && !crosses; ++j) {
-      crosses = TSubPath::Relation(sub, accumulator.SubPath(j), 1) == 1;
+      crosses = TSubPath::Relation(sub, accumulator.SubPath(j), kRelationCrossing) == kRelationCrosses;
     }
     if (crosses) {
       normalized.complete = combineWithAccumulator(accumulator, sub) && normalized.complete;

@@ -61,7 +61,10 @@ int CompareSubPathIdsByTop(int p, int q, const TPath& first, const TPath& second
     const int i = id % 10000;
     return i < path.GetCount() ? path.SubPath(i).Box() : DRect{};
   };
-  const DRect a = box(p), b = box(q);
+  return CompareBoxesByTop(box(p), box(q));
+}
+
+int CompareBoxesByTop(const DRect& a, const DRect& b) {
   const float topA = static_cast<float>(a.y2), topB = static_cast<float>(b.y2);
   if (topA > topB) return 1;
   if (topA < topB) return -1;

@@ -5,6 +5,7 @@
 #include "book/annots/geometry/path_crossing_record.h"
 #include "engine/core/base/stable_sort.h"
 #include "engine/core/geometry/angle.h"
+#include "engine/core/geometry/rect.h"
 
 class TPath;
 class TSubPath;
@@ -22,6 +23,8 @@ int CompareNestingDepth(int i, int j, const std::vector<std::vector<int>>& lists
 // Ids 10000 + i (sub-path i of the first path) and 20000 + j (of the second): higher box top first, then the
 // smaller box left.
 int CompareSubPathIdsByTop(int p, int q, const TPath& first, const TPath& second);
+// The same order for two boxes.
+int CompareBoxesByTop(const DRect& a, const DRect& b);
 // The higher top-most point first.
 int CompareSubPathTops(const TSubPath& s, const TSubPath& t);
 

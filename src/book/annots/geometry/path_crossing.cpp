@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "book/annots/geometry/crossing_search.h"
 #include "book/annots/geometry/path_compare.h"
@@ -99,73 +98,6 @@ int intersect(IntersectState& state, const TBezier& a, const TBezier& b, float t
          intersect(state, a, second, ta0, ta1, mid, tb1, depth + 1);
 }
 
-bool strictlyLeft(DPoint from, DPoint to, DPoint p) {
-  return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x) > 0;
-}
-
-// Whole degrees in [0, 360), so directions a hair either side of the negative x axis agree.
-int wholeDegrees(TAngle angle) {
-  double degrees = angle.angle * 180 / std::numbers::pi;
-  if (degrees < 0) degrees += 360;
-  int whole = static_cast<int>(std::floor(degrees + 0.5));
-  return whole >= 360 ? whole - 360 : whole;
-}
-
-TAngle directionTo(DPoint from, DPoint to) { return TAngle::FromVector(to.x - from.x, to.y - from.y); }
-
-// A true crossing has A's and B's directions alternating round the point.
-bool directionsAlternate(const TPathCrossing& r) {
-  struct Direction {
-    TAngle angle;
-    bool onB;
-  };
-  const TAngle reference = directionTo(r.point, r.aBefore);
-  std::vector<Direction> directions{{reference, false},
-                                    {directionTo(r.point, r.aAfter), false},
-                                    {directionTo(r.point, r.bBefore), true},
-                                    {directionTo(r.point, r.bAfter), true}};
-  SortByComparison(directions, [&reference](const Direction& p, const Direction& q) {
-    return CompareDirections(p.angle, q.angle, reference);
-  });
-  return !directions[0].onB && directions[1].onB && !directions[2].onB && directions[3].onB;
-}
-
-// Removes one touching so that two closed outlines keep an even count.
-void evenTouchings(CrossingList& list) {
-  auto touching = [](const TPathCrossing& r) { return (r.marks & (kTouchBLeft | kTouchALeft)) != 0; };
-  int firstTouch = -1;
-  for (int i = 0; i < list.getLength(); ++i) {
-    const TPathCrossing& r = list[i];
-    if (!touching(r)) continue;
-    if (firstTouch < 0) firstTouch = i;
-    if (CountCrossingsOnSubPath(list, false, r.posA.subPath) % 2 == 1 &&
-        CountCrossingsOnSubPath(list, true, r.posB.subPath) % 2 == 1) {
-      list.Remove(i);
-      return;
-    }
-  }
-  if (firstTouch >= 0) list.Remove(firstTouch);
-}
-
-// Removes the record nearest to its predecessor along B.
-void evenByNearest(CrossingList& list) {
-  list.Records().sort([](const auto& r, const auto& s) { return -CompareCrossings(*r, *s, 2); });
-  const int n = list.getLength();
-  int nearest = -1;
-  float nearestDistance = 0;
-  for (int i = 0; i < n; ++i) {
-    const TPathCrossing& r = list[i];
-    const TPathCrossing& before = list[(i + n - 1) % n];
-    if (&r == &before || r.posA.subPath != before.posA.subPath || r.posB.subPath != before.posB.subPath) continue;
-    const float distance = static_cast<float>(PointDistance(r.point, before.point));
-    if (nearest < 0 || distance < nearestDistance) {
-      nearest = i;
-      nearestDistance = distance;
-    }
-  }
-  list.Remove(nearest >= 0 ? nearest : 0);
-}
-
 }  // namespace
 
 void SetCrossingPoint(TPathCrossing& record, DPoint point, DPoint aBefore, DPoint aAfter, DPoint bBefore,
@@ -245,39 +177,6 @@ TPathCrossing& CrossingList::AddTwin(TPathCrossing& of) {
   return record;
 }
 
-int FilterViewCrossings(bool aClosed, bool bClosed, CrossingList& list, int option) {
-  const bool closedMode = (option & 1) && aClosed && bClosed;
-  int touches = 0;
-  for (int i = 0; i < list.getLength();) {
-    TPathCrossing& r = list[i];
-    const int d0 = wholeDegrees(directionTo(r.point, r.aBefore)), d1 = wholeDegrees(directionTo(r.point, r.aAfter));
-    const int d2 = wholeDegrees(directionTo(r.point, r.bBefore)), d3 = wholeDegrees(directionTo(r.point, r.bAfter));
-    int k = (d1 == d2 || d1 == d3) ? 1 : 2;
-    if (d0 == d2 || d0 == d3) --k;
-    bool keep = false;
-    if (k == 2) {
-      keep = directionsAlternate(r);
-    } else if (closedMode) {
-      if (strictlyLeft(r.aBefore, r.aAfter, r.bBefore)) {
-        r.marks |= kTouchBLeft;
-        keep = true;
-      } else if (strictlyLeft(r.bBefore, r.bAfter, r.aBefore)) {
-        r.marks |= kTouchALeft;
-        keep = true;
-      }
-      if (keep) ++touches;
-    }
-    if (keep) {
-      ++i;
-    } else {
-      list.Remove(i);
-    }
-  }
-  if (closedMode && touches > 0 && list.getLength() % 2 == 1) evenTouchings(list);
-  if (closedMode && list.getLength() % 2 == 1) evenByNearest(list);
-  return list.getLength();
-}
-
 namespace {
 
 // The records of one pair of sub-paths, completed: places, the neighbours at segment ends, and one record for a
@@ -333,7 +232,7 @@ void dropJointDoubles(CrossingList& list, int from, const std::vector<const TSub
 
 }  // namespace
 
-CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
+CrossingList FindViewMeetings(const PathView& a, const PathView& b) {
   CrossingList list;
   for (int i = 0; i < static_cast<int>(a.subPaths.size()); ++i) {
     const TSubPath& subA = *a.subPaths[i];
@@ -357,6 +256,11 @@ CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
       dropJointDoubles(list, pairStart, a.subPaths, b.subPaths);
     }
   }
+  return list;
+}
+
+CrossingList FindViewCrossings(const PathView& a, const PathView& b) {
+  CrossingList list = FindViewMeetings(a, b);
   FilterViewCrossings(a.closed, b.closed, list, 1);
   return list;
 }
@@ -365,8 +269,16 @@ CrossingList TPath::FindCrossings(const TPath& a, const TPath& b) {
   return FindViewCrossings(PathView::Of(a), PathView::Of(b));
 }
 
-int TPath::FilterCrossings(const TPath& a, const TPath& b, CrossingList& list, int option) {
-  return FilterViewCrossings(a.IsClosed(), b.IsClosed(), list, option);
+CrossingList TPath::FindMeetings(const TPath& a, const TPath& b) {
+  CrossingList list = FindViewMeetings(PathView::Of(a), PathView::Of(b));
+  CrossingList dropped;
+  FilterViewCrossings(a.IsClosed(), b.IsClosed(), list, 1, &dropped);
+  while (!dropped.empty()) {
+    std::unique_ptr<TPathCrossing> cut = dropped.Take(0);
+    cut->marks = kCutOnly;
+    list.Adopt(std::move(cut));
+  }
+  return list;
 }
 
 CrossingList TPath::FindSelfCrossings(const TPath& a, const TPath& b) {

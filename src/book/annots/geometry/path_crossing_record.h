@@ -21,6 +21,10 @@ enum CrossingMark : unsigned {
   // The two kinds of touching between closed paths.
   kTouchBLeft = 64,
   kTouchALeft = 128,
+  // A meeting that the filter dropped, kept by the combination only so that both outlines are cut there: each piece
+  // between two records then lies wholly inside, outside or along the other path. It takes no part in the
+  // alternation of the classification.
+  kCutOnly = 256,
 };
 
 // One meeting of path A (the first path given) with path B, or a placeholder for a sub-path that meets nothing.
@@ -41,6 +45,7 @@ struct TPathCrossing {
   unsigned marks = 0;
 
   bool IsPlaceholder() const { return !posA.IsValid() || !posB.IsValid(); }
+  bool IsCut() const { return (marks & kCutOnly) != 0; }
   void Init(int newSerial) {
     serial = newSerial;
     twin = this;
@@ -59,11 +64,15 @@ class CrossingList {
   TPathCrossing& operator[](int i) { return *records_[i]; }
   const TPathCrossing& operator[](int i) const { return *records_[i]; }
   // A surviving twin then stands for itself.
-  void Remove(int i) {
+  void Remove(int i) { Take(i); }
+  std::unique_ptr<TPathCrossing> Take(int i) {
     TPathCrossing& record = *records_[i];
     if (record.twin && record.twin != &record) record.twin->twin = record.twin;
-    records_.del(i);
+    record.twin = &record;
+    return records_.del(i);
   }
+  // A record taken from a list of the same computation, so its serial stays unique.
+  void Adopt(std::unique_ptr<TPathCrossing> record) { records_.append(std::move(record)); }
   GList<std::unique_ptr<TPathCrossing>>& Records() { return records_; }
   const GList<std::unique_ptr<TPathCrossing>>& Records() const { return records_; }
 

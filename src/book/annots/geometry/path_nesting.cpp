@@ -26,19 +26,19 @@ std::vector<Interval> coveredIntervals(CrossingList& crossings) {
   return intervals;
 }
 
-// 0 apart, 2 a inside b, 3 b inside a; -1 when this probe height does not decide.
+// Apart, a inside b or b inside a; -1 when this probe height does not decide.
 int compareIntervals(const std::vector<Interval>& ofA, const std::vector<Interval>& ofB) {
   if (ofA.empty() || ofB.empty()) return -1;
   for (const Interval& b : ofB) {
     double previousEnd = -HUGE_VAL;
     for (const Interval& a : ofA) {
       const bool equal = a.low == b.low && a.high == b.high;
-      if (!equal && b.low <= a.low && b.high >= a.high) return 2;
-      if (!equal && a.low <= b.low && a.high >= b.high) return 3;
-      if (b.low >= previousEnd && b.high <= a.low) return 0;
+      if (!equal && b.low <= a.low && b.high >= a.high) return kRelationAInsideB;
+      if (!equal && a.low <= b.low && a.high >= b.high) return kRelationBInsideA;
+      if (b.low >= previousEnd && b.high <= a.low) return kRelationApart;
       previousEnd = a.high;
     }
-    if (b.high <= ofA.front().low || b.low >= ofA.back().high) return 0;
+    if (b.high <= ofA.front().low || b.low >= ofA.back().high) return kRelationApart;
   }
   return -1;
 }
@@ -49,7 +49,7 @@ DRect shrunk(DRect box) {
 }
 
 int containment(const TSubPath& a, const TSubPath& b, const DRect& overlap) {
-  if (!DRectIsInside(shrunk(a.Box()), b.Box()) && !DRectIsInside(shrunk(b.Box()), a.Box())) return 0;
+  if (!DRectIsInside(shrunk(a.Box()), b.Box()) && !DRectIsInside(shrunk(b.Box()), a.Box())) return kRelationApart;
   const DRect both = DRectUnionOf(a.Box(), b.Box());
   const double middle = (overlap.y1 + overlap.y2) / 2;
   const float step = static_cast<float>((overlap.y2 - overlap.y1) / 30);
@@ -67,18 +67,18 @@ int containment(const TSubPath& a, const TSubPath& b, const DRect& overlap) {
     const int answer = compareIntervals(coveredIntervals(alongA), coveredIntervals(alongB));
     if (answer >= 0) return answer;
   }
-  return 0;
+  return kRelationApart;
 }
 
 }  // namespace
 
 int TSubPath::Relation(const TSubPath& a, const TSubPath& b, int mode) {
   const DRect overlap = DRectIntersectionOf(a.Box(), b.Box());
-  if (!(overlap.x2 - overlap.x1 > 0) || !(overlap.y2 - overlap.y1 > 0)) return 0;
-  if (mode & 1) {
-    if (FindViewCrossings(PathView::Of(b), PathView::Of(a)).getLength() >= 2) return 1;
+  if (!(overlap.x2 - overlap.x1 > 0) || !(overlap.y2 - overlap.y1 > 0)) return kRelationApart;
+  if (mode & kRelationCrossing) {
+    if (FindViewCrossings(PathView::Of(b), PathView::Of(a)).getLength() >= 2) return kRelationCrosses;
   }
-  if (!(mode & 6)) return 0;
+  if (!(mode & kRelationContainment)) return kRelationApart;
   return containment(a, b, overlap);
 }
 
@@ -87,9 +87,9 @@ NestingLists TPath::ContainmentLists(const TPath& path) {
   NestingLists lists(n);
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
-      const int relation = TSubPath::Relation(path.SubPath(j), path.SubPath(i), 6);
-      if (relation == 2) lists[j].push_back(i);
-      if (relation == 3) lists[i].push_back(j);
+      const int relation = TSubPath::Relation(path.SubPath(j), path.SubPath(i), kRelationContainment);
+      if (relation == kRelationAInsideB) lists[j].push_back(i);
+      if (relation == kRelationBInsideA) lists[i].push_back(j);
     }
   }
   for (auto& list : lists) {
@@ -119,7 +119,7 @@ int TPath::FindInnermostContainer(const TSubPath& s, const TPath& path, const Ne
   std::iota(candidates.begin(), candidates.end(), 0);
   SortByComparison(candidates, [&lists](int i, int j) { return CompareNestingDepth(i, j, lists); });
   for (int j : candidates) {
-    if (TSubPath::Relation(path.SubPath(j), s, 6) == 3) return j;
+    if (TSubPath::Relation(path.SubPath(j), s, kRelationContainment) == kRelationBInsideA) return j;
   }
   return -1;
 }

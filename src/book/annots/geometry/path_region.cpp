@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/geometry/line.h"
-
 namespace {
 
 // Pieces per cubic for the outline tests; far finer than the pieces that the combination keeps.
@@ -41,7 +39,7 @@ OutlinePlace PlaceAgainst(const TPath& path, DPoint p, double tolerance) {
         const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
         if (x > p.x) ++crossings;
       }
-      const double distance = TLineSeg(a.x, a.y, b.x, b.y).Distance(p.x, p.y);
+      const double distance = SegmentDistance(p, a, b);
       if (distance < nearest) {
         nearest = distance;
         place.onOutline = true;

@@ -19,11 +19,11 @@ struct KindRule {
   bool sharedFromA;
 };
 
-KindRule ruleOf(int kind) {
+KindRule ruleOf(BooleanKind kind) {
   switch (kind) {
-    case 3:
+    case kBooleanBMinusA:
       return {true, false, Side::kInside, Side::kOutside, false};
-    case 4:
+    case kBooleanAMinusB:
       return {false, true, Side::kOutside, Side::kInside, true};
     default:
       return {true, true, Side::kOutside, Side::kOutside, true};
@@ -32,7 +32,7 @@ KindRule ruleOf(int kind) {
 
 class Tracer {
  public:
-  Tracer(int kind, TPath& a, TPath& b, CrossingList& crossings)
+  Tracer(BooleanKind kind, TPath& a, TPath& b, CrossingList& crossings)
       : kind_(kind), rule_(ruleOf(kind)), a_(a), b_(b), crossings_(crossings) {}
 
   TPath Run(bool& complete) {
@@ -44,7 +44,7 @@ class Tracer {
         TracePlaceholder(r, result);
         continue;
       }
-      for (const bool onB : {kind_ == 4, kind_ != 4}) {
+      for (const bool onB : {kind_ == kBooleanAMinusB, kind_ != kBooleanAMinusB}) {
         if (!Visited(r, onB) && Wanted(r, onB)) result.InsertSubPath(0, TracePiece(r, onB, complete));
       }
     }
@@ -66,9 +66,9 @@ class Tracer {
   void TracePlaceholder(TPathCrossing& r, TPath& result) {
     const bool ofA = r.posA.IsValid();
     unsigned wanted = 0;
-    if (kind_ == 1) wanted = ofA ? kFollowAOutsideB : kFollowBOutsideA;
-    if (kind_ == 3) wanted = ofA ? kFollowAInsideB : kFollowBOutsideA;
-    if (kind_ == 4) wanted = ofA ? kFollowAOutsideB : kFollowBInsideA;
+    if (kind_ == kBooleanUnion) wanted = ofA ? kFollowAOutsideB : kFollowBOutsideA;
+    if (kind_ == kBooleanBMinusA) wanted = ofA ? kFollowAInsideB : kFollowBOutsideA;
+    if (kind_ == kBooleanAMinusB) wanted = ofA ? kFollowAOutsideB : kFollowBInsideA;
     if (!(r.marks & wanted) || Visited(r, !ofA)) return;
     r.marks |= VisitedMark(!ofA);
     const PathPosition& pos = ofA ? r.posA : r.posB;
@@ -118,13 +118,24 @@ class Tracer {
       return *side == Side::kSharedSame && rule_.sharedFromA != onB;
     }
     switch (kind_) {
-      case 3:
+      case kBooleanBMinusA:
         return onB ? (r.marks & kFollowBInsideA) : (r.marks & kFollowAInsideB);
-      case 4:
+      case kBooleanAMinusB:
         return onB ? (r.marks & kFollowBInsideA) : (r.marks & kFollowAInsideB);
       default:
         return onB ? (r.marks & kFollowBOutsideA) : (r.marks & kFollowAOutsideB);
     }
+  }
+
+  // The path to go on along from r, reached along onB: the other path where its piece belongs to the result, as
+  // strict alternation has it; else the same path, where the paths touch or run together and only its piece
+  // belongs; else the other path, unless that piece was traced already.
+  std::optional<bool> NextPath(const TPathCrossing& r, bool onB) {
+    for (const bool path : {!onB, onB}) {
+      if (!Visited(r, path) && Wanted(r, path)) return path;
+    }
+    if (!Visited(r, !onB)) return !onB;
+    return std::nullopt;
   }
 
   void AppendRun(TSubPath& piece, const TSubPath& sub, int from, int to, bool forward, bool sameRecord) {
@@ -164,22 +175,20 @@ class Tracer {
       const TSubPath& sub = PathOf(onB).SubPath(PosOf(*current, onB).subPath);
       AppendRun(*piece, sub, PosOf(*current, onB).index, PosOf(*next, onB).index, Forward(onB), next == current);
       if (next == &start || next->serial == start.serial) break;
-      // Strict alternation, unless only the same path's piece belongs to the result (paths that run together).
-      bool follow = !onB;
-      if (!Wanted(*next, follow) && Wanted(*next, onB)) follow = onB;
-      if (Visited(*next, follow)) {
+      const std::optional<bool> follow = NextPath(*next, onB);
+      if (!follow) {
         // Inconsistent marks would lead round for ever: the piece ends here and the result is incomplete.
         complete = false;
         break;
       }
       current = next;
-      onB = follow;
+      onB = *follow;
     }
     piece->Reclose();
     return piece;
   }
 
-  int kind_;
+  BooleanKind kind_;
   KindRule rule_;
   TPath& a_;
   TPath& b_;
@@ -188,6 +197,6 @@ class Tracer {
 
 }  // namespace
 
-TPath TPath::TraceBoolean(int kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete) {
+TPath TPath::TraceBoolean(BooleanKind kind, TPath& a, TPath& b, CrossingList& crossings, bool& complete) {
   return Tracer(kind, a, b, crossings).Run(complete);
 }

@@ -38,6 +38,10 @@ struct SegmentPosition {
   friend bool operator==(const SegmentPosition&, const SegmentPosition&) = default;
 };
 
+// The modes that TSubPath::Relation is asked in, and its answers.
+inline constexpr int kRelationCrossing = 1, kRelationContainment = 6;
+enum SubPathRelation : int { kRelationApart = 0, kRelationCrosses = 1, kRelationAInsideB = 2, kRelationBInsideA = 3 };
+
 // An open or closed run of straight and cubic segments. It owns its points; copies are deep. Boxes are caches, valid
 // after UpdateBounds. Not shared between threads while it changes.
 class TSubPath {

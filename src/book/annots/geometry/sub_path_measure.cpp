@@ -2,20 +2,14 @@
 #include <cmath>
 
 #include "book/annots/geometry/sub_path.h"
-#include "engine/core/geometry/line.h"
 
 namespace {
 
 // The relative place of the foot of (x, y) on the segment a-b: 0 or 1 by the nearer end when the foot lies outside,
 // 0 on a segment of zero length.
 double footParameter(DPoint a, DPoint b, double x, double y) {
-  const TLineSeg segment(a.x, a.y, b.x, b.y);
-  const DPoint f = segment.ClosestPoint(x, y);
-  const DRect ends = DRectOfPoints(a, a, b, b);
-  if (ends.Contains(f.x, f.y)) {
-    const double length = PointDistance(a, b);
-    return length > 0 ? PointDistance(a, f) / length : 0;
-  }
+  const double t = SegmentFootParameter({x, y}, a, b);
+  if (t >= 0 && t <= 1) return t;
   return PointDistance({x, y}, a) < PointDistance({x, y}, b) ? 0 : 1;
 }
 
@@ -166,7 +160,7 @@ SegmentPosition TSubPath::FindPositionNear(const TMatrix2& matrix, double x, dou
     double t, distance;
     if (segment.IsLine()) {
       if (!IsFinitePoint(a) || !IsFinitePoint(b)) continue;
-      distance = TLineSeg(a.x, a.y, b.x, b.y).Distance(x, y);
+      distance = SegmentDistance({x, y}, a, b);
       if (!(distance < tol)) continue;
       t = footParameter(a, b, x, y);
     } else {
@@ -252,12 +246,13 @@ bool TSubPath::IsClockwise() const {
     std::array<SegmentPosition, 4> extremes{SegmentPosition{0, 0}, {0, 0}, {0, 0}, {0, 0}};
     FindExtremes(extremes);
     auto turns = [&extremes] {
-      // Right-most, top-most, left-most, bottom-most, and back.
+      // Right-most, top-most, left-most, bottom-most, and back. The places are whole indexes, never packed ones, so
+      // an outline of any length keeps them apart.
       constexpr std::array<int, 5> order{3, 0, 1, 2, 3};
       int sum = 0;
       for (int k = 0; k < 4; ++k) {
-        const double from = extremes[order[k]].index % 10000 + extremes[order[k]].t;
-        const double to = extremes[order[k + 1]].index % 10000 + extremes[order[k + 1]].t;
+        const double from = extremes[order[k]].index + extremes[order[k]].t;
+        const double to = extremes[order[k + 1]].index + extremes[order[k + 1]].t;
         sum += to > from ? 1 : (to < from ? -1 : 0);
       }
       return sum;

@@ -58,8 +58,8 @@ TEST(PathCombine, Cases) {
       {"a word box inside a longer one", rect(0, 0, 60, 12), rect(0, 0, 120, 12), 1, 1440},
       {"word boxes of different heights", rect(0, 0, 60, 12), rect(50, 0, 120, 14), 1, 60 * 12 + 70 * 14 - 10 * 12},
       {"identical boxes", rect(0, 0, 60, 12), rect(0, 0, 60, 12), 1, 720},
-      // Outlines running together the opposite ways only touch: the two boxes stay, side by side.
-      {"boxes side by side", rect(0, 0, 60, 12), rect(60, 0, 120, 12), 2, 1440},
+      // Outlines running together the opposite ways only touch; the shared edge goes and one box remains.
+      {"boxes side by side", rect(0, 0, 60, 12), rect(60, 0, 120, 12), 1, 1440},
       {"large squares, unscaled", rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500), 1, 1750000},
   };
   for (Case& c : cases) {
@@ -68,6 +68,44 @@ TEST(PathCombine, Cases) {
     EXPECT_TRUE(combined.complete) << c.name;
     EXPECT_EQ(combined.path->GetCount(), c.subPaths) << c.name;
     EXPECT_NEAR(totalArea(*combined.path), c.area, c.area * 1e-6) << c.name;
+  }
+}
+
+TEST(PathCombine, OutlinesThatRunTogetherAndTurnAwayCombineExactly) {
+  // A comb whose prongs meet a box along their tops, their sides or their ends: each outline runs along the other
+  // for a while and turns away where nothing crosses.
+  const TPath comb = polygon({{0, 0},
+                              {100, 0},
+                              {100, 30},
+                              {90, 30},
+                              {90, 10},
+                              {70, 10},
+                              {70, 30},
+                              {60, 30},
+                              {60, 10},
+                              {40, 10},
+                              {40, 30},
+                              {30, 30},
+                              {30, 10},
+                              {10, 10},
+                              {10, 30},
+                              {0, 30}});
+  const DRect boxes[] = {{0, 20, 100, 30}, {5, 20, 95, 30}, {5, 25, 95, 30},
+                         {0, 20, 100, 40}, {5, 30, 95, 40}, {0, 30, 100, 40}};
+  for (const DRect& r : boxes) {
+    const TPath box = rect(r.x1, r.y1, r.x2, r.y2);
+    for (const bool combFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << r.x1 << " " << r.y1 << " " << r.x2 << " " << r.y2 << " " << combFirst);
+      const DRect over{-1, -1, 101, 41};
+      const CombinedPath combined = combFirst ? unite(comb, box, over) : unite(box, comb, over);
+      EXPECT_TRUE(combined.complete);
+      TPath both = combFirst ? comb : box;
+      both.Append(combFirst ? box : comb);
+      both.GetBounds();
+      const TPath original = both;
+      EXPECT_TRUE(TPath::Normalize(both).complete);
+      expectFillMatches(both, original, nullptr, over, Operation::kSame);
+    }
   }
 }
 

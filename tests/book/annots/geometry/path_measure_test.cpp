@@ -92,6 +92,25 @@ TEST(SubPathMeasure, FindPositionNear) {
   EXPECT_EQ(sub.FindPositionNear(identity, 500, 500, 5, 0, 0).index, -1);
 }
 
+TEST(SubPathMeasure, FindPositionNearFindsPointsOnAxisParallelSegments) {
+  // Coordinates that are not whole numbers, as under a zoom: the foot of a point on the segment must still count as
+  // lying on it, on a straight segment and on a straight run held as a cubic.
+  const double f = 7.2f;
+  for (int k = 1; k < 100; ++k) {
+    SCOPED_TRACE(k);
+    const double at = k * f, from = 70 * f, to = 10 * f, query = 40 * f;
+    const TSubPath across = openRun({{from, at}, {to, at}});
+    const TSubPath down = openRun({{at, from}, {at, to}});
+    for (const SegmentPosition& found :
+         {across.FindPositionNear({}, query, at, 5, 0, 0), down.FindPositionNear({}, at, query, 5, 0, 0)}) {
+      EXPECT_EQ(found.index, 1);
+      EXPECT_NEAR(found.t, 0.5, 1e-9);
+    }
+    const TBezier run({from, at}, {from, at}, {to, at}, {to, at});
+    EXPECT_NEAR(run.FindParameterNear(query, at, 2), 0.5, 1e-9);
+  }
+}
+
 TEST(PathMeasure, FindPositionNearMeasuresHitsThroughTheMatrix) {
   TPath path;
   path.MoveTo(0, 0);
@@ -151,6 +170,20 @@ TEST(SubPathExtremes, TopPointTiesGoLeftAndOrientationFollowsTheDirection) {
   circle.SubPath(0).FindExtremes(extremes);
   EXPECT_NEAR(circle.SubPath(0).PointOnSegment(extremes[0].index, extremes[0].t).y, 90, 0.5);
   EXPECT_NEAR(circle.SubPath(0).PointOnSegment(extremes[1].index, extremes[1].t).x, 10, 0.5);
+}
+
+TEST(SubPathExtremes, OrientationHoldsForOutlinesOfManyPoints) {
+  // A map outline of 40,000 points: its extremes lie 10,000 points apart, which a packed place cannot tell apart.
+  for (const bool clockwise : {false, true}) {
+    TPath outline;
+    for (int i = 0; i < 40000; ++i) {
+      const double angle = (clockwise ? -2 : 2) * M_PI * i / 40000;
+      outline.LineTo(1000 * std::cos(angle), 1000 * std::sin(angle));
+    }
+    outline.ClosePath();
+    outline.GetBounds();
+    EXPECT_EQ(outline.SubPath(0).IsClockwise(), clockwise);
+  }
 }
 
 }  // namespace

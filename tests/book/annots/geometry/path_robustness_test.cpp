@@ -74,6 +74,19 @@ TEST(PathRobustness, ALongRisingCurveEndsItsExtremeSearch) {
   EXPECT_GT(best, 1e12);
 }
 
+TEST(PathRobustness, ClassifyingPathsOfMoreThan10000SubPathsStaysInsideThem) {
+  TPath many, one = rect(-100, -100, -90, -90);
+  for (int i = 0; i < 10002; ++i) many.AddRect(i * 20.0, 0, i * 20.0 + 10, 10);
+  many.GetBounds();
+  CrossingList crossings = TPath::FindCrossings(many, one);
+  TPath::SplitAtCrossings(many, one, crossings);
+  const NestingLists listsMany(many.GetCount()), listsOne(1);
+  EXPECT_TRUE(TPath::ClassifyCrossings(many, one, listsMany, listsOne, crossings));
+  for (int i = 0; i < crossings.getLength(); ++i) {
+    EXPECT_EQ(crossings[i].marks, crossings[i].posA.IsValid() ? kFollowAOutsideB : kFollowBOutsideA);
+  }
+}
+
 TEST(PathRobustness, InconsistentMarksEndTheTraceAndSayIncomplete) {
   TPath a = rect(0, 0, 10, 10), b = rect(5, 5, 15, 15);
   a.Transform({72, 0, 0, 72});
@@ -88,7 +101,7 @@ TEST(PathRobustness, InconsistentMarksEndTheTraceAndSayIncomplete) {
   start.nextA = start.nextB = start.prevA = start.prevB = &trap;
   trap.nextA = trap.nextB = trap.prevA = trap.prevB = &trap;
   bool complete = true;
-  const TPath traced = TPath::TraceBoolean(1, a, b, crossings, complete);
+  const TPath traced = TPath::TraceBoolean(kBooleanUnion, a, b, crossings, complete);
   EXPECT_FALSE(complete);
   EXPECT_LE(traced.GetCount(), 2);
 
@@ -104,7 +117,7 @@ TEST(PathRobustness, InconsistentMarksEndTheTraceAndSayIncomplete) {
   const NestingLists lists(1);
   EXPECT_FALSE(TPath::ClassifyCrossings(same, twin, lists, lists, unclassifiable));
   bool whole = true;
-  (void)TPath::TraceBoolean(1, same, twin, unclassifiable, whole);
+  (void)TPath::TraceBoolean(kBooleanUnion, same, twin, unclassifiable, whole);
 }
 
 }  // namespace
