@@ -1,6 +1,7 @@
 #include "app/view/paint_layer/paint_layer.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "app/shell/paint_palette/paint_palette_dlg.h"
 #include "app/shell/painting/painting_store.h"
@@ -94,6 +95,11 @@ void CLayerPaint::ShowPaletteAndSetTool(std::unique_ptr<CToolPainting> tool) {
     palette_->SetOwner(this);
     if (makeCurrent) palette_->SetTool(tool.get());
     palette_->CreatePalette(window);
+    // Over the top right corner of the pages, where it hides the least of a page.
+    if (QWidget* view = owner()->widget()) {
+      const int margin = 16;
+      palette_->move(view->mapToGlobal(QPoint(std::max(0, view->width() - palette_->width() - margin), margin)));
+    }
   } else {
     if (makeCurrent) palette_->SetTool(tool.get());
     palette_->show();
