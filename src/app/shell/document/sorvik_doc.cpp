@@ -124,6 +124,7 @@ bool CSorvikDoc::OnNewDocument() {
   modified_ = false;
   // The painting store is saved under the document's name here, before the book lets go of the document.
   if (beforeDocumentChange) beforeDocumentChange();
+  SavePaintings();
   CloseBook();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
   SetModifiedFlag(false);
@@ -136,6 +137,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
   LaunchOptions& launch = LaunchOptions::instance();
   // The painting store of the open document is saved and emptied here, before the book replaces the document.
   if (beforeDocumentChange) beforeDocumentChange();
+  SavePaintings();
   ForgetOpenFile();
   if (book_->IsOpen()) SendBookNotification(static_cast<int>(BookNotification::kDocumentReplaced));
 
@@ -163,6 +165,7 @@ bool CSorvikDoc::OnOpenDocument(const QString& path) {
     SetTitle(ShellString(shell_string::kUnOpened));
   }
   // The painting store loads the drawings of the opened document here.
+  if (opened) paintings_.Load(book_->GetDocumentName());
   return opened;
 }
 
@@ -221,9 +224,16 @@ bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
   return opened;
 }
 
+void CSorvikDoc::SavePaintings() {
+  // The key the pictures were loaded under is the document's name; a failed write keeps the old files.
+  (void)paintings_.Save(paintings_.GetDocumentKey());
+  paintings_.Clear();
+}
+
 void CSorvikDoc::OnCloseDocument() {
   // The painting store is saved here and then emptied, once the document may close.
   if (beforeDocumentChange) beforeDocumentChange();
+  SavePaintings();
   CloseBook();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentClosing));
 }

@@ -8,15 +8,16 @@
 #include <memory>
 
 #include "app/shell/document/recent_files.h"
+#include "app/shell/painting/painting_store.h"
 #include "platform/command/command_router.h"
 
 class CPDFBook;
 class BookPrompts;
 
 // The one document of the program: it owns the book through which every window works on the open PDF, and keeps
-// the title, the path, the modified flag and the recent files. Opening another file reuses it. The painting store
-// joins it once painting exists: it is saved under the document's name before the book closes a document, and
-// emptied only after the user agreed to close. GUI thread only.
+// the title, the path, the modified flag, the recent files and the painting store. Opening another file reuses it.
+// The painting store is saved under the document's name before the book closes a document, and emptied only after
+// the user agreed to close. GUI thread only.
 class CSorvikDoc : public QObject {
  public:
   // prompts: the message boxes, password prompt and progress windows the book uses; not owned.
@@ -58,6 +59,8 @@ class CSorvikDoc : public QObject {
   bool IsModified() const;
   void SetModifiedFlag(bool modified = true);
   RecentFiles& Recent() { return recent_; }
+  // The pictures painted over the open document's pages.
+  CPaintingToolData& PaintingStore() { return paintings_; }
   // The open document is a new, untitled one made from another file: it has no path of its own, and its first save
   // names it after the file written.
   void MarkUntitledMerge();
@@ -105,6 +108,8 @@ class CSorvikDoc : public QObject {
   void ForgetOpenFile();
   // Closes whatever the book holds.
   void CloseBook();
+  // Before the book lets go of its document: the paintings go to their files and the store is emptied.
+  void SavePaintings();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
 
@@ -116,5 +121,6 @@ class CSorvikDoc : public QObject {
   bool modified_ = false;
   bool untitledMerge_ = false;
   RecentFiles recent_;
+  CPaintingToolData paintings_;
   velto::platform::CommandHandlers commands_;
 };

@@ -293,6 +293,7 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   }
   // The frame takes the view into its centre and owns it from then on.
   view_ = new CSorvikView;
+  view_->SetPaintingStore(&document_->PaintingStore());
   frame_->AttachSorvikView(*view_);
   frameHost_->SetView(view_);
   // No tool may work on into the next document, whatever closes or replaces this one.

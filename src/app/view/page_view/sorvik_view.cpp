@@ -10,6 +10,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/paint_layer/paint_layer.h"
 #include "app/view/printing/view_printing.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
@@ -88,6 +89,14 @@ void CSorvikView::createLayers() {
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
+  appendLayer(std::make_unique<CLayerPaint>(book(), this));
+}
+
+void CSorvikView::SetPaintingStore(CPaintingToolData* store) {
+  if (auto* paint = dynamic_cast<CLayerPaint*>(findLayer(QString::fromLatin1(CLayerPaint::kName)))) {
+    paint->SetStore(store);
+    viewport()->update();
+  }
 }
 
 CSorvikView::~CSorvikView() {

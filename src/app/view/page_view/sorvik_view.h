@@ -11,6 +11,7 @@
 #include "book/layout/coords/page_point.h"
 
 class CPDFBook;
+class CPaintingToolData;
 class CViewPrinting;
 class LinkDest;
 class ViewCommands;
@@ -47,6 +48,9 @@ class CSorvikView : public PageWindowBase {
   // next document.
   void PrepareForDocumentChange();
   bool hasOpenBook() const;
+  // The document's painting store, whose pictures the paint layer draws and the painting tool paints into; not
+  // owned, null for none.
+  void SetPaintingStore(CPaintingToolData* store);
 
   //----- Layout and scrolling
   void LockUpdate();

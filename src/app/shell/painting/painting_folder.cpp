@@ -1,0 +1,41 @@
+#include "app/shell/painting/painting_folder.h"
+
+#include <QFileInfo>
+
+namespace painting_folder {
+
+namespace {
+
+bool KeptAsItIs(char16_t c, bool first) {
+  if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
+  if (c == u'-' || c == u'_') return true;
+  return c == u'.' && !first;
+}
+
+}  // namespace
+
+QString FolderNameForKey(const QString& key) {
+  QString name;
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    const QChar c = key.at(i);
+    if (KeptAsItIs(c.unicode(), i == 0)) {
+      name += c;
+      continue;
+    }
+    // A pair of surrogates is one character and one UTF-8 sequence.
+    const qsizetype length = c.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate() ? 2 : 1;
+    const QByteArray bytes = key.mid(i, length).toUtf8();
+    for (const char byte : bytes)
+      name += QStringLiteral("%%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0')).toUpper();
+    i += length - 1;
+  }
+  return name;
+}
+
+int PageOfFileName(const QString& fileName) {
+  bool ok = false;
+  const int page = QFileInfo(fileName).completeBaseName().toInt(&ok, 10);
+  return ok && page > 0 ? page : 0;
+}
+
+}  // namespace painting_folder

@@ -1,0 +1,121 @@
+#include "app/view/paint_layer/paint_layer.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "app/shell/paint_palette/paint_palette_dlg.h"
+#include "app/shell/painting/painting_store.h"
+#include "app/view/page_window/page_window.h"
+#include "app/view/paint_layer/page_picture_geometry.h"
+#include "app/view/paint_layer/painting_tool.h"
+#include "app/view/tool/tool_base.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+
+CLayerPaint::CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store)
+    : CLayerBase(kName, book, owner), store_(store) {
+  on(kPaintTool, [this](int) {
+    if (bookView() == nullptr || currentTool() == kPaintTool) return;
+    ShowPaletteAndSetTool(std::make_unique<CToolPainting>(this->book(), this->owner(), this));
+  });
+  onUpdate(kPaintTool, [this](velto::platform::CommandUpdate& update) {
+    update.enable(true);
+    update.setChecked(currentTool() == kPaintTool);
+  });
+}
+
+CLayerPaint::~CLayerPaint() { destroyPalette(); }
+
+void CLayerPaint::destroyPalette() {
+  if (palette_) {
+    palette_->SetOwner(nullptr);
+    delete palette_.data();
+  }
+}
+
+bool CLayerPaint::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
+
+int CLayerPaint::currentTool() const {
+  return bookView() != nullptr ? static_cast<int>(bookView()->GetCurrentTool()) : kHandTool;
+}
+
+void CLayerPaint::Attach(CPDFBook* book, PageWindow* owner) {
+  CLayerBase::Attach(book, owner);
+  destroyPalette();
+}
+
+void CLayerPaint::Draw(QPainter& painter) {
+  if (!bookOpen() || store_ == nullptr || owner() == nullptr || showCount() <= 0) return;
+  CPDFBook& b = *book();
+  const QPoint scroll = owner()->scrollPosition();
+  const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
+  const auto [first, last] = b.GetVisiblePageRange();
+  for (int page = first; page >= 1 && page <= last; ++page) {
+    const QImage* picture = store_->GetPage(page);
+    if (picture == nullptr) continue;
+    const QRect pageRect = b.GetPageWindowRect(page).translated(-scroll);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setTransform(page_picture_geometry::PictureToWindow(picture->size(), pageRect, rotation), true);
+    painter.drawImage(QPoint(0, 0), *picture);
+    painter.restore();
+  }
+}
+
+bool CLayerPaint::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (code != BookNotification::kResetExercises || !bookOpen()) return false;
+  EraseVisiblePages();
+  // Resetting every page empties the document's folder too.
+  if (arg.number() == 0 && store_ && !store_->GetDocumentKey().isEmpty()) {
+    const QString key = store_->GetDocumentKey();
+    store_->DeleteAllFiles(key);
+    store_->Load(key);
+  }
+  return false;
+}
+
+void CLayerPaint::EraseVisiblePages() {
+  if (!bookOpen() || store_ == nullptr) return;
+  const auto [first, last] = book()->GetCurrentSpread();
+  for (int page = first; page >= 1 && page <= last; ++page) {
+    store_->SetPage(page, QImage());
+    // Without a document key the page's own numbered file goes, so a cleared page stays cleared.
+    store_->DeletePageFile(store_->GetDocumentKey(), page);
+  }
+  if (owner()) owner()->invalidateAll();
+}
+
+void CLayerPaint::ShowPaletteAndSetTool(std::unique_ptr<CToolPainting> tool) {
+  if (owner() == nullptr || !tool) return;
+  const bool makeCurrent = currentTool() != kPaintTool;
+  if (!palette_) {
+    QWidget* window = owner()->widget() ? owner()->widget()->window() : nullptr;
+    palette_ = new CDlgPaintTool(window);
+    palette_->SetStore(store_);
+    palette_->SetOwner(this);
+    if (makeCurrent) palette_->SetTool(tool.get());
+    palette_->CreatePalette(window);
+    // Over the top right corner of the pages, where it hides the least of a page.
+    if (QWidget* view = owner()->widget()) {
+      const int margin = 16;
+      palette_->move(view->mapToGlobal(QPoint(std::max(0, view->width() - palette_->width() - margin), margin)));
+    }
+  } else {
+    if (makeCurrent) palette_->SetTool(tool.get());
+    palette_->show();
+    palette_->raise();
+  }
+  if (makeCurrent) owner()->sendNotify(BookNotification::kSetTool, ToolHandOver::wrap(std::move(tool)));
+}
+
+void CLayerPaint::ToolDeactivated(CToolPainting& tool) {
+  if (!palette_ || palette_->Tool() != &tool) return;
+  palette_->SetTool(nullptr);
+  palette_->hide();
+}
+
+void CLayerPaint::PaletteClosed() {
+  if (owner() == nullptr) return;
+  owner()->postCommand(kHandTool);
+  owner()->giveFocus();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "app/shell/paint_palette/paint_palette_client.h"
+#include "app/shell/paint_palette/paint_palette_dlg.h"
+#include "app/view/layer/layer_base.h"
+
+class CPaintingToolData;
+class CToolPainting;
+
+// The paint layer, "PAINT", the last layer of the page window: it draws the painted pictures of the pages shown,
+// starts the painting tool (command 39910) with its palette, and erases pictures when exercises are reset. The
+// pictures belong to the document's painting store, which outlives the layer. The palette is made at the first
+// use of the tool and goes when another book is attached.
+class CLayerPaint : public CLayerBase, public PaintPaletteOwner {
+ public:
+  static constexpr const char* kName = "PAINT";
+  static constexpr int kPaintTool = 39910;
+  static constexpr int kHandTool = 32842;
+
+  // store: not owned; may be null (nothing is drawn or kept).
+  CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store = nullptr);
+  ~CLayerPaint() override;
+
+  void SetStore(CPaintingToolData* store) { store_ = store; }
+  CPaintingToolData* Store() const { return store_; }
+  CDlgPaintTool* Palette() const { return palette_; }
+
+  void Attach(CPDFBook* book, PageWindow* owner) override;
+  void Draw(QPainter& painter) override;
+  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override;
+
+  // The pictures of the pages of the current spread go, from the store and from their files; the window repaints.
+  void EraseVisiblePages();
+  // Shows the palette (made on first use) and makes the tool current, unless the painting tool already is.
+  void ShowPaletteAndSetTool(std::unique_ptr<CToolPainting> tool);
+  // The tool is going: the palette hides and forgets it.
+  void ToolDeactivated(CToolPainting& tool);
+
+  // PaintPaletteOwner: the palette was closed.
+  void PaletteClosed() override;
+
+ private:
+  bool bookOpen() const;
+  int currentTool() const;
+  void destroyPalette();
+
+  CPaintingToolData* store_;
+  QPointer<CDlgPaintTool> palette_;
+};

@@ -1,0 +1,136 @@
+#include "app/view/paint_layer/painting_tool.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+
+#include "app/shell/painting/color_ref_to_argb.h"
+#include "app/shell/painting/painting_store.h"
+#include "app/view/page_window/page_window.h"
+#include "app/view/paint_layer/page_picture_geometry.h"
+#include "app/view/paint_layer/paint_layer.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
+
+namespace {
+
+// One pixel per point: the pictures' resolution.
+constexpr float kPictureDpi = 72;
+
+int ViewRotation(const CPDFBook& book) { return book.GetMyPDF() ? book.GetMyPDF()->GetViewRotation() : 0; }
+
+QCursor CursorFor(BookCursor cursor) {
+  if (cursor == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+  QPoint hotSpot;
+  const QImage& image = BookCursorImage(cursor, &hotSpot);
+  if (image.isNull()) return QCursor(Qt::CrossCursor);
+  return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+}
+
+}  // namespace
+
+CToolPainting::CToolPainting(CPDFBook* book, PageWindow* owner, CLayerPaint* layer)
+    : CToolBase(book, owner, kCommandId), layer_(layer) {
+  setCursor(QCursor(Qt::CrossCursor));
+}
+
+CToolPainting::~CToolPainting() = default;
+
+bool CToolPainting::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
+
+void CToolPainting::Deactivate() {
+  if (layer_) layer_->ToolDeactivated(*this);
+  if (stroke_) {
+    endStroke();
+    if (owner()) owner()->invalidateAll();
+  }
+}
+
+void CToolPainting::followBookCursor() {
+  const BookCursor hover = book() ? book()->GetPageTurnCursor() : BookCursor::kNone;
+  setCursor(hover == BookCursor::kNone ? QCursor(Qt::CrossCursor) : CursorFor(hover));
+}
+
+bool CToolPainting::OnMouseMove(const ViewMouse& mouse) {
+  if (!stroke_) {
+    followBookCursor();
+    return false;
+  }
+  const QRect before = stroke_->Bounds();
+  stroke_->AddLine(lastPoint_, mouse.point);
+  lastPoint_ = mouse.point;
+  if (owner()) {
+    const int reach = static_cast<int>(std::ceil(stroke_->Pen().widthF())) + 2;
+    owner()->invalidateClient(before.united(stroke_->Bounds()).adjusted(-reach, -reach, reach, reach));
+  }
+  return true;
+}
+
+bool CToolPainting::OnLButtonDown(const ViewMouse& mouse) {
+  // A link, a page corner or a bookmark tag under the pointer: the press is theirs.
+  if (!bookOpen() || owner() == nullptr || book()->GetPageTurnCursor() != BookCursor::kNone) return false;
+  CPDFBook& b = *book();
+  const QRect area = b.GetLayoutBounds().translated(-owner()->scrollPosition());
+  if (!area.contains(mouse.point)) return true;
+  if (CPaintingToolData* store = layer_ ? layer_->Store() : nullptr) {
+    penColor_ = colorRefToArgb(store->GetColor());
+    penWidth_ = static_cast<float>(store->GetWidth());
+  }
+  QColor colour = QColor::fromRgb(penColor_);
+  colour.setAlpha(kStrokeAlpha);
+  stroke_.emplace(colour, std::trunc(b.PointsToPixels(penWidth_)), area);
+  owner()->captureMouse();
+  lastPoint_ = mouse.point;
+  owner()->invalidateAll();
+  return true;
+}
+
+bool CToolPainting::OnLButtonUp(const ViewMouse& /*mouse*/) {
+  if (!stroke_) return false;
+  const PaintStroke stroke = *stroke_;
+  endStroke();
+  if (!stroke.IsEmpty() && bookOpen()) paintIntoPages(stroke);
+  if (owner()) owner()->invalidateAll();
+  return false;
+}
+
+void CToolPainting::endStroke() {
+  stroke_.reset();
+  if (owner() && owner()->hasMouseCapture()) owner()->releaseMouseCapture();
+}
+
+void CToolPainting::paintIntoPages(const PaintStroke& stroke) {
+  CPaintingToolData* store = layer_ ? layer_->Store() : nullptr;
+  if (store == nullptr || !store->HasPageMap() || owner() == nullptr) return;
+  CPDFBook& b = *book();
+  const QRect covered = stroke.Bounds();
+  const QPoint scroll = owner()->scrollPosition();
+  const int rotation = ViewRotation(b);
+  const auto [first, last] = b.GetVisiblePageRange();
+  for (int page = first; page >= 1 && page <= last; ++page) {
+    const QRect pageRect = b.GetPageWindowRect(page).translated(-scroll);
+    if (!pageRect.intersects(covered)) continue;
+    QImage* picture = store->GetPage(page);
+    if (picture == nullptr) {
+      // Pictures keep the page's upright shape, whatever the view's rotation.
+      const QSize size = b.GetPageSizePixels(page, kPictureDpi, 0);
+      if (size.width() <= 1 || size.height() <= 1) continue;
+      QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+      fresh.fill(Qt::transparent);
+      store->SetPage(page, std::move(fresh));
+      picture = store->GetPage(page);
+      if (picture == nullptr) continue;
+    }
+    QPainter painter(picture);
+    stroke.Draw(painter, page_picture_geometry::WindowToPicture(picture->size(), pageRect, rotation));
+  }
+}
+
+void CToolPainting::Draw(QPainter& painter) {
+  if (stroke_ && bookOpen()) stroke_->Draw(painter);
+}
+
+void CToolPainting::EraseVisiblePages() {
+  if (layer_) layer_->EraseVisiblePages();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPoint>
+#include <QRgb>
+#include <memory>
+#include <optional>
+
+#include "app/shell/paint_palette/paint_palette_client.h"
+#include "app/view/paint_layer/paint_stroke.h"
+#include "app/view/tool/tool_base.h"
+
+class CLayerPaint;
+
+// The painting tool: while the left button is down the pointer paints a stroke over the pages, and on release the
+// stroke goes into the pictures of every page it crossed, kept by the paint layer's store. A press where the book
+// offers something else (a link, a page corner, a bookmark tag) is left to the layers and the book. The palette
+// sets its colour and width.
+class CToolPainting : public CToolBase, public PaintPaletteTool {
+ public:
+  static constexpr int kCommandId = 39910;
+  // Every stroke is this opaque (of 255), so the page shows through.
+  static constexpr int kStrokeAlpha = 192;
+  static constexpr QRgb kColorWithoutStore = 0xFFFF0000;
+  static constexpr float kWidthWithoutStore = 21;
+
+  // layer: the paint layer that made the tool, which outlives it.
+  CToolPainting(CPDFBook* book, PageWindow* owner, CLayerPaint* layer);
+  ~CToolPainting() override;
+
+  void Deactivate() override;
+  bool OnLButtonDown(const ViewMouse& mouse) override;
+  bool OnLButtonUp(const ViewMouse& mouse) override;
+  bool OnMouseMove(const ViewMouse& mouse) override;
+  bool OnLButtonDblClk(const ViewMouse& mouse) override { return (void)mouse, false; }
+  // The stroke being painted, above the pages and the layers.
+  void Draw(QPainter& painter) override;
+
+  // PaintPaletteTool
+  void SetPenColor(QRgb argb) override { penColor_ = argb; }
+  void SetPenWidth(float width) override { penWidth_ = width; }
+  void EraseVisiblePages() override;
+
+  QRgb PenColor() const { return penColor_; }
+  float PenWidth() const { return penWidth_; }
+  bool IsPainting() const { return stroke_.has_value(); }
+
+ private:
+  bool bookOpen() const;
+  // The cursor the book chose for what lies under the pointer, else the cross.
+  void followBookCursor();
+  // The stroke lands in the picture of every shown page it crosses.
+  void paintIntoPages(const PaintStroke& stroke);
+  void endStroke();
+
+  CLayerPaint* layer_;
+  QRgb penColor_ = kColorWithoutStore;
+  float penWidth_ = kWidthWithoutStore;
+  QPoint lastPoint_;
+  std::optional<PaintStroke> stroke_;
+};

@@ -1,0 +1,131 @@
+#include "app/shell/painting/painting_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/shell/painting/color_ref_to_argb.h"
+#include "app/shell/painting/painting_folder.h"
+
+namespace {
+
+QImage Painted(QSize size, QRect spot, QColor colour) {
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  for (int y = spot.top(); y <= spot.bottom(); ++y)
+    for (int x = spot.left(); x <= spot.right(); ++x) picture.setPixelColor(x, y, colour);
+  return picture;
+}
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+}
+
+// Every file below the folder, by its path relative to it.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+class PaintingStoreTest : public ::testing::Test {
+ protected:
+  QString painting() const { return root_.path() + "/DorodOdiziz3.0/Painting"; }
+
+  QTemporaryDir root_;
+  CPaintingToolData store_{root_.path()};
+};
+
+TEST(ColorRefToArgbTest, SwapsRedAndBlueAndMakesItOpaque) {
+  EXPECT_EQ(colorRefToArgb(0x000E0EFF), 0xFFFF0E0Eu);
+  EXPECT_EQ(colorRefToArgb(0x0000FCFF), 0xFFFFFC00u);
+  EXPECT_EQ(colorRefToArgb(0x00000000), 0xFF000000u);
+  EXPECT_EQ(colorRefToArgb(0x00A332EF), 0xFFEF32A3u);
+}
+
+TEST(PaintingFolderTest, KeysBecomeOnePlainFolderName) {
+  const struct {
+    const char* key;
+    const char* folder;
+  } cases[] = {
+      {"3F2A9C00ab", "3F2A9C00ab"},   {"a-b_c.d", "a-b_c.d"},        {"../../x", "%2E.%2F..%2Fx"},
+      {".hidden", "%2Ehidden"},       {"a/b\\c", "a%2Fb%5Cc"},       {"50%", "50%25"},
+      {"with space", "with%20space"}, {"\xED\x95\x9C", "%ED%95%9C"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(painting_folder::FolderNameForKey(QString::fromUtf8(c.key)), QString::fromLatin1(c.folder)) << c.key;
+}
+
+TEST_F(PaintingStoreTest, StartsWithTheDefaultPenAndAnEmptyPageMap) {
+  EXPECT_EQ(store_.GetColor(), 0x000E0EFFu);
+  EXPECT_EQ(store_.GetWidth(), 21);
+  EXPECT_EQ(store_.IsPaletteOpen(), 0);
+  EXPECT_TRUE(store_.HasPageMap());
+  EXPECT_EQ(store_.GetPage(1), nullptr);
+}
+
+TEST_F(PaintingStoreTest, SavedPagesComeBackWithTheirPixelsAndOthersKeepTheirFiles) {
+  store_.Load("doc");
+  store_.SetPage(3, Painted({612, 792}, {10, 20, 5, 5}, QColor(255, 0, 0, 192)));
+  store_.SetPage(5, Painted({792, 612}, {700, 600, 3, 3}, QColor(0, 0, 255, 255)));
+  QDir().mkpath(painting() + "/doc");
+  Touch(painting() + "/doc/7.png");
+  ASSERT_TRUE(store_.Save("doc"));
+  EXPECT_EQ(FilesBelow(painting()), QStringList({"doc/3.png", "doc/5.png", "doc/7.png"}));
+  const QImage three(painting() + "/doc/3.png");
+  EXPECT_EQ(three.size(), QSize(612, 792));
+  EXPECT_TRUE(three.hasAlphaChannel());
+  EXPECT_EQ(three.depth(), 32);
+
+  CPaintingToolData again(root_.path());
+  again.Load("doc");
+  ASSERT_NE(again.GetPage(3), nullptr);
+  ASSERT_NE(again.GetPage(5), nullptr);
+  EXPECT_EQ(again.GetPage(7), nullptr);  // not a picture
+  EXPECT_EQ(again.GetPage(3)->pixelColor(12, 22), QColor(255, 0, 0, 192));
+  EXPECT_EQ(again.GetPage(3)->pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(again.GetPage(5)->pixelColor(701, 601), QColor(0, 0, 255));
+}
+
+TEST_F(PaintingStoreTest, NothingIsWrittenForAnEmptyStoreOrWithoutAPageMap) {
+  ASSERT_TRUE(store_.Save("doc"));
+  EXPECT_FALSE(QDir(painting()).exists());
+  store_.Clear();
+  store_.SetPage(1, Painted({10, 10}, {1, 1, 1, 1}, Qt::red));
+  EXPECT_EQ(store_.GetPage(1), nullptr);
+  ASSERT_TRUE(store_.Save("doc"));
+  EXPECT_FALSE(QDir(painting()).exists());
+}
+
+TEST_F(PaintingStoreTest, AKeyThatClimbsStaysOneFolderInsidePainting) {
+  store_.Load("../../x");
+  store_.SetPage(1, Painted({10, 10}, {1, 1, 1, 1}, Qt::red));
+  ASSERT_TRUE(store_.Save("../../x"));
+  EXPECT_EQ(FilesBelow(root_.path()), QStringList({"DorodOdiziz3.0/Painting/%2E.%2F..%2Fx/1.png"}));
+}
+
+TEST_F(PaintingStoreTest, ErasingAPageWithoutAKeyDeletesOnlyItsNumberedPicture) {
+  QDir().mkpath(painting() + "/other");
+  for (const char* name : {"3.png", "3.txt", "30.png", "other/3.png"}) Touch(painting() + "/" + name);
+  store_.DeletePageFile("", 3);
+  EXPECT_EQ(FilesBelow(painting()), QStringList({"3.txt", "30.png", "other/3.png"}));
+  store_.DeletePageFile("other", 3);
+  EXPECT_EQ(FilesBelow(painting()), QStringList({"3.txt", "30.png"}));
+}
+
+TEST_F(PaintingStoreTest, DeletingAllFilesOfAKeyKeepsItsFolders) {
+  QDir().mkpath(painting() + "/doc/inner");
+  for (const char* name : {"doc/1.png", "doc/notes", "doc/inner/2.png"}) Touch(painting() + "/" + name);
+  store_.DeleteAllFiles("doc");
+  EXPECT_EQ(FilesBelow(painting()), QStringList({"doc/inner/2.png"}));
+  store_.DeleteAllFiles("missing");
+}
+
+}  // namespace
