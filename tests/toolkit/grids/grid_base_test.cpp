@@ -222,6 +222,40 @@ TEST(GridBaseInputTest, KeysScrollOrMoveTheFocusByTheSelectionKind) {
   EXPECT_EQ(cells.GetFocusedCell(), QPoint(1, 2));
 }
 
+// A grid whose selection can be dragged away, counting the drags it starts.
+class DraggingGrid : public RecordingGrid {
+ public:
+  int drags = 0;
+  bool CanDragSelection() const override { return true; }
+  void BeginDragSelection(const GridHitInfo& info) override {
+    ++drags;
+    dragged = info;
+  }
+  GridHitInfo dragged;
+};
+
+TEST(GridBaseInputTest, DraggingASelectedCellStartsOneDragAndEndsTheTracking) {
+  DraggingGrid grid;
+  makeGrid(grid, 4, 4, G::kSelectCells);
+  ASSERT_TRUE(showActive(&grid));
+  const QPoint press(90, 36);
+  QTest::mousePress(&grid, Qt::LeftButton, {}, press);
+  ASSERT_EQ(grid.trackingState(), G::kTrackPressSelected);
+  EXPECT_TRUE(grid.IsCellSelected(1, 1));
+  // Within the threshold nothing starts.
+  QTest::mouseMove(&grid, press + QPoint(2, 2));
+  EXPECT_EQ(grid.drags, 0);
+  QTest::mouseMove(&grid, press + QPoint(20, 0));
+  QTest::mouseMove(&grid, press + QPoint(40, 0));
+  EXPECT_EQ(grid.drags, 1);
+  EXPECT_EQ(grid.dragged.column, 1);
+  EXPECT_EQ(grid.dragged.row, 1);
+  EXPECT_EQ(grid.trackingState(), G::kTrackIdle);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, press + QPoint(40, 0));
+  EXPECT_EQ(grid.drags, 1);
+  EXPECT_EQ(grid.GetFocusedCell(), QPoint(1, 1));
+}
+
 TEST(GridBaseInputTest, TabMovesTheFocusToTheNextWidget) {
   QWidget dialog;
   auto* layout = new QVBoxLayout(&dialog);

@@ -711,8 +711,11 @@ void CExtGridBaseWnd::handleTrackingMove(QPoint point) {
     if (hit.IsSameCell(press_, false, false, false) && std::abs(moved.x()) <= threshold.width() &&
         std::abs(moved.y()) <= threshold.height())
       return;
-    if (mouseGrabber() == this) releaseMouse();
-    BeginDragSelection(press_);
+    // Letting go of the mouse ends the tracking, as every lost capture does: the drag starts once, and the
+    // release that ends it no longer counts as a click on the pressed cell.
+    const GridHitInfo pressed = press_;
+    CancelMode();
+    BeginDragSelection(pressed);
     return;
   }
   if (selection_.isEmpty()) return;
