@@ -154,6 +154,18 @@ TEST(GridBaseSelectionTest, AreasCombineAndTheFocusFollowsWhenAsked) {
   // Splitting by columns gives one area per column, in place.
   plain.SplitAreas(true, false);
   EXPECT_EQ(plain.GetAreaCount(), 6);
+
+  // Selecting the focus extent without a focus cell selects nothing, in every kind.
+  for (unsigned kind : {G::kSelectCells, G::kSelectRows, G::kSelectColumns}) {
+    SCOPED_TRACE(kind);
+    RecordingGrid unfocused;
+    makeGrid(unfocused, 10, 10, kind);
+    unfocused.SelectArea(QRect(QPoint(1, 1), QPoint(2, 2)), true, false, false);
+    EXPECT_TRUE(unfocused.ResetSelection(true, false));
+    EXPECT_EQ(unfocused.GetAreaCount(), 0);
+    EXPECT_FALSE(unfocused.IsCellSelected(-1, 3));
+    EXPECT_FALSE(unfocused.IsCellSelected(3, -1));
+  }
 }
 
 TEST(GridBaseInputTest, HeaderEdgesResizeAndCornersHaveNoCell) {
