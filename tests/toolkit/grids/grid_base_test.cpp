@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -266,6 +267,21 @@ TEST(GridBaseInputTest, DraggingASelectedCellStartsOneDragAndEndsTheTracking) {
   QTest::mouseRelease(&grid, Qt::LeftButton, {}, press + QPoint(40, 0));
   EXPECT_EQ(grid.drags, 1);
   EXPECT_EQ(grid.GetFocusedCell(), QPoint(1, 1));
+}
+
+TEST(GridBaseInputTest, AHeaderCellArmsItsPopupAlsoNearItsEdges) {
+  RecordingGrid grid;
+  makeGrid(grid, 4, 4, G::kSelectCells);
+  grid.ModifyItemStyleEx(G::kExpandTop, 0, false);
+  grid.SetOuterRowCountTop(1, true);
+  ASSERT_TRUE(showActive(&grid));
+  const QRect top = grid.areaRect(GridHitInfo::kAreaTop);
+  // The pointer comes into column 1's header across its left edge.
+  const QPoint nearEdge(top.left() + 60 + 1, top.center().y());
+  QCursor::setPos(grid.mapToGlobal(nearEdge));
+  QTest::mouseMove(&grid, nearEdge);
+  EXPECT_TRUE(grid.IsGridTimerActive(G::kTimerExpandDelay));
+  EXPECT_EQ(grid.expandInfo().column, 1);
 }
 
 TEST(GridBaseInputTest, TabMovesTheFocusToTheNextWidget) {

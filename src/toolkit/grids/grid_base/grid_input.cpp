@@ -164,7 +164,7 @@ void CExtGridBaseWnd::CancelHover(bool releaseCapture) {
 
 bool CExtGridBaseWnd::popupBitFor(const GridHitInfo& info, bool expand) const {
   const unsigned ex = GetItemStyleEx();
-  const unsigned area = info.flags & 0x3FF;
+  const unsigned area = info.flags & (GridHitInfo::kOuter | GridHitInfo::kData | GridHitInfo::kAreaSides);
   unsigned bit = 0;
   if (area == GridHitInfo::kAreaTop)
     bit = expand ? kExpandTop : kTipTop;
