@@ -430,7 +430,8 @@ void CExtGridBaseWnd::GetVisibleRowRange(int& first, int& last, int& startY) {
 bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int rowKind, QRect* outer, QRect* cell,
                                     int* visibleColumn, int* visibleRow) {
   if (columnKind != 0 && rowKind != 0) return false;
-  const QRect data = GetScrollClientRect();
+  // The outer cells are placed in the area rectangles of the current layout.
+  GetScrollClientRect();
   int spans[2][2];  // [horizontal][start, end exclusive]
   int passed[2] = {0, 0};
   int margins[2][2] = {{0, 0}, {0, 0}};
@@ -471,7 +472,6 @@ bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int row
       spans[d][1] = clampToInt(pos + extent);
     }
   }
-  (void)data;
   const QRect o(QPoint(spans[0][0], spans[1][0]), QPoint(spans[0][1] - 1, spans[1][1] - 1));
   const QRect c(QPoint(spans[0][0] + margins[0][0], spans[1][0] + margins[1][0]),
                 QPoint(spans[0][1] - margins[0][1] - 1, spans[1][1] - margins[1][1] - 1));
@@ -651,8 +651,8 @@ bool CExtGridBaseWnd::HandleScrollBy(QSize size, bool doScroll) {
     if (now != want) CExtScrollItemWnd::HandleScrollBy(QSize(want.x() - now.x(), want.y() - now.y()), doScroll);
   }
   unsigned bits = 0;
-  if (GetHorzMode() == kModeVirtual) bits |= 0x2;
-  if (GetVertMode() == kModeVirtual) bits |= 0x4;
+  if (GetHorzMode() == kModeVirtual) bits |= kStateVirtualHorzStep;
+  if (GetVertMode() == kModeVirtual) bits |= kStateVirtualVertStep;
   if (bits) {
     stateBits_ |= bits;
     UpdateScrollBars();

@@ -89,6 +89,11 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
     kStatePressedRight = 0x80,
     kStatePressedBottom = 0x100,
   };
+  // The window's own state bits.
+  enum StateBit : unsigned { kStateCancelling = 0x1, kStateVirtualHorzStep = 0x2, kStateVirtualVertStep = 0x4 };
+  // The hover-highlight bits of the extended style (row, column and cell highlights).
+  static constexpr unsigned kHoverHighlights =
+      kHoverRowCells | kHoverRowHeaders | kHoverColumnCells | kHoverColumnHeaders | kHoverCell | kHoverHeaderLine;
   enum TimerId { kTimerButtonRepeat = 651, kTimerExpandWatch = 652, kTimerExpandDelay = 653, kTimerHoverRetry = 654 };
   enum Tracking {
     kTrackIdle = 0,

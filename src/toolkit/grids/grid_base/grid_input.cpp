@@ -261,7 +261,7 @@ void CExtGridBaseWnd::OnHoverChanged(const GridHitInfo& oldHover, const GridHitI
 
 void CExtGridBaseWnd::InvalidateHoverArea(const GridHitInfo& info) {
   const unsigned ex = GetItemStyleEx();
-  if (!(ex & 0xFC)) return;
+  if (!(ex & kHoverHighlights)) return;
   const QRect client = clientRect();
   if (ex & (kHoverRowCells | kHoverRowHeaders))
     update(QRect(client.left(), info.outerRect.top(), client.width(), info.outerRect.height()));
@@ -390,8 +390,8 @@ bool CExtGridBaseWnd::OnPressSelected(const GridHitInfo& info) {
 void CExtGridBaseWnd::BeginDragSelection(const GridHitInfo&) {}
 
 void CExtGridBaseWnd::CancelMode() {
-  if (stateBits_ & 0x1) return;
-  stateBits_ |= 0x1;
+  if (stateBits_ & kStateCancelling) return;
+  stateBits_ |= kStateCancelling;
   if (QWidget* editor = editor_) {
     editor_ = nullptr;
     if (editor->mouseGrabber() == editor) editor->releaseMouse();
@@ -407,7 +407,7 @@ void CExtGridBaseWnd::CancelMode() {
   press_.Reset();
   CancelHover(true);
   if (mouseGrabber() == this) releaseMouse();
-  stateBits_ &= ~0x1u;
+  stateBits_ &= ~unsigned(kStateCancelling);
 }
 
 QBasicTimer* CExtGridBaseWnd::timerFor(int id) {
