@@ -333,12 +333,47 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
                       bool& found);
   unsigned cellState(int column, int row, unsigned area, bool focused) const;
   void drawFocusFrame(QPainter& dc, const QRect& rect, bool top, bool bottom, bool left, bool right);
+  // What a left press in the cells weighs: the style, the selection kind, the modifiers and the counts.
+  struct PressContext {
+    unsigned style = 0, kind = 0;
+    bool ctrlAlone = false, shiftAlone = false, none = true, replace = true;
+    bool alongRows = false, alongColumns = false;
+    int columns = 0, rows = 0;
+  };
   void handleLeftPress(QMouseEvent* event);
+  bool startResizeAt(const GridHitInfo& hit, QPoint point);
+  void startSelectionTracking(int state, const GridHitInfo& hit);
+  void extendLastArea(QPoint second);
+  // False when the press is not for a header that selects: the default handling takes it.
+  bool pressHeader(const GridHitInfo& hit, const PressContext& press);
+  void pressDataBand(const GridHitInfo& hit, const PressContext& press);
+  void pressDataCell(const GridHitInfo& hit, const PressContext& press);
   void handleTrackingMove(QPoint point);
   void handleLeftRelease(QMouseEvent* event);
+  // What a navigation key weighs: the style, the selection kind, the modifiers, the counts, the focus (a missing
+  // index as 0), the last area (or the one the kind starts from) and the visible range.
+  struct KeyContext {
+    unsigned style = 0, kind = 0;
+    bool ctrl = false, shift = false, ctrlShift = false, none = true;
+    int columns = 0, rows = 0;
+    bool focusMissing = true;
+    QPoint focus;
+    bool hasArea = false;
+    QRect lastArea;
+    QRect range;
+  };
+  // How the selection follows a key that moves the focus.
+  enum class KeySelection { Alone, ExtendLast, Keep };
   void handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers);
+  KeyContext keyContext(Qt::KeyboardModifiers modifiers);
+  KeySelection arrowSelection(bool vertical, const KeyContext& keys) const;
+  void arrowKey(bool vertical, bool up, int repeat, const KeyContext& keys);
+  void pageKey(bool up, const KeyContext& keys);
+  void homeEndKey(bool up, const KeyContext& keys);
+  // The first and last data rows shown whole.
+  void wholeVisibleRows(const QRect& range, int& first, int& last);
   void keyScroll(bool horizontal, int code);
-  void moveFocusByKey(bool vertical, long long target, int modifierKind, const QRect& lastArea, bool focusMissing);
+  void moveFocusByKey(bool vertical, long long target, KeySelection selection, const KeyContext& keys);
   QRect resizeLineRect(int extent) const;
   void toggleResizeLine(int extent);
   bool popupBitFor(const GridHitInfo& info, bool expand) const;
