@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <climits>
 
 #include "toolkit/grids/scroll/scroll_wnd.h"
 
@@ -107,6 +108,14 @@ class CExtScrollItemWnd : public CExtScrollWnd {
   QSize itemsPerPage(int direction) const { return const_cast<CExtScrollItemWnd*>(this)->QueryItemsPerPage(direction); }
 
  private:
+  // The bar positions of a virtual direction: at the last item, and anywhere between the first and the last.
+  static constexpr int kVirtualLastPos = INT_MAX - 1;
+  static constexpr int kVirtualMiddlePos = INT_MAX / 2;
+
+  // Shows one bar and sets its range, page and tracking by the direction's mode. The room the other bar takes is
+  // added to a pixel range.
+  void applyBarForMode(int bar, bool needed, QSize client, QSize range, int otherBarRoom);
+
   unsigned creation_ = kStyleFromWindow;
   bool initialised_ = false;
   unsigned itemStyle_ = 0;
