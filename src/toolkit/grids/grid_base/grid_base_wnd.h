@@ -329,6 +329,8 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   bool removeBands(bool columns, int index, int count, bool redraw);
   int setCount(bool columns, int count, bool redraw);
   int setOuterCount(int& field, int count, bool redraw);
+  // The data area's bands, painted or hit-tested; true when a hit was found.
+  bool walkDataBands(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool byColumns);
   void walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool outerRows, bool far,
                       bool& found);
   unsigned cellState(int column, int row, unsigned area, bool focused) const;

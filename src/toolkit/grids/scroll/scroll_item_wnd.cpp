@@ -215,12 +215,11 @@ void CExtScrollItemWnd::PaintForeground(QPainter& dc, bool focused) {
   const QRect client = itemClientRect();
   const QRect range = GetVisibleRange();
   const QSize item = QueryItemSize();
-  const int h = GetHorzMode(), v = GetVertMode();
   const auto itemLike = [](int mode) { return mode == kModeItems || mode == kModeVirtual; };
   if (!dcRectVisible(dc, client) || range.right() < range.left() || range.bottom() < range.top() || item.width() <= 0 ||
-      item.height() <= 0 || (!itemLike(h) && !itemLike(v)))
+      item.height() <= 0 || (!itemLike(GetHorzMode()) && !itemLike(GetVertMode())))
     return;
-  const bool byColumns = (itemStyle_ & kPaintByColumns) ? itemLike(h) : (v == kModePixels || v == kModeNone);
+  const bool byColumns = paintsByColumns();
   dc.save();
   dc.setClipRect(client, Qt::IntersectClip);
   dc.setBackgroundMode(Qt::TransparentMode);
@@ -256,6 +255,12 @@ void CExtScrollItemWnd::PaintForeground(QPainter& dc, bool focused) {
     }
   }
   dc.restore();
+}
+
+bool CExtScrollItemWnd::paintsByColumns() const {
+  const int h = GetHorzMode(), v = GetVertMode();
+  if (itemStyle_ & kPaintByColumns) return h == kModeItems || h == kModeVirtual;
+  return v == kModePixels || v == kModeNone;
 }
 
 void CExtScrollItemWnd::PaintContents(QPainter& dc) {

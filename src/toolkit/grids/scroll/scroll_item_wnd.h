@@ -102,6 +102,9 @@ class CExtScrollItemWnd : public CExtScrollWnd {
  protected:
   bool event(QEvent* event) override;
   int modeOf(bool horizontal) const { return horizontal ? GetHorzMode() : GetVertMode(); }
+  // The walk over the cells goes column by column (else row by row): with the column style bit when the columns
+  // are items, without it when the rows are not.
+  bool paintsByColumns() const;
   // The client rectangle of the item calculations: the scroll client rectangle, never of negative size.
   QRect itemClientRect();
   // QueryItemsPerPage is not const (it may lay out); the const queries reach it through here.
