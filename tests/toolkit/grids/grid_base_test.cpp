@@ -284,6 +284,25 @@ TEST(GridBaseInputTest, AHeaderCellArmsItsPopupAlsoNearItsEdges) {
   EXPECT_EQ(grid.expandInfo().column, 1);
 }
 
+TEST(GridBaseInputTest, TheFocusGoingIntoAPartOfTheEditorKeepsTheEditor) {
+  RecordingGrid grid;
+  makeGrid(grid, 3, 3, G::kSelectCells);
+  ASSERT_TRUE(showActive(&grid));
+  grid.setFocus();
+  auto* editor = new QWidget(&grid);
+  auto* field = new QLineEdit(editor);
+  editor->show();
+  grid.setActiveEditor(editor);
+  field->setFocus();
+  EXPECT_EQ(grid.activeEditor(), editor);
+  // The focus leaving for another window ends the edit.
+  grid.setFocus();
+  QLineEdit elsewhere;
+  ASSERT_TRUE(showActive(&elsewhere));
+  elsewhere.setFocus();
+  EXPECT_EQ(grid.activeEditor(), nullptr);
+}
+
 TEST(GridBaseInputTest, TabMovesTheFocusToTheNextWidget) {
   QWidget dialog;
   auto* layout = new QVBoxLayout(&dialog);

@@ -865,7 +865,9 @@ void CExtGridBaseWnd::focusInEvent(QFocusEvent* event) {
 }
 
 void CExtGridBaseWnd::focusOutEvent(QFocusEvent* event) {
-  if (editor_ && QApplication::focusWidget() == editor_) return;
+  // The in-place editor may be made of several widgets; the focus going into any of them keeps it.
+  const QWidget* focus = QApplication::focusWidget();
+  if (editor_ && focus && (focus == editor_ || editor_->isAncestorOf(focus))) return;
   CExtScrollItemWnd::focusOutEvent(event);
   CancelMode();
   InvalidateContents((GetScrollOptions() & kEraseOnScroll) != 0);
