@@ -441,10 +441,7 @@ bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int row
     const int kind = horizontal ? columnKind : rowKind;
     if (kind == 0) {
       int first = 0, last = -1, start = 0;
-      if (horizontal)
-        GetVisibleColumnRange(first, last, start);
-      else
-        GetVisibleRowRange(first, last, start);
+      visibleBands(horizontal, first, last, start);
       if (index < first || index > last) return false;
       long long pos = start;
       for (int i = first; i < index; ++i) {
@@ -582,10 +579,7 @@ bool CExtGridBaseWnd::ensureVisible(bool horizontal, int index, bool redraw) {
   const int bar = horizontal ? kHorz : kVert;
   const long long p = QueryScrollPos(bar, false);
   int first = 0, last = -1, start = 0;
-  if (horizontal)
-    GetVisibleColumnRange(first, last, start);
-  else
-    GetVisibleRowRange(first, last, start);
+  visibleBands(horizontal, first, last, start);
   const QRect data = GetScrollClientRect();
   const long long d = horizontal ? data.width() : data.height();
   const bool uniform = (GetItemStyle() & (horizontal ? kUniformColumnWidth : kUniformRowHeight)) != 0;

@@ -329,6 +329,13 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   bool removeBands(bool columns, int index, int count, bool redraw);
   int setCount(bool columns, int count, bool redraw);
   int setOuterCount(int& field, int count, bool redraw);
+  // The visible columns (or rows) through the replaceable range queries.
+  void visibleBands(bool columns, int& first, int& last, int& start) {
+    if (columns)
+      GetVisibleColumnRange(first, last, start);
+    else
+      GetVisibleRowRange(first, last, start);
+  }
   // The data area's bands, painted or hit-tested; true when a hit was found.
   bool walkDataBands(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool byColumns);
   void walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool outerRows, bool far,

@@ -108,10 +108,7 @@ bool CExtGridBaseWnd::WalkCells(QPainter* dc, bool focused, GridHitInfo* hit) {
 bool CExtGridBaseWnd::walkDataBands(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool byColumns) {
   const QRect data = GetScrollClientRect();
   int first = 0, last = -1, start = 0;
-  if (byColumns)
-    GetVisibleColumnRange(first, last, start);
-  else
-    GetVisibleRowRange(first, last, start);
+  visibleBands(byColumns, first, last, start);
   long long at = start;
   int counter = 0;
   bool stop = false;
@@ -152,10 +149,7 @@ void CExtGridBaseWnd::walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hi
   const bool cellByCell = byColumns == outerRows;
   if (cellByCell) {
     int first = 0, last = -1, start = 0;
-    if (outerRows)
-      GetVisibleColumnRange(first, last, start);
-    else
-      GetVisibleRowRange(first, last, start);
+    visibleBands(outerRows, first, last, start);
     long long at = start;
     bool stopAll = false;
     int visible = 0;
