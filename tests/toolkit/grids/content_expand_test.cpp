@@ -61,8 +61,8 @@ TEST(ContentExpandTest, DefaultOptionsForwardPressesAndCloseButNotMoves) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
   EXPECT_EQ(popup.geometry(), QRect(owner.mapToGlobal(QPoint(40, 30)), QSize(100, 20)));
   // The content came from the owner.
-  EXPECT_GE(owner.paintRequests, 0);
   const QImage picture = popup.grab().toImage();
+  EXPECT_GT(owner.paintRequests, 0);
   EXPECT_EQ(picture.pixelColor(50, 10), QColor(Qt::blue));
 
   QTest::mouseMove(&popup, QPoint(10, 5));
@@ -105,6 +105,24 @@ TEST(ContentExpandTest, MarkersShapesAndReplacement) {
   popup.Dismiss();
   EXPECT_FALSE(popup.isShown());
   EXPECT_EQ(popup.options(), W::kDefaultOptions);
+}
+
+TEST(ContentExpandTest, AnOwnerThatGoesAwayTakesThePopupDownButNotItsHolder) {
+  W popup;
+  auto* owner = new Owner;
+  owner->resize(200, 100);
+  ASSERT_TRUE(showActive(owner));
+  ASSERT_TRUE(popup.Popup(QRect(10, 10, 50, 20), owner, W::kDefaultOptions | W::kNoCapture));
+  EXPECT_EQ(popup.parent(), nullptr);
+  delete owner;
+  EXPECT_FALSE(popup.isShown());
+  EXPECT_EQ(popup.owner(), nullptr);
+  // The popup can still be shown for someone else.
+  Owner next;
+  next.resize(200, 100);
+  ASSERT_TRUE(showActive(&next));
+  EXPECT_TRUE(popup.Popup(QRect(10, 10, 50, 20), &next, W::kDefaultOptions | W::kNoCapture));
+  popup.Dismiss();
 }
 
 TEST(ContentExpandTest, PaintRequestsAndDropsReachTheRightWindow) {

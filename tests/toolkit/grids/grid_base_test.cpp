@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -154,6 +155,18 @@ TEST(GridBaseSelectionTest, AreasCombineAndTheFocusFollowsWhenAsked) {
   // Splitting by columns gives one area per column, in place.
   plain.SplitAreas(true, false);
   EXPECT_EQ(plain.GetAreaCount(), 6);
+
+  // Selecting the focus extent without a focus cell selects nothing, in every kind.
+  for (unsigned kind : {G::kSelectCells, G::kSelectRows, G::kSelectColumns}) {
+    SCOPED_TRACE(kind);
+    RecordingGrid unfocused;
+    makeGrid(unfocused, 10, 10, kind);
+    unfocused.SelectArea(QRect(QPoint(1, 1), QPoint(2, 2)), true, false, false);
+    EXPECT_TRUE(unfocused.ResetSelection(true, false));
+    EXPECT_EQ(unfocused.GetAreaCount(), 0);
+    EXPECT_FALSE(unfocused.IsCellSelected(-1, 3));
+    EXPECT_FALSE(unfocused.IsCellSelected(3, -1));
+  }
 }
 
 TEST(GridBaseInputTest, HeaderEdgesResizeAndCornersHaveNoCell) {
@@ -220,6 +233,74 @@ TEST(GridBaseInputTest, KeysScrollOrMoveTheFocusByTheSelectionKind) {
   QTest::keyClick(&cells, Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(cells.GetArea(false, cells.GetAreaCount() - 1), QRect(QPoint(1, 1), QPoint(1, 2)));
   EXPECT_EQ(cells.GetFocusedCell(), QPoint(1, 2));
+}
+
+// A grid whose selection can be dragged away, counting the drags it starts.
+class DraggingGrid : public RecordingGrid {
+ public:
+  int drags = 0;
+  bool CanDragSelection() const override { return true; }
+  void BeginDragSelection(const GridHitInfo& info) override {
+    ++drags;
+    dragged = info;
+  }
+  GridHitInfo dragged;
+};
+
+TEST(GridBaseInputTest, DraggingASelectedCellStartsOneDragAndEndsTheTracking) {
+  DraggingGrid grid;
+  makeGrid(grid, 4, 4, G::kSelectCells);
+  ASSERT_TRUE(showActive(&grid));
+  const QPoint press(90, 36);
+  QTest::mousePress(&grid, Qt::LeftButton, {}, press);
+  ASSERT_EQ(grid.trackingState(), G::kTrackPressSelected);
+  EXPECT_TRUE(grid.IsCellSelected(1, 1));
+  // Within the threshold nothing starts.
+  QTest::mouseMove(&grid, press + QPoint(2, 2));
+  EXPECT_EQ(grid.drags, 0);
+  QTest::mouseMove(&grid, press + QPoint(20, 0));
+  QTest::mouseMove(&grid, press + QPoint(40, 0));
+  EXPECT_EQ(grid.drags, 1);
+  EXPECT_EQ(grid.dragged.column, 1);
+  EXPECT_EQ(grid.dragged.row, 1);
+  EXPECT_EQ(grid.trackingState(), G::kTrackIdle);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, press + QPoint(40, 0));
+  EXPECT_EQ(grid.drags, 1);
+  EXPECT_EQ(grid.GetFocusedCell(), QPoint(1, 1));
+}
+
+TEST(GridBaseInputTest, AHeaderCellArmsItsPopupAlsoNearItsEdges) {
+  RecordingGrid grid;
+  makeGrid(grid, 4, 4, G::kSelectCells);
+  grid.ModifyItemStyleEx(G::kExpandTop, 0, false);
+  grid.SetOuterRowCountTop(1, true);
+  ASSERT_TRUE(showActive(&grid));
+  const QRect top = grid.areaRect(GridHitInfo::kAreaTop);
+  // The pointer comes into column 1's header across its left edge.
+  const QPoint nearEdge(top.left() + 60 + 1, top.center().y());
+  QCursor::setPos(grid.mapToGlobal(nearEdge));
+  QTest::mouseMove(&grid, nearEdge);
+  EXPECT_TRUE(grid.IsGridTimerActive(G::kTimerExpandDelay));
+  EXPECT_EQ(grid.expandInfo().column, 1);
+}
+
+TEST(GridBaseInputTest, TheFocusGoingIntoAPartOfTheEditorKeepsTheEditor) {
+  RecordingGrid grid;
+  makeGrid(grid, 3, 3, G::kSelectCells);
+  ASSERT_TRUE(showActive(&grid));
+  grid.setFocus();
+  auto* editor = new QWidget(&grid);
+  auto* field = new QLineEdit(editor);
+  editor->show();
+  grid.setActiveEditor(editor);
+  field->setFocus();
+  EXPECT_EQ(grid.activeEditor(), editor);
+  // The focus leaving for another window ends the edit.
+  grid.setFocus();
+  QLineEdit elsewhere;
+  ASSERT_TRUE(showActive(&elsewhere));
+  elsewhere.setFocus();
+  EXPECT_EQ(grid.activeEditor(), nullptr);
 }
 
 TEST(GridBaseInputTest, TabMovesTheFocusToTheNextWidget) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
 #include <array>
 #include <vector>
 
@@ -86,6 +87,7 @@ int CExtContentExpandWnd::mouseActivateAnswer() const {
 }
 
 void CExtContentExpandWnd::reset() {
+  disconnect(ownerGone_);
   state_ &= ~unsigned(kShown | kVerticalMarker);
   dropTarget_.reset();
   itemRect_ = QRect();
@@ -172,7 +174,14 @@ bool CExtContentExpandWnd::Popup(const QRect& itemRect, QWidget* owner, unsigned
   Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::NoDropShadowWindowHint;
   if (options_ & kTransparent) flags |= Qt::WindowTransparentForInput;
-  setParent(owner, flags);
+  // The popup stays out of the owner's children: its holder owns it, and an owner that is deleted while the popup
+  // shows only takes it down. It still stands over the owner's window.
+  setParent(nullptr, flags);
+  if (owner)
+    ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
+      owner_ = nullptr;
+      Dismiss();
+    });
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -183,6 +192,8 @@ bool CExtContentExpandWnd::Popup(const QRect& itemRect, QWidget* owner, unsigned
     Dismiss();
     return false;
   }
+  if (owner && windowHandle() && owner->window()->windowHandle())
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
   setMask(windowRegion_);
   if (dropSource)
     dropTarget_ = std::make_unique<CExtRedirectOleDropTarget>(dropSource, redirectToOwner ? owner : nullptr, this);

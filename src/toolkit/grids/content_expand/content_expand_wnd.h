@@ -96,6 +96,7 @@ class CExtContentExpandWnd : public QWidget {
   QRegion itemRegion_;
   QBrush decorationBrush_;
   std::unique_ptr<CExtRedirectOleDropTarget> dropTarget_;
+  QMetaObject::Connection ownerGone_;
   bool grabbing_ = false;
 };
 

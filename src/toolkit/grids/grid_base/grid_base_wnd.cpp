@@ -430,7 +430,8 @@ void CExtGridBaseWnd::GetVisibleRowRange(int& first, int& last, int& startY) {
 bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int rowKind, QRect* outer, QRect* cell,
                                     int* visibleColumn, int* visibleRow) {
   if (columnKind != 0 && rowKind != 0) return false;
-  const QRect data = GetScrollClientRect();
+  // The outer cells are placed in the area rectangles of the current layout.
+  GetScrollClientRect();
   int spans[2][2];  // [horizontal][start, end exclusive]
   int passed[2] = {0, 0};
   int margins[2][2] = {{0, 0}, {0, 0}};
@@ -440,10 +441,7 @@ bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int row
     const int kind = horizontal ? columnKind : rowKind;
     if (kind == 0) {
       int first = 0, last = -1, start = 0;
-      if (horizontal)
-        GetVisibleColumnRange(first, last, start);
-      else
-        GetVisibleRowRange(first, last, start);
+      visibleBands(horizontal, first, last, start);
       if (index < first || index > last) return false;
       long long pos = start;
       for (int i = first; i < index; ++i) {
@@ -471,7 +469,6 @@ bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int row
       spans[d][1] = clampToInt(pos + extent);
     }
   }
-  (void)data;
   const QRect o(QPoint(spans[0][0], spans[1][0]), QPoint(spans[0][1] - 1, spans[1][1] - 1));
   const QRect c(QPoint(spans[0][0] + margins[0][0], spans[1][0] + margins[1][0]),
                 QPoint(spans[0][1] - margins[0][1] - 1, spans[1][1] - margins[1][1] - 1));
@@ -582,10 +579,7 @@ bool CExtGridBaseWnd::ensureVisible(bool horizontal, int index, bool redraw) {
   const int bar = horizontal ? kHorz : kVert;
   const long long p = QueryScrollPos(bar, false);
   int first = 0, last = -1, start = 0;
-  if (horizontal)
-    GetVisibleColumnRange(first, last, start);
-  else
-    GetVisibleRowRange(first, last, start);
+  visibleBands(horizontal, first, last, start);
   const QRect data = GetScrollClientRect();
   const long long d = horizontal ? data.width() : data.height();
   const bool uniform = (GetItemStyle() & (horizontal ? kUniformColumnWidth : kUniformRowHeight)) != 0;
@@ -651,8 +645,8 @@ bool CExtGridBaseWnd::HandleScrollBy(QSize size, bool doScroll) {
     if (now != want) CExtScrollItemWnd::HandleScrollBy(QSize(want.x() - now.x(), want.y() - now.y()), doScroll);
   }
   unsigned bits = 0;
-  if (GetHorzMode() == kModeVirtual) bits |= 0x2;
-  if (GetVertMode() == kModeVirtual) bits |= 0x4;
+  if (GetHorzMode() == kModeVirtual) bits |= kStateVirtualHorzStep;
+  if (GetVertMode() == kModeVirtual) bits |= kStateVirtualVertStep;
   if (bits) {
     stateBits_ |= bits;
     UpdateScrollBars();

@@ -89,6 +89,11 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
     kStatePressedRight = 0x80,
     kStatePressedBottom = 0x100,
   };
+  // The window's own state bits.
+  enum StateBit : unsigned { kStateCancelling = 0x1, kStateVirtualHorzStep = 0x2, kStateVirtualVertStep = 0x4 };
+  // The hover-highlight bits of the extended style (row, column and cell highlights).
+  static constexpr unsigned kHoverHighlights =
+      kHoverRowCells | kHoverRowHeaders | kHoverColumnCells | kHoverColumnHeaders | kHoverCell | kHoverHeaderLine;
   enum TimerId { kTimerButtonRepeat = 651, kTimerExpandWatch = 652, kTimerExpandDelay = 653, kTimerHoverRetry = 654 };
   enum Tracking {
     kTrackIdle = 0,
@@ -324,16 +329,60 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   bool removeBands(bool columns, int index, int count, bool redraw);
   int setCount(bool columns, int count, bool redraw);
   int setOuterCount(int& field, int count, bool redraw);
+  // The visible columns (or rows) through the replaceable range queries.
+  void visibleBands(bool columns, int& first, int& last, int& start) {
+    if (columns)
+      GetVisibleColumnRange(first, last, start);
+    else
+      GetVisibleRowRange(first, last, start);
+  }
+  // The data area's bands, painted or hit-tested; true when a hit was found.
+  bool walkDataBands(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool byColumns);
   void walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool outerRows, bool far,
                       bool& found);
   unsigned cellState(int column, int row, unsigned area, bool focused) const;
   void drawFocusFrame(QPainter& dc, const QRect& rect, bool top, bool bottom, bool left, bool right);
+  // What a left press in the cells weighs: the style, the selection kind, the modifiers and the counts.
+  struct PressContext {
+    unsigned style = 0, kind = 0;
+    bool ctrlAlone = false, shiftAlone = false, none = true, replace = true;
+    bool alongRows = false, alongColumns = false;
+    int columns = 0, rows = 0;
+  };
   void handleLeftPress(QMouseEvent* event);
+  bool startResizeAt(const GridHitInfo& hit, QPoint point);
+  void startSelectionTracking(int state, const GridHitInfo& hit);
+  void extendLastArea(QPoint second);
+  // False when the press is not for a header that selects: the default handling takes it.
+  bool pressHeader(const GridHitInfo& hit, const PressContext& press);
+  void pressDataBand(const GridHitInfo& hit, const PressContext& press);
+  void pressDataCell(const GridHitInfo& hit, const PressContext& press);
   void handleTrackingMove(QPoint point);
   void handleLeftRelease(QMouseEvent* event);
+  // What a navigation key weighs: the style, the selection kind, the modifiers, the counts, the focus (a missing
+  // index as 0), the last area (or the one the kind starts from) and the visible range.
+  struct KeyContext {
+    unsigned style = 0, kind = 0;
+    bool ctrl = false, shift = false, ctrlShift = false, none = true;
+    int columns = 0, rows = 0;
+    bool focusMissing = true;
+    QPoint focus;
+    bool hasArea = false;
+    QRect lastArea;
+    QRect range;
+  };
+  // How the selection follows a key that moves the focus.
+  enum class KeySelection { Alone, ExtendLast, Keep };
   void handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers);
+  KeyContext keyContext(Qt::KeyboardModifiers modifiers);
+  KeySelection arrowSelection(bool vertical, const KeyContext& keys) const;
+  void arrowKey(bool vertical, bool up, int repeat, const KeyContext& keys);
+  void pageKey(bool up, const KeyContext& keys);
+  void homeEndKey(bool up, const KeyContext& keys);
+  // The first and last data rows shown whole.
+  void wholeVisibleRows(const QRect& range, int& first, int& last);
   void keyScroll(bool horizontal, int code);
-  void moveFocusByKey(bool vertical, long long target, int modifierKind, const QRect& lastArea, bool focusMissing);
+  void moveFocusByKey(bool vertical, long long target, KeySelection selection, const KeyContext& keys);
   QRect resizeLineRect(int extent) const;
   void toggleResizeLine(int extent);
   bool popupBitFor(const GridHitInfo& info, bool expand) const;

@@ -21,6 +21,7 @@ struct GridHitInfo {
     kData = 0x200,
     kSecondHalf = 0x20000,
     kEdges = kTopEdge | kBottomEdge | kLeftEdge | kRightEdge,
+    kAreaSides = kTopOuter | kBottomOuter | kLeftOuter | kRightOuter,
   };
   // Area codes.
   static constexpr unsigned kAreaTop = 0x101, kAreaBottom = 0x102, kAreaLeft = 0x104, kAreaRight = 0x108,

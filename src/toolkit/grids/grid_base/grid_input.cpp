@@ -164,7 +164,7 @@ void CExtGridBaseWnd::CancelHover(bool releaseCapture) {
 
 bool CExtGridBaseWnd::popupBitFor(const GridHitInfo& info, bool expand) const {
   const unsigned ex = GetItemStyleEx();
-  const unsigned area = info.flags & 0x3FF;
+  const unsigned area = info.flags & (GridHitInfo::kOuter | GridHitInfo::kData | GridHitInfo::kAreaSides);
   unsigned bit = 0;
   if (area == GridHitInfo::kAreaTop)
     bit = expand ? kExpandTop : kTipTop;
@@ -261,7 +261,7 @@ void CExtGridBaseWnd::OnHoverChanged(const GridHitInfo& oldHover, const GridHitI
 
 void CExtGridBaseWnd::InvalidateHoverArea(const GridHitInfo& info) {
   const unsigned ex = GetItemStyleEx();
-  if (!(ex & 0xFC)) return;
+  if (!(ex & kHoverHighlights)) return;
   const QRect client = clientRect();
   if (ex & (kHoverRowCells | kHoverRowHeaders))
     update(QRect(client.left(), info.outerRect.top(), client.width(), info.outerRect.height()));
@@ -390,8 +390,8 @@ bool CExtGridBaseWnd::OnPressSelected(const GridHitInfo& info) {
 void CExtGridBaseWnd::BeginDragSelection(const GridHitInfo&) {}
 
 void CExtGridBaseWnd::CancelMode() {
-  if (stateBits_ & 0x1) return;
-  stateBits_ |= 0x1;
+  if (stateBits_ & kStateCancelling) return;
+  stateBits_ |= kStateCancelling;
   if (QWidget* editor = editor_) {
     editor_ = nullptr;
     if (editor->mouseGrabber() == editor) editor->releaseMouse();
@@ -407,7 +407,7 @@ void CExtGridBaseWnd::CancelMode() {
   press_.Reset();
   CancelHover(true);
   if (mouseGrabber() == this) releaseMouse();
-  stateBits_ &= ~0x1u;
+  stateBits_ &= ~unsigned(kStateCancelling);
 }
 
 QBasicTimer* CExtGridBaseWnd::timerFor(int id) {
@@ -505,6 +505,146 @@ void CExtGridBaseWnd::mouseDoubleClickEvent(QMouseEvent* event) {
     CExtScrollItemWnd::mouseDoubleClickEvent(event);
 }
 
+bool CExtGridBaseWnd::startResizeAt(const GridHitInfo& hit, QPoint point) {
+  const unsigned style = GetItemStyle();
+  if (!(style & (kResizeColumnsInHeaders | kResizeRowsInHeaders | kResizeColumnsInData | kResizeRowsInData)) ||
+      hit.column < 0 || hit.row < 0 || !(hit.flags & GridHitInfo::kEdges))
+    return false;
+  const bool rowEdge = hit.flags & (GridHitInfo::kTopEdge | GridHitInfo::kBottomEdge);
+  const bool columnEdge = hit.flags & (GridHitInfo::kLeftEdge | GridHitInfo::kRightEdge);
+  bool rowHeader = false;
+  const bool header = hit.IsHeaderCell(&rowHeader);
+  int state = kTrackIdle;
+  if ((hit.IsDataCell() && rowEdge && (style & kResizeRowsInData)) ||
+      (header && rowHeader && rowEdge && (style & kResizeRowsInHeaders))) {
+    if (QueryRowResizeRange(hit.row, trackMin_, trackMax_)) {
+      trackExtent_ = hit.cellRect.height();
+      state = kTrackRowResize;
+    }
+  } else if ((hit.IsDataCell() && columnEdge && (style & kResizeColumnsInData)) ||
+             (header && !rowHeader && columnEdge && (style & kResizeColumnsInHeaders))) {
+    if (QueryColumnResizeRange(hit.column, trackMin_, trackMax_)) {
+      trackExtent_ = hit.cellRect.width();
+      state = kTrackColumnResize;
+    }
+  }
+  if (state == kTrackIdle) return false;
+  tracking_ = state;
+  UpdateCursor(hit);
+  press_ = hit;
+  grabMouse();
+  TrackResize(true, false, point);
+  return true;
+}
+
+void CExtGridBaseWnd::startSelectionTracking(int state, const GridHitInfo& hit) {
+  tracking_ = state;
+  press_ = hit;
+  grabMouse();
+  UpdateCursor(hit);
+}
+
+void CExtGridBaseWnd::extendLastArea(QPoint second) {
+  const QRect last = selection_.back();
+  SetArea(static_cast<int>(selection_.size()) - 1, QRect(last.topLeft(), second), true);
+}
+
+bool CExtGridBaseWnd::pressHeader(const GridHitInfo& hit, const PressContext& press) {
+  bool rowHeader = false;
+  if (!hit.IsHeaderCell(&rowHeader)) return false;
+  const unsigned style = press.style;
+  const bool range = rowHeader ? press.alongRows : press.alongColumns;
+  const unsigned allowed = rowHeader ? kRowHeadersSelectRows : kColumnHeadersSelectColumns;
+  const unsigned wholeKind = rowHeader ? kSelectRows : kSelectColumns;
+  const int across = rowHeader ? press.columns : press.rows;
+  if (!(style & allowed) || across < 1 || !(press.kind == wholeKind || (press.kind == kSelectCells && range)))
+    return false;
+  const int index = rowHeader ? hit.row : hit.column;
+  // The area is anchored at the far end from the header that was pressed.
+  const bool nearStart = hit.flags & (rowHeader ? GridHitInfo::kLeftOuter : GridHitInfo::kTopOuter);
+  const int from = nearStart ? across - 1 : 0, to = nearStart ? 0 : across - 1;
+  const QRect area =
+      rowHeader ? QRect(QPoint(from, index), QPoint(to, index)) : QRect(QPoint(index, from), QPoint(index, to));
+  const auto focusOn = [&](int i) { return rowHeader ? QPoint(focus_.x(), i) : QPoint(i, focus_.y()); };
+  const auto show = [&](int i) { rowHeader ? EnsureRowVisible(i, true) : EnsureColumnVisible(i, true); };
+  if (range && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    if ((rowHeader ? last.bottom() : last.right()) != index) {
+      SetFocusedCell(focusOn(index), false, false, false, false);
+      extendLastArea(rowHeader ? QPoint(last.right(), index) : QPoint(index, last.bottom()));
+      show(index);
+    }
+    return true;
+  }
+  if (!(style & kFocusFollowsArea)) SetFocusedCell(focusOn(index), false, false, false, false);
+  SelectArea(area, press.replace, false, true);
+  show(index);
+  if ((style & kDragExtendsSelection) && range)
+    startSelectionTracking(rowHeader ? kTrackRowHeaders : kTrackColumnHeaders, hit);
+  return true;
+}
+
+void CExtGridBaseWnd::pressDataBand(const GridHitInfo& hit, const PressContext& press) {
+  const bool byColumns = press.kind == kSelectColumns;
+  const bool range = byColumns ? press.alongColumns : press.alongRows;
+  const int column = hit.column, row = hit.row;
+  const bool bandSelected = byColumns ? IsCellSelected(column, -1) : IsCellSelected(-1, row);
+  // A press that may start dragging the selection is left to the drag logic.
+  if (range && CanDragSelection() && (press.none || (press.ctrlAlone && !press.replace && bandSelected))) return;
+  if (range && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    if (byColumns) {
+      SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
+      extendLastArea(QPoint(column, last.bottom()));
+      EnsureColumnVisible(column, true);
+    } else {
+      SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
+      extendLastArea(QPoint(last.right(), row));
+      EnsureRowVisible(row, true);
+    }
+    return;
+  }
+  if (!(press.style & kFocusFollowsArea)) SetFocusedCell(QPoint(column, row), false, false, false, false);
+  const QRect area = byColumns ? QRect(QPoint(column, 0), QPoint(column, std::max(0, press.rows - 1)))
+                               : QRect(QPoint(0, row), QPoint(std::max(0, press.columns - 1), row));
+  SelectArea(area, press.replace, false, true);
+  if (byColumns)
+    EnsureColumnVisible(column, true);
+  else
+    EnsureRowVisible(row, true);
+  if ((press.style & kDragExtendsSelection) && range)
+    startSelectionTracking(byColumns ? kTrackDataColumns : kTrackDataRows, hit);
+}
+
+void CExtGridBaseWnd::pressDataCell(const GridHitInfo& hit, const PressContext& press) {
+  const int column = hit.column, row = hit.row;
+  const QPoint cell(column, row);
+  const bool columnExists = column < press.columns || GetHorzMode() == kModeVirtual;
+  const bool rowExists = row < press.rows || GetVertMode() == kModeVirtual;
+  if (!columnExists || !rowExists) return;
+  const bool anyRange = press.alongRows || press.alongColumns;
+  if (press.replace) {
+    SetFocusedCell(cell, true, true, true, true);
+  } else if (anyRange && CanDragSelection() && (press.none || (press.ctrlAlone && IsCellSelected(column, row)))) {
+    // Left to the drag logic.
+    return;
+  } else if (anyRange && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    const QPoint second(press.alongColumns ? column : last.right(), press.alongRows ? row : last.bottom());
+    SetFocusedCell(QPoint(press.alongColumns ? column : focus_.x(), press.alongRows ? row : focus_.y()), false, false,
+                   false, false);
+    extendLastArea(second);
+  } else {
+    if (!(press.style & kFocusFollowsArea)) SetFocusedCell(cell, true, true, false, false);
+    SelectFocusExtent(cell, false, false, true);
+  }
+  if (!(press.style & kDragExtendsSelection) || !anyRange) return;
+  startSelectionTracking(press.alongRows && press.alongColumns ? kTrackCellsBoth
+                         : press.alongRows                     ? kTrackCellsAlongRows
+                                                               : kTrackCellsAlongColumns,
+                         hit);
+}
+
 void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const unsigned flags = keyFlags(event->buttons(), event->modifiers());
@@ -514,38 +654,9 @@ void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   }
   if ((mouseActivate_ == 1 || mouseActivate_ == 2) && !hasFocus()) setFocus(Qt::MouseFocusReason);
   if (OnMouseClick(1, 1, flags, point)) return;
-  const unsigned style = GetItemStyle();
   GridHitInfo hit(point);
   HitTest(hit, true, true, false);
-  if ((style & (kResizeColumnsInHeaders | kResizeRowsInHeaders | kResizeColumnsInData | kResizeRowsInData)) &&
-      hit.column >= 0 && hit.row >= 0 && (hit.flags & GridHitInfo::kEdges)) {
-    const bool rowEdge = hit.flags & (GridHitInfo::kTopEdge | GridHitInfo::kBottomEdge);
-    const bool columnEdge = hit.flags & (GridHitInfo::kLeftEdge | GridHitInfo::kRightEdge);
-    bool rowHeader = false;
-    const bool header = hit.IsHeaderCell(&rowHeader);
-    int state = kTrackIdle;
-    if ((hit.IsDataCell() && rowEdge && (style & kResizeRowsInData)) ||
-        (header && rowHeader && rowEdge && (style & kResizeRowsInHeaders))) {
-      if (QueryRowResizeRange(hit.row, trackMin_, trackMax_)) {
-        trackExtent_ = hit.cellRect.height();
-        state = kTrackRowResize;
-      }
-    } else if ((hit.IsDataCell() && columnEdge && (style & kResizeColumnsInData)) ||
-               (header && !rowHeader && columnEdge && (style & kResizeColumnsInHeaders))) {
-      if (QueryColumnResizeRange(hit.column, trackMin_, trackMax_)) {
-        trackExtent_ = hit.cellRect.width();
-        state = kTrackColumnResize;
-      }
-    }
-    if (state != kTrackIdle) {
-      tracking_ = state;
-      UpdateCursor(hit);
-      press_ = hit;
-      grabMouse();
-      TrackResize(true, false, point);
-      return;
-    }
-  }
+  if (startResizeAt(hit, point)) return;
   hit = GridHitInfo(point);
   HitTest(hit, false, false, false);
   if (OnPressSelected(hit)) {
@@ -554,148 +665,35 @@ void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
     grabMouse();
     return;
   }
-  const unsigned kind = style & kSelectionMask;
-  if (kind == kSelectNone || (hit.column < 0 && hit.row < 0)) {
+  PressContext press;
+  press.style = GetItemStyle();
+  press.kind = press.style & kSelectionMask;
+  if (press.kind == kSelectNone || (hit.column < 0 && hit.row < 0)) {
     CExtScrollItemWnd::mousePressEvent(event);
     return;
   }
   const Modifiers mods = modifiersOf(event->modifiers());
-  const bool ctrlAlone = mods == Modifiers::Ctrl, shiftAlone = mods == Modifiers::Shift;
-  const bool none = !ctrlAlone && !shiftAlone;
-  const bool replace = !((style & kMultipleAreas) && (ctrlAlone || shiftAlone));
-  if (none && OnMouseClick(1, 3, flags, point)) return;
-  const int columns = GetColumnCount(), rows = GetRowCount();
-  const bool alongRows = style & kRangeAlongRows, alongColumns = style & kRangeAlongColumns;
-  auto startTracking = [&](int state) {
-    tracking_ = state;
-    press_ = hit;
-    grabMouse();
-    UpdateCursor(hit);
-  };
-  auto extendLast = [&](QPoint second) {
-    const QRect last = selection_.back();
-    SetArea(static_cast<int>(selection_.size()) - 1, QRect(last.topLeft(), second), true);
-  };
-  bool rowHeader = false;
-  const bool header = hit.IsHeaderCell(&rowHeader);
+  press.ctrlAlone = mods == Modifiers::Ctrl;
+  press.shiftAlone = mods == Modifiers::Shift;
+  press.none = !press.ctrlAlone && !press.shiftAlone;
+  press.replace = !((press.style & kMultipleAreas) && (press.ctrlAlone || press.shiftAlone));
+  press.alongRows = press.style & kRangeAlongRows;
+  press.alongColumns = press.style & kRangeAlongColumns;
+  press.columns = GetColumnCount();
+  press.rows = GetRowCount();
+  if (press.none && OnMouseClick(1, 3, flags, point)) return;
   if (hit.flags & GridHitInfo::kOuter) {
-    if (!header) {
-      CExtScrollItemWnd::mousePressEvent(event);
-      return;
-    }
-    if (rowHeader) {
-      const int row = hit.row;
-      if (!(style & kRowHeadersSelectRows) || columns < 1 ||
-          !(kind == kSelectRows || (kind == kSelectCells && alongRows))) {
-        CExtScrollItemWnd::mousePressEvent(event);
-        return;
-      }
-      const bool left = hit.flags & GridHitInfo::kLeftOuter;
-      const QRect area =
-          left ? QRect(QPoint(columns - 1, row), QPoint(0, row)) : QRect(QPoint(0, row), QPoint(columns - 1, row));
-      if (alongRows && shiftAlone && !selection_.isEmpty()) {
-        const QRect last = selection_.back();
-        if (last.bottom() != row) {
-          SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-          extendLast(QPoint(last.right(), row));
-          EnsureRowVisible(row, true);
-        }
-      } else {
-        if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-        SelectArea(area, replace, false, true);
-        EnsureRowVisible(row, true);
-        if ((style & kDragExtendsSelection) && alongRows) startTracking(kTrackRowHeaders);
-      }
-      return;
-    }
-    const int column = hit.column;
-    if (!(style & kColumnHeadersSelectColumns) || rows < 1 ||
-        !(kind == kSelectColumns || (kind == kSelectCells && alongColumns))) {
-      CExtScrollItemWnd::mousePressEvent(event);
-      return;
-    }
-    const bool top = hit.flags & GridHitInfo::kTopOuter;
-    const QRect area =
-        top ? QRect(QPoint(column, rows - 1), QPoint(column, 0)) : QRect(QPoint(column, 0), QPoint(column, rows - 1));
-    if (alongColumns && shiftAlone && !selection_.isEmpty()) {
-      const QRect last = selection_.back();
-      if (last.right() != column) {
-        SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-        extendLast(QPoint(column, last.bottom()));
-        EnsureColumnVisible(column, true);
-      }
-    } else {
-      if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-      SelectArea(area, replace, false, true);
-      EnsureColumnVisible(column, true);
-      if ((style & kDragExtendsSelection) && alongColumns) startTracking(kTrackColumnHeaders);
-    }
+    if (!pressHeader(hit, press)) CExtScrollItemWnd::mousePressEvent(event);
     return;
   }
   if (!hit.IsDataCell()) {
     CExtScrollItemWnd::mousePressEvent(event);
     return;
   }
-  const int column = hit.column, row = hit.row;
-  const QPoint cell(column, row);
-  if (kind == kSelectColumns || kind == kSelectRows) {
-    const bool byColumns = kind == kSelectColumns;
-    const bool range = byColumns ? alongColumns : alongRows;
-    if (range && CanDragSelection() &&
-        (none || (ctrlAlone && !replace && (byColumns ? IsCellSelected(column, -1) : IsCellSelected(-1, row)))))
-      return;
-    if (range && shiftAlone && !selection_.isEmpty()) {
-      const QRect last = selection_.back();
-      if (byColumns) {
-        SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-        extendLast(QPoint(column, last.bottom()));
-        EnsureColumnVisible(column, true);
-      } else {
-        SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-        extendLast(QPoint(last.right(), row));
-        EnsureRowVisible(row, true);
-      }
-      return;
-    }
-    if (!(style & kFocusFollowsArea)) SetFocusedCell(cell, false, false, false, false);
-    const QRect area = byColumns ? QRect(QPoint(column, 0), QPoint(column, std::max(0, rows - 1)))
-                                 : QRect(QPoint(0, row), QPoint(std::max(0, columns - 1), row));
-    SelectArea(area, replace, false, true);
-    if (byColumns)
-      EnsureColumnVisible(column, true);
-    else
-      EnsureRowVisible(row, true);
-    if ((style & kDragExtendsSelection) && range) startTracking(byColumns ? kTrackDataColumns : kTrackDataRows);
-    return;
-  }
-  // Cells.
-  const bool columnExists = column < columns || GetHorzMode() == kModeVirtual;
-  const bool rowExists = row < rows || GetVertMode() == kModeVirtual;
-  if (!columnExists || !rowExists) return;
-  if (replace) {
-    SetFocusedCell(cell, true, true, true, true);
-  } else {
-    if ((alongRows || alongColumns) && CanDragSelection() && (none || (ctrlAlone && IsCellSelected(column, row))))
-      return;
-    if ((alongRows || alongColumns) && shiftAlone && !selection_.isEmpty()) {
-      const QRect last = selection_.back();
-      const QPoint second(alongColumns ? column : last.right(), alongRows ? row : last.bottom());
-      SetFocusedCell(QPoint(alongColumns ? column : focus_.x(), alongRows ? row : focus_.y()), false, false, false,
-                     false);
-      extendLast(second);
-    } else {
-      if (!(style & kFocusFollowsArea)) SetFocusedCell(cell, true, true, false, false);
-      SelectFocusExtent(cell, false, false, true);
-    }
-  }
-  if (style & kDragExtendsSelection) {
-    if (alongRows && alongColumns)
-      startTracking(kTrackCellsBoth);
-    else if (alongRows)
-      startTracking(kTrackCellsAlongRows);
-    else if (alongColumns)
-      startTracking(kTrackCellsAlongColumns);
-  }
+  if (press.kind == kSelectColumns || press.kind == kSelectRows)
+    pressDataBand(hit, press);
+  else
+    pressDataCell(hit, press);
 }
 
 void CExtGridBaseWnd::handleTrackingMove(QPoint point) {
@@ -711,8 +709,11 @@ void CExtGridBaseWnd::handleTrackingMove(QPoint point) {
     if (hit.IsSameCell(press_, false, false, false) && std::abs(moved.x()) <= threshold.width() &&
         std::abs(moved.y()) <= threshold.height())
       return;
-    if (mouseGrabber() == this) releaseMouse();
-    BeginDragSelection(press_);
+    // Letting go of the mouse ends the tracking, as every lost capture does: the drag starts once, and the
+    // release that ends it no longer counts as a click on the pressed cell.
+    const GridHitInfo pressed = press_;
+    CancelMode();
+    BeginDragSelection(pressed);
     return;
   }
   if (selection_.isEmpty()) return;
@@ -864,7 +865,9 @@ void CExtGridBaseWnd::focusInEvent(QFocusEvent* event) {
 }
 
 void CExtGridBaseWnd::focusOutEvent(QFocusEvent* event) {
-  if (editor_ && QApplication::focusWidget() == editor_) return;
+  // The in-place editor may be made of several widgets; the focus going into any of them keeps it.
+  const QWidget* focus = QApplication::focusWidget();
+  if (editor_ && focus && (focus == editor_ || editor_->isAncestorOf(focus))) return;
   CExtScrollItemWnd::focusOutEvent(event);
   CancelMode();
   InvalidateContents((GetScrollOptions() & kEraseOnScroll) != 0);
@@ -948,26 +951,23 @@ void CExtGridBaseWnd::keyScroll(bool horizontal, int code) {
   SyncVirtualFocus(true);
 }
 
-void CExtGridBaseWnd::moveFocusByKey(bool vertical, long long target, int selectionKind, const QRect& lastArea,
-                                     bool focusMissing) {
-  // selectionKind: 0 the new band or cell alone, 1 the last area's second corner follows, 2 nothing changes.
+void CExtGridBaseWnd::moveFocusByKey(bool vertical, long long target, KeySelection selection, const KeyContext& keys) {
   const int t = clampToInt(target);
-  const QPoint f(focus_.x() < 0 ? 0 : focus_.x(), focus_.y() < 0 ? 0 : focus_.y());
-  if (!focusMissing && (vertical ? f.y() : f.x()) == t) return;
-  if (selectionKind == 2) return;
-  const unsigned kind = GetItemStyle() & kSelectionMask;
-  const int columns = GetColumnCount(), rows = GetRowCount();
-  if (selectionKind == 1) {
+  const QPoint f = keys.focus;
+  if (!keys.focusMissing && (vertical ? f.y() : f.x()) == t) return;
+  if (selection == KeySelection::Keep) return;
+  const QRect& lastArea = keys.lastArea;
+  if (selection == KeySelection::ExtendLast) {
     const QPoint second = vertical ? QPoint(lastArea.right(), t) : QPoint(t, lastArea.bottom());
     SelectArea(QRect(lastArea.topLeft(), second), false, true, false);
   } else {
     QRect area;
-    if (kind == kSelectRows) {
+    if (keys.kind == kSelectRows) {
       const int row = vertical ? t : f.y();
-      area = QRect(QPoint(0, row), QPoint(std::max(0, columns - 1), row));
-    } else if (kind == kSelectColumns) {
+      area = QRect(QPoint(0, row), QPoint(std::max(0, keys.columns - 1), row));
+    } else if (keys.kind == kSelectColumns) {
       const int column = vertical ? f.x() : t;
-      area = QRect(QPoint(column, 0), QPoint(column, std::max(0, rows - 1)));
+      area = QRect(QPoint(column, 0), QPoint(column, std::max(0, keys.rows - 1)));
     } else {
       const QPoint cell = vertical ? QPoint(lastArea.right(), t) : QPoint(t, lastArea.bottom());
       area = QRect(cell, cell);
@@ -975,151 +975,160 @@ void CExtGridBaseWnd::moveFocusByKey(bool vertical, long long target, int select
     SelectArea(area, true, false, false);
   }
   const QPoint next = vertical ? QPoint(f.x(), t) : QPoint(t, f.y());
-  SetFocusedCell(next, !vertical || kind == kSelectCells, true, false, true);
+  SetFocusedCell(next, !vertical || keys.kind == kSelectCells, true, false, true);
   UpdateScrollBars();
 }
 
-void CExtGridBaseWnd::handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers) {
-  const unsigned style = GetItemStyle();
-  const unsigned kind = style & kSelectionMask;
+CExtGridBaseWnd::KeyContext CExtGridBaseWnd::keyContext(Qt::KeyboardModifiers modifiers) {
+  KeyContext keys;
+  keys.style = GetItemStyle();
+  keys.kind = keys.style & kSelectionMask;
   const Modifiers mods = modifiersOf(modifiers);
-  const bool ctrl = mods == Modifiers::Ctrl, shift = mods == Modifiers::Shift, ctrlShift = mods == Modifiers::CtrlShift;
-  const bool none = mods == Modifiers::None;
-  const int columns = GetColumnCount(), rows = GetRowCount();
-  const bool focusMissing = focus_.x() < 0 || focus_.y() < 0;
-  const QPoint f(focus_.x() < 0 ? 0 : focus_.x(), focus_.y() < 0 ? 0 : focus_.y());
-  QRect last;
-  if (!selection_.isEmpty())
-    last = selection_.back();
-  else if (kind == kSelectRows)
-    last = QRect(QPoint(0, 0), QPoint(std::max(0, columns - 1), 0));
-  else if (kind == kSelectColumns)
-    last = QRect(QPoint(0, 0), QPoint(0, std::max(0, rows - 1)));
+  keys.ctrl = mods == Modifiers::Ctrl;
+  keys.shift = mods == Modifiers::Shift;
+  keys.ctrlShift = mods == Modifiers::CtrlShift;
+  keys.none = mods == Modifiers::None;
+  keys.columns = GetColumnCount();
+  keys.rows = GetRowCount();
+  // A missing focus index counts as 0.
+  keys.focusMissing = focus_.x() < 0 || focus_.y() < 0;
+  keys.focus = QPoint(std::max(0, focus_.x()), std::max(0, focus_.y()));
+  keys.hasArea = !selection_.isEmpty();
+  if (keys.hasArea)
+    keys.lastArea = selection_.back();
+  else if (keys.kind == kSelectRows)
+    keys.lastArea = QRect(QPoint(0, 0), QPoint(std::max(0, keys.columns - 1), 0));
+  else if (keys.kind == kSelectColumns)
+    keys.lastArea = QRect(QPoint(0, 0), QPoint(0, std::max(0, keys.rows - 1)));
   else
-    last = QRect(f, f);
-  const bool hasArea = !selection_.isEmpty();
-  // How the selection follows an arrow-key move.
-  auto arrowSelection = [&](bool vertical) {
-    if (none) return 0;
-    if (shift && (style & (vertical ? kRangeAlongRows : kRangeAlongColumns)) && hasArea) return 1;
-    return 2;
-  };
-  const QRect range = GetVisibleRange();
+    keys.lastArea = QRect(keys.focus, keys.focus);
+  keys.range = GetVisibleRange();
+  return keys;
+}
+
+CExtGridBaseWnd::KeySelection CExtGridBaseWnd::arrowSelection(bool vertical, const KeyContext& keys) const {
+  if (keys.none) return KeySelection::Alone;
+  if (keys.shift && (keys.style & (vertical ? kRangeAlongRows : kRangeAlongColumns)) && keys.hasArea)
+    return KeySelection::ExtendLast;
+  return KeySelection::Keep;
+}
+
+void CExtGridBaseWnd::arrowKey(bool vertical, bool up, int repeat, const KeyContext& keys) {
+  const bool moves = vertical ? (keys.kind == kSelectCells || keys.kind == kSelectRows) && !keys.ctrl
+                              : (keys.kind == kSelectCells || keys.kind == kSelectColumns) && !keys.ctrl;
+  if (!moves) {
+    keyScroll(!vertical, up ? kLineUp : kLineDown);
+    return;
+  }
+  const int at = vertical ? keys.focus.y() : keys.focus.x();
+  if (modeOf(!vertical) == kModeVirtual) {
+    // An open count: stepping off the view scrolls it instead.
+    if (up && at == 0) {
+      keyScroll(!vertical, kLineUp);
+      return;
+    }
+    const bool pastEnd = vertical ? IsRowPastEnd(at + 1, nullptr) : IsColumnPastEnd(at + 1, nullptr);
+    const int lastShown = vertical ? keys.range.bottom() : keys.range.right();
+    if (!up && (pastEnd || at + 1 >= lastShown)) {
+      if (!IsAtLastItem(!vertical)) keyScroll(!vertical, kLineDown);
+      return;
+    }
+  }
+  const int count = vertical ? keys.rows : keys.columns;
+  long long target = static_cast<long long>(at) + (up ? -repeat : repeat);
+  if (count >= 0) target = std::clamp<long long>(target, 0, std::max(0, count - 1));
+  moveFocusByKey(vertical, target, arrowSelection(vertical, keys), keys);
+}
+
+void CExtGridBaseWnd::wholeVisibleRows(const QRect& range, int& first, int& last) {
+  int start = 0;
+  GetVisibleRowRange(first, last, start);
+  const QRect dataArea = GetScrollClientRect();
+  if (GetVertMode() == kModePixels && start < dataArea.top() && first < last) ++first;
+  QRect outer;
+  if (last > first && CalcCellRects(std::max(0, range.left()), last, 0, 0, &outer, nullptr) &&
+      outer.bottom() > dataArea.bottom())
+    --last;
+}
+
+void CExtGridBaseWnd::pageKey(bool up, const KeyContext& keys) {
+  if (keys.kind == kSelectNone || keys.kind == kSelectColumns) {
+    if (keys.none || (keys.kind == kSelectColumns && keys.shift))
+      keyScroll(false, up ? kPageUp : kPageDown);
+    else if (keys.kind == kSelectNone && keys.shift)
+      keyScroll(true, up ? kPageUp : kPageDown);
+    return;
+  }
+  long long target = 0;
+  if (keys.ctrl || keys.ctrlShift) {
+    target = up ? 0 : std::max(0, keys.rows - 1);
+  } else {
+    int first = 0, last = 0;
+    wholeVisibleRows(keys.range, first, last);
+    target = up ? first : last;
+    if (!keys.focusMissing && keys.focus.y() == target) {
+      // Standing there already: a page further.
+      keyScroll(false, up ? kPageUp : kPageDown);
+      wholeVisibleRows(GetVisibleRange(), first, last);
+      target = up ? first : last;
+    }
+  }
+  if (GetVertMode() == kModeVirtual) {
+    while (target >= 0 && IsRowPastEnd(static_cast<int>(target), nullptr)) --target;
+    if (target < 0) {
+      ResetFocus(true);
+      return;
+    }
+  } else if (keys.rows >= 0) {
+    target = std::clamp<long long>(target, 0, std::max(0, keys.rows - 1));
+  }
+  KeySelection selection = KeySelection::Alone;
+  if ((keys.shift || keys.ctrlShift) && (keys.style & kRangeAlongRows) && keys.hasArea)
+    selection = KeySelection::ExtendLast;
+  else if (!(keys.none || keys.ctrl || keys.ctrlShift))
+    selection = KeySelection::Keep;
+  moveFocusByKey(true, target, selection, keys);
+}
+
+void CExtGridBaseWnd::homeEndKey(bool up, const KeyContext& keys) {
+  if (keys.kind == kSelectRows && !keys.ctrl) {
+    if (keys.rows < 0)
+      keyScroll(false, up ? kTop : kBottom);
+    else
+      moveFocusByKey(true, up ? 0 : std::max(0, keys.rows - 1), arrowSelection(true, keys), keys);
+    return;
+  }
+  if ((keys.kind == kSelectCells || keys.kind == kSelectColumns) && !keys.ctrl) {
+    if (keys.columns < 0)
+      keyScroll(true, up ? kTop : kBottom);
+    else
+      moveFocusByKey(false, up ? 0 : std::max(0, keys.columns - 1), arrowSelection(false, keys), keys);
+    return;
+  }
+  // Ctrl alone scrolls to the top or bottom, except in row selection; everything else to the sides.
+  keyScroll(!(keys.ctrl && keys.kind != kSelectRows), up ? kTop : kBottom);
+}
+
+void CExtGridBaseWnd::handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers) {
+  const KeyContext keys = keyContext(modifiers);
   const bool up = key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_PageUp || key == Qt::Key_Home;
   switch (key) {
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      if (kind == kSelectNone || kind == kSelectColumns || ctrl) {
-        keyScroll(false, up ? kLineUp : kLineDown);
-        return;
-      }
-      if (GetVertMode() == kModeVirtual) {
-        if (up && f.y() == 0) {
-          keyScroll(false, kLineUp);
-          return;
-        }
-        if (!up && (IsRowPastEnd(f.y() + 1, nullptr) || f.y() + 1 >= range.bottom())) {
-          if (!IsAtLastItem(false)) keyScroll(false, kLineDown);
-          return;
-        }
-      }
-      long long target = static_cast<long long>(f.y()) + (up ? -repeat : repeat);
-      if (rows >= 0) target = std::clamp<long long>(target, 0, std::max(0, rows - 1));
-      moveFocusByKey(true, target, arrowSelection(true), last, focusMissing);
+    case Qt::Key_Down:
+      arrowKey(true, up, repeat, keys);
       return;
-    }
     case Qt::Key_Left:
-    case Qt::Key_Right: {
-      if (!((kind == kSelectCells || kind == kSelectColumns) && !ctrl)) {
-        keyScroll(true, up ? kLineUp : kLineDown);
-        return;
-      }
-      if (GetHorzMode() == kModeVirtual) {
-        if (up && f.x() == 0) {
-          keyScroll(true, kLineUp);
-          return;
-        }
-        if (!up && (IsColumnPastEnd(f.x() + 1, nullptr) || f.x() + 1 >= range.right())) {
-          if (!IsAtLastItem(true)) keyScroll(true, kLineDown);
-          return;
-        }
-      }
-      long long target = static_cast<long long>(f.x()) + (up ? -repeat : repeat);
-      if (columns >= 0) target = std::clamp<long long>(target, 0, std::max(0, columns - 1));
-      moveFocusByKey(false, target, arrowSelection(false), last, focusMissing);
+    case Qt::Key_Right:
+      arrowKey(false, up, repeat, keys);
       return;
-    }
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-      if (kind == kSelectNone || kind == kSelectColumns) {
-        if (none || (kind == kSelectColumns && shift))
-          keyScroll(false, up ? kPageUp : kPageDown);
-        else if (kind == kSelectNone && shift)
-          keyScroll(true, up ? kPageUp : kPageDown);
-        return;
-      }
-      // The first and last rows shown whole.
-      auto wholeRows = [&](int& first, int& lastRow) {
-        int start = 0;
-        GetVisibleRowRange(first, lastRow, start);
-        const QRect dataArea = GetScrollClientRect();
-        if (GetVertMode() == kModePixels && start < dataArea.top() && first < lastRow) ++first;
-        QRect outer;
-        if (lastRow > first && CalcCellRects(std::max(0, range.left()), lastRow, 0, 0, &outer, nullptr) &&
-            outer.bottom() > dataArea.bottom())
-          --lastRow;
-      };
-      long long target = 0;
-      if (ctrl || ctrlShift) {
-        target = up ? 0 : std::max(0, rows - 1);
-      } else {
-        int first = 0, lastRow = 0;
-        wholeRows(first, lastRow);
-        target = up ? first : lastRow;
-        if (!focusMissing && f.y() == target) {
-          keyScroll(false, up ? kPageUp : kPageDown);
-          wholeRows(first, lastRow);
-          target = up ? first : lastRow;
-        }
-      }
-      if (GetVertMode() == kModeVirtual) {
-        while (target >= 0 && IsRowPastEnd(static_cast<int>(target), nullptr)) --target;
-        if (target < 0) {
-          ResetFocus(true);
-          return;
-        }
-      } else if (rows >= 0) {
-        target = std::clamp<long long>(target, 0, std::max(0, rows - 1));
-      }
-      int selection = 0;
-      if ((shift || ctrlShift) && (style & kRangeAlongRows) && hasArea)
-        selection = 1;
-      else if (!(none || ctrl || ctrlShift))
-        selection = 2;
-      moveFocusByKey(true, target, selection, last, focusMissing);
+    case Qt::Key_PageDown:
+      pageKey(up, keys);
       return;
-    }
     case Qt::Key_Home:
-    case Qt::Key_End: {
-      if (kind == kSelectRows && !ctrl) {
-        if (rows < 0) {
-          keyScroll(false, up ? kTop : kBottom);
-          return;
-        }
-        moveFocusByKey(true, up ? 0 : std::max(0, rows - 1), arrowSelection(true), last, focusMissing);
-        return;
-      }
-      if ((kind == kSelectCells || kind == kSelectColumns) && !ctrl) {
-        if (columns < 0) {
-          keyScroll(true, up ? kTop : kBottom);
-          return;
-        }
-        moveFocusByKey(false, up ? 0 : std::max(0, columns - 1), arrowSelection(false), last, focusMissing);
-        return;
-      }
-      keyScroll(ctrl && kind != kSelectRows ? false : true, up ? kTop : kBottom);
+    case Qt::Key_End:
+      homeEndKey(up, keys);
       return;
-    }
     default:
       return;
   }

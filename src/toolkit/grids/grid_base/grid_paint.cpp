@@ -67,47 +67,14 @@ bool CExtGridBaseWnd::WalkCells(QPainter* dc, bool focused, GridHitInfo* hit) {
   }
   const QRect range = GetVisibleRange();
   if (range.right() < range.left() || range.bottom() < range.top()) return false;
-  const int h = GetHorzMode(), v = GetVertMode();
-  const auto itemLike = [](int mode) { return mode == kModeItems || mode == kModeVirtual; };
-  const bool byColumns = (GetItemStyle() & kPaintByColumns) ? itemLike(h) : (v == kModePixels || v == kModeNone);
+  const bool byColumns = paintsByColumns();
   const auto inArea = [&](int index) { return hit && areas_[static_cast<std::size_t>(index)].contains(hit->point); };
 
-  // Data area.
   if (painting) {
     dc->save();
     dc->setClipRect(data, Qt::IntersectClip);
   }
-  bool found = false;
-  {
-    int first = 0, last = -1, start = 0;
-    if (byColumns)
-      GetVisibleColumnRange(first, last, start);
-    else
-      GetVisibleRowRange(first, last, start);
-    long long at = start;
-    int counter = 0;
-    bool stop = false;
-    for (int i = first; i <= last && !stop && !found; ++i) {
-      int before = 0, after = 0;
-      const int extent = byColumns ? QueryColumnExtent(i, &before, &after) : QueryRowExtent(i, &before, &after);
-      if (extent == 0) {
-        if (i == INT_MAX) break;
-        continue;
-      }
-      const int a = clampToInt(at);
-      if (byColumns) {
-        const QRect band(a, data.top(), extent, data.height());
-        const QRect cell(QPoint(a + before, data.top()), QPoint(a + extent - after - 1, data.bottom()));
-        found = PaintColumnBand(dc, hit, band, cell, counter++, i, range, stop, GridHitInfo::kAreaData, focused);
-      } else {
-        const QRect band(data.left(), a, data.width(), extent);
-        const QRect cell(QPoint(data.left(), a + before), QPoint(data.right(), a + extent - after - 1));
-        found = PaintRowBand(dc, hit, band, cell, counter++, i, range, stop, GridHitInfo::kAreaData, focused);
-      }
-      at += extent;
-      if (at > (byColumns ? data.right() : data.bottom()) + 1LL || i == INT_MAX) break;
-    }
-  }
+  bool found = walkDataBands(dc, focused, hit, range, byColumns);
   if (painting) dc->restore();
   if (found) return true;
   if (hit && data.contains(hit->point)) {
@@ -138,6 +105,38 @@ bool CExtGridBaseWnd::WalkCells(QPainter* dc, bool focused, GridHitInfo* hit) {
   return found;
 }
 
+bool CExtGridBaseWnd::walkDataBands(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool byColumns) {
+  const QRect data = GetScrollClientRect();
+  int first = 0, last = -1, start = 0;
+  visibleBands(byColumns, first, last, start);
+  long long at = start;
+  int counter = 0;
+  bool stop = false;
+  for (int i = first; i <= last && !stop; ++i) {
+    int before = 0, after = 0;
+    const int extent = byColumns ? QueryColumnExtent(i, &before, &after) : QueryRowExtent(i, &before, &after);
+    if (extent == 0) {
+      if (i == INT_MAX) break;
+      continue;
+    }
+    const int a = clampToInt(at);
+    bool found = false;
+    if (byColumns) {
+      const QRect band(a, data.top(), extent, data.height());
+      const QRect cell(QPoint(a + before, data.top()), QPoint(a + extent - after - 1, data.bottom()));
+      found = PaintColumnBand(dc, hit, band, cell, counter++, i, range, stop, GridHitInfo::kAreaData, focused);
+    } else {
+      const QRect band(data.left(), a, data.width(), extent);
+      const QRect cell(QPoint(data.left(), a + before), QPoint(data.right(), a + extent - after - 1));
+      found = PaintRowBand(dc, hit, band, cell, counter++, i, range, stop, GridHitInfo::kAreaData, focused);
+    }
+    if (found) return true;
+    at += extent;
+    if (at > (byColumns ? data.right() : data.bottom()) + 1LL || i == INT_MAX) break;
+  }
+  return false;
+}
+
 void CExtGridBaseWnd::walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hit, const QRect& range, bool outerRows,
                                      bool far, bool& found) {
   const unsigned code = outerRows ? (far ? GridHitInfo::kAreaBottom : GridHitInfo::kAreaTop)
@@ -145,17 +144,12 @@ void CExtGridBaseWnd::walkOuterCells(QPainter* dc, bool focused, GridHitInfo* hi
   const QRect& area = areas_[outerRows ? (far ? kSlotBottom : kSlotTop) : (far ? kSlotRight : kSlotLeft)];
   const int count = outerRows ? (far ? outerBottom_ : outerTop_) : (far ? outerRight_ : outerLeft_);
   const QRect data = GetScrollClientRect();
-  const int h = GetHorzMode(), v = GetVertMode();
-  const auto itemLike = [](int mode) { return mode == kModeItems || mode == kModeVirtual; };
-  const bool byColumns = (GetItemStyle() & kPaintByColumns) ? itemLike(h) : (v == kModePixels || v == kModeNone);
+  const bool byColumns = paintsByColumns();
   // Cell by cell when the outer bands run across the walk's bands, as bands of their own otherwise.
   const bool cellByCell = byColumns == outerRows;
   if (cellByCell) {
     int first = 0, last = -1, start = 0;
-    if (outerRows)
-      GetVisibleColumnRange(first, last, start);
-    else
-      GetVisibleRowRange(first, last, start);
+    visibleBands(outerRows, first, last, start);
     long long at = start;
     bool stopAll = false;
     int visible = 0;

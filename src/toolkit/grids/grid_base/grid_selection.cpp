@@ -163,8 +163,15 @@ bool CExtGridBaseWnd::SelectFocusExtent(QPoint cell, bool replace, bool extendLa
     if (redraw) RedrawContents();
     return true;
   }
-  QRect area(cell, cell);
   const bool anyVirtual = GetHorzMode() == kModeVirtual || GetVertMode() == kModeVirtual;
+  // Without a focus cell (or without the index the kind selects by) there is nothing to select: an area of
+  // negative indices would mark whole rows or columns as selected.
+  const bool wholeColumns = !anyVirtual && kind == kSelectColumns, wholeRows = !anyVirtual && kind == kSelectRows;
+  if ((cell.x() < 0 && !wholeRows) || (cell.y() < 0 && !wholeColumns)) {
+    if (redraw) RedrawContents();
+    return true;
+  }
+  QRect area(cell, cell);
   if (!anyVirtual) {
     if (kind == kSelectColumns) {
       if (GetRowCount() <= 0) {

@@ -69,8 +69,7 @@ void CExtScrollBar::AdjustCornerReserve(CExtScrollBar* other) {
   if ((aAcross && b == kRight) || (aAlong && b == kBottom)) options_ |= kReserveCornerAfter;
 }
 
-int CExtScrollBar::OnSizeParent(BarLayoutRecord& record) {
-  if (!(options_ & kTakePartInLayout) || !isVisibleTo(parentWidget())) return 0;
+QRect CExtScrollBar::takeStrip(BarLayoutRecord& record) const {
   QRect bar = record.remaining;
   switch (GetOrientation()) {
     case kTop:
@@ -94,68 +93,65 @@ int CExtScrollBar::OnSizeParent(BarLayoutRecord& record) {
       record.total.rwidth() += vBarWidth_;
       break;
   }
-  const bool horizontal = isHorizontalSide();
-  if (horizontal) {
+  // The corner square a crossing bar keeps.
+  if (isHorizontalSide()) {
     if (options_ & kReserveCornerBefore) bar.setLeft(bar.left() + vBarWidth_);
     if (options_ & kReserveCornerAfter) bar.setRight(bar.right() - vBarWidth_);
   } else {
     if (options_ & kReserveCornerBefore) bar.setTop(bar.top() + hBarHeight_);
     if (options_ & kReserveCornerAfter) bar.setBottom(bar.bottom() - hBarHeight_);
   }
-  if (!record.move) return 0;
+  return bar;
+}
 
-  struct Buddy {
-    QWidget* window;
-    bool keepHidden;
-    bool room = true;
-    QRect rect;
-  };
-  Buddy buddies[2] = {{before_, (options_ & kKeepBeforeHidden) != 0, true, QRect()},
-                      {after_, (options_ & kKeepAfterHidden) != 0, true, QRect()}};
-  for (Buddy& b : buddies)
-    if (b.window && !b.keepHidden) b.rect = b.window->geometry();
-  const int arrow = horizontal ? hBarHeight_ : vBarWidth_;
-  Buddy& after = buddies[1];
-  Buddy& before = buddies[0];
-  if (horizontal) {
-    if (after.window && !after.keepHidden) {
+void CExtScrollBar::fitBuddies(QRect& bar, Buddy& before, Buddy& after) const {
+  // The bar keeps room for its two arrows at least; a buddy that leaves less is hidden instead.
+  const bool horizontal = isHorizontalSide();
+  const int arrows = 2 * (horizontal ? hBarHeight_ : vBarWidth_);
+  if (after.window && !after.keepHidden) {
+    if (horizontal) {
       after.rect.moveTopRight(QPoint(bar.right(), bar.top()));
-      if (bar.left() + 2 * arrow < after.rect.left()) {
+      after.room = bar.left() + arrows < after.rect.left();
+      if (after.room) {
         bar.setRight(after.rect.left() - 1);
         after.rect.setHeight(bar.height());
-      } else {
-        after.room = false;
+      }
+    } else {
+      after.rect.moveBottomLeft(QPoint(bar.left(), bar.bottom()));
+      after.room = bar.top() + arrows < after.rect.top();
+      if (after.room) {
+        bar.setBottom(after.rect.top() - 1);
+        after.rect.setWidth(bar.width());
       }
     }
-    if (before.window && !before.keepHidden) {
-      before.rect.moveTopLeft(bar.topLeft());
-      if (before.rect.right() >= bar.right() - 2 * arrow) {
-        before.room = false;
-      } else {
+  }
+  if (before.window && !before.keepHidden) {
+    before.rect.moveTopLeft(bar.topLeft());
+    if (horizontal) {
+      before.room = before.rect.right() < bar.right() - arrows;
+      if (before.room) {
         bar.setLeft(bar.left() + before.rect.width());
         before.rect.setHeight(bar.height());
       }
-    }
-  } else {
-    if (after.window && !after.keepHidden) {
-      after.rect.moveBottomLeft(QPoint(bar.left(), bar.bottom()));
-      if (bar.top() + 2 * arrow < after.rect.top()) {
-        bar.setBottom(after.rect.top() - 1);
-        after.rect.setWidth(bar.width());
-      } else {
-        after.room = false;
-      }
-    }
-    if (before.window && !before.keepHidden) {
-      before.rect.moveTopLeft(bar.topLeft());
-      if (before.rect.bottom() >= bar.bottom() - 2 * arrow) {
-        before.room = false;
-      } else {
+    } else {
+      before.room = before.rect.bottom() < bar.bottom() - arrows;
+      if (before.room) {
         bar.setTop(bar.top() + before.rect.height());
         before.rect.setWidth(bar.width());
       }
     }
   }
+}
+
+int CExtScrollBar::OnSizeParent(BarLayoutRecord& record) {
+  if (!(options_ & kTakePartInLayout) || !isVisibleTo(parentWidget())) return 0;
+  QRect bar = takeStrip(record);
+  if (!record.move) return 0;
+  Buddy buddies[2] = {{before_, (options_ & kKeepBeforeHidden) != 0, true, QRect()},
+                      {after_, (options_ & kKeepAfterHidden) != 0, true, QRect()}};
+  for (Buddy& b : buddies)
+    if (b.window && !b.keepHidden) b.rect = b.window->geometry();
+  fitBuddies(bar, buddies[0], buddies[1]);
   setGeometry(bar);
   for (Buddy& b : buddies) {
     if (!b.window) continue;

@@ -61,6 +61,17 @@ class CExtScrollBar : public QScrollBar {
   bool event(QEvent* event) override;
 
  private:
+  // A buddy window while the bar is laid out: where it goes and whether it fits.
+  struct Buddy {
+    QWidget* window;
+    bool keepHidden;
+    bool room = true;
+    QRect rect;
+  };
+  // Takes the bar's strip of the record's free rectangle, less the corner it leaves to a crossing bar.
+  QRect takeStrip(BarLayoutRecord& record) const;
+  // Places the buddies at the bar's ends, shortening the bar by those that fit.
+  void fitBuddies(QRect& bar, Buddy& before, Buddy& after) const;
   void readMetrics();
   bool isHorizontalSide() const {
     const int side = GetOrientation();

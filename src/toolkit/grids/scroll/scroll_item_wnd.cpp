@@ -215,12 +215,11 @@ void CExtScrollItemWnd::PaintForeground(QPainter& dc, bool focused) {
   const QRect client = itemClientRect();
   const QRect range = GetVisibleRange();
   const QSize item = QueryItemSize();
-  const int h = GetHorzMode(), v = GetVertMode();
   const auto itemLike = [](int mode) { return mode == kModeItems || mode == kModeVirtual; };
   if (!dcRectVisible(dc, client) || range.right() < range.left() || range.bottom() < range.top() || item.width() <= 0 ||
-      item.height() <= 0 || (!itemLike(h) && !itemLike(v)))
+      item.height() <= 0 || (!itemLike(GetHorzMode()) && !itemLike(GetVertMode())))
     return;
-  const bool byColumns = (itemStyle_ & kPaintByColumns) ? itemLike(h) : (v == kModePixels || v == kModeNone);
+  const bool byColumns = paintsByColumns();
   dc.save();
   dc.setClipRect(client, Qt::IntersectClip);
   dc.setBackgroundMode(Qt::TransparentMode);
@@ -256,6 +255,12 @@ void CExtScrollItemWnd::PaintForeground(QPainter& dc, bool focused) {
     }
   }
   dc.restore();
+}
+
+bool CExtScrollItemWnd::paintsByColumns() const {
+  const int h = GetHorzMode(), v = GetVertMode();
+  if (itemStyle_ & kPaintByColumns) return h == kModeItems || h == kModeVirtual;
+  return v == kModePixels || v == kModeNone;
 }
 
 void CExtScrollItemWnd::PaintContents(QPainter& dc) {
@@ -478,6 +483,48 @@ bool CExtScrollItemWnd::HandleScrollBy(QSize size, bool doScroll) {
   return true;
 }
 
+void CExtScrollItemWnd::applyBarForMode(int bar, bool needed, QSize client, QSize range, int otherBarRoom) {
+  const bool horizontal = bar == kHorz;
+  long long total = component(QueryTotalSize(), horizontal);
+  if (total < 0) total = INT_MAX;
+  const int page = component(QueryPageSize(+1), horizontal);
+  ScrollInfo info;
+  info.mask = ScrollInfo::kRange | ScrollInfo::kPage;
+  switch (modeOf(horizontal)) {
+    case kModeNone:
+      ShowScrollBarCtrl(bar, false);
+      break;
+    case kModePixels:
+      ShowScrollBarCtrl(bar, needed);
+      if (!needed) break;
+      info.page = component(client, horizontal);
+      info.max = clampToInt(total - 1 + otherBarRoom);
+      if (!ApplyScrollInfo(bar, info, true)) ApplyScrollRange(bar, 0, component(range, horizontal), true);
+      break;
+    case kModeItems:
+      ShowScrollBarCtrl(bar, page < total);
+      if (page >= total) break;
+      info.page = page;
+      info.max = clampToInt(total - 1);
+      if (!ApplyScrollInfo(bar, info, true)) ApplyScrollRange(bar, 0, clampToInt(total), true);
+      break;
+    default: {
+      // An open count: the bar only tells whether the view stands at the start, the end or in between.
+      const bool first = IsAtFirstItem(horizontal), last = IsAtLastItem(horizontal);
+      ShowScrollBarCtrl(bar, !(first && last));
+      if (first && last) break;
+      info.mask = ScrollInfo::kAll & ~unsigned(ScrollInfo::kTrackPos);
+      info.max = INT_MAX;
+      info.page = page;
+      info.pos = first ? 0 : last ? kVirtualLastPos : kVirtualMiddlePos;
+      if (!ApplyScrollInfo(bar, info, true)) ApplyScrollRange(bar, 0, clampToInt(total), true);
+      break;
+    }
+  }
+  if (QScrollBar* control = GetScrollBarCtrl(bar) ? GetScrollBarCtrl(bar) : ownScrollBar(bar))
+    control->setTracking(CanTrackThumb(horizontal));
+}
+
 void CExtScrollItemWnd::UpdateScrollBars() {
   if (updateNesting() > 1) return;
   NestingGuard guard(this);
@@ -492,55 +539,9 @@ void CExtScrollItemWnd::UpdateScrollBars() {
   QPoint moveTo;
   CalcScrollBarState(client, &needed, &range, &moveTo, inside);
   if (moveTo != GetScrollPosition()) ScrollToPosition(moveTo);
-  for (int b = kHorz; b <= kVert; ++b) {
-    const bool horizontal = b == kHorz;
-    QSize totalSize = QueryTotalSize();
-    long long total = component(totalSize, horizontal);
-    if (total < 0) total = INT_MAX;
-    const int page = component(QueryPageSize(+1), horizontal);
-    const bool need = horizontal ? needed.width() != 0 : needed.height() != 0;
-    ScrollInfo info;
-    info.mask = ScrollInfo::kRange | ScrollInfo::kPage;
-    switch (modeOf(horizontal)) {
-      case kModeNone:
-        ShowScrollBarCtrl(b, false);
-        break;
-      case kModePixels:
-        ShowScrollBarCtrl(b, need);
-        if (need) {
-          info.page = component(client, horizontal);
-          info.max = clampToInt(total - 1 + (usableH && usableV ? (horizontal ? bars.width() : bars.height()) : 0));
-          if (!ApplyScrollInfo(b, info, true)) ApplyScrollRange(b, 0, component(range, horizontal), true);
-        }
-        break;
-      case kModeItems:
-        if (page < total) {
-          ShowScrollBarCtrl(b, true);
-          info.page = page;
-          info.max = clampToInt(total - 1);
-          if (!ApplyScrollInfo(b, info, true)) ApplyScrollRange(b, 0, clampToInt(total), true);
-        } else {
-          ShowScrollBarCtrl(b, false);
-        }
-        break;
-      default: {
-        const bool first = IsAtFirstItem(horizontal), last = IsAtLastItem(horizontal);
-        if (first && last) {
-          ShowScrollBarCtrl(b, false);
-          break;
-        }
-        ShowScrollBarCtrl(b, true);
-        info.mask = ScrollInfo::kAll & ~unsigned(ScrollInfo::kTrackPos);
-        info.max = INT_MAX;
-        info.page = page;
-        info.pos = first ? 0 : last ? INT_MAX - 1 : INT_MAX / 2;
-        if (!ApplyScrollInfo(b, info, true)) ApplyScrollRange(b, 0, clampToInt(total), true);
-        break;
-      }
-    }
-    if (QScrollBar* bar = GetScrollBarCtrl(b) ? GetScrollBarCtrl(b) : ownScrollBar(b))
-      bar->setTracking(CanTrackThumb(horizontal));
-  }
+  const bool bothUsable = usableH && usableV;
+  applyBarForMode(kHorz, needed.width() != 0, client, range, bothUsable ? bars.width() : 0);
+  applyBarForMode(kVert, needed.height() != 0, client, range, bothUsable ? bars.height() : 0);
   HandleScrollBy(QSize(0, 0), false);
   CalcScrollClientRect(true);
   if (usableH != HasScrollBar(true) || usableV != HasScrollBar(false)) UpdateScrollBars();

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <climits>
 
 #include "toolkit/grids/scroll/scroll_wnd.h"
 
@@ -101,12 +102,23 @@ class CExtScrollItemWnd : public CExtScrollWnd {
  protected:
   bool event(QEvent* event) override;
   int modeOf(bool horizontal) const { return horizontal ? GetHorzMode() : GetVertMode(); }
+  // The walk over the cells goes column by column (else row by row): with the column style bit when the columns
+  // are items, without it when the rows are not.
+  bool paintsByColumns() const;
   // The client rectangle of the item calculations: the scroll client rectangle, never of negative size.
   QRect itemClientRect();
   // QueryItemsPerPage is not const (it may lay out); the const queries reach it through here.
   QSize itemsPerPage(int direction) const { return const_cast<CExtScrollItemWnd*>(this)->QueryItemsPerPage(direction); }
 
  private:
+  // The bar positions of a virtual direction: at the last item, and anywhere between the first and the last.
+  static constexpr int kVirtualLastPos = INT_MAX - 1;
+  static constexpr int kVirtualMiddlePos = INT_MAX / 2;
+
+  // Shows one bar and sets its range, page and tracking by the direction's mode. The room the other bar takes is
+  // added to a pixel range.
+  void applyBarForMode(int bar, bool needed, QSize client, QSize range, int otherBarRoom);
+
   unsigned creation_ = kStyleFromWindow;
   bool initialised_ = false;
   unsigned itemStyle_ = 0;

@@ -37,7 +37,7 @@ CExtScrollWnd::CExtScrollWnd(QWidget* parent) : QWidget(parent) {
     bindBar(own_[bar], bar == kHorz);
   }
   SetScrollOptions(options_);
-  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { relayThemeChange(3); });
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { relayDesktopChange(DesktopChange::Display); });
 }
 
 CExtScrollWnd::~CExtScrollWnd() = default;
@@ -585,25 +585,25 @@ void CExtScrollWnd::wheelEvent(QWheelEvent* event) {
   event->setAccepted(HandleMouseWheel(flags, effective, point));
 }
 
-void CExtScrollWnd::relayThemeChange(int kind) {
+void CExtScrollWnd::relayDesktopChange(DesktopChange change) {
   auto& holder = g_PaintManager();
-  switch (kind) {
-    case 0:
+  switch (change) {
+    case DesktopChange::Colours:
       holder.OnSysColorChange(this);
       CExtCmdManagerHolder::OnSysColorChange(this);
       update();
       break;
-    case 1:
+    case DesktopChange::Settings:
       holder.OnSettingChange(this);
       CExtCmdManagerHolder::OnSettingChange(this);
       layoutOwnBars();
       CalcScrollClientRect(true);
       break;
-    case 3:
+    case DesktopChange::Display:
       holder.OnDisplayChange(this);
       CExtCmdManagerHolder::OnDisplayChange(this);
       break;
-    default:
+    case DesktopChange::Theme:
       holder.OnThemeChanged(this);
       CExtCmdManagerHolder::OnThemeChanged(this);
       layoutOwnBars();
@@ -616,13 +616,13 @@ void CExtScrollWnd::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   switch (event->type()) {
     case QEvent::PaletteChange:
-      relayThemeChange(0);
+      relayDesktopChange(DesktopChange::Colours);
       break;
     case QEvent::FontChange:
-      relayThemeChange(1);
+      relayDesktopChange(DesktopChange::Settings);
       break;
     case QEvent::StyleChange:
-      relayThemeChange(2);
+      relayDesktopChange(DesktopChange::Theme);
       break;
     default:
       break;

@@ -156,7 +156,9 @@ class CExtScrollWnd : public QWidget {
   void bindBar(QScrollBar* bar, bool horizontal);
   void onBarAction(QScrollBar* bar, bool horizontal, int action);
   void layoutOwnBars();
-  void relayThemeChange(int kind);
+  // The desktop changes the managers are told about, as the window hears of them.
+  enum class DesktopChange { Colours, Settings, Theme, Display };
+  void relayDesktopChange(DesktopChange change);
 
   unsigned options_ = 0x28E;
   int nesting_ = 0;
