@@ -108,11 +108,19 @@ void CExtImageEditWnd::PaintPixelGrid(QPainter& dc) {
   const int width = s.width * zoom_, height = s.height * zoom_;
   const QRect area =
       QRect(0, 0, width + 1, height + 1).intersected(clip.isNull() ? QRect(0, 0, width + 1, height + 1) : clip);
-  const QBrush brush = (style_ & kSolidGrid) ? QBrush(Qt::black) : patternBrush(Qt::black, kCheckered);
+  // A dotted cosmetic pen puts every second pixel of a line, as the checkered pattern does, in one batch of lines.
+  QPen pen(Qt::black, 0);
+  if (!(style_ & kSolidGrid)) pen.setDashPattern({1.0, 1.0});
+  QVector<QLine> lines;
   const int firstColumn = std::max(0, area.left() / zoom_), lastColumn = std::min(s.width, area.right() / zoom_ + 1);
-  for (int i = firstColumn; i <= lastColumn; ++i) dc.fillRect(QRect(i * zoom_, area.top(), 1, area.height()), brush);
+  for (int i = firstColumn; i <= lastColumn; ++i) lines.append(QLine(i * zoom_, area.top(), i * zoom_, area.bottom()));
   const int firstRow = std::max(0, area.top() / zoom_), lastRow = std::min(s.height, area.bottom() / zoom_ + 1);
-  for (int j = firstRow; j <= lastRow; ++j) dc.fillRect(QRect(area.left(), j * zoom_, area.width(), 1), brush);
+  for (int j = firstRow; j <= lastRow; ++j) lines.append(QLine(area.left(), j * zoom_, area.right(), j * zoom_));
+  dc.save();
+  dc.setRenderHint(QPainter::Antialiasing, false);
+  dc.setPen(pen);
+  dc.drawLines(lines);
+  dc.restore();
 }
 
 void CExtImageEditWnd::PaintFrame(QPainter& dc, const QRect& rect) {
