@@ -311,6 +311,39 @@ TEST(ImageEditWndTest, ClickWithoutMovePaintsOneDab) {
   EXPECT_EQ(f.pixel(13, 13), 0xFF000000);
 }
 
+TEST(ImageEditWndTest, BrushNibsPaintTheirShapes) {
+  struct Case {
+    int tool;
+    int brushSize;
+    QPoint from, to;
+    int painted;
+  };
+  // One dab each, then a diagonal run of slash nibs, whose gaps get a nib more per step.
+  const Case cases[] = {{12, 5, {8, 8}, {8, 8}, 25}, {16, 6, {8, 8}, {8, 8}, 7}, {20, 1, {8, 8}, {8, 8}, 3},
+                        {13, 0, {8, 8}, {8, 8}, 3},  {19, 0, {8, 8}, {8, 8}, 7}, {11, 0, {8, 8}, {8, 8}, 36},
+                        {13, 0, {4, 4}, {6, 6}, 15}};
+  for (const Case& c : cases) {
+    EditorFixture f(0, QSize(20, 20));
+    ASSERT_TRUE(f.ok);
+    f.edit->SetTool(c.tool);
+    f.edit->SetBrushSize(c.brushSize);
+    f.drag(c.from, c.to);
+    EXPECT_EQ(f.count(0xFF000000), c.painted) << c.tool;
+  }
+}
+
+TEST(ImageEditWndTest, ReadOnlyEditorIgnoresEveryTool) {
+  EditorFixture f(CExtImageEditWnd::kReadOnly, QSize(20, 20));
+  ASSERT_TRUE(f.ok);
+  for (int tool : {4, 2, 47, 0}) {
+    f.edit->SetTool(tool);
+    f.drag(QPoint(2, 2), QPoint(9, 9));
+  }
+  EXPECT_EQ(f.count(kWhite), 400);
+  EXPECT_EQ(f.edit->GetHistoryCount(), 1);
+  EXPECT_FALSE(f.edit->CanCut(false));
+}
+
 TEST(ImageEditWndTest, RefusedResizeLeavesTheHistoryAlone) {
   EditorFixture f(0, QSize(20, 20));
   ASSERT_TRUE(f.ok);
