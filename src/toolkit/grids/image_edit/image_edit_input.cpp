@@ -67,22 +67,28 @@ void CExtImageEditWnd::ScaleUp(int* x, int* y) const {
   if (y) *y *= zoom_;
 }
 
+QPoint CExtImageEditWnd::clampToImage(QPoint point) const {
+  return {std::clamp(point.x(), 0, std::max(0, currentState().width - 1)),
+          std::clamp(point.y(), 0, std::max(0, currentState().height - 1))};
+}
+
+// The colour that fills the place a selection leaves: the background colour for the left button, the foreground
+// colour for the right one, the other one when that is none.
+ColorRef CExtImageEditWnd::vacatedFill(unsigned flags) const {
+  const bool right = (flags & kRightButton) != 0;
+  const ColorRef first = right ? foreColor_ : backColor_;
+  return first != kNoColor ? first : (right ? backColor_ : foreColor_);
+}
+
 QPoint CExtImageEditWnd::ClientToImage(QPoint point, bool clamp) {
   const QPoint at = point + GetScrollPosition() - imageOrigin();
   // Rounding down, so the window pixels just left of or above the image lie outside it at every zoom.
   QPoint image(floorDiv(at.x(), zoom_), floorDiv(at.y(), zoom_));
-  if (clamp) {
-    image.setX(std::clamp(image.x(), 0, std::max(0, currentState().width - 1)));
-    image.setY(std::clamp(image.y(), 0, std::max(0, currentState().height - 1)));
-  }
-  return image;
+  return clamp ? clampToImage(image) : image;
 }
 
 QPoint CExtImageEditWnd::ImageToClient(QPoint point, bool clamp) {
-  if (clamp) {
-    point.setX(std::clamp(point.x(), 0, std::max(0, currentState().width - 1)));
-    point.setY(std::clamp(point.y(), 0, std::max(0, currentState().height - 1)));
-  }
+  if (clamp) point = clampToImage(point);
   return point * zoom_ + imageOrigin() - GetScrollPosition();
 }
 
@@ -379,8 +385,7 @@ void CExtImageEditWnd::moveSelection(unsigned flags, QPoint image) {
   const bool firstMove =
       before && (before->selection & ImageEditData::kFreshSelection) && !(s.selection & ImageEditData::kVacatedFilled);
   if (firstMove) {
-    ColorRef fill = (flags & kRightButton) ? foreColor_ : backColor_;
-    if (fill == kNoColor) fill = (flags & kRightButton) ? backColor_ : foreColor_;
+    const ColorRef fill = vacatedFill(flags);
     if (fillOnFirstMove_ && fill != kNoColor) {
       s.vacatedRect = old;
       fillArea(s.image, old, colourOf(fill));
@@ -429,8 +434,7 @@ void CExtImageEditWnd::resizeWithHandle(unsigned flags, QPoint image) {
   if (!before) return;
   s.image = before->image;
   if (fillOnFirstResize_ && (before->selection & ImageEditData::kFreshSelection)) {
-    ColorRef fill = (flags & kRightButton) ? foreColor_ : backColor_;
-    if (fill == kNoColor) fill = (flags & kRightButton) ? backColor_ : foreColor_;
+    const ColorRef fill = vacatedFill(flags);
     if (fill != kNoColor) fillArea(s.image, before->selectionRect, colourOf(fill));
   }
   stampImage(s.image, s.floating, to, transparent != kNoColor ? transparent : floatingTransparent_);
@@ -463,11 +467,7 @@ void CExtImageEditWnd::dragFigure(unsigned flags, QPoint image) {
 }
 
 void CExtImageEditWnd::dragBand(QPoint image) {
-  if (draggedTool_ == kToolSelect) {
-    const ImageEditData& s = currentState();
-    image.setX(std::clamp(image.x(), 0, std::max(0, s.width - 1)));
-    image.setY(std::clamp(image.y(), 0, std::max(0, s.height - 1)));
-  }
+  if (draggedTool_ == kToolSelect) image = clampToImage(image);
   const QPoint last = strokePoints_.back();
   if (image == last) return;
   strokePoints_.back() = image;

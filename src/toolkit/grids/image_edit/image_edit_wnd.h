@@ -174,6 +174,8 @@ class CExtImageEditWnd : public CExtScrollWnd {
   void invalidateImageRect(const QRect& imageRect, int grow);
   QColor colourOf(ColorRef c) const { return fromColorRef(c); }
   ColorRef strokeColour(unsigned flags) const;
+  ColorRef vacatedFill(unsigned flags) const;
+  QPoint clampToImage(QPoint point) const;
   bool isImageMode(const QRect& rect) const;
   void fillDeleted(const QRect& area, bool redraw);
   void startStroke(unsigned flags, QPoint point);
