@@ -250,6 +250,12 @@ TEST(ImageEditWndTest, PasteFloatsAtTheVisibleTopLeftAndCopyTakesTheSelection) {
   f.drag(QPoint(60, 60), QPoint(64, 63));
   ASSERT_TRUE(f.edit->CopyToClipboard(true));
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 4));
+
+  f.edit->SetBackColor(0xFF0000);
+  ASSERT_TRUE(f.edit->CutToClipboard(true, true));
+  EXPECT_EQ(f.count(0xFF0000FF), 20);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 4));
+  EXPECT_FALSE(f.edit->CutToClipboard(true, true));
 }
 
 TEST(ImageEditWndTest, ShapesUseTheirColoursAndUndo) {
