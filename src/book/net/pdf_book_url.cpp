@@ -66,7 +66,7 @@ class ProgressBar : public ProgressSink {
 
 }  // namespace
 
-struct CPDFBook::UrlOpening {
+struct CPDFBook::State::UrlOpening {
   CPDFBook& book;
   std::string url;
   FastOpenLevel fastOpen;
@@ -106,7 +106,7 @@ struct CPDFBook::UrlOpening {
   bool openStream(std::unique_ptr<BaseStream> stream);
 };
 
-bool CPDFBook::UrlOpening::sendFirstRequest(const QString& cookie) {
+bool CPDFBook::State::UrlOpening::sendFirstRequest(const QString& cookie) {
   first = std::make_unique<WebRequest>();
   first->SetURL(url);
   if (!cookie.isEmpty()) Request::SetCookie(first->GetBaseURL(), CStringToUtf8(cookie));
@@ -122,7 +122,7 @@ bool CPDFBook::UrlOpening::sendFirstRequest(const QString& cookie) {
 
 // Reads the first bytes by a range request: whether the server keeps its word on ranges, whether this is a PDF at
 // all, and whether the file has the sorted layout that lets its first page show before the rest arrives.
-void CPDFBook::UrlOpening::probeHead() {
+void CPDFBook::State::UrlOpening::probeHead() {
   std::string accepts = first->acceptRanges();
   for (char& c : accepts) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (fastOpen == FastOpenLevel::kNone || length <= 0 || accepts.find("bytes") == std::string::npos) return;
@@ -148,14 +148,14 @@ void CPDFBook::UrlOpening::probeHead() {
   }
 }
 
-bool CPDFBook::UrlOpening::opensOverRanges() const {
+bool CPDFBook::State::UrlOpening::opensOverRanges() const {
   // Short of opening everything at once, only a sorted file is worth opening before it has arrived; without a
   // spill file nothing is downloaded, so any file is read by ranges then.
   const bool needSorted = fastOpen < FastOpenLevel::kAll && tempDoc <= TempDocMode::kEnciphered;
   return fastOpen > FastOpenLevel::kNone && second && !headDamaged && (!needSorted || sortedLayout);
 }
 
-bool CPDFBook::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
+bool CPDFBook::State::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
   bool opened = false;
   {
     OpenPasswordScope passwords(book.state_->prompts);
@@ -168,7 +168,7 @@ bool CPDFBook::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
   return opened;
 }
 
-bool CPDFBook::UrlOpening::openOverRanges() {
+bool CPDFBook::State::UrlOpening::openOverRanges() {
   const bool download = tempDoc <= TempDocMode::kEnciphered;
   auto stream = std::make_unique<HttpStream>(download ? spillFile() : std::nullopt, url, second, length, sortedLayout,
                                              Object(), &book.state_->downloadNotifier, cipherFlag());
@@ -192,7 +192,7 @@ bool CPDFBook::UrlOpening::openOverRanges() {
   return true;
 }
 
-bool CPDFBook::UrlOpening::openAfterDownload() {
+bool CPDFBook::State::UrlOpening::openAfterDownload() {
   auto stream = std::make_unique<CachedBlockStream>(Object::null(), std::max<std::int64_t>(length, 0), spillFile(),
                                                     cipherFlag(), kWholeBlocksInMemory, kWholeBlockSize);
   int result = whole_download::kFailed;
@@ -225,17 +225,22 @@ bool CPDFBook::UrlOpening::openAfterDownload() {
   return true;
 }
 
+// Opens the document at an http or https address. With fastOpen above kNone, a server that serves byte ranges
+// and (for kSorted, unless tempDoc is kNone) a file in the sorted layout, the document opens at once over range
+// requests and downloads in the background once the window first paints; otherwise it is downloaded whole first,
+// in a progress window when showProgress is set. cookie (may be null) goes with every request to the server.
+// Non-zero when the document is open; a failure leaves the book empty and, unless the user cancelled, shows why.
 int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
                       FastOpenLevel fastOpen, TempDocMode tempDoc) {
   if (IsOpen()) CloseDocument();
-  ResetErrorAndPrintState();
+  state_->ResetErrorAndPrintState();
   state_->sourceName = url;
   state_->cookie = cookie ? *cookie : QString();
   state_->httpState = HttpStreamState::kNone;
   state_->cacheKey = MakeUrlCacheFileName(url);
   state_->cacheFolder = MakeDocumentCacheFolder(state_->cacheKey);
 
-  UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, progressTitle, showProgress, {}, {}, {}};
+  State::UrlOpening open{*this, CStringToUtf8(url), fastOpen, tempDoc, {}, progressTitle, showProgress, {}, {}, {}};
   // Without a folder of its own the document keeps its blocks in memory rather than spill them elsewhere.
   if (!state_->cacheFolder.isEmpty()) open.spillPath = state_->cacheFolder + QStringLiteral("/doc.tmp");
 
@@ -259,31 +264,34 @@ int CPDFBook::OpenUrl(const QString& url, const QString* cookie, const QString& 
       DeleteFolderTree(state_->cacheFolder);
       QDir().rmdir(state_->cacheFolder);
     }
-    CloseKeepingLastError();
+    state_->CloseKeepingLastError();
     if (state_->view && state_->view->GetWindow()) {
       state_->view->Invalidate();
       const QString text = state_->lastErrorText;
       if (!open.cancelled)
-        ShowMessage(text.contains(QLatin1String(kHttpErrorMark)) ? text + QString::fromUtf16(kNotDownloaded) : text);
+        state_->ShowMessage(text.contains(QLatin1String(kHttpErrorMark)) ? text + QString::fromUtf16(kNotDownloaded)
+                                                                         : text);
     }
   }
   state_->modified = 0;
   return opened ? 1 : 0;
 }
 
-HttpStream* CPDFBook::DownloadStream() const {
-  PDFDoc* doc = GetPDFDoc();
+HttpStream* CPDFBook::State::DownloadStream() const {
+  PDFDoc* doc = book.GetPDFDoc();
   if (!doc) return nullptr;
   BaseStream* base = doc->getBaseStream();
   return base && base->getKind() == StreamKind::Http ? static_cast<HttpStream*>(base) : nullptr;
 }
 
-void CPDFBook::AbortDownloadTransfers() {
+void CPDFBook::State::AbortDownloadTransfers() {
   if (HttpStream* stream = DownloadStream()) stream->abortTransfers();
 }
 
+// What the page window does with the notices of a streamed document's download, on the GUI thread: code 38 with
+// its text and percentage, code 37 with a negative value, and code 37 with download_state::kComplete.
 void CPDFBook::OnDownloadProgress(const QString& text, std::int64_t percent) {
-  if (!state_->downloadProgress || !IsOpen() || !DownloadStream()) return;
+  if (!state_->downloadProgress || !IsOpen() || !state_->DownloadStream()) return;
   // The bar takes the notice's own count, the one its text shows, not how far the thread has gone since.
   state_->downloadProgress->setMessage(text);
   state_->downloadProgress->setProgress(percent, 100);
@@ -291,14 +299,14 @@ void CPDFBook::OnDownloadProgress(const QString& text, std::int64_t percent) {
 
 // A notice is queued while the window is busy, so it may arrive after its document was closed and another opened;
 // only the end of the open document's own download counts.
-bool CPDFBook::DownloadNoticeIsStale() const {
-  const HttpStream* stream = IsOpen() ? DownloadStream() : nullptr;
+bool CPDFBook::State::DownloadNoticeIsStale() const {
+  const HttpStream* stream = book.IsOpen() ? DownloadStream() : nullptr;
   return stream && !stream->downloadFinished();
 }
 
 void CPDFBook::OnDownloadFinished(int error) {
-  if (DownloadNoticeIsStale()) return;
-  if (HttpStream* stream = IsOpen() ? DownloadStream() : nullptr) {
+  if (state_->DownloadNoticeIsStale()) return;
+  if (HttpStream* stream = IsOpen() ? state_->DownloadStream() : nullptr) {
     auto [code, text] = stream->downloadError();
     if (code == 0) {
       code = stream->getErrorCode();
@@ -310,13 +318,15 @@ void CPDFBook::OnDownloadFinished(int error) {
   }
   CloseDocument();
   if (state_->view && state_->view->GetWindow()) {
-    ShowMessage(state_->lastErrorText);
+    state_->ShowMessage(state_->lastErrorText);
     state_->view->SendNotify(BookNotification::kDocumentClosing, 0);
   }
 }
 
+// Starts the background download of a streamed document and shows its window; the page window calls it whenever
+// it paints, and only the first call does anything.
 void CPDFBook::ShowDownloadProgress() {
-  HttpStream* stream = IsOpen() ? DownloadStream() : nullptr;
+  HttpStream* stream = IsOpen() ? state_->DownloadStream() : nullptr;
   if (!stream || !stream->startDownload()) return;
   if (!state_->downloadProgress && state_->prompts) {
     state_->downloadProgress =
@@ -327,12 +337,13 @@ void CPDFBook::ShowDownloadProgress() {
   if (state_->downloadProgress) state_->downloadProgress->setVisible(true);
 }
 
+// Shows or hides the download window, when there is one.
 void CPDFBook::ShowProgressWindow(bool show) {
   if (state_->downloadProgress) state_->downloadProgress->setVisible(show);
 }
 
 void CPDFBook::ReloadAfterDownload() {
-  if (state_->httpState == HttpStreamState::kNone || DownloadNoticeIsStale()) return;
+  if (state_->httpState == HttpStreamState::kNone || state_->DownloadNoticeIsStale()) return;
   if (state_->downloadProgress) {
     state_->downloadProgress->setVisible(true);
     state_->downloadProgress->setProgress(kProgressDone, 100);
@@ -342,7 +353,7 @@ void CPDFBook::ReloadAfterDownload() {
   std::lock_guard bookLock(state_->bookLock);
   {
     std::lock_guard docLock(state_->pdf->DocLock());
-    if (HttpStream* stream = DownloadStream()) {
+    if (HttpStream* stream = state_->DownloadStream()) {
       // Every block is here now: what a page needs no longer costs a request.
       if (!stream->isSortedHead()) {
         Catalog* catalog = GetPDFDoc()->getCatalog();

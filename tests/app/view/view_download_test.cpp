@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "book/core/context/book_type.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
 #include "view_fixture.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/core/context/book_type.h"
 #include "book/core/default_engine_settings.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"

@@ -15,6 +15,7 @@
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "app/shell/save/save_dialogs.h"
+#include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/prompts/book_prompts.h"

@@ -1,7 +1,7 @@
 #include "app/shell/page_box/page_text.h"
 
 #include "app/shell/buttons/combo_button.h"
-#include "book/core/facade/pdf_book.h"
+#include "book/core/context/book_pages.h"
 
 namespace velto::app {
 
@@ -65,18 +65,18 @@ int ParsePageFromLabelText(const CComboButton& box, const QString& text) {
   return pageFromItemsOrNumber(cutPagePositionText(text), box);
 }
 
-int parseGotoPageText(CPDFBook& book, const QString& text) {
+int parseGotoPageText(BookPages& book, const QString& text) {
   const QString cut = cutPagePositionText(text);
   const int page = book.FindPageByLabel(cut);
   return page > 0 ? page : leadingNumber(cut);
 }
 
-bool HasPageLabels(const CPDFBook& book) {
+bool HasPageLabels(const BookPages& book) {
   QString label;
   return book.IsOpen() && book.GetPageLabel(1, label) >= 0;
 }
 
-QString PagePositionText(const CPDFBook& book) {
+QString PagePositionText(const BookPages& book) {
   const int count = book.GetPageCount();
   if (!HasPageLabels(book)) return QString(" / %1").arg(count);
   const int current = book.GetCurrentPage();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CPDFBook;
+class BookPages;
 
 namespace velto::app {
 
@@ -24,16 +24,16 @@ int ParsePageFromBox(const QString& text, const CComboButton& box);
 // the first "/", counts; then as ParsePageFromBox, with no chosen item.
 int ParsePageFromLabelText(const CComboButton& box, const QString& text);
 // The page such a text names in the book: by label, else by its number.
-int parseGotoPageText(CPDFBook& book, const QString& text);
+int parseGotoPageText(BookPages& book, const QString& text);
 
 // The part of a "current / count" or "label (number)" text before the count or the number, trimmed at its start.
 QString cutPagePositionText(const QString& text);
 
 // "%d/%d" (current page 100 and more) or " %d/%d" with the current page and the count when the document has page
 // labels; " / %d" with the count otherwise.
-QString PagePositionText(const CPDFBook& book);
+QString PagePositionText(const BookPages& book);
 // Whether the document gives its pages labels.
-bool HasPageLabels(const CPDFBook& book);
+bool HasPageLabels(const BookPages& book);
 // "%d %%".
 QString ZoomText(int percent);
 

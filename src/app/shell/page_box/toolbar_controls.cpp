@@ -10,7 +10,7 @@
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/page_box/page_text.h"
-#include "book/core/facade/pdf_book.h"
+#include "book/core/context/book_pages.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/resource/resource_manager.h"
@@ -105,7 +105,7 @@ bool ResizeIfNeeded(QWidget& window, int width, int height) {
 
 bool ResizeIfNeeded(QWidget& window, QSize size) { return ResizeIfNeeded(window, size.width(), size.height()); }
 
-int FillPageBox(CComboButton& box, CPDFBook& book) {
+int FillPageBox(CComboButton& box, BookPages& book) {
   box.clear();
   const int count = book.GetPageCount();
   QStringList items;
@@ -154,7 +154,7 @@ QSize MeasurePageBox(const CComboButton& box, const QString& sample) {
   return {widest + arrow + 2 * borderWidth(box), box.height()};
 }
 
-QSize MeasurePageCountLabel(const CPDFBook& book, const toolkit::CExtLabel& label) {
+QSize MeasurePageCountLabel(const BookPages& book, const toolkit::CExtLabel& label) {
   return MeasureText(label, sampleFor(ninesFor(book.GetPageCount()), HasPageLabels(book)));
 }
 

@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-class CPDFBook;
+class BookPages;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -41,11 +41,11 @@ bool ResizeIfNeeded(QWidget& window, int width, int height);
 bool ResizeIfNeeded(QWidget& window, QSize size);
 
 // Refills the box with one item per page: its label, or its number. Answers the page count.
-int FillPageBox(CComboButton& box, CPDFBook& book);
+int FillPageBox(CComboButton& box, BookPages& book);
 // Wide enough for the sample and every item, with room for the drop-down arrow.
 QSize MeasurePageBox(const CComboButton& box, const QString& sample);
 // Wide enough for the position text of the book's page count.
-QSize MeasurePageCountLabel(const CPDFBook& book, const toolkit::CExtLabel& label);
+QSize MeasurePageCountLabel(const BookPages& book, const toolkit::CExtLabel& label);
 // Wide enough for the position text of a 9999-page document.
 QSize MeasureInitialPageCountLabel(const toolkit::CExtLabel& label);
 

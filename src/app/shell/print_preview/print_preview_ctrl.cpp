@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "book/core/context/book_pages.h"
 #include "book/core/facade/pdf_book.h"
 
 namespace {
@@ -12,11 +13,11 @@ QRect roundedRect(double x, double y, double w, double h) { return QRect(qRound(
 
 }  // namespace
 
-QSizeF PrintedPageSize(const CPDFBook& book, int page) {
+QSizeF PrintedPageSize(const BookPages& book, int page) {
   const std::optional<PageBox> box = book.GetPageBox(page);
   if (!box) return {};
   const double w = std::abs((*box)[2] - (*box)[0]), h = std::abs((*box)[3] - (*box)[1]);
-  return book.GetPageRotation(page) % 180 != 0 ? QSizeF(h, w) : QSizeF(w, h);
+  return book.GetPageRotation(page, -1) % 180 != 0 ? QSizeF(h, w) : QSizeF(w, h);
 }
 
 CPrintPreviewCtrl::CPrintPreviewCtrl(QWidget* parent) : QWidget(parent) {

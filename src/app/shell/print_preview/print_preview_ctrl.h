@@ -7,6 +7,7 @@
 
 #include "book/core/cache/page_image_cache.h"
 
+class BookPages;
 class CPDFBook;
 
 // The sheet that the chosen printer prints on, in its own pixels, as the print dialog measured it.
@@ -18,7 +19,7 @@ struct PrintSheet {
 };
 
 // The page's size in points as it stands after its rotation; empty outside the document.
-QSizeF PrintedPageSize(const CPDFBook& book, int page);
+QSizeF PrintedPageSize(const BookPages& book, int page);
 
 // The preview in the print dialog: the sheet scaled into the control, its printable area, and the page placed as it
 // will be printed (at its real size from the sheet's corner, or fitted to the printable area, centred, and turned by

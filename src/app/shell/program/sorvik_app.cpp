@@ -38,6 +38,7 @@
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/view_mode.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/tempfiles/temp_folders.h"

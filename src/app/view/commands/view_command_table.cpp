@@ -12,6 +12,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/view_mode.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"

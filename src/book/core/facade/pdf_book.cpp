@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "book/core/cache/page_image_cache.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/text_helpers.h"
@@ -72,10 +73,11 @@ std::optional<GString> defaultCollection() {
 
 //----- Lifetime
 
-CPDFBook::State::State(CPDFBook& book, QString type) : context(book), bookType(std::move(type)) {}
+CPDFBook::State::State(CPDFBook& owner, QString type) : book(owner), context(owner), bookType(std::move(type)) {}
 
 CPDFBook::State::~State() = default;
 
+// A new book of the given type (null: the empty type).
 std::unique_ptr<CPDFBook> CPDFBook::Create(const char* bookType) {
   return std::unique_ptr<CPDFBook>(new CPDFBook(bookType ? QString::fromUtf8(bookType) : QString()));
 }
@@ -134,6 +136,7 @@ void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
   state_->navigation.StartAt(std::max(1, start), start);
 }
 
+// Stores the mode (1 to 4); the page modes go to the spread start. Answers the mode.
 int CPDFBook::SetViewMode(int mode) {
   state_->viewMode = mode;
   if (view_mode::IsPage(mode)) {
@@ -153,20 +156,21 @@ PDFDoc* CPDFBook::GetPDFDoc() const { return state_->pdf ? state_->pdf->GetDoc()
 
 //----- Opening and closing
 
-void CPDFBook::ResetErrorAndPrintState() {
-  state_->lastErrorText.clear();
-  state_->lastErrorCode = 0;
-  state_->printState = 0;
+void CPDFBook::State::ResetErrorAndPrintState() {
+  lastErrorText.clear();
+  lastErrorCode = 0;
+  printState = 0;
 }
 
-bool CPDFBook::LoadedBookType() const {
-  return state_->bookType == QLatin1String(book_type::kReader) || state_->bookType == QLatin1String(book_type::kPlayer);
+bool CPDFBook::State::LoadedBookType() const {
+  return bookType == QLatin1String(book_type::kReader) || bookType == QLatin1String(book_type::kPlayer);
 }
 
+// Each open answers non-zero on success; a failure leaves the book empty, with the last error text set and shown.
 int CPDFBook::OpenFile(const QString& path) {
   if (path.isNull()) return 0;
   if (IsOpen()) CloseDocument();
-  ResetErrorAndPrintState();
+  state_->ResetErrorAndPrintState();
   if (state_->cacheKey.isEmpty() || state_->cacheFolder.isEmpty()) {
     state_->cacheKey = MakeUrlCacheFileName(path);
     state_->cacheFolder = MakeDocumentCacheFolder(state_->cacheKey);
@@ -174,7 +178,7 @@ int CPDFBook::OpenFile(const QString& path) {
   bool opened = false;
   {
     OpenPasswordScope passwords(state_->prompts);
-    opened = state_->pdf->Open(state_->cacheFolder, path, !LoadedBookType());
+    opened = state_->pdf->Open(state_->cacheFolder, path, !state_->LoadedBookType());
   }
   if (opened) {
     ResetForOpenedDocument();
@@ -182,7 +186,7 @@ int CPDFBook::OpenFile(const QString& path) {
     OnDocumentOpened(true);
   } else {
     state_->pdf->DescribeOpenFailure(state_->lastErrorText, state_->lastErrorCode);
-    FailOpen();
+    state_->FailOpen();
   }
   state_->modified = 0;
   return opened ? 1 : 0;
@@ -190,7 +194,7 @@ int CPDFBook::OpenFile(const QString& path) {
 
 int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   if (IsOpen()) CloseDocument();
-  ResetErrorAndPrintState();
+  state_->ResetErrorAndPrintState();
   state_->displayTitle = title.isEmpty() ? QStringLiteral("Untitled") : title;
   state_->sourceName = state_->displayTitle;
   state_->cookie.clear();
@@ -200,7 +204,7 @@ int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   const QString spillPath = state_->cacheFolder + QStringLiteral("/doc.tmp");
 
   bool opened = false;
-  if (std::unique_ptr<BaseStream> stream = CopyIntoBlockStream(path, spillPath)) {
+  if (std::unique_ptr<BaseStream> stream = state_->CopyIntoBlockStream(path, spillPath)) {
     OpenPasswordScope passwords(state_->prompts);
     opened = state_->pdf->OpenStream(state_->cacheFolder, std::move(stream));
     if (!opened) {
@@ -217,13 +221,13 @@ int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
   } else {
     QFile::remove(spillPath);
     QDir().rmdir(state_->cacheFolder);
-    FailOpen();
+    state_->FailOpen();
   }
   state_->modified = 0;
   return opened ? 1 : 0;
 }
 
-std::unique_ptr<BaseStream> CPDFBook::CopyIntoBlockStream(const QString& path, const QString& spillPath) const {
+std::unique_ptr<BaseStream> CPDFBook::State::CopyIntoBlockStream(const QString& path, const QString& spillPath) const {
   constexpr int kBlockSize = CachedBlockStream::kDefaultBlockSize;
   // At most this many blocks stay in memory (10 MiB); the rest goes to the enciphered spill file.
   constexpr int kBlocksInMemory = 1024;
@@ -244,24 +248,24 @@ std::unique_ptr<BaseStream> CPDFBook::CopyIntoBlockStream(const QString& path, c
   return stream;
 }
 
-void CPDFBook::CloseKeepingLastError() {
-  const QString text = state_->lastErrorText;
-  const int code = state_->lastErrorCode;
-  CloseDocument();
-  state_->lastErrorText = text;
-  state_->lastErrorCode = code;
+void CPDFBook::State::CloseKeepingLastError() {
+  const QString text = lastErrorText;
+  const int code = lastErrorCode;
+  book.CloseDocument();
+  lastErrorText = text;
+  lastErrorCode = code;
 }
 
-void CPDFBook::FailOpen() {
+void CPDFBook::State::FailOpen() {
   CloseKeepingLastError();
-  if (state_->view && state_->view->GetWindow()) {
-    state_->view->Invalidate();
-    ShowMessage(state_->lastErrorText);
+  if (view && view->GetWindow()) {
+    view->Invalidate();
+    ShowMessage(lastErrorText);
   }
 }
 
-void CPDFBook::ShowMessage(const QString& text) const {
-  if (state_->prompts && !text.isEmpty()) state_->prompts->showMessage(text);
+void CPDFBook::State::ShowMessage(const QString& text) const {
+  if (prompts && !text.isEmpty()) prompts->showMessage(text);
 }
 
 void CPDFBook::ResetForOpenedDocument() {
@@ -272,13 +276,13 @@ void CPDFBook::ResetForOpenedDocument() {
   state_->printImages->SetLimits(kPrintImageCount, 0);
   state_->navigation.StartAt(1, 0);
   state_->pageCount = state_->pdf->GetPageCount();
-  state_->displayTitle = !title.isEmpty() ? title : TitleFromPath(path);
+  state_->displayTitle = !title.isEmpty() ? title : state_->TitleFromPath(path);
   ApplyInitialLayout();
-  if (ViewPreferences::instance().autoPageFace != 0) ApplyAutoPageFace();
+  if (ViewPreferences::instance().autoPageFace != 0) state_->ApplyAutoPageFace();
   state_->bookmarks.Tags().SetModified(false);
 }
 
-QString CPDFBook::TitleFromPath(const QString& path) const {
+QString CPDFBook::State::TitleFromPath(const QString& path) const {
   QString name = path;
   name.replace('/', '\\');
   const qsizetype slash = name.lastIndexOf('\\');
@@ -287,13 +291,12 @@ QString CPDFBook::TitleFromPath(const QString& path) const {
   return name;
 }
 
-void CPDFBook::ApplyAutoPageFace() {
-  state_->viewMode =
-      state_->pageCount > 1 ? static_cast<int>(ViewMode::kTwoPages) : static_cast<int>(ViewMode::kSinglePage);
-  if (state_->pageCount <= 1) return;
+void CPDFBook::State::ApplyAutoPageFace() {
+  viewMode = pageCount > 1 ? static_cast<int>(ViewMode::kTwoPages) : static_cast<int>(ViewMode::kSinglePage);
+  if (pageCount <= 1) return;
   // A landscape first page reads better alone; the size counts page 1's own rotation and the view's.
-  const std::array<int, 2> size = state_->pdf->GetPageSizePixels(1);
-  if (size[0] > size[1]) state_->viewMode = static_cast<int>(ViewMode::kSinglePage);
+  const std::array<int, 2> size = pdf->GetPageSizePixels(1);
+  if (size[0] > size[1]) viewMode = static_cast<int>(ViewMode::kSinglePage);
 }
 
 int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
@@ -324,12 +327,12 @@ void CPDFBook::ApplyInitialLayout() {
   if (!IsOpen()) return;
   std::lock_guard bookLock(state_->bookLock);
   std::lock_guard docLock(state_->pdf->DocLock());
-  ApplyDocumentLayout();
+  state_->ApplyDocumentLayout();
 }
 
-void CPDFBook::ApplyDocumentLayout() {
+void CPDFBook::State::ApplyDocumentLayout() {
   const ViewPreferences& prefs = ViewPreferences::instance();
-  PDFDoc* doc = state_->pdf->GetDoc();
+  PDFDoc* doc = pdf->GetDoc();
   XRef* xref = doc->getXRef();
   const Object catalog = xref->fetch(xref->getRootNum(), xref->getRootGen());
   if (!catalog.isDict()) return;
@@ -351,18 +354,18 @@ void CPDFBook::ApplyDocumentLayout() {
     };
     for (const Choice& choice : kLayouts) {
       if (choice.name != name) continue;
-      if (documentChoosesMode) state_->viewMode = static_cast<int>(choice.mode);
-      if (choice.startAtLeft >= 0 && documentChoosesSide) state_->startAtLeft = choice.startAtLeft;
+      if (documentChoosesMode) viewMode = static_cast<int>(choice.mode);
+      if (choice.startAtLeft >= 0 && documentChoosesSide) startAtLeft = choice.startAtLeft;
     }
   }
   if (prefs.readingOrder == 2) {
-    state_->rightToLeft = 0;
+    rightToLeft = 0;
     const Object viewer = catalog.dictLookup("ViewerPreferences");
     if (viewer.isDict()) {
       // PageDirection is read last, so it wins when both are present.
       for (const char* key : {"Direction", "PageDirection"}) {
         const Object direction = viewer.dictLookup(key);
-        if (direction.isName()) state_->rightToLeft = direction.getName() == std::string_view("R2L") ? 1 : 0;
+        if (direction.isName()) rightToLeft = direction.getName() == std::string_view("R2L") ? 1 : 0;
       }
     }
   }
@@ -379,7 +382,7 @@ void CPDFBook::ApplyDefaultPreferences() {
 void CPDFBook::CloseDocument() {
   state_->pageTurn.Abandon();
   // Jobs that wait for a block of a silent server must be let go before they can be awaited.
-  AbortDownloadTransfers();
+  state_->AbortDownloadTransfers();
   StopBackgroundWork();
   // Selections and found words keep their page's text; the engine itself goes with the document, and the find tool
   // that searches it.
@@ -435,27 +438,27 @@ QString CPDFBook::GetDocumentName() const {
 
 //----- Saving
 
-bool CPDFBook::SameFileAsOpened(const QString& path) const {
+bool CPDFBook::State::SameFileAsOpened(const QString& path) const {
   // The same file is the same device and inode: two spellings of one path, or a link to it, are one file, while
   // names that differ only in case are different files.
   const GString name(CStringToUtf8(path));
-  std::lock_guard lock(state_->pdf->DocLock());
-  return state_->editContext && state_->editContext->isSameFile(&name);
+  std::lock_guard lock(pdf->DocLock());
+  return editContext && editContext->isSameFile(&name);
 }
 
-int CPDFBook::WriteUpdateInPlace(const QString& path) {
-  if (!state_->editContext || !state_->modified) return 1;
+int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
+  if (!editContext || !modified) return 1;
   const GString name(CStringToUtf8(path));
-  std::lock_guard lock(state_->pdf->DocLock());
-  return state_->editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
+  std::lock_guard lock(pdf->DocLock());
+  return editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
 }
 
 int CPDFBook::SaveAs(const QString& path) {
   if (!IsOpen() || state_->httpState == HttpStreamState::kDownloading || !state_->pdf->CanSave()) return 0;
-  CancelAndAwaitJobs();
-  if (SameFileAsOpened(path)) {
-    if (!WriteUpdateInPlace(path)) {
-      ShowLastFileError();
+  state_->CancelAndAwaitJobs();
+  if (state_->SameFileAsOpened(path)) {
+    if (!state_->WriteUpdateInPlace(path)) {
+      state_->ShowLastFileError();
       return 0;
     }
     state_->modified = 0;
@@ -464,31 +467,32 @@ int CPDFBook::SaveAs(const QString& path) {
   const QString oldPath = GetFilePath();
   if (!WriteDocumentTo(path)) return 0;
   if (!state_->pdf->RebindToFile(path)) {
-    ShowLastFileError();
+    state_->ShowLastFileError();
     return 0;
   }
   if (!state_->sourceName.isEmpty()) QFile::remove(oldPath);
-  if (state_->displayTitle == state_->sourceName) state_->displayTitle = TitleFromPath(path);
+  if (state_->displayTitle == state_->sourceName) state_->displayTitle = state_->TitleFromPath(path);
   state_->sourceName.clear();
   state_->httpState = HttpStreamState::kNone;
   state_->modified = 0;
   return 1;
 }
 
+// Writes the document with its changes to the path; the book stays on its file.
 int CPDFBook::WriteDocumentTo(const QString& path) {
   if (state_->httpState == HttpStreamState::kDownloading || !IsOpen() || !state_->pdf->CanSave()) return 0;
-  if (SameFileAsOpened(path)) {
+  if (state_->SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
     if (!state_->modified) return 1;
-    CancelAndAwaitJobs();
-    if (!WriteUpdateInPlace(path)) {
-      ShowLastFileError();
+    state_->CancelAndAwaitJobs();
+    if (!state_->WriteUpdateInPlace(path)) {
+      state_->ShowLastFileError();
       return 0;
     }
     state_->modified = 0;
     return 1;
   }
-  CancelAndAwaitJobs();
+  state_->CancelAndAwaitJobs();
   const GString name(CStringToUtf8(path));
   bool written = false;
   {
@@ -501,13 +505,13 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
     }
   }
   if (!written) {
-    ShowLastFileError();
+    state_->ShowLastFileError();
     return 0;
   }
   return 1;
 }
 
-void CPDFBook::ShowLastFileError() const {
+void CPDFBook::State::ShowLastFileError() const {
   const int code = lastSystemError();
   const QString reason = code != 0 ? FormatSystemError(code) : QString();
   ShowMessage(!reason.isEmpty() ? reason : BookString(book_string::kCannotSave));
@@ -515,6 +519,7 @@ void CPDFBook::ShowLastFileError() const {
 
 //----- Document values
 
+// The opened file, or the downloaded copy of a document read from an address; empty without a document.
 QString CPDFBook::GetFilePath() const {
   if (!state_->pdf) return {};
   PDFDoc* doc = state_->pdf->GetDoc();
@@ -523,21 +528,24 @@ QString CPDFBook::GetFilePath() const {
   return {};
 }
 
+// The document name when a document is open, else empty.
 QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QString(); }
 
 //----- Background work
 
+// Cancels and awaits every job of the book and empties the text selection: before anything replaces or reshapes
+// the document. 1, or 0 without a document wrapper.
 int CPDFBook::StopBackgroundWork() {
   if (!state_->pdf) return 0;
-  CancelAndAwaitJobs();
-  StopSearches();
+  state_->CancelAndAwaitJobs();
+  state_->StopSearches();
   return 1;
 }
 
-void CPDFBook::CancelAndAwaitJobs() {
+void CPDFBook::State::CancelAndAwaitJobs() {
   // Level 2 is above every job's priority, so this reaches them all.
-  CancelJobs(2);
-  WaitJobs();
+  book.CancelJobs(2);
+  book.WaitJobs();
 }
 
 void CPDFBook::RemoveJob(CPDFBookJob* job) {

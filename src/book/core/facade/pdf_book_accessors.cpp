@@ -5,10 +5,12 @@
 
 CPDFBookView* CPDFBook::GetView() const { return state_->view.get(); }
 
+// Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
 void CPDFBook::SetPrompts(BookPrompts* prompts) { state_->prompts = prompts; }
 
 BookPrompts* CPDFBook::GetPrompts() const { return state_->prompts; }
 
+// A colour with red in the low byte, as stored in the settings.
 void CPDFBook::SetBackgroundColor(std::uint32_t rgb) { state_->background = rgb; }
 
 std::uint32_t CPDFBook::GetBackgroundColor() const { return state_->background; }
@@ -45,6 +47,7 @@ bool CPDFBook::IsRightToLeft() const { return state_->rightToLeft != 0; }
 
 bool CPDFBook::StartsAtLeft() const { return state_->startAtLeft != 0; }
 
+// The view's page-turn options; the caller lays out again.
 void CPDFBook::SetPageTurnDirection(int direction) { state_->pageTurnDirection = direction; }
 
 void CPDFBook::SetRightToLeft(bool on) { state_->rightToLeft = on ? 1 : 0; }
@@ -69,6 +72,7 @@ const QString& CPDFBook::GetLastErrorText() const { return state_->lastErrorText
 
 int CPDFBook::GetLastErrorCode() const { return state_->lastErrorCode; }
 
+// Before a print job, so that a refusal reports its own reason and no earlier one.
 void CPDFBook::ClearLastError() {
   state_->lastErrorText.clear();
   state_->lastErrorCode = 0;
@@ -82,26 +86,33 @@ const QString& CPDFBook::GetBookType() const { return state_->bookType; }
 
 std::recursive_mutex& CPDFBook::BookLock() const { return state_->bookLock; }
 
+// The two pages of the spread stand one above the other.
 bool CPDFBook::IsVerticalSpread() const { return state_->layout.IsVerticalSpread(); }
 
+// The article view's bead, in points on the spread-start page (none: the view lays out nothing), and where it lies
+// in layout pixels.
 void CPDFBook::SetArticleBead(std::optional<PageBox> bead) { state_->articleBead = bead; }
 
 const std::optional<PageBox>& CPDFBook::GetArticleBead() const { return state_->articleBead; }
 
 QRect CPDFBook::GetBeadWindowRect() const { return state_->layout.BeadWindowRect(); }
 
+// The object number of the article view's bead, so that another page window can find the same bead again; 0
 void CPDFBook::SetArticleBeadKey(int key) { state_->articleBeadKey = key; }
 
 int CPDFBook::GetArticleBeadKey() const { return state_->articleBeadKey; }
 
+// The client rectangle moved by the scroll position, stored by the window before each paint and read by workers.
 void CPDFBook::SetVisibleArea(const QRect& area) { state_->layout.SetVisibleArea(area); }
 
 QRect CPDFBook::GetVisibleArea() const { return state_->layout.VisibleArea(); }
 
+// A copy of the layout and the visible area that any thread may read without asking the window.
 LayoutSnapshot CPDFBook::GetLayoutSnapshot() const { return state_->layout.Snapshot(); }
 
 const BookLayout& CPDFBook::GetLayout() const { return state_->layout; }
 
+// Pages are drawn from whole images rather than tiles; navigation may only clear it.
 bool CPDFBook::IsWholePageImage() const { return state_->wholePageImage; }
 
 void CPDFBook::ClearWholePageImage() { state_->wholePageImage = false; }
@@ -118,28 +129,38 @@ BookPageDrawing& CPDFBook::PageDrawing() { return state_->drawing; }
 
 void CPDFBook::SetLauncher(BookLauncher* launcher) { state_->actions.SetLauncher(launcher); }
 
+// The page's links, kept by the engine wrapper; null outside the pages or before the page was loaded.
 Links* CPDFBook::GetPageLinks(int page) const { return state_->actions.GetPageLinks(page); }
 
+// The topmost link under a client point, and its action.
 LinkAction* CPDFBook::GetLinkActionAt(int x, int y) const { return state_->actions.GetLinkActionAt({x, y}); }
 
 Link* CPDFBook::FindLinkAt(int x, int y) const { return state_->actions.FindLinkAt({x, y}); }
 
+// The last link of the page whose annotation has that object number.
 Link* CPDFBook::FindLinkByObjNum(int page, int number) const { return state_->actions.FindLinkByObjNum(page, number); }
 
+// The topmost engine annotation whose rectangle holds the client point.
 Annot* CPDFBook::FindAnnotAt(int x, int y) const { return state_->actions.FindAnnotAt({x, y}); }
 
+// The engine annotation of that reference (generation below 0: any) on the page (0 or less: the one its /P names,
+// else the current spread first, then every page).
 Annot* CPDFBook::FindAnnotByRef(int number, int generation, int page) const {
   return state_->actions.FindAnnotByRef(number, generation, page);
 }
 
+// The page's engine annotations; null without a document or outside the pages.
 Annots* CPDFBook::GetPageAnnots(int page) const { return state_->actions.GetPageAnnots(page); }
 
+// Purges and repaints what the annotation list's change records name; how many records met page images.
 int CPDFBook::InvalidateChangedAnnots() { return state_->actions.InvalidateChangedAnnots(); }
 
 int CPDFBook::GetLayerStateId() const { return state_->layerStates.Current(); }
 
+// The page annotation list, attached to the document while one is open.
 CPDFAnnotList* CPDFBook::GetAnnotList() const { return state_->annotList.get(); }
 
+// The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
 CUserTagManager* CPDFBook::GetUserTagManager() { return &state_->bookmarks.Tags(); }
 
 const CUserTagManager* CPDFBook::GetUserTagManager() const { return &state_->bookmarks.Tags(); }
@@ -148,26 +169,33 @@ CPDFUserBookmarkList* CPDFBook::GetUserBookmarkList() { return &state_->bookmark
 
 CPageTurnTool* CPDFBook::GetPageTurnTool() const { return state_->pageTurn.Tool(); }
 
+// kTurnLeftCorner or kTurnRightCorner while a turn runs, else 0.
 int CPDFBook::GetPageTurnGrabbedCorner() const { return state_->pageTurn.GrabbedCorner(); }
 
 BookCursor CPDFBook::GetPageTurnCursor() const { return state_->pageTurn.Cursor(); }
 
+// Next or previous in the page modes as an animated turn; false when it must go without one.
 bool CPDFBook::TurnPageByCommand(bool forward) { return state_->pageTurn.TurnByCommand(forward); }
 
+// The engine when one was made, without making one.
 CPDFTextEngine* CPDFBook::FindTextEngine() const { return state_->textEngine.get(); }
 
+// The find tool when one was made.
 CTextFindTool* CPDFBook::FindFindTool() const { return state_->findTool.get(); }
 
+// The current text selection (BookSelections). LockFirstSelection enters the selection lock, which is also the
+// drawing lock, and leaves it held: the caller pairs it with UnlockSelection.
 CTextSelection* CPDFBook::LockFirstSelection() { return state_->selections.LockFirst(); }
 
 void CPDFBook::UnlockSelection() { state_->selections.Lock().unlock(); }
 
+// Entry i taken out undeleted; the caller holds the selection lock.
 std::unique_ptr<CTextSelection> CPDFBook::RemoveTextSelectionAt(int index) {
   return state_->selections.RemoveAt(index);
 }
 
 BookSelections& CPDFBook::Selections() { return state_->selections; }
 
-bool CPDFBook::IsStreaming() const { return state_->httpState == HttpStreamState::kDownloading; }
+bool CPDFBook::State::IsStreaming() const { return httpState == HttpStreamState::kDownloading; }
 
 BookJobs* CPDFBook::Context::FindJobs() const { return book_.state_->jobList.get(); }

@@ -24,6 +24,7 @@
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/geometry/book_geometry.h"
 #include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/layout_document.h"
 #include "book/layout/geometry/layout_snapshot.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/navigation/book_navigation.h"
@@ -32,6 +33,11 @@
 #include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "book/net/book_download.h"
+
+class BaseStream;
+class HttpStream;
+class PageCoords;
+struct LayoutGeometry;
 
 // The book as its duties see it: the context and the layout, each call answered by the facade.
 class CPDFBook::Context final : public BookContext, public BookGeometry {
@@ -138,6 +144,56 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
 struct CPDFBook::State {
   State(CPDFBook& book, QString type);
   ~State();
+
+  //----- Opening and saving steps
+  void ResetErrorAndPrintState();
+  // Closes the document but keeps the error that ended its opening, for the message and the caller.
+  void CloseKeepingLastError();
+  void FailOpen();
+  void ShowMessage(const QString& text) const;
+  void ShowLastFileError() const;
+  bool LoadedBookType() const;
+  bool SameFileAsOpened(const QString& path) const;
+  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  int WriteUpdateInPlace(const QString& path);
+  // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
+  std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
+  // Cancels and awaits the book's jobs, as every save and close does before the document changes under them; the
+  // find tool and the selection stay (StopBackgroundWork also resets those).
+  void CancelAndAwaitJobs();
+  QString TitleFromPath(const QString& path) const;
+  void ApplyAutoPageFace();
+  void ApplyDocumentLayout();
+
+  //----- Page layout: what the layout reads of the open document
+  LayoutInputs MakeLayoutInputs() const;
+  // Lays out again when the view mode or page count changed since the last layout.
+  const LayoutGeometry& CurrentGeometry();
+  PageCoords Coords(const LayoutPages& pages);
+
+  //----- Text search
+  int StartFind(const QString& text, int direction);
+  // Cancels and awaits the find and search-all jobs, resets the find tool and empties the selection.
+  void StopSearches();
+
+  //----- Clipboard and printing
+  bool IsStreaming() const;
+  // The pages that the selection drawing visits: the spread in the page modes, the pages meeting the visible area
+  // in the scroll modes.
+  std::pair<int, int> ShownSelectionPages();
+
+  //----- Opening from an address
+  // One run of OpenUrl: its requests, what the head of the file said and its progress window.
+  struct UrlOpening;
+  // The open document's byte-range stream; null for any other document.
+  HttpStream* DownloadStream() const;
+  // Lets go of every transfer of a streamed document, also block fetches that workers wait in, before it closes.
+  void AbortDownloadTransfers();
+  // Whether a download notice that arrives now was posted for another document: the open one still downloads.
+  bool DownloadNoticeIsStale() const;
+
+  // The facade that holds this state, for the steps above.
+  CPDFBook& book;
 
   //----- Lifetime and identity
   Context context;

@@ -7,6 +7,8 @@
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
 
+// The word under or nearest a client point, on the page under it; null without a document, page or text. The
+// word keeps its page's text alive.
 std::shared_ptr<const TextWord> CPDFBook::FindTextAt(int x, int y) {
   int page = -1;
   const QPointF point = WindowToPagePoint(&page, QPoint(x, y));
@@ -19,17 +21,23 @@ void CPDFBook::Lock() { state_->pdf->DocLock().lock(); }
 
 void CPDFBook::Unlock() { state_->pdf->DocLock().unlock(); }
 
+// Frees the page's cached links (0 or less: every page's) under the book lock; 0 without a document wrapper.
 int CPDFBook::ResetPageLinksLocked(int page) {
   std::lock_guard lock(state_->bookLock);
   return state_->pdf ? state_->pdf->ResetPageLinks(page) : 0;
 }
 
+// The book's annotation objects and default styles, made with the book and emptied when the document closes.
 CVeltoAnnotManager* CPDFBook::GetAnnotManager() const { return state_->annotManager.get(); }
 
+// What the objects use of the book (its context), handed to their drawing and hit tests.
 AnnotationBook& CPDFBook::GetAnnotationContext() const { return state_->context; }
 
+// The annotation images that drawing found missing while images were rendered in the background.
 int CPDFBook::GetMissingAnnotationImages() const { return state_->context.MissingAnnotationImages(); }
 
+// The annotation object (or the object whose open pop-up note lies) under a client point: its index in the
+// manager's array, or the object itself; -1 or null when none.
 int CPDFBook::HitTestAnnotation(int x, int y) { return state_->annotManager->HitTestAt(state_->context, QPoint(x, y)); }
 
 CVeltoAnnotation* CPDFBook::AnnotationAt(int x, int y) { return state_->annotManager->GetAt(HitTestAnnotation(x, y)); }

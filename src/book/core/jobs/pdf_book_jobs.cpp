@@ -64,6 +64,7 @@ class BookJobBridge : public BookJobHost {
 
 }  // namespace
 
+// The book's job list, made on first use (GUI thread).
 BookJobs& CPDFBook::Jobs() const {
   if (!state_->jobList) {
     auto* self = const_cast<CPDFBook*>(this);
@@ -72,10 +73,13 @@ BookJobs& CPDFBook::Jobs() const {
   return *state_->jobList;
 }
 
+// Page images of first to last (downwards when last < first); zoom 0 picks the largest zoom up to 100 % within the
+// page-image budget. Not asynchronous: rendered on this thread before returning.
 void CPDFBook::QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom) {
   Jobs().QueuePageRender(first, last, invalidate, asynchronous, zoom);
 }
 
+// Queues a tile of the page at the current zoom and cancels the tiles and page jobs that no longer matter.
 void CPDFBook::CancelStaleRenderJobs(int page, const QRect& region) { Jobs().CancelStaleRenderJobs(page, region); }
 
 void CPDFBook::QueueThumbnailRender(int first, int last, int zoom) { Jobs().QueueThumbnailRender(first, last, zoom); }
@@ -86,8 +90,10 @@ void CPDFBook::QueueAnnotationImageRender(int page, int annotation, int zoom) {
 
 void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(last); }
 
+// A paint that must show its tiles at once: rendered on this thread and every free worker together.
 void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
 
+// How many jobs of priority up to level (2: all), or of the page (0 or less: all), now carry the cancel flag.
 int CPDFBook::CancelJobs(int level) { return state_->jobList ? state_->jobList->CancelJobs(level) : 0; }
 
 int CPDFBook::CancelPageJobs(int page) { return state_->jobList ? state_->jobList->CancelPageJobs(page) : 0; }

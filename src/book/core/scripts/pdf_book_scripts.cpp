@@ -8,6 +8,7 @@
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/xref/xref.h"
 
+// The scripts an open hands to the script host: the information script, then the Names tree's JavaScript.
 QStringList CPDFBook::CollectDocumentScripts() const {
   QStringList scripts;
   PDFDoc* doc = GetPDFDoc();
@@ -23,8 +24,10 @@ QStringList CPDFBook::CollectDocumentScripts() const {
   return scripts;
 }
 
+// The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
 int CPDFBook::UpdateLayerStateId() { return state_->layerStates.Update(state_->pdf.get()); }
 
+// The layers of the document's default configuration again; no repaint is asked for.
 void CPDFBook::ResetLayers() {
   if (!IsOpen()) return;
   StopBackgroundWork();
@@ -36,6 +39,7 @@ void CPDFBook::ResetLayers() {
   }
 }
 
+// Switches one layer; the window repaints when the combination's number changed.
 void CPDFBook::SetLayerVisible(OptionalContentGroup* group, bool on) {
   if (!group) return;
   const int before = state_->layerStates.Current();

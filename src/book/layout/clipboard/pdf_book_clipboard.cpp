@@ -42,10 +42,12 @@ int CPDFBook::ResetTextSelection() {
   return 0;
 }
 
+// Takes the selection; one without pieces, or none, adds nothing. Answers its piece count.
 int CPDFBook::AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit) {
   return state_->selections.Add(std::move(selection), searchHit);
 }
 
+// Replaces the selection; the pieces added, 1 for a selection too long to build now, 0 without a document.
 int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar,
                          bool firstLine) {
   if (!IsOpen()) return 0;
@@ -57,6 +59,7 @@ int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPag
   return state_->selections.Select(*engine, {startPage, startWord, startChar, endPage, endWord, endChar}, firstLine);
 }
 
+// The selected text (and the document's copy notice) onto the clipboard; how many UTF-16 units, 0 on failure.
 int CPDFBook::CopySelectionToClipboard() {
   if (!IsOpen() || !CanCopy()) return 0;
   CPDFTextEngine* engine = GetTextEngine();
@@ -74,12 +77,13 @@ int CPDFBook::CopySelectionToClipboard() {
   return static_cast<int>(copied.size());
 }
 
-bool CPDFBook::CanPrint() const { return state_->pdf && !IsStreaming() && state_->pdf->CanPrint(); }
-bool CPDFBook::CanModify() const { return state_->pdf && !IsStreaming() && state_->pdf->CanModify(); }
+// The document's permissions; false without a document wrapper, and for some while the document is streamed.
+bool CPDFBook::CanPrint() const { return state_->pdf && !state_->IsStreaming() && state_->pdf->CanPrint(); }
+bool CPDFBook::CanModify() const { return state_->pdf && !state_->IsStreaming() && state_->pdf->CanModify(); }
 bool CPDFBook::CanCopy() const { return state_->pdf && state_->pdf->CanCopy(); }
-bool CPDFBook::CanAddNotes() const { return state_->pdf && !IsStreaming() && state_->pdf->CanAddNotes(); }
+bool CPDFBook::CanAddNotes() const { return state_->pdf && !state_->IsStreaming() && state_->pdf->CanAddNotes(); }
 bool CPDFBook::CanSave(bool checkStreaming) const {
-  return state_->pdf && !(checkStreaming && IsStreaming()) && state_->pdf->CanSave();
+  return state_->pdf && !(checkStreaming && state_->IsStreaming()) && state_->pdf->CanSave();
 }
 bool CPDFBook::CanAnnotate() const { return state_->pdf && state_->pdf->CanAnnotate(); }
 

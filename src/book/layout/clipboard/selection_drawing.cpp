@@ -33,18 +33,20 @@ void drawPieces(CPDFBook& book, QPainter& painter, const CTextSelection& selecti
 
 }  // namespace
 
-std::pair<int, int> CPDFBook::ShownSelectionPages() {
-  const int mode = GetViewMode();
-  const int s = GetSpreadStart();
-  if (view_mode::Is(mode, ViewMode::kTwoPages)) return {s, std::min(s + 1, GetPageCount())};
+std::pair<int, int> CPDFBook::State::ShownSelectionPages() {
+  const int mode = book.GetViewMode();
+  const int s = book.GetSpreadStart();
+  if (view_mode::Is(mode, ViewMode::kTwoPages)) return {s, std::min(s + 1, book.GetPageCount())};
   if (view_mode::IsScroll(mode)) {
-    return CurrentGeometry().PagesMeeting(GetVisibleArea());
+    return CurrentGeometry().PagesMeeting(book.GetVisibleArea());
   }
   return {s, s};
 }
 
+// The selections of the shown pages as a translucent fill, or inverted (exclusive-or, so drawing twice erases);
+// the caret line likewise. Page-space corners go through the window conversion.
 void CPDFBook::FillTextSelections(QPainter& painter) {
-  const auto [first, last] = ShownSelectionPages();
+  const auto [first, last] = state_->ShownSelectionPages();
   for (int page = std::max(first, 1); page <= last; ++page) FillPageSelections(painter, page);
 }
 
@@ -60,7 +62,7 @@ void CPDFBook::FillPageSelections(QPainter& painter, int page) {
 }
 
 void CPDFBook::DrawTextSelections(QPainter& painter) {
-  const auto [first, last] = ShownSelectionPages();
+  const auto [first, last] = state_->ShownSelectionPages();
   for (int page = std::max(first, 1); page <= last; ++page) InvertPageSelections(painter, page);
 }
 

@@ -1,6 +1,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 
+// Paints the book into its window (BookPageDrawing); see the repaint contract there.
 void CPDFBook::Draw(QPainter& target, const QRect& paintRect) { state_->drawing.Draw(target, paintRect); }
 
 void CPDFBook::DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect) {

@@ -2,6 +2,8 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/layout/images/book_page_images.h"
 
+// Rendered pages, tiles, annotations and thumbnails, shared with whoever draws them (BookPageImages). zoom 0 or
+// less means the current scale; regions are in pixels of the upright page image at that scale.
 SharedImage CPDFBook::LookupPageImage(int page) const { return state_->pageImageStore.LookupPageImage(page); }
 
 SharedImage CPDFBook::GetNearestPageImage(int page) const { return state_->pageImageStore.GetNearestPageImage(page); }

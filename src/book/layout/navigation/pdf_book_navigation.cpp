@@ -2,17 +2,22 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/layout/navigation/open_file_list.h"
 
+// Goes to the page (clamped) and tells the window: code 2, then with scroll code 1. 0 without a document.
 int CPDFBook::GoToPage(int page, bool scroll) { return state_->navigation.GoToPage(page, scroll); }
+// Like GoToPage, but an adjacent spread of the page modes is reached by a page turn.
 int CPDFBook::TurnToPage(int page) { return state_->navigation.TurnToPage(page); }
 bool CPDFBook::CanGoPrev() const { return state_->navigation.CanGoPrev(); }
 bool CPDFBook::CanGoNext() const { return state_->navigation.CanGoNext(); }
+// One page, row or spread back or on.
 void CPDFBook::GoPrevPage() { state_->navigation.GoPrevPage(); }
 void CPDFBook::GoNextPage() { state_->navigation.GoNextPage(); }
 bool CPDFBook::CanGoFirst() const { return state_->navigation.CanGoFirst(); }
 void CPDFBook::GoFirstPage() { state_->navigation.GoFirstPage(); }
 bool CPDFBook::CanGoLast() const { return state_->navigation.CanGoLast(); }
 void CPDFBook::GoLastPage() { state_->navigation.GoLastPage(); }
+// Makes current the page that the client rectangle shows (a point: the page under it); answers it.
 int CPDFBook::UpdateCurrentPage(const QRect& clientRect) { return state_->navigation.UpdateCurrentPage(clientRect); }
+// GUI thread, as it may lay out again; render workers ask GetLayoutSnapshot() instead.
 bool CPDFBook::IsPageVisible(int page) const { return state_->navigation.IsPageVisible(page); }
 std::pair<int, int> CPDFBook::GetVisiblePageRange() const { return state_->navigation.GetVisiblePageRange(); }
 std::pair<int, int> CPDFBook::GetCurrentSpread() const { return state_->navigation.GetCurrentSpread(); }
@@ -21,10 +26,12 @@ int CPDFBook::GetPageLabel(int page, QString& label) const { return state_->navi
 int CPDFBook::FindPageByLabel(const QString& label) { return state_->navigation.FindPageByLabel(label); }
 int CPDFBook::FindPageByRef(const LinkDest* dest) const { return state_->navigation.FindPageByRef(dest); }
 
+// Records the book's window as the one showing the file.
 void CPDFBook::RegisterOpenFile(const QString& path) {
   open_file_list::Register(path, state_->view ? state_->view->GetWindow() : nullptr);
 }
 
+// What an action asked to open next, taken by OnOpenRequest.
 void CPDFBook::SetPendingOpen(const QString& filePath, const QString& url) {
   state_->navigation.SetPendingOpen(filePath, url);
 }

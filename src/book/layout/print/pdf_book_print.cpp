@@ -8,6 +8,8 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/print/page_printer.h"
 
+// A print job: the wrapper's answer; a refused start leaves its reason in the last error text and code. EndPrint
+// posts code 41 with the number of pages.
 int CPDFBook::BeginPrint(const PrintJobInfo& job) {
   if (!IsOpen() || !CanPrint()) return 0;
   state_->printState = state_->pdf->BeginPrint(job) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
 
+// The book's find tool, made on first use for an open document and bound to this book; null without a document.
 CTextFindTool* CPDFBook::GetFindTool() {
   if (!state_->findTool) {
     CPDFTextEngine* engine = GetTextEngine();
@@ -13,32 +14,35 @@ CTextFindTool* CPDFBook::GetFindTool() {
   return state_->findTool.get();
 }
 
-int CPDFBook::FindNext(const QString& text) { return StartFind(text, 1); }
+// Starts finding the text forwards (backwards) from the current page, or after the match shown last when the text
+// is the same; the match is shown as the book's text selection through the window (code 4, or 54 when no page has
+// one). Always -1: the answer arrives later.
+int CPDFBook::FindNext(const QString& text) { return state_->StartFind(text, 1); }
 
-int CPDFBook::FindPrevious(const QString& text) { return StartFind(text, -1); }
+int CPDFBook::FindPrevious(const QString& text) { return state_->StartFind(text, -1); }
 
-int CPDFBook::StartFind(const QString& text, int direction) {
+int CPDFBook::State::StartFind(const QString& text, int direction) {
   CTextFindTool::CancelAllJobs();
   CTextFindTool::WaitAllJobs();
-  if (IsOpen() && !text.isEmpty()) {
+  if (book.IsOpen() && !text.isEmpty()) {
     const std::u16string wanted(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-    const bool existed = state_->findTool != nullptr;
-    if (CTextFindTool* tool = GetFindTool()) {
+    const bool existed = findTool != nullptr;
+    if (CTextFindTool* tool = book.GetFindTool()) {
       if (existed && tool->GetText() != wanted) tool->Reset();
-      tool->StartJob(wanted, GetCurrentPage(), direction);
+      tool->StartJob(wanted, book.GetCurrentPage(), direction);
     }
-  } else if (state_->findTool) {
-    state_->findTool->Reset();
+  } else if (findTool) {
+    findTool->Reset();
   }
   // The answer comes through the window.
   return -1;
 }
 
-void CPDFBook::StopSearches() {
+void CPDFBook::State::StopSearches() {
   CTextFindTool::CancelAllJobs();
   CTextFindTool::WaitAllJobs();
   CTextFindTool::CancelAllPageJobs();
   CTextFindTool::WaitAllPageJobs();
-  if (state_->findTool) state_->findTool->Reset();
-  ResetTextSelection();
+  if (findTool) findTool->Reset();
+  book.ResetTextSelection();
 }

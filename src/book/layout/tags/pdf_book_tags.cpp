@@ -3,6 +3,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 
+// The tags at the page edges, behind or in front of the pages, and the tag under a point (BookTags).
 void CPDFBook::DrawBookmarkTags(QPainter& painter, bool front, const QRect& layoutBounds, const QRect& paintRect) {
   state_->tags.DrawBookmarkTags(painter, front, layoutBounds, paintRect);
 }

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "book/core/archive/zip_archive.h"
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/facade/pdf_book.h"

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/facade/pdf_text_string.h"

@@ -1,13 +1,13 @@
 #include "app/shell/panes/outline/outline_item_page.h"
 
-#include "book/core/facade/pdf_book.h"
+#include "book/core/context/book_pages.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/edit/outline/outline.h"
 
 namespace velto::app {
 
-int OutlineItemPage(const CPDFBook& book, const OutlineItem* entry) {
+int OutlineItemPage(const BookPages& book, const OutlineItem* entry) {
   if (entry == nullptr || entry->getAction() == nullptr) return 0;
   const LinkAction* action = entry->getAction();
   if (action->getKind() != LinkActionKind::GoTo) return 0;

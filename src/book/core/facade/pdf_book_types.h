@@ -1,0 +1,49 @@
+#pragma once
+
+// The types that the book's public calls name, declared without their headers; a caller includes the header of a
+// type it uses.
+
+class Annot;
+class AnnotationBook;
+class Annots;
+class Articles;
+class BookJobs;
+class BookLauncher;
+class BookLayout;
+class BookPageDrawing;
+class BookPageImages;
+class BookPrompts;
+class BookSelections;
+class CMyPDF;
+class CPageImageCache;
+class CPageTurnTool;
+class CPDFAnnotList;
+class CPDFBookJob;
+class CPDFTextEngine;
+class CPDFUserBookmarkList;
+class CPropertyMap;
+class CTextFindTool;
+class CTextSelection;
+class CVeltoAnnotation;
+class CVeltoAnnotManager;
+class CUserTagManager;
+class EmbeddedFiles;
+class GString;
+class Link;
+class LinkAction;
+class LinkDest;
+class Links;
+class OptionalContentGroup;
+class OutlineEditor;
+class PDFDoc;
+class QPainter;
+class TextWord;
+class XDocEdit;
+class XVeltoIncrementalWriter;
+struct CPageViewInfo;
+struct LayoutSnapshot;
+struct PrintJobInfo;
+struct TextSegment;
+struct VisitedActions;
+enum class BookCursor : int;
+enum class TagEdge : int;
