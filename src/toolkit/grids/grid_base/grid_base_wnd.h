@@ -329,9 +329,27 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   unsigned cellState(int column, int row, unsigned area, bool focused) const;
   void drawFocusFrame(QPainter& dc, const QRect& rect, bool top, bool bottom, bool left, bool right);
   void handleLeftPress(QMouseEvent* event);
+  // The steps of a left press. pressOuterCell and the header steps are false where the press falls to the base class.
+  struct LeftPress;
+  bool startResizeAt(QPoint point, unsigned style);
+  void startPressTracking(int state, const GridHitInfo& hit);
+  void extendLastArea(QPoint second);
+  bool pressOuterCell(const LeftPress& press);
+  bool pressRowHeader(const LeftPress& press);
+  bool pressColumnHeader(const LeftPress& press);
+  void pressLines(const LeftPress& press);
+  void pressCells(const LeftPress& press);
   void handleTrackingMove(QPoint point);
   void handleLeftRelease(QMouseEvent* event);
   void handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers);
+  // The steps of a key, one for each pair of keys.
+  struct KeyPress;
+  void keyUpDown(const KeyPress& press);
+  void keyLeftRight(const KeyPress& press);
+  void keyPage(const KeyPress& press);
+  void keyHomeEnd(const KeyPress& press);
+  // The first and last rows shown whole.
+  void wholeVisibleRows(const QRect& range, int& first, int& last);
   void keyScroll(bool horizontal, int code);
   void moveFocusByKey(bool vertical, long long target, int modifierKind, const QRect& lastArea, bool focusMissing);
   QRect resizeLineRect(int extent) const;

@@ -505,6 +505,17 @@ void CExtGridBaseWnd::mouseDoubleClickEvent(QMouseEvent* event) {
     CExtScrollItemWnd::mouseDoubleClickEvent(event);
 }
 
+// A left press that selects: where it hit, its modifiers and the grid's selection style and size.
+struct CExtGridBaseWnd::LeftPress {
+  GridHitInfo hit;
+  unsigned style;
+  unsigned kind;  // the selection kind of the style
+  bool ctrlAlone, shiftAlone, none;
+  bool replace;  // the press replaces the selection rather than adding an area to it
+  int columns, rows;
+  bool alongRows, alongColumns;
+};
+
 void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const unsigned flags = keyFlags(event->buttons(), event->modifiers());
@@ -515,38 +526,8 @@ void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   if ((mouseActivate_ == 1 || mouseActivate_ == 2) && !hasFocus()) setFocus(Qt::MouseFocusReason);
   if (OnMouseClick(1, 1, flags, point)) return;
   const unsigned style = GetItemStyle();
+  if (startResizeAt(point, style)) return;
   GridHitInfo hit(point);
-  HitTest(hit, true, true, false);
-  if ((style & (kResizeColumnsInHeaders | kResizeRowsInHeaders | kResizeColumnsInData | kResizeRowsInData)) &&
-      hit.column >= 0 && hit.row >= 0 && (hit.flags & GridHitInfo::kEdges)) {
-    const bool rowEdge = hit.flags & (GridHitInfo::kTopEdge | GridHitInfo::kBottomEdge);
-    const bool columnEdge = hit.flags & (GridHitInfo::kLeftEdge | GridHitInfo::kRightEdge);
-    bool rowHeader = false;
-    const bool header = hit.IsHeaderCell(&rowHeader);
-    int state = kTrackIdle;
-    if ((hit.IsDataCell() && rowEdge && (style & kResizeRowsInData)) ||
-        (header && rowHeader && rowEdge && (style & kResizeRowsInHeaders))) {
-      if (QueryRowResizeRange(hit.row, trackMin_, trackMax_)) {
-        trackExtent_ = hit.cellRect.height();
-        state = kTrackRowResize;
-      }
-    } else if ((hit.IsDataCell() && columnEdge && (style & kResizeColumnsInData)) ||
-               (header && !rowHeader && columnEdge && (style & kResizeColumnsInHeaders))) {
-      if (QueryColumnResizeRange(hit.column, trackMin_, trackMax_)) {
-        trackExtent_ = hit.cellRect.width();
-        state = kTrackColumnResize;
-      }
-    }
-    if (state != kTrackIdle) {
-      tracking_ = state;
-      UpdateCursor(hit);
-      press_ = hit;
-      grabMouse();
-      TrackResize(true, false, point);
-      return;
-    }
-  }
-  hit = GridHitInfo(point);
   HitTest(hit, false, false, false);
   if (OnPressSelected(hit)) {
     tracking_ = kTrackPressSelected;
@@ -564,125 +545,185 @@ void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   const bool none = !ctrlAlone && !shiftAlone;
   const bool replace = !((style & kMultipleAreas) && (ctrlAlone || shiftAlone));
   if (none && OnMouseClick(1, 3, flags, point)) return;
-  const int columns = GetColumnCount(), rows = GetRowCount();
-  const bool alongRows = style & kRangeAlongRows, alongColumns = style & kRangeAlongColumns;
-  auto startTracking = [&](int state) {
-    tracking_ = state;
-    press_ = hit;
-    grabMouse();
-    UpdateCursor(hit);
-  };
-  auto extendLast = [&](QPoint second) {
-    const QRect last = selection_.back();
-    SetArea(static_cast<int>(selection_.size()) - 1, QRect(last.topLeft(), second), true);
-  };
+  const LeftPress press{hit,
+                        style,
+                        kind,
+                        ctrlAlone,
+                        shiftAlone,
+                        none,
+                        replace,
+                        GetColumnCount(),
+                        GetRowCount(),
+                        (style & kRangeAlongRows) != 0,
+                        (style & kRangeAlongColumns) != 0};
+  bool handled = true;
+  if (hit.flags & GridHitInfo::kOuter) {
+    handled = pressOuterCell(press);
+  } else if (!hit.IsDataCell()) {
+    handled = false;
+  } else if (kind == kSelectColumns || kind == kSelectRows) {
+    pressLines(press);
+  } else {
+    pressCells(press);
+  }
+  if (!handled) CExtScrollItemWnd::mousePressEvent(event);
+}
+
+bool CExtGridBaseWnd::startResizeAt(QPoint point, unsigned style) {
+  GridHitInfo hit(point);
+  HitTest(hit, true, true, false);
+  if (!(style & (kResizeColumnsInHeaders | kResizeRowsInHeaders | kResizeColumnsInData | kResizeRowsInData)) ||
+      hit.column < 0 || hit.row < 0 || !(hit.flags & GridHitInfo::kEdges))
+    return false;
+  const bool rowEdge = hit.flags & (GridHitInfo::kTopEdge | GridHitInfo::kBottomEdge);
+  const bool columnEdge = hit.flags & (GridHitInfo::kLeftEdge | GridHitInfo::kRightEdge);
   bool rowHeader = false;
   const bool header = hit.IsHeaderCell(&rowHeader);
-  if (hit.flags & GridHitInfo::kOuter) {
-    if (!header) {
-      CExtScrollItemWnd::mousePressEvent(event);
-      return;
+  int state = kTrackIdle;
+  if ((hit.IsDataCell() && rowEdge && (style & kResizeRowsInData)) ||
+      (header && rowHeader && rowEdge && (style & kResizeRowsInHeaders))) {
+    if (QueryRowResizeRange(hit.row, trackMin_, trackMax_)) {
+      trackExtent_ = hit.cellRect.height();
+      state = kTrackRowResize;
     }
-    if (rowHeader) {
-      const int row = hit.row;
-      if (!(style & kRowHeadersSelectRows) || columns < 1 ||
-          !(kind == kSelectRows || (kind == kSelectCells && alongRows))) {
-        CExtScrollItemWnd::mousePressEvent(event);
-        return;
-      }
-      const bool left = hit.flags & GridHitInfo::kLeftOuter;
-      const QRect area =
-          left ? QRect(QPoint(columns - 1, row), QPoint(0, row)) : QRect(QPoint(0, row), QPoint(columns - 1, row));
-      if (alongRows && shiftAlone && !selection_.isEmpty()) {
-        const QRect last = selection_.back();
-        if (last.bottom() != row) {
-          SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-          extendLast(QPoint(last.right(), row));
-          EnsureRowVisible(row, true);
-        }
-      } else {
-        if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-        SelectArea(area, replace, false, true);
-        EnsureRowVisible(row, true);
-        if ((style & kDragExtendsSelection) && alongRows) startTracking(kTrackRowHeaders);
-      }
-      return;
+  } else if ((hit.IsDataCell() && columnEdge && (style & kResizeColumnsInData)) ||
+             (header && !rowHeader && columnEdge && (style & kResizeColumnsInHeaders))) {
+    if (QueryColumnResizeRange(hit.column, trackMin_, trackMax_)) {
+      trackExtent_ = hit.cellRect.width();
+      state = kTrackColumnResize;
     }
-    const int column = hit.column;
-    if (!(style & kColumnHeadersSelectColumns) || rows < 1 ||
-        !(kind == kSelectColumns || (kind == kSelectCells && alongColumns))) {
-      CExtScrollItemWnd::mousePressEvent(event);
-      return;
-    }
-    const bool top = hit.flags & GridHitInfo::kTopOuter;
-    const QRect area =
-        top ? QRect(QPoint(column, rows - 1), QPoint(column, 0)) : QRect(QPoint(column, 0), QPoint(column, rows - 1));
-    if (alongColumns && shiftAlone && !selection_.isEmpty()) {
-      const QRect last = selection_.back();
-      if (last.right() != column) {
-        SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-        extendLast(QPoint(column, last.bottom()));
-        EnsureColumnVisible(column, true);
-      }
-    } else {
-      if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-      SelectArea(area, replace, false, true);
-      EnsureColumnVisible(column, true);
-      if ((style & kDragExtendsSelection) && alongColumns) startTracking(kTrackColumnHeaders);
-    }
-    return;
   }
-  if (!hit.IsDataCell()) {
-    CExtScrollItemWnd::mousePressEvent(event);
-    return;
-  }
-  const int column = hit.column, row = hit.row;
-  const QPoint cell(column, row);
-  if (kind == kSelectColumns || kind == kSelectRows) {
-    const bool byColumns = kind == kSelectColumns;
-    const bool range = byColumns ? alongColumns : alongRows;
-    if (range && CanDragSelection() &&
-        (none || (ctrlAlone && !replace && (byColumns ? IsCellSelected(column, -1) : IsCellSelected(-1, row)))))
-      return;
-    if (range && shiftAlone && !selection_.isEmpty()) {
-      const QRect last = selection_.back();
-      if (byColumns) {
-        SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
-        extendLast(QPoint(column, last.bottom()));
-        EnsureColumnVisible(column, true);
-      } else {
-        SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
-        extendLast(QPoint(last.right(), row));
-        EnsureRowVisible(row, true);
-      }
-      return;
-    }
-    if (!(style & kFocusFollowsArea)) SetFocusedCell(cell, false, false, false, false);
-    const QRect area = byColumns ? QRect(QPoint(column, 0), QPoint(column, std::max(0, rows - 1)))
-                                 : QRect(QPoint(0, row), QPoint(std::max(0, columns - 1), row));
-    SelectArea(area, replace, false, true);
-    if (byColumns)
-      EnsureColumnVisible(column, true);
-    else
+  if (state == kTrackIdle) return false;
+  tracking_ = state;
+  UpdateCursor(hit);
+  press_ = hit;
+  grabMouse();
+  TrackResize(true, false, point);
+  return true;
+}
+
+void CExtGridBaseWnd::startPressTracking(int state, const GridHitInfo& hit) {
+  tracking_ = state;
+  press_ = hit;
+  grabMouse();
+  UpdateCursor(hit);
+}
+
+void CExtGridBaseWnd::extendLastArea(QPoint second) {
+  const QRect last = selection_.back();
+  SetArea(static_cast<int>(selection_.size()) - 1, QRect(last.topLeft(), second), true);
+}
+
+bool CExtGridBaseWnd::pressOuterCell(const LeftPress& press) {
+  bool rowHeader = false;
+  if (!press.hit.IsHeaderCell(&rowHeader)) return false;
+  return rowHeader ? pressRowHeader(press) : pressColumnHeader(press);
+}
+
+bool CExtGridBaseWnd::pressRowHeader(const LeftPress& press) {
+  const unsigned style = press.style;
+  const int row = press.hit.row;
+  if (!(style & kRowHeadersSelectRows) || press.columns < 1 ||
+      !(press.kind == kSelectRows || (press.kind == kSelectCells && press.alongRows)))
+    return false;
+  const bool left = press.hit.flags & GridHitInfo::kLeftOuter;
+  const QRect area = left ? QRect(QPoint(press.columns - 1, row), QPoint(0, row))
+                          : QRect(QPoint(0, row), QPoint(press.columns - 1, row));
+  if (press.alongRows && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    if (last.bottom() != row) {
+      SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
+      extendLastArea(QPoint(last.right(), row));
       EnsureRowVisible(row, true);
-    if ((style & kDragExtendsSelection) && range) startTracking(byColumns ? kTrackDataColumns : kTrackDataRows);
+    }
+  } else {
+    if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
+    SelectArea(area, press.replace, false, true);
+    EnsureRowVisible(row, true);
+    if ((style & kDragExtendsSelection) && press.alongRows) startPressTracking(kTrackRowHeaders, press.hit);
+  }
+  return true;
+}
+
+bool CExtGridBaseWnd::pressColumnHeader(const LeftPress& press) {
+  const unsigned style = press.style;
+  const int column = press.hit.column;
+  if (!(style & kColumnHeadersSelectColumns) || press.rows < 1 ||
+      !(press.kind == kSelectColumns || (press.kind == kSelectCells && press.alongColumns)))
+    return false;
+  const bool top = press.hit.flags & GridHitInfo::kTopOuter;
+  const QRect area = top ? QRect(QPoint(column, press.rows - 1), QPoint(column, 0))
+                         : QRect(QPoint(column, 0), QPoint(column, press.rows - 1));
+  if (press.alongColumns && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    if (last.right() != column) {
+      SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
+      extendLastArea(QPoint(column, last.bottom()));
+      EnsureColumnVisible(column, true);
+    }
+  } else {
+    if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
+    SelectArea(area, press.replace, false, true);
+    EnsureColumnVisible(column, true);
+    if ((style & kDragExtendsSelection) && press.alongColumns) startPressTracking(kTrackColumnHeaders, press.hit);
+  }
+  return true;
+}
+
+void CExtGridBaseWnd::pressLines(const LeftPress& press) {
+  const unsigned style = press.style;
+  const int column = press.hit.column, row = press.hit.row;
+  const bool byColumns = press.kind == kSelectColumns;
+  const bool range = byColumns ? press.alongColumns : press.alongRows;
+  if (range && CanDragSelection() &&
+      (press.none ||
+       (press.ctrlAlone && !press.replace && (byColumns ? IsCellSelected(column, -1) : IsCellSelected(-1, row)))))
+    return;
+  if (range && press.shiftAlone && !selection_.isEmpty()) {
+    const QRect last = selection_.back();
+    if (byColumns) {
+      SetFocusedCell(QPoint(column, focus_.y()), false, false, false, false);
+      extendLastArea(QPoint(column, last.bottom()));
+      EnsureColumnVisible(column, true);
+    } else {
+      SetFocusedCell(QPoint(focus_.x(), row), false, false, false, false);
+      extendLastArea(QPoint(last.right(), row));
+      EnsureRowVisible(row, true);
+    }
     return;
   }
-  // Cells.
-  const bool columnExists = column < columns || GetHorzMode() == kModeVirtual;
-  const bool rowExists = row < rows || GetVertMode() == kModeVirtual;
+  if (!(style & kFocusFollowsArea)) SetFocusedCell(QPoint(column, row), false, false, false, false);
+  const QRect area = byColumns ? QRect(QPoint(column, 0), QPoint(column, std::max(0, press.rows - 1)))
+                               : QRect(QPoint(0, row), QPoint(std::max(0, press.columns - 1), row));
+  SelectArea(area, press.replace, false, true);
+  if (byColumns)
+    EnsureColumnVisible(column, true);
+  else
+    EnsureRowVisible(row, true);
+  if ((style & kDragExtendsSelection) && range)
+    startPressTracking(byColumns ? kTrackDataColumns : kTrackDataRows, press.hit);
+}
+
+void CExtGridBaseWnd::pressCells(const LeftPress& press) {
+  const unsigned style = press.style;
+  const int column = press.hit.column, row = press.hit.row;
+  const QPoint cell(column, row);
+  const bool alongRows = press.alongRows, alongColumns = press.alongColumns;
+  const bool columnExists = column < press.columns || GetHorzMode() == kModeVirtual;
+  const bool rowExists = row < press.rows || GetVertMode() == kModeVirtual;
   if (!columnExists || !rowExists) return;
-  if (replace) {
+  if (press.replace) {
     SetFocusedCell(cell, true, true, true, true);
   } else {
-    if ((alongRows || alongColumns) && CanDragSelection() && (none || (ctrlAlone && IsCellSelected(column, row))))
+    if ((alongRows || alongColumns) && CanDragSelection() &&
+        (press.none || (press.ctrlAlone && IsCellSelected(column, row))))
       return;
-    if ((alongRows || alongColumns) && shiftAlone && !selection_.isEmpty()) {
+    if ((alongRows || alongColumns) && press.shiftAlone && !selection_.isEmpty()) {
       const QRect last = selection_.back();
       const QPoint second(alongColumns ? column : last.right(), alongRows ? row : last.bottom());
       SetFocusedCell(QPoint(alongColumns ? column : focus_.x(), alongRows ? row : focus_.y()), false, false, false,
                      false);
-      extendLast(second);
+      extendLastArea(second);
     } else {
       if (!(style & kFocusFollowsArea)) SetFocusedCell(cell, true, true, false, false);
       SelectFocusExtent(cell, false, false, true);
@@ -690,11 +731,11 @@ void CExtGridBaseWnd::handleLeftPress(QMouseEvent* event) {
   }
   if (style & kDragExtendsSelection) {
     if (alongRows && alongColumns)
-      startTracking(kTrackCellsBoth);
+      startPressTracking(kTrackCellsBoth, press.hit);
     else if (alongRows)
-      startTracking(kTrackCellsAlongRows);
+      startPressTracking(kTrackCellsAlongRows, press.hit);
     else if (alongColumns)
-      startTracking(kTrackCellsAlongColumns);
+      startPressTracking(kTrackCellsAlongColumns, press.hit);
   }
 }
 
@@ -979,14 +1020,34 @@ void CExtGridBaseWnd::moveFocusByKey(bool vertical, long long target, int select
   UpdateScrollBars();
 }
 
+// A key that moves the focus or scrolls: its modifiers and repeat count, the grid's selection style and size, and
+// where the focus and the last selected area are.
+struct CExtGridBaseWnd::KeyPress {
+  unsigned style;
+  unsigned kind;  // the selection kind of the style
+  bool ctrl, shift, ctrlShift, none;
+  int repeat;
+  bool up;  // towards the start: up, left, page up, home
+  int columns, rows;
+  bool focusMissing;
+  QPoint focus;  // the focused cell, 0 where there is none
+  QRect last;    // the last area, or the one the focus stands for
+  bool hasArea;
+  QRect range;  // the visible range
+
+  // How the selection follows an arrow-key move.
+  int arrowSelection(bool vertical) const {
+    if (none) return 0;
+    if (shift && (style & (vertical ? kRangeAlongRows : kRangeAlongColumns)) && hasArea) return 1;
+    return 2;
+  }
+};
+
 void CExtGridBaseWnd::handleKey(int key, int repeat, Qt::KeyboardModifiers modifiers) {
   const unsigned style = GetItemStyle();
   const unsigned kind = style & kSelectionMask;
   const Modifiers mods = modifiersOf(modifiers);
-  const bool ctrl = mods == Modifiers::Ctrl, shift = mods == Modifiers::Shift, ctrlShift = mods == Modifiers::CtrlShift;
-  const bool none = mods == Modifiers::None;
   const int columns = GetColumnCount(), rows = GetRowCount();
-  const bool focusMissing = focus_.x() < 0 || focus_.y() < 0;
   const QPoint f(focus_.x() < 0 ? 0 : focus_.x(), focus_.y() < 0 ? 0 : focus_.y());
   QRect last;
   if (!selection_.isEmpty())
@@ -997,132 +1058,160 @@ void CExtGridBaseWnd::handleKey(int key, int repeat, Qt::KeyboardModifiers modif
     last = QRect(QPoint(0, 0), QPoint(0, std::max(0, rows - 1)));
   else
     last = QRect(f, f);
-  const bool hasArea = !selection_.isEmpty();
-  // How the selection follows an arrow-key move.
-  auto arrowSelection = [&](bool vertical) {
-    if (none) return 0;
-    if (shift && (style & (vertical ? kRangeAlongRows : kRangeAlongColumns)) && hasArea) return 1;
-    return 2;
-  };
-  const QRect range = GetVisibleRange();
-  const bool up = key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_PageUp || key == Qt::Key_Home;
+  const KeyPress press{style,
+                       kind,
+                       mods == Modifiers::Ctrl,
+                       mods == Modifiers::Shift,
+                       mods == Modifiers::CtrlShift,
+                       mods == Modifiers::None,
+                       repeat,
+                       key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_PageUp || key == Qt::Key_Home,
+                       columns,
+                       rows,
+                       focus_.x() < 0 || focus_.y() < 0,
+                       f,
+                       last,
+                       !selection_.isEmpty(),
+                       GetVisibleRange()};
   switch (key) {
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      if (kind == kSelectNone || kind == kSelectColumns || ctrl) {
-        keyScroll(false, up ? kLineUp : kLineDown);
-        return;
-      }
-      if (GetVertMode() == kModeVirtual) {
-        if (up && f.y() == 0) {
-          keyScroll(false, kLineUp);
-          return;
-        }
-        if (!up && (IsRowPastEnd(f.y() + 1, nullptr) || f.y() + 1 >= range.bottom())) {
-          if (!IsAtLastItem(false)) keyScroll(false, kLineDown);
-          return;
-        }
-      }
-      long long target = static_cast<long long>(f.y()) + (up ? -repeat : repeat);
-      if (rows >= 0) target = std::clamp<long long>(target, 0, std::max(0, rows - 1));
-      moveFocusByKey(true, target, arrowSelection(true), last, focusMissing);
+    case Qt::Key_Down:
+      keyUpDown(press);
       return;
-    }
     case Qt::Key_Left:
-    case Qt::Key_Right: {
-      if (!((kind == kSelectCells || kind == kSelectColumns) && !ctrl)) {
-        keyScroll(true, up ? kLineUp : kLineDown);
-        return;
-      }
-      if (GetHorzMode() == kModeVirtual) {
-        if (up && f.x() == 0) {
-          keyScroll(true, kLineUp);
-          return;
-        }
-        if (!up && (IsColumnPastEnd(f.x() + 1, nullptr) || f.x() + 1 >= range.right())) {
-          if (!IsAtLastItem(true)) keyScroll(true, kLineDown);
-          return;
-        }
-      }
-      long long target = static_cast<long long>(f.x()) + (up ? -repeat : repeat);
-      if (columns >= 0) target = std::clamp<long long>(target, 0, std::max(0, columns - 1));
-      moveFocusByKey(false, target, arrowSelection(false), last, focusMissing);
+    case Qt::Key_Right:
+      keyLeftRight(press);
       return;
-    }
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-      if (kind == kSelectNone || kind == kSelectColumns) {
-        if (none || (kind == kSelectColumns && shift))
-          keyScroll(false, up ? kPageUp : kPageDown);
-        else if (kind == kSelectNone && shift)
-          keyScroll(true, up ? kPageUp : kPageDown);
-        return;
-      }
-      // The first and last rows shown whole.
-      auto wholeRows = [&](int& first, int& lastRow) {
-        int start = 0;
-        GetVisibleRowRange(first, lastRow, start);
-        const QRect dataArea = GetScrollClientRect();
-        if (GetVertMode() == kModePixels && start < dataArea.top() && first < lastRow) ++first;
-        QRect outer;
-        if (lastRow > first && CalcCellRects(std::max(0, range.left()), lastRow, 0, 0, &outer, nullptr) &&
-            outer.bottom() > dataArea.bottom())
-          --lastRow;
-      };
-      long long target = 0;
-      if (ctrl || ctrlShift) {
-        target = up ? 0 : std::max(0, rows - 1);
-      } else {
-        int first = 0, lastRow = 0;
-        wholeRows(first, lastRow);
-        target = up ? first : lastRow;
-        if (!focusMissing && f.y() == target) {
-          keyScroll(false, up ? kPageUp : kPageDown);
-          wholeRows(first, lastRow);
-          target = up ? first : lastRow;
-        }
-      }
-      if (GetVertMode() == kModeVirtual) {
-        while (target >= 0 && IsRowPastEnd(static_cast<int>(target), nullptr)) --target;
-        if (target < 0) {
-          ResetFocus(true);
-          return;
-        }
-      } else if (rows >= 0) {
-        target = std::clamp<long long>(target, 0, std::max(0, rows - 1));
-      }
-      int selection = 0;
-      if ((shift || ctrlShift) && (style & kRangeAlongRows) && hasArea)
-        selection = 1;
-      else if (!(none || ctrl || ctrlShift))
-        selection = 2;
-      moveFocusByKey(true, target, selection, last, focusMissing);
+    case Qt::Key_PageDown:
+      keyPage(press);
       return;
-    }
     case Qt::Key_Home:
-    case Qt::Key_End: {
-      if (kind == kSelectRows && !ctrl) {
-        if (rows < 0) {
-          keyScroll(false, up ? kTop : kBottom);
-          return;
-        }
-        moveFocusByKey(true, up ? 0 : std::max(0, rows - 1), arrowSelection(true), last, focusMissing);
-        return;
-      }
-      if ((kind == kSelectCells || kind == kSelectColumns) && !ctrl) {
-        if (columns < 0) {
-          keyScroll(true, up ? kTop : kBottom);
-          return;
-        }
-        moveFocusByKey(false, up ? 0 : std::max(0, columns - 1), arrowSelection(false), last, focusMissing);
-        return;
-      }
-      keyScroll(ctrl && kind != kSelectRows ? false : true, up ? kTop : kBottom);
+    case Qt::Key_End:
+      keyHomeEnd(press);
       return;
-    }
     default:
       return;
   }
+}
+
+void CExtGridBaseWnd::keyUpDown(const KeyPress& press) {
+  const bool up = press.up;
+  const QPoint f = press.focus;
+  if (press.kind == kSelectNone || press.kind == kSelectColumns || press.ctrl) {
+    keyScroll(false, up ? kLineUp : kLineDown);
+    return;
+  }
+  if (GetVertMode() == kModeVirtual) {
+    if (up && f.y() == 0) {
+      keyScroll(false, kLineUp);
+      return;
+    }
+    if (!up && (IsRowPastEnd(f.y() + 1, nullptr) || f.y() + 1 >= press.range.bottom())) {
+      if (!IsAtLastItem(false)) keyScroll(false, kLineDown);
+      return;
+    }
+  }
+  long long target = static_cast<long long>(f.y()) + (up ? -press.repeat : press.repeat);
+  if (press.rows >= 0) target = std::clamp<long long>(target, 0, std::max(0, press.rows - 1));
+  moveFocusByKey(true, target, press.arrowSelection(true), press.last, press.focusMissing);
+}
+
+void CExtGridBaseWnd::keyLeftRight(const KeyPress& press) {
+  const bool up = press.up;
+  const QPoint f = press.focus;
+  if (!((press.kind == kSelectCells || press.kind == kSelectColumns) && !press.ctrl)) {
+    keyScroll(true, up ? kLineUp : kLineDown);
+    return;
+  }
+  if (GetHorzMode() == kModeVirtual) {
+    if (up && f.x() == 0) {
+      keyScroll(true, kLineUp);
+      return;
+    }
+    if (!up && (IsColumnPastEnd(f.x() + 1, nullptr) || f.x() + 1 >= press.range.right())) {
+      if (!IsAtLastItem(true)) keyScroll(true, kLineDown);
+      return;
+    }
+  }
+  long long target = static_cast<long long>(f.x()) + (up ? -press.repeat : press.repeat);
+  if (press.columns >= 0) target = std::clamp<long long>(target, 0, std::max(0, press.columns - 1));
+  moveFocusByKey(false, target, press.arrowSelection(false), press.last, press.focusMissing);
+}
+
+void CExtGridBaseWnd::wholeVisibleRows(const QRect& range, int& first, int& last) {
+  int start = 0;
+  GetVisibleRowRange(first, last, start);
+  const QRect dataArea = GetScrollClientRect();
+  if (GetVertMode() == kModePixels && start < dataArea.top() && first < last) ++first;
+  QRect outer;
+  if (last > first && CalcCellRects(std::max(0, range.left()), last, 0, 0, &outer, nullptr) &&
+      outer.bottom() > dataArea.bottom())
+    --last;
+}
+
+void CExtGridBaseWnd::keyPage(const KeyPress& press) {
+  const bool up = press.up;
+  const unsigned kind = press.kind;
+  if (kind == kSelectNone || kind == kSelectColumns) {
+    if (press.none || (kind == kSelectColumns && press.shift))
+      keyScroll(false, up ? kPageUp : kPageDown);
+    else if (kind == kSelectNone && press.shift)
+      keyScroll(true, up ? kPageUp : kPageDown);
+    return;
+  }
+  long long target = 0;
+  if (press.ctrl || press.ctrlShift) {
+    target = up ? 0 : std::max(0, press.rows - 1);
+  } else {
+    int first = 0, lastRow = 0;
+    wholeVisibleRows(press.range, first, lastRow);
+    target = up ? first : lastRow;
+    if (!press.focusMissing && press.focus.y() == target) {
+      keyScroll(false, up ? kPageUp : kPageDown);
+      wholeVisibleRows(press.range, first, lastRow);
+      target = up ? first : lastRow;
+    }
+  }
+  if (GetVertMode() == kModeVirtual) {
+    while (target >= 0 && IsRowPastEnd(static_cast<int>(target), nullptr)) --target;
+    if (target < 0) {
+      ResetFocus(true);
+      return;
+    }
+  } else if (press.rows >= 0) {
+    target = std::clamp<long long>(target, 0, std::max(0, press.rows - 1));
+  }
+  int selection = 0;
+  if ((press.shift || press.ctrlShift) && (press.style & kRangeAlongRows) && press.hasArea)
+    selection = 1;
+  else if (!(press.none || press.ctrl || press.ctrlShift))
+    selection = 2;
+  moveFocusByKey(true, target, selection, press.last, press.focusMissing);
+}
+
+void CExtGridBaseWnd::keyHomeEnd(const KeyPress& press) {
+  const bool up = press.up;
+  const unsigned kind = press.kind;
+  if (kind == kSelectRows && !press.ctrl) {
+    if (press.rows < 0) {
+      keyScroll(false, up ? kTop : kBottom);
+      return;
+    }
+    moveFocusByKey(true, up ? 0 : std::max(0, press.rows - 1), press.arrowSelection(true), press.last,
+                   press.focusMissing);
+    return;
+  }
+  if ((kind == kSelectCells || kind == kSelectColumns) && !press.ctrl) {
+    if (press.columns < 0) {
+      keyScroll(true, up ? kTop : kBottom);
+      return;
+    }
+    moveFocusByKey(false, up ? 0 : std::max(0, press.columns - 1), press.arrowSelection(false), press.last,
+                   press.focusMissing);
+    return;
+  }
+  keyScroll(press.ctrl && kind != kSelectRows ? false : true, up ? kTop : kBottom);
 }
 
 }  // namespace velto::toolkit
