@@ -763,6 +763,52 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   return rasterOk;
 }
 
+namespace {
+
+// Reads a one-bit mask into its cache entry: as it is, or scaled down to the budget as one byte per pixel when it
+// is larger. done: the job was cancelled.
+RasterError fillMaskEntry(const Rasterizer& r, Stream* stream, int w, int h, const std::uint8_t* lookup,
+                          RasterImageCacheEntry& entry, bool& done) {
+  CachedBlockStream* es = entry.getStream();
+  if (!stream || !es) return rasterErrSingularMatrix;
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
+  es->setPos(0);
+  stream->reset();
+  if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
+    int cw = w, ch = h;
+    rasterReduceToBudget(cw, ch, 1);
+    RasterScaleRequest req;
+    req.srcWidth = w;
+    req.srcHeight = h;
+    req.scaledWidth = cw;
+    req.scaledHeight = ch;
+    req.outStream = es;
+    req.abortCheck = r.abortCheck;
+    req.abortData = r.abortCheckData;
+    req.smooth = r.getVectorAntialias();
+    rasterScaleStreamImage(*stream, req, 1, 1, lookup);
+    stream->close();
+    if (!entry.streamOk()) return rasterErrCacheStream;
+    done = aborted(r);
+    if (done) return rasterOk;
+    return entry.store(8, cw, nullptr, ch) ? rasterOk : rasterErrCacheStream;
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+  int copied = 0;
+  for (; copied < h && entry.streamOk(); ++copied) {
+    if (stream->getBlock(row) != static_cast<int>(row.size())) break;
+    es->writeBytes(row);
+  }
+  stream->close();
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  done = aborted(r);
+  if (done) return rasterOk;
+  return copied < h || !entry.store(1, w, nullptr, h) ? rasterErrSingularMatrix : rasterOk;
+}
+
+}  // namespace
+
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
                                       RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
   if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
@@ -773,40 +819,8 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
                                   static_cast<std::uint8_t>(invert ? 255 : 0)};
   CachedBlockStream* es = entry->getStream();
   if (!entry->filled) {
-    if (!stream || !es) return rasterErrSingularMatrix;
-    if (!entry->streamOk()) return rasterErrCacheStream;
-    const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
-    es->setPos(0);
-    stream->reset();
-    if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
-      int cw = w, ch = h;
-      rasterReduceToBudget(cw, ch, 1);
-      RasterScaleRequest req;
-      req.srcWidth = w;
-      req.srcHeight = h;
-      req.scaledWidth = cw;
-      req.scaledHeight = ch;
-      req.outStream = es;
-      req.abortCheck = r.abortCheck;
-      req.abortData = r.abortCheckData;
-      req.smooth = r.getVectorAntialias();
-      rasterScaleStreamImage(*stream, req, 1, 1, lookup);
-      stream->close();
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (!entry->store(8, cw, nullptr, ch)) return rasterErrCacheStream;
-    } else {
-      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
-      int copied = 0;
-      for (; copied < h && entry->streamOk(); ++copied) {
-        if (stream->getBlock(row) != static_cast<int>(row.size())) break;
-        es->writeBytes(row);
-      }
-      stream->close();
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (copied < h || !entry->store(1, w, nullptr, h)) return rasterErrSingularMatrix;
-    }
+    if (const RasterError err = fillMaskEntry(r, stream, w, h, lookup, *entry, done); err != rasterOk || done)
+      return err;
   }
   const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
   int x0, x1, y0, y1;
