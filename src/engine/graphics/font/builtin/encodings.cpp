@@ -328,7 +328,7 @@ const EncodingTable& winAnsiEncoding() {
   static const EncodingTable table = [] {
     EncodingTable e{};
     setAscii(e);
-    for (int c = 0; c < 128; ++c) e[static_cast<std::size_t>(128 + c)] = kWinAnsiHigh[c];
+    for (int c = 0; c < 128; ++c) e[128 + static_cast<std::size_t>(c)] = kWinAnsiHigh[c];
     return e;
   }();
   return table;
