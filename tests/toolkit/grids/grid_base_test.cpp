@@ -303,6 +303,31 @@ TEST(GridBaseInputTest, TheFocusGoingIntoAPartOfTheEditorKeepsTheEditor) {
   EXPECT_EQ(grid.activeEditor(), nullptr);
 }
 
+TEST(GridBaseInputTest, HeaderPressesSelectWholeColumnsAndRows) {
+  RecordingGrid grid;
+  makeGrid(grid, 8, 6,
+           G::kSelectCells | G::kRangeAlongRows | G::kRangeAlongColumns | G::kRowHeadersSelectRows |
+               G::kColumnHeadersSelectColumns);
+  grid.SetOuterRowCountTop(1, false);
+  grid.SetOuterColumnCountLeft(1, true);
+  ASSERT_TRUE(showActive(&grid));
+  const QRect data = grid.GetScrollClientRect();
+  const QRect top = grid.areaRect(GridHitInfo::kAreaTop);
+  const QRect left = grid.areaRect(GridHitInfo::kAreaLeft);
+
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(data.left() + 2 * 60 + 30, top.center().y()));
+  EXPECT_TRUE(grid.IsCellSelected(2, 0));
+  EXPECT_TRUE(grid.IsCellSelected(2, 5));
+  EXPECT_FALSE(grid.IsCellSelected(3, 0));
+
+  // A row header replaces the column with its row.
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(left.center().x(), data.top() + 3 * 24 + 12));
+  EXPECT_TRUE(grid.IsCellSelected(0, 3));
+  EXPECT_TRUE(grid.IsCellSelected(7, 3));
+  EXPECT_FALSE(grid.IsCellSelected(2, 0));
+  EXPECT_EQ(grid.GetAreaCount(), 1);
+}
+
 TEST(GridBaseInputTest, TabMovesTheFocusToTheNextWidget) {
   QWidget dialog;
   auto* layout = new QVBoxLayout(&dialog);

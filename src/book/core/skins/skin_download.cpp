@@ -5,35 +5,29 @@
 #include <QSet>
 #include <QStringList>
 #include <array>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 #include "book/core/archive/zip_archive.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
 #include "book/net/web_request.h"
+#include "platform/files/atomic_write.h"
 
 namespace {
 
 const std::array<const char*, 4> kStateKeys = {"Plain", "Over", "Pushed", "Cleared"};
 
-// Fetches the file at the address to the path. It arrives under a temporary name beside the path and takes the
-// path's name only when complete, so a cut download never passes for a skin file.
+// Fetches the file at the address to the path. The whole body arrives first and then replaces the path in one
+// step, so a cut download never passes for a skin file.
 bool DownloadTo(const QString& address, const QString& path) {
-  const QFileInfo target(path);
-  const QString partial = target.path() + "/." + target.fileName() + ".download";
   WebRequest request;
-  if (request.SetURL(address.toStdString()) != 1 || request.Send({}, {}) != 1) return false;
-  const QByteArray partialName = QFile::encodeName(partial);
-  if (request.DownloadToFile(partialName.toStdString()) != 1) {
-    std::remove(partialName.constData());
-    return false;
-  }
-  if (std::rename(partialName.constData(), QFile::encodeName(path).constData()) != 0) {
-    std::remove(partialName.constData());
-    return false;
-  }
-  return true;
+  if (request.SetURL(address.toStdString()) != 1 || request.Send({}, {}) != 1 || request.ReadAll() != 1) return false;
+  const std::string& body = request.responseText();
+  // A body that stops short of its announced length is a cut connection, not a file.
+  if (request.contentLength() > 0 && static_cast<std::int64_t>(body.size()) != request.contentLength()) return false;
+  return velto::platform::writeFileAtomically(path, QByteArray(body.data(), static_cast<qsizetype>(body.size())));
 }
 
 // One download of a skin and its sub-skins. Each settings file is loaded once, so a skin that names itself, or

@@ -1,12 +1,14 @@
 #include "book/layout/navigation/open_file_list.h"
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "engine/core/file/same_file.h"
 
 namespace open_file_list {
 namespace {
@@ -16,9 +18,9 @@ namespace {
 using FileKey = std::pair<std::pair<dev_t, ino_t>, QString>;
 
 FileKey KeyOf(const QString& path) {
-  struct stat info {};
-  const QByteArray native = QFile::encodeName(path);
-  if (!path.isEmpty() && ::stat(native.constData(), &info) == 0) return {{info.st_dev, info.st_ino}, QString()};
+  if (!path.isEmpty()) {
+    if (const auto identity = fileIdentityOnDisk(QFile::encodeName(path).constData())) return {*identity, QString()};
+  }
   return {{0, 0}, QDir::cleanPath(QFileInfo(path).absoluteFilePath())};
 }
 

@@ -2,9 +2,16 @@
 
 #include <sys/stat.h>
 
+std::optional<std::pair<dev_t, ino_t>> fileIdentityOnDisk(const char* path) {
+  struct stat info {};
+  if (!path || ::stat(path, &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
 std::optional<bool> SameFileOnDisk(const char* first, const char* second) {
-  struct stat a {};
-  struct stat b {};
-  if (!first || !second || ::stat(first, &a) != 0 || ::stat(second, &b) != 0) return std::nullopt;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const auto a = fileIdentityOnDisk(first);
+  if (!a) return std::nullopt;
+  const auto b = fileIdentityOnDisk(second);
+  if (!b) return std::nullopt;
+  return *a == *b;
 }

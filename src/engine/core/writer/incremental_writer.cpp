@@ -14,22 +14,14 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 4096;
 
-// One line of the update's cross-reference section.
-struct Row {
-  int num;
-  int type;  // 0 free, 1 at an offset, 2 inside an object stream
-  std::int64_t field2;
-  int field3;
-};
-
 bool isNewObject(const XEditObj& object) {
   return object.state == XEditObj::kNew || (object.state >= 0 && object.gen < 0);
 }
 
-// Runs of consecutive numbers: (first, count).
-std::vector<std::pair<int, int>> runsOf(const std::vector<Row>& rows) {
+// Runs of consecutive numbers among the rows: (first, count).
+std::vector<std::pair<int, int>> runsOf(const auto& rows) {
   std::vector<std::pair<int, int>> runs;
-  for (const Row& row : rows) {
+  for (const auto& row : rows) {
     if (!runs.empty() && runs.back().first + runs.back().second == row.num) {
       ++runs.back().second;
     } else {
@@ -40,6 +32,13 @@ std::vector<std::pair<int, int>> runsOf(const std::vector<Row>& rows) {
 }
 
 }  // namespace
+
+struct XVeltoIncrementalWriter::Row {
+  int num;
+  int type;  // 0 free, 1 at an offset, 2 inside an object stream
+  std::int64_t field2;
+  int field3;
+};
 
 int XVeltoIncrementalWriter::attach(std::unique_ptr<PDFDoc> doc) {
   if (const int result = attachDocument(std::move(doc)); result != kOk) return result;
@@ -223,19 +222,19 @@ int XVeltoIncrementalWriter::writeBody(std::int64_t& end) {
 
 int XVeltoIncrementalWriter::writeXRef() { return kOk; }
 
-int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
-  out_->setCipher(nullptr);
-  XRef* xref = doc_->getXRef();
-  const bool stream = usesStream();
-  const bool complete = writesCompleteTable();
-
-  std::vector<XEditObj*> changed;
-  for (auto& object : objects_) {
+std::vector<const XEditObj*> XVeltoIncrementalWriter::changedByNumber() const {
+  std::vector<const XEditObj*> changed;
+  for (const auto& object : objects_) {
     if (counts(*object)) changed.push_back(object.get());
   }
   std::sort(changed.begin(), changed.end(), [](const XEditObj* a, const XEditObj* b) {
     return static_cast<unsigned>(a->outNum) < static_cast<unsigned>(b->outNum);
   });
+  return changed;
+}
+
+std::vector<XVeltoIncrementalWriter::Row> XVeltoIncrementalWriter::sectionRows(bool complete) const {
+  const std::vector<const XEditObj*> changed = changedByNumber();
   std::vector<Row> rows;
   int previousFree = 0;
   auto addChanged = [&](const XEditObj& object) {
@@ -246,57 +245,57 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
       rows.push_back({object.outNum, 1, fileOffset(object.offset), object.outGen});
     }
   };
-  if (complete) {
-    // No earlier section describes the file: this one lists every object.
-    std::size_t next = 0;
-    const int size = xref->getNumObjects();
-    for (int num = 1; num <= count_; ++num) {
-      while (next < changed.size() && changed[next]->outNum < num) ++next;
-      if (next < changed.size() && changed[next]->outNum == num) {
-        addChanged(*changed[next]);
-        continue;
-      }
-      const XRefEntry* entry = num < size ? xref->getEntry(num) : nullptr;
-      if (!entry || entry->type == XRefEntryType::Free || !entry->isSet()) {
-        rows.push_back({num, 0, 0, entry ? std::min(entry->gen + 1, 65535) : 0});
-      } else if (entry->type == XRefEntryType::Compressed) {
-        rows.push_back({num, 2, entry->offset, entry->gen});
-      } else {
-        rows.push_back({num, 1, entry->offset, entry->gen});
-      }
-    }
-  } else {
+  if (!complete) {
     for (const XEditObj* object : changed) addChanged(*object);
+    return rows;
   }
-
-  const std::int64_t sectionOffset = fileOffset(end);
-  xrefPos_ = sectionOffset;
-  if (stream) {
-    ++count_;
-    rows.push_back({count_, 1, sectionOffset, 0});
-    out_->printf("{0:d} 0 obj\n", count_);
-  } else {
-    out_->putString("xref\n");
-    const auto runs = runsOf(rows);
-    std::size_t at = 0;
-    bool first = true;
-    for (const auto& [start, length] : runs) {
-      if (first && start == 1) {
-        out_->printf("0 {0:d} \n", length + 1);
-        out_->putString("0000000000 65535 f\r\n");
-      } else {
-        if (first) out_->putString("0 1 \n0000000000 65535 f\r\n");
-        out_->printf("{0:d} {1:d} \n", start, length);
-      }
-      first = false;
-      for (int k = 0; k < length; ++k, ++at) {
-        const Row& row = rows[at];
-        out_->putString(xrefLine(row.field2, row.field3, row.type == 0 ? 'f' : 'n'));
-      }
+  // No earlier section describes the file: this one lists every object.
+  XRef* xref = doc_->getXRef();
+  std::size_t next = 0;
+  const int size = xref->getNumObjects();
+  for (int num = 1; num <= count_; ++num) {
+    while (next < changed.size() && changed[next]->outNum < num) ++next;
+    if (next < changed.size() && changed[next]->outNum == num) {
+      addChanged(*changed[next]);
+      continue;
     }
-    if (runs.empty()) out_->putString("0 1 \n0000000000 65535 f\r\n");
-    out_->putString("trailer\n");
+    const XRefEntry* entry = num < size ? xref->getEntry(num) : nullptr;
+    if (!entry || entry->type == XRefEntryType::Free || !entry->isSet()) {
+      rows.push_back({num, 0, 0, entry ? std::min(entry->gen + 1, 65535) : 0});
+    } else if (entry->type == XRefEntryType::Compressed) {
+      rows.push_back({num, 2, entry->offset, entry->gen});
+    } else {
+      rows.push_back({num, 1, entry->offset, entry->gen});
+    }
   }
+  return rows;
+}
+
+void XVeltoIncrementalWriter::writeXRefTable(const std::vector<Row>& rows) {
+  out_->putString("xref\n");
+  const auto runs = runsOf(rows);
+  std::size_t at = 0;
+  bool first = true;
+  for (const auto& [start, length] : runs) {
+    if (first && start == 1) {
+      out_->printf("0 {0:d} \n", length + 1);
+      out_->putString("0000000000 65535 f\r\n");
+    } else {
+      if (first) out_->putString("0 1 \n0000000000 65535 f\r\n");
+      out_->printf("{0:d} {1:d} \n", start, length);
+    }
+    first = false;
+    for (int k = 0; k < length; ++k, ++at) {
+      const Row& row = rows[at];
+      out_->putString(xrefLine(row.field2, row.field3, row.type == 0 ? 'f' : 'n'));
+    }
+  }
+  if (runs.empty()) out_->putString("0 1 \n0000000000 65535 f\r\n");
+  out_->putString("trailer\n");
+}
+
+void XVeltoIncrementalWriter::writeTrailerEntries(bool complete) {
+  XRef* xref = doc_->getXRef();
   // The size counts the entries of all sections together, so an update never names fewer than the file had.
   trailerSize_ = count_ + 1;
   if (const Object size = xref->getTrailerDict().dictLookup("Size"); !complete && size.isInt()) {
@@ -307,22 +306,43 @@ int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
   writeSourceTrailerEntries(true);
   writeRegisteredTrailerEntries();
   writeIdentifiers();
+}
+
+void XVeltoIncrementalWriter::writeXRefStream(const std::vector<Row>& rows) {
+  XRefStreamRows packed;
+  for (const Row& row : rows) packed.add(row.type, row.field2, row.field3);
+  XBuffer compressed;
+  if (!compressRows(packed.bytes(), compressed)) out_->setError(kErrWrite);
+  out_->putString(packed.widths());
+  out_->putString("/Index[");
+  bool firstRun = true;
+  for (const auto& [start, length] : runsOf(rows)) {
+    if (!firstRun) out_->putChar(' ');
+    firstRun = false;
+    out_->printf("{0:d} {1:d}", start, length);
+  }
+  out_->printf("]/Filter/FlateDecode/Length {0:lld}/Type/XRef>>\nstream\r\n", compressed.size());
+  out_->putData(compressed.bytes());
+  out_->putString("\r\nendstream\nendobj\n");
+}
+
+int XVeltoIncrementalWriter::writeTrailer(std::int64_t end) {
+  out_->setCipher(nullptr);
+  const bool stream = usesStream();
+  const bool complete = writesCompleteTable();
+  std::vector<Row> rows = sectionRows(complete);
+  const std::int64_t sectionOffset = fileOffset(end);
+  xrefPos_ = sectionOffset;
   if (stream) {
-    XRefStreamRows packed;
-    for (const Row& row : rows) packed.add(row.type, row.field2, row.field3);
-    XBuffer compressed;
-    if (!compressRows(packed.bytes(), compressed)) out_->setError(kErrWrite);
-    out_->putString(packed.widths());
-    out_->putString("/Index[");
-    bool firstRun = true;
-    for (const auto& [start, length] : runsOf(rows)) {
-      if (!firstRun) out_->putChar(' ');
-      firstRun = false;
-      out_->printf("{0:d} {1:d}", start, length);
-    }
-    out_->printf("]/Filter/FlateDecode/Length {0:lld}/Type/XRef>>\nstream\r\n", compressed.size());
-    out_->putData(compressed.bytes());
-    out_->putString("\r\nendstream\nendobj\n");
+    ++count_;
+    rows.push_back({count_, 1, sectionOffset, 0});
+    out_->printf("{0:d} 0 obj\n", count_);
+  } else {
+    writeXRefTable(rows);
+  }
+  writeTrailerEntries(complete);
+  if (stream) {
+    writeXRefStream(rows);
   } else {
     out_->putString(">>\n");
   }

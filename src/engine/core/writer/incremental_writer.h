@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/writer/velto_writer.h"
 
@@ -46,6 +47,18 @@ class XVeltoIncrementalWriter : public XVeltoWriter {
   // Output offset of a buffer position, counted from the base file's header.
   std::int64_t fileOffset(std::int64_t position) const;
   std::int64_t headerStart() const;
+
+  struct Row;  // one line of the update's cross-reference section
+  // The changed objects that take part in the section, by their number in the output.
+  std::vector<const XEditObj*> changedByNumber() const;
+  // The section's lines, by number: the changed objects, or every object of the file when complete.
+  std::vector<Row> sectionRows(bool complete) const;
+  // The classic table for the rows, followed by the word that opens the trailer.
+  void writeXRefTable(const std::vector<Row>& rows);
+  // The trailer dictionary from its start up to, not including, the stream's own entries and the closing ">>".
+  void writeTrailerEntries(bool complete);
+  // A cross-reference stream's own entries, its data and the end of its object.
+  void writeXRefStream(const std::vector<Row>& rows);
 
   std::int64_t baseLength_ = 0;
   int origCount_ = 0;

@@ -415,7 +415,8 @@ void rounding(PSStack& stack, F f) {
   stack.pushReal(f(stack.popNum()));
 }
 
-void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
+// The operators that take numbers and give one; false for any other.
+bool runArithmetic(PSStack& stack, int op) {
   switch (op) {
     case opAbs:
       if (stack.topIsInt()) {
@@ -430,11 +431,6 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
     case opMul:
       binaryArith(stack, op);
       break;
-    case opAnd:
-    case opOr:
-    case opXor:
-      logic(stack, op);
-      break;
     case opAtan: {
       double den = stack.popNum(), num = stack.popNum();
       double angle = (num == 0 && den == 0) ? 0 : degrees(std::atan2(num, den));
@@ -442,22 +438,8 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
       stack.pushReal(angle);
       break;
     }
-    case opBitshift: {
-      int shift = stack.popInt();
-      std::uint32_t value = static_cast<std::uint32_t>(stack.popInt());
-      if (shift > 0) {
-        value = shift >= 32 ? 0 : value << shift;
-      } else if (shift < 0) {
-        value = shift <= -32 ? 0 : value >> -shift;
-      }
-      stack.pushInt(static_cast<int>(value));
-      break;
-    }
     case opCeiling:
       rounding(stack, [](double x) { return std::ceil(x); });
-      break;
-    case opCopy:
-      stack.copy(stack.popInt());
       break;
     case opCos:
       stack.pushReal(std::cos(radians(stack.popNum())));
@@ -473,32 +455,13 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
       stack.pushReal(a / b);
       break;
     }
-    case opDup:
-      stack.index(0);
-      break;
-    case opEq:
-    case opNe:
-      equality(stack, op == opNe);
-      break;
-    case opExch:
-      stack.roll(2, 1);
-      break;
     case opExp: {
       double e = stack.popNum(), base = stack.popNum();
       stack.pushReal(std::pow(base, e));
       break;
     }
-    case opFalse:
-      stack.pushBool(false);
-      break;
     case opFloor:
       rounding(stack, [](double x) { return std::floor(x); });
-      break;
-    case opGe:
-    case opGt:
-    case opLe:
-    case opLt:
-      compare(stack, op);
       break;
     case opIdiv:
     case opMod: {
@@ -509,9 +472,6 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
       stack.pushInt(wrap(op == opIdiv ? q : r));
       break;
     }
-    case opIndex:
-      stack.index(stack.popInt());
-      break;
     case opLn:
       stack.pushReal(std::log(stack.popNum()));
       break;
@@ -524,6 +484,68 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
       } else {
         stack.pushReal(-stack.popNum());
       }
+      break;
+    case opRound:
+      rounding(stack, [](double x) { return x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); });
+      break;
+    case opSin:
+      stack.pushReal(std::sin(radians(stack.popNum())));
+      break;
+    case opSqrt:
+      stack.pushReal(std::sqrt(stack.popNum()));
+      break;
+    case opTruncate:
+      rounding(stack, [](double x) { return x >= 0 ? std::floor(x) : std::ceil(x); });
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The operators that move the stack's items, and the boolean, bitwise and comparing ones; false for any other.
+bool runStackAndLogic(PSStack& stack, int op) {
+  switch (op) {
+    case opAnd:
+    case opOr:
+    case opXor:
+      logic(stack, op);
+      break;
+    case opBitshift: {
+      int shift = stack.popInt();
+      std::uint32_t value = static_cast<std::uint32_t>(stack.popInt());
+      if (shift > 0) {
+        value = shift >= 32 ? 0 : value << shift;
+      } else if (shift < 0) {
+        value = shift <= -32 ? 0 : value >> -shift;
+      }
+      stack.pushInt(static_cast<int>(value));
+      break;
+    }
+    case opCopy:
+      stack.copy(stack.popInt());
+      break;
+    case opDup:
+      stack.index(0);
+      break;
+    case opEq:
+    case opNe:
+      equality(stack, op == opNe);
+      break;
+    case opExch:
+      stack.roll(2, 1);
+      break;
+    case opFalse:
+      stack.pushBool(false);
+      break;
+    case opGe:
+    case opGt:
+    case opLe:
+    case opLt:
+      compare(stack, op);
+      break;
+    case opIndex:
+      stack.index(stack.popInt());
       break;
     case opNot:
       if (stack.topIsInt()) {
@@ -540,25 +562,17 @@ void run(const std::vector<PSObject>& code, PSStack& stack, int op) {
       stack.roll(n, j);
       break;
     }
-    case opRound:
-      rounding(stack, [](double x) { return x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); });
-      break;
-    case opSin:
-      stack.pushReal(std::sin(radians(stack.popNum())));
-      break;
-    case opSqrt:
-      stack.pushReal(std::sqrt(stack.popNum()));
-      break;
     case opTrue:
       stack.pushBool(true);
       break;
-    case opTruncate:
-      rounding(stack, [](double x) { return x >= 0 ? std::floor(x) : std::ceil(x); });
-      break;
     default:
-      (void)code;
-      break;
+      return false;
   }
+  return true;
+}
+
+void run(PSStack& stack, int op) {
+  if (!runArithmetic(stack, op)) runStackAndLogic(stack, op);
 }
 
 void execute(const std::vector<PSObject>& code, PSStack& stack, int pos) {
@@ -586,7 +600,7 @@ void execute(const std::vector<PSObject>& code, PSStack& stack, int pos) {
           execute(code, stack, stack.popBool() ? pos + 3 : code[pos + 1].blk);
           pos = code[pos + 2].blk;
         } else {
-          run(code, stack, o.op);
+          run(stack, o.op);
           ++pos;
         }
         break;

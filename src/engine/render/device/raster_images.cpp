@@ -182,6 +182,25 @@ bool readMaskAlpha(const Object& maskImage, XRef* xref, const GfxImageColorMap& 
   return true;
 }
 
+// The matte colour of a soft-masked image in the output's colours.
+RasterColor matteColorOf(std::span<const double> matte, const GfxColorSpace& space, bool mono) {
+  RasterColor matteColor = {0, 0, 0};
+  if (matte.empty()) return matteColor;
+  GfxColor c;
+  const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
+  for (int i = 0; i < n; ++i) c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)]);
+  if (mono) {
+    GfxGray g;
+    space.getGray(c, g);
+    matteColor[0] = colCompToByte(g);
+  } else {
+    GfxRGB rgb;
+    space.getRGB(c, rgb);
+    matteColor = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
+  }
+  return matteColor;
+}
+
 }  // namespace
 
 RasterMatrix RasterOutputDev::imageMatrix(const GfxState& state) {
@@ -446,6 +465,51 @@ void RasterOutputDev::drawSoftMaskedImage(GfxState* state, const Object& image, 
   rasterDrawImage(r, &RasterOutImageData::next, &rows, srcMode, true, width, height, mat);
 }
 
+bool RasterOutputDev::drawSoftMask(RasterBitmap& mask, const RasterMatrix& maskMat, const Object& maskImage,
+                                   int maskWidth, int maskHeight, const GfxImageColorMap& maskColorMap) {
+  const int maskNum = rasterImageObjectNumber(maskImage);
+  const bool maskCached = imageCache_ && maskNum > 0 && maskWidth >= kMinCachedSide && maskHeight >= kMinCachedSide;
+  Rasterizer maskRaster(&mask, vectorAntialias_, rasterizer_->getScreen(), abortCheck_, abortCheckData_);
+  ImageData maskData(maskImage, xref_, false);
+  bool done = false;
+  const std::vector<std::uint8_t> grayLookup = rasterImageLookup(maskColorMap, true);
+  const int maskBits = maskColorMap.getBits();
+  if (maskCached && maskColorMap.getNumPixelComps() == 1 && (maskBits == 1 || maskBits == 8) && !grayLookup.empty()) {
+    LockedEntry entry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::packedSamples), maskWidth, maskHeight,
+                      maskBits);
+    const RasterScaledCopies copies{imageCache_.get(), rasterImageKey(maskNum, RasterImageLayout::scaledCopy)};
+    if (Stream* stream = maskData.fresh())
+      done = rasterBlitIndexedImage(maskRaster, *stream, maskWidth, maskHeight, maskMat, rasterModeMono8,
+                                    grayLookup.data(), maskBits, nullptr, entry.get(), &copies) == rasterOk;
+  }
+  if (!done) {
+    std::optional<LockedEntry> entry;
+    if (maskCached)
+      entry.emplace(imageCache_, rasterImageKey(maskNum, RasterImageLayout::scaledRows, rasterModeMono8), maskWidth,
+                    maskHeight, 8);
+    RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
+    done = e && e->filled &&
+           rasterDrawScaledImage(maskRaster, maskMat, e, nullptr, nullptr, rasterModeMono8, false, maskWidth,
+                                 maskHeight) == rasterOk;
+    if (!done) {
+      Stream* stream = maskData.restart();
+      if (!stream) return false;
+      auto rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
+      done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterOutImageData::next, rows.get(), rasterModeMono8,
+                                        false, maskWidth, maskHeight) == rasterOk;
+      if (!done) {
+        if (e) {
+          stream = maskData.restart();
+          rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
+        }
+        rasterDrawImage(maskRaster, &RasterOutImageData::next, rows.get(), rasterModeMono8, false, maskWidth,
+                        maskHeight, maskMat);
+      }
+    }
+  }
+  return true;
+}
+
 void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
                                                const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
                                                int maskHeight, const GfxImageColorMap& maskColorMap,
@@ -455,9 +519,8 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
   const RasterColorMode mode = r.getBitmap()->mode;
   const RasterColorMode srcMode = mode == rasterModeMono1 ? rasterModeMono8 : mode;
   const bool mono = srcMode == rasterModeMono8;
-  const int objNum = rasterImageObjectNumber(image), maskNum = rasterImageObjectNumber(maskImage);
+  const int objNum = rasterImageObjectNumber(image);
   const bool cached = imageCache_ && objNum > 0 && width >= kMinCachedSide && height >= kMinCachedSide;
-  const bool maskCached = imageCache_ && maskNum > 0 && maskWidth >= kMinCachedSide && maskHeight >= kMinCachedSide;
   const SavedSoftMask outer(r.getState());
   const bool hadMatte = r.getState().hasMatte;
   const RasterColor outerMatte = r.getState().matteColor;
@@ -467,64 +530,9 @@ void RasterOutputDev::drawImageThroughSoftMask(GfxState* state, const Object& im
   if (!visibleBox(r, mat, x0, y0, x1, y1)) return;
   std::unique_ptr<RasterBitmap> mask = zeroMask(x1 - x0, y1 - y0);
   if (!mask) return;
-  {
-    Rasterizer maskRaster(mask.get(), vectorAntialias_, r.getScreen(), abortCheck_, abortCheckData_);
-    const RasterMatrix maskMat = shifted(mat, x0, y0);
-    ImageData maskData(maskImage, xref_, false);
-    bool done = false;
-    const std::vector<std::uint8_t> grayLookup = rasterImageLookup(maskColorMap, true);
-    const int maskBits = maskColorMap.getBits();
-    if (maskCached && maskColorMap.getNumPixelComps() == 1 && (maskBits == 1 || maskBits == 8) && !grayLookup.empty()) {
-      LockedEntry entry(imageCache_, rasterImageKey(maskNum, RasterImageLayout::packedSamples), maskWidth, maskHeight,
-                        maskBits);
-      const RasterScaledCopies copies{imageCache_.get(), rasterImageKey(maskNum, RasterImageLayout::scaledCopy)};
-      if (Stream* stream = maskData.fresh())
-        done = rasterBlitIndexedImage(maskRaster, *stream, maskWidth, maskHeight, maskMat, rasterModeMono8,
-                                      grayLookup.data(), maskBits, nullptr, entry.get(), &copies) == rasterOk;
-    }
-    if (!done) {
-      std::optional<LockedEntry> entry;
-      if (maskCached)
-        entry.emplace(imageCache_, rasterImageKey(maskNum, RasterImageLayout::scaledRows, rasterModeMono8), maskWidth,
-                      maskHeight, 8);
-      RasterImageCacheEntry* e = entry ? entry->get() : nullptr;
-      done = e && e->filled &&
-             rasterDrawScaledImage(maskRaster, maskMat, e, nullptr, nullptr, rasterModeMono8, false, maskWidth,
-                                   maskHeight) == rasterOk;
-      if (!done) {
-        Stream* stream = maskData.restart();
-        if (!stream) return;
-        auto rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
-        done = e && rasterDrawScaledImage(maskRaster, maskMat, e, &RasterOutImageData::next, rows.get(),
-                                          rasterModeMono8, false, maskWidth, maskHeight) == rasterOk;
-        if (!done) {
-          if (e) {
-            stream = maskData.restart();
-            rows = std::make_unique<RasterOutImageData>(*stream, maskWidth, maskHeight, maskColorMap, true);
-          }
-          rasterDrawImage(maskRaster, &RasterOutImageData::next, rows.get(), rasterModeMono8, false, maskWidth,
-                          maskHeight, maskMat);
-        }
-      }
-    }
-  }
+  if (!drawSoftMask(*mask, shifted(mat, x0, y0), maskImage, maskWidth, maskHeight, maskColorMap)) return;
 
-  RasterColor matteColor = {0, 0, 0};
-  if (!matte.empty()) {
-    GfxColor c;
-    const int n = std::min<int>(static_cast<int>(matte.size()), gfxColorMaxComps);
-    for (int i = 0; i < n; ++i) c.c[static_cast<std::size_t>(i)] = dblToColComp(matte[static_cast<std::size_t>(i)]);
-    const GfxColorSpace& space = *colorMap.getColorSpace();
-    if (mono) {
-      GfxGray g;
-      space.getGray(c, g);
-      matteColor[0] = colCompToByte(g);
-    } else {
-      GfxRGB rgb;
-      space.getRGB(c, rgb);
-      matteColor = {colCompToByte(rgb.r), colCompToByte(rgb.g), colCompToByte(rgb.b)};
-    }
-  }
+  const RasterColor matteColor = matteColorOf(matte, *colorMap.getColorSpace(), mono);
   // The image's colours were blended with the matte colour. The pipe takes the blend out by the mask it applies,
   // which is the image's own mask alone; under a soft mask of the state as well, the rows are un-blended here, at
   // the image's resolution, and both masks apply.

@@ -200,6 +200,10 @@ class RasterOutputDev : public OutputDev {
   void drawImageThroughSoftMask(GfxState* state, const Object& image, int width, int height,
                                 const GfxImageColorMap& colorMap, const Object& maskImage, int maskWidth,
                                 int maskHeight, const GfxImageColorMap& maskColorMap, std::span<const double> matte);
+  // Draws the soft mask's image into mask, which covers the visible part of the image; false when the mask's data
+  // cannot be read.
+  bool drawSoftMask(RasterBitmap& mask, const RasterMatrix& maskMat, const Object& maskImage, int maskWidth,
+                    int maskHeight, const GfxImageColorMap& maskColorMap);
 
   //----- tiling patterns and shaded fills (their bodies live in raster_patterns.cpp)
   // Runs fill inside an isolated group over the clip when the fill's opacity, blend mode or soft mask would

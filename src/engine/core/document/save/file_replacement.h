@@ -10,6 +10,8 @@
 // succeeded, so that a failure or a kill leaves the old file whole. A target that is a symbolic link is resolved:
 // the link stays and the file it points to is replaced, keeping that file's permissions. A read-only file is never
 // replaced.
+// The platform's writeFileAtomically does the same for the application's own files; neither can serve the other,
+// because the engine links no Qt and the platform does not link the engine.
 class FileReplacement {
  public:
   // Creates the file beside target; isOpen tells whether that worked (lastSystemError tells why not). An existing

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "engine/core/base/error.h"
 #include "engine/core/file/directory_settings.h"
@@ -142,6 +144,21 @@ constexpr StoredSwitch kStoredSwitches[] = {
     {"psEmbedCIDPostScriptFonts", "psEmbedCIDPostScript"},
     {"psEmbedCIDTrueTypeFonts", "psEmbedCIDTrueType"},
 };
+
+// The place of a command's one argument among the values; -1 when the command has no such single argument.
+int choiceOf(const std::vector<GString>& tokens, std::span<const char* const> values) {
+  if (tokens.size() != 2) return -1;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (tokens[1] == values[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Reports a malformed command; true, since the command was still recognised.
+bool reportBadCommand(std::string_view name, const GString& fileName, int line) {
+  error(errConfig, -1, "Bad '{0:s}' config file command ({1:t}:{2:d})", name, fileName, line);
+  return true;
+}
 
 }  // namespace
 
@@ -324,12 +341,13 @@ void GlobalParams::parseFontFile(const std::vector<GString>& tokens, GHash<FontF
 }
 
 bool GlobalParams::parseSetting(const std::vector<GString>& tokens, const GString& fileName, int line) {
+  return parseNumberSetting(tokens, fileName, line) || parseTextSetting(tokens, fileName, line) ||
+         parsePostScriptSetting(tokens, fileName, line);
+}
+
+bool GlobalParams::parseNumberSetting(const std::vector<GString>& tokens, const GString& fileName, int line) {
   const std::string_view command = tokens[0];
   const std::size_t n = tokens.size();
-  auto bad = [&](std::string_view name) {
-    error(errConfig, -1, "Bad '{0:s}' config file command ({1:t}:{2:d})", name, fileName, line);
-    return true;
-  };
   struct Switch {
     const char* name;
     bool* value;
@@ -346,13 +364,13 @@ bool GlobalParams::parseSetting(const std::vector<GString>& tokens, const GStrin
                              {"errQuiet", &errQuiet_}};
   for (const Switch& s : switches) {
     if (command != s.name) continue;
-    if (n != 2 || !parseYesNo(tokens[1], *s.value)) bad(s.name);
+    if (n != 2 || !parseYesNo(tokens[1], *s.value)) reportBadCommand(s.name, fileName, line);
     return true;
   }
   for (const StoredSwitch& s : kStoredSwitches) {
     if (command != s.command) continue;
     bool value;
-    if (n != 2 || !parseYesNo(tokens[1], value)) return bad(s.messageName);
+    if (n != 2 || !parseYesNo(tokens[1], value)) return reportBadCommand(s.messageName, fileName, line);
     storedSwitches_[s.command] = value;
     return true;
   }
@@ -364,7 +382,7 @@ bool GlobalParams::parseSetting(const std::vector<GString>& tokens, const GStrin
        {IntSetting{"screenSize", &screenSize_}, IntSetting{"screenDotRadius", &screenDotRadius_}}) {
     if (command != s.name) continue;
     int value;
-    if (n != 2 || !parseInteger(tokens[1], value)) return bad(s.name);
+    if (n != 2 || !parseInteger(tokens[1], value)) return reportBadCommand(s.name, fileName, line);
     *s.value = value;
     return true;
   }
@@ -378,56 +396,65 @@ bool GlobalParams::parseSetting(const std::vector<GString>& tokens, const GStrin
         RealSetting{"psRasterResolution", &psRasterResolution_}}) {
     if (command != s.name) continue;
     double value;
-    if (n != 2 || !parseReal(tokens[1], value)) return bad(s.name);
+    if (n != 2 || !parseReal(tokens[1], value)) return reportBadCommand(s.name, fileName, line);
     *s.value = value;
     return true;
   }
+  return false;
+}
+
+bool GlobalParams::parseTextSetting(const std::vector<GString>& tokens, const GString& fileName, int line) {
+  const std::string_view command = tokens[0];
+  const std::size_t n = tokens.size();
   if (command == "launchCommand" || command == "urlCommand" || command == "movieCommand" || command == "psFile") {
-    if (n != 2) return bad(command);
+    if (n != 2) return reportBadCommand(command, fileName, line);
     storedStrings_[std::string(command)] = tokens[1];
   } else if (command == "textEncoding") {
-    if (n != 2) return bad("textEncoding");
+    if (n != 2) return reportBadCommand("textEncoding", fileName, line);
     textEncoding_ = tokens[1];
   } else if (command == "initialZoom") {
-    if (n != 2) return bad("initialZoom");
+    if (n != 2) return reportBadCommand("initialZoom", fileName, line);
     initialZoom_ = tokens[1];
   } else if (command == "textEOL") {
-    const char* values[] = {"unix", "dos", "mac"};
-    const auto* hit =
-        n == 2 ? std::find_if(std::begin(values), std::end(values), [&](const char* v) { return tokens[1] == v; })
-               : std::end(values);
-    if (hit == std::end(values)) return bad("textEOL");
-    textEOL_ = static_cast<int>(hit - std::begin(values));
+    constexpr const char* values[] = {"unix", "dos", "mac"};
+    const int choice = choiceOf(tokens, values);
+    if (choice < 0) return reportBadCommand("textEOL", fileName, line);
+    textEOL_ = choice;
   } else if (command == "screenType") {
-    const char* values[] = {"dispersed", "clustered", "stochasticClustered"};
-    const auto* hit =
-        n == 2 ? std::find_if(std::begin(values), std::end(values), [&](const char* v) { return tokens[1] == v; })
-               : std::end(values);
-    if (hit == std::end(values)) return bad("screenType");
-    screenType_ = static_cast<int>(hit - std::begin(values)) + 1;
-  } else if (command == "psPaperSize") {
+    constexpr const char* values[] = {"dispersed", "clustered", "stochasticClustered"};
+    const int choice = choiceOf(tokens, values);
+    if (choice < 0) return reportBadCommand("screenType", fileName, line);
+    screenType_ = choice + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool GlobalParams::parsePostScriptSetting(const std::vector<GString>& tokens, const GString& fileName, int line) {
+  const std::string_view command = tokens[0];
+  const std::size_t n = tokens.size();
+  if (command == "psPaperSize") {
     if (n == 2 && setPSPaperSize(tokens[1])) return true;
-    if (n != 3) return bad("psPaperSize");
+    if (n != 3) return reportBadCommand("psPaperSize", fileName, line);
     psPaper_.width = std::atoi(tokens[1].getCString());
     psPaper_.height = std::atoi(tokens[2].getCString());
     psPaper_.imageable[0] = psPaper_.imageable[1] = 0;
     psPaper_.imageable[2] = psPaper_.width;
     psPaper_.imageable[3] = psPaper_.height;
   } else if (command == "psImageableArea") {
-    if (n != 5) return bad("psImageableArea");
+    if (n != 5) return reportBadCommand("psImageableArea", fileName, line);
     for (int i = 0; i < 4; ++i) psPaper_.imageable[i] = std::atoi(tokens[static_cast<std::size_t>(i) + 1].getCString());
   } else if (command == "psLevel") {
-    const char* values[] = {"level1", "level1sep", "level2", "level2sep", "level3", "level3Sep"};
-    const auto* hit =
-        n == 2 ? std::find_if(std::begin(values), std::end(values), [&](const char* v) { return tokens[1] == v; })
-               : std::end(values);
-    if (hit == std::end(values)) return bad("psLevel");
-    psLevel_ = static_cast<int>(hit - std::begin(values));
+    constexpr const char* values[] = {"level1", "level1sep", "level2", "level2sep", "level3", "level3Sep"};
+    const int choice = choiceOf(tokens, values);
+    if (choice < 0) return reportBadCommand("psLevel", fileName, line);
+    psLevel_ = choice;
   } else if (command == "psResidentFont") {
-    if (n != 3) return bad("psResidentFont");
+    if (n != 3) return reportBadCommand("psResidentFont", fileName, line);
     psResidentFonts_.add(tokens[1], tokens[2]);
   } else if (command == "psResidentFont16" || command == "psResidentFontCC") {
-    if (n != 5) return bad(command);
+    if (n != 5) return reportBadCommand(command, fileName, line);
     if (tokens[2] != "H" && tokens[2] != "V") {
       error(errConfig, -1, "Bad wMode in {0:s} config file command ({1:t}:{2:d})", command, fileName, line);
       return true;

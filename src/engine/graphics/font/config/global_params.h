@@ -127,7 +127,12 @@ class GlobalParams {
   void parseFontFile(const std::vector<GString>& tokens, GHash<FontFileRecord>& table, const char* command,
                      const GString& fileName, int line);
   void parseBind(const std::vector<GString>& tokens, bool bind, const GString& fileName, int line);
+  // A setting command: the numbers and switches, the texts and choices, the PostScript output's. Each step is true
+  // for a command it knows, also a malformed one (that is reported).
   bool parseSetting(const std::vector<GString>& tokens, const GString& fileName, int line);
+  bool parseNumberSetting(const std::vector<GString>& tokens, const GString& fileName, int line);
+  bool parseTextSetting(const std::vector<GString>& tokens, const GString& fileName, int line);
+  bool parsePostScriptSetting(const std::vector<GString>& tokens, const GString& fileName, int line);
   void registerUnicodeMaps();
   std::optional<std::vector<std::uint8_t>> readFromFolders(const std::vector<GString>& folders, const GString& name);
   void chooseCCFontFile(const GString& collection, std::span<const char* const> families, std::u16string_view sample);

@@ -75,6 +75,143 @@ bool writesGBKText(GfxFontType type, Ref embedded, const std::optional<GString>&
   return flags.isInt() && (flags.getInt() & kFontSymbolic);
 }
 
+// The type that a font dictionary's Subtype names; composite tells a Type0 font, whose type its descendant gives.
+GfxFontType typeOfSubtype(const Object& subtype, bool& composite) {
+  if (subtype.isName("Type1") || subtype.isName("MMType1")) return GfxFontType::Type1;
+  if (subtype.isName("Type1C")) return GfxFontType::Type1C;
+  if (subtype.isName("Type3")) return GfxFontType::Type3;
+  if (subtype.isName("TrueType")) return GfxFontType::TrueType;
+  if (subtype.isName("Type0")) {
+    composite = true;
+    return GfxFontType::Unknown;
+  }
+  error(errSyntaxWarning, -1, "Unknown font type: '{0:s}'", subtype.isName() ? subtype.getName() : "???");
+  return GfxFontType::Unknown;
+}
+
+// The dictionary that describes the glyphs: a composite font's first descendant, whose Subtype then sets the type,
+// or the font's own. holder keeps the descendant alive.
+const Dict& descendantOrSelf(const Dict& fontDict, bool composite, Object& holder, GfxFontType& type) {
+  const Object descendants = fontDict.lookup("DescendantFonts");
+  if (!descendants.isArray()) return fontDict;
+  if (descendants.arrayGetLength() == 0) {
+    error(errSyntaxWarning, -1, "Empty DescendantFonts array in font");
+    return fontDict;
+  }
+  holder = descendants.arrayGet(0);
+  if (!holder.isDict()) return fontDict;
+  const Dict* dict = holder.getDict();
+  if (!composite) {
+    error(errSyntaxWarning, -1, "Non-CID font with DescendantFonts array");
+    return *dict;
+  }
+  const Object sub = dict->lookup("Subtype");
+  if (sub.isName("CIDFontType0")) type = GfxFontType::CIDType0;
+  if (sub.isName("CIDFontType2")) type = GfxFontType::CIDType2;
+  // A descendant that is a simple font's dictionary is still a composite font's.
+  if (sub.isName("TrueType")) type = GfxFontType::CIDType2;
+  if (sub.isName("Type1") || sub.isName("MMType1") || sub.isName("Type1C")) type = GfxFontType::CIDType0;
+  return *dict;
+}
+
+// The type that a FontFile3 stream's Subtype gives, starting from the one the dictionaries announced.
+GfxFontType typeOfFontFile3(const Object& sub, bool composite, GfxFontType type, bool& mismatch) {
+  using T = GfxFontType;
+  if (sub.isName("Type1C")) {
+    if (type == T::Type1) type = T::Type1C;
+    if (type != T::Type1C) {
+      mismatch = true;
+      type = composite ? T::CIDType0C : T::Type1C;
+    }
+  } else if (sub.isName("CIDFontType0C")) {
+    if (type == T::CIDType0) {
+      type = T::CIDType0C;
+    } else {
+      mismatch = true;
+      type = composite ? T::CIDType0C : T::Type1C;
+    }
+  } else if (sub.isName("TrueType")) {
+    if (type != T::TrueType) {
+      mismatch = true;
+      type = composite ? T::CIDType2 : T::TrueType;
+    }
+  } else if (sub.isName("Type1")) {
+    if (type != T::Type1) {
+      mismatch = true;
+      type = composite ? T::CIDType0 : T::Type1;
+    }
+  } else if (sub.isName("OpenType")) {
+    if (type == T::TrueType) {
+      type = T::TrueTypeOT;
+    } else if (type == T::Type1) {
+      type = T::Type1COT;
+    } else if (type == T::CIDType0) {
+      type = T::CIDType0COT;
+    } else if (type == T::CIDType2) {
+      type = T::CIDType2OT;
+    } else {
+      mismatch = true;
+    }
+  } else {
+    error(errSyntaxError, -1, "Unknown font type '{0:s}'", sub.isName() ? sub.getName() : "???");
+  }
+  return type;
+}
+
+// The type as the font descriptor's embedded file (FontFile, FontFile2 or FontFile3) tells it; embeddedRef receives
+// that file.
+GfxFontType typeOfEmbeddedFile(RefResolver* xref, const Dict& dict, bool composite, GfxFontType type, Ref& embeddedRef,
+                               bool& mismatch) {
+  const Object descriptor = dict.lookup("FontDescriptor");
+  if (!descriptor.isDict()) return type;
+  const Dict& fd = *descriptor.getDict();
+  const Object file1 = fd.lookupNF("FontFile"), file2 = fd.lookupNF("FontFile2"), file3 = fd.lookupNF("FontFile3");
+  if (isIndirect(file1)) {
+    embeddedRef = refOf(file1);
+    mismatch = type != GfxFontType::Type1;
+  } else if (isIndirect(file2)) {
+    embeddedRef = refOf(file2);
+    if (composite) {
+      type = GfxFontType::CIDType2;
+    } else {
+      mismatch = type != GfxFontType::TrueType;
+    }
+  } else if (isIndirect(file3)) {
+    embeddedRef = refOf(file3);
+    const Object stream = file3.fetch(xref);
+    if (stream.isStream()) {
+      const Object sub = stream.getStream()->getDict() ? stream.getStream()->getDict()->lookup("Subtype") : Object();
+      type = typeOfFontFile3(sub, composite, type, mismatch);
+    }
+  }
+  return type;
+}
+
+// The type as the embedded program's own bytes tell it, which wins over what the dictionaries said.
+GfxFontType typeOfEmbeddedProgram(RefResolver* xref, Ref embeddedRef, bool composite, GfxFontType type,
+                                  bool& mismatch) {
+  const Object program = Object::ref(embeddedRef).fetch(xref);
+  Stream* stream = program.isStream() ? program.getStream() : nullptr;
+  if (!stream) return type;
+  stream->reset();
+  ForwardFontReader reader([stream] { return stream->getChar(); });
+  const FontProgramKind kind = identifyFontProgram(reader);
+  stream->close();
+  if (kind == FontProgramKind::Unknown || kind == FontProgramKind::Error) {
+    error(errSyntaxError, -1, "Embedded font file may be invalid");
+    return type;
+  }
+  const GfxFontType identified = kindOfProgram(kind, composite, type);
+  // An OpenType wrapper that the dictionaries announced stays one.
+  const bool sameFamily = (identified == GfxFontType::CIDType2 && type == GfxFontType::CIDType2OT) ||
+                          (identified == GfxFontType::TrueType && type == GfxFontType::TrueTypeOT);
+  if (identified != type && !sameFamily) {
+    mismatch = true;
+    type = identified;
+  }
+  return type;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> readStreamBytes(const Object& streamObject) {
@@ -115,133 +252,14 @@ std::shared_ptr<GfxFont> GfxFont::makeFont(RefResolver* xref, std::string_view t
 
 GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& embeddedRef) {
   embeddedRef = Ref::none();
-  GfxFontType type = GfxFontType::Unknown;
-  const Object subtype = fontDict.lookup("Subtype");
   bool composite = false;
-  if (subtype.isName("Type1") || subtype.isName("MMType1")) {
-    type = GfxFontType::Type1;
-  } else if (subtype.isName("Type1C")) {
-    type = GfxFontType::Type1C;
-  } else if (subtype.isName("Type3")) {
-    type = GfxFontType::Type3;
-  } else if (subtype.isName("TrueType")) {
-    type = GfxFontType::TrueType;
-  } else if (subtype.isName("Type0")) {
-    composite = true;
-  } else {
-    error(errSyntaxWarning, -1, "Unknown font type: '{0:s}'", subtype.isName() ? subtype.getName() : "???");
-  }
-
-  const Dict* dict = &fontDict;
+  GfxFontType type = typeOfSubtype(fontDict.lookup("Subtype"), composite);
   Object descendant;
-  const Object descendants = fontDict.lookup("DescendantFonts");
-  if (descendants.isArray()) {
-    if (descendants.arrayGetLength() == 0) {
-      error(errSyntaxWarning, -1, "Empty DescendantFonts array in font");
-    } else {
-      descendant = descendants.arrayGet(0);
-      if (descendant.isDict()) {
-        dict = descendant.getDict();
-        if (!composite) {
-          error(errSyntaxWarning, -1, "Non-CID font with DescendantFonts array");
-        } else {
-          const Object sub = dict->lookup("Subtype");
-          if (sub.isName("CIDFontType0")) type = GfxFontType::CIDType0;
-          if (sub.isName("CIDFontType2")) type = GfxFontType::CIDType2;
-          // A descendant that is a simple font's dictionary is still a composite font's.
-          if (sub.isName("TrueType")) type = GfxFontType::CIDType2;
-          if (sub.isName("Type1") || sub.isName("MMType1") || sub.isName("Type1C")) type = GfxFontType::CIDType0;
-        }
-      }
-    }
-  }
-
+  const Dict& dict = descendantOrSelf(fontDict, composite, descendant, type);
   if (composite && type == GfxFontType::Unknown) type = GfxFontType::CIDType0;
-
   bool mismatch = false;
-  const Object descriptor = dict->lookup("FontDescriptor");
-  if (descriptor.isDict()) {
-    const Dict& fd = *descriptor.getDict();
-    const Object file1 = fd.lookupNF("FontFile"), file2 = fd.lookupNF("FontFile2"), file3 = fd.lookupNF("FontFile3");
-    if (isIndirect(file1)) {
-      embeddedRef = refOf(file1);
-      mismatch = type != GfxFontType::Type1;
-    } else if (isIndirect(file2)) {
-      embeddedRef = refOf(file2);
-      if (composite) {
-        type = GfxFontType::CIDType2;
-      } else {
-        mismatch = type != GfxFontType::TrueType;
-      }
-    } else if (isIndirect(file3)) {
-      embeddedRef = refOf(file3);
-      const Object stream = file3.fetch(xref);
-      if (stream.isStream()) {
-        const Object sub = stream.getStream()->getDict() ? stream.getStream()->getDict()->lookup("Subtype") : Object();
-        using T = GfxFontType;
-        if (sub.isName("Type1C")) {
-          if (type == T::Type1) type = T::Type1C;
-          if (type != T::Type1C) {
-            mismatch = true;
-            type = composite ? T::CIDType0C : T::Type1C;
-          }
-        } else if (sub.isName("CIDFontType0C")) {
-          if (type == T::CIDType0) {
-            type = T::CIDType0C;
-          } else {
-            mismatch = true;
-            type = composite ? T::CIDType0C : T::Type1C;
-          }
-        } else if (sub.isName("TrueType")) {
-          if (type != T::TrueType) {
-            mismatch = true;
-            type = composite ? T::CIDType2 : T::TrueType;
-          }
-        } else if (sub.isName("Type1")) {
-          if (type != T::Type1) {
-            mismatch = true;
-            type = composite ? T::CIDType0 : T::Type1;
-          }
-        } else if (sub.isName("OpenType")) {
-          if (type == T::TrueType) {
-            type = T::TrueTypeOT;
-          } else if (type == T::Type1) {
-            type = T::Type1COT;
-          } else if (type == T::CIDType0) {
-            type = T::CIDType0COT;
-          } else if (type == T::CIDType2) {
-            type = T::CIDType2OT;
-          } else {
-            mismatch = true;
-          }
-        } else {
-          error(errSyntaxError, -1, "Unknown font type '{0:s}'", sub.isName() ? sub.getName() : "???");
-        }
-      }
-    }
-  }
-
-  if (embeddedRef.num >= 0) {
-    const Object program = Object::ref(embeddedRef).fetch(xref);
-    if (Stream* stream = program.isStream() ? program.getStream() : nullptr) {
-      stream->reset();
-      ForwardFontReader reader([stream] { return stream->getChar(); });
-      const FontProgramKind kind = identifyFontProgram(reader);
-      stream->close();
-      if (kind == FontProgramKind::Unknown || kind == FontProgramKind::Error) {
-        error(errSyntaxError, -1, "Embedded font file may be invalid");
-      } else {
-        const GfxFontType identified = kindOfProgram(kind, composite, type);
-        // An OpenType wrapper that the dictionaries announced stays one.
-        const bool sameFamily = (identified == GfxFontType::CIDType2 && type == GfxFontType::CIDType2OT) ||
-                                (identified == GfxFontType::TrueType && type == GfxFontType::TrueTypeOT);
-        if (identified != type && !sameFamily) {
-          mismatch = true;
-          type = identified;
-        }
-      }
-    }
-  }
+  type = typeOfEmbeddedFile(xref, dict, composite, type, embeddedRef, mismatch);
+  if (embeddedRef.num >= 0) type = typeOfEmbeddedProgram(xref, embeddedRef, composite, type, mismatch);
   if (mismatch) error(errSyntaxWarning, -1, "Mismatch between font type and embedded font file");
   return type;
 }

@@ -28,6 +28,105 @@ void setEdge(RasterCoord x0, RasterCoord y0, RasterCoord x1, RasterCoord y1, Ras
   slope = y1 == y0 ? 0 : (x1 - x0) / (y1 - y0);
 }
 
+// The map from device space back into the mask scaled to its device size.
+struct MaskInverse {
+  std::int64_t scaledW, scaledH;  // the scaled mask's size
+  RasterCoord e, f;               // the placement's translation
+  RasterCoord ir00, ir01, ir10, ir11;
+};
+
+// False for a placement that leaves the scaled mask without area.
+bool inverseOf(const RasterMatrix& mat, bool glyphMode, MaskInverse& m) {
+  const RasterCoord a = mat[0], b = mat[1], c = mat[2], d = mat[3], e = mat[4], f = mat[5];
+  m.scaledW = std::max<std::int64_t>({maskExtent(glyphMode, a, e), maskExtent(glyphMode, b, f), std::int64_t{1}});
+  m.scaledH = std::max<std::int64_t>({maskExtent(glyphMode, c, e), maskExtent(glyphMode, d, f), std::int64_t{1}});
+  const RasterCoord r00 = a / m.scaledW, r01 = b / m.scaledW, r10 = c / m.scaledH, r11 = d / m.scaledH;
+  const RasterCoord det = r00 * r11 - r01 * r10;
+  if (std::fabs(det) < 0.000001) return false;
+  m.e = e;
+  m.f = f;
+  m.ir00 = r11 / det;
+  m.ir01 = -r01 / det;
+  m.ir10 = -r10 / det;
+  m.ir11 = r00 / det;
+  return true;
+}
+
+// The window of the scaled mask that the device box [bx0, bx1) x [by0, by1) samples: the inverse images of its
+// corners bound it.
+void sampledWindow(const MaskInverse& m, RasterCoord bx0, RasterCoord bx1, RasterCoord by0, RasterCoord by1,
+                   std::int64_t& wx0, std::int64_t& wy0, std::int64_t& wx1, std::int64_t& wy1) {
+  RasterCoord sxLo = 1e300, sxHi = -1e300, syLo = 1e300, syHi = -1e300;
+  for (RasterCoord px : {bx0, bx1}) {
+    for (RasterCoord py : {by0, by1}) {
+      const RasterCoord sx = (py - m.f) * m.ir10 + (px - m.e) * m.ir00, sy = (py - m.f) * m.ir11 + (px - m.e) * m.ir01;
+      sxLo = std::min(sxLo, sx);
+      sxHi = std::max(sxHi, sx);
+      syLo = std::min(syLo, sy);
+      syHi = std::max(syHi, sy);
+    }
+  }
+  wx0 = std::clamp<std::int64_t>(rasterFloor(sxLo), 0, m.scaledW - 1);
+  wx1 = std::clamp<std::int64_t>(std::int64_t{rasterFloor(sxHi)} + 1, wx0 + 1, m.scaledW);
+  wy0 = std::clamp<std::int64_t>(rasterFloor(syLo), 0, m.scaledH - 1);
+  wy1 = std::clamp<std::int64_t>(std::int64_t{rasterFloor(syHi)} + 1, wy0 + 1, m.scaledH);
+}
+
+// The rows of the mask's device quadrilateral (corners vx, vy in order): one section between two edges when its
+// top is flat, else three; the count of sections.
+int splitIntoSections(const std::array<RasterCoord, 4>& vx, const std::array<RasterCoord, 4>& vy, bool glyphMode,
+                      std::array<MaskSection, 3>& sections) {
+  // The top corner, then the one or three sections below it.
+  auto at = [](int i) { return static_cast<std::size_t>(((i % 4) + 4) % 4); };
+  int t = 0;
+  if (vy[1] < vy[t]) t = 1;
+  if (vy[2] < vy[t]) t = 2;
+  if (vy[3] < vy[t]) t = 3;
+  if (std::fabs(vy[at(t)] - vy[at(t - 1)]) <= 0.000001 && vy[at(t + 1)] > vy[at(t - 1)]) t = at(t - 1);
+  const std::size_t i0 = at(t), im = at(t - 1), ip = at(t + 1), i2 = at(t + 2);
+  if (std::fabs(vy[i0] - vy[ip]) <= 0.000001) {
+    MaskSection& s = sections[0];
+    s.y0 = rasterRound(vy[i0]);
+    s.y1 = rasterRound(vy[i2]) - 1;
+    if (vx[ip] > vx[i0]) {
+      setEdge(vx[i0], vy[i0], vx[im], vy[im], s.xa0, s.ya0, s.dxdya);
+      setEdge(vx[ip], vy[ip], vx[i2], vy[i2], s.xb0, s.yb0, s.dxdyb);
+    } else {
+      setEdge(vx[ip], vy[ip], vx[i2], vy[i2], s.xa0, s.ya0, s.dxdya);
+      setEdge(vx[i0], vy[i0], vx[im], vy[im], s.xb0, s.yb0, s.dxdyb);
+    }
+    return 1;
+  } else {
+    const bool leftIsPrev = vx[im] <= vx[ip];
+    const std::size_t L = leftIsPrev ? im : ip, R = leftIsPrev ? ip : im;
+    sections[0].y0 = snapLowerEdge(glyphMode, vy[i0]);
+    sections[2].y1 = snapUpperEdge(glyphMode, vy[i2]) - 1;
+    if (vy[im] > vy[ip]) {
+      sections[1].y0 = snapLowerEdge(glyphMode, vy[ip]);
+      sections[2].y0 = snapUpperEdge(glyphMode, vy[im]);
+    } else {
+      sections[1].y0 = snapLowerEdge(glyphMode, vy[im]);
+      sections[2].y0 = snapUpperEdge(glyphMode, vy[ip]);
+    }
+    sections[0].y1 = sections[1].y0 - 1;
+    sections[1].y1 = sections[2].y0 - 1;
+    setEdge(vx[i0], vy[i0], vx[L], vy[L], sections[0].xa0, sections[0].ya0, sections[0].dxdya);
+    setEdge(vx[i0], vy[i0], vx[R], vy[R], sections[0].xb0, sections[0].yb0, sections[0].dxdyb);
+    setEdge(vx[L], vy[L], vx[i2], vy[i2], sections[2].xa0, sections[2].ya0, sections[2].dxdya);
+    setEdge(vx[R], vy[R], vx[i2], vy[i2], sections[2].xb0, sections[2].yb0, sections[2].dxdyb);
+    // In the middle section the edge whose lower corner came first continues toward the bottom corner.
+    const bool leftTurnsFirst = vy[L] <= vy[R];
+    if (leftTurnsFirst) {
+      setEdge(vx[L], vy[L], vx[i2], vy[i2], sections[1].xa0, sections[1].ya0, sections[1].dxdya);
+      setEdge(vx[i0], vy[i0], vx[R], vy[R], sections[1].xb0, sections[1].yb0, sections[1].dxdyb);
+    } else {
+      setEdge(vx[i0], vy[i0], vx[L], vy[L], sections[1].xa0, sections[1].ya0, sections[1].dxdya);
+      setEdge(vx[R], vy[R], vx[i2], vy[i2], sections[1].xb0, sections[1].yb0, sections[1].dxdyb);
+    }
+  }
+  return 3;
+}
+
 }  // namespace
 
 void Rasterizer::runCoverageRow(const RasterPipe& pipe, int x0, int x1, int y, bool clipRow, bool aaClip) {
@@ -115,87 +214,22 @@ void Rasterizer::arbitraryTransformMask(RasterMaskRowSource source, void* source
   RasterClipResult clipRes = clip.testRect(xMin, yMin, xMax - 1, yMax - 1);
   if (clipRes == rasterClipAllOutside) return;
 
-  const std::int64_t scaledW =
-      std::max<std::int64_t>({maskExtent(glyphMode, a, e), maskExtent(glyphMode, b, f), std::int64_t{1}});
-  const std::int64_t scaledH =
-      std::max<std::int64_t>({maskExtent(glyphMode, c, e), maskExtent(glyphMode, d, f), std::int64_t{1}});
-  const RasterCoord r00 = a / scaledW, r01 = b / scaledW, r10 = c / scaledH, r11 = d / scaledH;
-  const RasterCoord det = r00 * r11 - r01 * r10;
-  if (std::fabs(det) < 0.000001) return;
-  const RasterCoord ir00 = r11 / det, ir01 = -r01 / det, ir10 = -r10 / det, ir11 = r00 / det;
+  MaskInverse inverse;
+  if (!inverseOf(mat, glyphMode, inverse)) return;
+  const std::int64_t scaledW = inverse.scaledW, scaledH = inverse.scaledH;
+  const RasterCoord ir00 = inverse.ir00, ir01 = inverse.ir01, ir10 = inverse.ir10, ir11 = inverse.ir11;
 
-  // The scaled-mask window that the clipped device box samples: the inverse images of its corners bound it.
+  // The scaled-mask window that the clipped device box samples.
   const RasterCoord bx0 = std::max(xMin, clip.xMinI), bx1 = std::min(xMax, clip.xMaxI + 1);
   const RasterCoord by0 = std::max(yMin, clip.yMinI), by1 = std::min(yMax, clip.yMaxI + 1);
   if (bx0 >= bx1 || by0 >= by1) return;
-  RasterCoord sxLo = 1e300, sxHi = -1e300, syLo = 1e300, syHi = -1e300;
-  for (RasterCoord px : {bx0, bx1}) {
-    for (RasterCoord py : {by0, by1}) {
-      const RasterCoord sx = (py - f) * ir10 + (px - e) * ir00, sy = (py - f) * ir11 + (px - e) * ir01;
-      sxLo = std::min(sxLo, sx);
-      sxHi = std::max(sxHi, sx);
-      syLo = std::min(syLo, sy);
-      syHi = std::max(syHi, sy);
-    }
-  }
-  const std::int64_t wx0 = std::clamp<std::int64_t>(rasterFloor(sxLo), 0, scaledW - 1);
-  const std::int64_t wx1 = std::clamp<std::int64_t>(std::int64_t{rasterFloor(sxHi)} + 1, wx0 + 1, scaledW);
-  const std::int64_t wy0 = std::clamp<std::int64_t>(rasterFloor(syLo), 0, scaledH - 1);
-  const std::int64_t wy1 = std::clamp<std::int64_t>(std::int64_t{rasterFloor(syHi)} + 1, wy0 + 1, scaledH);
+  std::int64_t wx0, wy0, wx1, wy1;
+  sampledWindow(inverse, bx0, bx1, by0, by1, wx0, wy0, wx1, wy1);
   auto mask = rasterScaleMask(source, sourceData, w, h, scaledW, scaledH, wx0, wy0, wx1, wy1);
   if (!mask) return;
 
-  // The top corner, then the one or three sections below it.
-  auto at = [](int i) { return static_cast<std::size_t>(((i % 4) + 4) % 4); };
-  int t = 0;
-  if (vy[1] < vy[t]) t = 1;
-  if (vy[2] < vy[t]) t = 2;
-  if (vy[3] < vy[t]) t = 3;
-  if (std::fabs(vy[at(t)] - vy[at(t - 1)]) <= 0.000001 && vy[at(t + 1)] > vy[at(t - 1)]) t = at(t - 1);
-  const std::size_t i0 = at(t), im = at(t - 1), ip = at(t + 1), i2 = at(t + 2);
   std::array<MaskSection, 3> sections;
-  int nSections;
-  if (std::fabs(vy[i0] - vy[ip]) <= 0.000001) {
-    MaskSection& s = sections[0];
-    s.y0 = rasterRound(vy[i0]);
-    s.y1 = rasterRound(vy[i2]) - 1;
-    if (vx[ip] > vx[i0]) {
-      setEdge(vx[i0], vy[i0], vx[im], vy[im], s.xa0, s.ya0, s.dxdya);
-      setEdge(vx[ip], vy[ip], vx[i2], vy[i2], s.xb0, s.yb0, s.dxdyb);
-    } else {
-      setEdge(vx[ip], vy[ip], vx[i2], vy[i2], s.xa0, s.ya0, s.dxdya);
-      setEdge(vx[i0], vy[i0], vx[im], vy[im], s.xb0, s.yb0, s.dxdyb);
-    }
-    nSections = 1;
-  } else {
-    const bool leftIsPrev = vx[im] <= vx[ip];
-    const std::size_t L = leftIsPrev ? im : ip, R = leftIsPrev ? ip : im;
-    sections[0].y0 = snapLowerEdge(glyphMode, vy[i0]);
-    sections[2].y1 = snapUpperEdge(glyphMode, vy[i2]) - 1;
-    if (vy[im] > vy[ip]) {
-      sections[1].y0 = snapLowerEdge(glyphMode, vy[ip]);
-      sections[2].y0 = snapUpperEdge(glyphMode, vy[im]);
-    } else {
-      sections[1].y0 = snapLowerEdge(glyphMode, vy[im]);
-      sections[2].y0 = snapUpperEdge(glyphMode, vy[ip]);
-    }
-    sections[0].y1 = sections[1].y0 - 1;
-    sections[1].y1 = sections[2].y0 - 1;
-    setEdge(vx[i0], vy[i0], vx[L], vy[L], sections[0].xa0, sections[0].ya0, sections[0].dxdya);
-    setEdge(vx[i0], vy[i0], vx[R], vy[R], sections[0].xb0, sections[0].yb0, sections[0].dxdyb);
-    setEdge(vx[L], vy[L], vx[i2], vy[i2], sections[2].xa0, sections[2].ya0, sections[2].dxdya);
-    setEdge(vx[R], vy[R], vx[i2], vy[i2], sections[2].xb0, sections[2].yb0, sections[2].dxdyb);
-    // In the middle section the edge whose lower corner came first continues toward the bottom corner.
-    const bool leftTurnsFirst = vy[L] <= vy[R];
-    if (leftTurnsFirst) {
-      setEdge(vx[L], vy[L], vx[i2], vy[i2], sections[1].xa0, sections[1].ya0, sections[1].dxdya);
-      setEdge(vx[i0], vy[i0], vx[R], vy[R], sections[1].xb0, sections[1].yb0, sections[1].dxdyb);
-    } else {
-      setEdge(vx[i0], vy[i0], vx[L], vy[L], sections[1].xa0, sections[1].ya0, sections[1].dxdya);
-      setEdge(vx[R], vy[R], vx[i2], vy[i2], sections[1].xb0, sections[1].yb0, sections[1].dxdyb);
-    }
-    nSections = 3;
-  }
+  const int nSections = splitIntoSections(vx, vy, glyphMode, sections);
   // A mask that covers a single row still paints two, each clipped.
   if (nSections == 1 && sections[0].y0 == sections[0].y1) {
     ++sections[0].y1;

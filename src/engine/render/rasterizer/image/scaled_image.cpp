@@ -108,6 +108,18 @@ bool subRectFor(const RasterMatrix& mat, const BoxMap& m, int cw, int ch, int& x
          x1 > x0 && y1 > y0;
 }
 
+// The scaling, from a source of srcW x srcH to a copy of copyW x copyH, of the copy's part that shows in the box,
+// starting from the settings of start; false when no part shows.
+bool copyPartRequest(const RasterMatrix& mat, const BoxMap& m, const RasterScaleRequest& start, int srcW, int srcH,
+                     int copyW, int copyH, RasterScaleRequest& req) {
+  req = start;
+  req.srcWidth = srcW;
+  req.srcHeight = srcH;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  return subRectFor(mat, m, copyW, copyH, req.x0, req.x1, req.y0, req.y1);
+}
+
 // A produced part of a copy and where it lies in the whole copy.
 struct DrawBuffer {
   RasterScaled bytes;
@@ -127,13 +139,9 @@ struct ScaledDraw {
 
   // The scaling of the part of a copy that covers the box, from a source of srcW × srcH.
   bool partRequest(int srcW, int srcH, RasterScaleRequest& req) const {
-    req = base;
-    req.srcWidth = srcW;
-    req.srcHeight = srcH;
-    req.scaledWidth = copyWidth;
-    req.scaledHeight = copyHeight;
-    req.hasAlpha = srcAlpha;
-    return subRectFor(mat, box, copyWidth, copyHeight, req.x0, req.x1, req.y0, req.y1);
+    RasterScaleRequest start = base;
+    start.hasAlpha = srcAlpha;
+    return copyPartRequest(mat, box, start, srcW, srcH, copyWidth, copyHeight, req);
   }
 };
 
@@ -640,18 +648,10 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       if (!entry->store(24, copyW, nullptr, copyH)) return rasterErrCacheStream;
     }
     // A larger copy is scaled down to the size needed now.
-    int x0, x1, y0, y1;
-    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    RasterScaleRequest req;
+    if (!copyPartRequest(mat, m, base, entry->width, entry->height, copyW, copyH, req)) return rasterOk;
+    const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
     es->setPos(0);
-    RasterScaleRequest req = base;
-    req.srcWidth = entry->width;
-    req.srcHeight = entry->height;
-    req.scaledWidth = copyW;
-    req.scaledHeight = copyH;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
     RasterScaled part = rasterScaleCachedImage(*es, req, 3, nullptr);
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
@@ -660,15 +660,9 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       return rasterOk;
     }
   }
-  int x0, x1, y0, y1;
-  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  RasterScaleRequest req = base;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
+  RasterScaleRequest req;
+  if (!copyPartRequest(mat, m, base, w, h, copyW, copyH, req)) return rasterOk;
+  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
   stream.reset();
   RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
   stream.close();
@@ -713,17 +707,9 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   }
   // The entry holds the image's own samples, so the copy's size follows from the image's.
   const int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
-  int x0, x1, y0, y1;
-  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
   RasterScaleRequest req;
-  req.srcWidth = w;
-  req.srcHeight = h;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
+  if (!copyPartRequest(mat, m, RasterScaleRequest{}, w, h, copyW, copyH, req)) return rasterOk;
+  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
   req.smooth = r.getVectorAntialias();
   if (!entry) {
     req.abortCheck = r.abortCheck;
@@ -763,6 +749,52 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   return rasterOk;
 }
 
+namespace {
+
+// Reads a one-bit mask into its cache entry: as it is, or scaled down to the budget as one byte per pixel when it
+// is larger. done: the job was cancelled.
+RasterError fillMaskEntry(const Rasterizer& r, Stream* stream, int w, int h, const std::uint8_t* lookup,
+                          RasterImageCacheEntry& entry, bool& done) {
+  CachedBlockStream* es = entry.getStream();
+  if (!stream || !es) return rasterErrSingularMatrix;
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
+  es->setPos(0);
+  stream->reset();
+  if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
+    int cw = w, ch = h;
+    rasterReduceToBudget(cw, ch, 1);
+    RasterScaleRequest req;
+    req.srcWidth = w;
+    req.srcHeight = h;
+    req.scaledWidth = cw;
+    req.scaledHeight = ch;
+    req.outStream = es;
+    req.abortCheck = r.abortCheck;
+    req.abortData = r.abortCheckData;
+    req.smooth = r.getVectorAntialias();
+    rasterScaleStreamImage(*stream, req, 1, 1, lookup);
+    stream->close();
+    if (!entry.streamOk()) return rasterErrCacheStream;
+    done = aborted(r);
+    if (done) return rasterOk;
+    return entry.store(8, cw, nullptr, ch) ? rasterOk : rasterErrCacheStream;
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+  int copied = 0;
+  for (; copied < h && entry.streamOk(); ++copied) {
+    if (stream->getBlock(row) != static_cast<int>(row.size())) break;
+    es->writeBytes(row);
+  }
+  stream->close();
+  if (!entry.streamOk()) return rasterErrCacheStream;
+  done = aborted(r);
+  if (done) return rasterOk;
+  return copied < h || !entry.store(1, w, nullptr, h) ? rasterErrSingularMatrix : rasterOk;
+}
+
+}  // namespace
+
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
                                       RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
   if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
@@ -773,53 +805,13 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
                                   static_cast<std::uint8_t>(invert ? 255 : 0)};
   CachedBlockStream* es = entry->getStream();
   if (!entry->filled) {
-    if (!stream || !es) return rasterErrSingularMatrix;
-    if (!entry->streamOk()) return rasterErrCacheStream;
-    const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
-    es->setPos(0);
-    stream->reset();
-    if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
-      int cw = w, ch = h;
-      rasterReduceToBudget(cw, ch, 1);
-      RasterScaleRequest req;
-      req.srcWidth = w;
-      req.srcHeight = h;
-      req.scaledWidth = cw;
-      req.scaledHeight = ch;
-      req.outStream = es;
-      req.abortCheck = r.abortCheck;
-      req.abortData = r.abortCheckData;
-      req.smooth = r.getVectorAntialias();
-      rasterScaleStreamImage(*stream, req, 1, 1, lookup);
-      stream->close();
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (!entry->store(8, cw, nullptr, ch)) return rasterErrCacheStream;
-    } else {
-      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
-      int copied = 0;
-      for (; copied < h && entry->streamOk(); ++copied) {
-        if (stream->getBlock(row) != static_cast<int>(row.size())) break;
-        es->writeBytes(row);
-      }
-      stream->close();
-      if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (copied < h || !entry->store(1, w, nullptr, h)) return rasterErrSingularMatrix;
-    }
+    if (const RasterError err = fillMaskEntry(r, stream, w, h, lookup, *entry, done); err != rasterOk || done)
+      return err;
   }
   const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
-  int x0, x1, y0, y1;
-  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
   RasterScaleRequest req;
-  req.srcWidth = entry->width;
-  req.srcHeight = entry->height;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
+  if (!copyPartRequest(mat, m, RasterScaleRequest{}, entry->width, entry->height, copyW, copyH, req)) return rasterOk;
+  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
   req.smooth = r.getVectorAntialias();
   const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
                       entry->storedBytes());

@@ -306,12 +306,84 @@ inline bool compositeColour(const RasterPipe& p, const RasterState& st, bool ble
   return true;
 }
 
+// What the pixels of one row share of the soft mask, the blend and the group backdrop.
+struct PipeRowState {
+  bool masked;
+  const std::uint8_t* maskRow;  // null where the row lies outside the mask's box: every pixel takes the outside value
+  int maskX0, maskX1;
+  bool blend;
+  RowBackdrop backdrop;
+
+  int maskAt(const RasterPipe& p, int x) const {
+    return maskRow && x >= maskX0 && x < maskX1 ? maskRow[x - maskX0] : p.softMaskOutside;
+  }
+};
+
+inline PipeRowState rowStateOf(const RasterPipe& p, int y) {
+  const RasterState& st = *p.state;
+  const bool masked = p.softMask != nullptr;
+  const int maskY = y - p.softMaskY;
+  const RasterBitmap* back = p.groupBack;
+  const int backY = y + p.groupBackY;
+  return {masked,
+          masked && maskY >= 0 && maskY < p.softMask->height ? p.softMask->row(maskY) : nullptr,
+          p.softMaskX,
+          masked ? p.softMaskX + p.softMask->width : 0,
+          st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal,
+          RowBackdrop{back, backY, p.groupBackX, back && backY >= 0 && backY < back->height,
+                      st.inNonIsolatedGroup && back && back->alpha, st.inKnockoutGroup}};
+}
+
+// Stores the source colour as it is, fully opaque.
+template <RasterColorMode M>
+inline void storeOpaque(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, int x, int y, int* cs) {
+  transfer<M>(p, cs);
+  store<M>(p, row, x, y, cs);
+  if (alphaRow) alphaRow[x] = 255;
+}
+
+// Composites the source colour cs, of shape s and soft-mask value mask, over the pixel at x and stores the result.
+template <RasterColorMode M, PipeKind K>
+[[gnu::always_inline]] inline void compositePixel(const RasterPipe& p, const PipeRowState& r, std::uint8_t* row,
+                                                  std::uint8_t* alphaRow, int x, int y, int s, int mask, int* cs) {
+  constexpr int nComps = isMono(M) ? 1 : 3;
+  const RasterState& st = *p.state;
+  if constexpr (K == PipeKind::general) {
+    if (p.noTransparency && !r.blend) {
+      storeOpaque<M>(p, row, alphaRow, x, y, cs);
+      return;
+    }
+  }
+
+  int cd[3] = {0, 0, 0};
+  readDest<M>(row, x, cd);
+  const int adStored = alphaRow ? alphaRow[x] : 255;
+  const int ad = p.overPaper ? 255 : adStored;
+  const int aSrc = sourceAlpha<K>(p, s, mask);
+
+  PixelAlphas alphas;
+  if constexpr (K == PipeKind::general) {
+    alphas = groupAlphas(p, r.backdrop, x, aSrc, ad);
+    if (r.backdrop.knockout) readKnockoutBackdrop(r.backdrop, x, cd);
+    correctSource<nComps>(p, st, r.masked, mask, s, ad, cd, cs);
+  } else {
+    const int t = unionAlpha(aSrc, ad);
+    alphas = {t, t, ad};
+  }
+
+  int result[3];
+  if (compositeColour<M>(p, st, K == PipeKind::general && r.blend, cs, cd, aSrc, alphas, result)) {
+    transfer<M>(p, result);
+  }
+  store<M>(p, row, x, y, result);
+  if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(p.overPaper ? unionAlpha(aSrc, adStored) : alphas.written);
+}
+
 template <RasterColorMode M, PipeKind K>
 void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* shape, const std::uint8_t* colors) {
   constexpr int nComps = isMono(M) ? 1 : 3;
   // Pixels whose soft-mask value is 0 are passed over in these two modes only.
   constexpr bool skipZeroMask = M == rasterModeMono8 || M == rasterModeRGB8;
-  const RasterState& st = *p.state;
   std::uint8_t* row = p.bitmap->row(y);
   std::uint8_t* alphaRow = p.bitmap->alpha ? p.bitmap->alphaRow(y) : nullptr;
 
@@ -329,20 +401,7 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     }
   }
 
-  const bool masked = p.softMask != nullptr;
-  // The mask's row, or null where the row lies outside the mask's box and every pixel takes the outside value.
-  const int maskY = y - p.softMaskY;
-  const std::uint8_t* maskRow = masked && maskY >= 0 && maskY < p.softMask->height ? p.softMask->row(maskY) : nullptr;
-  const int maskX0 = p.softMaskX, maskX1 = masked ? p.softMaskX + p.softMask->width : 0;
-  const bool blend = st.blendFunc != nullptr || st.blendMode != RasterBlendMode::normal;
-  const RasterBitmap* back = p.groupBack;
-  const int backY = y + p.groupBackY;
-  const RowBackdrop backdrop{back,
-                             backY,
-                             p.groupBackX,
-                             back && backY >= 0 && backY < back->height,
-                             st.inNonIsolatedGroup && back && back->alpha,
-                             st.inKnockoutGroup};
+  const PipeRowState rowState = rowStateOf(p, y);
   int cConst[3] = {p.cSrcVal[0], p.cSrcVal[1], p.cSrcVal[2]};
 
   for (int x = x0; x <= x1; ++x) {
@@ -365,51 +424,18 @@ void runPipe(const RasterPipe& p, int x0, int x1, int y, const std::uint8_t* sha
     }
 
     if constexpr (K == PipeKind::simple) {
-      transfer<M>(p, cs);
-      store<M>(p, row, x, y, cs);
-      if (alphaRow) alphaRow[x] = 255;
+      storeOpaque<M>(p, row, alphaRow, x, y, cs);
       continue;
     }
 
     int mask = 255;
     if constexpr (K == PipeKind::softMaskOpaque || K == PipeKind::softMaskTranslucent || K == PipeKind::general) {
-      if (masked) {
-        mask = maskRow && x >= maskX0 && x < maskX1 ? maskRow[x - maskX0] : p.softMaskOutside;
+      if (rowState.masked) {
+        mask = rowState.maskAt(p, x);
         if (mask == 0 && (skipZeroMask || K != PipeKind::general)) continue;
       }
     }
-
-    if constexpr (K == PipeKind::general) {
-      if (p.noTransparency && !blend) {
-        transfer<M>(p, cs);
-        store<M>(p, row, x, y, cs);
-        if (alphaRow) alphaRow[x] = 255;
-        continue;
-      }
-    }
-
-    int cd[3] = {0, 0, 0};
-    readDest<M>(row, x, cd);
-    const int adStored = alphaRow ? alphaRow[x] : 255;
-    const int ad = p.overPaper ? 255 : adStored;
-    const int aSrc = sourceAlpha<K>(p, s, mask);
-
-    PixelAlphas alphas;
-    if constexpr (K == PipeKind::general) {
-      alphas = groupAlphas(p, backdrop, x, aSrc, ad);
-      if (backdrop.knockout) readKnockoutBackdrop(backdrop, x, cd);
-      correctSource<nComps>(p, st, masked, mask, s, ad, cd, cs);
-    } else {
-      const int t = unionAlpha(aSrc, ad);
-      alphas = {t, t, ad};
-    }
-
-    int result[3];
-    if (compositeColour<M>(p, st, K == PipeKind::general && blend, cs, cd, aSrc, alphas, result)) {
-      transfer<M>(p, result);
-    }
-    store<M>(p, row, x, y, result);
-    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(p.overPaper ? unionAlpha(aSrc, adStored) : alphas.written);
+    compositePixel<M, K>(p, rowState, row, alphaRow, x, y, s, mask, cs);
   }
 }
 
