@@ -62,7 +62,7 @@ bool FakeViewHost::showContextMenu(int menuResource, QPoint globalPosition) {
   return true;
 }
 
-QString FakeViewHost::askSaveCopyPath(CPDFBook& book) {
+QString FakeViewHost::askSaveCopyPath(const BookFileNames& book) {
   (void)book;
   ++askedForSaveCopy;
   return saveCopyAnswer;

@@ -35,7 +35,7 @@ class FakeViewHost : public ViewHost {
   bool showContextMenu(int menuResource, QPoint globalPosition) override;
   void setDocumentModified(bool modified) override { documentModified = modified; }
   void setDocumentPath(const QString& path) override { documentPath = path; }
-  QString askSaveCopyPath(CPDFBook& book) override;
+  QString askSaveCopyPath(const BookFileNames& book) override;
   int takeStartPage() override;
   ViewSettings settings() const override { return viewSettings; }
 

@@ -4,6 +4,7 @@
 
 #include "app/view/page_view/view_host.h"
 
+class BookFileNames;
 class CPDFBook;
 class QWidget;
 
@@ -85,7 +86,7 @@ class FrameHost {
   // The start page asked for on the command line, taken once: 0 when none is left.
   virtual int takeStartPage() = 0;
   // Where to save a copy of the book's document; empty when the user cancelled.
-  virtual QString askSaveCopyPath(CPDFBook& book) = 0;
+  virtual QString askSaveCopyPath(const BookFileNames& book) = 0;
 };
 
 }  // namespace velto::app

@@ -51,7 +51,7 @@ bool FrameViewHost::showContextMenu(int menuResource, QPoint globalPosition) {
 
 void FrameViewHost::setDocumentModified(bool modified) { m_host.SetModified(modified); }
 void FrameViewHost::setDocumentPath(const QString& path) { m_host.SetPathName(path); }
-QString FrameViewHost::askSaveCopyPath(CPDFBook& book) { return m_host.askSaveCopyPath(book); }
+QString FrameViewHost::askSaveCopyPath(const BookFileNames& book) { return m_host.askSaveCopyPath(book); }
 int FrameViewHost::takeStartPage() { return m_host.takeStartPage(); }
 ViewSettings FrameViewHost::settings() const { return m_host.viewSettings(); }
 

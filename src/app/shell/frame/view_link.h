@@ -43,7 +43,7 @@ class FrameViewHost : public ViewHost {
   bool showContextMenu(int menuResource, QPoint globalPosition) override;
   void setDocumentModified(bool modified) override;
   void setDocumentPath(const QString& path) override;
-  QString askSaveCopyPath(CPDFBook& book) override;
+  QString askSaveCopyPath(const BookFileNames& book) override;
   int takeStartPage() override;
   ViewSettings settings() const override;
 

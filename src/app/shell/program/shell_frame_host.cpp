@@ -58,4 +58,6 @@ ViewSettings ShellFrameHost::viewSettings() const {
 
 int ShellFrameHost::takeStartPage() { return std::exchange(Launch().startPage, 0); }
 
-QString ShellFrameHost::askSaveCopyPath(CPDFBook& book) { return ::askSaveCopyPath(true, app_.MainWindow(), book); }
+QString ShellFrameHost::askSaveCopyPath(const BookFileNames& book) {
+  return ::askSaveCopyPath(true, app_.MainWindow(), book);
+}

@@ -44,7 +44,7 @@ class ShellFrameHost : public velto::app::FrameHost {
   void InitialUpdateFrame() override;
   ViewSettings viewSettings() const override;
   int takeStartPage() override;
-  QString askSaveCopyPath(CPDFBook& book) override;
+  QString askSaveCopyPath(const BookFileNames& book) override;
 
  private:
   CSorvikApp& app_;

@@ -12,7 +12,7 @@
 
 #include "app/shell/document/http_address.h"
 #include "app/shell/program/shell_strings.h"
-#include "book/core/facade/pdf_book.h"
+#include "book/core/context/book_file_names.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ QString AskPath(QWidget* parent, const QString& title, const QString& initial, c
 
 }  // namespace
 
-QString makeDefaultSavePath(const CPDFBook& book, const QString& extension) {
+QString makeDefaultSavePath(const BookFileNames& book, const QString& extension) {
   QString path = book.GetFilePath();
   QString name = book.GetDisplayTitle();
   if (name.isEmpty()) name = book.GetDocumentName();
@@ -87,7 +87,7 @@ namespace {
 
 // The suggested name in the folder of the document's own file, where its reader looks for the copy; a document read
 // from an address, or from a file that has gone, suggests the name alone.
-QString initialSavePath(const CPDFBook& book) {
+QString initialSavePath(const BookFileNames& book) {
   QString name = makeDefaultSavePath(book, QStringLiteral(".pdf"));
   if (name.isEmpty() || QDir::isAbsolutePath(name) || IsHttpAddress(book.GetSourceName())) return name;
   const QFileInfo file(book.GetFilePath());
@@ -96,7 +96,7 @@ QString initialSavePath(const CPDFBook& book) {
 
 }  // namespace
 
-QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book) {
+QString askSaveCopyPath(bool copy, QWidget* parent, const BookFileNames& book) {
   QStringList entries;
   if (splitFilterList(entries, ShellString(shell_string::kSaveFilters)) == 0) splitFilterList(entries, kBuiltInFilters);
   const QString title = copy ? TitleOr(shell_string::kSaveCopyTitle, "사본 저장...")
@@ -104,7 +104,7 @@ QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book) {
   return AskPath(parent, title, initialSavePath(book), entries, QStringLiteral(".pdf"));
 }
 
-QString askTiffSavePath(QWidget* parent, const CPDFBook& book) {
+QString askTiffSavePath(QWidget* parent, const BookFileNames& book) {
   QStringList entries;
   splitFilterList(entries, ShellString(shell_string::kTiffFilters));
   return AskPath(parent, TitleOr(shell_string::kSaveCopyTitle, "사본 저장..."),

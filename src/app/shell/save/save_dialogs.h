@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class CPDFBook;
+class BookFileNames;
 class QFileDialog;
 class QWidget;
 
@@ -12,11 +12,11 @@ class QWidget;
 // The name the save dialog proposes: the book's title (else its document name) without folders, with a matching
 // extension dropped and the given one added, and the characters that file names cannot hold made "_"; the book's
 // file path when it has neither.
-QString makeDefaultSavePath(const CPDFBook& book, const QString& extension);
+QString makeDefaultSavePath(const BookFileNames& book, const QString& extension);
 // Asks where the document (copy false) or a copy of it goes; empty when the user cancelled.
-QString askSaveCopyPath(bool copy, QWidget* parent, const CPDFBook& book);
+QString askSaveCopyPath(bool copy, QWidget* parent, const BookFileNames& book);
 // Asks where the pages go as one TIFF picture; empty when cancelled.
-QString askTiffSavePath(QWidget* parent, const CPDFBook& book);
+QString askTiffSavePath(QWidget* parent, const BookFileNames& book);
 // Sizes a file dialog, and the columns of its detail view, so that sizes, types and dates show whole rather than cut
 // short; the name column takes the rest.
 void FitDetailColumns(QFileDialog& dialog);

@@ -6,7 +6,7 @@
 
 #include "book/core/notify/book_notification.h"
 
-class CPDFBook;
+class BookFileNames;
 
 // The settings of the program that the view reads when it attaches a book or runs a slide show.
 struct ViewSettings {
@@ -50,7 +50,7 @@ class ViewHost {
   // A document read from an address has been downloaded into a file: the document's path, added to the recent files.
   virtual void setDocumentPath(const QString& path) = 0;
   // Asks where to save a copy of the book's document; empty when the user cancelled.
-  virtual QString askSaveCopyPath(CPDFBook& book) = 0;
+  virtual QString askSaveCopyPath(const BookFileNames& book) = 0;
 
   //----- The application
   // The start page asked for on the command line, taken once: 0 when none is left.

@@ -46,7 +46,7 @@ class FakeHost : public velto::app::FrameHost {
   CPDFBook* documentBook() const override;
   ViewSettings viewSettings() const override { return {}; }
   int takeStartPage() override { return std::exchange(startPage, 0); }
-  QString askSaveCopyPath(CPDFBook&) override { return {}; }
+  QString askSaveCopyPath(const BookFileNames&) override { return {}; }
 
   QString target, merge, title, pathName;
   bool fullScreen = false, skinAtStart = false, print = false, saveAnswer = true, modified = false, untitled = false;
