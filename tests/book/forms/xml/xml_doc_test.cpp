@@ -183,6 +183,29 @@ TEST(XmlDocTest, LoadsDropThePreviousDocumentWhileHandlesLiveOn) {
   EXPECT_EQ(declared.GetXMLText().trimmed(), "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>");
 }
 
+TEST(XmlDocTest, NodesTakenOutOfTheTreeOrNeverPlacedAreFreedOnce) {
+  XmlNode removed;
+  {
+    CXMLDoc xml;
+    const XmlNode document = xml.NewDocument("UTF-8");
+    const XmlNode first = document.CreateElement("first");
+    ASSERT_TRUE(document.SetDocumentElement(first));
+    // A loose element holding another loose one.
+    const XmlNode loose = document.CreateElement("loose");
+    loose.AppendChild(document.CreateElement("inner"));
+    // The root replaced, and put back again.
+    ASSERT_TRUE(document.SetDocumentElement(document.CreateElement("second")));
+    ASSERT_TRUE(document.SetDocumentElement(first));
+    // Text replacing an element child: a handle to the child still reads it.
+    removed = first.AppendChild(document.CreateElement("child"));
+    first.SetText(QStringLiteral("text"));
+    EXPECT_EQ(first.Text(), "text");
+    EXPECT_EQ(first.Children().size(), 1u);
+  }
+  EXPECT_EQ(removed.Name(), "child");
+  EXPECT_FALSE(removed.Parent());
+}
+
 TEST(XmlDocTest, Utf16DocumentsSaveEveryByte) {
   CXMLDoc xml;
   const XmlNode document = xml.NewDocument("UTF-16");
