@@ -7,6 +7,7 @@
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/layout/coords/pixel_math.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/matrix.h"
 
@@ -59,7 +60,7 @@ std::optional<int> CVeltoStampAnnot::ImageZoom(AnnotationBook& book, const QRect
   } else if (static_cast<double>(w) * h > kAppearancePixels) {
     zoom = static_cast<int>(zoom / (static_cast<double>(w) * h / kAppearancePixels));
   }
-  if (zoom < 1 || static_cast<int>(zoom * width / 100) < 1 || static_cast<int>(zoom * height / 100) < 1) {
+  if (zoom < 1 || TruncatePixel(zoom * width / 100) < 1 || TruncatePixel(zoom * height / 100) < 1) {
     return std::nullopt;
   }
   return zoom;

@@ -124,6 +124,7 @@ float CVeltoTextMarkupAnnot::LineWidthOver(AnnotationBook& book, double points, 
 void CVeltoTextMarkupAnnot::DrawMarkLine(QPainter& painter, float width, QPoint from, QPoint to,
                                          Qt::PenCapStyle cap) const {
   if (width <= 0) width = 1;
+  width = std::min(width, static_cast<float>(kMaxPenPixels));
   const int grow = static_cast<int>(std::ceil(width));
   if (!MeetsClip(painter, Inflated(OrderedRect(from, to), grow))) return;
   QPen pen(AnnotColor(color, opacity), width);
