@@ -35,8 +35,8 @@ int CVeltoAnnotManager::RemoveAll() {
 
 int CVeltoAnnotManager::Add(std::unique_ptr<CVeltoAnnotation> annotation) {
   if (!annotation) return -1;
-  AddReviewer(annotation->author);
   const std::lock_guard guard(objectsLock_);
+  AddReviewerLocked(annotation->author);
   objects.push_back(std::move(annotation));
   return static_cast<int>(objects.size()) - 1;
 }
@@ -93,6 +93,11 @@ int CVeltoAnnotManager::FindByObjNum(std::uint32_t objectNumber) const {
 //----- Reviewers and filters
 
 int CVeltoAnnotManager::AddReviewer(const QString& reviewer) {
+  const std::lock_guard guard(objectsLock_);
+  return AddReviewerLocked(reviewer);
+}
+
+int CVeltoAnnotManager::AddReviewerLocked(const QString& reviewer) {
   const auto found = reviewerIndex.constFind(reviewer);
   if (found != reviewerIndex.constEnd()) return found.value();
   reviewers.push_back(reviewer);
@@ -104,7 +109,13 @@ int CVeltoAnnotManager::AddReviewer(const QString& reviewer) {
 int CVeltoAnnotManager::AddReviewer(int stringId) { return AddReviewer(LoadResString(stringId)); }
 
 QString CVeltoAnnotManager::GetReviewer(int index) const {
+  const std::lock_guard guard(objectsLock_);
   return index >= 0 && index < reviewers.size() ? reviewers[index] : QString();
+}
+
+int CVeltoAnnotManager::GetReviewerCount() const {
+  const std::lock_guard guard(objectsLock_);
+  return static_cast<int>(reviewers.size());
 }
 
 void CVeltoAnnotManager::ResetAuthorFilter(bool showAll) {
