@@ -133,6 +133,10 @@ TEST(XmlDocTest, AttributesReadAndWriteWithoutTheLocale) {
   a.SetAttrBool("flag", false);
   EXPECT_EQ(a.GetAttrString("x"), "1.235");
   EXPECT_EQ(a.GetAttrString("two"), "2.000");
+  // Written in full however large, as a printf-style format writes it.
+  a.SetAttrDouble("huge", -1e70);
+  EXPECT_EQ(a.GetAttrString("huge").size(), 76);
+  EXPECT_DOUBLE_EQ(a.GetAttrDouble("huge"), -1e70);
   EXPECT_EQ(a.GetAttrString("flag"), "N");
   EXPECT_EQ(a.GetAttrString("missing"), "");
   std::setlocale(LC_ALL, "C");
