@@ -209,9 +209,16 @@ int CVeltoAnnotManager::HitTestPopupAt(AnnotationBook& book, QPoint point) const
 
 void CVeltoAnnotManager::DrawPage(AnnotationBook& book, int page, QPainter& painter) const {
   if (!annotationsVisible) return;
-  const std::lock_guard guard(objectsLock_);
-  for (const auto& annotation : objects) {
-    if (!IsShown(annotation.get(), page)) continue;
+  // Drawing may render appearances under the document's locks, which the loader of page annotations may hold while
+  // it adds; so the objects are drawn outside the objects' lock. Only this thread deletes them: the pointers hold.
+  std::vector<CVeltoAnnotation*> shown;
+  {
+    const std::lock_guard guard(objectsLock_);
+    for (const auto& annotation : objects) {
+      if (IsShown(annotation.get(), page)) shown.push_back(annotation.get());
+    }
+  }
+  for (CVeltoAnnotation* annotation : shown) {
     // Objects without drawsItself appear through the page rendering of their entries.
     if (annotation->drawsItself && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {
       annotation->Draw(book, painter, nullptr, 0, false);
