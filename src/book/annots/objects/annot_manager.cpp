@@ -250,7 +250,7 @@ std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateAnnotation(int code)
     case annot_type::kStrikeOut:
       return std::make_unique<CVeltoStrikeOutAnnot>(1);
     case annot_type::kFreeText:
-      return CVeltoFreeTextAnnot::Create(code / 1000 == 1, 0, 0, 0, 0, 1.0);
+      return CVeltoFreeTextAnnot::Create(code / 1000 != 0, 0, 0, 0, 0, 1.0);
     case annot_type::kStamp:
       return CVeltoStampAnnot::Create(0, 0, 0, 0, 0);
     case annot_type::kFileAttachment:

@@ -84,7 +84,7 @@ class CVeltoAnnotManager {
   void DrawPage(AnnotationBook& book, int page, QPainter& painter) const;
 
   //----- New objects, not yet added
-  // By code modulo 1000; 1010 is the typewriter text. None for a code without class.
+  // By code modulo 1000; the thousands are the free text's typewriter flag (1010). None for a code without class.
   static std::unique_ptr<CVeltoAnnotation> CreateAnnotation(int code);
   // From an "Annotation" record; type 4 of version "2" or earlier is the ink it once was.
   static std::unique_ptr<CVeltoAnnotation> CreateFromXML(const QString& text);
