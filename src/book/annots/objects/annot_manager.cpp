@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/icon_annots.h"
 #include "book/annots/objects/ink_annot.h"
 #include "book/annots/objects/line_annot.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/facade/view_mode.h"
 #include "book/forms/xml/xml_doc.h"

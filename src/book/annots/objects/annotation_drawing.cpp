@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "book/annots/objects/annotation_book.h"
+#include "book/core/context/annotation_book.h"
 #include "book/layout/coords/pixel_math.h"
 
 int AnnotAlpha(int opacity) { return opacity * 255 / 100; }

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/line.h"

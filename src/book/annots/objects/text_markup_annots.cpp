@@ -5,11 +5,11 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/quad_points.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/selection/text_selection.h"
