@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/icon_annots.h"
 #include "book/annots/objects/ink_annot.h"
 #include "book/annots/objects/line_annot.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/facade/view_mode.h"
 #include "book/forms/xml/xml_doc.h"
@@ -35,8 +35,8 @@ int CVeltoAnnotManager::RemoveAll() {
 
 int CVeltoAnnotManager::Add(std::unique_ptr<CVeltoAnnotation> annotation) {
   if (!annotation) return -1;
-  AddReviewer(annotation->author);
   const std::lock_guard guard(objectsLock_);
+  AddReviewerLocked(annotation->author);
   objects.push_back(std::move(annotation));
   return static_cast<int>(objects.size()) - 1;
 }
@@ -93,6 +93,11 @@ int CVeltoAnnotManager::FindByObjNum(std::uint32_t objectNumber) const {
 //----- Reviewers and filters
 
 int CVeltoAnnotManager::AddReviewer(const QString& reviewer) {
+  const std::lock_guard guard(objectsLock_);
+  return AddReviewerLocked(reviewer);
+}
+
+int CVeltoAnnotManager::AddReviewerLocked(const QString& reviewer) {
   const auto found = reviewerIndex.constFind(reviewer);
   if (found != reviewerIndex.constEnd()) return found.value();
   reviewers.push_back(reviewer);
@@ -104,7 +109,13 @@ int CVeltoAnnotManager::AddReviewer(const QString& reviewer) {
 int CVeltoAnnotManager::AddReviewer(int stringId) { return AddReviewer(LoadResString(stringId)); }
 
 QString CVeltoAnnotManager::GetReviewer(int index) const {
+  const std::lock_guard guard(objectsLock_);
   return index >= 0 && index < reviewers.size() ? reviewers[index] : QString();
+}
+
+int CVeltoAnnotManager::GetReviewerCount() const {
+  const std::lock_guard guard(objectsLock_);
+  return static_cast<int>(reviewers.size());
 }
 
 void CVeltoAnnotManager::ResetAuthorFilter(bool showAll) {
@@ -198,9 +209,16 @@ int CVeltoAnnotManager::HitTestPopupAt(AnnotationBook& book, QPoint point) const
 
 void CVeltoAnnotManager::DrawPage(AnnotationBook& book, int page, QPainter& painter) const {
   if (!annotationsVisible) return;
-  const std::lock_guard guard(objectsLock_);
-  for (const auto& annotation : objects) {
-    if (!IsShown(annotation.get(), page)) continue;
+  // Drawing may render appearances under the document's locks, which the loader of page annotations may hold while
+  // it adds; so the objects are drawn outside the objects' lock. Only this thread deletes them: the pointers hold.
+  std::vector<CVeltoAnnotation*> shown;
+  {
+    const std::lock_guard guard(objectsLock_);
+    for (const auto& annotation : objects) {
+      if (IsShown(annotation.get(), page)) shown.push_back(annotation.get());
+    }
+  }
+  for (CVeltoAnnotation* annotation : shown) {
     // Objects without drawsItself appear through the page rendering of their entries.
     if (annotation->drawsItself && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {
       annotation->Draw(book, painter, nullptr, 0, false);
@@ -232,7 +250,7 @@ std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateAnnotation(int code)
     case annot_type::kStrikeOut:
       return std::make_unique<CVeltoStrikeOutAnnot>(1);
     case annot_type::kFreeText:
-      return CVeltoFreeTextAnnot::Create(code / 1000 == 1, 0, 0, 0, 0, 1.0);
+      return CVeltoFreeTextAnnot::Create(code / 1000 != 0, 0, 0, 0, 0, 1.0);
     case annot_type::kStamp:
       return CVeltoStampAnnot::Create(0, 0, 0, 0, 0);
     case annot_type::kFileAttachment:

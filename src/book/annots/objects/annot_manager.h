@@ -25,8 +25,9 @@ QString GetDefaultsFolder();
 // other instances through "Defaults.xml".
 //
 // Threads: the GUI thread, except that the loader of page annotations appends from its worker. objectsLock_ guards
-// the array: Add and every walk take it, briefly. lock guards loadedPages and the reading of page annotations, and
-// is taken before objectsLock_. Only the GUI thread deletes objects; the pointers handed out never own.
+// the array and the reviewers that Add registers: Add, every walk and the reviewers' calls take it, briefly. lock
+// guards loadedPages and the reading of page annotations, and is taken before objectsLock_. Only the GUI thread deletes
+// objects; the pointers handed out never own.
 class CVeltoAnnotManager {
  public:
   // The style key of an object: its type plus 1000 times its variant.
@@ -58,7 +59,7 @@ class CVeltoAnnotManager {
   // A string resource's text as the name.
   int AddReviewer(int stringId);
   QString GetReviewer(int index) const;
-  int GetReviewerCount() const { return static_cast<int>(reviewers.size()); }
+  int GetReviewerCount() const;
   void ResetAuthorFilter(bool showAll);
   void ResetTypeFilter(bool showAll);
   // The number of shown authors (types) after adding this one.
@@ -83,7 +84,7 @@ class CVeltoAnnotManager {
   void DrawPage(AnnotationBook& book, int page, QPainter& painter) const;
 
   //----- New objects, not yet added
-  // By code modulo 1000; 1010 is the typewriter text. None for a code without class.
+  // By code modulo 1000; the thousands are the free text's typewriter flag (1010). None for a code without class.
   static std::unique_ptr<CVeltoAnnotation> CreateAnnotation(int code);
   // From an "Annotation" record; type 4 of version "2" or earlier is the ink it once was.
   static std::unique_ptr<CVeltoAnnotation> CreateFromXML(const QString& text);
@@ -117,6 +118,7 @@ class CVeltoAnnotManager {
   std::vector<int> PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const;
   // Destroys and removes; the caller holds objectsLock_.
   void RemoveAtLocked(std::size_t index);
+  int AddReviewerLocked(const QString& reviewer);
 
   QStringList reviewers;
   QHash<QString, int> reviewerIndex;

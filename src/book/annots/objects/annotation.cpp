@@ -9,8 +9,8 @@
 #include <ctime>
 #include <vector>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
+#include "book/core/context/annotation_book.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "book/annots/objects/annotation_book.h"
+#include "book/core/context/annotation_book.h"
 #include "book/layout/coords/pixel_math.h"
 
 int AnnotAlpha(int opacity) { return opacity * 255 / 100; }
@@ -17,11 +17,13 @@ float ScreenPixels(const AnnotationBook& book, double points) {
   return static_cast<float>(points) / (72.0f / book.ViewResolution());
 }
 
+int ClampPenPixels(double pixels) { return std::clamp(TruncatePixel(pixels), -kMaxPenPixels, kMaxPenPixels); }
+
 int PenPixels(AnnotationBook& book, double lineWidth, int page, const QRect* dest, int rotation, bool printing) {
   if (printing && dest) {
-    return TruncatePixel(book.PageToDeviceLength(rotation, static_cast<float>(lineWidth), page, *dest));
+    return ClampPenPixels(book.PageToDeviceLength(rotation, static_cast<float>(lineWidth), page, *dest));
   }
-  return TruncatePixel(ScreenPixels(book, lineWidth));
+  return ClampPenPixels(ScreenPixels(book, lineWidth));
 }
 
 QPen AnnotPen(const QColor& colour, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {

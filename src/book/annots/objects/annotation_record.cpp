@@ -6,6 +6,7 @@
 
 #include "book/annots/objects/annotation.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/layout/coords/pixel_math.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ int CVeltoAnnotation::ReadXML(const XmlNode& annotation) {
     popupOpen = popup.GetAttrBool("show");
     popupX = popup.GetAttrDouble("x");
     popupY = popup.GetAttrDouble("y");
-    popupWidth = static_cast<int>(popup.GetAttrDouble("w"));
-    popupHeight = static_cast<int>(popup.GetAttrDouble("h"));
+    popupWidth = TruncatePixel(popup.GetAttrDouble("w"));
+    popupHeight = TruncatePixel(popup.GetAttrDouble("h"));
   }
   return 1;
 }

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_record.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "book/layout/coords/pixel_math.h"
 

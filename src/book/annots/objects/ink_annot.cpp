@@ -4,10 +4,10 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "engine/core/geometry/line.h"
 
@@ -153,7 +153,7 @@ void CVeltoInkAnnot::Draw(AnnotationBook& book, QPainter& painter, const QRect* 
 }
 
 int CVeltoInkAnnot::HitTest(AnnotationBook& book, QPoint point) {
-  const int width = static_cast<int>(ScreenPixels(book, lineWidth));
+  const int width = PenPixels(book, lineWidth, page, nullptr, 0, false);
   if (!Inflated(WindowRect(book), width + 5).contains(point)) return annot_hit::kMiss;
   int onPage = page;
   const QPointF p = book.WindowToPagePoint(&onPage, point);
@@ -294,7 +294,7 @@ void CVeltoPolylineAnnot::Draw(AnnotationBook& book, QPainter& painter, const QR
 }
 
 int CVeltoPolylineAnnot::HitTest(AnnotationBook& book, QPoint point) {
-  const int width = static_cast<int>(ScreenPixels(book, lineWidth));
+  const int width = PenPixels(book, lineWidth, page, nullptr, 0, false);
   if (!Inflated(WindowRect(book), width + 5).contains(point)) return annot_hit::kMiss;
   std::vector<QPoint> window;
   for (const TFPoint& p : vertices) {

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/line.h"
@@ -175,7 +175,7 @@ int CVeltoLineAnnot::HitTest(AnnotationBook& book, QPoint point) {
   if (!Inflated(WindowRect(book), kHandleReach).contains(point)) return annot_hit::kMiss;
   const QPoint p1 = book.PageToWindowPoint(page, static_cast<float>(linePoints.x1), static_cast<float>(linePoints.y1));
   const QPoint p2 = book.PageToWindowPoint(page, static_cast<float>(linePoints.x2), static_cast<float>(linePoints.y2));
-  const int width = static_cast<int>(ScreenPixels(book, lineWidth));
+  const int width = PenPixels(book, lineWidth, page, nullptr, 0, false);
   const double distance = TLineSeg(p1.x(), p1.y(), p2.x(), p2.y()).Distance(point.x(), point.y());
   if (distance > width + 10) return annot_hit::kMiss;
   if (HitTestPoint(p1, point)) return annot_hit::kFirstPoint;

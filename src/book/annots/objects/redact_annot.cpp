@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 
 //----- Redaction
@@ -34,13 +34,14 @@ int CVeltoRedactAnnot::HitTest(AnnotationBook& book, QPoint point) {
 
 int CVeltoRedactAnnot::CopyFrom(const CVeltoAnnotation* other) {
   CVeltoAnnotation::CopyFrom(other);
-  if (!other || other->type != type) return 1;
-  const auto& redaction = static_cast<const CVeltoRedactAnnot&>(*other);
-  markColor = redaction.markColor;
-  markTextColor = redaction.markTextColor;
-  markFontSize = redaction.markFontSize;
-  overlayText = redaction.overlayText;
-  repeat = redaction.repeat;
+  // A record read into an object of another class gives it that record's type, so the class decides.
+  const auto* redaction = dynamic_cast<const CVeltoRedactAnnot*>(other);
+  if (!redaction || other->type != type) return 1;
+  markColor = redaction->markColor;
+  markTextColor = redaction->markTextColor;
+  markFontSize = redaction->markFontSize;
+  overlayText = redaction->overlayText;
+  repeat = redaction->repeat;
   return 1;
 }
 
@@ -127,11 +128,11 @@ void CVeltoFreeTextAnnot::DrawFrame(AnnotationBook& book, QPainter& painter, con
 
 int CVeltoFreeTextAnnot::CopyFrom(const CVeltoAnnotation* other) {
   CVeltoAnnotation::CopyFrom(other);
-  if (!other || other->type != type) return 1;
-  const auto& text = static_cast<const CVeltoFreeTextAnnot&>(*other);
-  typewriter = text.typewriter;
-  textColor = text.textColor;
-  fontSize = text.fontSize;
+  const auto* text = dynamic_cast<const CVeltoFreeTextAnnot*>(other);
+  if (!text || other->type != type) return 1;
+  typewriter = text->typewriter;
+  textColor = text->textColor;
+  fontSize = text->fontSize;
   return 1;
 }
 

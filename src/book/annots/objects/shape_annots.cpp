@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
+#include "book/core/context/annotation_book.h"
 #include "book/core/facade/book_strings.h"
 #include "engine/core/geometry/line.h"
 

@@ -3,10 +3,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/layout/coords/pixel_math.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/matrix.h"
 
@@ -47,6 +48,12 @@ CVeltoStampAnnot::CVeltoStampAnnot(double x1, double y1, double x2, double y2, d
   subject = DefaultAnnotSubject(type);
 }
 
+QRect CVeltoStampAnnot::PictureRect(AnnotationBook& book) const {
+  // Unlike other objects, a stamp keeps to its rectangle at every zoom whatever NoZoom says.
+  const QRect r = book.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2);
+  return OrderedRect(r.topLeft(), QPoint(r.x() + r.width(), r.y() + r.height()));
+}
+
 std::optional<int> CVeltoStampAnnot::ImageZoom(AnnotationBook& book, const QRect& window) const {
   int zoom = ZoomPercent(book);
   const double width = rect.x2 - rect.x1, height = rect.y2 - rect.y1;
@@ -59,14 +66,14 @@ std::optional<int> CVeltoStampAnnot::ImageZoom(AnnotationBook& book, const QRect
   } else if (static_cast<double>(w) * h > kAppearancePixels) {
     zoom = static_cast<int>(zoom / (static_cast<double>(w) * h / kAppearancePixels));
   }
-  if (zoom < 1 || static_cast<int>(zoom * width / 100) < 1 || static_cast<int>(zoom * height / 100) < 1) {
+  if (zoom < 1 || TruncatePixel(zoom * width / 100) < 1 || TruncatePixel(zoom * height / 100) < 1) {
     return std::nullopt;
   }
   return zoom;
 }
 
 void CVeltoStampAnnot::DrawAppearance(AnnotationBook& book, QPainter& painter) {
-  const QRect window = WindowRect(book);
+  const QRect window = PictureRect(book);
   const std::optional<int> zoom = ImageZoom(book, window);
   if (!zoom || stampAlpha < 1) return;
   const SharedImage image = FetchAppearance(book, *zoom);
@@ -100,7 +107,7 @@ void CVeltoStampAnnot::DrawAppearance(AnnotationBook& book, QPainter& painter) {
 }
 
 int CVeltoStampAnnot::HitTest(AnnotationBook& book, QPoint point) {
-  const QRect window = WindowRect(book);
+  const QRect window = PictureRect(book);
   if (dragPiece && pieceAngle != 0) {
     const int hx = hotSpot < 0 ? 50 : (hotSpot & 0xFF), hy = hotSpot < 0 ? 50 : ((hotSpot >> 8) & 0xFF);
     const int cx = window.x() + hx * window.width() / 100, cy = window.y() + hy * window.height() / 100;

@@ -36,6 +36,8 @@ class CVeltoStampAnnot : public CVeltoShapeAnnot {
   QString imageFile;
 
  private:
+  // The window rectangle of rect, corners ordered.
+  QRect PictureRect(AnnotationBook& book) const;
   // The zoom for the appearance image, or nothing when the stamp is too large or too small to draw.
   std::optional<int> ImageZoom(AnnotationBook& book, const QRect& window) const;
 };

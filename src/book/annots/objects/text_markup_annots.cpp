@@ -5,11 +5,11 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "book/annots/objects/annotation_book.h"
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/quad_points.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "book/layout/coords/pixel_math.h"
 #include "book/layout/selection/text_selection.h"
@@ -124,6 +124,7 @@ float CVeltoTextMarkupAnnot::LineWidthOver(AnnotationBook& book, double points, 
 void CVeltoTextMarkupAnnot::DrawMarkLine(QPainter& painter, float width, QPoint from, QPoint to,
                                          Qt::PenCapStyle cap) const {
   if (width <= 0) width = 1;
+  width = std::min(width, static_cast<float>(kMaxPenPixels));
   const int grow = static_cast<int>(std::ceil(width));
   if (!MeetsClip(painter, Inflated(OrderedRect(from, to), grow))) return;
   QPen pen(AnnotColor(color, opacity), width);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "book/annots/objects/annotation_book.h"
+#include "book/core/context/annotation_book.h"
 
 class BookJobs;
 class BookPrompts;

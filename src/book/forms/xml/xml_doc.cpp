@@ -254,7 +254,8 @@ void CXMLDoc::RecordError(int code, const QString& message) {
 }
 
 std::string FormatXmlDouble(double value) {
-  std::array<char, 64> buffer{};
+  // Room for the largest double's 309 digits, its sign and three decimals.
+  std::array<char, 320> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
   if (result.ec != std::errc()) return "0.000";
   std::string text(buffer.data(), result.ptr);

@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -45,9 +46,14 @@ std::vector<std::string_view> SplitSteps(std::string_view path) {
 }  // namespace
 
 XmlDocumentData::~XmlDocumentData() {
+  // Every parent is read before anything is freed: freeing a loose tree frees the loose nodes placed inside it too.
+  std::sort(unplaced_.begin(), unplaced_.end());
+  unplaced_.erase(std::unique(unplaced_.begin(), unplaced_.end()), unplaced_.end());
+  std::vector<xmlNode*> roots;
   for (xmlNode* node : unplaced_) {
-    if (!node->parent) xmlFreeNode(node);
+    if (!node->parent) roots.push_back(node);
   }
+  for (xmlNode* node : roots) xmlFreeNode(node);
   if (doc_) xmlFreeDoc(doc_);
 }
 
@@ -101,10 +107,11 @@ void XmlNode::SetText(const QString& text) const {
     xmlNodeSetContent(node_, X(utf8));
     return;
   }
+  // The old children leave the tree but live as long as the document, so handles to them stay valid.
   while (node_->children) {
     xmlNode* child = node_->children;
     xmlUnlinkNode(child);
-    xmlFreeNode(child);
+    document_->AdoptUnplaced(child);
   }
   if (!utf8.empty()) xmlAddChild(node_, xmlNewDocText(node_->doc, X(utf8)));
 }

@@ -72,8 +72,8 @@ class XmlNode {
   _xmlNode* node_ = nullptr;
 };
 
-// The document behind the handles: frees the tree, and the nodes made for it that were never placed, when the last
-// handle goes.
+// The document behind the handles: frees the tree, and the nodes made for it or taken out of it that are not in it,
+// when the last handle goes.
 class XmlDocumentData {
  public:
   explicit XmlDocumentData(_xmlDoc* doc, bool hasDeclaration) : doc_(doc), hasDeclaration_(hasDeclaration) {}

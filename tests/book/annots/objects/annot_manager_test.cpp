@@ -93,6 +93,8 @@ TEST_F(AnnotManagerTest, MakesTheClassOfEachCode) {
   EXPECT_EQ(dynamic_cast<CVeltoFreeTextAnnot&>(*CVeltoAnnotManager::CreateAnnotation(1010)).typewriter, true);
   EXPECT_EQ(CVeltoAnnotManager::CreateAnnotation(1010)->GetLineWidth(), 0);
   EXPECT_FALSE(dynamic_cast<CVeltoFreeTextAnnot&>(*CVeltoAnnotManager::CreateAnnotation(10)).typewriter);
+  // The thousands are the typewriter flag: any of them sets it.
+  EXPECT_EQ(CVeltoAnnotManager::CreateAnnotation(2010)->GetVariant(), 1);
   EXPECT_FALSE(CVeltoAnnotManager::CreateAnnotation(14));
   EXPECT_FALSE(CVeltoAnnotManager::CreateAnnotation(0));
   EXPECT_EQ(CVeltoAnnotManager::CreateAnnotation(1003)->type, annot_type::kLine);

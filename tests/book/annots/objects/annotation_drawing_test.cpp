@@ -116,6 +116,21 @@ TEST(AnnotationDrawingTest, AStampIsFadedAndTurnedByItsOwnTransform) {
   EXPECT_EQ(turned.pixelColor(220, 400).alpha(), 0);    // inside the upright one only
 }
 
+TEST(AnnotationDrawingTest, AStampKeepsToItsRectangleWhateverNoZoomSays) {
+  FakeAnnotationBook book;
+  book.resolution = 144;  // 200 %: the rectangle is 400 x 200 pixels at (400, 700)
+  book.image = QImage(40, 20, QImage::Format_ARGB32);
+  book.image.fill(Qt::red);
+  auto stamp = CVeltoStampAnnot::Create(200, 350, 400, 450, 1);
+  stamp->flags |= annot_flag::kNoZoom;
+  QImage image = canvas(QImage::Format_ARGB32, Qt::transparent);
+  QPainter painter(&image);
+  stamp->DrawAppearance(book, painter);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(790, 890), QColor(Qt::red));
+  EXPECT_EQ(stamp->HitTest(book, {780, 880}), annot_hit::kInside);
+}
+
 TEST(AnnotationDrawingTest, LargeAppearancesAreFetchedAtALowerZoom) {
   FakeAnnotationBook book;
   book.resolution = 192;  // 200 %

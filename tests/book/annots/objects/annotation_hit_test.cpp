@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "book/annots/objects/icon_annots.h"
 #include "book/annots/objects/ink_annot.h"
 #include "book/annots/objects/line_annot.h"
@@ -150,6 +152,24 @@ TEST(AnnotationHitTest, RedactionsLetClicksThroughTheirMiddleOnlyWithoutFill) {
   redaction->fillColor = -1;
   EXPECT_EQ(redaction->HitTest(book, at(150, 75)), annot_hit::kMiss);
   EXPECT_EQ(redaction->HitTest(book, at(130, 51)), annot_hit::kInside);
+}
+
+TEST(AnnotationHitTest, AbsurdWidthsAndSizesInARecordStopAtTheirLimits) {
+  FakeAnnotationBook book;
+  book.resolution = 72;
+  const QString popup = QStringLiteral("<Popup show=\"Y\" w=\"1e12\" h=\"-1e12\"/>");
+  auto line = CVeltoLineAnnot::Create(0, 0, 1, 1, 1);
+  ASSERT_EQ(
+      line->LoadFromXMLString(QStringLiteral("<Annotation type=\"3\" page=\"1\" bbox=\"100,100,300,300\">") + popup +
+                              QStringLiteral("<Line linewidth=\"1e300\"><Point x=\"100\" y=\"100\"/>"
+                                             "<Point x=\"300\" y=\"300\"/></Line></Annotation>")),
+      1);
+  EXPECT_EQ(line->popupWidth, std::numeric_limits<int>::max());
+  EXPECT_EQ(line->popupHeight, std::numeric_limits<int>::min());
+  EXPECT_EQ(line->HitTest(book, at(200, 120)), annot_hit::kInside);
+  auto ink = CVeltoInkAnnot::Create(std::vector<TFPoint>{{100, 100}, {300, 300}});
+  ink->SetLineWidth(1e300);
+  EXPECT_GE(ink->HitTest(book, at(200, 200)), 0);
 }
 
 }  // namespace

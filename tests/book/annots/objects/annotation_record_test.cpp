@@ -289,4 +289,23 @@ TEST(AnnotationRecordTest, MalformedTextLeavesTheObjectAsItWas) {
   EXPECT_FALSE(CVeltoAnnotManager::CreateFromXML("<Annotation type=\"99\"/>"));
 }
 
+TEST(AnnotationRecordTest, AnotherClassReadingARecordOfTheTypeLendsOnlyTheCommonStyle) {
+  // A record names its type; read into an object of another class, the object takes that type code.
+  for (const int type : {annot_type::kRedaction, annot_type::kFreeText}) {
+    CVeltoRectangleAnnot rectangle(0, 0, 10, 10, 1);
+    ASSERT_EQ(rectangle.LoadFromXMLString(QStringLiteral("<Annotation type=\"%1\" opacity=\"40\"/>").arg(type)), 1);
+    ASSERT_EQ(rectangle.type, type);
+    const std::unique_ptr<CVeltoAnnotation> target = CVeltoAnnotManager::CreateAnnotation(type);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->CopyFrom(&rectangle), 1);
+    EXPECT_EQ(target->opacity, 40);
+    if (const auto* redaction = dynamic_cast<const CVeltoRedactAnnot*>(target.get())) {
+      EXPECT_EQ(redaction->overlayText, "X");
+      EXPECT_TRUE(redaction->repeat);
+    } else {
+      EXPECT_DOUBLE_EQ(dynamic_cast<const CVeltoFreeTextAnnot&>(*target).fontSize, 12.0);
+    }
+  }
+}
+
 }  // namespace

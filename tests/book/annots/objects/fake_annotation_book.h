@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "book/annots/objects/annotation_book.h"
+#include "book/core/context/annotation_book.h"
 
 namespace annottest {
 

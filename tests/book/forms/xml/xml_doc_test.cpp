@@ -133,6 +133,10 @@ TEST(XmlDocTest, AttributesReadAndWriteWithoutTheLocale) {
   a.SetAttrBool("flag", false);
   EXPECT_EQ(a.GetAttrString("x"), "1.235");
   EXPECT_EQ(a.GetAttrString("two"), "2.000");
+  // Written in full however large, as a printf-style format writes it.
+  a.SetAttrDouble("huge", -1e70);
+  EXPECT_EQ(a.GetAttrString("huge").size(), 76);
+  EXPECT_DOUBLE_EQ(a.GetAttrDouble("huge"), -1e70);
   EXPECT_EQ(a.GetAttrString("flag"), "N");
   EXPECT_EQ(a.GetAttrString("missing"), "");
   std::setlocale(LC_ALL, "C");
@@ -181,6 +185,29 @@ TEST(XmlDocTest, LoadsDropThePreviousDocumentWhileHandlesLiveOn) {
   declared.NewDocument("UTF-8");
   declared.SetEncoding("EUC-KR");
   EXPECT_EQ(declared.GetXMLText().trimmed(), "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>");
+}
+
+TEST(XmlDocTest, NodesTakenOutOfTheTreeOrNeverPlacedAreFreedOnce) {
+  XmlNode removed;
+  {
+    CXMLDoc xml;
+    const XmlNode document = xml.NewDocument("UTF-8");
+    const XmlNode first = document.CreateElement("first");
+    ASSERT_TRUE(document.SetDocumentElement(first));
+    // A loose element holding another loose one.
+    const XmlNode loose = document.CreateElement("loose");
+    loose.AppendChild(document.CreateElement("inner"));
+    // The root replaced, and put back again.
+    ASSERT_TRUE(document.SetDocumentElement(document.CreateElement("second")));
+    ASSERT_TRUE(document.SetDocumentElement(first));
+    // Text replacing an element child: a handle to the child still reads it.
+    removed = first.AppendChild(document.CreateElement("child"));
+    first.SetText(QStringLiteral("text"));
+    EXPECT_EQ(first.Text(), "text");
+    EXPECT_EQ(first.Children().size(), 1u);
+  }
+  EXPECT_EQ(removed.Name(), "child");
+  EXPECT_FALSE(removed.Parent());
 }
 
 TEST(XmlDocTest, Utf16DocumentsSaveEveryByte) {
