@@ -772,30 +772,40 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
   const std::uint8_t lookup[2] = {static_cast<std::uint8_t>(invert ? 0 : 255),
                                   static_cast<std::uint8_t>(invert ? 255 : 0)};
   CachedBlockStream* es = entry->getStream();
-  if (!entry->filled) {
-    if (!stream || !es) return rasterErrSingularMatrix;
-    if (!entry->streamOk()) return rasterErrCacheStream;
-    const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
-    es->setPos(0);
+  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
+  const bool keepable = rawRow * h <= (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20);
+  int copyW = 0, copyH = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  RasterScaled part;
+  if (!entry->filled && !keepable) {
+    // A mask beyond the budget is not kept: only the part of it that the clip shows is scaled, straight from its
+    // rows, so that a huge mask costs what its visible part costs.
+    if (!stream) return rasterErrSingularMatrix;
+    copyH = std::min(m.devHeight, h);
+    copyW = std::min(m.devWidth, w);
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    RasterScaleRequest req;
+    req.srcWidth = w;
+    req.srcHeight = h;
+    req.scaledWidth = copyW;
+    req.scaledHeight = copyH;
+    req.x0 = x0;
+    req.x1 = x1;
+    req.y0 = y0;
+    req.y1 = y1;
+    req.abortCheck = r.abortCheck;
+    req.abortData = r.abortCheckData;
+    req.smooth = r.getVectorAntialias();
     stream->reset();
-    if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
-      int cw = w, ch = h;
-      rasterReduceToBudget(cw, ch, 1);
-      RasterScaleRequest req;
-      req.srcWidth = w;
-      req.srcHeight = h;
-      req.scaledWidth = cw;
-      req.scaledHeight = ch;
-      req.outStream = es;
-      req.abortCheck = r.abortCheck;
-      req.abortData = r.abortCheckData;
-      req.smooth = r.getVectorAntialias();
-      rasterScaleStreamImage(*stream, req, 1, 1, lookup);
-      stream->close();
+    part = rasterScaleStreamImage(*stream, req, 1, 1, lookup);
+    stream->close();
+    if (aborted(r)) return rasterOk;
+    if (part.empty()) return rasterErrSingularMatrix;
+  } else {
+    if (!entry->filled) {
+      if (!stream || !es) return rasterErrSingularMatrix;
       if (!entry->streamOk()) return rasterErrCacheStream;
-      if (aborted(r)) return rasterOk;
-      if (!entry->store(8, cw, nullptr, ch)) return rasterErrCacheStream;
-    } else {
+      es->setPos(0);
+      stream->reset();
       std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
       int copied = 0;
       for (; copied < h && entry->streamOk(); ++copied) {
@@ -807,38 +817,38 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
       if (aborted(r)) return rasterOk;
       if (copied < h || !entry->store(1, w, nullptr, h)) return rasterErrSingularMatrix;
     }
-  }
-  const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
-  int x0, x1, y0, y1;
-  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  RasterScaleRequest req;
-  req.srcWidth = entry->width;
-  req.srcHeight = entry->height;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
-  req.smooth = r.getVectorAntialias();
-  const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
-                      entry->storedBytes());
-  const bool oneBit = entry->bitsPerPixel == 1;
-  auto scale = [&](const RasterScaleRequest& q) {
-    es->setPos(0);
-    return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
-  };
-  RasterScaled whole = kept.read();
-  if (whole.empty() && kept.active()) {
-    whole = scale(wholeOf(req));
+    copyH = std::min(m.devHeight, entry->height);
+    copyW = std::min(m.devWidth, entry->width);
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    RasterScaleRequest req;
+    req.srcWidth = entry->width;
+    req.srcHeight = entry->height;
+    req.scaledWidth = copyW;
+    req.scaledHeight = copyH;
+    req.x0 = x0;
+    req.x1 = x1;
+    req.y0 = y0;
+    req.y1 = y1;
+    req.smooth = r.getVectorAntialias();
+    const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
+                        entry->storedBytes());
+    const bool oneBit = entry->bitsPerPixel == 1;
+    auto scale = [&](const RasterScaleRequest& q) {
+      es->setPos(0);
+      return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
+    };
+    RasterScaled whole = kept.read();
+    if (whole.empty() && kept.active()) {
+      whole = scale(wholeOf(req));
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      kept.keep(whole);
+    }
+    part = whole.empty() ? scale(req) : cutPart(whole, req, 1);
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
-    kept.keep(whole);
+    if (part.empty()) return rasterErrSingularMatrix;
   }
-  RasterScaled part = whole.empty() ? scale(req) : cutPart(whole, req, 1);
-  if (!entry->streamOk()) return rasterErrCacheStream;
-  if (aborted(r)) return rasterOk;
-  if (part.empty()) return rasterErrSingularMatrix;
 
   const RasterClip& clip = r.getClip();
   const bool remembered = r.getVectorAntialias();
