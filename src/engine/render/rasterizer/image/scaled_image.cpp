@@ -562,6 +562,21 @@ RasterScaled cutPart(const RasterScaled& whole, const RasterScaleRequest& part, 
 }
 
 // The part request's whole copy.
+// The scaling of the part x0..x1, y0..y1 of a copyW × copyH copy of a w × h image.
+RasterScaleRequest partOfCopy(const Rasterizer& r, int w, int h, int copyW, int copyH, int x0, int x1, int y0, int y1) {
+  RasterScaleRequest req;
+  req.srcWidth = w;
+  req.srcHeight = h;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  req.x0 = x0;
+  req.x1 = x1;
+  req.y0 = y0;
+  req.y1 = y1;
+  req.smooth = r.getVectorAntialias();
+  return req;
+}
+
 RasterScaleRequest wholeOf(RasterScaleRequest part) {
   part.x0 = part.x1 = part.y0 = part.y1 = 0;
   return part;
@@ -715,16 +730,7 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   const int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
   int x0, x1, y0, y1;
   if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  RasterScaleRequest req;
-  req.srcWidth = w;
-  req.srcHeight = h;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
-  req.smooth = r.getVectorAntialias();
+  RasterScaleRequest req = partOfCopy(r, w, h, copyW, copyH, x0, x1, y0, y1);
   if (!entry) {
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
@@ -783,18 +789,9 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
     copyH = std::min(m.devHeight, h);
     copyW = std::min(m.devWidth, w);
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-    RasterScaleRequest req;
-    req.srcWidth = w;
-    req.srcHeight = h;
-    req.scaledWidth = copyW;
-    req.scaledHeight = copyH;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
+    RasterScaleRequest req = partOfCopy(r, w, h, copyW, copyH, x0, x1, y0, y1);
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
-    req.smooth = r.getVectorAntialias();
     stream->reset();
     part = rasterScaleStreamImage(*stream, req, 1, 1, lookup);
     stream->close();
@@ -820,16 +817,7 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
     copyH = std::min(m.devHeight, entry->height);
     copyW = std::min(m.devWidth, entry->width);
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-    RasterScaleRequest req;
-    req.srcWidth = entry->width;
-    req.srcHeight = entry->height;
-    req.scaledWidth = copyW;
-    req.scaledHeight = copyH;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
-    req.smooth = r.getVectorAntialias();
+    RasterScaleRequest req = partOfCopy(r, entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
     const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
                         entry->storedBytes());
     const bool oneBit = entry->bitsPerPixel == 1;
