@@ -562,9 +562,16 @@ RasterScaled cutPart(const RasterScaled& whole, const RasterScaleRequest& part, 
 }
 
 // The part request's whole copy.
-// The scaling of the part x0..x1, y0..y1 of a copyW × copyH copy of a w × h image.
-RasterScaleRequest partOfCopy(const Rasterizer& r, int w, int h, int copyW, int copyH, int x0, int x1, int y0, int y1) {
+// A request that smooths as the rasterizer draws.
+RasterScaleRequest smoothedAs(const Rasterizer& r) {
   RasterScaleRequest req;
+  req.smooth = r.getVectorAntialias();
+  return req;
+}
+
+// The scaling of the part x0..x1, y0..y1 of a copyW × copyH copy of a w × h image, with the rest of base.
+RasterScaleRequest partOfCopy(RasterScaleRequest req, int w, int h, int copyW, int copyH, int x0, int x1, int y0,
+                              int y1) {
   req.srcWidth = w;
   req.srcHeight = h;
   req.scaledWidth = copyW;
@@ -573,7 +580,6 @@ RasterScaleRequest partOfCopy(const Rasterizer& r, int w, int h, int copyW, int 
   req.x1 = x1;
   req.y0 = y0;
   req.y1 = y1;
-  req.smooth = r.getVectorAntialias();
   return req;
 }
 
@@ -658,15 +664,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
     int x0, x1, y0, y1;
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
     es->setPos(0);
-    RasterScaleRequest req = base;
-    req.srcWidth = entry->width;
-    req.srcHeight = entry->height;
-    req.scaledWidth = copyW;
-    req.scaledHeight = copyH;
-    req.x0 = x0;
-    req.x1 = x1;
-    req.y0 = y0;
-    req.y1 = y1;
+    const RasterScaleRequest req = partOfCopy(base, entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
     RasterScaled part = rasterScaleCachedImage(*es, req, 3, nullptr);
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
@@ -677,13 +675,7 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
   }
   int x0, x1, y0, y1;
   if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  RasterScaleRequest req = base;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
+  const RasterScaleRequest req = partOfCopy(base, w, h, copyW, copyH, x0, x1, y0, y1);
   stream.reset();
   RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
   stream.close();
@@ -730,7 +722,7 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   const int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
   int x0, x1, y0, y1;
   if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-  RasterScaleRequest req = partOfCopy(r, w, h, copyW, copyH, x0, x1, y0, y1);
+  RasterScaleRequest req = partOfCopy(smoothedAs(r), w, h, copyW, copyH, x0, x1, y0, y1);
   if (!entry) {
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
@@ -789,7 +781,7 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
     copyH = std::min(m.devHeight, h);
     copyW = std::min(m.devWidth, w);
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-    RasterScaleRequest req = partOfCopy(r, w, h, copyW, copyH, x0, x1, y0, y1);
+    RasterScaleRequest req = partOfCopy(smoothedAs(r), w, h, copyW, copyH, x0, x1, y0, y1);
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
     stream->reset();
@@ -817,7 +809,7 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
     copyH = std::min(m.devHeight, entry->height);
     copyW = std::min(m.devWidth, entry->width);
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
-    RasterScaleRequest req = partOfCopy(r, entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
+    RasterScaleRequest req = partOfCopy(smoothedAs(r), entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
     const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
                         entry->storedBytes());
     const bool oneBit = entry->bitsPerPixel == 1;
