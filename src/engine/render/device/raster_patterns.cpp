@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/base/error.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/gfx/gfx.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr std::int64_t kMaxTilePixels = 1000000;
 // However many cells a pattern claims, no fill steps through more than this many.
 constexpr std::int64_t kMaxCellVisits = std::int64_t{1} << 26;
+// The cells of one fill may cover its clip box this many times over, plus a fixed allowance of pixels: enough for
+// cells that overlap, and a bound on the work of a damaged pattern whose cells crowd far closer than their size.
+constexpr std::int64_t kMaxCover = 64;
+constexpr std::int64_t kCoverAllowance = std::int64_t{1} << 22;
 
 using Matrix = OutputDev::Matrix;
 
@@ -109,6 +114,34 @@ class StampedPositions {
   std::unordered_set<std::uint64_t> set_;
 };
 
+// What the cells of one fill may still cover of the clip box, in pixels.
+class CoverBudget {
+ public:
+  explicit CoverBudget(const RasterClip& clip)
+      : x0_(clip.xMinI), y0_(clip.yMinI), x1_(std::int64_t{clip.xMaxI} + 1), y1_(std::int64_t{clip.yMaxI} + 1) {
+    const std::int64_t area = std::max<std::int64_t>(x1_ - x0_, 0) * std::max<std::int64_t>(y1_ - y0_, 0);
+    left_ = kMaxCover * area + kCoverAllowance;
+  }
+
+  // True when a cell's w × h pixels at (px, py) overlap the clip box.
+  bool shows(std::int64_t px, std::int64_t py, std::int64_t w, std::int64_t h) const {
+    return px < x1_ && py < y1_ && px + w > x0_ && py + h > y0_;
+  }
+
+  // Takes what a cell covers of the clip box; false, with the error reported once, when the budget is spent.
+  bool take(std::int64_t px, std::int64_t py, std::int64_t w, std::int64_t h) {
+    const std::int64_t cw = std::min(px + w, x1_) - std::max(px, x0_), ch = std::min(py + h, y1_) - std::max(py, y0_);
+    if (cw > 0 && ch > 0) left_ -= cw * ch;
+    if (left_ >= 0) return true;
+    error(errSyntaxError, -1, "Tiling pattern cells cover their area too many times over; the fill stops");
+    return false;
+  }
+
+ private:
+  std::int64_t x0_, y0_, x1_, y1_;
+  std::int64_t left_;
+};
+
 }  // namespace
 
 void RasterOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, const Object& content, int /*paintType*/,
@@ -146,6 +179,7 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
   const CellRange range = cellRange(x0, y0, x1, y1, ux, uy, vx, vy, tileX, tileY, static_cast<double>(tileW),
                                     static_cast<double>(tileH), clip.xMinI, clip.yMinI, clip.xMaxI, clip.yMaxI);
   auto aborted = [&] { return abortCheck_ && abortCheck_(abortCheckData_); };
+  CoverBudget cover(clip);
 
   if (tileW * tileH > kMaxTilePixels) {
     // A cell this large is drawn through its content at every position; each drawing is costly enough to ask the
@@ -153,7 +187,13 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
     std::int64_t visits = 0;
     for (std::int64_t j = range.j0; j < range.j1; j += range.jStride) {
       for (std::int64_t i = range.i0; i < range.i1; i += range.iStride) {
-        if (++visits > kMaxCellVisits || aborted()) return;
+        if (++visits > kMaxCellVisits) return;
+        // A cell wholly outside the clip box is never drawn.
+        const double cellX = tileX + i * ux + j * vx, cellY = tileY + i * uy + j * vy;
+        if (!(std::fabs(cellX) < 1e15 && std::fabs(cellY) < 1e15)) continue;
+        const auto px = static_cast<std::int64_t>(std::floor(cellX)), py = static_cast<std::int64_t>(std::floor(cellY));
+        if (!cover.shows(px, py, tileW + 1, tileH + 1)) continue;
+        if (!cover.take(px, py, tileW + 1, tileH + 1) || aborted()) return;
         Matrix cell = patternMatrix;
         const double dx = i * xStep, dy = j * yStep;
         cell[4] += dx * patternMatrix[0] + dy * patternMatrix[2];
@@ -206,6 +246,7 @@ void RasterOutputDev::fillTilingPattern(GfxState* state, const PatternCellDrawer
       const int px = rasterFloor(tileX + i * ux + j * vx + 0.5), py = rasterFloor(tileY + i * uy + j * vy + 0.5);
       if (px >= clip.xMaxI + 1 || py >= clip.yMaxI + 1 || px + w <= clip.xMinI || py + h <= clip.yMinI) continue;
       if (!stamped.first(px, py)) continue;
+      if (!cover.take(px, py, w, h)) return;
       (void)rasterComposite(*rasterizer_, *tile, px, py, w, h, false);
       if ((++stamps & 255) == 0 && aborted()) return;
     }

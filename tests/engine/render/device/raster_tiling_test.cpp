@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "raster_page_fixture.h"
+#include "support/error_recorder.h"
 
 namespace {
 
@@ -113,6 +114,29 @@ TEST(RasterTiling, HugeCellsRunTheirContentPerCell) {
   aborted.dev.fillTilingPattern(
       &aborted.state, [&](const Matrix& m) { cells.push_back(m); }, kIdentity, {0, 0, 1100, 1000}, 0, 0, 100, 1, 1, 30);
   EXPECT_EQ(cells.size(), 1u);
+}
+
+// Cells crowded far closer than their size, as a damaged step makes them, cover the clip box only so many times
+// over: the fill stops with an error instead of stamping or drawing every position, with a tile bitmap and without.
+TEST(RasterTiling, CrowdedCellsStopOnceTheyCoverTheClipTooOften) {
+  {
+    ErrorRecorder recorder;
+    RasterPage page(20, 20);
+    int calls = 0;
+    page.dev.fillTilingPattern(&page.state, halfCell(page, &calls), {60, 0, 0, 60, 0, 0}, {0, 0, 10, 10}, -700, -700,
+                               700, 700, 1.0 / 60, 1.0 / 60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(recorder.reports().size(), 1u);
+  }
+  {
+    ErrorRecorder recorder;
+    RasterPage page(40, 40);
+    std::int64_t cells = 0;
+    page.dev.fillTilingPattern(
+        &page.state, [&](const Matrix&) { ++cells; }, kIdentity, {0, 0, 1100, 1000}, -2000, -2000, 2000, 2000, 1, 1);
+    EXPECT_LT(cells, 50000);  // of over a million that could reach the page
+    EXPECT_EQ(recorder.reports().size(), 1u);
+  }
 }
 
 }  // namespace

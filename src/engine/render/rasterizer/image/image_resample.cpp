@@ -399,6 +399,8 @@ class RowScaler {
   template <int NV, bool ALPHA>
   void addRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
     constexpr int K = NV + (ALPHA ? 1 : 0);
+    // Without alpha a row inside an output row goes to addInsideRow: here every row ends one, known at compile time.
+    const bool inside = ALPHA && y < 0;
     std::int32_t* const cur = w.cur.data();
     std::int32_t* const next = w.next.data();
     const int kMax = static_cast<int>(w.cur.size()) - 2 * K;
@@ -410,7 +412,7 @@ class RowScaler {
       for (int c = 0; c < K; ++c) {
         const std::int32_t v =
             c < NV ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol) + static_cast<std::size_t>(i)];
-        if (y < 0) {
+        if (inside) {
           if (x < 0) {
             cur[k + c] += v * 1024;
           } else {
@@ -429,11 +431,11 @@ class RowScaler {
         }
       }
       if (x >= 0) {
-        if (y >= 0) finishPixel(w, cur + k, done++);
+        if (!inside) finishPixel(w, cur + k, done++);
         k += K;
       }
     }
-    if (y < 0) return;
+    if (inside) return;
     // The last boundary of a row can fall just past the span through float rounding.
     for (; done < outW_; ++done, k += K) finishPixel(w, cur + std::min(k, outW_ * K), done);
     w.cur.swap(w.next);

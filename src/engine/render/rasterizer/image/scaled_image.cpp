@@ -108,18 +108,6 @@ bool subRectFor(const RasterMatrix& mat, const BoxMap& m, int cw, int ch, int& x
          x1 > x0 && y1 > y0;
 }
 
-// The scaling, from a source of srcW x srcH to a copy of copyW x copyH, of the copy's part that shows in the box,
-// starting from the settings of start; false when no part shows.
-bool copyPartRequest(const RasterMatrix& mat, const BoxMap& m, const RasterScaleRequest& start, int srcW, int srcH,
-                     int copyW, int copyH, RasterScaleRequest& req) {
-  req = start;
-  req.srcWidth = srcW;
-  req.srcHeight = srcH;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  return subRectFor(mat, m, copyW, copyH, req.x0, req.x1, req.y0, req.y1);
-}
-
 // A produced part of a copy and where it lies in the whole copy.
 struct DrawBuffer {
   RasterScaled bytes;
@@ -139,9 +127,13 @@ struct ScaledDraw {
 
   // The scaling of the part of a copy that covers the box, from a source of srcW × srcH.
   bool partRequest(int srcW, int srcH, RasterScaleRequest& req) const {
-    RasterScaleRequest start = base;
-    start.hasAlpha = srcAlpha;
-    return copyPartRequest(mat, box, start, srcW, srcH, copyWidth, copyHeight, req);
+    req = base;
+    req.srcWidth = srcW;
+    req.srcHeight = srcH;
+    req.scaledWidth = copyWidth;
+    req.scaledHeight = copyHeight;
+    req.hasAlpha = srcAlpha;
+    return subRectFor(mat, box, copyWidth, copyHeight, req.x0, req.x1, req.y0, req.y1);
   }
 };
 
@@ -570,6 +562,27 @@ RasterScaled cutPart(const RasterScaled& whole, const RasterScaleRequest& part, 
 }
 
 // The part request's whole copy.
+// A request that smooths as the rasterizer draws.
+RasterScaleRequest smoothedAs(const Rasterizer& r) {
+  RasterScaleRequest req;
+  req.smooth = r.getVectorAntialias();
+  return req;
+}
+
+// The scaling of the part x0..x1, y0..y1 of a copyW × copyH copy of a w × h image, with the rest of base.
+RasterScaleRequest partOfCopy(RasterScaleRequest req, int w, int h, int copyW, int copyH, int x0, int x1, int y0,
+                              int y1) {
+  req.srcWidth = w;
+  req.srcHeight = h;
+  req.scaledWidth = copyW;
+  req.scaledHeight = copyH;
+  req.x0 = x0;
+  req.x1 = x1;
+  req.y0 = y0;
+  req.y1 = y1;
+  return req;
+}
+
 RasterScaleRequest wholeOf(RasterScaleRequest part) {
   part.x0 = part.x1 = part.y0 = part.y1 = 0;
   return part;
@@ -648,10 +661,10 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       if (!entry->store(24, copyW, nullptr, copyH)) return rasterErrCacheStream;
     }
     // A larger copy is scaled down to the size needed now.
-    RasterScaleRequest req;
-    if (!copyPartRequest(mat, m, base, entry->width, entry->height, copyW, copyH, req)) return rasterOk;
-    const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
+    int x0, x1, y0, y1;
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
     es->setPos(0);
+    const RasterScaleRequest req = partOfCopy(base, entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
     RasterScaled part = rasterScaleCachedImage(*es, req, 3, nullptr);
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
@@ -660,9 +673,9 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       return rasterOk;
     }
   }
-  RasterScaleRequest req;
-  if (!copyPartRequest(mat, m, base, w, h, copyW, copyH, req)) return rasterOk;
-  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
+  int x0, x1, y0, y1;
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+  const RasterScaleRequest req = partOfCopy(base, w, h, copyW, copyH, x0, x1, y0, y1);
   stream.reset();
   RasterScaled part = rasterScaleCachedImage(stream, req, nComps, transfer, cmykToRGB);
   stream.close();
@@ -707,10 +720,9 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   }
   // The entry holds the image's own samples, so the copy's size follows from the image's.
   const int copyH = std::min(h, m.devHeight), copyW = std::min(w, m.devWidth);
-  RasterScaleRequest req;
-  if (!copyPartRequest(mat, m, RasterScaleRequest{}, w, h, copyW, copyH, req)) return rasterOk;
-  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
-  req.smooth = r.getVectorAntialias();
+  int x0, x1, y0, y1;
+  if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+  RasterScaleRequest req = partOfCopy(smoothedAs(r), w, h, copyW, copyH, x0, x1, y0, y1);
   if (!entry) {
     req.abortCheck = r.abortCheck;
     req.abortData = r.abortCheckData;
@@ -749,52 +761,6 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   return rasterOk;
 }
 
-namespace {
-
-// Reads a one-bit mask into its cache entry: as it is, or scaled down to the budget as one byte per pixel when it
-// is larger. done: the job was cancelled.
-RasterError fillMaskEntry(const Rasterizer& r, Stream* stream, int w, int h, const std::uint8_t* lookup,
-                          RasterImageCacheEntry& entry, bool& done) {
-  CachedBlockStream* es = entry.getStream();
-  if (!stream || !es) return rasterErrSingularMatrix;
-  if (!entry.streamOk()) return rasterErrCacheStream;
-  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
-  es->setPos(0);
-  stream->reset();
-  if (rawRow * h > (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20)) {
-    int cw = w, ch = h;
-    rasterReduceToBudget(cw, ch, 1);
-    RasterScaleRequest req;
-    req.srcWidth = w;
-    req.srcHeight = h;
-    req.scaledWidth = cw;
-    req.scaledHeight = ch;
-    req.outStream = es;
-    req.abortCheck = r.abortCheck;
-    req.abortData = r.abortCheckData;
-    req.smooth = r.getVectorAntialias();
-    rasterScaleStreamImage(*stream, req, 1, 1, lookup);
-    stream->close();
-    if (!entry.streamOk()) return rasterErrCacheStream;
-    done = aborted(r);
-    if (done) return rasterOk;
-    return entry.store(8, cw, nullptr, ch) ? rasterOk : rasterErrCacheStream;
-  }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
-  int copied = 0;
-  for (; copied < h && entry.streamOk(); ++copied) {
-    if (stream->getBlock(row) != static_cast<int>(row.size())) break;
-    es->writeBytes(row);
-  }
-  stream->close();
-  if (!entry.streamOk()) return rasterErrCacheStream;
-  done = aborted(r);
-  if (done) return rasterOk;
-  return copied < h || !entry.store(1, w, nullptr, h) ? rasterErrSingularMatrix : rasterOk;
-}
-
-}  // namespace
-
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
                                       RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
   if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
@@ -804,33 +770,65 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
   const std::uint8_t lookup[2] = {static_cast<std::uint8_t>(invert ? 0 : 255),
                                   static_cast<std::uint8_t>(invert ? 255 : 0)};
   CachedBlockStream* es = entry->getStream();
-  if (!entry->filled) {
-    if (const RasterError err = fillMaskEntry(r, stream, w, h, lookup, *entry, done); err != rasterOk || done)
-      return err;
-  }
-  const int copyH = std::min(m.devHeight, entry->height), copyW = std::min(m.devWidth, entry->width);
-  RasterScaleRequest req;
-  if (!copyPartRequest(mat, m, RasterScaleRequest{}, entry->width, entry->height, copyW, copyH, req)) return rasterOk;
-  const int x0 = req.x0, x1 = req.x1, y0 = req.y0, y1 = req.y1;
-  req.smooth = r.getVectorAntialias();
-  const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
-                      entry->storedBytes());
-  const bool oneBit = entry->bitsPerPixel == 1;
-  auto scale = [&](const RasterScaleRequest& q) {
-    es->setPos(0);
-    return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
-  };
-  RasterScaled whole = kept.read();
-  if (whole.empty() && kept.active()) {
-    whole = scale(wholeOf(req));
+  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
+  const bool keepable = rawRow * h <= (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20);
+  int copyW = 0, copyH = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  RasterScaled part;
+  if (!entry->filled && !keepable) {
+    // A mask beyond the budget is not kept: only the part of it that the clip shows is scaled, straight from its
+    // rows, so that a huge mask costs what its visible part costs.
+    if (!stream) return rasterErrSingularMatrix;
+    copyH = std::min(m.devHeight, h);
+    copyW = std::min(m.devWidth, w);
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    RasterScaleRequest req = partOfCopy(smoothedAs(r), w, h, copyW, copyH, x0, x1, y0, y1);
+    req.abortCheck = r.abortCheck;
+    req.abortData = r.abortCheckData;
+    stream->reset();
+    part = rasterScaleStreamImage(*stream, req, 1, 1, lookup);
+    stream->close();
+    if (aborted(r)) return rasterOk;
+    if (part.empty()) return rasterErrSingularMatrix;
+  } else {
+    if (!entry->filled) {
+      if (!stream || !es) return rasterErrSingularMatrix;
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      es->setPos(0);
+      stream->reset();
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(rawRow));
+      int copied = 0;
+      for (; copied < h && entry->streamOk(); ++copied) {
+        if (stream->getBlock(row) != static_cast<int>(row.size())) break;
+        es->writeBytes(row);
+      }
+      stream->close();
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      if (copied < h || !entry->store(1, w, nullptr, h)) return rasterErrSingularMatrix;
+    }
+    copyH = std::min(m.devHeight, entry->height);
+    copyW = std::min(m.devWidth, entry->width);
+    if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    RasterScaleRequest req = partOfCopy(smoothedAs(r), entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
+    const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, copyW, copyH, 1, req.smooth, lookup,
+                        entry->storedBytes());
+    const bool oneBit = entry->bitsPerPixel == 1;
+    auto scale = [&](const RasterScaleRequest& q) {
+      es->setPos(0);
+      return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
+    };
+    RasterScaled whole = kept.read();
+    if (whole.empty() && kept.active()) {
+      whole = scale(wholeOf(req));
+      if (!entry->streamOk()) return rasterErrCacheStream;
+      if (aborted(r)) return rasterOk;
+      kept.keep(whole);
+    }
+    part = whole.empty() ? scale(req) : cutPart(whole, req, 1);
     if (!entry->streamOk()) return rasterErrCacheStream;
     if (aborted(r)) return rasterOk;
-    kept.keep(whole);
+    if (part.empty()) return rasterErrSingularMatrix;
   }
-  RasterScaled part = whole.empty() ? scale(req) : cutPart(whole, req, 1);
-  if (!entry->streamOk()) return rasterErrCacheStream;
-  if (aborted(r)) return rasterOk;
-  if (part.empty()) return rasterErrSingularMatrix;
 
   const RasterClip& clip = r.getClip();
   const bool remembered = r.getVectorAntialias();

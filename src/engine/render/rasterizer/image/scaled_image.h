@@ -46,7 +46,8 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
                                    RasterColorMode srcMode, const std::uint8_t* lookup, int bitsPerComp,
                                    const RasterTransferSet* transfer, RasterImageCacheEntry* entry,
                                    const RasterScaledCopies* copies = nullptr);
-// An image mask in the fill colour; the entry keeps the packed mask, or an 8-bit coverage copy when the mask is
-// beyond the memory budget, and copies as for indexed images. stream may be null when the entry is filled.
+// An image mask in the fill colour; the entry keeps the packed mask, and copies as for indexed images. A mask beyond
+// the memory budget is not kept: only the part that the clip shows is scaled from its rows. stream may be null when
+// the entry is filled.
 RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
                                       RasterImageCacheEntry* entry, const RasterScaledCopies* copies = nullptr);

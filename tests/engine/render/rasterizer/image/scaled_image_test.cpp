@@ -212,6 +212,24 @@ TEST(ScaledImage, MaskFillsFromItsEntryAlone) {
             rasterErrSingularMatrix);
 }
 
+// A mask far beyond the budget (a damaged height of 2^31 - 1) is scaled only where the clip shows it, and no copy of
+// it is kept: its rows past the end of its data repeat the last one.
+TEST(ScaledImage, HugeMaskScalesOnlyItsVisiblePart) {
+  TempCache tc;
+  const std::vector<std::uint8_t> rows = halves();
+  constexpr int kHeight = 2147483647;
+  RasterCanvas canvas(20, 20);
+  canvas.raster->getState().fillColor = {0, 0, 0};
+  auto s = bytesStream(rows);
+  std::shared_ptr<RasterImageCacheEntry> e = tc.cache->lookup({12, 3}, 32, kHeight, 1);
+  e->lockRows();
+  ASSERT_EQ(rasterFillScaledImageMask(*canvas.raster, s.get(), {16, 0, 0, 16, 2, 2}, 32, kHeight, false, e.get()), 0);
+  EXPECT_FALSE(e->filled);
+  e->unlock();
+  EXPECT_EQ(canvas.grey(4, 8), 0);
+  EXPECT_EQ(canvas.grey(15, 8), 255);
+}
+
 }  // namespace
 
 namespace {
