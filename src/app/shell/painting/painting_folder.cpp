@@ -1,6 +1,7 @@
 #include "app/shell/painting/painting_folder.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace painting_folder {
 
@@ -33,8 +34,13 @@ QString FolderNameForKey(const QString& key) {
 }
 
 int PageOfFileName(const QString& fileName) {
+  // Only the names the store writes ("3.png"): "03", "+3" or " 3" would stand for the same page and could cover it.
+  const QString base = QFileInfo(fileName).completeBaseName();
+  if (base.isEmpty() || base.front() == u'0' ||
+      !std::all_of(base.begin(), base.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return 0;
   bool ok = false;
-  const int page = QFileInfo(fileName).completeBaseName().toInt(&ok, 10);
+  const int page = base.toInt(&ok, 10);
   return ok && page > 0 ? page : 0;
 }
 

@@ -63,6 +63,16 @@ TEST(PaintingFolderTest, KeysBecomeOnePlainFolderName) {
     EXPECT_EQ(painting_folder::FolderNameForKey(QString::fromUtf8(c.key)), QString::fromLatin1(c.folder)) << c.key;
 }
 
+// Only the names the store writes stand for a page, so a stray "03.png" cannot cover page 3's picture.
+TEST(PaintingFolderTest, OnlyPlainPageNumbersNameAPicture) {
+  const struct {
+    const char* name;
+    int page;
+  } cases[] = {{"3.png", 3}, {"125.png", 125}, {"03.png", 0}, {"+3.png", 0}, {" 3.png", 0},
+               {"0.png", 0}, {"-2.png", 0},    {"3a.png", 0}, {".png", 0},   {"99999999999.png", 0}};
+  for (const auto& c : cases) EXPECT_EQ(painting_folder::PageOfFileName(QString::fromLatin1(c.name)), c.page) << c.name;
+}
+
 TEST_F(PaintingStoreTest, StartsWithTheDefaultPenAndAnEmptyPageMap) {
   EXPECT_EQ(store_.GetColor(), 0x000E0EFFu);
   EXPECT_EQ(store_.GetWidth(), 21);
