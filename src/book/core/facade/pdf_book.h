@@ -251,6 +251,7 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CPageTurnTool* GetPageTurnTool() const;
   int GetPageTurnGrabbedCorner() const;
   BookCursor GetPageTurnCursor() const;
+  void ClearPageTurnCursor();
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes

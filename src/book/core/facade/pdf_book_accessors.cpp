@@ -174,6 +174,8 @@ int CPDFBook::GetPageTurnGrabbedCorner() const { return state_->pageTurn.Grabbed
 
 BookCursor CPDFBook::GetPageTurnCursor() const { return state_->pageTurn.Cursor(); }
 
+void CPDFBook::ClearPageTurnCursor() { state_->pageTurn.ClearCursor(); }
+
 // Next or previous in the page modes as an animated turn; false when it must go without one.
 bool CPDFBook::TurnPageByCommand(bool forward) { return state_->pageTurn.TurnByCommand(forward); }
 
