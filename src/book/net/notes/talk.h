@@ -45,6 +45,8 @@ class CTalker {
   QString GetProperty(const QString& key) const;
   // Stores the value unless an equal one is there; always 1.
   int SetProperty(const QString& key, const QString& value);
+  // The text of the string resource as the value.
+  int SetProperty(const QString& key, int stringId);
   const std::map<QString, QString>& Properties() const { return properties; }
 
   // A "talker" element under parent, or as the document's root when parent is null; true when made.
@@ -157,6 +159,8 @@ class CTalk {
   QString GetContent(const QString& field = {}) const;
   // 0 when the stored text is the same; else stores it, renews tstamp and answers 1.
   int SetContent(const QString& value, const QString& field = {});
+  // The text of the string resource as the value.
+  int SetContent(int stringId, const QString& field = {});
   // Stores the page (making the appearance); with xml, its Base64 form, renewing tstamp and answering 1 when it
   // changed. Bytes after a zero byte are not part of the record.
   int SetAppearance(int page, const std::optional<std::string_view>& xml);
