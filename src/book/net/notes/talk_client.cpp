@@ -60,6 +60,7 @@ int CTalkClient::Reset() {
   order_.clear();
   classes_.clear();
   pendingDeletes_.clear();
+  pendingSet_.clear();
   lastError.clear();
   status = 0;
   modified = false;
@@ -156,10 +157,10 @@ bool CTalkClient::IsOwnTalk(const CTalk* talk) const {
 
 //----- Changes
 
-void CTalkClient::Detach(CTalk* talk) {
+void CTalkClient::Detach(CTalk* talk, bool fromTopList) {
   if (talk->parent)
     eraseFirst(talk->parent->replies, talk);
-  else
+  else if (fromTopList)
     eraseFirst(talks_, talk);
   talk->parent = nullptr;
   for (CTalk* reply : talk->replies) reply->parent = nullptr;
@@ -167,8 +168,8 @@ void CTalkClient::Detach(CTalk* talk) {
   if (talk->talker) eraseFirst(talkers_, static_cast<const CTalker*>(&*talk->talker));
 }
 
-void CTalkClient::DestroyOne(CTalk* talk) {
-  Detach(talk);
+void CTalkClient::DestroyOne(CTalk* talk, bool fromTopList) {
+  Detach(talk, fromTopList);
   auto found = talkMap_.find(talk->talkId);
   if (found != talkMap_.end() && found->second->get() == talk) {
     order_.erase(found->second);
@@ -237,9 +238,13 @@ std::vector<CTalk*> CTalkClient::Subtree(CTalk* talk) const {
 
 void CTalkClient::RemoveTree(CTalk* talk, bool queue) {
   if (!talk) return;
-  if (queue && !talk->parent && !talk->talkId.isEmpty() && !pendingDeletes_.contains(talk->talkId))
-    pendingDeletes_.append(talk->talkId);
+  if (queue && !talk->parent) QueueDelete(talk->talkId);
   for (CTalk* each : Subtree(talk)) DestroyOne(each);
+}
+
+void CTalkClient::QueueDelete(const QString& talkId) {
+  if (talkId.isEmpty() || !pendingSet_.insert(talkId).second) return;
+  pendingDeletes_.append(talkId);
 }
 
 void CTalkClient::UnmapTalk(CTalk* talk) { RemoveTree(talk, true); }
@@ -248,7 +253,7 @@ void CTalkClient::DropTalk(CTalk* talk) { RemoveTree(talk, false); }
 
 void CTalkClient::QueueDeletesOfUnmapped(const QStringList& talkIds) {
   for (const QString& id : talkIds) {
-    if (!id.isEmpty() && !FindTalk(id) && !pendingDeletes_.contains(id)) pendingDeletes_.append(id);
+    if (!FindTalk(id)) QueueDelete(id);
   }
 }
 
@@ -359,8 +364,8 @@ int CTalkClient::ParseTalksXML(std::string_view text) {
     if (CTalk* local = FindTalk(talkId)) {
       if (element.Attribute("tstamp").value_or(QString()).compare(local->tstamp) <= 0) continue;
       // Only the note gives way: its replies stay mapped and hang under the new version.
-      if (!local->parent && !pendingDeletes_.contains(talkId)) pendingDeletes_.append(talkId);
-      DestroyOne(local);
+      if (!local->parent) QueueDelete(talkId);
+      DestroyOne(local, false);
     }
     auto talk = std::make_unique<CTalk>(FindTalkClass(element.Attribute("classSq").value_or(QString())));
     talk->ReadXML(element);
@@ -382,8 +387,8 @@ int CTalkClient::LoadFromXMLFile(const QString& path) {
     auto talk = std::make_unique<CTalk>(FindTalkClass(element.Attribute("classSq").value_or(QString())));
     talk->ReadXML(element);
     if (CTalk* local = FindTalk(talk->talkId)) {
-      if (!local->parent && !pendingDeletes_.contains(local->talkId)) pendingDeletes_.append(local->talkId);
-      DestroyOne(local);
+      if (!local->parent) QueueDelete(local->talkId);
+      DestroyOne(local, false);
     }
     MapTalk(std::move(talk));
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "book/forms/xml/xml_node.h"
@@ -151,12 +152,15 @@ class CTalkClient {
  private:
   using Order = std::list<std::unique_ptr<CTalk>>;
 
-  // Removes one note from the map and every view and destroys it; its replies lose their parent.
-  void DestroyOne(CTalk* talk);
+  // Removes one note from the map and every view and destroys it; its replies lose their parent. A merge, which
+  // rebuilds the top-level list afterwards, leaves that list alone.
+  void DestroyOne(CTalk* talk, bool fromTopList = true);
   // The note and its replies, deepest first, without recursion.
   std::vector<CTalk*> Subtree(CTalk* talk) const;
   void RemoveTree(CTalk* talk, bool queue);
-  void Detach(CTalk* talk);
+  // Queues the id for deletion on the server once; empty ids are never queued.
+  void QueueDelete(const QString& talkId);
+  void Detach(CTalk* talk, bool fromTopList);
   // Starts a request: the last failure forgotten.
   void BeginRequest();
   void FailRequest(const CHttpForm& form);
@@ -171,5 +175,6 @@ class CTalkClient {
   std::unordered_map<QString, Order::iterator> talkMap_;
   CTalker ownTalker_;
   QStringList pendingDeletes_;
+  std::unordered_set<QString> pendingSet_;
   BookPrompts* prompts_ = nullptr;
 };

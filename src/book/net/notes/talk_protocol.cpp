@@ -141,10 +141,12 @@ int CTalkClient::SendDeletions() {
   CHttpForm form(nullptr, 0, false);
   if (!cookie.isEmpty()) form.SetCookie(cookie.toStdString());
   form.SetParam("delTalkId", ids);
-  if (form.Submit(&url, true))
+  if (form.Submit(&url, true)) {
     pendingDeletes_.clear();
-  else
+    pendingSet_.clear();
+  } else {
     FailRequest(form);
+  }
   return status;
 }
 
