@@ -185,3 +185,56 @@ TEST_F(TalkTree, ImportReplacesWhateverTheStamps) {
   EXPECT_EQ(client.uci, "file-uci");
   EXPECT_EQ(client.GetMappedCount(), 1);
 }
+
+TEST(TalkClientState, LoginSettingsAndReset) {
+  const struct {
+    const char* element;
+    int modeBefore;
+    int modeAfter;
+  } cases[] = {
+      {"<s needLogin=\"Y\" loginType=\"cookie\"/>", 0, 1},
+      {"<s needLogin=\"Y\" loginType=\"IDPW\"/>", 0, 2},
+      {"<s needLogin=\"yes\" loginType=\"other\"/>", 0, 1},
+      {"<s needLogin=\"N\" loginType=\"idpw\"/>", 0, 0},
+      {"<s loginType=\"idpw\"/>", 0, 0},
+      {"<s needLogin=\"Y\" loginType=\"cookie\"/>", 2, 2},
+  };
+  for (const auto& c : cases) {
+    CTalkClient client;
+    client.loginMode = c.modeBefore;
+    CXMLDoc doc;
+    EXPECT_EQ(client.ReadLoginSettings(doc.LoadXML(c.element, true).DocumentElement()), c.modeAfter != 0);
+    EXPECT_EQ(client.loginMode, c.modeAfter) << c.element;
+  }
+
+  CTalkClient client;
+  client.serverUrl = "http://127.0.0.1:1/notes";
+  EXPECT_FALSE(client.IsEnabled());
+  client.docId = "DOC";
+  EXPECT_TRUE(client.IsEnabled());
+  client.uci = "U";
+  client.cookie = "session=1";
+  client.loginMode = 1;
+  client.flags = 0;
+  client.ready = true;
+  client.status = -1;
+  client.lastError = "old";
+  client.AddClass(std::make_unique<CTalkClass>());
+  client.DeleteTalk(client.AddTalk(nullptr, nullptr, "GONE"));
+  client.AddTalk(nullptr, nullptr, "KEPT");
+  client.RebuildTalkerList();
+  EXPECT_EQ(client.Reset(), 1);
+  EXPECT_EQ(client.GetMappedCount(), 0);
+  EXPECT_EQ(client.GetTalkCount(), 0);
+  EXPECT_EQ(client.GetTalkerCount(), 0);
+  EXPECT_EQ(client.GetClassCount(), 0);
+  EXPECT_TRUE(client.PendingDeletes().isEmpty());
+  EXPECT_EQ(client.flags, 3);
+  EXPECT_FALSE(client.ready);
+  EXPECT_EQ(client.status, 0);
+  EXPECT_TRUE(client.lastError.isEmpty());
+  EXPECT_EQ(client.serverUrl, "http://127.0.0.1:1/notes");
+  EXPECT_EQ(client.uci, "U");
+  EXPECT_EQ(client.cookie, "session=1");
+  EXPECT_EQ(client.loginMode, 1);
+}
