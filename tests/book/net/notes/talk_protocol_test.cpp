@@ -33,8 +33,8 @@ class TalkProtocol : public ::testing::Test {
  protected:
   TalkProtocol() {
     server.setScheme("C1", kScheme);
-    server.setCookie("session=kim", kim());
-    server.setCookie("session=lee", lee());
+    server.setCookie("sid=kim", kim());
+    server.setCookie("sid=lee", lee());
     server.setAccount("kim", "s3cret&pw", kim());
     client.serverUrl = QString::fromStdString(server.url());
     client.docId = "DOC";
@@ -133,11 +133,11 @@ TEST_F(TalkProtocol, LoginAndReadiness) {
   EXPECT_EQ(client.loginMode, 1);
   EXPECT_FALSE(client.ready) << "not ready before a login";
 
-  EXPECT_EQ(client.Login(QString("session=nobody")), -1);
+  EXPECT_EQ(client.Login(QString("sid=nobody")), -1);
   EXPECT_FALSE(client.ready);
   EXPECT_EQ(prompts.messages.size(), 1u) << "a failed login shows its error";
 
-  EXPECT_EQ(client.Login(QString("session=kim")), 1);
+  EXPECT_EQ(client.Login(QString("sid=kim")), 1);
   EXPECT_TRUE(client.ready);
   EXPECT_EQ(client.OwnTalker().volumeId, "V-KIM");
   EXPECT_EQ(client.OwnTalker().GetProperty("email"), "kim@example.org");
@@ -212,7 +212,7 @@ TEST_F(TalkProtocol, ServerFaultsChangeNothing) {
     int result = 0;
     switch (c.op) {
       case kLogin:
-        result = client.Login(QString("session=kim"));
+        result = client.Login(QString("sid=kim"));
         break;
       case kPasswordLogin:
         result = client.LoginWithPassword("kim", "s3cret&pw");
@@ -258,7 +258,7 @@ TEST_F(TalkProtocol, TwoClientsShareNotes) {
   EXPECT_EQ(client.SetUp(setUp), 0) << "a class that needs login: not ready yet";
   EXPECT_EQ(client.loginMode, 1);
   ASSERT_EQ(client.GetClass(0)->inputs.size(), 1u);
-  ASSERT_EQ(client.Login(QString("session=kim")), 1);
+  ASSERT_EQ(client.Login(QString("sid=kim")), 1);
   CTalk* note = noteWithAppearance(client, "NOTE", "question");
   CTalk* reply = client.AddTalk(nullptr, note, "R1");
   reply->SetContent("answer", "memo");
@@ -271,7 +271,7 @@ TEST_F(TalkProtocol, TwoClientsShareNotes) {
   CTalkClient second;
   second.SetPrompts(&prompts);
   second.SetUp(setUp);
-  ASSERT_EQ(second.Login(QString("session=lee")), 1);
+  ASSERT_EQ(second.Login(QString("sid=lee")), 1);
   ASSERT_EQ(second.ReceiveTalks(), 1);
   EXPECT_EQ(second.uci, "U-7");
   ASSERT_EQ(second.GetTalkCount(), 1);

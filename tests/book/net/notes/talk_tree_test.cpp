@@ -213,7 +213,7 @@ TEST(TalkClientState, LoginSettingsAndReset) {
   client.docId = "DOC";
   EXPECT_TRUE(client.IsEnabled());
   client.uci = "U";
-  client.cookie = "session=1";
+  client.cookie = "sid=1";
   client.loginMode = 1;
   client.flags = 0;
   client.ready = true;
@@ -235,6 +235,6 @@ TEST(TalkClientState, LoginSettingsAndReset) {
   EXPECT_TRUE(client.lastError.isEmpty());
   EXPECT_EQ(client.serverUrl, "http://127.0.0.1:1/notes");
   EXPECT_EQ(client.uci, "U");
-  EXPECT_EQ(client.cookie, "session=1");
+  EXPECT_EQ(client.cookie, "sid=1");
   EXPECT_EQ(client.loginMode, 1);
 }
