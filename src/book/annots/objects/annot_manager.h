@@ -8,12 +8,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "book/annots/objects/annotation.h"
 
 class AnnotationBook;
+class CTalk;
+class CTalkClient;
 class QPainter;
 
 // The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
@@ -53,6 +56,12 @@ class CVeltoAnnotManager {
   // Searched from the last object; -1 when absent.
   int IndexOf(const CVeltoAnnotation* annotation) const;
   int FindByObjNum(std::uint32_t objectNumber) const;
+  // The object named (ignoring case) after the note's topmost ancestor; null when none.
+  CVeltoAnnotation* FindByName(const CTalk* talk) const;
+
+  //----- The book's shared-notes client, which the book owns; null when none
+  void SetTalkClient(CTalkClient* client) { talkClient = client; }
+  CTalkClient* GetTalkClient() const { return talkClient; }
 
   //----- Reviewers and filters
   int AddReviewer(const QString& reviewer);
@@ -65,7 +74,8 @@ class CVeltoAnnotManager {
   // The number of shown authors (types) after adding this one.
   int ShowAuthor(const QString& reviewer);
   int ShowType(int type);
-  // On the page (negative: any page), and through both filters.
+  // On the page (negative: any page), and through both filters. With an enabled notes client that logs in, the
+  // author of an object whose note is known is that note's talker's machine id.
   bool IsShown(const CVeltoAnnotation* annotation, int page) const;
   int CountShown() const;
 
@@ -88,6 +98,8 @@ class CVeltoAnnotManager {
   static std::unique_ptr<CVeltoAnnotation> CreateAnnotation(int code);
   // From an "Annotation" record; type 4 of version "2" or earlier is the ink it once was.
   static std::unique_ptr<CVeltoAnnotation> CreateFromXML(const QString& text);
+  // The same from bytes that their declaration decodes (UTF-8 when none).
+  static std::unique_ptr<CVeltoAnnotation> CreateFromXMLBytes(std::string_view bytes);
 
   //----- Default styles
   // The entry for the key, made when missing (none for a key without class).
@@ -119,6 +131,9 @@ class CVeltoAnnotManager {
   // Destroys and removes; the caller holds objectsLock_.
   void RemoveAtLocked(std::size_t index);
   int AddReviewerLocked(const QString& reviewer);
+  // The author that the author filter sees.
+  QString FilteredAuthor(const CVeltoAnnotation& annotation) const;
+  static std::unique_ptr<CVeltoAnnotation> CreateFromRecord(const XmlNode& document);
 
   QStringList reviewers;
   QHash<QString, int> reviewerIndex;
@@ -129,4 +144,5 @@ class CVeltoAnnotManager {
   mutable std::mutex objectsLock_;
   mutable std::recursive_mutex lock;
   std::unordered_set<int> loadedPages;
+  CTalkClient* talkClient = nullptr;
 };

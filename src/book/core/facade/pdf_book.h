@@ -256,6 +256,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
   CVeltoAnnotManager* GetAnnotManager() const;
+  // The shared-notes client: made with the book, emptied when the document closes.
+  CTalkClient* GetTalkClient() const;
   AnnotationBook& GetAnnotationContext() const;
   int GetMissingAnnotationImages() const;
   int HitTestAnnotation(int x, int y);

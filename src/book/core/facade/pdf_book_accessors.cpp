@@ -6,7 +6,10 @@
 CPDFBookView* CPDFBook::GetView() const { return state_->view.get(); }
 
 // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
-void CPDFBook::SetPrompts(BookPrompts* prompts) { state_->prompts = prompts; }
+void CPDFBook::SetPrompts(BookPrompts* prompts) {
+  state_->prompts = prompts;
+  state_->talkClient->SetPrompts(prompts);
+}
 
 BookPrompts* CPDFBook::GetPrompts() const { return state_->prompts; }
 
