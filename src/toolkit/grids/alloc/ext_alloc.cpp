@@ -85,9 +85,11 @@ void* CExtAlloc::poolAlloc(std::size_t size) {
   auto it = map_.find(size);
   if (it != map_.end()) start = it->second;
   Block* found = nullptr;
-  for (Block* b = start; b && !found; b = b->next)
+  std::size_t& freeSlots = freeSlots_[size];
+  if (start && start->used < itemsPerBlock_) found = start;
+  for (Block* b = start ? start->next : nullptr; b && !found && freeSlots; b = b->next)
     if (b->used < itemsPerBlock_) found = b;
-  for (Block* b = start ? start->prev : nullptr; b && !found; b = b->prev)
+  for (Block* b = start ? start->prev : nullptr; b && !found && freeSlots; b = b->prev)
     if (b->used < itemsPerBlock_) found = b;
   if (!found) {
     const std::size_t head = roundUp(sizeof(Block) + static_cast<std::size_t>(bitmapBytes_));
@@ -110,10 +112,14 @@ void* CExtAlloc::poolAlloc(std::size_t size) {
       start->next = found;
     }
     blocks_[reinterpret_cast<std::uintptr_t>(raw)] = found;
+    freeSlots += static_cast<std::size_t>(itemsPerBlock_);
   }
+  --freeSlots;
   map_[size] = found;
   unsigned char* bits = found->bitmap();
-  int slot = 0;
+  int byte = 0;
+  while (bits[byte] == 0xFF) ++byte;
+  int slot = byte * 8;
   while (bits[slot / 8] & (1u << (slot % 8))) ++slot;
   bits[slot / 8] |= static_cast<unsigned char>(1u << (slot % 8));
   ++found->used;
@@ -135,6 +141,11 @@ void CExtAlloc::releaseBlock(Block* block) {
     else
       map_.erase(it);
   }
+  auto slotsIt = freeSlots_.find(block->itemSize);
+  if (slotsIt != freeSlots_.end()) {
+    slotsIt->second -= static_cast<std::size_t>(itemsPerBlock_ - block->used);
+    if (!map_.count(block->itemSize)) freeSlots_.erase(slotsIt);
+  }
   blocks_.erase(reinterpret_cast<std::uintptr_t>(block));
   RawFree(block);
 }
@@ -144,24 +155,13 @@ void CExtAlloc::poolFree(Block* block, int slot) {
   if (!(bits[slot / 8] & (1u << (slot % 8)))) return;
   bits[slot / 8] &= static_cast<unsigned char>(~(1u << (slot % 8)));
   --block->used;
-  // Empty blocks of the chain go, except one that is the last of its size.
-  std::vector<Block*> empties;
-  Block* first = block;
-  while (first->prev) first = first->prev;
-  int count = 0;
-  for (Block* b = first; b; b = b->next) {
-    ++count;
-    if (b->used == 0) empties.push_back(b);
+  ++freeSlots_[block->itemSize];
+  // An empty block goes when another block of its size remains, so no chain holds more than one empty block.
+  if (block->used == 0 && (block->prev || block->next)) {
+    releaseBlock(block);
+    return;
   }
-  for (Block* b : empties) {
-    if (count == 1) break;
-    releaseBlock(b);
-    --count;
-  }
-  if (count == 1 && (options_ & kReleaseAtOnce)) {
-    auto it = map_.find(block->itemSize);
-    if (it != map_.end() && it->second->used == 0 && !it->second->prev && !it->second->next) releaseBlock(it->second);
-  }
+  if (block->used == 0 && (options_ & kReleaseAtOnce)) releaseBlock(block);
 }
 
 void* CExtAlloc::Alloc(std::size_t size) {

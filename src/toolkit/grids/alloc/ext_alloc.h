@@ -61,6 +61,8 @@ class CExtAlloc {
   unsigned options_;
   // Item size to the block the search starts from.
   std::map<std::size_t, Block*> map_;
+  // Item size to the free slots of all its blocks, so that a full chain is not searched.
+  std::map<std::size_t, std::size_t> freeSlots_;
   // Start address to block, for the ownership lookup.
   std::map<std::uintptr_t, Block*> blocks_;
   // Caller address to its single piece.

@@ -166,8 +166,15 @@ void CExtGridCell::DestroyCellInAllocator(CExtGridCell* cell, CExtAlloc* allocat
 
 CExtGridCell* CExtGridCell::CreateCellInAllocator(const CExtRuntimeClass& kind, CExtAlloc* allocator,
                                                   bool throwOnFailure) {
-  std::unique_ptr<CExtGridCell> temporary(kind.create(nullptr));
-  CExtGridCell* cell = temporary ? temporary->Clone(allocator) : nullptr;
+  // A fresh cell of the kind made in place is what a copy of a fresh temporary would be, without the temporary.
+  CExtGridCell* cell = nullptr;
+  if (void* memory = AllocCellMemory(kind.size, allocator, false)) {
+    try {
+      cell = kind.construct(memory, nullptr);
+    } catch (...) {
+      FreeCellMemory(memory, allocator, false);
+    }
+  }
   if (!cell && throwOnFailure) throw std::bad_alloc();
   return cell;
 }
@@ -414,6 +421,8 @@ bool CExtGridCell::OnEditVerify(QWidget*, const CellEditArgs& where, const QStri
 
 void CExtGridCell::OnEditComplete(QWidget* editor, const CellEditArgs& where, const QString& text, bool save) {
   CExtGridWnd* grid = where.grid;
+  // A locked cell never changes, so its editor has nothing to store or report.
+  if (GetStyle() & kLocked) save = false;
   if (save) {
     SetText(text);
     CExtGridDataProvider& provider = grid->GetDataProvider();

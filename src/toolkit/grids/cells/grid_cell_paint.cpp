@@ -318,9 +318,12 @@ QSize CExtGridCell::MeasureText(CExtGridWnd* grid, int column, int row, int colu
 void CExtGridCell::PaintText(const QRect& textRect, const CellPaintArgs& args) {
   if (!visible(args, textRect) || textRect.isEmpty()) return;
   QPainter& dc = *args.dc;
-  dc.save();
+  // The pen and the font are put back afterwards; a full save of the painter costs more than the text.
+  const QPen oldPen = dc.pen();
   QFont font;
-  if (GetFont(args.grid, args.column, args.row, args.columnKind, args.rowKind, args.area, font)) dc.setFont(font);
+  const bool ownFont = GetFont(args.grid, args.column, args.row, args.columnKind, args.rowKind, args.area, font);
+  const QFont oldFont = ownFont ? dc.font() : QFont();
+  if (ownFont) dc.setFont(font);
   if (!args.grid->OnPaintCellText(0, *this, textRect, args)) {
     const unsigned format =
         GetTextFormat(args.column, args.row, args.columnKind, args.rowKind, args.area, true, true, true);
@@ -328,13 +331,14 @@ void CExtGridCell::PaintText(const QRect& textRect, const CellPaintArgs& args) {
     if (!text.isEmpty()) {
       const QColor colour = GetTextColor(args);
       if (colour.isValid()) dc.setPen(colour);
-      QString shown = text;
-      if (format & dt::kEndEllipsis) shown = dc.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+      const bool clipped = (format & dt::kEndEllipsis) && dc.fontMetrics().horizontalAdvance(text) > textRect.width();
+      const QString shown = clipped ? dc.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()) : text;
       dc.drawText(textRect, static_cast<int>(dt::alignment(format)) | Qt::TextSingleLine, shown);
     }
   }
   args.grid->OnPaintCellText(1, *this, textRect, args);
-  dc.restore();
+  dc.setPen(oldPen);
+  if (ownFont) dc.setFont(oldFont);
 }
 
 void CExtGridCell::PaintIcon(const CExtCmdIcon* icon, const QRect& rect, const CellPaintArgs& args) {
