@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+class QEventLoop;
 class QListWidget;
 class QPainter;
 
@@ -70,7 +71,7 @@ class CExtPopupListBoxMenuWnd : public QFrame {
   MeasureCallback onMeasure_;
   bool tracking_ = false;
   bool finished_ = false;
-  class QEventLoop* loop_ = nullptr;
+  QEventLoop* loop_ = nullptr;
   static QPointer<CExtPopupListBoxMenuWnd> s_active;
 };
 

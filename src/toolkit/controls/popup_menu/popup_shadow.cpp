@@ -21,9 +21,7 @@ void CExtPopupMenuWnd::AnimationBitmaps::Setup(QPainter& dc, const QRect& rect, 
     const QColor shade(0, 0, 0, alpha);
     if (right) dc.fillRect(QRect(rect.right() + 1 + step, rect.top() + depth, 1, rect.height() - depth + step), shade);
     if (bottom)
-      dc.fillRect(
-          QRect(rect.left() + depth, rect.bottom() + 1 + step, rect.width() - depth + step + (right ? 0 : 0), 1),
-          shade);
+      dc.fillRect(QRect(rect.left() + depth, rect.bottom() + 1 + step, rect.width() - depth + step, 1), shade);
   }
   dc.restore();
 }

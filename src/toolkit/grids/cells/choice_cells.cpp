@@ -26,27 +26,11 @@ VELTO_IMPLEMENT_CELL(CExtGridCellColor, CExtGridCell)
 
 namespace {
 
-// After a choice from a list: both sort orders applied again, the focused cell shown and the grid told.
-void afterListChoice(CExtGridCell& cell, DropDownTrackInfo& info, QWidget* list) {
-  CExtGridWnd* grid = info.grid;
-  grid->GetDataProvider().Sort(true, grid);
-  grid->GetDataProvider().Sort(false, grid);
-  const QPoint focus = grid->GetFocusedCell();
-  if (focus.x() >= 0) grid->EnsureColumnVisible(focus.x(), true);
-  if (focus.y() >= 0) grid->EnsureRowVisible(focus.y(), true);
-  grid->OnCellInputComplete(cell, info.where.column, info.where.row, info.where.columnKind, info.where.rowKind, list);
-}
-
 // Ends the editor with saving and presses the drop-down button, for F4.
 void pressDropDown(CExtGridCell& cell, QWidget* editor, const CellEditArgs& where) {
   if (!(cell.GetStyle() & CExtGridCell::kDropDown) || !cell.IsButtonEnabled(CExtGridCell::kButtonDropDown)) return;
   if (auto* edit = dynamic_cast<CExtGridInplaceEdit*>(editor)) edit->Finish(true);
   cell.OnButtonPressed(where.grid, CExtGridCell::kButtonDropDown, where.outer, where);
-}
-
-QString textOf(const QWidget* editor) {
-  const auto* edit = dynamic_cast<const QLineEdit*>(editor);
-  return edit ? edit->text() : QString();
 }
 
 }  // namespace
@@ -279,7 +263,7 @@ bool CExtGridCellComboBox::OnListSelEndOK(CExtPopupListBoxMenuWnd& list, DropDow
     return false;
   SetCurSel(info.chosen, true);
   SetText(list.GetText(info.chosen));
-  afterListChoice(*this, info, &list);
+  ListChoiceDone(info, &list);
   return false;
 }
 
@@ -393,7 +377,7 @@ CExtGridCellBool::CExtGridCellBool(CExtGridDataProvider* provider) : CExtGridCel
 
 bool CExtGridCellBool::SetValue(bool value) {
   const bool old = GetValue();
-  ModifyStyle(value ? kChecked : 0, value ? 0 : kChecked);
+  ModifyStyle(value ? std::uint32_t(kChecked) : 0u, value ? 0u : std::uint32_t(kChecked));
   return old;
 }
 
@@ -518,7 +502,7 @@ bool CExtGridCellBool::OnListSelEndOK(CExtPopupListBoxMenuWnd& list, DropDownTra
     return false;
   if (GetStyle() & kLocked) return false;
   SetValue(list.GetItemData(info.chosen) != 0);
-  afterListChoice(*this, info, &list);
+  ListChoiceDone(info, &list);
   return false;
 }
 

@@ -286,7 +286,7 @@ bool CExtGridCell::OnMouseClick(CExtGridWnd* grid, const GridHitInfo& hit, int b
 void CExtGridCell::SetCheck(bool on, CExtGridWnd* grid, const QRect& rect) {
   if (GetStyle() & kLocked) return;
   if (((GetStyle() & kChecked) != 0) == on) return;
-  ModifyStyle(on ? kChecked : 0, on ? 0 : kChecked);
+  ModifyStyle(on ? std::uint32_t(kChecked) : 0u, on ? 0u : std::uint32_t(kChecked));
   if (grid) grid->update(rect);
 }
 

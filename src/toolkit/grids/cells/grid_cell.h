@@ -300,6 +300,8 @@ class CExtGridCell {
  protected:
   // A copy of this cell as the given kind, in the allocator or on the heap.
   CExtGridCell* CloneAs(const CExtRuntimeClass& kind, CExtAlloc* allocator) const;
+  // After a choice from the drop-down list: both sort orders applied again, the focused cell shown, the grid told.
+  void ListChoiceDone(DropDownTrackInfo& info, QWidget* list);
   // The text a cell paints: the header number, its buffer or its text.
   QString PaintedText(const CellPaintArgs& args) const;
 

@@ -536,14 +536,18 @@ bool CExtGridCell::OnListSelEndOK(CExtPopupListBoxMenuWnd& list, DropDownTrackIn
   const QString text = list.GetText(info.chosen);
   if (text.isEmpty() || ParseText(text) != hr::kOk) return false;
   SetText(text);
+  ListChoiceDone(info, &list);
+  return false;
+}
+
+void CExtGridCell::ListChoiceDone(DropDownTrackInfo& info, QWidget* list) {
   CExtGridWnd* grid = info.grid;
   grid->GetDataProvider().Sort(true, grid);
   grid->GetDataProvider().Sort(false, grid);
   const QPoint focus = grid->GetFocusedCell();
   if (focus.x() >= 0) grid->EnsureColumnVisible(focus.x(), true);
   if (focus.y() >= 0) grid->EnsureRowVisible(focus.y(), true);
-  grid->OnCellInputComplete(*this, info.where.column, info.where.row, info.where.columnKind, info.where.rowKind, &list);
-  return false;
+  grid->OnCellInputComplete(*this, info.where.column, info.where.row, info.where.columnKind, info.where.rowKind, list);
 }
 
 bool CExtGridCell::OnListDrawItem(CExtPopupListBoxMenuWnd& list, DropDownTrackInfo& info, QPainter& dc, int index,

@@ -252,26 +252,10 @@ void CExtGridWnd::PaintDraggedOuterCell(QPainter& dc, int column, int row, const
   const int rowKind = (hitFlags & GridHitInfo::kTopOuter) ? -1 : (hitFlags & GridHitInfo::kBottomOuter) ? 1 : 0;
   CExtGridCell* cell = GetCell(column, row, columnKind, rowKind, nullptr, true, true);
   const unsigned area = GridHitInfo::AreaCode(columnKind, rowKind);
-  if (cell) {
-    CellPaintArgs args;
-    args.grid = this;
-    args.dc = &dc;
-    args.column = column;
-    args.row = row;
-    args.columnKind = columnKind;
-    args.rowKind = rowKind;
-    args.outer = rect;
-    args.cell = rect;
-    args.visibleRange = rect;
-    args.area = area;
-    args.state = 0x200;
-    if (!cell->PaintBackground(args))
-      CExtGridBaseWnd::PaintCellBackground(dc, 0, 0, column, row, rect, rect, rect, area, 0);
-    dc.setPen(GetItemSysColor(sys_color::kBtnText));
-    cell->PaintForeground(args);
-  } else {
+  if (cell)
+    paintCell(*cell, dc, 0, 0, column, row, columnKind, rowKind, rect, rect, rect, area, 0x200);
+  else
     CExtGridBaseWnd::PaintCellBackground(dc, 0, 0, column, row, rect, rect, rect, area, 0);
-  }
   dc.restore();
 }
 

@@ -14,7 +14,13 @@ CExtGridCell* CExtGridWnd::s_buttonCell = nullptr;
 CExtGridCell* CExtGridWnd::s_pressedCell = nullptr;
 CExtGridCell* CExtGridWnd::s_draggedCell = nullptr;
 
-CExtGridWnd::CExtGridWnd(QWidget* parent) : CExtGridBaseWnd(parent) {}
+CExtGridWnd::CExtGridWnd(QWidget* parent) : CExtGridBaseWnd(parent) {
+  editIdle_.setInterval(0);
+  QObject::connect(&editIdle_, &QTimer::timeout, this, [this] {
+    QWidget* editor = activeEditor();
+    if (!editor || !s_editedCell || !s_editedCell->OnEditIdle(editor, this, editIdleCount_++)) editIdle_.stop();
+  });
+}
 
 CExtGridWnd::~CExtGridWnd() {
   // Every state ends, cancelled, before the cells and the provider go.
@@ -177,74 +183,49 @@ int CExtGridWnd::GetRowCount() const {
   return CExtGridBaseWnd::GetRowCount();
 }
 
+bool CExtGridWnd::changeEntries(bool columns, bool insert, int index, int count, bool redraw) {
+  if (GetItemStyleEx() & kCountsFromProvider) return false;
+  const int total = columns ? GetColumnCount() : GetRowCount();
+  if (insert) {
+    if (index < 0) index = total;
+    if (count < 0 || index > total) return false;
+  } else {
+    if (count < 0) count = total;
+    if (index < 0 || static_cast<long long>(index) + count > total) return false;
+  }
+  if (count == 0) {
+    if (redraw) {
+      UpdateScrollBars();
+      RedrawContents();
+    }
+    return true;
+  }
+  CancelHover(false);
+  if (!insert) cancelStates();
+  CExtGridDataProvider& provider = GetDataProvider();
+  const auto at = static_cast<unsigned>(index + (columns ? GetOuterColumnCountLeft() + GetOuterColumnCountRight()
+                                                         : GetOuterRowCountTop() + GetOuterRowCountBottom()));
+  const auto n = static_cast<unsigned>(count);
+  const bool changed = columns ? (insert ? provider.InsertColumns(at, n) : provider.RemoveColumns(at, n))
+                               : (insert ? provider.InsertRows(at, n) : provider.RemoveRows(at, n));
+  if (!changed) return false;
+  if (columns)
+    return insert ? CExtGridBaseWnd::InsertColumns(index, count, redraw)
+                  : CExtGridBaseWnd::RemoveColumns(index, count, redraw);
+  return insert ? CExtGridBaseWnd::InsertRows(index, count, redraw) : CExtGridBaseWnd::RemoveRows(index, count, redraw);
+}
+
 bool CExtGridWnd::InsertColumns(int index, int count, bool redraw) {
-  if (GetItemStyleEx() & kCountsFromProvider) return false;
-  if (index < 0) index = GetColumnCount();
-  if (count < 0 || index > GetColumnCount()) return false;
-  if (count == 0) {
-    if (redraw) {
-      UpdateScrollBars();
-      RedrawContents();
-    }
-    return true;
-  }
-  CancelHover(false);
-  const int base = GetOuterColumnCountLeft() + GetOuterColumnCountRight();
-  if (!GetDataProvider().InsertColumns(static_cast<unsigned>(base + index), static_cast<unsigned>(count))) return false;
-  return CExtGridBaseWnd::InsertColumns(index, count, redraw);
+  return changeEntries(true, true, index, count, redraw);
 }
-
 bool CExtGridWnd::InsertRows(int index, int count, bool redraw) {
-  if (GetItemStyleEx() & kCountsFromProvider) return false;
-  if (index < 0) index = GetRowCount();
-  if (count < 0 || index > GetRowCount()) return false;
-  if (count == 0) {
-    if (redraw) {
-      UpdateScrollBars();
-      RedrawContents();
-    }
-    return true;
-  }
-  CancelHover(false);
-  const int base = GetOuterRowCountTop() + GetOuterRowCountBottom();
-  if (!GetDataProvider().InsertRows(static_cast<unsigned>(base + index), static_cast<unsigned>(count))) return false;
-  return CExtGridBaseWnd::InsertRows(index, count, redraw);
+  return changeEntries(false, true, index, count, redraw);
 }
-
 bool CExtGridWnd::RemoveColumns(int index, int count, bool redraw) {
-  if (GetItemStyleEx() & kCountsFromProvider) return false;
-  if (count < 0) count = GetColumnCount();
-  if (index < 0 || static_cast<long long>(index) + count > GetColumnCount()) return false;
-  if (count == 0) {
-    if (redraw) {
-      UpdateScrollBars();
-      RedrawContents();
-    }
-    return true;
-  }
-  CancelHover(false);
-  cancelStates();
-  const int base = GetOuterColumnCountLeft() + GetOuterColumnCountRight();
-  if (!GetDataProvider().RemoveColumns(static_cast<unsigned>(base + index), static_cast<unsigned>(count))) return false;
-  return CExtGridBaseWnd::RemoveColumns(index, count, redraw);
+  return changeEntries(true, false, index, count, redraw);
 }
-
 bool CExtGridWnd::RemoveRows(int index, int count, bool redraw) {
-  if (GetItemStyleEx() & kCountsFromProvider) return false;
-  if (count < 0) count = GetRowCount();
-  if (index < 0 || static_cast<long long>(index) + count > GetRowCount()) return false;
-  if (count == 0) {
-    if (redraw) {
-      UpdateScrollBars();
-      RedrawContents();
-    }
-    return true;
-  }
-  CancelHover(false);
-  cancelStates();
-  const int base = GetOuterRowCountTop() + GetOuterRowCountBottom();
-  if (!GetDataProvider().RemoveRows(static_cast<unsigned>(base + index), static_cast<unsigned>(count))) return false;
-  return CExtGridBaseWnd::RemoveRows(index, count, redraw);
+  return changeEntries(false, false, index, count, redraw);
 }
 
 // Scrolling hooks.
@@ -315,60 +296,47 @@ CExtGridCell* CExtGridWnd::extentCell(bool column, int index) const {
   return self->GetCell(0, index, 0, 0);
 }
 
+int CExtGridWnd::queryExtent(bool column, int index, int* before, int* after) const {
+  if (GetItemStyle() & (column ? kUniformColumnWidth : kUniformRowHeight)) {
+    if (before) *before = 0;
+    if (after) *after = 0;
+    return column ? GetDefaultColumnWidth() : GetDefaultRowHeight();
+  }
+  CExtGridCell* cell = extentCell(column, index);
+  int extent = 0;
+  if (!cell || !cell->GetExtent(extent, 0))
+    return column ? CExtGridBaseWnd::QueryColumnExtent(index, before, after)
+                  : CExtGridBaseWnd::QueryRowExtent(index, before, after);
+  int b = 0, a = 0;
+  cell->GetExtraSpace(b, false);
+  cell->GetExtraSpace(a, true);
+  if (before) *before = b;
+  if (after) *after = a;
+  return extent + b + a;
+}
+
+bool CExtGridWnd::resizeRange(bool column, int index, int& minimum, int& maximum) {
+  minimum = 2;
+  maximum = 0x7FFF;
+  if (GetItemStyle() & (column ? kUniformColumnWidth : kUniformRowHeight)) return true;
+  if (CExtGridCell* cell = extentCell(column, index)) {
+    if (!cell->GetExtent(minimum, -1)) minimum = 2;
+    if (!cell->GetExtent(maximum, 1)) maximum = 0x7FFF;
+  }
+  return minimum != maximum;
+}
+
 int CExtGridWnd::QueryColumnExtent(int index, int* before, int* after) const {
-  if (GetItemStyle() & kUniformColumnWidth) {
-    if (before) *before = 0;
-    if (after) *after = 0;
-    return GetDefaultColumnWidth();
-  }
-  CExtGridCell* cell = extentCell(true, index);
-  int extent = 0;
-  if (!cell || !cell->GetExtent(extent, 0)) return CExtGridBaseWnd::QueryColumnExtent(index, before, after);
-  int b = 0, a = 0;
-  cell->GetExtraSpace(b, false);
-  cell->GetExtraSpace(a, true);
-  if (before) *before = b;
-  if (after) *after = a;
-  return extent + b + a;
+  return queryExtent(true, index, before, after);
 }
-
 int CExtGridWnd::QueryRowExtent(int index, int* before, int* after) const {
-  if (GetItemStyle() & kUniformRowHeight) {
-    if (before) *before = 0;
-    if (after) *after = 0;
-    return GetDefaultRowHeight();
-  }
-  CExtGridCell* cell = extentCell(false, index);
-  int extent = 0;
-  if (!cell || !cell->GetExtent(extent, 0)) return CExtGridBaseWnd::QueryRowExtent(index, before, after);
-  int b = 0, a = 0;
-  cell->GetExtraSpace(b, false);
-  cell->GetExtraSpace(a, true);
-  if (before) *before = b;
-  if (after) *after = a;
-  return extent + b + a;
+  return queryExtent(false, index, before, after);
 }
-
 bool CExtGridWnd::QueryColumnResizeRange(int column, int& minimum, int& maximum) {
-  minimum = 2;
-  maximum = 0x7FFF;
-  if (GetItemStyle() & kUniformColumnWidth) return true;
-  if (CExtGridCell* cell = extentCell(true, column)) {
-    if (!cell->GetExtent(minimum, -1)) minimum = 2;
-    if (!cell->GetExtent(maximum, 1)) maximum = 0x7FFF;
-  }
-  return minimum != maximum;
+  return resizeRange(true, column, minimum, maximum);
 }
-
 bool CExtGridWnd::QueryRowResizeRange(int row, int& minimum, int& maximum) {
-  minimum = 2;
-  maximum = 0x7FFF;
-  if (GetItemStyle() & kUniformRowHeight) return true;
-  if (CExtGridCell* cell = extentCell(false, row)) {
-    if (!cell->GetExtent(minimum, -1)) minimum = 2;
-    if (!cell->GetExtent(maximum, 1)) maximum = 0x7FFF;
-  }
-  return minimum != maximum;
+  return resizeRange(false, row, minimum, maximum);
 }
 
 void CExtGridWnd::OnResizeApply(bool isColumn, int index, int extent) {
@@ -427,6 +395,13 @@ void CExtGridWnd::PaintCellBackground(QPainter& dc, int visibleColumn, int visib
                                          state);
     return;
   }
+  paintCell(*cellObject, dc, visibleColumn, visibleRow, column, row, columnKind, rowKind, outer, cell, visibleRange,
+            area, state);
+}
+
+void CExtGridWnd::paintCell(CExtGridCell& cellObject, QPainter& dc, int visibleColumn, int visibleRow, int column,
+                            int row, int columnKind, int rowKind, const QRect& outer, const QRect& cell,
+                            const QRect& visibleRange, unsigned area, unsigned state) {
   CellPaintArgs args;
   args.grid = this;
   args.dc = &dc;
@@ -441,11 +416,11 @@ void CExtGridWnd::PaintCellBackground(QPainter& dc, int visibleColumn, int visib
   args.visibleRange = visibleRange;
   args.area = area;
   args.state = state;
-  if (!cellObject->PaintBackground(args))
+  if (!cellObject.PaintBackground(args))
     CExtGridBaseWnd::PaintCellBackground(dc, visibleColumn, visibleRow, column, row, outer, cell, visibleRange, area,
                                          state);
   dc.setPen(GetItemSysColor(sys_color::kBtnText));
-  cellObject->PaintForeground(args);
+  cellObject.PaintForeground(args);
 }
 
 void CExtGridWnd::OnHoverChanged(const GridHitInfo& oldHover, const GridHitInfo& newHover, bool hideTips) {
@@ -614,6 +589,8 @@ bool CExtGridWnd::BeginCellEditEx(const CellEditArgs& request, bool replace) {
   lastEditColumn_ = where.column;
   lastEditRow_ = where.row;
   setActiveEditor(editor);
+  editIdleCount_ = 0;
+  editIdle_.start();
   return true;
 }
 
@@ -621,6 +598,7 @@ void CExtGridWnd::OnEditorClosed(QWidget* editor) {
   if (activeEditor() && activeEditor() != editor) return;
   setActiveEditor(nullptr);
   s_editedCell = nullptr;
+  editIdle_.stop();
   editColumn_ = editRow_ = -1;
   if (!hasFocus() && isVisible() && QApplication::focusWidget() == editor) setFocus(Qt::OtherFocusReason);
 }

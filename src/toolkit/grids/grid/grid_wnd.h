@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -220,6 +221,14 @@ class CExtGridWnd : public CExtGridBaseWnd, public CExtGridDataProvider::IDataPr
   bool providerAddress(int column, int row, int columnKind, int rowKind, unsigned& pc, unsigned& pr) const;
   bool setOuterCount(int which, int count, bool redraw);
   CExtGridCell* extentCell(bool column, int index) const;
+  int queryExtent(bool column, int index, int* before, int* after) const;
+  bool resizeRange(bool column, int index, int& minimum, int& maximum);
+  // Inserts or removes data columns or rows in the provider and then in the base window.
+  bool changeEntries(bool columns, bool insert, int index, int count, bool redraw);
+  // A cell's background (the window's when the cell paints none) and then its foreground.
+  void paintCell(CExtGridCell& cell, QPainter& dc, int visibleColumn, int visibleRow, int column, int row,
+                 int columnKind, int rowKind, const QRect& outer, const QRect& cellRect, const QRect& visibleRange,
+                 unsigned area, unsigned state);
   CellEditArgs editArgsFromHit(const GridHitInfo& hit);
   void endPress(bool clicked, bool dragStarted);
   void endButton(bool clicked);
@@ -241,6 +250,9 @@ class CExtGridWnd : public CExtGridBaseWnd, public CExtGridDataProvider::IDataPr
   DragState drag_;
   CExtContentExpandWnd dragImage_;
   CExtContentExpandWnd dropMarker_;
+  // Runs the edited cell's idle hook whenever the event queue has emptied, counting from 0 while it asks for more.
+  QTimer editIdle_;
+  int editIdleCount_ = 0;
 
   static CExtGridCell* s_editedCell;
   static CExtGridCell* s_buttonCell;

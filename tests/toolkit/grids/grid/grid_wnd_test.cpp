@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 // A grid that counts the values it is told were input.
 class Grid : public CExtGridWnd {
  public:
+  using CExtGridWnd::CExtGridWnd;
   int inputs = 0;
   void OnCellInputComplete(CExtGridCell& cell, int column, int row, int columnKind, int rowKind,
                            QWidget* editor) override {
@@ -51,6 +53,17 @@ void setUp(Grid& grid, int columns, const QStringList& rows, bool rowHeaders = f
   }
   grid.UpdateScrollBars();
 }
+
+// A grid in an active top-level window, for the tests that need keyboard focus in an editor.
+struct ActiveGrid {
+  QWidget window;
+  Grid& grid = *new Grid(&window);
+  bool show(int columns, const QStringList& rows) {
+    setUp(grid, columns, rows);
+    window.resize(720, 320);
+    return showActive(&window);
+  }
+};
 
 QString text(CExtGridWnd& grid, int column, int row, int columnKind = 0, int rowKind = 0) {
   QString t;
@@ -181,12 +194,9 @@ CExtGridCellVariant* variantAt(CExtGridWnd& grid, int column, int row) {
 QLineEdit* editor(CExtGridWnd& grid) { return dynamic_cast<QLineEdit*>(grid.activeEditor()); }
 
 TEST(GridWindowEditTest, DoubleClickEditsAndArrowsLeave) {
-  QWidget window;
-  auto* grid = new Grid;
-  grid->setParent(&window);
-  setUp(*grid, 3, {"a", "b"});
-  window.resize(720, 320);
-  ASSERT_TRUE(showActive(&window));
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(3, {"a", "b"}));
+  Grid* grid = &active.grid;
   CExtGridCellVariant* cell = variantAt(*grid, 1, 0);
   cell->AssignLong(42, vt::kI4);
   const QPoint at = cellRect(*grid, 1, 0).center();
@@ -250,6 +260,35 @@ TEST(GridWindowEditTest, DoubleClickEditsAndArrowsLeave) {
   QTest::keyClick(first, Qt::Key_Escape);
 }
 
+// A text cell whose idle hook asks for three more turns, and which records the counts it was given.
+class IdleCell : public CExtGridCellString {
+  VELTO_DECLARE_CELL(IdleCell)
+ public:
+  explicit IdleCell(CExtGridDataProvider* provider = nullptr) : CExtGridCellString(provider) {}
+  static std::vector<int>& counts() {
+    static std::vector<int> seen;
+    return seen;
+  }
+  bool OnEditIdle(QWidget*, CExtGridWnd*, int count) override {
+    counts().push_back(count);
+    return count < 3;
+  }
+};
+VELTO_IMPLEMENT_CELL(IdleCell, CExtGridCellString)
+
+TEST(GridWindowEditTest, IdleHookRunsWhileTheEditorIsOpen) {
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(2, {"a"}));
+  Grid* grid = &active.grid;
+  grid->SetCellRange(0, 0, nullptr, 1, 1, 0, 0, false);
+  grid->GetCell(0, 0, 0, 0, &IdleCell::classInfo())->SetText("idle");
+  IdleCell::counts().clear();
+  ASSERT_TRUE(grid->EditCell(0, 0));
+  QTest::qWait(50);
+  EXPECT_EQ(IdleCell::counts(), (std::vector<int>{0, 1, 2, 3}));
+  QTest::keyClick(editor(*grid), Qt::Key_Escape);
+}
+
 TEST(GridWindowButtonTest, UpButtonRepeatsAndStops) {
   Grid grid;
   setUp(grid, 2, {"a"});
@@ -277,12 +316,9 @@ TEST(GridWindowButtonTest, UpButtonRepeatsAndStops) {
 }
 
 TEST(GridWindowChoiceTest, ComboAndBoolEditing) {
-  QWidget window;
-  auto* grid = new Grid;
-  grid->setParent(&window);
-  setUp(*grid, 3, {"a"});
-  window.resize(720, 320);
-  ASSERT_TRUE(showActive(&window));
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(3, {"a"}));
+  Grid* grid = &active.grid;
   grid->SetCellRange(0, 0, nullptr, 1, 1, 0, 0, false);
   auto* combo = static_cast<CExtGridCellComboBox*>(grid->GetCell(0, 0, 0, 0, &CExtGridCellComboBox::classInfo()));
   for (const char* item : {"Red", "Green", "Blue"}) combo->InsertString(item);
@@ -346,12 +382,9 @@ TEST(GridWindowChoiceTest, ComboAndBoolEditing) {
 }
 
 TEST(GridWindowChoiceTest, LockedCellsNeverChange) {
-  QWidget window;
-  auto* grid = new Grid;
-  grid->setParent(&window);
-  setUp(*grid, 4, {"a"});
-  window.resize(720, 320);
-  ASSERT_TRUE(showActive(&window));
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(4, {"a"}));
+  Grid* grid = &active.grid;
   grid->ModifyGridStyle(0, CExtGridWnd::kEditOnClick, false);
   grid->SetCellRange(0, 0, nullptr, 4, 1, 0, 0, false);
   std::vector<CExtGridCell*> cells;
@@ -407,12 +440,9 @@ TEST(GridWindowChoiceTest, LockedCellsNeverChange) {
 }
 
 TEST(GridWindowColourTest, CustomDialogAndSystemColours) {
-  QWidget window;
-  auto* grid = new Grid;
-  grid->setParent(&window);
-  setUp(*grid, 2, {"a"});
-  window.resize(720, 320);
-  ASSERT_TRUE(showActive(&window));
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(2, {"a"}));
+  Grid* grid = &active.grid;
   grid->SetCellRange(0, 0, nullptr, 1, 1, 0, 0, false);
   auto* cell = static_cast<CExtGridCellColor*>(grid->GetCell(0, 0, 0, 0, &CExtGridCellColor::classInfo()));
   cell->SetColor(QColor(10, 200, 30));
@@ -517,12 +547,9 @@ TEST(GridWindowLayoutTest, PartsButtonsAndNumbers) {
 }
 
 TEST(GridWindowExpandTest, ClippedTextShowsWhole) {
-  QWidget window;
-  auto* grid = new Grid;
-  grid->setParent(&window);
-  setUp(*grid, 3, {"a"});
-  window.resize(720, 320);
-  ASSERT_TRUE(showActive(&window));
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(3, {"a"}));
+  Grid* grid = &active.grid;
   grid->ModifyItemStyleEx(CExtGridBaseWnd::kExpandData, 0, false);
   grid->GetCell(0, 0)->SetText("A text much too long to fit into a column of eighty pixels");
   GridHitInfo hit(cellRect(*grid, 0, 0).center());
@@ -532,7 +559,10 @@ TEST(GridWindowExpandTest, ClippedTextShowsWhole) {
   EXPECT_TRUE(grid->contentExpandWnd().isShown());
   EXPECT_GT(grid->contentExpandWnd().width(), 80);
   const QByteArray shot = qgetenv("VELTO_GRID_EXPAND_SHOT");
-  if (!shot.isEmpty()) window.grab().save(QString::fromLocal8Bit(shot));
+  if (!shot.isEmpty()) {
+    QTest::qWait(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+  }
   GridHitInfo fits(cellRect(*grid, 1, 0).center());
   grid->HitTest(fits, false, false, false);
   EXPECT_FALSE(grid->StartExpandTimer(fits, 0));
