@@ -458,9 +458,16 @@ bool CExtGridCell::ShowContentExpand(CExtGridWnd* grid, const GridHitInfo& hit, 
 }
 
 bool CExtGridCell::PaintContentExpand(ItemContentPaintRequest& request, CExtGridWnd* grid, const GridHitInfo& hit,
-                                      CExtContentExpandWnd&, int shadow) {
+                                      CExtContentExpandWnd& popup, int shadow) {
   QPainter& dc = *request.dc;
   const QRect area = request.rect.adjusted(0, 0, -shadow, -shadow);
+  // The shadow darkens what lies beneath the popup: the grid's own picture of that place.
+  if (shadow > 0 && popup.isVisible()) {
+    const QRect global(popup.mapToGlobal(request.rect.topLeft()), request.rect.size());
+    const QRect beneath(grid->mapFromGlobal(global.topLeft()), global.size());
+    dc.drawPixmap(request.rect.topLeft(), grid->grab(beneath.intersected(grid->rect())),
+                  QRect(QPoint(0, 0), beneath.intersected(grid->rect()).size()));
+  }
   CExtPopupMenuWnd::AnimationBitmaps shadowPainter;
   shadowPainter.Setup(dc, area, QRect(), QRect(), shadow, 75, 100, true, true, false);
   dc.fillRect(area, grid->GetItemSysColor(sys_color::kInfoBk));

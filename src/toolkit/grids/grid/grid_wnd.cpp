@@ -35,7 +35,10 @@ CExtGridWnd::~CExtGridWnd() {
 
 std::uint32_t CExtGridWnd::ModifyGridStyle(std::uint32_t add, std::uint32_t remove, bool redraw) {
   const std::uint32_t old = gridStyle_;
-  if (redraw) CancelMode();
+  if (redraw) {
+    cancelStates();
+    CancelMode();
+  }
   gridStyle_ = add | (gridStyle_ & ~remove);
   if (redraw) {
     UpdateScrollBars();
@@ -46,7 +49,10 @@ std::uint32_t CExtGridWnd::ModifyGridStyle(std::uint32_t add, std::uint32_t remo
 
 std::uint32_t CExtGridWnd::ModifyGridStyleEx(std::uint32_t add, std::uint32_t remove, bool redraw) {
   const std::uint32_t old = gridStyleEx_;
-  if (redraw) CancelMode();
+  if (redraw) {
+    cancelStates();
+    CancelMode();
+  }
   gridStyleEx_ = add | (gridStyleEx_ & ~remove);
   if (redraw) {
     UpdateScrollBars();

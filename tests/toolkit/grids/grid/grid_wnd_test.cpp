@@ -88,6 +88,31 @@ void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {}) {
   QTest::mouseRelease(w, Qt::LeftButton, mods, at);
 }
 
+TEST(GridWindowAddressTest, AreasMapOntoProviderEntries) {
+  Grid grid;
+  setUp(grid, 3, {"a", "b"}, true);
+  CExtGridDataProvider& provider = grid.GetDataProvider();
+  // One left column and one top row come first in the provider.
+  EXPECT_EQ(grid.GetHeaderCell(2), provider.GetCell(1 + 2, 0));
+  EXPECT_EQ(grid.GetCell(2, 1), provider.GetCell(3, 2));
+  EXPECT_EQ(grid.GetCell(0, 0, -1, -1), nullptr);
+  EXPECT_EQ(grid.GetCell(3, 0), nullptr);
+  // Growing the top rows inserts after the first; shrinking removes from the end of the area.
+  const QString head = text(grid, 0, 0, 0, -1);
+  grid.SetOuterRowCountTop(3, false);
+  EXPECT_EQ(provider.GetRowCount(), 5u);
+  EXPECT_EQ(text(grid, 0, 0, 0, -1), head);
+  EXPECT_EQ(text(grid, 0, 0), "a0");
+  grid.SetOuterRowCountTop(1, false);
+  EXPECT_EQ(provider.GetRowCount(), 3u);
+  EXPECT_EQ(text(grid, 0, 0, 0, -1), head);
+  // With the provider's counts, the window does not insert.
+  grid.ModifyItemStyleEx(CExtGridWnd::kCountsFromProvider, 0, false);
+  EXPECT_FALSE(grid.InsertRows(0, 1, false));
+  provider.InsertRows(provider.GetRowCount(), 4);
+  EXPECT_EQ(grid.GetRowCount(), 6);
+}
+
 TEST(GridWindowSortTest, HeaderClicksSortAndKeepTheFocusedRow) {
   Grid grid;
   setUp(grid, 3, {"b", "a", "c"});
