@@ -296,14 +296,14 @@ class CExtGridCell {
   // The paint arguments as a hit record gives them, for layout outside painting.
   static CellPaintArgs ArgsFromHit(CExtGridWnd* grid, const GridHitInfo& hit);
   CellPartSizes QuerySizes(const CellPaintArgs& args) const;
+  // The text a cell paints: the header number, its buffer or its text.
+  QString PaintedText(const CellPaintArgs& args) const;
 
  protected:
   // A copy of this cell as the given kind, in the allocator or on the heap.
   CExtGridCell* CloneAs(const CExtRuntimeClass& kind, CExtAlloc* allocator) const;
   // After a choice from the drop-down list: both sort orders applied again, the focused cell shown, the grid told.
   void ListChoiceDone(DropDownTrackInfo& info, QWidget* list);
-  // The text a cell paints: the header number, its buffer or its text.
-  QString PaintedText(const CellPaintArgs& args) const;
 
  private:
   CExtGridDataProvider* provider_ = nullptr;

@@ -314,11 +314,26 @@ TEST(GridWindowEditTest, IdleHookRunsWhileTheEditorIsOpen) {
   QTest::keyClick(editor(*grid), Qt::Key_Escape);
 }
 
+// A variant cell that records the step counts of its button repeats.
+class RepeatCell : public CExtGridCellVariant {
+  VELTO_DECLARE_CELL(RepeatCell)
+ public:
+  explicit RepeatCell(CExtGridDataProvider* provider = nullptr) : CExtGridCellVariant(provider) {}
+  std::vector<int> ticks;
+  void OnButtonRepeat(CExtGridWnd* grid, int kind, bool inside, int tick, const QRect& part,
+                      const CellEditArgs& where) override {
+    ticks.push_back(tick);
+    CExtGridCellVariant::OnButtonRepeat(grid, kind, inside, tick, part, where);
+  }
+};
+VELTO_IMPLEMENT_CELL(RepeatCell, CExtGridCellVariant)
+
 TEST(GridWindowButtonTest, UpButtonRepeatsAndStops) {
   Grid grid;
   setUp(grid, 2, {"a"});
   grid.show();
-  CExtGridCellVariant* cell = variantAt(grid, 0, 0);
+  grid.SetCellRange(0, 0, nullptr, 1, 1, 0, 0, false);
+  auto* cell = static_cast<RepeatCell*>(grid.GetCell(0, 0, 0, 0, &RepeatCell::classInfo()));
   cell->setValue(CExtVariant::of(vt::kUi1, std::uint8_t{252}));
   cell->ModifyStyle(CExtGridCell::kUpDown);
   CExtGridWnd::PartRects parts;
@@ -336,8 +351,12 @@ TEST(GridWindowButtonTest, UpButtonRepeatsAndStops) {
   EXPECT_FALSE(cell->CanStepUp());
   EXPECT_FALSE(grid.IsTrackingButton());
   EXPECT_FALSE(cell->GetStyle() & CExtGridCell::kUpPressed);
-  // Three repeats reached 255; the release on the button steps no further.
+  // Three repeats reached 255; the later ticks and the release on the button step no further.
   EXPECT_EQ(grid.inputs, 3);
+  // The timer's steps count from 0; the release adds one more step of its own.
+  ASSERT_GE(cell->ticks.size(), 4u);
+  for (std::size_t i = 0; i + 1 < cell->ticks.size(); ++i) EXPECT_EQ(cell->ticks[i], static_cast<int>(i));
+  EXPECT_EQ(cell->ticks.back(), 0);
 }
 
 TEST(GridWindowChoiceTest, ComboAndBoolEditing) {
@@ -544,17 +563,12 @@ TEST(GridWindowLayoutTest, PartsButtonsAndNumbers) {
   // A numbered header over the third column says 3.
   CExtGridCell* header = grid.GetCell(2, 0, 0, -1);
   header->ModifyStyle(CExtGridCell::kHeaderNumber);
-  QImage picture = grid.grab().toImage();
   CellPaintArgs args;
   args.grid = &grid;
   args.column = 2;
   args.rowKind = -1;
   args.area = GridHitInfo::kAreaTop;
-  class Probe : public CExtGridCellHeader {
-   public:
-    using CExtGridCellHeader::PaintedText;
-  };
-  EXPECT_EQ(static_cast<Probe*>(header)->PaintedText(args), "3");
+  EXPECT_EQ(header->PaintedText(args), "3");
   // An empty cell measures a full line; a disabled button is painted engraved and never pushed.
   EXPECT_GT(grid.GetCell(3, 0)->MeasureText(&grid, 3, 0, 0, 0, 0x200).height(), 0);
   CExtGridCellVariant button;
