@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "toolkit/core/globals/toolkit_globals.h"
@@ -28,6 +29,13 @@ QString cellText(int column, int row) {
   char buffer[40];
   const int length = std::snprintf(buffer, sizeof buffer, "R%d C%d %05u", row, column, mixed % 100000u);
   return QString::fromLatin1(buffer, length);
+}
+
+// The processor time this thread has used, in milliseconds: a step's cost without the time others took the processor.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 std::unique_ptr<CExtGridWnd> makeGrid() {
@@ -97,22 +105,25 @@ void BM_PageDown(benchmark::State& state) {
   grid->setFocus();
   grid->SetFocusedCell(QPoint(0, 0), true, true, true, true);
   grid->repaint();
-  double slowest = 0, total = 0;
+  double slowest = 0, total = 0, slowestCpu = 0;
   int steps = 0;
   for (auto _ : state) {
     for (int i = 0; i < 200; ++i) {
       QElapsedTimer timer;
       timer.start();
+      const double cpuStart = threadMilliseconds();
       QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
       QApplication::sendEvent(grid.get(), &key);
       grid->repaint();
       const double step = timer.nsecsElapsed() / 1e6;
+      slowestCpu = std::max(slowestCpu, threadMilliseconds() - cpuStart);
       slowest = std::max(slowest, step);
       total += step;
       ++steps;
     }
   }
   state.counters["slowest_step_ms"] = slowest;
+  state.counters["slowest_step_cpu_ms"] = slowestCpu;
   state.counters["steps"] = steps;
   state.counters["mean_step_ms"] = steps ? total / steps : 0;
   state.counters["focused_row"] = grid->GetFocusedCell().y();

@@ -327,7 +327,14 @@ void CExtGridCell::PaintText(const QRect& textRect, const CellPaintArgs& args) {
   if (!args.grid->OnPaintCellText(0, *this, textRect, args)) {
     const unsigned format =
         GetTextFormat(args.column, args.row, args.columnKind, args.rowKind, args.area, true, true, true);
-    const QString text = PaintedText(args);
+    // Provider text is drawn from the cell's own characters, without a copy.
+    const char16_t* buffer = GetTextBuffer();
+    const bool number = (args.area & GridHitInfo::kOuter) && (GetStyle() & kHeaderNumber) &&
+                        (args.columnKind != 0 || args.rowKind != 0);
+    const QString text = !number && buffer && *buffer
+                             ? QString::fromRawData(reinterpret_cast<const QChar*>(buffer),
+                                                    static_cast<qsizetype>(std::char_traits<char16_t>::length(buffer)))
+                             : PaintedText(args);
     if (!text.isEmpty()) {
       const QColor colour = GetTextColor(args);
       if (colour.isValid()) dc.setPen(colour);
