@@ -9,6 +9,7 @@
 #include "toolkit/core/resource/resource_types.h"
 
 class QAction;
+class QPainter;
 
 namespace velto::toolkit {
 
@@ -35,6 +36,14 @@ class CExtPopupMenuWnd : public QMenu {
   // The opening animation kind.
   static int AnimationKind();
   static void SetAnimationKind(int kind);
+
+  // Paints the soft shadow of a popup rectangle: a band of the given depth at its right and bottom in which the
+  // brightness of what lies beneath runs from the darkest to the lightest limit (percent).
+  class AnimationBitmaps {
+   public:
+    void Setup(QPainter& dc, const QRect& rect, const QRect& excludeOne, const QRect& excludeTwo, int depth,
+               int darkest, int lightest, bool right, bool bottom, bool combine);
+  };
 
   // One item as the painters see it: the bits of its state, and the control it hosts, if any.
   struct MENUITEMDATA {

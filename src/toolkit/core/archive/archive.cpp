@@ -1,5 +1,7 @@
 #include "toolkit/core/archive/archive.h"
 
+#include <algorithm>
+
 namespace velto::toolkit {
 
 void ArchiveWriter::u16(std::uint16_t v) {
@@ -38,6 +40,20 @@ void ArchiveWriter::wideString(const QString& text) {
     u64(length);
   }
   for (const QChar c : text) u16(c.unicode());
+}
+
+void ArchiveWriter::writeAt(qsizetype position, const QByteArray& bytes) {
+  if (position < 0) return;
+  if (position > bytes_.size()) bytes_.resize(position, '\0');
+  const qsizetype overlap = std::min(bytes.size(), bytes_.size() - position);
+  bytes_.replace(position, overlap, bytes.left(overlap));
+  bytes_.append(bytes.mid(overlap));
+}
+
+bool ArchiveReader::seek(qsizetype position) {
+  if (position < 0 || position > bytes_.size()) return false;
+  pos_ = position;
+  return true;
 }
 
 bool ArchiveReader::take(qsizetype size) {

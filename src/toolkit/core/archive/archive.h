@@ -16,8 +16,11 @@ class ArchiveWriter {
   void u64(std::uint64_t v);
   void raw(const QByteArray& bytes) { bytes_.append(bytes); }
   void wideString(const QString& text);
+  // Writes over the bytes from the position on, growing the buffer where they pass its end.
+  void writeAt(qsizetype position, const QByteArray& bytes);
 
   const QByteArray& bytes() const { return bytes_; }
+  qsizetype size() const { return bytes_.size(); }
 
  private:
   QByteArray bytes_;
@@ -39,6 +42,11 @@ class ArchiveReader {
 
   bool ok() const { return ok_; }
   bool atEnd() const { return pos_ >= bytes_.size(); }
+  qsizetype position() const { return pos_; }
+  qsizetype size() const { return bytes_.size(); }
+  qsizetype remaining() const { return bytes_.size() - pos_; }
+  // Moves the read position within the buffer; false, leaving it, for a position outside.
+  bool seek(qsizetype position);
 
  private:
   bool take(qsizetype size);

@@ -1,0 +1,144 @@
+// A grid of 100,000 rows by 8 columns of provider-text cells in a 1280 x 800 window: filling it, sorting it by one
+// column, and paging down through it, each page painted at once. The page steps report their slowest paint.
+// Set VELTO_BENCH_GRID_SHOT to a file name to keep a picture of the window after the paging.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "toolkit/core/globals/toolkit_globals.h"
+#include "toolkit/grids/cells/text_cells.h"
+#include "toolkit/grids/grid/grid_wnd.h"
+
+namespace {
+
+using namespace velto::toolkit;
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 8;
+
+// The text of a cell: a stable mix so that sorting has work to do.
+QString cellText(int column, int row) {
+  const unsigned mixed = (static_cast<unsigned>(row) * 2654435761u) ^ (static_cast<unsigned>(column) * 40503u);
+  char buffer[40];
+  const int length = std::snprintf(buffer, sizeof buffer, "R%d C%d %05u", row, column, mixed % 100000u);
+  return QString::fromLatin1(buffer, length);
+}
+
+// The processor time this thread has used, in milliseconds: a step's cost without the time others took the processor.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::unique_ptr<CExtGridWnd> makeGrid() {
+  auto grid = std::make_unique<CExtGridWnd>();
+  grid->resize(1280, 800);
+  grid->ModifyItemStyle(
+      CExtGridBaseWnd::kSelectCells | CExtGridBaseWnd::kHorzGridLines | CExtGridBaseWnd::kVertGridLines, 0, false);
+  grid->SetOuterRowCountTop(1, false);
+  grid->SetOuterColumnCountLeft(1, false);
+  grid->InsertColumns(0, kColumns, false);
+  return grid;
+}
+
+void fill(CExtGridWnd& grid) {
+  grid.InsertRows(0, kRows, false);
+  CExtGridDataProvider& provider = grid.GetDataProvider();
+  const unsigned left = static_cast<unsigned>(grid.GetOuterColumnCountLeft());
+  const unsigned top = static_cast<unsigned>(grid.GetOuterRowCountTop());
+  for (int c = 0; c < kColumns; ++c) {
+    CExtGridCell* header = grid.GetCell(c, 0, 0, -1, &CExtGridCellHeader::classInfo());
+    header->SetText(QStringLiteral("Column %1").arg(c + 1));
+    header->SetExtent(150);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    CExtGridCell* number = grid.GetCell(0, r, -1, 0, &CExtGridCellHeader::classInfo());
+    number->ModifyStyle(CExtGridCell::kHeaderNumber);
+    if (r == 0) number->SetExtent(60);
+    for (int c = 0; c < kColumns; ++c) {
+      CExtGridCell* cell = provider.GetCell(left + static_cast<unsigned>(c), top + static_cast<unsigned>(r),
+                                            &CExtGridCellStringDM::classInfo());
+      cell->SetText(cellText(c, r));
+    }
+  }
+  grid.UpdateScrollBars();
+}
+
+void BM_Fill(benchmark::State& state) {
+  for (auto _ : state) {
+    auto grid = makeGrid();
+    fill(*grid);
+    benchmark::DoNotOptimize(grid.get());
+    state.PauseTiming();
+    grid.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortByColumn(benchmark::State& state) {
+  auto grid = makeGrid();
+  fill(*grid);
+  bool ascending = true;
+  for (auto _ : state) {
+    CExtGridDataSortOrder order;
+    order.append(2, ascending);
+    ascending = !ascending;
+    benchmark::DoNotOptimize(grid->UpdateSortOrder(false, order, false, false, false));
+  }
+}
+BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PageDown(benchmark::State& state) {
+  auto grid = makeGrid();
+  fill(*grid);
+  grid->show();
+  QApplication::processEvents();
+  grid->setFocus();
+  grid->SetFocusedCell(QPoint(0, 0), true, true, true, true);
+  grid->repaint();
+  double slowest = 0, total = 0, slowestCpu = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      const double cpuStart = threadMilliseconds();
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+      QApplication::sendEvent(grid.get(), &key);
+      grid->repaint();
+      const double step = timer.nsecsElapsed() / 1e6;
+      slowestCpu = std::max(slowestCpu, threadMilliseconds() - cpuStart);
+      slowest = std::max(slowest, step);
+      total += step;
+      ++steps;
+    }
+  }
+  state.counters["slowest_step_ms"] = slowest;
+  state.counters["slowest_step_cpu_ms"] = slowestCpu;
+  state.counters["steps"] = steps;
+  state.counters["mean_step_ms"] = steps ? total / steps : 0;
+  state.counters["focused_row"] = grid->GetFocusedCell().y();
+  const QByteArray shot = qgetenv("VELTO_BENCH_GRID_SHOT");
+  if (!shot.isEmpty()) grid->grab().save(QString::fromLocal8Bit(shot));
+}
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  velto::toolkit::InitToolkitGlobals();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
