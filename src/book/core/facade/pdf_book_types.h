@@ -33,6 +33,7 @@ class Link;
 class LinkAction;
 class LinkDest;
 class Links;
+class Object;
 class OptionalContentGroup;
 class OutlineEditor;
 class PDFDoc;

@@ -237,6 +237,11 @@ void Catalog::removePageEntry(int page) {
   pageTree_.reset();
 }
 
+void Catalog::forgetPageTree() {
+  std::lock_guard lock(lock_);
+  pageTree_.reset();
+}
+
 void Catalog::setEmptyPage(int page) {
   pages_[static_cast<std::size_t>(page - 1)] = std::make_unique<Page>(doc_, page);
 }
@@ -298,7 +303,14 @@ bool Catalog::expand(PageTreeNode& node, int page) {
   const Object kids = obj.dictLookup("Kids");
   if (!kids.isArray()) {
     const auto i = static_cast<std::size_t>(page - 1);
-    pageRefs_[i] = node.ref.isRef() ? node.ref.getRef() : Ref::none();
+    // A page the editor made is named by its object in the editable model.
+    if (node.ref.isRef()) {
+      pageRefs_[i] = node.ref.getRef();
+    } else if (const EditableValue* edited = node.ref.getEditObj()) {
+      pageRefs_[i] = edited->getRef();
+    } else {
+      pageRefs_[i] = Ref::none();
+    }
     auto loaded = std::make_unique<Page>(doc_, page, *obj.getDict(), std::move(attrs));
     pages_[i] = loaded->isOk() ? std::move(loaded) : std::make_unique<Page>(doc_, page);
     return false;

@@ -50,6 +50,8 @@ class Catalog {
   // of one.
   void insertPageEntry(int page, int num, int gen);
   void removePageEntry(int page);
+  // Forgets the page-tree node that on-demand loading walks, after the editor rebuilt the tree.
+  void forgetPageTree();
 
   const Object& getDests() const { return dests_; }
   const Object& getNameTree() const { return nameTree_; }
