@@ -79,10 +79,7 @@ int XDocEdit::pageToForm(int page, PDFDoc* source) {
   page = std::clamp(page, 1, catalog->getNumPages());
   XRef* from = source->getXRef();
   // No reference inside the copied objects may pull another page in.
-  for (int i = 1; i <= catalog->getNumPages(); ++i) {
-    const Ref ref = catalog->getPageRef(i);
-    if (forwarding_.get(from, ref.num).num == 0) forwarding_.set(from, ref.num, ForwardingMarks::kDroppedMark);
-  }
+  dropUnforwardedPages(forwarding_, *source);
   const Ref pageRef = catalog->getPageRef(page);
   if (const ForwardingMarks::Mark done = forwarding_.get(from, pageRef.num); done.copied() && !done.dropped()) {
     return done.num;

@@ -171,6 +171,8 @@ class XDocEdit {
 
   // Links the page object in after page position (0: first); 1, or 0.
   int insertPageNode(int position, int num, int gen);
+  // Links the page objects in after page position, in their order, with one change of the tree; 1, or 0.
+  int insertPageNodes(int position, const std::vector<Ref>& pages);
   // Unlinks page n from the tree (never the last page); 1, or 0.
   int removePageNode(int page);
   // Rebuilds the tree below node (null: the whole document, when its shape asks for it) over pages first to last

@@ -27,7 +27,7 @@ void markParentFields(ForwardingMarks& marks, XRef* source, const Object& widget
     const int num = indirectNum(parent);
     if (!seen.insert(num).second) break;
     marks.set(source, num, ForwardingMarks::kDroppedMark);
-    parent = parent.fetch(source).dictLookupNF("Parent");
+    parent = marks.node(source, parent).dictLookupNF("Parent");
   }
 }
 
@@ -45,10 +45,7 @@ int XDocEdit::copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const
   Page* destEngine = destCatalog->getPage(destPage);
   if (!destObject || !destEngine) return 0;
   Catalog* sourceCatalog = source->getCatalog();
-  for (int i = 1; i <= sourceCatalog->getNumPages(); ++i) {
-    const Ref ref = sourceCatalog->getPageRef(i);
-    if (forwarding_.get(from, ref.num).num == 0) forwarding_.set(from, ref.num, ForwardingMarks::kDroppedMark);
-  }
+  dropUnforwardedPages(forwarding_, *source);
   const Ref sourceRef = sourceCatalog->getPageRef(std::clamp(sourcePage, 1, sourceCatalog->getNumPages()));
   const Object sourceAnnots = from->fetch(sourceRef.num, sourceRef.gen).dictLookup("Annots");
 
@@ -62,11 +59,17 @@ int XDocEdit::copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const
       if (!original.isDict()) continue;
       copy = writer_->newObject(importObject(from, original, &kAnnotSkip, nullptr));
     } else if (entry.num > 0) {
-      const Object ref = from->makeRef(entry.num, entry.gen);
-      original = ref.fetch(from);
+      original = from->makeRef(entry.num, entry.gen).fetch(from);
       if (!original.isDict()) continue;
-      copy = modifiableObject(*writer_, importObject(from, ref, &kAnnotSkip, nullptr));
-      if (!copy) continue;
+      // An annotation that another one named (a pop-up's, a reply's) may have come over already.
+      if (const ForwardingMarks::Mark mark = forwarding_.get(from, entry.num); mark.copied() && !mark.dropped()) {
+        copy = writer_->findObject(mark.num);
+        if (!copy || copy->state < 0) continue;
+      } else {
+        copy = writer_->newObject(Object::null());
+        forwarding_.set(from, entry.num, {copy->num, -1});
+        replaceObjectValue(*copy, importObject(from, original, &kAnnotSkip, nullptr));
+      }
     } else {
       continue;
     }

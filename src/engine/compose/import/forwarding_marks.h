@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/object/object.h"
 
 class XRef;
 
@@ -23,9 +26,18 @@ class ForwardingMarks {
 
   Mark get(const XRef* source, int num) const;
   void set(const XRef* source, int num, Mark mark);
+  // Whether every page of the source was marked since its marks were last reset, so that a copy of many pages
+  // marks them once.
+  bool pagesMarked(const XRef* source) const { return pagesMarked_.contains(source); }
+  void setPagesMarked(const XRef* source) { pagesMarked_.insert(source); }
+  // The source's page-tree node that ref names, fetched once while the marks last: copies of many pages walk the
+  // same ancestors for every page.
+  const Object& node(XRef* source, const Object& ref);
   // Forgets the marks of one source; of every source when null.
   void reset(const XRef* source = nullptr);
 
  private:
   std::unordered_map<const XRef*, std::unordered_map<int, Mark>> marks_;
+  std::unordered_set<const XRef*> pagesMarked_;
+  std::unordered_map<const XRef*, std::unordered_map<int, Object>> nodes_;
 };

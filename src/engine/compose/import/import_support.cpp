@@ -7,8 +7,10 @@
 
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/page/page_attrs.h"
+#include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
@@ -87,4 +89,15 @@ void putRect(const PDFRectangle& rect, std::string_view key, Dict& dict) {
   Object array = Object::array(dict.getXRef());
   for (const double v : {rect.x1, rect.y1, rect.x2, rect.y2}) array.arrayAdd(Object::real(v));
   dict.set(key, std::move(array));
+}
+
+void dropUnforwardedPages(ForwardingMarks& marks, PDFDoc& source) {
+  XRef* xref = source.getXRef();
+  if (marks.pagesMarked(xref)) return;
+  Catalog* catalog = source.getCatalog();
+  for (int i = 1; i <= catalog->getNumPages(); ++i) {
+    const Ref ref = catalog->getPageRef(i);
+    if (marks.get(xref, ref.num).num == 0) marks.set(xref, ref.num, ForwardingMarks::kDroppedMark);
+  }
+  marks.setPagesMarked(xref);
 }

@@ -25,6 +25,12 @@ void replaceObjectValue(XEditObj& object, Object value);
 // The writer's modifiable object for an indirect value, or null.
 XEditObj* modifiableObject(XVeltoWriter& writer, const Object& value);
 
+class ForwardingMarks;
+class PDFDoc;
+// Marks every page of source that is not forwarded yet as dropped, so that no reference inside copied objects pulls
+// another page in; pages marked before keep their marks.
+void dropUnforwardedPages(ForwardingMarks& marks, PDFDoc& source);
+
 // The object number that an indirect value names (a reference's, an editobj's num), or 0.
 int indirectNum(const Object& value);
 

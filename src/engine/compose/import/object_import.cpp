@@ -53,8 +53,7 @@ class ObjectImporter {
       case ObjType::Stream:
         return copyStream(value);
       case ObjType::Ref:
-        return copyReference(value.getRefNum(),
-                             source_ ? source_->fetch(value.getRefNum(), value.getRefGen()) : Object::null(), value);
+        return copyReference(value.getRefNum(), value);
       case ObjType::EditObj:
         return copyWriterObject(value);
       default:
@@ -93,8 +92,8 @@ class ObjectImporter {
     return Object::stream(std::move(data));
   }
 
-  // value: the source object as fetched; original: the reference or writer value that named it.
-  Object copyReference(int num, Object value, const Object& original) {
+  // original: the reference or writer value that named the source object, fetched only when it is to be copied.
+  Object copyReference(int num, const Object& original) {
     const ForwardingMarks::Mark mark = edit_.forwarding().get(source_, num);
     if (mark.dropped()) return Object::null();
     if (mark.copied()) {
@@ -103,6 +102,7 @@ class ObjectImporter {
       XEditObj* target = writer_.findObject(mark.num);
       return target && target->state >= 0 ? Object::editObj(target) : Object::null();
     }
+    Object value = sourceValue(original);
     if (value.isNull() || value.isNone()) return Object::null();
     XEditObj* target = writer_.newObject(Object::null());
     edit_.forwarding().set(source_, num, {target->num, -1});
@@ -110,10 +110,16 @@ class ObjectImporter {
     return Object::editObj(target);
   }
 
+  Object sourceValue(const Object& original) {
+    if (original.isRef()) return source_ ? source_->fetch(original.getRefNum(), original.getRefGen()) : Object::null();
+    auto* object = dynamic_cast<XEditObj*>(original.getEditObj());
+    return object ? object->resolvedValue() : Object::null();
+  }
+
   Object copyWriterObject(const Object& value) {
     auto* object = dynamic_cast<XEditObj*>(value.getEditObj());
     if (!object || object->state == XEditObj::kDeleted) return Object::null();
-    return copyReference(object->num, object->resolvedValue(), value);
+    return copyReference(object->num, value);
   }
 
   XDocEdit& edit_;

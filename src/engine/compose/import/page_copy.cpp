@@ -32,7 +32,7 @@ int XDocEdit::mergeInheritedResources(XRef* source, const Object& sourcePage, Ob
   std::set<int> seen;
   Object parentRef = sourcePage.dictLookupNF("Parent");
   while (parentRef.isIndirect() && seen.insert(indirectNum(parentRef)).second) {
-    const Object node = parentRef.fetch(source);
+    const Object node = forwarding_.node(source, parentRef);
     if (!node.isDict("Pages")) break;
     const Object categories = node.dictLookup("Resources");
     if (categories.isDict()) {
@@ -71,16 +71,9 @@ namespace {
 // Every page of source not forwarded yet is dropped; the chosen one is always mapped onto the destination page, so
 // that links between pages copied one after the other keep leading to their pages.
 void markSourcePages(ForwardingMarks& marks, PDFDoc& source, int chosen, Ref destRef) {
-  XRef* xref = source.getXRef();
-  Catalog* catalog = source.getCatalog();
-  for (int i = 1; i <= catalog->getNumPages(); ++i) {
-    const Ref ref = catalog->getPageRef(i);
-    if (i == chosen) {
-      marks.set(xref, ref.num, {destRef.num, destRef.gen});
-    } else if (marks.get(xref, ref.num).num == 0) {
-      marks.set(xref, ref.num, ForwardingMarks::kDroppedMark);
-    }
-  }
+  const Ref ref = source.getCatalog()->getPageRef(chosen);
+  marks.set(source.getXRef(), ref.num, {destRef.num, destRef.gen});
+  dropUnforwardedPages(marks, source);
 }
 
 void deleteIfIndirect(XVeltoWriter& writer, const Object& value) {

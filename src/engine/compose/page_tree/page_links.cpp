@@ -40,45 +40,45 @@ void adjustCounts(XVeltoWriter& writer, Object node, int delta) {
 
 }  // namespace
 
-int XDocEdit::insertPageNode(int position, int num, int gen) {
+int XDocEdit::insertPageNode(int position, int num, int gen) { return insertPageNodes(position, {Ref{num, gen}}); }
+
+int XDocEdit::insertPageNodes(int position, const std::vector<Ref>& pages) {
   if (!doc_ || !writer_) return 0;
   Catalog* catalog = doc_->getCatalog();
   const int count = catalog->getNumPages();
   if (count < 1) return 0;
+  if (pages.empty()) return 1;
   position = std::clamp(position, 0, count);
   XRef* xref = doc_->getXRef();
-  const Object newRef = xref->makeRef(num, gen);
   const Ref besideRef = catalog->getPageRef(std::max(position, 1));
   const Object parentRef = xref->fetch(besideRef.num, besideRef.gen).dictLookupNF("Parent");
-  adjustCounts(*writer_, parentRef, 1);
+  adjustCounts(*writer_, parentRef, static_cast<int>(pages.size()));
 
   if (XEditObj* parent = modifiableObject(*writer_, parentRef); parent && parent->currentValue().isDict()) {
     Object value = copyDict(parent->currentValue());
     const Object kids = value.dictLookup("Kids");
     if (kids.isArray()) {
       Object changed = copyArray(kids);
-      if (position == 0) {
-        changed.getArray()->insert(0, newRef);
-      } else {
-        for (int i = 0; i < changed.arrayGetLength(); ++i) {
-          if (namesObject(changed.arrayGetNF(i), besideRef.num, besideRef.gen)) {
-            changed.getArray()->insert(i + 1, newRef);
-            break;
-          }
-        }
+      int at = position == 0 ? 0 : -1;
+      for (int i = 0; at < 0 && i < changed.arrayGetLength(); ++i) {
+        if (namesObject(changed.arrayGetNF(i), besideRef.num, besideRef.gen)) at = i + 1;
+      }
+      if (at >= 0) {
+        for (const Ref& ref : pages) changed.getArray()->insert(at++, xref->makeRef(ref.num, ref.gen));
       }
       value.dictAdd("Kids", std::move(changed));
       replaceObjectValue(*parent, std::move(value));
     }
-    if (XEditObj* page = writer_->resolve(newRef); page && page->currentValue().isDict()) {
-      if (indirectNum(page->currentValue().dictLookupNF("Parent")) != parent->num) {
-        Object pageValue = copyDict(page->currentValue());
-        pageValue.dictAdd("Parent", parentRef.copy());
-        replaceObjectValue(*page, std::move(pageValue));
-      }
+    for (const Ref& ref : pages) {
+      XEditObj* page = writer_->resolve(xref->makeRef(ref.num, ref.gen));
+      if (!page || !page->currentValue().isDict()) continue;
+      if (indirectNum(page->currentValue().dictLookupNF("Parent")) == parent->num) continue;
+      Object pageValue = copyDict(page->currentValue());
+      pageValue.dictAdd("Parent", parentRef.copy());
+      replaceObjectValue(*page, std::move(pageValue));
     }
   }
-  catalog->insertPageEntry(position + 1, num, gen);
+  catalog->insertPageEntries(position + 1, pages);
   return 1;
 }
 

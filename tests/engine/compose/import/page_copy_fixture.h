@@ -118,13 +118,12 @@ class PageCopyTest : public ::testing::Test {
     return book.writer().newObject(std::move(page));
   }
 
-  // Inserts count blank pages after the last one, as a page export does before copying pages onto them.
+  // Inserts count blank pages after the last one at once, as a page export does before copying pages onto them.
   static void addBlankPages(OpenBook& book, int count) {
-    for (int i = 0; i < count; ++i) {
-      XEditObj* object = blankPage(book);
-      const int last = book.writer().getDoc()->getCatalog()->getNumPages();
-      ASSERT_EQ(book.edit().insertPageNode(last, object->num, object->gen), 1);
-    }
+    std::vector<Ref> pages;
+    for (int i = 0; i < count; ++i) pages.push_back(blankPage(book)->getRef());
+    const int last = book.writer().getDoc()->getCatalog()->getNumPages();
+    ASSERT_EQ(book.edit().insertPageNodes(last, pages), 1);
   }
 
   // The annotations of a source page as the annotation list names them.

@@ -224,6 +224,20 @@ void Catalog::insertPageEntry(int page, int num, int gen) {
   loadPage(static_cast<int>(i) + 1);
 }
 
+void Catalog::insertPageEntries(int first, const std::vector<Ref>& refs) {
+  std::lock_guard lock(lock_);
+  const auto at = static_cast<std::ptrdiff_t>(std::clamp(first, 1, numPages_ + 1) - 1);
+  std::vector<std::unique_ptr<Page>> empty(refs.size());
+  pages_.insert(pages_.begin() + at, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+  pageRefs_.insert(pageRefs_.begin() + at, refs.begin(), refs.end());
+  numPages_ += static_cast<int>(refs.size());
+  for (std::size_t k = static_cast<std::size_t>(at) + refs.size(); k < pages_.size(); ++k) {
+    if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
+  }
+  pageTree_.reset();
+  for (std::size_t i = 0; i < refs.size(); ++i) loadPage(static_cast<int>(at + static_cast<std::ptrdiff_t>(i)) + 1);
+}
+
 void Catalog::removePageEntry(int page) {
   std::lock_guard lock(lock_);
   if (page < 1 || page > numPages_) return;
