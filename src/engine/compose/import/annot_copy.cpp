@@ -51,13 +51,14 @@ int XDocEdit::copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const
 
   Object copies = Object::array(dest);
   int copied = 0;
+  bool failed = false;
   for (const AnnotEntry& entry : annots) {
     Object original;
     XEditObj* copy = nullptr;
     if (entry.num < 0) {
       original = sourceAnnots.arrayGet(-entry.num - 1);
       if (!original.isDict()) continue;
-      copy = writer_->newObject(importObject(from, original, &kAnnotSkip, nullptr));
+      copy = writer_->newObject(importObject(from, original, &kAnnotSkip, nullptr, &failed));
     } else if (entry.num > 0) {
       original = from->makeRef(entry.num, entry.gen).fetch(from);
       if (!original.isDict()) continue;
@@ -68,7 +69,7 @@ int XDocEdit::copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const
       } else {
         copy = writer_->newObject(Object::null());
         forwarding_.set(from, entry.num, {copy->num, -1});
-        replaceObjectValue(*copy, importObject(from, original, &kAnnotSkip, nullptr));
+        replaceObjectValue(*copy, importObject(from, original, &kAnnotSkip, nullptr, &failed));
       }
     } else {
       continue;
@@ -80,6 +81,8 @@ int XDocEdit::copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const
     ++copied;
     if (original.dictLookup("Subtype").isName("Widget")) markParentFields(forwarding_, from, original);
   }
+  // An appearance whose bytes could not all be copied fails the copy rather than leave a damaged annotation.
+  if (failed) return 0;
   XEditObj* array = writer_->newObject(std::move(copies));
   Object page = copyDict(destObject->currentValue());
   page.dictAdd("Annots", Object::editObj(array));

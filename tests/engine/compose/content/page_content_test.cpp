@@ -136,6 +136,13 @@ TEST_F(PageContentTest, APageBecomesAFormUprightWithTheResourcesItInherits) {
   EXPECT_TRUE(dict->lookup("Resources").dictLookup("Font").dictLookup("F1").isDict("Font"));
   EXPECT_TRUE(dict->lookup("PieceInfo").dictLookup("App").isDict());
   EXPECT_EQ(decoded(formStream), "BT /F1 24 Tf 72 700 Td (Page 1) Tj ET");
+  // A page converted once from an open source is not converted again.
+  PDFDoc open{GString(dir().write("again.pdf", source))};
+  const int once = edit.pageToForm(2, &open);
+  EXPECT_GT(once, 0);
+  EXPECT_EQ(edit.pageToForm(2, &open), once);
+  EXPECT_NE(edit.pageToForm(1, &open), once);
+  edit.forwarding().reset(open.getXRef());
 
   // Drawn on a page, the form of an upright page that inherits its font shows the page's text.
   const int upright = edit.importPageAsForm(GString(dir().write("upright.pdf", labelledPages(2))), 2);
