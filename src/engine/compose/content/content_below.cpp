@@ -17,7 +17,7 @@
 namespace {
 
 // The earlier content wrapped: the save marker and the new content before it, the restore marker after it.
-XEditObj* bracketBelow(XDocEdit& edit, Object& pageDict, const GString& content) {
+XEditObj* bracketBelow(XDocEdit& edit, Dict& pageDict, const GString& content) {
   XRef* xref = edit.getDoc()->getXRef();
   std::unique_ptr<CEncoder> save = edit.createCacheWriter(std::nullopt, true);
   std::unique_ptr<CEncoder> restore = edit.createCacheWriter(std::nullopt, true);
@@ -33,7 +33,7 @@ XEditObj* bracketBelow(XDocEdit& edit, Object& pageDict, const GString& content)
     if (first) edit.getWriter()->deleteObject(Object::editObj(first));
     return nullptr;
   }
-  const Object existing = pageDict.dictLookupNF("Contents");
+  const Object existing = pageDict.lookupNF("Contents");
   Object contents = Object::array(xref);
   if (const Object array = existing.fetch(xref); array.isArray()) {
     for (const Object& item : *array.getArray()) contents.arrayAdd(item);
@@ -42,16 +42,16 @@ XEditObj* bracketBelow(XDocEdit& edit, Object& pageDict, const GString& content)
   }
   contents.getArray()->insert(0, Object::editObj(first));
   contents.arrayAdd(Object::editObj(last));
-  pageDict.getDict()->set("Contents", std::move(contents));
+  pageDict.set("Contents", std::move(contents));
   return last;
 }
 
 // One more bracket level on an already bracketed page: the first stream gains the save marker and the new content
 // in front, the last one the restore marker at its end.
-XEditObj* extendBracketBelow(XDocEdit& edit, const Object& pageDict, const GString& content) {
+XEditObj* extendBracketBelow(XDocEdit& edit, const Dict& pageDict, const GString& content) {
   XRef* xref = edit.getDoc()->getXRef();
   XVeltoWriter& writer = *edit.getWriter();
-  const Object array = pageDict.dictLookupNF("Contents").fetch(xref);
+  const Object array = pageDict.lookupNF("Contents").fetch(xref);
   XEditObj* first = modifiableObject(writer, array.arrayGetNF(0));
   XEditObj* last = modifiableObject(writer, array.arrayGetNF(array.arrayGetLength() - 1));
   if (!first || !last) return nullptr;
@@ -79,12 +79,13 @@ XEditObj* extendBracketBelow(XDocEdit& edit, const Object& pageDict, const GStri
 
 }  // namespace
 
-XEditObj* XDocEdit::prependPageContent(int page, Object& pageDict, const GString& content) {
-  if (!doc_ || !writer_ || !pageDict.isDict()) return nullptr;
+XEditObj* XDocEdit::prependPageContent(int page, Dict& pageDict, const GString& content) {
+  if (!doc_ || !writer_) return nullptr;
   XRef* xref = doc_->getXRef();
-  XEditObj* result = isBracketed(pageDict.dictLookupNF("Contents"), xref) ? extendBracketBelow(*this, pageDict, content)
-                                                                          : bracketBelow(*this, pageDict, content);
+  XEditObj* result = isBracketed(pageDict.lookupNF("Contents"), xref) ? extendBracketBelow(*this, pageDict, content)
+                                                                      : bracketBelow(*this, pageDict, content);
   if (!result) return nullptr;
-  if (Page* engine = doc_->getCatalog()->getPage(page)) engine->setContents(pageDict.dictLookupNF("Contents"));
+  if (Page* engine = doc_->getCatalog()->getPage(page)) engine->setContents(pageDict.lookupNF("Contents"));
+  forgetRecordedContent(*doc_, page);
   return result;
 }

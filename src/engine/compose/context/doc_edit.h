@@ -189,8 +189,9 @@ class XDocEdit {
   // --- Page content, forms and stamps (compose/content) ---
 
   // Adds content drawn below the page's existing content, bracketing the earlier content in a saved state once:
-  // pageDict (the caller's copy of page n's dictionary) gets the new /Contents. The last object written, or null.
-  XEditObj* prependPageContent(int page, Object& pageDict, const GString& content);
+  // pageDict (page n's dictionary, changed in place; the caller stores it) gets the new /Contents. The last object
+  // written, or null with the page as it was.
+  XEditObj* prependPageContent(int page, Dict& pageDict, const GString& content);
   // A new form XObject over the content and the box; null without document and writer.
   XEditObj* createFormXObject(Object resources, const GString& content, double x0, double y0, double x1, double y1);
   // Page n of another file as a form XObject of this document; its object number, or 0.

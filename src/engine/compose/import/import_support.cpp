@@ -17,6 +17,7 @@
 #include "engine/core/stream/stream.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
+#include "engine/graphics/resources/gfx_doc_context.h"
 
 std::unique_ptr<Stream> copyUndecodedStream(XDocEdit& edit, Stream& source, const Object& dict) {
   auto target = std::make_unique<CachedBlockStream>(dict, edit.getSpillCache());
@@ -71,6 +72,11 @@ std::unique_ptr<PageAttrs> attrsInTree(XRef* xref, const Object& pageDict) {
   }
   if (!pageDict.isDict()) return std::make_unique<PageAttrs>();
   return std::make_unique<PageAttrs>(attrs.get(), *pageDict.getDict());
+}
+
+void forgetRecordedContent(PDFDoc& doc, int page) {
+  if (GfxDocCaches* caches = GfxDocCaches::of(doc.getXRef()))
+    caches->opLists.remove(doc.getCatalog()->getPageRef(page));
 }
 
 void refreshEnginePage(Page& page, XRef* xref, const Object& pageDict) {

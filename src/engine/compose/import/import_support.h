@@ -36,12 +36,15 @@ int indirectNum(const Object& value);
 
 class Page;
 class PageAttrs;
+class PDFDoc;
 class XRef;
 struct PDFRectangle;
 
 // The attributes the page dictionary has where it hangs now, inheriting along its /Parent chain (a chain that comes
 // back to a node ends there).
 std::unique_ptr<PageAttrs> attrsInTree(XRef* xref, const Object& pageDict);
+// Drops the operators recorded from page n's former content, so that it draws its new content.
+void forgetRecordedContent(PDFDoc& doc, int page);
 // Gives the engine page the attributes and contents of its edited dictionary.
 void refreshEnginePage(Page& page, XRef* xref, const Object& pageDict);
 

@@ -146,6 +146,7 @@ int XDocEdit::copyPageOver(PDFDoc* source, int destPage, int sourcePage) {
   if (failed) return 0;
   replaceObjectValue(*destObject, page.copy());
   refreshEnginePage(*destEngine, dest, page);
+  forgetRecordedContent(*doc_, destPage);
   return 1;
 }
 

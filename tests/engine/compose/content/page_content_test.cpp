@@ -53,7 +53,7 @@ TEST_F(PageContentTest, ContentBelowBracketsThePageOnceAndThenNestsBalanced) {
     SCOPED_TRACE(page);
     XEditObj* object = book->writer().getObject(page + 2, 0);
     Object dict = copyDict(object->currentValue());
-    XEditObj* last = edit.prependPageContent(page, dict, below);
+    XEditObj* last = edit.prependPageContent(page, *dict.getDict(), below);
     ASSERT_NE(last, nullptr);
     object->setObject(dict.copy());
     object->markModified();
