@@ -53,6 +53,21 @@ constexpr Entry kEntries[] = {
      "The changes to '%1' cannot be saved into its file.\n%2\n\nSave them to another file, discard them, or go back "
      "to the document?"},
     {"IDS_SAVE_ELSEWHERE", kSaveElsewhere, "Save As..."},
+    {"IDS_ENCRYPT_NO_PASSWORD", kEncryptNoPassword,
+     "Choose a password to open the document, a password for its permissions, or both."},
+    {"IDS_ENCRYPT_PASSWORDS_DIFFER", kEncryptPasswordsDiffer,
+     "The two passwords differ, or the password is shorter than 5 characters."},
+    {"IDS_ENCRYPT_TITLE", kEncryptTitle, "Security Settings"},
+    {"IDS_ENCRYPT_USE_OPEN", kEncryptUseOpen, "Require a password to open the document"},
+    {"IDS_ENCRYPT_USE_PERMISSIONS", kEncryptUsePermissions,
+     "Restrict printing, copying and annotating with a password"},
+    {"IDS_ENCRYPT_PASSWORD", kEncryptPassword, "Password:"},
+    {"IDS_ENCRYPT_PASSWORD_AGAIN", kEncryptPasswordAgain, "Confirm password:"},
+    {"IDS_ENCRYPT_ALLOW_PRINTING", kEncryptAllowPrinting, "Allow printing"},
+    {"IDS_ENCRYPT_ALLOW_COPYING", kEncryptAllowCopying, "Allow copying text and images"},
+    {"IDS_ENCRYPT_ALLOW_ANNOTATIONS", kEncryptAllowAnnotations, "Allow annotations and form filling"},
+    {"IDS_ENCRYPT_NEW_IDENTIFIERS", kEncryptNewIdentifiers, "Give the copy new document identifiers"},
+    {"IDS_ENCRYPT_METHOD", kEncryptMethod, "Encryption method:"},
 };
 
 }  // namespace

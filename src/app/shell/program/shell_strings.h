@@ -36,6 +36,20 @@ inline constexpr int kProgressCancel = 3965;  // "Cancel"
 inline constexpr int kSaveFailedOnClose = 3966;
 inline constexpr int kSaveElsewhere = 3967;  // "Save As..."
 
+// The encryption dialog's texts.
+inline constexpr int kEncryptNoPassword = 21;
+inline constexpr int kEncryptPasswordsDiffer = 22;
+inline constexpr int kEncryptTitle = 3980;
+inline constexpr int kEncryptUseOpen = 3981;
+inline constexpr int kEncryptUsePermissions = 3982;
+inline constexpr int kEncryptPassword = 3983;
+inline constexpr int kEncryptPasswordAgain = 3984;
+inline constexpr int kEncryptAllowPrinting = 3985;
+inline constexpr int kEncryptAllowCopying = 3986;
+inline constexpr int kEncryptAllowAnnotations = 3987;
+inline constexpr int kEncryptNewIdentifiers = 3988;
+inline constexpr int kEncryptMethod = 3989;
+
 // Registers the names of the ids for the string files.
 void RegisterNames();
 }  // namespace shell_string

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "book/core/cache/page_image_cache.h"
@@ -231,6 +233,32 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int GetLayerStateId() const;
   void ResetLayers();
   void SetLayerVisible(OptionalContentGroup* group, bool on);
+  //----- Images, attachments, pages as forms and document values (book/layout/edit); 0 or empty on failure
+  // The number of a new image object of the picture, or 0.
+  int AddImageXObject(const QImage& image);
+  // The number of a new image object of the file: a three-component JPEG named ".jpg" goes in byte for byte.
+  int AddImageXObjectFromFile(const QString& path);
+  // The id of a pending image that a stamp takes later, or 0.
+  int AddStampImage(const QImage& image);
+  int AddStampImageFromFile(const QString& path);
+  // Embeds the file in the attachment list under its file name; non-zero on success.
+  int AddEmbeddedFile(const QString& path);
+  // The id of a pending stream of the file's bytes for a file-attachment annotation, or 0.
+  int AddFileAttachmentStream(const QString& path);
+  // The number of a new form object showing page n of the file, or 0.
+  int ImportPageAsForm(const QString& path, int page);
+  int GetSubtitleHighlightAlpha() const;
+  // 0 or 1, or -1 when the document does not say.
+  int GetQACheckOnClick() const;
+  // With null: the stored colour's length; else the integer elements (of the first three) copied into the same
+  // places of rgb, and their number.
+  int GetSubtitleHighlightColor(int* rgb) const;
+  QString GetSecurityDescription() const;
+  QString GetSecurityMethodName() const;
+  QString GetSecurityFilterName() const;
+  // The value of an Info entry (info given) or of "_FILE_LENGTH_" and "_FILE_PATH_": with a buffer, up to size - 1
+  // characters and a terminating zero are written and their count answered; without one, the value's length.
+  int GetFileInfoValue(std::string_view key, const Object* info, char16_t* buffer, int size) const;
   //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
   CPDFAnnotList* GetAnnotList() const;
   int PrepareMissingAppearances(int page);

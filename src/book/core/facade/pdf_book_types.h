@@ -34,6 +34,7 @@ class Link;
 class LinkAction;
 class LinkDest;
 class Links;
+class Object;
 class OptionalContentGroup;
 class OutlineEditor;
 class PDFDoc;

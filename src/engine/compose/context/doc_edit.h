@@ -3,15 +3,23 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "engine/compose/import/forwarding_marks.h"
 #include "engine/core/base/ghash.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/edit/xbuffer.h"
+#include "engine/core/object/object.h"
 
 class CachedBlockStream;
 class CEncoder;
+class Page;
+class XRef;
+struct PDFRectangle;
 class CFileBlockCache;
 class PDFDoc;
 class RefResolver;
@@ -110,6 +118,100 @@ class XDocEdit {
   // Writes a compacted full copy into target, or into a registered temporary stream without one: 1, the id, or 0.
   int writeFullCopy(const GString* sourceName, const GString* target, const GString* password = nullptr);
 
+  // --- Copying objects and pages between documents (compose/import) ---
+
+  // Dictionary keys an import leaves out or copies shallowly; only membership matters.
+  using KeySet = std::set<std::string, std::less<>>;
+
+  // Where the objects of each source document went during copies into this one.
+  ForwardingMarks& forwarding() { return forwarding_; }
+
+  // A deep copy of value, made for this document: every object reached becomes one new object, objects reached
+  // twice are copied once, references to pages marked dropped become null, and stream data is copied undecoded.
+  // Null when a stream's bytes could not all be copied (failed is then set when given).
+  Object importObject(XRef* source, const Object& value, const KeySet* skip, const KeySet* shallow,
+                      bool* failed = nullptr);
+  // Arrays and dictionaries copied recursively (skipped keys left out), streams as null, everything else as it is.
+  static Object shallowCopy(const Object& value, const KeySet* skip);
+  // Adds to resources what the source page's ancestors define that resources lack; 1 when anything was added.
+  int mergeInheritedResources(XRef* source, const Object& sourcePage, Object& resources);
+  // Makes destination page n show page m of source (taken into its page range); 1, or 0.
+  int copyPageOver(PDFDoc* source, int destPage, int sourcePage);
+  // A new object holding a copy of the stream of this document; a reference to it, or null.
+  Object duplicateStream(const Object& stream);
+  // Gives the new page copies of the page's content streams; the number stored, or 0.
+  int duplicateContents(const Object& pageDict, XEditObj* newPage);
+
+  // --- Annotations and form fields of copied pages (compose/import) ---
+
+  // One annotation of a page as the annotation list names it: a positive number and generation of an indirect
+  // one, or -(index + 1) in the page's Annots array of a direct one.
+  struct AnnotEntry {
+    int num = 0;
+    int gen = 0;
+  };
+  // Copies the listed annotations of the source page onto destination page n; the number copied, 1 for an empty
+  // list, 0 on failure.
+  int copyPageAnnots(PDFDoc* source, int destPage, int sourcePage, const std::vector<AnnotEntry>& annots);
+  // Brings over the source's form fields whose widgets were copied; 1, or 0 without document, writer or source.
+  int copyAcroForm(PDFDoc* source);
+  // Places the marked fields of sourceFields into dest; the number placed.
+  int copyFieldList(XRef* source, const Object& sourceFields, Object& dest, XEditObj* parent, const KeySet* skip);
+  // Adds what source has and dest lacks, recursing into dictionaries both hold; the keys added at this level.
+  int mergeDicts(XRef* source, const Object& sourceDict, Object& destDict, const KeySet* skip);
+  int countForwardedFields(XRef* source, const Object& sourceForm);
+  // 0 when a forwarded top-level source field has the name of a top-level destination field, else 1.
+  int fieldNamesDisjoint(XRef* source, const Object& sourceForm, const Object& destForm);
+  // Splits a merged field and widget into a field with the widget as its only kid; the new field, or null.
+  XEditObj* splitWidget(int num, int gen);
+  // Gives a page duplicated inside this document copies of the page's annotations; their number.
+  int duplicateAnnots(const Object& pageDict, XEditObj* newPage);
+
+  // --- The page tree (compose/page_tree) ---
+
+  // Links the page object in after page position (0: first); 1, or 0.
+  int insertPageNode(int position, int num, int gen);
+  // Links the page objects in after page position, in their order, with one change of the tree; 1, or 0.
+  int insertPageNodes(int position, const std::vector<Ref>& pages);
+  // Unlinks page n from the tree (never the last page); 1, or 0.
+  int removePageNode(int page);
+  // Rebuilds the tree below node (null: the whole document, when its shape asks for it) over pages first to last
+  // into groups of at most 100 and 10; 1, or 0 on a malformed catalog.
+  int rebuildPageTree(XEditObj* node, int first, int last);
+  // 1 when the subtree is to be rebuilt.
+  int pageTreeNeedsRebuild(const Object& node, int depth, int* deepest);
+  // Writes onto a page what it inherits from its present ancestors and would lose below another parent; the
+  // page's object when anything was written, else null.
+  XEditObj* preserveInheritedOnMove(Page* page, int num, int gen, int targetNum, int targetGen);
+  // The first non-null value of key met walking up from node through Pages dictionaries; null when none.
+  Object findInherited(std::string_view key, const Object& node);
+
+  // --- Page content, forms and stamps (compose/content) ---
+
+  // Adds content drawn below the page's existing content, bracketing the earlier content in a saved state once:
+  // pageDict (page n's dictionary, changed in place; the caller stores it) gets the new /Contents. The last object
+  // written, or null with the page as it was.
+  XEditObj* prependPageContent(int page, Dict& pageDict, const GString& content);
+  // A new form XObject over the content and the box; null without document and writer.
+  XEditObj* createFormXObject(Object resources, const GString& content, double x0, double y0, double x1, double y1);
+  // Page n of another file as a form XObject of this document; its object number, or 0.
+  int importPageAsForm(const GString& fileName, int page);
+  // Page n of source as a form XObject of this document; its object number, or 0.
+  int pageToForm(int page, PDFDoc* source);
+  // The other file, opened without a password with this context's temporary folder; null when it did not open.
+  std::unique_ptr<PDFDoc> openOtherDocument(const GString& fileName);
+  // A form that draws the text with the font writer; its object number, or 0. The needed size goes to width and
+  // height out.
+  int stampText(const std::u16string& text, const GString* fontName, int stroke, double* widthOut, double* heightOut,
+                double r, double g, double b, double width, double height, double fontSize, double strokeWidth);
+  // A form showing the image or form object at its natural size with the opacity; its object number, or 0.
+  int createStampForm(int objectNum, double opacity);
+  // 1 when the object is an image, with its size; 0 otherwise.
+  int getImageInfo(int objectNum, int* width, int* height);
+  // The begun head of a chain into a new image stream that the caller fills row by row; null on failure.
+  std::unique_ptr<CEncoder> addImage(int width, int height, int bits, bool dct, const std::uint8_t* palette,
+                                     int paletteCount, int softMaskNum);
+
  private:
   // The writer's object for the document information dictionary, made on demand; null without a writer.
   XEditObj* infoObject();
@@ -126,6 +228,7 @@ class XDocEdit {
   std::optional<GString> tempDir_;
   XVeltoWriter* writer_ = nullptr;
   std::unique_ptr<XFontWriter> fontWriter_;
+  ForwardingMarks forwarding_;
 };
 
 // An output buffer whose bytes are appended to the stream (not owned) and whose reset empties it, so that a

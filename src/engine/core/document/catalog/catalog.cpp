@@ -224,6 +224,20 @@ void Catalog::insertPageEntry(int page, int num, int gen) {
   loadPage(static_cast<int>(i) + 1);
 }
 
+void Catalog::insertPageEntries(int first, const std::vector<Ref>& refs) {
+  std::lock_guard lock(lock_);
+  const auto at = static_cast<std::ptrdiff_t>(std::clamp(first, 1, numPages_ + 1) - 1);
+  std::vector<std::unique_ptr<Page>> empty(refs.size());
+  pages_.insert(pages_.begin() + at, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+  pageRefs_.insert(pageRefs_.begin() + at, refs.begin(), refs.end());
+  numPages_ += static_cast<int>(refs.size());
+  for (std::size_t k = static_cast<std::size_t>(at) + refs.size(); k < pages_.size(); ++k) {
+    if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
+  }
+  pageTree_.reset();
+  for (std::size_t i = 0; i < refs.size(); ++i) loadPage(static_cast<int>(at + static_cast<std::ptrdiff_t>(i)) + 1);
+}
+
 void Catalog::removePageEntry(int page) {
   std::lock_guard lock(lock_);
   if (page < 1 || page > numPages_) return;
@@ -234,6 +248,11 @@ void Catalog::removePageEntry(int page) {
   for (std::size_t k = i; k < pages_.size(); ++k) {
     if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
   }
+  pageTree_.reset();
+}
+
+void Catalog::forgetPageTree() {
+  std::lock_guard lock(lock_);
   pageTree_.reset();
 }
 
@@ -298,7 +317,14 @@ bool Catalog::expand(PageTreeNode& node, int page) {
   const Object kids = obj.dictLookup("Kids");
   if (!kids.isArray()) {
     const auto i = static_cast<std::size_t>(page - 1);
-    pageRefs_[i] = node.ref.isRef() ? node.ref.getRef() : Ref::none();
+    // A page the editor made is named by its object in the editable model.
+    if (node.ref.isRef()) {
+      pageRefs_[i] = node.ref.getRef();
+    } else if (const EditableValue* edited = node.ref.getEditObj()) {
+      pageRefs_[i] = edited->getRef();
+    } else {
+      pageRefs_[i] = Ref::none();
+    }
     auto loaded = std::make_unique<Page>(doc_, page, *obj.getDict(), std::move(attrs));
     pages_[i] = loaded->isOk() ? std::move(loaded) : std::make_unique<Page>(doc_, page);
     return false;

@@ -49,7 +49,11 @@ class Catalog {
   // The page editor's changes: a new page entry at page (1 to getNumPages() + 1), loaded at once, and the removal
   // of one.
   void insertPageEntry(int page, int num, int gen);
+  // Entries for pages first, first + 1, ... at once, loaded through the changed tree read once.
+  void insertPageEntries(int first, const std::vector<Ref>& refs);
   void removePageEntry(int page);
+  // Forgets the page-tree node that on-demand loading walks, after the editor rebuilt the tree.
+  void forgetPageTree();
 
   const Object& getDests() const { return dests_; }
   const Object& getNameTree() const { return nameTree_; }

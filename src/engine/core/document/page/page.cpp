@@ -38,6 +38,13 @@ Page::Page(PDFDoc* doc, int num)
       beads_(Object::null()),
       contents_(Object::null()) {}
 
+void Page::replaceAttrs(std::unique_ptr<PageAttrs> attrs) {
+  if (!attrs) return;
+  attrs->clipBoxes();
+  formerAttrs_.push_back(std::move(attrs_));
+  attrs_ = std::move(attrs);
+}
+
 bool Page::isEntryKind(const Object& value) {
   return value.isNull() || value.isArray() || value.isRef() || value.isEditObj();
 }

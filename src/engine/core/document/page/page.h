@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/document/page/page_attrs.h"
 #include "engine/core/object/object.h"
@@ -67,6 +68,9 @@ class Page {
   void setContents(const Object& value) { contents_ = value; }
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
+  // Takes the attributes that an edit of the page's dictionary gave it (boxes, rotation, resources). The former
+  // ones live on with the page, for a reader that still holds them.
+  void replaceAttrs(std::unique_ptr<PageAttrs> attrs);
 
   // The page's annotation list, kept once made; with create, made now when missing (null while the document is
   // still arriving and a block it needs is missing). Defined with the annotations.
@@ -99,6 +103,7 @@ class Page {
   PDFDoc* doc_;
   int num_;
   std::unique_ptr<PageAttrs> attrs_;
+  std::vector<std::unique_ptr<PageAttrs>> formerAttrs_;
   Object annots_, beads_, contents_;
   std::shared_ptr<Annots> annotList_;  // made on first need; shared, so this header need not know the type
   bool ok_ = true;
