@@ -71,6 +71,30 @@ TEST(RasterPageContent, DamagedJbig2ImagesFailAloneAndTheRestOfThePageIsDrawn) {
                                                         "JBIG2 region exceeds the size of its page"}));
 }
 
+// Images whose one row would take more than the memory of one image (an image, an image mask, an image's soft
+// mask, an inline image) are each left out with a report, before anything is sized by their width; the rest of the
+// page is drawn, the inline image's data passed over.
+TEST(RasterPageContent, ImagesWithRowsBeyondTheImageBudgetFailAlone) {
+  const std::string wide = "/Subtype /Image /Width 2147483647 /Height 2 /BitsPerComponent 8";
+  gfxtest::GfxDoc doc("/XObject << /Im0 10 0 R /Im1 11 0 R /Im2 12 0 R >>",
+                      "q 40 0 0 40 10 10 cm /Im0 Do /Im1 Do /Im2 Do Q "
+                      "q 40 0 0 40 50 10 cm BI /W 2147483647 /H 1 /CS /G /BPC 8 ID \x01\x02 EI Q "
+                      "0 0 1 rg 0 0 100 5 re f",
+                      {"stream:" + wide + " /ColorSpace /DeviceRGB|abcdef",
+                       "stream:/Subtype /Image /Width 2147483647 /Height 2 /ImageMask true|ab",
+                       "stream:/Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+                       "/SMask 13 0 R|abcd",
+                       "stream:" + wide + " /ColorSpace /DeviceGray|ab"});
+  ASSERT_TRUE(doc.doc().isOk());
+  ErrorRecorder errors;
+  const auto dev = drawPage(doc);
+  EXPECT_EQ(pixelAt(*dev, 50, 789), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(pixelAt(*dev, 30, 760), (RasterColor{255, 255, 255}));
+  const std::vector<std::string> messages = errors.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Image rows of 2147483647 samples are too large to draw"), 3);
+  EXPECT_THAT(messages, testing::Contains("Image rows of 6442450941 samples are too large to draw"));
+}
+
 // Pattern fills and shadings of real page content reach the device's own tiling and shading.
 TEST(RasterPageContent, TilingPatternsAndShadingsOfAPageAreDrawn) {
   gfxtest::GfxDoc doc(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/base/checked_size.h"
 #include "engine/render/rasterizer/bitmap/raster_types.h"
 
 void rasterPlainCMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
@@ -134,7 +135,7 @@ bool transferApplies(const RasterTransferSet* t, int nComps) {
 
 // The source columns and rows that make the requested part of a smaller copy.
 struct SourceSpan {
-  std::vector<int> colCount;           // source columns of each scaled column
+  std::vector<int> colCount;           // source columns of each produced column
   std::vector<std::int64_t> rowFirst;  // first source row of each produced row, then one past the last
   int firstCol = 0, spanCols = 0;
   std::int64_t spanRows = 0;
@@ -193,6 +194,9 @@ class RowScaler {
     alpha_ = req_.hasAlpha;
     nv_ = shape_.nVals;
     K_ = nv_ + (alpha_ ? 1 : 0);
+    // The source row, its reader's buffers and the filter's weights grow with the source width: a row beyond the
+    // memory of one image makes nothing.
+    if (std::int64_t{req_.srcWidth} * K_ > kMaxImageRowSamples) return false;
     outRowBytes_ = static_cast<std::size_t>(outW_) * shape_.outComps;
     if (!req_.outStream) {
       result_.assign(outRowBytes_ * outH_ + (alpha_ ? static_cast<std::size_t>(outW_) * outH_ : 0), 0);
@@ -264,17 +268,19 @@ class RowScaler {
     }
   }
 
+  // Worked out from the column and row maps without building them: a source of any width or height needs only
+  // sums of the part's own size.
   SourceSpan sourceSpan() const {
     SourceSpan span;
-    const std::vector<int> colMap = rasterMakeIndexMap(req_.srcWidth, scaledW_, true);
-    span.colCount.assign(static_cast<std::size_t>(scaledW_), 0);
-    for (int c : colMap) ++span.colCount[static_cast<std::size_t>(c)];
-    // Source rows of each produced scaled row, worked out from the row map without building it.
+    const auto firstCol = [this](int c) { return firstMappedTo(c, req_.srcWidth, scaledW_, true); };
+    span.colCount.resize(static_cast<std::size_t>(outW_));
+    for (int i = 0; i < outW_; ++i)
+      span.colCount[static_cast<std::size_t>(i)] = static_cast<int>(firstCol(req_.x0 + i + 1) - firstCol(req_.x0 + i));
+    span.firstCol = static_cast<int>(firstCol(req_.x0));
+    span.spanCols = static_cast<int>(firstCol(req_.x1) - span.firstCol);
     span.rowFirst.resize(static_cast<std::size_t>(outH_) + 1);
     for (int k = 0; k <= outH_; ++k)
       span.rowFirst[static_cast<std::size_t>(k)] = firstMappedTo(req_.y0 + k, req_.srcHeight, scaledH_, true);
-    for (int c = 0; c < req_.x0; ++c) span.firstCol += span.colCount[static_cast<std::size_t>(c)];
-    for (int c = req_.x0; c < req_.x1; ++c) span.spanCols += span.colCount[static_cast<std::size_t>(c)];
     span.spanRows = span.rowFirst.back() - span.rowFirst.front();
     return span;
   }
@@ -286,7 +292,7 @@ class RowScaler {
     const std::uint8_t* sa = alpha_ ? srcAlpha_.data() + span.firstCol : nullptr;
     for (int i = 0; i < outW_; ++i) {
       std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
-      const int n = span.colCount[static_cast<std::size_t>(req_.x0 + i)];
+      const int n = span.colCount[static_cast<std::size_t>(i)];
       if (nv_ == 3 && times == 1) {
         std::uint64_t r0 = 0, r1 = 0, r2 = 0;
         for (int k = 0; k < n; ++k, s += 3) {
@@ -326,8 +332,8 @@ class RowScaler {
         left -= times;
       }
       for (int i = 0; i < outW_; ++i) {
-        const auto n = static_cast<std::uint64_t>(span.colCount[static_cast<std::size_t>(req_.x0 + i)]) *
-                       static_cast<std::uint64_t>(rc);
+        const auto n =
+            static_cast<std::uint64_t>(span.colCount[static_cast<std::size_t>(i)]) * static_cast<std::uint64_t>(rc);
         const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
         for (int c = 0; c < nv_; ++c)
           vals_[static_cast<std::size_t>(i) * nv_ + c] = static_cast<std::uint8_t>(a[c] / n);

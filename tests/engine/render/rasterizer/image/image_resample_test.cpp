@@ -47,6 +47,47 @@ TEST(ImageResample, BoxRowsFollowTheRoundedRowMap) {
   }
 }
 
+TEST(ImageResample, BoxColumnsOfAPartFollowTheRoundedColumnMap) {
+  // A part [x0, x1) of the scaled copy averages exactly the source columns that the rounded map sends to each of its
+  // columns, counted without a map of the source's width.
+  struct Case {
+    int n, m, x0, x1;
+  };
+  for (const Case& c : {Case{100, 10, 0, 10}, Case{1000, 999, 500, 520}, Case{7, 3, 1, 3}, Case{41, 40, 39, 40}}) {
+    TestImage img = greyImage(c.n, 1, [](int x, int) { return (x * 37) % 251; });
+    RasterScaleRequest req;
+    req.srcWidth = c.n;
+    req.scaledWidth = c.m;
+    req.x0 = c.x0;
+    req.x1 = c.x1;
+    req.y1 = 1;
+    const RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(c.x1 - c.x0));
+    const std::vector<int> map = rasterMakeIndexMap(c.n, c.m, true);
+    std::vector<int> sum(static_cast<std::size_t>(c.m)), count(static_cast<std::size_t>(c.m));
+    for (int x = 0; x < c.n; ++x) {
+      sum[static_cast<std::size_t>(map[static_cast<std::size_t>(x)])] += (x * 37) % 251;
+      ++count[static_cast<std::size_t>(map[static_cast<std::size_t>(x)])];
+    }
+    for (int k = c.x0; k < c.x1; ++k)
+      EXPECT_EQ(out[static_cast<std::size_t>(k - c.x0)],
+                sum[static_cast<std::size_t>(k)] / count[static_cast<std::size_t>(k)])
+          << c.n << " -> " << c.m << " column " << k;
+  }
+}
+
+TEST(ImageResample, SourceRowsBeyondTheImageBudgetMakeNothing) {
+  // A source of 2^31 − 1 columns would need gigabytes for one row: nothing is made and the source is never asked.
+  TestImage img = greyImage(4, 4, [](int, int) { return 9; });
+  RasterScaleRequest req;
+  req.srcWidth = 2147483647;
+  req.srcHeight = 4;
+  req.scaledWidth = 100;
+  req.scaledHeight = 2;
+  EXPECT_TRUE(rasterScaleSourceImage(&TestImage::source, &img, req, 3).empty());
+  EXPECT_EQ(img.rowsServed, 0);
+}
+
 TEST(ImageResample, SourceThatRunsDryEndsQuicklyAndRepeatsItsLastRow) {
   // Images that claim far more rows than they have: nothing is sized by the claimed height, the source is not asked
   // again once it has given up, and the rows after the end repeat its last one.
