@@ -205,6 +205,28 @@ TEST(RasterPageContent, AFilledAndStrokedPathKnocksItsFillOutUnderItsStroke) {
   }
 }
 
+// Under two opacities the stroke knocks the fill out only as far as it covers a pixel: across the stroke's inner
+// edge, which falls inside a pixel, every pixel lies between the fill and the stroke, without a lighter fringe.
+TEST(RasterPageContent, AStrokeOverItsFillUnderTwoOpacitiesHasNoLightFringe) {
+  for (const char* paint : {"B", "b", "B*", "b*"}) {
+    SCOPED_TRACE(paint);
+    gfxtest::GfxDoc doc("/ExtGState << /Two << /ca 0.8 /CA 0.4 >> >>",
+                        std::string("/Two gs 0 0 1 rg 1 0 0 RG 10 w 50.3 50.3 100 100 re ") + paint);
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    // The fill alone is (51, 51, 255) over white, the stroke alone (255, 153, 153).
+    EXPECT_NEAR(at(100, 100)[1], 51, 2);
+    EXPECT_NEAR(at(50, 100)[1], 153, 2);
+    for (int x = 50; x <= 60; ++x) {
+      const RasterColor c = at(x, 100);
+      EXPECT_GE(c[1], 49) << x;
+      EXPECT_LE(c[1], 155) << x;
+      EXPECT_GE(c[2], 151) << x;
+    }
+  }
+}
+
 // A pattern whose steps are 0 draws its cell once, at the pattern's origin.
 TEST(RasterPageContent, ATilingPatternWithoutStepsDrawsItsCellOnce) {
   gfxtest::GfxDoc doc("/Pattern << /P 10 0 R >>", "/Pattern cs /P scn 0 0 200 200 re f",

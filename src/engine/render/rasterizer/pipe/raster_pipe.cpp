@@ -342,6 +342,38 @@ inline void storeOpaque(const RasterPipe& p, std::uint8_t* row, std::uint8_t* al
   if (alphaRow) alphaRow[x] = 255;
 }
 
+// A partly covered pixel of a knockout group. The source knocks out what the group drew there before only as far as
+// it covers the pixel: the result is what the source alone makes over the group's backdrop, mixed with the pixel
+// before by the shape, both with their alphas. So the edge of a part drawn over another is neither lighter nor
+// darker than the two.
+template <RasterColorMode M>
+void compositeKnockoutEdge(const RasterPipe& p, const PipeRowState& r, std::uint8_t* row, std::uint8_t* alphaRow, int x,
+                           int y, int s, int mask, int* cs) {
+  constexpr int nComps = isMono(M) ? 1 : 3;
+  const RasterState& st = *p.state;
+  int before[3] = {0, 0, 0};
+  readDest<M>(row, x, before);
+  const int adBefore = alphaRow ? alphaRow[x] : 255;
+  const int q = sourceAlpha<PipeKind::general>(p, 255, mask);
+  const PixelAlphas alone = groupAlphas(p, r.backdrop, x, q, adBefore);
+  int cd[3] = {before[0], before[1], before[2]};
+  readKnockoutBackdrop(r.backdrop, x, cd);
+  correctSource<nComps>(p, st, r.masked, mask, 255, adBefore, cd, cs);
+  int made[3];
+  if (compositeColour<M>(p, st, r.blend, cs, cd, q, alone, made)) transfer<M>(p, made);
+  // The pixel before showed its own alpha over the same backdrop.
+  const int tBefore = r.backdrop.haveAlpha0 ? unionAlpha(adBefore, alone.alphaI) : adBefore;
+  const int t = mixBy(s, tBefore, alone.t);
+  int result[3] = {0, 0, 0};
+  if (t > 0) {
+    for (int k = 0; k < nComps; ++k) {
+      result[k] = std::min(255, ((255 - s) * tBefore * before[k] + s * alone.t * made[k]) / (255 * t));
+    }
+  }
+  store<M>(p, row, x, y, result);
+  if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(mixBy(s, adBefore, alone.written));
+}
+
 // Composites the source colour cs, of shape s and soft-mask value mask, over the pixel at x and stores the result.
 template <RasterColorMode M, PipeKind K>
 [[gnu::always_inline]] inline void compositePixel(const RasterPipe& p, const PipeRowState& r, std::uint8_t* row,
@@ -351,6 +383,10 @@ template <RasterColorMode M, PipeKind K>
   if constexpr (K == PipeKind::general) {
     if (p.noTransparency && !r.blend) {
       storeOpaque<M>(p, row, alphaRow, x, y, cs);
+      return;
+    }
+    if (r.backdrop.knockout && s < 255 && !p.nonIsolatedGroup) {
+      compositeKnockoutEdge<M>(p, r, row, alphaRow, x, y, s, mask, cs);
       return;
     }
   }
