@@ -264,6 +264,38 @@ TEST(ImageResample, GreyTableToRGBMatchesTheGreyCopyInBothFilters) {
     }
 }
 
+TEST(ImageResample, PackedOneBitRowsGiveTheCopyOfTheirUnpackedValues) {
+  // One-bit rows (read packed, a run of bits at a time) and the same values as 8-bit samples make the same
+  // weighted copy, for whole, uneven and tiny ratios and for parts; runs of clear and of set bits included.
+  const int w = 101, h = 37;
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>((w + 7) / 8) * h), bytes;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool set = y < 5 ? false : y < 9 ? true : ((x * 7 + y * 13) % 11) < 4;
+      if (set) bits[static_cast<std::size_t>(y) * ((w + 7) / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      bytes.push_back(set ? 230 : 40);
+    }
+  const std::uint8_t grey[2] = {40, 230};
+  struct Case {
+    int sw, sh, x0, y0, x1, y1;
+  };
+  for (const Case& c : {Case{50, 18, 0, 0, 0, 0}, Case{33, 20, 0, 0, 0, 0}, Case{100, 36, 0, 0, 0, 0},
+                        Case{7, 5, 0, 0, 0, 0}, Case{60, 30, 10, 4, 41, 22}}) {
+    RasterScaleRequest req;
+    req.srcWidth = w;
+    req.srcHeight = h;
+    req.scaledWidth = c.sw;
+    req.scaledHeight = c.sh;
+    req.x0 = c.x0, req.y0 = c.y0, req.x1 = c.x1, req.y1 = c.y1;
+    req.smooth = true;
+    auto packed = memStream(bits), unpacked = memStream(bytes);
+    const RasterScaled one = rasterScaleStreamImage(*packed, req, 1, 1, grey);
+    const RasterScaled eight = rasterScaleStreamImage(*unpacked, req, 1, 8, nullptr);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(one, eight) << c.sw << " x " << c.sh;
+  }
+}
+
 TEST(ImageResample, AbortReleasesTheResult) {
   TestImage img = greyImage(400, 400, [](int, int) { return 9; });
   RasterScaleRequest req;
