@@ -16,6 +16,16 @@ std::unique_ptr<MemStream> memStream(const std::vector<std::uint8_t>& bytes) {
   return s;
 }
 
+// A request for the whole copy of a srcWidth x srcHeight source at scaledWidth x scaledHeight.
+RasterScaleRequest wholeCopy(int srcWidth, int srcHeight, int scaledWidth, int scaledHeight) {
+  RasterScaleRequest req;
+  req.srcWidth = srcWidth;
+  req.srcHeight = srcHeight;
+  req.scaledWidth = scaledWidth;
+  req.scaledHeight = scaledHeight;
+  return req;
+}
+
 TEST(ImageResample, IndexAndCoordMaps) {
   EXPECT_EQ(rasterMakeIndexMap(4, 2, true), (std::vector<int>{0, 1, 1, 1}));
   EXPECT_EQ(rasterMakeIndexMap(4, 2, false), (std::vector<int>{0, 0, 1, 1}));
@@ -79,11 +89,7 @@ TEST(ImageResample, BoxColumnsOfAPartFollowTheRoundedColumnMap) {
 TEST(ImageResample, SourceRowsBeyondTheImageBudgetMakeNothing) {
   // A source of 2^31 − 1 columns would need gigabytes for one row: nothing is made and the source is never asked.
   TestImage img = greyImage(4, 4, [](int, int) { return 9; });
-  RasterScaleRequest req;
-  req.srcWidth = 2147483647;
-  req.srcHeight = 4;
-  req.scaledWidth = 100;
-  req.scaledHeight = 2;
+  const RasterScaleRequest req = wholeCopy(2147483647, 4, 100, 2);
   EXPECT_TRUE(rasterScaleSourceImage(&TestImage::source, &img, req, 3).empty());
   EXPECT_EQ(img.rowsServed, 0);
 }
@@ -161,11 +167,7 @@ TEST(ImageResample, WeightedFilterRoundsEvenShares) {
 TEST(ImageResample, UniformImagesKeepTheirValueThroughBothFilters) {
   for (bool smooth : {false, true}) {
     TestImage img = greyImage(37, 23, [](int, int) { return 255; });
-    RasterScaleRequest req;
-    req.srcWidth = 37;
-    req.srcHeight = 23;
-    req.scaledWidth = 10;
-    req.scaledHeight = 7;
+    RasterScaleRequest req = wholeCopy(37, 23, 10, 7);
     req.smooth = smooth;
     RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
     ASSERT_EQ(out.size(), 70u);
@@ -281,11 +283,7 @@ TEST(ImageResample, PackedOneBitRowsGiveTheCopyOfTheirUnpackedValues) {
   };
   for (const Case& c : {Case{50, 18, 0, 0, 0, 0}, Case{33, 20, 0, 0, 0, 0}, Case{100, 36, 0, 0, 0, 0},
                         Case{7, 5, 0, 0, 0, 0}, Case{60, 30, 10, 4, 41, 22}}) {
-    RasterScaleRequest req;
-    req.srcWidth = w;
-    req.srcHeight = h;
-    req.scaledWidth = c.sw;
-    req.scaledHeight = c.sh;
+    RasterScaleRequest req = wholeCopy(w, h, c.sw, c.sh);
     req.x0 = c.x0, req.y0 = c.y0, req.x1 = c.x1, req.y1 = c.y1;
     req.smooth = true;
     auto packed = memStream(bits), unpacked = memStream(bytes);
