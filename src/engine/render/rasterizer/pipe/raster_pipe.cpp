@@ -106,6 +106,27 @@ void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, i
   if (alphaRow) std::memset(alphaRow + x0, 255, n);
 }
 
+// The components of a colour in 16-bit lanes of one word, for mixing all of them at once.
+template <int n>
+inline std::uint64_t colourLanes(const int* c) {
+  std::uint64_t lanes = 0;
+  for (int k = 0; k < n; ++k) lanes |= static_cast<std::uint64_t>(c[k]) << (16 * k);
+  return lanes;
+}
+
+// q[k] = div255((255 − a)·q[k] + a·c[k]) for the n components at once: each lane's sum stays below 65,536, and so
+// does the rounding added to it.
+template <int n>
+inline void mixInto(std::uint8_t* q, std::uint64_t colour, int a) {
+  std::uint64_t dest = 0;
+  for (int k = 0; k < n; ++k) dest |= static_cast<std::uint64_t>(q[k]) << (16 * k);
+  constexpr std::uint64_t kLow = n == 1 ? 0xFF : 0xFF00FF00FFull;
+  constexpr std::uint64_t kHalf = n == 1 ? 0x80 : 0x0080008000800080ull;
+  std::uint64_t x = dest * static_cast<std::uint64_t>(255 - a) + colour * static_cast<std::uint64_t>(a);
+  x = (x + ((x >> 8) & kLow) + kHalf) >> 8;
+  for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(x >> (16 * k));
+}
+
 // A shaped source of one colour, without transfer. Over an opaque pixel (always so without an alpha plane) the
 // result alpha is 255 and the pixel is a plain mix of destination and source by the source alpha; over a
 // translucent one it is the general routine's union.
@@ -123,6 +144,7 @@ void blendShapeOneColour(const RasterPipe& p, std::uint8_t* row, std::uint8_t* a
     c[1] = p.cSrcVal[1];
     c[2] = p.cSrcVal[2];
   }
+  const std::uint64_t lanes = colourLanes<n>(c);
   std::uint8_t* q = row + n * static_cast<std::ptrdiff_t>(x0);
   for (int x = x0; x <= x1; ++x, q += n, ++shape) {
     const int s = *shape;
@@ -135,7 +157,7 @@ void blendShapeOneColour(const RasterPipe& p, std::uint8_t* row, std::uint8_t* a
         for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
         continue;
       }
-      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
+      mixInto<n>(q, lanes, a);
       continue;
     }
     const int t = unionAlpha(a, ad);
