@@ -379,6 +379,29 @@ class RowScaler {
     if (alpha_) alphas_[static_cast<std::size_t>(px)] = mean(a[nv_]);
   }
 
+  // Every pixel of the output row from its sums, the pixel shape known at compile time.
+  void finishRow(const WeightedRows& w, const std::int32_t* sums) {
+    switch (nv_ * 2 + (alpha_ ? 1 : 0)) {
+      case 2:
+        return finishRowOf<1>(w, sums);
+      case 6:
+        return finishRowOf<3>(w, sums);
+      case 8:
+        return finishRowOf<4>(w, sums);
+      default:
+        for (int i = 0; i < outW_; ++i) finishPixel(w, sums + static_cast<std::size_t>(i) * K_, i);
+    }
+  }
+
+  template <int NV>
+  void finishRowOf(const WeightedRows& w, const std::int32_t* sums) {
+    std::uint8_t* out = vals_.data();
+    for (int i = 0; i < outW_ * NV; ++i) {
+      out[i] =
+          static_cast<std::uint8_t>(std::min<std::uint32_t>(w.byQ(static_cast<std::uint32_t>(sums[i] + w.half)), 255));
+    }
+  }
+
   // The current source row's shares of the output columns: a source column inside an output pixel gives all of
   // itself to it, one on a boundary splits between the pixel and the next by its weight. Columns that rounding puts
   // past the last boundary go to the last pixel.
@@ -392,21 +415,21 @@ class RowScaler {
     const std::uint8_t* sa = ALPHA ? srcAlpha_.data() + span.firstCol : nullptr;
     const std::int32_t* wx = w.wx.data();
     int k = 0;
+    // Without a branch on the kind of column: one inside a pixel gives its next pixel a weight of 0.
     for (int i = 0; i < span.spanCols; ++i, s += NV) {
       const std::int32_t x = wx[i];
-      if (k > kMax) k = kMax;
+      const bool boundary = x >= 0;
+      const std::int32_t toNext = boundary ? x : 0;
+      const std::int32_t here = 1024 - toNext;
+      k = std::min(k, kMax);
       std::int32_t v[K];
       for (int c = 0; c < NV; ++c) v[c] = s[c];
       if constexpr (ALPHA) v[NV] = sa[i];
-      if (x < 0) {
-        for (int c = 0; c < K; ++c) h[k + c] += v[c] * 1024;
-      } else {
-        for (int c = 0; c < K; ++c) {
-          h[k + c] += v[c] * (1024 - x);
-          h[k + K + c] += v[c] * x;
-        }
-        k += K;
+      for (int c = 0; c < K; ++c) {
+        h[k + c] += v[c] * here;
+        h[k + K + c] += v[c] * toNext;
       }
+      k += boundary ? K : 0;
     }
   }
 
@@ -541,7 +564,7 @@ class RowScaler {
       cur[j] += h[j] - toNext;
       next[j] += toNext;
     }
-    for (int i = 0; i < outW_; ++i) finishPixel(w, cur + static_cast<std::size_t>(i) * K_, i);
+    finishRow(w, cur);
     w.cur.swap(w.next);
     std::fill(w.next.begin(), w.next.end(), 0);
     emit();
