@@ -201,8 +201,12 @@ CTalk* CTalkClient::AddTalk(const CTalkClass* cls, CTalk* parent, const QString&
   talk->talkId = talkId.isEmpty() ? NewGuidString() : talkId;
   talk->talker = ownTalker_.Clone();
   std::vector<CTalk*> followers;
+  // A parent among the answers of the note that gives way would answer the new note in turn: the new note is then
+  // listed top-level and only names that parent, as LinkReplies does with a cycle.
+  bool closesCycle = false;
   if (CTalk* old = FindTalk(talk->talkId)) {
     if (old == parent) parent = old->parent;
+    for (const CTalk* step = parent; step && !closesCycle; step = step->parent) closesCycle = step == old;
     followers = old->replies;
   }
   CTalk* added = MapTalk(std::move(talk));
@@ -210,10 +214,10 @@ CTalk* CTalkClient::AddTalk(const CTalkClass* cls, CTalk* parent, const QString&
     reply->parent = added;
     added->replies.push_back(reply);
   }
-  if (parent) {
+  if (parent) added->upperTalkId = parent->talkId;
+  if (parent && !closesCycle) {
     parent->replies.push_back(added);
     added->parent = parent;
-    added->upperTalkId = parent->talkId;
   } else {
     talks_.push_back(added);
   }
