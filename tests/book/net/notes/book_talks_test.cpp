@@ -123,6 +123,7 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   client.docId = "DOC";
   CTalk* talk = client.AddTalk(nullptr, nullptr, "N1");
   talk->talker->volumeId = "V-OTHER";
+  talk->talker->SetProperty("nm", "Kim at the server");
   auto annotation = CVeltoAnnotManager::CreateFromXMLBytes(notes_test::stickyRecord(1));
   ASSERT_NE(annotation, nullptr);
   annotation->SetName("N1");
@@ -135,5 +136,7 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   client.loginMode = 1;
   EXPECT_FALSE(manager.IsShown(shown, -1));
   manager.ShowAuthor("V-OTHER");
+  EXPECT_FALSE(manager.IsShown(shown, -1)) << "the author menu lists talkers by name";
+  manager.ShowAuthor("Kim at the server");
   EXPECT_TRUE(manager.IsShown(shown, -1));
 }
