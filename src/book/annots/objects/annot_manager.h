@@ -75,7 +75,7 @@ class CVeltoAnnotManager {
   int ShowAuthor(const QString& reviewer);
   int ShowType(int type);
   // On the page (negative: any page), and through both filters. With an enabled notes client that logs in, the
-  // author of an object whose note is known is that note's talker's machine id.
+  // author of an object whose note is known is the name ("nm") of that note's talker.
   bool IsShown(const CVeltoAnnotation* annotation, int page) const;
   int CountShown() const;
 
