@@ -14,6 +14,8 @@
 #include "book/annots/objects/annotation.h"
 
 class AnnotationBook;
+class BookContext;
+class CPDFAnnotList;
 class QPainter;
 
 // The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
@@ -102,7 +104,21 @@ class CVeltoAnnotManager {
   int SaveDefaults();
   static QString DefaultsFilePath();
 
+  //----- Writing objects into their document entries
+  // Brings the object's entry up to date: with style, its colour, width, opacity, geometry and popup; with
+  // contents, its text; always its author, name and dates. Then the object takes the entry's rectangle and flags.
+  // The object number, or 0 when its entry is not on its page.
+  static std::uint32_t UpdatePDFEntry(CVeltoAnnotation& annotation, CPDFAnnotList& list, bool style, bool contents);
+  // Marks the page's entries of objects that the filters hide, and clears the mark of those shown again; the
+  // number of entries whose mark changed.
+  int SyncHiddenFlags(CPDFAnnotList& list, int page);
+
   //----- Pages read from the document
+  // Reads the page's annotation entries into objects (page 1 to the page count; any other value: every page),
+  // each page once until RemoveAll. Posts code 11 when objects were made, and code 50 when attachments were among
+  // them. The number of objects made; 0 without a book. Any thread: it holds lock for its run and the list's page
+  // lock while it reads a page.
+  int LoadPageAnnotations(BookContext* book, int page, CPDFAnnotList& list);
   bool IsPageLoaded(int page) const;
   std::recursive_mutex& Lock() const { return lock; }
 
@@ -116,6 +132,8 @@ class CVeltoAnnotManager {
  private:
   // The pages to try at the point, in order.
   std::vector<int> PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const;
+  // One page's objects, added after the page is left; -1 when the page cannot be selected.
+  int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments);
   // Destroys and removes; the caller holds objectsLock_.
   void RemoveAtLocked(std::size_t index);
   int AddReviewerLocked(const QString& reviewer);
