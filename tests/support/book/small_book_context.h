@@ -26,6 +26,7 @@ class SmallBookContext : public BookContext {
   LayoutSnapshot CurrentLayout() const override { return {std::make_shared<LayoutGeometry>(), {}}; }
   XDocEdit* EditContext() const override { return nullptr; }
   CPDFAnnotList* AnnotList() const override { return nullptr; }
+  CVeltoAnnotManager* AnnotManager() const override { return nullptr; }
   CPDFTextEngine* TextEngineIfMade() const override { return nullptr; }
   CPDFBookView* View() const override { return &view_; }
   BookPrompts* Prompts() const override { return nullptr; }

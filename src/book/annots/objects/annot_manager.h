@@ -13,14 +13,18 @@
 
 #include "book/annots/objects/annotation.h"
 
-class AnnotationBook;
 class BookContext;
+
+class AnnotationBook;
 class CPDFAnnotList;
 class QPainter;
 
 // The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
 // created when missing. (GetAnnotationFolder is its sibling under the documents folder.)
 QString GetDefaultsFolder();
+
+// The book's manager reads the page through the book's list (0: every page); 0 when the book has neither.
+int LoadPageAnnotations(BookContext& book, int page);
 
 // The annotation objects of one book, in drawing order (the last drawn on top), with the reviewers seen, the author
 // and type filters of the annotation pane, and the default styles that new objects take, shared with the program's

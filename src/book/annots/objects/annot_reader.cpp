@@ -233,6 +233,12 @@ void readPopup(const Entry& e, CVeltoAnnotation& object, const std::unordered_ma
 
 }  // namespace
 
+int LoadPageAnnotations(BookContext& book, int page) {
+  CVeltoAnnotManager* manager = book.AnnotManager();
+  CPDFAnnotList* list = book.AnnotList();
+  return manager && list ? manager->LoadPageAnnotations(&book, page, *list) : 0;
+}
+
 int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnnotList& list) {
   if (!book) return 0;
   int created = 0, attachments = 0;
