@@ -318,3 +318,33 @@ TEST_F(AnnotEntriesTest, ReadingAPageMakesItsObjectsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnnotEntriesTest, FilteredAuthorsVanishFromThePage) {
+  ListBook book({{10, "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /T (A) /C [1 0 0] >>"},
+                 {11, "<< /Type /Annot /Subtype /Square /Rect [60 10 90 50] /T (B) /C [1 0 0] >>"},
+                 {12, "<< /Type /Annot /Subtype /Circle /Rect [100 10 140 50] /T (A) /C [1 0 0] >>"}},
+                {10, 11, 12});
+  SmallBookContext context;
+  context.setPageCount(1);
+  CVeltoAnnotManager manager;
+  ASSERT_EQ(manager.LoadPageAnnotations(&context, 1, book.list), 3);
+  const auto before = book.render();
+  manager.ResetAuthorFilter(false);
+  manager.ShowAuthor(QStringLiteral("B"));
+  EXPECT_EQ(manager.SyncHiddenFlags(book.list, 1), 2);
+  EXPECT_EQ(manager.SyncHiddenFlags(book.list, 1), 0);
+  const auto after = book.render();
+  auto red = [](const RasterBitmap& bitmap, int x, int y) {
+    const std::uint8_t* p = bitmap.getDataPtr() + (200 - 1 - y) * bitmap.getRowSize() + x * 3;
+    return p[0] == 255 && p[1] == 0 && p[2] == 0;
+  };
+  EXPECT_TRUE(red(*before, 10, 30));
+  EXPECT_FALSE(red(*after, 10, 30));
+  EXPECT_TRUE(red(*after, 60, 30));
+  manager.ResetAuthorFilter(true);
+  EXPECT_EQ(manager.SyncHiddenFlags(book.list, 1), 2);
+}
+
+}  // namespace
