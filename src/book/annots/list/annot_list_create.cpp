@@ -38,10 +38,13 @@ Object textString(const QString& text) { return Object::string(toTextString(text
 // The object number of an Annots element that is indirect, else 0.
 int elementNumber(const Object& element) { return element.isIndirect() ? refOf(element).num : 0; }
 
-std::unique_ptr<CEncoder> takeChain(XDocEdit& context, int id) {
+// The stream that the chain registered under id finishes into, as a new writer object; null without one.
+XEditObj* finishedStream(XDocEdit& context, XVeltoWriter& writer, int id) {
   XDocEdit::Prepared prepared = context.takeEncoder(id);
   CEncoder** chain = std::get_if<CEncoder*>(&prepared);
-  return chain && *chain ? std::unique_ptr<CEncoder>(*chain) : nullptr;
+  if (!chain || !*chain) return nullptr;
+  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::unique_ptr<CEncoder>(*chain), &context);
+  return stream ? writer.newObject(Object::stream(std::move(stream))) : nullptr;
 }
 
 }  // namespace
@@ -177,11 +180,8 @@ int CPDFAnnotList::AddImageStamp(int encoderId, const QString* contents, const Q
                                  double x2, double y2, double opacity) {
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
-  std::unique_ptr<CEncoder> chain = takeChain(*editContext_, encoderId);
-  if (!chain) return 0;
-  std::unique_ptr<Stream> image = CEncoder::finishChain(std::move(chain), editContext_);
-  if (!image) return 0;
-  XEditObj* imageObject = writer_->newObject(Object::stream(std::move(image)));
+  XEditObj* imageObject = finishedStream(*editContext_, *writer_, encoderId);
+  if (!imageObject) return 0;
   const Object imageValue = Object::editObj(imageObject);
   NewAnnot spec{"Stamp", Annot::kFlagPrint, contents, subject, GetAuthor(), x1, y1, x2, y2, -1, -1, -1, opacity};
   Object dict = BuildAnnotDict(doc_->getXRef(), spec);
@@ -214,11 +214,8 @@ int CPDFAnnotList::AddFileAttachment(int encoderId, const GString& fileName, con
                                      const QString* subject, double x, double y, double opacity) {
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
-  std::unique_ptr<CEncoder> chain = takeChain(*editContext_, encoderId);
-  if (!chain) return 0;
-  std::unique_ptr<Stream> file = CEncoder::finishChain(std::move(chain), editContext_);
-  if (!file) return 0;
-  XEditObj* fileObject = writer_->newObject(Object::stream(std::move(file)));
+  XEditObj* fileObject = finishedStream(*editContext_, *writer_, encoderId);
+  if (!fileObject) return 0;
   const std::u16string name(reinterpret_cast<const char16_t*>(fileText.utf16()), fileText.size());
   const std::u16string desc(reinterpret_cast<const char16_t*>(description.utf16()), description.size());
   XEditObj* spec = NameTree::makeFilespec(*writer_, &fileName, &name, &desc, Object::editObj(fileObject));

@@ -24,6 +24,7 @@
 #include "engine/core/writer/velto_writer.h"
 #include "support/book/fake_book_window.h"
 #include "support/book/small_book_context.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -36,28 +37,16 @@ constexpr std::int64_t kChanged = kMade + 3600;
 class AnnotEntriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    savedZone_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", "KST-9", 1);
-    tzset();
     qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
     previous_ = globalParams;
     if (!previous_) globalParams = &params_;
   }
-  void TearDown() override {
-    globalParams = previous_;
-    if (savedZone_) {
-      setenv("TZ", savedZone_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  void TearDown() override { globalParams = previous_; }
 
   QTemporaryDir dir_;
   GlobalParams params_{"/nonexistent/config"};
   GlobalParams* previous_ = nullptr;
-  std::optional<std::string> savedZone_;
+  TimeZoneScope zone_{"KST-9"};
 };
 
 std::unique_ptr<CVeltoAnnotation> objectOfType(int type) {

@@ -2,35 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include "support/time_zone.h"
 
 namespace {
 
 // Each case runs under a zone given as a rule, so that no zone files are needed.
 class PdfDatesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static void useZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  static void useZone(const char* zone) { TimeZoneScope::use(zone); }
 
  private:
-  std::optional<std::string> saved_;
+  TimeZoneScope zone_;
 };
 
 constexpr const char* kSeoul = "KST-9";
