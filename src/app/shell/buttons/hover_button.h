@@ -23,6 +23,9 @@ class CHoverButton : public QAbstractButton {
   void SetForcedFrame(int frame);
   // Back to the state's own frame, enabled.
   void ResetState();
+  // The style value its owner gives the button before loading its strip; 0 until then.
+  void SetStyle(int style) { style_ = style; }
+  int Style() const { return style_; }
 
   int FrameIndex() const;
   QSize FrameSize() const { return {m_frameWidth, m_frameHeight}; }
@@ -38,6 +41,7 @@ class CHoverButton : public QAbstractButton {
   int m_frameWidth = 0, m_frameHeight = 0;
   int m_forcedFrame = -1;
   bool m_hover = false;
+  int style_ = 0;
 };
 
 }  // namespace velto::app

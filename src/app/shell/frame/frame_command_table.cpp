@@ -81,7 +81,7 @@ void CMainFrame::RegisterCommands() {
   RegisterFindCommands();
   RegisterWindowCommands();
   RegisterThemeCommands();
-  auto& c = m_commands;
+  auto& c = commands_;
   c.on(frame_id::kPageBox, [this](int) { RefreshPageBox(); });
   c.on(frame_id::kPageCount, [this](int) { RefreshPageBox(); });
   c.on(frame_id::kGoToPage, [this](int) { OnGoToPage(); });
@@ -106,16 +106,16 @@ void CMainFrame::RegisterCommands() {
 }
 
 void CMainFrame::RegisterBarCommands() {
-  auto& c = m_commands;
+  auto& c = commands_;
   for (const int bar : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar}) {
     c.on(bar, [this](int id) {
       // A menu bar that shows only for the menu opened by its letter is not checked: choosing it keeps the bar.
-      if (id == frame_id::kMenuBar && m_menuMnemonics != nullptr && m_menuMnemonics->keepShown()) return;
+      if (id == frame_id::kMenuBar && menuMnemonics_ != nullptr && menuMnemonics_->keepShown()) return;
       CExtControlBar::stat_ToggleFrameBarCommand(this, id, false);
     });
     c.onUpdate(bar, [this](CommandUpdate& u) {
       CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true);
-      if (u.id() == frame_id::kMenuBar && m_menuMnemonics != nullptr && m_menuMnemonics->showsOnlyForMenu())
+      if (u.id() == frame_id::kMenuBar && menuMnemonics_ != nullptr && menuMnemonics_->showsOnlyForMenu())
         u.setChecked(false);
     });
   }
@@ -127,22 +127,22 @@ void CMainFrame::RegisterBarCommands() {
     if (group.command == frame_id::kGroupAnnotations) continue;  // its tools are not part of the program yet
     c.on(group.command, [this](int id) { ApplyToolbarLayout(id); });
     c.onUpdate(group.command, [this, &group](CommandUpdate& u) {
-      u.setChecked(m_toolBar != nullptr && IsToolBarGroupOn(*m_toolBar, group));
+      u.setChecked(toolBar_ != nullptr && IsToolBarGroupOn(*toolBar_, group));
     });
   }
 }
 
 void CMainFrame::RegisterFindCommands() {
-  auto& c = m_commands;
+  auto& c = commands_;
   c.on(frame_id::kFindBox, [](int) {});
   c.on(frame_id::kSearchOption, [](int) {});
   const auto find = [this](int id) {
     const QString text = FindBoxText();
-    if (text.isEmpty() || m_view == nullptr) return;
+    if (text.isEmpty() || view_ == nullptr) return;
     if (id == frame_id::kFindNext)
-      m_view->FindNext(text);
+      view_->FindNext(text);
     else
-      m_view->FindPrevious(text);
+      view_->FindPrevious(text);
   };
   c.on(frame_id::kFindNext, find);
   c.on(frame_id::kFindPrevious, find);
@@ -154,16 +154,16 @@ void CMainFrame::RegisterFindCommands() {
   });
   c.onUpdate(frame_id::kStopSearch, [](CommandUpdate& u) { u.enable(searchRunning()); });
   c.on(frame_id::kFind, [this](int) {
-    ShowBar(m_findBar, true, false);
+    ShowBar(findBar_, true, false);
     // The box is laid out in the bar that was just shown once the current event is done.
-    if (m_findBox)
-      QTimer::singleShot(0, m_findBox.get(), [box = m_findBox.get()] { box->setFocus(Qt::ShortcutFocusReason); });
+    if (findBox_)
+      QTimer::singleShot(0, findBox_.get(), [box = findBox_.get()] { box->setFocus(Qt::ShortcutFocusReason); });
   });
   c.onUpdate(frame_id::kFind, [](CommandUpdate& u) { u.enable(!searchRunning()); });
 }
 
 void CMainFrame::RegisterWindowCommands() {
-  auto& c = m_commands;
+  auto& c = commands_;
   c.on(frame_id::kAppMinimize, [this](int) {
     if (!isMinimized()) showMinimized();
   });
@@ -179,7 +179,7 @@ void CMainFrame::RegisterWindowCommands() {
 }
 
 void CMainFrame::RegisterThemeCommands() {
-  auto& c = m_commands;
+  auto& c = commands_;
   for (const Theme& theme : kThemes) {
     c.on(theme.command, [this, &theme](int) {
       if (theme.installed(&toolkit::g_PaintManager().theme())) return;
@@ -203,33 +203,33 @@ void CMainFrame::RegisterThemeCommands() {
 }
 
 void CMainFrame::ApplyToolbarLayout(int group) {
-  if (m_toolBar == nullptr || !ToggleToolBarGroup(*m_toolBar, group, groupControls())) return;
+  if (toolBar_ == nullptr || !ToggleToolBarGroup(*toolBar_, group, groupControls())) return;
   // A page box put back on the bar starts blank; it shows the current page again at once.
   if (group == frame_id::kGroupPages) RefreshPageBox();
 }
 
-GroupControls CMainFrame::groupControls() const { return {m_pageBox.get(), m_pageCount.get(), m_zoomBox.get()}; }
+GroupControls CMainFrame::groupControls() const { return {pageBox_.get(), pageCount_.get(), zoomBox_.get()}; }
 
-QString CMainFrame::FindBoxText() const { return m_findBox ? trimBlanks(m_findBox->text()) : QString(); }
+QString CMainFrame::FindBoxText() const { return findBox_ ? trimBlanks(findBox_->text()) : QString(); }
 
 void CMainFrame::SetStatusText(const QString& text) {
   if (auto* status = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) status->showMessage(text);
 }
 
 void CMainFrame::FocusView() {
-  if (m_view != nullptr && m_view->widget() != nullptr) m_view->widget()->setFocus(Qt::OtherFocusReason);
+  if (view_ != nullptr && view_->widget() != nullptr) view_->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 // The page-layout button of the tool bar follows the layout the view chose, when the bar has no button of that
 // layout: the first layout button takes its command.
 void CMainFrame::OnUpdatePageFace(int command) {
-  if (m_toolBar == nullptr || m_toolBar->FindButtonByCommand(command) >= 0) return;
+  if (toolBar_ == nullptr || toolBar_->FindButtonByCommand(command) >= 0) return;
   for (const int layout :
        {view_command::kSinglePage, view_command::kTwoPages, view_command::kOneColumn, view_command::kTwoColumns}) {
-    const int index = m_toolBar->FindButtonByCommand(layout);
+    const int index = toolBar_->FindButtonByCommand(layout);
     if (index < 0) continue;
-    m_toolBar->GetButtonAt(index)->SetCmdID(command);
-    m_toolBar->update();
+    toolBar_->GetButtonAt(index)->SetCmdID(command);
+    toolBar_->update();
     return;
   }
 }

@@ -43,10 +43,10 @@ bool isHttpAddress(const QString& target) {
 }  // namespace
 
 std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& arg) {
-  if (m_view == nullptr) return 0;
+  if (view_ == nullptr) return 0;
   // What changed in the book shows on the menus and buttons once this event is done.
   toolkit::g_CmdManager().RequestUpdate(this);
-  if (m_sidePanes) m_sidePanes->OnBookNotify(code, arg);
+  if (sidePanes_) sidePanes_->OnBookNotify(code, arg);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -76,9 +76,9 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       break;
     case BookNotification::kReopened:
       if (CPDFBook* b = book()) {
-        if (arg.number() > 0) m_host.setStartPage(static_cast<int>(arg.number()));
-        m_view->AttachBook();
-        m_host.SetPathName(b->GetFilePath());
+        if (arg.number() > 0) host_.setStartPage(static_cast<int>(arg.number()));
+        view_->AttachBook();
+        host_.SetPathName(b->GetFilePath());
       }
       break;
     case BookNotification::kDocumentClosing:
@@ -94,18 +94,18 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       break;
     case BookNotification::kFullscreenEnding:
       BindPanes(book());
-      if (!m_shownOnce && !m_host.applySkinAtStart()) SaveOrLoadBarState(kLayoutNormal, false);
+      if (!m_shownOnce && !host_.applySkinAtStart()) SaveOrLoadBarState(kLayoutNormal, false);
       ShowAfterCreate();
-      if (CPDFBook* b = book()) m_host.SetTitle(b->GetDisplayTitle());
+      if (CPDFBook* b = book()) host_.SetTitle(b->GetDisplayTitle());
       break;
     case BookNotification::kPagesEdited:
       OnPagesEdited(arg);
       break;
     case BookNotification::kBookmarksChanged:
-      if (m_bookmarkPane) m_bookmarkPane->OnBookNotify(code, arg);
+      if (bookmarkPane_) bookmarkPane_->OnBookNotify(code, arg);
       break;
     case BookNotification::kSearchResize:
-      if (m_searchPane) m_searchPane->OnBookNotify(code, arg);
+      if (searchPane_) searchPane_->OnBookNotify(code, arg);
       break;
     default:
       break;
@@ -114,16 +114,16 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 }
 
 void CMainFrame::BindPanes(CPDFBook* book) {
-  m_panesBook = book;
-  if (m_sidePanes) m_sidePanes->Bind(book);
-  if (m_searchPane) m_searchPane->SetBookView(book);
-  if (m_bookmarkPane) BindBookmarkPane();
+  panesBook_ = book;
+  if (sidePanes_) sidePanes_->Bind(book);
+  if (searchPane_) searchPane_->SetBookView(book);
+  if (bookmarkPane_) BindBookmarkPane();
 }
 
 void CMainFrame::BindBookmarkPane() {
-  m_bookmarkPane->setBook(m_panesBook);
-  m_bookmarkPane->setPageWindowCommands(m_sorvikView ? &m_sorvikView->commandTarget() : nullptr);
-  m_bookmarkPane->Refresh();
+  bookmarkPane_->setBook(panesBook_);
+  bookmarkPane_->setPageWindowCommands(sorvikView_ ? &sorvikView_->commandTarget() : nullptr);
+  bookmarkPane_->Refresh();
 }
 
 void CMainFrame::OnFindNotFound() {
@@ -132,18 +132,18 @@ void CMainFrame::OnFindNotFound() {
 }
 
 void CMainFrame::ClearPageBox() {
-  if (m_pageBox) m_pageBox->clear();
-  if (m_pageCount) m_pageCount->setText(QString());
+  if (pageBox_) pageBox_->clear();
+  if (pageCount_) pageCount_->setText(QString());
 }
 
 void CMainFrame::RefillPageBox(const QString& sample) {
   CPDFBook* b = book();
-  if (!isOpen(b) || !m_pageBox) return;
-  FillPageBox(*m_pageBox, *b);
-  bool resized = ResizeIfNeeded(*m_pageBox, MeasurePageBox(*m_pageBox, sample));
-  resized |= ResizeIfNeeded(*m_pageCount, MeasurePageCountLabel(*b, *m_pageCount));
-  m_pageCount->setText(PagePositionText(*b));
-  if (resized) m_toolBar->updateGeometry();
+  if (!isOpen(b) || !pageBox_) return;
+  FillPageBox(*pageBox_, *b);
+  bool resized = ResizeIfNeeded(*pageBox_, MeasurePageBox(*pageBox_, sample));
+  resized |= ResizeIfNeeded(*pageCount_, MeasurePageCountLabel(*b, *pageCount_));
+  pageCount_->setText(PagePositionText(*b));
+  if (resized) toolBar_->updateGeometry();
   RefreshPageBox();
 }
 
@@ -151,7 +151,7 @@ void CMainFrame::OnBookShown() {
   SetStatusText(QString());
   FocusView();
   RefillPageBox("9999 ");
-  if (m_host.printAndExit()) ExitAfterPrint();
+  if (host_.printAndExit()) ExitAfterPrint();
 }
 
 void CMainFrame::ExitAfterPrint() {
@@ -162,100 +162,100 @@ void CMainFrame::ExitAfterPrint() {
 void CMainFrame::OnPagesEdited(const NotifyArg& arg) {
   SetStatusText(QString());
   FocusView();
-  m_view->RelayoutKeepPage();
+  view_->RelayoutKeepPage();
   if (arg.number() > 0) RefillPageBox("9999");
   BindPanes(book());
 }
 
 void CMainFrame::RefreshPageBox() {
   CPDFBook* b = book();
-  if (b == nullptr || !m_pageBox) return;
+  if (b == nullptr || !pageBox_) return;
   const int page = b->GetCurrentPage();
-  if (page > 0 && m_pageBox->count() >= page) {
-    m_pageBox->SelectItem(page - 1);
-    m_pageBox->repaint();
+  if (page > 0 && pageBox_->count() >= page) {
+    pageBox_->SelectItem(page - 1);
+    pageBox_->repaint();
     if (HasPageLabels(*b)) {
-      m_pageCount->setText(PagePositionText(*b));
-      m_pageCount->repaint();
+      pageCount_->setText(PagePositionText(*b));
+      pageCount_->repaint();
     }
   }
 }
 
 void CMainFrame::OnGoToPage() {
-  if (!m_pageBox || m_view == nullptr) return;
-  int page = m_pageBox->SelectedIndex() + 1;
+  if (!pageBox_ || view_ == nullptr) return;
+  int page = pageBox_->SelectedIndex() + 1;
   if (page <= 0) {
-    const QString text = trimLeadingBlanks(m_pageBox->currentText());
+    const QString text = trimLeadingBlanks(pageBox_->currentText());
     if (text.isEmpty()) {
       RefreshPageBox();
       return;
     }
-    page = ParsePageFromBox(text, *m_pageBox);
+    page = ParsePageFromBox(text, *pageBox_);
   }
-  m_view->TurnToPage(page);
+  view_->TurnToPage(page);
   FocusView();
 }
 
 void CMainFrame::OnApplyZoomBox() {
-  if (m_view == nullptr || !m_zoomBox) return;
-  m_view->ApplyZoom(leadingNumber(trimLeadingBlanks(m_zoomBox->text())));
+  if (view_ == nullptr || !zoomBox_) return;
+  view_->ApplyZoom(leadingNumber(trimLeadingBlanks(zoomBox_->text())));
   FocusView();
 }
 
 void CMainFrame::RefreshZoomBox() {
-  if (m_view == nullptr || !m_zoomBox) return;
+  if (view_ == nullptr || !zoomBox_) return;
   const CPDFBook* b = book();
-  m_zoomBox->setText(ZoomText(isOpen(b) ? b->GetZoomPercent() : 0));
-  m_zoomBox->repaint();
+  zoomBox_->setText(ZoomText(isOpen(b) ? b->GetZoomPercent() : 0));
+  zoomBox_->repaint();
 }
 
 void CMainFrame::OnDelayedOpen() {
   velto::toolkit::WaitCursor wait;
-  const QString target = m_host.openTarget();
+  const QString target = host_.openTarget();
   bool opened = false;
   if (isHttpAddress(target)) {
     opened = OpenAddressInDocument(target);
   } else if (!target.isEmpty()) {
-    m_host.setOpenTarget(QString());
-    opened = m_host.OpenDocumentFile(target);
-  } else if (const QString merge = m_host.mergeFile(); !merge.isEmpty()) {
+    host_.setOpenTarget(QString());
+    opened = host_.OpenDocumentFile(target);
+  } else if (const QString merge = host_.mergeFile(); !merge.isEmpty()) {
     // Taken once: leaving full screen or switching the look must not open it again over the current document.
-    m_host.setMergeFile(QString());
+    host_.setMergeFile(QString());
     OpenMergeFile(merge);
     opened = isOpen(book());
   }
   // A print run ends whether or not there was something to print; an open book ends it through code 512.
-  if (!opened && m_host.printAndExit()) platform::deliverCommand(this, shell_command::kAppExit, false);
+  if (!opened && host_.printAndExit()) platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 bool CMainFrame::OpenAddressInDocument(const QString& address) {
-  if (!m_host.SaveModified()) return false;
-  const bool wasModified = m_host.IsModified();
-  m_host.SetModified(false);
-  if (m_host.OnOpenDocument(address)) {
-    m_host.InitialUpdateFrame();
+  if (!host_.SaveModified()) return false;
+  const bool wasModified = host_.IsModified();
+  host_.SetModified(false);
+  if (host_.OnOpenDocument(address)) {
+    host_.InitialUpdateFrame();
     return true;
   }
-  if (m_host.IsModified())
-    m_host.OnNewDocument();
+  if (host_.IsModified())
+    host_.OnNewDocument();
   else
-    m_host.SetModified(wasModified);
+    host_.SetModified(wasModified);
   return false;
 }
 
 void CMainFrame::OpenMergeFile(const QString& path) {
-  if (!m_host.SaveModified()) return;
-  m_host.SetModified(false);
-  if (!m_host.OnOpenDocument(path)) return;
+  if (!host_.SaveModified()) return;
+  host_.SetModified(false);
+  if (!host_.OnOpenDocument(path)) return;
   const QString title = stringOf(kUntitled);
   if (CPDFBook* b = book()) {
     b->SetModified(true);
     b->SetTitle(title);
   }
-  m_host.MarkUntitled();
-  m_host.SetModified(true);
-  m_host.SetTitle(title);
-  m_host.InitialUpdateFrame();
+  host_.MarkUntitled();
+  host_.SetModified(true);
+  host_.SetTitle(title);
+  host_.InitialUpdateFrame();
 }
 
 }  // namespace velto::app

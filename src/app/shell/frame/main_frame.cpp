@@ -180,27 +180,27 @@ constexpr int kBoxHeight = 20;
 }  // namespace
 
 CMainFrame::CMainFrame(FrameHost& host, QWidget* parent)
-    : QMainWindow(parent), m_host(host), m_router(new platform::CommandRouter(this)) {
+    : QMainWindow(parent), host_(host), router_(new platform::CommandRouter(this)) {
   setObjectName("MainFrame");
-  m_router->addTarget(&m_commands);
+  router_->addTarget(&commands_);
   RegisterCommands();
 }
 
 CMainFrame::~CMainFrame() {
   // The view may outlive its host adapter by a moment as the frame's children go.
-  if (m_sorvikView) m_sorvikView->setHost(nullptr);
-  m_router->removeTarget(&m_commands);
-  if (m_created && m_shownOnce && !m_stored) StoreBeforeClose();
-  if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
-  if (m_paneContainer != nullptr) m_router->removeTarget(&m_paneContainer->commands());
-  if (m_sidePanes) m_router->removeTarget(m_sidePanes.get());
+  if (sorvikView_) sorvikView_->setHost(nullptr);
+  router_->removeTarget(&commands_);
+  if (created_ && m_shownOnce && !stored_) StoreBeforeClose();
+  if (view_ != nullptr && view_->commands() != nullptr) router_->removeTarget(view_->commands());
+  if (paneContainer_ != nullptr) router_->removeTarget(&paneContainer_->commands());
+  if (sidePanes_) router_->removeTarget(sidePanes_.get());
 }
 
-QString CMainFrame::profile() const { return m_host.versionProfileName(); }
+QString CMainFrame::profile() const { return host_.versionProfileName(); }
 
 CPDFBook* CMainFrame::book() const {
-  if (CPDFBook* documentBook = m_host.documentBook()) return documentBook;
-  return m_view != nullptr ? m_view->book() : nullptr;
+  if (CPDFBook* documentBook = host_.documentBook()) return documentBook;
+  return view_ != nullptr ? view_->book() : nullptr;
 }
 
 bool CMainFrame::create() {
@@ -221,7 +221,7 @@ bool CMainFrame::create() {
   SizeBoxesForStart();
   setMinimumSize(minimumTrackSize());
   HideMissingCommands();
-  m_created = true;
+  created_ = true;
   return true;
 }
 
@@ -238,15 +238,15 @@ bool CMainFrame::LoadProfile() {
 }
 
 bool CMainFrame::CreateMenuBar() {
-  m_menuBar = new toolkit::CExtMenuControlBar(this);
-  toolkit::SetBarId(m_menuBar, frame_id::kMenuBar);
-  setMenuBar(m_menuBar);
-  if (!m_menuBar->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
-  m_menuMnemonics = new MenuMnemonics(*m_menuBar);
-  for (QAction* top : m_menuBar->actions())
+  menuBar_ = new toolkit::CExtMenuControlBar(this);
+  toolkit::SetBarId(menuBar_, frame_id::kMenuBar);
+  setMenuBar(menuBar_);
+  if (!menuBar_->LoadMenuBar(resourceName(frame_id::kFrameMenu), this)) return false;
+  menuMnemonics_ = new MenuMnemonics(*menuBar_);
+  for (QAction* top : menuBar_->actions())
     if (QMenu* popup = top->menu())
       connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-        hideMissingCommands(*popup, *m_router);
+        hideMissingCommands(*popup, *router_);
         HideEmptyRecentFiles(*popup);
       });
   return true;
@@ -259,54 +259,54 @@ void CMainFrame::HideEmptyRecentFiles(QMenu& menu) {
     if (id <= shell_command::kRecentFile1 || id >= shell_command::kRecentFile1 + shell_command::kRecentFileCount)
       continue;
     platform::CommandUpdate update(id);
-    if (m_router->update(update) && update.enableSet()) action->setVisible(update.enabled());
+    if (router_->update(update) && update.enableSet()) action->setVisible(update.enabled());
   }
 }
 
 bool CMainFrame::CreateStandardBar() {
-  m_toolBar = new toolkit::CExtToolControlBar(this);
-  if (!CreateToolBar(frame_text::kStandardBar, *m_toolBar, *this, frame_id::kMainToolBar, frame_id::kStandardToolBar))
+  toolBar_ = new toolkit::CExtToolControlBar(this);
+  if (!CreateToolBar(frame_text::kStandardBar, *toolBar_, *this, frame_id::kMainToolBar, frame_id::kStandardToolBar))
     return false;
-  m_toolBar->setIconSize(QSize(32, 32));
+  toolBar_->setIconSize(QSize(32, 32));
   return true;
 }
 
 bool CMainFrame::CreateBoxes() {
-  m_pageBox = std::make_unique<CComboButton>(this, frame_id::kGoToPage);
-  m_pageBox->SetControlId(frame_id::kPageBox);
-  m_pageBox->resize(60, kBoxHeight);
-  m_pageCount = std::make_unique<toolkit::CExtLabel>(" ");
-  m_pageCount->resize(60, kBoxHeight);
-  m_zoomBox = std::make_unique<CEditButton>(this, frame_id::kSetZoom);
-  m_zoomBox->SetControlId(frame_id::kZoomBox);
+  pageBox_ = std::make_unique<CComboButton>(this, frame_id::kGoToPage);
+  pageBox_->SetControlId(frame_id::kPageBox);
+  pageBox_->resize(60, kBoxHeight);
+  pageCount_ = std::make_unique<toolkit::CExtLabel>(" ");
+  pageCount_->resize(60, kBoxHeight);
+  zoomBox_ = std::make_unique<CEditButton>(this, frame_id::kSetZoom);
+  zoomBox_->SetControlId(frame_id::kZoomBox);
   // Wide enough for the largest zoom the book takes.
-  m_zoomBox->setFixedSize(std::max(50, MeasureText(*m_zoomBox, "6400 %").width() + 8), kBoxHeight + 2);
-  if (!AttachPageBox(*m_toolBar, *m_pageBox) || !AttachPageCountLabel(*m_toolBar, *m_pageCount) ||
-      !AttachToolBarControl(*m_toolBar, frame_id::kZoomBox, *m_zoomBox))
+  zoomBox_->setFixedSize(std::max(50, MeasureText(*zoomBox_, "6400 %").width() + 8), kBoxHeight + 2);
+  if (!AttachPageBox(*toolBar_, *pageBox_) || !AttachPageCountLabel(*toolBar_, *pageCount_) ||
+      !AttachToolBarControl(*toolBar_, frame_id::kZoomBox, *zoomBox_))
     return false;
   // Focusing the zoom box selects the number of "150 %".
-  m_zoomBox->SetStopCharacters(" %");
+  zoomBox_->SetStopCharacters(" %");
   const std::vector<int> all = {306, 309, 323, 324};
-  AttachGroupMenus(*m_toolBar, all, true);
+  AttachGroupMenus(*toolBar_, all, true);
   return true;
 }
 
 bool CMainFrame::CreateFindBar() {
-  m_findBar = new toolkit::CExtToolControlBar(this);
-  if (!CreateToolBar(frame_text::kFindBarTitle, *m_findBar, *this, frame_id::kFindToolBar, frame_id::kFindBar))
+  findBar_ = new toolkit::CExtToolControlBar(this);
+  if (!CreateToolBar(frame_text::kFindBarTitle, *findBar_, *this, frame_id::kFindToolBar, frame_id::kFindBar))
     return false;
   // A row of its own, so that the search box never ends up behind the standard bar's overflow button.
-  insertToolBarBreak(m_findBar);
+  insertToolBarBreak(findBar_);
   // Like every box of the frame, the find box claims only the keys that editing a line needs (letters, Delete,
   // Home, Ctrl+X and the like); the frame's other keys, Ctrl+Q and F3 among them, work while it has the focus.
-  m_findBox = std::make_unique<CEditButton>(this, frame_id::kFindNext);
-  m_findBox->SetControlId(frame_id::kFindBox);
-  m_findBox->SetCopyElsewhere(view_command::kCopy);
-  m_findBox->setFixedSize(160, kBoxHeight + 4);
-  if (!AttachToolBarControl(*m_findBar, frame_id::kFindBox, *m_findBox)) return false;
-  const int options = m_findBar->FindButtonByCommand(frame_id::kSearchOption);
+  findBox_ = std::make_unique<CEditButton>(this, frame_id::kFindNext);
+  findBox_->SetControlId(frame_id::kFindBox);
+  findBox_->SetCopyElsewhere(view_command::kCopy);
+  findBox_->setFixedSize(160, kBoxHeight + 4);
+  if (!AttachToolBarControl(*findBar_, frame_id::kFindBox, *findBox_)) return false;
+  const int options = findBar_->FindButtonByCommand(frame_id::kSearchOption);
   if (options >= 0) {
-    AttachButtonMenu(*m_findBar, frame_id::kFindOptionsMenu, false, false, options);
+    AttachButtonMenu(*findBar_, frame_id::kFindOptionsMenu, false, false, options);
     toolkit::CExtCmdItem item(frame_id::kSearchOption);
     if (const toolkit::CExtCmdItem* known = g_CmdManager().GetCommand(profile(), frame_id::kSearchOption))
       item = *known;
@@ -314,81 +314,79 @@ bool CMainFrame::CreateFindBar() {
     CExtResourceManager::Get().LoadString(findText, frame_text::kFindButton);
     item.SetMenuText(findText);
     g_CmdManager().SetupCommand(profile(), item, true);
-    if (QAction* action = m_findBar->GetButtonAt(options)->Action())
-      if (auto* button = qobject_cast<QToolButton*>(m_findBar->widgetForAction(action)))
+    if (QAction* action = findBar_->GetButtonAt(options)->Action())
+      if (auto* button = qobject_cast<QToolButton*>(findBar_->widgetForAction(action)))
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   }
   return true;
 }
 
 bool CMainFrame::CreatePaneBar() {
-  m_paneBar = new CFixedControlBar(this);
-  if (!m_paneBar->Create(QString(), this, frame_id::kPaneBar, toolkit::bar_style::kAlignLeft)) return false;
-  m_paneContainer = new CMainPaneWnd();
-  toolkit::SetBarId(m_paneContainer, frame_id::kPaneContainer);
-  m_paneBar->SetContainer(m_paneContainer);
-  m_router->addTarget(&m_paneContainer->commands(), true);
-  m_sidePanes = std::make_unique<CSidePanes>(*m_paneContainer);
-  m_router->addTarget(m_sidePanes.get());
-  m_paneContainer->AddPane(CBookmarkView::kPaneCommand, CBookmarkView::kPaneTitle, CBookmarkView::kPaneBitmap,
-                           [this] { return MakeBookmarkPane(); });
-  m_paneContainer->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap,
-                           [this] { return MakeSearchPane(); });
+  paneBar_ = new CFixedControlBar(this);
+  if (!paneBar_->Create(QString(), this, frame_id::kPaneBar, toolkit::bar_style::kAlignLeft)) return false;
+  paneContainer_ = new CMainPaneWnd();
+  toolkit::SetBarId(paneContainer_, frame_id::kPaneContainer);
+  paneBar_->SetContainer(paneContainer_);
+  router_->addTarget(&paneContainer_->commands(), true);
+  sidePanes_ = std::make_unique<CSidePanes>(*paneContainer_);
+  router_->addTarget(sidePanes_.get());
+  paneContainer_->AddPane(CBookmarkView::kPaneCommand, CBookmarkView::kPaneTitle, CBookmarkView::kPaneBitmap,
+                          [this] { return MakeBookmarkPane(); });
+  paneContainer_->AddPane(CSearchView::kPaneCommand, CSearchView::kPaneTitle, CSearchView::kPaneBitmap,
+                          [this] { return MakeSearchPane(); });
   // "/s:" searches once the document is shown, whichever pane shows then.
-  if (!LaunchOptions::instance().searchText.isEmpty()) m_paneContainer->MakePane(CSearchView::kPaneCommand);
-  m_paneContainer->setCurrent(pane_command::kOutline);
-  m_paneContainer->SelectPane(pane_command::kOutline);
+  if (!LaunchOptions::instance().searchText.isEmpty()) paneContainer_->MakePane(CSearchView::kPaneCommand);
+  paneContainer_->setCurrent(pane_command::kOutline);
+  paneContainer_->SelectPane(pane_command::kOutline);
   return true;
 }
 
 QWidget* CMainFrame::MakeBookmarkPane() {
-  m_bookmarkPane = new CBookmarkView(m_paneContainer);
-  if (m_panesBook) BindBookmarkPane();
-  return m_bookmarkPane;
+  bookmarkPane_ = new CBookmarkView(paneContainer_);
+  if (panesBook_) BindBookmarkPane();
+  return bookmarkPane_;
 }
 
 QWidget* CMainFrame::MakeSearchPane() {
-  m_searchPane = new CSearchView(m_paneContainer);
+  searchPane_ = new CSearchView(paneContainer_);
   // "/s:" searches from the "/page:" page; the text is handed over only once.
-  m_searchPane->SetInitialSearch(std::exchange(LaunchOptions::instance().searchText, QString()),
-                                 LaunchOptions::instance().startPage);
+  searchPane_->SetInitialSearch(std::exchange(LaunchOptions::instance().searchText, QString()),
+                                LaunchOptions::instance().startPage);
   // The search lists outline titles and follows its results in the outline when its options ask for it.
-  if (QPointer<COutlineView> outline = m_sidePanes->outline()) {
-    m_searchPane->setOutlineLink({[outline](int page, bool exact) {
-                                    return outline ? outline->FindItemForPage(page, exact).data().toString()
-                                                   : QString();
-                                  },
-                                  [outline](int page, bool exact) {
-                                    if (outline) outline->SelectItemForPage(page, exact);
-                                  }});
+  if (QPointer<COutlineView> outline = sidePanes_->outline()) {
+    searchPane_->setOutlineLink({[outline](int page, bool exact) {
+                                   return outline ? outline->FindItemForPage(page, exact).data().toString() : QString();
+                                 },
+                                 [outline](int page, bool exact) {
+                                   if (outline) outline->SelectItemForPage(page, exact);
+                                 }});
   }
-  if (m_panesBook) m_searchPane->SetBookView(m_panesBook);
-  return m_searchPane;
+  if (panesBook_) searchPane_->SetBookView(panesBook_);
+  return searchPane_;
 }
 
 void CMainFrame::SetUpDocking() {
-  m_paneBar->setAllowedAreas(Qt::LeftDockWidgetArea);
-  m_toolBar->setAllowedAreas(Qt::TopToolBarArea);
-  m_findBar->setAllowedAreas(Qt::TopToolBarArea);
+  paneBar_->setAllowedAreas(Qt::LeftDockWidgetArea);
+  toolBar_->setAllowedAreas(Qt::TopToolBarArea);
+  findBar_->setAllowedAreas(Qt::TopToolBarArea);
   toolkit::CExtControlBar::stat_EnableFrameDocking(this, toolkit::bar_style::kAlignAny, true);
 }
 
 void CMainFrame::LoadStoredState() {
   {
     BarStateLock lock;
-    g_CmdManager().SaveOrLoadProfileState(profile(), m_host.registryKey(), m_host.profileName(), false);
+    g_CmdManager().SaveOrLoadProfileState(profile(), host_.registryKey(), host_.profileName(), false);
   }
-  if (!m_host.applySkinAtStart() && !m_host.startFullScreen()) SaveOrLoadBarState(kLayoutNormal, false);
+  if (!host_.applySkinAtStart() && !host_.startFullScreen()) SaveOrLoadBarState(kLayoutNormal, false);
   // The menu bar starts hidden; the bars' context menu and its key bring it back.
-  ShowBar(m_menuBar, false, false);
-  m_storedPlacement =
-      LoadWindowPlacement(m_host.registryKey() + "/" + m_host.profileName()).value_or(WindowPlacement{});
+  ShowBar(menuBar_, false, false);
+  m_storedPlacement = LoadWindowPlacement(host_.registryKey() + "/" + host_.profileName()).value_or(WindowPlacement{});
 }
 
 void CMainFrame::SizeBoxesForStart() {
-  bool resized = ResizeIfNeeded(*m_pageBox, MeasurePageBox(*m_pageBox, "9999"));
-  resized |= ResizeIfNeeded(*m_pageCount, MeasureInitialPageCountLabel(*m_pageCount));
-  if (resized) m_toolBar->updateGeometry();
+  bool resized = ResizeIfNeeded(*pageBox_, MeasurePageBox(*pageBox_, "9999"));
+  resized |= ResizeIfNeeded(*pageCount_, MeasureInitialPageCountLabel(*pageCount_));
+  if (resized) toolBar_->updateGeometry();
 }
 
 QSize CMainFrame::minimumTrackSize() {
@@ -407,35 +405,35 @@ QSize CMainFrame::minimumTrackSize() {
 }
 
 void CMainFrame::SetView(FrameView* view) {
-  if (m_view != nullptr && m_view->commands() != nullptr) m_router->removeTarget(m_view->commands());
-  m_view = view;
-  if (m_view == nullptr) return;
-  if (m_view->commands() != nullptr) m_router->addTarget(m_view->commands(), true);
-  if (QWidget* widget = m_view->widget()) setCentralWidget(widget);
+  if (view_ != nullptr && view_->commands() != nullptr) router_->removeTarget(view_->commands());
+  view_ = view;
+  if (view_ == nullptr) return;
+  if (view_->commands() != nullptr) router_->addTarget(view_->commands(), true);
+  if (QWidget* widget = view_->widget()) setCentralWidget(widget);
   HideMissingCommands();
 }
 
 void CMainFrame::AttachSorvikView(CSorvikView& view) {
-  m_viewHost = std::make_unique<FrameViewHost>(*this, m_host);
-  view.setHost(m_viewHost.get());
-  m_sorvikView = &view;
-  m_ownView = std::make_unique<SorvikFrameView>(view);
-  SetView(m_ownView.get());
+  viewHost_ = std::make_unique<FrameViewHost>(*this, host_);
+  view.setHost(viewHost_.get());
+  sorvikView_ = &view;
+  ownView_ = std::make_unique<SorvikFrameView>(view);
+  SetView(ownView_.get());
 }
 
 void CMainFrame::ShowBar(QWidget* bar, bool show, bool delay) {
   if (bar == nullptr) return;
   if (!delay) {
-    m_pendingBars.erase(bar);
+    pendingBars_.erase(bar);
     bar->setVisible(show);
     return;
   }
-  m_pendingBars[bar] = show;
-  if (m_pendingPosted) return;
-  m_pendingPosted = true;
+  pendingBars_[bar] = show;
+  if (pendingPosted_) return;
+  pendingPosted_ = true;
   QTimer::singleShot(0, this, [this] {
-    m_pendingPosted = false;
-    const auto pending = std::exchange(m_pendingBars, {});
+    pendingPosted_ = false;
+    const auto pending = std::exchange(pendingBars_, {});
     for (const auto& [target, visible] : pending) target->setVisible(visible);
   });
 }
@@ -450,10 +448,10 @@ bool CMainFrame::SaveOrLoadBarState(const QString& layout, bool save) {
   bool done = false;
   {
     BarStateLock lock;
-    done = save ? toolkit::CExtControlBar::stat_SaveBarStateToRegistry(this, m_host.registryKey(), m_host.profileName(),
+    done = save ? toolkit::CExtControlBar::stat_SaveBarStateToRegistry(this, host_.registryKey(), host_.profileName(),
                                                                        key, false, true, true)
-                : toolkit::CExtControlBar::stat_LoadBarStateFromRegistry(this, m_host.registryKey(),
-                                                                         m_host.profileName(), key, false, true, true);
+                : toolkit::CExtControlBar::stat_LoadBarStateFromRegistry(this, host_.registryKey(), host_.profileName(),
+                                                                         key, false, true, true);
   }
   if (!save && !done) {
     ApplyDefaultBarVisibility(name);
@@ -464,19 +462,19 @@ bool CMainFrame::SaveOrLoadBarState(const QString& layout, bool save) {
 
 void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
   const bool skinned = layout.compare(kLayoutSkinned, Qt::CaseInsensitive) == 0;
-  ShowBar(m_menuBar, !skinned, true);
-  ShowBar(m_toolBar, !skinned, true);
-  ShowBar(m_findBar, false, true);
+  ShowBar(menuBar_, !skinned, true);
+  ShowBar(toolBar_, !skinned, true);
+  ShowBar(findBar_, false, true);
 }
 
 void CMainFrame::ShowAfterCreate() {
   // Full screen and the skinned look are not part of this program yet: both start in the normal frame, which
   // then reads the layout that creation left for them.
-  if (m_host.startFullScreen() || m_host.applySkinAtStart()) {
-    m_host.setStartFullScreen(false);
-    m_host.setApplySkinAtStart(false);
+  if (host_.startFullScreen() || host_.applySkinAtStart()) {
+    host_.setStartFullScreen(false);
+    host_.setApplySkinAtStart(false);
     if (!m_shownOnce) SaveOrLoadBarState(kLayoutNormal, false);
-    ShowBar(m_menuBar, false, false);
+    ShowBar(menuBar_, false, false);
   }
   if (!m_shownOnce) {
     // A frame stored minimised comes back restored: only a maximised one keeps its state.
@@ -486,36 +484,36 @@ void CMainFrame::ShowAfterCreate() {
     m_shownOnce = true;
   }
   show();
-  if (!m_host.openTarget().isEmpty() || !m_host.mergeFile().isEmpty())
+  if (!host_.openTarget().isEmpty() || !host_.mergeFile().isEmpty())
     platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
-  else if (m_host.printAndExit())
+  else if (host_.printAndExit())
     // Nothing to print: a print run ends at once.
     platform::deliverCommand(this, shell_command::kAppExit, false);
 }
 
 void CMainFrame::StoreBeforeClose() {
-  m_stored = true;
-  SaveWindowPlacement(m_host.registryKey() + "/" + m_host.profileName(), WindowPlacement::of(*this));
+  stored_ = true;
+  SaveWindowPlacement(host_.registryKey() + "/" + host_.profileName(), WindowPlacement::of(*this));
   SaveOrLoadBarState(kLayoutNormal, true);
-  ShowBar(m_toolBar, false, false);
-  ShowBar(m_findBar, false, false);
+  ShowBar(toolBar_, false, false);
+  ShowBar(findBar_, false, false);
   BindPanes(nullptr);
   g_CmdManager().UnbindWindowFromProfile(this);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!m_host.SaveModified()) {
+  if (!host_.SaveModified()) {
     event->ignore();
     return;
   }
-  if (!m_stored) StoreBeforeClose();
+  if (!stored_) StoreBeforeClose();
   event->accept();
 }
 
 void CMainFrame::HideMissingCommands() {
-  if (m_menuBar != nullptr) hideMissingCommands(*m_menuBar, *m_router);
-  for (toolkit::CExtToolControlBar* bar : {m_toolBar, m_findBar})
-    if (bar != nullptr) hideMissingCommands(*bar, *m_router);
+  if (menuBar_ != nullptr) hideMissingCommands(*menuBar_, *router_);
+  for (toolkit::CExtToolControlBar* bar : {toolBar_, findBar_})
+    if (bar != nullptr) hideMissingCommands(*bar, *router_);
 }
 
 QMenu* CMainFrame::createPopupMenu() {

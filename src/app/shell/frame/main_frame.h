@@ -56,13 +56,13 @@ class CMainFrame : public QMainWindow {
 
   // The page view in the centre, first in the command chain. Not owned; null takes it away.
   void SetView(FrameView* view);
-  FrameView* GetActiveView() const { return m_view; }
+  FrameView* GetActiveView() const { return view_; }
   // The program's page view: the frame becomes its host and shows it.
   void AttachSorvikView(CSorvikView& view);
   // The book of the view's document, or null.
   CPDFBook* book() const;
   // The frame's command chain: the view, then whatever the application adds, then the frame itself.
-  platform::CommandRouter& router() const { return *m_router; }
+  platform::CommandRouter& router() const { return *router_; }
   // The command profile of the frame's menus and bars.
   QString profile() const;
 
@@ -95,15 +95,15 @@ class CMainFrame : public QMainWindow {
   // Shows or hides a bar now, or once the current event is done; a later request for the same bar wins.
   void ShowBar(QWidget* bar, bool show, bool delay);
 
-  toolkit::CExtMenuControlBar* menuControlBar() const { return m_menuBar; }
-  toolkit::CExtToolControlBar* toolBar() const { return m_toolBar; }
-  toolkit::CExtToolControlBar* findBar() const { return m_findBar; }
-  CFixedControlBar* paneBar() const { return m_paneBar; }
-  CMainPaneWnd* paneContainer() const { return m_paneContainer; }
-  CComboButton* pageBox() const { return m_pageBox.get(); }
-  toolkit::CExtLabel* pageCountLabel() const { return m_pageCount.get(); }
-  CEditButton* zoomBox() const { return m_zoomBox.get(); }
-  CEditButton* findBox() const { return m_findBox.get(); }
+  toolkit::CExtMenuControlBar* menuControlBar() const { return menuBar_; }
+  toolkit::CExtToolControlBar* toolBar() const { return toolBar_; }
+  toolkit::CExtToolControlBar* findBar() const { return findBar_; }
+  CFixedControlBar* paneBar() const { return paneBar_; }
+  CMainPaneWnd* paneContainer() const { return paneContainer_; }
+  CComboButton* pageBox() const { return pageBox_.get(); }
+  toolkit::CExtLabel* pageCountLabel() const { return pageCount_.get(); }
+  CEditButton* zoomBox() const { return zoomBox_.get(); }
+  CEditButton* findBox() const { return findBox_.get(); }
   const WindowPlacement& storedPlacement() const { return m_storedPlacement; }
   bool shownOnce() const { return m_shownOnce; }
 
@@ -154,41 +154,41 @@ class CMainFrame : public QMainWindow {
   void HideMissingCommands();
   void HideEmptyRecentFiles(QMenu& menu);
 
-  FrameHost& m_host;
-  FrameView* m_view = nullptr;
-  std::unique_ptr<FrameView> m_ownView;
-  QPointer<CSorvikView> m_sorvikView;
-  std::unique_ptr<ViewHost> m_viewHost;
-  platform::CommandRouter* m_router;
-  platform::CommandHandlers m_commands;
+  FrameHost& host_;
+  FrameView* view_ = nullptr;
+  std::unique_ptr<FrameView> ownView_;
+  QPointer<CSorvikView> sorvikView_;
+  std::unique_ptr<ViewHost> viewHost_;
+  platform::CommandRouter* router_;
+  platform::CommandHandlers commands_;
 
   WindowPlacement m_storedPlacement;
   bool m_shownOnce = false;
-  bool m_created = false;
-  bool m_stored = false;
+  bool created_ = false;
+  bool stored_ = false;
 
-  toolkit::CExtMenuControlBar* m_menuBar = nullptr;
+  toolkit::CExtMenuControlBar* menuBar_ = nullptr;
   // Owned by the menu bar.
-  MenuMnemonics* m_menuMnemonics = nullptr;
-  toolkit::CExtToolControlBar* m_toolBar = nullptr;
-  toolkit::CExtToolControlBar* m_findBar = nullptr;
-  CFixedControlBar* m_paneBar = nullptr;
-  CMainPaneWnd* m_paneContainer = nullptr;
-  std::unique_ptr<CSidePanes> m_sidePanes;
+  MenuMnemonics* menuMnemonics_ = nullptr;
+  toolkit::CExtToolControlBar* toolBar_ = nullptr;
+  toolkit::CExtToolControlBar* findBar_ = nullptr;
+  CFixedControlBar* paneBar_ = nullptr;
+  CMainPaneWnd* paneContainer_ = nullptr;
+  std::unique_ptr<CSidePanes> sidePanes_;
   // Side panes that bind to the book; the container holds them, and makes them when they are first chosen.
-  QPointer<CBookmarkView> m_bookmarkPane;
-  QPointer<CSearchView> m_searchPane;
+  QPointer<CBookmarkView> bookmarkPane_;
+  QPointer<CSearchView> searchPane_;
   // What the panes were last shown, for the panes made after that.
-  CPDFBook* m_panesBook = nullptr;
+  CPDFBook* panesBook_ = nullptr;
   // The tool-bar controls are the frame's: the bar only shows them, so a group taken off the bar keeps them.
-  std::unique_ptr<CComboButton> m_pageBox;
-  std::unique_ptr<toolkit::CExtLabel> m_pageCount;
-  std::unique_ptr<CEditButton> m_zoomBox;
-  std::unique_ptr<CEditButton> m_findBox;
+  std::unique_ptr<CComboButton> pageBox_;
+  std::unique_ptr<toolkit::CExtLabel> pageCount_;
+  std::unique_ptr<CEditButton> zoomBox_;
+  std::unique_ptr<CEditButton> findBox_;
 
   // Bars whose delayed show or hide is still to come.
-  std::map<QWidget*, bool> m_pendingBars;
-  bool m_pendingPosted = false;
+  std::map<QWidget*, bool> pendingBars_;
+  bool pendingPosted_ = false;
 };
 
 }  // namespace velto::app

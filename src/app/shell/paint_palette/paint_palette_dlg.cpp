@@ -55,6 +55,7 @@ void CDlgPaintTool::PlaceButtons() {
   for (int i = 0; i < kColorCount; ++i) {
     const int id = kFirstColorButton + i;
     auto* button = new CHoverButton(this);
+    button->SetStyle(kButtonStyle);
     button->LoadBitmap(paint_palette_strips::ColorStrip(colorRefToArgb(kColors[i])));
     if (QWidget* place = GetDlgItem(id)) {
       button->move(place->pos());
@@ -66,6 +67,7 @@ void CDlgPaintTool::PlaceButtons() {
     buttons_[i] = button;
   }
   erase_ = new CHoverButton(this);
+  erase_->SetStyle(kButtonStyle);
   erase_->LoadBitmap(paint_palette_strips::EraserStrip());
   if (QWidget* place = GetDlgItem(kEraseButton)) {
     erase_->move(place->pos());

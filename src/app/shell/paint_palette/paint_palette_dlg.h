@@ -30,6 +30,8 @@ class CDlgPaintTool : public velto::toolkit::CExtResDlg {
   static constexpr int kSizeSlider = 6019;
   static constexpr int kFirstColorButton = 6021;
   static constexpr int kColorCount = 10;
+  // The hover-button style of every button of the palette.
+  static constexpr int kButtonStyle = 3;
   // Each slider step is this many points of pen width.
   static constexpr int kWidthStep = 7;
   // The buttons' colours, red in the low byte, from 6021 on.

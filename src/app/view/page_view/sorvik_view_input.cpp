@@ -70,9 +70,13 @@ void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
 void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
+  // Only the hand and the painting tool follow what the book offers under the pointer; the others leave no stale
+  // hover behind for the next tool.
   if (toolId() == view_command::kHandTool || toolId() == view_command::kPaintTool) {
     const QPoint layout = mouse.point + scrollPosition();
     book()->OnPageTurnMouseMove(layout.x(), layout.y());
+  } else {
+    book()->ClearPageTurnCursor();
   }
 }
 

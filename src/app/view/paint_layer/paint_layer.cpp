@@ -5,6 +5,7 @@
 
 #include "app/shell/paint_palette/paint_palette_dlg.h"
 #include "app/shell/painting/painting_store.h"
+#include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/paint_layer/page_picture_geometry.h"
 #include "app/view/paint_layer/painting_tool.h"
@@ -14,29 +15,28 @@
 
 CLayerPaint::CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store)
     : CLayerBase(kName, book, owner), store_(store) {
-  on(kPaintTool, [this](int) {
-    if (bookView() == nullptr || currentTool() == kPaintTool) return;
+  on(view_command::kPaintTool, [this](int) {
+    if (bookView() == nullptr || currentTool() == view_command::kPaintTool) return;
     ShowPaletteAndSetTool(std::make_unique<CToolPainting>(this->book(), this->owner(), this));
   });
-  onUpdate(kPaintTool, [this](velto::platform::CommandUpdate& update) {
+  onUpdate(view_command::kPaintTool, [this](velto::platform::CommandUpdate& update) {
     update.enable(true);
-    update.setChecked(currentTool() == kPaintTool);
+    update.setChecked(currentTool() == view_command::kPaintTool);
   });
 }
 
 CLayerPaint::~CLayerPaint() { destroyPalette(); }
 
 void CLayerPaint::destroyPalette() {
-  if (palette_) {
-    palette_->SetOwner(nullptr);
-    delete palette_.data();
-  }
+  // Going with the layer or the book is no closing by the user: the hand tool stays where it is.
+  if (palette_) palette_->SetOwner(nullptr);
+  palette_.reset();
 }
 
 bool CLayerPaint::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
 
 int CLayerPaint::currentTool() const {
-  return bookView() != nullptr ? static_cast<int>(bookView()->GetCurrentTool()) : kHandTool;
+  return bookView() != nullptr ? static_cast<int>(bookView()->GetCurrentTool()) : view_command::kHandTool;
 }
 
 void CLayerPaint::Attach(CPDFBook* book, PageWindow* owner) {
@@ -87,16 +87,16 @@ void CLayerPaint::EraseVisiblePages() {
 
 void CLayerPaint::ShowPaletteAndSetTool(std::unique_ptr<CToolPainting> tool) {
   if (owner() == nullptr || !tool) return;
-  const bool makeCurrent = currentTool() != kPaintTool;
+  const bool makeCurrent = currentTool() != view_command::kPaintTool;
   if (!palette_) {
-    QWidget* window = owner()->widget() ? owner()->widget()->window() : nullptr;
-    palette_ = new CDlgPaintTool(window);
+    QWidget* view = owner()->widget();
+    palette_ = std::make_unique<CDlgPaintTool>(view);
     palette_->SetStore(store_);
     palette_->SetOwner(this);
     if (makeCurrent) palette_->SetTool(tool.get());
-    palette_->CreatePalette(window);
+    palette_->CreatePalette(view);
     // Over the top right corner of the pages, where it hides the least of a page.
-    if (QWidget* view = owner()->widget()) {
+    if (view) {
       const int margin = 16;
       palette_->move(view->mapToGlobal(QPoint(std::max(0, view->width() - palette_->width() - margin), margin)));
     }
@@ -116,6 +116,6 @@ void CLayerPaint::ToolDeactivated(CToolPainting& tool) {
 
 void CLayerPaint::PaletteClosed() {
   if (owner() == nullptr) return;
-  owner()->postCommand(kHandTool);
+  owner()->postCommand(view_command::kHandTool);
   owner()->giveFocus();
 }

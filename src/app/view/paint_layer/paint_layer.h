@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <memory>
 
 #include "app/shell/paint_palette/paint_palette_client.h"
@@ -17,8 +16,6 @@ class CToolPainting;
 class CLayerPaint : public CLayerBase, public PaintPaletteOwner {
  public:
   static constexpr const char* kName = "PAINT";
-  static constexpr int kPaintTool = 39910;
-  static constexpr int kHandTool = 32842;
 
   // store: not owned; may be null (nothing is drawn or kept).
   CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store = nullptr);
@@ -26,7 +23,7 @@ class CLayerPaint : public CLayerBase, public PaintPaletteOwner {
 
   void SetStore(CPaintingToolData* store) { store_ = store; }
   CPaintingToolData* Store() const { return store_; }
-  CDlgPaintTool* Palette() const { return palette_; }
+  CDlgPaintTool* Palette() const { return palette_.get(); }
 
   void Attach(CPDFBook* book, PageWindow* owner) override;
   void Draw(QPainter& painter) override;
@@ -48,5 +45,7 @@ class CLayerPaint : public CLayerBase, public PaintPaletteOwner {
   void destroyPalette();
 
   CPaintingToolData* store_;
-  QPointer<CDlgPaintTool> palette_;
+  // A tool window over the page window, its Qt parent; the layer is the page window's and goes before the page
+  // window's widget, so the layer ends the palette's life.
+  std::unique_ptr<CDlgPaintTool> palette_;
 };

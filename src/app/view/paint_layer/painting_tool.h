@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/shell/paint_palette/paint_palette_client.h"
+#include "app/view/commands/view_commands.h"
 #include "app/view/paint_layer/paint_stroke.h"
 #include "app/view/tool/tool_base.h"
 
@@ -17,7 +18,7 @@ class CLayerPaint;
 // sets its colour and width.
 class CToolPainting : public CToolBase, public PaintPaletteTool {
  public:
-  static constexpr int kCommandId = 39910;
+  static constexpr int kCommandId = view_command::kPaintTool;
   // Every stroke is this opaque (of 255), so the page shows through.
   static constexpr int kStrokeAlpha = 192;
   static constexpr QRgb kColorWithoutStore = 0xFFFF0000;
@@ -31,7 +32,6 @@ class CToolPainting : public CToolBase, public PaintPaletteTool {
   bool OnLButtonDown(const ViewMouse& mouse) override;
   bool OnLButtonUp(const ViewMouse& mouse) override;
   bool OnMouseMove(const ViewMouse& mouse) override;
-  bool OnLButtonDblClk(const ViewMouse& mouse) override { return (void)mouse, false; }
   // The stroke being painted, above the pages and the layers.
   void Draw(QPainter& painter) override;
 

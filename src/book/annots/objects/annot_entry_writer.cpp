@@ -13,6 +13,8 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/annots/objects/text_markup_annots.h"
+#include "book/core/facade/pdf_text_string.h"
+#include "book/net/notes/talk.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/core/unicode/ansi_code_page.h"
 
@@ -289,4 +291,62 @@ int CVeltoAnnotManager::SyncHiddenFlags(CPDFAnnotList& list, int page) {
   }
   list.EndPage();
   return changed;
+}
+
+namespace {
+
+// The time of a note's stamp as a PDF date.
+GString talkDate(const CTalk& talk) { return FormatPDFDate(ParseCompactDate(talk.tstamp.toStdString())); }
+
+// The comment replies of entry i whose NM reads as name; -1 when none does.
+int replyNamed(CPDFAnnotList& list, const std::vector<int>& replies, const QString& name) {
+  for (int num : replies) {
+    const int j = list.FindByObjNum(num);
+    const std::optional<GString> nm = j >= 0 ? list.GetStringEntry(j, "NM") : std::nullopt;
+    if (nm && PDFTextToCString(&*nm) == name) return j;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int CVeltoAnnotManager::WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnotation& annotation, int parentNum,
+                                         CTalk& talk) {
+  if (parentNum < 1 || (list.BeginPage(annotation.page) == 0 && list.GetSelectedPage() != annotation.page)) {
+    list.EndPage();
+    return 0;
+  }
+  int count = 0;
+  const int parent = list.FindByObjNum(parentNum);
+  if (parent >= 0) {
+    std::vector<int> replies(static_cast<std::size_t>(std::max(list.GetCount(), 1)));
+    replies.resize(static_cast<std::size_t>(std::min<int>(list.GetReplies(parent, replies), list.GetCount())));
+    const auto [r, g, b] = bytesOf(annotation.color);
+    for (CTalk* reply : talk.GetReplies()) {
+      if (reply->objectNumber >= 1) continue;
+      const QString content = reply->GetContent();
+      if (const int j = replyNamed(list, replies, reply->talkId); j >= 0) {
+        reply->objectNumber = list.GetRef(j).num;
+        list.SetContents(j, content);
+        list.SetStringEntry(j, "M", talkDate(*reply));
+        ++count;
+        continue;
+      }
+      const int num = list.AddReply(list.FindByObjNum(parentNum), r, g, b, &content, &annotation.subject,
+                                    annotation.opacity / 100.0);
+      const int j = num > 0 ? list.FindByObjNum(num) : -1;
+      if (j < 0) continue;
+      reply->objectNumber = num;
+      list.SetStringEntry(j, "NM", toTextString(reply->talkId));
+      // A reply says who wrote it: the note's talker, else the list's author that AddReply wrote.
+      const QString talker = reply->talker ? reply->talker->GetProperty(QStringLiteral("nm")) : QString();
+      if (!talker.isEmpty()) list.SetStringEntry(j, "T", toTextString(talker));
+      list.SetStringEntry(j, "CreationDate", talkDate(*reply));
+      list.SetStringEntry(j, "M", talkDate(*reply));
+      ++count;
+    }
+  }
+  list.EndPage();
+  for (CTalk* reply : talk.GetReplies()) count += WriteTalkReplies(list, annotation, reply->objectNumber, *reply);
+  return count;
 }

@@ -12,6 +12,7 @@
 #include "book/core/environment/resource_strings.h"
 #include "book/core/facade/view_mode.h"
 #include "book/forms/xml/xml_doc.h"
+#include "book/net/notes/talk_client.h"
 
 std::unique_ptr<CVeltoAnnotManager> CVeltoAnnotManager::Create() { return std::make_unique<CVeltoAnnotManager>(); }
 
@@ -141,9 +142,28 @@ int CVeltoAnnotManager::ShowType(int type) {
 bool CVeltoAnnotManager::IsShown(const CVeltoAnnotation* annotation, int page) const {
   if (!annotation) return false;
   if (page >= 0 && page != annotation->page) return false;
-  if (!showAllAuthors && !shownAuthors.contains(annotation->author)) return false;
+  if (!showAllAuthors && !shownAuthors.contains(FilteredAuthor(*annotation))) return false;
   if (!showAllTypes && !shownTypes.contains(annotation->type)) return false;
   return true;
+}
+
+QString CVeltoAnnotManager::FilteredAuthor(const CVeltoAnnotation& annotation) const {
+  if (!talkClient || !talkClient->IsEnabled() || talkClient->loginMode == 0) return annotation.author;
+  const CTalk* talk = talkClient->FindTalk(annotation.name);
+  if (!talk) return annotation.author;
+  return talk->talker ? talk->talker->volumeId : QString();
+}
+
+CVeltoAnnotation* CVeltoAnnotManager::FindByName(const CTalk* talk) const {
+  if (!talk) return nullptr;
+  // The client's linking never lets parent links form a cycle.
+  const CTalk* root = talk;
+  while (root->GetParent()) root = root->GetParent();
+  const std::lock_guard guard(objectsLock_);
+  for (const auto& annotation : objects) {
+    if (annotation->name.compare(root->talkId, Qt::CaseInsensitive) == 0) return annotation.get();
+  }
+  return nullptr;
 }
 
 int CVeltoAnnotManager::CountShown() const {
@@ -264,7 +284,15 @@ std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateAnnotation(int code)
 
 std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateFromXML(const QString& text) {
   CXMLDoc xml;
-  const XmlNode document = xml.LoadXMLWide(text);
+  return CreateFromRecord(xml.LoadXMLWide(text));
+}
+
+std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateFromXMLBytes(std::string_view bytes) {
+  CXMLDoc xml;
+  return CreateFromRecord(xml.LoadXML(bytes, true));
+}
+
+std::unique_ptr<CVeltoAnnotation> CVeltoAnnotManager::CreateFromRecord(const XmlNode& document) {
   if (!document) return nullptr;
   const XmlNode element = document.SelectSingleNode("//Annotation");
   if (!element) return nullptr;

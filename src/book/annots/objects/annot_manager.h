@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +19,8 @@ class BookContext;
 
 class AnnotationBook;
 class CPDFAnnotList;
+class CTalk;
+class CTalkClient;
 class QPainter;
 
 // The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
@@ -59,6 +63,12 @@ class CVeltoAnnotManager {
   // Searched from the last object; -1 when absent.
   int IndexOf(const CVeltoAnnotation* annotation) const;
   int FindByObjNum(std::uint32_t objectNumber) const;
+  // The object named (ignoring case) after the note's topmost ancestor; null when none.
+  CVeltoAnnotation* FindByName(const CTalk* talk) const;
+
+  //----- The book's shared-notes client, which the book owns; null when none
+  void SetTalkClient(CTalkClient* client) { talkClient = client; }
+  CTalkClient* GetTalkClient() const { return talkClient; }
 
   //----- Reviewers and filters
   int AddReviewer(const QString& reviewer);
@@ -71,7 +81,8 @@ class CVeltoAnnotManager {
   // The number of shown authors (types) after adding this one.
   int ShowAuthor(const QString& reviewer);
   int ShowType(int type);
-  // On the page (negative: any page), and through both filters.
+  // On the page (negative: any page), and through both filters. With an enabled notes client that logs in, the
+  // author of an object whose note is known is that note's talker's machine id.
   bool IsShown(const CVeltoAnnotation* annotation, int page) const;
   int CountShown() const;
 
@@ -94,6 +105,8 @@ class CVeltoAnnotManager {
   static std::unique_ptr<CVeltoAnnotation> CreateAnnotation(int code);
   // From an "Annotation" record; type 4 of version "2" or earlier is the ink it once was.
   static std::unique_ptr<CVeltoAnnotation> CreateFromXML(const QString& text);
+  // The same from bytes that their declaration decodes (UTF-8 when none).
+  static std::unique_ptr<CVeltoAnnotation> CreateFromXMLBytes(std::string_view bytes);
 
   //----- Default styles
   // The entry for the key, made when missing (none for a key without class).
@@ -136,11 +149,46 @@ class CVeltoAnnotManager {
  private:
   // The pages to try at the point, in order.
   std::vector<int> PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const;
+  // What naming an object and making its notes needs of its entry and its comment replies, read under the list's
+  // page lock so that the GUI thread can make the notes later (the notes client is the GUI thread's).
+  struct ReplySeed {
+    int objectNumber = 0;
+    QString name, author, contents;
+    std::int64_t time = 0;
+    std::vector<ReplySeed> replies;
+  };
+  struct TalkSeed {
+    int page = 0;
+    std::uint32_t objectNumber = 0;
+    bool unnamed = false;
+    QString author, contents;
+    std::vector<ReplySeed> replies;
+  };
+
   // One page's objects, added after the page is left; -1 when the page cannot be selected.
-  int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments);
+  int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments, std::vector<TalkSeed>& seeds);
+  // Names the objects of the seeds after their notes and makes the notes with their replies; GUI thread.
+  void MakeTalks(const std::vector<TalkSeed>& seeds);
+  void MakeReplyTalks(CTalkClient& client, CTalk& parent, const std::vector<ReplySeed>& replies);
+  // The comment replies of entry i, and theirs, each entry once; repliesOf lists the page's comment replies by the
+  // object number they answer.
+  static std::vector<ReplySeed> ReadReplies(CPDFAnnotList& list, int i,
+                                            const std::unordered_map<int, std::vector<int>>& repliesOf,
+                                            std::unordered_set<int>& visited);
+
+ public:
+  // Writes the replies of the note (and theirs) as comment replies of the entry parentNum, each once: a reply note
+  // that has no entry yet finds the one with its id as NM, else gets a new one. The number of entries made or
+  // updated.
+  int WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnotation& annotation, int parentNum, CTalk& talk);
+
+ private:
   // Destroys and removes; the caller holds objectsLock_.
   void RemoveAtLocked(std::size_t index);
   int AddReviewerLocked(const QString& reviewer);
+  // The author that the author filter sees.
+  QString FilteredAuthor(const CVeltoAnnotation& annotation) const;
+  static std::unique_ptr<CVeltoAnnotation> CreateFromRecord(const XmlNode& document);
 
   QStringList reviewers;
   QHash<QString, int> reviewerIndex;
@@ -151,4 +199,5 @@ class CVeltoAnnotManager {
   mutable std::mutex objectsLock_;
   mutable std::recursive_mutex lock;
   std::unordered_set<int> loadedPages;
+  CTalkClient* talkClient = nullptr;
 };

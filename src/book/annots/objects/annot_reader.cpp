@@ -1,5 +1,7 @@
 // Reading a page's annotation entries into the book's annotation objects, once per page.
 
+#include <QCoreApplication>
+#include <QThread>
 #include <cmath>
 #include <unordered_map>
 
@@ -18,6 +20,9 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/notify/book_view.h"
+#include "book/core/notify/book_window.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "engine/annot/annotation/annot.h"
 
 namespace {
@@ -242,6 +247,7 @@ int LoadPageAnnotations(BookContext& book, int page) {
 int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnnotList& list) {
   if (!book) return 0;
   int created = 0, attachments = 0;
+  std::vector<TalkSeed> seeds;
   {
     const std::lock_guard guard(lock);
     const int pages = book->PageCount();
@@ -249,21 +255,35 @@ int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnn
     const int last = page >= 1 && page <= pages ? page : pages;
     for (int p = first; p <= last; ++p) {
       if (loadedPages.contains(p)) continue;
-      const int read = ReadPage(*book, p, list, attachments);
+      const int read = ReadPage(*book, p, list, attachments, seeds);
       if (read >= 0) loadedPages.insert(p);
       created += std::max(read, 0);
       list.PrepareMissingAppearances(p);
     }
   }
   CPDFBookView* view = book->View();
+  const bool onGuiThread =
+      !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (onGuiThread) MakeTalks(seeds);
   if (view && view->GetWindow()) {
-    if (created > 0) view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
+    if (created > 0 && onGuiThread) {
+      view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
+    } else if (created > 0) {
+      // The notes are the GUI thread's: it makes them as the notification arrives, before the window handles it.
+      GuiStep step{[this, seeds = std::move(seeds)] {
+        MakeTalks(seeds);
+        return true;
+      }};
+      view->PostNotify(BookNotification::kAnnotsChanged,
+                       NotifyArg::object(std::move(step), notify_reason::kLoadingState | 0xFFFF));
+    }
     if (attachments > 0) view->PostNotify(BookNotification::kAttachmentsChanged, NotifyArg::all(notify_reason::kAdded));
   }
   return created;
 }
 
-int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments) {
+int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments,
+                                 std::vector<TalkSeed>& seeds) {
   const int count = list.BeginPage(page);
   if (count == 0 && list.GetSelectedPage() != page) {
     list.EndPage();
@@ -276,6 +296,11 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
   // Popups and replies are found through one index of the page, whatever their number.
   std::unordered_map<int, int> byNumber;
   for (int i = count - 1; i >= 0; --i) byNumber[list.GetRef(i).num] = i;
+  std::unordered_map<int, std::vector<int>> repliesOf;
+  for (int i = 0; i < count; ++i) {
+    const Annot* entry = list.GetEntry(i);
+    if (entry && (entry->getFlags() & Annot::kFlagReplyComment)) repliesOf[list.GetRefEntry(i, "IRT")].push_back(i);
+  }
 
   int created = 0;
   std::vector<std::unique_ptr<CVeltoAnnotation>> made;
@@ -298,7 +323,11 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     if (object->drawsItself) list.MarkDrawnByObjects(i);
     readPopup(e, *object, byNumber);
     object->name = textOf(list.GetStringEntry(i, "NM"));
-    if (object->name.isEmpty()) object->name = QStringLiteral("%1-%2").arg(documentName).arg(object->objectNumber);
+    TalkSeed seed{page, object->objectNumber, object->name.isEmpty(), object->author, object->contents, {}};
+    if (seed.unnamed) object->name = QStringLiteral("%1-%2").arg(documentName).arg(object->objectNumber);
+    std::unordered_set<int> visited{list.GetRef(i).num};
+    seed.replies = ReadReplies(list, i, repliesOf, visited);
+    seeds.push_back(std::move(seed));
     made.push_back(std::move(object));
     ++created;
   }
@@ -306,4 +335,65 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
   // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
   for (auto& object : made) Add(std::move(object));
   return created;
+}
+
+std::vector<CVeltoAnnotManager::ReplySeed> CVeltoAnnotManager::ReadReplies(
+    CPDFAnnotList& list, int i, const std::unordered_map<int, std::vector<int>>& repliesOf,
+    std::unordered_set<int>& visited) {
+  std::vector<ReplySeed> replies;
+  const auto found = repliesOf.find(list.GetRef(i).num);
+  if (found == repliesOf.end()) return replies;
+  for (int j : found->second) {
+    const int num = list.GetRef(j).num;
+    if (!visited.insert(num).second) continue;
+    ReplySeed reply;
+    reply.objectNumber = num;
+    reply.name = textOf(list.GetStringEntry(j, "NM"));
+    reply.author = textOf(list.GetStringEntry(j, "T"));
+    reply.contents = textOf(list.GetStringEntry(j, "Contents"));
+    reply.time = ParsePDFDate(list.GetStringEntry(j, "CreationDate").value_or(GString()).view());
+    if (const std::optional<GString> m = list.GetStringEntry(j, "M")) reply.time = ParsePDFDate(m->view());
+    reply.replies = ReadReplies(list, j, repliesOf, visited);
+    replies.push_back(std::move(reply));
+  }
+  return replies;
+}
+
+void CVeltoAnnotManager::MakeTalks(const std::vector<TalkSeed>& seeds) {
+  CTalkClient* client = talkClient;
+  if (!client) return;
+  for (const TalkSeed& seed : seeds) {
+    CVeltoAnnotation* object = nullptr;
+    {
+      const std::lock_guard guard(objectsLock_);
+      for (const auto& candidate : objects) {
+        if (candidate->objectNumber == seed.objectNumber && candidate->page == seed.page) object = candidate.get();
+      }
+    }
+    // The document may have closed, or the page been read again, since the seeds were taken.
+    if (!object) continue;
+    if (seed.unnamed && client->FindTalk(object->name)) object->name += QStringLiteral("-%1").arg(seed.objectNumber);
+    CTalk* talk = client->AddTalk(nullptr, nullptr, object->name);
+    if (!talk) continue;
+    object->name = talk->talkId;
+    talk->objectNumber = static_cast<int>(seed.objectNumber);
+    if (talk->talker) talk->talker->SetProperty(QStringLiteral("nm"), seed.author);
+    talk->SetContent(seed.contents);
+    const std::string record = object->SaveToXMLString().toStdString();
+    talk->SetAppearance(seed.page, std::string_view(record));
+    talk->tstamp = QString::fromStdString(FormatCompactDate(object->modifiedTime).str());
+    MakeReplyTalks(*client, *talk, seed.replies);
+  }
+}
+
+void CVeltoAnnotManager::MakeReplyTalks(CTalkClient& client, CTalk& parent, const std::vector<ReplySeed>& replies) {
+  for (const ReplySeed& seed : replies) {
+    CTalk* reply = client.AddTalk(nullptr, &parent, seed.name);
+    if (!reply) continue;
+    reply->objectNumber = seed.objectNumber;
+    if (!seed.contents.isEmpty()) reply->SetContent(seed.contents);
+    if (!seed.author.isEmpty() && reply->talker) reply->talker->SetProperty(QStringLiteral("nm"), seed.author);
+    reply->tstamp = QString::fromStdString(FormatCompactDate(seed.time).str());
+    MakeReplyTalks(client, *reply, seed.replies);
+  }
 }

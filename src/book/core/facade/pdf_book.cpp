@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "book/annots/list/pdf_text_string.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
@@ -102,8 +103,14 @@ CPDFBook::CPDFBook(QString bookType) : state_(std::make_unique<State>(*this, std
   state_->rightToLeft = prefs.readingOrder == 1 ? 1 : 0;
   state_->startAtLeft = prefs.startAtLeft == 1 ? 1 : 0;
 
+  // The author of new objects and entries is the notes' own talker.
+  state_->annotManager->SetTalkClient(state_->talkClient.get());
+  const QString author = state_->talkClient->OwnTalker().GetProperty(QStringLiteral("nm"));
+  state_->annotManager->defaultAuthor = author;
+
   const GString tempDir(CStringToUtf8(GetAppTempDir()));
   state_->editContext = std::make_unique<XDocEdit>(&tempDir);
+  state_->annotList->SetAuthor(toTextString(author));
 }
 
 CPDFBook::~CPDFBook() {
@@ -183,6 +190,7 @@ int CPDFBook::OpenFile(const QString& path) {
   if (opened) {
     ResetForOpenedDocument();
     state_->bookmarks.ReadAppendedTags(path);
+    state_->ReadAppendedTalks(path);
     OnDocumentOpened(true);
   } else {
     state_->pdf->DescribeOpenFailure(state_->lastErrorText, state_->lastErrorCode);
@@ -411,6 +419,7 @@ void CPDFBook::CloseDocument() {
   }
   // The objects mirror the document's entries and go with it.
   state_->annotManager->RemoveAll();
+  state_->talkClient->Reset();
   state_->pageImages->RemoveAll();
   state_->annotImages->RemoveAll();
   state_->printImages->RemoveAll();

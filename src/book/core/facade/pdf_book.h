@@ -252,10 +252,13 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CPageTurnTool* GetPageTurnTool() const;
   int GetPageTurnGrabbedCorner() const;
   BookCursor GetPageTurnCursor() const;
+  void ClearPageTurnCursor();
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
   CVeltoAnnotManager* GetAnnotManager() const;
+  // The shared-notes client: made with the book, emptied when the document closes.
+  CTalkClient* GetTalkClient() const;
   AnnotationBook& GetAnnotationContext() const;
   int GetMissingAnnotationImages() const;
   int HitTestAnnotation(int x, int y);

@@ -6,7 +6,10 @@
 CPDFBookView* CPDFBook::GetView() const { return state_->view.get(); }
 
 // Where message boxes and the password prompt go; not owned, may be null (nothing is shown, no password given).
-void CPDFBook::SetPrompts(BookPrompts* prompts) { state_->prompts = prompts; }
+void CPDFBook::SetPrompts(BookPrompts* prompts) {
+  state_->prompts = prompts;
+  state_->talkClient->SetPrompts(prompts);
+}
 
 BookPrompts* CPDFBook::GetPrompts() const { return state_->prompts; }
 
@@ -173,6 +176,8 @@ CPageTurnTool* CPDFBook::GetPageTurnTool() const { return state_->pageTurn.Tool(
 int CPDFBook::GetPageTurnGrabbedCorner() const { return state_->pageTurn.GrabbedCorner(); }
 
 BookCursor CPDFBook::GetPageTurnCursor() const { return state_->pageTurn.Cursor(); }
+
+void CPDFBook::ClearPageTurnCursor() { state_->pageTurn.ClearCursor(); }
 
 // Next or previous in the page modes as an animated turn; false when it must go without one.
 bool CPDFBook::TurnPageByCommand(bool forward) { return state_->pageTurn.TurnByCommand(forward); }

@@ -33,6 +33,7 @@
 #include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "book/net/book_download.h"
+#include "book/net/notes/talk_client.h"
 
 class BaseStream;
 class HttpStream;
@@ -154,6 +155,9 @@ struct CPDFBook::State {
   void ShowMessage(const QString& text) const;
   void ShowLastFileError() const;
   bool LoadedBookType() const;
+  // The notes of the "Talk" entry appended to the file: merged into the notes client, and each top-level note that
+  // has no annotation object yet becomes one (not written into the document).
+  void ReadAppendedTalks(const QString& path);
   bool SameFileAsOpened(const QString& path) const;
   // Writes the changes since the document was opened into its own file; 1 at once without changes.
   int WriteUpdateInPlace(const QString& path);
@@ -249,7 +253,9 @@ struct CPDFBook::State {
   //----- The duties and the state they share
   BookLayerStates layerStates;
   std::unique_ptr<CPDFAnnotList> annotList = std::make_unique<CPDFAnnotList>();
-  // The annotation objects and their default styles, for the book's whole life.
+  // The shared notes, and the annotation objects with their default styles, for the book's whole life; the manager
+  // keeps the client, so it goes first.
+  std::unique_ptr<CTalkClient> talkClient = CTalkClient::Create();
   std::unique_ptr<CVeltoAnnotManager> annotManager = CVeltoAnnotManager::Create();
   BookBookmarks bookmarks;
   BookPageImages pageImageStore{context, context, *pageImages, *annotImages, *printImages};

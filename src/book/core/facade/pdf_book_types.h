@@ -26,6 +26,7 @@ class CTextFindTool;
 class CTextSelection;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
+class CTalkClient;
 class CUserTagManager;
 class EmbeddedFiles;
 class GString;

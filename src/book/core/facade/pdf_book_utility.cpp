@@ -30,6 +30,8 @@ int CPDFBook::ResetPageLinksLocked(int page) {
 // The book's annotation objects and default styles, made with the book and emptied when the document closes.
 CVeltoAnnotManager* CPDFBook::GetAnnotManager() const { return state_->annotManager.get(); }
 
+CTalkClient* CPDFBook::GetTalkClient() const { return state_->talkClient.get(); }
+
 // What the objects use of the book (its context), handed to their drawing and hit tests.
 AnnotationBook& CPDFBook::GetAnnotationContext() const { return state_->context; }
 

@@ -66,6 +66,8 @@ class BookPageTurn {
   CPageTurnTool* Tool() const { return tool_.get(); }
   int GrabbedCorner() const { return tool_ ? tool_->GetCorner() : 0; }
   BookCursor Cursor() const { return cursor_; }
+  // Forgets the hover cursor: a tool that does not follow the book's hover is current.
+  void ClearCursor() { cursor_ = BookCursor::kNone; }
 
  private:
   bool CanTurn() const;

@@ -458,7 +458,7 @@ void CExtImageEditWnd::dragFigure(unsigned flags, QPoint image) {
     const QColor outline = colourOf(right ? backColor_ : foreColor_);
     QColor fill = colourOf(right ? foreColor_ : backColor_);
     // Solid shapes fill with the outline's colour.
-    if (draggedTool_ >= 72) fill = outline;
+    if (draggedTool_ >= kToolSolidShapeFirst) fill = outline;
     touched = paintShape(s.image, draggedTool_, outline, fill, start, image);
   }
   lastFigure_ = touched;

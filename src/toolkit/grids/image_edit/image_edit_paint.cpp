@@ -45,9 +45,9 @@ void CExtImageEditWnd::PaintTransparentBackground(QPainter&) {}
 void CExtImageEditWnd::paintImage(QPainter& dc, const QRect& visible) {
   const ImageEditData& s = currentState();
   // Only the visible part is stretched, so a deep zoom costs no more than a shallow one.
-  const QRect part = QRect(QPoint(visible.left() / zoom_, visible.top() / zoom_),
-                           QPoint(visible.right() / zoom_, visible.bottom() / zoom_))
-                         .intersected(QRect(0, 0, s.width, s.height));
+  const QRect seenPixels(QPoint(visible.left() / zoom_, visible.top() / zoom_),
+                         QPoint(visible.right() / zoom_, visible.bottom() / zoom_));
+  const QRect part = seenPixels.intersected(QRect(0, 0, s.width, s.height));
   if (!part.isEmpty()) {
     const QRect target(part.topLeft() * zoom_, part.size() * zoom_);
     if (s.transparent != kNoColor)
@@ -58,9 +58,7 @@ void CExtImageEditWnd::paintImage(QPainter& dc, const QRect& visible) {
   if (s.hasFloatingContent()) {
     const QImage floating =
         s.floating.size() == s.selectionRect.size() ? s.floating : s.floating.scaled(s.selectionRect.size());
-    const QRect seen = QRect(QPoint(visible.left() / zoom_, visible.top() / zoom_),
-                             QPoint(visible.right() / zoom_, visible.bottom() / zoom_))
-                           .intersected(s.selectionRect);
+    const QRect seen = seenPixels.intersected(s.selectionRect);
     if (!seen.isEmpty()) {
       const QRect from = seen.translated(-s.selectionRect.topLeft());
       const QRect to(seen.topLeft() * zoom_, seen.size() * zoom_);

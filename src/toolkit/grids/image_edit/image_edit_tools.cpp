@@ -13,29 +13,42 @@ namespace velto::toolkit::image_edit {
 
 namespace {
 
+// Outlined shapes come in five pen widths, 1 to 5 pixels, outlined only and then filled, for each figure.
+constexpr int kShapePens = 5;
+
+// The nibs in the order the brush and line tools run through them.
 enum class Nib { kCircle, kSquare, kSlash, kBackslash };
 
-bool isCustomSizeTool(int tool) { return tool == 8 || tool == 12 || tool == 16 || tool == 20; }
+// Brush tools come in every nib at four sizes each, line tools at three: 2, 4 and 6 pixels, and for brushes last
+// the editor's own brush size. Slanted nibs reach 1, 2 or 3 pixels at those steps.
+constexpr int kBrushSizes = 4;
+constexpr int kLineSizes = 3;
+constexpr int kCustomSizeStep = 3;
+constexpr int kFixedSizes[] = {2, 4, 6};
 
-int baseSize(int tool, int customSize) {
-  if (isCustomSizeTool(tool) && customSize > 0) return customSize;
-  if (tool == 5 || tool == 9 || tool == 30 || tool == 33) return 2;
-  if (tool == 6 || tool == 10 || tool == 31 || tool == 34) return 4;
-  return 6;
+struct BrushKind {
+  Nib nib;
+  int step;  // the size step, kCustomSizeStep for the editor's brush size
+};
+
+BrushKind brushKindOf(int tool) {
+  const bool line = tool >= kToolLineFirst;
+  const int index = tool - (line ? kToolLineFirst : kToolBrushFirst);
+  const int sizes = line ? kLineSizes : kBrushSizes;
+  return {static_cast<Nib>(index / sizes), index % sizes};
 }
 
-Nib nibOf(int tool) {
-  if ((tool >= 5 && tool <= 8) || (tool >= 30 && tool <= 32)) return Nib::kCircle;
-  if ((tool >= 9 && tool <= 12) || (tool >= 33 && tool <= 35)) return Nib::kSquare;
-  if ((tool >= 13 && tool <= 16) || (tool >= 36 && tool <= 38)) return Nib::kSlash;
-  return Nib::kBackslash;
+// A slanted nib's reach, not its size, follows the size step; a custom brush without a size of its own is large.
+int baseSize(BrushKind kind, int customSize) {
+  if (kind.step == kCustomSizeStep && customSize > 0) return customSize;
+  const bool slanted = kind.nib == Nib::kSlash || kind.nib == Nib::kBackslash;
+  return kind.step == kCustomSizeStep || slanted ? kFixedSizes[2] : kFixedSizes[kind.step];
 }
 
-// The reach of a slanted nib: 1 to 3 by the tool, half the brush size (at least 1) for the custom ones.
-int nibReach(int tool, int base) {
-  if (tool == 16 || tool == 20) return std::max(1, base / 2);
-  if (tool >= 36) return (tool - 36) % 3 + 1;
-  return (tool - 13) % 4 + 1;
+// The reach of a slanted nib: 1 to 3 by the size step, half the brush size (at least 1) for the custom ones.
+int nibReach(BrushKind kind, int base) {
+  if (kind.step == kCustomSizeStep) return std::max(1, base / 2);
+  return kind.step + 1;
 }
 
 void setPixel(QImage& image, int x, int y, QRgb colour) {
@@ -108,24 +121,26 @@ int changeKindOfTool(int tool) {
   if (tool >= kToolBrushFirst && tool <= kToolBrushLast) return 6;
   if (tool >= kToolSprayFirst && tool <= kToolSprayLast) return 7;
   if (tool >= kToolLineFirst && tool <= kToolLineLast) return 8;
-  if (tool >= 42 && tool <= 71) {
+  if (tool >= kToolShapeFirst && tool < kToolSolidShapeFirst) {
+    // Rectangles, rounded rectangles and ellipses, each outlined and then filled.
     static constexpr int kinds[] = {9, 10, 12, 13, 15, 16};
-    return kinds[(tool - 42) / 5];
+    return kinds[(tool - kToolShapeFirst) / kShapePens];
   }
-  if (tool >= 72 && tool <= 74) return 11 + (tool - 72) * 3;
+  if (tool >= kToolSolidShapeFirst && tool <= kToolShapeLast) return 11 + (tool - kToolSolidShapeFirst) * 3;
   return 0;
 }
 
 QRect paintBrushLine(QImage& image, int tool, const QColor& colour, QPoint from, QPoint to, int customSize) {
-  const int base = baseSize(tool, customSize);
-  const Nib nib = nibOf(tool);
+  const BrushKind kind = brushKindOf(tool);
+  const int base = baseSize(kind, customSize);
   const QRgb rgb = colour.rgb();
-  if (nib == Nib::kCircle) {
+  if (kind.nib == Nib::kCircle) {
     const bool lineTool = tool >= kToolLineFirst;
     penLine(image, colour, from, to, lineTool ? base / 2 : base);
-    if (tool == 30) setPixel(image, to.x(), to.y(), rgb);
+    // The thinnest round line would leave out its end pixel.
+    if (tool == kToolLineFirst) setPixel(image, to.x(), to.y(), rgb);
   } else {
-    stepNibs(image, nib, from, to, base, nibReach(tool, base), rgb);
+    stepNibs(image, kind.nib, from, to, base, nibReach(kind, base), rgb);
   }
   return spanning(from, to).adjusted(-base - 1, -base - 1, base + 1, base + 1);
 }
@@ -139,10 +154,12 @@ QRect paintPencilLine(QImage& image, const QColor& colour, QPoint from, QPoint t
 
 QRect paintShape(QImage& image, int tool, const QColor& outline, const QColor& fill, QPoint from, QPoint to) {
   const QRect r = spanning(from, to);
-  const bool solid = tool >= 72;
-  const int family = solid ? tool - 72 : (tool - 42) / 10;  // 0 rectangle, 1 rounded, 2 ellipse
-  const bool filled = solid || ((tool - 42) / 5) % 2 == 1;
-  const int pen = solid ? 0 : (tool - 42) % 5 + 1;
+  const bool solid = tool >= kToolSolidShapeFirst;
+  const int index = tool - kToolShapeFirst;
+  const int family =
+      solid ? tool - kToolSolidShapeFirst : index / (2 * kShapePens);  // 0 rectangle, 1 rounded, 2 ellipse
+  const bool filled = solid || (index / kShapePens) % 2 == 1;
+  const int pen = solid ? 0 : index % kShapePens + 1;
   auto path = [family](const QRectF& box) {
     QPainterPath p;
     if (box.width() <= 0 || box.height() <= 0) return p;

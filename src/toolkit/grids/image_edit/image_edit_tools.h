@@ -24,6 +24,8 @@ inline constexpr int kToolSprayLast = 29;
 inline constexpr int kToolLineFirst = 30;
 inline constexpr int kToolLineLast = 41;
 inline constexpr int kToolShapeFirst = 42;
+// The shapes from here on are solid: filled with their outline's colour, without an outline of their own.
+inline constexpr int kToolSolidShapeFirst = 72;
 inline constexpr int kToolShapeLast = 74;
 inline constexpr int kToolCount = 75;
 

@@ -48,6 +48,8 @@ TEST_F(PaintPaletteTest, TheDefaultColourIsNotOnThePaletteSoTheFirstButtonIsPres
   EXPECT_EQ(tool_.colour, 0xFFFFFC00u);
   EXPECT_FALSE(palette_.ColorButton(6021)->isEnabled());
   EXPECT_EQ(palette_.SizeSlider()->value(), 3);
+  for (int id = 6021; id <= 6030; ++id) EXPECT_EQ(palette_.ColorButton(id)->Style(), 3) << id;
+  EXPECT_EQ(palette_.EraseButton()->Style(), 3);
 }
 
 TEST_F(PaintPaletteTest, AColourOnThePaletteIsKeptAndAClickChoosesAnother) {

@@ -1,11 +1,14 @@
 #include "app/shell/painting/painting_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "app/shell/painting/color_ref_to_argb.h"
 #include "app/shell/painting/painting_folder.h"
@@ -102,6 +105,42 @@ TEST_F(PaintingStoreTest, SavedPagesComeBackWithTheirPixelsAndOthersKeepTheirFil
   EXPECT_EQ(again.GetPage(3)->pixelColor(12, 22), QColor(255, 0, 0, 192));
   EXPECT_EQ(again.GetPage(3)->pixelColor(0, 0).alpha(), 0);
   EXPECT_EQ(again.GetPage(5)->pixelColor(701, 601), QColor(0, 0, 255));
+}
+
+// A picture the file-size limit below cannot hold: noise does not compress.
+QImage Noise(QSize size) {
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator random(7);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, random.generate() | 0xFF000000u);
+  return picture;
+}
+
+TEST_F(PaintingStoreTest, AFailedWriteKeepsThePictureSavedBefore) {
+  store_.Load("doc");
+  store_.SetPage(3, Painted({60, 80}, {10, 20, 5, 5}, Qt::red));
+  ASSERT_TRUE(store_.Save("doc"));
+  QFile saved(painting() + "/doc/3.png");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+
+  // The disk takes no file larger than 64 KiB while the new picture is written.
+  store_.SetPage(3, Noise({300, 300}));
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit full = limit;
+  limit.rlim_cur = 64 * 1024;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool written = store_.Save("doc");
+  setrlimit(RLIMIT_FSIZE, &full);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(written);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), before);
+  EXPECT_EQ(FilesBelow(painting()), QStringList({"doc/3.png"}));
 }
 
 TEST_F(PaintingStoreTest, NothingIsWrittenForAnEmptyStoreOrWithoutAPageMap) {

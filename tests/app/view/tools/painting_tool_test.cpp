@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,14 @@ class PaintingToolTest : public ::testing::Test {
     for (std::size_t i = 1; i < points.size(); ++i) QTest::mouseMove(port, points[i]);
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, points.back());
     QApplication::processEvents();
+  }
+  // A move of the pointer with no button held, delivered now. The pointer itself stays: a move of the desktop's
+  // pointer would come back later as a move without the button, in the middle of the press.
+  void moveTo(QPoint point) {
+    QWidget* port = view_.viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(port->mapToGlobal(point)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
   }
   // The picture's pixel at a page point (points, y up on a page 200 points high).
   QColor picturedAt(int page, double x, double y) {
@@ -139,8 +148,8 @@ TEST_F(PaintingToolTest, APressOnALinkFollowsTheLinkAndPaintsNothing) {
   choosePainting();
   const QPoint onLink = view_.at(1, 30, 170);
   QWidget* port = view_.viewport();
-  QTest::mouseMove(port, onLink + QPoint(1, 1));
-  QTest::mouseMove(port, onLink);
+  moveTo(onLink + QPoint(1, 1));
+  moveTo(onLink);
   // The link holds the press until the button comes up.
   toolstest::Script script;
   script.start({[port, onLink] { QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, onLink); }});

@@ -18,7 +18,10 @@
 #include "book/annots/objects/shape_annots.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
+#include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/writer/velto_writer.h"
@@ -334,6 +337,77 @@ TEST_F(AnnotEntriesTest, FilteredAuthorsVanishFromThePage) {
   EXPECT_TRUE(red(*after, 60, 30));
   manager.ResetAuthorFilter(true);
   EXPECT_EQ(manager.SyncHiddenFlags(book.list, 1), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnnotEntriesTest, ReadingMirrorsNotesAndTheirRepliesAsTalks) {
+  ListBook book({{12, "<< /Type /Annot /Subtype /Text /Rect [100 100 120 118] /T (Kim) /Contents (note) >>"},
+                 {14,
+                  "<< /Type /Annot /Subtype /Text /Rect [100 100 120 118] /IRT 12 0 R /NM (r1) /T (Lee) "
+                  "/Contents (reply) /M (D:20150301093000+09'00') >>"},
+                 {15, "<< /Type /Annot /Subtype /Text /Rect [100 100 120 118] /IRT 14 0 R /Contents (deeper) >>"}},
+                {12, 14, 15});
+  SmallBookContext context;
+  context.setPageCount(1);
+  context.setDocumentName(QStringLiteral("Book"));
+  CTalkClient client;
+  client.AddTalk(nullptr, nullptr, QStringLiteral("Book-12"));
+  CVeltoAnnotManager manager;
+  manager.SetTalkClient(&client);
+  ASSERT_EQ(manager.LoadPageAnnotations(&context, 1, book.list), 1);
+  EXPECT_EQ(manager.GetAt(0)->name, "Book-12-12");
+  CTalk* talk = client.FindTalk(QStringLiteral("Book-12-12"));
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(talk->objectNumber, 12);
+  EXPECT_EQ(talk->talker->GetProperty(QStringLiteral("nm")), "Kim");
+  EXPECT_EQ(talk->GetContent(), "note");
+  ASSERT_EQ(talk->GetReplies().size(), 1u);
+  const CTalk* reply = talk->GetReplies()[0];
+  EXPECT_EQ(reply->talkId, "r1");
+  EXPECT_EQ(reply->objectNumber, 14);
+  EXPECT_EQ(reply->GetContent(), "reply");
+  EXPECT_EQ(reply->talker->GetProperty(QStringLiteral("nm")), "Lee");
+  EXPECT_EQ(reply->tstamp, "20150301093000000");
+  ASSERT_EQ(reply->GetReplies().size(), 1u);
+  EXPECT_EQ(reply->GetReplies()[0]->objectNumber, 15);
+}
+
+TEST_F(AnnotEntriesTest, TalkRepliesAreWrittenOnceAndFoundAgainByName) {
+  ListBook book({{10, "<< /Type /Annot /Subtype /Text /Rect [100 100 120 118] >>"}}, {10});
+  book.list.SetAuthor(GString("Me"));
+  CTalkClient client;
+  CTalk* talk = client.AddTalk(nullptr, nullptr, QStringLiteral("메모"));
+  CTalk* first = client.AddTalk(nullptr, talk, QStringLiteral("답-1"));
+  first->SetContent(QStringLiteral("첫 답"));
+  first->talker->SetProperty(QStringLiteral("nm"), QStringLiteral("이순신"));
+  first->tstamp = QStringLiteral("20150301093000000");
+  CTalk* second = client.AddTalk(nullptr, first, QStringLiteral("answer-2"));
+  second->talker->properties.clear();
+  auto note = objectOfType(annot_type::kStickyNote);
+  note->objectNumber = 10;
+  CVeltoAnnotManager manager;
+  EXPECT_EQ(manager.WriteTalkReplies(book.list, *note, 10, *talk), 2);
+  EXPECT_EQ(manager.WriteTalkReplies(book.list, *note, 10, *talk), 0);
+  ASSERT_GT(first->objectNumber, 0);
+  const Object written = book.fetch(first->objectNumber, -1);
+  EXPECT_EQ(numberOf(written.dictLookupNF("IRT")), 10);
+  EXPECT_EQ(PDFTextToCString(&written.dictLookup("T").getString()), QStringLiteral("이순신"));
+  EXPECT_EQ(PDFTextToCString(&written.dictLookup("NM").getString()), QStringLiteral("답-1"));
+  EXPECT_EQ(written.dictLookup("M").getString().view(), FormatPDFDate(kMade).view());
+  EXPECT_EQ(book.fetch(second->objectNumber, -1).dictLookup("T").getString().view(), "Me");
+
+  // Notes that lost their entries' numbers (a document read again) find them by name and write nothing new.
+  first->objectNumber = 0;
+  second->objectNumber = 0;
+  first->SetContent(QStringLiteral("고친 답"));
+  EXPECT_EQ(manager.WriteTalkReplies(book.list, *note, 10, *talk), 2);
+  Selected page(book.list, 1);
+  EXPECT_EQ(page.count, 3);
+  EXPECT_EQ(PDFTextToCString(&book.fetch(first->objectNumber, -1).dictLookup("Contents").getString()),
+            QStringLiteral("고친 답"));
 }
 
 }  // namespace

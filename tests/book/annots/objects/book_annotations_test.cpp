@@ -15,6 +15,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/print/page_printer.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -86,6 +88,15 @@ TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker)
   EXPECT_TRUE(last.posted);
   EXPECT_EQ(last.arg.reason(), notify_reason::kLoadingState);
   EXPECT_EQ(last.arg.item(), 1);
+  // The notes of the pages read on the worker were made on this thread, ahead of that notification.
+  CTalkClient* client = book_->GetTalkClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetTalkCount(), 3);
+  for (int k = 0; k < objects(); ++k) {
+    const CTalk* talk = client->FindTalk(book_->GetAnnotManager()->GetAt(k)->name);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_GT(talk->objectNumber, 0);
+  }
 }
 
 TEST_F(BookAnnotationsTest, APlayerLoadsThePrintedPagesObjectsFirst) {

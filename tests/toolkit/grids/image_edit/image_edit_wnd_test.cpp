@@ -102,6 +102,25 @@ TEST(ImageEditWndTest, BrushStrokePaintsWithinItsReachAndEscTakesItBack) {
   EXPECT_FALSE(f->edit->IsStrokeActive());
 }
 
+// Tools 21 to 26 record nothing, so cancelling one of them must not take back the edit before it.
+TEST(ImageEditWndTest, EscWithAToolThatRecordsNothingKeepsTheEditBefore) {
+  auto f = colouringEditor();
+  ASSERT_TRUE(f->ok);
+  f->drag(QPoint(10, 15), QPoint(30, 15));
+  const QImage painted = f->edit->GetBitmap();
+  const int index = f->edit->GetHistoryIndex();
+  for (int tool = 21; tool <= 26; ++tool) {
+    f->edit->SetTool(tool);
+    f->press(f->at(QPoint(5, 5)));
+    f->move(f->at(QPoint(20, 25)));
+    QTest::keyClick(f->edit, Qt::Key_Escape);
+    f->release(f->at(QPoint(20, 25)));
+    EXPECT_EQ(f->edit->GetBitmap(), painted) << tool;
+    EXPECT_EQ(f->edit->GetHistoryIndex(), index) << tool;
+    EXPECT_FALSE(f->edit->IsStrokeActive()) << tool;
+  }
+}
+
 TEST(ImageEditWndTest, HistoryKeepsSixtyFourStatesAndANewEditEndsRedo) {
   auto f = colouringEditor();
   ASSERT_TRUE(f->ok);

@@ -1,0 +1,95 @@
+// The book's notes: the client made with the book, the notes stored in the file at open, the reset at close.
+#include <gtest/gtest.h>
+
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/pdf_book.h"
+#include "engine/core/crypto/base64.h"
+#include "engine/core/custom/custom_data_dict.h"
+#include "notes_test_support.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_window.h"
+
+namespace {
+
+std::string appearance(int page) {
+  const std::string record = notes_test::stickyRecord(page);
+  return base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+}
+
+// A "Talk" block with two top-level notes and a reply, for the document id "" (a book without a notes set-up).
+std::string storedTalks() {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Talks><Identity><docId/><uci/></Identity>";
+  xml += "<Talk talkId=\"FIRST\" upperTalkId=\"\" classSq=\"\" tstamp=\"20200101000000000\"><appearance page=\"1\">" +
+         appearance(1) + "</appearance></Talk>";
+  xml += "<Talk talkId=\"REPLY\" upperTalkId=\"FIRST\" classSq=\"\" tstamp=\"20200101000000000\"/>";
+  xml += "<Talk talkId=\"SECOND\" upperTalkId=\"\" classSq=\"\" tstamp=\"20200101000000000\"><appearance page=\"2\">" +
+         appearance(2) + "</appearance></Talk>";
+  return xml + "</Talks>";
+}
+
+std::string withAppendedBlock(const std::string& pdf, const std::string& name, const std::string& block) {
+  const std::size_t tail = pdf.rfind("startxref");
+  std::string file = pdf.substr(0, tail);
+  const std::size_t at = file.size();
+  file += block + "\n" + std::string(CCustomDataDict::kBeginMarker) + "\r\n%%" + name + ":" + std::to_string(at) + "," +
+          std::to_string(block.size()) + "\n" + std::string(CCustomDataDict::kEndMarker) + "\n" + pdf.substr(tail);
+  return file;
+}
+
+}  // namespace
+
+TEST(BookTalks, StoredNotesBecomeObjectsAtOpenAndGoAtClose) {
+  booktest::BookSurroundings surroundings;
+  FakeBookWindow window;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  CTalkClient* client = book->GetTalkClient();
+  ASSERT_NE(client, nullptr);
+  CVeltoAnnotManager& manager = *book->GetAnnotManager();
+  EXPECT_EQ(manager.GetTalkClient(), client);
+  EXPECT_EQ(manager.defaultAuthor, client->OwnTalker().GetProperty("nm"));
+  ASSERT_NE(book->GetAnnotList()->GetAuthor(), nullptr);
+
+  const QString path = surroundings.path("notes.pdf");
+  ASSERT_TRUE(booktest::writeFile(path, withAppendedBlock(booktest::pagesDocument(2), "Talk", storedTalks())));
+  book->GetView()->SetWindow(&window);
+  ASSERT_NE(book->OpenFile(path), 0);
+
+  EXPECT_EQ(client->GetTalkCount(), 2);
+  EXPECT_EQ(client->GetMappedCount(), 3);
+  ASSERT_EQ(manager.GetCount(), 2);
+  EXPECT_EQ(manager.GetAt(0)->name, "FIRST");
+  EXPECT_EQ(manager.GetAt(0)->page, 1);
+  EXPECT_EQ(manager.GetAt(1)->name, "SECOND");
+  EXPECT_EQ(manager.FindByName(client->FindTalk("REPLY")), manager.GetAt(0)) << "a reply finds its root's object";
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 0) << "not written into the document";
+  EXPECT_FALSE(book->IsModified());
+
+  book->CloseDocument();
+  EXPECT_EQ(client->GetMappedCount(), 0);
+  EXPECT_EQ(client->GetTalkCount(), 0);
+  EXPECT_EQ(manager.GetCount(), 0);
+}
+
+TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
+  CVeltoAnnotManager manager;
+  CTalkClient client;
+  manager.SetTalkClient(&client);
+  client.serverUrl = "http://127.0.0.1:1/notes";
+  client.docId = "DOC";
+  CTalk* talk = client.AddTalk(nullptr, nullptr, "N1");
+  talk->talker->volumeId = "V-OTHER";
+  auto annotation = CVeltoAnnotManager::CreateFromXMLBytes(notes_test::stickyRecord(1));
+  ASSERT_NE(annotation, nullptr);
+  annotation->SetName("N1");
+  annotation->author = "Someone";
+  const CVeltoAnnotation* shown = annotation.get();
+  manager.Add(std::move(annotation));
+  manager.ResetAuthorFilter(false);
+  manager.ShowAuthor("Someone");
+  EXPECT_TRUE(manager.IsShown(shown, -1)) << "without login the author's name counts";
+  client.loginMode = 1;
+  EXPECT_FALSE(manager.IsShown(shown, -1));
+  manager.ShowAuthor("V-OTHER");
+  EXPECT_TRUE(manager.IsShown(shown, -1));
+}
