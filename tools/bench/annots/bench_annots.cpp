@@ -1,15 +1,14 @@
-// Reading a crowded page's annotations into objects: n notes, each with one reply. Every entry is visited a fixed
-// number of times, so the reading should grow in step with n (twice the notes: at most about twice the time).
+// Reading a crowded page's annotations into objects and shared notes: n notes, each with one reply. Every entry is
+// visited a fixed number of times, so the reading should grow in step with n (twice the notes: at most about twice the
+// time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "book/annots/objects/annot_manager.h"
-#include "book/core/facade/pdf_book.h"
-#include "support/book/book_documents.h"
-#include "support/book/fake_book_prompts.h"
-#include "support/book/fake_book_window.h"
+#include "book/net/notes/talk_client.h"
+#include "shared/opened_book.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -40,24 +39,21 @@ std::string crowdedPage(int notes) {
 }
 
 void BM_ReadCrowdedPage(benchmark::State& state) {
-  booktest::BookSurroundings surroundings;
-  FakeBookWindow window;
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
-  book->SetPrompts(&prompts);
-  book->GetView()->SetWindow(&window);
-  const QString path = surroundings.path("crowded.pdf");
   const int notes = static_cast<int>(state.range(0));
-  booktest::writeFile(path, crowdedPage(notes));
-  if (!book->OpenFile(path) || book->GetAnnotManager()->GetCount() != notes) {
+  OpenedBook opened("crowded.pdf", crowdedPage(notes));
+  CPDFBook& book = opened.book();
+  if (!opened.ok() || book.GetAnnotManager()->GetCount() != notes) {
     state.SkipWithError("cannot read the page");
     return;
   }
   for (auto _ : state) {
-    book->GetAnnotManager()->RemoveAll();
-    benchmark::DoNotOptimize(book->LoadPageAnnotations(1));
+    // Each reading starts from no objects and no notes, as a document just opened does.
+    state.PauseTiming();
+    book.GetAnnotManager()->RemoveAll();
+    if (CTalkClient* client = book.GetTalkClient()) client->Reset();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(book.LoadPageAnnotations(1));
   }
-  book->StopBackgroundWork();
 }
 BENCHMARK(BM_ReadCrowdedPage)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
