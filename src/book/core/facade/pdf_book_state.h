@@ -57,6 +57,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   LayoutSnapshot CurrentLayout() const override { return book_.GetLayoutSnapshot(); }
   XDocEdit* EditContext() const override { return book_.GetEditContext(); }
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
+  CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
   CPDFTextEngine* TextEngineIfMade() const override { return book_.FindTextEngine(); }
   CPDFBookView* View() const override { return book_.GetView(); }
   BookPrompts* Prompts() const override { return book_.GetPrompts(); }
@@ -167,6 +168,8 @@ struct CPDFBook::State {
   void CancelAndAwaitJobs();
   QString TitleFromPath(const QString& path) const;
   void ApplyAutoPageFace();
+  // Reads the annotation objects an opened document starts with; the number made.
+  int LoadAnnotationsAtOpen();
   void ApplyDocumentLayout();
 
   //----- Page layout: what the layout reads of the open document
