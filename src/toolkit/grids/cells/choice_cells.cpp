@@ -341,8 +341,8 @@ bool CExtGridCellComboBox::Load(ArchiveReader& archive) {
   if (!CExtGridCellString::Load(archive)) return false;
   ResetContent();
   const std::uint32_t count = archive.u32();
-  // Each item takes at least 24 bytes: a count beyond the data reserves nothing.
-  if (!archive.ok() || count > static_cast<std::uint64_t>(archive.remaining()) / 24) return false;
+  // Each item takes at least 21 bytes (an empty text in its one-byte form): a count beyond the data reserves nothing.
+  if (!archive.ok() || count > static_cast<std::uint64_t>(archive.remaining()) / 21) return false;
   QVector<ITEM_INFO> items;
   for (std::uint32_t i = 0; i < count; ++i) {
     ITEM_INFO item;

@@ -192,6 +192,19 @@ TEST(GridCellStorageTest, DamagedCountsAndTextsFailBeforeReserving) {
   bytes.u32(0xFFFFFFFF);
   ArchiveReader comboReader(bytes.bytes());
   EXPECT_FALSE(combo.Load(comboReader));
+  // Items whose texts take the one-byte empty form still load.
+  ArchiveWriter shortForms;
+  shortForms.raw(kBaseFields);
+  shortForms.wideString("x");
+  shortForms.u32(5);
+  for (int i = 0; i < 5; ++i) {
+    shortForms.u8(0);
+    for (std::uint32_t v : {0u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0u}) shortForms.u32(v);
+  }
+  for (std::uint32_t v : {0xFFFFFFFFu, 0u, 0u}) shortForms.u32(v);
+  ArchiveReader shortFormsReader(shortForms.bytes());
+  ASSERT_TRUE(combo.Load(shortFormsReader));
+  EXPECT_EQ(combo.GetCount(), 5);
   CExtGridDataSortOrder order;
   ArchiveReader orderReader(hex("ffffffff01000000"));
   EXPECT_FALSE(order.Load(orderReader));
