@@ -439,10 +439,14 @@ bool VariantToText(const CExtVariant& value, QString& out, bool storedForm) {
     case vt::kBstr:
       out = v.text;
       return true;
-    case vt::kR4:
-      out = locale.toString(static_cast<double>(v.get<float>()), 'g', QLocale::FloatingPointShortest);
-      if (!storedForm) out = QLocale().toString(v.get<float>(), 'g', QLocale::FloatingPointShortest);
+    case vt::kR4: {
+      // The fewest digits that read back as the same single-precision number, not those of its double.
+      const float f = v.get<float>();
+      int precision = 1;
+      while (precision < 9 && QLocale::c().toString(static_cast<double>(f), 'g', precision).toFloat() != f) ++precision;
+      out = locale.toString(static_cast<double>(f), 'g', precision);
       return true;
+    }
     case vt::kR8:
       out = shortest(v.get<double>(), locale);
       return true;

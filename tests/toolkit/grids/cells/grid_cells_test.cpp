@@ -264,6 +264,14 @@ TEST(GridVariantCellTest, AlignmentTextAndComparison) {
   QString text;
   number.GetText(text);
   EXPECT_EQ(text, "2.5");
+  // A single-precision number shows its own shortest form.
+  number.setValue(CExtVariant::of(vt::kR4, 0.1f));
+  number.GetText(text);
+  EXPECT_EQ(text, "0.1");
+  number.setValue(CExtVariant::of(vt::kR4, -1234.5f));
+  number.GetText(text);
+  EXPECT_EQ(text, "-1,234.5");
+  number.setValue(CExtVariant::fromR8(2.5));
   EXPECT_LT(number.ParseText("abc"), 0);
   CExtGridCellVariant ten, nine;
   ten.SetAsString("10");
