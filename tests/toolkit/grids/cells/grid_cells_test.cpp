@@ -395,6 +395,12 @@ TEST(GridAllocatorTest, PoolsSinglesAndForeignPointers) {
   int local = 0;
   pool->Free(&local);
   EXPECT_EQ(pool->DidAlloc(&local), 0);
+  // An address inside an item, not its start, frees nothing.
+  pool->Free(static_cast<char*>(items[0]) + 1);
+  EXPECT_EQ(pool->GetSize(items[0]), 8);
+  // A size whose block would not fit answers no memory.
+  EXPECT_EQ(pool->Alloc(SIZE_MAX - 4), nullptr);
+  EXPECT_EQ(pool->BlockCount(SIZE_MAX - 4), 0);
   EXPECT_EQ(pool->GetSize(static_cast<char*>(items[0]) + 1), 0);
   for (void* p : items) pool->Free(p);
   EXPECT_EQ(pool->BlockCount(8), 1);
