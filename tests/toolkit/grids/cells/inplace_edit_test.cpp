@@ -1,0 +1,61 @@
+#include "toolkit/grids/cells/inplace_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "../grid_test_support.h"
+#include "toolkit/grids/cells/text_cells.h"
+#include "toolkit/grids/grid/grid_wnd.h"
+
+namespace velto::toolkit::testing {
+namespace {
+
+// One text cell under a header row, in an active window with a menu bar.
+struct EditWindow {
+  QWidget window;
+  QMenuBar& menuBar = *new QMenuBar(&window);
+  CExtGridWnd& grid = *new CExtGridWnd(&window);
+  CExtGridCell* cell = nullptr;
+
+  bool show(const CExtRuntimeClass& kind) {
+    menuBar.addMenu("&File")->addAction("&Open");
+    auto* layout = new QVBoxLayout(&window);
+    layout->setMenuBar(&menuBar);
+    layout->addWidget(&grid);
+    window.resize(400, 200);
+    grid.SetOuterRowCountTop(1, false);
+    grid.InsertColumns(0, 1, false);
+    grid.InsertRows(0, 1, false);
+    grid.GetCell(0, 0, 0, -1, &CExtGridCellHeader::classInfo())->SetExtent(120);
+    grid.SetCellRange(0, 0, nullptr, 1, 1, 0, 0, false);
+    cell = grid.GetCell(0, 0, 0, 0, &kind);
+    cell->SetText("ab");
+    grid.UpdateScrollBars();
+    return showActive(&window);
+  }
+  QLineEdit* edit() { return dynamic_cast<QLineEdit*>(grid.activeEditor()); }
+  QString text() const {
+    QString t;
+    cell->GetText(t);
+    return t;
+  }
+};
+
+TEST(GridInplaceEditTest, AltStaysInTheEditor) {
+  EditWindow w;
+  ASSERT_TRUE(w.show(CExtGridCellString::classInfo()));
+  ASSERT_TRUE(w.grid.EditCell(0, 0));
+  QLineEdit* edit = w.edit();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClick(edit, Qt::Key_Alt);
+  QApplication::processEvents();
+  EXPECT_EQ(w.menuBar.activeAction(), nullptr);
+  EXPECT_FALSE(w.menuBar.hasFocus());
+  EXPECT_EQ(w.edit(), edit);
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace velto::toolkit::testing
