@@ -4,11 +4,32 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/grids/grid/grid_wnd.h"
 
 namespace velto::toolkit {
+
+namespace {
+
+// The application's style with the cell's own password character.
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(QChar character)
+      : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), character_(character) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return character_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+ private:
+  QChar character_;
+};
+
+}  // namespace
 
 CExtGridInplaceEdit::CExtGridInplaceEdit(const CellEditArgs& where, CExtGridCell* cell, int lastColumn, int lastRow)
     : QLineEdit(where.grid), where_(where), cell_(cell), lastColumn_(lastColumn), lastRow_(lastRow) {
@@ -48,7 +69,12 @@ bool CExtGridInplaceEdit::CreateEditor() {
                : (format & dt::kCenter) ? Qt::AlignHCenter | Qt::AlignVCenter
                                         : Qt::AlignLeft | Qt::AlignVCenter);
   setReadOnly(readOnly || (cell_->GetStyle() & CExtGridCell::kLocked));
-  if (password) setEchoMode(QLineEdit::Password);
+  if (password) {
+    auto* style = new PasswordStyle(cell_->GetPasswordChar());
+    style->setParent(this);
+    setStyle(style);
+    setEchoMode(QLineEdit::Password);
+  }
   setFrame(false);
   setTextMargins(margins_);
   QPalette palette = this->palette();

@@ -12,6 +12,20 @@
 namespace velto::toolkit::testing {
 namespace {
 
+// A text cell that hides what is typed behind its own character.
+class SecretCell : public CExtGridCellString {
+  VELTO_DECLARE_CELL(SecretCell)
+ public:
+  explicit SecretCell(CExtGridDataProvider* provider = nullptr) : CExtGridCellString(provider) {}
+  void GetEditOptions(CExtGridWnd* grid, bool& readOnly, bool& password, QColor& background,
+                      QColor& textColor) const override {
+    CExtGridCellString::GetEditOptions(grid, readOnly, password, background, textColor);
+    password = true;
+  }
+  QChar GetPasswordChar() const override { return QChar('#'); }
+};
+VELTO_IMPLEMENT_CELL(SecretCell, CExtGridCellString)
+
 // One text cell under a header row, in an active window with a menu bar.
 struct EditWindow {
   QWidget window;
@@ -42,6 +56,16 @@ struct EditWindow {
     return t;
   }
 };
+
+TEST(GridInplaceEditTest, PasswordCharacter) {
+  EditWindow w;
+  ASSERT_TRUE(w.show(SecretCell::classInfo()));
+  ASSERT_TRUE(w.grid.EditCell(0, 0));
+  QLineEdit* edit = w.edit();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->displayText(), "##");
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
 
 TEST(GridInplaceEditTest, AltStaysInTheEditor) {
   EditWindow w;
