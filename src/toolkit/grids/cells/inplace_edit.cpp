@@ -190,6 +190,18 @@ void CExtGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   filtered([&] { QLineEdit::mouseDoubleClickEvent(event); });
 }
 
+void CExtGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+  filtered([&] { QLineEdit::contextMenuEvent(event); });
+}
+
+void CExtGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  filtered([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void CExtGridInplaceEdit::dropEvent(QDropEvent* event) {
+  filtered([&] { QLineEdit::dropEvent(event); });
+}
+
 void CExtGridInplaceEdit::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
   if (!(state_ & kFramed) || !where_.grid) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -12,7 +13,7 @@
 namespace velto::toolkit::testing {
 namespace {
 
-// A text cell that hides what is typed behind its own character.
+// A text cell that hides what is typed behind its own character, and refuses any text with an "x" while typing.
 class SecretCell : public CExtGridCellString {
   VELTO_DECLARE_CELL(SecretCell)
  public:
@@ -23,6 +24,11 @@ class SecretCell : public CExtGridCellString {
     password = true;
   }
   QChar GetPasswordChar() const override { return QChar('#'); }
+  bool OnEditVerify(QWidget* editor, const CellEditArgs& where, const QString& initial, const QString& accepted,
+                    QString& text, bool final) override {
+    if (!final && text.contains('x')) return false;
+    return CExtGridCellString::OnEditVerify(editor, where, initial, accepted, text, final);
+  }
 };
 VELTO_IMPLEMENT_CELL(SecretCell, CExtGridCellString)
 
@@ -64,6 +70,25 @@ TEST(GridInplaceEditTest, PasswordCharacter) {
   QLineEdit* edit = w.edit();
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->displayText(), "##");
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+// Composed input passes the cell's filter like typing does.
+TEST(GridInplaceEditTest, FilteredInput) {
+  EditWindow w;
+  ASSERT_TRUE(w.show(SecretCell::classInfo()));
+  ASSERT_TRUE(w.grid.EditCell(0, 0));
+  QLineEdit* edit = w.edit();
+  ASSERT_NE(edit, nullptr);
+  edit->setCursorPosition(2);
+  QInputMethodEvent composed;
+  composed.setCommitString("x");
+  QApplication::sendEvent(edit, &composed);
+  EXPECT_EQ(edit->text(), "ab");
+  QInputMethodEvent accepted;
+  accepted.setCommitString("c");
+  QApplication::sendEvent(edit, &accepted);
+  EXPECT_EQ(edit->text(), "abc");
   QTest::keyClick(edit, Qt::Key_Escape);
 }
 
