@@ -641,13 +641,13 @@ HResult SerializeVariant(CExtVariant& value, CExtArchiveIStream& stream, bool st
   return hr::kOk;
 }
 
-HResult StoreVariant(const CExtVariant& value, ArchiveWriter& archive) {
+HResult SerializeVariantInArchive(const CExtVariant& value, ArchiveWriter& archive) {
   CExtArchiveIStream stream(&archive);
   CExtVariant copy = value;
   return SerializeVariant(copy, stream, true);
 }
 
-HResult LoadVariant(CExtVariant& value, ArchiveReader& archive) {
+HResult SerializeVariantInArchive(CExtVariant& value, ArchiveReader& archive) {
   CExtArchiveIStream stream(&archive);
   return SerializeVariant(value, stream, false);
 }
