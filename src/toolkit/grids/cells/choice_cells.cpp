@@ -119,6 +119,12 @@ void CExtGridCellComboBox::ResetContent() {
   current_ = -1;
 }
 
+int CExtGridCellComboBox::FindItem(const ITEM_INFO* item) const {
+  for (int i = 0; i < items_.size(); ++i)
+    if (&items_[i] == item) return i;
+  return -1;
+}
+
 int CExtGridCellComboBox::FindStringExact(const QString& text) const {
   for (int i = 0; i < items_.size(); ++i)
     if (items_[i].text.compare(text, Qt::CaseInsensitive) == 0) return i;

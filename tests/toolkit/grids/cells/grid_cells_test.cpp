@@ -616,6 +616,9 @@ TEST(GridChoiceCellTest, ComboBoolAndColourValues) {
   combo.GetText(text);
   EXPECT_TRUE(text.isEmpty());
   EXPECT_EQ(combo.FindStringExact("blue"), 3);
+  EXPECT_EQ(combo.FindItem(combo.GetItem(2)), 2);
+  const CExtGridCellComboBox::ITEM_INFO foreign;
+  EXPECT_EQ(combo.FindItem(&foreign), -1);
 
   CExtGridCellBool a, b;
   a.SetValue(true);
