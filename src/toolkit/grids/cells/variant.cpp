@@ -333,6 +333,11 @@ HResult fromText(CExtVariant& out, std::uint16_t type, const QString& raw, bool 
     case vt::kDate: {
       QDateTime when = locale.toDateTime(text, QLocale::ShortFormat);
       if (!when.isValid()) when = QDateTime(locale.toDate(text, QLocale::ShortFormat), QTime(0, 0));
+      // A two-digit year, as the short format shows it, lies in 1930..2029.
+      const QString format = locale.dateFormat(QLocale::ShortFormat);
+      if (when.isValid() && format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")) &&
+          when.date().year() < 1930)
+        when = when.addYears(100);
       if (!when.isValid()) when = QDateTime::fromString(text, Qt::ISODate);
       if (!when.isValid()) return hr::kTypeMismatch;
       v.set(dateTimeToDayNumber(when));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCollator>
+#include <QDate>
 #include <QLocale>
 #include <functional>
 #include <memory>
@@ -291,6 +292,21 @@ TEST(GridVariantCellTest, AlignmentTextAndComparison) {
   // Assigning a text type through its four bytes gives a null value, not a pointer.
   number.AssignLong(1234, vt::kBstr);
   EXPECT_TRUE(number.value().text.isNull());
+}
+
+// A date shown with a two-digit year reads back as the same day, within 1930..2029 as the system takes such years.
+TEST(GridVariantCellTest, ShownDatesReadBackAsTheSameDay) {
+  LocaleScope english("en_US");
+  for (const QDate day : {QDate(2024, 1, 2), QDate(1935, 6, 7), QDate(2029, 12, 31)}) {
+    CExtGridCellVariant cell;
+    cell.value() = CExtVariant::of(vt::kDate, static_cast<double>(QDate(1899, 12, 30).daysTo(day)));
+    const CExtVariant before = cell.value();
+    QString shown;
+    cell.GetText(shown);
+    EXPECT_EQ(cell.ParseText(shown), hr::kOk) << shown.toStdString();
+    cell.SetText(shown);
+    EXPECT_TRUE(cell.value() == before) << shown.toStdString() << " " << cell.value().get<double>();
+  }
 }
 
 TEST(GridVariantCellTest, Stepping) {
