@@ -56,6 +56,8 @@ struct EditWindow {
     return showActive(&window);
   }
   QLineEdit* edit() { return dynamic_cast<QLineEdit*>(grid.activeEditor()); }
+  // Shows the window and opens the cell's editor.
+  QLineEdit* open(const CExtRuntimeClass& kind) { return show(kind) && grid.EditCell(0, 0) ? edit() : nullptr; }
   QString text() const {
     QString t;
     cell->GetText(t);
@@ -65,9 +67,7 @@ struct EditWindow {
 
 TEST(GridInplaceEditTest, PasswordCharacter) {
   EditWindow w;
-  ASSERT_TRUE(w.show(SecretCell::classInfo()));
-  ASSERT_TRUE(w.grid.EditCell(0, 0));
-  QLineEdit* edit = w.edit();
+  QLineEdit* edit = w.open(SecretCell::classInfo());
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->displayText(), "##");
   QTest::keyClick(edit, Qt::Key_Escape);
@@ -76,9 +76,7 @@ TEST(GridInplaceEditTest, PasswordCharacter) {
 // Composed input passes the cell's filter like typing does.
 TEST(GridInplaceEditTest, FilteredInput) {
   EditWindow w;
-  ASSERT_TRUE(w.show(SecretCell::classInfo()));
-  ASSERT_TRUE(w.grid.EditCell(0, 0));
-  QLineEdit* edit = w.edit();
+  QLineEdit* edit = w.open(SecretCell::classInfo());
   ASSERT_NE(edit, nullptr);
   edit->setCursorPosition(2);
   QInputMethodEvent composed;
@@ -94,9 +92,7 @@ TEST(GridInplaceEditTest, FilteredInput) {
 
 TEST(GridInplaceEditTest, AltStaysInTheEditor) {
   EditWindow w;
-  ASSERT_TRUE(w.show(CExtGridCellString::classInfo()));
-  ASSERT_TRUE(w.grid.EditCell(0, 0));
-  QLineEdit* edit = w.edit();
+  QLineEdit* edit = w.open(CExtGridCellString::classInfo());
   ASSERT_NE(edit, nullptr);
   QTest::keyClick(edit, Qt::Key_Alt);
   QApplication::processEvents();
