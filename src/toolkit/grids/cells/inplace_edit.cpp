@@ -80,6 +80,8 @@ bool CExtGridInplaceEdit::CreateEditor() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, background_.isValid() ? background_ : grid->GetItemSysColor(sys_color::kWindow));
   palette.setColor(QPalette::Text, text_.isValid() ? text_ : grid->GetItemSysColor(sys_color::kWindowText));
+  palette.setColor(QPalette::Disabled, QPalette::Text,
+                   text_.isValid() ? text_ : grid->GetItemSysColor(sys_color::kGrayText));
   setPalette(palette);
   setGeometry(where_.editor);
   state_ |= kCreating;

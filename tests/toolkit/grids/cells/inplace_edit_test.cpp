@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "../grid_test_support.h"
+#include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/grids/cells/text_cells.h"
 #include "toolkit/grids/grid/grid_wnd.h"
 
@@ -65,11 +66,13 @@ struct EditWindow {
   }
 };
 
-TEST(GridInplaceEditTest, PasswordCharacter) {
+TEST(GridInplaceEditTest, PasswordCharacterAndGreyText) {
   EditWindow w;
   QLineEdit* edit = w.open(SecretCell::classInfo());
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->displayText(), "##");
+  // A disabled editor writes in the grid's grey text colour.
+  EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Text), w.grid.GetItemSysColor(sys_color::kGrayText));
   QTest::keyClick(edit, Qt::Key_Escape);
 }
 
