@@ -81,6 +81,9 @@ CExtAlloc::Block* CExtAlloc::blockOf(const void* memory, int* slot) const {
 }
 
 void* CExtAlloc::poolAlloc(std::size_t size) {
+  // A block of items this large would not fit the address space: its size must not wrap round.
+  const std::size_t head = roundUp(sizeof(Block) + static_cast<std::size_t>(bitmapBytes_));
+  if (size > (SIZE_MAX - head) / static_cast<std::size_t>(itemsPerBlock_) - 2 * kAlign) return nullptr;
   Block* start = nullptr;
   auto it = map_.find(size);
   if (it != map_.end()) start = it->second;
@@ -92,7 +95,6 @@ void* CExtAlloc::poolAlloc(std::size_t size) {
   for (Block* b = start ? start->prev : nullptr; b && !found && freeSlots; b = b->prev)
     if (b->used < itemsPerBlock_) found = b;
   if (!found) {
-    const std::size_t head = roundUp(sizeof(Block) + static_cast<std::size_t>(bitmapBytes_));
     const std::size_t total = head + static_cast<std::size_t>(itemsPerBlock_) * slotStride(size);
     void* raw = RawAlloc(total);
     if (!raw) return nullptr;
@@ -123,7 +125,6 @@ void* CExtAlloc::poolAlloc(std::size_t size) {
   while (bits[slot / 8] & (1u << (slot % 8))) ++slot;
   bits[slot / 8] |= static_cast<unsigned char>(1u << (slot % 8));
   ++found->used;
-  const std::size_t head = roundUp(sizeof(Block) + static_cast<std::size_t>(bitmapBytes_));
   auto* item =
       reinterpret_cast<unsigned char*>(found) + head + static_cast<std::size_t>(slot) * slotStride(size) + kAlign;
   if (options_ & kZeroFill) std::memset(item, 0, size);

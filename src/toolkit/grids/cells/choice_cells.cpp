@@ -119,6 +119,12 @@ void CExtGridCellComboBox::ResetContent() {
   current_ = -1;
 }
 
+int CExtGridCellComboBox::FindItem(const ITEM_INFO* item) const {
+  for (int i = 0; i < items_.size(); ++i)
+    if (&items_[i] == item) return i;
+  return -1;
+}
+
 int CExtGridCellComboBox::FindStringExact(const QString& text) const {
   for (int i = 0; i < items_.size(); ++i)
     if (items_[i].text.compare(text, Qt::CaseInsensitive) == 0) return i;
@@ -341,8 +347,8 @@ bool CExtGridCellComboBox::Load(ArchiveReader& archive) {
   if (!CExtGridCellString::Load(archive)) return false;
   ResetContent();
   const std::uint32_t count = archive.u32();
-  // Each item takes at least 24 bytes: a count beyond the data reserves nothing.
-  if (!archive.ok() || count > static_cast<std::uint64_t>(archive.remaining()) / 24) return false;
+  // Each item takes at least 21 bytes (an empty text in its one-byte form): a count beyond the data reserves nothing.
+  if (!archive.ok() || count > static_cast<std::uint64_t>(archive.remaining()) / 21) return false;
   QVector<ITEM_INFO> items;
   for (std::uint32_t i = 0; i < count; ++i) {
     ITEM_INFO item;

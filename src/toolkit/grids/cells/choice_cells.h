@@ -49,6 +49,8 @@ class CExtGridCellComboBox : public CExtGridCellString {
   int InsertString(const QString& text, std::intptr_t data = 0, int image1 = -1, int image2 = -1, int image3 = -1,
                    int indent = 0, int position = -1);
   void ResetContent();
+  // The index of one of this cell's items, or -1.
+  int FindItem(const ITEM_INFO* item) const;
   int FindStringExact(const QString& text) const;
   void SetImageList(const CExtGridImageList* list);
   const CExtGridImageList* GetImageList() const { return images_.get(); }

@@ -4,11 +4,32 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include "toolkit/core/theme/colour/system_colours.h"
 #include "toolkit/grids/grid/grid_wnd.h"
 
 namespace velto::toolkit {
+
+namespace {
+
+// The application's style with the cell's own password character.
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(QChar character)
+      : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), character_(character) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return character_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+ private:
+  QChar character_;
+};
+
+}  // namespace
 
 CExtGridInplaceEdit::CExtGridInplaceEdit(const CellEditArgs& where, CExtGridCell* cell, int lastColumn, int lastRow)
     : QLineEdit(where.grid), where_(where), cell_(cell), lastColumn_(lastColumn), lastRow_(lastRow) {
@@ -48,12 +69,19 @@ bool CExtGridInplaceEdit::CreateEditor() {
                : (format & dt::kCenter) ? Qt::AlignHCenter | Qt::AlignVCenter
                                         : Qt::AlignLeft | Qt::AlignVCenter);
   setReadOnly(readOnly || (cell_->GetStyle() & CExtGridCell::kLocked));
-  if (password) setEchoMode(QLineEdit::Password);
+  if (password) {
+    auto* style = new PasswordStyle(cell_->GetPasswordChar());
+    style->setParent(this);
+    setStyle(style);
+    setEchoMode(QLineEdit::Password);
+  }
   setFrame(false);
   setTextMargins(margins_);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, background_.isValid() ? background_ : grid->GetItemSysColor(sys_color::kWindow));
   palette.setColor(QPalette::Text, text_.isValid() ? text_ : grid->GetItemSysColor(sys_color::kWindowText));
+  palette.setColor(QPalette::Disabled, QPalette::Text,
+                   text_.isValid() ? text_ : grid->GetItemSysColor(sys_color::kGrayText));
   setPalette(palette);
   setGeometry(where_.editor);
   state_ |= kCreating;
@@ -162,6 +190,18 @@ void CExtGridInplaceEdit::focusOutEvent(QFocusEvent* event) {
 
 void CExtGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   filtered([&] { QLineEdit::mouseDoubleClickEvent(event); });
+}
+
+void CExtGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+  filtered([&] { QLineEdit::contextMenuEvent(event); });
+}
+
+void CExtGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  filtered([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void CExtGridInplaceEdit::dropEvent(QDropEvent* event) {
+  filtered([&] { QLineEdit::dropEvent(event); });
 }
 
 void CExtGridInplaceEdit::paintEvent(QPaintEvent* event) {

@@ -54,6 +54,10 @@ class CExtGridInplaceEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The context menu's edits, composed input and dropped text change the text too: they pass the same filter.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Runs one change of the text through the cell's filter; a rejected change puts the old text back.

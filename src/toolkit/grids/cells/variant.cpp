@@ -333,6 +333,11 @@ HResult fromText(CExtVariant& out, std::uint16_t type, const QString& raw, bool 
     case vt::kDate: {
       QDateTime when = locale.toDateTime(text, QLocale::ShortFormat);
       if (!when.isValid()) when = QDateTime(locale.toDate(text, QLocale::ShortFormat), QTime(0, 0));
+      // A two-digit year, as the short format shows it, lies in 1930..2029.
+      const QString format = locale.dateFormat(QLocale::ShortFormat);
+      if (when.isValid() && format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")) &&
+          when.date().year() < 1930)
+        when = when.addYears(100);
       if (!when.isValid()) when = QDateTime::fromString(text, Qt::ISODate);
       if (!when.isValid()) return hr::kTypeMismatch;
       v.set(dateTimeToDayNumber(when));
@@ -439,10 +444,14 @@ bool VariantToText(const CExtVariant& value, QString& out, bool storedForm) {
     case vt::kBstr:
       out = v.text;
       return true;
-    case vt::kR4:
-      out = locale.toString(static_cast<double>(v.get<float>()), 'g', QLocale::FloatingPointShortest);
-      if (!storedForm) out = QLocale().toString(v.get<float>(), 'g', QLocale::FloatingPointShortest);
+    case vt::kR4: {
+      // The fewest digits that read back as the same single-precision number, not those of its double.
+      const float f = v.get<float>();
+      int precision = 1;
+      while (precision < 9 && QLocale::c().toString(static_cast<double>(f), 'g', precision).toFloat() != f) ++precision;
+      out = locale.toString(static_cast<double>(f), 'g', precision);
       return true;
+    }
     case vt::kR8:
       out = shortest(v.get<double>(), locale);
       return true;
@@ -637,13 +646,13 @@ HResult SerializeVariant(CExtVariant& value, CExtArchiveIStream& stream, bool st
   return hr::kOk;
 }
 
-HResult StoreVariant(const CExtVariant& value, ArchiveWriter& archive) {
+HResult SerializeVariantInArchive(const CExtVariant& value, ArchiveWriter& archive) {
   CExtArchiveIStream stream(&archive);
   CExtVariant copy = value;
   return SerializeVariant(copy, stream, true);
 }
 
-HResult LoadVariant(CExtVariant& value, ArchiveReader& archive) {
+HResult SerializeVariantInArchive(CExtVariant& value, ArchiveReader& archive) {
   CExtArchiveIStream stream(&archive);
   return SerializeVariant(value, stream, false);
 }

@@ -90,7 +90,8 @@ int CompareVariantValues(const CExtVariant& left, const CExtVariant& right);
 // Stores or loads one value in the compact form: the 16-bit type word unless a type is given, then the value's
 // bytes, or for the text-stored types a byte count and UTF-16 text with its terminator.
 HResult SerializeVariant(CExtVariant& value, CExtArchiveIStream& stream, bool storing, int givenType = -1);
-HResult StoreVariant(const CExtVariant& value, ArchiveWriter& archive);
-HResult LoadVariant(CExtVariant& value, ArchiveReader& archive);
+// The value through a stream over the archive, in the archive's direction; the type word is always written.
+HResult SerializeVariantInArchive(const CExtVariant& value, ArchiveWriter& archive);
+HResult SerializeVariantInArchive(CExtVariant& value, ArchiveReader& archive);
 
 }  // namespace velto::toolkit

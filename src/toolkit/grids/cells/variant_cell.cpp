@@ -275,17 +275,10 @@ bool CExtGridCellVariant::CanStepDown() const { return canStep(false); }
 bool CExtGridCellVariant::StepUp() { return step(true); }
 bool CExtGridCellVariant::StepDown() { return step(false); }
 
-HResult CExtGridCellVariant::StoreValue(ArchiveWriter& archive) const {
-  ArchiveWriter value;
-  const HResult result = StoreVariant(value_, value);
-  if (!hr::failed(result)) archive.raw(value.bytes());
-  return result;
-}
-
 bool CExtGridCellVariant::Store(ArchiveWriter& archive) const {
   // A value without a stored form fails the store and writes nothing of itself.
   ArchiveWriter value;
-  if (hr::failed(StoreVariant(value_, value))) return false;
+  if (hr::failed(SerializeVariantInArchive(value_, value))) return false;
   if (!CExtGridCell::Store(archive)) return false;
   archive.raw(value.bytes());
   return true;
@@ -294,7 +287,7 @@ bool CExtGridCellVariant::Store(ArchiveWriter& archive) const {
 bool CExtGridCellVariant::Load(ArchiveReader& archive) {
   if (!CExtGridCell::Load(archive)) return false;
   CExtVariant loaded;
-  if (hr::failed(LoadVariant(loaded, archive))) return false;
+  if (hr::failed(SerializeVariantInArchive(loaded, archive))) return false;
   value_ = loaded;
   return true;
 }

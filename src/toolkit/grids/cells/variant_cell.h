@@ -34,8 +34,6 @@ class CExtGridCellVariant : public CExtGridCell {
   bool StepDown() override;
   bool Store(ArchiveWriter& archive) const override;
   [[nodiscard]] bool Load(ArchiveReader& archive) override;
-  // The store of the value alone; a value that cannot be written fails it.
-  HResult StoreValue(ArchiveWriter& archive) const;
 
  private:
   bool canStep(bool up) const;

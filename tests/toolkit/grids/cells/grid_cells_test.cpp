@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCollator>
+#include <QDate>
 #include <QLocale>
 #include <functional>
 #include <memory>
@@ -192,6 +193,19 @@ TEST(GridCellStorageTest, DamagedCountsAndTextsFailBeforeReserving) {
   bytes.u32(0xFFFFFFFF);
   ArchiveReader comboReader(bytes.bytes());
   EXPECT_FALSE(combo.Load(comboReader));
+  // Items whose texts take the one-byte empty form still load.
+  ArchiveWriter shortForms;
+  shortForms.raw(kBaseFields);
+  shortForms.wideString("x");
+  shortForms.u32(5);
+  for (int i = 0; i < 5; ++i) {
+    shortForms.u8(0);
+    for (std::uint32_t v : {0u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0u}) shortForms.u32(v);
+  }
+  for (std::uint32_t v : {0xFFFFFFFFu, 0u, 0u}) shortForms.u32(v);
+  ArchiveReader shortFormsReader(shortForms.bytes());
+  ASSERT_TRUE(combo.Load(shortFormsReader));
+  EXPECT_EQ(combo.GetCount(), 5);
   CExtGridDataSortOrder order;
   ArchiveReader orderReader(hex("ffffffff01000000"));
   EXPECT_FALSE(order.Load(orderReader));
@@ -251,6 +265,14 @@ TEST(GridVariantCellTest, AlignmentTextAndComparison) {
   QString text;
   number.GetText(text);
   EXPECT_EQ(text, "2.5");
+  // A single-precision number shows its own shortest form.
+  number.setValue(CExtVariant::of(vt::kR4, 0.1f));
+  number.GetText(text);
+  EXPECT_EQ(text, "0.1");
+  number.setValue(CExtVariant::of(vt::kR4, -1234.5f));
+  number.GetText(text);
+  EXPECT_EQ(text, "-1,234.5");
+  number.setValue(CExtVariant::fromR8(2.5));
   EXPECT_LT(number.ParseText("abc"), 0);
   CExtGridCellVariant ten, nine;
   ten.SetAsString("10");
@@ -270,6 +292,21 @@ TEST(GridVariantCellTest, AlignmentTextAndComparison) {
   // Assigning a text type through its four bytes gives a null value, not a pointer.
   number.AssignLong(1234, vt::kBstr);
   EXPECT_TRUE(number.value().text.isNull());
+}
+
+// A date shown with a two-digit year reads back as the same day, within 1930..2029 as the system takes such years.
+TEST(GridVariantCellTest, ShownDatesReadBackAsTheSameDay) {
+  LocaleScope english("en_US");
+  for (const QDate day : {QDate(2024, 1, 2), QDate(1935, 6, 7), QDate(2029, 12, 31)}) {
+    CExtGridCellVariant cell;
+    cell.value() = CExtVariant::of(vt::kDate, static_cast<double>(QDate(1899, 12, 30).daysTo(day)));
+    const CExtVariant before = cell.value();
+    QString shown;
+    cell.GetText(shown);
+    EXPECT_EQ(cell.ParseText(shown), hr::kOk) << shown.toStdString();
+    cell.SetText(shown);
+    EXPECT_TRUE(cell.value() == before) << shown.toStdString() << " " << cell.value().get<double>();
+  }
 }
 
 TEST(GridVariantCellTest, Stepping) {
@@ -374,6 +411,12 @@ TEST(GridAllocatorTest, PoolsSinglesAndForeignPointers) {
   int local = 0;
   pool->Free(&local);
   EXPECT_EQ(pool->DidAlloc(&local), 0);
+  // An address inside an item, not its start, frees nothing.
+  pool->Free(static_cast<char*>(items[0]) + 1);
+  EXPECT_EQ(pool->GetSize(items[0]), 8);
+  // A size whose block would not fit answers no memory.
+  EXPECT_EQ(pool->Alloc(SIZE_MAX - 4), nullptr);
+  EXPECT_EQ(pool->BlockCount(SIZE_MAX - 4), 0);
   EXPECT_EQ(pool->GetSize(static_cast<char*>(items[0]) + 1), 0);
   for (void* p : items) pool->Free(p);
   EXPECT_EQ(pool->BlockCount(8), 1);
@@ -589,6 +632,9 @@ TEST(GridChoiceCellTest, ComboBoolAndColourValues) {
   combo.GetText(text);
   EXPECT_TRUE(text.isEmpty());
   EXPECT_EQ(combo.FindStringExact("blue"), 3);
+  EXPECT_EQ(combo.FindItem(combo.GetItem(2)), 2);
+  const CExtGridCellComboBox::ITEM_INFO foreign;
+  EXPECT_EQ(combo.FindItem(&foreign), -1);
 
   CExtGridCellBool a, b;
   a.SetValue(true);
