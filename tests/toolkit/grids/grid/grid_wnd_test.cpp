@@ -561,6 +561,8 @@ TEST(GridWindowLayoutTest, PartsButtonsAndNumbers) {
   ASSERT_TRUE(grid.CalcCellPartRects(0, 0, 0, 0, parts));
   const int width = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   EXPECT_EQ(parts.ellipsis.width(), width);
+  EXPECT_EQ(parts.dropDown.width(), width);
+  EXPECT_EQ(parts.up.width(), width);
   EXPECT_EQ(parts.ellipsis.right(), parts.cell.right() - 1);
   EXPECT_EQ(parts.dropDown.right() + 1, parts.ellipsis.left());
   EXPECT_EQ(parts.up.right() + 1, parts.dropDown.left());
