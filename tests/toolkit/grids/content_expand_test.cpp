@@ -65,7 +65,7 @@ TEST(ContentExpandTest, DefaultOptionsForwardPressesAndCloseButNotMoves) {
   EXPECT_GT(owner.paintRequests, 0);
   EXPECT_EQ(picture.pixelColor(50, 10), QColor(Qt::blue));
 
-  QTest::mouseMove(&popup, QPoint(10, 5));
+  ASSERT_TRUE(restPointer(&popup, QPoint(10, 5)));
   EXPECT_TRUE(owner.input.empty());
   EXPECT_TRUE(popup.isShown());
   QTest::mousePress(&popup, Qt::LeftButton, {}, QPoint(10, 5));
@@ -73,6 +73,8 @@ TEST(ContentExpandTest, DefaultOptionsForwardPressesAndCloseButNotMoves) {
   EXPECT_EQ(owner.input[0].first, QEvent::MouseButtonPress);
   EXPECT_EQ(owner.input[0].second, QPoint(50, 35));
   EXPECT_FALSE(popup.isShown());
+  // The button goes up again, so that no later test starts with it held.
+  QTest::mouseRelease(&owner, Qt::LeftButton, {}, QPoint(50, 35));
 }
 
 TEST(ContentExpandTest, MarkersShapesAndReplacement) {
@@ -178,11 +180,10 @@ TEST(ContentExpandTest, RestingOnACellShowsThePopupAndThePointerMayEnterIt) {
   grid.UpdateScrollBars();
   ASSERT_TRUE(showActive(&grid));
   const QPoint inCell(90, 36);
-  QCursor::setPos(grid.mapToGlobal(inCell));
-  QTest::mouseMove(&grid, inCell);
+  ASSERT_TRUE(restPointer(&grid, inCell));
   EXPECT_TRUE(grid.IsGridTimerActive(CExtGridBaseWnd::kTimerExpandDelay));
   EXPECT_FALSE(grid.contentExpandWnd().isShown());
-  QTRY_VERIFY_WITH_TIMEOUT(grid.contentExpandWnd().isShown(), 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.contentExpandWnd().isShown(); }, 5000));
   EXPECT_EQ(grid.contentExpandWnd().geometry(), QRect(grid.mapToGlobal(QPoint(60, 24)), QSize(60, 24)));
   EXPECT_FALSE(grid.hoverInfo().IsEmpty());
   // The pointer moves into the popup: the grid is left, but the hover stays.
@@ -192,8 +193,8 @@ TEST(ContentExpandTest, RestingOnACellShowsThePopupAndThePointerMayEnterIt) {
   EXPECT_FALSE(grid.hoverInfo().IsEmpty());
   EXPECT_TRUE(grid.contentExpandWnd().isShown());
   // Once the pointer is elsewhere the popup goes.
-  QCursor::setPos(grid.mapToGlobal(QPoint(280, 190)) + QPoint(200, 200));
-  QTRY_VERIFY_WITH_TIMEOUT(!grid.contentExpandWnd().isShown(), 1000);
+  ASSERT_TRUE(placePointer(grid.mapToGlobal(QPoint(280, 190)) + QPoint(200, 200)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.contentExpandWnd().isShown(); }, 5000));
 }
 
 }  // namespace

@@ -278,8 +278,7 @@ TEST(GridBaseInputTest, AHeaderCellArmsItsPopupAlsoNearItsEdges) {
   const QRect top = grid.areaRect(GridHitInfo::kAreaTop);
   // The pointer comes into column 1's header across its left edge.
   const QPoint nearEdge(top.left() + 60 + 1, top.center().y());
-  QCursor::setPos(grid.mapToGlobal(nearEdge));
-  QTest::mouseMove(&grid, nearEdge);
+  ASSERT_TRUE(restPointer(&grid, nearEdge));
   EXPECT_TRUE(grid.IsGridTimerActive(G::kTimerExpandDelay));
   EXPECT_EQ(grid.expandInfo().column, 1);
 }

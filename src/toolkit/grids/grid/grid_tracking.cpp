@@ -105,9 +105,11 @@ void CExtGridWnd::endPress(bool clicked, bool dragStarted) {
   if (!state.cell->OnTrackEnd(this, state.hit, state.button, state.keyFlags, clicked, dragStarted)) {
     if (dragStarted) {
       DragOuterCell(state.cell, state.hit, state.button, state.keyFlags);
-      return;
+      // A running drag owns the pressed outer cell now; a refused one leaves the press to be reset below.
+      if (!alive || drag_.active) return;
+    } else if (clicked && state.hasOrder) {
+      UpdateSortOrder(state.columns, state.order, state.merge, true, true);
     }
-    if (clicked && state.hasOrder) UpdateSortOrder(state.columns, state.order, state.merge, true, true);
   }
   if (!alive) return;
   pressedOuterCellInfo().Reset();

@@ -211,6 +211,30 @@ TEST(GridWindowDragTest, HeadersMoveAndRowsDropOutside) {
   EXPECT_EQ(column0(grid), "abc");
 }
 
+TEST(GridWindowDragTest, ARefusedDragLeavesNoPressedHeader) {
+  // One drag at a time: a header pulled in a second grid while the first drags does not drag, and its press ends
+  // without leaving the header pressed.
+  Grid first, second;
+  for (Grid* grid : {&first, &second}) {
+    setUp(*grid, 6, {"x"});
+    grid->ModifyGridStyleEx(CExtGridWnd::kDragColumns | CExtGridWnd::kPressColumnOuter, 0, false);
+    grid->show();
+  }
+  const QRect source = cellRect(first, 2, 0, 0, -1);
+  QTest::mousePress(&first, Qt::LeftButton, {}, source.center());
+  QTest::mouseMove(&first, source.center() + QPoint(10, 0));
+  ASSERT_TRUE(first.IsDragging());
+  QTest::mousePress(&second, Qt::LeftButton, {}, source.center());
+  EXPECT_FALSE(second.GetPressedOuterCellInfo().IsEmpty());
+  QTest::mouseMove(&second, source.center() + QPoint(10, 0));
+  EXPECT_FALSE(second.IsDragging());
+  EXPECT_TRUE(second.GetPressedOuterCellInfo().IsEmpty());
+  QTest::mouseRelease(&second, Qt::LeftButton, {}, source.center() + QPoint(10, 0));
+  QTest::mouseRelease(&first, Qt::LeftButton, {}, source.center());
+  EXPECT_FALSE(first.IsDragging());
+  EXPECT_TRUE(first.GetPressedOuterCellInfo().IsEmpty());
+}
+
 CExtGridCellVariant* variantAt(CExtGridWnd& grid, int column, int row) {
   grid.SetCellRange(column, row, nullptr, 1, 1, 0, 0, false);
   return static_cast<CExtGridCellVariant*>(grid.GetCell(column, row, 0, 0, &CExtGridCellVariant::classInfo()));
@@ -537,6 +561,8 @@ TEST(GridWindowLayoutTest, PartsButtonsAndNumbers) {
   ASSERT_TRUE(grid.CalcCellPartRects(0, 0, 0, 0, parts));
   const int width = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   EXPECT_EQ(parts.ellipsis.width(), width);
+  EXPECT_EQ(parts.dropDown.width(), width);
+  EXPECT_EQ(parts.up.width(), width);
   EXPECT_EQ(parts.ellipsis.right(), parts.cell.right() - 1);
   EXPECT_EQ(parts.dropDown.right() + 1, parts.ellipsis.left());
   EXPECT_EQ(parts.up.right() + 1, parts.dropDown.left());
