@@ -266,6 +266,13 @@ std::int64_t CachedBlockStream::writeLocked(std::span<const std::uint8_t> data, 
       continue;
     }
     if (held) {
+      // A part of a block in memory is written in place; one spilled to the file is read back and stored whole.
+      const auto offset = static_cast<int>(from), length = static_cast<int>(n);
+      if (map_ ? map_->writeIntoBlock(block, offset, data.data() + done, length)
+               : cache_->writeIntoBlock(block, offset, data.data() + done, length)) {
+        done += n;
+        continue;
+      }
       if (!load(block, work.data())) break;
     } else {
       std::fill(work.begin(), work.end(), 0);

@@ -181,6 +181,18 @@ bool CFileBlockCache::storeBlock(int block, const std::uint8_t* data, bool dirty
   return true;
 }
 
+bool CFileBlockCache::writeIntoBlock(int block, int offset, const std::uint8_t* data, int n) {
+  std::lock_guard lock(mutex_);
+  if (!ok_ || block < 0 || block >= blockCount_ || memSlot_[block] <= 0 || offset < 0 || n < 0 ||
+      n > blockSize_ - offset) {
+    return false;
+  }
+  moveToFront(block);
+  std::memcpy(slotMemory(memSlot_[block] - 1) + offset, data, static_cast<std::size_t>(n));
+  if (fileSlot_[block] > 0) fileSlot_[block] = -fileSlot_[block];
+  return true;
+}
+
 bool CFileBlockCache::getBlock(int block, std::uint8_t* out) {
   std::lock_guard lock(mutex_);
   if (!ok_) return false;

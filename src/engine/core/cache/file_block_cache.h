@@ -46,6 +46,9 @@ class CFileBlockCache {
   bool getBlockIfHeld(int block, std::uint8_t* out);
   // Stores blockSize bytes as the block's content. dirty: the content differs from a copy the spill file may hold.
   bool storeBlock(int block, const std::uint8_t* data, bool dirty);
+  // Copies n bytes into a block held in memory, from offset, as storeBlock of the changed block would, without
+  // copying the rest; false, changing nothing, when the block is not in memory.
+  bool writeIntoBlock(int block, int offset, const std::uint8_t* data, int n);
   // Gives a held block back: its number heads the chain of numbers to reuse. The block, or -1 when not held.
   int discardBlock(int block);
   // Takes the head of the discarded chain, or -1 when it is empty.

@@ -51,3 +51,9 @@ bool CFileBlockMap::storeBlock(int index, const std::uint8_t* data, bool dirty) 
   }
   return cache_->storeBlock(entries_[index], data, dirty);
 }
+
+bool CFileBlockMap::writeIntoBlock(int index, int offset, const std::uint8_t* data, int n) {
+  std::lock_guard lock(*cache_);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
+  return cache_->writeIntoBlock(entries_[index], offset, data, n);
+}

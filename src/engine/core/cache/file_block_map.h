@@ -25,6 +25,8 @@ class CFileBlockMap {
   bool getBlockIfHeld(int index, std::uint8_t* out);
   // Maps an unmapped index to a discarded cache block when there is one, else to a new block, and stores there.
   bool storeBlock(int index, const std::uint8_t* data, bool dirty);
+  // CFileBlockCache::writeIntoBlock for a mapped index; false for an unmapped one.
+  bool writeIntoBlock(int index, int offset, const std::uint8_t* data, int n);
 
  private:
   std::shared_ptr<CFileBlockCache> cache_;

@@ -108,6 +108,47 @@ TEST(CachedBlockStream, WholeBlocksOverwriteAndReadBackBesideTheirNeighbours) {
   EXPECT_TRUE(stream.isOk());
 }
 
+// Rows shorter than a block are written in place into blocks held in memory; one spilled to the file is read back
+// first. A block changed in memory after its spill must not come back from the file as it was.
+TEST(CachedBlockStream, RowsWrittenPieceByPieceReadBackAfterSpillsAndRewrites) {
+  ScratchFolder scratch;
+  std::string text = pattern(4 * kBlock + 50, 4);
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared cache" : "own cache");
+    auto cache = std::make_shared<CFileBlockCache>(GString(scratch.path() + "/_rows_"), 0, 2, 0, kBlock);
+    CachedBlockStream own(Object::null(), 0, GString(scratch.path() + "/_rows_own_"), 0, 2, kBlock);
+    CachedBlockStream sharing(Object::null(), cache);
+    CachedBlockStream& stream = shared ? sharing : own;
+    constexpr std::size_t kRow = 37;
+    for (std::size_t at = 0; at < text.size(); at += kRow) {
+      ASSERT_EQ(stream.writeBytes(bytesOf(text.substr(at, kRow))),
+                static_cast<std::int64_t>(std::min(kRow, text.size() - at)));
+    }
+    // Block 0 is in the file only: rewriting a part of it brings it back. Once pushed out and read again, it is in
+    // memory with a current copy in the file, and a part written in place must outdate that copy.
+    const auto rewrite = [&](std::size_t at) {
+      const std::string piece = pattern(30, static_cast<int>(at));
+      text.replace(at, piece.size(), piece);
+      ASSERT_EQ(stream.writeAt(bytesOf(piece), static_cast<std::int64_t>(at)), 30);
+    };
+    const auto pushOutBlock0 = [&] {
+      for (const int block : {3, 2}) {
+        stream.setPos(block * kBlock);
+        EXPECT_EQ(readBytes(stream, kBlock), text.substr(block * kBlock, kBlock));
+      }
+    };
+    rewrite(10);
+    pushOutBlock0();
+    stream.setPos(0);
+    EXPECT_EQ(readBytes(stream, kBlock), text.substr(0, kBlock));
+    rewrite(200);
+    pushOutBlock0();
+    stream.setPos(0);
+    EXPECT_EQ(readBytes(stream, text.size()), text);
+    EXPECT_TRUE(stream.isOk());
+  }
+}
+
 TEST(CachedBlockStream, PositionsBeyondTheEndExtendIt) {
   CachedBlockStream stream(Object::null(), 0, std::nullopt, 0, 10, kBlock);
   stream.setPos(3 * kBlock + 10);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-std::size_t RasterGlyphCache::KeyHash::operator()(const RasterGlyphCacheKey& key) const {
+std::size_t RasterGlyphCache::hashOf(const RasterGlyphCacheKey& key) {
   std::uint64_t h = 1469598103934665603ull;
   for (std::int32_t word : key) {
     h ^= static_cast<std::uint32_t>(word);
@@ -18,16 +18,16 @@ RasterGlyphCache::RasterGlyphCache(std::int64_t budget) {
   for (int i = 0; i < n; ++i) shards_.push_back(std::make_unique<Shard>());
 }
 
-RasterGlyphCache::Shard& RasterGlyphCache::shardOf(const RasterGlyphCacheKey& key) const {
+RasterGlyphCache::Shard& RasterGlyphCache::shardOf(std::size_t hash) const {
   // The high bits of the hash pick the shard; the table's buckets use the low ones.
-  const std::size_t h = KeyHash()(key);
-  return *shards_[(h >> 40) % shards_.size()];
+  return *shards_[(hash >> 40) % shards_.size()];
 }
 
 std::shared_ptr<const RasterGlyphBitmap> RasterGlyphCache::lookup(const RasterGlyphCacheKey& key) const {
-  const Shard& shard = shardOf(key);
+  const HashedKey hashed{key, hashOf(key)};
+  const Shard& shard = shardOf(hashed.hash);
   std::shared_lock lock(shard.mutex);
-  const auto it = shard.table.find(key);
+  const auto it = shard.table.find(hashed);
   if (it == shard.table.end()) return nullptr;
   const Entry& entry = *it->second;
   // Only the first hit since the last trim writes, so popular glyphs do not bounce their line between threads.
@@ -37,9 +37,10 @@ std::shared_ptr<const RasterGlyphBitmap> RasterGlyphCache::lookup(const RasterGl
 
 void RasterGlyphCache::add(const RasterGlyphCacheKey& key, std::shared_ptr<const RasterGlyphBitmap> glyph) {
   if (!glyph) return;
-  Shard& shard = shardOf(key);
+  const HashedKey hashed{key, hashOf(key)};
+  Shard& shard = shardOf(hashed.hash);
   std::unique_lock lock(shard.mutex);
-  if (shard.table.contains(key)) return;
+  if (shard.table.contains(hashed)) return;
   shard.size += static_cast<std::int64_t>(glyph->pixelBytes()) + kEntryOverhead;
   shard.order.emplace_front(key, std::move(glyph));
   shard.table.emplace(key, shard.order.begin());

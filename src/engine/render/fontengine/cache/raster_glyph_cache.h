@@ -39,8 +39,22 @@ class RasterGlyphCache {
   int getCount() const;
 
  private:
+  static std::size_t hashOf(const RasterGlyphCacheKey& key);
+  // A key with its hash, so that a lookup hashes once for the shard and the table.
+  struct HashedKey {
+    const RasterGlyphCacheKey& key;
+    std::size_t hash;
+  };
   struct KeyHash {
-    std::size_t operator()(const RasterGlyphCacheKey& key) const;
+    using is_transparent = void;
+    std::size_t operator()(const RasterGlyphCacheKey& key) const { return hashOf(key); }
+    std::size_t operator()(const HashedKey& key) const { return key.hash; }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const RasterGlyphCacheKey& a, const RasterGlyphCacheKey& b) const { return a == b; }
+    bool operator()(const HashedKey& a, const RasterGlyphCacheKey& b) const { return a.key == b; }
+    bool operator()(const RasterGlyphCacheKey& a, const HashedKey& b) const { return a == b.key; }
   };
   struct Entry {
     Entry(const RasterGlyphCacheKey& k, std::shared_ptr<const RasterGlyphBitmap> g) : key(k), glyph(std::move(g)) {}
@@ -52,11 +66,11 @@ class RasterGlyphCache {
   struct Shard {
     mutable std::shared_mutex mutex;
     Order order;
-    std::unordered_map<RasterGlyphCacheKey, Order::iterator, KeyHash> table;
+    std::unordered_map<RasterGlyphCacheKey, Order::iterator, KeyHash, KeyEqual> table;
     std::int64_t size = 0;
   };
 
-  Shard& shardOf(const RasterGlyphCacheKey& key) const;
+  Shard& shardOf(std::size_t hash) const;
   void shrink(Shard& shard) const;
 
   std::int64_t shardBudget_;
