@@ -312,7 +312,9 @@ int replyNamed(CPDFAnnotList& list, const std::vector<int>& replies, const QStri
 
 int CVeltoAnnotManager::WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnotation& annotation, int parentNum,
                                          CTalk& talk) {
-  if (parentNum < 1 || (list.BeginPage(annotation.page) == 0 && list.GetSelectedPage() != annotation.page)) {
+  // A reply that got no entry has no replies written either; and only a page selected here is left here.
+  if (parentNum < 1) return 0;
+  if (list.BeginPage(annotation.page) == 0 && list.GetSelectedPage() != annotation.page) {
     list.EndPage();
     return 0;
   }

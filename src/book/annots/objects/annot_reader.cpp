@@ -37,8 +37,6 @@ std::uint32_t colorOf(double r, double g, double b) {
   return byte(r) | (byte(g) << 8) | (byte(b) << 16);
 }
 
-QString textOf(const std::optional<GString>& text) { return text ? PDFTextToCString(&*text) : QString(); }
-
 std::vector<TFPoint> pointsOf(const std::vector<double>& xy) {
   std::vector<TFPoint> points;
   for (std::size_t k = 0; k + 1 < xy.size(); k += 2) points.push_back({xy[k], xy[k + 1]});
@@ -109,7 +107,7 @@ std::unique_ptr<CVeltoAnnotation> objectFor(const Entry& e, std::string_view sub
     auto line = CVeltoLineAnnot::Create(e.x1, e.y1, e.x2, e.y2, 0);
     std::vector<double> xy;
     if (list.GetPoints(i, 0, xy) >= 2) line->linePoints = {xy[0], xy[1], xy[2], xy[3]};
-    for (int end : {0, 1}) line->SetLineEndingName(textOf(list.GetLineEnding(i, end)), end);
+    for (int end : {0, 1}) line->SetLineEndingName(TakePDFTextString(list.GetLineEnding(i, end)), end);
     return line;
   }
   if (subtype == "Ink") {
@@ -147,7 +145,7 @@ std::unique_ptr<CVeltoAnnotation> objectFor(const Entry& e, std::string_view sub
     auto stamp = CVeltoStampAnnot::Create(e.x1, e.y1, e.x2, e.y2, 0);
     stamp->subtypeName = "Stamp";
     stamp->shapeRect = rereadRect(e);
-    stamp->stampName = textOf(list.GetNameEntry(i, "Name"));
+    stamp->stampName = TakePDFTextString(list.GetNameEntry(i, "Name"));
     if (stickers && stamp->stampName == "Velto_Sticker_Stamp") {
       stamp->drawsItself = true;
       const std::optional<GString> kind = list.GetNameEntry(i, "VELTO_DRAGNDROP.TYPE");
@@ -166,7 +164,7 @@ std::unique_ptr<CVeltoAnnotation> objectFor(const Entry& e, std::string_view sub
   }
   if (subtype == "Redact") {
     auto redact = std::make_unique<CVeltoRedactAnnot>(e.x1, e.y1, e.x2, e.y2);
-    redact->overlayText = textOf(list.GetStringEntry(i, "OverlayText"));
+    redact->overlayText = TakePDFTextString(list.GetStringEntry(i, "OverlayText"));
     redact->subtypeName = "Redact";
     return redact;
   }
@@ -199,9 +197,11 @@ void readTexts(const Entry& e, CVeltoAnnotation& object) {
   if (modified == 0) modified = created;
   if (created != 0) object.creationTime = created;
   if (modified != 0) object.modifiedTime = modified;
-  if (QString subject = textOf(list.GetStringEntry(e.i, "Subj")); !subject.isEmpty()) object.subject = subject;
-  if (QString contents = textOf(list.GetStringEntry(e.i, "Contents")); !contents.isEmpty()) object.contents = contents;
-  object.author = textOf(list.GetStringEntry(e.i, "T"));
+  if (QString subject = TakePDFTextString(list.GetStringEntry(e.i, "Subj")); !subject.isEmpty())
+    object.subject = subject;
+  if (QString contents = TakePDFTextString(list.GetStringEntry(e.i, "Contents")); !contents.isEmpty())
+    object.contents = contents;
+  object.author = TakePDFTextString(list.GetStringEntry(e.i, "T"));
 }
 
 // The marks of a tap-to-reveal cover, in the books that have them.
@@ -212,8 +212,8 @@ void readToggleLayer(const Entry& e, CVeltoAnnotation& object) {
   const std::optional<GString> tts = list.GetNameEntry(e.i, "VELTO_TOGGLELAYER.TTS");
   object.toggleSpeaks = tts && tts->view() == "Yes";
   object.drawsItself = false;
-  object.toggleGroup = textOf(list.GetNameEntry(e.i, "VELTO_TOGGLELAYER.GROUP"));
-  object.toggleGroupType = textOf(list.GetNameEntry(e.i, "VELTO_TOGGLELAYER.GROUPTYPE"));
+  object.toggleGroup = TakePDFTextString(list.GetNameEntry(e.i, "VELTO_TOGGLELAYER.GROUP"));
+  object.toggleGroupType = TakePDFTextString(list.GetNameEntry(e.i, "VELTO_TOGGLELAYER.GROUPTYPE"));
   object.toggleLayer = true;
   object.toggleDisabled = list.GetIntEntryOr(e.i, "VELTO_TOGGLELAYER.Disabled", 0) >= 1;
   list.SetToggleLayer(e.i);
@@ -322,7 +322,7 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     if (toggles) readToggleLayer(e, *object);
     if (object->drawsItself) list.MarkDrawnByObjects(i);
     readPopup(e, *object, byNumber);
-    object->name = textOf(list.GetStringEntry(i, "NM"));
+    object->name = TakePDFTextString(list.GetStringEntry(i, "NM"));
     TalkSeed seed{page, object->objectNumber, object->name.isEmpty(), object->author, object->contents, {}};
     if (seed.unnamed) object->name = QStringLiteral("%1-%2").arg(documentName).arg(object->objectNumber);
     std::unordered_set<int> visited{list.GetRef(i).num};
@@ -348,9 +348,9 @@ std::vector<CVeltoAnnotManager::ReplySeed> CVeltoAnnotManager::ReadReplies(
     if (!visited.insert(num).second) continue;
     ReplySeed reply;
     reply.objectNumber = num;
-    reply.name = textOf(list.GetStringEntry(j, "NM"));
-    reply.author = textOf(list.GetStringEntry(j, "T"));
-    reply.contents = textOf(list.GetStringEntry(j, "Contents"));
+    reply.name = TakePDFTextString(list.GetStringEntry(j, "NM"));
+    reply.author = TakePDFTextString(list.GetStringEntry(j, "T"));
+    reply.contents = TakePDFTextString(list.GetStringEntry(j, "Contents"));
     reply.time = ParsePDFDate(list.GetStringEntry(j, "CreationDate").value_or(GString()).view());
     if (const std::optional<GString> m = list.GetStringEntry(j, "M")) reply.time = ParsePDFDate(m->view());
     reply.replies = ReadReplies(list, j, repliesOf, visited);
@@ -362,16 +362,20 @@ std::vector<CVeltoAnnotManager::ReplySeed> CVeltoAnnotManager::ReadReplies(
 void CVeltoAnnotManager::MakeTalks(const std::vector<TalkSeed>& seeds) {
   CTalkClient* client = talkClient;
   if (!client) return;
+  // The objects by page and number, the last one of a pair as it is drawn on top; one walk for all the seeds.
+  std::unordered_map<std::uint64_t, CVeltoAnnotation*> byPlace;
+  auto place = [](int page, std::uint32_t number) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(page)) << 32) | number;
+  };
+  {
+    const std::lock_guard guard(objectsLock_);
+    for (const auto& candidate : objects) byPlace[place(candidate->page, candidate->objectNumber)] = candidate.get();
+  }
   for (const TalkSeed& seed : seeds) {
-    CVeltoAnnotation* object = nullptr;
-    {
-      const std::lock_guard guard(objectsLock_);
-      for (const auto& candidate : objects) {
-        if (candidate->objectNumber == seed.objectNumber && candidate->page == seed.page) object = candidate.get();
-      }
-    }
+    const auto found = byPlace.find(place(seed.page, seed.objectNumber));
     // The document may have closed, or the page been read again, since the seeds were taken.
-    if (!object) continue;
+    if (found == byPlace.end()) continue;
+    CVeltoAnnotation* object = found->second;
     if (seed.unnamed && client->FindTalk(object->name)) object->name += QStringLiteral("-%1").arg(seed.objectNumber);
     CTalk* talk = client->AddTalk(nullptr, nullptr, object->name);
     if (!talk) continue;

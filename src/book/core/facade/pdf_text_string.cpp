@@ -7,3 +7,5 @@ QString PDFTextToCString(const GString* text) {
   const std::u16string wide = textStringToWide(*text);
   return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
+
+QString TakePDFTextString(std::optional<GString> text) { return text ? PDFTextToCString(&*text) : QString(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,25 @@ void expectNear(const DRect& a, const DRect& b) {
   EXPECT_NEAR(a.y2, b.y2, 0.001);
 }
 
+// Another renderer draws something inside each object's rectangle of page 1 (600 x 800 points, drawn at 72 dpi).
+void expectDrawnByMutool(const std::string& path, const std::vector<std::unique_ptr<CVeltoAnnotation>>& objects) {
+  const std::string png = path + ".png";
+  ASSERT_TRUE(runs("mutool draw -r 72 -o " + png + " " + path + " 1")) << path;
+  const QImage image(QString::fromStdString(png));
+  std::filesystem::remove(png);
+  ASSERT_EQ(image.size(), QSize(600, 800)) << path;
+  for (const auto& object : objects) {
+    const DRect& r = object->rect;
+    bool drawn = false;
+    for (int y = static_cast<int>(800 - r.y2); y <= static_cast<int>(800 - r.y1) && !drawn; ++y) {
+      for (int x = static_cast<int>(r.x1); x <= static_cast<int>(r.x2) && !drawn; ++x) {
+        drawn = image.rect().contains(x, y) && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      }
+    }
+    EXPECT_TRUE(drawn) << path << ": type " << object->type;
+  }
+}
+
 TEST_F(AnnotEntriesTest, EveryClassIsWrittenSavedAndReadBack) {
   ListBook book({{5, "/Type /XObject /Subtype /Form /BBox [0 0 30 20]", "0 0 1 rg 0 0 30 20 re f"}}, {},
                 "/MediaBox [0 0 600 800]");
@@ -178,9 +198,7 @@ TEST_F(AnnotEntriesTest, EveryClassIsWrittenSavedAndReadBack) {
     if (runs("qpdf --version")) {
       EXPECT_TRUE(runs("qpdf --check " + path)) << path;
     }
-    if (runs("mutool -v")) {
-      EXPECT_TRUE(runs("mutool draw -o /dev/null " + path)) << path;
-    }
+    if (runs("mutool -v")) expectDrawnByMutool(path, written);
     std::map<int, CVeltoAnnotation*> read = readBack(manager, path);
     ASSERT_EQ(read.size(), 13u) << path;
     EXPECT_EQ(read.count(annot_type::kPolyline), 0u);
@@ -196,7 +214,11 @@ TEST_F(AnnotEntriesTest, EveryClassIsWrittenSavedAndReadBack) {
     expectNear(static_cast<CVeltoShapeAnnot*>(read[annot_type::kEllipse])->shapeRect, {100, 580, 130, 600});
     expectNear(static_cast<CVeltoShapeAnnot*>(read[annot_type::kRectangle])->shapeRect, {60, 580, 90, 600});
     expectNear(static_cast<CVeltoLineAnnot*>(read[annot_type::kLine])->linePoints, {100, 700, 130.25, 720.5});
-    EXPECT_EQ(static_cast<CVeltoInkAnnot*>(read[annot_type::kInk])->strokes.size(), 3u);
+    const auto& strokes = static_cast<CVeltoInkAnnot*>(read[annot_type::kInk])->strokes;
+    ASSERT_EQ(strokes.size(), 3u);
+    ASSERT_EQ(strokes[2].size(), 2u);
+    EXPECT_NEAR(strokes[2][1].x, 170, 0.001);
+    EXPECT_NEAR(strokes[2][1].y, 592, 0.001);
     const auto* note = static_cast<CVeltoStickyNoteAnnot*>(read[annot_type::kStickyNote]);
     EXPECT_NEAR(note->anchorX, 60, 0.001);
     EXPECT_NEAR(note->anchorY, 720, 0.001);
@@ -227,8 +249,9 @@ TEST_F(AnnotEntriesTest, UpdatesTouchOnlyWhatChanged) {
   auto ink = objectOfType(annot_type::kInk);
   ASSERT_GT(book.list.AddAnnotation(*ink, 0, 0), 0);
 
-  const Object borderBefore = book.fetch(10).dictLookup("BS");
   EXPECT_EQ(CVeltoAnnotManager::UpdatePDFEntry(*square, book.list, true, false), 10u);
+  // A border written again would carry its width as a real number.
+  EXPECT_TRUE(book.fetch(10).dictLookup("BS").dictLookup("W").isInt());
   EXPECT_EQ(book.fetch(10).dictLookup("BS").dictLookup("S").getName(), "D");
   EXPECT_EQ(book.fetch(10).dictLookup("BS").dictLookup("D").arrayGetLength(), 2);
   EXPECT_EQ(book.fetch(10).dictLookup("M").getString().view(), FormatPDFDate(kChanged).view());
@@ -398,6 +421,13 @@ TEST_F(AnnotEntriesTest, TalkRepliesAreWrittenOnceAndFoundAgainByName) {
   EXPECT_EQ(PDFTextToCString(&written.dictLookup("NM").getString()), QStringLiteral("답-1"));
   EXPECT_EQ(written.dictLookup("M").getString().view(), FormatPDFDate(kMade).view());
   EXPECT_EQ(book.fetch(second->objectNumber, -1).dictLookup("T").getString().view(), "Me");
+
+  {
+    // A caller's selection of the page outlives a reply that has no entry to answer.
+    Selected outer(book.list, 1);
+    EXPECT_EQ(manager.WriteTalkReplies(book.list, *note, 0, *talk), 0);
+    EXPECT_EQ(book.list.GetSelectedPage(), 1);
+  }
 
   // Notes that lost their entries' numbers (a document read again) find them by name and write nothing new.
   first->objectNumber = 0;
