@@ -1,6 +1,7 @@
 // Making new annotations: the common dictionary, its place in the page's Annots array and engine list, and the
 // kinds the book creates (notes, markup, stamps, attachments, popups and replies).
 
+#include <mutex>
 #include <utility>
 
 #include "book/annots/list/annot_list.h"
@@ -143,6 +144,7 @@ XEditObj* CPDFAnnotList::AddAnnotDict(const Object& dict, int page, int position
 }
 
 int CPDFAnnotList::addNewAnnot(const NewAnnot& spec, const std::function<void(Dict&)>& complete) {
+  std::lock_guard listLock(lock_);
   if (!isOpen(doc_) || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
   Object dict = BuildAnnotDict(doc_->getXRef(), spec);
@@ -178,6 +180,7 @@ int CPDFAnnotList::AddMarkupAnnot(std::string_view subtype, int r, int g, int b,
 
 int CPDFAnnotList::AddImageStamp(int encoderId, const QString* contents, const QString* subject, double x1, double y1,
                                  double x2, double y2, double opacity) {
+  std::lock_guard listLock(lock_);
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
   XEditObj* imageObject = finishedStream(*editContext_, *writer_, encoderId);
@@ -197,6 +200,7 @@ int CPDFAnnotList::AddImageStamp(int encoderId, const QString* contents, const Q
 
 int CPDFAnnotList::AddFormStamp(const QString* contents, const QString* subject, double x1, double y1, double x2,
                                 double y2, double opacity, int formObjNum) {
+  std::lock_guard listLock(lock_);
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
   NewAnnot spec{"Stamp", Annot::kFlagPrint, contents, subject, GetAuthor(), x1, y1, x2, y2, -1, -1, -1, opacity};
@@ -212,6 +216,7 @@ int CPDFAnnotList::AddFormStamp(const QString* contents, const QString* subject,
 int CPDFAnnotList::AddFileAttachment(int encoderId, const GString& fileName, const QString& fileText,
                                      const QString& description, int r, int g, int b, const QString* contents,
                                      const QString* subject, double x, double y, double opacity) {
+  std::lock_guard listLock(lock_);
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
   XEditObj* fileObject = finishedStream(*editContext_, *writer_, encoderId);
@@ -235,6 +240,7 @@ int CPDFAnnotList::AddFileAttachment(int encoderId, const GString& fileName, con
 }
 
 int CPDFAnnotList::SetPopup(int i, bool open, double x1, double y1, double x2, double y2) {
+  std::lock_guard listLock(lock_);
   Annot* e = entry(i);
   if (!e || !writer_) return 0;
   DocumentLock docLock(doc_);
@@ -252,6 +258,7 @@ int CPDFAnnotList::SetPopup(int i, bool open, double x1, double y1, double x2, d
 
 int CPDFAnnotList::AddReply(int i, int r, int g, int b, const QString* contents, const QString* subject,
                             double opacity) {
+  std::lock_guard listLock(lock_);
   Annot* e = entry(i);
   if (!e || e->getRef().num == 0 || !writer_) return 0;
   DocumentLock docLock(doc_);

@@ -1,6 +1,7 @@
 // Removing annotations from a page with everything that belongs to them: popups, replies (not the members of a
 // reply group) and appearance objects that no other annotation shows.
 
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -76,9 +77,37 @@ std::set<int> markDescendants(const AnnotsIndex& index, const std::vector<int>& 
   return marked;
 }
 
+// Which of wanted the annotations that stay name as their normal appearance or icon image: the unmarked elements
+// of the page's array first, then the other pages, until every wanted object is found.
+std::unordered_set<int> namedByOthers(XVeltoWriter& writer, PDFDoc& doc, int page, const Object& array,
+                                      const std::set<int>& marked, std::unordered_set<int> wanted) {
+  std::unordered_set<int> named;
+  auto note = [&](const Object& element) {
+    const Object dict = fetchCurrent(writer, element);
+    if (!dict.isDict()) return;
+    Object appearance, image;
+    objectsNamedBy(dict, appearance, image);
+    for (const Object* value : {&appearance, &image}) {
+      if (!value->isNull() && wanted.erase(refOf(*value).num)) named.insert(refOf(*value).num);
+    }
+  };
+  for (int k = 0; !wanted.empty() && k < array.arrayGetLength(); ++k) {
+    if (!marked.count(k)) note(array.arrayGetNF(k));
+  }
+  Catalog* catalog = doc.getCatalog();
+  for (int other = 1; !wanted.empty() && other <= doc.getNumPages(); ++other) {
+    if (other == page) continue;
+    const Object pageDict = fetchCurrent(writer, Object::ref(catalog->getPageRef(other)));
+    const Object annots = pageDict.isDict() ? pageDict.dictLookup("Annots") : Object::null();
+    for (int k = 0; !wanted.empty() && annots.isArray() && k < annots.arrayGetLength(); ++k) note(annots.arrayGetNF(k));
+  }
+  return named;
+}
+
 }  // namespace
 
 int CPDFAnnotList::DeleteAnnotation(int i) {
+  std::lock_guard listLock(lock_);
   Annot* e = entry(i);
   if (!e || !writer_) return 0;
   DocumentLock docLock(doc_);
@@ -97,28 +126,19 @@ int CPDFAnnotList::removeWithDescendants(int page, const std::vector<int>& roots
   const std::set<int> marked = markDescendants(index, roots);
   const std::unordered_set<int> rootSet(roots.begin(), roots.end());
 
-  // Objects that a marked annotation names and that may be shared: kept when anything that stays names them.
-  std::unordered_set<int> stillUsed;
-  auto noteUse = [&](const Object& dict) {
-    Object appearance, image;
-    objectsNamedBy(dict, appearance, image);
-    if (!appearance.isNull()) stillUsed.insert(refOf(appearance).num);
-    if (!image.isNull()) stillUsed.insert(refOf(image).num);
-  };
-  for (int k = 0; k < array.arrayGetLength(); ++k) {
-    if (marked.count(k)) continue;
-    const Object dict = fetchCurrent(*writer_, array.arrayGetNF(k));
-    if (dict.isDict()) noteUse(dict);
-  }
-  for (int other = 1; other <= doc_->getNumPages(); ++other) {
-    if (other == page) continue;
-    const Object pageDict = fetchCurrent(*writer_, Object::ref(catalog->getPageRef(other)));
-    const Object otherAnnots = pageDict.isDict() ? pageDict.dictLookup("Annots") : Object::null();
-    for (int k = 0; otherAnnots.isArray() && k < otherAnnots.arrayGetLength(); ++k) {
-      const Object dict = fetchCurrent(*writer_, otherAnnots.arrayGetNF(k));
-      if (dict.isDict()) noteUse(dict);
+  // Objects that a marked annotation names and that the list did not make for it may be shared: each is kept when
+  // anything that stays names it. Only such objects send the search beyond the page.
+  std::unordered_set<int> shared;
+  for (const int k : marked) {
+    const int num = refOf(array.arrayGetNF(k)).num;
+    if (const auto ap = index.appearance.find(num); ap != index.appearance.end()) {
+      if (!made_.isMadeFor(refOf(ap->second).num, num)) shared.insert(refOf(ap->second).num);
+    }
+    if (const auto image = index.image.find(num); withImages && rootSet.count(num) && image != index.image.end()) {
+      if (!made_.isMadeFor(refOf(image->second).num, num)) shared.insert(refOf(image->second).num);
     }
   }
+  std::unordered_set<int> stillUsed = namedByOthers(*writer_, *doc_, page, array, marked, shared);
   auto deleteOwned = [&](const Object& value, int annot) {
     const int num = refOf(value).num;
     if (num <= 0 || (!made_.isMadeFor(num, annot) && stillUsed.count(num))) return 0;

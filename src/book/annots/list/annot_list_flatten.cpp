@@ -135,13 +135,14 @@ std::optional<CPDFAnnotList::FlattenPlan> CPDFAnnotList::planFlatten(int page, c
   FlattenPlan plan{page, entries, {}};
   for (Annot* e : entries) {
     if (e->getFlags() & kNotFlattened) continue;
-    const bool missing = !e->getAppearance().isIndirect() && !e->getAppearance().isStream();
-    const bool typewriter = e->isType("FreeText");
-    if ((missing && !e->isType("Widget")) || typewriter) {
+    // A missing appearance is built; a free text's is always rebuilt, a typewriter's with its box recomputed.
+    const bool missing = !e->getAppearance().isIndirect() && !e->getAppearance().isStream() && !e->isType("Widget");
+    const bool freeText = !missing && e->isType("FreeText");
+    if (missing || freeText) {
       const Object fetched = fetchDict(*e);
       if (fetched.isDict()) {
         const Object it = fetched.dictLookup("IT");
-        const bool recompute = typewriter && (it.isName("FreeTextTypewriter") || it.isName("FreeTextTypeWriter"));
+        const bool recompute = freeText && (it.isName("FreeTextTypewriter") || it.isName("FreeTextTypeWriter"));
         Object dict = copyDict(fetched);
         e->generateAppearance(*dict.getDict(), formDict, recompute, editContext_, p ? p->getRotate() : 0);
       }
@@ -224,9 +225,9 @@ int CPDFAnnotList::RemoveFlattened(int page, const std::vector<Annot*>& entries)
 }
 
 int CPDFAnnotList::FlattenAnnotation(int i) {
+  std::lock_guard listLock(lock_);
   Annot* e = entry(i);
   if (!editContext_ || !e) return 0;
-  std::lock_guard listLock(lock_);
   DocumentLock docLock(doc_);
   int result = 0;
   {

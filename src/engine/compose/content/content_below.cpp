@@ -18,32 +18,9 @@ namespace {
 
 // The earlier content wrapped: the save marker and the new content before it, the restore marker after it.
 XEditObj* bracketBelow(XDocEdit& edit, Dict& pageDict, const GString& content) {
-  XRef* xref = edit.getDoc()->getXRef();
-  std::unique_ptr<CEncoder> save = edit.createCacheWriter(std::nullopt, true);
-  std::unique_ptr<CEncoder> restore = edit.createCacheWriter(std::nullopt, true);
-  if (!save || !restore || !putText(*save, kSaveMarker) || !putText(*save, content.view()) || !putText(*save, "\n") ||
-      !putText(*restore, kRestoreMarker)) {
-    CEncoder::discardChain(std::move(save));
-    CEncoder::discardChain(std::move(restore));
-    return nullptr;
-  }
-  XEditObj* first = finishIntoObject(edit, std::move(save));
-  XEditObj* last = first ? finishIntoObject(edit, std::move(restore)) : nullptr;
-  if (!last) {
-    if (first) edit.getWriter()->deleteObject(Object::editObj(first));
-    return nullptr;
-  }
-  const Object existing = pageDict.lookupNF("Contents");
-  Object contents = Object::array(xref);
-  if (const Object array = existing.fetch(xref); array.isArray()) {
-    for (const Object& item : *array.getArray()) contents.arrayAdd(item);
-  } else if (existing.isIndirect()) {
-    contents.arrayAdd(existing);
-  }
-  contents.getArray()->insert(0, Object::editObj(first));
-  contents.arrayAdd(Object::editObj(last));
-  pageDict.set("Contents", std::move(contents));
-  return last;
+  std::string front(kSaveMarker);
+  front.append(content.view()).append("\n");
+  return bracketContents(edit, pageDict, front, kRestoreMarker);
 }
 
 // One more bracket level on an already bracketed page: the first stream gains the save marker and the new content

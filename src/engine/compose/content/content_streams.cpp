@@ -8,6 +8,7 @@
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/encode/encoder.h"
 #include "engine/core/object/array.h"
+#include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
@@ -55,6 +56,34 @@ bool isBracketed(const Object& contents, RefResolver* xref) {
   const int n = data->getBlock(std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size()));
   data->close();
   return n == static_cast<int>(head.size()) && head == kSaveMarker;
+}
+
+XEditObj* bracketContents(XDocEdit& edit, Dict& pageDict, std::string_view front, std::string_view back) {
+  XRef* xref = edit.getDoc()->getXRef();
+  std::unique_ptr<CEncoder> save = edit.createCacheWriter(std::nullopt, true);
+  std::unique_ptr<CEncoder> restore = edit.createCacheWriter(std::nullopt, true);
+  if (!save || !restore || !putText(*save, front) || !putText(*restore, back)) {
+    CEncoder::discardChain(std::move(save));
+    CEncoder::discardChain(std::move(restore));
+    return nullptr;
+  }
+  XEditObj* first = finishIntoObject(edit, std::move(save));
+  XEditObj* last = first ? finishIntoObject(edit, std::move(restore)) : nullptr;
+  if (!last) {
+    if (first) edit.getWriter()->deleteObject(Object::editObj(first));
+    return nullptr;
+  }
+  const Object existing = pageDict.lookupNF("Contents");
+  Object contents = Object::array(xref);
+  if (const Object array = existing.fetch(xref); array.isArray()) {
+    for (const Object& item : *array.getArray()) contents.arrayAdd(item);
+  } else if (existing.isIndirect()) {
+    contents.arrayAdd(existing);
+  }
+  contents.getArray()->insert(0, Object::editObj(first));
+  contents.arrayAdd(Object::editObj(last));
+  pageDict.set("Contents", std::move(contents));
+  return last;
 }
 
 Object objectRef(XDocEdit& edit, int num) {

@@ -6,6 +6,7 @@
 #include "engine/core/object/object.h"
 
 class CEncoder;
+class Dict;
 class XDocEdit;
 class XEditObj;
 
@@ -23,5 +24,9 @@ XEditObj* finishIntoObject(XDocEdit& edit, std::unique_ptr<CEncoder> chain);
 bool finishInto(XDocEdit& edit, std::unique_ptr<CEncoder> chain, XEditObj& object);
 // Whether the /Contents value names an array of two or more streams whose first starts with the save marker.
 bool isBracketed(const Object& contents, RefResolver* xref);
+// Brackets the page's earlier content: a new first stream of front and a new last stream of back around the
+// /Contents it has (an array, one indirect stream or none), the new array stored directly in pageDict. Answers the
+// last stream's object; null, nothing changed, when a stream could not be made.
+XEditObj* bracketContents(XDocEdit& edit, Dict& pageDict, std::string_view front, std::string_view back);
 // A reference to object n as operations given an object number make it.
 Object objectRef(XDocEdit& edit, int num);

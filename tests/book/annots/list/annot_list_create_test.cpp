@@ -183,50 +183,49 @@ TEST(AnnotListDelete, AStampKeepsTheAppearanceItSharesWithAnother) {
 }
 
 TEST(AnnotCollect, ChoosesBySubtypeAreaAndReplyOrder) {
-  // Page 1 holds, in order: a reply to a reply, a widget, a direct popup, a reply, a redaction, a note, a square
-  // whose Rect has three numbers.
-  ListBook book({{10, "<< /Subtype /Text /Rect [0 0 5 5] /IRT 13 0 R >>"},
-                 {11, "<< /Subtype /Widget /Rect [100 100 120 120] >>"},
-                 {13, "<< /Subtype /Text /Rect [0 0 5 5] /IRT 15 0 R >>"},
-                 {14, "<< /Subtype /Redact /Rect [0 0 5 5] >>"},
-                 {15, "<< /Subtype /Text /Rect [0 0 5 5] >>"},
-                 {16, "<< /Subtype /Square /Rect [0 0 5] >>"}},
-                {}, "");
-  {
-    DocumentLock lock(&book.doc());
-    XEditObj* annots = book.list.GetEditablePageAnnots(1);
-    Object array = Object::array(book.xref());
-    array.arrayAdd(Object::ref(10, 0));
-    array.arrayAdd(Object::ref(11, 0));
-    Object popup = Object::dict(book.xref());
-    popup.dictAdd("Subtype", Object::name("Popup"));
-    popup.dictAdd("Rect", Object::null());
-    array.arrayAdd(popup);
-    for (int n : {13, 14, 15, 16}) array.arrayAdd(Object::ref(n, 0));
-    annots->setObject(array);
-  }
+  // Page 4 of four holds, in order: a reply to a reply, a widget, a direct popup, a reply, a redaction, a note, a
+  // square whose Rect has three numbers.
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>");
+  for (int n : {3, 4, 5}) pdf.object(n, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  pdf.object(6,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [10 0 R 11 0 R "
+             "<< /Subtype /Popup /Rect null >> 13 0 R 14 0 R 15 0 R 16 0 R] >>");
+  pdf.object(10, "<< /Subtype /Text /Rect [0 0 5 5] /IRT 13 0 R >>");
+  pdf.object(11, "<< /Subtype /Widget /Rect [100 100 120 120] >>");
+  pdf.object(13, "<< /Subtype /Text /Rect [0 0 5 5] /IRT 15 0 R >>");
+  pdf.object(14, "<< /Subtype /Redact /Rect [0 0 5 5] >>");
+  pdf.object(15, "<< /Subtype /Text /Rect [0 0 5 5] >>");
+  pdf.object(16, "<< /Subtype /Square /Rect [0 0 5] >>");
+  pdf.xrefTable(1);
+  const std::string& bytes = pdf.bytes();
+  auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  PDFDoc doc(std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object()));
+  ASSERT_TRUE(doc.isOk());
+  ASSERT_EQ(doc.getNumPages(), 4);
   auto nums = [](const std::vector<Ref>& refs) {
     std::vector<std::pair<int, int>> out;
     for (const Ref& r : refs) out.emplace_back(r.num, r.gen);
     return out;
   };
   int widgets = 0;
-  DocumentLock lock(&book.doc());
   using Pairs = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&book.doc(), 1, nullptr, nullptr, "ALL", nullptr, &widgets)),
-            (Pairs{{11, 0}, {-3, -1}, {14, 0}, {15, 0}, {16, 0}, {13, 0}, {10, 0}}));
+  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&doc, 4, nullptr, nullptr, "ALL", nullptr, &widgets)),
+            (Pairs{{11, 0}, {-3, -4}, {14, 0}, {15, 0}, {16, 0}, {13, 0}, {10, 0}}));
   EXPECT_EQ(widgets, 1);
-  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&book.doc(), 1, nullptr, nullptr, "Redact ", nullptr, nullptr)),
+  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&doc, 4, nullptr, nullptr, "Redact ", nullptr, nullptr)),
             (Pairs{{11, 0}, {14, 0}, {15, 0}, {16, 0}, {13, 0}, {10, 0}}));
-  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&book.doc(), 1, nullptr, nullptr, nullptr, "Text ", nullptr)),
+  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&doc, 4, nullptr, nullptr, nullptr, "Text ", nullptr)),
             (Pairs{{11, 0}, {16, 0}}));
   const DRect area{0, 0, 10, 10};
-  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&book.doc(), 1, &area, nullptr, nullptr, nullptr, nullptr)),
+  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&doc, 4, &area, nullptr, nullptr, nullptr, nullptr)),
             (Pairs{{15, 0}, {13, 0}, {10, 0}}));
   const std::vector<DRect> areas{{200, 200, 300, 300}, {110, 110, 111, 111}};
-  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&book.doc(), 1, nullptr, &areas, nullptr, nullptr, nullptr)),
+  EXPECT_EQ(nums(CPDFAnnotList::CollectPageAnnots(&doc, 4, nullptr, &areas, nullptr, nullptr, nullptr)),
             (Pairs{{11, 0}}));
-  EXPECT_TRUE(CPDFAnnotList::CollectPageAnnots(&book.doc(), 2, nullptr, nullptr, "ALL", nullptr, nullptr).empty());
+  EXPECT_TRUE(CPDFAnnotList::CollectPageAnnots(&doc, 1, nullptr, nullptr, "ALL", nullptr, nullptr).empty());
+  EXPECT_TRUE(CPDFAnnotList::CollectPageAnnots(&doc, 5, nullptr, nullptr, "ALL", nullptr, nullptr).empty());
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ class ListBook {
   }
 
   PDFDoc& doc() { return *doc_; }
+  // The document's bytes as it was opened.
+  const std::string& sourceBytes() const { return source_; }
   XRef* xref() { return doc_->getXRef(); }
   XVeltoIncrementalWriter& writer() { return *writer_; }
   std::recursive_mutex& docLock() { return docLock_; }

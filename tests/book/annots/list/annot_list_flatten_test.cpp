@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,32 @@ void checkFile(ListBook& book, const std::string& name) {
   if (!::testing::Test::HasFailure()) std::filesystem::remove(path);
 }
 
+// mutool's drawing of page 1 of the file at 72 dpi, as rows of RGB bytes after a "P6" header; empty when it
+// drew nothing.
+std::string mutoolDrawing(const std::string& path) {
+  const std::string out = path + ".ppm";
+  if (!runs("mutool draw -q -r 72 -c rgb -o " + out + " " + path + " 1")) return {};
+  std::ifstream in(out, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(out);
+  return bytes;
+}
+
+// The pixels that differ by more than a little between two mutool drawings; -1 when their headers (sizes) differ.
+int mutoolPixelsApart(const std::string& a, const std::string& b) {
+  std::size_t header = 0;
+  for (int lines = 0; lines < 3 && header != std::string::npos; ++lines) header = a.find('\n', header) + 1;
+  if (header == 0 || a.size() != b.size() || a.compare(0, header, b, 0, header) != 0) return -1;
+  int apart = 0;
+  for (std::size_t k = header; k + 2 < a.size(); k += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c)
+      d += std::abs(static_cast<std::uint8_t>(a[k + c]) - static_cast<std::uint8_t>(b[k + c]));
+    if (d > 24) ++apart;
+  }
+  return apart;
+}
+
 const std::string kBigPage = "/MediaBox [0 0 400 400] /Contents 20 0 R";
 
 TEST(AnnotListFlatten, AHighlightBecomesAFormFittedToItsRectangle) {
@@ -88,6 +116,19 @@ TEST(AnnotListFlatten, AHighlightBecomesAFormFittedToItsRectangle) {
   EXPECT_EQ(pixelsApart(*before, *after), 0);
   EXPECT_EQ(colorAt(*after, 250, 325), (std::array<int, 3>{255, 255, 0}));
   EXPECT_EQ(colorAt(*after, 50, 50), (std::array<int, 3>{0, 255, 0}));
+  if (runs("mutool -v")) {
+    // mutool, which draws the annotation before and the form after, shows the page as before too.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string original = (dir / "velto_flatten_before.pdf").string();
+    const std::string flattened = (dir / "velto_flatten_after.pdf").string();
+    std::ofstream(original, std::ios::binary) << book.sourceBytes();
+    ASSERT_TRUE(book.saveIncremental(flattened));
+    const std::string drawnBefore = mutoolDrawing(original), drawnAfter = mutoolDrawing(flattened);
+    ASSERT_FALSE(drawnBefore.empty());
+    EXPECT_EQ(mutoolPixelsApart(drawnBefore, drawnAfter), 0);
+    std::filesystem::remove(original);
+    std::filesystem::remove(flattened);
+  }
 
   // A second flattening extends the bracketed content rather than bracketing it again.
   {
@@ -125,6 +166,32 @@ TEST(AnnotListFlatten, ARedactionShowsItsOverlayAndATurnedWidgetStaysInPlace) {
   EXPECT_EQ(colorAt(*after, 102, 110), colorAt(*before, 102, 110));
   EXPECT_NE(colorAt(*before, 138, 110), colorAt(*before, 102, 110));
   checkFile(book, "velto_flatten_redact.pdf");
+}
+
+TEST(AnnotListFlatten, PlacementsFitTheTurnedBoxAndWidgetsThatDoNotMatchTheirRectangle) {
+  // A square's form turned by 45 degrees; a widget whose form fills its rectangle; one whose form is half its size.
+  ListBook book({{20, "", " "},
+                 {24, "/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Matrix [0.7071 0.7071 -0.7071 0.7071 0 0]",
+                  "0 0 1 rg 0 0 20 20 re f"},
+                 {25, "/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "0 1 0 rg 0 0 40 20 re f"},
+                 {26, "/Type /XObject /Subtype /Form /BBox [0 0 20 10]", "1 0 0 rg 0 0 20 10 re f"},
+                 {10, "<< /Type /Annot /Subtype /Square /Rect [20 20 60 60] /AP << /N 24 0 R >> >>"},
+                 {11, "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [100 100 140 120] /AP << /N 25 0 R >> >>"},
+                 {12, "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [200 100 240 120] /AP << /N 26 0 R >> >>"}},
+                {10, 11, 12}, kBigPage);
+  {
+    Selected page(book.list, 1);
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(book.list.FlattenAnnotation(0), 1);
+  }
+  const std::string content = pageContent(book);
+  for (const char* placed :
+       {"q 1.4142 0.0000 0.0000 1.4142 40.0000 20.0000 cm /F10 Do Q\n", "q 1 0 0 1 100.0000 100.0000 cm /F11 Do Q\n",
+        "q 2.0000 0.0000 0.0000 2.0000 200.0000 100.0000 cm /F12 Do Q\n"}) {
+    EXPECT_NE(content.find(placed), std::string::npos) << placed << " in " << content;
+  }
+  const auto after = book.render();
+  EXPECT_EQ(colorAt(*after, 238, 118), (std::array<int, 3>{255, 0, 0}));
+  checkFile(book, "velto_flatten_placements.pdf");
 }
 
 TEST(AnnotListFlatten, FlattenAllChangesNothingWhenOnePageLacksAnAppearance) {

@@ -77,6 +77,46 @@ TEST_F(PageContentTest, ContentBelowBracketsThePageOnceAndThenNestsBalanced) {
   expectSound(path);
 }
 
+TEST_F(PageContentTest, ContentAboveBracketsThePageOnceAndThenExtendsItsLastStream) {
+  // Page 1 has one content stream; page 2 none; page 3 was extended above once before (objects 20 to 22).
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>");
+  pdf.object(4, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.object(5, "<< /Type /Page /Parent 2 0 R /Contents [20 0 R 21 0 R 22 0 R] >>");
+  pdf.stream(7, "", "0 1 0 rg 0 0 9 9 re f");
+  pdf.stream(20, "", kSave);
+  pdf.stream(21, "", "0 1 0 rg 0 0 9 9 re f");
+  pdf.stream(22, "", std::string(kRestore) + "0 0 1 rg 0 0 20 20 re f");
+  pdf.xrefTable(1);
+  auto book = open("above.pdf", pdf.bytes());
+  const GString above("1 0 0 rg 0 0 300 300 re f");
+  struct Case {
+    int length;
+    std::string first, last;
+  };
+  const Case cases[] = {{3, kSave, std::string(kRestore) + above.str()},
+                        {2, kSave, std::string(kRestore) + above.str()},
+                        {3, kSave, std::string(kRestore) + "0 0 1 rg 0 0 20 20 re f\n" + above.str()}};
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    XEditObj* object = book->writer().getObject(page + 2, 0);
+    Object dict = copyDict(object->currentValue());
+    XEditObj* last = book->edit().appendPageContent(page, *dict.getDict(), above);
+    ASSERT_NE(last, nullptr);
+    object->setObject(dict.copy());
+    object->markModified();
+    const Object contents = dict.dictLookup("Contents");
+    ASSERT_TRUE(contents.isArray());
+    EXPECT_EQ(contents.arrayGetLength(), cases[page - 1].length);
+    EXPECT_EQ(decoded(contents.arrayGet(0)), cases[page - 1].first);
+    EXPECT_EQ(decoded(contents.arrayGet(contents.arrayGetLength() - 1)), cases[page - 1].last);
+    EXPECT_EQ(decoded(last->currentValue()), cases[page - 1].last);
+  }
+  expectSound(save(*book));
+}
+
 TEST_F(PageContentTest, ImagesGetTheirColourSpaceAndFilterFromTheirSamples) {
   auto book = open("images.pdf", labelledPages(1));
   XDocEdit& edit = book->edit();

@@ -41,6 +41,8 @@ Page::Page(PDFDoc* doc, int num)
 void Page::replaceAttrs(std::unique_ptr<PageAttrs> attrs) {
   if (!attrs) return;
   attrs->clipBoxes();
+  // Readers take their own share of the parsed resources under the document lock; the page lets go of its own.
+  attrs_->setGfxResources(nullptr);
   formerAttrs_.push_back(std::move(attrs_));
   attrs_ = std::move(attrs);
 }
@@ -62,4 +64,8 @@ void Page::getAnnotObj(int objNum, Object& out) const {
   }
 }
 
-void SetPageResources(Page& page, const Object& resources) { page.attrs_->setResources(resources); }
+void SetPageResources(Page& page, const Object& resources) {
+  auto attrs = std::make_unique<PageAttrs>(page.getAttrs());
+  attrs->setResources(resources);
+  page.replaceAttrs(std::move(attrs));
+}

@@ -70,12 +70,10 @@ class Page {
   void setNum(int num);
   // Replaces the contents value with a copy of value.
   void setContents(const Object& value) { contents_ = value; }
-  // Gives the page new resources (see PageAttrs::setResources).
-  friend void SetPageResources(Page& page, const Object& resources);
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
   // Takes the attributes that an edit of the page's dictionary gave it (boxes, rotation, resources). The former
-  // ones live on with the page, for a reader that still holds them.
+  // ones live on with the page, for a reader that still holds them, without the resources parsed from them.
   void replaceAttrs(std::unique_ptr<PageAttrs> attrs);
 
   // The value of the first annotation whose subtype is a key of subtypes, through the cached list when there is
@@ -123,6 +121,7 @@ class Page {
   bool ok_ = true;
 };
 
+// Gives the page new resources, its other attributes kept; it parses them at its next drawing.
 void SetPageResources(Page& page, const Object& resources);
 
 template <typename V>
