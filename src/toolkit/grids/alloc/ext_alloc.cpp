@@ -65,6 +65,15 @@ int CExtAlloc::BlockCount(std::size_t size) const {
   return count;
 }
 
+std::size_t CExtAlloc::HeldBytes() const {
+  std::size_t total = 0;
+  const std::size_t head = roundUp(sizeof(Block) + static_cast<std::size_t>(bitmapBytes_));
+  for (const auto& [address, block] : blocks_)
+    total += head + static_cast<std::size_t>(itemsPerBlock_) * slotStride(block->itemSize);
+  for (const auto& [address, single] : singles_) total += roundUp(sizeof(Single)) + single.size;
+  return total;
+}
+
 CExtAlloc::Block* CExtAlloc::blockOf(const void* memory, int* slot) const {
   const auto address = reinterpret_cast<std::uintptr_t>(memory);
   auto it = blocks_.upper_bound(address);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace velto::toolkit {
 
@@ -37,6 +39,8 @@ class CExtAlloc {
   bool pooled() const { return itemsPerBlock_ > 1; }
   // The blocks that hold items of the size (pools only).
   int BlockCount(std::size_t size) const;
+  // The bytes of heap memory this allocator holds now: its single pieces and pool blocks, headers included.
+  std::size_t HeldBytes() const;
 
  protected:
   virtual void* RawAlloc(std::size_t size);
@@ -67,6 +71,39 @@ class CExtAlloc {
   std::map<std::uintptr_t, Block*> blocks_;
   // Caller address to its single piece.
   std::map<std::uintptr_t, Single> singles_;
+};
+
+// Lets a standard container take its memory from a `CExtAlloc`; an allocation the allocator refuses throws
+// std::bad_alloc, which the container's owner turns into its failure result.
+template <class T>
+class CExtAllocAdapter {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  explicit CExtAllocAdapter(CExtAlloc* alloc) noexcept : alloc_(alloc) {}
+  template <class U>
+  CExtAllocAdapter(const CExtAllocAdapter<U>& other) noexcept : alloc_(other.allocator()) {}
+
+  T* allocate(std::size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* memory = alloc_->Alloc(n * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, std::size_t) noexcept { alloc_->Free(memory); }
+
+  CExtAlloc* allocator() const noexcept { return alloc_; }
+  template <class U>
+  bool operator==(const CExtAllocAdapter<U>& other) const noexcept {
+    return alloc_ == other.allocator();
+  }
+
+ private:
+  CExtAlloc* alloc_;
 };
 
 }  // namespace velto::toolkit

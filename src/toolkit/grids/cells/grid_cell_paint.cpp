@@ -255,8 +255,8 @@ QColor CExtGridCell::GetTextColor(const CellPaintArgs& args) const {
   if (focused && (args.state & 0x180)) return args.grid->GetItemSysColor(sys_color::kHighlightText);
   if (!outer && focused && args.grid->IsCellSelected(args.column, args.row))
     return args.grid->GetItemSysColor(sys_color::kHighlightText);
-  if (outer && (args.state & 0x3F) && (args.state & (0x4 | 0x8 | 0x10 | 0x20)))
-    return args.grid->GetItemSysColor(sys_color::kHighlightText);
+  // Headers take it for every mark the grid fills them for: hover, selection and focus.
+  if (outer && (args.state & 0x3F)) return args.grid->GetItemSysColor(sys_color::kHighlightText);
   return QColor();
 }
 

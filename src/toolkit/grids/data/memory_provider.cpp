@@ -12,7 +12,8 @@ CExtGridDataProviderMemory::CExtGridDataProviderMemory(std::shared_ptr<CExtAlloc
     : textAlloc_(std::move(text)),
       cellAlloc_(std::move(cells)),
       arrayAlloc_(std::move(arrays)),
-      granularity_(std::max(1u, granularity)) {
+      granularity_(std::max(1u, granularity)),
+      table_(Table::allocator_type(nullptr)) {
   if (!cellAlloc_) cellAlloc_ = CExtAlloc::CreateAllocator(256, false, true);
   bool madeText = false;
   if (!textAlloc_) {
@@ -25,12 +26,14 @@ CExtGridDataProviderMemory::CExtGridDataProviderMemory(std::shared_ptr<CExtAlloc
   }
   if (!arrayAlloc_) arrayAlloc_ = madeText ? textAlloc_ : CExtAlloc::CreateAllocator(1, false, true);
   if (!cellAlloc_ || !textAlloc_ || !arrayAlloc_) throw std::bad_alloc();
+  table_ = Table(Table::allocator_type(arrayAlloc_.get()));
 }
 
 CExtGridDataProviderMemory::~CExtGridDataProviderMemory() {
   if (columnCount_ && rowCount_)
     SetCellRange(0, 0, columnCount_, rowCount_, nullptr, false, nullptr, false, false, nullptr);
   table_.clear();
+  table_.shrink_to_fit();
   columnDefaults_.clear();
   rowDefaults_.clear();
 }
@@ -53,15 +56,15 @@ void CExtGridDataProviderMemory::MinimizeMemory() {
 
 CExtGridDataProviderMemory::Column* CExtGridDataProviderMemory::columnArray(unsigned column, bool create) {
   if (column >= columnCount_) return nullptr;
-  if (table_[column] || !create) return table_[column].get();
+  std::optional<Column>& entry = table_[column];
+  if (entry || !create) return entry ? &*entry : nullptr;
   try {
-    auto array = std::make_unique<Column>();
-    array->resize(rowCount_);
-    table_[column] = std::move(array);
+    Column array(rowCount_, Column::allocator_type(arrayAlloc_.get()));
+    entry = std::move(array);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return table_[column].get();
+  return &*entry;
 }
 
 CellHandle CExtGridDataProviderMemory::makeCell(const CExtRuntimeClass& kind) {
@@ -161,12 +164,11 @@ bool CExtGridDataProviderMemory::InsertColumns(unsigned position, unsigned count
   if (count == 0) return true;
   if (position > columnCount_) return false;
   try {
-    std::vector<std::unique_ptr<Column>> fresh(count);
-    table_.insert(table_.begin() + position, std::make_move_iterator(fresh.begin()),
-                  std::make_move_iterator(fresh.end()));
+    table_.resize(table_.size() + count);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  std::rotate(table_.begin() + position, table_.end() - count, table_.end());
   columnCount_ += count;
   // Arrays are made when first needed; a missing one holds empty cells.
   rowOrder_.AdjustForInsertRemove(static_cast<int>(position), static_cast<int>(count), true);
@@ -183,11 +185,10 @@ bool CExtGridDataProviderMemory::InsertRows(unsigned position, unsigned count) {
   std::vector<Column*> grown;
   try {
     for (unsigned c = columnCount_; c-- > 0;) {
-      Column* array = table_[c].get();
-      if (!array) continue;
-      Column fresh(count);
-      array->insert(array->begin() + position, std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+      if (!table_[c]) continue;
+      Column* array = &*table_[c];
+      array->resize(array->size() + count);
+      std::rotate(array->begin() + position, array->end() - count, array->end());
       grown.push_back(array);
     }
   } catch (const std::bad_alloc&) {
@@ -210,6 +211,7 @@ bool CExtGridDataProviderMemory::RemoveColumns(unsigned position, unsigned count
     table_.shrink_to_fit();
     rowOrder_.RemoveAll();
   } else {
+    if (table_.size() <= table_.capacity() / 2) table_.shrink_to_fit();
     rowOrder_.AdjustForInsertRemove(static_cast<int>(position), static_cast<int>(count), false);
   }
   return true;
@@ -230,8 +232,12 @@ bool CExtGridDataProviderMemory::RemoveRows(unsigned position, unsigned count) {
     columnOrder_.RemoveAll();
     return true;
   }
-  for (auto& array : table_)
-    if (array) array->erase(array->begin() + position, array->begin() + position + count);
+  for (auto& array : table_) {
+    if (!array) continue;
+    array->erase(array->begin() + position, array->begin() + position + count);
+    // The freed room goes back once it is half the array, so removing rows one by one stays linear.
+    if (array->size() <= array->capacity() / 2) array->shrink_to_fit();
+  }
   rowCount_ -= count;
   columnOrder_.AdjustForInsertRemove(static_cast<int>(position), static_cast<int>(count), false);
   return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "toolkit/grids/alloc/ext_alloc.h"
 #include "toolkit/grids/data/grid_data_provider.h"
 
 namespace velto::toolkit {
@@ -48,10 +50,12 @@ class CExtGridDataProviderMemory : public CExtGridDataProviderBL {
   CExtAlloc* arrayAllocator() const { return arrayAlloc_.get(); }
   unsigned granularity() const { return granularity_; }
   // Whether column i has its array yet.
-  bool HasColumnArray(unsigned column) const { return column < columnCount_ && table_[column] != nullptr; }
+  bool HasColumnArray(unsigned column) const { return column < columnCount_ && table_[column].has_value(); }
 
  private:
-  using Column = std::vector<CellHandle>;
+  // The column table and the column arrays take their memory from the array allocator.
+  using Column = std::vector<CellHandle, CExtAllocAdapter<CellHandle>>;
+  using Table = std::vector<std::optional<Column>, CExtAllocAdapter<std::optional<Column>>>;
   Column* columnArray(unsigned column, bool create);
   CellHandle makeCell(const CExtRuntimeClass& kind);
   CellHandle cloneCell(const CExtGridCell& cell);
@@ -61,7 +65,7 @@ class CExtGridDataProviderMemory : public CExtGridDataProviderBL {
   unsigned granularity_;
   unsigned columnCount_ = 0;
   unsigned rowCount_ = 0;
-  std::vector<std::unique_ptr<Column>> table_;
+  Table table_;
   CExtGridDataSortOrder columnOrder_;
   CExtGridDataSortOrder rowOrder_;
 };

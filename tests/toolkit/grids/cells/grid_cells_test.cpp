@@ -566,6 +566,62 @@ TEST(GridProviderTest, MovesRangesDefaultsAndIcons) {
   EXPECT_NE(provider.GetCell(0, 4, &CExtGridCellString::classInfo()), nullptr);
 }
 
+// An allocator that refuses memory once told to, as a full heap would.
+class RefusingAlloc : public CExtAlloc {
+ public:
+  using CExtAlloc::CExtAlloc;
+  bool refuse = false;
+
+ protected:
+  void* RawAlloc(std::size_t size) override { return refuse ? nullptr : CExtAlloc::RawAlloc(size); }
+};
+
+TEST(GridProviderTest, ColumnArraysLiveInTheArrayAllocator) {
+  // A pooled array allocator keeps an emptied block until it is trimmed.
+  auto pool = CExtAlloc::CreateAllocator(4, false, true);
+  {
+    CExtGridDataProviderMemory provider(nullptr, nullptr, pool, 32);
+    ASSERT_TRUE(provider.InsertColumns(0, 3));
+    const std::size_t table = pool->HeldBytes();
+    EXPECT_GT(table, 0u);
+    ASSERT_TRUE(provider.InsertRows(0, 1000));
+    for (unsigned c = 0; c < 3; ++c) ASSERT_NE(provider.GetCell(c, 999, &CExtGridCellString::classInfo()), nullptr);
+    EXPECT_GE(pool->HeldBytes(), table + 3 * 1000 * sizeof(CellHandle));
+    ASSERT_TRUE(provider.RemoveRows(0, 1000));
+    EXPECT_GT(pool->HeldBytes(), table);
+    provider.MinimizeMemory();
+    EXPECT_EQ(pool->HeldBytes(), table);
+  }
+  pool->HeapMinimize();
+  EXPECT_EQ(pool->HeldBytes(), 0u);
+
+  // The grid's own plain array allocator gives the room back as rows go.
+  CExtGridDataProviderMemory provider;
+  CExtAlloc& arrays = *provider.arrayAllocator();
+  ASSERT_TRUE(provider.InsertColumns(0, 2));
+  ASSERT_TRUE(provider.InsertRows(0, 1000));
+  provider.GetCell(1, 0, &CExtGridCellString::classInfo());
+  const std::size_t full = arrays.HeldBytes();
+  ASSERT_TRUE(provider.RemoveRows(100, 800));
+  EXPECT_LT(arrays.HeldBytes(), full - 700 * sizeof(CellHandle));
+  EXPECT_NE(provider.GetCell(1, 0), nullptr);
+
+  // Out of memory answers false or null and changes nothing.
+  auto refusing = std::make_shared<RefusingAlloc>(1, CExtAlloc::kZeroFill);
+  CExtGridDataProviderMemory starved(nullptr, nullptr, refusing, 32);
+  ASSERT_TRUE(starved.InsertColumns(0, 2));
+  ASSERT_TRUE(starved.InsertRows(0, 10));
+  ASSERT_NE(starved.GetCell(0, 9, &CExtGridCellString::classInfo()), nullptr);
+  refusing->refuse = true;
+  EXPECT_FALSE(starved.InsertRows(5, 100));
+  EXPECT_EQ(starved.GetRowCount(), 10u);
+  EXPECT_NE(starved.GetCell(0, 9), nullptr);
+  EXPECT_EQ(starved.GetCell(1, 0, &CExtGridCellString::classInfo()), nullptr);
+  EXPECT_FALSE(starved.HasColumnArray(1));
+  EXPECT_FALSE(starved.InsertColumns(0, 50));
+  EXPECT_EQ(starved.GetColumnCount(), 2u);
+}
+
 TEST(GridSortTest, OrdersAndSorting) {
   CExtGridDataSortOrder order;
   order.append(2, true);

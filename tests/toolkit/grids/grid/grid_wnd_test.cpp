@@ -611,6 +611,47 @@ TEST(GridWindowLayoutTest, PartsButtonsAndNumbers) {
   EXPECT_EQ(QColor(off.pixel(0, 0)), grid.GetItemSysColor(sys_color::kBtnHighlight));
 }
 
+TEST(GridWindowLayoutTest, TextColourFollowsTheMarks) {
+  Grid grid;
+  setUp(grid, 2, {"a", "b"});
+  grid.SetFocusedCell(QPoint(0, 0), true, true, true, false);
+  ASSERT_TRUE(grid.IsCellSelected(0, 0));
+  const QColor highlight = grid.GetItemSysColor(sys_color::kHighlightText);
+  using B = CExtGridBaseWnd;
+  struct Case {
+    int column, row;
+    unsigned area, state;
+    bool highlighted;
+  };
+  for (const Case& c : {
+           // A header: hover, selection or focus marks, with or without the window's focus.
+           Case{0, 0, GridHitInfo::kAreaTop, B::kStateHoverColumn, true},
+           Case{0, 0, GridHitInfo::kAreaTop, B::kStateHoverRow, true},
+           Case{0, 0, GridHitInfo::kAreaTop, B::kStateSelectedColumn | B::kStateFocused, true},
+           Case{0, 0, GridHitInfo::kAreaTop, B::kStateFocusRow, true},
+           Case{0, 0, GridHitInfo::kAreaTop, B::kStateFocused, false},
+           Case{0, 0, GridHitInfo::kAreaTop, 0, false},
+           // A data cell: the pressed header look and the selection, while the window has the focus.
+           Case{1, 1, GridHitInfo::kData, B::kStateFocused | B::kStatePressedRight, true},
+           Case{1, 1, GridHitInfo::kData, B::kStatePressedBottom, false},
+           Case{0, 0, GridHitInfo::kData, B::kStateFocused, true},
+           Case{0, 0, GridHitInfo::kData, 0, false},
+           Case{1, 1, GridHitInfo::kData, B::kStateFocused | B::kStateHoverColumn | B::kStateHoverRow, false},
+       }) {
+    CellPaintArgs args;
+    args.grid = &grid;
+    args.column = c.column;
+    args.row = c.row;
+    args.rowKind = c.area == GridHitInfo::kData ? 0 : -1;
+    args.area = c.area;
+    args.state = c.state;
+    CExtGridCell* cell = grid.GetCell(c.column, c.row, 0, args.rowKind);
+    ASSERT_NE(cell, nullptr);
+    const QColor colour = cell->GetTextColor(args);
+    EXPECT_EQ(colour.isValid() && colour == highlight, c.highlighted) << std::hex << c.area << " " << c.state;
+  }
+}
+
 TEST(GridWindowExpandTest, ClippedTextShowsWhole) {
   ActiveGrid active;
   ASSERT_TRUE(active.show(3, {"a"}));
