@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/core/notify/book_view.h"
 #include "book/core/password/open_password.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/net/http_stream.h"
@@ -368,5 +370,15 @@ void CPDFBook::ReloadAfterDownload() {
     state_->downloadProgress->close();
     state_->downloadProgress.reset();
   }
-  if (IsOpen() && !state_->writer) OnDocumentOpened(true);
+  if (IsOpen() && !state_->writer) {
+    OnDocumentOpened(true);
+    return;
+  }
+  // The pages' annotations could not all be read while blocks were missing; now they can.
+  const bool allPages = state_->bookType != book_type::kReader;
+  state_->LoadAnnotationsAtOpen();
+  if (state_->view && state_->view->GetWindow()) {
+    state_->view->PostNotify(BookNotification::kAnnotsChanged,
+                             NotifyArg::packed(notify_reason::kLoadingState, allPages ? 1 : 0));
+  }
 }

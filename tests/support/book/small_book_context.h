@@ -15,6 +15,8 @@ class SmallBookContext : public BookContext {
  public:
   CPDFBookView& view() { return view_; }
   void setPageCount(int count) { pageCount_ = count; }
+  void setDocumentName(const QString& name) { documentName_ = name; }
+  void setBookType(const QString& type) { type_ = type; }
 
   CMyPDF* Document() const override { return nullptr; }
   bool IsOpen() const override { return false; }
@@ -24,6 +26,7 @@ class SmallBookContext : public BookContext {
   LayoutSnapshot CurrentLayout() const override { return {std::make_shared<LayoutGeometry>(), {}}; }
   XDocEdit* EditContext() const override { return nullptr; }
   CPDFAnnotList* AnnotList() const override { return nullptr; }
+  CVeltoAnnotManager* AnnotManager() const override { return nullptr; }
   CPDFTextEngine* TextEngineIfMade() const override { return nullptr; }
   CPDFBookView* View() const override { return &view_; }
   BookPrompts* Prompts() const override { return nullptr; }
@@ -37,7 +40,7 @@ class SmallBookContext : public BookContext {
   const QString& BookType() const override { return type_; }
   QString FilePath() const override { return {}; }
   const QString& CacheFolder() const override { return folder_; }
-  QString DocumentName() const override { return {}; }
+  QString DocumentName() const override { return documentName_; }
   HttpStreamState HttpState() const override { return HttpStreamState::kNone; }
   std::uint32_t BackgroundColor() const override { return 0; }
   CVeltoAnnotation* AnnotationAt(int, int) override { return nullptr; }
@@ -71,4 +74,5 @@ class SmallBookContext : public BookContext {
   bool modified_ = false;
   QString type_;
   QString folder_;
+  QString documentName_;
 };

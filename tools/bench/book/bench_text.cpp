@@ -5,11 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "book/core/facade/pdf_book.h"
 #include "book/layout/text/pdf_text_engine.h"
-#include "support/book/book_documents.h"
-#include "support/book/fake_book_prompts.h"
-#include "support/book/fake_book_window.h"
+#include "shared/opened_book.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -34,25 +31,17 @@ std::string crowdedPage(int lines) {
 }
 
 void BM_AnalyseCrowdedPage(benchmark::State& state) {
-  booktest::BookSurroundings surroundings;
-  FakeBookWindow window;
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
-  book->SetPrompts(&prompts);
-  book->GetView()->SetWindow(&window);
-  const QString path = surroundings.path("crowded.pdf");
-  booktest::writeFile(path, crowdedPage(static_cast<int>(state.range(0))));
-  if (!book->OpenFile(path) || !book->GetTextEngine()) {
+  OpenedBook opened("crowded.pdf", crowdedPage(static_cast<int>(state.range(0))));
+  if (!opened.ok() || !opened.book().GetTextEngine()) {
     state.SkipWithError("cannot open the page");
     return;
   }
-  CPDFTextEngine& engine = *book->GetTextEngine();
+  CPDFTextEngine& engine = *opened.book().GetTextEngine();
   for (auto _ : state) {
     engine.FlushCache();
     TextPageAccess entry = engine.GetPageEntry(1, true, true);
     benchmark::DoNotOptimize(entry->paragraphs().size());
   }
-  book->StopBackgroundWork();
 }
 BENCHMARK(BM_AnalyseCrowdedPage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_view/sorvik_view.h"
@@ -163,6 +164,9 @@ void CSorvikView::readLayerProperties(const QString* name) {
     enableBookmark_ = value("EnableBookmark");
   // The one view serves every document in turn, so the layer stays and is switched off instead of not being built.
   if (CLayerBase* bookmarks = findLayer(QStringLiteral("BOOKMARK"))) bookmarks->SetEnabled(enableBookmark_);
+  if (CLayerBase* annotations = findLayer(QString::fromLatin1(CLayerAnnotation::kName))) {
+    annotations->SetEnabled(enableAnnotation_);
+  }
 }
 
 void CSorvikView::handleDownload(std::int64_t state) {

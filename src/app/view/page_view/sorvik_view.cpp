@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_command_table.h"
@@ -85,6 +86,7 @@ void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
   appendLayer(std::make_unique<CLayerArticle>(book(), this));
+  appendLayer(std::make_unique<CLayerAnnotation>(book(), this));
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));

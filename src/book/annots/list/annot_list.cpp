@@ -24,6 +24,9 @@ namespace {
 struct Selection {
   const CPDFAnnotList* list;
   bool locked;
+  // The selection this one nested in, given back at its end.
+  Annots* outerList = nullptr;
+  int outerPage = 0;
 };
 thread_local std::vector<Selection> threadSelections;
 
@@ -60,7 +63,8 @@ int CPDFAnnotList::BeginPage(int page) {
     return 0;
   }
   lock_.lock();
-  threadSelections.push_back({this, true});
+  // Holding the lock, this thread owns the current selection, if any: keep it for the matching EndPage.
+  threadSelections.push_back({this, true, pageList_, page_});
   Catalog* catalog = doc_->getCatalog();
   Annots* list = nullptr;
   {
@@ -84,11 +88,11 @@ int CPDFAnnotList::EndPage() {
   auto it = std::find_if(threadSelections.rbegin(), threadSelections.rend(),
                          [this](const Selection& s) { return s.list == this; });
   if (it == threadSelections.rend()) return 0;
-  const bool locked = it->locked;
+  const Selection ended = *it;
   threadSelections.erase(std::next(it).base());
-  if (!locked) return 0;
-  pageList_ = nullptr;
-  page_ = 0;
+  if (!ended.locked) return 0;
+  pageList_ = ended.outerList;
+  page_ = ended.outerPage;
   lock_.unlock();
   return isOpen(doc_) ? 1 : 0;
 }

@@ -10,16 +10,20 @@
 
 #include "book/annots/list/annot_change.h"
 #include "book/annots/list/made_objects.h"
+#include "engine/core/base/ghash.h"
 #include "engine/core/base/gstring.h"
+#include "engine/core/geometry/rect.h"
 #include "engine/core/object/object.h"
 
 class Annot;
+class CVeltoAnnotation;
 class Annots;
 class Dict;
 class LinkAction;
 class PDFDoc;
 class XDocEdit;
 class XEditObj;
+class XRef;
 class XVeltoWriter;
 
 // The book's access to the annotation dictionaries of the document's pages. It works on one selected page at a
@@ -168,6 +172,8 @@ class CPDFAnnotList {
   int SetAlignment(int i, int quadding);
   // For ink, replace starts a new stroke list; otherwise the stroke is appended.
   int SetPoints(int i, const std::vector<double>& points, bool replace);
+  // Replaces an ink's strokes by these, rebuilding its appearance once.
+  int SetStrokes(int i, const std::vector<std::vector<double>>& strokes);
   int SetContents(int i, const QString& text);
   int SetOverlayText(int i, const QString& text);
   // 0 when Repeat already holds the value.
@@ -192,6 +198,77 @@ class CPDFAnnotList {
   int EnsureAppearanceStream(const Dict& dict, Annot* entry, bool withDate);
   // Gives a push button the image or form XObject icon (null or not a stream: no icon) and rebuilds it.
   int SetWidgetIcon(Annot* entry, const Object* icon);
+
+  //----- creating and deleting; new entries go at the end of the selected page unless a position is given
+
+  // What a new annotation dictionary holds; colour components 0 to 1, a negative one for none.
+  struct NewAnnot {
+    std::string_view subtype;
+    int flags = 4;
+    const QString* contents = nullptr;
+    const QString* subject = nullptr;
+    const GString* author = nullptr;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double r = -1, g = -1, b = -1;
+    double opacity = 1.0;
+  };
+  // The dictionary of a new annotation, its keys in the order readers expect.
+  static Object BuildAnnotDict(XRef* xref, const NewAnnot& spec);
+  // Links the writer object into the page's Annots array and its engine list: position < 0 appends, 0 puts it
+  // first, above 0 after the element with that object number (at the end when there is none). The new entry, or
+  // null. The caller holds the document lock.
+  Annot* InsertAnnotObject(XEditObj* object, int page, int position);
+  // A new writer object holding a copy of dict, inserted into the page; null without an open document or a
+  // selected page. The caller holds the document lock.
+  XEditObj* AddAnnotDict(const Object& dict, int page, int position);
+  // Colour bytes 0 to 255. Each answers the new entry's object number, 0 when none was made.
+  int AddTextNote(int r, int g, int b, const QString* contents, const QString* subject, double x, double y,
+                  double opacity);
+  int AddMarkupAnnot(std::string_view subtype, int r, int g, int b, const QString* contents, const QString* subject,
+                     double x1, double y1, double x2, double y2, double opacity);
+  // The image XObject comes from the encoder chain registered in the edit context under encoderId.
+  int AddImageStamp(int encoderId, const QString* contents, const QString* subject, double x1, double y1, double x2,
+                    double y2, double opacity);
+  int AddFormStamp(const QString* contents, const QString* subject, double x1, double y1, double x2, double y2,
+                   double opacity, int formObjNum);
+  // The file's bytes come from the encoder chain under encoderId.
+  int AddFileAttachment(int encoderId, const GString& fileName, const QString& fileText, const QString& description,
+                        int r, int g, int b, const QString* contents, const QString* subject, double x, double y,
+                        double opacity);
+  // A new popup of entry i; its object number, or 0.
+  int SetPopup(int i, bool open, double x1, double y1, double x2, double y2);
+  // A comment in reply to entry i, over the top-right corner of its rectangle; its object number, or 0.
+  int AddReply(int i, int r, int g, int b, const QString* contents, const QString* subject, double opacity);
+  // Writes a new entry for the object on its page and binds the object to it (objectNumber). imageId names the
+  // encoder chain of a stamp's image or an attachment's file (0: none); formObjNum a stamp's form (0: none). The
+  // new entry's object number, 0 when none was made. Defined with the objects.
+  int AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum);
+  // Deletes entry i with its popup, its replies (members of a reply group stay) and the appearance objects that
+  // nothing else uses; the number of writer objects deleted, 0 for a bad index.
+  int DeleteAnnotation(int i);
+
+  //----- flattening: appearances become part of the page content and the annotations go
+
+  // Entry i of the selection; 0 without an edit context, for a bad index, or when nothing could be drawn.
+  int FlattenAnnotation(int i);
+  // Every annotation of the subtypes (none: every subtype) on every page, widgets and link-like ones apart. 1 when
+  // every page was flattened; 0, with no page changed, when an appearance is missing or a page cannot be written.
+  int FlattenAll(const GHash<int>& subtypes);
+  // The two steps, for the entries of one page; the caller holds the document lock. FlattenIntoContent answers 1
+  // when drawn (or nothing was to be drawn), 0 with nothing written. RemoveFlattened answers entries.size().
+  int FlattenIntoContent(int page, const std::vector<Annot*>& entries);
+  int RemoveFlattened(int page, const std::vector<Annot*>& entries);
+
+  //----- collecting, straight from the page dictionary, without entries or selection
+
+  // The page's annotations chosen by subtype and, when areas are given, by meeting one of them; replies follow the
+  // annotations they answer. Subtype lists are names each followed by a blank, matched as substrings: include
+  // "ALL" takes every subtype, a subtype in include is taken, one in exclude is not, and Popup and Redact are left
+  // out unless include names them. An annotation written straight into the array is named (-position, -page).
+  // Empty when the page is out of range, has no Annots or nothing was chosen. widgets, when given, counts the
+  // chosen widgets that reply to nothing. The caller holds the document lock.
+  static std::vector<Ref> CollectPageAnnots(PDFDoc* doc, int page, const DRect* area, const std::vector<DRect>* areas,
+                                            const char* include, const char* exclude, int* widgets);
 
   //----- actions
 
@@ -230,6 +307,27 @@ class CPDFAnnotList {
   Object makeIconForm(const Annot& entry, const Object& icon, bool& isImage);
   int stampImageSize(int i, std::string_view key);
   bool storeAction(int i, Object action);
+  // A new entry made from spec on the selected page, with extra entries added by complete; its object number, or 0.
+  int addNewAnnot(const NewAnnot& spec, const std::function<void(Dict&)>& complete);
+  // Removes the page's array elements of roots and, through the walk's tables, their popups and replies, with
+  // their engine entries and their writer objects; appearance objects go too when the list made them for that
+  // annotation or no remaining annotation names them. The number of writer objects deleted. The caller holds the
+  // document lock.
+  int removeWithDescendants(int page, const std::vector<int>& roots, bool withImages);
+  // What flattening draws on one page, found before anything is written.
+  struct FlattenPlan {
+    struct Item {
+      Annot* entry;
+      Object stream;
+    };
+    int page = 0;
+    std::vector<Annot*> entries;
+    std::vector<Item> items;
+  };
+  // Builds missing appearances and finds each entry's stream; none when one is missing.
+  std::optional<FlattenPlan> planFlatten(int page, const std::vector<Annot*>& entries);
+  // Draws the plan's streams into the page; 1, or 0 with the page as it was.
+  int writeFlatten(const FlattenPlan& plan);
 
   PDFDoc* doc_ = nullptr;
   XDocEdit* editContext_ = nullptr;

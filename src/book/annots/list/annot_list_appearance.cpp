@@ -105,8 +105,10 @@ int CPDFAnnotList::PrepareMissingAppearances(int page) {
     Annot* e = list->getAnnot(i);
     const int flags = e->getFlags();
     if (flags & (Annot::kFlagHidden | Annot::kFlagNoView)) continue;
-    if (flags & (Annot::kFlagDrawnByBook | Annot::kFlagLinkKind | Annot::kFlagNotDrawn)) continue;
-    if (meets(p->getCropBox(), e->getXMin() - 2, e->getYMin() - 2, e->getXMax() + 2, e->getYMax() + 2)) answer = 1;
+    if (flags & (Annot::kFlagLinkKind | Annot::kFlagNotDrawn)) continue;
+    // The objects that draw themselves show pictures rendered from their entries, so they need appearances too.
+    const bool onPage = meets(p->getCropBox(), e->getXMin() - 2, e->getYMin() - 2, e->getXMax() + 2, e->getYMax() + 2);
+    if (onPage && !(flags & Annot::kFlagDrawnByBook)) answer = 1;
     const Object& appearance = e->getAppearance();
     if (e->isType("Link") || appearance.isIndirect() || appearance.isStream()) continue;
     const Object fetched = fetchDict(*e);

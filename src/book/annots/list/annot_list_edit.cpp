@@ -108,6 +108,15 @@ int CPDFAnnotList::SetPoints(int i, const std::vector<double>& points, bool repl
   });
 }
 
+int CPDFAnnotList::SetStrokes(int i, const std::vector<std::vector<double>>& strokes) {
+  return editEntry(i, kNoRebuild, 0, [&](Annot& a, Dict& d, int& rebuild) {
+    int written = 0;
+    for (std::size_t k = 0; k < strokes.size(); ++k) written += a.setPoints(d, strokes[k], k == 0);
+    if (written > 0) rebuild = 1;
+    return written;
+  });
+}
+
 int CPDFAnnotList::SetContents(int i, const QString& text) {
   const GString contents = toTextString(text);
   return editEntry(i, kNoRebuild, 0, [&](Annot& a, Dict& d, int& rebuild) {

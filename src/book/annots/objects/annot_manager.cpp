@@ -151,7 +151,8 @@ QString CVeltoAnnotManager::FilteredAuthor(const CVeltoAnnotation& annotation) c
   if (!talkClient || !talkClient->IsEnabled() || talkClient->loginMode == 0) return annotation.author;
   const CTalk* talk = talkClient->FindTalk(annotation.name);
   if (!talk) return annotation.author;
-  return talk->talker ? talk->talker->volumeId : QString();
+  // The name that the author menu lists for the talker.
+  return talk->talker ? talk->talker->GetProperty(QStringLiteral("nm")) : QString();
 }
 
 CVeltoAnnotation* CVeltoAnnotManager::FindByName(const CTalk* talk) const {

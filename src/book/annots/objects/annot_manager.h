@@ -9,12 +9,16 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "book/annots/objects/annotation.h"
 
+class BookContext;
+
 class AnnotationBook;
+class CPDFAnnotList;
 class CTalk;
 class CTalkClient;
 class QPainter;
@@ -22,6 +26,9 @@ class QPainter;
 // The folder of the default-style file: the user's data folder, the program's profile folder and "Annotation",
 // created when missing. (GetAnnotationFolder is its sibling under the documents folder.)
 QString GetDefaultsFolder();
+
+// The book's manager reads the page through the book's list (0: every page); 0 when the book has neither.
+int LoadPageAnnotations(BookContext& book, int page);
 
 // The annotation objects of one book, in drawing order (the last drawn on top), with the reviewers seen, the author
 // and type filters of the annotation pane, and the default styles that new objects take, shared with the program's
@@ -75,7 +82,7 @@ class CVeltoAnnotManager {
   int ShowAuthor(const QString& reviewer);
   int ShowType(int type);
   // On the page (negative: any page), and through both filters. With an enabled notes client that logs in, the
-  // author of an object whose note is known is that note's talker's machine id.
+  // author of an object whose note is known is the name ("nm") of that note's talker.
   bool IsShown(const CVeltoAnnotation* annotation, int page) const;
   int CountShown() const;
 
@@ -114,7 +121,21 @@ class CVeltoAnnotManager {
   int SaveDefaults();
   static QString DefaultsFilePath();
 
+  //----- Writing objects into their document entries
+  // Brings the object's entry up to date: with style, its colour, width, opacity, geometry and popup; with
+  // contents, its text; always its author, name and dates. Then the object takes the entry's rectangle and flags.
+  // The object number, or 0 when its entry is not on its page.
+  static std::uint32_t UpdatePDFEntry(CVeltoAnnotation& annotation, CPDFAnnotList& list, bool style, bool contents);
+  // Marks the page's entries of objects that the filters hide, and clears the mark of those shown again; the
+  // number of entries whose mark changed.
+  int SyncHiddenFlags(CPDFAnnotList& list, int page);
+
   //----- Pages read from the document
+  // Reads the page's annotation entries into objects (page 1 to the page count; any other value: every page),
+  // each page once until RemoveAll. Posts code 11 when objects were made, and code 50 when attachments were among
+  // them. The number of objects made; 0 without a book. Any thread: it holds lock for its run and the list's page
+  // lock while it reads a page.
+  int LoadPageAnnotations(BookContext* book, int page, CPDFAnnotList& list);
   bool IsPageLoaded(int page) const;
   std::recursive_mutex& Lock() const { return lock; }
 
@@ -128,6 +149,40 @@ class CVeltoAnnotManager {
  private:
   // The pages to try at the point, in order.
   std::vector<int> PagesAt(AnnotationBook& book, QPoint point, bool rightFirst) const;
+  // What naming an object and making its notes needs of its entry and its comment replies, read under the list's
+  // page lock so that the GUI thread can make the notes later (the notes client is the GUI thread's).
+  struct ReplySeed {
+    int objectNumber = 0;
+    QString name, author, contents;
+    std::int64_t time = 0;
+    std::vector<ReplySeed> replies;
+  };
+  struct TalkSeed {
+    int page = 0;
+    std::uint32_t objectNumber = 0;
+    bool unnamed = false;
+    QString author, contents;
+    std::vector<ReplySeed> replies;
+  };
+
+  // One page's objects, added after the page is left; -1 when the page cannot be selected.
+  int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments, std::vector<TalkSeed>& seeds);
+  // Names the objects of the seeds after their notes and makes the notes with their replies; GUI thread.
+  void MakeTalks(const std::vector<TalkSeed>& seeds);
+  void MakeReplyTalks(CTalkClient& client, CTalk& parent, const std::vector<ReplySeed>& replies);
+  // The comment replies of entry i, and theirs, each entry once; repliesOf lists the page's comment replies by the
+  // object number they answer.
+  static std::vector<ReplySeed> ReadReplies(CPDFAnnotList& list, int i,
+                                            const std::unordered_map<int, std::vector<int>>& repliesOf,
+                                            std::unordered_set<int>& visited);
+
+ public:
+  // Writes the replies of the note (and theirs) as comment replies of the entry parentNum, each once: a reply note
+  // that has no entry yet finds the one with its id as NM, else gets a new one. The number of entries made or
+  // updated.
+  int WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnotation& annotation, int parentNum, CTalk& talk);
+
+ private:
   // Destroys and removes; the caller holds objectsLock_.
   void RemoveAtLocked(std::size_t index);
   int AddReviewerLocked(const QString& reviewer);

@@ -13,6 +13,7 @@ class CPDFAnnotList;
 class CPDFBookView;
 class CPDFTextEngine;
 class CVeltoAnnotation;
+class CVeltoAnnotManager;
 class PDFDoc;
 class XDocEdit;
 struct LayoutSnapshot;
@@ -50,6 +51,8 @@ class BookContext : public AnnotationBook {
   // list (never null) and the text engine when one was made (never made here).
   virtual XDocEdit* EditContext() const = 0;
   virtual CPDFAnnotList* AnnotList() const = 0;
+  // The book's annotation objects (never null in a book; null in a context without one).
+  virtual CVeltoAnnotManager* AnnotManager() const = 0;
   virtual CPDFTextEngine* TextEngineIfMade() const = 0;
   // The book's annotation object under a client point (the page turn's pointer); null when none.
   virtual CVeltoAnnotation* AnnotationAt(int x, int y) = 0;

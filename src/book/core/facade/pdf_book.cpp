@@ -288,6 +288,7 @@ void CPDFBook::ResetForOpenedDocument() {
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) state_->ApplyAutoPageFace();
   state_->bookmarks.Tags().SetModified(false);
+  state_->annotManager->modified = false;
 }
 
 QString CPDFBook::State::TitleFromPath(const QString& path) const {
@@ -307,7 +308,7 @@ void CPDFBook::State::ApplyAutoPageFace() {
   if (size[0] > size[1]) viewMode = static_cast<int>(ViewMode::kSinglePage);
 }
 
-int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
+int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
   {
     std::lock_guard lock(state_->pdf->DocLock());
     PDFDoc* doc = state_->pdf->GetDoc();
@@ -323,7 +324,17 @@ int CPDFBook::OnDocumentOpened(bool /*loadAnnotations*/) {
     state_->articles = doc->makeArticles(0);
   }
   state_->bookmarks.AddPdfTags();
+  if (loadAnnotations) state_->LoadAnnotationsAtOpen();
   return 1;
+}
+
+// A reader book reads its pages' annotations as they are shown, starting with page 1; other books read all now.
+int CPDFBook::State::LoadAnnotationsAtOpen() {
+  if (bookType == book_type::kReader) {
+    annotList->CountAllAnnots();
+    return ::LoadPageAnnotations(context, 1);
+  }
+  return ::LoadPageAnnotations(context, 0);
 }
 
 void CPDFBook::ApplyInitialLayout() {
@@ -471,6 +482,7 @@ int CPDFBook::SaveAs(const QString& path) {
       return 0;
     }
     state_->modified = 0;
+    state_->annotManager->modified = false;
     return 1;
   }
   const QString oldPath = GetFilePath();
@@ -484,6 +496,7 @@ int CPDFBook::SaveAs(const QString& path) {
   state_->sourceName.clear();
   state_->httpState = HttpStreamState::kNone;
   state_->modified = 0;
+  state_->annotManager->modified = false;
   return 1;
 }
 

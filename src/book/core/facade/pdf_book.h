@@ -288,7 +288,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int FindPageByObjNum(int number);
   //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
   CPDFAnnotList* GetAnnotList() const;
-  int PrepareMissingAppearances(int page);
+  // Reads the page's annotation entries into objects, once per page (0: every page); the number made.
+  int LoadPageAnnotations(int page);
   CUserTagManager* GetUserTagManager();
   const CUserTagManager* GetUserTagManager() const;
   CPDFUserBookmarkList* GetUserBookmarkList();

@@ -61,6 +61,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   LayoutSnapshot CurrentLayout() const override { return book_.GetLayoutSnapshot(); }
   XDocEdit* EditContext() const override { return book_.GetEditContext(); }
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
+  CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
   CPDFTextEngine* TextEngineIfMade() const override { return book_.FindTextEngine(); }
   CPDFBookView* View() const override { return book_.GetView(); }
   BookPrompts* Prompts() const override { return book_.GetPrompts(); }
@@ -180,6 +181,8 @@ struct CPDFBook::State {
   // change, in their order, or null to keep them on their page numbers.
   int RefreshAfterPageChange(const std::vector<Ref>* tagPages);
   void ApplyAutoPageFace();
+  // Reads the annotation objects an opened document starts with; the number made.
+  int LoadAnnotationsAtOpen();
   void ApplyDocumentLayout();
 
   //----- Page layout: what the layout reads of the open document

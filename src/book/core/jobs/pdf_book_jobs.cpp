@@ -48,7 +48,7 @@ class BookJobBridge : public BookJobHost {
   bool RenderAnnotationImage(int page, int annotation, int zoom, AbortCallback abort, void* data) override {
     return book_.RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
   }
-  void LoadPageAnnotations(int page) override { book_.PrepareMissingAppearances(page); }
+  void LoadPageAnnotations(int page) override { book_.LoadPageAnnotations(page); }
 
   bool HasWindow() const override { return book_.GetView() && book_.GetView()->GetWindow(); }
   void InvalidateWindow() override { book_.GetView()->Invalidate(); }

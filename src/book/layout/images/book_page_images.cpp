@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
@@ -365,5 +366,5 @@ std::unique_ptr<QImage> BookPageImages::RenderImageXObject(int object, int width
 void BookPageImages::PrepareAnnotations(int page) {
   const QString& type = context_.BookType();
   if (type == book_type::kReader || type == book_type::kPlayer || context_.HttpState() != HttpStreamState::kNone)
-    context_.AnnotList()->PrepareMissingAppearances(page);
+    LoadPageAnnotations(context_, page);
 }

@@ -78,6 +78,10 @@ class BookPageImages {
   // Whether the page's image at the zoom (0 or less: the current scale) stays within the page-image budget.
   bool FitsPageImageBudget(int page, int zoom) const;
 
+  // Books whose annotations are loaded page by page (players, readers, documents arriving over HTTP) read the
+  // page's annotation objects before it is drawn or printed.
+  void PrepareAnnotations(int page);
+
  private:
   // A rectangle of page space, in points.
   struct PageArea {
@@ -93,8 +97,6 @@ class BookPageImages {
   bool FitsBudget(int page, float scale) const;
   // The zoom that fits the page into the size, capped for documents that forbid copying; 0 for a page without size.
   int FittedZoom(int page, int maxWidth, int maxHeight) const;
-  // Books whose annotations are loaded page by page make the page's annotations ready before it is drawn.
-  void PrepareAnnotations(int page);
   // Cancels the jobs of the page (all for 0 or less) and repaints when any was running; how many.
   int CancelJobsOf(int page);
   void RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const;

@@ -41,6 +41,7 @@ int CPDFBook::PrintPage(QPainter& printer, int page, bool fit, bool centre, bool
 
   // No background job renders while a page goes to the printer.
   std::lock_guard lock(state_->bookLock);
+  state_->pageImageStore.PrepareAnnotations(page);
   printer.save();
   printer.setRenderHint(QPainter::Antialiasing, false);
   printer.setRenderHint(QPainter::SmoothPixmapTransform, false);

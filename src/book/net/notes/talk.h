@@ -191,6 +191,8 @@ class CTalk {
   std::optional<CTalker> talker;
   // The annotation object this note was made from; the annotation manager's alone, owning nothing.
   void* annotationLink = nullptr;
+  // The object number of the document entry the note was read from or written into; 0 while it has none.
+  int objectNumber = 0;
 
  private:
   friend class CTalkClient;

@@ -47,19 +47,19 @@ CTalkClient::CTalkClient() { InitIdentity(); }
 CTalkClient::~CTalkClient() { Reset(); }
 
 int CTalkClient::InitIdentity() {
-  if (ownTalker_.LoadFromFile() <= 0) ownTalker_.SetProperty(QStringLiteral("nm"), LogonUserName());
-  ownTalker_.macAddr = MachineHardwareAddress();
-  ownTalker_.volumeId = MachineVolumeId();
+  if (ownTalker.LoadFromFile() <= 0) ownTalker.SetProperty(QStringLiteral("nm"), LogonUserName());
+  ownTalker.macAddr = MachineHardwareAddress();
+  ownTalker.volumeId = MachineVolumeId();
   return 1;
 }
 
 int CTalkClient::Reset() {
-  talks_.clear();
-  talkers_.clear();
-  talkMap_.clear();
+  talks.clear();
+  talkers.clear();
+  talkMap.clear();
   order_.clear();
-  classes_.clear();
-  pendingDeletes_.clear();
+  classes.clear();
+  pendingDeletes.clear();
   pendingSet_.clear();
   lastError.clear();
   status = 0;
@@ -95,64 +95,64 @@ int CTalkClient::SetUp(const TalkSetUp& setUp) {
 
 CTalkClass* CTalkClient::AddClass(std::unique_ptr<CTalkClass> cls) {
   if (!cls) return nullptr;
-  classes_.push_back(std::move(cls));
-  return classes_.back().get();
+  classes.push_back(std::move(cls));
+  return classes.back().get();
 }
 
 CTalkClass* CTalkClient::GetClass(int i) const {
-  return i >= 0 && i < GetClassCount() ? classes_[static_cast<std::size_t>(i)].get() : nullptr;
+  return i >= 0 && i < GetClassCount() ? classes[static_cast<std::size_t>(i)].get() : nullptr;
 }
 
 //----- Lookup
 
 CTalk* CTalkClient::FindTalk(const QString& talkId) const {
   if (talkId.isEmpty()) return nullptr;
-  const auto found = talkMap_.find(talkId);
-  return found == talkMap_.end() ? nullptr : found->second->get();
+  const auto found = talkMap.find(talkId);
+  return found == talkMap.end() ? nullptr : found->second->get();
 }
 
 CTalk* CTalkClient::FindTopTalk(const QString& talkId) const {
-  for (CTalk* talk : talks_) {
+  for (CTalk* talk : talks) {
     if (talk->talkId.compare(talkId, Qt::CaseInsensitive) == 0) return talk;
   }
   return nullptr;
 }
 
 CTalkClass* CTalkClient::FindTalkClass(const QString& sq) const {
-  for (const auto& cls : classes_) {
+  for (const auto& cls : classes) {
     if (cls->sq.compare(sq, Qt::CaseInsensitive) == 0) return cls.get();
   }
   return nullptr;
 }
 
 const CTalker* CTalkClient::FindTalker(const QString& volumeId) const {
-  for (const CTalker* talker : talkers_) {
+  for (const CTalker* talker : talkers) {
     if (talker->volumeId.compare(volumeId, Qt::CaseInsensitive) == 0) return talker;
   }
   return nullptr;
 }
 
 CTalk* CTalkClient::GetTalk(int i) const {
-  return i >= 0 && i < GetTalkCount() ? talks_[static_cast<std::size_t>(i)] : nullptr;
+  return i >= 0 && i < GetTalkCount() ? talks[static_cast<std::size_t>(i)] : nullptr;
 }
 
 const CTalker* CTalkClient::GetTalker(int i) const {
-  return i >= 0 && i < GetTalkerCount() ? talkers_[static_cast<std::size_t>(i)] : &ownTalker_;
+  return i >= 0 && i < GetTalkerCount() ? talkers[static_cast<std::size_t>(i)] : &ownTalker;
 }
 
 std::vector<CTalk*> CTalkClient::MappedTalks() const {
-  std::vector<CTalk*> talks;
-  talks.reserve(order_.size());
-  for (const auto& talk : order_) talks.push_back(talk.get());
-  return talks;
+  std::vector<CTalk*> mapped;
+  mapped.reserve(order_.size());
+  for (const auto& talk : order_) mapped.push_back(talk.get());
+  return mapped;
 }
 
 bool CTalkClient::IsOwnTalk(const CTalk* talk) const {
   if (loginMode == 0) return true;
   if (!talk || !talk->talker) return false;
-  return talk->talker->volumeId.compare(ownTalker_.volumeId, Qt::CaseInsensitive) == 0 &&
+  return talk->talker->volumeId.compare(ownTalker.volumeId, Qt::CaseInsensitive) == 0 &&
          talk->talker->GetProperty(QStringLiteral("nm"))
-                 .compare(ownTalker_.GetProperty(QStringLiteral("nm")), Qt::CaseInsensitive) == 0;
+                 .compare(ownTalker.GetProperty(QStringLiteral("nm")), Qt::CaseInsensitive) == 0;
 }
 
 //----- Changes
@@ -161,48 +161,52 @@ void CTalkClient::Detach(CTalk* talk, bool fromTopList) {
   if (talk->parent)
     eraseFirst(talk->parent->replies, talk);
   else if (fromTopList)
-    eraseFirst(talks_, talk);
+    eraseFirst(talks, talk);
   talk->parent = nullptr;
   for (CTalk* reply : talk->replies) reply->parent = nullptr;
   talk->replies.clear();
-  if (talk->talker) eraseFirst(talkers_, static_cast<const CTalker*>(&*talk->talker));
+  if (talk->talker) eraseFirst(talkers, static_cast<const CTalker*>(&*talk->talker));
 }
 
 void CTalkClient::DestroyOne(CTalk* talk, bool fromTopList) {
   Detach(talk, fromTopList);
-  auto found = talkMap_.find(talk->talkId);
-  if (found != talkMap_.end() && found->second->get() == talk) {
+  auto found = talkMap.find(talk->talkId);
+  if (found != talkMap.end() && found->second->get() == talk) {
     order_.erase(found->second);
-    talkMap_.erase(found);
+    talkMap.erase(found);
     return;
   }
   // Mapped under an id it no longer carries.
-  for (auto it = talkMap_.begin(); it != talkMap_.end(); ++it) {
+  for (auto it = talkMap.begin(); it != talkMap.end(); ++it) {
     if (it->second->get() != talk) continue;
     order_.erase(it->second);
-    talkMap_.erase(it);
+    talkMap.erase(it);
     return;
   }
 }
 
 CTalk* CTalkClient::MapTalk(std::unique_ptr<CTalk> talk) {
   if (!talk) return nullptr;
-  if (const auto found = talkMap_.find(talk->talkId); found != talkMap_.end()) DestroyOne(found->second->get());
+  if (const auto found = talkMap.find(talk->talkId); found != talkMap.end()) DestroyOne(found->second->get());
   CTalk* mapped = talk.get();
   order_.push_back(std::move(talk));
-  talkMap_[mapped->talkId] = std::prev(order_.end());
+  talkMap[mapped->talkId] = std::prev(order_.end());
   return mapped;
 }
 
 CTalk* CTalkClient::AddTalk(const CTalkClass* cls, CTalk* parent, const QString& talkId) {
   // A document without a notes set-up has no classes; its notes then have none either.
-  if (!cls && !classes_.empty()) cls = classes_.front().get();
+  if (!cls && !classes.empty()) cls = classes.front().get();
   auto talk = std::make_unique<CTalk>(cls);
   talk->talkId = talkId.isEmpty() ? NewGuidString() : talkId;
-  talk->talker = ownTalker_.Clone();
+  talk->talker = ownTalker.Clone();
   std::vector<CTalk*> followers;
+  // A parent among the answers of the note that gives way would answer the new note in turn: the new note is then
+  // listed top-level and only names that parent, as LinkReplies does with a cycle.
+  bool closesCycle = false;
   if (CTalk* old = FindTalk(talk->talkId)) {
     if (old == parent) parent = old->parent;
+    for (const CTalk* step = parent; step && !closesCycle; step = step->parent) closesCycle = step == old;
     followers = old->replies;
   }
   CTalk* added = MapTalk(std::move(talk));
@@ -210,12 +214,12 @@ CTalk* CTalkClient::AddTalk(const CTalkClass* cls, CTalk* parent, const QString&
     reply->parent = added;
     added->replies.push_back(reply);
   }
-  if (parent) {
+  if (parent) added->upperTalkId = parent->talkId;
+  if (parent && !closesCycle) {
     parent->replies.push_back(added);
     added->parent = parent;
-    added->upperTalkId = parent->talkId;
   } else {
-    talks_.push_back(added);
+    talks.push_back(added);
   }
   return added;
 }
@@ -244,7 +248,7 @@ void CTalkClient::RemoveTree(CTalk* talk, bool queue) {
 
 void CTalkClient::QueueDelete(const QString& talkId) {
   if (talkId.isEmpty() || !pendingSet_.insert(talkId).second) return;
-  pendingDeletes_.append(talkId);
+  pendingDeletes.append(talkId);
 }
 
 void CTalkClient::UnmapTalk(CTalk* talk) { RemoveTree(talk, true); }
@@ -258,14 +262,14 @@ void CTalkClient::QueueDeletesOfUnmapped(const QStringList& talkIds) {
 }
 
 int CTalkClient::LinkReplies() {
-  talks_.clear();
+  talks.clear();
   for (const auto& talk : order_) {
     talk->replies.clear();
     talk->parent = nullptr;
   }
   std::unordered_set<QString> topIds;
   const auto listTop = [&](CTalk* talk) {
-    talks_.push_back(talk);
+    talks.push_back(talk);
     topIds.insert(talk->talkId.toCaseFolded());
   };
   for (const auto& owned : order_) {
@@ -289,11 +293,11 @@ int CTalkClient::LinkReplies() {
 }
 
 int CTalkClient::RebuildTalkerList() {
-  talkers_.clear();
+  talkers.clear();
   std::unordered_set<QString> machines;
   for (const auto& talk : order_) {
     if (!talk->talker) continue;
-    if (machines.insert(talk->talker->volumeId.toCaseFolded()).second) talkers_.push_back(&*talk->talker);
+    if (machines.insert(talk->talker->volumeId.toCaseFolded()).second) talkers.push_back(&*talk->talker);
   }
   return GetTalkerCount();
 }
@@ -330,7 +334,7 @@ XmlNode CTalkClient::BuildTalksDocument(CXMLDoc& xml) const {
   if (!document) return {};
   const XmlNode root = document.SetDocumentElement(document.CreateElement("Talks"));
   if (!root || !WriteIdentity(document, root)) return {};
-  for (const CTalk* talk : talks_) {
+  for (const CTalk* talk : talks) {
     if (WriteTalkTree(talk, document, root) < 1) return {};
   }
   return document;

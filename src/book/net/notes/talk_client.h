@@ -64,7 +64,7 @@ class CTalkClient {
   QString GetDocId() const { return docId; }
   // Takes a declared class; answers it.
   CTalkClass* AddClass(std::unique_ptr<CTalkClass> cls);
-  int GetClassCount() const { return static_cast<int>(classes_.size()); }
+  int GetClassCount() const { return static_cast<int>(classes.size()); }
   CTalkClass* GetClass(int i) const;
 
   //----- Lookup
@@ -74,19 +74,19 @@ class CTalkClient {
   CTalk* FindTopTalk(const QString& talkId) const;
   CTalkClass* FindTalkClass(const QString& sq) const;
   const CTalker* FindTalker(const QString& volumeId) const;
-  int GetTalkCount() const { return static_cast<int>(talks_.size()); }
+  int GetTalkCount() const { return static_cast<int>(talks.size()); }
   // Null past the end.
   CTalk* GetTalk(int i) const;
-  int GetTalkerCount() const { return static_cast<int>(talkers_.size()); }
+  int GetTalkerCount() const { return static_cast<int>(talkers.size()); }
   // The own talker past the end.
   const CTalker* GetTalker(int i) const;
-  const CTalker& OwnTalker() const { return ownTalker_; }
-  CTalker& OwnTalker() { return ownTalker_; }
+  const CTalker& OwnTalker() const { return ownTalker; }
+  CTalker& OwnTalker() { return ownTalker; }
   // Every mapped note, top-level and reply, in map order.
   int GetMappedCount() const { return static_cast<int>(order_.size()); }
   std::vector<CTalk*> MappedTalks() const;
   bool IsOwnTalk(const CTalk* talk) const;
-  const QStringList& PendingDeletes() const { return pendingDeletes_; }
+  const QStringList& PendingDeletes() const { return pendingDeletes; }
 
   //----- Changes
   // A note of the local user: of the class (none: the first class, or no class when there is none), under parent,
@@ -168,13 +168,13 @@ class CTalkClient {
   int ReadLoginReply(const std::string& reply, int noTalker);
   XmlNode BuildTalksDocument(CXMLDoc& xml) const;
 
-  std::vector<std::unique_ptr<CTalkClass>> classes_;
-  std::vector<CTalk*> talks_;
-  std::vector<const CTalker*> talkers_;
+  std::vector<std::unique_ptr<CTalkClass>> classes;
+  std::vector<CTalk*> talks;
+  std::vector<const CTalker*> talkers;
   Order order_;
-  std::unordered_map<QString, Order::iterator> talkMap_;
-  CTalker ownTalker_;
-  QStringList pendingDeletes_;
+  std::unordered_map<QString, Order::iterator> talkMap;
+  CTalker ownTalker;
+  QStringList pendingDeletes;
   std::unordered_set<QString> pendingSet_;
   BookPrompts* prompts_ = nullptr;
 };

@@ -70,7 +70,7 @@ int CTalkClient::ReadLoginReply(const std::string& reply, int noTalker) {
     CXMLDoc xml;
     if (const XmlNode document = xml.LoadXML(reply, true)) {
       const XmlNode root = document.SelectSingleNode("talker");
-      result = root && root.IsElement() ? ownTalker_.ReadXML(root) : noTalker;
+      result = root && root.IsElement() ? ownTalker.ReadXML(root) : noTalker;
     }
   }
   ready = result > 0;
@@ -90,8 +90,8 @@ int CTalkClient::LoginWithPassword(const QString& id, const QString& password) {
 int CTalkClient::RequestTalkScheme(bool force) {
   ready = false;
   int result = 0;
-  if (classes_.empty()) return 0;
-  for (const auto& cls : classes_) {
+  if (classes.empty()) return 0;
+  for (const auto& cls : classes) {
     if (!cls->inputs.empty() && !force) {
       result = 1;
       continue;
@@ -132,7 +132,7 @@ int CTalkClient::PushTalks(const std::string& xml) {
 int CTalkClient::SendDeletions() {
   BeginRequest();
   std::string ids;
-  for (const QString& id : pendingDeletes_) {
+  for (const QString& id : pendingDeletes) {
     if (!ids.empty()) ids += '^';
     const std::string utf8 = id.toStdString();
     ids += utf8ToAnsi(utf8).value_or(utf8);
@@ -142,7 +142,7 @@ int CTalkClient::SendDeletions() {
   if (!cookie.isEmpty()) form.SetCookie(cookie.toStdString());
   form.SetParam("delTalkId", ids);
   if (form.Submit(&url, true)) {
-    pendingDeletes_.clear();
+    pendingDeletes.clear();
     pendingSet_.clear();
   } else {
     FailRequest(form);
@@ -164,7 +164,7 @@ int CTalkClient::ReceiveTalks() {
 int CTalkClient::SendTalks() {
   const std::string xml = BuildTalksXML();
   bool deleted = true;
-  if (!pendingDeletes_.isEmpty()) deleted = SendDeletions() == 0;
+  if (!pendingDeletes.isEmpty()) deleted = SendDeletions() == 0;
   int result = 0;
   if (order_.empty())
     // Nothing to push: the send is as good as its deletions.

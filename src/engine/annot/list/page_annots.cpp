@@ -23,6 +23,23 @@ Annots* Page::getAnnots(bool create) {
   return annotList_.get();
 }
 
+std::optional<std::string> Page::findAnnotSubtype(const std::function<bool(std::string_view)>& isKey) {
+  if (annotList_) {
+    for (int i = 0; i < annotList_->getNumAnnots(); ++i) {
+      const GString* type = annotList_->getAnnot(i)->getType();
+      if (type && isKey(type->view())) return std::string(type->view());
+    }
+    return std::nullopt;
+  }
+  XRef* xref = doc_ ? doc_->getXRef() : nullptr;
+  const Object annots = annots_.fetch(xref);
+  for (int i = 0; annots.isArray() && i < annots.arrayGetLength(); ++i) {
+    const Object subtype = annots.arrayGet(i).dictLookup("Subtype");
+    if (subtype.isName() && isKey(subtype.getName())) return subtype.getName();
+  }
+  return std::nullopt;
+}
+
 void Page::displayAnnotations(Gfx* gfx, bool printing, bool drawContents, int annotMode) {
   const auto drawAll = [&](const Annots& list) {
     for (int i = 0; i < list.getNumAnnots(); ++i) {
@@ -70,7 +87,7 @@ std::shared_ptr<Annots> annotsForDrawing(PDFDoc* doc, const Object& annots, int 
   return cached ? cached : std::make_shared<Annots>(doc, annots.fetch(xref), num, true);
 }
 
-const Annot* findAnnot(const Annots& list, int annotNum) {
+const Annot* annotByNumber(const Annots& list, int annotNum) {
   for (int i = 0; i < list.getNumAnnots(); ++i) {
     if (list.getAnnot(i)->getRef().num == annotNum) return list.getAnnot(i);
   }
@@ -107,7 +124,7 @@ void Page::displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const s
                         double hDPI, double vDPI) {
   if (!doc_) return;
   const std::shared_ptr<Annots> list = annotsForDrawing(doc_, annots_, num_, annotList_);
-  const Annot* annot = findAnnot(*list, annotNum);
+  const Annot* annot = annotByNumber(*list, annotNum);
   if (!annot) return;
   const std::unique_ptr<Gfx> gfx = annotGfx(out, *annot, ignoreNoZoom, 0, abortCheck, hDPI, vDPI);
   annot->draw(gfx.get(), false, ignoreNoZoom, true);
@@ -118,7 +135,7 @@ void Page::displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoo
                                   const std::function<bool()>& abortCheck, double hDPI, double vDPI) {
   if (!doc_) return;
   const std::shared_ptr<Annots> list = annotsForDrawing(doc_, annots_, num_, annotList_);
-  const Annot* annot = findAnnot(*list, annotNum);
+  const Annot* annot = annotByNumber(*list, annotNum);
   if (!annot) return;
   const std::unique_ptr<Gfx> gfx = annotGfx(out, *annot, ignoreNoZoom, 1, abortCheck, hDPI, vDPI);
   if (!contents_.isNull()) {

@@ -16,6 +16,7 @@
 #include "engine/core/object/object.h"
 
 class CachedBlockStream;
+class Dict;
 class CEncoder;
 class Page;
 class XRef;
@@ -110,6 +111,12 @@ class XDocEdit {
   // Sets a text entry of the document information dictionary that the next save writes; 1, or 0 without a
   // document and writer.
   int setInfoEntry(std::string_view key, const GString& text);
+
+  // Adds content drawn above the page's existing content: the first time, the old content is bracketed by a save
+  // and a restore of the graphics state in streams of their own and the new content follows the restore; later
+  // calls extend the last stream. pageDict is the page's dictionary, changed in place; the caller stores it. The
+  // writer object that holds the new content, or null with the page as it was.
+  XEditObj* appendPageContent(int page, Dict& pageDict, const GString& content);
 
   // A full writer over a second copy of the stored document (the file as opened, without unsaved changes, or the
   // named source), ready to write a copy without this program's private data; null when the document cannot be

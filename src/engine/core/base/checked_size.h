@@ -13,6 +13,12 @@
 // The largest single buffer that data from a file may ask for.
 inline constexpr std::int64_t kMaxBufferBytes = std::int64_t{1} << 31;
 
+// The memory that one image may take while it is decoded and drawn. The buffers that grow with an image's width are
+// made from one row of its samples, at most about 16 bytes a sample (the unpacked samples, their colours, a scaler's
+// sums and weights), so a row holds at most a sixteenth of the budget in samples.
+inline constexpr std::int64_t kMaxImageBytes = std::int64_t{256} << 20;
+inline constexpr std::int64_t kMaxImageRowSamples = kMaxImageBytes / 16;
+
 [[nodiscard]] inline std::optional<std::int64_t> checkedAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum;
   if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;

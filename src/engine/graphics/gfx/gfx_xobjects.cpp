@@ -38,6 +38,20 @@ std::optional<std::int64_t> inlineImageBytes(const GfxImageXObject& image) {
   return bytes;
 }
 
+// Whether a row of the image's samples, and of its mask's, fits the memory of one image; reports the image that
+// does not, which is then left out and the rest of the page drawn.
+bool rowsFitImageBudget(const GfxImageXObject& image, std::int64_t position) {
+  const auto samples = [](const GfxImageXObject& img) {
+    const int comps = img.imageMask || !img.colorMap ? 1 : std::max(img.colorMap->getNumPixelComps(), 1);
+    return std::int64_t{std::max(img.width, 0)} * comps;
+  };
+  std::int64_t widest = samples(image);
+  if (image.maskImage) widest = std::max(widest, samples(*image.maskImage));
+  if (widest <= kMaxImageRowSamples) return true;
+  error(errSyntaxError, position, "Image rows of {0:lld} samples are too large to draw", widest);
+  return false;
+}
+
 // An ActualText string as Unicode: UTF-16BE after its byte order mark, else PDFDocEncoding.
 std::vector<char32_t> actualTextToUnicode(const GString& s) {
   std::vector<char32_t> text;
@@ -109,7 +123,7 @@ void Gfx::paintXObject(const std::shared_ptr<GfxXObject>& xObject) {
 
 void Gfx::paintImage(const std::shared_ptr<GfxImageXObject>& image) {
   GfxState* state = state_.get();
-  if (!out_->acceptImage(state, image.get())) return;
+  if (!rowsFitImageBudget(*image, contentPosition()) || !out_->acceptImage(state, image.get())) return;
   if (image->oc && !image->oc->isVisible()) return;
   const Object& obj = image->getObj();
   if (image->imageMask) {
@@ -209,6 +223,8 @@ void Gfx::recordInlineImage(const Object& streamObj, std::shared_ptr<GfxImageXOb
 
 void Gfx::paintInlineImage(const Object& streamObj, std::shared_ptr<GfxImageXObject> image) {
   GfxState* state = state_.get();
+  // The end marker of an image too wide to draw is found by looking for it: its size is no guide.
+  if (!rowsFitImageBudget(*image, contentPosition())) return;
   if (ocVisible_ && out_->acceptImage(state, image.get())) {
     drawInlineImage(*image, streamObj);
     return;
@@ -222,7 +238,10 @@ void Gfx::paintInlineImage(const Object& streamObj, std::shared_ptr<GfxImageXObj
 }
 
 void Gfx::paintRecordedInlineImage(const std::shared_ptr<GfxImageXObject>& image, const Object& stream) {
-  if (!image || !ocVisible_ || !out_->acceptImage(state_.get(), image.get())) return;
+  if (!image || !ocVisible_ || !rowsFitImageBudget(*image, contentPosition()) ||
+      !out_->acceptImage(state_.get(), image.get())) {
+    return;
+  }
   drawInlineImage(*image, stream);
 }
 

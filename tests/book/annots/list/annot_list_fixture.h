@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,16 +37,19 @@ class ListBook {
     std::string streamData;  // non-empty: body holds the stream's dictionary entries
   };
 
-  // annots: object numbers on page 1; page2: those on page 2 (which exists only when given). pageEntries go into
-  // both page dictionaries.
+  // annots: object numbers on page 1; page2 and page3: those on pages 2 and 3 (which exist only when given).
+  // pageEntries go into every page dictionary, treeEntries into the page tree's root.
   explicit ListBook(const std::vector<Obj>& objects, const std::vector<int>& annots = {},
-                    const std::string& pageEntries = {}, const std::vector<int>* page2 = nullptr) {
+                    const std::string& pageEntries = {}, const std::vector<int>* page2 = nullptr,
+                    const std::vector<int>* page3 = nullptr, const std::string& treeEntries = {}) {
     PdfBuilder pdf;
-    const std::string kids = page2 ? "[3 0 R 4 0 R]" : "[3 0 R]";
+    const int pages = page3 ? 3 : page2 ? 2 : 1;
+    const std::string kids = pages == 3 ? "[3 0 R 4 0 R 6 0 R]" : pages == 2 ? "[3 0 R 4 0 R]" : "[3 0 R]";
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids " + kids + " /Count " + (page2 ? "2" : "1") + " >>");
+    pdf.object(2, "<< /Type /Pages /Kids " + kids + " /Count " + std::to_string(pages) + " " + treeEntries + " >>");
     pdf.object(3, pageDict(annots, pageEntries));
     if (page2) pdf.object(4, pageDict(*page2, pageEntries));
+    if (page3) pdf.object(6, pageDict(*page3, pageEntries));
     for (const Obj& o : objects) {
       if (o.streamData.empty()) {
         pdf.object(o.num, o.body);
@@ -55,6 +59,7 @@ class ListBook {
     }
     pdf.xrefTable(1);
     const std::string& bytes = pdf.bytes();
+    source_ = bytes;
     auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     auto doc = std::make_unique<PDFDoc>(
         std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object()));
@@ -77,6 +82,20 @@ class ListBook {
   XRef* xref() { return doc_->getXRef(); }
   XVeltoIncrementalWriter& writer() { return *writer_; }
   std::recursive_mutex& docLock() { return docLock_; }
+  XDocEdit& edit() { return edit_; }
+
+  // The document with the book's edits as an incremental update, written to path; false when writing failed.
+  bool saveIncremental(const std::string& path) {
+    const int id = edit_.writeDocument(nullptr, writer_.get());
+    if (id == 0) return false;
+    std::unique_ptr<Stream> update(std::get<Stream*>(edit_.takeEncoder(id)));
+    std::string bytes = source_;
+    update->reset();
+    for (int c; (c = update->getChar()) != EOF;) bytes.push_back(static_cast<char>(c));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+  }
 
   // Object num as the document holds it now (with the book's edits).
   Object fetch(int num, int gen = 0) { return xref()->fetch(num, gen); }
@@ -89,13 +108,13 @@ class ListBook {
   Object entryValue(int i, const std::string& key) { return entryDict(i).dictLookupNF(key); }
 
   // Page 1 at 72 dpi: a point is a pixel, rows from the top.
-  std::unique_ptr<RasterBitmap> render() {
+  std::unique_ptr<RasterBitmap> render(int page = 1) {
     GlobalParams params("/nonexistent/config");
     GlobalParams* previous = globalParams;
     if (!previous) globalParams = &params;
     RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
     dev.startDoc(xref());
-    doc_->getCatalog()->getPage(1)->display(&dev, 0, false, true, 1, -1, nullptr, 72, 72);
+    doc_->getCatalog()->getPage(page)->display(&dev, 0, false, true, 1, -1, nullptr, 72, 72);
     globalParams = previous;
     return dev.takeBitmap();
   }
@@ -106,10 +125,12 @@ class ListBook {
   static std::string pageDict(const std::vector<int>& annots, const std::string& entries) {
     std::string list;
     for (int num : annots) list += std::to_string(num) + " 0 R ";
-    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + list + "] " + entries + " >>";
+    const std::string box = entries.find("/MediaBox") == std::string::npos ? "/MediaBox [0 0 200 200] " : "";
+    return "<< /Type /Page /Parent 2 0 R " + box + "/Annots [" + list + "] " + entries + " >>";
   }
 
   std::recursive_mutex docLock_;
+  std::string source_;
   PDFDoc* doc_ = nullptr;
   std::unique_ptr<XVeltoIncrementalWriter> writer_;
   XDocEdit edit_;

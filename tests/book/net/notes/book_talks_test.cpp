@@ -6,8 +6,10 @@
 #include "book/core/facade/pdf_book.h"
 #include "engine/core/crypto/base64.h"
 #include "engine/core/custom/custom_data_dict.h"
+#include "notes_server_faults.h"
 #include "notes_test_support.h"
 #include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
 
 namespace {
@@ -71,6 +73,48 @@ TEST(BookTalks, StoredNotesBecomeObjectsAtOpenAndGoAtClose) {
   EXPECT_EQ(manager.GetCount(), 0);
 }
 
+TEST(BookTalks, ServerFaultsLeaveTheOpenBooksNotesAlone) {
+  notes_test::LoopbackNotesServer server;
+  server.setScheme("C1", notes_test::kSchemeC1);
+  server.setCookie("sid=kim", notes_test::kim());
+  server.setAccount("kim", "s3cret&pw", notes_test::kim());
+  booktest::BookSurroundings surroundings;
+  FakeBookWindow window;
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  book->SetPrompts(&prompts);
+  const QString path = surroundings.path("notes.pdf");
+  ASSERT_TRUE(booktest::writeFile(path, withAppendedBlock(booktest::pagesDocument(2), "Talk", storedTalks())));
+  book->GetView()->SetWindow(&window);
+  ASSERT_NE(book->OpenFile(path), 0);
+
+  // The stored notes' document id is the client's (empty); the server is the loopback one.
+  CTalkClient& client = *book->GetTalkClient();
+  client.serverUrl = QString::fromStdString(server.url());
+  auto cls = std::make_unique<CTalkClass>();
+  cls->sq = "C1";
+  client.AddClass(std::move(cls));
+  ASSERT_EQ(client.RequestTalkScheme(false), 1);
+  client.uci = "U";
+  const std::string before = client.BuildTalksXML();
+  const CVeltoAnnotManager& manager = *book->GetAnnotManager();
+  ASSERT_EQ(manager.GetCount(), 2);
+
+  for (const notes_test::FaultCase& c : notes_test::kFaultCases) {
+    server.setFault(c.fault);
+    const std::string label = notes_test::faultLabel(c);
+    EXPECT_EQ(notes_test::runFaultCase(client, c.op), c.expected) << label;
+    EXPECT_EQ(client.BuildTalksXML(), before) << label;
+    EXPECT_EQ(client.uci, "U") << label;
+    EXPECT_EQ(client.GetTalkCount(), 2) << label;
+    EXPECT_EQ(client.GetMappedCount(), 3) << label;
+    EXPECT_EQ(client.GetClass(0)->inputs.size(), 1u) << label;
+    EXPECT_EQ(manager.GetCount(), 2) << label;
+    EXPECT_FALSE(book->IsModified()) << label;
+  }
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 0);
+}
+
 TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   CVeltoAnnotManager manager;
   CTalkClient client;
@@ -79,6 +123,7 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   client.docId = "DOC";
   CTalk* talk = client.AddTalk(nullptr, nullptr, "N1");
   talk->talker->volumeId = "V-OTHER";
+  talk->talker->SetProperty("nm", "Kim at the server");
   auto annotation = CVeltoAnnotManager::CreateFromXMLBytes(notes_test::stickyRecord(1));
   ASSERT_NE(annotation, nullptr);
   annotation->SetName("N1");
@@ -91,5 +136,7 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   client.loginMode = 1;
   EXPECT_FALSE(manager.IsShown(shown, -1));
   manager.ShowAuthor("V-OTHER");
+  EXPECT_FALSE(manager.IsShown(shown, -1)) << "the author menu lists talkers by name";
+  manager.ShowAuthor("Kim at the server");
   EXPECT_TRUE(manager.IsShown(shown, -1));
 }

@@ -1,27 +1,17 @@
 // The notes client against a real notes server on loopback.
 #include <gtest/gtest.h>
 
+#include "notes_server_faults.h"
 #include "notes_test_support.h"
-#include "platform/net/connection_pool.h"
 #include "support/book/fake_book_prompts.h"
-#include "support/notes_test_server.h"
 
 using notes_test::FixedClock;
+using notes_test::kim;
+using notes_test::LoopbackNotesServer;
 using Fault = NotesTestServer::Fault;
 
 namespace {
 
-// The server, which sees the client's idle connections close before it stops.
-class LoopbackNotesServer : public NotesTestServer {
- public:
-  ~LoopbackNotesServer() { velto::platform::closeIdleHttpConnections(); }
-};
-
-const std::string kScheme =
-    "<?xml version=\"1.0\"?><TalkClass sq=\"C1\" nm=\"Memo\"><details>"
-    "<detail sq=\"1\" elementNm=\"memo\" size=\"100\" mandatory=\"Y\"/></details></TalkClass>";
-
-NotesTestServer::Talker kim() { return {"V-KIM", "02-00-00-00-00-01", {{"nm", "Kim"}, {"email", "kim@example.org"}}}; }
 NotesTestServer::Talker lee() { return {"V-LEE", "02-00-00-00-00-02", {{"nm", "Lee"}}}; }
 
 std::string param(const std::multimap<std::string, std::string>& params, const std::string& name) {
@@ -32,7 +22,7 @@ std::string param(const std::multimap<std::string, std::string>& params, const s
 class TalkProtocol : public ::testing::Test {
  protected:
   TalkProtocol() {
-    server.setScheme("C1", kScheme);
+    server.setScheme("C1", notes_test::kSchemeC1);
     server.setCookie("sid=kim", kim());
     server.setCookie("sid=lee", lee());
     server.setAccount("kim", "s3cret&pw", kim());
@@ -178,62 +168,17 @@ TEST_F(TalkProtocol, ServerFaultsChangeNothing) {
   client.uci = "U";
   const std::string before = client.BuildTalksXML();
 
-  enum Op { kLogin, kPasswordLogin, kScheme, kPush, kPull };
-  const struct {
-    Fault fault;
-    Op op;
-    int expected;
-  } cases[] = {
-      {Fault::kBrokenXml, kLogin, -1},
-      {Fault::kBrokenXml, kScheme, -1},
-      {Fault::kBrokenXml, kPull, -1},
-      {Fault::kOtherRoot, kLogin, -1},
-      {Fault::kOtherRoot, kPasswordLogin, 0},
-      {Fault::kOtherRoot, kScheme, 0},
-      {Fault::kOtherRoot, kPush, 0},
-      {Fault::kOtherRoot, kPull, 1},
-      {Fault::kOtherDocId, kPull, 0},
-      {Fault::kEmptyBody, kLogin, -1},
-      {Fault::kEmptyBody, kScheme, 0},
-      {Fault::kEmptyBody, kPull, 0},
-      {Fault::kEmptyBody, kPush, 0},
-      {Fault::kStatus500, kLogin, -1},
-      {Fault::kStatus500, kScheme, 0},
-      {Fault::kStatus500, kPush, 0},
-      {Fault::kStatus500, kPull, 0},
-      {Fault::kCut, kLogin, -1},
-      {Fault::kCut, kScheme, 0},
-      {Fault::kCut, kPush, 0},
-      {Fault::kCut, kPull, 0},
-  };
-  for (const auto& c : cases) {
+  for (const notes_test::FaultCase& c : notes_test::kFaultCases) {
     server.setFault(c.fault);
     const CTalker own = client.OwnTalker();
-    int result = 0;
-    switch (c.op) {
-      case kLogin:
-        result = client.Login(QString("sid=kim"));
-        break;
-      case kPasswordLogin:
-        result = client.LoginWithPassword("kim", "s3cret&pw");
-        break;
-      case kScheme:
-        result = client.RequestTalkScheme(true);
-        break;
-      case kPush:
-        result = client.PushTalks(client.BuildTalksXML());
-        break;
-      case kPull:
-        result = client.ReceiveTalks();
-        break;
-    }
-    const std::string label = std::to_string(static_cast<int>(c.fault)) + "/" + std::to_string(c.op);
+    const int result = notes_test::runFaultCase(client, c.op);
+    const std::string label = notes_test::faultLabel(c);
     EXPECT_EQ(result, c.expected) << label;
     EXPECT_EQ(client.BuildTalksXML(), before) << label;
     EXPECT_EQ(client.uci, "U") << label;
     EXPECT_EQ(client.GetClass(0)->inputs.size(), 1u) << label;
     EXPECT_EQ(client.OwnTalker().volumeId, own.volumeId) << label;
-    if (c.fault == Fault::kEmptyBody && (c.op == kLogin || c.op == kPull)) {
+    if (c.fault == Fault::kEmptyBody && (c.op == notes_test::FaultOp::kLogin || c.op == notes_test::FaultOp::kPull)) {
       ASSERT_FALSE(prompts.messages.empty());
       EXPECT_EQ(prompts.messages.back(), "The notes server sent no reply.") << "not an earlier error";
     }

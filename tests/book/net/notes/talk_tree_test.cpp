@@ -7,7 +7,7 @@ using notes_test::FixedClock;
 
 namespace {
 
-struct TalkSpec {
+struct TalkFields {
   std::string id = "";
   std::string upper = "";
   std::string tstamp = "20200101000000000";
@@ -15,10 +15,10 @@ struct TalkSpec {
   std::string text = "";
 };
 
-std::string talksDocument(const std::string& docId, const std::vector<TalkSpec>& talks, const std::string& uci = "") {
+std::string talksDocument(const std::string& docId, const std::vector<TalkFields>& talks, const std::string& uci = "") {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Talks><Identity><docId>" + docId + "</docId><uci>" +
                     uci + "</uci></Identity>";
-  for (const TalkSpec& t : talks) {
+  for (const TalkFields& t : talks) {
     xml += "<Talk" + (t.id == "-" ? std::string() : " talkId=\"" + t.id + "\"") + " upperTalkId=\"" + t.upper +
            "\" classSq=\"C1\" tstamp=\"" + t.tstamp + "\"><talker volumeId=\"" + t.volumeId +
            "\" macAddr=\"M\"><userinfo nm=\"Kim\"/></talker>";
@@ -83,6 +83,22 @@ TEST_F(TalkTree, DeletingANoteTakesItsWholeSubtree) {
   client.AddTalk(memo, nullptr, "O");
   client.QueueDeletesOfUnmapped({"O", "GONE"});
   EXPECT_EQ(client.PendingDeletes(), (QStringList{"T", "GONE"}));
+}
+
+TEST_F(TalkTree, ANoteAddedUnderItsOwnAnswerClosesNoCycle) {
+  // Annotations named alike: X, Y answering X, then another X answering Y.
+  client.AddTalk(memo, nullptr, "X");
+  CTalk* y = client.AddTalk(memo, client.FindTalk("X"), "Y");
+  CTalk* x = client.AddTalk(memo, y, "X");
+  EXPECT_EQ(y->GetParent(), x) << "the answers of the note that gave way follow the new one";
+  EXPECT_EQ(x->GetParent(), nullptr);
+  EXPECT_EQ(x->upperTalkId, "Y");
+  EXPECT_EQ(topIds(client), std::vector<std::string>{"X"});
+  EXPECT_EQ(client.GetMappedCount(), 2);
+  client.LinkReplies();
+  EXPECT_EQ(topIds(client).size(), 1u);
+  client.DeleteTalk(client.GetTalk(0));
+  EXPECT_EQ(client.GetMappedCount(), 0);
 }
 
 TEST_F(TalkTree, NotesWithoutClassesAndOwnership) {

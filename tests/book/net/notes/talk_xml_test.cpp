@@ -118,6 +118,11 @@ TEST(TalksXml, OwnTalkerFile) {
   EXPECT_EQ(loaded.volumeId, "AB12CD34") << "another root changes nothing";
   EXPECT_EQ(loaded.LoadFromFile(dir.path() + "/missing.xml"), -1);
 
+  // A folder that cannot be written to, for any user: a plain file stands where the folder should be.
+  QFile blocker(dir.path() + "/not-a-folder");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_EQ(talker.SaveToFile(blocker.fileName() + "/MySelf.xml"), 0) << "a failed save is no success";
   if (::geteuid() != 0) {
     const QString locked = dir.path() + "/locked";
     QDir().mkdir(locked);

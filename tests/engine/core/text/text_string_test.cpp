@@ -9,6 +9,7 @@
 #include "engine/core/text/pdf_date.h"
 #include "engine/core/text/unicode_string.h"
 #include "engine/core/unicode/unicode_map.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -139,25 +140,10 @@ TEST(UnicodeString, ZeroTerminatedHelpers) {
 
 class PdfDateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static void useZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  static void useZone(const char* zone) { TimeZoneScope::use(zone); }
 
  private:
-  std::optional<std::string> saved_;
+  TimeZoneScope zone_;
 };
 
 TEST_F(PdfDateTest, UsesTheOffsetInForce) {

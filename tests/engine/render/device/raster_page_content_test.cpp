@@ -71,6 +71,30 @@ TEST(RasterPageContent, DamagedJbig2ImagesFailAloneAndTheRestOfThePageIsDrawn) {
                                                         "JBIG2 region exceeds the size of its page"}));
 }
 
+// Images whose one row would take more than the memory of one image (an image, an image mask, an image's soft
+// mask, an inline image) are each left out with a report, before anything is sized by their width; the rest of the
+// page is drawn, the inline image's data passed over.
+TEST(RasterPageContent, ImagesWithRowsBeyondTheImageBudgetFailAlone) {
+  const std::string wide = "/Subtype /Image /Width 2147483647 /Height 2 /BitsPerComponent 8";
+  gfxtest::GfxDoc doc("/XObject << /Im0 10 0 R /Im1 11 0 R /Im2 12 0 R >>",
+                      "q 40 0 0 40 10 10 cm /Im0 Do /Im1 Do /Im2 Do Q "
+                      "q 40 0 0 40 50 10 cm BI /W 2147483647 /H 1 /CS /G /BPC 8 ID \x01\x02 EI Q "
+                      "0 0 1 rg 0 0 100 5 re f",
+                      {"stream:" + wide + " /ColorSpace /DeviceRGB|abcdef",
+                       "stream:/Subtype /Image /Width 2147483647 /Height 2 /ImageMask true|ab",
+                       "stream:/Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+                       "/SMask 13 0 R|abcd",
+                       "stream:" + wide + " /ColorSpace /DeviceGray|ab"});
+  ASSERT_TRUE(doc.doc().isOk());
+  ErrorRecorder errors;
+  const auto dev = drawPage(doc);
+  EXPECT_EQ(pixelAt(*dev, 50, 789), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(pixelAt(*dev, 30, 760), (RasterColor{255, 255, 255}));
+  const std::vector<std::string> messages = errors.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Image rows of 2147483647 samples are too large to draw"), 3);
+  EXPECT_THAT(messages, testing::Contains("Image rows of 6442450941 samples are too large to draw"));
+}
+
 // Pattern fills and shadings of real page content reach the device's own tiling and shading.
 TEST(RasterPageContent, TilingPatternsAndShadingsOfAPageAreDrawn) {
   gfxtest::GfxDoc doc(
@@ -178,6 +202,28 @@ TEST(RasterPageContent, AFilledAndStrokedPathKnocksItsFillOutUnderItsStroke) {
       EXPECT_NEAR(c[2], 255, 2);
     }
     EXPECT_EQ(at(30, 30), (RasterColor{255, 255, 255}));
+  }
+}
+
+// Under two opacities the stroke knocks the fill out only as far as it covers a pixel: across the stroke's inner
+// edge, which falls inside a pixel, every pixel lies between the fill and the stroke, without a lighter fringe.
+TEST(RasterPageContent, AStrokeOverItsFillUnderTwoOpacitiesHasNoLightFringe) {
+  for (const char* paint : {"B", "b", "B*", "b*"}) {
+    SCOPED_TRACE(paint);
+    gfxtest::GfxDoc doc("/ExtGState << /Two << /ca 0.8 /CA 0.4 >> >>",
+                        std::string("/Two gs 0 0 1 rg 1 0 0 RG 10 w 50.3 50.3 100 100 re ") + paint);
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    // The fill alone is (51, 51, 255) over white, the stroke alone (255, 153, 153).
+    EXPECT_NEAR(at(100, 100)[1], 51, 2);
+    EXPECT_NEAR(at(50, 100)[1], 153, 2);
+    for (int x = 50; x <= 60; ++x) {
+      const RasterColor c = at(x, 100);
+      EXPECT_GE(c[1], 49) << x;
+      EXPECT_LE(c[1], 155) << x;
+      EXPECT_GE(c[2], 151) << x;
+    }
   }
 }
 

@@ -61,3 +61,5 @@ void Page::getAnnotObj(int objNum, Object& out) const {
     }
   }
 }
+
+void SetPageResources(Page& page, const Object& resources) { page.attrs_->setResources(resources); }

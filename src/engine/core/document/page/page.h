@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/base/ghash.h"
 #include "engine/core/document/page/page_attrs.h"
 #include "engine/core/object/object.h"
 
@@ -66,11 +70,18 @@ class Page {
   void setNum(int num);
   // Replaces the contents value with a copy of value.
   void setContents(const Object& value) { contents_ = value; }
+  // Gives the page new resources (see PageAttrs::setResources).
+  friend void SetPageResources(Page& page, const Object& resources);
   // Replaces the "Annots" value after the annotation array was rebuilt.
   void setAnnotsObj(const Object& value) { annots_ = value; }
   // Takes the attributes that an edit of the page's dictionary gave it (boxes, rotation, resources). The former
   // ones live on with the page, for a reader that still holds them.
   void replaceAttrs(std::unique_ptr<PageAttrs> attrs);
+
+  // The value of the first annotation whose subtype is a key of subtypes, through the cached list when there is
+  // one, else by reading the Annots array; null when none is. Defined with the annotations.
+  template <typename V>
+  const V* findAnnot(const GHash<V>& subtypes);
 
   // The page's annotation list, kept once made; with create, made now when missing (null while the document is
   // still arriving and a block it needs is missing). Defined with the annotations.
@@ -86,6 +97,9 @@ class Page {
   // Draws what lies behind that annotation: the page content and every other annotation, in its rectangle.
   void displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
                               double hDPI, double vDPI);
+
+  // The subtype of the first annotation named in subtypes, for findAnnot; null when none is.
+  std::optional<std::string> findAnnotSubtype(const std::function<bool(std::string_view)>& isKey);
 
   // The page's links, read now from its "Annots"; they do not follow later changes. Defined with the links.
   std::unique_ptr<Links> getLinks() const;
@@ -108,3 +122,12 @@ class Page {
   std::shared_ptr<Annots> annotList_;  // made on first need; shared, so this header need not know the type
   bool ok_ = true;
 };
+
+void SetPageResources(Page& page, const Object& resources);
+
+template <typename V>
+const V* Page::findAnnot(const GHash<V>& subtypes) {
+  const std::optional<std::string> subtype =
+      findAnnotSubtype([&](std::string_view name) { return subtypes.contains(name); });
+  return subtype ? subtypes.find(*subtype) : nullptr;
+}

@@ -41,6 +41,12 @@ class PageAttrs {
   // Made and read under the document lock.
   const std::shared_ptr<GfxResources>& getGfxResources() const { return gfxResources_; }
   void setGfxResources(std::shared_ptr<GfxResources> resources) const { gfxResources_ = std::move(resources); }
+  // Replaces the resources and lets go of this page's share of what was parsed from the old ones; the page parses
+  // the new ones at its next drawing. Under the document lock.
+  void setResources(const Object& value) {
+    resources_ = value;
+    gfxResources_.reset();
+  }
 
   // Cuts the crop, bleed, trim and art boxes to the media box.
   void clipBoxes();

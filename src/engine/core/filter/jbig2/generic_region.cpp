@@ -98,7 +98,9 @@ bool usesNominalTemplate0(const GenericParams& p) {
 }
 
 // Row y of a nominal template 0 region. The padding bits beyond the width are 0, as the template's pixels outside
-// the bitmap are.
+// the bitmap are. The context is kept from pixel to pixel as three shift registers: bits 0 to 3 hold the last four
+// pixels of this row, bits 4 to 10 the pixels x + 3 down to x − 3 of the row above, bits 11 to 15 the pixels x + 2
+// down to x − 2 of the row above that; each step shifts them on and brings in one new pixel of each.
 void decodeNominalTemplate0Row(Jbig2Bitmap& bitmap, int y, MqDecoder& mq, MqContexts& contexts) {
   const int w = bitmap.width();
   const auto stride = static_cast<int>(bitmap.stride());
@@ -108,29 +110,24 @@ void decodeNominalTemplate0Row(Jbig2Bitmap& bitmap, int y, MqDecoder& mq, MqCont
   const auto byteAt = [stride](const std::uint8_t* row, int i) -> std::uint32_t {
     return row && i >= 0 && i < stride ? row[i] : 0u;
   };
-  std::uint32_t here = 0;  // the last four pixels of this row, newest in bit 0
+  // Pixel 0: pixels 3 down to 0 of the row above are the top half of its first byte, pixels 2 down to 0 of the one
+  // above it the top three bits of its own; those left of the row are 0.
+  std::uint32_t context = (byteAt(up1, 0) & 0xF0) | (byteAt(up2, 0) & 0xE0) << 6;
   for (int xb = 0; xb < stride; ++xb) {
-    // Three bytes of each row above, from the one before this pixel's to the one after: bit 15 − k is pixel
-    // 8·xb + k.
-    const std::uint32_t r1 = byteAt(up1, xb - 1) << 16 | byteAt(up1, xb) << 8 | byteAt(up1, xb + 1);
-    const std::uint32_t r2 = byteAt(up2, xb - 1) << 16 | byteAt(up2, xb) << 8 | byteAt(up2, xb + 1);
+    // Data that ran out long ago decodes nothing worth the time of a huge row.
+    if ((xb & 0x1FFF) == 0x1FFF && mq.exhausted()) return;
+    // This byte's pixels and the next byte's: bit 15 − j is pixel 8·xb + j.
+    const std::uint32_t r1 = byteAt(up1, xb) << 8 | byteAt(up1, xb + 1);
+    const std::uint32_t r2 = byteAt(up2, xb) << 8 | byteAt(up2, xb + 1);
     std::uint32_t decoded = 0;
     const int n = std::min(8, w - 8 * xb);
     for (int k = 0; k < n; ++k) {
-      // Data that ran out long ago decodes nothing worth the time of a huge row.
-      if (((8 * xb + k) & 0xFFFF) == 0xFFFF && mq.exhausted()) {
-        out[xb] = static_cast<std::uint8_t>(decoded);
-        return;
-      }
-      const std::uint32_t one = (r1 >> (12 - k)) & 0x7F;  // pixels x − 3 .. x + 3 of the row above
-      const std::uint32_t two = (r2 >> (13 - k)) & 0x1F;  // pixels x − 2 .. x + 2 of the row above that
-      const std::uint32_t context = (here & 0xF) | (one & 1) << 4 | (one >> 1 & 0x1F) << 5 | (one >> 6) << 10 |
-                                    (two & 1) << 11 | (two >> 1 & 7) << 12 | (two >> 4) << 15;
       const auto value = static_cast<std::uint32_t>(mq.decodeBit(contexts, context));
-      here = here << 1 | value;
-      decoded |= value << (7 - k);
+      decoded = decoded << 1 | value;
+      // On to pixel x + 1: pixel x + 4 of the row above and x + 3 of the one above it come in.
+      context = ((context << 1) & 0xF7EF) | value | ((r1 >> (11 - k)) & 1) << 4 | ((r2 >> (12 - k)) & 1) << 11;
     }
-    out[xb] = static_cast<std::uint8_t>(decoded);
+    out[xb] = static_cast<std::uint8_t>(decoded << (8 - n));
   }
 }
 

@@ -57,6 +57,14 @@ class Jbig2Decoder {
   void readCodeTable(const Segment& header, Jbig2Cursor& cursor);
 
   struct TextParams;
+  // The steps of a text region segment: its flags and instance count (false at the end of the data), the symbols
+  // and code tables of the segments it refers to, the Huffman tables its selectors choose, and the coded table of
+  // symbol-ID lengths. The symbols and the tables report what they refuse.
+  bool readTextFlags(Jbig2Cursor& cursor, TextParams& params, std::uint32_t& huffmanFlags);
+  bool gatherTextInputs(const Segment& header, std::vector<const Jbig2Bitmap*>& symbols,
+                        std::vector<const HuffmanTable*>& userTables);
+  bool pickTextTables(TextParams& params, std::uint32_t huffmanFlags, std::span<const HuffmanTable* const> userTables);
+  std::optional<HuffmanTable> readSymbolIdTable(std::size_t symbolCount);
   std::optional<Jbig2Bitmap> decodeTextRegion(const TextParams& params, Jbig2Cursor& cursor);
 
   void resetGenericContexts(int templateId, const MqContexts* retained);

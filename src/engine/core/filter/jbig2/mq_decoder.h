@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,6 +30,28 @@ inline constexpr MqQeState kMqStates[47] = {
     {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0}, {0x0005, 45, 42, 0},
     {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 };
+
+// Per context value (state index << 1 | more probable symbol): the state's estimate, and the context values after
+// a more probable and after a less probable symbol, the swap of the sense applied.
+struct MqTransition {
+  std::uint16_t qe;
+  std::uint8_t afterMps;
+  std::uint8_t afterLps;
+};
+
+constexpr std::array<MqTransition, 94> makeMqTransitions() {
+  std::array<MqTransition, 94> table{};
+  for (int cx = 0; cx < 94; ++cx) {
+    const MqQeState& state = kMqStates[cx >> 1];
+    const int mps = cx & 1;
+    const int lpsSense = state.swap ? 1 - mps : mps;
+    table[static_cast<std::size_t>(cx)] = {state.qe, static_cast<std::uint8_t>(state.nextMps << 1 | mps),
+                                           static_cast<std::uint8_t>(state.nextLps << 1 | lpsSense)};
+  }
+  return table;
+}
+
+inline constexpr std::array<MqTransition, 94> kMqTransitions = makeMqTransitions();
 
 }  // namespace mq_detail
 
@@ -61,33 +85,38 @@ class MqDecoder {
 // Inline: generic regions call it once per pixel.
 inline int MqDecoder::decodeBit(MqContexts& contexts, std::uint32_t context) {
   std::uint8_t& cx = contexts[context];
-  const mq_detail::MqQeState& state = mq_detail::kMqStates[cx >> 1];
-  int mps = cx & 1;
+  const mq_detail::MqTransition& t = mq_detail::kMqTransitions[cx];
+  const int mps = cx & 1;
   int decision;
-  a_ -= state.qe;
+  a_ -= t.qe;
   if ((c_ >> 16) < a_) {
     if (a_ & 0x8000) return mps;
     // The more probable path, with the conditional exchange.
-    if (a_ < state.qe) {
+    if (a_ < t.qe) {
       decision = 1 - mps;
-      if (state.swap) mps = 1 - mps;
-      cx = static_cast<std::uint8_t>(state.nextLps << 1 | mps);
+      cx = t.afterLps;
     } else {
       decision = mps;
-      cx = static_cast<std::uint8_t>(state.nextMps << 1 | mps);
+      cx = t.afterMps;
     }
   } else {
     c_ -= a_ << 16;
-    if (a_ < state.qe) {
-      a_ = state.qe;
+    if (a_ < t.qe) {
       decision = mps;
-      cx = static_cast<std::uint8_t>(state.nextMps << 1 | mps);
+      cx = t.afterMps;
     } else {
-      a_ = state.qe;
       decision = 1 - mps;
-      if (state.swap) mps = 1 - mps;
-      cx = static_cast<std::uint8_t>(state.nextLps << 1 | mps);
+      cx = t.afterLps;
     }
+    a_ = t.qe;
+  }
+  // Renormalises: in one shift while the bits held last, else a bit at a time with bytes taken in between.
+  const int shift = std::countl_zero(static_cast<std::uint16_t>(a_));
+  if (shift <= ct_) {
+    a_ <<= shift;
+    c_ <<= shift;
+    ct_ -= shift;
+    return decision;
   }
   do {
     if (ct_ == 0) byteIn();

@@ -111,12 +111,9 @@ std::optional<Jbig2Bitmap> Jbig2Decoder::decodeTextRegion(const TextParams& p, J
   return region;
 }
 
-void Jbig2Decoder::readTextRegion(const Segment& header, Jbig2Cursor& cursor) {
-  const auto region = readRegionInfo(cursor);
-  if (!region) return;
+bool Jbig2Decoder::readTextFlags(Jbig2Cursor& cursor, TextParams& p, std::uint32_t& huffmanFlags) {
   const auto flags = cursor.readUnsigned(2);
-  if (!flags) return report_(kUnexpectedEnd);
-  TextParams p;
+  if (!flags) return false;
   p.huffman = *flags & 1;
   p.refine = (*flags >> 1) & 1;
   p.logStrips = (*flags >> 2) & 3;
@@ -127,92 +124,121 @@ void Jbig2Decoder::readTextRegion(const Segment& header, Jbig2Cursor& cursor) {
   p.sOffset = static_cast<int>((*flags >> 10) & 0x1F);
   if (p.sOffset & 0x10) p.sOffset -= 0x20;
   p.refineTemplate = (*flags >> 15) & 1;
-  std::uint32_t huffmanFlags = 0;
+  huffmanFlags = 0;
   if (p.huffman) {
     const auto more = cursor.readUnsigned(2);
-    if (!more) return report_(kUnexpectedEnd);
+    if (!more) return false;
     huffmanFlags = *more;
   }
-  if (p.refine && p.refineTemplate == 0 && !jbig2ReadAdaptivePixels(cursor, p.refineAdaptive)) {
-    return report_(kUnexpectedEnd);
-  }
+  if (p.refine && p.refineTemplate == 0 && !jbig2ReadAdaptivePixels(cursor, p.refineAdaptive)) return false;
   const auto instances = cursor.readUnsigned(4);
-  if (!instances) return report_(kUnexpectedEnd);
+  if (!instances) return false;
   p.instances = *instances;
-  if (region->width == 0 || region->height == 0) return report_("Bad size in JBIG2 text region segment");
-  p.width = region->width;
-  p.height = region->height;
+  return true;
+}
 
-  std::vector<const HuffmanTable*> userTables;
-  std::vector<const Jbig2Bitmap*> symbols;
+bool Jbig2Decoder::gatherTextInputs(const Segment& header, std::vector<const Jbig2Bitmap*>& symbols,
+                                    std::vector<const HuffmanTable*>& userTables) {
   for (std::uint32_t number : header.referred) {
     Jbig2Segment* segment = findSegment(number);
-    if (!segment) return report_("Invalid segment reference in JBIG2 text region");
+    if (!segment) {
+      report_("Invalid segment reference in JBIG2 text region");
+      return false;
+    }
     if (segment->kind == Jbig2Segment::Kind::symbols) {
       const auto& dict = static_cast<Jbig2SymbolDict*>(segment)->symbols;
       // Regions that refer to the same large dictionaries again and again would gather their pointers without end.
       if (symbols.size() + dict.size() > static_cast<std::size_t>(kMaxSymbols)) {
-        return report_("Too many symbols in JBIG2 text region");
+        report_("Too many symbols in JBIG2 text region");
+        return false;
       }
       for (const auto& symbol : dict) symbols.push_back(symbol.get());
     } else if (segment->kind == Jbig2Segment::Kind::codeTable) {
       userTables.push_back(&static_cast<Jbig2CodeTable*>(segment)->table);
     }
   }
+  return true;
+}
+
+bool Jbig2Decoder::pickTextTables(TextParams& p, std::uint32_t huffmanFlags,
+                                  std::span<const HuffmanTable* const> userTables) {
+  std::size_t nextUser = 0;
+  bool missing = false;
+  // A selector below the count of standard choices names one of them; the rest take the next table referred to.
+  const auto pick = [&](std::uint32_t select, std::initializer_list<int> standard) -> const HuffmanTable* {
+    if (select < standard.size()) return &standardHuffmanTable(standard.begin()[select]);
+    if (nextUser < userTables.size()) return userTables[nextUser++];
+    missing = true;
+    return nullptr;
+  };
+  p.firstS = pick(huffmanFlags & 3, {6, 7});
+  p.deltaS = pick((huffmanFlags >> 2) & 3, {8, 9, 10});
+  p.deltaT = pick((huffmanFlags >> 4) & 3, {11, 12, 13});
+  p.refineWidth = pick((huffmanFlags >> 6) & 3, {14, 15});
+  p.refineHeight = pick((huffmanFlags >> 8) & 3, {14, 15});
+  p.refineX = pick((huffmanFlags >> 10) & 3, {14, 15});
+  p.refineY = pick((huffmanFlags >> 12) & 3, {14, 15});
+  p.refineSize = pick((huffmanFlags >> 14) & 1, {1});
+  if (missing) report_("Missing code table in JBIG2 text region");
+  return !missing;
+}
+
+std::optional<HuffmanTable> Jbig2Decoder::readSymbolIdTable(std::size_t symbolCount) {
+  // The symbol-ID code lengths are themselves coded, with a table read first (T.88, 7.4.3.1.7).
+  std::vector<HuffmanLine> runLines;
+  for (int i = 0; i < 32; ++i) runLines.push_back({i, static_cast<std::uint8_t>(huffman_.readBits(4)), 0});
+  runLines.push_back({0x103, static_cast<std::uint8_t>(huffman_.readBits(4)), 2});
+  runLines.push_back({0x203, static_cast<std::uint8_t>(huffman_.readBits(4)), 3});
+  runLines.push_back({0x20B, static_cast<std::uint8_t>(huffman_.readBits(4)), 7});
+  const HuffmanTable runTable(std::move(runLines));
+  std::vector<HuffmanLine> idLines;
+  idLines.reserve(symbolCount);
+  const auto add = [&](std::int32_t length, std::int32_t times) {
+    for (std::int32_t i = 0; i < times && idLines.size() < symbolCount; ++i) {
+      idLines.push_back({static_cast<std::int32_t>(idLines.size()), static_cast<std::uint8_t>(length), 0});
+    }
+  };
+  while (idLines.size() < symbolCount) {
+    const auto code = huffman_.decode(runTable);
+    if (!code || huffman_.exhausted()) return std::nullopt;
+    if (*code < 0x100) {
+      add(*code, 1);
+    } else if (*code <= 0x200) {
+      // Repeats the length before: there must be one.
+      if (idLines.empty()) return std::nullopt;
+      add(idLines.back().prefixLength, *code - 0x100);
+    } else {
+      add(0, *code - 0x200);
+    }
+  }
+  huffman_.align();
+  return HuffmanTable(std::move(idLines));
+}
+
+void Jbig2Decoder::readTextRegion(const Segment& header, Jbig2Cursor& cursor) {
+  const auto region = readRegionInfo(cursor);
+  if (!region) return;
+  TextParams p;
+  std::uint32_t huffmanFlags = 0;
+  if (!readTextFlags(cursor, p, huffmanFlags)) return report_(kUnexpectedEnd);
+  if (region->width == 0 || region->height == 0) return report_("Bad size in JBIG2 text region segment");
+  p.width = region->width;
+  p.height = region->height;
+
+  std::vector<const HuffmanTable*> userTables;
+  std::vector<const Jbig2Bitmap*> symbols;
+  if (!gatherTextInputs(header, symbols, userTables)) return;
   p.symbols = symbols;
   p.codeLength = jbig2SymbolCodeLength(static_cast<std::int64_t>(p.symbols.size()), p.huffman);
   if (p.codeLength > 24) return report_("Invalid segment reference in JBIG2 text region");
 
-  HuffmanTable symbolIds;
+  std::optional<HuffmanTable> symbolIds;
   huffman_.attach(cursor);
   if (p.huffman) {
-    std::size_t nextUser = 0;
-    bool missing = false;
-    const auto pick = [&](int select, std::initializer_list<int> standard) -> const HuffmanTable* {
-      if (select < static_cast<int>(standard.size())) return &standardHuffmanTable(standard.begin()[select]);
-      if (nextUser < userTables.size()) return userTables[nextUser++];
-      missing = true;
-      return nullptr;
-    };
-    p.firstS = pick(huffmanFlags & 3, {6, 7});
-    p.deltaS = pick((huffmanFlags >> 2) & 3, {8, 9, 10});
-    p.deltaT = pick((huffmanFlags >> 4) & 3, {11, 12, 13});
-    p.refineWidth = pick((huffmanFlags >> 6) & 3, {14, 15});
-    p.refineHeight = pick((huffmanFlags >> 8) & 3, {14, 15});
-    p.refineX = pick((huffmanFlags >> 10) & 3, {14, 15});
-    p.refineY = pick((huffmanFlags >> 12) & 3, {14, 15});
-    p.refineSize = pick((huffmanFlags >> 14) & 1, {1});
-    if (missing) return report_("Missing code table in JBIG2 text region");
-
-    // The symbol-ID code lengths are themselves coded, with a table read first (T.88, 7.4.3.1.7).
-    std::vector<HuffmanLine> runLines;
-    for (int i = 0; i < 32; ++i) runLines.push_back({i, static_cast<std::uint8_t>(huffman_.readBits(4)), 0});
-    runLines.push_back({0x103, static_cast<std::uint8_t>(huffman_.readBits(4)), 2});
-    runLines.push_back({0x203, static_cast<std::uint8_t>(huffman_.readBits(4)), 3});
-    runLines.push_back({0x20B, static_cast<std::uint8_t>(huffman_.readBits(4)), 7});
-    const HuffmanTable runTable(std::move(runLines));
-    std::vector<HuffmanLine> idLines;
-    idLines.reserve(p.symbols.size());
-    while (idLines.size() < p.symbols.size()) {
-      const auto code = huffman_.decode(runTable);
-      if (!code || huffman_.exhausted()) return report_("Invalid symbol ID table in JBIG2 text region");
-      const auto add = [&](std::int32_t length, std::int32_t times) {
-        for (std::int32_t i = 0; i < times && idLines.size() < p.symbols.size(); ++i) {
-          idLines.push_back({static_cast<std::int32_t>(idLines.size()), static_cast<std::uint8_t>(length), 0});
-        }
-      };
-      if (*code < 0x100) {
-        add(*code, 1);
-      } else if (*code <= 0x200) {
-        if (idLines.empty()) return report_("Invalid symbol ID table in JBIG2 text region");
-        add(idLines.back().prefixLength, *code - 0x100);
-      } else {
-        add(0, *code - 0x200);
-      }
-    }
-    symbolIds = HuffmanTable(std::move(idLines));
-    p.symbolIds = &symbolIds;
-    huffman_.align();
+    if (!pickTextTables(p, huffmanFlags, userTables)) return;
+    symbolIds = readSymbolIdTable(p.symbols.size());
+    if (!symbolIds) return report_("Invalid symbol ID table in JBIG2 text region");
+    p.symbolIds = &*symbolIds;
   } else {
     resetIntegerContexts(p.codeLength);
     mq_.start(cursor);

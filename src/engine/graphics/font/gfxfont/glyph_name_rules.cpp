@@ -22,27 +22,27 @@ std::uint32_t hexValue(std::string_view s) {
 // Surrogates are no characters of their own.
 bool isScalar(std::uint32_t v) { return v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
 
-bool appendComponent(std::string_view part, bool dingbatFont, std::vector<char32_t>& out) {
-  if (part.empty()) return false;
+// Appends the values of one component, or nothing when it maps to nothing.
+void appendComponent(std::string_view part, bool dingbatFont, std::vector<char32_t>& out) {
+  if (part.empty()) return;
   if (const char32_t u = glyphNameToUnicode(part, dingbatFont)) {
     out.push_back(u);
-    return true;
+    return;
   }
   if (part.starts_with("uni") && part.size() > 3 && (part.size() - 3) % 4 == 0 && isHexDigits(part.substr(3))) {
+    std::vector<char32_t> values;
     for (std::size_t i = 3; i < part.size(); i += 4) {
       const std::uint32_t v = hexValue(part.substr(i, 4));
-      if (!isScalar(v)) return false;
-      out.push_back(static_cast<char32_t>(v));
+      if (!isScalar(v)) return;
+      values.push_back(static_cast<char32_t>(v));
     }
-    return true;
+    out.insert(out.end(), values.begin(), values.end());
+    return;
   }
   if (part.starts_with('u') && part.size() >= 5 && part.size() <= 7 && isHexDigits(part.substr(1))) {
     const std::uint32_t v = hexValue(part.substr(1));
-    if (!isScalar(v)) return false;
-    out.push_back(static_cast<char32_t>(v));
-    return true;
+    if (isScalar(v)) out.push_back(static_cast<char32_t>(v));
   }
-  return false;
 }
 
 }  // namespace
@@ -50,9 +50,10 @@ bool appendComponent(std::string_view part, bool dingbatFont, std::vector<char32
 std::vector<char32_t> glyphNameRulesToUnicode(std::string_view name, bool dingbatFont) {
   const std::string_view base = name.substr(0, name.find('.'));
   std::vector<char32_t> out;
+  // A component that is no glyph name of the list and no uni or u value maps to nothing: "a_g123" is the letter a.
   for (std::size_t start = 0; start <= base.size();) {
     const std::size_t end = std::min(base.find('_', start), base.size());
-    if (!appendComponent(base.substr(start, end - start), dingbatFont, out)) return {};
+    appendComponent(base.substr(start, end - start), dingbatFont, out);
     start = end + 1;
   }
   return out;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
+#include "engine/core/base/checked_size.h"
 #include "engine/render/rasterizer/bitmap/raster_types.h"
 
 void rasterPlainCMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb, int n) {
@@ -134,7 +137,7 @@ bool transferApplies(const RasterTransferSet* t, int nComps) {
 
 // The source columns and rows that make the requested part of a smaller copy.
 struct SourceSpan {
-  std::vector<int> colCount;           // source columns of each scaled column
+  std::vector<int> colCount;           // source columns of each produced column
   std::vector<std::int64_t> rowFirst;  // first source row of each produced row, then one past the last
   int firstCol = 0, spanCols = 0;
   std::int64_t spanRows = 0;
@@ -193,6 +196,9 @@ class RowScaler {
     alpha_ = req_.hasAlpha;
     nv_ = shape_.nVals;
     K_ = nv_ + (alpha_ ? 1 : 0);
+    // The source row, its reader's buffers and the filter's weights grow with the source width: a row beyond the
+    // memory of one image makes nothing.
+    if (std::int64_t{req_.srcWidth} * K_ > kMaxImageRowSamples) return false;
     outRowBytes_ = static_cast<std::size_t>(outW_) * shape_.outComps;
     if (!req_.outStream) {
       result_.assign(outRowBytes_ * outH_ + (alpha_ ? static_cast<std::size_t>(outW_) * outH_ : 0), 0);
@@ -264,17 +270,19 @@ class RowScaler {
     }
   }
 
+  // Worked out from the column and row maps without building them: a source of any width or height needs only
+  // sums of the part's own size.
   SourceSpan sourceSpan() const {
     SourceSpan span;
-    const std::vector<int> colMap = rasterMakeIndexMap(req_.srcWidth, scaledW_, true);
-    span.colCount.assign(static_cast<std::size_t>(scaledW_), 0);
-    for (int c : colMap) ++span.colCount[static_cast<std::size_t>(c)];
-    // Source rows of each produced scaled row, worked out from the row map without building it.
+    const auto firstCol = [this](int c) { return firstMappedTo(c, req_.srcWidth, scaledW_, true); };
+    span.colCount.resize(static_cast<std::size_t>(outW_));
+    for (int i = 0; i < outW_; ++i)
+      span.colCount[static_cast<std::size_t>(i)] = static_cast<int>(firstCol(req_.x0 + i + 1) - firstCol(req_.x0 + i));
+    span.firstCol = static_cast<int>(firstCol(req_.x0));
+    span.spanCols = static_cast<int>(firstCol(req_.x1) - span.firstCol);
     span.rowFirst.resize(static_cast<std::size_t>(outH_) + 1);
     for (int k = 0; k <= outH_; ++k)
       span.rowFirst[static_cast<std::size_t>(k)] = firstMappedTo(req_.y0 + k, req_.srcHeight, scaledH_, true);
-    for (int c = 0; c < req_.x0; ++c) span.firstCol += span.colCount[static_cast<std::size_t>(c)];
-    for (int c = req_.x0; c < req_.x1; ++c) span.spanCols += span.colCount[static_cast<std::size_t>(c)];
     span.spanRows = span.rowFirst.back() - span.rowFirst.front();
     return span;
   }
@@ -286,7 +294,7 @@ class RowScaler {
     const std::uint8_t* sa = alpha_ ? srcAlpha_.data() + span.firstCol : nullptr;
     for (int i = 0; i < outW_; ++i) {
       std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
-      const int n = span.colCount[static_cast<std::size_t>(req_.x0 + i)];
+      const int n = span.colCount[static_cast<std::size_t>(i)];
       if (nv_ == 3 && times == 1) {
         std::uint64_t r0 = 0, r1 = 0, r2 = 0;
         for (int k = 0; k < n; ++k, s += 3) {
@@ -326,8 +334,8 @@ class RowScaler {
         left -= times;
       }
       for (int i = 0; i < outW_; ++i) {
-        const auto n = static_cast<std::uint64_t>(span.colCount[static_cast<std::size_t>(req_.x0 + i)]) *
-                       static_cast<std::uint64_t>(rc);
+        const auto n =
+            static_cast<std::uint64_t>(span.colCount[static_cast<std::size_t>(i)]) * static_cast<std::uint64_t>(rc);
         const std::uint64_t* a = acc.data() + static_cast<std::size_t>(i) * K_;
         for (int c = 0; c < nv_; ++c)
           vals_[static_cast<std::size_t>(i) * nv_ + c] = static_cast<std::uint8_t>(a[c] / n);
@@ -352,10 +360,11 @@ class RowScaler {
     }
   };
 
-  // The area-weighted filter's sums for one output row and the one after it, in 1024ths of a source pixel.
+  // The area-weighted filter's sums, in 1024ths of a source pixel: the shares of the current source row in each
+  // output column, and the sums of the current output row and of the one after it.
   struct WeightedRows {
     std::vector<std::int32_t> wx;  // column weights
-    std::vector<std::int32_t> cur, next;
+    std::vector<std::int32_t> shares, cur, next;
     std::int32_t Q, half;  // the full weight of an output pixel, and half of it for rounding
     ExactDivision byQ{1};
   };
@@ -370,106 +379,196 @@ class RowScaler {
     if (alpha_) alphas_[static_cast<std::size_t>(px)] = mean(a[nv_]);
   }
 
-  // A source row inside the current output row only adds into it: the common case, without the row's branches.
-  template <int NV>
-  void addInsideRow(const SourceSpan& span, WeightedRows& w) const {
-    constexpr int K = NV;
-    std::int32_t* const acc = w.cur.data();
-    const int kMax = static_cast<int>(w.cur.size()) - 2 * K;
-    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * NV;
-    const std::int32_t* wx = w.wx.data();
-    int k = 0;
-    for (int i = 0; i < span.spanCols; ++i, s += NV) {
-      const std::int32_t x = wx[i];
-      if (k > kMax) k = kMax;
-      if (x < 0) {
-        for (int c = 0; c < NV; ++c) acc[k + c] += s[c] * 1024;
-      } else {
-        for (int c = 0; c < NV; ++c) {
-          acc[k + c] += s[c] * (1024 - x);
-          acc[k + K + c] += s[c] * x;
-        }
-        k += K;
-      }
+  // Every pixel of the output row from its sums, the pixel shape known at compile time.
+  void finishRow(const WeightedRows& w, const std::int32_t* sums) {
+    switch (nv_ * 2 + (alpha_ ? 1 : 0)) {
+      case 2:
+        return finishRowOf<1>(w, sums);
+      case 6:
+        return finishRowOf<3>(w, sums);
+      case 8:
+        return finishRowOf<4>(w, sums);
+      default:
+        for (int i = 0; i < outW_; ++i) finishPixel(w, sums + static_cast<std::size_t>(i) * K_, i);
     }
   }
 
-  // Adds a source row of row weight y into both sums; a row that ends the current output row (y ≥ 0) finishes it,
-  // emits it and moves on to the next.
+  template <int NV>
+  void finishRowOf(const WeightedRows& w, const std::int32_t* sums) {
+    std::uint8_t* out = vals_.data();
+    for (int i = 0; i < outW_ * NV; ++i) {
+      out[i] =
+          static_cast<std::uint8_t>(std::min<std::uint32_t>(w.byQ(static_cast<std::uint32_t>(sums[i] + w.half)), 255));
+    }
+  }
+
+  // The current source row's shares of the output columns: a source column inside an output pixel gives all of
+  // itself to it, one on a boundary splits between the pixel and the next by its weight. Columns that rounding puts
+  // past the last boundary go to the last pixel.
   template <int NV, bool ALPHA>
-  void addRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
+  void shareRow(const SourceSpan& span, WeightedRows& w) const {
     constexpr int K = NV + (ALPHA ? 1 : 0);
-    // Without alpha a row inside an output row goes to addInsideRow: here every row ends one, known at compile time.
-    const bool inside = ALPHA && y < 0;
-    std::int32_t* const cur = w.cur.data();
-    std::int32_t* const next = w.next.data();
-    const int kMax = static_cast<int>(w.cur.size()) - 2 * K;
-    int k = 0, done = 0;
-    for (int i = 0; i < span.spanCols; ++i) {
-      const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol + i) * NV;
-      const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
-      if (k > kMax) k = kMax;
+    std::fill(w.shares.begin(), w.shares.end(), 0);
+    std::int32_t* const h = w.shares.data();
+    const int kMax = static_cast<int>(w.shares.size()) - 2 * K;
+    const std::uint8_t* s = srcVals_.data() + static_cast<std::size_t>(span.firstCol) * NV;
+    const std::uint8_t* sa = ALPHA ? srcAlpha_.data() + span.firstCol : nullptr;
+    const std::int32_t* wx = w.wx.data();
+    int k = 0;
+    // Without a branch on the kind of column: one inside a pixel gives its next pixel a weight of 0.
+    for (int i = 0; i < span.spanCols; ++i, s += NV) {
+      const std::int32_t x = wx[i];
+      const bool boundary = x >= 0;
+      const std::int32_t toNext = boundary ? x : 0;
+      const std::int32_t here = 1024 - toNext;
+      k = std::min(k, kMax);
+      std::int32_t v[K];
+      for (int c = 0; c < NV; ++c) v[c] = s[c];
+      if constexpr (ALPHA) v[NV] = sa[i];
       for (int c = 0; c < K; ++c) {
-        const std::int32_t v =
-            c < NV ? s[c] : srcAlpha_[static_cast<std::size_t>(span.firstCol) + static_cast<std::size_t>(i)];
-        if (inside) {
-          if (x < 0) {
-            cur[k + c] += v * 1024;
-          } else {
-            cur[k + c] += v * (1024 - x);
-            cur[k + K + c] += v * x;
-          }
-        } else if (x < 0) {
-          cur[k + c] += v * (1024 - y);
-          next[k + c] += v * y;
-        } else {
-          cur[k + c] += (v * (1024 - y) * (1024 - x)) >> 10;
-          next[k + c] += (v * y * (1024 - x)) >> 10;
-          cur[k + K + c] += (v * (1024 - y) * x) >> 10;
-          // An assignment: it starts the next pixel's share of the next row.
-          next[k + K + c] = (v * y * x) >> 10;
-        }
+        h[k + c] += v[c] * here;
+        h[k + K + c] += v[c] * toNext;
       }
-      if (x >= 0) {
-        if (!inside) finishPixel(w, cur + k, done++);
-        k += K;
+      k += boundary ? K : 0;
+    }
+  }
+
+  // The shares step for the pixel shape, chosen once per scaling so that the inner loop knows its sizes.
+  void shareSourceRow(const SourceSpan& span, WeightedRows& w) const {
+    switch (nv_ * 2 + (alpha_ ? 1 : 0)) {
+      case 2:
+        return shareRow<1, false>(span, w);
+      case 3:
+        return shareRow<1, true>(span, w);
+      case 6:
+        return shareRow<3, false>(span, w);
+      case 7:
+        return shareRow<3, true>(span, w);
+      case 8:
+        return shareRow<4, false>(span, w);
+      default:
+        return shareRow<4, true>(span, w);
+    }
+  }
+
+  // The source columns of each output column with their weights, for one-bit rows read packed: a column's share is
+  // then its two values weighted by the weights of its clear and its set bits, and a run of equal bits needs no
+  // look at each bit.
+  struct ColumnPlan {
+    std::vector<int> start;         // the first entry of each output column, then one past the last
+    std::vector<std::int64_t> col;  // the source column of each entry
+    std::vector<std::int32_t> weight, total;
+    std::vector<std::int64_t> firstByte, lastByte;  // the bytes of each output column's first and last bits
+  };
+
+  // The entries in the order and with the clamping of shareRow, so that the shares come out the same.
+  static ColumnPlan planColumns(const SourceSpan& span, const WeightedRows& w, int outW) {
+    ColumnPlan plan;
+    plan.start.assign(static_cast<std::size_t>(outW) + 1, 0);
+    plan.total.assign(static_cast<std::size_t>(outW), 0);
+    std::vector<int> slotOf;
+    const auto add = [&](int slot, int col, std::int32_t weight) {
+      if (slot >= outW || weight == 0) return;
+      slotOf.push_back(slot);
+      plan.col.push_back(std::int64_t{span.firstCol} + col);
+      plan.weight.push_back(weight);
+      plan.total[static_cast<std::size_t>(slot)] += weight;
+    };
+    int k = 0;
+    for (int i = 0; i < span.spanCols; ++i) {
+      const std::int32_t x = w.wx[static_cast<std::size_t>(i)];
+      k = std::min(k, outW - 1);
+      if (x < 0) {
+        add(k, i, 1024);
+      } else {
+        add(k, i, 1024 - x);
+        add(k + 1, i, x);
+        ++k;
       }
     }
-    if (inside) return;
-    // The last boundary of a row can fall just past the span through float rounding.
-    for (; done < outW_; ++done, k += K) finishPixel(w, cur + std::min(k, outW_ * K), done);
+    // Kept entries never go back to an earlier column: each column's entries are one run.
+    for (const int slot : slotOf) ++plan.start[static_cast<std::size_t>(slot) + 1];
+    for (int p = 0; p < outW; ++p)
+      plan.start[static_cast<std::size_t>(p) + 1] += plan.start[static_cast<std::size_t>(p)];
+    // A column without entries has no weight, so any byte gives it nothing: it takes the last byte before it.
+    plan.firstByte.assign(static_cast<std::size_t>(outW), 0);
+    plan.lastByte.assign(static_cast<std::size_t>(outW), 0);
+    std::int64_t last = 0;
+    for (std::size_t p = 0; p < static_cast<std::size_t>(outW); ++p) {
+      if (plan.start[p] < plan.start[p + 1]) {
+        plan.firstByte[p] = plan.col[static_cast<std::size_t>(plan.start[p])] >> 3;
+        last = plan.col[static_cast<std::size_t>(plan.start[p + 1]) - 1] >> 3;
+      } else {
+        plan.firstByte[p] = last;
+      }
+      plan.lastByte[p] = last;
+    }
+    return plan;
+  }
+
+  // The shares of a packed one-bit row of rowBytes bytes whose clear bits have the value v0 and set ones v1. Output
+  // columns inside a run of clear or of set bytes take their value times their weight, a run at a time; only the
+  // others look at their bits.
+  void sharePackedRow(const ColumnPlan& plan, const std::uint8_t* bits, std::int64_t rowBytes, int v0, int v1,
+                      WeightedRows& w) const {
+    std::int32_t* const h = w.shares.data();
+    for (int p = 0; p < outW_;) {
+      const auto pi = static_cast<std::size_t>(p);
+      const std::uint8_t first = bits[plan.firstByte[pi]];
+      if (first == 0 || first == 0xFF) {
+        const std::int64_t runEnd = equalRunEnd(bits, plan.firstByte[pi], rowBytes);
+        const int v = first ? v1 : v0;
+        const int from = p;
+        for (; p < outW_ && plan.lastByte[static_cast<std::size_t>(p)] < runEnd; ++p) {
+          h[p] = v * plan.total[static_cast<std::size_t>(p)];
+        }
+        if (p > from) continue;
+      }
+      std::int32_t set = 0;
+      for (int e = plan.start[pi]; e < plan.start[pi + 1]; ++e) {
+        const auto ei = static_cast<std::size_t>(e);
+        if ((bits[plan.col[ei] >> 3] >> (7 - (plan.col[ei] & 7))) & 1) set += plan.weight[ei];
+      }
+      h[p] = v0 * (plan.total[pi] - set) + v1 * set;
+      ++p;
+    }
+  }
+
+  // One past the last byte from b on that equals byte b, a word at a time.
+  static std::int64_t equalRunEnd(const std::uint8_t* bits, std::int64_t b, std::int64_t rowBytes) {
+    const std::uint8_t value = bits[b];
+    const std::uint64_t word = 0x0101010101010101ull * value;
+    std::int64_t end = b + 1;
+    for (std::uint64_t next; end + 8 <= rowBytes; end += 8) {
+      std::memcpy(&next, bits + end, sizeof next);
+      if (next != word) break;
+    }
+    while (end < rowBytes && bits[end] == value) ++end;
+    return end;
+  }
+
+  // Adds a source row's shares at row weight y. A row inside the output row adds them whole; one on its lower
+  // boundary (y ≥ 0) splits them with the next output row, then the output row is finished and emitted.
+  void addShares(WeightedRows& w, std::int32_t y) {
+    const std::size_t n = w.shares.size();
+    const std::int32_t* h = w.shares.data();
+    std::int32_t* const cur = w.cur.data();
+    if (y < 0) {
+      for (std::size_t j = 0; j < n; ++j) cur[j] += h[j];
+      return;
+    }
+    // The next row's part is rounded down and the current one keeps the rest, so no share is lost.
+    std::int32_t* const next = w.next.data();
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto toNext = static_cast<std::int32_t>((std::int64_t{h[j]} * y) >> 10);
+      cur[j] += h[j] - toNext;
+      next[j] += toNext;
+    }
+    finishRow(w, cur);
     w.cur.swap(w.next);
     std::fill(w.next.begin(), w.next.end(), 0);
     emit();
     tick(outW_);
-  }
-
-  // The row step for the pixel shape, chosen once per scaling so that the inner loops know their sizes.
-  void addSourceRow(const SourceSpan& span, WeightedRows& w, std::int32_t y) {
-    if (y < 0 && !alpha_) {
-      switch (nv_) {
-        case 1:
-          return addInsideRow<1>(span, w);
-        case 3:
-          return addInsideRow<3>(span, w);
-        default:
-          return addInsideRow<4>(span, w);
-      }
-    }
-    switch (nv_ * 2 + (alpha_ ? 1 : 0)) {
-      case 2:
-        return addRow<1, false>(span, w, y);
-      case 3:
-        return addRow<1, true>(span, w, y);
-      case 6:
-        return addRow<3, false>(span, w, y);
-      case 7:
-        return addRow<3, true>(span, w, y);
-      case 8:
-        return addRow<4, false>(span, w, y);
-      default:
-        return addRow<4, true>(span, w, y);
-    }
   }
 
   // Splits the source pixels that straddle a boundary between two output pixels, in 10-bit fixed point.
@@ -485,13 +584,41 @@ class RowScaler {
     for (std::int32_t& x : w.wx) x = colWeights.next();
     w.cur.assign(static_cast<std::size_t>(outW_ + 1) * K_, 0);
     w.next.assign(w.cur.size(), 0);
+    w.shares.assign(w.cur.size(), 0);
     Weights rowWeights{ry, ry - 1};
+    // One-bit rows of two values are read packed and shared a run of bits at a time.
+    if constexpr (requires { rd_.packedValues(); }) {
+      if (!alpha_ && nv_ == 1 && rd_.packedValues()) {
+        const ColumnPlan plan = planColumns(span, w, outW_);
+        const auto [v0, v1] = *rd_.packedValues();
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>((std::int64_t{req_.srcWidth} + 7) / 8), 0);
+        // Until a row is read the row buffer holds zero values, as it does for unpacked rows.
+        bool read = false;
+        for (std::int64_t j = 0; j < span.spanRows && !stop_; ++j) {
+          if (live_) live_ = rd_.packedRow(bits.data());
+          read = read || live_;
+          if (read) {
+            sharePackedRow(plan, bits.data(), static_cast<std::int64_t>(bits.size()), v0, v1, w);
+          } else {
+            std::fill(w.shares.begin(), w.shares.end(), 0);
+          }
+          addShares(w, rowWeights.next());
+        }
+        finishWeighted(w);
+        return;
+      }
+    }
     for (std::int64_t j = 0; j < span.spanRows && !stop_; ++j) {
       readRow();
-      addSourceRow(span, w, rowWeights.next());
+      shareSourceRow(span, w);
+      addShares(w, rowWeights.next());
     }
+    finishWeighted(w);
+  }
+
+  // Rounding of the row edges can leave the last rows unfinished: they are made from what the sums hold.
+  void finishWeighted(WeightedRows& w) {
     if (stop_ || (req_.abortCheck && req_.abortCheck(req_.abortData))) return;
-    // Rounding of the row edges can leave the last rows unfinished: they are made from what the sums hold.
     while (emitted_ < outH_) {
       for (int i = 0; i < outW_; ++i) finishPixel(w, w.cur.data() + static_cast<std::size_t>(i) * K_, i);
       const int before = emitted_;
@@ -572,6 +699,17 @@ struct StreamRows {
       for (int i = 0; i < srcW; ++i) std::memcpy(vals + 3 * i, lookup + 3 * samples[static_cast<std::size_t>(i)], 3);
     }
     return got;
+  }
+  // The values of clear and set bits when rows can be read packed: one-bit samples of one value each.
+  std::optional<std::pair<int, int>> packedValues() const {
+    if (eightValues.empty()) return std::nullopt;
+    return std::pair<int, int>{lookup[0], lookup[1]};
+  }
+  // The next row's packed bits into bits; a short read leaves the bits of the row before.
+  bool packedRow(std::uint8_t* bits) {
+    if (s.getBlock(raw) < static_cast<int>(raw.size())) return false;
+    std::memcpy(bits, raw.data(), raw.size());
+    return true;
   }
   // The values of a one-bit row, a packed byte at a time; a short read leaves the values of the row before.
   bool oneBitRow(std::uint8_t* vals) {

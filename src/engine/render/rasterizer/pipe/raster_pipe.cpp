@@ -106,6 +106,27 @@ void fillSolid(const RasterPipe& p, std::uint8_t* row, std::uint8_t* alphaRow, i
   if (alphaRow) std::memset(alphaRow + x0, 255, n);
 }
 
+// The components of a colour in 16-bit lanes of one word, for mixing all of them at once.
+template <int n>
+inline std::uint64_t colourLanes(const int* c) {
+  std::uint64_t lanes = 0;
+  for (int k = 0; k < n; ++k) lanes |= static_cast<std::uint64_t>(c[k]) << (16 * k);
+  return lanes;
+}
+
+// q[k] = div255((255 − a)·q[k] + a·c[k]) for the n components at once: each lane's sum stays below 65,536, and so
+// does the rounding added to it.
+template <int n>
+inline void mixInto(std::uint8_t* q, std::uint64_t colour, int a) {
+  std::uint64_t dest = 0;
+  for (int k = 0; k < n; ++k) dest |= static_cast<std::uint64_t>(q[k]) << (16 * k);
+  constexpr std::uint64_t kLow = n == 1 ? 0xFF : 0xFF00FF00FFull;
+  constexpr std::uint64_t kHalf = n == 1 ? 0x80 : 0x0080008000800080ull;
+  std::uint64_t x = dest * static_cast<std::uint64_t>(255 - a) + colour * static_cast<std::uint64_t>(a);
+  x = (x + ((x >> 8) & kLow) + kHalf) >> 8;
+  for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(x >> (16 * k));
+}
+
 // A shaped source of one colour, without transfer. Over an opaque pixel (always so without an alpha plane) the
 // result alpha is 255 and the pixel is a plain mix of destination and source by the source alpha; over a
 // translucent one it is the general routine's union.
@@ -123,6 +144,7 @@ void blendShapeOneColour(const RasterPipe& p, std::uint8_t* row, std::uint8_t* a
     c[1] = p.cSrcVal[1];
     c[2] = p.cSrcVal[2];
   }
+  const std::uint64_t lanes = colourLanes<n>(c);
   std::uint8_t* q = row + n * static_cast<std::ptrdiff_t>(x0);
   for (int x = x0; x <= x1; ++x, q += n, ++shape) {
     const int s = *shape;
@@ -135,7 +157,7 @@ void blendShapeOneColour(const RasterPipe& p, std::uint8_t* row, std::uint8_t* a
         for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(c[k]);
         continue;
       }
-      for (int k = 0; k < n; ++k) q[k] = static_cast<std::uint8_t>(div255((255 - a) * q[k] + a * c[k]));
+      mixInto<n>(q, lanes, a);
       continue;
     }
     const int t = unionAlpha(a, ad);
@@ -342,6 +364,38 @@ inline void storeOpaque(const RasterPipe& p, std::uint8_t* row, std::uint8_t* al
   if (alphaRow) alphaRow[x] = 255;
 }
 
+// A partly covered pixel of a knockout group. The source knocks out what the group drew there before only as far as
+// it covers the pixel: the result is what the source alone makes over the group's backdrop, mixed with the pixel
+// before by the shape, both with their alphas. So the edge of a part drawn over another is neither lighter nor
+// darker than the two.
+template <RasterColorMode M>
+void compositeKnockoutEdge(const RasterPipe& p, const PipeRowState& r, std::uint8_t* row, std::uint8_t* alphaRow, int x,
+                           int y, int s, int mask, int* cs) {
+  constexpr int nComps = isMono(M) ? 1 : 3;
+  const RasterState& st = *p.state;
+  int before[3] = {0, 0, 0};
+  readDest<M>(row, x, before);
+  const int adBefore = alphaRow ? alphaRow[x] : 255;
+  const int q = sourceAlpha<PipeKind::general>(p, 255, mask);
+  const PixelAlphas alone = groupAlphas(p, r.backdrop, x, q, adBefore);
+  int cd[3] = {before[0], before[1], before[2]};
+  readKnockoutBackdrop(r.backdrop, x, cd);
+  correctSource<nComps>(p, st, r.masked, mask, 255, adBefore, cd, cs);
+  int made[3];
+  if (compositeColour<M>(p, st, r.blend, cs, cd, q, alone, made)) transfer<M>(p, made);
+  // The pixel before showed its own alpha over the same backdrop.
+  const int tBefore = r.backdrop.haveAlpha0 ? unionAlpha(adBefore, alone.alphaI) : adBefore;
+  const int t = mixBy(s, tBefore, alone.t);
+  int result[3] = {0, 0, 0};
+  if (t > 0) {
+    for (int k = 0; k < nComps; ++k) {
+      result[k] = std::min(255, ((255 - s) * tBefore * before[k] + s * alone.t * made[k]) / (255 * t));
+    }
+  }
+  store<M>(p, row, x, y, result);
+  if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(mixBy(s, adBefore, alone.written));
+}
+
 // Composites the source colour cs, of shape s and soft-mask value mask, over the pixel at x and stores the result.
 template <RasterColorMode M, PipeKind K>
 [[gnu::always_inline]] inline void compositePixel(const RasterPipe& p, const PipeRowState& r, std::uint8_t* row,
@@ -351,6 +405,10 @@ template <RasterColorMode M, PipeKind K>
   if constexpr (K == PipeKind::general) {
     if (p.noTransparency && !r.blend) {
       storeOpaque<M>(p, row, alphaRow, x, y, cs);
+      return;
+    }
+    if (r.backdrop.knockout && s < 255 && !p.nonIsolatedGroup) {
+      compositeKnockoutEdge<M>(p, r, row, alphaRow, x, y, s, mask, cs);
       return;
     }
   }

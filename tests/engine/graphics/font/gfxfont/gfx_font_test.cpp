@@ -100,12 +100,13 @@ TEST_F(GfxFontTest, ReadsDifferencesAndNamesGlyphsByUnicode) {
 }
 
 // Names outside the glyph list map by its rules: a suffix is dropped, a ligature gives its letters, and uni and u
-// name values; a name of which some part maps to nothing is left to the numeric rules.
+// name values; a part that maps to nothing gives nothing while the other parts still map, and a name of which no
+// part maps is left to the numeric rules.
 TEST_F(GfxFontTest, MapsSuffixedAndLigatureGlyphNamesByTheGlyphListRules) {
   const Object encoding = dict(
-      xref,
-      {{"Differences", array(xref, {num(1), name("a.sc"), name("f_f_i"), name("uni0041.alt"), name("u1F600"),
-                                    name("T_h.liga"), name("uni00410042"), name("a_zzz"), name("one.oldstyle")})}});
+      xref, {{"Differences", array(xref, {num(1), name("a.sc"), name("f_f_i"), name("uni0041.alt"), name("u1F600"),
+                                          name("T_h.liga"), name("uni00410042"), name("a_zzz"), name("one.oldstyle"),
+                                          name("f_g123"), name("g123_uniD800_b.alt"), name("zz_yy")})}});
   auto font = simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Custom")}, {"Encoding", encoding}}));
   ASSERT_TRUE(font);
   EXPECT_EQ(unicodeOf(*font, 1), (U{'a'}));
@@ -114,8 +115,11 @@ TEST_F(GfxFontTest, MapsSuffixedAndLigatureGlyphNamesByTheGlyphListRules) {
   EXPECT_EQ(unicodeOf(*font, 4), (U{0x1F600}));
   EXPECT_EQ(unicodeOf(*font, 5), (U{'T', 'h'}));
   EXPECT_EQ(unicodeOf(*font, 6), (U{'A', 'B'}));
-  EXPECT_EQ(unicodeOf(*font, 7), (U{7}));
+  EXPECT_EQ(unicodeOf(*font, 7), (U{'a'}));
   EXPECT_EQ(unicodeOf(*font, 8), (U{'1'}));
+  EXPECT_EQ(unicodeOf(*font, 9), (U{'f'}));
+  EXPECT_EQ(unicodeOf(*font, 10), (U{'b'}));  // neither g123 nor a surrogate is a character
+  EXPECT_EQ(unicodeOf(*font, 11), (U{11}));   // no part maps: the code stands for itself
 }
 
 TEST_F(GfxFontTest, ToUnicodeOverridesTheEncoding) {

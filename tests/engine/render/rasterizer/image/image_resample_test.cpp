@@ -16,6 +16,16 @@ std::unique_ptr<MemStream> memStream(const std::vector<std::uint8_t>& bytes) {
   return s;
 }
 
+// A request for the whole copy of a srcWidth x srcHeight source at scaledWidth x scaledHeight.
+RasterScaleRequest wholeCopy(int srcWidth, int srcHeight, int scaledWidth, int scaledHeight) {
+  RasterScaleRequest req;
+  req.srcWidth = srcWidth;
+  req.srcHeight = srcHeight;
+  req.scaledWidth = scaledWidth;
+  req.scaledHeight = scaledHeight;
+  return req;
+}
+
 TEST(ImageResample, IndexAndCoordMaps) {
   EXPECT_EQ(rasterMakeIndexMap(4, 2, true), (std::vector<int>{0, 1, 1, 1}));
   EXPECT_EQ(rasterMakeIndexMap(4, 2, false), (std::vector<int>{0, 0, 1, 1}));
@@ -45,6 +55,43 @@ TEST(ImageResample, BoxRowsFollowTheRoundedRowMap) {
       EXPECT_EQ(out[static_cast<std::size_t>(r)], sum[static_cast<std::size_t>(r)] / count[static_cast<std::size_t>(r)])
           << n << " -> " << m << " row " << r;
   }
+}
+
+TEST(ImageResample, BoxColumnsOfAPartFollowTheRoundedColumnMap) {
+  // A part [x0, x1) of the scaled copy averages exactly the source columns that the rounded map sends to each of its
+  // columns, counted without a map of the source's width.
+  struct Case {
+    int n, m, x0, x1;
+  };
+  for (const Case& c : {Case{100, 10, 0, 10}, Case{1000, 999, 500, 520}, Case{7, 3, 1, 3}, Case{41, 40, 39, 40}}) {
+    TestImage img = greyImage(c.n, 1, [](int x, int) { return (x * 37) % 251; });
+    RasterScaleRequest req;
+    req.srcWidth = c.n;
+    req.scaledWidth = c.m;
+    req.x0 = c.x0;
+    req.x1 = c.x1;
+    req.y1 = 1;
+    const RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(c.x1 - c.x0));
+    const std::vector<int> map = rasterMakeIndexMap(c.n, c.m, true);
+    std::vector<int> sum(static_cast<std::size_t>(c.m)), count(static_cast<std::size_t>(c.m));
+    for (int x = 0; x < c.n; ++x) {
+      sum[static_cast<std::size_t>(map[static_cast<std::size_t>(x)])] += (x * 37) % 251;
+      ++count[static_cast<std::size_t>(map[static_cast<std::size_t>(x)])];
+    }
+    for (int k = c.x0; k < c.x1; ++k)
+      EXPECT_EQ(out[static_cast<std::size_t>(k - c.x0)],
+                sum[static_cast<std::size_t>(k)] / count[static_cast<std::size_t>(k)])
+          << c.n << " -> " << c.m << " column " << k;
+  }
+}
+
+TEST(ImageResample, SourceRowsBeyondTheImageBudgetMakeNothing) {
+  // A source of 2^31 − 1 columns would need gigabytes for one row: nothing is made and the source is never asked.
+  TestImage img = greyImage(4, 4, [](int, int) { return 9; });
+  const RasterScaleRequest req = wholeCopy(2147483647, 4, 100, 2);
+  EXPECT_TRUE(rasterScaleSourceImage(&TestImage::source, &img, req, 3).empty());
+  EXPECT_EQ(img.rowsServed, 0);
 }
 
 TEST(ImageResample, SourceThatRunsDryEndsQuicklyAndRepeatsItsLastRow) {
@@ -120,11 +167,7 @@ TEST(ImageResample, WeightedFilterRoundsEvenShares) {
 TEST(ImageResample, UniformImagesKeepTheirValueThroughBothFilters) {
   for (bool smooth : {false, true}) {
     TestImage img = greyImage(37, 23, [](int, int) { return 255; });
-    RasterScaleRequest req;
-    req.srcWidth = 37;
-    req.srcHeight = 23;
-    req.scaledWidth = 10;
-    req.scaledHeight = 7;
+    RasterScaleRequest req = wholeCopy(37, 23, 10, 7);
     req.smooth = smooth;
     RasterScaled out = rasterScaleSourceImage(&TestImage::source, &img, req, 1);
     ASSERT_EQ(out.size(), 70u);
@@ -221,6 +264,34 @@ TEST(ImageResample, GreyTableToRGBMatchesTheGreyCopyInBothFilters) {
       for (std::size_t i = 0; i < one.size(); ++i)
         for (int c = 0; c < 3; ++c) ASSERT_EQ(three[3 * i + c], one[i]) << scaled << " " << smooth << " " << i;
     }
+}
+
+TEST(ImageResample, PackedOneBitRowsGiveTheCopyOfTheirUnpackedValues) {
+  // One-bit rows (read packed, a run of bits at a time) and the same values as 8-bit samples make the same
+  // weighted copy, for whole, uneven and tiny ratios and for parts; runs of clear and of set bits included.
+  const int w = 101, h = 37;
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>((w + 7) / 8) * h), bytes;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool set = y < 5 ? false : y < 9 ? true : ((x * 7 + y * 13) % 11) < 4;
+      if (set) bits[static_cast<std::size_t>(y) * ((w + 7) / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      bytes.push_back(set ? 230 : 40);
+    }
+  const std::uint8_t grey[2] = {40, 230};
+  struct Case {
+    int sw, sh, x0, y0, x1, y1;
+  };
+  for (const Case& c : {Case{50, 18, 0, 0, 0, 0}, Case{33, 20, 0, 0, 0, 0}, Case{100, 36, 0, 0, 0, 0},
+                        Case{7, 5, 0, 0, 0, 0}, Case{60, 30, 10, 4, 41, 22}}) {
+    RasterScaleRequest req = wholeCopy(w, h, c.sw, c.sh);
+    req.x0 = c.x0, req.y0 = c.y0, req.x1 = c.x1, req.y1 = c.y1;
+    req.smooth = true;
+    auto packed = memStream(bits), unpacked = memStream(bytes);
+    const RasterScaled one = rasterScaleStreamImage(*packed, req, 1, 1, grey);
+    const RasterScaled eight = rasterScaleStreamImage(*unpacked, req, 1, 8, nullptr);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(one, eight) << c.sw << " x " << c.sh;
+  }
 }
 
 TEST(ImageResample, AbortReleasesTheResult) {

@@ -1,0 +1,158 @@
+// Removing annotations from a page with everything that belongs to them: popups, replies (not the members of a
+// reply group) and appearance objects that no other annotation shows.
+
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "book/annots/list/annot_list.h"
+#include "book/annots/list/document_lock.h"
+#include "engine/annot/annotation/annot.h"
+#include "engine/annot/list/annots.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/edit/writable/writable_value.h"
+#include "engine/core/object/array.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+// What one walk of a page's Annots array learns, so that no element is read twice whatever the number of replies.
+struct AnnotsIndex {
+  std::unordered_map<int, int> position;               // object number -> index in the array
+  std::unordered_map<int, std::vector<int>> children;  // popups and plain replies of an object
+  std::unordered_map<int, Object> appearance;          // the AP N reference of an object
+  std::unordered_map<int, Object> image;               // the VELTO_IMAGE reference of an object
+};
+
+Object indirectOrNull(const Object& value) { return value.isIndirect() ? value : Object::null(); }
+
+// The normal appearance and icon image that an annotation dictionary names, when they are objects of their own.
+void objectsNamedBy(const Object& dict, Object& appearance, Object& image) {
+  const Object ap = dict.dictLookup("AP");
+  appearance = ap.isDict() ? indirectOrNull(ap.dictLookupNF("N")) : Object::null();
+  image = indirectOrNull(dict.dictLookupNF("VELTO_IMAGE"));
+}
+
+AnnotsIndex indexAnnots(XVeltoWriter& writer, const Object& array) {
+  AnnotsIndex index;
+  for (int k = 0; k < array.arrayGetLength(); ++k) {
+    const Object element = array.arrayGetNF(k);
+    if (!element.isIndirect()) continue;
+    const int num = refOf(element).num;
+    index.position.emplace(num, k);
+    const Object dict = fetchCurrent(writer, element);
+    if (!dict.isDict()) continue;
+    if (const Object popup = dict.dictLookupNF("Popup"); popup.isIndirect()) {
+      index.children[num].push_back(refOf(popup).num);
+    }
+    const Object irt = dict.dictLookupNF("IRT");
+    if (irt.isIndirect() && !dict.dictLookup("RT").isName("Group")) index.children[refOf(irt).num].push_back(num);
+    Object appearance, image;
+    objectsNamedBy(dict, appearance, image);
+    if (!appearance.isNull()) index.appearance.emplace(num, appearance);
+    if (!image.isNull()) index.image.emplace(num, image);
+  }
+  return index;
+}
+
+// The positions of the roots and of everything below them; each object is visited once, so popups or replies
+// that name each other end the walk.
+std::set<int> markDescendants(const AnnotsIndex& index, const std::vector<int>& roots) {
+  std::set<int> marked;
+  std::vector<int> pending(roots.rbegin(), roots.rend());
+  while (!pending.empty()) {
+    const int num = pending.back();
+    pending.pop_back();
+    const auto at = index.position.find(num);
+    if (at == index.position.end() || !marked.insert(at->second).second) continue;
+    if (const auto kids = index.children.find(num); kids != index.children.end()) {
+      pending.insert(pending.end(), kids->second.rbegin(), kids->second.rend());
+    }
+  }
+  return marked;
+}
+
+}  // namespace
+
+int CPDFAnnotList::DeleteAnnotation(int i) {
+  Annot* e = entry(i);
+  if (!e || !writer_) return 0;
+  DocumentLock docLock(doc_);
+  RecordChange(e, false);
+  return removeWithDescendants(e->getPageNum(), {e->getRef().num}, true);
+}
+
+int CPDFAnnotList::removeWithDescendants(int page, const std::vector<int>& roots, bool withImages) {
+  Catalog* catalog = doc_->getCatalog();
+  Page* p = catalog->getPage(page);
+  Annots* list = p ? p->getAnnots(true) : nullptr;
+  XEditObj* annots = GetEditablePageAnnots(page);
+  if (!list || !annots || !annots->currentValue().isArray()) return 0;
+  Object array = copyArray(annots->currentValue());
+  const AnnotsIndex index = indexAnnots(*writer_, array);
+  const std::set<int> marked = markDescendants(index, roots);
+  const std::unordered_set<int> rootSet(roots.begin(), roots.end());
+
+  // Objects that a marked annotation names and that may be shared: kept when anything that stays names them.
+  std::unordered_set<int> stillUsed;
+  auto noteUse = [&](const Object& dict) {
+    Object appearance, image;
+    objectsNamedBy(dict, appearance, image);
+    if (!appearance.isNull()) stillUsed.insert(refOf(appearance).num);
+    if (!image.isNull()) stillUsed.insert(refOf(image).num);
+  };
+  for (int k = 0; k < array.arrayGetLength(); ++k) {
+    if (marked.count(k)) continue;
+    const Object dict = fetchCurrent(*writer_, array.arrayGetNF(k));
+    if (dict.isDict()) noteUse(dict);
+  }
+  for (int other = 1; other <= doc_->getNumPages(); ++other) {
+    if (other == page) continue;
+    const Object pageDict = fetchCurrent(*writer_, Object::ref(catalog->getPageRef(other)));
+    const Object otherAnnots = pageDict.isDict() ? pageDict.dictLookup("Annots") : Object::null();
+    for (int k = 0; otherAnnots.isArray() && k < otherAnnots.arrayGetLength(); ++k) {
+      const Object dict = fetchCurrent(*writer_, otherAnnots.arrayGetNF(k));
+      if (dict.isDict()) noteUse(dict);
+    }
+  }
+  auto deleteOwned = [&](const Object& value, int annot) {
+    const int num = refOf(value).num;
+    if (num <= 0 || (!made_.isMadeFor(num, annot) && stillUsed.count(num))) return 0;
+    stillUsed.insert(num);  // once
+    return writer_->deleteObject(value);
+  };
+
+  int count = 0;
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    const int k = *it;
+    const Object element = array.arrayGetNF(k);
+    const int num = refOf(element).num;
+    if (const auto ap = index.appearance.find(num); ap != index.appearance.end()) count += deleteOwned(ap->second, num);
+    if (withImages && rootSet.count(num)) {
+      if (const auto image = index.image.find(num); image != index.image.end()) {
+        count += deleteOwned(image->second, num);
+      }
+    }
+    count += writer_->deleteObject(element);
+    array.getArray()->remove(k);
+    for (int n = list->getNumAnnots() - 1; n >= 0; --n) {
+      if (list->getAnnot(n)->getRef().num == num) {
+        list->removeAnnot(n);
+        break;
+      }
+    }
+  }
+  annots->setObject(array);
+  if (annots->state != XEditObj::kNew) annots->markModified();
+  if (array.arrayGetLength() == 0) {
+    writer_->deleteObject(Object::editObj(annots));
+    const Object pageValue = Object::ref(catalog->getPageRef(page));
+    changeDictAt(*writer_, ValueLocation::of(pageValue), [](Dict& d) { d.remove("Annots"); });
+    p->setAnnotsObj(Object::null());
+  }
+  return count;
+}

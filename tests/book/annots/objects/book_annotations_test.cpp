@@ -1,0 +1,123 @@
+// A book reads its documents' annotations into objects when it opens them, on its loading worker and before it
+// prints a page.
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <chrono>
+#include <thread>
+
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/context/book_type.h"
+#include "book/core/document/my_pdf.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/layout/print/page_printer.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+#include "support/book/fake_book_window.h"
+#include "support/book/gui_application.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+// Pages of 300 x 200 points, each with one note.
+std::string notesDocument(int pages) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  std::string kids;
+  for (int p = 0; p < pages; ++p) {
+    const int note =
+        pdf.object("<< /Type /Annot /Subtype /Text /Rect [100 100 120 118] /F 28 /C [1 0 0] /Name /Comment >>");
+    kids += std::to_string(pdf.object("<< /Type /Page /Parent " + std::to_string(tree) +
+                                      " 0 R /MediaBox [0 0 300 200] /Annots [" + std::to_string(note) + " 0 R] >>")) +
+            " 0 R ";
+  }
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+class BookAnnotationsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { booktest::ensureGuiApplication(); }
+  void open(const char* type, int pages) {
+    const QString path = surroundings_.path("notes.pdf");
+    ASSERT_TRUE(booktest::writeFile(path, notesDocument(pages)));
+    book_ = CPDFBook::Create(type);
+    book_->SetPrompts(&prompts_);
+    book_->GetView()->SetWindow(&window_);
+    ASSERT_NE(book_->OpenFile(path), 0);
+  }
+  void TearDown() override {
+    if (book_) book_->StopBackgroundWork();
+  }
+  int objects() const { return book_->GetAnnotManager()->GetCount(); }
+
+  booktest::BookSurroundings surroundings_;
+  FakeBookWindow window_;
+  FakeBookPrompts prompts_;
+  std::unique_ptr<CPDFBook> book_;
+};
+
+TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker) {
+  open(book_type::kReader, 3);
+  EXPECT_EQ(objects(), 1);
+  EXPECT_FALSE(book_->GetAnnotManager()->modified);
+  window_.deliverPosted();
+  const std::size_t before = window_.calls().size();
+  book_->QueueAnnotationLoading(3);
+  for (int wait = 0; wait < 500 && window_.deliverPosted() == 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (int wait = 0; wait < 50; ++wait) {
+    window_.deliverPosted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(objects(), 3);
+  const std::vector<FakeBookWindow::Call> calls = window_.calls();
+  ASSERT_GT(calls.size(), before);
+  const FakeBookWindow::Call& last = calls.back();
+  EXPECT_EQ(last.code, BookNotification::kAnnotsChanged);
+  EXPECT_TRUE(last.posted);
+  EXPECT_EQ(last.arg.reason(), notify_reason::kLoadingState);
+  EXPECT_EQ(last.arg.item(), 1);
+  // The notes of the pages read on the worker were made on this thread, ahead of that notification.
+  CTalkClient* client = book_->GetTalkClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetTalkCount(), 3);
+  for (int k = 0; k < objects(); ++k) {
+    const CTalk* talk = client->FindTalk(book_->GetAnnotManager()->GetAt(k)->name);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_GT(talk->objectNumber, 0);
+  }
+}
+
+TEST_F(BookAnnotationsTest, APlayerLoadsThePrintedPagesObjectsFirst) {
+  open(book_type::kPlayer, 1);
+  EXPECT_EQ(objects(), 1);
+  book_->GetAnnotManager()->RemoveAll();
+  ASSERT_EQ(objects(), 0);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(surroundings_.path("printed.pdf"));
+  printer.setResolution(150);
+  printer.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  QPainter painter(&printer);
+  PrintJobInfo job;
+  job.firstPage = job.lastPage = 1;
+  ASSERT_EQ(book_->BeginPrint(job), 1);
+  EXPECT_EQ(book_->PrintPage(painter, 1, true, true, true, 0, 150), 1);
+  painter.end();
+  book_->EndPrint(job);
+  EXPECT_EQ(objects(), 1);
+}
+
+}  // namespace
