@@ -275,6 +275,9 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // Draws the text in the colour (0 to 255) as a form; its object number, or 0.
   int StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,
                 double* widthOut, double* heightOut, double width, double height, double fontSize, double strokeWidth);
+  // A form of the image or form object placed on the page at (x, y), turned by the rotation; the form's object
+  // number, or 0.
+  int StampForm(int objectNum, int page, int rotation, double x, double y);
   // A full copy with password security (none when both passwords are empty). source: another file, or empty for
   // the open document as stored.
   int SaveSecuredCopy(int method, const QString& source, const QString& target, const QByteArray& userPassword,

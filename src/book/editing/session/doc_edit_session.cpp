@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "book/annots/list/annot_list.h"
 #include "engine/compose/context/doc_edit.h"
+#include "engine/compose/import/forwarding_marks.h"
 #include "engine/compose/import/import_support.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/crypto/random_source.h"
@@ -90,16 +92,15 @@ std::vector<Ref> insertBlankPages(XDocEdit& edit, PDFDoc& doc, XVeltoWriter& wri
   return pages;
 }
 
-// The annotations of a page as its /Annots array names them.
-std::vector<XDocEdit::AnnotEntry> pageAnnotEntries(PDFDoc& doc, int page) {
+// The annotations of a source page as the annotation list collects them, every subtype; widgets counts the form
+// fields among them.
+std::vector<XDocEdit::AnnotEntry> pageAnnotEntries(PDFDoc& doc, int page, int& widgets) {
   std::vector<XDocEdit::AnnotEntry> out;
-  const Ref ref = doc.getCatalog()->getPageRef(page);
-  const Object annots = doc.getXRef()->fetch(ref.num, ref.gen).dictLookup("Annots");
-  for (int i = 0; i < annots.arrayGetLength(); ++i) {
-    const Object item = annots.arrayGetNF(i);
-    out.push_back(item.isRef() ? XDocEdit::AnnotEntry{item.getRefNum(), item.getRefGen()}
-                               : XDocEdit::AnnotEntry{-(i + 1), 0});
+  int pageWidgets = 0;
+  for (const Ref& ref : CPDFAnnotList::CollectPageAnnots(&doc, page, nullptr, nullptr, "ALL ", nullptr, &pageWidgets)) {
+    out.push_back(ref.num < 0 ? XDocEdit::AnnotEntry{ref.num, 0} : XDocEdit::AnnotEntry{ref.num, ref.gen});
   }
+  widgets += pageWidgets;
   return out;
 }
 
@@ -116,6 +117,66 @@ std::optional<std::vector<int>> pagesOfRanges(const std::vector<int>& ranges, in
   return pages;
 }
 
+// The reference to where a source object went in the destination, or null when it was not copied.
+Object forwardedRef(XDocEdit& edit, XRef* source, const Object& sourceRef) {
+  if (!sourceRef.isRef()) return Object::null();
+  const ForwardingMarks::Mark mark = edit.forwarding().get(source, sourceRef.getRefNum());
+  if (!mark.copied()) return Object::null();
+  if (mark.gen >= 0) return Object::ref(mark.num, mark.gen);
+  XEditObj* object = edit.getWriter()->findObject(mark.num);
+  return object ? Object::editObj(object) : Object::null();
+}
+
+bool arrayHoldsRef(const Object& array, const Object& ref) {
+  for (int i = 0; i < array.arrayGetLength(); ++i) {
+    if (indirectNum(array.arrayGetNF(i)) == indirectNum(ref)) return true;
+  }
+  return false;
+}
+
+// Registers the optional-content groups that came over with copied pages in the destination's catalog, each with
+// its default state there, so that a layer hidden in the source stays hidden.
+void registerCopiedLayers(XDocEdit& edit, PDFDoc& source) {
+  PDFDoc* dest = edit.getDoc();
+  XVeltoWriter* writer = edit.getWriter();
+  XRef* from = source.getXRef();
+  const Object sourceCatalog = from->fetch(from->getRootNum(), from->getRootGen());
+  const Object sourceProps = sourceCatalog.dictLookup("OCProperties");
+  const Object sourceGroups = sourceProps.dictLookup("OCGs");
+  if (!sourceGroups.isArray() || !dest || !writer) return;
+  const Object sourceOff = sourceProps.dictLookup("D").dictLookup("OFF");
+  XRef* xref = dest->getXRef();
+  XEditObj* catalog = writer->getObject(xref->getRootNum(), xref->getRootGen());
+  if (!catalog || !catalog->currentValue().isDict()) return;
+  Object catalogDict = copyDict(catalog->currentValue());
+  Object props = catalogDict.dictLookup("OCProperties");
+  props = props.isDict() ? copyDict(props) : Object::dict(xref);
+  Object groups = props.dictLookup("OCGs");
+  groups = groups.isArray() ? groups.copy() : Object::array(xref);
+  Object config = props.dictLookup("D");
+  config = config.isDict() ? copyDict(config) : Object::dict(xref);
+  Object off = config.dictLookup("OFF");
+  off = off.isArray() ? off.copy() : Object::array(xref);
+  Object order = config.dictLookup("Order");
+  bool added = false;
+  for (int i = 0; i < sourceGroups.arrayGetLength(); ++i) {
+    const Object sourceRef = sourceGroups.arrayGetNF(i);
+    const Object ref = forwardedRef(edit, from, sourceRef);
+    if (ref.isNull() || arrayHoldsRef(groups, ref)) continue;
+    groups.arrayAdd(ref.copy());
+    if (sourceOff.isArray() && arrayHoldsRef(sourceOff, sourceRef)) off.arrayAdd(ref.copy());
+    if (order.isArray()) order.arrayAdd(ref.copy());
+    added = true;
+  }
+  if (!added) return;
+  if (off.arrayGetLength() > 0) config.getDict()->set("OFF", std::move(off));
+  if (order.isArray()) config.getDict()->set("Order", std::move(order));
+  props.getDict()->set("OCGs", std::move(groups));
+  props.getDict()->set("D", std::move(config));
+  catalogDict.getDict()->set("OCProperties", std::move(props));
+  replaceObjectValue(*catalog, std::move(catalogDict));
+}
+
 // Copies the source pages onto the destination pages from firstDest on: contents, then annotations, then the
 // fields. 1, or 0 at the first failure.
 int copyPagesOnto(XDocEdit& edit, PDFDoc& source, int firstDest, const std::vector<int>& pages) {
@@ -124,14 +185,14 @@ int copyPagesOnto(XDocEdit& edit, PDFDoc& source, int firstDest, const std::vect
   for (std::size_t i = 0; ok && i < pages.size(); ++i) {
     ok = edit.copyPageOver(&source, firstDest + static_cast<int>(i), pages[i]) == 1;
   }
-  bool anyAnnots = false;
+  int widgets = 0;
   for (std::size_t i = 0; ok && i < pages.size(); ++i) {
-    const std::vector<XDocEdit::AnnotEntry> annots = pageAnnotEntries(source, pages[i]);
+    const std::vector<XDocEdit::AnnotEntry> annots = pageAnnotEntries(source, pages[i], widgets);
     if (annots.empty()) continue;
-    anyAnnots = true;
     ok = edit.copyPageAnnots(&source, firstDest + static_cast<int>(i), pages[i], annots) >= 1;
   }
-  if (ok && anyAnnots) ok = edit.copyAcroForm(&source) == 1;
+  if (ok && widgets > 0) ok = edit.copyAcroForm(&source) == 1;
+  if (ok) registerCopiedLayers(edit, source);
   edit.forwarding().reset(source.getXRef());
   return ok;
 }
@@ -294,6 +355,55 @@ int XDocEditSession::saveCompactedCopy(const GString& target) {
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(staged.str()), ignored);
   return ok == 1 ? 1 : 0;
+}
+
+int XDocEditSession::placeXObject(int objectNum, int page, int rotation, double x, double y) {
+  if (!doc_ || !writer_ || !context_ || objectNum <= 0) return 0;
+  std::unique_lock<PDFDoc> lock = lockDocument(doc_);
+  const int count = doc_->getCatalog()->getNumPages();
+  if (page < 1 || page > count) return 0;
+  PageObject target = pageObject(*doc_, *writer_, page);
+  XEditObj* placed = writer_->findObject(objectNum);
+  if (!target.object || !placed) return 0;
+  XRef* xref = doc_->getXRef();
+  Object dict = copyDict(target.dict);
+  // A page that inherits its resources starts from a copy of them, so that it keeps its fonts and images.
+  Object resources = dict.dictLookup("Resources");
+  if (!resources.isDict()) resources = getPageResourcesDict(*target.page);
+  resources = resources.isDict() ? copyDict(resources) : Object::dict(xref);
+  Object xObjects = resources.dictLookup("XObject");
+  xObjects = xObjects.isDict() ? copyDict(xObjects) : Object::dict(xref);
+  const Object value = xref->fetch(objectNum, placed->gen);
+  const bool image = value.isStream() && value.streamGetDict()->lookup("Subtype").isName("Image");
+  const char* prefix = image ? "Im" : "Fm";
+  std::string name = prefix + std::to_string(objectNum);
+  for (int counter = 0; !xObjects.dictLookupNF(name).isNone() && !xObjects.dictLookupNF(name).isNull(); ++counter) {
+    name = prefix + std::to_string(objectNum) + "_" + std::to_string(counter);
+  }
+  xObjects.getDict()->set(name, Object::editObj(placed));
+  GString content("q ");
+  switch (rotation) {
+    case 90:
+      content.appendf("0 1 -1 0 {0:.4f} {1:.4f} cm ", x, y);
+      break;
+    case 180:
+      content.appendf("-1 0 0 -1 {0:.4f} {1:.4f} cm ", x, y);
+      break;
+    case 270:
+      content.appendf("0 -1 1 0 {0:.4f} {1:.4f} cm ", x, y);
+      break;
+    default:
+      content.appendf("1 0 0 1 {0:.4f} {1:.4f} cm ", x, y);
+      break;
+  }
+  content.append("/" + name + " Do Q\n");
+  if (!context_->appendPageContent(page, *dict.getDict(), content)) return 0;
+  resources.getDict()->set("XObject", std::move(xObjects));
+  dict.getDict()->set("Resources", resources.copy());
+  SetPageResources(*target.page, resources);
+  forgetRecordedContent(*doc_, page);
+  replaceObjectValue(*target.object, std::move(dict));
+  return 1;
 }
 
 int XDocEditSession::rotatePage(int rotation, int page) {

@@ -53,6 +53,8 @@ class XDocEditSession {
   // The document with its changes as a compacted full copy into target; 1, or 0 with the target as it was.
   int saveCompactedCopy(const GString& target);
 
+  // Draws the image or form object on the page at (x, y), turned by the rotation; 1, or 0 with the page as it was.
+  int placeXObject(int objectNum, int page, int rotation, double x, double y);
   int rotatePage(int rotation, int page);
   int deletePage(int page);
   int insertBlankPage(int position);

@@ -98,7 +98,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
   }
   // The annotation objects are read again for the new numbering: the old ones go first.
   annotManager->RemoveAll();
-  if (pageCount > 0) book.QueueAnnotationLoading(pageCount);
+  book.LoadPageAnnotations(0);
   return pageCount;
 }
 
@@ -153,6 +153,35 @@ int CPDFBook::StampText(const std::u16string& text, int red, int green, int blue
   std::lock_guard lock(state_->bookLock);
   return state_->editContext->stampText(text, fontName, stroke, widthOut, heightOut, red / 255.0, green / 255.0,
                                         blue / 255.0, width, height, fontSize, strokeWidth);
+}
+
+int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double y) {
+  if (!state_->editContext) return 0;
+  StopBackgroundWork();
+  int form = 0;
+  int placed = 0;
+  {
+    std::lock_guard lock(state_->bookLock);
+    {
+      std::lock_guard docLock(state_->pdf->DocLock());
+      form = state_->editContext->createStampForm(objectNum, 1.0);
+    }
+    if (form > 0) {
+      XDocEditSession session;
+      session.init(state_->editContext.get(), false);
+      placed = session.placeXObject(form, page, rotation, x, y);
+    }
+    if (placed > 0) {
+      state_->modified = 1;
+      state_->pdf->ResetPageLinkCache();
+      if (state_->textEngine) state_->textEngine->FlushCache();
+      state_->pageImages->RemoveAll();
+      state_->annotImages->RemoveAll();
+    }
+  }
+  if (placed <= 0) return 0;
+  PurgePageImages(0, false, 0, 0, 0, 0);
+  return form;
 }
 
 int CPDFBook::SaveSecuredCopy(int method, const QString& source, const QString& target, const QByteArray& userPassword,

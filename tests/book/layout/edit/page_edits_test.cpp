@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
+#include <QImage>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/object/array.h"
+#include "engine/core/object/dict.h"
 #include "engine/core/xref/xref.h"
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
@@ -311,6 +315,143 @@ TEST_F(PageEdits, PagesAreFoundByTheirObjectNumber) {
   const int number = book().GetPDFDoc()->getCatalog()->getPageRef(4).num;
   EXPECT_EQ(book().FindPageByObjNum(number), 4);
   EXPECT_EQ(book().FindPageByObjNum(1), 0);
+}
+
+TEST_F(PageEdits, PlacedImagesTakeFreshNamesAndThePageKeepsItsInheritedFonts) {
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 0, 255));
+  const int image = book().AddImageXObject(picture);
+  ASSERT_GT(image, 0);
+  XDocEditSession session;
+  session.init(book().GetEditContext(), false);
+  ASSERT_EQ(session.placeXObject(image, 1, 0, 300, 300), 1);
+  ASSERT_EQ(session.placeXObject(image, 1, 90, 400, 400), 1);
+  EXPECT_EQ(session.placeXObject(image, 9, 0, 0, 0), 0);
+  session.release();
+  const std::string name = "Im" + std::to_string(image);
+  {
+    book().Lock();
+    const Object resources = book().GetPDFDoc()->getCatalog()->getPage(1)->getAttrs().getResources();
+    book().Unlock();
+    ASSERT_TRUE(resources.isDict());
+    EXPECT_TRUE(resources.dictLookup("XObject").dictLookup(name).isStream());
+    EXPECT_TRUE(resources.dictLookup("XObject").dictLookup(name + "_0").isStream());
+    EXPECT_TRUE(resources.dictLookup("Font").dictLookup("F1").isDict());
+  }
+  EXPECT_EQ(texts()[0], "Page 1");
+  // An image draws into a unit square; as stamps at its natural size the two placements can be seen.
+  ASSERT_GT(book().StampForm(image, 1, 0, 300, 300), 0);
+  ASSERT_GT(book().StampForm(image, 1, 90, 400, 400), 0);
+  ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
+  EXPECT_EQ(pageTexts(book().GetFilePath())[0], "Page 1");
+  expectSound(book().GetFilePath());
+  if (haveTool("mutool")) {
+    const std::string png = path("placed.png").toStdString();
+    ASSERT_EQ(run("mutool draw -r 72 -o '" + png + "' '" + book().GetFilePath().toStdString() + "' 1").second, 0);
+    const QImage drawn(QString::fromStdString(png));
+    ASSERT_FALSE(drawn.isNull());
+    // Both placements, one upright at (300, 300) and one turned about (400, 400), in page space with y up.
+    EXPECT_EQ(drawn.pixelColor(304, 792 - 304).rgb(), qRgb(0, 0, 255));
+    EXPECT_EQ(drawn.pixelColor(396, 792 - 404).rgb(), qRgb(0, 0, 255));
+    EXPECT_EQ(drawn.pixelColor(350, 792 - 350).rgb(), qRgb(255, 255, 255));
+  }
+}
+
+TEST_F(PageEdits, AStampFormIsPlacedAndEveryCachedPageImageGoes) {
+  double width = 0, height = 0;
+  const int text = book().StampText(u"\uAC00\uB098\uB2E4 stamp", 255, 0, 0, nullptr, 0, &width, &height, 0, 0, 24, 0);
+  if (text <= 0) GTEST_SKIP() << "no font for the stamp text";
+  ASSERT_NE(book().GetPageImage(1, 0), nullptr);
+  ASSERT_NE(book().LookupPageImage(1), nullptr);
+  const int form = book().StampForm(text, 2, 0, 100, 200);
+  ASSERT_GT(form, 0);
+  EXPECT_NE(form, text);
+  EXPECT_TRUE(book().IsModified());
+  EXPECT_EQ(book().LookupPageImage(1), nullptr);
+  EXPECT_EQ(book().StampForm(text, 0, 0, 0, 0), 0);
+  ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
+  const std::vector<std::string> saved = pageTexts(book().GetFilePath());
+  ASSERT_EQ(saved.size(), 6u);
+  EXPECT_NE(saved[1].find("stamp"), std::string::npos) << saved[1];
+  EXPECT_NE(saved[1].find("Page 2"), std::string::npos) << saved[1];
+  expectSound(book().GetFilePath());
+}
+
+// Three pages: page 1 links to page 3 and to page 2 and holds one widget of the field "Name", whose other widget is
+// on page 2; page 3 draws in a layer that starts hidden.
+std::string linkedDocument() {
+  PdfBuilder pdf;
+  pdf.object(1,
+             "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [20 0 R] >> "
+             "/OCProperties << /OCGs [40 0 R] /D << /OFF [40 0 R] >> >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+  pdf.object(10, "<< /Type /Page /Parent 2 0 R /Annots [30 0 R 31 0 R 21 0 R] >>");
+  pdf.object(11, "<< /Type /Page /Parent 2 0 R /Annots [22 0 R] >>");
+  pdf.object(12, "<< /Type /Page /Parent 2 0 R /Contents 41 0 R /Resources << /Properties << /L 40 0 R >> >> >>");
+  pdf.object(20, "<< /FT /Tx /T (Name) /Kids [21 0 R 22 0 R] >>");
+  pdf.object(21, "<< /Type /Annot /Subtype /Widget /Parent 20 0 R /Rect [10 10 90 30] /P 10 0 R >>");
+  pdf.object(22, "<< /Type /Annot /Subtype /Widget /Parent 20 0 R /Rect [10 10 90 30] /P 11 0 R >>");
+  pdf.object(30, "<< /Type /Annot /Subtype /Link /Rect [0 100 50 150] /Dest [12 0 R /Fit] >>");
+  pdf.object(31, "<< /Type /Annot /Subtype /Link /Rect [60 100 110 150] /Dest [11 0 R /Fit] >>");
+  pdf.object(40, "<< /Type /OCG /Name (Hidden) >>");
+  const std::string content = "/OC /L BDC 0 0 1 rg 0 0 100 100 re f EMC";
+  pdf.object(41, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+class LinkedPages : public ::testing::Test {
+ protected:
+  CPDFBook& book() { return drawn_.book(); }
+  QString path(const QString& name) { return drawn_.surroundings().path(name); }
+
+ private:
+  drawtest::DrawnBook drawn_{linkedDocument(), 1, 100};
+};
+
+TEST_F(LinkedPages, ExportedPagesKeepTheirLinksFieldsAndHiddenLayers) {
+  const QString out = path("linked.pdf");
+  const int ranges[] = {1, 1, 3, 3};
+  ASSERT_EQ(book().ExportPages(out, ranges), 1);
+  expectSound(out);
+  PDFDoc exported{GString(out.toStdString())};
+  ASSERT_TRUE(exported.isOk());
+  Catalog* catalog = exported.getCatalog();
+  ASSERT_EQ(catalog->getNumPages(), 2);
+  XRef* xref = exported.getXRef();
+  const Ref first = catalog->getPageRef(1);
+  const Ref second = catalog->getPageRef(2);
+  const Object annots = xref->fetch(first.num, first.gen).dictLookup("Annots");
+  ASSERT_EQ(annots.arrayGetLength(), 3);
+  Object toThird, toSecond, widget;
+  for (int i = 0; i < annots.arrayGetLength(); ++i) {
+    const Object annot = annots.arrayGet(i);
+    const Object rect = annot.dictLookup("Rect");
+    if (annot.dictLookup("Subtype").isName("Widget")) widget = annots.arrayGetNF(i);
+    if (annot.dictLookup("Subtype").isName("Link")) {
+      (rect.arrayGet(0).getNum() < 1 ? toThird : toSecond) = annot.dictLookup("Dest").arrayGetNF(0);
+    }
+  }
+  ASSERT_TRUE(toThird.isRef());
+  EXPECT_EQ(toThird.getRefNum(), second.num);
+  EXPECT_TRUE(toSecond.isNull());
+  const Object fields = xref->fetch(xref->getRootNum(), xref->getRootGen()).dictLookup("AcroForm").dictLookup("Fields");
+  ASSERT_EQ(fields.arrayGetLength(), 1);
+  const Object kids = fields.arrayGet(0).dictLookup("Kids");
+  ASSERT_EQ(kids.arrayGetLength(), 1);
+  ASSERT_TRUE(widget.isRef());
+  EXPECT_EQ(kids.arrayGetNF(0).getRefNum(), widget.getRefNum());
+
+  const Object layers = xref->fetch(xref->getRootNum(), xref->getRootGen()).dictLookup("OCProperties");
+  ASSERT_EQ(layers.dictLookup("OCGs").arrayGetLength(), 1);
+  ASSERT_EQ(layers.dictLookup("D").dictLookup("OFF").arrayGetLength(), 1);
+  EXPECT_EQ(layers.dictLookup("D").dictLookup("OFF").arrayGetNF(0).getRefNum(),
+            layers.dictLookup("OCGs").arrayGetNF(0).getRefNum());
+  if (haveTool("mutool")) {
+    const std::string png = path("layer.png").toStdString();
+    ASSERT_EQ(run("mutool draw -r 72 -o '" + png + "' '" + out.toStdString() + "' 2").second, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(png)).pixelColor(50, 150).rgb(), qRgb(255, 255, 255));
+  }
 }
 
 }  // namespace
