@@ -14,19 +14,13 @@
 #include "book/core/facade/pdf_book.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "support/outside_tools.h"
 
 namespace {
 
-std::pair<std::string, int> run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {out, -1};
-  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  const int status = ::pclose(pipe);
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using outsidetools::run;
 
-bool haveQpdf() { return run("command -v qpdf").second == 0; }
+bool haveQpdf() { return outsidetools::have("qpdf"); }
 
 QByteArray digest(const QString& path) {
   QFile file(path);

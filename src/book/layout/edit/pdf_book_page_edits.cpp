@@ -1,6 +1,7 @@
 // The book's page edits and copies: each stops the background work, edits the document through a page-edit record
 // and rebuilds what hangs off the page numbering.
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -66,12 +67,17 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
   printImages->RemoveAll();
 
   std::vector<CPageViewInfo> keptTags;
+  QStringList droppedTalks;
   {
     std::lock_guard docLock(pdf->DocLock());
     annotList->Detach();
     annotList->Attach(editContext.get(), doc);
     if (talkClient) {
-      for (int i = talkClient->GetTalkCount() - 1; i >= 0; --i) talkClient->DropTalk(talkClient->GetTalk(i));
+      for (int i = talkClient->GetTalkCount() - 1; i >= 0; --i) {
+        CTalk* talk = talkClient->GetTalk(i);
+        droppedTalks << talk->talkId;
+        talkClient->DropTalk(talk);
+      }
     }
     CUserTagManager& tags = bookmarks.Tags();
     Catalog* catalog = doc->getCatalog();
@@ -99,6 +105,9 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
   // The annotation objects are read again for the new numbering: the old ones go first.
   annotManager->RemoveAll();
   book.LoadPageAnnotations(0);
+  // The notes are mapped again from the annotations read; those that did not come back (their page went) are
+  // deleted on the server too.
+  if (talkClient) talkClient->QueueDeletesOfUnmapped(droppedTalks);
   return pageCount;
 }
 

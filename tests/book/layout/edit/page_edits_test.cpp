@@ -22,6 +22,7 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -69,16 +70,9 @@ std::vector<std::string> pageTexts(const QString& path) {
   return out;
 }
 
-std::pair<std::string, int> run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {out, -1};
-  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  const int status = ::pclose(pipe);
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using outsidetools::run;
 
-bool haveTool(const std::string& name) { return run("command -v " + name).second == 0; }
+bool haveTool(const std::string& name) { return outsidetools::have(name); }
 
 void expectSound(const QString& path) {
   if (haveTool("qpdf")) {
