@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/shell/document/recent_files.h"
 #include "app/shell/painting/painting_store.h"
@@ -85,6 +86,26 @@ class CSorvikDoc : public QObject {
   // Asks, given why the save failed; the box with Save As, Discard and Cancel unless replaced.
   std::function<FailedSaveChoice(const QString& reason)> askAfterFailedSave;
 
+  // What the encryption dialog answered: the passwords of the checked boxes only (empty for an unchecked one).
+  struct SecurityChoice {
+    QString openPassword;
+    QString permissionsPassword;
+    bool allowPrinting = true;
+    bool allowCopying = true;
+    bool allowAnnotations = true;
+    bool newIdentifiers = true;
+    int method = 3;
+  };
+  // The encryption dialog unless replaced; none when the user cancelled.
+  std::function<std::optional<SecurityChoice>()> askSecurity;
+  // A Yes/No question; the box unless replaced.
+  std::function<bool(const QString&)> askYesNo;
+
+  // Save a copy and reopen (33501), Add security (33415), Remove security (33416).
+  void OnSaveCopyAndReopen();
+  void OnAddSecurity();
+  void OnRemoveSecurity();
+
  private:
   void RegisterCommands();
   // The plain save on closing, with what the book would report held back into reason; true when it saved.
@@ -112,6 +133,13 @@ class CSorvikDoc : public QObject {
   void SavePaintings();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
+  // A new empty file beside path for a copy that then replaces it; empty when none can be made there.
+  static QString MakeSiblingTempPath(const QString& path);
+  // Puts the written copy in place of the document's own file and opens it at the page; on failure the copy goes,
+  // the reason is shown and the document stays open as it was. True when replaced.
+  bool ReplaceWithCopy(const QString& copy, int page);
+  // Before a secured copy is made: saves changes in place when the user agrees; false to stop.
+  bool SaveBeforeSecuring();
 
   BookPrompts* prompts_;
   std::unique_ptr<CPDFBook> book_;

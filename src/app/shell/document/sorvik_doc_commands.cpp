@@ -3,8 +3,10 @@
 
 #include "app/shell/document/http_address.h"
 #include "app/shell/document/sorvik_doc.h"
+#include "app/shell/document/tiff_export.h"
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
+#include "app/shell/save/save_dialogs.h"
 #include "book/core/facade/pdf_book.h"
 
 void CSorvikDoc::RegisterCommands() {
@@ -25,6 +27,21 @@ void CSorvikDoc::RegisterCommands() {
   commands_.onUpdate(cmd::kFileSaveAlternate, canSave);
   commands_.on(cmd::kFileSaveAs, [this](int) { DoSaveAs(); });
   commands_.onUpdate(cmd::kFileSaveAs, [this](CommandUpdate& u) { u.enable(book_->CanSave(true)); });
+  commands_.on(cmd::kFileSaveCopyAndReopen, [this](int) { OnSaveCopyAndReopen(); });
+  commands_.onUpdate(cmd::kFileSaveCopyAndReopen,
+                     [this](CommandUpdate& u) { u.enable(book_->CanSave(true) && !book_->HasSecurity()); });
+  commands_.on(cmd::kFileAddSecurity, [this](int) { OnAddSecurity(); });
+  commands_.onUpdate(cmd::kFileAddSecurity,
+                     [this](CommandUpdate& u) { u.enable(IsOpen() && !FromAddress() && !book_->HasSecurity()); });
+  commands_.on(cmd::kFileRemoveSecurity, [this](int) { OnRemoveSecurity(); });
+  commands_.onUpdate(cmd::kFileRemoveSecurity,
+                     [this](CommandUpdate& u) { u.enable(IsOpen() && !FromAddress() && book_->HasSecurity()); });
+  commands_.on(cmd::kFileExportTiff, [this](int) {
+    const QString path = askTiffSavePath(mainWindow_, *book_);
+    if (!path.isEmpty()) exportPagesAsTiff(*book_, path);
+  });
+  commands_.onUpdate(cmd::kFileExportTiff,
+                     [this](CommandUpdate& u) { u.enable(IsOpen() && book_->GetPageCount() > 0); });
 }
 
 void CSorvikDoc::OnFileClose() {

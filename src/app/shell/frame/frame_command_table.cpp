@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -13,7 +14,10 @@
 #include "app/shell/frame/menu_mnemonics.h"
 #include "app/shell/frame/toolbar_groups.h"
 #include "app/shell/page_box/page_text.h"
+#include "app/shell/panes/side_panes/side_panes.h"
+#include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/shell/program/shell_strings.h"
 #include "app/shell/program/sibling_library.h"
 #include "app/view/commands/view_commands.h"
 #include "book/core/facade/pdf_book.h"
@@ -81,6 +85,7 @@ void CMainFrame::RegisterCommands() {
   RegisterFindCommands();
   RegisterWindowCommands();
   RegisterThemeCommands();
+  RegisterPageCommands();
   auto& c = commands_;
   c.on(frame_id::kPageBox, [this](int) { RefreshPageBox(); });
   c.on(frame_id::kPageCount, [this](int) { RefreshPageBox(); });
@@ -103,6 +108,47 @@ void CMainFrame::RegisterCommands() {
     u.enable(
         QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(stringOf(frame_text::kManualFile))));
   });
+}
+
+void CMainFrame::RegisterPageCommands() {
+  auto& c = commands_;
+  namespace cmd = thumbnail_command;
+  // The thumbnail pane's page edits on the book's current page.
+  const auto pane = [this]() -> CPageThumbnailView* {
+    CPageThumbnailView* view = sidePanes_ ? sidePanes_->thumbnails() : nullptr;
+    if (view && !view->book()) view->setBook(book());
+    return view;
+  };
+  const auto editable = [this](int minimumPages) {
+    CPDFBook* b = book();
+    return b && b->IsOpen() && b->CanModify() && b->GetPageCount() >= minimumPages;
+  };
+  c.on(cmd::kInsertBlankPage, [=](int) {
+    if (CPageThumbnailView* view = pane()) view->InsertBlankPage(false);
+  });
+  c.on(cmd::kDeletePages, [=, this](int) {
+    CPageThumbnailView* view = pane();
+    if (!view) return;
+    const bool yes = askDeletePage ? askDeletePage()
+                                   : QMessageBox::question(this, ShellString(shell_string::kDeletePageCaption),
+                                                           ShellString(shell_string::kDeletePageQuestion),
+                                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (yes) view->DeletePages(false);
+  });
+  c.on(cmd::kDuplicatePages, [=](int) {
+    if (CPageThumbnailView* view = pane()) view->DuplicatePages(false);
+  });
+  c.on(cmd::kRotateRight, [=](int) {
+    if (CPageThumbnailView* view = pane()) view->RotatePagesRight(false);
+  });
+  c.on(cmd::kRotateLeft, [=](int) {
+    if (CPageThumbnailView* view = pane()) view->RotatePagesLeft(false);
+  });
+  c.onUpdate(cmd::kInsertBlankPage, [=](CommandUpdate& u) { u.enable(editable(0)); });
+  c.onUpdate(cmd::kDeletePages, [=](CommandUpdate& u) { u.enable(editable(2)); });
+  c.onUpdate(cmd::kDuplicatePages, [=](CommandUpdate& u) { u.enable(editable(2)); });
+  c.onUpdate(cmd::kRotateRight, [=](CommandUpdate& u) { u.enable(editable(1)); });
+  c.onUpdate(cmd::kRotateLeft, [=](CommandUpdate& u) { u.enable(editable(1)); });
 }
 
 void CMainFrame::RegisterBarCommands() {

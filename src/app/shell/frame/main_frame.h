@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -53,6 +54,9 @@ class CMainFrame : public QMainWindow {
   // Builds the bars, boxes, panes and docking. False when a bar, a tool-bar control or the pane container cannot be
   // made: the frame is then unusable and is to be deleted.
   [[nodiscard]] bool create();
+
+  // The question before the frame deletes the current page; the Yes/No box unless replaced.
+  std::function<bool()> askDeletePage;
 
   // The page view in the centre, first in the command chain. Not owned; null takes it away.
   void SetView(FrameView* view);
@@ -130,6 +134,7 @@ class CMainFrame : public QMainWindow {
   void RegisterFindCommands();
   void RegisterWindowCommands();
   void RegisterThemeCommands();
+  void RegisterPageCommands();
 
   GroupControls groupControls() const;
   void BindPanes(CPDFBook* book);

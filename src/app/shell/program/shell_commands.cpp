@@ -22,6 +22,10 @@ void RegisterNames() {
   IdNames::Register("ID_FILE_SAVE2", kFileSaveAlternate);
   IdNames::Register("ID_FILE_RELOAD", kFileReload);
   IdNames::Register("ID_FILE_REVERT", kFileRevert);
+  IdNames::Register("ID_FILE_SAVE_COPY_REOPEN", kFileSaveCopyAndReopen);
+  IdNames::Register("ID_FILE_ADD_SECURITY", kFileAddSecurity);
+  IdNames::Register("ID_FILE_REMOVE_SECURITY", kFileRemoveSecurity);
+  IdNames::Register("ID_FILE_EXPORT_TIFF", kFileExportTiff);
 }
 
 }  // namespace shell_command

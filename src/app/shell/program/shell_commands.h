@@ -24,6 +24,10 @@ inline constexpr CommandId kFileOpenAlternate = 301;
 inline constexpr CommandId kFileSaveAlternate = 302;
 inline constexpr CommandId kFileReload = 33277;
 inline constexpr CommandId kFileRevert = 33502;
+inline constexpr CommandId kFileSaveCopyAndReopen = 33501;
+inline constexpr CommandId kFileAddSecurity = 33415;
+inline constexpr CommandId kFileRemoveSecurity = 33416;
+inline constexpr CommandId kFileExportTiff = 33503;
 
 // Registers the names above for the resource files.
 void RegisterNames();

@@ -36,6 +36,17 @@ inline constexpr int kProgressCancel = 3965;  // "Cancel"
 inline constexpr int kSaveFailedOnClose = 3966;
 inline constexpr int kSaveElsewhere = 3967;  // "Save As..."
 
+// The security commands' texts, the page commands' question and the titles of the page import and export dialogs.
+inline constexpr int kSaveBeforeSecurity = 16;
+inline constexpr int kRemoveSecurityFailed = 17;
+inline constexpr int kRemoveSecurityCaption = 18;
+inline constexpr int kAddSecurityFailed = 20;
+// The question before the frame deletes the current page, and its caption.
+inline constexpr int kDeletePageQuestion = 77;
+inline constexpr int kDeletePageCaption = 78;
+inline constexpr int kImportPagesTitle = 3990;
+inline constexpr int kExportPagesTitle = 3991;
+
 // The encryption dialog's texts.
 inline constexpr int kEncryptNoPassword = 21;
 inline constexpr int kEncryptPasswordsDiffer = 22;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -259,6 +261,34 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // The value of an Info entry (info given) or of "_FILE_LENGTH_" and "_FILE_PATH_": with a buffer, up to size - 1
   // characters and a terminating zero are written and their count answered; without one, the value's length.
   int GetFileInfoValue(std::string_view key, const Object* info, char16_t* buffer, int size) const;
+  //----- Page edits and copies (book/layout/edit): above 0 when the document changed or the copy was written
+  // Stops the background work, reads the page structure again and answers the page count (0 without a document).
+  int RefreshAfterPageChange();
+  int DeletePage(int page);
+  int InsertBlankPage(int position);
+  int MovePage(int from, int to);
+  int CopyPage(int from, int to);
+  int RotatePage(int page, int delta);
+  int ImportPages(const QString& path, int position);
+  // pairs: (first page, last page) pairs; the open document does not change.
+  int ExportPages(const QString& path, std::span<const int> pairs);
+  // Draws the text in the colour (0 to 255) as a form; its object number, or 0.
+  int StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,
+                double* widthOut, double* heightOut, double width, double height, double fontSize, double strokeWidth);
+  // A form of the image or form object placed on the page at (x, y), turned by the rotation; the form's object
+  // number, or 0.
+  int StampForm(int objectNum, int page, int rotation, double x, double y);
+  // A full copy with password security (none when both passwords are empty). source: another file, or empty for
+  // the open document as stored.
+  int SaveSecuredCopy(int method, const QString& source, const QString& target, const QByteArray& userPassword,
+                      const QByteArray& ownerPassword, bool allowPrint, bool allowCopy, bool allowAnnotate,
+                      bool freshIds);
+  // A copy of the source file without security, opened with the password.
+  int SaveSecuredCopyAs(const QByteArray& password, const QString& source, const QString& target);
+  // A copy of the document with its changes; never onto the document's own file.
+  bool SaveCopyTo(const QString& target);
+  // The page whose object has the number, or 0.
+  int FindPageByObjNum(int number);
   //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
   CPDFAnnotList* GetAnnotList() const;
   // Reads the page's annotation entries into objects, once per page (0: every page); the number made.

@@ -5,9 +5,11 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
@@ -34,8 +36,10 @@
 #include "book/layout/text/pdf_text_engine.h"
 #include "book/net/book_download.h"
 #include "book/net/notes/talk_client.h"
+#include "engine/core/object/ref.h"
 
 class BaseStream;
+class XDocEditSession;
 class HttpStream;
 class PageCoords;
 struct LayoutGeometry;
@@ -167,6 +171,15 @@ struct CPDFBook::State {
   // find tool and the selection stay (StopBackgroundWork also resets those).
   void CancelAndAwaitJobs();
   QString TitleFromPath(const QString& path) const;
+
+  //----- Page edits (book/layout/edit)
+  // Runs a page edit: background work stopped, the main book lock, a page-edit record on the edit context; on
+  // success the book is refreshed (when refresh is set) with the personal bookmarks kept on their pages. The
+  // operation's result, 0 without an edit context.
+  int RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh);
+  // The refresh after the page structure changed; tagPages: the page object of every personal bookmark before the
+  // change, in their order, or null to keep them on their page numbers.
+  int RefreshAfterPageChange(const std::vector<Ref>* tagPages);
   void ApplyAutoPageFace();
   // Reads the annotation objects an opened document starts with; the number made.
   int LoadAnnotationsAtOpen();

@@ -20,6 +20,8 @@ enum class BookNotification : std::uint32_t {
   kToolChanged = 12,
   kZoomToRect = 15,
   kShowPageRect = 16,
+  // To the thumbnail pane: move its selected pages in front of the page given.
+  kMovePagesBefore = 17,
   kAnimationStarted = 18,
   kResetExercises = 19,
   kAnimationEnded = 20,

@@ -19,6 +19,7 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "support/outside_tools.h"
 
 // Documents whose pages show "Page N" in a font that the page tree's root lends them, opened for editing as the
 // book opens them, saved and read back, and checked by the outside tools where they are installed.
@@ -80,14 +81,7 @@ class PageCopyTest : public ::testing::Test {
   }
 
   // The output and exit status of a command; -1 when it could not run.
-  static std::pair<std::string, int> run(const std::string& command) {
-    std::string out;
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {out, -1};
-    for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-    const int status = ::pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-  }
+  static std::pair<std::string, int> run(const std::string& command) { return outsidetools::run(command); }
 
   static bool haveTool(const std::string& name) { return run("command -v " + name).second == 0; }
 

@@ -2,14 +2,20 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
+#include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/notify/book_view.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/pdf_doc.h"
 
 namespace velto::app {
 
@@ -62,7 +68,153 @@ void CPageThumbnailView::OnCurrentPageChanged() {
   if (m_list) m_list->TrackCurrentPage();
 }
 
-std::int64_t CPageThumbnailView::OnBookNotify(BookNotification, const NotifyArg&) { return 1; }
+std::int64_t CPageThumbnailView::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (code == BookNotification::kMovePagesBefore) MovePagesBefore(static_cast<int>(arg.number()));
+  return 1;
+}
+
+//----- Page edits
+
+bool CPageThumbnailView::CanEditPages() const {
+  return m_book && m_book->IsOpen() && m_book->CanModify() && m_book->GetView();
+}
+
+std::vector<int> CPageThumbnailView::TargetPages(bool useSelection) const {
+  std::vector<int> pages;
+  if (useSelection && m_list) {
+    pages = m_list->selection();
+  } else if (m_book) {
+    pages.push_back(m_book->GetCurrentPage());
+  }
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  return pages;
+}
+
+void CPageThumbnailView::BeginPageEdit() { m_book->GetView()->SendNotify(BookNotification::kPagesEditing, 0); }
+
+void CPageThumbnailView::EndPageEdit(int goToPage) {
+  m_book->SetModified(true);
+  m_book->GetView()->SendNotify(BookNotification::kPagesEdited, 1);
+  m_book->GoToPage(std::clamp(goToPage, 1, std::max(1, m_book->GetPageCount())), true);
+}
+
+void CPageThumbnailView::InsertBlankPage(bool useSelection) {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const std::vector<int> pages = TargetPages(useSelection);
+  if (pages.empty()) return;
+  const int page = pages.front();
+  if (m_book->InsertBlankPage(page) > 0) EndPageEdit(page + 1);
+}
+
+void CPageThumbnailView::DeletePages(bool useSelection) {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const std::vector<int> pages = TargetPages(useSelection);
+  int current = m_book->GetCurrentPage();
+  bool changed = false;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    if (m_book->DeletePage(*it) <= 0) continue;
+    changed = true;
+    if (*it < current) --current;
+  }
+  if (changed) EndPageEdit(current);
+}
+
+void CPageThumbnailView::DuplicatePages(bool useSelection) {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const std::vector<int> pages = TargetPages(useSelection);
+  const int current = m_book->GetCurrentPage();
+  bool changed = false;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->CopyPage(*it, *it) > 0;
+  if (changed) EndPageEdit(current + 1);
+}
+
+void CPageThumbnailView::RotatePages(bool useSelection, int delta) {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const std::vector<int> pages = TargetPages(useSelection);
+  const int current = m_book->GetCurrentPage();
+  bool changed = false;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->RotatePage(*it, delta) > 0;
+  if (changed) EndPageEdit(current);
+}
+
+void CPageThumbnailView::RotatePagesRight(bool useSelection) { RotatePages(useSelection, 90); }
+
+void CPageThumbnailView::RotatePagesLeft(bool useSelection) { RotatePages(useSelection, -90); }
+
+void CPageThumbnailView::SwapPages() {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const std::vector<int> pages = TargetPages(true);
+  if (pages.size() != 2) return;
+  const int a = pages[0];
+  const int b = pages[1];
+  const int current = m_book->GetCurrentPage();
+  bool changed = false;
+  if (b > a + 1) changed |= m_book->MovePage(b, a) > 0;
+  changed |= m_book->MovePage(a, b) > 0;
+  if (changed) EndPageEdit(current);
+}
+
+void CPageThumbnailView::MovePagesBefore(int n) {
+  if (!CanEditPages()) return;
+  const std::vector<int> pages = TargetPages(true);
+  if (pages.empty()) return;
+  BeginPageEdit();
+  PDFDoc* doc = m_book->GetPDFDoc();
+  const auto objectOf = [&](int page) {
+    m_book->Lock();
+    const int number = page >= 1 && page <= m_book->GetPageCount() ? doc->getCatalog()->getPageRef(page).num : 0;
+    m_book->Unlock();
+    return number;
+  };
+  const int shown = objectOf(m_book->GetSpreadStart());
+  // The pages go, in their order, in front of the first page from n on that is not moved itself (or to the end).
+  int anchorPage = std::max(n, 1);
+  while (std::binary_search(pages.begin(), pages.end(), anchorPage)) ++anchorPage;
+  const int anchor = objectOf(anchorPage);
+  std::vector<int> moving;
+  for (const int page : pages) moving.push_back(objectOf(page));
+  bool changed = false;
+  for (const int object : moving) {
+    const int from = m_book->FindPageByObjNum(object);
+    const int before = anchor ? m_book->FindPageByObjNum(anchor) : m_book->GetPageCount() + 1;
+    if (from < 1 || before < 1) continue;
+    changed |= m_book->MovePage(from, before - 1) > 0;
+  }
+  if (!changed) return;
+  const int page = m_book->FindPageByObjNum(shown);
+  EndPageEdit(page > 0 ? page : 1);
+}
+
+void CPageThumbnailView::ExportPages() {
+  if (!m_book || !m_book->IsOpen() || !m_book->GetView() || !m_list || m_list->selection().empty()) return;
+  std::vector<int> pairs;
+  for (const auto& [first, last] : PageRuns(m_list->selection())) {
+    pairs.push_back(first);
+    pairs.push_back(last);
+  }
+  const QString path = askExportPath ? askExportPath()
+                                     : QFileDialog::getSaveFileName(this, ShellString(shell_string::kExportPagesTitle),
+                                                                    QString(), QStringLiteral("PDF File (*.pdf)"));
+  if (path.isEmpty()) return;
+  m_book->ExportPages(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + ".pdf", pairs);
+}
+
+void CPageThumbnailView::ImportPages() {
+  if (!CanEditPages()) return;
+  BeginPageEdit();
+  const QString path = askImportPath ? askImportPath()
+                                     : QFileDialog::getOpenFileName(this, ShellString(shell_string::kImportPagesTitle),
+                                                                    QString(), QStringLiteral("PDF File (*.pdf)"));
+  if (path.isEmpty()) return;
+  const int page = m_list && m_list->selection().size() == 1 ? m_list->selection().front() : m_book->GetCurrentPage();
+  if (m_book->ImportPages(path, page) > 0) EndPageEdit(page + 1);
+}
 
 void CPageThumbnailView::showEvent(QShowEvent* event) {
   CExtResizableDialog::showEvent(event);
@@ -95,6 +247,32 @@ void CPageThumbnailView::RegisterCommands() {
   m_commands.on(thumbnail_command::kEnlarge, [this](platform::CommandId) { OnEnlarge(); });
   m_commands.on(thumbnail_command::kReduce, [this](platform::CommandId) { OnReduce(); });
   m_commands.on(thumbnail_command::kPrintSelected, [this](platform::CommandId) { PrintSelectedPages(); });
+  namespace cmd = thumbnail_command;
+  m_commands.on(cmd::kInsertBlankPage, [this](platform::CommandId) { InsertBlankPage(true); });
+  m_commands.on(cmd::kDeletePages, [this](platform::CommandId) { DeletePages(true); });
+  m_commands.on(cmd::kExportPages, [this](platform::CommandId) { ExportPages(); });
+  m_commands.on(cmd::kImportPages, [this](platform::CommandId) { ImportPages(); });
+  m_commands.on(cmd::kDuplicatePages, [this](platform::CommandId) { DuplicatePages(true); });
+  m_commands.on(cmd::kSwapPages, [this](platform::CommandId) { SwapPages(); });
+  m_commands.on(cmd::kRotateRight, [this](platform::CommandId) { RotatePagesRight(true); });
+  m_commands.on(cmd::kRotateLeft, [this](platform::CommandId) { RotatePagesLeft(true); });
+  const auto selected = [this] { return m_list ? m_list->selection().size() : std::size_t{0}; };
+  const auto editable = [this] { return m_book && m_book->IsOpen() && m_book->CanModify(); };
+  const auto pageCount = [this] { return m_book ? m_book->GetPageCount() : 0; };
+  m_commands.onUpdate(cmd::kInsertBlankPage,
+                      [=](platform::CommandUpdate& u) { u.enable(editable() && selected() == 1); });
+  m_commands.onUpdate(cmd::kDeletePages,
+                      [=](platform::CommandUpdate& u) { u.enable(editable() && pageCount() > 1 && selected() > 0); });
+  m_commands.onUpdate(cmd::kExportPages, [=, this](platform::CommandUpdate& u) {
+    u.enable(m_book && m_book->IsOpen() && m_book->CanCopy() && selected() > 0);
+  });
+  m_commands.onUpdate(cmd::kImportPages, [=](platform::CommandUpdate& u) { u.enable(editable()); });
+  for (const int command : {cmd::kDuplicatePages, cmd::kRotateRight, cmd::kRotateLeft}) {
+    m_commands.onUpdate(command,
+                        [=](platform::CommandUpdate& u) { u.enable(editable() && pageCount() > 0 && selected() > 0); });
+  }
+  m_commands.onUpdate(cmd::kSwapPages,
+                      [=](platform::CommandUpdate& u) { u.enable(editable() && pageCount() > 1 && selected() == 2); });
   m_commands.onUpdate(thumbnail_command::kEnlarge, [this](platform::CommandUpdate& update) {
     update.enable(m_list && m_list->thumbSize() < CThumbnailListCtrl::kMaxSize);
   });
@@ -118,6 +296,31 @@ void CPageThumbnailView::FillSizeMenu(QMenu& menu) {
       thumbnail_command::kEnlarge);
   add(PaneMenuText(thumbnail_command::kSizeMenu, thumbnail_command::kReduce, "&Reduce Thumbnails"),
       thumbnail_command::kReduce);
+  namespace cmd = thumbnail_command;
+  struct Item {
+    int command;
+    const char* english;
+  };
+  static constexpr Item kPageItems[] = {
+      {cmd::kInsertBlankPage, "&Insert Blank Page"},
+      {cmd::kDeletePages, "&Delete Pages"},
+      {cmd::kDuplicatePages, "D&uplicate Pages"},
+      {cmd::kSwapPages, "&Swap Pages"},
+      {cmd::kRotateRight, "Rotate Ri&ght"},
+      {cmd::kRotateLeft, "Rotate Le&ft"},
+      {0, nullptr},
+      {cmd::kExportPages, "&Export Pages..."},
+      {cmd::kImportPages, "I&mport Pages..."},
+      {cmd::kPrintSelected, "&Print Selected Pages..."},
+  };
+  menu.addSeparator();
+  for (const Item& item : kPageItems) {
+    if (!item.english) {
+      menu.addSeparator();
+      continue;
+    }
+    add(PaneMenuText(cmd::kSizeMenu, item.command, item.english), item.command);
+  }
 }
 
 void CPageThumbnailView::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "book/core/notify/book_notification.h"
 #include "platform/command/command_router.h"
@@ -19,6 +22,14 @@ namespace thumbnail_command {
 inline constexpr int kEnlarge = 32866;
 inline constexpr int kReduce = 32867;
 inline constexpr int kPrintSelected = 32934;
+inline constexpr int kInsertBlankPage = 33341;
+inline constexpr int kDeletePages = 33342;
+inline constexpr int kExportPages = 33343;
+inline constexpr int kImportPages = 33344;
+inline constexpr int kDuplicatePages = 33350;
+inline constexpr int kSwapPages = 33351;
+inline constexpr int kRotateRight = 33368;
+inline constexpr int kRotateLeft = 33369;
 // The menu of the option button and of the list's context menu.
 inline constexpr int kSizeMenu = 152;
 // What printing the selected pages asks the page window's frame to do.
@@ -58,6 +69,25 @@ class CPageThumbnailView : public toolkit::CExtResizableDialog {
   // Leaves the selected pages, as runs, for the print dialog and asks the page window's frame to print.
   void PrintSelectedPages();
 
+  // The page edits, on the selected pages (useSelection) or on the book's current page; each tells the page window
+  // before and after and goes to the page that the edit leaves in view.
+  void InsertBlankPage(bool useSelection);
+  void DeletePages(bool useSelection);
+  void DuplicatePages(bool useSelection);
+  void RotatePagesRight(bool useSelection);
+  void RotatePagesLeft(bool useSelection);
+  void SwapPages();
+  // The selected pages, together and in their order, in front of the former page n.
+  void MovePagesBefore(int n);
+  // Writes the selected pages, as runs, into a new file that the user names.
+  void ExportPages();
+  // Puts the pages of a file the user picks after the selected or the current page.
+  void ImportPages();
+
+  // Asks where the export goes and which file to import; the file dialogs unless replaced.
+  std::function<QString()> askExportPath;
+  std::function<QString()> askImportPath;
+
   platform::CommandTarget& commands() { return m_commands; }
   CThumbnailListCtrl* list() const { return m_list; }
   QToolButton* optionButton() const { return m_option; }
@@ -72,6 +102,15 @@ class CPageThumbnailView : public toolkit::CExtResizableDialog {
   void RegisterCommands();
   // The thumbnail-size menu, its items enabled as their commands are.
   void FillSizeMenu(QMenu& menu);
+  // Whether the book is open, may be changed and has a page window.
+  bool CanEditPages() const;
+  // The pages an edit works on, ascending: the selection or the current page.
+  std::vector<int> TargetPages(bool useSelection) const;
+  // Tells the page window that pages are about to change.
+  void BeginPageEdit();
+  // After an edit that changed pages: the modified flag, the page window told, and the page shown.
+  void EndPageEdit(int goToPage);
+  void RotatePages(bool useSelection, int delta);
 
   bool m_floating;
   CPDFBook* m_book = nullptr;

@@ -231,9 +231,13 @@ TEST_F(ThumbnailPaneTest, TheSizeMenuSpeaksTheUsersLanguage) {
   EXPECT_EQ(pane_.optionButton()->text(), QString::fromUtf8("옵션"));
   QMenu* menu = pane_.optionButton()->menu();
   emit menu->aboutToShow();
-  ASSERT_EQ(menu->actions().size(), 2);
+  // The size items, then the page commands below a separator.
+  ASSERT_EQ(menu->actions().size(), 13);
   EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("썸네일 크게(&L)"));
   EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("썸네일 작게(&R)"));
+  EXPECT_TRUE(menu->actions()[2]->isSeparator());
+  EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("빈 페이지 삽입(&I)"));
+  EXPECT_EQ(menu->actions()[11]->text(), QString::fromUtf8("페이지 가져오기(&M)..."));
 }
 
 TEST_F(ThumbnailPaneTest, TheCurrentPageIsScrolledIntoTheLastWholeRow) {

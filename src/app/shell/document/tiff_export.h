@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class CPDFBook;
+
+// Writes every page of the book's document at zoom 100 into one multi-page TIFF file, a directory per page. The file
+// is written beside the path and renamed over it. False, with nothing left at the path, when the document is not
+// open or has no pages, when a page cannot be rendered, or when a write fails.
+bool exportPagesAsTiff(CPDFBook& book, const QString& path);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/gstring.h"
+
+class PDFDoc;
+class XDocEdit;
+class XVeltoWriter;
+
+// One page command's record around the book's edit context: bound for the command, released when it ends. It can
+// own a context and a new document of its own (built from a one-page A4 template), into which pages are exported.
+// GUI thread only; its operations on the book's document take the document lock themselves.
+class XDocEditSession {
+ public:
+  // Permission flags of a secured copy, before the switches are added.
+  static constexpr int kBasePermissions = static_cast<int>(0xFFFFF0C0u);
+  static int permissionFlags(bool allowPrint, bool allowCopy, bool allowAnnotate);
+  // The template of a new document, with the identifiers and dates given (32 hexadecimal digits, PDF dates).
+  static std::string newDocumentTemplate(const std::string& id1, const std::string& id2, const std::string& date);
+
+  XDocEditSession();
+  ~XDocEditSession();
+  XDocEditSession(const XDocEditSession&) = delete;
+  XDocEditSession& operator=(const XDocEditSession&) = delete;
+
+  // Binds the record to the context (owned when ownsContext); document and writer are the context's.
+  void init(XDocEdit* context, bool ownsContext);
+  void init(std::unique_ptr<XDocEdit> context);
+  void release();
+
+  PDFDoc* document() const { return doc_; }
+  XVeltoWriter* writer() const { return writer_; }
+  XDocEdit* context() const { return context_; }
+
+  // A new document from the template, with a writer of its own; only for a record that owns its context and has
+  // no document yet. 1, or 0.
+  int createNewDocument(bool incremental);
+  int closeDocument();
+  // Writes the record's document: an incremental update into its file, or a full file into fileName. 1, or 0.
+  int save(const GString* fileName);
+
+  // Empty passwords count as none; with neither the writer's encryption is removed. 0.
+  static int setSecurity(XVeltoWriter* writer, const GString* userPassword, const GString* ownerPassword,
+                         bool allowPrint, bool allowCopy, bool allowAnnotate, int method, bool freshIds);
+  // A full copy of the source (null: the open document as stored) with password security, written to target (or
+  // a registered temporary stream without one). 1, the id, or 0.
+  int saveSecuredCopy(const GString* sourceFile, const GString* sourcePassword, const GString* target,
+                      const GString* userPassword, const GString* ownerPassword, bool allowPrint, bool allowCopy,
+                      bool allowAnnotate, int method, bool freshIds);
+  // The document with its changes as a compacted full copy into target; 1, or 0 with the target as it was.
+  int saveCompactedCopy(const GString& target);
+
+  // Draws the image or form object on the page at (x, y), turned by the rotation; 1, or 0 with the page as it was.
+  int placeXObject(int objectNum, int page, int rotation, double x, double y);
+  int rotatePage(int rotation, int page);
+  int deletePage(int page);
+  int insertBlankPage(int position);
+  int movePage(int from, int to);
+  int copyPage(int from, int to);
+  // ranges: (first, last) pairs. 1, the id of a temporary stream without a target, or 0.
+  int exportPages(const std::vector<int>& ranges, const GString* target);
+  // The pages of another file after page position (0: first); all of them, or the (first, last) pairs given. 1,
+  // or 0 with the document's pages as they were.
+  int importPages(const GString& fileName, int position, const std::vector<int>* ranges);
+
+ private:
+  PDFDoc* doc_ = nullptr;
+  XVeltoWriter* writer_ = nullptr;
+  XDocEdit* context_ = nullptr;
+  bool ownsDocument_ = false;
+  bool ownsContext_ = false;
+  bool incremental_ = true;
+  std::unique_ptr<XVeltoWriter> ownWriter_;
+};

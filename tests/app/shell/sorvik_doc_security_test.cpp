@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "app/shell/document/sorvik_doc.h"
+#include "app/shell/document/tiff_export.h"
+#include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_strings.h"
+#include "book/core/facade/pdf_book.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+#include "support/outside_tools.h"
+
+namespace {
+
+using outsidetools::run;
+
+bool haveQpdf() { return outsidetools::have("qpdf"); }
+
+QByteArray digest(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+}
+
+int tiffFrames(const QString& path) {
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+  if (!tiff) return 0;
+  int frames = 0;
+  do {
+    ++frames;
+  } while (TIFFReadDirectory(tiff));
+  TIFFClose(tiff);
+  return frames;
+}
+
+class SorvikDocSecurity : public ::testing::Test {
+ protected:
+  SorvikDocSecurity() {
+    LaunchOptions::instance() = LaunchOptions();
+    doc_.openDocumentFile = [this](const QString& path) { return doc_.OnOpenDocument(path); };
+    doc_.askYesNo = [this](const QString&) { return answerYes_; };
+  }
+  ~SorvikDocSecurity() override { LaunchOptions::instance() = LaunchOptions(); }
+
+  QString open(const QString& name, int pages = 4) {
+    const QString path = surroundings_.path(name);
+    EXPECT_TRUE(booktest::writeFile(path, booktest::pagesDocument(pages)));
+    EXPECT_TRUE(doc_.OnOpenDocument(path));
+    return path;
+  }
+  // Files of the folder other than the ones named.
+  QStringList leftovers(const QStringList& expected) {
+    QStringList out;
+    for (const QString& name : QDir(surroundings_.folder()).entryList(QDir::Files | QDir::Hidden)) {
+      if (!expected.contains(name) && name.endsWith(".pdf")) out << name;
+    }
+    return out;
+  }
+
+  booktest::BookSurroundings surroundings_;
+  FakeBookPrompts prompts_;
+  CSorvikDoc doc_{&prompts_};
+  bool answerYes_ = true;
+};
+
+TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) {
+  if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  const QString path = open("secure.pdf");
+  CPDFBook& book = doc_.Book();
+  book.GoToPage(3, true);
+  ASSERT_EQ(book.DeletePage(4), 1);  // a change that is saved first
+  CSorvikDoc::SecurityChoice choice;
+  choice.openPassword = "abcde";
+  choice.permissionsPassword = "fghij";
+  choice.allowCopying = false;
+  choice.method = 4;
+  doc_.askSecurity = [&] { return std::optional(choice); };
+  prompts_.scriptPasswords({std::string("abcde")});  // the reopened file asks for its open password
+  doc_.OnAddSecurity();
+  ASSERT_TRUE(book.IsOpen());
+  EXPECT_TRUE(book.HasSecurity());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_EQ(book.GetPageCount(), 3);
+  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_TRUE(leftovers({"secure.pdf"}).isEmpty()) << leftovers({"secure.pdf"}).join(",").toStdString();
+  const std::string file = path.toStdString();
+  const auto [user, userStatus] = run("qpdf --show-encryption --password=abcde '" + file + "'");
+  EXPECT_NE(user.find("print high resolution: allowed"), std::string::npos) << user;
+  EXPECT_NE(user.find("extract for any purpose: not allowed"), std::string::npos) << user;
+  const auto [owner, ownerStatus] = run("qpdf --show-encryption --password=fghij '" + file + "'");
+  EXPECT_NE(owner.find("owner password"), std::string::npos) << owner;
+
+  // The open password does not remove the security: nothing changes.
+  const QByteArray before = digest(path);
+  prompts_.messages.clear();
+  prompts_.scriptPasswords({std::string("abcde")});
+  doc_.OnRemoveSecurity();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0], ShellString(shell_string::kRemoveSecurityFailed));
+  EXPECT_EQ(digest(path), before);
+
+  prompts_.scriptPasswords({std::string("fghij")});
+  doc_.OnRemoveSecurity();
+  ASSERT_TRUE(book.IsOpen());
+  EXPECT_FALSE(book.HasSecurity());
+  const auto [plain, status] = run("qpdf --check '" + file + "'");
+  EXPECT_EQ(status, 0) << plain;
+  EXPECT_NE(plain.find("File is not encrypted"), std::string::npos) << plain;
+  EXPECT_TRUE(leftovers({"secure.pdf"}).isEmpty());
+}
+
+TEST_F(SorvikDocSecurity, SecurityStopsWhenTheChangesAreNotSaved) {
+  const QString path = open("keep.pdf");
+  ASSERT_EQ(doc_.Book().DeletePage(1), 1);
+  answerYes_ = false;
+  bool asked = false;
+  doc_.askSecurity = [&] {
+    asked = true;
+    return std::optional<CSorvikDoc::SecurityChoice>();
+  };
+  const QByteArray before = digest(path);
+  doc_.OnAddSecurity();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_EQ(digest(path), before);
+}
+
+TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesItOrLeavesEverythingAsItWas) {
+  const QString path = open("own.pdf");
+  CPDFBook& book = doc_.Book();
+  book.GoToPage(2, true);
+  ASSERT_EQ(book.DeletePage(4), 1);
+  doc_.askSaveAsPath = [&](const CPDFBook&) { return path; };
+  doc_.OnSaveCopyAndReopen();
+  ASSERT_TRUE(book.IsOpen());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_EQ(book.GetPageCount(), 3);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_TRUE(leftovers({"own.pdf"}).isEmpty());
+
+  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+  ASSERT_EQ(book.DeletePage(3), 1);
+  const QByteArray before = digest(path);
+  ASSERT_EQ(::chmod(QFile::encodeName(surroundings_.folder()).constData(), 0555), 0);
+  doc_.OnSaveCopyAndReopen();
+  ::chmod(QFile::encodeName(surroundings_.folder()).constData(), 0755);
+  EXPECT_TRUE(book.IsOpen());
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_EQ(book.GetPageCount(), 2);
+  EXPECT_EQ(digest(path), before);
+  EXPECT_TRUE(leftovers({"own.pdf"}).isEmpty());
+}
+
+TEST_F(SorvikDocSecurity, PagesExportAsOneTiffFrameEach) {
+  for (const int pages : {3, 1}) {
+    open(QString("tiff%1.pdf").arg(pages), pages);
+    const QString out = surroundings_.path(QString("pages%1.tif").arg(pages));
+    ASSERT_TRUE(exportPagesAsTiff(doc_.Book(), out));
+    EXPECT_EQ(tiffFrames(out), pages);
+  }
+  doc_.OnNewDocument();
+  EXPECT_FALSE(exportPagesAsTiff(doc_.Book(), surroundings_.path("none.tif")));
+  EXPECT_FALSE(QFile::exists(surroundings_.path("none.tif")));
+}
+
+}  // namespace
