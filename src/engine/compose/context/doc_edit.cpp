@@ -18,7 +18,14 @@ XDocEdit::XDocEdit(const GString* tempDir) {
   attachWriter(nullptr, nullptr, 0);
 }
 
-XDocEdit::~XDocEdit() { reset(); }
+XDocEdit::~XDocEdit() {
+  reset();
+  // Chains and streams prepared for a caller that never took them are still ours.
+  for (auto& entry : ids_) {
+    if (CEncoder** chain = std::get_if<CEncoder*>(&entry.second)) delete *chain;
+    if (Stream** stream = std::get_if<Stream*>(&entry.second)) delete *stream;
+  }
+}
 
 int XDocEdit::attachWriter(XVeltoWriter* writer, PDFDoc* doc, int cipherMode) {
   writer_ = writer;
