@@ -220,7 +220,7 @@ int CPDFAnnotList::RemoveFlattened(int page, const std::vector<Annot*>& entries)
   if (!isOpen(doc_) || !writer_) return 0;
   std::vector<int> roots;
   for (const Annot* e : entries) roots.push_back(e->getRef().num);
-  removeWithDescendants(page, roots, false);
+  DeleteAnnotObject(page, roots, false);
   return static_cast<int>(entries.size());
 }
 
