@@ -313,7 +313,7 @@ class CPDFAnnotList {
   // their engine entries and their writer objects; appearance objects go too when the list made them for that
   // annotation or no remaining annotation names them. The number of writer objects deleted. The caller holds the
   // document lock.
-  int removeWithDescendants(int page, const std::vector<int>& roots, bool withImages);
+  int DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages);
   // What flattening draws on one page, found before anything is written.
   struct FlattenPlan {
     struct Item {

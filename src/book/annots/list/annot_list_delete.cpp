@@ -112,10 +112,10 @@ int CPDFAnnotList::DeleteAnnotation(int i) {
   if (!e || !writer_) return 0;
   DocumentLock docLock(doc_);
   RecordChange(e, false);
-  return removeWithDescendants(e->getPageNum(), {e->getRef().num}, true);
+  return DeleteAnnotObject(e->getPageNum(), {e->getRef().num}, true);
 }
 
-int CPDFAnnotList::removeWithDescendants(int page, const std::vector<int>& roots, bool withImages) {
+int CPDFAnnotList::DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages) {
   Catalog* catalog = doc_->getCatalog();
   Page* p = catalog->getPage(page);
   Annots* list = p ? p->getAnnots(true) : nullptr;

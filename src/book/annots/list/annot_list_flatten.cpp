@@ -185,13 +185,20 @@ int CPDFAnnotList::writeFlatten(const FlattenPlan& plan) {
   std::string content;
   std::vector<XEditObj*> forms;
   for (const FlattenPlan::Item& item : plan.items) {
-    Object copy = item.stream.copy();
+    // The form is a stream of its own: the appearance, which other annotations may share, keeps its dictionary.
+    const Object duplicate = editContext_->duplicateStream(item.stream);
+    auto* object = duplicate.isEditObj() ? static_cast<XEditObj*>(duplicate.getEditObj()) : nullptr;
+    if (!object) {
+      for (XEditObj* made : forms) writer_->deleteObject(Object::editObj(made));
+      return 0;
+    }
+    forms.push_back(object);
+    Object copy = object->currentValue();
     Dict* dict = copy.streamGetDict();
     dict->set("Type", Object::name("XObject"));
     dict->set("Subtype", Object::name("Form"));
     dict->set("FormType", Object::integer(1));
-    XEditObj* object = writer_->newObject(copy);
-    forms.push_back(object);
+    object->setObject(copy);
     const std::string name = formName(xObjects, item.entry->getRef().num);
     xObjects.dictAdd(name, Object::editObj(object));
     content += placementText(*item.entry, *dict).str() + "/" + name + " Do Q\n";
@@ -220,7 +227,7 @@ int CPDFAnnotList::RemoveFlattened(int page, const std::vector<Annot*>& entries)
   if (!isOpen(doc_) || !writer_) return 0;
   std::vector<int> roots;
   for (const Annot* e : entries) roots.push_back(e->getRef().num);
-  removeWithDescendants(page, roots, false);
+  DeleteAnnotObject(page, roots, false);
   return static_cast<int>(entries.size());
 }
 

@@ -194,6 +194,34 @@ TEST(AnnotListFlatten, PlacementsFitTheTurnedBoxAndWidgetsThatDoNotMatchTheirRec
   checkFile(book, "velto_flatten_placements.pdf");
 }
 
+TEST(AnnotListFlatten, AnAppearanceSharedWithAnotherStampKeepsItsDictionary) {
+  ListBook book({{20, "", " "},
+                 {24, "/BBox [0 0 40 20]", "0 0 1 rg 0 0 40 20 re f"},
+                 {10, "<< /Type /Annot /Subtype /Stamp /Rect [20 20 60 40] /AP << /N 24 0 R >> >>"},
+                 {11, "<< /Type /Annot /Subtype /Stamp /Rect [100 100 140 120] /AP << /N 24 0 R >> >>"}},
+                {10, 11}, kBigPage);
+  {
+    Selected page(book.list, 1);
+    ASSERT_EQ(book.list.FlattenAnnotation(0), 1);
+    ASSERT_EQ(book.list.GetCount(), 1);
+  }
+  const Object form = book.fetch(3).dictLookup("Resources").dictLookup("XObject").dictLookupNF("F10");
+  EXPECT_NE(numberOf(form), 24);
+  EXPECT_TRUE(form.fetch(book.xref()).streamGetDict()->lookup("Subtype").isName("Form"));
+  // The stamp that stays names the appearance as it was, and both show.
+  const Object shared = book.fetch(24);
+  ASSERT_TRUE(shared.isStream());
+  for (const char* key : {"Type", "Subtype", "FormType"}) {
+    const Object value = shared.streamGetDict()->lookupNF(key);
+    EXPECT_TRUE(value.isNull() || value.isNone()) << key;
+  }
+  EXPECT_EQ(numberOf(book.fetch(11).dictLookup("AP").dictLookupNF("N")), 24);
+  const auto after = book.render();
+  EXPECT_EQ(colorAt(*after, 40, 30), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(colorAt(*after, 120, 110), (std::array<int, 3>{0, 0, 255}));
+  checkFile(book, "velto_flatten_shared.pdf");
+}
+
 TEST(AnnotListFlatten, FlattenAllChangesNothingWhenOnePageLacksAnAppearance) {
   const std::vector<int> second{11}, third{12};
   ListBook book({{20, "", " "},
