@@ -77,7 +77,8 @@ class XDocEdit {
   // stream is owned by the chain's result (see CEncoder::finishChain).
   std::unique_ptr<CEncoder> createCacheWriter(std::optional<Object> dict, bool compress);
 
-  // Registers a prepared chain or stream under the next id; the id.
+  // Registers a prepared chain or stream under the next id, taking it over (what nobody takes goes with the
+  // context); the id.
   int addEncoder(Prepared object);
   // The object under the id, removed from the table; monostate when there is none.
   Prepared takeEncoder(int id);

@@ -105,15 +105,18 @@ TEST_F(DocEditTest, AChainThatCannotFinishGivesNoStream) {
 
 TEST_F(DocEditTest, IdsCountFromAThousandAndAreTakenOnce) {
   XDocEdit edit(&folder);
-  auto stream = edit.createTempStream(std::nullopt, 1);
-  EXPECT_EQ(edit.addEncoder(stream.get()), 1000);
-  EXPECT_EQ(edit.addEncoder(stream.get()), 1001);
-  EXPECT_EQ(std::get<Stream*>(edit.takeEncoder(1000)), stream.get());
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(edit.takeEncoder(1000)));
+  auto prepared = [](XDocEdit& owner) -> Stream* { return owner.createTempStream(std::nullopt, 1).release(); };
+  EXPECT_EQ(edit.addEncoder(prepared(edit)), 1000);
+  Stream* second = prepared(edit);
+  EXPECT_EQ(edit.addEncoder(second), 1001);
+  std::unique_ptr<Stream> taken(std::get<Stream*>(edit.takeEncoder(1001)));
+  EXPECT_EQ(taken.get(), second);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(edit.takeEncoder(1001)));
   edit.reset();
-  EXPECT_EQ(edit.addEncoder(stream.get()), 1002);
+  EXPECT_EQ(edit.addEncoder(prepared(edit)), 1002);
   XDocEdit other(&folder);
-  EXPECT_EQ(other.addEncoder(stream.get()), 1000);
+  EXPECT_EQ(other.addEncoder(prepared(other)), 1000);
+  // What nobody took (1000 and 1002 here) goes with its context: the address sanitizer sees no leak.
 }
 
 TEST_F(DocEditTest, TemporaryStreamsAreNumberedAcrossResetsAndSpillUnderTheirName) {
