@@ -22,6 +22,7 @@
 #include "engine/core/file/temp_file.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/optcontent/ocgs.h"
 #include "engine/core/text/pdf_date.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/writer/velto_writer.h"
@@ -181,8 +182,13 @@ void registerCopiedLayers(XDocEdit& edit, PDFDoc& source) {
     const Object ref = forwardedRef(edit, from, sourceRef);
     if (ref.isNull() || arrayHoldsRef(groups, ref)) continue;
     groups.arrayAdd(ref.copy());
+    const bool hidden = startsHidden(sourceConfig, sourceRef);
     // Under a base state of /OFF the visible groups are the ones listed, otherwise the hidden ones.
-    if (startsHidden(sourceConfig, sourceRef) != destBaseOff) states.arrayAdd(ref.copy());
+    if (hidden != destBaseOff) states.arrayAdd(ref.copy());
+    // The open document shows the group in that state from now on, not only once it is read again.
+    if (OCGs* live = dest->getOptionalContent(); live && live->getMembership(ref)) {
+      if (OptionalContentGroup* group = live->findOCG(indirectKeyOf(ref))) group->setState(!hidden);
+    }
     if (order.isArray()) order.arrayAdd(ref.copy());
     added = true;
   }

@@ -14,6 +14,7 @@
 #include "engine/core/document/page/page.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/object/array.h"
+#include "engine/core/optcontent/ocgs.h"
 #include "engine/core/writer/velto_writer.h"
 #include "support/pdf_builder.h"
 
@@ -180,6 +181,13 @@ TEST_F(SessionTest, CopiedLayersStartAsTheyStartInTheirSource) {
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(groupNums(bookProps.dictLookup("D").dictLookup("ON")), (std::vector<int>{31, all[2]}));
   EXPECT_TRUE(bookProps.dictLookup("D").dictLookup("OFF").isNull());
+  // The open document draws them so at once.
+  OCGs* live = book_->writer().getDoc()->getOptionalContent();
+  ASSERT_NE(live, nullptr);
+  const Object imported = bookProps.dictLookup("OCGs");
+  ASSERT_NE(live->findOCG(indirectKeyOf(imported.arrayGetNF(1))), nullptr);
+  EXPECT_FALSE(live->findOCG(indirectKeyOf(imported.arrayGetNF(1)))->getState());
+  EXPECT_TRUE(live->findOCG(indirectKeyOf(imported.arrayGetNF(2)))->getState());
 }
 
 }  // namespace
