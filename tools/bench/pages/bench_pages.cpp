@@ -113,7 +113,9 @@ struct EditedDocument {
   bool ok = false;
 };
 
-void ImportAllPages(benchmark::State& state) {
+// Times importAll(file, document) on a fresh one-page document per iteration; false from it fails the run.
+template <typename Import>
+void timeImports(benchmark::State& state, Import importAll) {
   const std::string* file = joinedFiles().file(kPages);
   if (!file) {
     state.SkipWithError("set VELTO_BENCH_PDF_DIR to a folder of PDF files, and install qpdf");
@@ -127,8 +129,7 @@ void ImportAllPages(benchmark::State& state) {
       return;
     }
     state.ResumeTiming();
-    PDFDoc source(GString(*file), nullptr, &document->folder);
-    if (!source.isOk() || !importAll(document->edit, *document->writer, source)) state.SkipWithError("import failed");
+    if (!importAll(*file, *document)) state.SkipWithError("import failed");
     benchmark::DoNotOptimize(document->writer->objectCount());
     state.PauseTiming();
     document.reset();
@@ -136,32 +137,22 @@ void ImportAllPages(benchmark::State& state) {
   }
 }
 
+void ImportAllPages(benchmark::State& state) {
+  timeImports(state, [](const std::string& file, EditedDocument& document) {
+    PDFDoc source(GString(file), nullptr, &document.folder);
+    return source.isOk() && importAll(document.edit, *document.writer, source);
+  });
+}
+
 #ifdef VELTO_BENCH_WITH_BOOK
 // The book's import command: the page-edit record opens the file, inserts the blank pages, copies pages,
 // annotations (as the annotation list collects them) and fields, and rebuilds the tree.
 void SessionImportAllPages(benchmark::State& state) {
-  const std::string* file = joinedFiles().file(kPages);
-  if (!file) {
-    state.SkipWithError("set VELTO_BENCH_PDF_DIR to a folder of PDF files, and install qpdf");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto document = std::make_unique<EditedDocument>(*file);
-    if (!document->ok) {
-      state.SkipWithError("cannot open");
-      return;
-    }
+  timeImports(state, [](const std::string& file, EditedDocument& document) {
     XDocEditSession session;
-    session.init(&document->edit, false);
-    state.ResumeTiming();
-    if (session.importPages(GString(*file), 1, nullptr) != 1) state.SkipWithError("import failed");
-    benchmark::DoNotOptimize(document->writer->objectCount());
-    state.PauseTiming();
-    session.release();
-    document.reset();
-    state.ResumeTiming();
-  }
+    session.init(&document.edit, false);
+    return session.importPages(GString(file), 1, nullptr) == 1;
+  });
 }
 BENCHMARK(SessionImportAllPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
