@@ -563,17 +563,22 @@ int XDocEditSession::importPages(const GString& fileName, int position, const st
   const std::vector<Ref> inserted =
       insertBlankPages(*context_, *doc_, *writer_, position, static_cast<int>(pages->size()));
   if (inserted.empty()) return 0;
-  int ok = copyPagesOnto(*context_, *source, position + 1, *pages);
-  if (ok) ok = context_->rebuildPageTree(nullptr, 0, 0) == 1;
+  const bool copied = copyPagesOnto(*context_, *source, position + 1, *pages) == 1;
+  const bool ok = copied && context_->rebuildPageTree(nullptr, 0, 0) == 1;
   if (!ok) {
-    // The pages inserted for the copy go again, so the page numbering stays as it was, and so does every object
-    // made for them since the first one, so that no half-copied page reaches the next save.
+    // The pages inserted for the copy go again, so the page numbering stays as it was. When the copy itself
+    // failed, nothing outside the new pages names the objects made for them since the first one: they go too, so
+    // that no half-copied page reaches the next save.
     bool unlinked = true;
     for (const Ref& ref : inserted) {
       const int page = doc_->getCatalog()->findPage(ref.num, ref.gen);
-      unlinked = page > 0 && context_->removePageNode(page) == 1 && unlinked;
+      if (page > 0 && context_->removePageNode(page) == 1) {
+        writer_->deleteObject(ref.num, ref.gen);
+      } else {
+        unlinked = false;
+      }
     }
-    if (unlinked) {
+    if (unlinked && !copied) {
       for (int num = inserted.front().num; XEditObj* object = writer_->findObject(num); ++num) {
         if (object->state == XEditObj::kNew) writer_->deleteObject(num, -1);
       }
