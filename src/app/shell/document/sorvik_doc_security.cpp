@@ -135,9 +135,13 @@ void CSorvikDoc::OnSaveCopyAndReopen() {
 bool CSorvikDoc::SaveBeforeSecuring() {
   if (!IsModified()) return true;
   const QString question = ShellString(shell_string::kSaveBeforeSecurity);
-  const bool yes = askYesNo ? askYesNo(question)
-                            : QMessageBox::question(mainWindow_, QString(), question,
-                                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  bool yes;
+  if (askYesNo) {
+    yes = askYesNo(question);
+  } else {
+    QMessageBox box(QMessageBox::Information, QString(), question, QMessageBox::Yes | QMessageBox::No, mainWindow_);
+    yes = box.exec() == QMessageBox::Yes;
+  }
   if (!yes) return false;
   if (book_->SaveAs(book_->GetFilePath()) == 0) {
     Tell(ShellString(shell_string::kAddSecurityFailed));
