@@ -212,13 +212,13 @@ void RasterFTFont::store(int code, int xFrac, FT_Glyph glyph) {
   std::lock_guard lock(outlinesMutex_);
   if (outlineBytes_ + bytes > kOutlineBudget) clearStore();
   const auto rendered = static_cast<std::uint8_t>(1u << xFrac);
-  const auto [it, added] = outlines_.try_emplace(code, StoredOutline{copy, bytes, rendered});
+  const auto [it, added] = outlines_.try_emplace(code, StoredOutline{nullptr, bytes, rendered});
   if (!added) {
     // Another thread loaded the glyph at the same time and stored it first.
     it->second.rendered = static_cast<std::uint8_t>(it->second.rendered | rendered);
     return;
   }
-  owned.release();
+  it->second.glyph = owned.release();
   outlineBytes_ += bytes;
 }
 
@@ -242,7 +242,7 @@ FT_Glyph RasterFTFont::outlineFor(int code, int xFrac) {
   if (keep && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     GlyphHandle owned(glyph);
     store(code, xFrac, glyph);
-    owned.release();
+    glyph = owned.release();
   }
   return glyph;
 }
