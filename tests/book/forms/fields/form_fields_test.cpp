@@ -13,7 +13,7 @@ namespace {
 std::string bytesOf(const GString* s) { return s ? s->str() : std::string("<null>"); }
 
 // address (city and zip, each with its own T) and choice (a radio group of three kids without T, one listed
-// twice), with city also listed at the top although it has a Parent.
+// twice), with city also listed at the top, before and after address, although it has a Parent.
 FormBook addressAndChoice() {
   std::vector<ListBook::Obj> objects = {
       {10, "<< /T (address) /FT /Tx /Kids [11 0 R 12 0 R] >>"},
@@ -28,7 +28,7 @@ FormBook addressAndChoice() {
                                    " 30] /AS /Off /AP << /N << /" + state + " 30 0 R /Off 31 0 R >> >> >>"});
   }
   for (const ListBook::Obj& look : checkLooks(30, 31)) objects.push_back(look);
-  return FormBook(objects, {11, 12, 21, 22, 23}, "10 0 R 20 0 R 11 0 R");
+  return FormBook(objects, {11, 12, 21, 22, 23}, "11 0 R 10 0 R 20 0 R 11 0 R");
 }
 
 }  // namespace
