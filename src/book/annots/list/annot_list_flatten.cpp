@@ -11,7 +11,7 @@
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
 #include "engine/compose/context/doc_edit.h"
-#include "engine/compose/fontwriter/font_writer.h"
+#include "engine/compose/fontwriter/font_batch.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/edit/writable/writable_value.h"
@@ -102,28 +102,6 @@ std::string formName(const Object& xObjects, int num) {
   for (int counter = 0; taken(name); ++counter) name = "F" + std::to_string(num) + "_" + std::to_string(counter);
   return name;
 }
-
-// Holds the font writer in a batch for the flattening: fonts of the drawn text use Identity-H, and their objects
-// are finished once at the end, whatever the outcome.
-class FontBatch {
- public:
-  explicit FontBatch(XDocEdit* context) : writer_(context ? context->getFontWriter() : nullptr) {
-    if (!writer_) return;
-    writer_->deferFinish = true;
-    writer_->mode = XFontWriter::kModeIdentityOnly;
-  }
-  ~FontBatch() {
-    if (!writer_) return;
-    writer_->mode = XFontWriter::kModeAny;
-    writer_->flushFonts();
-    writer_->deferFinish = false;
-  }
-  FontBatch(const FontBatch&) = delete;
-  FontBatch& operator=(const FontBatch&) = delete;
-
- private:
-  XFontWriter* writer_;
-};
 
 }  // namespace
 
@@ -238,7 +216,7 @@ int CPDFAnnotList::FlattenAnnotation(int i) {
   DocumentLock docLock(doc_);
   int result = 0;
   {
-    FontBatch batch(editContext_);
+    XFontBatch batch(editContext_);
     const int page = e->getPageNum();
     const std::vector<Annot*> one{e};
     if (FlattenIntoContent(page, one) > 0) result = RemoveFlattened(page, one);
@@ -251,7 +229,7 @@ int CPDFAnnotList::FlattenAll(const GHash<int>& subtypes) {
   if (!isOpen(doc_) || !editContext_ || !writer_) return 0;
   std::lock_guard listLock(lock_);
   DocumentLock docLock(doc_);
-  FontBatch batch(editContext_);
+  XFontBatch batch(editContext_);
   Catalog* catalog = doc_->getCatalog();
   const int pages = doc_->getNumPages();
   // Every page's streams are found before any page is written, so that a missing one changes nothing.

@@ -11,6 +11,7 @@ class BookPrompts;
 class CMyPDF;
 class CPDFAnnotList;
 class CPDFBookView;
+class CPDFFormFields;
 class CPDFTextEngine;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
@@ -53,6 +54,8 @@ class BookContext : public AnnotationBook {
   virtual CPDFAnnotList* AnnotList() const = 0;
   // The book's annotation objects (never null in a book; null in a context without one).
   virtual CVeltoAnnotManager* AnnotManager() const = 0;
+  // The book's form fields (never null in a book; null in a context without them).
+  virtual CPDFFormFields* FormFields() const { return nullptr; }
   virtual CPDFTextEngine* TextEngineIfMade() const = 0;
   // The book's annotation object under a client point (the page turn's pointer); null when none.
   virtual CVeltoAnnotation* AnnotationAt(int x, int y) = 0;

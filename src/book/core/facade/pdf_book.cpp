@@ -320,6 +320,7 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
     state_->outlineEditor = std::make_unique<OutlineEditor>(doc, state_->writer.get());
     state_->bookmarks.LoadPdfList(state_->editContext.get(), doc);
     state_->annotList->Attach(state_->editContext.get(), doc);
+    state_->formFields->Init(doc, state_->editContext.get());
     state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
     state_->articles = doc->makeArticles(0);
   }
@@ -414,6 +415,7 @@ void CPDFBook::CloseDocument() {
     state_->outlineEditor.reset();
     state_->bookmarks.Close(IsOpen());
     state_->annotList->Detach();
+    state_->formFields->Reset();
     state_->embeddedFiles.reset();
     state_->articles.reset();
   }

@@ -291,6 +291,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int FindPageByObjNum(int number);
   //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
   CPDFAnnotList* GetAnnotList() const;
+  // The form fields (CPDFFormFields): made with the book; the field tree is read at open and freed at close.
+  CPDFFormFields* GetFormFields() const;
   // Reads the page's annotation entries into objects, once per page (0: every page); the number made.
   int LoadPageAnnotations(int page);
   CUserTagManager* GetUserTagManager();

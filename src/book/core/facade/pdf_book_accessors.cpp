@@ -163,6 +163,8 @@ int CPDFBook::GetLayerStateId() const { return state_->layerStates.Current(); }
 // The page annotation list, attached to the document while one is open.
 CPDFAnnotList* CPDFBook::GetAnnotList() const { return state_->annotList.get(); }
 
+CPDFFormFields* CPDFBook::GetFormFields() const { return state_->formFields.get(); }
+
 // The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
 CUserTagManager* CPDFBook::GetUserTagManager() { return &state_->bookmarks.Tags(); }
 

@@ -20,6 +20,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/scripts/layer_states.h"
+#include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
@@ -62,6 +63,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   XDocEdit* EditContext() const override { return book_.GetEditContext(); }
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
   CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
+  CPDFFormFields* FormFields() const override { return book_.GetFormFields(); }
   CPDFTextEngine* TextEngineIfMade() const override { return book_.FindTextEngine(); }
   CPDFBookView* View() const override { return book_.GetView(); }
   BookPrompts* Prompts() const override { return book_.GetPrompts(); }
@@ -266,6 +268,9 @@ struct CPDFBook::State {
   //----- The duties and the state they share
   BookLayerStates layerStates;
   std::unique_ptr<CPDFAnnotList> annotList = std::make_unique<CPDFAnnotList>();
+  // The form fields, bound to the annotation list for the book's whole life; the tree is read at each open.
+  std::unique_ptr<CPDFFormFields> formFields =
+      std::make_unique<CPDFFormFields>(annotList.get(), CPDFFormFields::CheckMarkFontInstalled());
   // The shared notes, and the annotation objects with their default styles, for the book's whole life; the manager
   // keeps the client, so it goes first.
   std::unique_ptr<CTalkClient> talkClient = CTalkClient::Create();

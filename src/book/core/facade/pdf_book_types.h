@@ -18,6 +18,7 @@ class CMyPDF;
 class CPageImageCache;
 class CPageTurnTool;
 class CPDFAnnotList;
+class CPDFFormFields;
 class CPDFBookJob;
 class CPDFTextEngine;
 class CPDFUserBookmarkList;

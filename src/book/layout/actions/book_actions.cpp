@@ -149,6 +149,15 @@ int BookActions::RunOne(LinkAction& action, Annot* annot, VisitedActions& visite
     case LinkActionKind::SetOCGState:
       SetLayerStates(static_cast<const LinkSetOCGState&>(action));
       return 0;
+    case LinkActionKind::Hide:
+      HideFields(static_cast<const LinkHide&>(action));
+      return 0;
+    case LinkActionKind::SubmitForm:
+      SubmitForm(static_cast<LinkSubmitForm&>(action));
+      return 0;
+    case LinkActionKind::ResetForm:
+      ResetForm(static_cast<LinkResetForm&>(action), annot);
+      return 0;
     default:
       // Articles, slide images, attachments and kinds without a model here do nothing; their chain still runs.
       return 0;

@@ -4,8 +4,11 @@
 #include <QString>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
+class ActionQuiz;
 class Annot;
+class CPDFFormFields;
 class GString;
 class Annots;
 class BookContext;
@@ -18,11 +21,14 @@ class LinkAction;
 class LinkDest;
 class LinkGoTo;
 class LinkGoToR;
+class LinkHide;
 class LinkLaunch;
 class LinkMedia;
 class LinkMediaExecute;
 class LinkNamed;
+class LinkResetForm;
 class LinkSetOCGState;
+class LinkSubmitForm;
 class LinkURI;
 class Links;
 class BookLauncher;
@@ -55,6 +61,9 @@ class BookActions {
   // Where files, addresses and new instances go; not owned. Null: the desktop's.
   void SetLauncher(BookLauncher* launcher) { launcher_ = launcher; }
   BookLauncher& Launcher() const;
+  // The quiz manager of a quiz book, which scores submitted quizzes and erases a question's answers; not owned.
+  // Null in other books.
+  void SetQuiz(ActionQuiz* quiz) { quiz_ = quiz; }
 
   int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited, const QString* trigger);
   std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
@@ -79,6 +88,14 @@ class BookActions {
   void PrepareMedia(LinkMedia& action, Annot* annot);
   void RunMediaCommand(const LinkMediaExecute& action, VisitedActions& visited, const QString* trigger);
   void SetLayerStates(const LinkSetOCGState& action);
+  // The form actions (book_form_actions.cpp).
+  void HideFields(const LinkHide& action);
+  void SubmitForm(LinkSubmitForm& action);
+  void ResetForm(LinkResetForm& action, Annot* annot);
+  // Sets each field to its default value (DV), or to the empty value when it has none; the number of fields set.
+  int ResetFields(CPDFFormFields& fields, const std::vector<int>& numbers);
+  // The annotation manager's and the book's modified flags.
+  void MarkFormChanged();
   // Sends code 10 for the named destination; 1 when it was found.
   int GoToNamed(const GString& name);
   // The page and page-space point under a client point; page 0 or less when no page lies there.
@@ -90,4 +107,5 @@ class BookActions {
   BookPageImages& images_;
   BookPageDrawing& drawing_;
   BookLauncher* launcher_ = nullptr;
+  ActionQuiz* quiz_ = nullptr;
 };

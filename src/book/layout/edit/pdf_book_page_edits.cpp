@@ -72,6 +72,9 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
     std::lock_guard docLock(pdf->DocLock());
     annotList->Detach();
     annotList->Attach(editContext.get(), doc);
+    // Field and widget numbers follow the pages: the tree is read again.
+    formFields->Reset();
+    formFields->Init(doc, editContext.get());
     if (talkClient) {
       for (int i = talkClient->GetTalkCount() - 1; i >= 0; --i) {
         CTalk* talk = talkClient->GetTalk(i);

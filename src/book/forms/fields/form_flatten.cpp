@@ -1,0 +1,170 @@
+// Form flattening: every visible widget's appearance is brought up to date and drawn into its page's content, and
+// the widget leaves the page's annotations and the form. Page by page, so that a page that cannot be drawn ends the
+// run with the pages before it finished whole and itself untouched.
+
+#include <map>
+#include <unordered_set>
+
+#include "book/annots/list/annot_change.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/list/document_lock.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "engine/annot/annotation/annot.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/compose/fontwriter/font_batch.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/edit/writable/writable_value.h"
+#include "engine/core/object/array.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+constexpr int kNotFlattened = Annot::kFlagHidden | Annot::kFlagNoView | Annot::kFlagNotDrawn;
+// A form nests no deeper than this; a Parent chain that does is damaged.
+constexpr int kMaxDepth = 64;
+
+// Whether a push button keeps the appearance it has: one with its caption beside the icon (MK TP 2 and above),
+// and an icon-only one whose icon is not this program's image.
+bool keepsAppearance(const XFormField& field, const Annot& entry, const Dict& widget) {
+  if (!field.isPushButton()) return false;
+  const bool has = entry.getAppearance().isIndirect() || entry.getAppearance().isStream();
+  const int position = entry.getCaptionPosition();
+  return has && (position >= 2 || (position == 1 && !Annot::hasImageKey(widget)));
+}
+
+// The array without its first element that names the object; removed tells whether one did.
+Object withoutElement(const Object& array, int num, bool& removed) {
+  Object kept = array.isArray() ? copyArray(array) : Object::array(nullptr);
+  removed = false;
+  for (int i = 0; i < kept.arrayGetLength(); ++i) {
+    const Object item = kept.arrayGetNF(i);
+    if (item.isIndirect() && refOf(item).num == num) {
+      kept.getArray()->remove(i);
+      removed = true;
+      break;
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+int CPDFFormFields::FlattenFields() {
+  if (!tree_ || !editContext_ || !editContext_->getFontWriter() || !annots_ || !isOpen(doc_)) return 0;
+  // The list's page lock comes before the document lock; held for the run, it keeps the loader off the pages.
+  annots_->BeginPage(1);
+  int result = 1;
+  {
+    DocumentLock lock(doc_);
+    const XFontBatch batch(editContext_);
+    std::map<int, std::vector<Annot*>> pages;
+    std::unordered_set<int> taken;
+    for (int f = 0; f < tree_->getCount(); ++f) {
+      const XFormField& field = *tree_->getField(f);
+      if (!(field.isType("Tx") || field.isType("Ch") || field.isType("Btn") || field.isType("Pen"))) continue;
+      for (int w = 0; w < field.getWidgetCount(); ++w) {
+        if (!taken.insert(field.getWidget(w)->ref.num).second) continue;
+        if (Annot* entry = field.resolveWidget(w)) pages[entry->getPageNum()].push_back(entry);
+      }
+    }
+    for (const auto& [page, widgets] : pages) {
+      if (FlattenPage(page, widgets) <= 0) {
+        result = 0;
+        break;
+      }
+    }
+    if (!pages.empty()) tree_->purgeDeleted(editContext_);
+  }
+  annots_->EndPage();
+  return result;
+}
+
+int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
+  if (!tree_ || !annots_ || !isOpen(doc_)) return 0;
+  DocumentLock lock(doc_);
+  Page* p = doc_->getCatalog()->getPage(page);
+  if (!p) return 0;
+  const Object form = acroForm();
+  const Dict* formDict = form.isDict() ? form.getDict() : nullptr;
+  struct Detached {
+    Ref ref;
+    Object parent;
+  };
+  std::vector<Detached> detached;
+  for (Annot* entry : widgets) {
+    // Hidden widgets are not drawn and stay in the form; the list still takes them off the page.
+    if (entry->getFlags() & kNotFlattened) continue;
+    const int owner = tree_->findByWidgetRef(entry->getRef().num, -1);
+    const XFormField* field = tree_->getField(owner);
+    const Object widgetDict = doc_->getXRef()->fetch(entry->getRef().num, entry->getRef().gen);
+    const Object fieldDict = field ? field->fetchDict() : Object::null();
+    const bool hasAppearance = entry->getAppearance().isIndirect() || entry->getAppearance().isStream();
+    if (!field && !hasAppearance && widgetDict.isDict()) {
+      Object copy = copyDict(widgetDict);
+      entry->generateAppearance(*copy.getDict(), formDict, false, editContext_, p->getRotate());
+    } else if (field && fieldDict.isDict() && widgetDict.isDict() &&
+               !keepsAppearance(*field, *entry, *widgetDict.getDict())) {
+      entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, -1);
+    }
+    detached.push_back({entry->getRef(), widgetDict.dictLookupNF("Parent")});
+  }
+  const int drawn = annots_->FlattenIntoContent(page, widgets);
+  if (drawn <= 0) return drawn;
+  annots_->RemoveFlattened(page, widgets);
+  annots_->AddChange(page, AnnotChange::kLinkLike, 0, 0, 0, 0);
+  for (const Detached& widget : detached) {
+    DetachWidget(widget.ref, widget.parent);
+    const int owner = tree_->findByWidgetRef(widget.ref.num, -1);
+    XFormField* field = tree_->getField(owner);
+    if (!field) continue;
+    field->removeWidget(field->findWidget({widget.ref.num, -1}));
+    if (field->getWidgetCount() == 0) tree_->removeField(owner);
+  }
+  return drawn;
+}
+
+int CPDFFormFields::DetachWidget(Ref widget, const Object& parentValue) {
+  if (!writer_ || !editContext_ || !isOpen(doc_)) return 0;
+  DocumentLock lock(doc_);
+  XRef* xref = doc_->getXRef();
+  int levels = 0;
+  Ref child = widget;
+  Object parent = parentValue;
+  std::vector<Ref> emptied;
+  std::unordered_set<int> visited;
+  while (true) {
+    if (!parent.isIndirect()) {
+      // Listed at the top: out of the AcroForm's Fields.
+      XEditObj* acroForm = editContext_->getAcroForm();
+      if (!acroForm) break;
+      bool removed = false;
+      const Object fields = withoutElement(acroForm->currentValue().dictLookup("Fields"), child.num, removed);
+      changeDict(*acroForm, [&](Dict& d) { d.set("Fields", fields); });
+      doc_->getCatalog()->setAcroForm(copyDict(acroForm->currentValue()));
+      ++levels;
+      break;
+    }
+    const Ref ref = refOf(parent);
+    if (!visited.insert(ref.num).second || levels >= kMaxDepth) break;
+    const Object node = xref->fetch(ref.num, ref.gen);
+    const Object kids = node.dictLookup("Kids");
+    XEditObj* editable = kids.isArray() ? writer_->getObject(ref.num, ref.gen) : nullptr;
+    if (!editable) break;
+    bool removed = false;
+    const Object kept = withoutElement(kids, child.num, removed);
+    changeDict(*editable, [&](Dict& d) { d.set("Kids", kept); });
+    ++levels;
+    if (kept.arrayGetLength() > 0) break;
+    // A parent left without kids goes too, after it has left its own parent.
+    emptied.push_back(ref);
+    child = ref;
+    parent = node.dictLookupNF("Parent");
+  }
+  for (const Ref ref : emptied) writer_->deleteObject(ref.num, ref.gen);
+  return levels;
+}
