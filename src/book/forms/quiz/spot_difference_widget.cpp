@@ -1,0 +1,74 @@
+#include "book/annots/list/annot_list.h"
+#include "book/core/context/book_context.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/quiz/quiz_book.h"
+#include "book/forms/quiz/quiz_manager.h"
+#include "book/forms/quiz/quiz_names.h"
+#include "book/forms/quiz/quiz_page_window.h"
+#include "book/forms/quiz/quiz_trackers.h"
+#include "book/forms/quiz/quiz_widget.h"
+
+namespace {
+
+QColor ColourOf(double r, double g, double b) {
+  return QColor(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
+}
+
+}  // namespace
+
+CSpotDifferenceWidget::CSpotDifferenceWidget(CVeltoTestManager& manager, const QuizWidgetSource& source, bool boxOn)
+    : CVeltoTestWidget(manager, source) {
+  state_ = boxOn ? 1 : -1;
+  manager.WithEntry(Page(), ObjNum(), [&](CPDFAnnotList& list, int i) {
+    list.MarkDrawnByObjects(i);
+    if (!IsQuestion()) return;
+    double r = 0, g = 0, b = 0;
+    if (list.GetColor(i, r, g, b) > 0) borderColor_ = ColourOf(r, g, b);
+    if (list.GetInteriorColor(i, r, g, b) > 0) fillColor_ = ColourOf(r, g, b);
+    if (list.GetTextColor(i, r, g, b) > 0) foundColor_ = ColourOf(r, g, b);
+    alpha_ = static_cast<int>(list.GetOpacity(i) * 255);
+    borderWidth_ = list.GetBorderWidth(i);
+  });
+}
+
+QuizMark CSpotDifferenceWidget::CopyMark() const {
+  QuizMark mark = CVeltoTestWidget::CopyMark();
+  mark.borderColor = borderColor_;
+  mark.fillColor = fillColor_;
+  mark.foundColor = foundColor_;
+  mark.alpha = alpha_;
+  mark.borderWidth = borderWidth_;
+  return mark;
+}
+
+int CSpotDifferenceWidget::OnLButtonDown(QuizPageWindow& window, int x, int y) {
+  if (IsQuestion() || State() == 1) return kHandled;
+  CVeltoTestManager& manager = Manager();
+  const DRect& r = Rect();
+  const QRect spot = manager.Book().Context().PageToWindowRect(Page(), r.x1, r.y1, r.x2, r.y2).normalized();
+  window.SetTrackingCursor(true);
+  CSpotDifferenceTracker tracker(spot);
+  tracker.trackRubberBand(window.TrackingSurface(), QPoint(x, y));
+  window.SetTrackingCursor(false);
+  if (tracker.outcome() != CSpotDifferenceTracker::Outcome::kReleased || !tracker.Inside()) return kHandled;
+  SetState(1);
+  CPDFFormFields& fields = manager.Fields();
+  for (int w = 0; w < fields.GetWidgetCount(Field()); ++w) {
+    fields.CheckBox(Field(), w, true);
+    CVeltoTestWidget* other = manager.FindWidget(fields.GetWidgetObjNum(Field(), w));
+    if (other && other != this) {
+      other->SetState(1);
+      manager.InvalidateWidget(*other);
+    }
+  }
+  const int question = fields.FindByName(quiz_names::SiblingOfAnswer(FullName(), QStringLiteral(".Q")));
+  if (question >= 0 && fields.GetWidgetCount(question) > 0) {
+    fields.CheckBox(question, 0, true);
+    if (CVeltoTestWidget* widget = manager.FindFieldWidget(question)) {
+      widget->SetState(1);
+      manager.InvalidateWidget(*widget);
+    }
+  }
+  manager.InvalidateWidget(*this);
+  return kAnswerChanged;
+}
