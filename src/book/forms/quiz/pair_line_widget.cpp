@@ -80,7 +80,7 @@ int CPairLineWidget::OnLButtonDown(QuizPageWindow& window, int x, int y) {
   };
   CPairLineTracker tracker(own.center(), targets, show);
   show(own.center(), own.center());
-  const bool released = tracker.trackRubberBand(window.TrackingSurface(), QPoint(x, y));
+  const bool released = tracker.trackRubberBand(window.Surface(), QPoint(x, y));
   window.SetPairLineFeedback(std::nullopt);
   window.InvalidateRect(repaint);
   window.SetTrackingCursor(false);

@@ -51,7 +51,7 @@ class QuizPageWindow {
  public:
   virtual ~QuizPageWindow() = default;
   // The surface that rubber bands are tracked on.
-  virtual velto::platform::TrackingSurface& TrackingSurface() = 0;
+  virtual velto::platform::TrackingSurface& Surface() = 0;
   // A crosshair while a widget tracks the pointer; false puts the previous cursor back.
   virtual void SetTrackingCursor(bool on) = 0;
   // The feedback to paint, or none.

@@ -48,7 +48,7 @@ int CSpotDifferenceWidget::OnLButtonDown(QuizPageWindow& window, int x, int y) {
   const QRect spot = manager.Book().Context().PageToWindowRect(Page(), r.x1, r.y1, r.x2, r.y2).normalized();
   window.SetTrackingCursor(true);
   CSpotDifferenceTracker tracker(spot);
-  tracker.trackRubberBand(window.TrackingSurface(), QPoint(x, y));
+  tracker.trackRubberBand(window.Surface(), QPoint(x, y));
   window.SetTrackingCursor(false);
   if (tracker.outcome() != CSpotDifferenceTracker::Outcome::kReleased || !tracker.Inside()) return kHandled;
   SetState(1);

@@ -89,7 +89,7 @@ std::vector<Question> FourQuestions(const std::string& firstExtra = {}) {
           {"Paris^France", {"Rome"}, "Text", "", {}}};
 }
 
-const quiztest::Options kPerfectTen{"/DADAVUDED_PERFECT_SCORE 10.0", 0, ""};
+const quiztest::Options kPerfectTen{"/DADAVUDED_PERFECT_SCORE 10.0", 0, "", {}};
 
 TEST_F(QuizBookTest, OnlyQuizBooksHaveAQuizManager) {
   Open(quiztest::document(FourQuestions(), kPerfectTen), "PLAIN");

@@ -77,6 +77,7 @@ std::string document(const std::vector<Question>& questions, const Options& opti
       }
     }
   }
+  for (const std::string& widget : options.widgets) add(widget.substr(0, widget.size() - 2) + page1 + " >>");
   text("DADAVUDED_G.SCORE", "", {20, 10, 200, 40}, options.scoreEntries);
   add("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (DADAVUDED_G.SUBMIT) /Rect " + Rect(submitButtonBox()) +
       " /F 4" + page1 + " /A << /S /SubmitForm /F << /FS /URL /F (veltotest:DADAVUDED_G) >> >> >>");

@@ -20,6 +20,8 @@ struct Options {
   std::string scoreEntries;  // more entries of the score field
   int rotate = 0;
   std::string bookEntries;  // more entries of the AcroForm dictionary
+  // More widgets, each a whole dictionary without its P entry, listed in Fields and on the page.
+  std::vector<std::string> widgets;
 };
 
 // Question i lies at y = 340 - 60 i on a page of 400 x 400 points: its box at x 20 to 56, its answers from x 80.
