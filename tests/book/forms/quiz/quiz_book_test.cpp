@@ -13,10 +13,10 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/annot/annotation/annot.h"
-#include "quiz_document.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_window.h"
 #include "support/book/gui_application.h"
+#include "support/book/quiz_documents.h"
 
 namespace {
 

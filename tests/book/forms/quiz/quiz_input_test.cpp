@@ -17,10 +17,10 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_page_window.h"
 #include "platform/tracker/rubber_band_tracker.h"
-#include "quiz_document.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_window.h"
 #include "support/book/gui_application.h"
+#include "support/book/quiz_documents.h"
 
 namespace {
 
@@ -75,24 +75,6 @@ class PictureEditor : public QuizColoringEditor {
   void CommitEdit() override {}
 };
 
-const char* kLineQuestion =
-    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_L.1.Q) /DADAVUDED_TYPE /Line /Rect [20 100 40 120] /F 4 "
-    "/AP << /N << /b 1 0 R /Off 1 0 R >> >> /AS /Off >>";
-const char* kLineAnswer =
-    "<< /Type /Annot /Subtype /Widget /FT /Ch /T (DADAVUDED_L.1.A) /DADAVUDED_TYPE /Line /Rect [20 300 60 340] "
-    "/F 4 /Opt [(a) (b)] /VELTO_LINE_DESTS [[300 300 340 340] [300 200 340 240]] /C [0 0 1] /BS << /W 3 >> >>";
-const char* kSpotQuestion =
-    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_S.1.Q) /DADAVUDED_TYPE /SpotDifference "
-    "/Rect [200 100 240 140] /F 4 /C [1 0 0] /AP << /N << /found 1 0 R /Off 1 0 R >> >> /AS /Off >>";
-const char* kSpotAnswer =
-    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_S.1.A) /DADAVUDED_TYPE /SpotDifference "
-    "/Rect [250 100 290 140] /F 4 /AP << /N << /found 1 0 R /Off 1 0 R >> >> /AS /Off >>";
-const char* kColoringAnswer =
-    "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (DADAVUDED_C.1.A) /DADAVUDED_TYPE /Coloring "
-    "/Rect [100 100 180 160] /F 4 /MK << >> >>";
-const char* kColorField =
-    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_C.1.COLOR) /V (FF0000) /Rect [100 60 180 80] /F 4 >>";
-
 class QuizInputTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { booktest::ensureGuiApplication(); }
@@ -102,9 +84,7 @@ class QuizInputTest : public ::testing::Test {
     book_->GetView()->SetWindow(&bookWindow_);
     path_ = surroundings_.path(name);
     if (!QFile::exists(path_)) {
-      quiztest::Options options;
-      options.widgets = {kLineQuestion, kLineAnswer, kSpotQuestion, kSpotAnswer, kColoringAnswer, kColorField};
-      ASSERT_TRUE(booktest::writeFile(path_, quiztest::document({}, options)));
+      ASSERT_TRUE(booktest::writeFile(path_, quiztest::inputDocument()));
     }
     ASSERT_NE(book_->OpenFile(path_), 0);
     book_->RecalcLayout();

@@ -1,4 +1,4 @@
-#include "quiz_document.h"
+#include "support/book/quiz_documents.h"
 
 #include <string>
 
@@ -91,6 +91,34 @@ std::string document(const std::vector<Question>& questions, const Options& opti
                           options.bookEntries + " >> >>");
   pdf.xrefTable(catalog);
   return pdf.bytes();
+}
+
+namespace {
+
+constexpr const char* kLineQuestion =
+    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_L.1.Q) /DADAVUDED_TYPE /Line /Rect [20 100 40 120] /F 4 "
+    "/AP << /N << /b 1 0 R /Off 1 0 R >> >> /AS /Off >>";
+constexpr const char* kLineAnswer =
+    "<< /Type /Annot /Subtype /Widget /FT /Ch /T (DADAVUDED_L.1.A) /DADAVUDED_TYPE /Line /Rect [20 300 60 340] "
+    "/F 4 /Opt [(a) (b)] /VELTO_LINE_DESTS [[300 300 340 340] [300 200 340 240]] /C [0 0 1] /BS << /W 3 >> >>";
+constexpr const char* kSpotQuestion =
+    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_S.1.Q) /DADAVUDED_TYPE /SpotDifference "
+    "/Rect [200 100 240 140] /F 4 /C [1 0 0] /AP << /N << /found 1 0 R /Off 1 0 R >> >> /AS /Off >>";
+constexpr const char* kSpotAnswer =
+    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_S.1.A) /DADAVUDED_TYPE /SpotDifference "
+    "/Rect [250 100 290 140] /F 4 /AP << /N << /found 1 0 R /Off 1 0 R >> >> /AS /Off >>";
+constexpr const char* kColoringAnswer =
+    "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (DADAVUDED_C.1.A) /DADAVUDED_TYPE /Coloring "
+    "/Rect [100 100 180 160] /F 4 /MK << >> >>";
+constexpr const char* kColorField =
+    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_C.1.COLOR) /V (FF0000) /Rect [100 60 180 80] /F 4 >>";
+
+}  // namespace
+
+std::string inputDocument() {
+  Options options;
+  options.widgets = {kLineQuestion, kLineAnswer, kSpotQuestion, kSpotAnswer, kColoringAnswer, kColorField};
+  return document({}, options);
 }
 
 }  // namespace quiztest

@@ -38,4 +38,10 @@ Box answerBox(int i, int answer = 0);
 Box resetButtonBox();
 Box submitButtonBox();
 
+// A quiz book whose answers take input of their own: a pair line DADAVUDED_L.1.A from (20, 300, 60, 340) to
+// targets (300, 300, 340, 340) and (300, 200, 340, 240), its key option b; a hidden spot DADAVUDED_S.1.A at
+// (250, 100, 290, 140) with its question; a coloured picture DADAVUDED_C.1.A at (100, 100, 180, 160) whose pen
+// colour field holds FF0000.
+std::string inputDocument();
+
 }  // namespace quiztest
