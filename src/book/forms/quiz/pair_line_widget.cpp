@@ -26,12 +26,12 @@ CPairLineWidget::CPairLineWidget(CVeltoTestManager& manager, const QuizWidgetSou
     CoverInRepaint(*target);
   }
   chosenTarget_ = manager.Fields().GetSelectedIndex(Field());
+  look_.pairLine = !IsQuestion();
+  look_.targets = targets_;
   manager.WithEntry(Page(), ObjNum(), [&](CPDFAnnotList& list, int i) {
-    lineWidth_ = static_cast<int>(list.GetBorderWidth(i));
+    look_.lineWidth = static_cast<int>(list.GetBorderWidth(i));
     double r = 0, g = 0, b = 0;
-    if (list.GetColor(i, r, g, b) > 0) {
-      lineColor_ = QColor(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
-    }
+    if (list.GetColor(i, r, g, b) > 0) look_.lineColor = ColourOf(r, g, b);
     list.MarkDrawnByObjects(i);
   });
 }
@@ -55,11 +55,7 @@ void CPairLineWidget::ResetAnswer() {
 
 QuizMark CPairLineWidget::CopyMark() const {
   QuizMark mark = CVeltoTestWidget::CopyMark();
-  mark.pairLine = !IsQuestion();
   mark.chosenTarget = chosenTarget_;
-  mark.targets = targets_;
-  mark.lineWidth = lineWidth_;
-  mark.lineColor = lineColor_;
   return mark;
 }
 

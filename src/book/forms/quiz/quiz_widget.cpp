@@ -33,6 +33,9 @@ CVeltoTestWidget::CVeltoTestWidget(CVeltoTestManager& manager, const QuizWidgetS
     if (question_) list.SetHiddenFlag(i, true);
   });
   repaint_ = rect_;
+  look_.question = question_;
+  look_.kind = kind_;
+  look_.checkStyle = checkStyle_;
 }
 
 CVeltoTestWidget::~CVeltoTestWidget() = default;
@@ -67,13 +70,14 @@ void CVeltoTestWidget::SetState(int state) {
 }
 
 QuizMark CVeltoTestWidget::CopyMark() const {
-  QuizMark mark;
-  mark.question = question_;
-  mark.kind = kind_;
+  QuizMark mark = look_;
   mark.state = state_;
   mark.text = answerText_;
-  mark.checkStyle = checkStyle_;
   return mark;
+}
+
+QColor CVeltoTestWidget::ColourOf(double r, double g, double b) {
+  return QColor(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
 }
 
 void CVeltoTestWidget::CoverInRepaint(const DRect& rect) {

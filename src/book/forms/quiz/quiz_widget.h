@@ -90,6 +90,11 @@ class CVeltoTestWidget {
   CVeltoTestManager& Manager() const { return manager_; }
   // Extends the repaint rectangle to cover the rectangle.
   void CoverInRepaint(const DRect& rect);
+  // An annotation colour of components 0 to 1, each times 255 truncated.
+  static QColor ColourOf(double r, double g, double b);
+
+  // What the widget's marks look like beyond its state and text, set when it is made.
+  QuizMark look_;
   void SetRectangle(const DRect& rect) { rect_ = repaint_ = rect; }
   int state_ = -1;
   QString answerText_;
@@ -131,8 +136,6 @@ class CPairLineWidget : public CVeltoTestWidget {
  private:
   std::vector<DRect> targets_;
   int chosenTarget_ = -1;
-  int lineWidth_ = 2;
-  QColor lineColor_ = Qt::black;
 };
 
 // An answer the reader paints in an image editor placed over the widget; the picture becomes the push button's
@@ -172,12 +175,4 @@ class CSpotDifferenceWidget : public CVeltoTestWidget {
   CSpotDifferenceWidget(CVeltoTestManager& manager, const QuizWidgetSource& source, bool boxOn);
 
   int OnLButtonDown(QuizPageWindow& window, int x, int y) override;
-  QuizMark CopyMark() const override;
-
- private:
-  std::optional<QColor> borderColor_;
-  std::optional<QColor> fillColor_;
-  QColor foundColor_ = Qt::black;
-  int alpha_ = 255;
-  double borderWidth_ = 2;
 };

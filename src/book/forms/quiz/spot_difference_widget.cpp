@@ -8,14 +8,6 @@
 #include "book/forms/quiz/quiz_trackers.h"
 #include "book/forms/quiz/quiz_widget.h"
 
-namespace {
-
-QColor ColourOf(double r, double g, double b) {
-  return QColor(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255));
-}
-
-}  // namespace
-
 CSpotDifferenceWidget::CSpotDifferenceWidget(CVeltoTestManager& manager, const QuizWidgetSource& source, bool boxOn)
     : CVeltoTestWidget(manager, source) {
   state_ = boxOn ? 1 : -1;
@@ -23,22 +15,12 @@ CSpotDifferenceWidget::CSpotDifferenceWidget(CVeltoTestManager& manager, const Q
     list.MarkDrawnByObjects(i);
     if (!IsQuestion()) return;
     double r = 0, g = 0, b = 0;
-    if (list.GetColor(i, r, g, b) > 0) borderColor_ = ColourOf(r, g, b);
-    if (list.GetInteriorColor(i, r, g, b) > 0) fillColor_ = ColourOf(r, g, b);
-    if (list.GetTextColor(i, r, g, b) > 0) foundColor_ = ColourOf(r, g, b);
-    alpha_ = static_cast<int>(list.GetOpacity(i) * 255);
-    borderWidth_ = list.GetBorderWidth(i);
+    if (list.GetColor(i, r, g, b) > 0) look_.borderColor = ColourOf(r, g, b);
+    if (list.GetInteriorColor(i, r, g, b) > 0) look_.fillColor = ColourOf(r, g, b);
+    if (list.GetTextColor(i, r, g, b) > 0) look_.foundColor = ColourOf(r, g, b);
+    look_.alpha = static_cast<int>(list.GetOpacity(i) * 255);
+    look_.borderWidth = list.GetBorderWidth(i);
   });
-}
-
-QuizMark CSpotDifferenceWidget::CopyMark() const {
-  QuizMark mark = CVeltoTestWidget::CopyMark();
-  mark.borderColor = borderColor_;
-  mark.fillColor = fillColor_;
-  mark.foundColor = foundColor_;
-  mark.alpha = alpha_;
-  mark.borderWidth = borderWidth_;
-  return mark;
 }
 
 int CSpotDifferenceWidget::OnLButtonDown(QuizPageWindow& window, int x, int y) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
@@ -191,6 +193,17 @@ TEST_F(QuizBookTest, PageImagesShowTheMarksUntilTheGroupIsReset) {
   EXPECT_GT(CountReddish(image, quiztest::answerBox(3), s), 30);
   EXPECT_EQ(CountReddish(image, quiztest::answerBox(0), s), 0);
   EXPECT_EQ(Widget("DADAVUDED_G.4.A")->AnswerText(), u"Paris"_qs);
+  // Showing the key of a text question writes its first alternative; resetting the question erases it again.
+  CVeltoTestWidget& last = *Widget("DADAVUDED_G.4.Q");
+  EXPECT_EQ(last.ShowCorrectAnswer(Quiz()), 1);
+  EXPECT_EQ(Value("DADAVUDED_G.4.A"), u"Paris"_qs);
+  EXPECT_EQ(Quiz().ResetQuestion(last, true), 1);
+  EXPECT_EQ(Value("DADAVUDED_G.4.A"), QString());
+  EXPECT_EQ(last.State(), -1);
+  EXPECT_EQ(Widget("DADAVUDED_G.4.A")->AnswerText(), QString());
+  Press("DADAVUDED_G.SUBMIT");
+  book_->InvalidateChangedAnnots();
+  image = PageImage(s);
 
   // A tile of the top half holds the first question's ring, not the last question's cross.
   const SharedImage tile =
@@ -234,6 +247,34 @@ TEST_F(QuizBookTest, APageInsertedInFrontMovesTheQuizWidgets) {
   EXPECT_EQ(Quiz().WidgetCount(), 8);
   Press("DADAVUDED_G.SUBMIT");
   EXPECT_EQ(Value("DADAVUDED_G.SCORE"), u"7.5/10  (3/4)"_qs);
+}
+
+}  // namespace
+
+namespace {
+
+// Render threads draw the marks while the GUI thread checks and erases answers: the marks are copied under the
+// manager's lock and the page's entries under the list's, never the two together.
+TEST_F(QuizBookTest, ThreadsDrawMarksWhileAnswersChange) {
+  Open(quiztest::document(FourQuestions(), kPerfectTen));
+  std::atomic<bool> done{false};
+  std::atomic<int> drawn{0};
+  std::thread renderer([&] {
+    QImage image(400, 400, QImage::Format_RGB32);
+    while (!done) {
+      image.fill(Qt::white);
+      Quiz().DrawPage(1, image, 72, image.rect());
+      ++drawn;
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    Press("DADAVUDED_G.SUBMIT");
+    Quiz().ResetAnswers(u"DADAVUDED_G"_qs);
+  }
+  done = true;
+  renderer.join();
+  EXPECT_GT(drawn.load(), 0);
+  EXPECT_EQ(Value("DADAVUDED_G.1.A"), QString());
 }
 
 }  // namespace
