@@ -15,6 +15,14 @@
 
 namespace {
 
+// The document's bytes once its page tree (of the kids given) and catalog are written.
+std::string finished(PdfBuilder& pdf, int catalog, int tree, const std::string& kids, int count) {
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
 std::string crowdedPage(int notes) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
@@ -34,10 +42,7 @@ std::string crowdedPage(int notes) {
   }
   pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
                        annots + "] >>");
-  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
+  return finished(pdf, catalog, tree, std::to_string(page) + " 0 R", 1);
 }
 
 void BM_ReadCrowdedPage(benchmark::State& state) {
@@ -73,10 +78,7 @@ std::string stampedPages(int pages) {
                          std::to_string(stamp) + " 0 R] >>");
     kids += std::to_string(page) + " 0 R ";
   }
-  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
+  return finished(pdf, catalog, tree, kids, pages);
 }
 
 void BM_FlattenManyPages(benchmark::State& state) {
