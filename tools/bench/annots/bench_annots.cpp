@@ -1,17 +1,27 @@
 // Reading a crowded page's annotations into objects and shared notes: n notes, each with one reply. Every entry is
 // visited a fixed number of times, so the reading should grow in step with n (twice the notes: at most about twice the
-// time).
+// time). Flattening a document of n pages, each with a stamp drawn by an appearance of its own, grows in step with
+// n as well: whether another annotation still shows an appearance is counted once, not searched page by page.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/net/notes/talk_client.h"
 #include "shared/opened_book.h"
 #include "support/pdf_builder.h"
 
 namespace {
+
+// The document's bytes once its page tree (of the kids given) and catalog are written.
+std::string finished(PdfBuilder& pdf, int catalog, int tree, const std::string& kids, int count) {
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
 
 std::string crowdedPage(int notes) {
   PdfBuilder pdf;
@@ -32,10 +42,7 @@ std::string crowdedPage(int notes) {
   }
   pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
                        annots + "] >>");
-  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
+  return finished(pdf, catalog, tree, std::to_string(page) + " 0 R", 1);
 }
 
 void BM_ReadCrowdedPage(benchmark::State& state) {
@@ -56,5 +63,47 @@ void BM_ReadCrowdedPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadCrowdedPage)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+std::string stampedPages(int pages) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  std::string kids;
+  for (int i = 0; i < pages; ++i) {
+    const int page = pdf.reserve();
+    const int form = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "0 0 1 rg 0 0 40 20 re f");
+    const int stamp = pdf.object("<< /Type /Annot /Subtype /Stamp /Rect [20 20 60 40] /AP << /N " +
+                                 std::to_string(form) + " 0 R >> >>");
+    pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 200 200] /Annots [" +
+                         std::to_string(stamp) + " 0 R] >>");
+    kids += std::to_string(page) + " 0 R ";
+  }
+  return finished(pdf, catalog, tree, kids, pages);
+}
+
+void BM_FlattenManyPages(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  const std::string bytes = stampedPages(pages);
+  GHash<int> subtypes;
+  subtypes.add("Stamp", 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto opened = std::make_unique<OpenedBook>("stamped.pdf", bytes);
+    CPDFAnnotList* list = opened->book().GetAnnotList();
+    if (!opened->ok() || !list) {
+      state.SkipWithError("cannot open the document");
+      return;
+    }
+    state.ResumeTiming();
+    if (list->FlattenAll(subtypes) != 1) {
+      state.SkipWithError("flattening failed");
+      return;
+    }
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FlattenManyPages)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

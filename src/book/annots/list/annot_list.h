@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "book/annots/list/annot_change.h"
@@ -257,7 +258,7 @@ class CPDFAnnotList {
   // The two steps, for the entries of one page; the caller holds the document lock. FlattenIntoContent answers 1
   // when drawn (or nothing was to be drawn), 0 with nothing written. RemoveFlattened answers entries.size().
   int FlattenIntoContent(int page, const std::vector<Annot*>& entries);
-  int RemoveFlattened(int page, const std::vector<Annot*>& entries);
+  int RemoveFlattened(int page, const std::vector<Annot*>& entries, std::unordered_map<int, int>* uses = nullptr);
 
   //----- collecting, straight from the page dictionary, without entries or selection
 
@@ -313,7 +314,13 @@ class CPDFAnnotList {
   // their engine entries and their writer objects; appearance objects go too when the list made them for that
   // annotation or no remaining annotation names them. The number of writer objects deleted. The caller holds the
   // document lock.
-  int DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages);
+  // With `uses` (from CountAppearanceUses), whether anything else names an appearance is read there rather than
+  // searched across the pages, and the deleted annotations' uses are taken off it.
+  int DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages,
+                        std::unordered_map<int, int>* uses = nullptr);
+  // For every object that annotations of the document name as their normal appearance or icon image, how many
+  // times they name it: one walk of every page's annotations.
+  std::unordered_map<int, int> CountAppearanceUses();
   // What flattening draws on one page, found before anything is written.
   struct FlattenPlan {
     struct Item {

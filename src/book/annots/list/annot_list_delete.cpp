@@ -106,6 +106,25 @@ std::unordered_set<int> namedByOthers(XVeltoWriter& writer, PDFDoc& doc, int pag
 
 }  // namespace
 
+std::unordered_map<int, int> CPDFAnnotList::CountAppearanceUses() {
+  std::unordered_map<int, int> uses;
+  Catalog* catalog = doc_->getCatalog();
+  for (int page = 1; page <= doc_->getNumPages(); ++page) {
+    const Object pageDict = fetchCurrent(*writer_, Object::ref(catalog->getPageRef(page)));
+    const Object annots = pageDict.isDict() ? pageDict.dictLookup("Annots") : Object::null();
+    for (int k = 0; annots.isArray() && k < annots.arrayGetLength(); ++k) {
+      const Object dict = fetchCurrent(*writer_, annots.arrayGetNF(k));
+      if (!dict.isDict()) continue;
+      Object appearance, image;
+      objectsNamedBy(dict, appearance, image);
+      for (const Object* value : {&appearance, &image}) {
+        if (!value->isNull()) ++uses[refOf(*value).num];
+      }
+    }
+  }
+  return uses;
+}
+
 int CPDFAnnotList::DeleteAnnotation(int i) {
   std::lock_guard listLock(lock_);
   Annot* e = entry(i);
@@ -115,7 +134,8 @@ int CPDFAnnotList::DeleteAnnotation(int i) {
   return DeleteAnnotObject(e->getPageNum(), {e->getRef().num}, true);
 }
 
-int CPDFAnnotList::DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages) {
+int CPDFAnnotList::DeleteAnnotObject(int page, const std::vector<int>& roots, bool withImages,
+                                     std::unordered_map<int, int>* uses) {
   Catalog* catalog = doc_->getCatalog();
   Page* p = catalog->getPage(page);
   Annots* list = p ? p->getAnnots(true) : nullptr;
@@ -138,7 +158,26 @@ int CPDFAnnotList::DeleteAnnotObject(int page, const std::vector<int>& roots, bo
       if (!made_.isMadeFor(refOf(image->second).num, num)) shared.insert(refOf(image->second).num);
     }
   }
-  std::unordered_set<int> stillUsed = namedByOthers(*writer_, *doc_, page, array, marked, shared);
+  std::unordered_set<int> stillUsed;
+  if (uses) {
+    // The marked annotations' own uses, taken off the document's count: what is left names the object elsewhere.
+    std::unordered_map<int, int> markedUses;
+    for (const int k : marked) {
+      const int num = refOf(array.arrayGetNF(k)).num;
+      for (const auto* table : {&index.appearance, &index.image}) {
+        if (const auto named = table->find(num); named != table->end()) ++markedUses[refOf(named->second).num];
+      }
+    }
+    for (const int num : shared) {
+      const auto total = uses->find(num);
+      if (total != uses->end() && total->second > markedUses[num]) stillUsed.insert(num);
+    }
+    for (const auto& [num, count] : markedUses) {
+      if (const auto total = uses->find(num); total != uses->end()) total->second -= count;
+    }
+  } else {
+    stillUsed = namedByOthers(*writer_, *doc_, page, array, marked, shared);
+  }
   auto deleteOwned = [&](const Object& value, int annot) {
     const int num = refOf(value).num;
     if (num <= 0 || (!made_.isMadeFor(num, annot) && stillUsed.count(num))) return 0;

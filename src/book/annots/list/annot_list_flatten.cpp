@@ -201,11 +201,11 @@ int CPDFAnnotList::FlattenIntoContent(int page, const std::vector<Annot*>& entri
   return plan ? writeFlatten(*plan) : 0;
 }
 
-int CPDFAnnotList::RemoveFlattened(int page, const std::vector<Annot*>& entries) {
+int CPDFAnnotList::RemoveFlattened(int page, const std::vector<Annot*>& entries, std::unordered_map<int, int>* uses) {
   if (!isOpen(doc_) || !writer_) return 0;
   std::vector<int> roots;
   for (const Annot* e : entries) roots.push_back(e->getRef().num);
-  DeleteAnnotObject(page, roots, false);
+  DeleteAnnotObject(page, roots, false, uses);
   return static_cast<int>(entries.size());
 }
 
@@ -255,9 +255,12 @@ int CPDFAnnotList::FlattenAll(const GHash<int>& subtypes) {
   for (; written < plans.size(); ++written) {
     if (!writeFlatten(plans[written])) break;
   }
-  // The pages drawn so far keep their new content; their annotations must go, or they would show twice.
+  // The pages drawn so far keep their new content; their annotations must go, or they would show twice. Which
+  // appearances other annotations still name is counted once for all pages.
+  std::unordered_map<int, int> uses;
+  if (written > 0) uses = CountAppearanceUses();
   for (std::size_t k = 0; k < written; ++k) {
-    RemoveFlattened(plans[k].page, plans[k].entries);
+    RemoveFlattened(plans[k].page, plans[k].entries, &uses);
     AddChange(plans[k].page, AnnotChange::kLinkLike, 0, 0, 0, 0);
   }
   return written == plans.size() ? 1 : 0;

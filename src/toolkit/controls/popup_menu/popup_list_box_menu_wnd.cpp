@@ -103,6 +103,12 @@ bool CExtPopupListBoxMenuWnd::TrackPopupMenu(QPoint screenPoint, unsigned, const
   loop_ = nullptr;
   tracking_ = false;
   if (s_active == this) s_active = nullptr;
+  // The callbacks may refer to the caller's frame, which ends with this call.
+  onSelection_ = nullptr;
+  onInit_ = nullptr;
+  onDraw_ = nullptr;
+  onMeasure_ = nullptr;
+  deleteLater();
   return true;
 }
 

@@ -44,7 +44,8 @@ class CExtPopupListBoxMenuWnd : public QFrame {
   void SetCurSel(int index);
 
   // Shows the popup at the point (screen), keeping clear of the rectangle, and waits until it closes; false when
-  // it could not be shown.
+  // it could not be shown. A popup made on the heap then belongs to its caller on false; on true it deletes itself
+  // once closed, so the caller must not touch it after the call.
   bool TrackPopupMenu(QPoint screenPoint, unsigned alignment, const QRect& keepFree);
   // Chooses the item as a click would, or closes the popup without a choice.
   void Choose(int index);

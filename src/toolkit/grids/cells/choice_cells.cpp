@@ -372,7 +372,8 @@ bool CExtGridCellComboBox::Load(ArchiveReader& archive) {
   }
   items_ = items;
   images_ = std::move(images);
-  if (!SetCurSel(current, true)) SetCurSel(-1, true);
+  // A stored index outside the list selects nothing and leaves the stored text.
+  SetCurSel(current, true);
   cycling_ = cycling == 1;
   return true;
 }

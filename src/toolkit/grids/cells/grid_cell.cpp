@@ -251,7 +251,7 @@ bool CExtGridCell::OnMouseClick(CExtGridWnd* grid, const GridHitInfo& hit, int b
   if (!shift && !ctrl) {
     if (hit.flags & kPartButton) return grid->TrackCellButton(this, hit);
     if (hit.flags & kPartCheck) {
-      SetCheck(!(GetStyle() & kChecked), grid, hit.cellRect);
+      SetCheck(!(GetStyle() & kChecked), grid, hit.cellRect, hit.outerRect);
       grid->OnCellInputComplete(*this, hit.column, hit.row, hit.ColumnKind(), hit.RowKind(), nullptr);
       return true;
     }
@@ -283,7 +283,7 @@ bool CExtGridCell::OnMouseClick(CExtGridWnd* grid, const GridHitInfo& hit, int b
   return true;
 }
 
-void CExtGridCell::SetCheck(bool on, CExtGridWnd* grid, const QRect& rect) {
+void CExtGridCell::SetCheck(bool on, CExtGridWnd* grid, const QRect& rect, const QRect&) {
   if (GetStyle() & kLocked) return;
   if (((GetStyle() & kChecked) != 0) == on) return;
   ModifyStyle(on ? std::uint32_t(kChecked) : 0u, on ? 0u : std::uint32_t(kChecked));
@@ -297,7 +297,7 @@ bool CExtGridCell::OnKey(CExtGridWnd* grid, bool down, int key, int, unsigned) {
   const QPoint focus = grid->GetFocusedCell();
   QRect outer, cell;
   grid->CalcCellRects(focus.x(), focus.y(), 0, 0, &outer, &cell);
-  SetCheck(!(GetStyle() & kChecked), grid, cell);
+  SetCheck(!(GetStyle() & kChecked), grid, cell, outer);
   grid->OnCellInputComplete(*this, focus.x(), focus.y(), 0, 0, nullptr);
   return true;
 }

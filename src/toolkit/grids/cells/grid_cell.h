@@ -71,6 +71,10 @@ inline constexpr unsigned kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kVCenter = 0
                           kExpandTabs = 0x40, kCalcRect = 0x400, kNoPrefix = 0x800, kEndEllipsis = 0x8000;
 // Qt's alignment for a format.
 Qt::Alignment alignment(unsigned format);
+// Draws one line of text in `rect` as the format places it, with the painter's font, pen and clip, ending it with an
+// ellipsis when the format asks and the text is too wide. A plain text that fits is drawn straight at its baseline,
+// the same pixels without a layout pass.
+void drawSingleLine(QPainter& dc, const QRect& rect, unsigned format, const QString& text);
 }  // namespace dt
 
 // The arguments every paint and layout operation of a cell receives.
@@ -217,7 +221,9 @@ class CExtGridCell {
   virtual void AdjustHitTest(CExtGridWnd* grid, GridHitInfo& hit, bool flag);
   virtual void OnHoverChange(CExtGridWnd* grid, const GridHitInfo& hit, bool entering, bool leaving);
   virtual bool OnMouseClick(CExtGridWnd* grid, const GridHitInfo& hit, int button, int event, unsigned keyFlags);
-  virtual void SetCheck(bool on, CExtGridWnd* grid, const QRect& rect);
+  // Sets or clears the check state and repaints `rect`; `outer` is the cell with its margins, for overriding cells
+  // that paint beyond the cell rectangle.
+  virtual void SetCheck(bool on, CExtGridWnd* grid, const QRect& rect, const QRect& outer);
   virtual bool GetButtonInfo(int kind, bool& enabled, bool& pressed, bool& hold, int& repeatDelay) const;
   bool IsButtonEnabled(int kind) const;
   virtual void OnButtonRepeat(CExtGridWnd* grid, int kind, bool inside, int tick, const QRect& part,

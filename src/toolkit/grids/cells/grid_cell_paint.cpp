@@ -1,8 +1,14 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <new>
 
 #include "toolkit/controls/popup_menu/popup_list_box_menu_wnd.h"
 #include "toolkit/controls/popup_menu/popup_menu_wnd.h"
@@ -85,6 +91,90 @@ Qt::Alignment dt::alignment(unsigned format) {
   Qt::Alignment a = (format & kRight) ? Qt::AlignRight : (format & kCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
   a |= (format & kBottom) ? Qt::AlignBottom : (format & kVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
   return a;
+}
+
+namespace {
+
+// The line metrics of the last font drawn with, and the advance of each printable ASCII character: their sum bounds
+// a plain text's width closely without shaping it.
+struct LineMetrics {
+  QFont font;
+  int dpi = 0;
+  qreal ascent = 0, descent = 0;
+  std::array<qreal, 0x7F - 0x20> advance{};
+};
+
+const LineMetrics& lineMetrics(const QPainter& dc) {
+  thread_local LineMetrics cached;
+  const int dpi = dc.device() ? dc.device()->logicalDpiY() : 0;
+  if (cached.dpi != dpi || !(cached.font == dc.font()) || cached.font.resolveMask() != dc.font().resolveMask()) {
+    const QFontMetricsF metrics(dc.font(), dc.device());
+    cached.font = dc.font();
+    cached.dpi = dpi;
+    cached.ascent = metrics.ascent();
+    cached.descent = metrics.descent();
+    for (char16_t c = 0x20; c < 0x7F; ++c) cached.advance[c - 0x20] = metrics.horizontalAdvance(QChar(c));
+  }
+  return cached;
+}
+
+// Printable ASCII without outer spaces is drawn in the font itself: no fallback font can change the line's ascent,
+// and right alignment has no trailing space to leave out.
+bool plainAscii(const QString& text) {
+  if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void dt::drawSingleLine(QPainter& dc, const QRect& rect, unsigned format, const QString& text) {
+  const int flags = static_cast<int>(alignment(format)) | Qt::TextSingleLine;
+  if (!plainAscii(text)) {
+    const QFontMetrics metrics(dc.font(), dc.device());
+    const bool elide = (format & kEndEllipsis) && metrics.horizontalAdvance(text) > rect.width();
+    dc.drawText(rect, flags, elide ? metrics.elidedText(text, Qt::ElideRight, rect.width()) : text);
+    return;
+  }
+  const LineMetrics& line = lineMetrics(dc);
+  // Left-aligned text whose characters' advances leave room fits without shaping: kerning moves it by less than the
+  // slack. Otherwise, and for the other placements, its shaped width decides.
+  qreal width = -1;
+  if (!(format & (kRight | kCenter))) {
+    qreal sum = 0;
+    for (const QChar c : text) sum += line.advance[c.unicode() - 0x20];
+    if (sum + 2 > rect.width()) width = sum;
+  }
+  if (width >= 0 || (format & (kRight | kCenter))) {
+    width = QFontMetricsF(dc.font(), dc.device()).horizontalAdvance(text);
+    if (width > rect.width()) {
+      const QString shown = (format & kEndEllipsis)
+                                ? QFontMetrics(dc.font(), dc.device()).elidedText(text, Qt::ElideRight, rect.width())
+                                : text;
+      dc.drawText(rect, flags, shown);
+      return;
+    }
+  }
+  const qreal height = line.ascent + line.descent;
+  qreal x = rect.x(), y = rect.y();
+  if (format & kRight)
+    x += rect.width() - width;
+  else if (format & kCenter)
+    x += (rect.width() - width) / 2;
+  if (format & kBottom)
+    y += rect.height() - height;
+  else if (format & kVCenter)
+    y += (rect.height() - height) / 2;
+  // A line taller than the rectangle is cut to it, as a laid-out text is.
+  const bool clip = height > rect.height();
+  if (clip) {
+    dc.save();
+    dc.setClipRect(rect, Qt::IntersectClip);
+  }
+  dc.drawText(QPointF(x, y + line.ascent), text);
+  if (clip) dc.restore();
 }
 
 CellPartSizes CExtGridCell::QuerySizes(const CellPaintArgs& args) const {
@@ -338,9 +428,7 @@ void CExtGridCell::PaintText(const QRect& textRect, const CellPaintArgs& args) {
     if (!text.isEmpty()) {
       const QColor colour = GetTextColor(args);
       if (colour.isValid()) dc.setPen(colour);
-      const bool clipped = (format & dt::kEndEllipsis) && dc.fontMetrics().horizontalAdvance(text) > textRect.width();
-      const QString shown = clipped ? dc.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()) : text;
-      dc.drawText(textRect, static_cast<int>(dt::alignment(format)) | Qt::TextSingleLine, shown);
+      dt::drawSingleLine(dc, textRect, format, text);
     }
   }
   args.grid->OnPaintCellText(1, *this, textRect, args);
@@ -468,12 +556,15 @@ bool CExtGridCell::PaintContentExpand(ItemContentPaintRequest& request, CExtGrid
                                       CExtContentExpandWnd& popup, int shadow) {
   QPainter& dc = *request.dc;
   const QRect area = request.rect.adjusted(0, 0, -shadow, -shadow);
-  // The shadow darkens what lies beneath the popup: the grid's own picture of that place.
+  // The shadow darkens what lies beneath the popup: the grid's own picture of that place, taken once a showing.
   if (shadow > 0 && popup.isVisible()) {
-    const QRect global(popup.mapToGlobal(request.rect.topLeft()), request.rect.size());
-    const QRect beneath(grid->mapFromGlobal(global.topLeft()), global.size());
-    dc.drawPixmap(request.rect.topLeft(), grid->grab(beneath.intersected(grid->rect())),
-                  QRect(QPoint(0, 0), beneath.intersected(grid->rect()).size()));
+    QPixmap& backdrop = popup.backdrop();
+    if (backdrop.isNull()) {
+      const QRect global(popup.mapToGlobal(request.rect.topLeft()), request.rect.size());
+      const QRect beneath(grid->mapFromGlobal(global.topLeft()), global.size());
+      backdrop = grid->grab(beneath.intersected(grid->rect()));
+    }
+    dc.drawPixmap(request.rect.topLeft(), backdrop);
   }
   CExtPopupMenuWnd::AnimationBitmaps shadowPainter;
   shadowPainter.Setup(dc, area, QRect(), QRect(), shadow, 75, 100, true, true, false);
@@ -503,7 +594,11 @@ bool CExtGridCell::ShowDropDownList(DropDownTrackInfo& info) {
     grid->update();
   }
   QPointer<CExtGridWnd> alive(grid);
-  CExtPopupListBoxMenuWnd popup(info.listStyle, grid);
+  // The popup is the grid's child: the grid going takes it along, and after tracking it deletes itself.
+  auto* owned = new (std::nothrow) CExtPopupListBoxMenuWnd(info.listStyle, grid);
+  if (!owned) return false;
+  std::unique_ptr<CExtPopupListBoxMenuWnd> untracked(owned);
+  CExtPopupListBoxMenuWnd& popup = *owned;
   popup.setSelectionCallback([this, &info](CExtPopupListBoxMenuWnd& list, int event) {
     switch (event) {
       case CExtPopupListBoxMenuWnd::kSelChange:
@@ -524,7 +619,11 @@ bool CExtGridCell::ShowDropDownList(DropDownTrackInfo& info) {
   size.setWidth(std::max(size.width(), where.cell.width() - 2 * popup.borderWidth()));
   popup.setListSize(size);
   const QRect screenCell(grid->mapToGlobal(where.cell.topLeft()), where.cell.size());
-  if (!popup.TrackPopupMenu(screenCell.center(), 0x84, screenCell)) return !alive;
+  QPointer<CExtPopupListBoxMenuWnd> popupAlive(owned);
+  const bool tracked = popup.TrackPopupMenu(screenCell.center(), 0x84, screenCell);
+  // From here the popup is either the caller's to delete or deleting itself; a grid that went took it along.
+  if (tracked || !popupAlive) (void)untracked.release();
+  if (!tracked) return !alive;
   if (!alive) return true;
   if (!(info.result & DropDownTrackInfo::kChosen)) return false;
   return OnDropDownListDone(info);

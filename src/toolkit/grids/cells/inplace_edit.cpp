@@ -175,7 +175,9 @@ bool CExtGridInplaceEdit::event(QEvent* event) {
       break;
   }
   if (cell_->OnEditWindowProc(event, this, where_)) return true;
-  if (event->type() == QEvent::WindowDeactivate) {
+  // Only the application losing activation cancels: when another of its windows becomes active, the focus leaves the
+  // editor and that saves.
+  if (event->type() == QEvent::WindowDeactivate && !QApplication::activeWindow()) {
     Finish(false);
     return true;
   }

@@ -98,6 +98,7 @@ void CExtContentExpandWnd::reset() {
   windowRegion_ = QRegion();
   itemRegion_ = QRegion();
   decorationBrush_ = QBrush();
+  backdrop_ = QPixmap();
 }
 
 void CExtContentExpandWnd::buildShape() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -69,6 +70,8 @@ class CExtContentExpandWnd : public QWidget {
   const QRegion& decorationRegion() const { return decoration_; }
   const QRegion& windowRegion() const { return windowRegion_; }
   CExtRedirectOleDropTarget* dropTarget() const { return dropTarget_.get(); }
+  // What lies beneath the popup, as its owner's painter took it for this showing; empty again once it goes.
+  QPixmap& backdrop() { return backdrop_; }
   // The answer to a mouse activation: the stored value with option 0x800000, else 0 (the default).
   int mouseActivateAnswer() const;
 
@@ -98,6 +101,7 @@ class CExtContentExpandWnd : public QWidget {
   std::unique_ptr<CExtRedirectOleDropTarget> dropTarget_;
   QMetaObject::Connection ownerGone_;
   bool grabbing_ = false;
+  QPixmap backdrop_;
 };
 
 }  // namespace velto::toolkit

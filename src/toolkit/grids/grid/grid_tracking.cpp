@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "toolkit/core/theme/colour/system_colours.h"
+#include "toolkit/grids/cells/inplace_edit.h"
 #include "toolkit/grids/grid/grid_wnd.h"
 
 // The header press, the header drag and the cell-button tracking run as states of the window: a press starts one
@@ -379,6 +380,11 @@ void CExtGridWnd::wheelEvent(QWheelEvent* event) {
 }
 
 bool CExtGridWnd::event(QEvent* event) {
+  // The application losing activation cancels the edit, before the cancel mode below takes the editor down; when
+  // another of its windows becomes active, the editor loses the focus and saves.
+  if (event->type() == QEvent::WindowDeactivate && !QApplication::activeWindow()) {
+    if (auto* editor = dynamic_cast<CExtGridInplaceEdit*>(activeEditor())) editor->Finish(false);
+  }
   switch (event->type()) {
     case QEvent::WindowDeactivate:
     case QEvent::ApplicationPaletteChange:

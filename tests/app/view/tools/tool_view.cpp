@@ -67,7 +67,8 @@ void ensureApplicationOnDisplay() {
 
 bool OnRealDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-ToolView::ToolView(const std::string& document, int viewMode, QSize size) : book_(CPDFBook::Create(nullptr)) {
+ToolView::ToolView(const std::string& document, int viewMode, QSize size, const char* bookType)
+    : book_(CPDFBook::Create(bookType)) {
   viewtest::ensureApplication();
   const QString path = surroundings_.path("tools.pdf");
   EXPECT_TRUE(booktest::writeFile(path, document));

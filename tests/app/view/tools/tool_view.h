@@ -38,7 +38,9 @@ bool OnRealDisplay();
 // The program's main view on a document, shown on the screen with the text and link layers, as the user sees it.
 class ToolView {
  public:
-  explicit ToolView(const std::string& document, int viewMode = 1, QSize size = {800, 600});
+  // bookType: the kind of book, as CPDFBook::Create takes it (none: the default).
+  explicit ToolView(const std::string& document, int viewMode = 1, QSize size = {800, 600},
+                    const char* bookType = nullptr);
   ~ToolView();
 
   CSorvikView& view() { return *view_; }

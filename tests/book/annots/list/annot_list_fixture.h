@@ -60,20 +60,11 @@ class ListBook {
       }
     }
     pdf.xrefTable(1);
-    const std::string& bytes = pdf.bytes();
-    source_ = bytes;
-    auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-    auto doc = std::make_unique<PDFDoc>(
-        std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object()));
-    EXPECT_TRUE(doc->isOk());
-    doc->setLock(&docLock_);
-    doc_ = doc.get();
-    writer_ = std::make_unique<XVeltoIncrementalWriter>(static_cast<std::int64_t>(bytes.size()));
-    EXPECT_EQ(writer_->attach(std::move(doc)), 0);
-    doc_->getXRef()->setWriter(writer_.get());
-    edit_.attachWriter(writer_.get(), doc_, 0);
-    list.Attach(&edit_, doc_);
+    open(pdf.bytes());
   }
+  // A document read from its bytes, such as a file that a ListBook saved.
+  struct FromBytes {};
+  ListBook(FromBytes, const std::string& bytes) { open(bytes); }
   ~ListBook() {
     list.Detach();
     edit_.reset();
@@ -81,6 +72,7 @@ class ListBook {
   }
 
   PDFDoc& doc() { return *doc_; }
+
   // The document's bytes as it was opened.
   const std::string& sourceBytes() const { return source_; }
   XRef* xref() { return doc_->getXRef(); }
@@ -126,6 +118,21 @@ class ListBook {
   CPDFAnnotList list;
 
  private:
+  void open(const std::string& bytes) {
+    source_ = bytes;
+    auto data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    auto doc = std::make_unique<PDFDoc>(
+        std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object()));
+    EXPECT_TRUE(doc->isOk());
+    doc->setLock(&docLock_);
+    doc_ = doc.get();
+    writer_ = std::make_unique<XVeltoIncrementalWriter>(static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(writer_->attach(std::move(doc)), 0);
+    doc_->getXRef()->setWriter(writer_.get());
+    edit_.attachWriter(writer_.get(), doc_, 0);
+    list.Attach(&edit_, doc_);
+  }
+
   static std::string pageDict(const std::vector<int>& annots, const std::string& entries) {
     std::string list;
     for (int num : annots) list += std::to_string(num) + " 0 R ";

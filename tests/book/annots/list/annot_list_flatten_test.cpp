@@ -10,6 +10,7 @@
 #include "annot_list_fixture.h"
 #include "book/annots/list/document_lock.h"
 #include "engine/annot/annotation/annot.h"
+#include "engine/compose/content/content_streams.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/object/array.h"
 
@@ -247,6 +248,63 @@ TEST(AnnotListFlatten, FlattenAllChangesNothingWhenOnePageLacksAnAppearance) {
   EXPECT_TRUE(book.fetch(6).dictLookup("Annots").isNull());
   EXPECT_EQ(colorAt(*book.render(1), 40, 30)[2], 255);
   checkFile(book, "velto_flatten_all.pdf");
+}
+
+// A page whose content cannot take the drawing fails the flattening after the page before it was drawn: that page
+// loses its annotations, so that nothing shows twice, and the failing page keeps its own.
+TEST(AnnotListFlatten, FlattenAllThatFailsOnALaterPageTakesTheDrawnPagesAnnotationsAway) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 20 0 R /Annots [10 0 R] >>");
+  // Already bracketed, but its last stream is missing: nothing can be added after it.
+  pdf.object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 30 0 R /Annots [11 0 R] >>");
+  pdf.stream(20, "", " ");
+  pdf.object(30, "[31 0 R 99 0 R]");
+  pdf.stream(31, "", std::string(kSaveMarker));
+  pdf.stream(24, "/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "0 0 1 rg 0 0 40 20 re f");
+  pdf.stream(25, "/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "1 0 0 rg 0 0 40 20 re f");
+  pdf.object(10, "<< /Type /Annot /Subtype /Square /Rect [20 20 60 40] /AP << /N 24 0 R >> >>");
+  pdf.object(11, "<< /Type /Annot /Subtype /Square /Rect [20 20 60 40] /AP << /N 25 0 R >> >>");
+  pdf.xrefTable(1);
+  ListBook book(ListBook::FromBytes{}, pdf.bytes());
+  GHash<int> squares;
+  squares.add("Square", 1);
+  EXPECT_EQ(book.list.FlattenAll(squares), 0);
+  EXPECT_TRUE(book.fetch(3).dictLookup("Annots").isNull());
+  EXPECT_NE(pageContent(book, 3).find("/F10 Do"), std::string::npos);
+  EXPECT_EQ(colorAt(*book.render(1), 40, 30), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_TRUE(book.fetch(4).dictLookup("Annots").isArray());
+  EXPECT_FALSE(book.edit().getFontWriter()->deferFinish);
+}
+
+// An appearance that an annotation of another page still shows outlives the flattening of the first; once the last
+// annotation naming it is flattened, it goes.
+TEST(AnnotListFlatten, FlattenAllKeepsAnAppearanceOtherPagesStillShow) {
+  const std::vector<int> second{11};
+  const std::vector<ListBook::Obj> objects{
+      {20, "", " "},
+      {24, "/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "0 0 1 rg 0 0 40 20 re f"},
+      {10, "<< /Type /Annot /Subtype /Square /Rect [20 20 60 40] /AP << /N 24 0 R >> >>"},
+      {11, "<< /Type /Annot /Subtype /Stamp /Rect [20 20 60 40] /AP << /N 24 0 R >> >>"}};
+  {
+    ListBook book(objects, {10}, kBigPage, &second);
+    GHash<int> squares;
+    squares.add("Square", 1);
+    EXPECT_EQ(book.list.FlattenAll(squares), 1);
+    EXPECT_TRUE(book.fetch(3).dictLookup("Annots").isNull());
+    const XEditObj* appearance = book.writer().findObject(24);
+    EXPECT_TRUE(!appearance || appearance->state != XEditObj::kDeleted);
+    EXPECT_EQ(numberOf(book.fetch(11).dictLookup("AP").dictLookupNF("N")), 24);
+    checkFile(book, "velto_flatten_all_shared.pdf");
+  }
+  ListBook book(objects, {10}, kBigPage, &second);
+  const GHash<int> every;
+  EXPECT_EQ(book.list.FlattenAll(every), 1);
+  EXPECT_TRUE(book.fetch(4).dictLookup("Annots").isNull());
+  const XEditObj* appearance = book.writer().findObject(24);
+  EXPECT_TRUE(appearance && appearance->state == XEditObj::kDeleted);
+  checkFile(book, "velto_flatten_all_last_user.pdf");
 }
 
 }  // namespace

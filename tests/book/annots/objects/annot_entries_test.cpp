@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -429,14 +431,22 @@ TEST_F(AnnotEntriesTest, TalkRepliesAreWrittenOnceAndFoundAgainByName) {
     EXPECT_EQ(book.list.GetSelectedPage(), 1);
   }
 
-  // Notes that lost their entries' numbers (a document read again) find them by name and write nothing new.
+  // The file saved and opened again: talks that come without entry numbers find their entries by name and write
+  // nothing new.
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("replies.pdf")).toStdString();
+  ASSERT_TRUE(book.saveIncremental(path));
+  std::ifstream in(path, std::ios::binary);
+  ListBook reopened(ListBook::FromBytes{}, std::string(std::istreambuf_iterator<char>(in), {}));
   first->objectNumber = 0;
   second->objectNumber = 0;
   first->SetContent(QStringLiteral("고친 답"));
-  EXPECT_EQ(manager.WriteTalkReplies(book.list, *note, 10, *talk), 2);
-  Selected page(book.list, 1);
+  EXPECT_EQ(manager.WriteTalkReplies(reopened.list, *note, 10, *talk), 2);
+  EXPECT_GT(first->objectNumber, 0);
+  Selected page(reopened.list, 1);
   EXPECT_EQ(page.count, 3);
-  EXPECT_EQ(PDFTextToCString(&book.fetch(first->objectNumber, -1).dictLookup("Contents").getString()),
+  EXPECT_EQ(PDFTextToCString(&reopened.fetch(first->objectNumber).dictLookup("Contents").getString()),
             QStringLiteral("고친 답"));
 }
 

@@ -2,7 +2,9 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +70,17 @@ TEST(GridCellStorageTest, VariantAndComboLayouts) {
   }
   for (std::uint32_t v : {1u, 1u, 0u}) expected.u32(v);
   EXPECT_EQ(stored(combo), expected.bytes());
+
+  // A stored index outside the list selects nothing and keeps the stored text.
+  QByteArray bytes = expected.bytes();
+  bytes[bytes.size() - 12] = 5;
+  ArchiveReader reader(bytes);
+  CExtGridCellComboBox loaded;
+  ASSERT_TRUE(loaded.Load(reader));
+  EXPECT_EQ(loaded.GetCurSel(), -1);
+  QString text;
+  loaded.GetText(text);
+  EXPECT_EQ(text, "Blue");
 }
 
 // Every kind survives a store and a load; every shorter prefix of what it stored fails cleanly.
@@ -747,6 +760,55 @@ TEST(GridCellBaseTest, DefaultsStylesAndClones) {
   EXPECT_EQ(copy->GetDataProvider(), nullptr);
   EXPECT_EQ(copy->GetIcon(), nullptr);
   EXPECT_EQ(copy->GetIconSize(), QSize(0, 0));
+}
+
+// The direct path of single-line cell text must give the pixels of a laid-out text, whichever the placement.
+TEST(GridCellPaintTest, SingleLineTextMatchesLaidOutText) {
+  struct Case {
+    const char* text;
+    QRect rect;
+  };
+  const Case cases[] = {{"Row 12345 col 3", QRect(3, 2, 150, 20)},
+                        {"2.5", QRect(1, 1, 61, 17)},
+                        {"a", QRect(0, 0, 9, 15)},
+                        {"Wide text that is clipped", QRect(2, 2, 40, 18)},
+                        {" padded ", QRect(4, 3, 120, 22)},
+                        {"\u00e9t\u00e9 \uc548\ub155", QRect(2, 2, 120, 24)},
+                        {"Tall", QRect(2, 2, 80, 6)}};
+  const unsigned formats[] = {dt::kLeft | dt::kVCenter,
+                              dt::kRight | dt::kVCenter,
+                              dt::kCenter | dt::kVCenter,
+                              dt::kCenter | dt::kBottom,
+                              dt::kRight,
+                              dt::kLeft | dt::kVCenter | dt::kEndEllipsis};
+  QFont fonts[2] = {QFont(), QFont()};
+  fonts[1].setPointSizeF(fonts[1].pointSizeF() * 1.37);
+  fonts[1].setBold(true);
+  for (const QFont& font : fonts) {
+    for (const Case& c : cases) {
+      for (const unsigned format : formats) {
+        const QString text = QString::fromUtf8(c.text);
+        QImage direct(170, 30, QImage::Format_ARGB32), laidOut(170, 30, QImage::Format_ARGB32);
+        direct.fill(Qt::white);
+        laidOut.fill(Qt::white);
+        {
+          QPainter dc(&direct);
+          dc.setFont(font);
+          dt::drawSingleLine(dc, c.rect, format, text);
+        }
+        {
+          QPainter dc(&laidOut);
+          dc.setFont(font);
+          const QFontMetrics metrics(font, &laidOut);
+          const QString shown = (format & dt::kEndEllipsis) && metrics.horizontalAdvance(text) > c.rect.width()
+                                    ? metrics.elidedText(text, Qt::ElideRight, c.rect.width())
+                                    : text;
+          dc.drawText(c.rect, static_cast<int>(dt::alignment(format)) | Qt::TextSingleLine, shown);
+        }
+        EXPECT_TRUE(direct == laidOut) << c.text << " format " << format << " size " << font.pointSizeF();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ class Grid : public CExtGridWnd {
  public:
   using CExtGridWnd::CExtGridWnd;
   int inputs = 0;
+  int paints = 0;
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    CExtGridWnd::paintEvent(event);
+  }
   void OnCellInputComplete(CExtGridCell& cell, int column, int row, int columnKind, int rowKind,
                            QWidget* editor) override {
     ++inputs;
@@ -307,6 +312,35 @@ TEST(GridWindowEditTest, DoubleClickEditsAndArrowsLeave) {
   EXPECT_EQ(editor(*grid), first);
   EXPECT_EQ(grid->editingColumn(), 0);
   QTest::keyClick(first, Qt::Key_Escape);
+}
+
+// The application losing activation cancels an open edit; another of its windows becoming active saves it.
+TEST(GridWindowEditTest, DeactivationCancelsOnlyWhenTheApplicationLosesIt) {
+  ActiveGrid active;
+  ASSERT_TRUE(active.show(2, {"a"}));
+  Grid* grid = &active.grid;
+  CExtGridCellVariant* cell = variantAt(*grid, 0, 0);
+  cell->AssignLong(42, vt::kI4);
+  QString t;
+  ASSERT_TRUE(grid->EditCell(0, 0));
+  QTest::keyClicks(editor(*grid), "43");
+  QApplication::setActiveWindow(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(editor(*grid), nullptr);
+  cell->GetText(t);
+  EXPECT_EQ(t, "42");
+  EXPECT_EQ(grid->inputs, 0);
+
+  ASSERT_TRUE(showActive(&active.window));
+  ASSERT_TRUE(grid->EditCell(0, 0));
+  QTest::keyClicks(editor(*grid), "43");
+  QWidget other;
+  ASSERT_TRUE(showActive(&other));
+  QApplication::processEvents();
+  EXPECT_EQ(editor(*grid), nullptr);
+  cell->GetText(t);
+  EXPECT_EQ(t, "43");
+  EXPECT_EQ(grid->inputs, 1);
 }
 
 // A text cell whose idle hook asks for three more turns, and which records the counts it was given.
@@ -664,6 +698,14 @@ TEST(GridWindowExpandTest, ClippedTextShowsWhole) {
   EXPECT_TRUE(grid->StartExpandTimer(hit, 0));
   EXPECT_TRUE(grid->contentExpandWnd().isShown());
   EXPECT_GT(grid->contentExpandWnd().width(), 80);
+  // The picture beneath the shadow is taken once a showing, not at every paint of the popup.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid->contentExpandWnd()));
+  grid->contentExpandWnd().repaint();
+  const int paints = grid->paints;
+  grid->contentExpandWnd().repaint();
+  grid->contentExpandWnd().repaint();
+  EXPECT_EQ(grid->paints, paints);
+  EXPECT_FALSE(grid->contentExpandWnd().backdrop().isNull());
   const QByteArray shot = qgetenv("VELTO_GRID_EXPAND_SHOT");
   if (!shot.isEmpty()) {
     QTest::qWait(100);
