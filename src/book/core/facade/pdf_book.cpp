@@ -326,6 +326,7 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
   }
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
+  StartDocumentScripts();
   return 1;
 }
 
@@ -440,6 +441,7 @@ void CPDFBook::CloseDocument() {
     QFile::remove(path);
   }
   if (!state_->cacheFolder.isEmpty()) QDir().rmdir(state_->cacheFolder);
+  if (!state_->cacheKey.isEmpty()) EndDocumentScripts();
   state_->cacheKey.clear();
   state_->cacheFolder.clear();
   state_->sourceName.clear();
