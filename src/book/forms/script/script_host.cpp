@@ -36,11 +36,15 @@ std::unique_ptr<JSHost>& hostSlot() {
   return host;
 }
 
-// The engine is started once per process; it cannot start again after it shut down, so it shuts down at exit.
+// The engine is started once per process; it cannot start again after it shut down, so it shuts down at exit,
+// after a host that is still running.
 bool EngineLoaded() {
   static const bool loaded = [] {
     if (!JS_Init()) return false;
-    std::atexit([] { JS_ShutDown(); });
+    std::atexit([] {
+      JSHost::destroyInstance();
+      JS_ShutDown();
+    });
     return true;
   }();
   return loaded;
@@ -108,6 +112,8 @@ JSHost* JSHost::instance() {
 }
 
 JSHost* JSHost::existing() { return hostSlot().get(); }
+
+JSHost::~JSHost() { shutdown(); }
 
 std::unique_ptr<PDFJSCallbackSpec> JSHost::destroyInstance() {
   std::unique_ptr<JSHost>& slot = hostSlot();

@@ -26,6 +26,10 @@ class ScriptWatchdog;
 class JSHost {
  public:
   static constexpr std::uint32_t kHeapLimit = 24u << 20;
+
+  ~JSHost();
+  JSHost(const JSHost&) = delete;
+  JSHost& operator=(const JSHost&) = delete;
   static constexpr std::chrono::milliseconds kDefaultRunLimit{5000};
 
   // The host, made on the first call.

@@ -24,6 +24,7 @@ TEST(ScriptLimits, RunawayScriptsAreStoppedReportedAndTheHostGoesOn) {
       "(function () { var kept = []; for (var i = 0;; i++) { var s = 'x'.repeat(2 ** 28) + i;"
       " s.indexOf('y'); kept.push(s); } })()",
       "(function down(n) { return down(n + 1) + 1; })(0)",
+      "(function () { var kept = []; for (;;) kept.push({n: kept.length, s: [kept.length]}); })()",
       "for (;;) { try { for (;;) {} } catch (e) {} }",
       "new Promise(function (ok) { ok(); }).then(function () { for (;;) {} })",
   };

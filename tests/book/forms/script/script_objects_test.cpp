@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "script_fixture.h"
+#include "support/outside_tools.h"
 
 using scripttest::formDocument;
 using scripttest::jsAction;
@@ -217,6 +220,24 @@ TEST(ScriptWidgets, DisplayAndColoursReachEveryWidget) {
   EXPECT_EQ(doc.value("out"), "RGB,1,0,0");
   doc.run("getField('f').fillColor = 'red'; getField('out').value = String(getField('f').fillColor)");
   EXPECT_EQ(doc.value("out"), "T");
+}
+
+TEST(ScriptWidgets, AFillColourIsDrawnBySomeoneElsesRenderer) {
+  if (!outsidetools::have("mutool")) GTEST_SKIP() << "mutool is not installed";
+  ScriptEngine engine;
+  ScriptBook doc(formDocument({textField("f", "x")}, "10 0 R"));
+  doc.run("getField('f').fillColor = color.red");
+  const QString path = doc.book().GetFilePath();
+  // The page window marks the book changed when the fields-changed notice reaches it.
+  doc.book().SetModified(true);
+  ASSERT_EQ(doc.book().SaveAs(path), 1);
+  const std::string png = (path + ".png").toStdString();
+  ASSERT_EQ(outsidetools::run("mutool draw -r 72 -o '" + png + "' '" + path.toStdString() + "' 1").second, 0);
+  const QImage drawn(QString::fromStdString(png));
+  ASSERT_FALSE(drawn.isNull());
+  // The widget spans x 10 to 90 and y 10 to 30 on a page 300 points high; its corner stays clear of the text.
+  EXPECT_EQ(drawn.pixelColor(85, 300 - 12).rgb(), qRgb(255, 0, 0));
+  EXPECT_EQ(drawn.pixelColor(150, 150).rgb(), qRgb(255, 255, 255));
 }
 
 TEST(ScriptWidgets, ButtonIconsComeOnlyFromTheDocumentsForms) {
