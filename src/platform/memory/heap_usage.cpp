@@ -11,7 +11,8 @@
 #endif
 
 #ifdef VELTO_HEAP_FROM_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (every compiler's runtime has it; not every one ships its header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace velto::platform {
