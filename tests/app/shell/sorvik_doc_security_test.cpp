@@ -5,7 +5,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/document/tiff_export.h"
@@ -26,6 +29,11 @@ QByteArray digest(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+}
+
+int mode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
 int tiffFrames(const QString& path) {
@@ -72,8 +80,9 @@ class SorvikDocSecurity : public ::testing::Test {
 TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) {
   if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
   const QString path = open("secure.pdf");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
   CPDFBook& book = doc_.Book();
-  book.GoToPage(3, true);
+  book.GoToPage(2, true);
   ASSERT_EQ(book.DeletePage(4), 1);  // a change that is saved first
   CSorvikDoc::SecurityChoice choice;
   choice.openPassword = "abcde";
@@ -87,7 +96,8 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   EXPECT_TRUE(book.HasSecurity());
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_EQ(book.GetPageCount(), 3);
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(mode(path), 0640);
   EXPECT_TRUE(leftovers({"secure.pdf"}).isEmpty()) << leftovers({"secure.pdf"}).join(",").toStdString();
   const std::string file = path.toStdString();
   const auto [user, userStatus] = run("qpdf --show-encryption --password=abcde '" + file + "'");
@@ -109,6 +119,8 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   doc_.OnRemoveSecurity();
   ASSERT_TRUE(book.IsOpen());
   EXPECT_FALSE(book.HasSecurity());
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(mode(path), 0640);
   const auto [plain, status] = run("qpdf --check '" + file + "'");
   EXPECT_EQ(status, 0) << plain;
   EXPECT_NE(plain.find("File is not encrypted"), std::string::npos) << plain;
@@ -131,39 +143,105 @@ TEST_F(SorvikDocSecurity, SecurityStopsWhenTheChangesAreNotSaved) {
   EXPECT_EQ(digest(path), before);
 }
 
-TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesItOrLeavesEverythingAsItWas) {
-  const QString path = open("own.pdf");
+// Through a link, the file behind it is replaced: the link stays a link and the file keeps its permissions.
+TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesTheFileBehindItsLink) {
+  const QString file = surroundings_.path("own.pdf");
+  const QString link = surroundings_.path("link.pdf");
+  ASSERT_TRUE(booktest::writeFile(file, booktest::pagesDocument(4)));
+  ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+  ASSERT_TRUE(QFile::link(file, link));
+  ASSERT_TRUE(doc_.OnOpenDocument(link));
   CPDFBook& book = doc_.Book();
   book.GoToPage(2, true);
   ASSERT_EQ(book.DeletePage(4), 1);
-  doc_.askSaveAsPath = [&](const CPDFBook&) { return path; };
+  doc_.askSaveAsPath = [&](const CPDFBook&) { return link; };
   doc_.OnSaveCopyAndReopen();
   ASSERT_TRUE(book.IsOpen());
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_EQ(book.GetPageCount(), 3);
   EXPECT_EQ(book.GetCurrentPage(), 2);
-  EXPECT_TRUE(leftovers({"own.pdf"}).isEmpty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(mode(file), 0640);
+  EXPECT_TRUE(leftovers({"own.pdf", "link.pdf"}).isEmpty());
+}
 
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
-  ASSERT_EQ(book.DeletePage(3), 1);
-  const QByteArray before = digest(path);
-  ASSERT_EQ(::chmod(QFile::encodeName(surroundings_.folder()).constData(), 0555), 0);
-  doc_.OnSaveCopyAndReopen();
-  ::chmod(QFile::encodeName(surroundings_.folder()).constData(), 0755);
-  EXPECT_TRUE(book.IsOpen());
-  EXPECT_TRUE(doc_.IsModified());
-  EXPECT_EQ(book.GetPageCount(), 2);
-  EXPECT_EQ(digest(path), before);
-  EXPECT_TRUE(leftovers({"own.pdf"}).isEmpty());
+// Whatever stops the copy from taking the file's place, also for root: the copy cannot be made beside the file, the
+// file is write-protected, or the rename is refused. The document stays open with its changes, the file's bytes
+// stay as they were and no copy is left behind.
+TEST_F(SorvikDocSecurity, ARefusedReplacementLeavesTheFileAndTheChangesAsTheyWere) {
+  struct Case {
+    const char* what;
+    // Blocks the replacement of folder/own.pdf; answers where the file's bytes are now.
+    std::function<QString(const QString& folder)> block;
+  };
+  const auto at = [](const QString& folder, const char* name) { return folder + "/" + name; };
+  std::vector<Case> cases = {
+      {"the folder is now a plain file",
+       [&](const QString& folder) {
+         EXPECT_TRUE(QFile::rename(folder, folder + "-moved"));
+         EXPECT_TRUE(booktest::writeFile(folder, "not a folder"));
+         return at(folder + "-moved", "own.pdf");
+       }},
+      {"the file is write-protected",
+       [&](const QString& folder) {
+         EXPECT_EQ(::chmod(QFile::encodeName(at(folder, "own.pdf")).constData(), 0444), 0);
+         return at(folder, "own.pdf");
+       }},
+      {"a folder now stands in the file's place",
+       [&](const QString& folder) {
+         EXPECT_TRUE(QFile::rename(at(folder, "own.pdf"), at(folder, "moved.pdf")));
+         EXPECT_TRUE(QDir(folder).mkpath("own.pdf/inside"));
+         return at(folder, "moved.pdf");
+       }},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"the folder is read-only", [&](const QString& folder) {
+                       EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+                       return at(folder, "own.pdf");
+                     }});
+  }
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = surroundings_.path(QString("case%1").arg(++n));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = at(folder, "own.pdf");
+    ASSERT_TRUE(booktest::writeFile(path, booktest::pagesDocument(4)));
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    CPDFBook& book = doc_.Book();
+    ASSERT_EQ(book.DeletePage(4), 1);
+    const QByteArray before = digest(path);
+    const QString moved = c.block(folder);
+    prompts_.messages.clear();
+    doc_.askSaveAsPath = [&](const CPDFBook&) { return path; };
+    doc_.OnSaveCopyAndReopen();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(book.IsOpen());
+    EXPECT_TRUE(doc_.IsModified());
+    EXPECT_EQ(book.GetPageCount(), 3);
+    EXPECT_EQ(digest(moved), before);
+    EXPECT_EQ(prompts_.messages.size(), 1u);
+    const QStringList copies = QDir(QFileInfo(moved).absolutePath()).entryList({".own-*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(copies.isEmpty()) << copies.join(",").toStdString();
+  }
 }
 
 TEST_F(SorvikDocSecurity, PagesExportAsOneTiffFrameEach) {
   for (const int pages : {3, 1}) {
     open(QString("tiff%1.pdf").arg(pages), pages);
     const QString out = surroundings_.path(QString("pages%1.tif").arg(pages));
+    // A file that happens to have the name of the frames' staging file is left alone.
+    ASSERT_TRUE(booktest::writeFile(out + ".part", "keep"));
     ASSERT_TRUE(exportPagesAsTiff(doc_.Book(), out));
     EXPECT_EQ(tiffFrames(out), pages);
+    EXPECT_EQ(booktest::readFile(out + ".part"), "keep");
+    EXPECT_FALSE(QFile::exists(out + ".part_1"));
   }
+  // Pages too large for a page image cannot be rendered: nothing is written.
+  ASSERT_TRUE(booktest::writeFile(surroundings_.path("huge.pdf"), booktest::pagesDocument(2, 200000, 200000)));
+  ASSERT_TRUE(doc_.OnOpenDocument(surroundings_.path("huge.pdf")));
+  EXPECT_FALSE(exportPagesAsTiff(doc_.Book(), surroundings_.path("huge.tif")));
+  EXPECT_TRUE(QDir(surroundings_.folder()).entryList({"huge.tif*"}, QDir::Files | QDir::Hidden).isEmpty());
   doc_.OnNewDocument();
   EXPECT_FALSE(exportPagesAsTiff(doc_.Book(), surroundings_.path("none.tif")));
   EXPECT_FALSE(QFile::exists(surroundings_.path("none.tif")));

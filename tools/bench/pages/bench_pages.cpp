@@ -1,6 +1,7 @@
 // Importing every page of a 1,000-page file (made at run time by joining the PDF files of the folder named by
 // VELTO_BENCH_PDF_DIR with qpdf) into a one-page document, with annotations and form fields, against a full save
-// of the same file. The import should take at most three times as long as the save.
+// of the same file. The import should take at most three times as long as the save. It is measured twice: through
+// the page-edit record's import, as the book's command runs it, and through the copy steps alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#ifdef VELTO_BENCH_WITH_BOOK
+#include "book/editing/session/doc_edit_session.h"
+#endif
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
@@ -87,37 +91,71 @@ bool importAll(XDocEdit& edit, XVeltoWriter& writer, PDFDoc& source) {
   return ok;
 }
 
-void ImportAllPages(benchmark::State& state) {
+// A one-page document opened for editing as the book opens it, in the file's folder.
+struct EditedDocument {
+  explicit EditedDocument(const std::string& file) : folder(fs::path(file).parent_path().string()), edit(&folder) {
+    const fs::path dest = fs::path(file).parent_path() / "one-page.pdf";
+    const std::string bytes = onePage();
+    std::ofstream(dest, std::ios::binary | std::ios::trunc) << bytes;
+    writer = std::make_unique<XVeltoIncrementalWriter>(static_cast<std::int64_t>(bytes.size()));
+    auto doc = std::make_unique<PDFDoc>(GString(dest.string()), nullptr, &folder);
+    PDFDoc* opened = doc.get();
+    ok = writer->attach(std::move(doc)) == 0;
+    if (!ok) return;
+    opened->getXRef()->setWriter(writer.get());
+    edit.attachWriter(writer.get(), opened, 0);
+  }
+  ~EditedDocument() { edit.reset(); }
+
+  GString folder;
+  XDocEdit edit;
+  std::unique_ptr<XVeltoIncrementalWriter> writer;
+  bool ok = false;
+};
+
+// Times importAll(file, document) on a fresh one-page document per iteration; false from it fails the run.
+template <typename Import>
+void timeImports(benchmark::State& state, Import importAll) {
   const std::string* file = joinedFiles().file(kPages);
   if (!file) {
     state.SkipWithError("set VELTO_BENCH_PDF_DIR to a folder of PDF files, and install qpdf");
     return;
   }
-  const fs::path dest = fs::path(*file).parent_path() / "one-page.pdf";
-  const std::string bytes = onePage();
   for (auto _ : state) {
     state.PauseTiming();
-    std::ofstream(dest, std::ios::binary | std::ios::trunc) << bytes;
-    const GString folder(fs::path(*file).parent_path().string());
-    XDocEdit edit(&folder);
-    auto writer = std::make_unique<XVeltoIncrementalWriter>(static_cast<std::int64_t>(bytes.size()));
-    auto doc = std::make_unique<PDFDoc>(GString(dest.string()), nullptr, &folder);
-    PDFDoc* opened = doc.get();
-    if (writer->attach(std::move(doc)) != 0) {
+    auto document = std::make_unique<EditedDocument>(*file);
+    if (!document->ok) {
       state.SkipWithError("cannot open");
       return;
     }
-    opened->getXRef()->setWriter(writer.get());
-    edit.attachWriter(writer.get(), opened, 0);
     state.ResumeTiming();
-    PDFDoc source(GString(*file), nullptr, &folder);
-    if (!source.isOk() || !importAll(edit, *writer, source)) state.SkipWithError("import failed");
-    benchmark::DoNotOptimize(writer->objectCount());
+    if (!importAll(*file, *document)) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(document->writer->objectCount());
     state.PauseTiming();
-    edit.reset();
+    document.reset();
     state.ResumeTiming();
   }
 }
+
+void ImportAllPages(benchmark::State& state) {
+  timeImports(state, [](const std::string& file, EditedDocument& document) {
+    PDFDoc source(GString(file), nullptr, &document.folder);
+    return source.isOk() && importAll(document.edit, *document.writer, source);
+  });
+}
+
+#ifdef VELTO_BENCH_WITH_BOOK
+// The book's import command: the page-edit record opens the file, inserts the blank pages, copies pages,
+// annotations (as the annotation list collects them) and fields, and rebuilds the tree.
+void SessionImportAllPages(benchmark::State& state) {
+  timeImports(state, [](const std::string& file, EditedDocument& document) {
+    XDocEditSession session;
+    session.init(&document.edit, false);
+    return session.importPages(GString(file), 1, nullptr) == 1;
+  });
+}
+BENCHMARK(SessionImportAllPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 // What the probe's full save does with the same file.
 void FullSave(benchmark::State& state) {

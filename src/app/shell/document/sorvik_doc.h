@@ -133,10 +133,11 @@ class CSorvikDoc : public QObject {
   void SavePaintings();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
-  // A new empty file beside path for a copy that then replaces it; empty when none can be made there.
+  // A new empty file, with the permissions of the file that path leads to, beside that file for a copy that then
+  // replaces it; empty (errno says why) when none can be made there or the file is write-protected.
   static QString MakeSiblingTempPath(const QString& path);
-  // Puts the written copy in place of the document's own file and opens it at the page; on failure the copy goes,
-  // the reason is shown and the document stays open as it was. True when replaced.
+  // Puts the written copy in place of the document's own file (the file behind a link) and opens it at the page; on
+  // failure the copy goes, the reason is shown and the document stays open as it was. True when replaced.
   bool ReplaceWithCopy(const QString& copy, int page);
   // Before a secured copy is made: saves changes in place when the user agrees; false to stop.
   bool SaveBeforeSecuring();

@@ -1,6 +1,9 @@
 // Copies that replace the document's own file: a plain copy reopened, and copies that add or remove password
 // security. Each copy is written beside the file and renamed over it, so a failure leaves the file and the open
 // document as they were.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -29,20 +32,51 @@ QByteArray PasswordBytes(const QString& password) {
   return bytes.left(end);
 }
 
+// The file that a link leads to (the path itself when it is none): the copy replaces that file and the link stays.
+QString FileBehind(const QString& path) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  return file.isEmpty() ? path : file;
+}
+
+// A file that its owner may not write, or that this process may not write, is not replaced, as Save does not
+// replace it: the rename would pass wherever the folder is writable.
+bool WriteProtected(const QString& path) {
+  struct stat info {};
+  const QByteArray name = QFile::encodeName(path);
+  if (::stat(name.constData(), &info) != 0) return false;
+  return (info.st_mode & S_IWUSR) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+
 }  // namespace
 
 QString CSorvikDoc::MakeSiblingTempPath(const QString& path) {
-  const QFileInfo file(path);
-  QTemporaryFile temp(file.absolutePath() + "/." + file.completeBaseName() + "-XXXXXX.pdf");
-  temp.setAutoRemove(false);
-  if (!temp.open()) return {};
-  return temp.fileName();
+  const QString target = FileBehind(path);
+  if (WriteProtected(target)) {
+    errno = EACCES;
+    return {};
+  }
+  const QFileInfo file(target);
+  QString name;
+  int error = 0;
+  {
+    QTemporaryFile temp(file.absolutePath() + "/." + file.completeBaseName() + "-XXXXXX.pdf");
+    temp.setAutoRemove(false);
+    if (temp.open()) {
+      name = temp.fileName();
+      // The copy takes the file's permissions with it when it is renamed over the file.
+      if (file.exists()) temp.setPermissions(file.permissions());
+    } else {
+      error = errno;
+    }
+  }
+  if (name.isEmpty()) errno = error != 0 ? error : EIO;
+  return name;
 }
 
 bool CSorvikDoc::ReplaceWithCopy(const QString& copy, int page) {
   const QString path = book_->GetFilePath();
   // A rename within the folder replaces the file at once; the open document keeps reading the file it opened.
-  if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
+  if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(FileBehind(path)).constData()) != 0) {
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(copy);
     if (!reason.isEmpty()) Tell(reason);
@@ -101,9 +135,13 @@ void CSorvikDoc::OnSaveCopyAndReopen() {
 bool CSorvikDoc::SaveBeforeSecuring() {
   if (!IsModified()) return true;
   const QString question = ShellString(shell_string::kSaveBeforeSecurity);
-  const bool yes = askYesNo ? askYesNo(question)
-                            : QMessageBox::question(mainWindow_, QString(), question,
-                                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  bool yes;
+  if (askYesNo) {
+    yes = askYesNo(question);
+  } else {
+    QMessageBox box(QMessageBox::Information, QString(), question, QMessageBox::Yes | QMessageBox::No, mainWindow_);
+    yes = box.exec() == QMessageBox::Yes;
+  }
   if (!yes) return false;
   if (book_->SaveAs(book_->GetFilePath()) == 0) {
     Tell(ShellString(shell_string::kAddSecurityFailed));

@@ -1,9 +1,12 @@
 #include "app/shell/document/tiff_export.h"
 
+#include <fcntl.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -43,22 +46,40 @@ bool writePage(TIFF* tiff, const QImage& image, int page, int pageCount) {
   return TIFFWriteDirectory(tiff) != 0;
 }
 
+// The frames go to a new file beside the target, renamed over it once complete. A file already there under the name
+// is never written into: "_1", "_2", ... is appended until a name is free. The descriptor, or -1.
+int createStagingFile(const QString& path, QByteArray& name) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    name = QFile::encodeName(path + ".part" + (attempt > 0 ? QStringLiteral("_%1").arg(attempt) : QString()));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
   const int pageCount = book.IsOpen() ? book.GetPageCount() : 0;
   if (pageCount < 1 || path.isEmpty()) return false;
-  const QString staged = path + ".part";
+  QByteArray stagedName;
+  const int fd = createStagingFile(path, stagedName);
+  if (fd < 0) return false;
   bool ok = true;
   {
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpen(QFile::encodeName(staged).constData(), "w"));
-    if (!tiff) return false;
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpen(fd, stagedName.constData(), "w"));
+    if (!tiff) {
+      ::close(fd);
+      ::unlink(stagedName.constData());
+      return false;
+    }
     for (int page = 1; ok && page <= pageCount; ++page) {
       const SharedImage image = book.GetPageImage(page, kZoom);
       ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
     }
   }
-  if (ok) ok = std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) == 0;
-  if (!ok) QFile::remove(staged);
+  if (ok) ok = std::rename(stagedName.constData(), QFile::encodeName(path).constData()) == 0;
+  if (!ok) ::unlink(stagedName.constData());
   return ok;
 }

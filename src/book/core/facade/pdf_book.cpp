@@ -97,6 +97,7 @@ CPDFBook::CPDFBook(QString bookType) : state_(std::make_unique<State>(*this, std
   state_->pageTurnMode =
       ReadSettingInt("LastPageTurnMode", stored) && isPageTurnMode(stored) ? stored : kDefaultPageTurn;
   ApplyDefaultPreferences();
+  state_->MakeQuiz();
 
   state_->view = std::make_unique<CPDFBookView>();
   state_->printImages->SetLimits(kPrintImageCount, 0);
@@ -324,10 +325,20 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
     state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
     state_->articles = doc->makeArticles(0);
   }
+  if (state_->quiz) state_->quiz->Load();
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
   StartDocumentScripts();
   return 1;
+}
+
+void CPDFBook::State::MakeQuiz() {
+  if (bookType != book_type::kReader && bookType != book_type::kPlayer) return;
+  quiz = std::make_unique<CVeltoTestManager>(quizHost, *annotList, *formFields);
+  quizActions = std::make_unique<BookQuizActions>(*quiz);
+  actions.SetQuiz(quizActions.get());
+  pageImageStore.SetPageDecorator(
+      [this](int page, QImage& image, float dpi, const QRect& drawn) { quiz->DrawPage(page, image, dpi, drawn); });
 }
 
 // A reader book reads its pages' annotations as they are shown, starting with page 1; other books read all now.
@@ -420,8 +431,9 @@ void CPDFBook::CloseDocument() {
     state_->embeddedFiles.reset();
     state_->articles.reset();
   }
-  // The objects mirror the document's entries and go with it.
+  // The objects and quiz widgets mirror the document's entries and go with it.
   state_->annotManager->RemoveAll();
+  if (state_->quiz) state_->quiz->RemoveAll();
   state_->talkClient->Reset();
   state_->pageImages->RemoveAll();
   state_->annotImages->RemoveAll();

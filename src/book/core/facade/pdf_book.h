@@ -298,6 +298,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CPDFAnnotList* GetAnnotList() const;
   // The form fields (CPDFFormFields): made with the book; the field tree is read at open and freed at close.
   CPDFFormFields* GetFormFields() const;
+  // The quizzes of the two quiz book types (CVeltoTestManager), made with the book; null in other books.
+  CVeltoTestManager* GetQuizManager() const;
   // Reads the page's annotation entries into objects, once per page (0: every page); the number made.
   int LoadPageAnnotations(int page);
   CUserTagManager* GetUserTagManager();

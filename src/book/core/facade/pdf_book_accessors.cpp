@@ -165,6 +165,8 @@ CPDFAnnotList* CPDFBook::GetAnnotList() const { return state_->annotList.get(); 
 
 CPDFFormFields* CPDFBook::GetFormFields() const { return state_->formFields.get(); }
 
+CVeltoTestManager* CPDFBook::GetQuizManager() const { return state_->quiz.get(); }
+
 // The tags of the open document and the list of them kept inside the PDF; both live as long as the book.
 CUserTagManager* CPDFBook::GetUserTagManager() { return &state_->bookmarks.Tags(); }
 

@@ -15,12 +15,14 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/context/book_context.h"
+#include "book/core/facade/book_quiz_host.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/scripts/layer_states.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/quiz/quiz_manager.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
@@ -187,6 +189,8 @@ struct CPDFBook::State {
   // Reads the annotation objects an opened document starts with; the number made.
   int LoadAnnotationsAtOpen();
   void ApplyDocumentLayout();
+  // Makes the quiz manager of a quiz book and hooks it to the actions and the page images.
+  void MakeQuiz();
 
   //----- Page layout: what the layout reads of the open document
   LayoutInputs MakeLayoutInputs() const;
@@ -274,6 +278,10 @@ struct CPDFBook::State {
   // The form fields, bound to the annotation list for the book's whole life; the tree is read at each open.
   std::unique_ptr<CPDFFormFields> formFields =
       std::make_unique<CPDFFormFields>(annotList.get(), CPDFFormFields::CheckMarkFontInstalled());
+  // The quizzes of the two quiz book types (MakeQuiz), over the list and the fields; null in other books.
+  BookQuizHost quizHost{book, context};
+  std::unique_ptr<CVeltoTestManager> quiz;
+  std::unique_ptr<BookQuizActions> quizActions;
   // The shared notes, and the annotation objects with their default styles, for the book's whole life; the manager
   // keeps the client, so it goes first.
   std::unique_ptr<CTalkClient> talkClient = CTalkClient::Create();

@@ -19,6 +19,7 @@ class CPageImageCache;
 class CPageTurnTool;
 class CPDFAnnotList;
 class CPDFFormFields;
+class CVeltoTestManager;
 class CPDFBookJob;
 class CPDFTextEngine;
 class CPDFUserBookmarkList;

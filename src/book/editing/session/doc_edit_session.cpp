@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "book/annots/list/annot_list.h"
+#include "engine/compose/content/content_streams.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/import/forwarding_marks.h"
 #include "engine/compose/import/import_support.h"
@@ -21,6 +22,7 @@
 #include "engine/core/file/temp_file.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/optcontent/ocgs.h"
 #include "engine/core/text/pdf_date.h"
 #include "engine/core/writer/incremental_writer.h"
 #include "engine/core/writer/velto_writer.h"
@@ -134,45 +136,72 @@ bool arrayHoldsRef(const Object& array, const Object& ref) {
   return false;
 }
 
+// Whether the group starts hidden under the configuration: named in /OFF, or, with the base state /OFF, not named
+// in /ON.
+bool startsHidden(const Object& config, const Object& group) {
+  const bool baseOff = config.dictLookup("BaseState").isName("OFF");
+  const Object named = config.dictLookup(baseOff ? "ON" : "OFF");
+  const bool listed = named.isArray() && arrayHoldsRef(named, group);
+  return baseOff ? !listed : listed;
+}
+
+// The array under key of dict, copied for change, or a new one.
+Object arrayFor(const Object& dict, const char* key, RefResolver* xref) {
+  const Object held = dict.dictLookup(key);
+  return held.isArray() ? copyArray(held) : Object::array(xref);
+}
+
 // Registers the optional-content groups that came over with copied pages in the destination's catalog, each with
-// its default state there, so that a layer hidden in the source stays hidden.
+// the state it starts in at the source, so that a layer hidden there stays hidden.
 void registerCopiedLayers(XDocEdit& edit, PDFDoc& source) {
   PDFDoc* dest = edit.getDoc();
   XVeltoWriter* writer = edit.getWriter();
   XRef* from = source.getXRef();
-  const Object sourceCatalog = from->fetch(from->getRootNum(), from->getRootGen());
-  const Object sourceProps = sourceCatalog.dictLookup("OCProperties");
+  const Object sourceProps = from->fetch(from->getRootNum(), from->getRootGen()).dictLookup("OCProperties");
   const Object sourceGroups = sourceProps.dictLookup("OCGs");
   if (!sourceGroups.isArray() || !dest || !writer) return;
-  const Object sourceOff = sourceProps.dictLookup("D").dictLookup("OFF");
+  const Object sourceConfig = sourceProps.dictLookup("D");
   XRef* xref = dest->getXRef();
   XEditObj* catalog = writer->getObject(xref->getRootNum(), xref->getRootGen());
   if (!catalog || !catalog->currentValue().isDict()) return;
-  Object catalogDict = copyDict(catalog->currentValue());
-  Object props = catalogDict.dictLookup("OCProperties");
-  props = props.isDict() ? copyDict(props) : Object::dict(xref);
-  Object groups = props.dictLookup("OCGs");
-  groups = groups.isArray() ? groups.copy() : Object::array(xref);
+  // Properties held in an object of their own are changed there.
+  const Object entry = catalog->currentValue().dictLookupNF("OCProperties");
+  XEditObj* propsObject = modifiableObject(*writer, entry);
+  const Object held = propsObject ? propsObject->currentValue() : entry;
+  Object props = held.isDict() ? copyDict(held) : Object::dict(xref);
   Object config = props.dictLookup("D");
   config = config.isDict() ? copyDict(config) : Object::dict(xref);
-  Object off = config.dictLookup("OFF");
-  off = off.isArray() ? off.copy() : Object::array(xref);
+  const bool destBaseOff = config.dictLookup("BaseState").isName("OFF");
+  Object groups = arrayFor(props, "OCGs", xref);
+  Object states = arrayFor(config, destBaseOff ? "ON" : "OFF", xref);
   Object order = config.dictLookup("Order");
+  if (order.isArray()) order = copyArray(order);
   bool added = false;
   for (int i = 0; i < sourceGroups.arrayGetLength(); ++i) {
     const Object sourceRef = sourceGroups.arrayGetNF(i);
     const Object ref = forwardedRef(edit, from, sourceRef);
     if (ref.isNull() || arrayHoldsRef(groups, ref)) continue;
     groups.arrayAdd(ref.copy());
-    if (sourceOff.isArray() && arrayHoldsRef(sourceOff, sourceRef)) off.arrayAdd(ref.copy());
+    const bool hidden = startsHidden(sourceConfig, sourceRef);
+    // Under a base state of /OFF the visible groups are the ones listed, otherwise the hidden ones.
+    if (hidden != destBaseOff) states.arrayAdd(ref.copy());
+    // The open document shows the group in that state from now on, not only once it is read again.
+    if (OCGs* live = dest->getOptionalContent(); live && live->getMembership(ref)) {
+      if (OptionalContentGroup* group = live->findOCG(indirectKeyOf(ref))) group->setState(!hidden);
+    }
     if (order.isArray()) order.arrayAdd(ref.copy());
     added = true;
   }
   if (!added) return;
-  if (off.arrayGetLength() > 0) config.getDict()->set("OFF", std::move(off));
+  if (states.arrayGetLength() > 0) config.getDict()->set(destBaseOff ? "ON" : "OFF", std::move(states));
   if (order.isArray()) config.getDict()->set("Order", std::move(order));
   props.getDict()->set("OCGs", std::move(groups));
   props.getDict()->set("D", std::move(config));
+  if (propsObject) {
+    replaceObjectValue(*propsObject, std::move(props));
+    return;
+  }
+  Object catalogDict = copyDict(catalog->currentValue());
   catalogDict.getDict()->set("OCProperties", std::move(props));
   replaceObjectValue(*catalog, std::move(catalogDict));
 }
@@ -240,8 +269,8 @@ XDocEditSession::~XDocEditSession() { release(); }
 
 void XDocEditSession::init(XDocEdit* context, bool ownsContext) {
   release();
+  if (ownsContext) ownContext_.reset(context);
   context_ = context;
-  ownsContext_ = ownsContext;
   ownsDocument_ = false;
   incremental_ = true;
   writer_ = context ? context->getWriter() : nullptr;
@@ -252,15 +281,14 @@ void XDocEditSession::init(std::unique_ptr<XDocEdit> context) { init(context.rel
 
 void XDocEditSession::release() {
   if (ownsDocument_) closeDocument();
-  if (ownsContext_) delete context_;
+  ownContext_.reset();
   context_ = nullptr;
   writer_ = nullptr;
   doc_ = nullptr;
-  ownsContext_ = false;
 }
 
 int XDocEditSession::createNewDocument(bool incremental) {
-  if (!context_ || !ownsContext_ || doc_ || writer_) return 0;
+  if (!context_ || !ownContext_ || doc_ || writer_) return 0;
   const std::string id1 = makeRandomId().value_or(std::string(32, '0'));
   const std::string id2 = makeRandomId().value_or(std::string(32, '0'));
   const std::string bytes = newDocumentTemplate(id1, id2, kTemplateDate);
@@ -363,9 +391,11 @@ int XDocEditSession::placeXObject(int objectNum, int page, int rotation, double 
   const int count = doc_->getCatalog()->getNumPages();
   if (page < 1 || page > count) return 0;
   PageObject target = pageObject(*doc_, *writer_, page);
-  XEditObj* placed = writer_->findObject(objectNum);
-  if (!target.object || !placed) return 0;
   XRef* xref = doc_->getXRef();
+  // Any object of the document: one made for this placement, or an image or form the file has already.
+  const Object placed = objectRef(*context_, objectNum);
+  const Object value = placed.fetch(xref);
+  if (!target.object || !value.isStream()) return 0;
   Object dict = copyDict(target.dict);
   // A page that inherits its resources starts from a copy of them, so that it keeps its fonts and images.
   Object resources = dict.dictLookup("Resources");
@@ -373,14 +403,13 @@ int XDocEditSession::placeXObject(int objectNum, int page, int rotation, double 
   resources = resources.isDict() ? copyDict(resources) : Object::dict(xref);
   Object xObjects = resources.dictLookup("XObject");
   xObjects = xObjects.isDict() ? copyDict(xObjects) : Object::dict(xref);
-  const Object value = xref->fetch(objectNum, placed->gen);
-  const bool image = value.isStream() && value.streamGetDict()->lookup("Subtype").isName("Image");
+  const bool image = value.streamGetDict() && value.streamGetDict()->lookup("Subtype").isName("Image");
   const char* prefix = image ? "Im" : "Fm";
   std::string name = prefix + std::to_string(objectNum);
   for (int counter = 0; !xObjects.dictLookupNF(name).isNone() && !xObjects.dictLookupNF(name).isNull(); ++counter) {
     name = prefix + std::to_string(objectNum) + "_" + std::to_string(counter);
   }
-  xObjects.getDict()->set(name, Object::editObj(placed));
+  xObjects.getDict()->set(name, placed);
   GString content("q ");
   switch (rotation) {
     case 90:
@@ -474,7 +503,9 @@ int XDocEditSession::copyPage(int from, int to) {
   PageObject source = pageObject(*doc_, *writer_, from);
   if (!source.object) return 0;
   XEditObj* copy = writer_->newObject(copyDict(source.dict));
-  context_->preserveInheritedOnMove(source.page, copy->num, copy->gen, source.ref.num, source.ref.gen);
+  // The copy hangs beside page to: what the source inherits where it is now is written onto the copy first.
+  const Ref beside = catalog->getPageRef(std::max(to, 1));
+  context_->preserveInheritedOnMove(source.page, copy->num, copy->gen, beside.num, beside.gen);
   // A page without content (a blank page) is copied as it is; content that yields no stream is not copied.
   const Object contents = source.dict.dictLookupNF("Contents");
   const bool hasContents = !contents.isNone() && !contents.isNull();
@@ -532,13 +563,25 @@ int XDocEditSession::importPages(const GString& fileName, int position, const st
   const std::vector<Ref> inserted =
       insertBlankPages(*context_, *doc_, *writer_, position, static_cast<int>(pages->size()));
   if (inserted.empty()) return 0;
-  int ok = copyPagesOnto(*context_, *source, position + 1, *pages);
-  if (ok) ok = context_->rebuildPageTree(nullptr, 0, 0) == 1;
+  const bool copied = copyPagesOnto(*context_, *source, position + 1, *pages) == 1;
+  const bool ok = copied && context_->rebuildPageTree(nullptr, 0, 0) == 1;
   if (!ok) {
-    // The pages inserted for the copy go again, so the page numbering stays as it was.
-    for (std::size_t i = 0; i < inserted.size(); ++i) {
-      const int page = doc_->getCatalog()->findPage(inserted[i].num, inserted[i].gen);
-      if (page > 0 && context_->removePageNode(page) == 1) writer_->deleteObject(inserted[i].num, inserted[i].gen);
+    // The pages inserted for the copy go again, so the page numbering stays as it was. When the copy itself
+    // failed, nothing outside the new pages names the objects made for them since the first one: they go too, so
+    // that no half-copied page reaches the next save.
+    bool unlinked = true;
+    for (const Ref& ref : inserted) {
+      const int page = doc_->getCatalog()->findPage(ref.num, ref.gen);
+      if (page > 0 && context_->removePageNode(page) == 1) {
+        writer_->deleteObject(ref.num, ref.gen);
+      } else {
+        unlinked = false;
+      }
+    }
+    if (unlinked && !copied) {
+      for (int num = inserted.front().num; XEditObj* object = writer_->findObject(num); ++num) {
+        if (object->state == XEditObj::kNew) writer_->deleteObject(num, -1);
+      }
     }
   }
   return ok ? 1 : 0;

@@ -71,7 +71,8 @@ class XDocEditSession {
   XVeltoWriter* writer_ = nullptr;
   XDocEdit* context_ = nullptr;
   bool ownsDocument_ = false;
-  bool ownsContext_ = false;
   bool incremental_ = true;
+  // What the record owns: its context, and the writer (with the document) of a new document.
+  std::unique_ptr<XDocEdit> ownContext_;
   std::unique_ptr<XVeltoWriter> ownWriter_;
 };

@@ -32,8 +32,8 @@ void appendUnits(GString& name, std::u16string_view units) {
 
 }  // namespace
 
-// One run of reading the form: what has been visited, and which page lists each widget, found by one pass over
-// the pages when the first widget without a usable P asks for it.
+// One run of reading the form: the path down to the node being read, and which page lists each widget, found by
+// one pass over the pages when the first widget without a usable P asks for it.
 class XFormFields::Loader {
  public:
   Loader(XFormFields& fields, PDFDoc* doc) : fields_(fields), doc_(doc), xref_(doc->getXRef()) {}
@@ -44,9 +44,10 @@ class XFormFields::Loader {
     const Object form = catalog->getAcroForm().fetch(xref_);
     const Object list = form.isDict() ? form.dictLookup("Fields") : Object::null();
     if (!list.isArray()) return;
+    std::unordered_set<int> listed;
     for (int i = 0; i < list.arrayGetLength(); ++i) {
       const Ref ref = storedRef(list.arrayGetNF(i));
-      if (ref.num <= 0 || !visited_.insert(ref.num).second) continue;
+      if (ref.num <= 0 || !listed.insert(ref.num).second) continue;
       const Object node = list.arrayGet(i);
       if (!node.isDict()) continue;
       loadNode({}, node, ref, nullptr, Ref::none(), Inherited{}, 0);
@@ -85,12 +86,16 @@ class XFormFields::Loader {
       if (const Object ff = dict.lookup("Ff"); ff.isInt()) inherited.flags = ff.getInt();
       if (Object opt = dict.lookup("Opt"); !opt.isNull()) inherited.options = std::move(opt);
       if (depth >= kMaxDepth) return;
+      // A kid listed twice is read once; one that is this node or above it would lead back up.
+      path_.insert(ref.num);
+      std::unordered_set<int> seen;
       for (int i = 0; i < kids.arrayGetLength(); ++i) {
         const Ref kidRef = storedRef(kids.arrayGetNF(i));
-        if (kidRef.num <= 0 || !visited_.insert(kidRef.num).second) continue;
+        if (kidRef.num <= 0 || path_.contains(kidRef.num) || !seen.insert(kidRef.num).second) continue;
         const Object kid = kids.arrayGet(i);
         if (kid.isDict()) loadNode(name, kid, kidRef, &node, ref, inherited, depth + 1);
       }
+      path_.erase(ref.num);
       return;
     }
     // A widget without a name of its own is a widget of the field that lists it.
@@ -170,7 +175,8 @@ class XFormFields::Loader {
   XFormFields& fields_;
   PDFDoc* doc_;
   XRef* xref_;
-  std::unordered_set<int> visited_;
+  // The nodes from the top down to the one being read.
+  std::unordered_set<int> path_;
   bool pagesScanned_ = false;
   std::unordered_map<int, int> firstPage_;
   std::unordered_map<int, std::unordered_set<int>> pageEntries_;

@@ -17,14 +17,19 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
+// Whether the object is absent, or deleted in the writer (the table still reads a deleted object from the file).
+bool isDeleted(XRef* xref, XVeltoWriter& writer, Ref ref) {
+  if (const XEditObj* object = writer.findObject(ref.num); object && object->state == XEditObj::kDeleted) return true;
+  return xref->fetch(ref.num, ref.gen).isNull();
+}
+
 class Purge {
  public:
   Purge(PDFDoc* doc, XVeltoWriter& writer) : xref_(doc->getXRef()), writer_(writer) {}
 
-  // Whether the object that the stored value names is absent or deleted, also in the writer.
   bool isGone(const Object& stored) const {
     const Ref ref = refOf(stored);
-    return ref.num > 0 && xref_->fetch(ref.num, ref.gen).isNull();
+    return ref.num > 0 && isDeleted(xref_, writer_, ref);
   }
 
   // Prunes the kids of an array of nodes from the last to the first; the array without the gone ones.
@@ -53,7 +58,7 @@ class Purge {
     bool removed = false;
     const Object kept = pruneArray(kids, depth, removed);
     if (kept.arrayGetLength() == 0) {
-      if (!xref_->fetch(ref.num, ref.gen).isNull()) writer_.deleteObject(ref.num, ref.gen);
+      if (!isDeleted(xref_, writer_, ref)) writer_.deleteObject(ref.num, ref.gen);
     } else if (removed) {
       if (XEditObj* editable = writer_.getObject(ref.num, ref.gen)) {
         changeDict(*editable, [&](Dict& d) { d.set("Kids", kept); });
@@ -86,8 +91,7 @@ int XFormFields::purgeDeleted(XDocEdit* editContext) {
   }
   int deleted = 0;
   for (int i = getCount() - 1; i >= 0; --i) {
-    const Ref ref = fields_[static_cast<std::size_t>(i)]->getRef();
-    if (!xref->fetch(ref.num, ref.gen).isNull()) continue;
+    if (!isDeleted(xref, *editContext->getWriter(), fields_[static_cast<std::size_t>(i)]->getRef())) continue;
     fields_.erase(fields_.begin() + i);
     ++deleted;
   }

@@ -75,6 +75,8 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
     // Field and widget numbers follow the pages: the tree is read again.
     formFields->Reset();
     formFields->Init(doc, editContext.get());
+    // The quiz widgets name widgets by the old numbering: they are made again below.
+    if (quiz) quiz->RemoveAll();
     if (talkClient) {
       for (int i = talkClient->GetTalkCount() - 1; i >= 0; --i) {
         CTalk* talk = talkClient->GetTalk(i);
@@ -108,6 +110,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
   // The annotation objects are read again for the new numbering: the old ones go first.
   annotManager->RemoveAll();
   book.LoadPageAnnotations(0);
+  if (quiz) quiz->Load();
   // The notes are mapped again from the annotations read; those that did not come back (their page went) are
   // deleted on the server too.
   if (talkClient) talkClient->QueueDeletesOfUnmapped(droppedTalks);

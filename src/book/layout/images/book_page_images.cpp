@@ -162,8 +162,10 @@ SharedImage BookPageImages::RenderPageImage(int page, int zoom, AbortCallback ab
   const QString key = keys::WholePage(page, LayerState(), keys::ScaleField(scale), kAnnotationsInImages);
   return CachedRender(*cache, key, abort, data, [&] {
     PrepareAnnotations(page);
-    return context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr, kAnnotationsInImages ? 1 : 0,
-                                           abort, data);
+    QImage image = context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, nullptr,
+                                                   kAnnotationsInImages ? 1 : 0, abort, data);
+    if (decorator_ && !image.isNull()) decorator_(page, image, scale, image.rect());
+    return image;
   });
 }
 
@@ -179,8 +181,10 @@ SharedImage BookPageImages::RenderRegionImage(int page, int zoom, AbortCallback 
                                  BottomEdge(region), kAnnotationsInImages);
   return CachedRender(*cache, key, abort, data, [&] {
     PrepareAnnotations(page);
-    return context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region, kAnnotationsInImages ? 1 : 0,
-                                           abort, data);
+    QImage image = context_.Document()->RenderPage(UsesCanvas(), page, scale, 0, 0, &region,
+                                                   kAnnotationsInImages ? 1 : 0, abort, data);
+    if (decorator_ && !image.isNull()) decorator_(page, image, scale, region);
+    return image;
   });
 }
 

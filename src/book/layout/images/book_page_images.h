@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/jobs/book_job.h"
@@ -31,6 +32,11 @@ class BookPageImages {
       : context_(context), geometry_(geometry), pages_(pages), annotations_(annotations), prints_(prints) {}
   BookPageImages(const BookPageImages&) = delete;
   BookPageImages& operator=(const BookPageImages&) = delete;
+
+  // Draws into each fresh page or tile image before it is cached (the quiz marks); drawn is the part of the whole
+  // page image that the image holds, in pixels. Set once, before any render; called on the render threads.
+  using PageDecorator = std::function<void(int page, QImage& image, float dpi, const QRect& drawn)>;
+  void SetPageDecorator(PageDecorator decorator) { decorator_ = std::move(decorator); }
 
   // The cache of whole pages and tiles, for the page drawing's look-ups under its lock.
   CPageImageCache& PageCache() const { return pages_; }
@@ -106,4 +112,5 @@ class BookPageImages {
   CPageImageCache& pages_;
   CPageImageCache& annotations_;
   CPageImageCache& prints_;
+  PageDecorator decorator_;
 };

@@ -96,9 +96,10 @@ int XDocEdit::createStampForm(int objectNum, double opacity) {
   if (!doc_ || !writer_) return 0;
   XRef* xref = doc_->getXRef();
   Object shown = objectRef(*this, objectNum);
+  const Object value = shown.fetch(xref);
   double width = 0, height = 0;
-  if (!naturalSize(shown.fetch(xref), width, height)) return 0;
-  if (shown.fetch(xref).streamGetDict() && shown.fetch(xref).streamGetDict()->lookup("Subtype").isName("Image")) {
+  if (!naturalSize(value, width, height)) return 0;
+  if (value.streamGetDict() && value.streamGetDict()->lookup("Subtype").isName("Image")) {
     Object xobjects = Object::dict(xref);
     xobjects.dictAdd("Im0", shown);
     Object resources = Object::dict(xref);

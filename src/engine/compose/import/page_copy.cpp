@@ -104,7 +104,9 @@ int XDocEdit::copyPageOver(PDFDoc* source, int destPage, int sourcePage) {
   Dict& d = *page.getDict();
   bool failed = false;
 
-  deleteIfIndirect(*writer_, d.lookupNF("Resources"));
+  // The objects that held the page's former resources and contents go only once the copy is complete.
+  const Object oldResources = d.lookupNF("Resources");
+  const Object oldContents = d.lookupNF("Contents");
   Object ownResources = sourceDict.dictLookupNF("Resources");
   if (ownResources.isNone() || ownResources.isNull()) ownResources = getPageResourcesDict(*sourceEngine);
   Object resources = importObject(from, ownResources, nullptr, nullptr, &failed).fetch(dest);
@@ -112,7 +114,6 @@ int XDocEdit::copyPageOver(PDFDoc* source, int destPage, int sourcePage) {
   mergeInheritedResources(from, sourceDict, resources);
   d.set("Resources", std::move(resources));
 
-  deleteIfIndirect(*writer_, d.lookupNF("Contents"));
   if (const Object contents = sourceDict.dictLookupNF("Contents"); contents.isNone() || contents.isNull()) {
     d.remove("Contents");
   } else {
@@ -144,6 +145,8 @@ int XDocEdit::copyPageOver(PDFDoc* source, int destPage, int sourcePage) {
     d.set("Rotate", Object::integer(sourceAttrs.getRotate()));
   }
   if (failed) return 0;
+  deleteIfIndirect(*writer_, oldResources);
+  deleteIfIndirect(*writer_, oldContents);
   replaceObjectValue(*destObject, page.copy());
   refreshEnginePage(*destEngine, dest, page);
   forgetRecordedContent(*doc_, destPage);

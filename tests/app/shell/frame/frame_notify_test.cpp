@@ -8,6 +8,7 @@
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
+#include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "frame_fixture.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
@@ -267,6 +268,55 @@ TEST(FrameCommands, AThemeIsInstalledOnlyWhenAnotherKindIsCurrent) {
   frame.router().execute(frame_id::kDocking2005);
   EXPECT_TRUE(radio(frame, frame_id::kDocking2005));
   frame.router().execute(frame_id::kDockingByTheme);
+}
+
+// The Pages menu edits the current page; deleting it asks first, and the menu offers what the page count allows.
+TEST(FrameCommands, ThePageCommandsEditTheCurrentPage) {
+  namespace page_command = velto::app::thumbnail_command;
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(2, false)));
+  CPDFBook& book = shown.book();
+  auto& router = shown.frame().router();
+  const auto enabled = [&](int id) {
+    velto::platform::CommandUpdate update(id);
+    router.update(update);
+    return update.enabled();
+  };
+  book.GoToPage(2, true);
+  ASSERT_TRUE(router.execute(page_command::kRotateRight));
+  EXPECT_EQ(book.GetPageRotation(2, 0), 90);
+  EXPECT_EQ(book.GetPageRotation(1, 0), 0);
+
+  int asked = 0;
+  bool answer = false;
+  shown.frame().askDeletePage = [&] {
+    ++asked;
+    return answer;
+  };
+  router.execute(page_command::kDeletePages);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(book.GetPageCount(), 2);
+  answer = true;
+  router.execute(page_command::kDeletePages);
+  ASSERT_EQ(book.GetPageCount(), 1);
+  EXPECT_EQ(book.GetPageRotation(1, 0), 0);  // the rotated page went
+
+  const struct {
+    int command;
+    bool onOnePage;
+  } kRules[] = {{page_command::kInsertBlankPage, true},
+                {page_command::kDeletePages, false},
+                {page_command::kDuplicatePages, false},
+                {page_command::kRotateRight, true},
+                {page_command::kRotateLeft, true}};
+  for (const auto& rule : kRules) EXPECT_EQ(enabled(rule.command), rule.onOnePage) << rule.command;
+  router.execute(page_command::kInsertBlankPage);
+  EXPECT_EQ(book.GetPageCount(), 2);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_TRUE(enabled(page_command::kDuplicatePages));
+  router.execute(page_command::kDuplicatePages);
+  EXPECT_EQ(book.GetPageCount(), 3);
+  EXPECT_EQ(book.GetCurrentPage(), 3);
 }
 
 }  // namespace

@@ -38,14 +38,16 @@ class ListBook {
   };
 
   // annots: object numbers on page 1; page2 and page3: those on pages 2 and 3 (which exist only when given).
-  // pageEntries go into every page dictionary, treeEntries into the page tree's root.
+  // pageEntries go into every page dictionary, treeEntries into the page tree's root, catalogEntries into the
+  // catalog.
   explicit ListBook(const std::vector<Obj>& objects, const std::vector<int>& annots = {},
                     const std::string& pageEntries = {}, const std::vector<int>* page2 = nullptr,
-                    const std::vector<int>* page3 = nullptr, const std::string& treeEntries = {}) {
+                    const std::vector<int>* page3 = nullptr, const std::string& treeEntries = {},
+                    const std::string& catalogEntries = {}) {
     PdfBuilder pdf;
     const int pages = page3 ? 3 : page2 ? 2 : 1;
     const std::string kids = pages == 3 ? "[3 0 R 4 0 R 6 0 R]" : pages == 2 ? "[3 0 R 4 0 R]" : "[3 0 R]";
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogEntries + " >>");
     pdf.object(2, "<< /Type /Pages /Kids " + kids + " /Count " + std::to_string(pages) + " " + treeEntries + " >>");
     pdf.object(3, pageDict(annots, pageEntries));
     if (page2) pdf.object(4, pageDict(*page2, pageEntries));

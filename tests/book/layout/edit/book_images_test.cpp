@@ -157,6 +157,13 @@ TEST_F(BookValues, PrivateValuesAndInformationEntriesReadAsStored) {
   const int length = book().GetFileInfoValue("_FILE_LENGTH_", nullptr, buffer, 8);
   EXPECT_EQ(QString::fromStdU16String(std::u16string(buffer, static_cast<std::size_t>(length))).toLongLong(),
             QFile(filePath).size());
+
+  // Read over a stream, as from an address: the path is not told.
+  const QString copy = path("remote.pdf");
+  ASSERT_TRUE(QFile::copy(filePath, copy));
+  ASSERT_EQ(book().OpenFileAsStream("remote", copy), 1);
+  EXPECT_EQ(book().GetFileInfoValue("_FILE_PATH_", nullptr, nullptr, 0), 0);
+  EXPECT_GT(book().GetFileInfoValue("_FILE_LENGTH_", nullptr, nullptr, 0), 0);
 }
 
 }  // namespace

@@ -285,3 +285,57 @@ TEST_F(FontEngine, GlyphsGoToTheNearestRowTheFontDoesNotRenderApart) {
   EXPECT_NE(pixels(30.6), pixels(30));
   EXPECT_EQ(pixels(30.6), pixels(31));
 }
+
+// A glyph is loaded once for all its quarter-pixel positions and shifted for each; every position must still show
+// the pixels that loading the glyph at its offset gives, whatever order the positions are asked in.
+TEST_F(FontEngine, EachQuarterPixelPositionShowsTheGlyphLoadedAtItsOffset) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  struct Case {
+    const char* name;
+    std::shared_ptr<RasterFontFile> file;
+    const char* path;
+    std::array<double, 4> mat;
+    std::vector<std::pair<int, const char*>> glyphs;  // code and glyph name
+  };
+  const Case cases[] = {
+      {"Type 1", helveticaType1(), "/Fonts/n019003l.pfb", {21, 0, 0, 21}, {{'A', "A"}, {'W', "W"}, {'o', "o"}}},
+      {"Type 1 turned", helveticaType1(), "/Fonts/n019003l.pfb", {18, 6, -6, 18}, {{'V', "V"}, {'o', "o"}}},
+      {"TrueType", liberationSans(2), "/Fonts/Helvetica.ttf", {17.5, 0, 0, 17.5}, {{36, nullptr}, {82, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.file, nullptr);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, resource(c.path).getCString(), 0, &face), 0);
+    FT_Set_Char_Size(face, 65536, 65536, 72, 72);
+    auto font = engine.getFont(c.file, c.mat, kIdentity);
+    for (const auto& [code, name] : c.glyphs) {
+      const FT_UInt gid = name ? FT_Get_Name_Index(face, name) : static_cast<FT_UInt>(code);
+      for (int xFrac : {2, 0, 3, 1}) {
+        SCOPED_TRACE(testing::Message() << "code " << code << " at " << xFrac << "/4");
+        const std::array<double, 4>& m = font->getMatrix();  // glyph space to the device, y downwards
+        FT_Matrix matrix = {static_cast<FT_Fixed>(m[0] * 64), static_cast<FT_Fixed>(m[2] * 64),
+                            static_cast<FT_Fixed>(m[1] * 64), static_cast<FT_Fixed>(m[3] * 64)};
+        FT_Vector delta = {xFrac * 16, 0};
+        FT_Set_Transform(face, &matrix, &delta);
+        ASSERT_EQ(FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT), 0);
+        ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        std::vector<std::uint8_t> expected;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+          const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+          expected.insert(expected.end(), row, row + bm.width);
+        }
+        auto glyph = font->getGlyph(code, xFrac, 0);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->x, -face->glyph->bitmap_left);
+        EXPECT_EQ(glyph->y, face->glyph->bitmap_top);
+        EXPECT_EQ(glyph->w, static_cast<int>(bm.width));
+        EXPECT_EQ(glyph->data, expected);
+      }
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+}

@@ -198,11 +198,22 @@ void CPageThumbnailView::ExportPages() {
     pairs.push_back(first);
     pairs.push_back(last);
   }
-  const QString path = askExportPath ? askExportPath()
-                                     : QFileDialog::getSaveFileName(this, ShellString(shell_string::kExportPagesTitle),
-                                                                    QString(), QStringLiteral("PDF File (*.pdf)"));
+  const QString path = askExportPath ? askExportPath() : AskExportPath();
   if (path.isEmpty()) return;
-  m_book->ExportPages(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + ".pdf", pairs);
+  m_book->ExportPages(path, pairs);
+}
+
+QString CPageThumbnailView::AskExportPath() {
+  // The extension goes on before the dialog asks whether to replace a file, so that the file replaced is the one
+  // asked about.
+  QFileDialog dialog(this, ShellString(shell_string::kExportPagesTitle));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  dialog.setNameFilter(QStringLiteral("PDF File (*.pdf)"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 void CPageThumbnailView::ImportPages() {

@@ -111,6 +111,8 @@ class CPageThumbnailView : public toolkit::CExtResizableDialog {
   // After an edit that changed pages: the modified flag, the page window told, and the page shown.
   void EndPageEdit(int goToPage);
   void RotatePages(bool useSelection, int delta);
+  // The save dialog for the exported pages; empty when cancelled.
+  QString AskExportPath();
 
   bool m_floating;
   CPDFBook* m_book = nullptr;

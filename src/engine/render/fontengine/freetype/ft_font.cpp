@@ -65,6 +65,22 @@ int conicTo(const FT_Vector* ctrl, const FT_Vector* pt, void* user) {
   return 0;
 }
 
+// Frees a FreeType glyph image when it goes out of scope.
+struct GlyphFree {
+  void operator()(FT_GlyphRec_* glyph) const { FT_Done_Glyph(glyph); }
+};
+using GlyphHandle = std::unique_ptr<FT_GlyphRec_, GlyphFree>;
+
+// The quarter-pixel positions of a glyph, one bit each.
+constexpr std::uint8_t kAllPositions = 0xf;
+
+// The memory an outline glyph holds, near enough for the store's budget.
+std::size_t outlineSize(FT_Glyph glyph) {
+  const FT_Outline& o = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+  return sizeof(FT_OutlineGlyphRec) + static_cast<std::size_t>(o.n_points) * (sizeof(FT_Vector) + 1) +
+         static_cast<std::size_t>(o.n_contours) * sizeof(short);
+}
+
 int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* pt, void* user) {
   auto& s = *static_cast<OutlineSink*>(user);
   s.path->curveTo(s.x(c1), s.y(c1), s.x(c2), s.y(c2), s.x(pt), s.y(pt));
@@ -162,21 +178,90 @@ FT_Int32 RasterFTFont::loadFlags(FT_Face face) const {
   return flags | FT_LOAD_TARGET_LIGHT;
 }
 
+RasterFTFont::~RasterFTFont() { clearStore(); }
+
+void RasterFTFont::clearStore() {
+  for (auto& entry : outlines_) FT_Done_Glyph(entry.second.glyph);
+  outlines_.clear();
+  outlineBytes_ = 0;
+}
+
+FT_Glyph RasterFTFont::takeStored(int code, int xFrac) {
+  std::lock_guard lock(outlinesMutex_);
+  const auto it = outlines_.find(code);
+  if (it == outlines_.end()) return nullptr;
+  StoredOutline& stored = it->second;
+  stored.rendered = static_cast<std::uint8_t>(stored.rendered | (1u << xFrac));
+  if (stored.rendered == kAllPositions) {
+    // Every position has now been asked for: the stored outline itself goes to the caller.
+    FT_Glyph glyph = stored.glyph;
+    outlineBytes_ -= stored.bytes;
+    outlines_.erase(it);
+    return glyph;
+  }
+  FT_Glyph copy = nullptr;
+  return FT_Glyph_Copy(stored.glyph, &copy) == 0 ? copy : nullptr;
+}
+
+void RasterFTFont::store(int code, int xFrac, FT_Glyph glyph) {
+  FT_Glyph copy = nullptr;
+  if (FT_Glyph_Copy(glyph, &copy) != 0) return;
+  GlyphHandle owned(copy);
+  const std::size_t bytes = outlineSize(copy);
+  if (bytes > kOutlineBudget) return;
+  std::lock_guard lock(outlinesMutex_);
+  if (outlineBytes_ + bytes > kOutlineBudget) clearStore();
+  const auto rendered = static_cast<std::uint8_t>(1u << xFrac);
+  const auto [it, added] = outlines_.try_emplace(code, StoredOutline{nullptr, bytes, rendered});
+  if (!added) {
+    // Another thread loaded the glyph at the same time and stored it first.
+    it->second.rendered = static_cast<std::uint8_t>(it->second.rendered | rendered);
+    return;
+  }
+  it->second.glyph = owned.release();
+  outlineBytes_ += bytes;
+}
+
+FT_Glyph RasterFTFont::outlineFor(int code, int xFrac) {
+  // Only a font that renders quarter-pixel positions apart asks for a glyph more than once.
+  int otherX = 1, otherY = 0;
+  normalisePosition(otherX, otherY);
+  const bool keep = otherX != 0;
+  if (keep) {
+    if (FT_Glyph stored = takeStored(code, xFrac)) return stored;
+  }
+  FT_Glyph glyph = nullptr;
+  {
+    const RasterFTFaceLease lease = file_.borrowFace();
+    FT_Face face = lease.get();
+    FT_Matrix matrix = matrix_;
+    FT_Set_Transform(face, &matrix, nullptr);
+    if (FT_Load_Glyph(face, static_cast<FT_UInt>(file_.glyphIndex(code)), loadFlags(face)) != 0) return nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) return nullptr;
+  }
+  if (keep && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    GlyphHandle owned(glyph);
+    store(code, xFrac, glyph);
+    glyph = owned.release();
+  }
+  return glyph;
+}
+
 std::shared_ptr<const RasterGlyphBitmap> RasterFTFont::makeGlyph(int code, int xFrac, int /*yFrac*/) {
   if (degenerate_ || file_.skipsCode(code)) return nullptr;
-  const RasterFTFaceLease lease = file_.borrowFace();
-  FT_Face face = lease.get();
-  FT_Matrix matrix = matrix_;
+  FT_Glyph image = outlineFor(code, xFrac);
+  if (!image) return nullptr;
+  // The shift is that of a load at the position: a quarter pixel is 16 units of 1/64.
   FT_Vector delta = {static_cast<FT_Pos>(xFrac) * 16, 0};
-  FT_Set_Transform(face, &matrix, &delta);
-  if (FT_Load_Glyph(face, static_cast<FT_UInt>(file_.glyphIndex(code)), loadFlags(face)) != 0) return nullptr;
-  if (FT_Render_Glyph(face->glyph, aa_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return nullptr;
-  const FT_GlyphSlot slot = face->glyph;
-  const FT_Bitmap& bm = slot->bitmap;
+  const FT_Error rendered = FT_Glyph_To_Bitmap(&image, aa_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, &delta, 1);
+  const GlyphHandle owned(image);  // the bitmap, or the outline when rendering failed
+  if (rendered != 0 || image->format != FT_GLYPH_FORMAT_BITMAP) return nullptr;
+  const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(image);
+  const FT_Bitmap& bm = bitmapGlyph->bitmap;
   if (bm.rows == 0 || bm.width == 0) return nullptr;
   auto glyph = std::make_shared<RasterGlyphBitmap>();
-  glyph->x = -slot->bitmap_left;
-  glyph->y = slot->bitmap_top;
+  glyph->x = -bitmapGlyph->left;
+  glyph->y = bitmapGlyph->top;
   glyph->w = static_cast<int>(bm.width);
   glyph->h = static_cast<int>(bm.rows);
   glyph->aa = aa_;

@@ -379,6 +379,59 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
 
 namespace {
 
+// The copy position of a device column of a box whose edges are parallel to the axes, the same on every row.
+struct BoxColumn {
+  int cc;            // buffer column, or -1 outside the image
+  std::uint16_t fx;  // fraction towards the next column
+  bool next;         // the next column exists and is blended in
+};
+
+// The copy position of a device row of such a box.
+struct BoxRow {
+  int rr;  // buffer row
+  std::uint16_t fy;
+  bool next;
+};
+
+// Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
+bool blendsUpright(const BoxMap& m, int copyW, int copyH, bool interpolate) {
+  return interpolate && !(copyW == m.devWidth && copyH == m.devHeight);
+}
+
+std::vector<BoxColumn> uprightColumns(const RasterMatrix& mat, const BoxMap& m, int copyW, int bufX0, int bufW,
+                                      bool blend) {
+  const auto [a, b, c, d, e, f] = mat;
+  const double det = a * d - b * c;
+  std::vector<BoxColumn> columns(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
+  const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
+  for (int x = m.bx0; x <= m.bx1; ++x) {
+    const double u = u0 + du * (x - m.bx0);
+    BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
+    if (u < -0.5 || u > copyW + 0.5) {
+      col.cc = -1;
+      continue;
+    }
+    const double pc = u - bufX0 - 0.5;
+    col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
+    col.next = blend && pc >= 0 && col.cc + 1 < bufW;
+    col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
+  }
+  return columns;
+}
+
+// False when device row y maps outside the copy.
+bool uprightRow(const RasterMatrix& mat, int copyH, int bufY0, int bufH, bool blend, int y, BoxRow& row) {
+  const auto [a, b, c, d, e, f] = mat;
+  const double det = a * d - b * c;
+  const double v = copyH * (a * (y + 0.5 - f)) / det;
+  if (v < -0.5 || v > copyH + 0.5) return false;
+  const double pr = v - bufY0 - 0.5;
+  row.rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
+  row.next = blend && pr >= 0 && row.rr + 1 < bufH;
+  row.fy = static_cast<std::uint16_t>(row.next ? (pr - row.rr) * 256 : 0);
+  return true;
+}
+
 // Walks the box: for each device pixel that maps into the buffer, pixel(x, y, sample) with the buffer's nComps
 // bytes, sampled bilinearly when asked; rowDone(y) after each row. Answers false when aborted.
 template <class Pixel, class RowDone>
@@ -388,45 +441,19 @@ bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW,
   const double det = a * d - b * c;
   std::uint8_t sample[4];
   int abortCount = 0;
-  // With edges parallel to the axes a column's copy position is the same on every row: it is worked out once.
-  struct Column {
-    int cc;            // buffer column, or -1 outside the image
-    std::uint16_t fx;  // fraction towards the next column
-    bool next;         // the next column exists and is blended in
-  };
-  std::vector<Column> columns;
-  // Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
-  const bool blendUpright = interpolate && !(copyW == m.devWidth && copyH == m.devHeight);
-  if (b == 0 && c == 0) {
-    columns.resize(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
-    const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
-    for (int x = m.bx0; x <= m.bx1; ++x) {
-      const double u = u0 + du * (x - m.bx0);
-      Column& col = columns[static_cast<std::size_t>(x - m.bx0)];
-      if (u < -0.5 || u > copyW + 0.5) {
-        col.cc = -1;
-        continue;
-      }
-      const double pc = u - bufX0 - 0.5;
-      col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
-      col.next = blendUpright && pc >= 0 && col.cc + 1 < bufW;
-      col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
-    }
-  }
+  std::vector<BoxColumn> columns;
+  const bool blendUpright = blendsUpright(m, copyW, copyH, interpolate);
+  if (b == 0 && c == 0) columns = uprightColumns(mat, m, copyW, bufX0, bufW, blendUpright);
   for (int y = m.by0; y <= m.by1 && !columns.empty(); ++y) {
-    const double v = copyH * (a * (y + 0.5 - f)) / det;
-    if (!(v < -0.5 || v > copyH + 0.5)) {
-      const double pr = v - bufY0 - 0.5;
-      const int rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
-      const bool rowNext = blendUpright && pr >= 0 && rr + 1 < bufH;
-      const auto fy = static_cast<std::uint16_t>(rowNext ? (pr - rr) * 256 : 0);
-      const std::uint8_t* row0 = buf + static_cast<std::size_t>(rr) * bufW * nComps;
+    BoxRow br;
+    if (uprightRow(mat, copyH, bufY0, bufH, blendUpright, y, br)) {
+      const std::uint8_t* row0 = buf + static_cast<std::size_t>(br.rr) * bufW * nComps;
       for (int x = m.bx0; x <= m.bx1; ++x) {
-        const Column& col = columns[static_cast<std::size_t>(x - m.bx0)];
+        const BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
         if (col.cc < 0) continue;
         const std::uint8_t* p00 = row0 + static_cast<std::size_t>(col.cc) * nComps;
-        if (rowNext && col.next) {
-          blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, col.fx, fy, sample);
+        if (br.next && col.next) {
+          blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, col.fx, br.fy, sample);
           pixel(x, y, sample);
         } else {
           pixel(x, y, p00);
@@ -593,9 +620,48 @@ bool plainState(const Rasterizer& r) {
   return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
 }
 
+// Copies an upright, unblended buffer into the bitmap inside the clip: each row takes runs of consecutive buffer
+// columns at once. False when the box is not of that kind.
+bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
+                 int x0, int y0, int bufW, int bufH, int nComps) {
+  RasterBitmap& bm = *r.getBitmap();
+  const int step = bm.mode == rasterModeMono8 ? 1 : 3;
+  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step ||
+      blendsUpright(m, copyW, copyH, r.getVectorAntialias())) {
+    return false;
+  }
+  const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, false);
+  const auto n = static_cast<std::size_t>(nComps);
+  int abortCount = 0;
+  for (int y = m.by0; y <= m.by1; ++y) {
+    BoxRow br;
+    if (uprightRow(mat, copyH, y0, bufH, false, y, br)) {
+      const std::uint8_t* src = buf + static_cast<std::size_t>(br.rr) * bufW * n;
+      std::uint8_t* dest = bm.row(y);
+      std::uint8_t* alpha = bm.alpha ? bm.alphaRow(y) : nullptr;
+      for (int x = m.bx0; x <= m.bx1;) {
+        const int cc = columns[static_cast<std::size_t>(x - m.bx0)].cc;
+        int end = x + 1;
+        if (cc < 0) {
+          x = end;
+          continue;
+        }
+        while (end <= m.bx1 && columns[static_cast<std::size_t>(end - m.bx0)].cc == cc + (end - x)) ++end;
+        const auto count = static_cast<std::size_t>(end - x);
+        std::memcpy(dest + static_cast<std::size_t>(x) * n, src + static_cast<std::size_t>(cc) * n, count * n);
+        if (alpha) std::memset(alpha + x, 255, count);
+        x = end;
+      }
+    }
+    if (abortedAfter(r, bufW, abortCount)) return true;
+  }
+  return true;
+}
+
 // Writes opaque samples of a produced buffer into the bitmap.
 void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
                 int x0, int y0, int bufW, int bufH, int nComps) {
+  if (blitUpright(r, mat, m, copyW, copyH, buf, x0, y0, bufW, bufH, nComps)) return;
   RasterBitmap& bm = *r.getBitmap();
   const RasterClip& clip = r.getClip();
   const bool allInside = m.clipRes == rasterClipAllInside;

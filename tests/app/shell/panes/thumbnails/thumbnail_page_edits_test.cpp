@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <vector>
@@ -123,6 +127,32 @@ TEST_F(ThumbnailPageEdits, TheOnlyPageStaysAndExportWritesTheRuns) {
   select({1});
   pane_.DeletePages(true);
   EXPECT_EQ(book().GetPageCount(), 1);
+}
+
+// A name typed without its extension names the file with it: replacing that file is asked first.
+TEST_F(ThumbnailPageEdits, AnExportNamedWithoutItsExtensionAsksBeforeReplacingTheFile) {
+  const QString existing = book_->path("pages.pdf");
+  ASSERT_TRUE(booktest::writeFile(existing, "keep"));
+  select({1, 2});
+  QString question;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->setDirectory(QFileInfo(existing).absolutePath());
+    dialog->selectFile("pages");
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    // Through the base, as its buttons call it.
+    static_cast<QDialog*>(dialog)->accept();
+    dialog->reject();
+  });
+  pane_.ExportPages();
+  EXPECT_TRUE(question.contains("pages.pdf")) << question.toStdString();
+  EXPECT_EQ(booktest::readFile(existing), "keep");
 }
 
 TEST_F(ThumbnailPageEdits, ContextMenuOffersThePageCommands) {

@@ -230,6 +230,48 @@ TEST(ScaledImage, HugeMaskScalesOnlyItsVisiblePart) {
   EXPECT_EQ(canvas.grey(15, 8), 255);
 }
 
+// Upright boxes that the clip leaves whole are copied a row at a time; under a clip path the pixels are walked one by
+// one. A path around the whole canvas must give the same pixels: scaled down, scaled up, flipped, with and without
+// smoothing.
+TEST(ScaledImage, UprightCopiesShowThePixelsOfThePixelWalk) {
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8),
+                             static_cast<std::uint8_t>((x + y) * 3)});
+  const RasterMatrix mats[] = {{30, 0, 0, 20, 10.3, 12.6}, {45, 0, 0, -35, 5.5, 45}, {40, 0, 0, 30, 7, 9}};
+  for (bool smooth : {false, true}) {
+    for (const RasterMatrix& mat : mats) {
+      SCOPED_TRACE(testing::Message() << "smooth " << smooth << ", scale " << mat[0]);
+      auto draw = [&](bool clipped) {
+        auto canvas = std::make_unique<RasterCanvas>(60, 50, rasterModeRGB8, smooth, true);
+        if (clipped) {
+          RasterPath diamond;
+          diamond.moveTo(30, -100);
+          diamond.lineTo(160, 25);
+          diamond.lineTo(30, 150);
+          diamond.lineTo(-100, 25);
+          diamond.close();
+          EXPECT_EQ(canvas->raster->clipToPath(diamond, false), rasterOk);
+        }
+        auto s = bytesStream(rgb);
+        EXPECT_EQ(rasterBlitStreamImage(*canvas->raster, mat, *s, 40, 30, 3, nullptr, nullptr), rasterOk);
+        return canvas;
+      };
+      const auto whole = draw(false), cut = draw(true);
+      int painted = 0;
+      for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 60; ++x) {
+          ASSERT_EQ(whole->rgb(x, y), cut->rgb(x, y)) << x << ", " << y;
+          ASSERT_EQ(whole->bitmap->alphaRow(y)[x], cut->bitmap->alphaRow(y)[x]) << x << ", " << y;
+          painted += whole->rgb(x, y) != RasterColor{255, 255, 255};
+        }
+      }
+      EXPECT_GT(painted, 20 * 25);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "book/annots/list/annot_list.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "book/layout/drawing/draw_fixture.h"
+#include "engine/annot/action/link_action.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/text/text_string.h"
+#include "engine/core/xref/xref.h"
+
+using drawtest::DrawnBook;
+
+namespace {
+
+// One page with the fields address.city (default Seoul) and address.zip, both filled, and the actions that the
+// tests run: 20 hides address, 21 shows it, 22 resets address, 23 resets everything but address.city.
+std::string formDocument() {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 13 0 R] /DA (/Helv 10 Tf 0 g) >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Annots [11 0 R 12 0 R 13 0 R] >>");
+  pdf.object(10, "<< /T (address) /FT /Tx /Kids [11 0 R 12 0 R] >>");
+  pdf.object(11,
+             "<< /Type /Annot /Subtype /Widget /F 4 /Parent 10 0 R /T (city) /V (Busan) /DV (Seoul) "
+             "/Rect [10 10 90 30] >>");
+  pdf.object(12, "<< /Type /Annot /Subtype /Widget /F 4 /Parent 10 0 R /T (zip) /V (04524) /Rect [10 40 90 60] >>");
+  pdf.object(13, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (note) /V (kept) /Rect [10 70 90 90] >>");
+  pdf.object(20, "<< /S /Hide /T (address) >>");
+  pdf.object(21, "<< /S /Hide /T [10 0 R] /H false >>");
+  pdf.object(22, "<< /S /ResetForm /Fields [(address)] >>");
+  pdf.object(23, "<< /S /ResetForm /Fields [11 0 R] /Flags 1 >>");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+class FormActionBook {
+ public:
+  FormActionBook() : drawn_(formDocument(), 1, 100) {}
+  CPDFBook& book() { return drawn_.book(); }
+  void run(int number) {
+    const Object ref = Object::ref(number, 0);
+    auto action = LinkAction::parseAction(ref.fetch(book().GetPDFDoc()->getXRef()), ref);
+    ASSERT_TRUE(action);
+    book().ExecuteAction(action.get(), nullptr);
+  }
+  Object fetch(int num) { return book().GetPDFDoc()->getXRef()->fetch(num, 0); }
+  int flags(int num) { return fetch(num).dictLookup("F").getInt(); }
+  std::string text(int num) {
+    const Object v = fetch(num).dictLookup("V");
+    return v.isString() ? QString::fromStdU16String(textStringToWide(v.getString())).toStdString() : "<none>";
+  }
+  int formNotices() {
+    int count = 0;
+    for (const auto& call : drawn_.window().calls()) count += call.code == BookNotification::kFormActionDone;
+    return count;
+  }
+
+ private:
+  DrawnBook drawn_;
+};
+
+}  // namespace
+
+TEST(BookFormActions, HideNamesAParentForAllItsFields) {
+  FormActionBook form;
+  ASSERT_EQ(form.book().GetFormFields()->GetCount(), 3);
+  form.run(20);
+  EXPECT_EQ(form.flags(11), 6);
+  EXPECT_EQ(form.flags(12), 6);
+  EXPECT_EQ(form.flags(13), 4);
+  EXPECT_TRUE(form.book().IsModified());
+  form.run(21);
+  EXPECT_EQ(form.flags(11), 4);
+  EXPECT_EQ(form.flags(12), 4);
+}
+
+TEST(BookFormActions, ResetFormGivesFieldsTheirDefaults) {
+  FormActionBook form;
+  form.run(22);
+  EXPECT_EQ(form.text(11), "Seoul");
+  EXPECT_EQ(form.text(12), "");
+  EXPECT_EQ(form.text(13), "kept");
+  EXPECT_EQ(form.formNotices(), 1);
+  EXPECT_TRUE(form.book().IsModified());
+}
+
+TEST(BookFormActions, ResetFormCanSpareTheFieldsItLists) {
+  FormActionBook form;
+  form.run(23);
+  EXPECT_EQ(form.text(11), "Busan");
+  EXPECT_EQ(form.text(12), "");
+  EXPECT_EQ(form.text(13), "");
+}
+
+TEST(BookFormFields, FollowThePagesAndGoWithTheDocument) {
+  FormActionBook form;
+  CPDFFormFields& fields = *form.book().GetFormFields();
+  EXPECT_EQ(fields.GetWidgetPage(fields.FindByRef(12), 0), 1);
+  ASSERT_GT(form.book().InsertBlankPage(0), 0);  // in front of page 1
+  ASSERT_EQ(form.book().GetPageCount(), 2);
+  const int zip = fields.FindByRef(12);
+  ASSERT_GE(zip, 0);
+  EXPECT_EQ(fields.GetWidgetPage(zip, 0), 2);
+  form.book().CloseDocument();
+  EXPECT_EQ(fields.GetCount(), 0);
+  EXPECT_EQ(fields.GetDocument(), nullptr);
+}

@@ -1,0 +1,65 @@
+// Reading the field table of a large form: n text fields spread over 200 pages, their widgets without P, so each
+// widget's page comes from the one pass over the pages' annotations. Twice the fields: at most about twice the time.
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+#include <string>
+
+#include "book/forms/fields/form_fields.h"
+#include "engine/core/document/pdf_doc.h"
+#include "shared/opened_book.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+constexpr int kPages = 200;
+
+std::string largeForm(int fields) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  std::vector<int> pages;
+  for (int p = 0; p < kPages; ++p) pages.push_back(pdf.reserve());
+  std::vector<std::string> annots(kPages);
+  std::string list;
+  for (int i = 0; i < fields; ++i) {
+    const double x = 10 + (i % 10) * 55, y = 10 + (i / 10 % 40) * 19;
+    const int field = pdf.object("<< /Type /Annot /Subtype /Widget /FT /Tx /T (field" + std::to_string(i) +
+                                 ") /V (value) /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+                                 std::to_string(x + 50) + " " + std::to_string(y + 16) + "] >>");
+    annots[static_cast<std::size_t>(i % kPages)] += std::to_string(field) + " 0 R ";
+    list += std::to_string(field) + " 0 R ";
+  }
+  std::string kids;
+  for (int p = 0; p < kPages; ++p) {
+    pdf.object(pages[static_cast<std::size_t>(p)], "<< /Type /Page /Parent " + std::to_string(tree) +
+                                                       " 0 R /MediaBox [0 0 612 792] /Annots [" +
+                                                       annots[static_cast<std::size_t>(p)] + "] >>");
+    kids += std::to_string(pages[static_cast<std::size_t>(p)]) + " 0 R ";
+  }
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  pdf.object(catalog,
+             "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [" + list + "] >> >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+void BM_ReadLargeForm(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  OpenedBook opened("form.pdf", largeForm(fields));
+  PDFDoc* doc = opened.book().GetPDFDoc();
+  if (!opened.ok() || !doc) {
+    state.SkipWithError("cannot open the form");
+    return;
+  }
+  for (auto _ : state) {
+    doc->lock();
+    const XFormFields tree(doc);
+    doc->unlock();
+    if (tree.getCount() != fields) state.SkipWithError("fields missing");
+    benchmark::DoNotOptimize(tree.getCount());
+  }
+}
+BENCHMARK(BM_ReadLargeForm)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
