@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The data the program carries inside itself, by id: the archive of CMaps and fonts, the licence notices.
+// The data the program carries inside itself, by id: the archive of CMaps and fonts, the licence notices, the
+// script host's start-up script.
 namespace data_resource {
 inline constexpr int kResourceArchive = 192;
 inline constexpr int kNotices = 451;
+inline constexpr int kStartupScript = 453;
 }  // namespace data_resource
 
 // The bytes of a data resource; empty when the program carries none of that id.

@@ -11,6 +11,26 @@ void ShellPrompts::showMessage(const QString& text) {
   QMessageBox::warning(parent_, QStringLiteral("Velto Player"), text);
 }
 
+int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Question,
+                                                 QMessageBox::Information};
+  static constexpr QMessageBox::StandardButtons kButtons[] = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
+                                                              QMessageBox::Yes | QMessageBox::No,
+                                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+  QMessageBox box(kIcons[static_cast<int>(icon)], QStringLiteral("Velto Player"), message,
+                  kButtons[static_cast<int>(buttons)], parent_);
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return kCancel;
+    case QMessageBox::Yes:
+      return kYes;
+    case QMessageBox::No:
+      return kNo;
+    default:
+      return kOk;
+  }
+}
+
 std::optional<std::string> ShellPrompts::askPassword(const QString& documentName, int attempt, const QString& message) {
   (void)documentName;
   (void)attempt;

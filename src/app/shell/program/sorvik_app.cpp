@@ -42,6 +42,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/forms/script/script_engine.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "engine/core/security/book_services.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
@@ -266,7 +267,9 @@ void CSorvikApp::PrepareEnvironment() {
   resourceFolder_ = dataFolder_ + QStringLiteral("/Resource");
   ExtractResourceArchive(resourceFolder_);
   const double dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchX() : 96.0;
-  environmentStarted_ = InitEngineEnvironment(dataFolder_, moduleFolder_, dpi) != 0;
+  environmentStarted_ =
+      InitEngineEnvironment(dataFolder_, moduleFolder_, dpi, loadDataResource(data_resource::kStartupScript)) != 0;
+  SetScriptAlertPrompt(&Prompts());
   SetEngineErrorSink([](const QString& text) {
     QMetaObject::invokeMethod(
         qApp, [text] { Prompts().showMessage(text); }, Qt::QueuedConnection);

@@ -92,4 +92,6 @@ class BookContext : public AnnotationBook {
   virtual HttpStreamState HttpState() const = 0;
   // The window's background, red in the low byte.
   virtual std::uint32_t BackgroundColor() const = 0;
+  // The id the open document has in the script host; empty when it has none.
+  virtual QString ScriptDocumentId() const { return {}; }
 };

@@ -1,5 +1,6 @@
 #include "book/core/environment/engine_environment.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/forms/script/script_engine.h"
 #include "engine/core/file/directory_settings.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/desktop/desktop_opener.h"
@@ -59,7 +61,13 @@ QString EngineConfigFileName(std::int64_t processId) {
   return QString::asprintf("velto-%04llx.cfg", static_cast<unsigned long long>(processId));
 }
 
-int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi) {
+QString LoginName() {
+  const struct passwd* user = ::getpwuid(::geteuid());
+  return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString();
+}
+
+int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi,
+                          const QString& startupScript) {
   // The engine's own temporary files (spill files, object streams of a save, encryption) go to our private folder,
   // and its home is the data folder; both are refreshed by every caller.
   setTempDir(CStringToUtf8(GetAppTempDir()));
@@ -78,6 +86,10 @@ int InitEngineEnvironment(const QString& dataFolder, const QString& programFolde
     setUpBaseFonts(dataFolder, programFolder);
     LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), screenDpi);
   }
+  if (environmentUsers == 0) {
+    InitScriptEngine(startupScript);
+    ConfigureScriptEngine(QString(), QString(), LoginName(), QString());
+  }
   ++environmentUsers;
   return 1;
 }
@@ -88,6 +100,7 @@ void ReleaseEngineEnvironment() {
   (void)velto::platform::SettingsStore::application().sync();
   delete globalParams;
   globalParams = nullptr;
+  ShutdownScriptEngine();
 }
 
 int EnvironmentUserCount() { return environmentUsers; }

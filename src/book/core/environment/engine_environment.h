@@ -18,14 +18,18 @@ inline const QString SettingsKeyPath = QStringLiteral("Settings");
 inline const QString SkinFileName = QStringLiteral("VeltoReader.skn");
 
 // dataFolder: the per-user data folder, parent of the "Resource" folder the archive was unpacked into;
-// programFolder: the folder of the program; screenDpi: the screen's horizontal resolution. The first call also
-// loads the view preferences; the last release saves them. Always 1.
-int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi = 96.0);
+// programFolder: the folder of the program; screenDpi: the screen's horizontal resolution; startupScript: the
+// script host's start-up script, which the program carries. The first call also loads the view preferences and
+// starts the script host; the last release saves the preferences and shuts the host down. Always 1.
+int InitEngineEnvironment(const QString& dataFolder, const QString& programFolder, double screenDpi = 96.0,
+                          const QString& startupScript = {});
 void ReleaseEngineEnvironment();
 int EnvironmentUserCount();
 
 // The configuration text that points the engine at the resource folder.
 std::string BuildEngineConfigText(const QString& resourceFolder);
+// The user's login name, as the script host's identity gives it to scripts.
+QString LoginName();
 // The name of the configuration file written while the engine reads it: "velto-<pid in hex>.cfg".
 QString EngineConfigFileName(std::int64_t processId);
 

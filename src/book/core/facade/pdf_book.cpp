@@ -328,6 +328,7 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
   if (state_->quiz) state_->quiz->Load();
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
+  StartDocumentScripts();
   return 1;
 }
 
@@ -452,6 +453,7 @@ void CPDFBook::CloseDocument() {
     QFile::remove(path);
   }
   if (!state_->cacheFolder.isEmpty()) QDir().rmdir(state_->cacheFolder);
+  if (!state_->cacheKey.isEmpty()) EndDocumentScripts();
   state_->cacheKey.clear();
   state_->cacheFolder.clear();
   state_->sourceName.clear();

@@ -231,6 +231,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int InvalidateChangedAnnots();
   //----- Document scripts and layer states (BookLayerStates)
   QStringList CollectDocumentScripts() const;
+  // The id the document is known by to the script host while it is open; empty while none is open.
+  const QString& GetScriptDocumentId() const;
+  // Registers the opened document with the script host and runs its document-level scripts; at close, the reverse.
+  void StartDocumentScripts();
+  void EndDocumentScripts();
   int UpdateLayerStateId();
   int GetLayerStateId() const;
   void ResetLayers();

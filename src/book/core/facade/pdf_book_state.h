@@ -82,6 +82,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   QString DocumentName() const override { return book_.GetDocName(); }
   HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
+  QString ScriptDocumentId() const override { return book_.GetScriptDocumentId(); }
   CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.AnnotationAt(x, y); }
 
   // AnnotationBook, beside the geometry's calls below
@@ -228,6 +229,8 @@ struct CPDFBook::State {
   std::unique_ptr<CPropertyMap> properties;
   QString bookType;
   QString cacheKey;
+  // Built once at open and used by every script of the document until it closes.
+  QString scriptDocumentId;
   QString cacheFolder;
   QString sourceName;
   QString cookie;

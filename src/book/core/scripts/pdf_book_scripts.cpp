@@ -1,9 +1,12 @@
+#include <unistd.h>
+
 #include <mutex>
 
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/scripts/document_scripts.h"
+#include "book/forms/script/script_engine.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/xref/xref.h"
@@ -22,6 +25,28 @@ QStringList CPDFBook::CollectDocumentScripts() const {
   const Object tree = names.dictLookupNF("JavaScript");
   CollectNameTreeScripts(tree.fetch(xref), scripts, tree.isRef() ? tree.getRef() : Ref::none());
   return scripts;
+}
+
+const QString& CPDFBook::GetScriptDocumentId() const { return state_->scriptDocumentId; }
+
+void CPDFBook::StartDocumentScripts() {
+  // Unique among the open books of all processes of the user, and free of quotes and backslashes.
+  state_->scriptDocumentId =
+      QString::asprintf("%s--%08X%08x%p", state_->cacheKey.toUtf8().constData(), static_cast<unsigned>(::getpid()),
+                        static_cast<unsigned>(::gettid()), static_cast<const void*>(this));
+  const QString& id = state_->scriptDocumentId;
+  RegisterScriptDocument(this, id);
+  // Collected under the document lock, run after it has been left: scripts take the document lock themselves.
+  const QStringList scripts = CollectDocumentScripts();
+  if (!BeginDocumentScript(id)) return;
+  for (const QString& script : scripts) RunDocumentScript(script);
+  EndDocumentScript(id);
+}
+
+void CPDFBook::EndDocumentScripts() {
+  if (state_->scriptDocumentId.isEmpty()) return;
+  UnregisterScriptDocument(state_->scriptDocumentId);
+  state_->scriptDocumentId.clear();
 }
 
 // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.

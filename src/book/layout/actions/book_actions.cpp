@@ -158,6 +158,9 @@ int BookActions::RunOne(LinkAction& action, Annot* annot, VisitedActions& visite
     case LinkActionKind::ResetForm:
       ResetForm(static_cast<LinkResetForm&>(action), annot);
       return 0;
+    case LinkActionKind::JavaScript:
+      RunJavaScript(static_cast<const LinkJavaScript&>(action), annot, trigger);
+      return 0;
     default:
       // Articles, slide images, attachments and kinds without a model here do nothing; their chain still runs.
       return 0;

@@ -20,6 +20,7 @@ class Link;
 class LinkAction;
 class LinkDest;
 class LinkGoTo;
+class LinkJavaScript;
 class LinkGoToR;
 class LinkHide;
 class LinkLaunch;
@@ -92,6 +93,8 @@ class BookActions {
   void HideFields(const LinkHide& action);
   void SubmitForm(LinkSubmitForm& action);
   void ResetForm(LinkResetForm& action, Annot* annot);
+  // A document script, or the script of the field that owns the annotation, for the trigger.
+  void RunJavaScript(const LinkJavaScript& action, Annot* annot, const QString* trigger);
   // Sets each field to its default value (DV), or to the empty value when it has none; the number of fields set.
   int ResetFields(CPDFFormFields& fields, const std::vector<int>& numbers);
   // The annotation manager's and the book's modified flags.

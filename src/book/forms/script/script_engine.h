@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+class CPDFBook;
+class ScriptAlertPrompt;
+
+// The program's entry points into the script host. All run on the GUI thread.
+
+// Starts the host with the start-up script; runLimit is how long one evaluation may run. Always true.
+bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds runLimit = std::chrono::seconds(5));
+bool ConfigureScriptEngine(const QString& corporation, const QString& email, const QString& loginName,
+                           const QString& name);
+// Ends the host; a later InitScriptEngine starts a new one.
+void ShutdownScriptEngine();
+bool ScriptEngineRunning();
+// Where app.alert shows its message boxes; null shows none and answers OK. The prompt stays the caller's.
+void SetScriptAlertPrompt(ScriptAlertPrompt* prompt);
+
+void RegisterScriptDocument(CPDFBook* book, const QString& id);
+void UnregisterScriptDocument(const QString& id);
+
+// Makes the document current and takes the script lock until EndDocumentScript; false, holding nothing, when the
+// host does not know the document.
+bool BeginDocumentScript(const QString& id);
+void EndDocumentScript(const QString& id);
+// A script of the current document, between BeginDocumentScript and EndDocumentScript.
+void RunDocumentScript(const QString& script);
+// A field's script for a trigger key ("U", "D", "E", "X", "Fo", "Bl", "C"); null arguments are absent.
+void RunEventScript(const QString* script, const QString* source, const QString* target, const QString* trigger);

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <jsapi.h>
+
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/forms/script/script_callback.h"
+
+class ScriptWatchdog;
+
+// Runs all JavaScript of the program in one engine context with one global object: the start-up script, documents'
+// scripts, actions, field events, calculations and timer expressions. Scripts from documents are untrusted: they see
+// the standard classes and the program's own objects only, and an evaluation that runs too long or takes too much
+// memory is stopped and reported. The host knows books only by their document ids; the callback object, which it
+// owns, maps ids to books. Everything runs on the GUI thread; the script lock orders script work against the timer
+// procedures and is taken before any book's document lock.
+class JSHost {
+ public:
+  static constexpr std::uint32_t kHeapLimit = 24u << 20;
+
+  ~JSHost();
+  JSHost(const JSHost&) = delete;
+  JSHost& operator=(const JSHost&) = delete;
+  static constexpr std::chrono::milliseconds kDefaultRunLimit{5000};
+
+  // The host, made on the first call.
+  static JSHost* instance();
+  // The host when one has been made, else null.
+  static JSHost* existing();
+  // Shuts the host down and deletes it; answers the callback it held.
+  static std::unique_ptr<PDFJSCallbackSpec> destroyInstance();
+
+  // Starts the engine and runs the start-up scripts; does nothing when the host has started already.
+  void init(std::string_view startupScript, std::unique_ptr<PDFJSCallbackSpec> callback,
+            std::chrono::milliseconds runLimit = kDefaultRunLimit);
+  // Ends the context; the engine itself stays loaded for a later init in the same process.
+  std::unique_ptr<PDFJSCallbackSpec> shutdown();
+  bool initialised() const { return callback_ != nullptr; }
+  PDFJSCallbackSpec* callback() const { return callback_.get(); }
+  JSContext* context() const { return cx_; }
+
+  // Evaluation in the global object, or with the object as this and on the scope chain. False when the script
+  // failed; the failure has been reported.
+  bool evaluate(std::string_view script);
+  bool evaluateIn(JS::HandleObject object, std::string_view script);
+  // The script with the current document as this; the global object when no document is current.
+  bool evaluateInCurrent(std::string_view script);
+
+  // Enters the script lock and makes the registered document current; the lock stays held either way.
+  bool selectDocument(const std::string& id);
+  std::string currentDocumentId();
+  void setIdentity(const std::string* corporation, const std::string* email, const std::string* loginName,
+                   const std::string* name);
+
+  void registerDocument(const std::string& id);
+  void unregisterDocument(const std::string& id);
+  // A field's script for a trigger key of its additional actions; nothing runs for keys without an event.
+  void runEvent(const std::string* source, const std::string* target, const std::string* trigger,
+                const std::string& script);
+
+  std::recursive_mutex& scriptLock() { return lock_; }
+  // True while an evaluation is in progress.
+  bool running() const { return depth_ > 0; }
+  // Runs the work once no evaluation is in progress: at once when none is, else after the outermost one has
+  // ended, from the event loop. Dropped when the context object has gone.
+  void runWhenIdle(QObject* context, std::function<void()> work);
+  std::chrono::milliseconds runLimit() const;
+
+  // Time waiting for the user, which does not count towards the running time of a script.
+  class ClockPause {
+   public:
+    explicit ClockPause(JSHost& host);
+    ~ClockPause();
+    ClockPause(const ClockPause&) = delete;
+    ClockPause& operator=(const ClockPause&) = delete;
+
+   private:
+    JSHost& host_;
+  };
+
+  // The prototypes whose native properties the document's objects share.
+  JSObject* fieldPrototype() const { return fieldProto_; }
+  JSObject* groupPrototype() const { return groupProto_; }
+  JSObject* documentPrototype() const { return documentProto_; }
+
+ private:
+  class Run;
+  struct Preparer;
+
+  JSHost() = default;
+  bool startEngine(std::chrono::milliseconds runLimit);
+  void runStartupScripts(std::string_view startupScript);
+  bool evaluateWith(JS::HandleObject object, std::string_view script, JS::MutableHandleValue result);
+  // Calls a function of the start-up script's bridge object with text arguments and, first, app or a document.
+  bool callBridge(const char* function, JS::HandleObject first, const std::vector<std::string>& texts,
+                  JS::MutableHandleValue result);
+  JSObject* globalObject(const char* name);
+  void reportFailure();
+  void reportStop(int stop);
+  void registerFields(const std::string& id);
+  void runFieldEvent(const std::string& eventName, const std::string& script, const std::string& target);
+  void runCalculate(const std::string& source, const std::string& target, const std::string& script);
+  void finishOutermost(int stop);
+
+  std::unique_ptr<PDFJSCallbackSpec> callback_;
+  JSContext* cx_ = nullptr;
+  JS::Realm* outerRealm_ = nullptr;
+  JS::PersistentRootedObject global_;
+  JS::PersistentRootedObject currentDocument_;
+  JS::PersistentRootedObject fieldProto_;
+  JS::PersistentRootedObject groupProto_;
+  JS::PersistentRootedObject documentProto_;
+  std::unique_ptr<Preparer> preparer_;
+  std::unique_ptr<ScriptWatchdog> watchdog_;
+  std::recursive_mutex lock_;
+  int depth_ = 0;
+  struct IdleWork {
+    QPointer<QObject> context;
+    std::function<void()> work;
+  };
+  std::vector<IdleWork> idleWork_;
+};

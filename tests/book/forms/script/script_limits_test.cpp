@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "book/forms/script/script_alert.h"
+#include "script_fixture.h"
+
+using scripttest::formDocument;
+using scripttest::processEventsUntil;
+using scripttest::ScriptBook;
+using scripttest::ScriptEngine;
+using scripttest::scriptErrors;
+using scripttest::textField;
+
+namespace {
+
+std::string twoFields() { return formDocument({textField("a"), textField("out", {}, 40)}, "10 0 R 11 0 R"); }
+
+TEST(ScriptLimits, RunawayScriptsAreStoppedReportedAndTheHostGoesOn) {
+  ScriptEngine engine;
+  ScriptBook doc(twoFields());
+  const char* runaways[] = {
+      "for (;;) {}",
+      "(function () { var kept = []; for (var i = 0;; i++) { var s = 'x'.repeat(2 ** 28) + i;"
+      " s.indexOf('y'); kept.push(s); } })()",
+      "(function down(n) { return down(n + 1) + 1; })(0)",
+      "(function () { var kept = []; for (;;) kept.push({n: kept.length, s: [kept.length]}); })()",
+      "for (;;) { try { for (;;) {} } catch (e) {} }",
+      "new Promise(function (ok) { ok(); }).then(function () { for (;;) {} })",
+  };
+  for (const char* script : runaways) {
+    ErrorRecorder errors;
+    doc.run(script);
+    EXPECT_FALSE(scriptErrors(errors).empty()) << script;
+    doc.run("getField('out').value = 'after'");
+    EXPECT_EQ(doc.value("out"), "after") << script;
+    doc.setValue("out", "");
+  }
+  ErrorRecorder errors;
+  doc.run("for (;;) {}");
+  ASSERT_EQ(scriptErrors(errors).size(), 1u);
+  EXPECT_NE(scriptErrors(errors)[0].find("Javascript Error(0):the script was stopped after 200 ms"), std::string::npos);
+}
+
+TEST(ScriptLimits, DocumentsSeeNoShellLoaderOrWebAssembly) {
+  ScriptEngine engine;
+  ScriptBook doc(twoFields());
+  doc.run(
+      "var seen = [typeof read, typeof os, typeof load, typeof print, typeof WebAssembly, typeof Debugger,"
+      " typeof SharedArrayBuffer, typeof util, typeof console].join(); getField('out').value = seen;");
+  EXPECT_EQ(doc.value("out"),
+            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,undefined,"
+            "undefined");
+  doc.run(
+      "import('x').then(function () { getField('out').value = 'loaded'; },"
+      " function () { getField('out').value = 'refused'; })");
+  EXPECT_EQ(doc.value("out"), "refused");
+}
+
+TEST(ScriptLimits, SyntaxErrorsReportTheirLineAndChangeNothing) {
+  ScriptEngine engine;
+  ScriptBook doc(twoFields());
+  doc.setValue("a", "before");
+  ErrorRecorder errors;
+  doc.run("getField('a').value = 'x';\nvar ok = 1;\nfor each (var i in [1]) {}\n");
+  const std::vector<std::string> found = scriptErrors(errors);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].substr(0, 3), "3: ");
+  EXPECT_EQ(doc.value("a"), "before");
+  errors.clear();
+  doc.run("app.setTimeOut('1', 10); getField('b').nope();");
+  EXPECT_EQ(scriptErrors(errors).size(), 1u);
+}
+
+TEST(ScriptLimits, TheHostStartsAgainAfterShutdown) {
+  {
+    ScriptEngine first;
+    ScriptBook doc(twoFields());
+    doc.run("getField('out').value = 'one'");
+    EXPECT_EQ(doc.value("out"), "one");
+  }
+  EXPECT_FALSE(ScriptEngineRunning());
+  ScriptEngine second;
+  ScriptBook doc(formDocument({textField("out")}, "10 0 R", "/Names << /JavaScript << /Names [(s) 100 0 R] >> >>",
+                              {{100, scripttest::jsAction("getField('out').value = 'at open'")}}));
+  EXPECT_EQ(doc.value("out"), "at open");
+}
+
+//----- Timers
+
+// A message box that, like a real one, keeps the event loop running while it waits for the user.
+class WaitingPrompt : public ScriptAlertPrompt {
+ public:
+  int ask(const QString& message, Icon, Buttons) override {
+    messages.push_back(message);
+    processEventsUntil([] { return false; }, waitMilliseconds);
+    return kOk;
+  }
+  std::vector<QString> messages;
+  int waitMilliseconds = 300;
+};
+
+TEST(ScriptTimers, IntervalsRunUntilTheyClearThemselves) {
+  ScriptEngine engine;
+  ScriptBook doc(twoFields());
+  doc.run(
+      "var runs = 0; var t = app.setInterval('runs++; getField(\"a\").value = runs;"
+      " if (runs == 3) app.clearInterval(t);', 10); getField('out').value = t._id;");
+  EXPECT_TRUE(QString::fromStdString(doc.value("out")).contains(QRegularExpression("^[0-9A-F]{8}$")))
+      << doc.value("out");
+  processEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(doc.value("a"), "3");
+
+  doc.run("var once = app.setTimeOut('getField(\"out\").value = \"fired\"', 10);");
+  EXPECT_TRUE(processEventsUntil([&] { return doc.value("out") == "fired"; }));
+  doc.run("app.clearTimeOut(once);");
+}
+
+TEST(ScriptTimers, ClosingADocumentEndsOnlyItsOwnTimers) {
+  for (const bool withWindow : {true, false}) {
+    ScriptEngine engine;
+    ScriptBook first(twoFields());
+    ScriptBook second(twoFields());
+    const char* counter = "var n = 0; app.setInterval('n++; getField(\"a\").value = n;', 10);";
+    first.run(counter);
+    second.run(counter);
+    if (!withWindow) first.book().GetView()->SetWindow(nullptr);
+    first.book().CloseDocument();
+    const std::string before = second.value("a");
+    processEventsUntil([&] { return second.value("a") != before; });
+    EXPECT_NE(second.value("a"), before) << withWindow;
+    ErrorRecorder errors;
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(scriptErrors(errors).empty()) << withWindow;
+  }
+}
+
+TEST(ScriptTimers, ATimerDueDuringAnAlertWaitsForTheScript) {
+  ScriptEngine engine;
+  WaitingPrompt prompt;
+  SetScriptAlertPrompt(&prompt);
+  ScriptBook first(twoFields());
+  ScriptBook second(twoFields());
+  second.run("app.setTimeOut('getField(\"a\").value = \"timer\"', 20);");
+  // The alert waits 300 ms with the event loop running; the timer of the other document falls due meanwhile.
+  first.run("app.alert('wait'); getField('out').value = 'own'; getField('a').value = getField('a').value + '!';");
+  SetScriptAlertPrompt(nullptr);
+  ASSERT_EQ(prompt.messages.size(), 1u);
+  EXPECT_EQ(first.value("out"), "own");
+  EXPECT_EQ(second.value("out"), "<none>");
+  EXPECT_TRUE(processEventsUntil([&] { return second.value("a") == "timer"; }));
+  EXPECT_EQ(first.value("a"), "!");
+}
+
+TEST(ScriptTimers, AlertsTakeEitherFormAndTimeWaitingDoesNotCount) {
+  ScriptEngine engine;
+  WaitingPrompt prompt;
+  SetScriptAlertPrompt(&prompt);
+  ScriptBook doc(twoFields());
+  ErrorRecorder errors;
+  doc.run(
+      "app.alert(5); app.alert(true); app.alert({cMsg: 'obj', nIcon: 2, nType: 2}); app.alert('text', 1);"
+      " app.alert(); app.alert({cMsg: 'x'}, 1);");
+  SetScriptAlertPrompt(nullptr);
+  EXPECT_EQ(prompt.messages, (std::vector<QString>{"5", "true", "obj", "text"}));
+  // Four waits of 300 ms are more than the limit of 200 ms, yet the script was not stopped.
+  EXPECT_TRUE(scriptErrors(errors).empty());
+}
+
+}  // namespace
