@@ -1,7 +1,9 @@
 #include "book/forms/exchange/xfdf_record.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -244,7 +246,8 @@ void XFDFReadAnnotElement(XFDFAnnotRecord& record, const XmlNode& element) {
 
   const CXMLElement attrs(element);
   const long page = attrs.GetAttrInt("page");
-  record.page = page == 0 ? 1 : static_cast<int>(page);
+  // Pages count from 1 here; 0 reads as the first page, as files in circulation write it.
+  record.page = page == 0 ? 1 : static_cast<int>(std::clamp<long>(page, INT_MIN, INT_MAX));
   record.color = readColor(attrs, "color");
   record.date = attrs.GetAttrString("date");
   record.flags = XFDFParseFlags(attrs.GetAttrString("flags"));
