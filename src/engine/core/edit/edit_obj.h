@@ -75,9 +75,10 @@ class XEditObj : public EditableValue {
   XRef* sourceXRef(const XBuffer& buffer) const;
   bool hasSource() const;
   void writeBody(XBuffer& buffer);
+  // One "/key value" pair; nothing for an empty key or a value naming a deleted object.
+  void writeDictEntry(XBuffer& buffer, XRef* xref, std::string_view key, const Object& value);
 
  private:
-  void writeDictEntry(XBuffer& buffer, XRef* xref, std::string_view key, const Object& value);
   void writeRef(XBuffer& buffer, XRef* xref, Ref ref, bool space);
   void writeString(XBuffer& buffer, const GString& text);
   void writeStream(XBuffer& buffer, const Object& stream);

@@ -1,4 +1,4 @@
-#include "app/shell/text/setting_texts.h"
+#include "platform/settings/setting_texts.h"
 
 #include <gtest/gtest.h>
 
