@@ -90,8 +90,9 @@ CVeltoTestWidget* CVeltoTestManager::FindFieldWidget(int field) const {
 }
 
 bool CVeltoTestManager::WithEntry(int page, int objNum, const std::function<void(CPDFAnnotList&, int)>& read) const {
-  if (annots_.BeginPage(page) == 0) return false;
-  const int i = annots_.FindByObjNum(objNum);
+  // Every BeginPage has its EndPage, also one that selected nothing: an unmatched one would end a selection that
+  // an outer caller of this thread holds.
+  const int i = annots_.BeginPage(page) != 0 ? annots_.FindByObjNum(objNum) : -1;
   if (i >= 0) read(annots_, i);
   annots_.EndPage();
   return i >= 0;
@@ -129,8 +130,8 @@ void CVeltoTestManager::DrawPage(int page, QImage& image, double dpi, const QRec
     DRect rect;
   };
   std::vector<Seen> seen;
-  if (annots_.BeginPage(page) == 0) return;
-  for (int i = 0; i < annots_.GetCount(); ++i) {
+  const int count = annots_.BeginPage(page) != 0 ? annots_.GetCount() : 0;
+  for (int i = 0; i < count; ++i) {
     const Annot* entry = annots_.GetEntry(i);
     if (!entry || !entry->isType("Widget")) continue;
     if (entry->getFlags() & (kHiddenFlag | kNoViewFlag | kPopupOrReplyMark)) continue;

@@ -114,7 +114,11 @@ int CVeltoTestWidget::ShowCorrectAnswer(CVeltoTestManager& manager) {
         }
       }
       const int written = manager.Fields().SetSelectedIndex(single, option);
-      if (auto* line = dynamic_cast<CPairLineWidget*>(manager.FindFieldWidget(single))) line->SetChosenTarget(option);
+      if (auto* line = dynamic_cast<CPairLineWidget*>(manager.FindFieldWidget(single))) {
+        line->SetChosenTarget(option);
+        // The line runs out to its target: the page images under all of it show the old one.
+        manager.InvalidateWidget(*line);
+      }
       return written;
     }
     const QString shown =

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -147,6 +150,32 @@ TEST_F(QuizBookTest, AGroupWithoutCountableQuestionsScoresNothing) {
   EXPECT_EQ(Widget("DADAVUDED_G.1.A")->State(), -1);
 }
 
+// The group's area adds the shared questions lying in it; deductions count only against given answers; every
+// placeholder of the book's own format is filled.
+TEST_F(QuizBookTest, TheAreaAndTheFormatOfAGroupsScore) {
+  quiztest::Options options{"/DADAVUDED_SCORE_FORMAT (<S>|<SC>|<SW>|<C>|<W>|<T>|<R>|<P>)", 0, "", {}};
+  options.widgets = {
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_G.AREA) /Rect [300 300 400 400] /F 4 >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_QA_1.Q) /Rect [320 320 350 350] /F 4 "
+      "/AP << /N << /yes 1 0 R /Off 1 0 R >> >> /AS /Off >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_QA_1.A) /V (yes) /Rect [250 330 290 350] /F 4 >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_QA_2.Q) /Rect [250 250 280 280] /F 4 "
+      "/AP << /N << /no 1 0 R /Off 1 0 R >> >> /AS /Off >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_QA_2.A) /V (no) /Rect [250 200 290 220] /F 4 >>",
+  };
+  Open(quiztest::document({{"Seoul^Soul", {"seoul"}, "Text", "", {}},
+                           {"4", {"5"}, "", "/DADAVUDED_DEDUCTION 0.5", {}},
+                           {"B", {""}, "", "/DADAVUDED_DEDUCTION 0.5", {}}},
+                          options));
+  const std::vector<int> group = Quiz().GetGroupFields(u"DADAVUDED_G"_qs);
+  ASSERT_FALSE(group.empty());
+  EXPECT_EQ(group.front(), Field("DADAVUDED_QA_1.Q"));
+  EXPECT_EQ(std::count(group.begin(), group.end(), Field("DADAVUDED_QA_2.Q")), 0);
+  EXPECT_EQ(std::count(group.begin(), group.end(), Field("DADAVUDED_G.AREA")), 0);
+  Press("DADAVUDED_G.SUBMIT");
+  EXPECT_EQ(Value("DADAVUDED_G.SCORE"), u"1.5|2|0.5|2|1|4|37.5|4"_qs);
+}
+
 TEST_F(QuizBookTest, CheckQuestionsAndSeveralAnswers) {
   Open(quiztest::document({
       {"__NOTHING__", {"", ""}, "Check", "", {"x", "y"}},
@@ -247,6 +276,28 @@ TEST_F(QuizBookTest, APageInsertedInFrontMovesTheQuizWidgets) {
   EXPECT_EQ(Quiz().WidgetCount(), 8);
   Press("DADAVUDED_G.SUBMIT");
   EXPECT_EQ(Value("DADAVUDED_G.SCORE"), u"7.5/10  (3/4)"_qs);
+}
+
+// A page without annotations selects no entry; drawing its marks must still leave the list free for other threads.
+TEST_F(QuizBookTest, DrawingAPageWithoutEntriesReleasesTheList) {
+  Open(quiztest::document(FourQuestions(), kPerfectTen));
+  ASSERT_GT(book_->InsertBlankPage(0), 0);
+  ASSERT_TRUE(book_->GetPageImage(1, 100));
+  CPDFAnnotList& list = *book_->GetAnnotList();
+  ASSERT_EQ(list.GetSelectedPage(), 0);
+  // Nor may a widget without a page end the selection a caller holds around it.
+  list.BeginPage(2);
+  EXPECT_FALSE(Quiz().WithEntry(0, Widget("DADAVUDED_G.1.Q")->ObjNum(), [](CPDFAnnotList&, int) {}));
+  EXPECT_EQ(list.GetSelectedPage(), 2);
+  list.EndPage();
+  ASSERT_EQ(list.GetSelectedPage(), 0);
+  auto other = std::async(std::launch::async, [&] {
+    const int entries = list.BeginPage(2);
+    list.EndPage();
+    return entries;
+  });
+  ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_GT(other.get(), 0);
 }
 
 }  // namespace

@@ -127,6 +127,17 @@ TEST_F(QuizInputTest, APairLineChoosesTheTargetItEndsIn) {
   // A wrong line shows the right target: option b is target 1.
   EXPECT_EQ(Quiz().CheckAnswer(*Widget("DADAVUDED_L.1.Q")), 0);
   EXPECT_EQ(line->State(), 1);
+  // Showing the answer draws the line to it: the images under the whole line are redrawn, targets included.
+  CPDFAnnotList& list = *book_->GetAnnotList();
+  list.ResetChanges();
+  EXPECT_GT(line->ShowCorrectAnswer(Quiz()), 0);
+  EXPECT_EQ(line->ChosenTarget(), 1);
+  EXPECT_EQ(Fields().GetSelectedIndex(Field("DADAVUDED_L.1.A")), 1);
+  bool coversTargets = false;
+  for (const AnnotChange& change : list.GetChanges()) {
+    coversTargets |= change.page == 1 && change.x2 >= 340 && change.y1 <= 200 && change.y2 >= 340;
+  }
+  EXPECT_TRUE(coversTargets);
 }
 
 TEST_F(QuizInputTest, AHiddenSpotIsFoundOnce) {
