@@ -3,6 +3,7 @@
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/ContextOptions.h>
+#include <js/Conversions.h>
 #include <js/Equality.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
@@ -357,6 +358,8 @@ bool JSHost::selectDocument(const std::string& id) {
 
 std::string JSHost::currentDocumentId() {
   if (!cx_ || !currentDocument_) return {};
+  // A script may have made _uid a getter; it runs within the limits of any other script.
+  Run run(*this);
   JS::RootedObject document(cx_, currentDocument_);
   return PropertyText(cx_, document, "_uid").value_or(std::string());
 }
@@ -376,7 +379,9 @@ void JSHost::setIdentity(const std::string* corporation, const std::string* emai
 }
 
 void JSHost::registerDocument(const std::string& id) {
-  if (!cx_) return;
+  if (!cx_ || !global_) return;
+  // The objects that the bridge answers are the scripts' own: reading them may run script code too.
+  Run run(*this);
   JS::RootedObject app(cx_, globalObject("app"));
   JS::RootedValue result(cx_);
   callBridge("createRegistOpenedDoc", app, {id}, &result);
@@ -413,7 +418,8 @@ void JSHost::registerFields(const std::string& id) {
 }
 
 void JSHost::unregisterDocument(const std::string& id) {
-  if (!cx_) return;
+  if (!cx_ || !global_) return;
+  Run run(*this);
   if (currentDocument_ && currentDocumentId() == id) currentDocument_ = nullptr;
   JS::RootedObject app(cx_, globalObject("app"));
   JS::RootedValue ignored(cx_);
@@ -454,6 +460,9 @@ void JSHost::runFieldEvent(const std::string& eventName, const std::string& scri
 }
 
 void JSHost::runCalculate(const std::string& source, const std::string& target, const std::string& script) {
+  if (!global_) return;
+  // Reading the event back may call the script's own getters and toString: all of it is one evaluation.
+  Run run(*this);
   JS::RootedValue result(cx_);
   if (!callBridge("initEventForCalculate", nullptr, {source, target}, &result) || !result.isObject()) return;
   JS::RootedObject event(cx_, &result.toObject());
@@ -473,6 +482,15 @@ void JSHost::runCalculate(const std::string& source, const std::string& target, 
   bool same = false;
   if (!JS::StrictlyEqual(cx_, before, after, &same)) JS_ClearPendingException(cx_);
   if (same) return;
+  if (after.isObject() || after.isSymbol()) {
+    // An object that cannot be turned into text gives no value: the target keeps its own.
+    JS::RootedString string(cx_, JS::ToString(cx_, after));
+    if (!string) {
+      reportFailure();
+      return;
+    }
+    after.setString(string);
+  }
   std::string text;
   if (!after.isNullOrUndefined()) {
     text = ValueToText(cx_, after);

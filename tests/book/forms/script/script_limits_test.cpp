@@ -42,6 +42,35 @@ TEST(ScriptLimits, RunawayScriptsAreStoppedReportedAndTheHostGoesOn) {
   EXPECT_NE(scriptErrors(errors)[0].find("Javascript Error(0):the script was stopped after 200 ms"), std::string::npos);
 }
 
+TEST(ScriptLimits, ScriptsOwnGettersAndTextsAreHeldToTheSameLimit) {
+  ScriptEngine engine;
+  ScriptBook first(twoFields());
+  ScriptBook second(twoFields());
+  const char* endless[] = {
+      "event.value = {toString: function () { for (;;) {} }}",
+      "Object.defineProperty(event, 'value', {get: function () { for (;;) {} }, set: function () {},"
+      " configurable: true})",
+  };
+  for (const char* script : endless) {
+    first.setValue("out", "kept");
+    ErrorRecorder errors;
+    first.runEvent(script, "a", "out", "C");
+    EXPECT_FALSE(scriptErrors(errors).empty()) << script;
+    EXPECT_EQ(first.value("out"), "kept") << script;
+  }
+  first.run("delete event.value; event.value = null;");
+  first.runEvent("event.value = 'calculated'", "a", "out", "C");
+  EXPECT_EQ(first.value("out"), "calculated");
+
+  // A document whose id has become an endless getter still closes, and the other one goes on.
+  second.run("Object.defineProperty(this, '_uid', {get: function () { for (;;) {} }})");
+  ErrorRecorder errors;
+  second.book().CloseDocument();
+  EXPECT_FALSE(scriptErrors(errors).empty());
+  first.run("getField('out').value = 'after'");
+  EXPECT_EQ(first.value("out"), "after");
+}
+
 TEST(ScriptLimits, DocumentsSeeNoShellLoaderOrWebAssembly) {
   ScriptEngine engine;
   ScriptBook doc(twoFields());
