@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <utility>
 
 #include "book/annots/list/pdf_text_string.h"
@@ -162,9 +163,9 @@ int XFormField::setValue(Dict& fieldDict, const QString* text) const {
   for (int j = 0; text && j < getWidgetCount() && !found; ++j) {
     const std::optional<GString> on = getWidgetOnState(j);
     if (!on) continue;
-    if (!optionPairs_ && !options_.empty()) {
-      const std::optional<int> k = optionIndex(on->view());
-      if (!k || *k < 0 || *k >= getOptionCount()) continue;
+    // The state names what getValue reads for it: its option, when the name is an option's index, else itself.
+    const std::optional<int> k = !optionPairs_ && !options_.empty() ? optionIndex(on->view()) : std::nullopt;
+    if (k && *k >= 0 && *k < getOptionCount()) {
       if (textStringCompareWide(options_[static_cast<std::size_t>(*k)].exportValue, wide(*text)) == 0) found = on;
     } else if (QString::fromUtf8(on->data(), on->getLength()) == *text) {
       found = on;
@@ -189,10 +190,12 @@ int XFormField::getSelectedIndices(const Dict& fieldDict, std::span<int> out) co
   } else {
     // Most lists keep their selection only in V: the options whose export values it names.
     const Object value = fieldLookup(fieldDict, kNoForm, "V");
+    // Compared as text: V and Opt may be written in different encodings of the same characters.
     const auto select = [&](const Object& v) {
       if (!v.isString()) return;
+      const std::u16string named = textStringToWide(v.getString());
       for (int k = 0; k < getOptionCount(); ++k) {
-        if (options_[static_cast<std::size_t>(k)].exportValue == v.getString()) {
+        if (textStringCompareWide(options_[static_cast<std::size_t>(k)].exportValue, named) == 0) {
           if (std::find(indices.begin(), indices.end(), k) == indices.end()) indices.push_back(k);
           break;
         }

@@ -184,6 +184,8 @@ class XFormFields::Loader {
 
 XFormFields::XFormFields(PDFDoc* doc) : doc_(doc) {
   if (doc_ && doc_->isOk() && doc_->getCatalog()) Loader(*this, doc_).load();
+  // The fields got their widgets after they were listed.
+  reindex();
 }
 
 XFormFields::~XFormFields() = default;
@@ -218,24 +220,30 @@ int XFormFields::findByName(const GString& name) const {
 }
 
 int XFormFields::findByWidgetRef(int num, int gen) const {
+  const auto it = byWidget_.find(num);
+  if (it == byWidget_.end()) return -1;
+  if (const XFormField* field = getField(it->second); field && field->findWidget({num, gen}) >= 0) return it->second;
+  // Gone from its field, or a widget of this number with another generation elsewhere.
   for (int i = 0; i < getCount(); ++i) {
     if (fields_[static_cast<std::size_t>(i)]->findWidget({num, gen}) >= 0) return i;
   }
   return -1;
 }
 
-void XFormFields::removeField(int i) {
-  if (i < 0 || i >= getCount()) return;
-  fields_.erase(fields_.begin() + i);
+void XFormFields::removeFields(const std::unordered_set<const XFormField*>& gone) {
+  if (gone.empty()) return;
+  std::erase_if(fields_, [&](const std::unique_ptr<XFormField>& field) { return gone.contains(field.get()); });
   reindex();
 }
 
 void XFormFields::reindex() {
   byRef_.clear();
   byName_.clear();
+  byWidget_.clear();
   for (int i = 0; i < getCount(); ++i) {
     const XFormField& field = *fields_[static_cast<std::size_t>(i)];
     byRef_.try_emplace(field.getRef().num, i);
     byName_.try_emplace(field.getFullName().str(), i);
+    for (int w = 0; w < field.getWidgetCount(); ++w) byWidget_.try_emplace(field.getWidget(w)->ref.num, i);
   }
 }

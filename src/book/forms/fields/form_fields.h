@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "book/forms/fields/form_field.h"
@@ -36,8 +37,8 @@ class XFormFields {
   // The first field that owns a widget with that reference (the generation compared unless negative); -1.
   int findByWidgetRef(int num, int gen) const;
 
-  // Takes field i out of the list and deletes it.
-  void removeField(int i);
+  // Takes these fields out of the list and deletes them, in one pass however many they are.
+  void removeFields(const std::unordered_set<const XFormField*>& gone);
   // Removes the nodes that flattening deleted from the form structure and the fields whose dictionaries are gone;
   // the number of fields removed. editContext makes the changed objects.
   int purgeDeleted(XDocEdit* editContext);
@@ -49,7 +50,9 @@ class XFormFields {
 
   PDFDoc* doc_;
   std::vector<std::unique_ptr<XFormField>> fields_;
-  // Index of the first field by its dictionary's object number, and by its full name.
+  // Index of the first field by its dictionary's object number, by its full name, and by a widget's object
+  // number. Widgets only leave fields (flattening), so a widget entry is checked against its field on use.
   std::unordered_map<int, int> byRef_;
   std::unordered_map<std::string, int> byName_;
+  std::unordered_map<int, int> byWidget_;
 };

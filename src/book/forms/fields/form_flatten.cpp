@@ -37,17 +37,14 @@ bool keepsAppearance(const XFormField& field, const Annot& entry, const Dict& wi
   return has && (position >= 2 || (position == 1 && !Annot::hasImageKey(widget)));
 }
 
-// The array without its first element that names the object; removed tells whether one did.
-Object withoutElement(const Object& array, int num, bool& removed) {
-  Object kept = array.isArray() ? copyArray(array) : Object::array(nullptr);
-  removed = false;
-  for (int i = 0; i < kept.arrayGetLength(); ++i) {
-    const Object item = kept.arrayGetNF(i);
-    if (item.isIndirect() && refOf(item).num == num) {
-      kept.getArray()->remove(i);
-      removed = true;
-      break;
-    }
+// The array without the first element that names each of the objects.
+Object withoutElements(const Object& array, const std::unordered_set<int>& nums) {
+  Object kept = Object::array(array.isArray() ? array.getArray()->getXRef() : nullptr);
+  std::unordered_set<int> removed;
+  for (int i = 0; array.isArray() && i < array.arrayGetLength(); ++i) {
+    Object item = array.arrayGetNF(i);
+    if (item.isIndirect() && nums.contains(refOf(item).num) && removed.insert(refOf(item).num).second) continue;
+    kept.arrayAdd(std::move(item));
   }
   return kept;
 }
@@ -117,18 +114,39 @@ int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
   if (drawn <= 0) return drawn;
   annots_->RemoveFlattened(page, widgets);
   annots_->AddChange(page, AnnotChange::kLinkLike, 0, 0, 0, 0);
+  // What leaves Fields, and the fields left without widgets, go together: one by one, each would copy the whole
+  // of Fields or index the whole tree again.
+  std::unordered_set<int> topLevel;
+  std::unordered_set<const XFormField*> emptied;
   for (const Detached& widget : detached) {
-    DetachWidget(widget.ref, widget.parent);
-    const int owner = tree_->findByWidgetRef(widget.ref.num, -1);
-    XFormField* field = tree_->getField(owner);
+    detachWidget(widget.ref, widget.parent, topLevel);
+    XFormField* field = tree_->getField(tree_->findByWidgetRef(widget.ref.num, -1));
     if (!field) continue;
     field->removeWidget(field->findWidget({widget.ref.num, -1}));
-    if (field->getWidgetCount() == 0) tree_->removeField(owner);
+    if (field->getWidgetCount() == 0) emptied.insert(field);
   }
+  removeFromFields(topLevel);
+  tree_->removeFields(emptied);
   return drawn;
 }
 
-int CPDFFormFields::DetachWidget(Ref widget, const Object& parentValue) {
+int CPDFFormFields::DetachWidget(Ref widget, const Object& parent) {
+  std::unordered_set<int> topLevel;
+  const int levels = detachWidget(widget, parent, topLevel);
+  removeFromFields(topLevel);
+  return levels;
+}
+
+void CPDFFormFields::removeFromFields(const std::unordered_set<int>& nums) {
+  if (nums.empty() || !editContext_) return;
+  XEditObj* acroForm = editContext_->getAcroForm();
+  if (!acroForm) return;
+  const Object fields = withoutElements(acroForm->currentValue().dictLookup("Fields"), nums);
+  changeDict(*acroForm, [&](Dict& d) { d.set("Fields", fields); });
+  doc_->getCatalog()->setAcroForm(copyDict(acroForm->currentValue()));
+}
+
+int CPDFFormFields::detachWidget(Ref widget, const Object& parentValue, std::unordered_set<int>& topLevel) {
   if (!writer_ || !editContext_ || !isOpen(doc_)) return 0;
   DocumentLock lock(doc_);
   XRef* xref = doc_->getXRef();
@@ -140,12 +158,8 @@ int CPDFFormFields::DetachWidget(Ref widget, const Object& parentValue) {
   while (true) {
     if (!parent.isIndirect()) {
       // Listed at the top: out of the AcroForm's Fields.
-      XEditObj* acroForm = editContext_->getAcroForm();
-      if (!acroForm) break;
-      bool removed = false;
-      const Object fields = withoutElement(acroForm->currentValue().dictLookup("Fields"), child.num, removed);
-      changeDict(*acroForm, [&](Dict& d) { d.set("Fields", fields); });
-      doc_->getCatalog()->setAcroForm(copyDict(acroForm->currentValue()));
+      if (!editContext_->getAcroForm()) break;
+      topLevel.insert(child.num);
       ++levels;
       break;
     }
@@ -155,8 +169,7 @@ int CPDFFormFields::DetachWidget(Ref widget, const Object& parentValue) {
     const Object kids = node.dictLookup("Kids");
     XEditObj* editable = kids.isArray() ? writer_->getObject(ref.num, ref.gen) : nullptr;
     if (!editable) break;
-    bool removed = false;
-    const Object kept = withoutElement(kids, child.num, removed);
+    const Object kept = withoutElements(kids, {child.num});
     changeDict(*editable, [&](Dict& d) { d.set("Kids", kept); });
     ++levels;
     if (kept.arrayGetLength() > 0) break;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "book/forms/fields/form_fields.h"
@@ -160,6 +161,11 @@ class CPDFFormFields {
   // each widget's display text.
   void refreshWidgets(const XFormField& field, bool dropText);
   void refreshWidget(const XFormField& field, int widget);
+  // DetachWidget, but what leaves the AcroForm's Fields is only collected in topLevel, for one rewrite of
+  // Fields (removeFromFields) after many widgets.
+  int detachWidget(Ref widget, const Object& parent, std::unordered_set<int>& topLevel);
+  // Takes the first element naming each of these objects out of the AcroForm's Fields.
+  void removeFromFields(const std::unordered_set<int>& nums);
   // Rewrites a choice field's options and refreshes its widgets.
   void storeOptions(XFormField& field, const std::vector<GString>& exports, const std::vector<GString>* displays);
   void refreshCheckMarks();

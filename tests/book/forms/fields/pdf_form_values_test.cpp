@@ -52,9 +52,16 @@ FormBook buttons() {
       {28,
        "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /Rect [160 10 180 30] /AS /Off /AP << /N << /Yes "
        "90 0 R /Off 91 0 R >> >> >>"},
+      // Check boxes with export values in Opt: one whose state is the option's index, one whose state is a name.
+      {27,
+       "<< /Type /Annot /Subtype /Widget /FT /Btn /T (indexed) /Opt [(Agreed)] /Rect [190 10 210 30] /AS /Off "
+       "/AP << /N << /0 90 0 R /Off 91 0 R >> >> >>"},
+      {29,
+       "<< /Type /Annot /Subtype /Widget /FT /Btn /T (named) /Opt [(Agreed)] /Rect [220 10 240 30] /AS /Off "
+       "/AP << /N << /Yes 90 0 R /Off 91 0 R >> >> >>"},
   };
   for (const ListBook::Obj& look : checkLooks(90, 91)) objects.push_back(look);
-  return FormBook(objects, {21, 22, 23, 25, 26, 28}, "20 0 R 24 0 R 28 0 R");
+  return FormBook(objects, {21, 22, 23, 25, 26, 28, 27, 29}, "20 0 R 24 0 R 28 0 R 27 0 R 29 0 R");
 }
 
 }  // namespace
@@ -96,6 +103,17 @@ TEST(FormFieldValues, ButtonsShowTheStateTheirValueNames) {
   EXPECT_EQ(states({28}), "Off ");
   EXPECT_FALSE(form.GetValue(agree));  // a box that is off reads as no value
 
+  // The value that a box with export values reads is the value that turns it on.
+  const QString agreed = QStringLiteral("Agreed"), yes = QStringLiteral("Yes");
+  EXPECT_EQ(form.SetValue(book.find("indexed"), &agreed), 1);
+  EXPECT_EQ(book.nameOf(27, "V"), "0");
+  EXPECT_EQ(states({27}), "0 ");
+  EXPECT_EQ(form.GetValue(book.find("indexed"))->str(), "Agreed");
+  EXPECT_EQ(form.SetValue(book.find("named"), &yes), 1);
+  EXPECT_EQ(book.nameOf(29, "V"), "Yes");
+  EXPECT_EQ(states({29}), "Yes ");
+  EXPECT_EQ(form.GetValue(book.find("named"))->str(), "Yes");
+
   const std::string path = tempPath("form_buttons.pdf");
   ASSERT_TRUE(book.saveIncremental(path));
   if (runs("qpdf --version")) {
@@ -112,8 +130,11 @@ TEST(FormFieldValues, ChoiceListsKeepSelectionAndOptionsInStep) {
   FormBook book({{30,
                   "<< /Type /Annot /Subtype /Widget /FT /Ch /T (fruit) /Rect [10 10 90 60] /Opt [(a) [(b) (Bee)]] "
                   "/V (b) >>"},
-                 {31, "<< /Type /Annot /Subtype /Widget /FT /Ch /T (letters) /Rect [10 70 90 120] /Opt [(x) (y)] >>"}},
-                {30, 31}, "30 0 R 31 0 R", nullptr, "/CO [31 0 R 30 0 R 31 0 R]");
+                 {31, "<< /Type /Annot /Subtype /Widget /FT /Ch /T (letters) /Rect [10 70 90 120] /Opt [(x) (y)] >>"},
+                 {32,
+                  "<< /Type /Annot /Subtype /Widget /FT /Ch /T (wide) /Rect [10 130 90 180] /Opt [(x) (y)] "
+                  "/V <FEFF0079> >>"}},
+                {30, 31, 32}, "30 0 R 31 0 R 32 0 R", nullptr, "/CO [31 0 R 30 0 R 31 0 R]");
   CPDFFormFields& form = book.form;
   const int fruit = book.find("fruit"), letters = book.find("letters");
   ASSERT_EQ(form.GetOptionCount(fruit), 2);
@@ -123,6 +144,8 @@ TEST(FormFieldValues, ChoiceListsKeepSelectionAndOptionsInStep) {
   EXPECT_EQ(form.GetOptionText(fruit, 1)->str(), "Bee");
   // Without I, the option that V names is the one selected.
   EXPECT_EQ(form.GetSelectedIndex(fruit), 1);
+  // V names the option in other bytes than Opt holds it: the same text still selects it.
+  EXPECT_EQ(form.GetSelectedIndex(book.find("wide")), 1);
 
   // Out of order, doubled and missing indices: I and V come from one sorted list.
   const std::vector<int> chosen = {1, 0, 1, 7};
