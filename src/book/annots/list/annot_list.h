@@ -20,11 +20,14 @@ class Annot;
 class CVeltoAnnotation;
 class Annots;
 class Dict;
+class FDFAnnotList;
+struct FDFAnnot;
 class LinkAction;
 class PDFDoc;
 class XDocEdit;
 class XEditObj;
 class XRef;
+class XVeltoFDFWriter;
 class XVeltoWriter;
 
 // The book's access to the annotation dictionaries of the document's pages. It works on one selected page at a
@@ -270,6 +273,26 @@ class CPDFAnnotList {
   // chosen widgets that reply to nothing. The caller holds the document lock.
   static std::vector<Ref> CollectPageAnnots(PDFDoc* doc, int page, const DRect* area, const std::vector<DRect>* areas,
                                             const char* include, const char* exclude, int* widgets);
+
+  //----- exchange through FDF files: each run holds the list's lock and then the document lock throughout, so that
+  //      the annotation-loading worker cannot select pages under it, and gives the selection back at its end
+
+  // Adds the document's markup annotations, with their popups and replies, to the writer; the number of
+  // dictionaries added, 0 without an open document.
+  int WriteFDF(XVeltoFDFWriter& writer);
+  int ExportAllToFDF(XVeltoFDFWriter& writer);
+  // Exports the entries in order; replies found on the way are appended and exported in their turn. The number of
+  // dictionaries added. The caller holds the list's and the document's locks.
+  int ExportAnnotsToFDF(std::vector<Annot*>& entries, XVeltoFDFWriter& writer);
+  // Updates the annotations that the records name and adds the others, parents before their popups and replies;
+  // the number of records that did either. 0 without an open document.
+  int ImportAnnotations(const FDFAnnotList& records);
+  // The object number of the annotation the record updated or added, 0 when it did neither. position as for
+  // InsertAnnotObject. The caller holds the list's and the document's locks.
+  int ImportFDFAnnot(const FDFAnnot& record, int position);
+  // The first entry whose NM, read as a PDF text string, is the text; -1, also for an empty name. Takes the
+  // document lock.
+  int FindByNameText(const QString& name);
 
   //----- actions
 
