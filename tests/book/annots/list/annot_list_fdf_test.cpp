@@ -11,16 +11,11 @@
 #include "book/forms/exchange/fdf_doc.h"
 #include "book/forms/exchange/fdf_writer.h"
 #include "engine/core/object/array.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 GString pathOf(const QString& path) { return GString(path.toStdString()); }
-
-void writeAll(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 // A note with an indirect Contents, its popup, a reply and a reply to the reply; a stamp; a square without NM; and
 // on page 2 a circle.

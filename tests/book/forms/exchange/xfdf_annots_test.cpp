@@ -11,14 +11,10 @@
 #include "engine/annot/annotation/annot.h"
 #include "engine/core/object/array.h"
 #include "engine/core/text/text_string.h"
+#include "support/file_bytes.h"
+#include "xfdf_fixture.h"
 
 namespace {
-
-std::string readAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
 
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
@@ -84,6 +80,10 @@ TEST(XFDFAnnots, NineKindsExportAndComeBack) {
   EXPECT_TRUE(has(text, "coords=\"10.000000,110.000000,60.000000,110.000000")) << text;
   EXPECT_TRUE(has(text, "<popup rect=\"100.000000,20.000000,190.000000,80.000000\"")) << text;
   EXPECT_FALSE(has(text, "scrap") || has(text, "RectScrap") || has(text, "stamp")) << text;
+  XFDFContext none;
+  ListBook empty = blank();
+  EXPECT_EQ(XFDFCollectAnnots(none, empty.list, 1), 0);
+  EXPECT_TRUE(none.records && none.records->empty());
 
   XFDFContext back;
   ASSERT_EQ(XFDFReadFile(back, path), 9);
@@ -107,14 +107,8 @@ TEST(XFDFAnnots, NineKindsExportAndComeBack) {
 }
 
 XFDFAnnotRecord record(int type, const QString& name = {}) {
-  XFDFAnnotRecord r;
-  r.type = type;
-  r.valid = true;
+  XFDFAnnotRecord r = boxRecord(type);
   r.name = name;
-  r.x1 = 10;
-  r.y1 = 20;
-  r.x2 = 60;
-  r.y2 = 80;
   r.color = 0x0000FF;
   return r;
 }

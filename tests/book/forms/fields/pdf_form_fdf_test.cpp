@@ -10,20 +10,9 @@
 #include "book/forms/exchange/fdf_writer.h"
 #include "engine/core/writer/velto_writer.h"
 #include "form_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-std::string readAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
-
-void writeAll(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 GString pathOf(const QString& path) { return GString(path.toStdString()); }
 
