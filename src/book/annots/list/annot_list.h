@@ -20,11 +20,14 @@ class Annot;
 class CVeltoAnnotation;
 class Annots;
 class Dict;
+class FDFAnnotList;
+struct FDFAnnot;
 class LinkAction;
 class PDFDoc;
 class XDocEdit;
 class XEditObj;
 class XRef;
+class XVeltoFDFWriter;
 class XVeltoWriter;
 
 // The book's access to the annotation dictionaries of the document's pages. It works on one selected page at a
@@ -271,6 +274,26 @@ class CPDFAnnotList {
   static std::vector<Ref> CollectPageAnnots(PDFDoc* doc, int page, const DRect* area, const std::vector<DRect>* areas,
                                             const char* include, const char* exclude, int* widgets);
 
+  //----- exchange through FDF files: each run holds the list's lock and then the document lock throughout, so that
+  //      the annotation-loading worker cannot select pages under it, and gives the selection back at its end
+
+  // Adds the document's markup annotations, with their popups and replies, to the writer; the number of
+  // dictionaries added, 0 without an open document.
+  int WriteFDF(XVeltoFDFWriter& writer);
+  int ExportAllToFDF(XVeltoFDFWriter& writer);
+  // Exports the entries in order; replies found on the way are appended and exported in their turn. The number of
+  // dictionaries added. The caller holds the list's and the document's locks.
+  int ExportAnnotsToFDF(std::vector<Annot*>& entries, XVeltoFDFWriter& writer);
+  // Updates the annotations that the records name and adds the others, parents before their popups and replies;
+  // the number of records that did either. 0 without an open document.
+  int ImportAnnotations(const FDFAnnotList& records);
+  // The object number of the annotation the record updated or added, 0 when it did neither. position as for
+  // InsertAnnotObject. The caller holds the list's and the document's locks.
+  int ImportFDFAnnot(const FDFAnnot& record, int position);
+  // The first entry whose NM, read as a PDF text string, is the text; -1, also for an empty name. Takes the
+  // document lock.
+  int FindByNameText(const QString& name);
+
   //----- actions
 
   int SetGoToPageAction(int i, int page);
@@ -293,6 +316,11 @@ class CPDFAnnotList {
   int editEntry(int i, int rebuild, int fallback, const std::function<int(Annot&, Dict&, int& rebuild)>& change);
   Object acroForm() const;
   int pageRotation(const Annot& entry) const;
+  // The page's engine list, built when needed; null for a page out of range. The caller holds the document lock.
+  Annots* pageAnnots(int page);
+  // The FDF import's update of entry index from the record's dictionary; its object number, 0 without an editable
+  // dictionary.
+  int updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef);
   // Writes value under key unless the fetched dictionary holds it already; for SetRepeat and its kin.
   int setEntryUnlessEqual(int i, std::string_view key, Object value, bool rebuildRedaction);
 

@@ -17,6 +17,20 @@ QString builtIn(int id) {
       return QStringLiteral("The document could not be saved.");
     case book_string::kSecurityFailure:
       return QStringLiteral("Cannot open the document (%d).\n%s");
+    case book_string::kFormDataNotLoaded:
+      return QStringLiteral("The form data could not be loaded.");
+    case book_string::kNoFormValues:
+      return QStringLiteral("The document has no form field values to export.");
+    case book_string::kExportFormDataTitle:
+      return QStringLiteral("Export Form Data");
+    case book_string::kCannotReadFDF:
+      return QStringLiteral("%1\n\nThe file could not be read as FDF. Nothing was imported.");
+    case book_string::kCannotReadXFDF:
+      return QStringLiteral("%1\n\nThe file could not be read as XFDF. Nothing was imported.");
+    case book_string::kCannotReadFormData:
+      return QStringLiteral("%1\n\nThe form data could not be read. Nothing was imported.");
+    case book_string::kCannotWriteFile:
+      return QStringLiteral("%1\n\nThe file could not be written.");
     case book_string::kAnnotSubjectBase + 1:
       return QStringLiteral("Text Highlight");
     case book_string::kAnnotSubjectBase + 2:

@@ -15,10 +15,12 @@
 
 class Annot;
 class CPDFAnnotList;
+class FDFFieldList;
 class LinkAction;
 class PDFDoc;
 class XDocEdit;
 class XEditObj;
+class XVeltoFDFWriter;
 class XVeltoWriter;
 
 // The book's table of form fields: the one object through which the rest of the program reads and changes field
@@ -134,6 +136,14 @@ class CPDFFormFields {
   int SetButtonIconFromEncoder(int field, int widget, int encoderId);
   // Buttons: the image under key in the widget's MK dictionary; 1, 0 for a field that is no button.
   int SetButtonIconRef(int field, int widget, int imageNum, std::string_view key);
+
+  //----- exchange with FDF files
+  // Gives each field that the list names the value it carries; the number of names found. 0 without a list or a
+  // tree. Takes the document lock once per value.
+  int ImportFDFValues(const FDFFieldList* list);
+  // Hands every field's full name and value (none when it has no value) to the writer, under the document lock;
+  // the number of fields the writer took.
+  int ExportToFDF(XVeltoFDFWriter& writer) const;
 
   //----- flattening: every visible field becomes page content
   // 1 when every page was flattened; 0 at the first page that failed, which is left as it was, or without the
