@@ -117,6 +117,7 @@ QWidget* CExtPropertyGridCtrl::ChildById(int id) const {
 }
 
 void CExtPropertyGridCtrl::ListViews(std::vector<CExtPropertyGridWnd*>& views) {
+  InitOnce();
   views.clear();
   for (QObject* child : children()) {
     auto* view = dynamic_cast<CExtPropertyGridWnd*>(child);
@@ -151,6 +152,7 @@ CExtPropertyStore* CExtPropertyGridCtrl::SetStore(CExtPropertyStore* store) {
 }
 
 void CExtPropertyGridCtrl::RefreshTipBar() {
+  InitOnce();
   if (auto* tip = dynamic_cast<CExtPropertyGridTipBar*>(ChildById(CExtPropertyGridTipBar::kId));
       tip && !tip->isHidden())
     tip->repaint();

@@ -124,6 +124,13 @@ TEST(PropertyGridViewTest, AnEditReachesTheModelAndTheOtherView) {
   EXPECT_EQ(textOf(s.sample.upperB->GetValueCell()), "edited");
   EXPECT_EQ(textOf(s.sorted().ValueCellOf(s.sorted().FindPropertyNode(s.sample.upperB))), "edited");
   EXPECT_EQ(view.activeEditor(), nullptr);
+
+  // A double click on a value's name edits its value.
+  QRect outer, cell;
+  view.CalcCellRects(0, s.rowOf(view, s.sample.deep), 0, 0, &outer, &cell);
+  QTest::mouseDClick(&view, Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(view.editingRow(), s.rowOf(view, s.sample.deep));
+  EXPECT_EQ(view.editingColumn(), 1);
 }
 
 TEST(PropertyGridViewTest, SpaceFlipsAnUnlockedBoxAndWritesItBack) {
