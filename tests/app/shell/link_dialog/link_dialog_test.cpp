@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "app/shell/panes/bookmarks/bookmark_color.h"
 #include "app/shell/program/shell_strings.h"
+#include "support/message_box_answer.h"
 #include "toolkit/controls/colour/color_button.h"
 
 namespace {
@@ -32,15 +32,7 @@ class LinkDialogTest : public ::testing::Test {
   }
   // Presses OK; the text of the message box it brought up (closed at once), or empty.
   QString pressOk() {
-    QString text;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->close();
-      }
-    });
-    dialog_->accept();
-    return text;
+    return velto::testing::closeMessageBoxOf([&] { dialog_->accept(); });
   }
 
   CLinkData record_;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "../grid_test_support.h"
+#include "property_test_cells.h"
 #include "toolkit/grids/cells/text_cells.h"
 #include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
@@ -14,19 +15,6 @@
 
 namespace velto::toolkit::testing {
 namespace {
-
-CellHandle textCell(const QString& text, std::uint32_t style = 0) {
-  CellHandle cell(CExtGridCellString::classInfo().create(nullptr));
-  cell->SetText(text);
-  cell->ModifyStyle(style);
-  return cell;
-}
-
-QString textOf(const CExtGridCell* cell) {
-  QString text;
-  if (cell) cell->GetText(text);
-  return text;
-}
 
 // A store with a "General" category of values "b", "B", "a", "a" and a check box, and a "Nested" category two
 // levels deep.

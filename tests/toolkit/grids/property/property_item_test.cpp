@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "property_test_cells.h"
 #include "toolkit/grids/cells/text_cells.h"
 #include "toolkit/grids/property/property_grid_wnd.h"
 
 namespace velto::toolkit::testing {
 namespace {
-
-CellHandle textCell(const QString& text) {
-  CellHandle cell(CExtGridCellString::classInfo().create(nullptr));
-  cell->SetText(text);
-  return cell;
-}
-
-QString textOf(const CExtGridCell* cell) {
-  QString text;
-  if (cell) cell->GetText(text);
-  return text;
-}
 
 std::unique_ptr<CExtPropertyValue> value(const QString& name, const QString& text) {
   return std::make_unique<CExtPropertyValue>(name, textCell(text));
