@@ -1,5 +1,6 @@
 // A grid of 100,000 rows by 8 columns of provider-text cells in a 1280 x 800 window: filling it, sorting it by one
 // column, and paging down through it, each page painted at once. The page steps report their slowest paint.
+// A tree grid of 100,000 nodes, 10,000 of them under one parent, pages down through its rows the same way.
 // Set VELTO_BENCH_GRID_SHOT to a file name to keep a picture of the window after the paging.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "toolkit/core/globals/toolkit_globals.h"
 #include "toolkit/grids/cells/text_cells.h"
 #include "toolkit/grids/grid/grid_wnd.h"
+#include "toolkit/grids/tree/tree_grid_wnd.h"
 
 namespace {
 
@@ -131,6 +133,56 @@ void BM_PageDown(benchmark::State& state) {
   if (!shot.isEmpty()) grid->grab().save(QString::fromLocal8Bit(shot));
 }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 90 top-level nodes of 1,000 children each and one of 10,000, every node named in its two columns.
+std::unique_ptr<CExtTreeGridWnd> makeTree() {
+  auto tree = std::make_unique<CExtTreeGridWnd>();
+  tree->resize(1280, 800);
+  tree->ModifyItemStyle(CExtGridBaseWnd::kSelectRows | CExtGridBaseWnd::kHorzGridLines, 0, false);
+  tree->SetOuterRowCountTop(1, false);
+  tree->InsertColumns(0, 2, false);
+  for (int c = 0; c < 2; ++c) tree->GetCell(c, 0, 0, -1, &CExtGridCellHeader::classInfo())->SetExtent(400);
+  CExtTreeGridCellNode* first = tree->InsertItems(nullptr, -1, 91, false);
+  int named = 0;
+  for (CExtTreeGridCellNode* top = first; top; top = top->NextSibling()) {
+    const int children = top == first ? 10000 : 1000;
+    tree->InsertItems(top, -1, children, false);
+  }
+  CExtTreeGridDataProvider& provider = tree->GetTreeProvider();
+  for (unsigned i = 0; CExtTreeGridCellNode* node = provider.NodeAt(i, false); ++i, ++named)
+    for (int c = 0; c < 2; ++c)
+      tree->GetItemCell(node, c, 0, &CExtGridCellStringDM::classInfo(), true)->SetText(cellText(c, named));
+  tree->UpdateScrollBars();
+  return tree;
+}
+
+void BM_TreePageDown(benchmark::State& state) {
+  auto tree = makeTree();
+  tree->show();
+  QApplication::processEvents();
+  tree->setFocus();
+  tree->SetFocusedCell(QPoint(0, 0), true, true, true, true);
+  tree->repaint();
+  double slowest = 0, total = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+      QApplication::sendEvent(tree.get(), &key);
+      tree->repaint();
+      const double step = timer.nsecsElapsed() / 1e6;
+      slowest = std::max(slowest, step);
+      total += step;
+      ++steps;
+    }
+  }
+  state.counters["nodes"] = static_cast<double>(tree->GetTreeProvider().GetShownNodeCount());
+  state.counters["slowest_step_ms"] = slowest;
+  state.counters["mean_step_ms"] = steps ? total / steps : 0;
+}
+BENCHMARK(BM_TreePageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

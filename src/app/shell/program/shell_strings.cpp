@@ -78,6 +78,18 @@ constexpr Entry kEntries[] = {
     {"IDS_ENCRYPT_ALLOW_ANNOTATIONS", kEncryptAllowAnnotations, "Allow annotations and form filling"},
     {"IDS_ENCRYPT_NEW_IDENTIFIERS", kEncryptNewIdentifiers, "Give the copy new document identifiers"},
     {"IDS_ENCRYPT_METHOD", kEncryptMethod, "Encryption method:"},
+    {"IDS_LINK_NO_ADDRESS", kLinkNoAddress, "Enter the web address the link opens."},
+    {"IDS_LINK_NO_FILE", kLinkNoFile, "Choose the file the link opens."},
+    {"IDS_LINK_TITLE", kLinkTitle, "Link Properties"},
+    {"IDS_LINK_RECTANGLE", kLinkRectangle, "Rectangle:"},
+    {"IDS_LINK_HIGHLIGHT", kLinkHighlight, "Highlight:"},
+    {"IDS_LINK_THICKNESS", kLinkThickness, "Thickness:"},
+    {"IDS_LINK_LINE_STYLE", kLinkLineStyle, "Line style:"},
+    {"IDS_LINK_COLOUR", kLinkColour, "Color:"},
+    {"IDS_LINK_GO_TO_PAGE", kLinkGoToPage, "Go to page"},
+    {"IDS_LINK_OPEN_ADDRESS", kLinkOpenAddress, "Open a web address"},
+    {"IDS_LINK_OPEN_FILE", kLinkOpenFile, "Open a file"},
+    {"IDS_LINK_BROWSE", kLinkBrowse, "Browse..."},
 };
 
 }  // namespace

@@ -61,6 +61,20 @@ inline constexpr int kEncryptAllowAnnotations = 3987;
 inline constexpr int kEncryptNewIdentifiers = 3988;
 inline constexpr int kEncryptMethod = 3989;
 
+// The link dialog's texts: what OK says when the address or the file is missing, the title and the labels.
+inline constexpr int kLinkNoAddress = 11;
+inline constexpr int kLinkNoFile = 12;
+inline constexpr int kLinkTitle = 4960;
+inline constexpr int kLinkRectangle = 4961;
+inline constexpr int kLinkHighlight = 4962;
+inline constexpr int kLinkThickness = 4963;
+inline constexpr int kLinkLineStyle = 4964;
+inline constexpr int kLinkColour = 4965;
+inline constexpr int kLinkGoToPage = 4966;
+inline constexpr int kLinkOpenAddress = 4967;
+inline constexpr int kLinkOpenFile = 4968;
+inline constexpr int kLinkBrowse = 4969;
+
 // Registers the names of the ids for the string files.
 void RegisterNames();
 }  // namespace shell_string

@@ -77,7 +77,14 @@ bool CExtToolControlBar::Create(const QString& name, QMainWindow* frame, int id)
   return true;
 }
 
-QWidget* CExtToolControlBar::Window() const { return window(); }
+QWidget* CExtToolControlBar::Window() const {
+  // A bar inside a control that keeps a command profile of its own serves that control's commands.
+  for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+    const CExtCmdProfile* own = g_CmdManager().FindProfileOfWindow(w);
+    if (own && own != g_CmdManager().FindProfileOfWindow(w->parentWidget())) return w;
+  }
+  return window();
+}
 
 bool CExtToolControlBar::LoadToolBarResource(const QString& resource, std::optional<unsigned> transparent) {
   std::vector<int> ids;

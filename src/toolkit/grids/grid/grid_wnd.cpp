@@ -61,8 +61,12 @@ std::uint32_t CExtGridWnd::ModifyGridStyleEx(std::uint32_t add, std::uint32_t re
   return old;
 }
 
+std::unique_ptr<CExtGridDataProvider> CExtGridWnd::CreateDataProvider() {
+  return std::make_unique<CExtGridDataProviderMemory>(nullptr, nullptr, nullptr, 32);
+}
+
 CExtGridDataProvider& CExtGridWnd::GetDataProvider() {
-  if (!provider_) provider_ = std::make_unique<CExtGridDataProviderMemory>(nullptr, nullptr, nullptr, 32);
+  if (!provider_) provider_ = CreateDataProvider();
   return *provider_;
 }
 

@@ -186,6 +186,8 @@ class CExtGridWnd : public CExtGridBaseWnd, public CExtGridDataProvider::IDataPr
   void wheelEvent(QWheelEvent* event) override;
   bool event(QEvent* event) override;
   void OnGridTimer(int id) override;
+  // The provider GetDataProvider makes on first use; subclasses that keep their cells otherwise replace it.
+  virtual std::unique_ptr<CExtGridDataProvider> CreateDataProvider();
 
  private:
   struct PressState {

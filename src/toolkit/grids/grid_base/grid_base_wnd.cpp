@@ -469,18 +469,18 @@ bool CExtGridBaseWnd::CalcCellRects(int column, int row, int columnKind, int row
       spans[d][1] = clampToInt(pos + extent);
     }
   }
-  const QRect o(QPoint(spans[0][0], spans[1][0]), QPoint(spans[0][1] - 1, spans[1][1] - 1));
-  const QRect c(QPoint(spans[0][0] + margins[0][0], spans[1][0] + margins[1][0]),
-                QPoint(spans[0][1] - margins[0][1] - 1, spans[1][1] - margins[1][1] - 1));
+  QRect o(QPoint(spans[0][0], spans[1][0]), QPoint(spans[0][1] - 1, spans[1][1] - 1));
+  QRect c(QPoint(spans[0][0] + margins[0][0], spans[1][0] + margins[1][0]),
+          QPoint(spans[0][1] - margins[0][1] - 1, spans[1][1] - margins[1][1] - 1));
+  OnCellRectsComputed(column, row, columnKind, rowKind, o, c);
   if (outer) *outer = o;
   if (cell) *cell = c;
   if (visibleColumn) *visibleColumn = passed[0];
   if (visibleRow) *visibleRow = passed[1];
-  OnCellRectsComputed(column, row, columnKind, rowKind, o, c);
   return true;
 }
 
-void CExtGridBaseWnd::OnCellRectsComputed(int, int, int, int, const QRect&, const QRect&) {}
+void CExtGridBaseWnd::OnCellRectsComputed(int, int, int, int, QRect&, QRect&) {}
 
 QMargins CExtGridBaseWnd::GetResizeEdgeWidths(const GridHitInfo&) const { return edgeWidths_; }
 

@@ -176,9 +176,10 @@ class CExtGridBaseWnd : public CExtScrollItemWnd {
   virtual void PaintCellBackground(QPainter& dc, int visibleColumn, int visibleRow, int column, int row,
                                    const QRect& outer, const QRect& cell, const QRect& visibleRange, unsigned area,
                                    unsigned state);
-  virtual bool HasGridLines(bool horizontal) const;
-  virtual void OnCellRectsComputed(int column, int row, int columnKind, int rowKind, const QRect& outer,
-                                   const QRect& cell);
+  // Whether the lines of a direction are drawn, in a data row (or anywhere, for row -1).
+  virtual bool HasGridLines(bool horizontal, int row = -1) const;
+  // A subclass may move the rectangles of a cell once they are computed; painting and hit testing use the result.
+  virtual void OnCellRectsComputed(int column, int row, int columnKind, int rowKind, QRect& outer, QRect& cell);
   virtual void GetVisibleColumnRange(int& first, int& last, int& startX);
   virtual void GetVisibleRowRange(int& first, int& last, int& startY);
   virtual void PaintAreaFrame(QPainter& dc, const QRect& rect, unsigned area);

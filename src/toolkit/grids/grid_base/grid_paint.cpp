@@ -388,7 +388,7 @@ bool CExtGridBaseWnd::PaintItem(QPainter* dc, GridHitInfo* hit, int visibleColum
   return false;
 }
 
-bool CExtGridBaseWnd::HasGridLines(bool horizontal) const {
+bool CExtGridBaseWnd::HasGridLines(bool horizontal, int) const {
   return (GetItemStyle() & (horizontal ? kHorzGridLines : kVertGridLines)) != 0;
 }
 
@@ -448,8 +448,8 @@ void CExtGridBaseWnd::PaintCellBackground(QPainter& dc, int, int, int column, in
   } else if (selectionMark) {
     dc.fillRect(cell, GetItemBrush(2));
   }
-  const bool horizontalLines = !pressed && HasGridLines(true);
-  const bool verticalLines = !pressed && HasGridLines(false);
+  const bool horizontalLines = !pressed && HasGridLines(true, row);
+  const bool verticalLines = !pressed && HasGridLines(false, row);
   const bool focused = state & kStateFocused;
   if (focused || (GetItemStyle() & kFillSelectionUnfocused)) {
     if (IsCellSelected(column, row))

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "app/shell/program/shell_strings.h"
+#include "support/message_box_answer.h"
 
 namespace {
 
@@ -37,15 +37,7 @@ class EncryptDialogTest : public ::testing::Test {
 
   // Presses OK; the text of the message box it brought up (closed at once), or empty.
   QString pressOk() {
-    QString text;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->close();
-      }
-    });
-    dialog_.accept();
-    return text;
+    return velto::testing::closeMessageBoxOf([&] { dialog_.accept(); });
   }
 
   CEncryptDlg dialog_;
