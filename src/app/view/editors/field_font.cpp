@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/shell/program/shell_strings.h"
+#include "engine/graphics/font/config/global_params.h"
 
 namespace {
 
@@ -203,10 +204,16 @@ std::optional<FieldFontDescription> CreateEditorFont(const QString& face, bool b
 
 std::optional<FieldFontDescription> EditorFontForField(const QString& fontName, int height) {
   bool bold = false, italic = false;
-  const QByteArray name = fontName.toLatin1();
-  const char* face = MapBase14FontName(std::string_view(name.constData(), name.size()), bold, italic);
-  return CreateEditorFont(face ? QString::fromLatin1(face) : fontName, bold, italic, height,
-                          ShellString(shell_string::kUiFontFace));
+  const QByteArray name = fontName.toUtf8();
+  QString face = fontName;
+  std::optional<GString> installed;
+  if (globalParams) installed = globalParams->getSysFontFamilyName(GString(name.toStdString()), &bold, &italic);
+  if (installed) {
+    face = QString::fromUtf8(installed->getCString());
+  } else if (const char* base14 = MapBase14FontName(std::string_view(name.constData(), name.size()), bold, italic)) {
+    face = QString::fromLatin1(base14);
+  }
+  return CreateEditorFont(face, bold, italic, height, ShellString(shell_string::kUiFontFace));
 }
 
 std::vector<QRawFont> EditorFontFaces(const FieldFontDescription& font) {

@@ -41,8 +41,9 @@ std::optional<FieldFontDescription> CreateFieldFont(bool bold, int height, const
 std::optional<FieldFontDescription> CreateEditorFont(const QString& face, bool bold, bool italic, int height,
                                                      const QString& defaultFace);
 
-// The editor font for a field whose default appearance names fontName (a PDF font name or an installed face) at
-// height: standard PDF names are mapped to their faces, and the program's fall-backs follow.
+// The editor font for a field whose default appearance names fontName at height: the installed font that the
+// engine knows by that name, else the face of a standard PDF name, else the name as a face; the program's
+// fall-backs follow.
 std::optional<FieldFontDescription> EditorFontForField(const QString& fontName, int height);
 
 // The faces to measure and draw with: the font's own first, then one for the Hangul it lacks. Pixel size 1.

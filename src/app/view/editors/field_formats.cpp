@@ -225,7 +225,6 @@ AnnotValueFormatNumber::AnnotValueFormatNumber(std::u16string_view arguments) {
   if (!read.empty()) decimals_ = toInt(read[0]);
   if (read.size() > 1) separatorStyle_ = toInt(read[1]);
   if (read.size() > 2) negativeStyle_ = toInt(read[2]);
-  if (read.size() > 3) currencyStyle_ = toInt(read[3]);
   if (read.size() > 4) currency_ = readCurrency(read[4].text);
   if (read.size() > 5) prependCurrency_ = read[5].text.find(u"true") != std::u16string::npos;
   if (separatorStyle_ > 1) {

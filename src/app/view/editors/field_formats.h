@@ -35,7 +35,8 @@ class AnnotValueFormatPercent : public AnnotValueFormat {
   int separatorStyle_ = 0;
 };
 
-// AFNumber_Format(decimals, separator style, negative style, currency style, currency text, prepend currency).
+// AFNumber_Format(decimals, separator style, negative style, currency style, currency text, prepend currency); the
+// currency style does not change what is shown.
 class AnnotValueFormatNumber : public AnnotValueFormat {
  public:
   explicit AnnotValueFormatNumber(std::u16string_view arguments);
@@ -47,7 +48,6 @@ class AnnotValueFormatNumber : public AnnotValueFormat {
   int decimals_ = -1;
   int separatorStyle_ = 0;
   int negativeStyle_ = 0;
-  int currencyStyle_ = 0;  // read for completeness; the display does not depend on it
   std::u16string currency_;
   bool prependCurrency_ = false;
   std::u16string thousandsSeparator_ = u",";

@@ -73,10 +73,26 @@ TEST(FieldFont, CreatesStyledFontsAndFallsBackToRegularOnes) {
   EXPECT_FALSE(fallBack->italic);
   EXPECT_EQ(fallBack->height, 120);
 
-  const std::optional<FieldFontDescription> field = EditorFontForField("Courier-Bold", 100);
-  ASSERT_TRUE(field);
-  EXPECT_EQ(field->face, "Courier New");
-  EXPECT_EQ(field->weight, kFontWeightBold);
+  // Standard names keep their styles, whichever installed face stands for them.
+  const struct {
+    const char* name;
+    int weight;
+    bool italic;
+  } fields[] = {
+      {"Courier-Bold", kFontWeightBold, false},
+      {"Helvetica-BoldOblique", kFontWeightBold, true},
+      {"NanumGothic", kFontWeightNormal, false},
+  };
+  for (const auto& f : fields) {
+    const std::optional<FieldFontDescription> field = EditorFontForField(f.name, 100);
+    ASSERT_TRUE(field) << f.name;
+    EXPECT_EQ(field->weight, f.weight) << f.name;
+    EXPECT_EQ(field->italic, f.italic) << f.name;
+    EXPECT_EQ(field->height, 100) << f.name;
+  }
+  const std::optional<FieldFontDescription> unknown = EditorFontForField("No Such Face", 100);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->face, "Arial");
 }
 
 TEST(FieldFont, AddsAHangulFaceToLatinFonts) {
