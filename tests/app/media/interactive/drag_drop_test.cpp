@@ -61,10 +61,8 @@ TEST(DragDrop, APieceDroppedOnItsZoneIsCentredCountedAndAdvancedThenFailsThere) 
   EXPECT_NEAR(Centre(view.rect(1, piece)).x(), 250, 0.01);
   EXPECT_EQ(view.integer(1, box0, sticker_key::kNumDropped), 1);
 
-  const QString saved = view.book().GetFilePath() + QStringLiteral(".saved.pdf");
-  ASSERT_TRUE(view.book().SaveCopyTo(saved));
-  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(book_type::kReader);
-  ASSERT_NE(reopened->OpenFile(saved), 0);
+  std::unique_ptr<CPDFBook> reopened = exercisetest::SavedAndReopened(view.book());
+  ASSERT_NE(reopened, nullptr);
   CPDFAnnotList& list = *reopened->GetAnnotList();
   list.BeginPage(1);
   // A full save numbers the objects afresh: the entries are found by what they are.

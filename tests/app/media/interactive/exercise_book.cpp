@@ -77,6 +77,14 @@ std::string ExerciseBook::bytes() {
   return pdf_.bytes();
 }
 
+std::unique_ptr<CPDFBook> SavedAndReopened(CPDFBook& book) {
+  const QString saved = book.GetFilePath() + QStringLiteral(".saved.pdf");
+  if (!book.SaveCopyTo(saved)) return nullptr;
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(book_type::kReader);
+  if (reopened->OpenFile(saved) == 0) return nullptr;
+  return reopened;
+}
+
 ExerciseView::ExerciseView(ExerciseBook& book, QSize size, int viewMode)
     : tools_(book.bytes(), viewMode, size, book_type::kReader) {
   paint();

@@ -48,6 +48,9 @@ class ExerciseBook {
   std::vector<std::vector<int>> annots_;
 };
 
+// The book's document with its changes, written to a copy and opened again as another book; null when either fails.
+std::unique_ptr<CPDFBook> SavedAndReopened(CPDFBook& book);
+
 // The program's main view on the book, opened as one of the program's own books, as the user sees it.
 class ExerciseView {
  public:

@@ -41,7 +41,8 @@ std::string Cover(const std::string& entries) {
 TEST(TapReveal, ObjectsFlipAloneInExclusiveGroupsAndInUnisonAndKeepTheirStateInTheFile) {
   ExerciseBook book(1);
   const int other = book.reserve();
-  const int alone = book.add(1, {10, 250, 40, 280}, Cover("/CA 1 /VELTO_TOGGLELAYER.ANIMATION 999 0 R"), "0 0 1");
+  const int alone =
+      book.add(1, {10, 250, 40, 280}, Cover("/CA 1 /NM (alone) /VELTO_TOGGLELAYER.ANIMATION 999 0 R"), "0 0 1");
   int group[3];
   for (int k = 0; k < 3; ++k) {
     group[k] = book.add(1, {60.0 + 40 * k, 250, 90.0 + 40 * k, 280},
@@ -57,7 +58,7 @@ TEST(TapReveal, ObjectsFlipAloneInExclusiveGroupsAndInUnisonAndKeepTheirStateInT
   const int caller = book.add(1, {10, 150, 40, 180},
                               Cover("/CA 1 /VELTO_TOGGLELAYER.ANIMATION " + std::to_string(other) + " 0 R"), "1 1 0");
   book.add(1, {60, 150, 90, 180}, Cover("/CA 1"), "1 1 0", other);
-  const int disabled = book.add(1, {10, 100, 40, 130}, Cover("/CA 0 /VELTO_TOGGLELAYER.Disabled 1"), "0 1 1");
+  const int disabled = book.add(1, {10, 100, 40, 130}, Cover("/CA 0 /NM (off) /VELTO_TOGGLELAYER.Disabled 1"), "0 1 1");
   ExerciseView view(book);
   auto* last = new LastLayer;
   view.view().appendLayer(std::unique_ptr<CLayerBase>(last));
@@ -108,14 +109,13 @@ TEST(TapReveal, ObjectsFlipAloneInExclusiveGroupsAndInUnisonAndKeepTheirStateInT
 
   // Left changed, saved and read again.
   view.click(centre(25, 265));
-  const QString saved = view.book().GetFilePath() + QStringLiteral(".saved.pdf");
-  ASSERT_TRUE(view.book().SaveCopyTo(saved));
-  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(book_type::kReader);
-  ASSERT_NE(reopened->OpenFile(saved), 0);
+  std::unique_ptr<CPDFBook> reopened = exercisetest::SavedAndReopened(view.book());
+  ASSERT_NE(reopened, nullptr);
   CPDFAnnotList& list = *reopened->GetAnnotList();
   list.BeginPage(1);
-  EXPECT_EQ(list.GetOpacity(list.FindByObjNum(alone)), 0);
-  EXPECT_EQ(list.GetOpacity(list.FindByObjNum(disabled)), 1);
+  // A full save numbers the objects afresh: the entries are found by name.
+  EXPECT_EQ(list.GetOpacity(list.FindByName("alone")), 0);
+  EXPECT_EQ(list.GetOpacity(list.FindByName("off")), 1);
   list.EndPage();
 }
 

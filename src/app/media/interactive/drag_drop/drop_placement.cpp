@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "app/media/interactive/stickers/quarter_turn.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kAlignNames = {"Center", "Left",    "Right",  "Top",
@@ -17,21 +19,9 @@ double Width(const DRect& r) { return r.x2 - r.x1; }
 double Height(const DRect& r) { return r.y2 - r.y1; }
 bool Empty(const DRect& r) { return !(Width(r) > 0) || !(Height(r) > 0); }
 
-// Turned by degrees (a multiple of 90) about the origin, corners ordered: a page turned clockwise shows its point
-// (x, y) at (y, -x) of the reader's frame.
+// Turned by degrees (a multiple of 90) about the origin, corners ordered.
 DRect Turned(const DRect& r, int degrees) {
-  auto turn = [&](double x, double y) -> std::pair<double, double> {
-    switch (((degrees % 360) + 360) % 360) {
-      case 90:
-        return {y, -x};
-      case 180:
-        return {-x, -y};
-      case 270:
-        return {-y, x};
-      default:
-        return {x, y};
-    }
-  };
+  const auto turn = [&](double x, double y) { return QuarterTurn(x, y, degrees); };
   const auto [ax, ay] = turn(r.x1, r.y1);
   const auto [bx, by] = turn(r.x2, r.y2);
   return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/media/interactive/stickers/quarter_turn.h"
 #include "app/media/interactive/stickers/sticker_keys.h"
 #include "app/view/page_window/page_window.h"
 #include "book/annots/geometry/sub_path.h"
@@ -351,32 +352,15 @@ QPoint CStickerAnimationPlayer::PointsOffsetToWindow(int dx, int dy) const {
   if (dx == 0 && dy == 0) return {};
   const float px = book_->PointsToPixels(static_cast<float>(dx));
   const float py = book_->PointsToPixels(static_cast<float>(dy));
-  const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
-  switch (ViewRotation()) {
-    case 90:
-      return {-y, x};
-    case 180:
-      return {-x, -y};
-    case 270:
-      return {y, -x};
-    default:
-      return {x, y};
-  }
+  const auto [x, y] =
+      QuarterTurn(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), -ViewRotation());
+  return {x, y};
 }
 
 QPoint CStickerAnimationPlayer::PageFrameToWindow(const QPointF& window) const {
   // A window movement in the unrotated page frame: the inverse of PointsOffsetToWindow.
-  const int x = static_cast<int>(window.x()), y = static_cast<int>(window.y());
-  switch (ViewRotation()) {
-    case 90:
-      return {y, -x};
-    case 180:
-      return {-x, -y};
-    case 270:
-      return {-y, x};
-    default:
-      return {x, y};
-  }
+  const auto [x, y] = QuarterTurn(static_cast<int>(window.x()), static_cast<int>(window.y()), ViewRotation());
+  return {x, y};
 }
 
 std::pair<bool, bool> CStickerAnimationPlayer::Flip(double moveX, double moveY, bool trackX, bool trackY) {
