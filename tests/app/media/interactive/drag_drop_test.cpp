@@ -235,9 +235,33 @@ TEST(DragDrop, APathLeadsThePieceForwardOnlyAndItsTrailShowsDuringTheDrag) {
   EXPECT_NE(port->grab().toImage().pixelColor(onTrail), QColor(255, 0, 0));
 }
 
+TEST(DragDrop, ARotatablePieceTurnsWithItsPath) {
+  ExerciseBook book(1);
+  book.add(1, {40, 40, 260, 260},
+           "/Subtype /Ink /C [0 0 1] /InkList [[50 50 150 150 250 250]] /VELTO_DRAGNDROP.TYPE /Path "
+           "/VELTO_DRAGNDROP.ID /slope");
+  const int piece =
+      book.sticker(1, {40, 40, 60, 60}, Piece("/VELTO_DRAGNDROP.PATH /slope /VELTO_DRAGNDROP.ROTATABLE 1"));
+  ExerciseView view(book);
+  QWidget* port = view.port();
+  const QPoint start = view.at(1, 50, 50);
+  QTest::mouseMove(port, start);
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, start);
+  for (double d : {60.0, 70.0, 80.0}) {
+    const QPoint p = view.at(1, d, d);
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(port->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+  }
+  // Up and to the right on the screen, whose y grows downwards.
+  EXPECT_NEAR(view.player(piece)->dragRotation, -45, 1);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, view.at(1, 80, 80));
+}
+
 TEST(DragDrop, ABookReplacedDuringADragEndsItCleanly) {
   ExerciseBook book(1);
   book.sticker(1, {40, 140, 70, 170}, Piece(""));
+  const int plain = book.sticker(1, {200, 140, 230, 170}, kAnimated);
   ExerciseView view(book);
   QWidget* port = view.port();
   const QPoint start = view.at(1, 55, 155);
@@ -252,7 +276,9 @@ TEST(DragDrop, ABookReplacedDuringADragEndsItCleanly) {
   EXPECT_FALSE(view.view().hasMouseCapture());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+  // Bound again, the stickers are the manager's to draw once more.
   view.view().AttachBook(&view.book());
+  EXPECT_NE(view.player(plain), nullptr);
 }
 
 }  // namespace

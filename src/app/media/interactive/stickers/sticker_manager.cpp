@@ -7,6 +7,7 @@
 #include "app/view/page_window/page_window.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/stamp_annot.h"
+#include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 
 namespace {
@@ -22,7 +23,9 @@ CStickerAnimationManager::~CStickerAnimationManager() { Clear(); }
 bool CStickerAnimationManager::IsSticker(const CVeltoAnnotation& object) const {
   const auto* stamp = dynamic_cast<const CVeltoStampAnnot*>(&object);
   if (stamp == nullptr || stamp->stampName != kStickerStampName) return false;
-  return stamp->dragPiece || stamp->drawsItself || players_.count(stamp->objectNumber) > 0;
+  // The program's own books read such stamps as stickers; the manager draws them once it has a player, so the
+  // draws-itself mark alone does not survive a second binding.
+  return stamp->dragPiece || stamp->drawsItself || (book_ && book_->GetBookType() == QLatin1String(book_type::kReader));
 }
 
 void CStickerAnimationManager::Init(PageWindow* owner, CPDFBook* book) {
