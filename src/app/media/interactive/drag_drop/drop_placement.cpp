@@ -120,7 +120,8 @@ PlacedPiece PlacePiece(const DropPlacement& d) {
       const std::int64_t columns = empty ? 1 : Cells(zw, cw);
       const std::int64_t n = std::max(0, d.dropped);
       if (columns >= 2) x = z.x1 + static_cast<double>(n % columns) * cw + cw / 2;
-      if (!empty && Cells(zh, ch) >= 2) y = z.y1 + static_cast<double>(n / columns) * ch + ch / 2;
+      const std::int64_t row = n / columns;
+      if (!empty && Cells(zh, ch) >= 2) y = z.y1 + static_cast<double>(row) * ch + ch / 2;
       break;
     }
     case DropAlign::kRandom:
