@@ -98,6 +98,9 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void SetStartsAtLeft(bool on);
   bool IsModified() const;
   void SetModified(bool modified);
+  // Set: the page window paints no sticker animations over the pages. Clear for every book at first.
+  bool SuppressesStickers() const { return suppressStickers_; }
+  void SetSuppressStickers(bool suppress) { suppressStickers_ = suppress; }
   const QString& GetDisplayTitle() const override;
   const QString& GetCacheKey() const;
   const QString& GetCacheFolder() const;
@@ -320,6 +323,7 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int GetPageTurnGrabbedCorner() const;
   BookCursor GetPageTurnCursor() const;
   void ClearPageTurnCursor();
+  void SetPageTurnCursor(BookCursor cursor);
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
@@ -388,4 +392,5 @@ class CPDFBook final : public BookPages, public BookFileNames {
   class LayoutPages;
   struct State;
   std::unique_ptr<State> state_;
+  bool suppressStickers_ = false;
 };
