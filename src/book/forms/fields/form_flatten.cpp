@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int kNotFlattened = Annot::kFlagHidden | Annot::kFlagNoView | Annot::kFlagNotDrawn;
-// A form nests no deeper than this; a Parent chain that does is damaged.
-constexpr int kMaxDepth = 64;
 
 // Whether a push button keeps the appearance it has: one with its caption beside the icon (MK TP 2 and above),
 // and an icon-only one whose icon is not this program's image.
@@ -171,7 +169,7 @@ int CPDFFormFields::detachWidget(Ref widget, const Object& parentValue, std::uno
       break;
     }
     const Ref ref = refOf(parent);
-    if (!visited.insert(ref.num).second || levels >= kMaxDepth) break;
+    if (!visited.insert(ref.num).second || levels >= kMaxFormDepth) break;
     const Object node = xref->fetch(ref.num, ref.gen);
     const Object kids = node.dictLookup("Kids");
     XEditObj* editable = kids.isArray() ? writer_->getObject(ref.num, ref.gen) : nullptr;
