@@ -399,7 +399,7 @@ void PDFJSCallbackImpl::setColor(const std::string& doc, const std::string& name
   for (int w = 0; w < widgets; ++w) {
     const int page = f->fields->GetWidgetPage(f->index, w);
     const int number = f->fields->GetWidgetObjNum(f->index, w);
-    if (annots->BeginPage(page) <= 0) {
+    if (!annots->BeginPage(page)) {
       annots->EndPage();
       continue;
     }
@@ -420,7 +420,7 @@ std::optional<PDFJSCallbackSpec::Rgb> PDFJSCallbackImpl::getColor(const std::str
   const std::optional<FieldAt> f = fieldOf(doc, name);
   CPDFAnnotList* annots = f ? f->book->GetAnnotList() : nullptr;
   if (!annots || f->fields->GetWidgetCount(f->index) == 0) return std::nullopt;
-  if (annots->BeginPage(f->fields->GetWidgetPage(f->index, 0)) <= 0) {
+  if (!annots->BeginPage(f->fields->GetWidgetPage(f->index, 0))) {
     annots->EndPage();
     return std::nullopt;
   }
