@@ -36,8 +36,9 @@ void BookActions::HideFields(const LinkHide& action) {
   for (int t = 0; t < action.getNumTargets(); ++t) {
     for (const int f : fields->FindTargets(*action.getTarget(t))) {
       for (int w = 0; w < fields->GetWidgetCount(f); ++w) {
-        list->BeginPage(fields->GetWidgetPage(f, w));
-        const int i = list->FindByObjNum(fields->GetWidgetObjNum(f, w));
+        // Nothing of the list is read unless this selection holds it.
+        const int i =
+            list->BeginPage(fields->GetWidgetPage(f, w)) ? list->FindByObjNum(fields->GetWidgetObjNum(f, w)) : -1;
         if (i >= 0) {
           const int flags = list->GetFlags(i);
           const int wanted = action.getHide() ? flags | Annot::kFlagHidden : flags & ~Annot::kFlagHidden;
