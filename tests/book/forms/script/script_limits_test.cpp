@@ -226,6 +226,31 @@ TEST(ScriptTimers, DocumentsAndActionsArrivingDuringAnAlertWaitForTheScript) {
   EXPECT_NE(reported[0].find("stopped after 200 ms"), std::string::npos) << reported[0];
 }
 
+TEST(ScriptTimers, TimersKeepAFloorAndMissTheTicksAnAlertHeldUp) {
+  ScriptEngine engine;
+  WaitingPrompt prompt;
+  ScriptBook first(twoFields());
+  ScriptBook second(twoFields());
+  // At 0 ms an interval would run on every pass of the event loop; a one-shot timeout of 0 ms still fires.
+  second.run("var n = 0; var t = app.setInterval('n++', 0); app.setTimeOut('getField(\"out\").value = \"once\"', 0);");
+  processEventsUntil([] { return false; }, 200);
+  second.run("app.clearInterval(t); getField('a').value = n;");
+  EXPECT_EQ(second.value("out"), "once");
+  EXPECT_GT(std::stoi(second.value("a")), 0);
+  EXPECT_LE(std::stoi(second.value("a")), 25);
+
+  // An interval of 10 ms falls due some thirty times while an alert waits 300 ms: it runs once afterwards.
+  second.run("n = 0; t = app.setInterval('n++', 10);");
+  SetScriptAlertPrompt(&prompt);
+  first.run("app.alert('wait');");
+  SetScriptAlertPrompt(nullptr);
+  second.run("getField('a').value = n;");
+  const int before = std::stoi(second.value("a"));
+  QCoreApplication::processEvents();
+  second.run("app.clearInterval(t); getField('a').value = n;");
+  EXPECT_LE(std::stoi(second.value("a")) - before, 2);
+}
+
 TEST(ScriptTimers, AlertsTakeEitherFormAndTimeWaitingDoesNotCount) {
   ScriptEngine engine;
   WaitingPrompt prompt;
