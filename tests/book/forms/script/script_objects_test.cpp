@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "script_fixture.h"
 #include "support/outside_tools.h"
@@ -24,6 +27,15 @@ std::string threeFieldsWithScripts() {
                        {101, jsAction("function setA(v) { getField(\"a\").value = v; }")},
                        {102, jsAction("pageNum = 2")},
                        {103, jsAction("getField('b').value = event.name + '|' + event.targetName")}});
+}
+
+// Runs each script of the table between before and after, in order, and expects field to read the text beside it.
+void expectEach(ScriptBook& doc, const std::string& field, const std::string& before,
+                std::span<const std::pair<const char*, const char*>> cases, const std::string& after = {}) {
+  for (const auto& [script, read] : cases) {
+    doc.run(before + script + after);
+    EXPECT_EQ(doc.value(field), read) << script;
+  }
 }
 
 TEST(ScriptDocuments, DocumentFunctionsServeLaterActionsAndFieldsChangeThroughThem) {
@@ -97,10 +109,7 @@ TEST(ScriptFieldValues, NumbersAreWrittenWithoutExponents) {
       {"3.0", "3"},
       {"'\\uAC00'", "\xEA\xB0\x80"},
   };
-  for (const auto& [script, stored] : cases) {
-    doc.run(std::string("getField('a').value = ") + script);
-    EXPECT_EQ(doc.value("a"), stored) << script;
-  }
+  expectEach(doc, "a", "getField('a').value = ", cases);
   doc.run("getField('a').value = -1e39");
   EXPECT_EQ(doc.value("a").substr(0, 4), "-340");
   EXPECT_EQ(doc.value("a").size(), 40u);
@@ -197,10 +206,7 @@ TEST(ScriptColors, ConvertAndCompareColourArrays) {
       {"color.equal('a', 'a')", "false"},
       {"display.visible + ',' + display.hidden + ',' + display.noPrint + ',' + display.noView", "3,0,2,1"},
   };
-  for (const auto& [script, shown] : cases) {
-    doc.run(std::string("getField('out').value = String(") + script + ")");
-    EXPECT_EQ(doc.value("out"), shown) << script;
-  }
+  expectEach(doc, "out", "getField('out').value = String(", cases, ")");
 }
 
 TEST(ScriptWidgets, DisplayAndColoursReachEveryWidget) {
@@ -287,10 +293,7 @@ TEST(ScriptFieldMethods, ListsAndCheckBoxesChangeThroughTheirMethods) {
       {"(g.checkThisBox(0, true), g.isBoxChecked(0) + '|' + g.isBoxChecked(1))", "true|false"},
       {"(g.checkThisBox(0, false), g.isBoxChecked(0) + '|' + g.value)", "false|"},
   };
-  for (const auto& [script, shown] : steps) {
-    doc.run(std::string("var f = getField('list'), g = getField('box'); getField('out').value = ") + script);
-    EXPECT_EQ(doc.value("out"), shown) << script;
-  }
+  expectEach(doc, "out", "var f = getField('list'), g = getField('box'); getField('out').value = ", steps);
 }
 
 TEST(ScriptFieldMethods, FlagsFocusAndIconFacesReachTheWindowOnlyWhenSomethingHappens) {
