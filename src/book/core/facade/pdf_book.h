@@ -236,7 +236,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   QStringList CollectDocumentScripts() const;
   // The id the document is known by to the script host while it is open; empty while none is open.
   const QString& GetScriptDocumentId() const;
-  // Registers the opened document with the script host and runs its document-level scripts; at close, the reverse.
+  // What the document's script work that waits for the host to be idle goes with: it lives while the document is
+  // open. Null while none is.
+  QObject* GetScriptWork() const;
+  // Registers the opened document with the script host and runs its document-level scripts, once no script is in
+  // progress; at close, the reverse.
   void StartDocumentScripts();
   void EndDocumentScripts();
   int UpdateLayerStateId();

@@ -2,6 +2,7 @@
 
 // The private parts of CPDFBook: only the facade's own files (pdf_book*.cpp) include this.
 
+#include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -83,6 +84,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
   QString ScriptDocumentId() const override { return book_.GetScriptDocumentId(); }
+  QObject* ScriptWork() const override { return book_.GetScriptWork(); }
   CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.AnnotationAt(x, y); }
 
   // AnnotationBook, beside the geometry's calls below
@@ -231,6 +233,8 @@ struct CPDFBook::State {
   QString cacheKey;
   // Built once at open and used by every script of the document until it closes.
   QString scriptDocumentId;
+  // Script work of the document that waits for the host to be idle goes when this does, at close.
+  std::unique_ptr<QObject> scriptWork;
   QString cacheFolder;
   QString sourceName;
   QString cookie;
