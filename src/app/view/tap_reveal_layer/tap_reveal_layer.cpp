@@ -69,7 +69,7 @@ bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
   const bool unison = target.toggleGroupType == QLatin1String("InUnison");
   int animation = 0;
   QString clicker;
-  if (list->BeginPage(page) > 0) {
+  if (ScopedPageSelection selection(list, page); selection) {
     const int i = list->FindByObjNum(static_cast<int>(number));
     if (i >= 0) {
       const bool initiallyHidden = InitiallyHidden(*list, i);
@@ -108,7 +108,6 @@ bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
         }
       }
     }
-    list->EndPage();
   }
   book()->InvalidateChangedAnnots();
   MarkModified();
@@ -156,7 +155,7 @@ int CLayerTapReveal::ResetPage(int page) {
   const QString& type = book()->GetBookType();
   const bool books = type == QLatin1String(book_type::kReader) || type == QLatin1String(book_type::kPlayer);
   int changed = 0;
-  if (books && list->BeginPage(page) > 0) {
+  if (ScopedPageSelection selection(books ? list : nullptr, page); selection) {
     for (int i = 0; i < list->GetCount(); ++i) {
       CVeltoAnnotation* object = ToggleObjectOf(page, list->GetRef(i).num);
       if (object == nullptr) {
@@ -172,7 +171,6 @@ int CLayerTapReveal::ResetPage(int page) {
       if (object) object->opacity = value > 0 ? 100 : 0;
       ++changed;
     }
-    list->EndPage();
   }
   book()->InvalidateChangedAnnots();
   if (changed > 0) {

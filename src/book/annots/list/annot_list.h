@@ -387,3 +387,23 @@ class CPDFAnnotList {
 
   std::recursive_mutex lock_;
 };
+
+// A page selection for the length of a scope: BeginPage at once, and its EndPage when the scope ends, whether or not
+// the page was selected. A null list selects nothing.
+class ScopedPageSelection {
+ public:
+  ScopedPageSelection(CPDFAnnotList* list, int page)
+      : list_(list), selection_(list ? list->BeginPage(page) : PageSelection{}) {}
+  ~ScopedPageSelection() {
+    if (list_) list_->EndPage();
+  }
+  ScopedPageSelection(const ScopedPageSelection&) = delete;
+  ScopedPageSelection& operator=(const ScopedPageSelection&) = delete;
+
+  explicit operator bool() const { return static_cast<bool>(selection_); }
+  int count() const { return selection_.count; }
+
+ private:
+  CPDFAnnotList* list_;
+  PageSelection selection_;
+};

@@ -66,7 +66,7 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
   }
   // The guiding path, in window pixels.
   CPDFAnnotList* list = book_->GetAnnotList();
-  if (list && list->BeginPage(page_) > 0) {
+  if (ScopedPageSelection selection(list, page_); selection) {
     const int entry = list->FindByObjNum(static_cast<int>(key_));
     const std::optional<GString> id = entry >= 0 ? list->GetNameEntry(entry, sticker_key::kPath) : std::nullopt;
     const int path = id ? FindPathById(*list, id->view()) : -1;
@@ -86,7 +86,6 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
         guide_ = std::move(guide);
       }
     }
-    list->EndPage();
   }
   if (player->state == sticker_state::kAnimating) {
     const QRect before = manager_->AreaOf(*player);

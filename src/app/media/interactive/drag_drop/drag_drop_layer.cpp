@@ -141,7 +141,7 @@ bool CLayerDragDrop::OnLButtonDown(const ViewMouse& mouse) {
   if (piece == nullptr) return false;
   bool draggable = !(piece->flags & annot_flag::kLocked);
   CPDFAnnotList* list = book()->GetAnnotList();
-  if (draggable && list && list->BeginPage(piece->page) > 0) {
+  if (ScopedPageSelection selection(draggable ? list : nullptr, piece->page); selection) {
     const int i = list->FindByObjNum(static_cast<int>(piece->objectNumber));
     const std::string target = i >= 0 ? NameOf(*list, i, sticker_key::kTarget) : std::string();
     if (!target.empty()) {
@@ -152,7 +152,6 @@ bool CLayerDragDrop::OnLButtonDown(const ViewMouse& mouse) {
         draggable = false;
       }
     }
-    list->EndPage();
   }
   if (draggable) {
     owner()->captureMouse();
@@ -285,7 +284,7 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
   std::vector<int> animations;
   int changes = 0;
   CPDFAnnotList* list = book()->GetAnnotList();
-  if (list && list->BeginPage(page) > 0) {
+  if (ScopedPageSelection selection(list, page); selection) {
     const int i = list->FindByObjNum(static_cast<int>(key));
     const std::string target = i >= 0 ? NameOf(*list, i, sticker_key::kTarget) : std::string();
     if (i < 0) {
@@ -337,7 +336,6 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
           book()->PageDrawing().SetImagesCurrent(false);
       }
     }
-    list->EndPage();
   }
   if (wasAnimating) player->Start();
   if (changes > 0) {
@@ -395,7 +393,7 @@ int CLayerDragDrop::ResetPage(int page) {
   stickerManager_->LoadPage(page);
   CPDFAnnotList* list = book()->GetAnnotList();
   int changes = 0;
-  if (list && list->BeginPage(page) > 0) {
+  if (ScopedPageSelection selection(list, page); selection) {
     std::vector<int> zones, pieces;
     for (int i = 0; i < list->GetCount(); ++i) {
       if (IsExerciseKind(*list, i, "Drop")) zones.push_back(i);
@@ -431,7 +429,6 @@ int CLayerDragDrop::ResetPage(int page) {
         if (i >= 0) changes += PlaceDrop(*list, *piece, i, z, -1, home, 0, 0);
       }
     }
-    list->EndPage();
   }
   stickerManager_->StopAll();
   book()->InvalidateChangedAnnots();

@@ -87,10 +87,10 @@ CStickerAnimationPlayer::CStickerAnimationPlayer(PageWindow* owner, CPDFBook* bo
   objectNumber_ = object->objectNumber;
   page_ = object->page;
   CPDFAnnotList* list = book_ ? book_->GetAnnotList() : nullptr;
-  if (list == nullptr || list->BeginPage(page_) <= 0) return;
-  const int entry = list->FindByObjNum(static_cast<int>(objectNumber_));
-  if (entry >= 0) ReadProperties(*list, entry);
-  list->EndPage();
+  if (ScopedPageSelection selection(list, page_); selection) {
+    const int entry = list->FindByObjNum(static_cast<int>(objectNumber_));
+    if (entry >= 0) ReadProperties(*list, entry);
+  }
 }
 
 CStickerAnimationPlayer::~CStickerAnimationPlayer() {
