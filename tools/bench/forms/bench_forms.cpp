@@ -6,6 +6,8 @@
 #include <string>
 
 #include "book/forms/fields/form_fields.h"
+#include "book/forms/xml/form_xml_doc.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "engine/core/document/pdf_doc.h"
 #include "shared/opened_book.h"
 #include "support/pdf_builder.h"
@@ -61,5 +63,42 @@ void BM_ReadLargeForm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLargeForm)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The form data of a large form as XML: every field's value written into an empty form-data document and the text
+// made, then read back into the fields. Twice the fields: at most about twice the time.
+void BM_ExportFormDataXML(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  OpenedBook opened("form.pdf", largeForm(fields));
+  if (!opened.ok()) {
+    state.SkipWithError("cannot open the form");
+    return;
+  }
+  CPDFBook& book = opened.book();
+  for (auto _ : state) {
+    book.Exchange().WorkingFormData().Close();
+    const QString xml = book.BuildFormDataXML();
+    if (xml.count(QStringLiteral("<field")) != fields) state.SkipWithError("fields missing");
+    benchmark::DoNotOptimize(xml.size());
+  }
+}
+BENCHMARK(BM_ExportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFormDataXML(benchmark::State& state) {
+  const int fields = static_cast<int>(state.range(0));
+  OpenedBook opened("form.pdf", largeForm(fields));
+  if (!opened.ok()) {
+    state.SkipWithError("cannot open the form");
+    return;
+  }
+  CPDFBook& book = opened.book();
+  const QString xml = book.BuildFormDataXML().replace(QStringLiteral(">value<"), QStringLiteral(">other<"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    book.Exchange().CloseFormData();
+    state.ResumeTiming();
+    book.ImportFormData(xml);
+  }
+}
+BENCHMARK(BM_ImportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
