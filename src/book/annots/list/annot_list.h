@@ -316,6 +316,11 @@ class CPDFAnnotList {
   int editEntry(int i, int rebuild, int fallback, const std::function<int(Annot&, Dict&, int& rebuild)>& change);
   Object acroForm() const;
   int pageRotation(const Annot& entry) const;
+  // The page's engine list, built when needed; null for a page out of range. The caller holds the document lock.
+  Annots* pageAnnots(int page);
+  // The FDF import's update of entry index from the record's dictionary; its object number, 0 without an editable
+  // dictionary.
+  int updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef);
   // Writes value under key unless the fetched dictionary holds it already; for SetRepeat and its kin.
   int setEntryUnlessEqual(int i, std::string_view key, Object value, bool rebuildRedaction);
 

@@ -16,9 +16,9 @@ inline constexpr int kSecurityFailure = 3300;
 // text of their own).
 inline constexpr int kAnnotSubjectBase = 3500;
 // Exchange of form data and annotations.
-inline constexpr int kFormDataNotLoaded = 79;     // the form data could not be loaded (no reason from the reader)
-inline constexpr int kNoFormValues = 80;          // an FDF export of form data found no value to write
-inline constexpr int kExportFormDataTitle = 81;   // the caption over kNoFormValues
+inline constexpr int kFormDataNotLoaded = 79;    // the form data could not be loaded (no reason from the reader)
+inline constexpr int kNoFormValues = 80;         // an FDF export of form data found no value to write
+inline constexpr int kExportFormDataTitle = 81;  // the caption over kNoFormValues
 // Formats with the file's path as %1.
 inline constexpr int kCannotReadFDF = 3221;
 inline constexpr int kCannotReadXFDF = 3222;

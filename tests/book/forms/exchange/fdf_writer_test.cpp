@@ -12,14 +12,9 @@
 #include "book/forms/exchange/fdf_doc.h"
 #include "engine/core/edit/xbuffer.h"
 #include "engine/core/object/dict.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-std::string readAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
 
 std::string written(XVeltoFDFWriter& writer) {
   XBuffer buffer;

@@ -6,21 +6,11 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "support/file_bytes.h"
+#include "xfdf_fixture.h"
 #include "support/http_test_server.h"
 
 namespace {
-
-void writeAll(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-std::string readAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
 
 std::vector<XFDFAnnotRecord> readRecords(const std::string& annots, XFDFContext* out = nullptr) {
   QTemporaryDir dir;
@@ -157,16 +147,7 @@ TEST(XFDFRecordTest, UnreadableFilesGiveNothing) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-XFDFAnnotRecord record(int type) {
-  XFDFAnnotRecord r;
-  r.type = type;
-  r.valid = true;
-  r.x1 = 10;
-  r.y1 = 20;
-  r.x2 = 30;
-  r.y2 = 40;
-  return r;
-}
+XFDFAnnotRecord record(int type) { return boxRecord(type); }
 
 TEST(XFDFRecordTest, WrittenFilesReadBack) {
   XFDFContext context;

@@ -1,0 +1,44 @@
+// Field values in and out of FDF files.
+
+#include <string>
+
+#include "book/annots/list/document_lock.h"
+#include "book/forms/exchange/fdf_doc.h"
+#include "book/forms/exchange/fdf_writer.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "engine/core/text/text_string.h"
+
+namespace {
+
+QString toQString(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+int CPDFFormFields::ImportFDFValues(const FDFFieldList* list) {
+  if (!list || !tree_) return 0;
+  int found = 0;
+  for (const FDFField& value : list->fields()) {
+    const int f = FindByName(toQString(textStringToWide(value.name)));
+    if (f < 0) continue;
+    ++found;
+    const QString text = toQString(textStringToWide(value.value));
+    SetValue(f, &text);
+  }
+  return found;
+}
+
+int CPDFFormFields::ExportToFDF(XVeltoFDFWriter& writer) const {
+  if (!tree_) return 0;
+  DocumentLock lock(doc_);
+  int taken = 0;
+  for (int f = 0; f < tree_->getCount(); ++f) {
+    const XFormField* found = tree_->getField(f);
+    const Object dict = found->fetchDict();
+    if (!dict.isDict()) continue;
+    const std::optional<GString> value = found->getValue(*dict.getDict());
+    const std::u16string name = textStringToWide(found->getFullName());
+    const std::u16string text = value ? textStringToWide(*value) : std::u16string();
+    if (writer.setFieldValue(name, text)) ++taken;
+  }
+  return taken;
+}
