@@ -372,6 +372,16 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void DrawTextSelections(QPainter& painter);
   void InvertPageSelections(QPainter& painter, int page);
   void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
+  //----- Exchange of annotations and field values as FDF and XFDF files (BookExchange): 0 or false without an open
+  //      document; a file that cannot be read or written is shown and changes nothing
+  // The number of annotations added or updated.
+  int ImportAnnotationsFDF(const QString& path);
+  bool ExportAnnotationsFDF(const QString& path);
+  int ImportAnnotationsXFDF(const QString& path);
+  bool ExportAnnotationsXFDF(const QString& path);
+  // The number of field values set.
+  int ImportFormDataFDF(const QString& path);
+  bool ExportFormDataFDF(const QString& path);
   //----- Exchange of field values as form-data XML (BookExchange): 0, false or empty without an open document
   // Loads XML text, an address or a file into the form data and sets the fields from it; 1 with a document.
   int ImportFormData(const QString& source);

@@ -12,8 +12,11 @@ class XVeltoWriter;
 // Where the open document came from, as the exchange writes it into files and posts: the facade fills it in for
 // each call.
 struct ExchangeOrigin {
-  // The document's writer: its temporary folder and the document's two identifiers. Null without one.
+  // The document's writer, for its temporary folder. Null without one.
   XVeltoWriter* writer = nullptr;
+  // The two identifiers of the document's trailer as hexadecimal text; empty when it has none.
+  std::string id1;
+  std::string id2;
   // The path of the document's file, and the address it was opened from (empty for a local file).
   QString filePath;
   QString address;

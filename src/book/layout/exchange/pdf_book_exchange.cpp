@@ -3,10 +3,19 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/layout/exchange/book_exchange.h"
+#include "engine/core/crypto/hex.h"
+#include "engine/core/document/pdf_doc.h"
 #include "engine/core/writer/incremental_writer.h"
 
 ExchangeOrigin CPDFBook::State::MakeExchangeOrigin() const {
-  return {.writer = writer.get(), .filePath = book.GetFilePath(), .address = sourceName, .cookie = cookie};
+  const auto hex = [](const GString* id) { return id ? hexEncode(id->bytes()) : std::string(); };
+  PDFDoc* doc = book.GetPDFDoc();
+  return {.writer = writer.get(),
+          .id1 = doc ? hex(doc->getID1()) : std::string(),
+          .id2 = doc ? hex(doc->getID2()) : std::string(),
+          .filePath = book.GetFilePath(),
+          .address = sourceName,
+          .cookie = cookie};
 }
 
 void CPDFBook::State::LoadStoredFormData() {
