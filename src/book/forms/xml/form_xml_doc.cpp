@@ -118,12 +118,12 @@ std::string CFormXMLDoc::XmlNameOf(const QString& component) {
 // One walk of a name: what it does at the end, what it carries, and the elements it made on the way.
 struct CFormXMLDoc::Walk {
   enum class Goal { kReadText, kWriteText, kReadAttribute, kWriteAttribute };
-  Goal goal;
-  QString key;
+  Goal goal = Goal::kReadText;
+  QString key{};
   const QString* value = nullptr;
   QString* found = nullptr;
   bool madeDocument = false;
-  std::vector<XmlNode> made;
+  std::vector<XmlNode> made{};
 
   bool writesText() const { return goal == Goal::kWriteText; }
   bool onAttribute() const { return goal == Goal::kReadAttribute || goal == Goal::kWriteAttribute; }

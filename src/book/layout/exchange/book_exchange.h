@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "book/forms/xml/form_xml_doc.h"
 
 class BookContext;
+class FDFDoc;
 class XVeltoWriter;
 
 // Where the open document came from, as the exchange writes it into files and posts: the facade fills it in for
@@ -79,6 +81,8 @@ class BookExchange {
  private:
   void Show(const QString& text) const;
   void MarkChanged(bool fields);
+  // The FDF file read; null, after saying so, when it cannot be.
+  std::unique_ptr<FDFDoc> OpenFDF(const QString& path, const ExchangeOrigin& origin) const;
   // After annotations came in: the objects are read again from the document's entries.
   void ReloadAnnotations();
   // The F entry of written FDF files: the address the document came from, else its file name.

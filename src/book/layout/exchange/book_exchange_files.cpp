@@ -50,6 +50,14 @@ QString BookExchange::FileSpecification(const ExchangeOrigin& origin) {
   return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+std::unique_ptr<FDFDoc> BookExchange::OpenFDF(const QString& path, const ExchangeOrigin& origin) const {
+  const GString tempDir = origin.writer->getTempDir();
+  auto fdf = std::make_unique<FDFDoc>(Utf8Path(path), &tempDir);
+  if (fdf->isOk()) return fdf;
+  Show(BookString(book_string::kCannotReadFDF).arg(path));
+  return nullptr;
+}
+
 void BookExchange::ReloadAnnotations() {
   CVeltoAnnotManager* manager = context_.AnnotManager();
   if (manager) {
@@ -62,13 +70,9 @@ void BookExchange::ReloadAnnotations() {
 int BookExchange::ImportAnnotationsFDF(const QString& path, const ExchangeOrigin& origin) {
   CPDFAnnotList* list = context_.AnnotList();
   if (!context_.IsOpen() || !origin.writer || !list) return 0;
-  const GString tempDir = origin.writer->getTempDir();
-  const FDFDoc fdf(Utf8Path(path), &tempDir);
-  if (!fdf.isOk()) {
-    Show(BookString(book_string::kCannotReadFDF).arg(path));
-    return 0;
-  }
-  const FDFAnnotList* records = fdf.getAnnots();
+  const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
+  if (!fdf) return 0;
+  const FDFAnnotList* records = fdf->getAnnots();
   const int added = records && records->getLength() > 0 ? list->ImportAnnotations(*records) : 0;
   if (added > 0) ReloadAnnotations();
   return added;
@@ -87,13 +91,9 @@ bool BookExchange::ExportAnnotationsFDF(const QString& path, const ExchangeOrigi
 int BookExchange::ImportFormDataFDF(const QString& path, const ExchangeOrigin& origin) {
   CPDFFormFields* fields = context_.FormFields();
   if (!context_.IsOpen() || !origin.writer || !fields) return 0;
-  const GString tempDir = origin.writer->getTempDir();
-  const FDFDoc fdf(Utf8Path(path), &tempDir);
-  if (!fdf.isOk()) {
-    Show(BookString(book_string::kCannotReadFDF).arg(path));
-    return 0;
-  }
-  const FDFFieldList* list = fdf.getFields();
+  const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
+  if (!fdf) return 0;
+  const FDFFieldList* list = fdf->getFields();
   const int set = list && list->getLength() > 0 ? fields->ImportFDFValues(list) : 0;
   if (set > 0) {
     RefreshFormData();

@@ -179,7 +179,9 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
     EXPECT_EQ(book->GetAnnotManager()->GetCount(), 2) << file.toStdString();
     EXPECT_TRUE(book->IsModified());
     EXPECT_TRUE(book->GetAnnotManager()->modified);
-    if (file == xfdf) EXPECT_EQ(window.count(BookNotification::kBeforeChange), 1);
+    if (file == xfdf) {
+      EXPECT_EQ(window.count(BookNotification::kBeforeChange), 1);
+    }
   }
   EXPECT_TRUE(prompts.messages.empty());
   // Nothing to export writes no file.
