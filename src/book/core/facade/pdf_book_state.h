@@ -28,6 +28,7 @@
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "book/layout/geometry/book_geometry.h"
 #include "book/layout/geometry/book_layout.h"
 #include "book/layout/geometry/layout_document.h"
@@ -193,6 +194,9 @@ struct CPDFBook::State {
   void ApplyDocumentLayout();
   // Makes the quiz manager of a quiz book and hooks it to the actions and the page images.
   void MakeQuiz();
+  // The form data stored in an opened document, set into its fields; the book stays unmodified.
+  void LoadStoredFormData();
+  ExchangeOrigin MakeExchangeOrigin() const;
 
   //----- Page layout: what the layout reads of the open document
   LayoutInputs MakeLayoutInputs() const;
@@ -303,6 +307,8 @@ struct CPDFBook::State {
   std::unique_ptr<CTextFindTool> findTool;
   BookSelections selections;
   BookDownloadNotifier downloadNotifier{context};
+  // The exchange of annotations and field values, with the two form-data documents.
+  BookExchange exchange{context};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList;
