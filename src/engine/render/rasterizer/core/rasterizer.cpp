@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/rasterizer/glyph/glyph_memo.h"
+
 namespace {
 constexpr RasterCoord matrixLimit = 1e10;
 
