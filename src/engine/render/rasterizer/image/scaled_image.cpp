@@ -360,37 +360,66 @@ bool plainState(const Rasterizer& r) {
   return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
 }
 
-// Copies an upright, unblended buffer into the bitmap inside the clip: each row takes runs of consecutive buffer
-// columns at once. False when the box is not of that kind.
+// One device row of an upright box that blends between the buffer's pixels, n bytes each, written as walkBox would
+// sample it: blended where the row and the column both have a next pixel, else the nearest pixel taken as it is.
+template <int n>
+void blendUprightRow(const std::vector<BoxColumn>& columns, const BoxMap& m, const BoxRow& br, const std::uint8_t* row0,
+                     int bufW, std::uint8_t* dest, std::uint8_t* alpha) {
+  const std::uint8_t* row1 = row0 + static_cast<std::size_t>(bufW) * n;
+  for (int x = m.bx0; x <= m.bx1; ++x) {
+    const BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
+    if (col.cc < 0) continue;
+    const std::size_t at = static_cast<std::size_t>(col.cc) * n;
+    std::uint8_t* o = dest + static_cast<std::size_t>(x) * n;
+    if (br.next && col.next) {
+      blendBilinear(row0 + at, row1 + at, n, n, col.fx, br.fy, o);
+    } else {
+      for (int k = 0; k < n; ++k) o[k] = row0[at + static_cast<std::size_t>(k)];
+    }
+    if (alpha) alpha[x] = 255;
+  }
+}
+
+// One device row of an upright box that does not blend: runs of consecutive buffer columns are copied at once.
+void copyUprightRow(const std::vector<BoxColumn>& columns, const BoxMap& m, const std::uint8_t* src, std::size_t n,
+                    std::uint8_t* dest, std::uint8_t* alpha) {
+  for (int x = m.bx0; x <= m.bx1;) {
+    const int cc = columns[static_cast<std::size_t>(x - m.bx0)].cc;
+    int end = x + 1;
+    if (cc < 0) {
+      x = end;
+      continue;
+    }
+    while (end <= m.bx1 && columns[static_cast<std::size_t>(end - m.bx0)].cc == cc + (end - x)) ++end;
+    const auto count = static_cast<std::size_t>(end - x);
+    std::memcpy(dest + static_cast<std::size_t>(x) * n, src + static_cast<std::size_t>(cc) * n, count * n);
+    if (alpha) std::memset(alpha + x, 255, count);
+    x = end;
+  }
+}
+
+// Copies an upright buffer into the bitmap inside the clip, a row at a time. False when the box is not of that kind.
 bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
                  int x0, int y0, int bufW, int bufH, int nComps) {
   RasterBitmap& bm = *r.getBitmap();
   const int step = bm.mode == rasterModeMono8 ? 1 : 3;
-  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step ||
-      blendsUpright(m, copyW, copyH, r.getVectorAntialias())) {
-    return false;
-  }
-  const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, false);
+  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step) return false;
+  const bool blend = blendsUpright(m, copyW, copyH, r.getVectorAntialias());
+  const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, blend);
   const auto n = static_cast<std::size_t>(nComps);
   int abortCount = 0;
   for (int y = m.by0; y <= m.by1; ++y) {
     BoxRow br;
-    if (uprightRow(mat, copyH, y0, bufH, false, y, br)) {
+    if (uprightRow(mat, copyH, y0, bufH, blend, y, br)) {
       const std::uint8_t* src = buf + static_cast<std::size_t>(br.rr) * bufW * n;
       std::uint8_t* dest = bm.row(y);
       std::uint8_t* alpha = bm.alpha ? bm.alphaRow(y) : nullptr;
-      for (int x = m.bx0; x <= m.bx1;) {
-        const int cc = columns[static_cast<std::size_t>(x - m.bx0)].cc;
-        int end = x + 1;
-        if (cc < 0) {
-          x = end;
-          continue;
-        }
-        while (end <= m.bx1 && columns[static_cast<std::size_t>(end - m.bx0)].cc == cc + (end - x)) ++end;
-        const auto count = static_cast<std::size_t>(end - x);
-        std::memcpy(dest + static_cast<std::size_t>(x) * n, src + static_cast<std::size_t>(cc) * n, count * n);
-        if (alpha) std::memset(alpha + x, 255, count);
-        x = end;
+      if (!blend) {
+        copyUprightRow(columns, m, src, n, dest, alpha);
+      } else if (nComps == 3) {
+        blendUprightRow<3>(columns, m, br, src, bufW, dest, alpha);
+      } else {
+        blendUprightRow<1>(columns, m, br, src, bufW, dest, alpha);
       }
     }
     if (abortedAfter(r, bufW, abortCount)) return true;
