@@ -114,6 +114,8 @@ void RasterBitmap::fillRowsLeft(std::uint8_t alphaValue) {
 }
 
 void RasterBitmap::fillRowsLeft() const {
+  // A filled bitmap is only read here, so that threads may share it.
+  if (rowsLeft_ == 0) return;
   for (int y = 0; y < height && rowsLeft_ > 0; ++y) fillIfUnused(y);
   unusedRows_.clear();
 }
