@@ -7,19 +7,8 @@
 #include "engine/render/rasterizer/image/scaled_copy.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
 
+namespace scaled_copy {
 namespace {
-
-using scaled_copy::aborted;
-using scaled_copy::BoxMap;
-using scaled_copy::cutPart;
-using scaled_copy::KeptCopy;
-using scaled_copy::partOfCopy;
-using scaled_copy::partOfKeptCopy;
-using scaled_copy::setupBox;
-using scaled_copy::smoothedAs;
-using scaled_copy::subRectFor;
-using scaled_copy::walkBox;
-using scaled_copy::wholeOf;
 
 // The part of a mask's scaled copy that a fill draws: its bytes, one a pixel, and where it lies in the copy.
 struct MaskPart {
@@ -130,10 +119,8 @@ void fillMaskPart(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, const
       });
 }
 
-}  // namespace
-
-RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
-                                      RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
+RasterError fillScaledMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
+                           RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
   if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
   BoxMap m;
   bool done;
@@ -154,4 +141,12 @@ RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const Raste
   if (err != rasterOk || done) return err;
   fillMaskPart(r, mat, m, part);
   return rasterOk;
+}
+
+}  // namespace
+}  // namespace scaled_copy
+
+RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
+                                      RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
+  return scaled_copy::fillScaledMask(r, stream, mat, w, h, invert, entry, copies);
 }
