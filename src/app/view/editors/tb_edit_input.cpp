@@ -51,7 +51,7 @@ bool TB_Edit::HandlesKey(const QKeyEvent& key) const {
            k == Qt::Key_Insert || IsCaretKey(k);
   }
   if (IsCaretKey(k) || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Backspace || k == Qt::Key_Return ||
-      k == Qt::Key_Enter || k == Qt::Key_Escape) {
+      k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_PageUp || k == Qt::Key_PageDown) {
     return true;
   }
   // Typed text is the field's, never a single-key shortcut's.
@@ -111,7 +111,7 @@ void TB_Edit::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (!activeBar_) return;
   const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
-  const int position = activeBar_->value() - (ScrollReversed() ? -1 : 1) * lines * LineStep();
+  const int position = activeBar_->value() - lines * LineStep();
   ScrollTo(position);
 }
 
@@ -181,6 +181,10 @@ void TB_Edit::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       OnChar(13);
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      // The editor's own, so that the page does not scroll away under it; they move nothing.
       break;
     default:
       if (ctrl || (event->modifiers() & Qt::AltModifier)) return QWidget::keyPressEvent(event);
