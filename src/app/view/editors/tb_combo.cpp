@@ -19,7 +19,7 @@ TB_Combo::TB_Combo(PageWindow& owner, const EditorFont& font, std::uint32_t flag
   setObjectName(QStringLiteral("TB_ComboBox"));
 }
 
-TB_Combo::~TB_Combo() = default;
+TB_Combo::~TB_Combo() { delete list_; }
 
 void TB_Combo::ClearItems() {
   texts_.clear();
@@ -81,7 +81,7 @@ void TB_Combo::HideDropDown() {
 void TB_Combo::OpenDropDown() {
   if (ItemCount() == 0) return;
   if (!list_) {
-    list_ = std::make_unique<TB_List>(owner());
+    list_ = new TB_List(owner());
     list_->SetOwnerCombo(this);
   }
   list_->borderWidth = BorderWidth();

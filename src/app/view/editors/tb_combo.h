@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -37,7 +38,7 @@ class TB_Combo : public TB_Edit {
   void OpenDropDown();
   void HideDropDown();
   bool IsDropDownOpen() const;
-  TB_List* DropDown() const { return list_.get(); }
+  TB_List* DropDown() const { return list_; }
   // In editor device pixels.
   QRect ButtonRect() const;
 
@@ -52,7 +53,8 @@ class TB_Combo : public TB_Edit {
   void DrawButton(QPainter& painter) const;
   void Step(int direction);
 
-  std::unique_ptr<TB_List> list_;
+  // A child of the page window, which deletes it when it goes first.
+  QPointer<TB_List> list_;
   std::vector<QString> texts_, values_;
   mutable int selected_ = 0;
 };

@@ -215,6 +215,12 @@ int TB_Text::SetText(std::u32string_view text) {
   return result;
 }
 
+void TB_Text::SetFlags(std::uint32_t flags) {
+  const bool split = (flags ^ flags_) & kSingleLine;
+  flags_ = flags;
+  if (split) SplitBlocks();
+}
+
 std::u32string TB_Text::NormalizeInput(std::u32string_view text) const {
   return (flags_ & kSingleLine) ? SingleLine(text) : NormalizeBreaks(text);
 }

@@ -76,7 +76,8 @@ class TB_Text {
   int SetText(const QString& text) { return SetText(std::u32string_view(text.toStdU32String())); }
   // 0, changing nothing, for a null font; else lays out again. Widths measured before stay.
   int SetFont(const EditorFont* font);
-  void SetFlags(std::uint32_t flags) { flags_ = flags; }
+  // Laid out at the next Layout; the paragraphs follow a change between one line and several at once.
+  void SetFlags(std::uint32_t flags);
   std::uint32_t Flags() const { return flags_; }
   void SetLayoutRect(const EdgeRect& rect) { rect_ = rect; }
   const EdgeRect& LayoutRect() const { return rect_; }
