@@ -33,25 +33,17 @@ TB_Text fieldOf2000() {
   return text;
 }
 
-void TypedCharacter(benchmark::State& state) {
+// The character typed in the middle and taken back again, so the field keeps its length.
+void Typed(benchmark::State& state, char32_t character) {
   TB_Text text = fieldOf2000();
   const int middle = kCharacters / 2 + 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(text.InsertChar(middle, U'x'));
+    benchmark::DoNotOptimize(text.InsertChar(middle, character));
     benchmark::DoNotOptimize(text.DeleteChar(middle));
   }
 }
-BENCHMARK(TypedCharacter);
-
-void TypedLineFeed(benchmark::State& state) {
-  TB_Text text = fieldOf2000();
-  const int middle = kCharacters / 2 + 1;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text.InsertChar(middle, U'\n'));
-    benchmark::DoNotOptimize(text.DeleteChar(middle));
-  }
-}
-BENCHMARK(TypedLineFeed);
+BENCHMARK_CAPTURE(Typed, character, U'x');
+BENCHMARK_CAPTURE(Typed, line_feed, U'\n');
 
 }  // namespace
 

@@ -4,14 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/view/editors/button_face.h"
 #include "app/view/editors/tb_list.h"
 #include "app/view/page_window/page_window.h"
 
 namespace {
 
 constexpr int kButtonThickness = 20;
-const QColor kButtonFace(222, 222, 222);
-const QColor kButtonFrame(0x84, 0x7a, 0x7b);
 
 }  // namespace
 
@@ -126,36 +125,25 @@ QRect TB_Combo::ButtonRect() const {
 void TB_Combo::DrawButton(QPainter& painter) const {
   const QRect b = ButtonRect();
   if (b.isEmpty()) return;
-  painter.save();
-  painter.fillRect(b, kButtonFace);
-  painter.setPen(kButtonFrame);
-  painter.drawRect(b.adjusted(0, 0, -1, -1));
-  painter.setPen(Qt::white);
-  const int l = b.x() + 1, t = b.y() + 1, r = b.x() + b.width() - 2, bottom = b.y() + b.height() - 2;
-  painter.drawLine(l, t, r, t);
-  painter.drawLine(l, t, l, bottom);
+  QPolygon arrow;
   if (b.width() > 8 && b.height() > 8) {
     const int cx = b.x() + b.width() / 2, cy = b.y() + b.height() / 2;
-    QPolygon triangle;
     switch (QuarterTurns()) {
       case 0:
-        triangle << QPoint(cx, cy + 5) << QPoint(cx - 4, cy - 3) << QPoint(cx + 4, cy - 3);
+        arrow << QPoint(cx, cy + 5) << QPoint(cx - 4, cy - 3) << QPoint(cx + 4, cy - 3);
         break;
       case 1:
-        triangle << QPoint(cx - 5, cy) << QPoint(cx + 3, cy - 4) << QPoint(cx + 3, cy + 4);
+        arrow << QPoint(cx - 5, cy) << QPoint(cx + 3, cy - 4) << QPoint(cx + 3, cy + 4);
         break;
       case 2:
-        triangle << QPoint(cx, cy - 3) << QPoint(cx - 4, cy + 5) << QPoint(cx + 4, cy + 5);
+        arrow << QPoint(cx, cy - 3) << QPoint(cx - 4, cy + 5) << QPoint(cx + 4, cy + 5);
         break;
       default:
-        triangle << QPoint(cx + 5, cy) << QPoint(cx - 3, cy - 4) << QPoint(cx - 3, cy + 4);
+        arrow << QPoint(cx + 5, cy) << QPoint(cx - 3, cy - 4) << QPoint(cx - 3, cy + 4);
         break;
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::darkGray);
-    painter.drawPolygon(triangle);
   }
-  painter.restore();
+  DrawButtonFace(painter, b, Qt::white, arrow);
 }
 
 void TB_Combo::Draw(QPainter& painter) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "app/view/editors/device_pixels.h"
 #include "app/view/page_window/page_window.h"
 
 TB_Edit::TB_Edit(PageWindow& owner, const EditorFont& font, std::uint32_t flags)
@@ -149,12 +150,9 @@ void TB_Edit::Repaint(int code, int caretBefore) {
   UpdateScrollBars();
 }
 
-QRect TB_Edit::ToLogical(const QRect& device) const {
-  return QRectF(device.x() / ratio_, device.y() / ratio_, device.width() / ratio_, device.height() / ratio_)
-      .toAlignedRect();
-}
+QRect TB_Edit::ToLogical(const QRect& device) const { return DeviceToLogical(device, ratio_); }
 
-QPoint TB_Edit::ToDevice(QPointF logical) const { return (logical * ratio_).toPoint(); }
+QPoint TB_Edit::ToDevice(QPointF logical) const { return LogicalToDevice(logical, ratio_); }
 
 //----- Focus
 

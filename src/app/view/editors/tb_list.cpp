@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/view/editors/button_face.h"
+#include "app/view/editors/device_pixels.h"
 #include "app/view/editors/tb_combo.h"
 #include "app/view/page_window/page_window.h"
 
@@ -13,8 +15,6 @@ namespace {
 
 constexpr std::uint32_t kItemFitFlags = TB_Text::kJustify | TB_Text::kFit | TB_Text::kSingleLine | TB_Text::kVCenter;
 constexpr std::uint32_t kItemFlags = TB_Text::kJustify | TB_Text::kSingleLine | TB_Text::kVCenter;
-const QColor kButtonFace(222, 222, 222);
-const QColor kButtonFrame(0x84, 0x7a, 0x7b);
 
 QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
@@ -302,38 +302,29 @@ void TB_List::DrawItems(QPainter& painter) {
 }
 
 void TB_List::DrawStrip(QPainter& painter, const QRect& strip, bool up) const {
-  painter.save();
-  painter.setClipping(false);
-  painter.fillRect(strip, kButtonFace);
-  painter.setPen(kButtonFrame);
-  painter.drawRect(strip.adjusted(0, 0, -1, -1));
-  painter.setPen(up ? QColor(0xf4, 0xf4, 0xf4) : QColor(Qt::white));
-  const int l = strip.x() + 1, t = strip.y() + 1, r = strip.x() + strip.width() - 2, b = strip.y() + strip.height() - 2;
-  painter.drawLine(l, t, r, t);
-  painter.drawLine(l, t, l, b);
   // The tip points to the list's start (up strip) or end; the strip lies on that side.
   const int side = up ? Quarter() : (Quarter() + 2) % 4;  // 0 top, 1 right, 2 bottom, 3 left
   const int half = kStrip - 3;
   const int sx = strip.x(), sy = strip.y(), ex = strip.x() + strip.width(), ey = strip.y() + strip.height();
   const int cx = (sx + ex) / 2, cy = (sy + ey) / 2;
-  QPolygon triangle;
+  QPolygon arrow;
   switch (side) {
     case 0:
-      triangle << QPoint(cx, sy + 3) << QPoint(cx - half, ey - 3) << QPoint(cx + half, ey - 3);
+      arrow << QPoint(cx, sy + 3) << QPoint(cx - half, ey - 3) << QPoint(cx + half, ey - 3);
       break;
     case 1:
-      triangle << QPoint(ex - 3, cy) << QPoint(sx + 3, cy - half) << QPoint(sx + 3, cy + half);
+      arrow << QPoint(ex - 3, cy) << QPoint(sx + 3, cy - half) << QPoint(sx + 3, cy + half);
       break;
     case 2:
-      triangle << QPoint(cx, ey - 3) << QPoint(cx - half, sy + 3) << QPoint(cx + half, sy + 3);
+      arrow << QPoint(cx, ey - 3) << QPoint(cx - half, sy + 3) << QPoint(cx + half, sy + 3);
       break;
     default:
-      triangle << QPoint(sx + 3, cy) << QPoint(ex - 3, cy - half) << QPoint(ex - 3, cy + half);
+      arrow << QPoint(sx + 3, cy) << QPoint(ex - 3, cy - half) << QPoint(ex - 3, cy + half);
       break;
   }
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::darkGray);
-  painter.drawPolygon(triangle);
+  painter.save();
+  painter.setClipping(false);
+  DrawButtonFace(painter, strip, up ? QColor(0xf4, 0xf4, 0xf4) : QColor(Qt::white), arrow);
   painter.restore();
 }
 
@@ -348,12 +339,9 @@ void TB_List::resizeEvent(QResizeEvent* event) {
   Render();
 }
 
-QRect TB_List::ToLogical(const QRect& device) const {
-  return QRectF(device.x() / ratio_, device.y() / ratio_, device.width() / ratio_, device.height() / ratio_)
-      .toAlignedRect();
-}
+QRect TB_List::ToLogical(const QRect& device) const { return DeviceToLogical(device, ratio_); }
 
-QPoint TB_List::ToDevice(QPointF logical) const { return (logical * ratio_).toPoint(); }
+QPoint TB_List::ToDevice(QPointF logical) const { return LogicalToDevice(logical, ratio_); }
 
 //----- Mouse
 
