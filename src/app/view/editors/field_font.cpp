@@ -240,3 +240,13 @@ std::vector<QRawFont> EditorFontFaces(const FieldFontDescription& font) {
   if (hangul.isValid() && hangul.supportsCharacter(kHangulSample)) faces.push_back(hangul);
   return faces;
 }
+
+EditorFont EditorFontOf(const FieldFontDescription& font) {
+  EditorFont editor;
+  editor.face = font.face;
+  editor.height = font.height;
+  editor.weight = font.weight;
+  editor.italic = font.italic;
+  editor.faces = EditorFontFaces(font);
+  return editor;
+}

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/view/editors/editor_font.h"
+
 // The font an in-place editor is made with: a face that is installed as a scalable font, at the height its owner
 // asks for. Owners fill it from the font named in a field's or annotation's default appearance.
 struct FieldFontDescription {
@@ -48,3 +50,6 @@ std::optional<FieldFontDescription> EditorFontForField(const QString& fontName, 
 
 // The faces to measure and draw with: the font's own first, then one for the Hangul it lacks. Pixel size 1.
 std::vector<QRawFont> EditorFontFaces(const FieldFontDescription& font);
+
+// What an owner hands its editor for the font it created: the face, height and style with the faces above.
+EditorFont EditorFontOf(const FieldFontDescription& font);

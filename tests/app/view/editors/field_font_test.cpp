@@ -103,6 +103,11 @@ TEST(FieldFont, AddsAHangulFaceToLatinFonts) {
   EXPECT_TRUE(faces[0].isValid());
   EXPECT_TRUE(faces[0].supportsCharacter(U'A'));
   EXPECT_TRUE(faces[1].supportsCharacter(U'\uD55C'));
+  const EditorFont editor = EditorFontOf(*latin);
+  EXPECT_FALSE(editor.isNull());
+  EXPECT_EQ(editor.face, "Arial");
+  EXPECT_EQ(editor.height, 120);
+  EXPECT_EQ(editor.faces.size(), 2u);
 
   const std::optional<FieldFontDescription> korean = CreateFieldFont(false, 120, "Gulim", false);
   ASSERT_TRUE(korean);
