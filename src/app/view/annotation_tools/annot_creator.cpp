@@ -95,6 +95,8 @@ int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object
     return -1;
   }
   if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
+  // The page images drawn before the entry was there go.
+  book()->InvalidateChangedAnnots();
   const DRect r = object->GetRect();
   invalidateGrown(book()->PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
   const int index = annotations->Add(std::move(object));

@@ -96,6 +96,7 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
       const int i = list->FindByObjNum(static_cast<int>(held_->objectNumber));
       if (i >= 0) list->SetPoints(i, xy, false);
     }
+    book()->InvalidateChangedAnnots();
     annotations.modified = true;
     book()->SetModified(true);
     if (bookView()) {
