@@ -230,6 +230,7 @@ TEST_F(FileExchangeTest, AFormWithoutValuesExportsNoFDFAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(fdf));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], q("The document has no form field values to export."));
+  EXPECT_EQ(prompts.captions, std::vector<QString>{q("Export Form Data")});
 }
 
 }  // namespace
