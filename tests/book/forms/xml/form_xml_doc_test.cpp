@@ -112,6 +112,18 @@ TEST(FormXmlDocTest, FieldNamesThatAreNoXmlNamesAreEscapedAndAFlatFormKeepsEvery
   ASSERT_EQ(imported.SetValue(q("name"), q("Lee")), CFormXMLDoc::kDone);
   EXPECT_EQ(valueOf(imported, "name"), q("Lee"));
   EXPECT_EQ(valueOf(imported, "city"), q("Seoul"));
+  // An indented file gives the root's value without its layout, taken whole and merged alike; a value's own blanks
+  // stay.
+  const QString indented = q("<name>Park\n  <city>Jeju</city>\n</name>\n");
+  CFormXMLDoc fresh;
+  ASSERT_TRUE(fresh.LoadText(indented));
+  EXPECT_EQ(valueOf(fresh, "name"), q("Park"));
+  ASSERT_TRUE(imported.LoadText(indented));
+  EXPECT_EQ(valueOf(imported, "name"), q("Park"));
+  EXPECT_EQ(valueOf(imported, "city"), q("Jeju"));
+  EXPECT_EQ(valueOf(imported, "First Name"), q("Minji"));
+  ASSERT_TRUE(imported.LoadText(q("<name>Choi <city>Ulsan</city></name>")));
+  EXPECT_EQ(valueOf(imported, "name"), q("Choi "));
 }
 
 TEST(FormXmlDocTest, MergingKeepsWhatTheIncomingDataLacks) {
