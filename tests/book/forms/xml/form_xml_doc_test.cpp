@@ -76,6 +76,10 @@ TEST(FormXmlDocTest, ResultsOfNamesThatCannotBeUsed) {
   for (const Case& c : writes) EXPECT_EQ(xml.SetValue(q(c.name), q("v")), c.result) << c.name;
   // None of the refused names left an element behind; the root took its own text.
   EXPECT_EQ(body(xml), q("<a id=\"7\">v<b>1</b><g><h>1</h></g></a>"));
+  // Nor, on an empty document, the document it would have begun.
+  CFormXMLDoc empty;
+  EXPECT_EQ(empty.SetValue(q("a[2000000000]"), q("v")), CFormXMLDoc::kBadPath);
+  EXPECT_FALSE(empty.Document());
 }
 
 TEST(FormXmlDocTest, AttributesAreReadAndWrittenOnlyOnElementsThatExist) {
