@@ -161,6 +161,22 @@ TEST(FormXmlDocTest, MergingKeepsWhatTheIncomingDataLacks) {
   EXPECT_FALSE(empty.Document());
 }
 
+TEST(FormXmlDocTest, TextIsReadAsGivenWhateverItsDeclarationSays) {
+  const QString korean = QString::fromUtf16(u"\uC774\uB984");
+  for (const char* encoding : {"EUC-KR", "UTF-16"}) {
+    const QString text =
+        q("<?xml version=\"1.0\" encoding=\"") + q(encoding) + q("\"?><f><a>") + korean + q("</a></f>");
+    CFormXMLDoc empty;
+    ASSERT_TRUE(empty.LoadText(text)) << encoding;
+    EXPECT_EQ(valueOf(empty, "f.a"), korean) << encoding;
+    CFormXMLDoc full;
+    ASSERT_EQ(full.SetValue(q("f.b"), q("1")), CFormXMLDoc::kDone);
+    ASSERT_TRUE(full.LoadText(text)) << encoding;
+    EXPECT_EQ(valueOf(full, "f.a"), korean) << encoding;
+    EXPECT_EQ(valueOf(full, "f.b"), q("1")) << encoding;
+  }
+}
+
 TEST(FormXmlDocTest, CopyFromCopiesIntoAnEmptyTargetMergesIntoAFullOneAndEmptiesWithAnEmptySource) {
   CFormXMLDoc source;
   ASSERT_EQ(source.SetValue(q("f.a"), q("1")), CFormXMLDoc::kDone);
