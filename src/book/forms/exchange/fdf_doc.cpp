@@ -116,7 +116,6 @@ std::optional<FDFAnnot> FDFAnnotList::makeRecord(XRef* xref, const Object& dict,
   record.num = num;
   record.gen = gen;
   record.xref = xref;
-  record.dict = dict;
   const Object subtype = dict.dictLookup("Subtype");
   if (!subtype.isName()) return std::nullopt;
   record.subtype = GString(subtype.getName());
