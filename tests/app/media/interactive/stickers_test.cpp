@@ -141,6 +141,26 @@ TEST(Stickers, HotSpotHidingFlipsAndOrder) {
   for (std::uint32_t key : {90001u, 90002u, 90003u}) manager.Remove(key);
 }
 
+// A sticker turned at rest about a hot spot off its centre: a point of it and its percentages match again, whichever
+// way the view is turned.
+TEST(Stickers, PercentagesTurnAboutTheHotSpotAtEveryViewRotation) {
+  ExerciseBook book(1);
+  const int number = book.sticker(1, {50, 50, 250, 200}, kSlow + "/VELTO_DRAGNDROP.HOTSPOT 7700");
+  ExerciseView view(book);
+  CStickerAnimationPlayer& player = *view.player(number);
+  player.restRotation = 90;
+  ASSERT_EQ(player.hotX, 20);
+  ASSERT_EQ(player.hotY, 30);
+  for (int rotation : {0, 90, 180, 270}) {
+    view.book().SetRotation(rotation);
+    view.book().RecalcLayout();
+    view.paint();
+    const QPoint percent = player.WindowPointToPercent(player.HotSpotToWindow(true, 70, 80));
+    EXPECT_NEAR(percent.x(), 70, 2) << rotation;
+    EXPECT_NEAR(percent.y(), 80, 2) << rotation;
+  }
+}
+
 TEST(Stickers, AutoPlayFollowsThePagesShown) {
   ExerciseBook book(3, 400, 300);
   const int visible = book.sticker(2, {20, 20, 50, 50}, kSlow + "/VELTO_DRAGNDROP.ANIMATION.AUTOPLAY 2");
