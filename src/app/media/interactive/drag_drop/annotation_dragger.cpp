@@ -81,6 +81,7 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
         AppendSmoothedStroke(*guide, points);
       }
       if (!guide->IsEmpty()) {
+        // The search for the nearest position starts from the bounds kept here.
         guide->GetBounds();
         position_ = guide->GetPositionAtLength(0);
         guide_ = std::move(guide);
