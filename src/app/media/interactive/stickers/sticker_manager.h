@@ -78,7 +78,7 @@ class CStickerAnimationManager {
   ViewState CurrentState() const;
   static bool SameState(const ViewState& a, const ViewState& b);
   bool PageVisible(int page) const;
-  // Players whose sticker has gone are dropped, and their pages read again at the next LoadPage.
+  // Players whose sticker has gone, or was read again, are dropped, and their pages read again at the next LoadPage.
   void DropOrphans();
 
   PageWindow* owner_ = nullptr;
