@@ -160,6 +160,10 @@ TEST(DragDrop, ResetPutsEveryPieceHomeOnOneOrAllPages) {
       book.sticker(1, {55, 55, 85, 85}, Piece("/VELTO_DRAGNDROP.TARGET /goal#230 /VELTO_DRAGNDROP.SOURCE /home"));
   const int cover =
       book.add(2, {10, 10, 40, 40}, "/Subtype /Stamp /Name /Cover /VELTO_TOGGLELAYER.ACTION /Show /CA 0", "0 0 1");
+  // A piece of page 2 that the file keeps three steps on, away from its home zone.
+  book.zone(2, {20, 150, 120, 250}, "den");
+  const int away =
+      book.sticker(2, {250, 200, 280, 230}, Piece("/VELTO_DRAGNDROP.TARGET /goal#233 /VELTO_DRAGNDROP.SOURCE /den"));
   ExerciseView view(book);
   view.drag(view.at(1, 70, 70), view.at(1, 250, 70));
   ASSERT_EQ(view.name(1, piece, sticker_key::kTarget), "goal#1");
@@ -176,10 +180,14 @@ TEST(DragDrop, ResetPutsEveryPieceHomeOnOneOrAllPages) {
   // Putting the piece back counted it in its home zone.
   EXPECT_EQ(view.integer(1, home, sticker_key::kNumDropped), 1);
   EXPECT_EQ(view.opacity(2, cover), 0);
+  EXPECT_EQ(view.name(2, away, sticker_key::kTarget), "goal#3");
 
   ASSERT_TRUE(view.view().executeCommand(drag_drop_command::kResetAllPages));
   QApplication::processEvents();
   EXPECT_EQ(view.opacity(2, cover), 1);
+  EXPECT_EQ(view.name(2, away, sticker_key::kTarget), "goal#0");
+  EXPECT_NEAR(Centre(view.rect(2, away)).x(), 70, 0.01);
+  EXPECT_NEAR(Centre(view.rect(2, away)).y(), 200, 0.01);
 
   view.view().AttachBook(nullptr);
   EXPECT_FALSE(view.view().executeCommand(drag_drop_command::kResetPage));
