@@ -89,6 +89,8 @@ class CStickerAnimationManager {
   std::unordered_map<int, std::uint32_t> timers_;
   int nextTimer_ = kFirstTimer;
   QImage background_;
+  // Where frames are composed, area by area.
+  QImage composed_;
   ViewState cached_;
   std::chrono::steady_clock::time_point lastRedraw_;
   int redraws_ = 0;
