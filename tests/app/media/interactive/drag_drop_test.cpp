@@ -19,6 +19,7 @@ namespace {
 using exercisetest::Box;
 using exercisetest::ExerciseBook;
 using exercisetest::ExerciseView;
+using exercisetest::LastLayer;
 using exercisetest::PdfName;
 
 const std::string kSlow = " /VELTO_DRAGNDROP.ANIMATION.DELAY 100000 ";
@@ -80,6 +81,28 @@ TEST(DragDrop, APieceDroppedOnItsZoneIsCentredCountedAndAdvancedThenFailsThere) 
   EXPECT_EQ(list.GetNameEntry(i, sticker_key::kTarget)->view(), "box#1");
   EXPECT_EQ(list.GetIntEntryOr(zone, sticker_key::kNumDropped, -1), 1);
   list.EndPage();
+}
+
+// Animations that no layer plays reach the end of the list: the zone's comes before the piece's, and a failed drop
+// announces the piece's failure animation.
+TEST(DragDrop, ADropAnnouncesTheZonesAnimationThenThePiecesOrItsFailure) {
+  ExerciseBook book(1);
+  const int zoneShow = book.add(1, {300, 250, 320, 270}, "/Subtype /Square /C [1 0 0]");
+  const int pieceShow = book.add(1, {330, 250, 350, 270}, "/Subtype /Square /C [0 1 0]");
+  const int failShow = book.add(1, {360, 250, 380, 270}, "/Subtype /Square /C [0 0 1]");
+  book.zone(1, {200, 100, 300, 200}, "box#0", "/VELTO_DRAGNDROP.ANIMATION " + Ref(zoneShow));
+  book.zone(1, {20, 20, 80, 80}, "box#1");
+  book.sticker(1, {40, 220, 70, 250},
+               Piece("/VELTO_DRAGNDROP.TARGET /box#230 /VELTO_DRAGNDROP.ANIMATION " + Ref(pieceShow) +
+                     " /VELTO_DRAGNDROP.FAIL_ANIMATION " + Ref(failShow)));
+  ExerciseView view(book);
+  auto* last = new LastLayer;
+  view.view().appendLayer(std::unique_ptr<CLayerBase>(last));
+  view.drag(view.at(1, 55, 235), view.at(1, 250, 150));
+  EXPECT_EQ(last->numbers(BookNotification::kAnimationStarted), (std::vector<std::int64_t>{zoneShow, pieceShow}));
+  view.drag(view.at(1, 250, 150), view.at(1, 240, 110));
+  EXPECT_EQ(last->numbers(BookNotification::kAnimationStarted),
+            (std::vector<std::int64_t>{zoneShow, pieceShow, failShow}));
 }
 
 TEST(DragDrop, CapacityClicksLocksAndAlignmentsThatHoldTheirPieces) {

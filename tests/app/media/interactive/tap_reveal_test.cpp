@@ -21,20 +21,7 @@ namespace {
 using exercisetest::Box;
 using exercisetest::ExerciseBook;
 using exercisetest::ExerciseView;
-
-// Notes the codes and clicks that reach the end of the layer list.
-class LastLayer : public CLayerBase {
- public:
-  LastLayer() : CLayerBase(QStringLiteral("LAST"), nullptr, nullptr) {}
-  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
-    codes.emplace_back(code, arg.number());
-    return false;
-  }
-  int count(BookNotification code, std::int64_t number) const {
-    return static_cast<int>(std::count(codes.begin(), codes.end(), std::pair{code, number}));
-  }
-  std::vector<std::pair<BookNotification, std::int64_t>> codes;
-};
+using exercisetest::LastLayer;
 
 std::string Cover(const std::string& entries) {
   return "/Subtype /Stamp /Name /Cover /VELTO_TOGGLELAYER.ACTION /Show " + entries;
