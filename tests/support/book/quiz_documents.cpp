@@ -41,6 +41,7 @@ std::string document(const std::vector<Question>& questions, const Options& opti
   const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   const int look = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 36 36]", "0 0 1 rg 4 4 28 28 re f");
   const int off = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 36 36]", "");
+  for (const auto& [entries, data] : options.streams) pdf.stream(entries, data);
   const std::string page1 = " /P " + Ref(page);
   std::string fields, annots;
   auto add = [&](const std::string& body) {

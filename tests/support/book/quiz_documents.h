@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Quiz books for the tests: one page of questions in group DADAVUDED_G, each a check box whose on-state names its
@@ -22,6 +23,9 @@ struct Options {
   std::string bookEntries;  // more entries of the AcroForm dictionary
   // More widgets, each a whole dictionary without its P entry, listed in Fields and on the page.
   std::vector<std::string> widgets;
+  // More objects that widgets may refer to, numbered from 7 on in this order; a pair is a stream's dictionary
+  // entries and its data.
+  std::vector<std::pair<std::string, std::string>> streams;
 };
 
 // Question i lies at y = 340 - 60 i on a page of 400 x 400 points: its box at x 20 to 56, its answers from x 80.

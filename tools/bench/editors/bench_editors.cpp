@@ -2,25 +2,20 @@
 // character typed inside a line (that paragraph alone is laid out again), and a line feed (everything is).
 #include <benchmark/benchmark.h>
 
-#include <QFont>
 #include <QGuiApplication>
-#include <QRawFont>
 #include <string>
 
+#include "app/view/editors/field_font.h"
 #include "app/view/editors/tb_text.h"
 
 namespace {
 
 constexpr int kCharacters = 2000;
 
+// Helvetica at 12 points, as a field's default appearance names it.
 EditorFont fieldFont() {
-  EditorFont font;
-  font.face = QStringLiteral("Arial");
-  font.height = 120;
-  QFont wanted(font.face);
-  wanted.setPixelSize(100);
-  font.faces.push_back(QRawFont::fromFont(wanted));
-  return font;
+  const std::optional<FieldFontDescription> font = EditorFontForField(QStringLiteral("Helvetica"), 120);
+  return font ? EditorFontOf(*font) : EditorFont{};
 }
 
 // Words of a few letters in paragraphs of about 200 characters, in a field 300 points wide.

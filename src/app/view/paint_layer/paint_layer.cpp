@@ -12,6 +12,8 @@
 #include "app/view/tool/tool_base.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/forms/quiz/quiz_manager.h"
+#include "book/forms/quiz/quiz_widget.h"
 
 CLayerPaint::CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store)
     : CLayerBase(kName, book, owner), store_(store) {
@@ -63,7 +65,9 @@ void CLayerPaint::Draw(QPainter& painter) {
 }
 
 bool CLayerPaint::OnBookNotify(BookNotification code, const NotifyArg& arg) {
-  if (code != BookNotification::kResetExercises || !bookOpen()) return false;
+  if (!bookOpen()) return false;
+  if (code == BookNotification::kColorPicked) return colorWidget(static_cast<int>(arg.number()));
+  if (code != BookNotification::kResetExercises) return false;
   EraseVisiblePages();
   // Resetting every page empties the document's folder too.
   if (arg.number() == 0 && store_ && !store_->GetDocumentKey().isEmpty()) {
@@ -72,6 +76,16 @@ bool CLayerPaint::OnBookNotify(BookNotification code, const NotifyArg& arg) {
     store_->Load(key);
   }
   return false;
+}
+
+bool CLayerPaint::colorWidget(int objNum) {
+  if (objNum == 0 || bookView() == nullptr || currentTool() == view_command::kPaintTool) return false;
+  // The exercise's colour and width fields are picked with the same code: only the picture itself is coloured.
+  const CVeltoTestManager* quiz = book()->GetQuizManager();
+  const CVeltoTestWidget* widget = quiz ? quiz->FindWidget(objNum) : nullptr;
+  if (widget == nullptr || widget->Kind() != QuizKind::kColoring) return false;
+  ShowPaletteAndSetTool(std::make_unique<CToolPainting>(book(), owner(), this, objNum));
+  return true;
 }
 
 void CLayerPaint::EraseVisiblePages() {

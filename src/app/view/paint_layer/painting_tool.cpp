@@ -9,8 +9,11 @@
 #include "app/view/page_window/page_window.h"
 #include "app/view/paint_layer/page_picture_geometry.h"
 #include "app/view/paint_layer/paint_layer.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/forms/quiz/quiz_manager.h"
+#include "book/forms/quiz/quiz_widget.h"
 #include "book/layout/pageturn/book_cursors.h"
 
 namespace {
@@ -30,19 +33,28 @@ QCursor CursorFor(BookCursor cursor) {
 
 }  // namespace
 
-CToolPainting::CToolPainting(CPDFBook* book, PageWindow* owner, CLayerPaint* layer)
+CToolPainting::CToolPainting(CPDFBook* book, PageWindow* owner, CLayerPaint* layer, int widget)
     : CToolBase(book, owner, kCommandId), layer_(layer) {
   setCursor(QCursor(Qt::CrossCursor));
+  if (widget != 0) coloring_.emplace(widget);
 }
 
 CToolPainting::~CToolPainting() = default;
 
 bool CToolPainting::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
 
+void CToolPainting::Activate() {
+  if (coloring_ && bookOpen()) coloring_->Begin(*book());
+}
+
 void CToolPainting::Deactivate() {
   if (layer_) layer_->ToolDeactivated(*this);
   if (stroke_) {
     endStroke();
+    if (owner()) owner()->invalidateAll();
+  }
+  if (coloring_ && book()) {
+    coloring_->End(*book());
     if (owner()) owner()->invalidateAll();
   }
 }
@@ -71,8 +83,11 @@ bool CToolPainting::OnLButtonDown(const ViewMouse& mouse) {
   // A link, a page corner or a bookmark tag under the pointer: the press is theirs.
   if (!bookOpen() || owner() == nullptr || book()->GetPageTurnCursor() != BookCursor::kNone) return false;
   CPDFBook& b = *book();
-  const QRect area = b.GetLayoutBounds().translated(-owner()->scrollPosition());
-  if (!area.contains(mouse.point)) return true;
+  const QRect area = coloring_ ? coloring_->WindowRect(b) : b.GetLayoutBounds().translated(-owner()->scrollPosition());
+  if (!area.contains(mouse.point)) {
+    if (coloring_) pressBesideWidget(mouse.point);
+    return true;
+  }
   if (CPaintingToolData* store = layer_ ? layer_->Store() : nullptr) {
     penColor_ = colorRefToArgb(store->GetColor());
     penWidth_ = static_cast<float>(store->GetWidth());
@@ -90,7 +105,13 @@ bool CToolPainting::OnLButtonUp(const ViewMouse& /*mouse*/) {
   if (!stroke_) return false;
   const PaintStroke stroke = *stroke_;
   endStroke();
-  if (!stroke.IsEmpty() && bookOpen()) paintIntoPages(stroke);
+  if (!stroke.IsEmpty() && bookOpen()) {
+    if (coloring_) {
+      coloring_->Paint(*book(), stroke);
+    } else {
+      paintIntoPages(stroke);
+    }
+  }
   if (owner()) owner()->invalidateAll();
   return false;
 }
@@ -127,8 +148,43 @@ void CToolPainting::paintIntoPages(const PaintStroke& stroke) {
   }
 }
 
+void CToolPainting::pressBesideWidget(QPoint point) {
+  CPDFBook& b = *book();
+  CVeltoTestManager* quiz = b.GetQuizManager();
+  CVeltoTestWidget* widget = quiz ? quiz->FindWidget(coloring_->ObjNum()) : nullptr;
+  QuizPageWindow* window = layer_ ? layer_->QuizWindow() : nullptr;
+  if (widget == nullptr || window == nullptr) return;
+  const int answer = widget->OnLButtonDown(*window, point.x(), point.y());
+  if (answer > CVeltoTestWidget::kHandled) {
+    if (CVeltoAnnotManager* annots = b.GetAnnotManager()) annots->modified = true;
+    b.SetModified(true);
+  }
+  // A picked colour box shows its new state at once.
+  if (answer > CVeltoTestWidget::kNotHandled) b.InvalidateChangedAnnots();
+}
+
+bool CToolPainting::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (!coloring_) return false;
+  switch (code) {
+    case BookNotification::kCurrentPage:
+    case BookNotification::kVisibleRange:
+      if (owner()) owner()->postCommand(view_command::kHandTool);
+      break;
+    case BookNotification::kColorPicked:
+      if (CPaintingToolData* store = layer_ ? layer_->Store() : nullptr; store && bookOpen()) {
+        TakePenFromField(*book(), *store, static_cast<int>(arg.number()));
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 void CToolPainting::Draw(QPainter& painter) {
-  if (stroke_ && bookOpen()) stroke_->Draw(painter);
+  if (!bookOpen()) return;
+  if (coloring_) coloring_->Draw(*book(), painter);
+  if (stroke_) stroke_->Draw(painter);
 }
 
 void CToolPainting::EraseVisiblePages() {

@@ -1,21 +1,15 @@
 #include "editor_fonts.h"
 
-#include <QFont>
-#include <QRawFont>
+#include <gtest/gtest.h>
+
+#include "app/view/editors/field_font.h"
 
 namespace editortest {
 
 EditorFont InstalledFont(const QString& family, int height) {
-  EditorFont font;
-  font.face = family;
-  font.height = height;
-  QFont wanted(family);
-  wanted.setPixelSize(100);
-  font.faces.push_back(QRawFont::fromFont(wanted));
-  QFont korean(QStringLiteral("NanumGothic"));
-  korean.setPixelSize(100);
-  font.faces.push_back(QRawFont::fromFont(korean));
-  return font;
+  const std::optional<FieldFontDescription> font = CreateFieldFont(false, height, family, false);
+  EXPECT_TRUE(font) << family.toStdString() << " is not installed";
+  return font ? EditorFontOf(*font) : EditorFont{};
 }
 
 }  // namespace editortest

@@ -4,7 +4,7 @@
 
 namespace editortest {
 
-// The installed face that fontconfig gives for a family (Arial comes as its metric twin), at the height in layout
+// The editor font that an owner makes for an installed family (Arial comes as its metric twin), at the height in layout
 // units, with a Korean face behind it for Hangul.
 EditorFont InstalledFont(const QString& family, int height);
 inline EditorFont Sans(int height) { return InstalledFont(QStringLiteral("Arial"), height); }

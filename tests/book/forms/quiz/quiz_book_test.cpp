@@ -94,7 +94,7 @@ std::vector<Question> FourQuestions(const std::string& firstExtra = {}) {
           {"Paris^France", {"Rome"}, "Text", "", {}}};
 }
 
-const quiztest::Options kPerfectTen{"/DADAVUDED_PERFECT_SCORE 10.0", 0, "", {}};
+const quiztest::Options kPerfectTen{"/DADAVUDED_PERFECT_SCORE 10.0", 0, "", {}, {}};
 
 TEST_F(QuizBookTest, OnlyQuizBooksHaveAQuizManager) {
   Open(quiztest::document(FourQuestions(), kPerfectTen), "PLAIN");
@@ -153,7 +153,7 @@ TEST_F(QuizBookTest, AGroupWithoutCountableQuestionsScoresNothing) {
 // The group's area adds the shared questions lying in it; deductions count only against given answers; every
 // placeholder of the book's own format is filled.
 TEST_F(QuizBookTest, TheAreaAndTheFormatOfAGroupsScore) {
-  quiztest::Options options{"/DADAVUDED_SCORE_FORMAT (<S>|<SC>|<SW>|<C>|<W>|<T>|<R>|<P>)", 0, "", {}};
+  quiztest::Options options{"/DADAVUDED_SCORE_FORMAT (<S>|<SC>|<SW>|<C>|<W>|<T>|<R>|<P>)", 0, "", {}, {}};
   options.widgets = {
       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (DADAVUDED_G.AREA) /Rect [300 300 400 400] /F 4 >>",
       "<< /Type /Annot /Subtype /Widget /FT /Btn /T (DADAVUDED_QA_1.Q) /Rect [320 320 350 350] /F 4 "
