@@ -217,10 +217,16 @@ void CLayerAnnotation::drawSelectionAt(QPainter& painter, QPoint offset, const Q
   painter.save();
   painter.translate(offset);
   SetUpXorFrames(painter);
-  for (const auto& [a, index] : selection_) {
-    if (b.IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
-  }
+  // The hatch leaves the page as it is under its black lines and shows the brown between them: the brown drawn
+  // solid, then once more along the hatch lines, where the second pass takes it away again.
+  const QColor brown = painter.background().color();
   painter.setBackgroundMode(Qt::TransparentMode);
+  for (const QPen& pen : {QPen(brown, kFeedbackPenWidth), QPen(QBrush(brown, Qt::BDiagPattern), kFeedbackPenWidth)}) {
+    painter.setPen(pen);
+    for (const auto& [a, index] : selection_) {
+      if (b.IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
+    }
+  }
   if (b.CanAnnotate()) {
     painter.setBrush(Qt::white);
     painter.setPen(Qt::NoPen);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kCloseButton = 15;
 constexpr int kEditMargin = 8;
-constexpr int kEditTop = 24;
+constexpr int kEditTop = 38;
 
 QColor colorOf(std::uint32_t colorRef) {
   if (colorRef == 0xFFFFFFFFu) return QColor(255, 255, 204);
@@ -154,11 +155,15 @@ void CPopupNoteDlg::paintBackground(QPainter& painter) {
   const QRect text = editRect();
   painter.fillRect(text.adjusted(-2, -2, 2, 2), Qt::white);
   painter.setPen(label);
-  const int half = width() / 2;
+  // The title on the first line beside the close box; the author and, right-aligned, the date on the second.
+  const QFontMetrics metrics(font());
   painter.drawText(QRect(kEditMargin, 4, closeBox().left() - 2 - kEditMargin, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   title_);
-  painter.drawText(QRect(kEditMargin, 0, half - kEditMargin, kEditTop - 2), Qt::AlignLeft | Qt::AlignBottom, author_);
-  painter.drawText(QRect(half, 0, width() - kEditMargin - half, kEditTop - 2), Qt::AlignRight | Qt::AlignBottom, date_);
+                   metrics.elidedText(title_, Qt::ElideRight, closeBox().left() - 2 - kEditMargin));
+  const QRect second(kEditMargin, 20, width() - 2 * kEditMargin, 16);
+  const int dateWidth = metrics.horizontalAdvance(date_);
+  painter.drawText(second, Qt::AlignRight | Qt::AlignVCenter, date_);
+  painter.drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(author_, Qt::ElideRight, std::max(0, second.width() - dateWidth - 6)));
   if (rendering_ || readOnly_) {
     painter.setPen(readOnly_ ? QColor(kReadOnlyText) : QColor(Qt::black));
     painter.drawText(text.adjusted(4, 4, -4, -4), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,

@@ -16,6 +16,7 @@
 #include "app/view/popup_note/popup_note_dlg.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/line_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "support/pdf_builder.h"
 
@@ -274,6 +275,67 @@ TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
   EXPECT_TRUE(layer_->HidePopupNote(note));
   EXPECT_FALSE(layer_->HidePopupNote(note)) << "closed already";
   EXPECT_TRUE(note->popupPicture.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kLine =
+    "<< /Type /Annot /Subtype /Line /Rect [190 290 310 360] /L [200 300 300 350] /C [0 0 1] "
+    "/BS << /W 2 >> >>";
+const std::string kAttachment =
+    "<< /Type /Annot /Subtype /FileAttachment /Rect [400 600 420 620] /C [0 0 1] /Name /PushPin "
+    "/FS << /Type /Filespec /F (a.txt) >> >>";
+
+// A layer that notes the attachment codes the view hands its layers, and takes none.
+class AttachmentLog : public CLayerBase {
+ public:
+  explicit AttachmentLog(std::vector<NotifyArg>& log)
+      : CLayerBase(QStringLiteral("AttachmentLog"), nullptr, nullptr), log_(log) {}
+  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
+    if (code == BookNotification::kAttachmentsChanged) log_.push_back(arg);
+    return false;
+  }
+
+ private:
+  std::vector<NotifyArg>& log_;
+};
+
+class LineAndAttachment : public AnnotationSelection {
+ protected:
+  LineAndAttachment() : AnnotationSelection(croppedPage({kLine, kAttachment})) {}
+};
+
+TEST_F(LineAndAttachment, ALineEndFollowsTheDragAndTheOtherStays) {
+  ASSERT_EQ(manager_->GetCount(), 2);
+  auto* line = static_cast<CVeltoLineAnnot*>(manager_->GetAt(0));
+  ASSERT_EQ(line->type, annot_type::kLine);
+  click(view_.at(1, 250, 325));
+  ASSERT_TRUE(layer_->IsSelected(line));
+  const QPoint end = view_.at(1, 300, 350);
+  drag(end, {end + QPoint(10, 0), end + QPoint(20, 0)});
+  EXPECT_NEAR(pixels(line->linePoints.x2 - 300), 20, 1.5);
+  EXPECT_NEAR(line->linePoints.y2, 350, 1);
+  EXPECT_DOUBLE_EQ(line->linePoints.x1, 200);
+  EXPECT_GT(entryRect(view_.book(), *line).x2, 310) << "the entry's box follows the new end";
+
+  // Its title is the tool tip, valid about the point.
+  ToolTipInfo tip;
+  EXPECT_EQ(layer_->OnToolHitTest(view_.at(1, 250, 325), tip), 1);
+  EXPECT_EQ(tip.text, line->GetTitle());
+  EXPECT_EQ(layer_->OnToolHitTest(view_.at(1, 450, 200), tip), -1);
+}
+
+TEST_F(LineAndAttachment, ADoubleClickOnAnAttachmentAsksForItByItsWholeObjectNumber) {
+  std::vector<NotifyArg> log;
+  view_.view().appendLayer(std::make_unique<AttachmentLog>(log));
+  const CVeltoAnnotation* attachment = manager_->GetAt(1);
+  ASSERT_EQ(attachment->type, annot_type::kFileAttachment);
+  doubleClick(centreOf(*attachment));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().reason(), notify_reason::kAttachmentOpen);
+  EXPECT_EQ(log.back().item(), static_cast<std::int64_t>(attachment->objectNumber));
 }
 
 }  // namespace
