@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/annotation_layer/annotation_strings.h"
@@ -523,18 +524,25 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
   const PageRect p = b.WindowRectToPageRect(tracker.result(), &page);
   a->SetShapeRect(p.x1, p.y1, p.x2, p.y2);
   a->rect = {p.x1, p.y1, p.x2, p.y2};
-  a->ReleaseAppearance(&b.GetAnnotationContext());
-  if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
-      list->SetRect(i, true, p.x1, p.y1, p.x2, p.y2);
+  commitShape(*a, [&p](CPDFAnnotList& entries, int i) { entries.SetRect(i, true, p.x1, p.y1, p.x2, p.y2); });
+}
+
+void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write) {
+  CPDFBook& b = *book();
+  a.ReleaseAppearance(&b.GetAnnotationContext());
+  CPDFAnnotList* list = b.GetAnnotList();
+  if (list != nullptr && a.objectNumber > 0 && list->BeginPage(a.page) > 0) {
+    if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
+      write(*list, i);
+      // The entry's box, which the document's appearance decides, becomes the object's.
       double x1, y1, x2, y2;
-      if (list->GetRect(i, x1, y1, x2, y2, false)) a->rect = {x1, y1, x2, y2};
+      if (list->GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
     }
     list->EndPage();
     b.InvalidateChangedAnnots();
   }
   markModified();
-  postReason(notify_reason::kPropertiesChanged, a);
+  postReason(notify_reason::kPropertiesChanged, &a);
   invalidate();
 }
 
@@ -564,21 +572,8 @@ void CLayerAnnotation::dragLineEnd(CVeltoAnnotation* a, int handle, QPoint point
     line->linePoints.x2 = moved.x();
     line->linePoints.y2 = moved.y();
   }
-  a->ReleaseAppearance(&b.GetAnnotationContext());
-  CPDFAnnotList* list = b.GetAnnotList();
-  if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
-      const DRect& l = line->linePoints;
-      list->SetPoints(i, {l.x1, l.y1, l.x2, l.y2}, true);
-      double x1, y1, x2, y2;
-      if (list->GetRect(i, x1, y1, x2, y2, false)) a->rect = {x1, y1, x2, y2};
-    }
-    list->EndPage();
-    b.InvalidateChangedAnnots();
-  }
-  markModified();
-  postReason(notify_reason::kPropertiesChanged, a);
-  invalidate();
+  const DRect l = line->linePoints;
+  commitShape(*a, [&l](CPDFAnnotList& entries, int i) { entries.SetPoints(i, {l.x1, l.y1, l.x2, l.y2}, true); });
 }
 
 void CLayerAnnotation::moveSelectionByDrag(QPoint point) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRect>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "app/view/popup_note/popup_note_dlg.h"
 
 class CLineEditTracker;
+class CPDFAnnotList;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
 
@@ -128,6 +130,8 @@ class CLayerAnnotation : public CLayerBase {
   void resizeByHandle(CVeltoAnnotation* annotation, int handle, QPoint point);
   void dragLineEnd(CVeltoAnnotation* annotation, int handle, QPoint point);
   void moveSelectionByDrag(QPoint point);
+  // Writes a changed shape into the object's entry, takes the entry's box back and tells the window.
+  void commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write);
   // The page's crop box; zeros outside the document.
   std::array<double, 4> cropBox(int page) const;
   void markModified() const;

@@ -18,6 +18,8 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -252,6 +254,32 @@ TEST_F(PopupNote, AShownNotesPictureSurvivesRepaints) {
   }
   EXPECT_EQ(note->popupPicture.cacheKey(), picture);
   EXPECT_EQ(layer_->PopupState(note), 1);
+}
+
+TEST_F(PopupNote, AnotherTalkersNoteIsBlueAndReadOnly) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  CTalkClient& client = *view_.book().GetTalkClient();
+  CTalk* talk = client.FindTalk(note->name);
+  ASSERT_NE(talk, nullptr);
+  client.loginMode = 1;
+  talk->talker.emplace();
+  talk->talker->volumeId = QStringLiteral("another machine");
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  CPopupNoteDlg* window = layer_->popupWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isReadOnly());
+  EXPECT_FALSE(window->editor()->isVisible());
+  const QImage picture = window->CaptureBitmap();
+  bool blue = false;
+  for (int y = 0; y < picture.height() && !blue; ++y) {
+    for (int x = 0; x < picture.width() && !blue; ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      blue = c.blue() > 200 && c.red() < 100 && c.green() < 100;
+    }
+  }
+  EXPECT_TRUE(blue) << "the text is drawn in blue";
+  layer_->ClosePopupNote();
+  EXPECT_EQ(note->contents, "old");
 }
 
 TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
