@@ -88,6 +88,8 @@ int CPopupNoteDlg::annotationIndex() const {
 
 void CPopupNoteDlg::Create() {
   if (annotation_ == nullptr) return;
+  // A note never grows past the screen it is on.
+  if (const QScreen* shown = screen()) setMaximumSize(shown->size());
   resize(static_cast<int>(annotation_->author.size()) * kWidthPerAuthorCharacter + kBaseWidth, kHeight);
   fillTexts();
   const CTalk* talk = findTalk();

@@ -282,6 +282,25 @@ TEST_F(PopupNote, AnotherTalkersNoteIsBlueAndReadOnly) {
   EXPECT_EQ(note->contents, "old");
 }
 
+TEST_F(PopupNote, WithoutANoteOnTheServerTheTextStillReachesTheDocument) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  CTalkClient& client = *view_.book().GetTalkClient();
+  if (CTalk* talk = client.FindTalk(note->name)) client.DropTalk(talk);
+  ASSERT_EQ(client.FindTalk(note->name), nullptr);
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  CPopupNoteDlg* window = layer_->popupWindow();
+  window->editor()->setPlainText(QStringLiteral("kept"));
+  layer_->ClosePopupNote();
+  EXPECT_EQ(note->contents, "kept");
+  EXPECT_TRUE(manager_->modified);
+  EXPECT_TRUE(view_.book().IsModified());
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  list.BeginPage(1);
+  const int i = list.FindByObjNum(static_cast<int>(note->objectNumber));
+  EXPECT_EQ(list.GetStringEntry(i, "Contents").value_or(GString()).str(), "kept");
+  list.EndPage();
+}
+
 TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
   CVeltoAnnotation* note = manager_->GetAt(0);
   ASSERT_TRUE(layer_->ShowPopupNote(note));
