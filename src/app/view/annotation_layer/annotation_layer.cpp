@@ -76,8 +76,8 @@ void CLayerAnnotation::forget(const CVeltoAnnotation* annotation) {
   if (popupAnnotation_ == annotation) {
     popupAnnotation_ = nullptr;
     if (popup_ != nullptr) {
+      // Under the manager's lock: the window goes from the event loop, where hiding it may move the focus.
       popup_->DetachAnnotation();
-      popup_->hide();
       popup_->deleteLater();
       popup_ = nullptr;
     }

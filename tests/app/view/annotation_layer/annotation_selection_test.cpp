@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -322,6 +323,14 @@ TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
   EXPECT_TRUE(layer_->HidePopupNote(note));
   EXPECT_FALSE(layer_->HidePopupNote(note)) << "closed already";
   EXPECT_TRUE(note->popupPicture.isNull());
+
+  // An object that goes while its note is open takes the window with it.
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  QPointer<CPopupNoteDlg> open = layer_->popupWindow();
+  manager_->Delete(manager_->IndexOf(note), false);
+  EXPECT_EQ(layer_->popupWindow(), nullptr);
+  QTest::qWait(20);
+  EXPECT_EQ(open, nullptr);
 }
 
 }  // namespace
