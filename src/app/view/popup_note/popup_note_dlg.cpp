@@ -18,6 +18,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -248,16 +249,36 @@ void CPopupNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CPopupNoteDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (edit_->isVisible() && edit_->geometry().contains(event->pos())) return;
   QMenu menu(this);
-  QAction* cancel = menu.addAction(tr("&Cancel Modification"));
-  menu.addSeparator();
-  QAction* list = menu.addAction(tr("Show Annotation &List"));
+  fillContextMenu(menu);
   QPointer<CPopupNoteDlg> self(this);
-  QAction* chosen = menu.exec(event->globalPos());
-  if (self == nullptr) return;
-  if (chosen == cancel) cancelModification();
-  if (chosen == list && book_ != nullptr && book_->GetView() != nullptr) {
+  const QAction* chosen = menu.exec(event->globalPos());
+  if (self == nullptr || chosen == nullptr) return;
+  if (chosen->data().toInt() == kCancelModification) cancelModification();
+  if (chosen->data().toInt() == kShowAnnotationList && book_ != nullptr && book_->GetView() != nullptr) {
     book_->GetView()->PostNotify(BookNotification::kAnnotsChanged,
                                  NotifyArg::packed(notify_reason::kPaneSelect, annotationIndex()));
+  }
+}
+
+void CPopupNoteDlg::fillContextMenu(QMenu& menu) const {
+  using velto::toolkit::CExtResourceManager;
+  using velto::toolkit::MenuEntry;
+  std::vector<MenuEntry> entries;
+  if (const auto resource = CExtResourceManager::Get().LoadMenu(CExtResourceManager::ResourceName(kContextMenu))) {
+    entries = resource->entries;
+    if (entries.size() == 1 && entries.front().kind == MenuEntry::Kind::kPopup) entries = entries.front().children;
+  }
+  if (entries.empty()) {
+    entries = {{MenuEntry::Kind::kItem, kCancelModification, QStringLiteral("&Cancel Modification"), {}},
+               {MenuEntry::Kind::kSeparator, 0, {}, {}},
+               {MenuEntry::Kind::kItem, kShowAnnotationList, QStringLiteral("Show Annotation &List"), {}}};
+  }
+  for (const MenuEntry& entry : entries) {
+    if (entry.kind == MenuEntry::Kind::kSeparator) {
+      menu.addSeparator();
+    } else if (entry.kind == MenuEntry::Kind::kItem) {
+      menu.addAction(entry.text.section(u'\t', 0, 0))->setData(entry.id);
+    }
   }
 }
 

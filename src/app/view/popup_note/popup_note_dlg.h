@@ -10,6 +10,7 @@
 class CPDFBook;
 class CTalk;
 class CVeltoAnnotation;
+class QMenu;
 class QPlainTextEdit;
 
 // The small window over the page in which the reader reads and writes an annotation's note: its title, author and
@@ -28,6 +29,10 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   static constexpr int kMinimumWidth = 150, kMinimumHeight = 120;
   // The text of a note that cannot be changed.
   static constexpr QRgb kReadOnlyText = 0x0000FF;
+  // The window's context menu outside its text, and its commands.
+  static constexpr int kContextMenu = 224;
+  static constexpr int kCancelModification = 33153;
+  static constexpr int kShowAnnotationList = 33151;
 
   explicit CPopupNoteDlg(QWidget* parent);
   ~CPopupNoteDlg() override;
@@ -85,6 +90,7 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   void onFocusChanged(QWidget* old, QWidget* now);
   void askToClose();
   void cancelModification();
+  void fillContextMenu(QMenu& menu) const;
 
   CVeltoAnnotation* annotation_ = nullptr;
   CPDFBook* book_ = nullptr;
