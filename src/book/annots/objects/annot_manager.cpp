@@ -23,7 +23,24 @@ CVeltoAnnotManager::~CVeltoAnnotManager() = default;
 //----- Objects
 
 void CVeltoAnnotManager::RemoveAtLocked(std::size_t index) {
+  for (const auto& [owner, listener] : removalListeners_) listener(objects[index].get());
   objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CVeltoAnnotManager::AddRemovalListener(const void* owner, RemovalListener listener) {
+  const std::lock_guard guard(objectsLock_);
+  for (auto& entry : removalListeners_) {
+    if (entry.first == owner) {
+      entry.second = std::move(listener);
+      return;
+    }
+  }
+  removalListeners_.emplace_back(owner, std::move(listener));
+}
+
+void CVeltoAnnotManager::RemoveRemovalListener(const void* owner) {
+  const std::lock_guard guard(objectsLock_);
+  std::erase_if(removalListeners_, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 int CVeltoAnnotManager::RemoveAll() {

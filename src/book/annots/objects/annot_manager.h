@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,13 @@ class CVeltoAnnotManager {
   int FindByObjNum(std::uint32_t objectNumber) const;
   // The object named (ignoring case) after the note's topmost ancestor; null when none.
   CVeltoAnnotation* FindByName(const CTalk* talk) const;
+
+  //----- Those who point at objects: each listener hears of every object just before it is destroyed, so that it
+  // forgets the object. A listener runs under the objects' lock and must not call the manager. Keyed by its owner;
+  // a second listener of the same owner replaces the first.
+  using RemovalListener = std::function<void(const CVeltoAnnotation*)>;
+  void AddRemovalListener(const void* owner, RemovalListener listener);
+  void RemoveRemovalListener(const void* owner);
 
   //----- The book's shared-notes client, which the book owns; null when none
   void SetTalkClient(CTalkClient* client) { talkClient = client; }
@@ -200,4 +208,5 @@ class CVeltoAnnotManager {
   mutable std::recursive_mutex lock;
   std::unordered_set<int> loadedPages;
   CTalkClient* talkClient = nullptr;
+  std::vector<std::pair<const void*, RemovalListener>> removalListeners_;
 };
