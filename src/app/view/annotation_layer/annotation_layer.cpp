@@ -305,10 +305,10 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     if (ddx == 0 && ddy == 0) continue;
     a->Offset(ddx, ddy);
     if (list != nullptr && a->objectNumber > 0) {
-      if (list->BeginPage(a->page) > 0) {
+      const ScopedPageSelection selection(list, a->page);
+      if (selection) {
         if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0)
           list->OffsetPoints(i, ddx, ddy);
-        list->EndPage();
       }
     }
     ++moved;
@@ -338,9 +338,11 @@ int CLayerAnnotation::DeleteSelected() {
       bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::packed(notify_reason::kDeleted, index));
     }
     if (m->IndexOf(a) != index) continue;
-    if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-      if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) list->DeleteAnnotation(i);
-      list->EndPage();
+    if (list != nullptr && a->objectNumber > 0) {
+      const ScopedPageSelection selection(list, a->page);
+      if (selection) {
+        if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) list->DeleteAnnotation(i);
+      }
     }
     m->Delete(index, false);
   }
@@ -501,11 +503,13 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
   CPDFBook& b = *book();
   CPDFAnnotList* list = b.GetAnnotList();
   DRect r = a->GetRect();
-  if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
-      list->GetRect(i, r.x1, r.y1, r.x2, r.y2, true);
+  if (list != nullptr && a->objectNumber > 0) {
+    const ScopedPageSelection selection(list, a->page);
+    if (selection) {
+      if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
+        list->GetRect(i, r.x1, r.y1, r.x2, r.y2, true);
+      }
     }
-    list->EndPage();
   }
   const QRect window = b.PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
   CScaleTracker tracker(*owner(), &b, static_cast<ResizeHandle>(handle), EdgeRect::fromRect(window), [this, &tracker] {
@@ -531,15 +535,19 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
   CPDFBook& b = *book();
   a.ReleaseAppearance(&b.GetAnnotationContext());
   CPDFAnnotList* list = b.GetAnnotList();
-  if (list != nullptr && a.objectNumber > 0 && list->BeginPage(a.page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
-      write(*list, i);
-      // The entry's box, which the document's appearance decides, becomes the object's.
-      double x1, y1, x2, y2;
-      if (list->GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
+  if (list != nullptr && a.objectNumber > 0) {
+    bool selected = false;
+    {
+      const ScopedPageSelection selection(list, a.page);
+      selected = static_cast<bool>(selection);
+      if (const int i = selected ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1; i >= 0) {
+        write(*list, i);
+        // The entry's box, which the document's appearance decides, becomes the object's.
+        double x1, y1, x2, y2;
+        if (list->GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
+      }
     }
-    list->EndPage();
-    b.InvalidateChangedAnnots();
+    if (selected) b.InvalidateChangedAnnots();
   }
   markModified();
   postReason(notify_reason::kPropertiesChanged, &a);

@@ -81,8 +81,9 @@ void CLayerAnnotation::ClosePopupNote() {
 
 void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {
   CPDFBook& b = *book();
-  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a.objectNumber > 0 && list->BeginPage(a.page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
+  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a.objectNumber > 0) {
+    const ScopedPageSelection selection(list, a.page);
+    if (const int i = selection ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1; i >= 0) {
       const int popup = list->GetRefEntry(i, "Popup");
       const int p = popup > 0 ? list->FindByObjNum(popup) : -1;
       if (p >= 0) {
@@ -92,7 +93,6 @@ void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {
         list->SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
       }
     }
-    list->EndPage();
   }
   if (CTalkClient* client = b.GetTalkClient()) {
     if (CTalk* talk = client->FindTalk(a.name)) {

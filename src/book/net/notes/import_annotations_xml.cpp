@@ -80,9 +80,8 @@ int CPDFBook::ImportAnnotationsXML(const QString* path) {
       updateFromTalk(*talk, *object, *list, count);
     }
     if (object == nullptr || talk->GetReplies().empty()) continue;
-    list->BeginPage(object->page);
-    count += manager->WriteTalkReplies(*list, *object, static_cast<int>(object->objectNumber), *talk);
-    list->EndPage();
+    const ScopedPageSelection selection(list, object->page);
+    if (selection) count += manager->WriteTalkReplies(*list, *object, static_cast<int>(object->objectNumber), *talk);
   }
   if (count > 0) {
     manager->modified = true;
