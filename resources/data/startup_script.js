@@ -4,17 +4,49 @@
 
 var veltojs = {
   _uid: 'veltojs',
+  // Counts the renamings of fields, so that a document's index of names sees that it has gone stale.
+  _renames: 0,
 
   createRegistOpenedDoc: function (app, uid) {
+    var fields = null;
+    // The fields under each name and under each prefix of a name that a full stop ends, in their order; made when
+    // first asked for and made again once the list or a name has changed.
+    var index = null;
+    function fieldsUnder(name) {
+      if (fields === null) return [];
+      if (index === null || index.list !== fields || index.length !== fields.length ||
+          index.renames !== veltojs._renames) {
+        var byPrefix = new Map();
+        for (var i = 0; i < fields.length; i++) {
+          var full = fields[i].name + '.';
+          for (var dot = full.indexOf('.'); dot >= 0; dot = full.indexOf('.', dot + 1)) {
+            var prefix = full.substring(0, dot);
+            var under = byPrefix.get(prefix);
+            if (under === undefined) byPrefix.set(prefix, [fields[i]]);
+            else under.push(fields[i]);
+          }
+        }
+        index = { list: fields, length: fields.length, renames: veltojs._renames, byPrefix: byPrefix };
+      }
+      var found = index.byPrefix.get(String(name));
+      return found === undefined ? [] : found;
+    }
     var doc = {
       calculate: true,
-      fields: null,
+      get fields() {
+        return fields;
+      },
+      set fields(list) {
+        fields = list;
+        index = null;
+      },
       sub_fields: { name: null, kids: null, docUid: uid },
       _uid: uid,
       getField: function (name) {
-        if (this.fields === null) return null;
-        for (var i = 0; i < this.fields.length; i++) {
-          if (this.fields[i].name === name) return this.fields[i];
+        if (fields === null) return null;
+        var under = fieldsUnder(name);
+        for (var i = 0; i < under.length; i++) {
+          if (under[i].name === name) return under[i];
         }
         // Each call answers a group of its own, so that a group a script holds keeps its members.
         var group = Object.create(Object.getPrototypeOf(this.sub_fields));
@@ -23,15 +55,9 @@ var veltojs = {
         group.docUid = this._uid;
         return group;
       },
+      // The fields whose names are this name, or begin with it and a full stop.
       getFieldsIncludeChildren: function (fieldName) {
-        var found = [];
-        if (this.fields === null) return found;
-        var prefix = String(fieldName) + '.';
-        for (var i = 0; i < this.fields.length; i++) {
-          var name = this.fields[i].name + '.';
-          if (name.length >= prefix.length && name.substring(0, prefix.length) === prefix) found.push(this.fields[i]);
-        }
-        return found;
+        return fieldsUnder(fieldName).slice();
       }
     };
     app.activeDocs.push(doc);
@@ -39,8 +65,24 @@ var veltojs = {
     return doc;
   },
 
+  // A field's name, kept under a key of its own: a renaming is counted.
+  _nameKey: Symbol('name'),
+  _nameProperty: {
+    get: function () {
+      return this[veltojs._nameKey];
+    },
+    set: function (value) {
+      this[veltojs._nameKey] = value;
+      veltojs._renames++;
+    },
+    enumerable: true,
+    configurable: true
+  },
+
   createRegistField: function (doc, fieldName) {
-    var field = { name: fieldName, docUid: doc._uid, _uid: fieldName };
+    var field = { docUid: doc._uid, _uid: fieldName };
+    field[veltojs._nameKey] = fieldName;
+    Object.defineProperty(field, 'name', veltojs._nameProperty);
     if (doc.fields === null) doc.fields = [];
     doc.fields.push(field);
     return field;

@@ -1,5 +1,8 @@
 // probe VERB FILE [options]: opens a document with the engine and reports on it, without a window.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,6 +88,20 @@ int runTextVerb(const ProbeCommand& command) {
   return runText(command, *doc);
 }
 
+#ifdef VELTO_PROBE_CANVAS_PROGRAM
+// A rendering on the canvas device goes to the program beside this one that holds the device, with the same
+// arguments; it answers for itself. When that program cannot be started, the rendering fails here as without it.
+void handOffCanvasRendering(const ProbeCommand& command, char** argv) {
+  const std::string* device = command.option("device");
+  if (command.verb != "render" || !device || *device != "canvas") return;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  const std::string program = (self.parent_path() / VELTO_PROBE_CANVAS_PROGRAM).string();
+  execv(program.c_str(), argv);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +110,9 @@ int main(int argc, char** argv) {
   const std::optional<ProbeCommand> command =
       parseProbeCommand(std::vector<std::string>(argv + 1, argv + argc), problem);
   if (!command) fail(problem);
+#ifdef VELTO_PROBE_CANVAS_PROGRAM
+  handOffCanvasRendering(*command, argv);
+#endif
   // Engine reports go to standard error only when asked for, so that the one failure line stays first.
   if (std::getenv("VELTO_PROBE_ERRORS")) {
     setErrorCallback([](ErrorCategory category, std::int64_t position, std::string_view message) {

@@ -117,9 +117,10 @@ TEST(PageWindow, LayersTakeCommandsBeforeTheViewAndSeeTimersFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"B next"}));
   EXPECT_EQ(shown.book().GetCurrentPage(), 1);
 
-  view.startWindowTimer(4242, 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return count(log, "A timer 4242") > 0; }, 2000));
-  view.stopWindowTimer(4242);
+  // Ids 1000 to 9999 are the stickers'; the exercise layer takes those.
+  view.startWindowTimer(42420, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count(log, "A timer 42420") > 0; }, 2000));
+  view.stopWindowTimer(42420);
 }
 
 // The key filter runs before the program's shortcuts: a layer that takes Ctrl+C keeps the shortcut from firing, and

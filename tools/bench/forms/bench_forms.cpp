@@ -2,10 +2,13 @@
 // widget's page comes from the one pass over the pages' annotations. Twice the fields: at most about twice the time.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "book/forms/fields/form_fields.h"
+#include "book/forms/xml/form_xml_doc.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "engine/core/document/pdf_doc.h"
 #include "shared/opened_book.h"
 #include "support/pdf_builder.h"
@@ -61,5 +64,43 @@ void BM_ReadLargeForm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLargeForm)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The form data of a large form as XML: every field's value written into an empty form-data document and the text
+// made, then read back into the fields. Twice the fields: at most about twice the time.
+// The large form of the benchmark's size opened, or null after telling the benchmark why not.
+std::unique_ptr<OpenedBook> openLargeForm(benchmark::State& state) {
+  auto opened = std::make_unique<OpenedBook>("form.pdf", largeForm(static_cast<int>(state.range(0))));
+  if (opened->ok()) return opened;
+  state.SkipWithError("cannot open the form");
+  return nullptr;
+}
+
+void BM_ExportFormDataXML(benchmark::State& state) {
+  const std::unique_ptr<OpenedBook> opened = openLargeForm(state);
+  if (!opened) return;
+  const int fields = static_cast<int>(state.range(0));
+  CPDFBook& book = opened->book();
+  for (auto _ : state) {
+    book.Exchange().WorkingFormData().Close();
+    const QString xml = book.BuildFormDataXML();
+    if (xml.count(QStringLiteral("<field")) != fields) state.SkipWithError("fields missing");
+    benchmark::DoNotOptimize(xml.size());
+  }
+}
+BENCHMARK(BM_ExportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFormDataXML(benchmark::State& state) {
+  const std::unique_ptr<OpenedBook> opened = openLargeForm(state);
+  if (!opened) return;
+  CPDFBook& book = opened->book();
+  const QString xml = book.BuildFormDataXML().replace(QStringLiteral(">value<"), QStringLiteral(">other<"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    book.Exchange().CloseFormData();
+    state.ResumeTiming();
+    book.ImportFormData(xml);
+  }
+}
+BENCHMARK(BM_ImportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

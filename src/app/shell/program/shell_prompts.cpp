@@ -4,11 +4,12 @@
 #include <QMessageBox>
 
 #include "app/shell/password/password_dialog.h"
+#include "app/shell/program/shell_strings.h"
 #include "app/shell/skin_dialog/progress_dlg.h"
 #include "book/core/password/open_password.h"
 
 void ShellPrompts::showMessage(const QString& text) {
-  QMessageBox::warning(parent_, QStringLiteral("Velto Player"), text);
+  QMessageBox::warning(parent_, ShellString(shell_string::kAppTitle), text);
 }
 
 int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
@@ -17,7 +18,7 @@ int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
   static constexpr QMessageBox::StandardButtons kButtons[] = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
                                                               QMessageBox::Yes | QMessageBox::No,
                                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
-  QMessageBox box(kIcons[static_cast<int>(icon)], QStringLiteral("Velto Player"), message,
+  QMessageBox box(kIcons[static_cast<int>(icon)], ShellString(shell_string::kAppTitle), message,
                   kButtons[static_cast<int>(buttons)], parent_);
   switch (box.exec()) {
     case QMessageBox::Cancel:

@@ -18,6 +18,7 @@ struct Entry {
 // The English texts, used when no string file of the user's language has the id. Ids without a text here come only
 // from the string files.
 constexpr Entry kEntries[] = {
+    {"IDS_APP_TITLE", kAppTitle, "Velto Player"},
     {"IDS_SAVING_DOCUMENT", kSavingDocument, "Saving Document"},
     {"IDS_OLE_INIT_FAILED", kOleInitFailed, ""},
     {"IDS_ABOUT_VERSION", kAboutVersion, "Velto Player Version %s"},

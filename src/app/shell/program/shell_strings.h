@@ -5,6 +5,8 @@
 // The texts the shell shows. They come from the string resources of the user's language, else the English built
 // in here.
 namespace shell_string {
+// The program's title, the caption of its message boxes.
+inline constexpr int kAppTitle = 57344;     // "Velto Player"
 inline constexpr int kSavingDocument = 27;  // "Saving Document"
 inline constexpr int kOleInitFailed = 100;
 inline constexpr int kAboutVersion = 1003;         // "Velto Player Version %s"

@@ -402,8 +402,8 @@ void CSorvikApp::CheckForUpdate() {
   auto check = reinterpret_cast<ModuleCheckFunction>(library.Function(kModuleCheckExport));
   if (!check || check(information.constData(), modulePath.constData(), 1) != 0) return;
   const auto answer =
-      QMessageBox::question(frame_.get(), QStringLiteral("Velto Player"), ShellString(shell_string::kUpdateQuestion),
-                            QMessageBox::Yes | QMessageBox::No);
+      QMessageBox::question(frame_.get(), ShellString(shell_string::kAppTitle),
+                            ShellString(shell_string::kUpdateQuestion), QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes)
     velto::platform::deliverCommand(frame_.get(), velto::app::frame_id::kCheckUpdates, true);
 }

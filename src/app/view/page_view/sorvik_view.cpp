@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/media/interactive/drag_drop/drag_drop_layer.h"
+#include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
@@ -13,6 +15,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "app/view/printing/view_printing.h"
+#include "app/view/tap_reveal_layer/tap_reveal_layer.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
 #include "app/view/zoom_tool/zoom_tools.h"
@@ -76,6 +79,7 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   showCursor(Qt::ArrowCursor);
+  stickers_ = std::make_unique<CStickerAnimationManager>(this, book());
   createLayers();
   setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
   setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
@@ -86,6 +90,10 @@ void CSorvikView::createLayers() {
   // In dispatch order: input goes to the first layer first, and the last one is drawn first.
   appendLayer(std::make_unique<CLayerText>(book(), this));
   appendLayer(std::make_unique<CLayerArticle>(book(), this));
+  auto dragDrop = std::make_unique<CLayerDragDrop>(book(), this);
+  dragDrop->SetStickerManager(stickers_.get());
+  appendLayer(std::move(dragDrop));
+  appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
   appendLayer(std::make_unique<CLayerAnnotation>(book(), this));
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
@@ -138,6 +146,8 @@ void CSorvikView::AttachBook(CPDFBook* next) {
   if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
     previous->GetView()->SetWindow(nullptr);
   setBook(next);
+  stickers_->Clear();
+  stickers_->Init(this, next);
   for (const auto& layer : layers()) layer->Attach(next, this);
   // A document may switch the bookmark layer off from the start.
   readLayerProperties(nullptr);
@@ -303,6 +313,10 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
     return;
   }
   b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  {
+    const auto [first, last] = b.GetVisiblePageRange();
+    for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
+  }
   b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();
@@ -320,6 +334,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
+  if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);
   finishPaint();
 }
 

@@ -12,6 +12,7 @@
 
 class CPDFBook;
 class CPaintingToolData;
+class CStickerAnimationManager;
 class CViewPrinting;
 class LinkDest;
 class ViewCommands;
@@ -51,6 +52,9 @@ class CSorvikView : public PageWindowBase {
   // The document's painting store, whose pictures the paint layer draws and the painting tool paints into; not
   // owned, null for none.
   void SetPaintingStore(CPaintingToolData* store);
+
+  // The window's sticker animations; made with the view.
+  CStickerAnimationManager& stickers() { return *stickers_; }
 
   //----- Layout and scrolling
   void LockUpdate();
@@ -163,6 +167,8 @@ class CSorvikView : public PageWindowBase {
   bool streamedPagesChangedSize();
 
   ViewHost* host_ = nullptr;
+  // Outlives the layers, which hold it without owning it.
+  std::unique_ptr<CStickerAnimationManager> stickers_;
   int updateLock_ = 0;
   FitKind fitKind_ = FitKind::kPage;
   bool slideShowRunning_ = false;

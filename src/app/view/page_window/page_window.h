@@ -6,11 +6,13 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "book/core/notify/book_notification.h"
 
 class CLayerBase;
 class CPDFBook;
+class QImage;
 class QWidget;
 
 // What a layer or a tool may ask of the page window that owns it. Layers and tools see only this: never the view,
@@ -43,6 +45,9 @@ class PageWindow {
   // Both queue a repaint and return at once; the rectangle is in client pixels.
   virtual void invalidateAll() = 0;
   virtual void invalidateClient(const QRect& rect) = 0;
+  // Shows these areas of a picture of the whole client area as they are, without painting the window again: for
+  // small changes drawn over what the last paint showed. A picture of another size shows nothing.
+  virtual void presentAreas(const QImage& picture, const std::vector<QRect>& areas) = 0;
 
   //----- Input
   // Every mouse event goes to this window until the capture is released, also outside it.

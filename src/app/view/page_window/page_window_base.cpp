@@ -312,6 +312,8 @@ bool PageWindowBase::event(QEvent* event) {
   }
   if (event->type() == invalidateEventType()) {
     const QRect rect = static_cast<InvalidateEvent*>(event)->rect;
+    // What the book asks to repaint is painted, also where a presented picture lies.
+    presented_ = QRegion();
     if (rect.isEmpty()) {
       invalidatePending_ = false;
       viewport()->update();
@@ -366,15 +368,39 @@ void PageWindowBase::paintEvent(QPaintEvent* event) {
   const qreal ratio = pixelRatio();
   const QRect clip = deviceOf(event->rect(), ratio).intersected(QRect(QPoint(0, 0), device));
   backBuffer_.setDevicePixelRatio(1);
-  {
+  QRegion asked;
+  for (const QRect& r : event->region()) asked += deviceOf(r, ratio).intersected(QRect(QPoint(0, 0), device));
+  // Only what presentAreas put into the buffer: it is shown as it is.
+  const bool presentedOnly = !presented_.isEmpty() && (asked - presented_).isEmpty();
+  presented_ -= asked;
+  if (!presentedOnly) {
     QPainter painter(&backBuffer_);
     painter.setClipRect(clip);
+    ++clientPaints_;
     paintClient(painter, clip);
   }
   // One image pixel per device pixel: the pages stay sharp at any scale of the screen.
   backBuffer_.setDevicePixelRatio(ratio);
   QPainter window(viewport());
   window.drawImage(logicalOf(clip, ratio), backBuffer_, QRectF(clip));
+}
+
+void PageWindowBase::presentAreas(const QImage& picture, const std::vector<QRect>& areas) {
+  const QSize device = clientSize();
+  if (picture.size() != device || backBuffer_.size() != device) return;
+  const qreal ratio = pixelRatio();
+  backBuffer_.setDevicePixelRatio(1);
+  {
+    QPainter painter(&backBuffer_);
+    for (const QRect& area : areas) {
+      const QRect r = area.intersected(QRect(QPoint(0, 0), device));
+      if (r.isEmpty()) continue;
+      painter.drawImage(r, picture, r);
+      presented_ += r;
+      viewport()->update(logicalOf(r, ratio).toAlignedRect());
+    }
+  }
+  backBuffer_.setDevicePixelRatio(ratio);
 }
 
 void PageWindowBase::resizeEvent(QResizeEvent* event) {

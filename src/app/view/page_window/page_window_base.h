@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QImage>
+#include <QRegion>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   QPoint globalToClient(QPoint global) const override;
   void invalidateAll() override { invalidate(); }
   void invalidateClient(const QRect& rect) override { invalidateRect(rect); }
+  void presentAreas(const QImage& picture, const std::vector<QRect>& areas) override;
+  // How many times the client area has been painted.
+  int clientPaintCount() const { return clientPaints_; }
   void captureMouse() override;
   void releaseMouseCapture() override;
   bool hasMouseCapture() const override { return captured_; }
@@ -170,6 +174,9 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   std::unique_ptr<velto::platform::IdTimers> timers_;
   WheelAccumulator wheel_;
   QImage backBuffer_;
+  // Areas of the back buffer given by presentAreas that the next paint shows as they are (device pixels).
+  QRegion presented_;
+  int clientPaints_ = 0;
   QSize total_{0, 0};
   QSize line_{0, 0};
   bool captured_ = false;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/shell/print_dialog/print_texts.h"
+#include "app/shell/program/shell_strings.h"
 
 namespace {
 
@@ -16,17 +16,13 @@ bool& AbortFlag() {
   return abort;
 }
 
-constexpr int kApplicationTitle = 57344;
-
 QString ObjectName(CMyPrintingDialog::Item item) { return QString::number(static_cast<int>(item)); }
 
 }  // namespace
 
 CMyPrintingDialog::CMyPrintingDialog(QWidget* centreOn) : QDialog(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(PrintText(kApplicationTitle, QCoreApplication::applicationName().isEmpty()
-                                                  ? QStringLiteral("Velto Player")
-                                                  : QCoreApplication::applicationName()));
+  setWindowTitle(ShellString(shell_string::kAppTitle));
   auto* form = new QFormLayout;
   for (Item item : {kDocumentName, kPrinterName, kPort, kPageCounter}) {
     auto* field = new QLabel(this);

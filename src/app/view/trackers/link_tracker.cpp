@@ -42,7 +42,7 @@ void CLinkTracker::readAnnotation(int annotNumber) {
   CPDFAnnotList* list = book()->GetAnnotList();
   if (annotNumber <= 0 || list == nullptr) return;
   // Every BeginPage has its EndPage, also one that selected nothing or an empty page.
-  if (const int i = list->BeginPage(page_) > 0 ? list->FindByObjNum(annotNumber) : -1; i >= 0) {
+  if (const int i = list->BeginPage(page_) ? list->FindByObjNum(annotNumber) : -1; i >= 0) {
     mode_ = list->GetNameEntry(i, "H").value_or(GString("I")).str();
     borderWidth_ = static_cast<int>(list->GetBorderWidth(i));
     std::vector<double> xy;

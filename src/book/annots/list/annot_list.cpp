@@ -57,10 +57,10 @@ void CPDFAnnotList::Detach() {
   changes_.clear();
 }
 
-int CPDFAnnotList::BeginPage(int page) {
+PageSelection CPDFAnnotList::BeginPage(int page) {
   if (!isOpen(doc_) || page < 1 || page > doc_->getNumPages()) {
     threadSelections.push_back({this, false});
-    return 0;
+    return {};
   }
   lock_.lock();
   // Holding the lock, this thread owns the current selection, if any: keep it for the matching EndPage.
@@ -81,7 +81,7 @@ int CPDFAnnotList::BeginPage(int page) {
   }
   pageList_ = list;
   page_ = page;
-  return GetCount();
+  return {true, GetCount()};
 }
 
 int CPDFAnnotList::EndPage() {

@@ -40,6 +40,14 @@ class XVeltoWriter;
 // GUI thread and the annotation-loading worker; the page list, the selection and the flag words are used only
 // under it. Every fetch and write takes the document lock inside it, never the other way round. The change records
 // have a small lock of their own, as other parts add records while holding only the document lock.
+// What CPDFAnnotList::BeginPage did: whether it selected the page (and holds the list lock), and how many entries the
+// page has. An empty page is selected with a count of 0; a failed selection tests false.
+struct PageSelection {
+  bool selected = false;
+  int count = 0;
+  explicit operator bool() const { return selected; }
+};
+
 class CPDFAnnotList {
  public:
   // The flag bits that the annotation's F entry holds; the program keeps flags of its own above them.
@@ -64,9 +72,10 @@ class CPDFAnnotList {
   XDocEdit* GetEditContext() const { return editContext_; }
   XVeltoWriter* GetWriter() const { return writer_; }
 
-  // Selects the page and holds the list lock until EndPage; the number of its entries. 0 without taking the lock
-  // when no document is open or the page is out of range.
-  int BeginPage(int page);
+  // Selects the page and holds the list lock until EndPage, answering the number of its entries. Fails without
+  // taking the lock when no document is open or the page is out of range. Every call is paired with an EndPage,
+  // whether it failed or not.
+  PageSelection BeginPage(int page);
   // Ends this thread's latest BeginPage: when that one took the lock, forgets the selection and leaves the lock, 1.
   // After a BeginPage that took nothing it changes nothing (another thread may hold the selection) and answers 0.
   int EndPage();
@@ -377,4 +386,24 @@ class CPDFAnnotList {
   std::vector<AnnotChange> changes_;
 
   std::recursive_mutex lock_;
+};
+
+// A page selection for the length of a scope: BeginPage at once, and its EndPage when the scope ends, whether or not
+// the page was selected. A null list selects nothing.
+class ScopedPageSelection {
+ public:
+  ScopedPageSelection(CPDFAnnotList* list, int page)
+      : list_(list), selection_(list ? list->BeginPage(page) : PageSelection{}) {}
+  ~ScopedPageSelection() {
+    if (list_) list_->EndPage();
+  }
+  ScopedPageSelection(const ScopedPageSelection&) = delete;
+  ScopedPageSelection& operator=(const ScopedPageSelection&) = delete;
+
+  explicit operator bool() const { return static_cast<bool>(selection_); }
+  int count() const { return selection_.count; }
+
+ private:
+  CPDFAnnotList* list_;
+  PageSelection selection_;
 };

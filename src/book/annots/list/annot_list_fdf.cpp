@@ -125,11 +125,12 @@ int CPDFAnnotList::ExportAllToFDF(XVeltoFDFWriter& writer) {
   std::vector<Annot*> entries;
   for (int page = 1; page <= doc_->getNumPages(); ++page) {
     // Each page's selection ends by giving back the one that was there before.
-    BeginPage(page);
-    for (int i = 0; i < GetCount(); ++i) {
-      Annot* e = entry(i);
-      if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment) || !isExported(*e)) continue;
-      entries.push_back(e);
+    if (BeginPage(page)) {
+      for (int i = 0; i < GetCount(); ++i) {
+        Annot* e = entry(i);
+        if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment) || !isExported(*e)) continue;
+        entries.push_back(e);
+      }
     }
     EndPage();
   }

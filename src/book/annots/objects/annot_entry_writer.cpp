@@ -204,7 +204,7 @@ void writePopup(CPDFAnnotList& list, int i, const CVeltoAnnotation& object) {
 }  // namespace
 
 int CPDFAnnotList::AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum) {
-  if (BeginPage(object.page) == 0 && GetSelectedPage() != object.page) {
+  if (!BeginPage(object.page)) {
     EndPage();
     return 0;
   }
@@ -235,7 +235,7 @@ int CPDFAnnotList::AddAnnotation(CVeltoAnnotation& object, int imageId, int form
 
 std::uint32_t CVeltoAnnotManager::UpdatePDFEntry(CVeltoAnnotation& object, CPDFAnnotList& list, bool style,
                                                  bool contents) {
-  if (list.BeginPage(object.page) == 0 && list.GetSelectedPage() != object.page) {
+  if (!list.BeginPage(object.page)) {
     list.EndPage();
     return 0;
   }
@@ -273,7 +273,7 @@ std::uint32_t CVeltoAnnotManager::UpdatePDFEntry(CVeltoAnnotation& object, CPDFA
 }
 
 int CVeltoAnnotManager::SyncHiddenFlags(CPDFAnnotList& list, int page) {
-  if (list.BeginPage(page) == 0 && list.GetSelectedPage() != page) {
+  if (!list.BeginPage(page)) {
     list.EndPage();
     return 0;
   }
@@ -314,7 +314,7 @@ int CVeltoAnnotManager::WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnota
                                          CTalk& talk) {
   // A reply that got no entry has no replies written either; and only a page selected here is left here.
   if (parentNum < 1) return 0;
-  if (list.BeginPage(annotation.page) == 0 && list.GetSelectedPage() != annotation.page) {
+  if (!list.BeginPage(annotation.page)) {
     list.EndPage();
     return 0;
   }

@@ -284,11 +284,12 @@ int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnn
 
 int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments,
                                  std::vector<TalkSeed>& seeds) {
-  const int count = list.BeginPage(page);
-  if (count == 0 && list.GetSelectedPage() != page) {
+  const PageSelection selected = list.BeginPage(page);
+  if (!selected) {
     list.EndPage();
     return -1;
   }
+  const int count = selected.count;
   const QString& type = book.BookType();
   const bool toggles = type == book_type::kPlayer || type == book_type::kReader;
   const bool stickers = type == book_type::kReader;

@@ -16,6 +16,7 @@ class CPDFTextEngine;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
 class PDFDoc;
+class QObject;
 class XDocEdit;
 struct LayoutSnapshot;
 
@@ -94,4 +95,6 @@ class BookContext : public AnnotationBook {
   virtual std::uint32_t BackgroundColor() const = 0;
   // The id the open document has in the script host; empty when it has none.
   virtual QString ScriptDocumentId() const { return {}; }
+  // What script work of the open document that waits for the host to be idle goes with; null without one.
+  virtual QObject* ScriptWork() const { return nullptr; }
 };

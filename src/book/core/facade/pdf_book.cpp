@@ -325,6 +325,7 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
     state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
     state_->articles = doc->makeArticles(0);
   }
+  state_->LoadStoredFormData();
   if (state_->quiz) state_->quiz->Load();
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
@@ -428,6 +429,7 @@ void CPDFBook::CloseDocument() {
     state_->bookmarks.Close(IsOpen());
     state_->annotList->Detach();
     state_->formFields->Reset();
+    state_->exchange.CloseFormData();
     state_->embeddedFiles.reset();
     state_->articles.reset();
   }

@@ -98,6 +98,9 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void SetStartsAtLeft(bool on);
   bool IsModified() const;
   void SetModified(bool modified);
+  // Set: the page window paints no sticker animations over the pages. Clear for every book at first.
+  bool SuppressesStickers() const { return suppressStickers_; }
+  void SetSuppressStickers(bool suppress) { suppressStickers_ = suppress; }
   const QString& GetDisplayTitle() const override;
   const QString& GetCacheKey() const;
   const QString& GetCacheFolder() const;
@@ -233,7 +236,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   QStringList CollectDocumentScripts() const;
   // The id the document is known by to the script host while it is open; empty while none is open.
   const QString& GetScriptDocumentId() const;
-  // Registers the opened document with the script host and runs its document-level scripts; at close, the reverse.
+  // What the document's script work that waits for the host to be idle goes with: it lives while the document is
+  // open. Null while none is.
+  QObject* GetScriptWork() const;
+  // Registers the opened document with the script host and runs its document-level scripts, once no script is in
+  // progress; at close, the reverse.
   void StartDocumentScripts();
   void EndDocumentScripts();
   int UpdateLayerStateId();
@@ -320,6 +327,7 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int GetPageTurnGrabbedCorner() const;
   BookCursor GetPageTurnCursor() const;
   void ClearPageTurnCursor();
+  void SetPageTurnCursor(BookCursor cursor);
   void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
   bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
@@ -372,6 +380,34 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void DrawTextSelections(QPainter& painter);
   void InvertPageSelections(QPainter& painter, int page);
   void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
+  //----- Exchange of annotations and field values as FDF and XFDF files (BookExchange): 0 or false without an open
+  //      document; a file that cannot be read or written is shown and changes nothing
+  // The number of annotations added or updated.
+  int ImportAnnotationsFDF(const QString& path);
+  bool ExportAnnotationsFDF(const QString& path);
+  int ImportAnnotationsXFDF(const QString& path);
+  bool ExportAnnotationsXFDF(const QString& path);
+  // The number of field values set.
+  int ImportFormDataFDF(const QString& path);
+  bool ExportFormDataFDF(const QString& path);
+  //----- Exchange of field values as form-data XML (BookExchange): 0, false or empty without an open document
+  // Loads XML text, an address or a file into the form data and sets the fields from it; 1 with a document.
+  int ImportFormData(const QString& source);
+  // Saves the form data with every field's value to a path, or posts it to an "http" or "https" address; 1 with a
+  // document (a failed save or post shows its own message).
+  int ExportFormData(const QString& target);
+  bool SaveOrPostFormXML(const QString& target);
+  // The form data with every field's value, as XML text with the UTF-8 declaration.
+  QString BuildFormDataXML();
+  int ImportFormValuesXML(CFormXMLDoc& formData);
+  int ExportFormValuesXML(CFormXMLDoc& formData);
+  bool LoadFormXML(CFormXMLDoc& formData, std::string_view bytes);
+  BookExchange& Exchange();
+  //----- The document's own data stream, which holds its stored form data (under the document lock)
+  // The stored bytes; empty without a bound form, without the stream or when it is empty.
+  std::string ReadCustomDataStream();
+  // Stores the bytes, replacing what was stored; non-zero on success, 0 without a bound form or an edit context.
+  int StoreCustomDataStream(std::span<const std::uint8_t> bytes);
   //----- Opening from an address, and a streamed document's download (BookDownloadNotifier)
   int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
               FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
@@ -388,4 +424,5 @@ class CPDFBook final : public BookPages, public BookFileNames {
   class LayoutPages;
   struct State;
   std::unique_ptr<State> state_;
+  bool suppressStickers_ = false;
 };

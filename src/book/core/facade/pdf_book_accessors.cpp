@@ -183,6 +183,8 @@ BookCursor CPDFBook::GetPageTurnCursor() const { return state_->pageTurn.Cursor(
 
 void CPDFBook::ClearPageTurnCursor() { state_->pageTurn.ClearCursor(); }
 
+void CPDFBook::SetPageTurnCursor(BookCursor cursor) { state_->pageTurn.SetCursor(cursor); }
+
 // Next or previous in the page modes as an animated turn; false when it must go without one.
 bool CPDFBook::TurnPageByCommand(bool forward) { return state_->pageTurn.TurnByCommand(forward); }
 

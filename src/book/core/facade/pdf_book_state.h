@@ -2,6 +2,7 @@
 
 // The private parts of CPDFBook: only the facade's own files (pdf_book*.cpp) include this.
 
+#include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "book/layout/geometry/book_geometry.h"
 #include "book/layout/geometry/book_layout.h"
 #include "book/layout/geometry/layout_document.h"
@@ -83,6 +85,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
   QString ScriptDocumentId() const override { return book_.GetScriptDocumentId(); }
+  QObject* ScriptWork() const override { return book_.GetScriptWork(); }
   CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.AnnotationAt(x, y); }
 
   // AnnotationBook, beside the geometry's calls below
@@ -191,6 +194,9 @@ struct CPDFBook::State {
   void ApplyDocumentLayout();
   // Makes the quiz manager of a quiz book and hooks it to the actions and the page images.
   void MakeQuiz();
+  // The form data stored in an opened document, set into its fields; the book stays unmodified.
+  void LoadStoredFormData();
+  ExchangeOrigin MakeExchangeOrigin() const;
 
   //----- Page layout: what the layout reads of the open document
   LayoutInputs MakeLayoutInputs() const;
@@ -231,6 +237,8 @@ struct CPDFBook::State {
   QString cacheKey;
   // Built once at open and used by every script of the document until it closes.
   QString scriptDocumentId;
+  // Script work of the document that waits for the host to be idle goes when this does, at close.
+  std::unique_ptr<QObject> scriptWork;
   QString cacheFolder;
   QString sourceName;
   QString cookie;
@@ -299,6 +307,8 @@ struct CPDFBook::State {
   std::unique_ptr<CTextFindTool> findTool;
   BookSelections selections;
   BookDownloadNotifier downloadNotifier{context};
+  // The exchange of annotations and field values, with the two form-data documents.
+  BookExchange exchange{context};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <QObject>
 #include <mutex>
 
 #include "book/core/document/my_pdf.h"
@@ -29,22 +30,31 @@ QStringList CPDFBook::CollectDocumentScripts() const {
 
 const QString& CPDFBook::GetScriptDocumentId() const { return state_->scriptDocumentId; }
 
+QObject* CPDFBook::GetScriptWork() const { return state_->scriptWork.get(); }
+
 void CPDFBook::StartDocumentScripts() {
   // Unique among the open books of all processes of the user, and free of quotes and backslashes.
   state_->scriptDocumentId =
       QString::asprintf("%s--%08X%08x%p", state_->cacheKey.toUtf8().constData(), static_cast<unsigned>(::getpid()),
                         static_cast<unsigned>(::gettid()), static_cast<const void*>(this));
-  const QString& id = state_->scriptDocumentId;
-  RegisterScriptDocument(this, id);
-  // Collected under the document lock, run after it has been left: scripts take the document lock themselves.
-  const QStringList scripts = CollectDocumentScripts();
-  if (!BeginDocumentScript(id)) return;
-  for (const QString& script : scripts) RunDocumentScript(script);
-  EndDocumentScript(id);
+  state_->scriptWork = std::make_unique<QObject>();
+  // Opened while another document's script waits in an alert, the document is registered once that has ended, so
+  // that the script keeps its own document current.
+  RunWhenScriptsIdle(state_->scriptWork.get(), [this] {
+    const QString& id = state_->scriptDocumentId;
+    RegisterScriptDocument(this, id);
+    // Collected under the document lock, run after it has been left: scripts take the document lock themselves.
+    const QStringList scripts = CollectDocumentScripts();
+    if (!BeginDocumentScript(id)) return;
+    for (const QString& script : scripts) RunDocumentScript(script);
+    EndDocumentScript(id);
+  });
 }
 
 void CPDFBook::EndDocumentScripts() {
   if (state_->scriptDocumentId.isEmpty()) return;
+  // What still waited for the host goes with the document.
+  state_->scriptWork.reset();
   UnregisterScriptDocument(state_->scriptDocumentId);
   state_->scriptDocumentId.clear();
 }

@@ -147,8 +147,7 @@ int create(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
 }  // namespace
 
 int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
-  list.BeginPage(record.page);
-  if (list.GetSelectedPage() != record.page || record.page < 1) {
+  if (!list.BeginPage(record.page)) {
     list.EndPage();
     return -1;
   }
@@ -213,8 +212,7 @@ int XFDFCollectAnnots(XFDFContext& context, CPDFAnnotList& list, int pageCount) 
   context.records.emplace();
   int added = 0;
   for (int page = 1; page <= pageCount; ++page) {
-    list.BeginPage(page);
-    if (list.GetSelectedPage() == page) {
+    if (list.BeginPage(page)) {
       for (int i = 0; i < list.GetCount(); ++i) {
         const Annot* e = list.GetEntry(i);
         if (e->getFlags() & (Annot::kFlagHidden | Annot::kFlagReplyComment | Annot::kFlagLinkKind)) continue;

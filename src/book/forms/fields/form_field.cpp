@@ -18,9 +18,6 @@
 
 namespace {
 
-// Values of the field itself and its ancestors only, without the AcroForm's defaults.
-constexpr const Dict* kNoForm = nullptr;
-
 std::u16string_view wide(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }

@@ -26,6 +26,12 @@ inline constexpr int kRadio = 0x8000;
 inline constexpr int kPushButton = 0x10000;
 }  // namespace field_flags
 
+// Walks up and down a form's Parent and Kids entries end at this depth: no real form nests this deep, so a deeper
+// chain is a damaged or hostile file.
+inline constexpr int kMaxFormDepth = 64;
+// For fieldLookup: the values of the field itself and its ancestors only, without the AcroForm's defaults.
+inline constexpr const Dict* kNoForm = nullptr;
+
 // One widget of a field: where it lives, not the engine's entry itself. Pages rebuild their entry lists (imports,
 // page edits), so the entry is looked up again on every use.
 struct FieldWidget {

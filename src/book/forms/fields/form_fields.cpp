@@ -13,22 +13,13 @@
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/text/text_string.h"
+#include "engine/core/unicode/unicode_map.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
 
-// No real form nests this deep; a deeper walk is a damaged or hostile file.
-constexpr int kMaxDepth = 64;
-
 // The number that a stored value names: a reference's or an editable object's; -1 for anything else.
 Ref storedRef(const Object& value) { return value.isIndirect() ? refOf(value) : Ref::none(); }
-
-void appendUnits(GString& name, std::u16string_view units) {
-  for (char16_t unit : units) {
-    name.append(static_cast<char>(unit >> 8));
-    name.append(static_cast<char>(unit & 0xFF));
-  }
-}
 
 }  // namespace
 
@@ -74,9 +65,9 @@ class XFormFields::Loader {
         if (name.empty()) {
           name.append("\xFE\xFF");
         } else {
-          appendUnits(name, u".");
+          name.append(std::string_view("\0.", 2));
         }
-        appendUnits(name, part);
+        unicodeMapEncodeN(*UnicodeMap::ucs2(), part, name);
         named = true;
       }
     }
@@ -85,7 +76,7 @@ class XFormFields::Loader {
       if (const Object ft = dict.lookup("FT"); ft.isName()) inherited.type = GString(ft.getName());
       if (const Object ff = dict.lookup("Ff"); ff.isInt()) inherited.flags = ff.getInt();
       if (Object opt = dict.lookup("Opt"); !opt.isNull()) inherited.options = std::move(opt);
-      if (depth >= kMaxDepth) return;
+      if (depth >= kMaxFormDepth) return;
       // A kid listed twice is read once; one that is this node or above it would lead back up.
       path_.insert(ref.num);
       std::unordered_set<int> seen;

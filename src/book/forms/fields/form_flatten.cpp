@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int kNotFlattened = Annot::kFlagHidden | Annot::kFlagNoView | Annot::kFlagNotDrawn;
-// A form nests no deeper than this; a Parent chain that does is damaged.
-constexpr int kMaxDepth = 64;
 
 // Whether a push button keeps the appearance it has: one with its caption beside the icon (MK TP 2 and above),
 // and an icon-only one whose icon is not this program's image.
@@ -93,25 +91,32 @@ int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
     Object parent;
   };
   std::vector<Detached> detached;
+  // What is drawn: the whole list but the widgets that have no appearance and whose dictionaries are gone, so
+  // that no new one can be made. Those leave the form and the page all the same.
+  std::vector<Annot*> drawn;
   for (Annot* entry : widgets) {
     // Hidden widgets are not drawn and stay in the form; the list still takes them off the page.
-    if (entry->getFlags() & kNotFlattened) continue;
+    if (entry->getFlags() & kNotFlattened) {
+      drawn.push_back(entry);
+      continue;
+    }
     const int owner = tree_->findByWidgetRef(entry->getRef().num, -1);
     const XFormField* field = tree_->getField(owner);
     const Object widgetDict = doc_->getXRef()->fetch(entry->getRef().num, entry->getRef().gen);
     const Object fieldDict = field ? field->fetchDict() : Object::null();
     const bool hasAppearance = entry->getAppearance().isIndirect() || entry->getAppearance().isStream();
-    if (!field && !hasAppearance && widgetDict.isDict()) {
+    const bool fetched = widgetDict.isDict() && (!field || fieldDict.isDict());
+    if (!field && !hasAppearance && fetched) {
       Object copy = copyDict(widgetDict);
       entry->generateAppearance(*copy.getDict(), formDict, false, editContext_, p->getRotate());
-    } else if (field && fieldDict.isDict() && widgetDict.isDict() &&
-               !keepsAppearance(*field, *entry, *widgetDict.getDict())) {
+    } else if (field && fetched && !keepsAppearance(*field, *entry, *widgetDict.getDict())) {
       entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, -1);
     }
+    if (fetched || hasAppearance) drawn.push_back(entry);
     detached.push_back({entry->getRef(), widgetDict.dictLookupNF("Parent")});
   }
-  const int drawn = annots_->FlattenIntoContent(page, widgets);
-  if (drawn <= 0) return drawn;
+  const int result = annots_->FlattenIntoContent(page, drawn);
+  if (result <= 0) return result;
   annots_->RemoveFlattened(page, widgets);
   annots_->AddChange(page, AnnotChange::kLinkLike, 0, 0, 0, 0);
   // What leaves Fields, and the fields left without widgets, go together: one by one, each would copy the whole
@@ -127,7 +132,7 @@ int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
   }
   removeFromFields(topLevel);
   tree_->removeFields(emptied);
-  return drawn;
+  return result;
 }
 
 int CPDFFormFields::DetachWidget(Ref widget, const Object& parent) {
@@ -164,7 +169,7 @@ int CPDFFormFields::detachWidget(Ref widget, const Object& parentValue, std::uno
       break;
     }
     const Ref ref = refOf(parent);
-    if (!visited.insert(ref.num).second || levels >= kMaxDepth) break;
+    if (!visited.insert(ref.num).second || levels >= kMaxFormDepth) break;
     const Object node = xref->fetch(ref.num, ref.gen);
     const Object kids = node.dictLookup("Kids");
     XEditObj* editable = kids.isArray() ? writer_->getObject(ref.num, ref.gen) : nullptr;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 // Whether the object is absent, or deleted in the writer (the table still reads a deleted object from the file).
 bool isDeleted(XRef* xref, XVeltoWriter& writer, Ref ref) {
   if (const XEditObj* object = writer.findObject(ref.num); object && object->state == XEditObj::kDeleted) return true;
@@ -39,7 +37,7 @@ class Purge {
       const Object item = array.arrayGetNF(i);
       if (!item.isIndirect()) continue;
       const Ref ref = refOf(item);
-      if (ref.num > 0 && visited_.insert(ref.num).second && depth < kMaxDepth) {
+      if (ref.num > 0 && visited_.insert(ref.num).second && depth < kMaxFormDepth) {
         const Object node = xref_->fetch(ref.num, ref.gen);
         if (node.isDict()) pruneNode(ref, node, depth + 1);
       }

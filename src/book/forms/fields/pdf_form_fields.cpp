@@ -22,22 +22,14 @@
 
 namespace {
 
-// No real form nests this deep; a deeper Parent chain is a damaged file.
-constexpr int kMaxDepth = 64;
-
 // Quiz fields draw their own check marks and keep the file's looks.
 constexpr std::u16string_view kQuizPrefix = u"DADAVUDED_";
 
 // The name as the tree holds it: FE FF and UTF-16 big-endian units.
 GString encodeName(const QString& name) {
-  GString bytes;
-  if (name.isEmpty()) return bytes;
-  bytes.append("\xFE\xFF");
-  for (const QChar c : name) {
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-  }
-  return bytes;
+  return unicodeToTextString(
+      std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), static_cast<std::size_t>(name.size())),
+      "UCS-2");
 }
 
 }  // namespace
@@ -317,7 +309,7 @@ std::vector<int> CPDFFormFields::FindTargets(const Object& target) const {
   for (int f = 0; f < tree_->getCount(); ++f) {
     Object node = tree_->getField(f)->fetchDict();
     std::unordered_set<int> visited;
-    for (int depth = 0; node.isDict() && depth < kMaxDepth; ++depth) {
+    for (int depth = 0; node.isDict() && depth < kMaxFormDepth; ++depth) {
       const Object parent = node.dictLookupNF("Parent");
       if (!parent.isIndirect() || !visited.insert(refOf(parent).num).second) break;
       if (refOf(parent).num == num) {

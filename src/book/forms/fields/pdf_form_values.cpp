@@ -21,8 +21,6 @@ namespace {
 // comb, counted from 1 as the standard numbers them.
 constexpr int kLayoutFlags = (1 << 12) | (1 << 13) | (1 << 19) | (1 << 25);
 
-constexpr const Dict* kNoForm = nullptr;
-
 }  // namespace
 
 XEditObj* CPDFFormFields::editableField(const XFormField& f) const {

@@ -42,7 +42,7 @@ int CPDFFormFields::SetHidden(int f, bool hide) {
   // The list's page selection comes first, and takes the document lock inside itself.
   for (int w = 0; w < found->getWidgetCount(); ++w) {
     const FieldWidget& widget = *found->getWidget(w);
-    if (annots_->BeginPage(widget.page) > 0) {
+    if (annots_->BeginPage(widget.page)) {
       const int i = annots_->FindByObjNum(widget.ref.num);
       if (i >= 0) {
         const int flags = annots_->GetFlags(i);

@@ -92,7 +92,7 @@ CVeltoTestWidget* CVeltoTestManager::FindFieldWidget(int field) const {
 bool CVeltoTestManager::WithEntry(int page, int objNum, const std::function<void(CPDFAnnotList&, int)>& read) const {
   // Every BeginPage has its EndPage, also one that selected nothing: an unmatched one would end a selection that
   // an outer caller of this thread holds.
-  const int i = annots_.BeginPage(page) != 0 ? annots_.FindByObjNum(objNum) : -1;
+  const int i = annots_.BeginPage(page) ? annots_.FindByObjNum(objNum) : -1;
   if (i >= 0) read(annots_, i);
   annots_.EndPage();
   return i >= 0;
@@ -130,7 +130,7 @@ void CVeltoTestManager::DrawPage(int page, QImage& image, double dpi, const QRec
     DRect rect;
   };
   std::vector<Seen> seen;
-  const int count = annots_.BeginPage(page) != 0 ? annots_.GetCount() : 0;
+  const int count = annots_.BeginPage(page).count;
   for (int i = 0; i < count; ++i) {
     const Annot* entry = annots_.GetEntry(i);
     if (!entry || !entry->isType("Widget")) continue;

@@ -19,6 +19,9 @@
 namespace {
 
 // Field flags (ISO 32000-1, table 221).
+// No script timer fires more often than this: at 0 ms an interval would run its expression on every pass of the
+// event loop. A one-shot timeout of 0 ms still fires once, this much later.
+constexpr int kShortestTimerInterval = 10;
 constexpr int kReadOnlyFlag = 0x1;
 constexpr int kRequiredFlag = 0x2;
 
@@ -48,6 +51,8 @@ struct PDFJSCallbackImpl::ScriptTimer {
   std::string document;
   std::string expression;
   bool repeat = false;
+  // A run waits for the script in progress to end; the ticks that fall due meanwhile are missed, not stacked up.
+  bool waiting = false;
   std::unique_ptr<QTimer> timer;
 };
 
@@ -126,7 +131,7 @@ std::optional<std::string> PDFJSCallbackImpl::setTimer(const std::string& doc, c
   record->timer->setSingleShot(!repeat);
   const std::string timerId = id;
   QObject::connect(record->timer.get(), &QTimer::timeout, record->timer.get(), [this, timerId] { fireTimer(timerId); });
-  record->timer->start(std::max(0, milliseconds));
+  record->timer->start(std::max(kShortestTimerInterval, milliseconds));
   timers_[timerId] = std::move(record);
   return timerId;
 }
@@ -157,11 +162,19 @@ void PDFJSCallbackImpl::fireTimer(const std::string& timerId) {
   JSHost* host = JSHost::existing();
   const auto it = timers_.find(timerId);
   if (!host || it == timers_.end()) return;
-  // A script in progress (one waiting in an alert, say) keeps its document current: the expression runs after it.
-  if (host->running()) {
-    host->runWhenIdle(it->second->timer.get(), [this, timerId] { fireTimer(timerId); });
-    return;
-  }
+  // A script in progress (one waiting in an alert, say) keeps its document current: the expression runs after it,
+  // once however many ticks fell due meanwhile.
+  ScriptTimer& record = *it->second;
+  if (record.waiting) return;
+  record.waiting = true;
+  host->runWhenIdle(record.timer.get(), [this, timerId] { runTimer(timerId); });
+}
+
+void PDFJSCallbackImpl::runTimer(const std::string& timerId) {
+  JSHost* host = JSHost::existing();
+  const auto it = timers_.find(timerId);
+  if (!host || it == timers_.end()) return;
+  it->second->waiting = false;
   const std::string document = it->second->document;
   const std::string expression = it->second->expression;
   if (host->selectDocument(document)) {
@@ -399,7 +412,7 @@ void PDFJSCallbackImpl::setColor(const std::string& doc, const std::string& name
   for (int w = 0; w < widgets; ++w) {
     const int page = f->fields->GetWidgetPage(f->index, w);
     const int number = f->fields->GetWidgetObjNum(f->index, w);
-    if (annots->BeginPage(page) <= 0) {
+    if (!annots->BeginPage(page)) {
       annots->EndPage();
       continue;
     }
@@ -420,7 +433,7 @@ std::optional<PDFJSCallbackSpec::Rgb> PDFJSCallbackImpl::getColor(const std::str
   const std::optional<FieldAt> f = fieldOf(doc, name);
   CPDFAnnotList* annots = f ? f->book->GetAnnotList() : nullptr;
   if (!annots || f->fields->GetWidgetCount(f->index) == 0) return std::nullopt;
-  if (annots->BeginPage(f->fields->GetWidgetPage(f->index, 0)) <= 0) {
+  if (!annots->BeginPage(f->fields->GetWidgetPage(f->index, 0))) {
     annots->EndPage();
     return std::nullopt;
   }

@@ -82,6 +82,7 @@ class PDFJSCallbackImpl : public PDFJSCallbackSpec {
   void notifyFieldChange(const std::string& doc, long long item);
   void setFlag(const std::string& doc, const std::string& name, int bit, bool on);
   void fireTimer(const std::string& timerId);
+  void runTimer(const std::string& timerId);
   void removeTimer(const std::string& timerId);
 
   std::map<std::string, CPDFBook*> documents_;

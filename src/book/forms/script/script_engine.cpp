@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "book/forms/script/script_callback_impl.h"
 #include "book/forms/script/script_host.h"
@@ -57,6 +58,15 @@ bool ScriptEngineRunning() {
 void SetScriptAlertPrompt(ScriptAlertPrompt* prompt) {
   alertPrompt() = prompt;
   if (PDFJSCallbackImpl* callback = CallbackImpl()) callback->setPrompt(prompt);
+}
+
+void RunWhenScriptsIdle(QObject* context, std::function<void()> work) {
+  JSHost* host = JSHost::existing();
+  if (!host || !host->initialised()) {
+    work();
+    return;
+  }
+  host->runWhenIdle(context, std::move(work));
 }
 
 void RegisterScriptDocument(CPDFBook* book, const QString& id) {

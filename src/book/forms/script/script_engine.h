@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
 class CPDFBook;
+class QObject;
 class ScriptAlertPrompt;
 
 // The program's entry points into the script host. All run on the GUI thread.
@@ -17,6 +19,11 @@ void ShutdownScriptEngine();
 bool ScriptEngineRunning();
 // Where app.alert shows its message boxes; null shows none and answers OK. The prompt stays the caller's.
 void SetScriptAlertPrompt(ScriptAlertPrompt* prompt);
+
+// Runs the work at once when no script is in progress, else once the outermost one has ended (its alert may be
+// waiting for the user): a document registered, a document's scripts or an action run inside another script would
+// make their document current under it. Work waits in the order it came; it is dropped when the context goes.
+void RunWhenScriptsIdle(QObject* context, std::function<void()> work);
 
 void RegisterScriptDocument(CPDFBook* book, const QString& id);
 void UnregisterScriptDocument(const QString& id);

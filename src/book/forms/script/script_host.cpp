@@ -68,10 +68,17 @@ const char* const kIdentityScript =
 class JSHost::Run {
  public:
   explicit Run(JSHost& host) : host_(host) {
-    if (host_.depth_++ == 0) host_.watchdog_->begin();
+    if (host_.depth_++ == 0) {
+      host_.watchdog_->begin();
+    } else if (host_.watchdog_->paused()) {
+      // A script that starts while the one around it waits for the user runs on that one's clock.
+      host_.watchdog_->resume();
+      resumed_ = true;
+    }
   }
   ~Run() {
     if (host_.depth_ > 1) {
+      if (resumed_) host_.watchdog_->pause();
       --host_.depth_;
       return;
     }
@@ -85,6 +92,7 @@ class JSHost::Run {
 
  private:
   JSHost& host_;
+  bool resumed_ = false;
 };
 
 // Promise jobs run through the engine's own queue; an exception that one throws is reported like any other.
@@ -153,6 +161,7 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
                             report->message() ? report->message().c_str() : "");
   });
   watchdog_ = std::make_unique<ScriptWatchdog>(cx_, runLimit);
+  idleDispatcher_ = std::make_unique<QObject>();
   preparer_ = std::make_unique<Preparer>(*this);
   js::SetScriptEnvironmentPreparer(cx_, preparer_.get());
 
@@ -201,6 +210,8 @@ std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
   if (cx_) {
     // Timers and prompts may still hold work for the host; none of it runs after this.
     idleWork_.clear();
+    idleDispatcher_.reset();
+    idlePosted_ = false;
     currentDocument_.reset();
     fieldProto_.reset();
     groupProto_.reset();
@@ -328,20 +339,34 @@ void JSHost::finishOutermost(int stop) {
   reportStop(stop);
   // What the stopped script held is garbage now; take it back before the next script runs.
   if (stop == static_cast<int>(ScriptWatchdog::Stop::kMemory)) JS_GC(cx_);
-  std::vector<IdleWork> waiting = std::move(idleWork_);
-  idleWork_.clear();
-  for (IdleWork& item : waiting) {
-    if (!item.context) continue;
-    QMetaObject::invokeMethod(item.context.data(), std::move(item.work), Qt::QueuedConnection);
-  }
+  postIdleWork();
 }
 
 void JSHost::runWhenIdle(QObject* context, std::function<void()> work) {
-  if (!running()) {
+  if (!running() && idleWork_.empty()) {
     work();
     return;
   }
   idleWork_.push_back({context, std::move(work)});
+  if (!running()) postIdleWork();
+}
+
+void JSHost::postIdleWork() {
+  if (idleWork_.empty() || idlePosted_ || !idleDispatcher_) return;
+  idlePosted_ = true;
+  QMetaObject::invokeMethod(
+      idleDispatcher_.get(), [this] { runIdleWork(); }, Qt::QueuedConnection);
+}
+
+void JSHost::runIdleWork() {
+  idlePosted_ = false;
+  // Each piece runs only while no script is in progress: one that a piece starts, waiting in an alert, holds back
+  // the rest until it has ended, which posts them again.
+  while (!running() && !idleWork_.empty()) {
+    IdleWork item = std::move(idleWork_.front());
+    idleWork_.pop_front();
+    if (item.context) item.work();
+  }
 }
 
 //----- Documents

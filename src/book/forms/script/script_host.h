@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -70,8 +71,9 @@ class JSHost {
   std::recursive_mutex& scriptLock() { return lock_; }
   // True while an evaluation is in progress.
   bool running() const { return depth_ > 0; }
-  // Runs the work once no evaluation is in progress: at once when none is, else after the outermost one has
-  // ended, from the event loop. Dropped when the context object has gone.
+  // Runs the work once no evaluation is in progress: at once when none is and no earlier work still waits, else
+  // from the event loop after the outermost evaluation has ended, in the order the work came. Dropped when the
+  // context object has gone, or when the host shuts down first.
   void runWhenIdle(QObject* context, std::function<void()> work);
   std::chrono::milliseconds runLimit() const;
 
@@ -110,6 +112,9 @@ class JSHost {
   void runFieldEvent(const std::string& eventName, const std::string& script, const std::string& target);
   void runCalculate(const std::string& source, const std::string& target, const std::string& script);
   void finishOutermost(int stop);
+  // Has the event loop run the waiting work, unless it is asked to already.
+  void postIdleWork();
+  void runIdleWork();
 
   std::unique_ptr<PDFJSCallbackSpec> callback_;
   JSContext* cx_ = nullptr;
@@ -127,5 +132,8 @@ class JSHost {
     QPointer<QObject> context;
     std::function<void()> work;
   };
-  std::vector<IdleWork> idleWork_;
+  std::deque<IdleWork> idleWork_;
+  // Delivers the waiting work from the event loop; lives as long as the context.
+  std::unique_ptr<QObject> idleDispatcher_;
+  bool idlePosted_ = false;
 };

@@ -47,6 +47,11 @@ void ScriptWatchdog::resume() {
   if (pauses_ > 0 && --pauses_ == 0) resumedAt_ = std::chrono::steady_clock::now();
 }
 
+bool ScriptWatchdog::paused() const {
+  std::lock_guard lock(mutex_);
+  return pauses_ > 0;
+}
+
 ScriptWatchdog::Stop ScriptWatchdog::stopping() const {
   std::lock_guard lock(mutex_);
   return stop_;

@@ -30,6 +30,8 @@ class ScriptWatchdog {
   Stop end();
   void pause();
   void resume();
+  // True between a pause and its resume.
+  bool paused() const;
   // Why the evaluation in progress is being stopped; the interrupt callback asks this.
   Stop stopping() const;
   std::chrono::milliseconds limit() const;

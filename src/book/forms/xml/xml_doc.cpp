@@ -2,10 +2,12 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include <QFile>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -71,6 +73,7 @@ const char* ConverterFor(const std::string& encoding) {
 // name for saving.
 XmlNode ParseBytes(std::string_view bytes, const char* forced, bool keepBlanks) {
   InstallParserGuards();
+  xmlResetLastError();
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return {};
   std::optional<std::string> declared = StartsWithBom(bytes) ? std::nullopt : DeclaredEncoding(bytes);
   std::string converter;
@@ -144,27 +147,43 @@ void CXMLDoc::Close() {
 
 XmlNode CXMLDoc::Adopt(XmlNode document) {
   document_ = std::move(document);
+  if (!document_) {
+    // The parser's own account of why the text is no document, with the line it stopped at.
+    const xmlError* error = xmlGetLastError();
+    if (error && error->message) {
+      RecordError(error->code,
+                  QStringLiteral("%1 (line %2)").arg(QString::fromUtf8(error->message).trimmed()).arg(error->line));
+    } else {
+      RecordError(-1, QStringLiteral("The text is no XML document."));
+    }
+  }
   return document_;
 }
 
 XmlNode CXMLDoc::LoadFile(const QString& path) {
   document_ = {};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly)) {
+    RecordError(errno, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return {};
+  }
   const QByteArray bytes = file.readAll();
   return Adopt(ParseBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), nullptr, true));
 }
 
-XmlNode CXMLDoc::LoadXMLWide(const QString& text) {
+XmlNode CXMLDoc::LoadXMLWide(const QString& text, bool keepBlanks) {
   document_ = {};
-  return Adopt(ParseText(text, true));
+  return Adopt(ParseText(text, keepBlanks));
 }
 
 XmlNode CXMLDoc::LoadXML(std::string_view bytes, bool declared) {
   document_ = {};
   if (declared) return Adopt(ParseBytes(bytes, nullptr, true));
   const std::optional<std::string> utf8 = ansiToUtf8(bytes);
-  if (!utf8) return {};
+  if (!utf8) {
+    RecordError(-1, QStringLiteral("The text cannot be read in the user's code page."));
+    return {};
+  }
   return Adopt(ParseBytes(*utf8, "UTF-8", true));
 }
 
@@ -250,7 +269,14 @@ int CXMLDoc::SaveFile(const QString& path) {
 
 void CXMLDoc::RecordError(int code, const QString& message) {
   lastErrorCode_ = code;
+  lastErrorMessage_ = message;
   lastErrorText_ = QStringLiteral("(%1)%2\n").arg(static_cast<unsigned>(code), 8, 16, QLatin1Char('0')).arg(message);
+}
+
+void CXMLDoc::ClearLastError() {
+  lastErrorCode_ = 0;
+  lastErrorText_.clear();
+  lastErrorMessage_.clear();
 }
 
 std::string FormatXmlDouble(double value) {

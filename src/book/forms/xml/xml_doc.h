@@ -28,10 +28,12 @@ class CXMLDoc {
   // The document, or a null handle.
   XmlNode Document() const { return document_; }
 
-  // Each load answers the document, or a null handle when nothing could be parsed. White space is kept.
+  // Each load answers the document, or a null handle when nothing could be parsed, with the reason recorded as the
+  // last error. White space is kept.
   XmlNode LoadFile(const QString& path);
-  // Text already decoded; a declared encoding plays no part.
-  XmlNode LoadXMLWide(const QString& text);
+  // Text already decoded; a declared encoding plays no part. Without keepBlanks, text nodes of white space alone
+  // between elements are left out.
+  XmlNode LoadXMLWide(const QString& text, bool keepBlanks = true);
   // Bytes: decoded by the declared encoding (UTF-8 when none) with declared set, else read as the program reads
   // outside text (UTF-8 when valid, else the user's legacy code page), the declaration ignored.
   XmlNode LoadXML(std::string_view bytes, bool declared);
@@ -56,7 +58,10 @@ class CXMLDoc {
 
   // Why the last operation failed: a code and a message.
   void RecordError(int code, const QString& message);
+  void ClearLastError();
   const QString& GetLastErrorText() const { return lastErrorText_; }
+  // The message alone, without the code.
+  const QString& GetLastErrorMessage() const { return lastErrorMessage_; }
   int GetLastErrorCode() const { return lastErrorCode_; }
 
  private:
@@ -64,6 +69,7 @@ class CXMLDoc {
 
   XmlNode document_;
   QString lastErrorText_;
+  QString lastErrorMessage_;
   int lastErrorCode_ = 0;
   QString encoding_;
 };

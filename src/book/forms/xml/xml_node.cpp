@@ -89,6 +89,8 @@ bool XmlNode::IsText() const {
 
 bool XmlNode::IsDocument() const { return node_ && node_->type == XML_DOCUMENT_NODE; }
 
+bool XmlNode::IsEntityReference() const { return node_ && node_->type == XML_ENTITY_REF_NODE; }
+
 QString XmlNode::Name() const { return IsElement() ? QString::fromStdString(WrittenName(node_)) : QString(); }
 
 QString XmlNode::Text() const {
@@ -114,6 +116,35 @@ void XmlNode::SetText(const QString& text) const {
     document_->AdoptUnplaced(child);
   }
   if (!utf8.empty()) xmlAddChild(node_, xmlNewDocText(node_->doc, X(utf8)));
+}
+
+QString XmlNode::OwnText() const {
+  if (!IsElement()) return {};
+  QString text;
+  for (xmlNode* child = node_->children; child; child = child->next) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE)
+      text += XmlNode(document_, child).Text();
+  }
+  return text;
+}
+
+void XmlNode::SetOwnText(const QString& text) const {
+  if (!IsElement()) return;
+  for (xmlNode* child = node_->children; child;) {
+    xmlNode* next = child->next;
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE) {
+      xmlUnlinkNode(child);
+      document_->AdoptUnplaced(child);
+    }
+    child = next;
+  }
+  const std::string utf8 = XmlCharactersOnly(text).toStdString();
+  if (utf8.empty()) return;
+  xmlNode* textNode = xmlNewDocText(node_->doc, X(utf8));
+  if (node_->children)
+    xmlAddPrevSibling(node_->children, textNode);
+  else
+    xmlAddChild(node_, textNode);
 }
 
 XmlNode XmlNode::FirstChild() const { return node_ ? XmlNode(document_, node_->children) : XmlNode(); }
@@ -149,6 +180,12 @@ XmlNode XmlNode::InsertBefore(const XmlNode& child, const XmlNode& before) const
   if (!node_ || !child.node_ || child.document_ != document_ || before.node_->parent != node_) return {};
   xmlUnlinkNode(child.node_);
   return {document_, xmlAddPrevSibling(before.node_, child.node_)};
+}
+
+void XmlNode::Remove() const {
+  if (!node_ || IsDocument() || !node_->parent) return;
+  xmlUnlinkNode(node_);
+  document_->AdoptUnplaced(node_);
 }
 
 std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
@@ -207,6 +244,19 @@ void XmlNode::SetAttribute(std::string_view name, const QString& value) const {
   const std::string utf8 = XmlCharactersOnly(value).toStdString();
   // xmlSetProp stores the value as given; the writer escapes what needs escaping.
   xmlSetProp(node_, X(key), X(utf8));
+}
+
+std::vector<std::pair<QString, QString>> XmlNode::Attributes() const {
+  std::vector<std::pair<QString, QString>> attributes;
+  if (!IsElement()) return attributes;
+  for (xmlAttr* attr = node_->properties; attr; attr = attr->next) {
+    std::string name = reinterpret_cast<const char*>(attr->name);
+    if (attr->ns && attr->ns->prefix) name = std::string(reinterpret_cast<const char*>(attr->ns->prefix)) + ":" + name;
+    xmlChar* value = xmlNodeListGetString(node_->doc, attr->children, 1);
+    attributes.emplace_back(QString::fromStdString(name), value ? FromXml(value) : QString(QStringLiteral("")));
+    xmlFree(value);
+  }
+  return attributes;
 }
 
 XmlNode XmlNode::CreateElement(std::string_view name) const {

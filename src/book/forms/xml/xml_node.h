@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _xmlDoc;
@@ -29,6 +30,9 @@ class XmlNode {
   bool IsElement() const;
   bool IsText() const;
   bool IsDocument() const;
+  // A reference to an entity the document declares, left unexpanded; its text is the entity's own text, empty for
+  // one that names a file or an address (those are never read).
+  bool IsEntityReference() const;
   friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.node_ == b.node_; }
 
   // The element's name with its prefix, if any; empty for other nodes.
@@ -37,6 +41,10 @@ class XmlNode {
   QString Text() const;
   // Replaces the children by one text node holding the text literally (no markup is parsed).
   void SetText(const QString& text) const;
+  // The text directly inside an element, without that of its child elements.
+  QString OwnText() const;
+  // Replaces the text directly inside an element by one text node in front of its child elements, which stay.
+  void SetOwnText(const QString& text) const;
 
   XmlNode FirstChild() const;
   XmlNode NextSibling() const;
@@ -48,6 +56,8 @@ class XmlNode {
   // null when it cannot be placed there.
   XmlNode AppendChild(const XmlNode& child) const;
   XmlNode InsertBefore(const XmlNode& child, const XmlNode& before) const;
+  // Takes the node out of its document; handles to it stay valid as long as the document lives.
+  void Remove() const;
 
   std::vector<XmlNode> SelectNodes(std::string_view path) const;
   XmlNode SelectSingleNode(std::string_view path) const;
@@ -55,6 +65,8 @@ class XmlNode {
   // Attributes of an element; a missing one reads as nothing.
   std::optional<QString> Attribute(std::string_view name) const;
   void SetAttribute(std::string_view name, const QString& value) const;
+  // The element's attributes in document order: name as written (with its prefix) and value.
+  std::vector<std::pair<QString, QString>> Attributes() const;
 
   // For documents: a new element that belongs to the document but is not yet placed in it, the document element,
   // and the document element set or replaced.

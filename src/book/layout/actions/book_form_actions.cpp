@@ -1,5 +1,6 @@
 // The executor's form actions: hiding and showing fields, submitting a quiz for scoring, and resetting fields.
 
+#include <string>
 #include <unordered_set>
 
 #include "book/annots/list/annot_list.h"
@@ -35,8 +36,9 @@ void BookActions::HideFields(const LinkHide& action) {
   for (int t = 0; t < action.getNumTargets(); ++t) {
     for (const int f : fields->FindTargets(*action.getTarget(t))) {
       for (int w = 0; w < fields->GetWidgetCount(f); ++w) {
-        list->BeginPage(fields->GetWidgetPage(f, w));
-        const int i = list->FindByObjNum(fields->GetWidgetObjNum(f, w));
+        // Nothing of the list is read unless this selection holds it.
+        const int i =
+            list->BeginPage(fields->GetWidgetPage(f, w)) ? list->FindByObjNum(fields->GetWidgetObjNum(f, w)) : -1;
         if (i >= 0) {
           const int flags = list->GetFlags(i);
           const int wanted = action.getHide() ? flags | Annot::kFlagHidden : flags & ~Annot::kFlagHidden;
@@ -73,16 +75,21 @@ void BookActions::ResetForm(LinkResetForm& action, Annot* annot) {
   } else {
     std::vector<int> listed;
     std::unordered_set<int> seen;
+    // The full names of the fields listed, a parent standing for every field below it.
+    std::unordered_set<std::string> names;
     for (int i = 0; i < action.getNumFields(); ++i) {
       for (const int f : fields->FindTargets(*action.getField(i))) {
         if (seen.insert(f).second) listed.push_back(f);
+        if (const GString* name = fields->GetFieldName(f); name && !name->empty()) names.emplace(name->view());
       }
     }
-    // Excluding the listed fields, or listing none, resets every other field of the form.
+    // Excluding the listed fields, or listing none, resets every other field of the form: every field whose name
+    // is none of theirs, so a second field of the same name is spared too.
     if ((action.getFlags() & kExcludeFlag) || action.getNumFields() == 0) {
       std::vector<int> others;
       for (int f = 0; f < fields->GetCount(); ++f) {
-        if (!seen.contains(f)) others.push_back(f);
+        const GString* name = fields->GetFieldName(f);
+        if (!seen.contains(f) && !(name && names.contains(std::string(name->view())))) others.push_back(f);
       }
       listed = std::move(others);
     }

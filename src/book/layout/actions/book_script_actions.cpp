@@ -1,5 +1,7 @@
 // The executor's JavaScript actions: a document's script, or a form field's script for the trigger that ran it.
 
+#include <optional>
+
 #include "book/core/context/book_context.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
@@ -11,15 +13,21 @@
 void BookActions::RunJavaScript(const LinkJavaScript& action, Annot* annot, const QString* trigger) {
   const QString script = PDFTextToCString(action.getScript());
   if (script.isEmpty()) return;
-  const QString id = context_.ScriptDocumentId();
-  if (!BeginDocumentScript(id)) return;
   CPDFFormFields* fields = context_.FormFields();
   const int field = fields && fields->GetTree() && annot ? fields->FindByRef(annot->getRef().num) : -1;
-  if (field >= 0) {
-    const QString name = PDFTextToCString(fields->GetFieldName(field));
-    RunEventScript(&script, &name, &name, trigger);
-  } else {
-    RunDocumentScript(script);
-  }
-  EndDocumentScript(id);
+  // What the action needs is taken now: the annotation and the action may be gone when it runs.
+  std::optional<QString> name;
+  if (field >= 0) name = PDFTextToCString(fields->GetFieldName(field));
+  std::optional<QString> key;
+  if (trigger) key = *trigger;
+  // Another script in progress (waiting in an alert) keeps its document current; the action runs after it.
+  RunWhenScriptsIdle(context_.ScriptWork(), [id = context_.ScriptDocumentId(), script, name, key] {
+    if (!BeginDocumentScript(id)) return;
+    if (name) {
+      RunEventScript(&script, &*name, &*name, key ? &*key : nullptr);
+    } else {
+      RunDocumentScript(script);
+    }
+    EndDocumentScript(id);
+  });
 }

@@ -68,6 +68,8 @@ class BookPageTurn {
   BookCursor Cursor() const { return cursor_; }
   // Forgets the hover cursor: a tool that does not follow the book's hover is current.
   void ClearCursor() { cursor_ = BookCursor::kNone; }
+  // A layer over the pages that takes the pointer asks for its cursor here, until the next hover.
+  void SetCursor(BookCursor cursor) { cursor_ = cursor; }
 
  private:
   bool CanTurn() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/base/error.h"
 #include "engine/graphics/color/gfx_color_space.h"
@@ -135,6 +136,7 @@ void RasterOutputDev::setTextColor(const RasterColor& rgb, int mode) {
 
 std::unique_ptr<RasterBitmap> RasterOutputDev::takeBitmap() {
   unwindType3Glyphs();
+  bitmap_->fillRowsLeft();
   std::unique_ptr<RasterBitmap> page = std::move(bitmap_);
   rasterizer_.reset();
   bitmap_ = makeBitmap(1, 1, colorMode_, false, bitmapTopDown_);
@@ -180,7 +182,7 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   st.flatness = 1;
   st.strokeAdjust = globalParams && globalParams->getStrokeAdjust();
   if (eraseOnStart_) {
-    rasterizer_->fillBitmap(paperColor_);
+    bitmap_->fillOnFirstUse(paperColor_, 0);
     if (!keepTransparency_) rasterizer_->drawOverPaper(paperColor_);
     return;
   }
@@ -193,13 +195,19 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
 
 void RasterOutputDev::endPage() {
   unwindType3Glyphs();
-  if (eraseOnStart_ && !keepTransparency_ && colorMode_ != rasterModeMono1 && bitmap_->getAlphaPtr()) {
+  if (eraseOnStart_ && !keepTransparency_ && colorMode_ != rasterModeMono1 && bitmap_->alpha) {
     if (rasterizer_ && rasterizer_->isOverPaper()) {
-      std::fill_n(bitmap_->getAlphaPtr(), static_cast<std::size_t>(bitmap_->getWidth()) * bitmap_->getHeight(), 0xff);
+      // The rows drawn on become opaque; the rows never drawn on take the paper, opaque, in the same pass.
+      const auto width = static_cast<std::size_t>(bitmap_->getWidth());
+      for (int y = 0; y < bitmap_->getHeight(); ++y) {
+        if (!bitmap_->isRowUnused(y)) std::memset(bitmap_->alphaRow(y), 0xff, width);
+      }
+      bitmap_->fillRowsLeft(0xff);
     } else {
       rasterCompositeBackground(*bitmap_, paperColor_);
     }
   }
+  bitmap_->fillRowsLeft();
 }
 
 void RasterOutputDev::saveState(GfxState* /*state*/) { rasterizer_->saveState(); }

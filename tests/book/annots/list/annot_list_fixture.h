@@ -169,7 +169,7 @@ inline int numberOf(const Object& value) {
 // Entry i selected for the scope of the object.
 class Selected {
  public:
-  Selected(CPDFAnnotList& list, int page) : list_(list) { count = list_.BeginPage(page); }
+  Selected(CPDFAnnotList& list, int page) : list_(list) { count = list_.BeginPage(page).count; }
   ~Selected() { list_.EndPage(); }
   int count;
 

@@ -21,24 +21,27 @@ std::future<void> selectElsewhere(CPDFAnnotList& list) {
 
 TEST(AnnotListSelection, HoldsTheLockFromBeginToEndEvenWithoutEntries) {
   ListBook book({});
-  EXPECT_EQ(book.list.BeginPage(1), 0);
+  // An empty page is selected, with no entries; a page out of range is not.
+  const PageSelection empty = book.list.BeginPage(1);
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(empty.count, 0);
   auto other = std::async(std::launch::async, [&book] {
-    const int count = book.list.BeginPage(1);
+    const PageSelection selected = book.list.BeginPage(1);
     book.list.EndPage();
-    return count;
+    return selected;
   });
   EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout);
   EXPECT_EQ(book.list.EndPage(), 1);
-  EXPECT_EQ(other.get(), 0);
+  EXPECT_TRUE(other.get());
 }
 
 TEST(AnnotListSelection, AFailedBeginLeavesAnotherSelectionAlone) {
   ListBook book({{10, "<< /Subtype /Square /Rect [0 0 20 20] >>"}}, {10});
-  ASSERT_EQ(book.list.BeginPage(1), 1);
+  ASSERT_EQ(book.list.BeginPage(1).count, 1);
   // A second thread asks for a page that does not exist and ends its selection: the first keeps page 1 and the
   // lock.
   std::thread([&book] {
-    EXPECT_EQ(book.list.BeginPage(5), 0);
+    EXPECT_FALSE(book.list.BeginPage(5));
     EXPECT_EQ(book.list.EndPage(), 0);
     EXPECT_EQ(book.list.EndPage(), 0);
   }).join();
@@ -47,7 +50,7 @@ TEST(AnnotListSelection, AFailedBeginLeavesAnotherSelectionAlone) {
   std::future<void> waiting = selectElsewhere(book.list);
   EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
   // Nested on one thread: the failed inner selection ends without ending the outer one.
-  EXPECT_EQ(book.list.BeginPage(0), 0);
+  EXPECT_FALSE(book.list.BeginPage(0));
   EXPECT_EQ(book.list.EndPage(), 0);
   EXPECT_EQ(book.list.GetCount(), 1);
   EXPECT_EQ(book.list.EndPage(), 1);
@@ -59,7 +62,7 @@ TEST(AnnotListSelection, DetachedOrClosedListSelectsNothing) {
   ListBook book({{10, "<< /Subtype /Square /Rect [0 0 20 20] >>"}}, {10});
   EXPECT_EQ(book.list.CountAllAnnots(), 1);
   book.list.Detach();
-  EXPECT_EQ(book.list.BeginPage(1), 0);
+  EXPECT_FALSE(book.list.BeginPage(1));
   EXPECT_EQ(book.list.EndPage(), 0);
   EXPECT_EQ(book.list.CountAllAnnots(), 0);
   book.list.AddChange(1, AnnotChange::kOverlay, 0, 0, 0, 0);

@@ -11,6 +11,8 @@
 #include "book/annots/list/document_lock.h"
 #include "engine/compose/fontwriter/font_batch.h"
 #include "engine/core/edit/edit_obj.h"
+#include "engine/core/xref/xref.h"
+#include "engine/core/xref/xref_entry.h"
 #include "form_fixture.h"
 
 namespace {
@@ -172,4 +174,25 @@ TEST(FormFlatten, AFormWhoseKidsLeadBackUpEnds) {
   EXPECT_EQ(book.form.FlattenFields(), 1);
   EXPECT_EQ(subtypesOn(book, 3), "");
   EXPECT_EQ(book.form.GetCount(), 0);
+}
+
+TEST(FormFlatten, AWidgetWhoseFieldIsGoneLeavesWithoutAnAppearanceAndThePageGoesOn) {
+  const auto settings = fonttest::startupSettings();
+  FormBook book({{40, "<< /FT /Tx /T (lost) /Kids [41 0 R] >>"},
+                 {41, "<< /Type /Annot /Subtype /Widget /F 4 /Parent 40 0 R /Rect [0 0 50 20] >>"},
+                 {42, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (kept) /V (x) /Rect [0 30 50 50] >>"}},
+                {41, 42}, "40 0 R 42 0 R");
+  ASSERT_EQ(book.form.GetCount(), 2);
+  // The field's own dictionary cannot be read any more once the table is read; its widget never had an appearance.
+  book.xref()->getEntry(40)->offset = 0;
+  EXPECT_EQ(book.form.FlattenFields(), 1);
+  EXPECT_EQ(subtypesOn(book, 3), "");
+  EXPECT_EQ(book.form.GetCount(), 0);
+  EXPECT_EQ(fieldsLeft(book), 0);
+  // Only the field that could be drawn went into the content.
+  const std::string path = settings->dir().path() + "/lost.pdf";
+  ASSERT_TRUE(book.saveIncremental(path));
+  const Object xObjects = book.fetch(3).dictLookup("Resources").dictLookup("XObject");
+  EXPECT_TRUE(xObjects.dictLookupNF("F42").isIndirect());
+  EXPECT_TRUE(xObjects.dictLookupNF("F41").isNull());
 }

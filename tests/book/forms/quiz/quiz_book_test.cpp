@@ -292,7 +292,7 @@ TEST_F(QuizBookTest, DrawingAPageWithoutEntriesReleasesTheList) {
   list.EndPage();
   ASSERT_EQ(list.GetSelectedPage(), 0);
   auto other = std::async(std::launch::async, [&] {
-    const int entries = list.BeginPage(2);
+    const int entries = list.BeginPage(2).count;
     list.EndPage();
     return entries;
   });

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "book/forms/script/script_alert.h"
 #include "script_fixture.h"
 
 using scripttest::formDocument;
+using scripttest::jsAction;
 using scripttest::processEventsUntil;
 using scripttest::ScriptBook;
 using scripttest::ScriptEngine;
@@ -179,6 +184,71 @@ TEST(ScriptTimers, ATimerDueDuringAnAlertWaitsForTheScript) {
   EXPECT_EQ(second.value("out"), "<none>");
   EXPECT_TRUE(processEventsUntil([&] { return second.value("a") == "timer"; }));
   EXPECT_EQ(first.value("a"), "!");
+}
+
+// A message box that does other work of the program while it waits, as the event loop of a real one may.
+class BusyPrompt : public ScriptAlertPrompt {
+ public:
+  int ask(const QString&, Icon, Buttons) override {
+    if (during) during();
+    return kOk;
+  }
+  std::function<void()> during;
+};
+
+TEST(ScriptTimers, DocumentsAndActionsArrivingDuringAnAlertWaitForTheScript) {
+  ScriptEngine engine;
+  BusyPrompt prompt;
+  SetScriptAlertPrompt(&prompt);
+  ScriptBook first(formDocument({textField("a"), textField("out", {}, 40)}, "10 0 R 11 0 R", {},
+                                {{100, jsAction("getField('a').value = getField('out').value")}}));
+  std::unique_ptr<ScriptBook> second;
+  ErrorRecorder errors;
+  prompt.during = [&] {
+    second = std::make_unique<ScriptBook>(formDocument({textField("out")}, "10 0 R",
+                                                       "/Names << /JavaScript << /Names [(open) 100 0 R] >> >>",
+                                                       {{100, jsAction("getField('out').value = 'opened'")}}));
+    first.executeAction(100, 0, nullptr);
+    // A script started in here runs on the clock of the one that waits: it is stopped like any other.
+    RunDocumentScript("var t = Date.now(); while (Date.now() - t < 1000) {}");
+  };
+  first.run("app.alert('wait'); getField('out').value = app.currentDoc === this ? 'own' : 'other';");
+  SetScriptAlertPrompt(nullptr);
+  EXPECT_EQ(first.value("out"), "own");
+  ASSERT_TRUE(second);
+  // Neither the other document's script nor the action has run inside the script.
+  EXPECT_EQ(second->value("out"), "<none>");
+  EXPECT_EQ(first.value("a"), "<none>");
+  EXPECT_TRUE(processEventsUntil([&] { return second->value("out") == "opened"; }));
+  EXPECT_EQ(first.value("a"), "own");
+  const std::vector<std::string> reported = scriptErrors(errors);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("stopped after 200 ms"), std::string::npos) << reported[0];
+}
+
+TEST(ScriptTimers, TimersKeepAFloorAndMissTheTicksAnAlertHeldUp) {
+  ScriptEngine engine;
+  WaitingPrompt prompt;
+  ScriptBook first(twoFields());
+  ScriptBook second(twoFields());
+  // At 0 ms an interval would run on every pass of the event loop; a one-shot timeout of 0 ms still fires.
+  second.run("var n = 0; var t = app.setInterval('n++', 0); app.setTimeOut('getField(\"out\").value = \"once\"', 0);");
+  processEventsUntil([] { return false; }, 200);
+  second.run("app.clearInterval(t); getField('a').value = n;");
+  EXPECT_EQ(second.value("out"), "once");
+  EXPECT_GT(std::stoi(second.value("a")), 0);
+  EXPECT_LE(std::stoi(second.value("a")), 25);
+
+  // An interval of 10 ms falls due some thirty times while an alert waits 300 ms: it runs once afterwards.
+  second.run("n = 0; t = app.setInterval('n++', 10);");
+  SetScriptAlertPrompt(&prompt);
+  first.run("app.alert('wait');");
+  SetScriptAlertPrompt(nullptr);
+  second.run("getField('a').value = n;");
+  const int before = std::stoi(second.value("a"));
+  QCoreApplication::processEvents();
+  second.run("app.clearInterval(t); getField('a').value = n;");
+  EXPECT_LE(std::stoi(second.value("a")) - before, 2);
 }
 
 TEST(ScriptTimers, AlertsTakeEitherFormAndTimeWaitingDoesNotCount) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "script_fixture.h"
 #include "support/outside_tools.h"
@@ -24,6 +27,15 @@ std::string threeFieldsWithScripts() {
                        {101, jsAction("function setA(v) { getField(\"a\").value = v; }")},
                        {102, jsAction("pageNum = 2")},
                        {103, jsAction("getField('b').value = event.name + '|' + event.targetName")}});
+}
+
+// Runs each script of the table between before and after, in order, and expects field to read the text beside it.
+void expectEach(ScriptBook& doc, const std::string& field, const std::string& before,
+                std::span<const std::pair<const char*, const char*>> cases, const std::string& after = {}) {
+  for (const auto& [script, read] : cases) {
+    doc.run(before + script + after);
+    EXPECT_EQ(doc.value(field), read) << script;
+  }
 }
 
 TEST(ScriptDocuments, DocumentFunctionsServeLaterActionsAndFieldsChangeThroughThem) {
@@ -97,10 +109,7 @@ TEST(ScriptFieldValues, NumbersAreWrittenWithoutExponents) {
       {"3.0", "3"},
       {"'\\uAC00'", "\xEA\xB0\x80"},
   };
-  for (const auto& [script, stored] : cases) {
-    doc.run(std::string("getField('a').value = ") + script);
-    EXPECT_EQ(doc.value("a"), stored) << script;
-  }
+  expectEach(doc, "a", "getField('a').value = ", cases);
   doc.run("getField('a').value = -1e39");
   EXPECT_EQ(doc.value("a").substr(0, 4), "-340");
   EXPECT_EQ(doc.value("a").size(), 40u);
@@ -197,10 +206,7 @@ TEST(ScriptColors, ConvertAndCompareColourArrays) {
       {"color.equal('a', 'a')", "false"},
       {"display.visible + ',' + display.hidden + ',' + display.noPrint + ',' + display.noView", "3,0,2,1"},
   };
-  for (const auto& [script, shown] : cases) {
-    doc.run(std::string("getField('out').value = String(") + script + ")");
-    EXPECT_EQ(doc.value("out"), shown) << script;
-  }
+  expectEach(doc, "out", "getField('out').value = String(", cases, ")");
 }
 
 TEST(ScriptWidgets, DisplayAndColoursReachEveryWidget) {
@@ -256,6 +262,76 @@ TEST(ScriptWidgets, ButtonIconsComeOnlyFromTheDocumentsForms) {
   EXPECT_EQ(doc.fields().GetButtonIconRef(doc.field("p2"), "I"), 0);
   doc.run("getField('p2').buttonSetIcon({_refNo: 1}, 0); getField('p2').buttonSetIcon({_refNo: 12}, 0);");
   EXPECT_EQ(doc.fields().GetButtonIconRef(doc.field("p2"), "I"), 0);
+}
+
+// A multiple-choice list, a check box with two widgets whose on-states differ, a text field a and out.
+std::string choicesAndBoxes() {
+  const std::string look = "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream";
+  return formDocument({"/FT /Ch /Ff 2097152 /T (list) /Opt [(a) (b) (c)] /Rect [10 10 90 60]",
+                       "/Parent 100 0 R /Rect [10 70 30 90] /AS /Off /AP << /N << /One 101 0 R /Off 102 0 R >> >>",
+                       "/Parent 100 0 R /Rect [40 70 60 90] /AS /Off /AP << /N << /Two 101 0 R /Off 102 0 R >> >>",
+                       textField("a", {}, 100), textField("out", {}, 130)},
+                      "10 0 R 100 0 R 13 0 R 14 0 R", {},
+                      {{100, "<< /FT /Btn /T (box) /Kids [11 0 R 12 0 R] >>"}, {101, look}, {102, look}});
+}
+
+TEST(ScriptFieldMethods, ListsAndCheckBoxesChangeThroughTheirMethods) {
+  ScriptEngine engine;
+  ScriptBook doc(choicesAndBoxes());
+  // Each script runs on what the ones before it left; out shows what it read.
+  const std::pair<const char*, const char*> steps[] = {
+      {"typeof f.currentValueIndices", "undefined"},
+      {"(f.currentValueIndices = [2, 0], String(f.currentValueIndices))", "0,2"},
+      {"(f.currentValueIndices = 1, f.currentValueIndices)", "1"},
+      {"(f.setItems(['x', ['Why', 'y']]), f.getItemAt(1, false) + '|' + f.getItemAt(1) + '|' + f.getItemAt(0))",
+       "Why|y|x"},
+      {"(f.insertItemAt('Zed', 'z', 0), f.getItemAt(0) + '|' + f.getItemAt(0, false) + '|' + f.getItemAt(2) + '|' +"
+       " f.currentValueIndices)",
+       "z|Zed|y|0"},
+      {"(f.clearItems(), String(f.getItemAt(0)) + '|' + typeof f.currentValueIndices)", "null|undefined"},
+      {"(g.checkThisBox(1), g.isBoxChecked(0) + '|' + g.isBoxChecked(1) + '|' + g.value)", "false|true|Two"},
+      {"(g.checkThisBox(0, true), g.isBoxChecked(0) + '|' + g.isBoxChecked(1))", "true|false"},
+      {"(g.checkThisBox(0, false), g.isBoxChecked(0) + '|' + g.value)", "false|"},
+  };
+  expectEach(doc, "out", "var f = getField('list'), g = getField('box'); getField('out').value = ", steps);
+}
+
+TEST(ScriptFieldMethods, FlagsFocusAndIconFacesReachTheWindowOnlyWhenSomethingHappens) {
+  ScriptEngine engine;
+  ScriptBook doc(formDocument(
+      {textField("a"), "/FT /Btn /Ff 65536 /T (p) /Rect [10 40 90 60] /MK << /I 100 0 R >>", textField("out", {}, 70)},
+      "10 0 R 11 0 R 12 0 R", {},
+      {{100,
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 0 >>\nstream\n"
+        "\nendstream"}}));
+  const auto posted = [&doc](BookNotification code) {
+    doc.window().deliverPosted();
+    const int n = doc.window().count(code);
+    doc.window().clear();
+    return n;
+  };
+  posted(BookNotification::kFieldsChanged);
+  // A field that is neither required nor read-only already.
+  doc.run("getField('a').required = false; getField('a').readonly = false;");
+  EXPECT_EQ(posted(BookNotification::kFieldsChanged), 0);
+  doc.run("getField('a').required = true; getField('a').readonly = true;");
+  EXPECT_EQ(posted(BookNotification::kFieldsChanged), 2);
+  EXPECT_EQ(doc.fields().GetFieldFlags(doc.field("a")) & 3, 3);
+  doc.run("getField('a').required = true;");
+  EXPECT_EQ(posted(BookNotification::kFieldsChanged), 0);
+
+  doc.run("getField('a').setFocus()");
+  doc.window().deliverPosted();
+  const std::vector<FakeBookWindow::Call> calls = doc.window().calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].code, BookNotification::kFocusField);
+  EXPECT_EQ(calls[0].arg.number(), doc.field("a"));
+
+  // Face 5 is no face of its own: it reads the normal icon, as 0 does; 1 (down) and 2 (rollover) have none here.
+  doc.run(
+      "var p = getField('p'); getField('out').value = p.buttonGetIcon(5)._refNo + '|' + p.buttonGetIcon(0)._refNo +"
+      " '|' + typeof p.buttonGetIcon(1) + '|' + typeof p.buttonGetIcon(2)");
+  EXPECT_EQ(doc.value("out"), "100|100|undefined|undefined");
 }
 
 TEST(ScriptApplication, ImageEditAsksThePageWindow) {

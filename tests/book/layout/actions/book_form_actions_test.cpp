@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/annots/list/annot_list.h"
 #include "book/forms/fields/pdf_form_fields.h"
@@ -15,23 +16,28 @@ using drawtest::DrawnBook;
 
 namespace {
 
-// One page with the fields address.city (default Seoul) and address.zip, both filled, and the actions that the
-// tests run: 20 hides address, 21 shows it, 22 resets address, 23 resets everything but address.city.
+// One page with the fields address.city (default Seoul) and address.zip, both filled, two fields both named note,
+// and the actions that the tests run: 20 hides address, 21 shows it, 22 resets address, 23 resets everything but
+// address.city, 24 everything but the fields named as object 13 is, 25 everything but address.
 std::string formDocument() {
   PdfBuilder pdf;
-  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 13 0 R] /DA (/Helv 10 Tf 0 g) >> >>");
+  pdf.object(1,
+             "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 13 0 R 14 0 R] /DA (/Helv 10 Tf 0 g) >> >>");
   pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Annots [11 0 R 12 0 R 13 0 R] >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Annots [11 0 R 12 0 R 13 0 R 14 0 R] >>");
   pdf.object(10, "<< /T (address) /FT /Tx /Kids [11 0 R 12 0 R] >>");
   pdf.object(11,
              "<< /Type /Annot /Subtype /Widget /F 4 /Parent 10 0 R /T (city) /V (Busan) /DV (Seoul) "
              "/Rect [10 10 90 30] >>");
   pdf.object(12, "<< /Type /Annot /Subtype /Widget /F 4 /Parent 10 0 R /T (zip) /V (04524) /Rect [10 40 90 60] >>");
   pdf.object(13, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (note) /V (kept) /Rect [10 70 90 90] >>");
+  pdf.object(14, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (note) /V (also) /Rect [10 100 90 120] >>");
   pdf.object(20, "<< /S /Hide /T (address) >>");
   pdf.object(21, "<< /S /Hide /T [10 0 R] /H false >>");
   pdf.object(22, "<< /S /ResetForm /Fields [(address)] >>");
   pdf.object(23, "<< /S /ResetForm /Fields [11 0 R] /Flags 1 >>");
+  pdf.object(24, "<< /S /ResetForm /Fields [13 0 R] /Flags 1 >>");
+  pdf.object(25, "<< /S /ResetForm /Fields [10 0 R] /Flags 1 >>");
   pdf.xrefTable(1);
   return pdf.bytes();
 }
@@ -66,7 +72,7 @@ class FormActionBook {
 
 TEST(BookFormActions, HideNamesAParentForAllItsFields) {
   FormActionBook form;
-  ASSERT_EQ(form.book().GetFormFields()->GetCount(), 3);
+  ASSERT_EQ(form.book().GetFormFields()->GetCount(), 4);
   form.run(20);
   EXPECT_EQ(form.flags(11), 6);
   EXPECT_EQ(form.flags(12), 6);
@@ -87,12 +93,23 @@ TEST(BookFormActions, ResetFormGivesFieldsTheirDefaults) {
   EXPECT_TRUE(form.book().IsModified());
 }
 
-TEST(BookFormActions, ResetFormCanSpareTheFieldsItLists) {
-  FormActionBook form;
-  form.run(23);
-  EXPECT_EQ(form.text(11), "Busan");
-  EXPECT_EQ(form.text(12), "");
-  EXPECT_EQ(form.text(13), "");
+TEST(BookFormActions, ResetFormResetsOrSparesTheFieldsItNames) {
+  // The texts of city, zip and the two notes after each action.
+  const struct {
+    int action;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {22, {"Seoul", "", "kept", "also"}},  // address and all below it
+      {23, {"Busan", "", "", ""}},          // all but address.city
+      {24, {"Seoul", "", "kept", "also"}},  // all but the name note, whichever field carries it
+      {25, {"Busan", "04524", "", ""}},     // all but the fields below address
+  };
+  for (const auto& c : cases) {
+    FormActionBook form;
+    form.run(c.action);
+    EXPECT_EQ((std::vector<std::string>{form.text(11), form.text(12), form.text(13), form.text(14)}), c.texts)
+        << "action " << c.action;
+  }
 }
 
 TEST(BookFormFields, FollowThePagesAndGoWithTheDocument) {

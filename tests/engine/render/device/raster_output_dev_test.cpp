@@ -328,3 +328,29 @@ TEST(RasterOutputDev, PagesEndOnThePaperColourInEveryPixelOrder) {
     for (int x = 0; x < 30; ++x) EXPECT_EQ(bitmap->alphaRow(1)[x], 255);
   }
 }
+
+TEST(RasterOutputDev, RowsAPageLeavesAloneShowItsPaperAfterAFullPage) {
+  DevicePage page(20, 20);
+  page.setFillRGB(1, 0, 0);
+  page.fillRect(0, 0, 20, 20);
+  page.dev.endPage();
+  // The next page of the same size draws into the same bitmap, on a few rows only; one of them goes through a blend
+  // mode, which takes the paper out of what the page drew so far.
+  page.dev.startPage(2, page.state.get());
+  page.dev.updateAll(page.state.get());
+  page.setFillRGB(0, 0, 1);
+  page.fillRect(0, 4, 20, 6);
+  page.state->setBlendMode(static_cast<int>(RasterBlendMode::multiply));
+  page.dev.updateBlendMode(page.state.get());
+  page.fillRect(0, 10, 10, 11);
+  page.dev.endPage();
+  const RasterBitmap& bitmap = *page.dev.getBitmap();
+  for (int y : {0, 3, 8, 15, 19}) {
+    EXPECT_EQ(page.pixel(5, y), (RasterColor{255, 255, 255})) << y;
+    EXPECT_EQ(bitmap.alphaRow(y)[5], 255) << y;
+  }
+  EXPECT_EQ(page.pixel(5, 5), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(page.pixel(5, 10), (RasterColor{0, 0, 255}));
+  EXPECT_EQ(page.pixel(15, 10), (RasterColor{255, 255, 255}));
+  EXPECT_EQ(bitmap.alphaRow(5)[5], 255);
+}

@@ -286,6 +286,33 @@ TEST_F(FontEngine, GlyphsGoToTheNearestRowTheFontDoesNotRenderApart) {
   EXPECT_EQ(pixels(30.6), pixels(31));
 }
 
+// One rasterizer remembers the glyphs it drew last, in fewer places than there are fonts here: drawing one code in
+// many fonts in turn, and a few codes and positions, each must still show the pixels that drawing it alone gives.
+TEST_F(FontEngine, OneRasterizerDrawingManyGlyphsShowsEachItsOwnPixels) {
+  auto file = helveticaType1();
+  ASSERT_NE(file, nullptr);
+  auto pixels = [](const RasterCanvas& canvas) {
+    return std::vector<std::uint8_t>(canvas.bitmap->data, canvas.bitmap->data + canvas.bitmap->dataSize());
+  };
+  RasterCanvas shared(60, 60);
+  for (int turn = 0; turn < 300; ++turn) {
+    // A font of its own for each turn: turned by a degree more each time.
+    const double size = 14 + turn % 7, angle = turn * 3.14159265358979 / 180;
+    auto font = engine.getFont(
+        file, {size * std::cos(angle), size * std::sin(angle), -size * std::sin(angle), size * std::cos(angle)},
+        kIdentity);
+    ASSERT_NE(font, nullptr);
+    const int code = turn % 50 == 0 ? 'V' : 'A';
+    const double x = turn % 30 == 0 ? 30.5 : 30;
+    SCOPED_TRACE(testing::Message() << "turn " << turn);
+    RasterCanvas alone(60, 60);
+    alone.raster->fillChar(x, 30, code, *font);
+    shared.raster->fillBitmap({255, 255, 255});
+    shared.raster->fillChar(x, 30, code, *font);
+    ASSERT_EQ(pixels(shared), pixels(alone));
+  }
+}
+
 // A glyph is loaded once for all its quarter-pixel positions and shifted for each; every position must still show
 // the pixels that loading the glyph at its offset gives, whatever order the positions are asked in.
 TEST_F(FontEngine, EachQuarterPixelPositionShowsTheGlyphLoadedAtItsOffset) {

@@ -85,3 +85,51 @@ TEST(RasterNumbers, HugeAndNonFiniteCoordinatesSaturate) {
   // Room is left for the offsets added to a saturated value.
   EXPECT_GT(rasterFloorNext(1e300), rasterIntLimit);
 }
+
+TEST(RasterBitmap, RowsFilledOnFirstUseTakeTheFillOnceInEveryPixelOrder) {
+  for (const bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown);
+    auto bm = RasterBitmap::create(3, 4, 1, rasterModeBGR8, true, topDown);
+    ASSERT_TRUE(bm);
+    bm->fill({1, 2, 3}, 9);
+    bm->fillOnFirstUse({10, 20, 30}, 0);
+    EXPECT_TRUE(bm->isRowUnused(1));
+    EXPECT_FALSE(bm->isRowUnused(-1));
+    EXPECT_FALSE(bm->isRowUnused(4));
+    // The first use of a row fills both its planes, whichever is asked for first; later uses change nothing.
+    bm->alphaRow(1)[0] = 77;
+    bm->row(1)[0] = 5;
+    EXPECT_FALSE(bm->isRowUnused(1));
+    EXPECT_EQ(bm->alphaRow(1)[0], 77);
+    EXPECT_EQ(bm->alphaRow(1)[1], 0);
+    RasterColor c;
+    bm->getPixel(1, 1, c);
+    EXPECT_EQ(c, (RasterColor{10, 20, 30}));
+    bm->getPixel(0, 1, c);
+    EXPECT_EQ(c, (RasterColor{10, 20, 5}));
+    // The rows left take the fill with the alpha given at the end; the row used keeps its pixels.
+    bm->fillRowsLeft(255);
+    EXPECT_FALSE(bm->isRowUnused(3));
+    for (int y : {0, 2, 3}) {
+      bm->getPixel(2, y, c);
+      EXPECT_EQ(c, (RasterColor{10, 20, 30})) << y;
+      EXPECT_EQ(bm->alphaRow(y)[2], 255) << y;
+    }
+    EXPECT_EQ(bm->alphaRow(1)[0], 77);
+  }
+}
+
+TEST(RasterBitmap, WholeBufferReadsFillTheRowsLeft) {
+  auto bm = RasterBitmap::create(9, 3, 1, rasterModeMono1, false);
+  ASSERT_TRUE(bm);
+  bm->fillOnFirstUse({255, 255, 255}, 0);
+  bm->row(0)[0] = 0x0f;
+  const std::uint8_t* bytes = bm->getDataPtr();
+  EXPECT_EQ(bytes[0], 0x0f);
+  for (std::size_t i = 2; i < bm->dataSize(); ++i) EXPECT_EQ(bytes[i], 0xff) << i;
+  // An eager fill ends a fill on first use.
+  bm->fillOnFirstUse({0, 0, 0}, 0);
+  bm->fill({255, 255, 255}, 0);
+  EXPECT_FALSE(bm->isRowUnused(2));
+  EXPECT_EQ(bm->getDataPtr()[4], 0xff);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/fontengine/cache/raster_glyph_cache.h"
@@ -51,6 +53,8 @@ class RasterFont {
   const std::array<double, 4>& getMatrix() const { return mat_; }
   const std::array<double, 4>& getTextMatrix() const { return textMat_; }
   bool isAntialiased() const { return aa_; }
+  // Unique to this font among every font of the process, and never reused.
+  std::uint64_t getId() const { return id_; }
   // The box, in device pixels relative to the glyph origin, that every glyph fits in.
   int getXMin() const { return xMin_; }
   int getYMin() const { return yMin_; }
@@ -74,6 +78,12 @@ class RasterFont {
   int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
 
  private:
+  static std::uint64_t nextId() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
+  const std::uint64_t id_ = nextId();
   std::shared_ptr<RasterGlyphCache> glyphCache_;
   int glyphW_ = 0, glyphH_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "engine/render/rasterizer/bitmap/raster_bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 int RasterBitmap::rowBytes(int width, RasterColorMode mode) {
@@ -56,6 +58,66 @@ RasterBitmap::RasterBitmap(int width, int height, int rowSize, RasterColorMode m
 
 std::size_t RasterBitmap::dataSize() const {
   return static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(rowSize))) * static_cast<std::size_t>(height);
+}
+
+void RasterBitmap::fillRow(int y, const RasterColor& color, std::uint8_t alphaValue) const {
+  std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * rowSize;
+  const auto rowBytes = static_cast<std::size_t>(std::abs(rowSize));
+  const auto w = static_cast<std::size_t>(width);
+  switch (mode) {
+    case rasterModeMono1:
+      std::memset(p, color[0] >= 128 ? 0xff : 0, rowBytes);
+      break;
+    case rasterModeMono8:
+      std::memset(p, color[0], rowBytes);
+      break;
+    case rasterModeRGB8:
+    case rasterModeBGR8: {
+      if (color[0] == color[1] && color[1] == color[2]) {
+        std::memset(p, color[0], rowBytes);
+        break;
+      }
+      const bool rgb = mode == rasterModeRGB8;
+      for (std::size_t x = 0; x < w; ++x) {
+        p[3 * x] = rgb ? color[0] : color[2];
+        p[3 * x + 1] = color[1];
+        p[3 * x + 2] = rgb ? color[2] : color[0];
+      }
+      break;
+    }
+  }
+  if (alpha) std::memset(alpha + static_cast<std::ptrdiff_t>(y) * width, alphaValue, w);
+}
+
+void RasterBitmap::fill(const RasterColor& color, std::uint8_t alphaValue) {
+  rowsLeft_ = 0;
+  unusedRows_.clear();
+  for (int y = 0; y < height; ++y) fillRow(y, color, alphaValue);
+}
+
+void RasterBitmap::fillOnFirstUse(const RasterColor& color, std::uint8_t alphaValue) {
+  unusedRows_.assign(static_cast<std::size_t>(height), 1);
+  rowsLeft_ = height;
+  pendingColor_ = color;
+  pendingAlpha_ = alphaValue;
+}
+
+void RasterBitmap::fillUnusedRow(int y) const {
+  unusedRows_[static_cast<std::size_t>(y)] = 0;
+  --rowsLeft_;
+  fillRow(y, pendingColor_, pendingAlpha_);
+}
+
+void RasterBitmap::fillRowsLeft(std::uint8_t alphaValue) {
+  pendingAlpha_ = alphaValue;
+  fillRowsLeft();
+}
+
+void RasterBitmap::fillRowsLeft() const {
+  // A filled bitmap is only read here, so that threads may share it.
+  if (rowsLeft_ == 0) return;
+  for (int y = 0; y < height && rowsLeft_ > 0; ++y) fillIfUnused(y);
+  unusedRows_.clear();
 }
 
 void RasterBitmap::getPixel(int x, int y, RasterColor& out) const {

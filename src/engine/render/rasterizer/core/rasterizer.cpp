@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/rasterizer/glyph/glyph_memo.h"
+
 namespace {
 constexpr RasterCoord matrixLimit = 1e10;
 
@@ -93,36 +95,7 @@ RasterError Rasterizer::clipToPath(const RasterPath& path, bool eo) {
   return writableClip().clipToPath(path, state_->matrix, state_->flatness, eo);
 }
 
-void Rasterizer::fillBitmap(const RasterColor& color) {
-  const std::size_t rowBytes = static_cast<std::size_t>(std::abs(bitmap_->rowSize));
-  const auto width = static_cast<std::size_t>(bitmap_->width);
-  for (int y = 0; y < bitmap_->height; ++y) {
-    std::uint8_t* row = bitmap_->row(y);
-    switch (bitmap_->mode) {
-      case rasterModeMono1:
-        std::memset(row, color[0] >= 128 ? 0xff : 0, rowBytes);
-        break;
-      case rasterModeMono8:
-        std::memset(row, color[0], rowBytes);
-        break;
-      case rasterModeRGB8:
-      case rasterModeBGR8: {
-        if (color[0] == color[1] && color[1] == color[2]) {
-          std::memset(row, color[0], rowBytes);
-          break;
-        }
-        const bool rgb = bitmap_->mode == rasterModeRGB8;
-        for (std::size_t x = 0; x < width; ++x) {
-          row[3 * x] = rgb ? color[0] : color[2];
-          row[3 * x + 1] = color[1];
-          row[3 * x + 2] = rgb ? color[2] : color[0];
-        }
-        break;
-      }
-    }
-  }
-  if (bitmap_->alpha) std::memset(bitmap_->alpha, 0, width * static_cast<std::size_t>(bitmap_->height));
-}
+void Rasterizer::fillBitmap(const RasterColor& color) { bitmap_->fill(color, 0); }
 
 void Rasterizer::drawOverPaper(const RasterColor& paper) {
   overPaper_ = bitmap_->alpha != nullptr && bitmap_->mode != rasterModeMono1;
@@ -138,6 +111,8 @@ void Rasterizer::separatePaper() {
   RasterColor paper = paper_;
   if (bitmap_->mode == rasterModeBGR8) paper = {paper_[2], paper_[1], paper_[0]};
   for (int y = 0; y < bitmap_->height; ++y) {
+    // A row not drawn on yet holds the paper, unpainted, and stays so.
+    if (bitmap_->isRowUnused(y)) continue;
     std::uint8_t* p = bitmap_->row(y);
     const std::uint8_t* al = bitmap_->alphaRow(y);
     for (int x = 0; x < bitmap_->width; ++x, p += n) {

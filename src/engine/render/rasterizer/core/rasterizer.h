@@ -17,6 +17,7 @@
 #include "engine/render/rasterizer/screen/raster_screen.h"
 #include "engine/render/rasterizer/stroke/wide_stroker.h"
 
+class GlyphMemo;
 class RasterFont;
 struct RasterGlyphBitmap;
 
@@ -145,4 +146,5 @@ class Rasterizer {
   RasterWideStroker stroker_{scanner_};
   bool overPaper_ = false;
   RasterColor paper_{};
+  std::unique_ptr<GlyphMemo> glyphMemo_;  // made at the first glyph drawn
 };

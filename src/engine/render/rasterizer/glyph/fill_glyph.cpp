@@ -3,6 +3,7 @@
 
 #include "engine/render/fontengine/font/raster_font.h"
 #include "engine/render/rasterizer/core/rasterizer.h"
+#include "engine/render/rasterizer/glyph/glyph_memo.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ RasterError Rasterizer::fillChar(RasterCoord x, RasterCoord y, int code, RasterF
   transform(x, y, xt, yt);
   if (!rasterIsFinite(xt) || !rasterIsFinite(yt)) return rasterOk;
   const RasterFont::Placement at = font.place(xt, yt);
-  std::shared_ptr<const RasterGlyphBitmap> glyph = font.getGlyph(code, at.xFrac, at.yFrac);
+  if (!glyphMemo_) glyphMemo_ = std::make_unique<GlyphMemo>();
+  const std::shared_ptr<const RasterGlyphBitmap> glyph = glyphMemo_->glyph(font, code, at.xFrac, at.yFrac);
   if (!glyph) return rasterErrNoGlyph;
   return fillGlyph(at.x, at.y, *glyph);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/rasterizer/image/image_draw.h"
+#include "engine/render/rasterizer/image/scaled_copy.h"
 
 void ImageScaleLimits::raiseForDesktop() {
   // A viewer may spend 200 MiB on one scaled image; at 3 bytes a pixel that is a square of 8360 pixels a side.
@@ -32,81 +33,32 @@ void rasterReduceToBudget(int& w, int& h, int bpp) {
 
 namespace {
 
-// The pixel at p00 blended with its neighbour dx bytes on, and with p10 below them, by the fractions fx and fy (of
-// 256).
-void blendBilinear(const std::uint8_t* p00, const std::uint8_t* p10, int dx, int nComps, std::uint16_t fx,
-                   std::uint16_t fy, std::uint8_t* out) {
-  const auto w11 = static_cast<std::uint16_t>((fx * fy) >> 8);
-  const auto w10 = static_cast<std::uint16_t>(fy - w11), w01 = static_cast<std::uint16_t>(fx - w11);
-  const auto w00 = static_cast<std::uint16_t>(256 - w10 - fx);
-  for (int k = 0; k < nComps; ++k)
-    out[k] = static_cast<std::uint8_t>((p00[k] * w00 + p00[dx + k] * w01 + p10[k] * w10 + p10[dx + k] * w11) >> 8);
-}
+using scaled_copy::aborted;
+using scaled_copy::abortedAfter;
+using scaled_copy::blendBilinear;
+using scaled_copy::blendsUpright;
+using scaled_copy::BoxColumn;
+using scaled_copy::BoxMap;
+using scaled_copy::BoxRow;
+using scaled_copy::cutPart;
+using scaled_copy::KeptCopy;
+using scaled_copy::partOfCopy;
+using scaled_copy::partOfKeptCopy;
+using scaled_copy::setupBox;
+using scaled_copy::smoothedAs;
+using scaled_copy::subRectFor;
+using scaled_copy::uprightColumns;
+using scaled_copy::uprightRow;
+using scaled_copy::walkBox;
+using scaled_copy::wholeOf;
 
 int limitAsInt(std::uint32_t limit) {
   return static_cast<int>(std::min<std::uint32_t>(limit, std::numeric_limits<int>::max()));
 }
 
-bool aborted(const Rasterizer& r) { return r.abortCheck && r.abortCheck(r.abortCheckData); }
-
 // A copy of an RGB stream image under this size is scaled in memory, drawn from there and then kept; a larger one
 // goes through the entry's stream.
 constexpr std::int64_t kCopyBuiltInMemoryBytes = std::int64_t(4) << 20;
-
-// A row of a scaled copy is cheap, so the abort check is asked once about a thousand pixels have gone by.
-constexpr int kPixelsBetweenAbortChecks = 1000;
-
-// True when the check, asked once enough pixels have been drawn since it was last asked, says to stop.
-bool abortedAfter(const Rasterizer& r, int pixels, int& sinceCheck) {
-  if (!r.abortCheck) return false;
-  sinceCheck += pixels;
-  if (sinceCheck <= kPixelsBetweenAbortChecks) return false;
-  sinceCheck = 0;
-  return r.abortCheck(r.abortCheckData);
-}
-
-}  // namespace
-
-namespace {
-
-// The part of the device box to draw and how its pixels map back onto a produced part of a copy.
-struct BoxMap {
-  int bx0, bx1, by0, by1;
-  RasterClipResult clipRes;
-  int devWidth, devHeight, tx, ty;
-};
-
-// Set-up shared by the opaque operations and the mask: 1 for "answer rasterOk", 0 to go on, else an error.
-RasterError setupBox(const Rasterizer& r, const RasterMatrix& mat, BoxMap& m, bool& done) {
-  done = false;
-  RasterImageTransform t;
-  if (const RasterError err = rasterSetupImageTransform(r, mat, t); err != rasterOk) return err;
-  if (t.clipRes == rasterClipAllOutside) {
-    done = true;
-    return rasterOk;
-  }
-  const double det = mat[0] * mat[3] - mat[1] * mat[2];
-  if ((t.xShear != 0 || t.yShear != 0) && std::fabs(det) <= 0.01) return rasterErrSingularMatrix;
-  const RasterClip& clip = r.getClip();
-  const RasterBitmap& bm = *r.getBitmap();
-  m.bx0 = std::max({t.xMin, clip.xMinI, 0});
-  m.bx1 = std::min({t.xMax - 1, clip.xMaxI, bm.width - 1});
-  m.by0 = std::max({t.yMin, clip.yMinI, 0});
-  m.by1 = std::min({t.yMax - 1, clip.yMaxI, bm.height - 1});
-  m.clipRes = clip.getNumPaths() == 0 ? rasterClipAllInside : t.clipRes;
-  m.devWidth = t.scaledWidth;
-  m.devHeight = t.scaledHeight;
-  m.tx = t.tx;
-  m.ty = t.ty;
-  if (m.bx1 < m.bx0 || m.by1 < m.by0) done = true;
-  return rasterOk;
-}
-
-bool subRectFor(const RasterMatrix& mat, const BoxMap& m, int cw, int ch, int& x0, int& x1, int& y0, int& y1) {
-  return rasterGetImageSubRect(mat, m.bx0 - m.tx, m.bx1 + 1 - m.tx, m.by0 - m.ty, m.by1 + 1 - m.ty, m.devWidth,
-                               m.devHeight, cw, ch, x0, x1, y0, y1) &&
-         x1 > x0 && y1 > y0;
-}
 
 // A produced part of a copy and where it lies in the whole copy.
 struct DrawBuffer {
@@ -379,173 +331,6 @@ RasterError rasterDrawScaledImage(Rasterizer& r, const RasterMatrix& mat, Raster
 
 namespace {
 
-// The copy position of a device column of a box whose edges are parallel to the axes, the same on every row.
-struct BoxColumn {
-  int cc;            // buffer column, or -1 outside the image
-  std::uint16_t fx;  // fraction towards the next column
-  bool next;         // the next column exists and is blended in
-};
-
-// The copy position of a device row of such a box.
-struct BoxRow {
-  int rr;  // buffer row
-  std::uint16_t fy;
-  bool next;
-};
-
-// Upright, a copy of the device box's own size maps each device pixel onto one of its pixels: nothing to blend.
-bool blendsUpright(const BoxMap& m, int copyW, int copyH, bool interpolate) {
-  return interpolate && !(copyW == m.devWidth && copyH == m.devHeight);
-}
-
-std::vector<BoxColumn> uprightColumns(const RasterMatrix& mat, const BoxMap& m, int copyW, int bufX0, int bufW,
-                                      bool blend) {
-  const auto [a, b, c, d, e, f] = mat;
-  const double det = a * d - b * c;
-  std::vector<BoxColumn> columns(static_cast<std::size_t>(m.bx1 - m.bx0) + 1);
-  const double du = copyW * d / det, u0 = copyW * (d * (m.bx0 + 0.5 - e)) / det;
-  for (int x = m.bx0; x <= m.bx1; ++x) {
-    const double u = u0 + du * (x - m.bx0);
-    BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
-    if (u < -0.5 || u > copyW + 0.5) {
-      col.cc = -1;
-      continue;
-    }
-    const double pc = u - bufX0 - 0.5;
-    col.cc = std::clamp(rasterFloor(pc), 0, bufW - 1);
-    col.next = blend && pc >= 0 && col.cc + 1 < bufW;
-    col.fx = col.next ? static_cast<std::uint16_t>((pc - col.cc) * 256) : 0;
-  }
-  return columns;
-}
-
-// False when device row y maps outside the copy.
-bool uprightRow(const RasterMatrix& mat, int copyH, int bufY0, int bufH, bool blend, int y, BoxRow& row) {
-  const auto [a, b, c, d, e, f] = mat;
-  const double det = a * d - b * c;
-  const double v = copyH * (a * (y + 0.5 - f)) / det;
-  if (v < -0.5 || v > copyH + 0.5) return false;
-  const double pr = v - bufY0 - 0.5;
-  row.rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
-  row.next = blend && pr >= 0 && row.rr + 1 < bufH;
-  row.fy = static_cast<std::uint16_t>(row.next ? (pr - row.rr) * 256 : 0);
-  return true;
-}
-
-// Walks the box: for each device pixel that maps into the buffer, pixel(x, y, sample) with the buffer's nComps
-// bytes, sampled bilinearly when asked; rowDone(y) after each row. Answers false when aborted.
-template <class Pixel, class RowDone>
-bool walkBox(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
-             int bufX0, int bufY0, int bufW, int bufH, int nComps, bool interpolate, Pixel pixel, RowDone rowDone) {
-  const auto [a, b, c, d, e, f] = mat;
-  const double det = a * d - b * c;
-  std::uint8_t sample[4];
-  int abortCount = 0;
-  std::vector<BoxColumn> columns;
-  const bool blendUpright = blendsUpright(m, copyW, copyH, interpolate);
-  if (b == 0 && c == 0) columns = uprightColumns(mat, m, copyW, bufX0, bufW, blendUpright);
-  for (int y = m.by0; y <= m.by1 && !columns.empty(); ++y) {
-    BoxRow br;
-    if (uprightRow(mat, copyH, bufY0, bufH, blendUpright, y, br)) {
-      const std::uint8_t* row0 = buf + static_cast<std::size_t>(br.rr) * bufW * nComps;
-      for (int x = m.bx0; x <= m.bx1; ++x) {
-        const BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
-        if (col.cc < 0) continue;
-        const std::uint8_t* p00 = row0 + static_cast<std::size_t>(col.cc) * nComps;
-        if (br.next && col.next) {
-          blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, col.fx, br.fy, sample);
-          pixel(x, y, sample);
-        } else {
-          pixel(x, y, p00);
-        }
-      }
-    }
-    rowDone(y);
-    if (abortedAfter(r, bufW, abortCount)) return false;
-  }
-  if (!columns.empty()) return true;
-  for (int y = m.by0; y <= m.by1; ++y) {
-    // Copy coordinates advance by a constant step along the row.
-    const double py = y + 0.5 - f, px0 = m.bx0 + 0.5 - e;
-    const double du = copyW * d / det, dv = -copyH * b / det;
-    const double u0 = copyW * (d * px0 - c * py) / det, v0 = copyH * (a * py - b * px0) / det;
-    for (int x = m.bx0; x <= m.bx1; ++x) {
-      const double u = u0 + du * (x - m.bx0), v = v0 + dv * (x - m.bx0);
-      if (u < -0.5 || v < -0.5 || u > copyW + 0.5 || v > copyH + 0.5) continue;
-      const double pc = u - bufX0 - 0.5, pr = v - bufY0 - 0.5;
-      const int cc = std::clamp(rasterFloor(pc), 0, bufW - 1), rr = std::clamp(rasterFloor(pr), 0, bufH - 1);
-      const std::uint8_t* p00 = buf + (static_cast<std::size_t>(rr) * bufW + cc) * nComps;
-      if (interpolate && pc >= 0 && pr >= 0 && cc + 1 < bufW && rr + 1 < bufH) {
-        const auto fx = static_cast<std::uint16_t>((pc - cc) * 256), fy = static_cast<std::uint16_t>((pr - rr) * 256);
-        blendBilinear(p00, p00 + static_cast<std::size_t>(bufW) * nComps, nComps, nComps, fx, fy, sample);
-        pixel(x, y, sample);
-      } else {
-        pixel(x, y, p00);
-      }
-    }
-    rowDone(y);
-    if (abortedAfter(r, bufW, abortCount)) return false;
-  }
-  return true;
-}
-
-// The whole scaled copy of an image at one size, through one lookup table, kept in the cache for the next draws of
-// that size; locked while it is in use. A copy is kept only where it is smaller than the image's packed samples, so
-// that drawing from it reads less than scaling them again would.
-class KeptCopy {
- public:
-  KeptCopy(const RasterScaledCopies* copies, int copyW, int copyH, int nComps, bool smooth,
-           std::span<const std::uint8_t> table, std::int64_t packedBytes)
-      : width_(copyW), height_(copyH), bitsPerPixel_(8 * nComps) {
-    if (!copies || !copies->cache || static_cast<std::int64_t>(copyW) * copyH * nComps >= packedBytes) return;
-    entry_ = copies->cache->lookup(keyFor(copies->key, smooth, table), copyW, copyH, bitsPerPixel_);
-    if (entry_) entry_->lockRows();
-  }
-  ~KeptCopy() {
-    if (entry_) entry_->unlock();
-  }
-  KeptCopy(const KeptCopy&) = delete;
-  KeptCopy& operator=(const KeptCopy&) = delete;
-
-  // True when the copy is kept, or is to be made and kept.
-  bool active() const { return entry_ != nullptr; }
-
-  // The copy's rows, or nothing when none of this size is kept.
-  RasterScaled read() const {
-    if (!entry_ || !entry_->filled || entry_->width != width_ || entry_->height != height_ ||
-        entry_->bitsPerPixel != bitsPerPixel_)
-      return {};
-    RasterScaled bytes(static_cast<std::size_t>(entry_->storedBytes()));
-    if (!entry_->read(bytes.data())) return {};
-    return bytes;
-  }
-
-  void keep(const RasterScaled& bytes) const {
-    if (entry_ &&
-        static_cast<std::int64_t>(bytes.size()) == static_cast<std::int64_t>(width_) * height_ * bitsPerPixel_ / 8)
-      entry_->store(bitsPerPixel_, width_, bytes.data(), height_);
-  }
-
- private:
-  // The image's key with everything that went into the copy's bytes folded into its digest (FNV-1a).
-  RasterImageCacheKey keyFor(const RasterImageCacheKey& image, bool smooth, std::span<const std::uint8_t> table) const {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](std::uint64_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i, v >>= 8) h = (h ^ (v & 0xff)) * 1099511628211ull;
-    };
-    mix(image.bakedTransfer, 8);
-    mix(static_cast<std::uint32_t>(width_), 4);
-    mix(static_cast<std::uint32_t>(height_), 4);
-    mix(static_cast<std::uint32_t>(bitsPerPixel_), 4);
-    mix(smooth, 1);
-    for (const std::uint8_t b : table) mix(b, 1);
-    return {image.objNum, image.variant, h};
-  }
-
-  int width_, height_, bitsPerPixel_;
-  std::shared_ptr<RasterImageCacheEntry> entry_;
-};
-
 // Copies the image's packed rows into the entry. False when the draw ends here, with err rasterOk after an abort or
 // for a short image.
 bool storePackedRows(const Rasterizer& r, Stream& stream, RasterImageCacheEntry& entry, int w, int h, int bitsPerComp,
@@ -570,87 +355,71 @@ bool storePackedRows(const Rasterizer& r, Stream& stream, RasterImageCacheEntry&
   return false;
 }
 
-// Whether a part of a copy may be taken from a whole copy kept for the next draws: it is the whole copy, or the scaler
-// would make the same pixels for it alone.
-bool partOfKeptCopy(const RasterScaleRequest& part) {
-  const bool whole = part.x0 == 0 && part.y0 == 0 && part.x1 == part.scaledWidth && part.y1 == part.scaledHeight;
-  return whole || rasterScaleCutsFromWhole(part);
-}
-
-// The part's rows and columns cut from a whole copy of nComps bytes a pixel.
-RasterScaled cutPart(const RasterScaled& whole, const RasterScaleRequest& part, int nComps) {
-  const auto rowBytes = static_cast<std::size_t>(part.x1 - part.x0) * nComps;
-  RasterScaled out(rowBytes * static_cast<std::size_t>(part.y1 - part.y0));
-  for (int y = part.y0; y < part.y1; ++y) {
-    const std::size_t from = (static_cast<std::size_t>(y) * part.scaledWidth + part.x0) * nComps;
-    std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(y - part.y0), whole.data() + from, rowBytes);
-  }
-  return out;
-}
-
-// The part request's whole copy.
-// A request that smooths as the rasterizer draws.
-RasterScaleRequest smoothedAs(const Rasterizer& r) {
-  RasterScaleRequest req;
-  req.smooth = r.getVectorAntialias();
-  return req;
-}
-
-// The scaling of the part x0..x1, y0..y1 of a copyW × copyH copy of a w × h image, with the rest of base.
-RasterScaleRequest partOfCopy(RasterScaleRequest req, int w, int h, int copyW, int copyH, int x0, int x1, int y0,
-                              int y1) {
-  req.srcWidth = w;
-  req.srcHeight = h;
-  req.scaledWidth = copyW;
-  req.scaledHeight = copyH;
-  req.x0 = x0;
-  req.x1 = x1;
-  req.y0 = y0;
-  req.y1 = y1;
-  return req;
-}
-
-RasterScaleRequest wholeOf(RasterScaleRequest part) {
-  part.x0 = part.x1 = part.y0 = part.y1 = 0;
-  return part;
-}
-
 bool plainState(const Rasterizer& r) {
   const RasterState& st = r.getState();
   return st.fillAlpha == 1.0 && !st.blendFunc && !st.softMask;
 }
 
-// Copies an upright, unblended buffer into the bitmap inside the clip: each row takes runs of consecutive buffer
-// columns at once. False when the box is not of that kind.
+// One device row of an upright box that blends between the buffer's pixels, n bytes each, written as walkBox would
+// sample it: blended where the row and the column both have a next pixel, else the nearest pixel taken as it is.
+template <int n>
+void blendUprightRow(const std::vector<BoxColumn>& columns, const BoxMap& m, const BoxRow& br, const std::uint8_t* row0,
+                     int bufW, std::uint8_t* dest, std::uint8_t* alpha) {
+  const std::uint8_t* row1 = row0 + static_cast<std::size_t>(bufW) * n;
+  for (int x = m.bx0; x <= m.bx1; ++x) {
+    const BoxColumn& col = columns[static_cast<std::size_t>(x - m.bx0)];
+    if (col.cc < 0) continue;
+    const std::size_t at = static_cast<std::size_t>(col.cc) * n;
+    std::uint8_t* o = dest + static_cast<std::size_t>(x) * n;
+    if (br.next && col.next) {
+      blendBilinear(row0 + at, row1 + at, n, n, col.fx, br.fy, o);
+    } else {
+      for (int k = 0; k < n; ++k) o[k] = row0[at + static_cast<std::size_t>(k)];
+    }
+    if (alpha) alpha[x] = 255;
+  }
+}
+
+// One device row of an upright box that does not blend: runs of consecutive buffer columns are copied at once.
+void copyUprightRow(const std::vector<BoxColumn>& columns, const BoxMap& m, const std::uint8_t* src, std::size_t n,
+                    std::uint8_t* dest, std::uint8_t* alpha) {
+  for (int x = m.bx0; x <= m.bx1;) {
+    const int cc = columns[static_cast<std::size_t>(x - m.bx0)].cc;
+    int end = x + 1;
+    if (cc < 0) {
+      x = end;
+      continue;
+    }
+    while (end <= m.bx1 && columns[static_cast<std::size_t>(end - m.bx0)].cc == cc + (end - x)) ++end;
+    const auto count = static_cast<std::size_t>(end - x);
+    std::memcpy(dest + static_cast<std::size_t>(x) * n, src + static_cast<std::size_t>(cc) * n, count * n);
+    if (alpha) std::memset(alpha + x, 255, count);
+    x = end;
+  }
+}
+
+// Copies an upright buffer into the bitmap inside the clip, a row at a time. False when the box is not of that kind.
 bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
                  int x0, int y0, int bufW, int bufH, int nComps) {
   RasterBitmap& bm = *r.getBitmap();
   const int step = bm.mode == rasterModeMono8 ? 1 : 3;
-  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step ||
-      blendsUpright(m, copyW, copyH, r.getVectorAntialias())) {
-    return false;
-  }
-  const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, false);
+  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step) return false;
+  const bool blend = blendsUpright(m, copyW, copyH, r.getVectorAntialias());
+  const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, blend);
   const auto n = static_cast<std::size_t>(nComps);
   int abortCount = 0;
   for (int y = m.by0; y <= m.by1; ++y) {
     BoxRow br;
-    if (uprightRow(mat, copyH, y0, bufH, false, y, br)) {
+    if (uprightRow(mat, copyH, y0, bufH, blend, y, br)) {
       const std::uint8_t* src = buf + static_cast<std::size_t>(br.rr) * bufW * n;
       std::uint8_t* dest = bm.row(y);
       std::uint8_t* alpha = bm.alpha ? bm.alphaRow(y) : nullptr;
-      for (int x = m.bx0; x <= m.bx1;) {
-        const int cc = columns[static_cast<std::size_t>(x - m.bx0)].cc;
-        int end = x + 1;
-        if (cc < 0) {
-          x = end;
-          continue;
-        }
-        while (end <= m.bx1 && columns[static_cast<std::size_t>(end - m.bx0)].cc == cc + (end - x)) ++end;
-        const auto count = static_cast<std::size_t>(end - x);
-        std::memcpy(dest + static_cast<std::size_t>(x) * n, src + static_cast<std::size_t>(cc) * n, count * n);
-        if (alpha) std::memset(alpha + x, 255, count);
-        x = end;
+      if (!blend) {
+        copyUprightRow(columns, m, src, n, dest, alpha);
+      } else if (nComps == 3) {
+        blendUprightRow<3>(columns, m, br, src, bufW, dest, alpha);
+      } else {
+        blendUprightRow<1>(columns, m, br, src, bufW, dest, alpha);
       }
     }
     if (abortedAfter(r, bufW, abortCount)) return true;
@@ -824,142 +593,5 @@ RasterError rasterBlitIndexedImage(Rasterizer& r, Stream& stream, int w, int h, 
   if (aborted(r)) return rasterOk;
   if (part.empty()) return rasterErrSingularMatrix;
   blitBuffer(r, mat, m, copyW, copyH, part.data(), x0, y0, x1 - x0, y1 - y0, nComps);
-  return rasterOk;
-}
-
-namespace {
-
-// The part of a mask's scaled copy that a fill draws: its bytes, one a pixel, and where it lies in the copy.
-struct MaskPart {
-  RasterScaled bytes;
-  int copyW = 0, copyH = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-};
-
-// A mask beyond the budget is not kept: only the part of it that the clip shows is scaled, straight from its rows,
-// so that a huge mask costs what its visible part costs. done: nothing is left to draw.
-RasterError scaleUnkeptMaskPart(const Rasterizer& r, Stream* stream, const RasterMatrix& mat, const BoxMap& m, int w,
-                                int h, const std::uint8_t* lookup, MaskPart& out, bool& done) {
-  if (!stream) return rasterErrSingularMatrix;
-  out.copyH = std::min(m.devHeight, h);
-  out.copyW = std::min(m.devWidth, w);
-  done = !subRectFor(mat, m, out.copyW, out.copyH, out.x0, out.x1, out.y0, out.y1);
-  if (done) return rasterOk;
-  RasterScaleRequest req = partOfCopy(smoothedAs(r), w, h, out.copyW, out.copyH, out.x0, out.x1, out.y0, out.y1);
-  req.abortCheck = r.abortCheck;
-  req.abortData = r.abortCheckData;
-  stream->reset();
-  out.bytes = rasterScaleStreamImage(*stream, req, 1, 1, lookup);
-  stream->close();
-  done = aborted(r);
-  if (done) return rasterOk;
-  return out.bytes.empty() ? rasterErrSingularMatrix : rasterOk;
-}
-
-// Copies a mask's packed rows into its cache entry. done: the job was cancelled.
-RasterError fillMaskEntry(const Rasterizer& r, Stream* stream, int w, int h, RasterImageCacheEntry& entry, bool& done) {
-  CachedBlockStream* es = entry.getStream();
-  if (!stream || !es) return rasterErrSingularMatrix;
-  if (!entry.streamOk()) return rasterErrCacheStream;
-  es->setPos(0);
-  stream->reset();
-  std::vector<std::uint8_t> row(static_cast<std::size_t>((static_cast<std::int64_t>(w) + 7) / 8));
-  int copied = 0;
-  for (; copied < h && entry.streamOk(); ++copied) {
-    if (stream->getBlock(row) != static_cast<int>(row.size())) break;
-    es->writeBytes(row);
-  }
-  stream->close();
-  if (!entry.streamOk()) return rasterErrCacheStream;
-  done = aborted(r);
-  if (done) return rasterOk;
-  return copied < h || !entry.store(1, w, nullptr, h) ? rasterErrSingularMatrix : rasterOk;
-}
-
-// Scales the part of a filled entry's mask that the clip shows, through the whole copy kept for the next draws
-// where there is one. done: nothing is left to draw.
-RasterError scaleKeptMaskPart(const Rasterizer& r, const RasterMatrix& mat, const BoxMap& m,
-                              RasterImageCacheEntry& entry, const RasterScaledCopies* copies,
-                              const std::uint8_t* lookup, MaskPart& out, bool& done) {
-  CachedBlockStream* es = entry.getStream();
-  out.copyH = std::min(m.devHeight, entry.height);
-  out.copyW = std::min(m.devWidth, entry.width);
-  done = !subRectFor(mat, m, out.copyW, out.copyH, out.x0, out.x1, out.y0, out.y1);
-  if (done) return rasterOk;
-  const RasterScaleRequest req =
-      partOfCopy(smoothedAs(r), entry.width, entry.height, out.copyW, out.copyH, out.x0, out.x1, out.y0, out.y1);
-  const KeptCopy kept(partOfKeptCopy(req) ? copies : nullptr, out.copyW, out.copyH, 1, req.smooth,
-                      std::span<const std::uint8_t>(lookup, 2), entry.storedBytes());
-  const bool oneBit = entry.bitsPerPixel == 1;
-  auto scale = [&](const RasterScaleRequest& q) {
-    es->setPos(0);
-    return rasterScaleStreamImage(*es, q, 1, oneBit ? 1 : 8, oneBit ? lookup : nullptr);
-  };
-  RasterScaled whole = kept.read();
-  if (whole.empty() && kept.active()) {
-    whole = scale(wholeOf(req));
-    if (!entry.streamOk()) return rasterErrCacheStream;
-    done = aborted(r);
-    if (done) return rasterOk;
-    kept.keep(whole);
-  }
-  out.bytes = whole.empty() ? scale(req) : cutPart(whole, req, 1);
-  if (!entry.streamOk()) return rasterErrCacheStream;
-  done = aborted(r);
-  if (done) return rasterOk;
-  return out.bytes.empty() ? rasterErrSingularMatrix : rasterOk;
-}
-
-// Runs the fill colour through the pipe wherever the scaled mask part covers the box, span by span.
-void fillMaskPart(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, const MaskPart& part) {
-  const RasterClip& clip = r.getClip();
-  const bool remembered = r.getVectorAntialias();
-  const bool aaClip = remembered && (part.copyW < m.devWidth || part.copyH < m.devHeight || clip.getNumPaths() > 0);
-  const bool allInside = m.clipRes == rasterClipAllInside;
-  RasterPipe pipe;
-  r.pipeInit(pipe, &r.getState().fillColor,
-             static_cast<std::uint8_t>(std::clamp(rasterRound(r.getState().fillAlpha * 255), 0, 255)), true, false);
-  std::uint8_t* line = r.getScanBuf();
-  int first = -1, last = -1;
-  walkBox(
-      r, mat, m, part.copyW, part.copyH, part.bytes.data(), part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, 1,
-      remembered,
-      [&](int x, int, const std::uint8_t* s) {
-        line[x] = *s;
-        if (first < 0) first = x;
-        last = x;
-      },
-      [&](int y) {
-        if (first >= 0) {
-          bool any = true;
-          if (!allInside) any = aaClip ? r.clipAASpan(line, y, first, last) : clip.clipSpan(line, y, first, last);
-          if (any) pipe.run(first, last, y, line + first);
-        }
-        first = last = -1;
-      });
-}
-
-}  // namespace
-
-RasterError rasterFillScaledImageMask(Rasterizer& r, Stream* stream, const RasterMatrix& mat, int w, int h, bool invert,
-                                      RasterImageCacheEntry* entry, const RasterScaledCopies* copies) {
-  if ((w < 32 && h < 32) || !entry) return rasterErrSingularMatrix;
-  BoxMap m;
-  bool done;
-  if (const RasterError err = setupBox(r, mat, m, done); err != rasterOk || done) return err;
-  const std::uint8_t lookup[2] = {static_cast<std::uint8_t>(invert ? 0 : 255),
-                                  static_cast<std::uint8_t>(invert ? 255 : 0)};
-  const std::int64_t rawRow = (static_cast<std::int64_t>(w) + 7) / 8;
-  const bool keepable = rawRow * h <= (static_cast<std::int64_t>(ImageScaleLimits::scaleBudgetMB) << 20);
-  MaskPart part;
-  RasterError err = rasterOk;
-  done = false;
-  if (!entry->filled && !keepable) {
-    err = scaleUnkeptMaskPart(r, stream, mat, m, w, h, lookup, part, done);
-  } else {
-    if (!entry->filled) err = fillMaskEntry(r, stream, w, h, *entry, done);
-    if (err == rasterOk && !done) err = scaleKeptMaskPart(r, mat, m, *entry, copies, lookup, part, done);
-  }
-  if (err != rasterOk || done) return err;
-  fillMaskPart(r, mat, m, part);
   return rasterOk;
 }

@@ -1,0 +1,111 @@
+#include "book/forms/xml/form_name_index.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kSpacing = std::int64_t{1} << 32;
+// How far past its predecessor a new element goes at most, so that a run of additions at one place keeps room.
+constexpr std::int64_t kStep = std::int64_t{1} << 16;
+
+std::string WrittenName(const xmlNode* node) {
+  std::string name = reinterpret_cast<const char*>(node->name);
+  if (node->ns && node->ns->prefix) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
+  return name;
+}
+
+xmlNode* PreviousElementSibling(xmlNode* node) {
+  for (node = node->prev; node; node = node->prev) {
+    if (node->type == XML_ELEMENT_NODE) return node;
+  }
+  return nullptr;
+}
+
+xmlNode* NextElementSibling(xmlNode* node) {
+  for (node = node->next; node; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) return node;
+  }
+  return nullptr;
+}
+
+xmlNode* LastElementChild(xmlNode* node) {
+  for (xmlNode* child = node->last; child; child = child->prev) {
+    if (child->type == XML_ELEMENT_NODE) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool FormNameIndex::IsBuiltFor(const XmlNode& document) const {
+  return valid_ && !built_.expired() && built_.lock() == document.Data();
+}
+
+const std::vector<xmlNode*>& FormNameIndex::Named(const XmlNode& document, const std::string& name) {
+  if (!IsBuiltFor(document)) Build(document);
+  return byName_[name];
+}
+
+void FormNameIndex::Invalidate() {
+  valid_ = false;
+  position_.clear();
+  byName_.clear();
+}
+
+void FormNameIndex::Build(const XmlNode& document) {
+  Invalidate();
+  built_ = document.Data();
+  if (!document) return;
+  std::int64_t position = 0;
+  // Depth first in document order, without recursion: the parser allows deep documents.
+  std::vector<xmlNode*> pending;
+  if (xmlNode* root = xmlDocGetRootElement(reinterpret_cast<xmlDoc*>(document.Raw()))) pending.push_back(root);
+  while (!pending.empty()) {
+    xmlNode* node = pending.back();
+    pending.pop_back();
+    position += kSpacing;
+    position_[node] = position;
+    byName_[WrittenName(node)].push_back(node);
+    for (xmlNode* child = LastElementChild(node); child; child = PreviousElementSibling(child))
+      pending.push_back(child);
+  }
+  valid_ = true;
+}
+
+std::int64_t FormNameIndex::PositionOf(const xmlNode* element) const {
+  const auto found = position_.find(element);
+  return found == position_.end() ? -1 : found->second;
+}
+
+void FormNameIndex::Added(xmlNode* element) {
+  if (!valid_) return;
+  // The element before it in document order: the last descendant of its previous sibling, else its parent.
+  std::int64_t before = 0;
+  if (xmlNode* previous = PreviousElementSibling(element)) {
+    while (xmlNode* last = LastElementChild(previous)) previous = last;
+    before = PositionOf(previous);
+  } else if (element->parent && element->parent->type == XML_ELEMENT_NODE) {
+    before = PositionOf(element->parent);
+  }
+  // The element after it: the next sibling of the nearest of it and its ancestors that has one.
+  std::int64_t after = std::numeric_limits<std::int64_t>::max();
+  for (xmlNode* node = element; node && node->type == XML_ELEMENT_NODE; node = node->parent) {
+    if (xmlNode* next = NextElementSibling(node)) {
+      after = PositionOf(next);
+      break;
+    }
+  }
+  const std::int64_t position = before + std::min((after - before) / 2, kStep);
+  if (before < 0 || after < 0 || position <= before || position >= after) {
+    Invalidate();
+    return;
+  }
+  position_[element] = position;
+  std::vector<xmlNode*>& same = byName_[WrittenName(element)];
+  const auto at = std::upper_bound(same.begin(), same.end(), position,
+                                   [this](std::int64_t p, const xmlNode* node) { return p < PositionOf(node); });
+  same.insert(at, element);
+}

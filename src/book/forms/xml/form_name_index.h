@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "book/forms/xml/xml_node.h"
+
+// Where the elements of each name sit in one form-data document, in document order, so that finding a field costs
+// no walk of the whole document. It is built on first use and again whenever the document is not the one it was
+// built for; the form-data document tells it of every element it adds, and it forgets everything when one is
+// taken out.
+//
+// Threads: those of the document it indexes.
+class FormNameIndex {
+ public:
+  // The elements named so (as written, with a prefix) in document order. Valid until the next call.
+  const std::vector<_xmlNode*>& Named(const XmlNode& document, const std::string& name);
+  // An element just placed in the indexed document, with no element children yet.
+  void Added(_xmlNode* element);
+  void Invalidate();
+
+ private:
+  void Build(const XmlNode& document);
+  bool IsBuiltFor(const XmlNode& document) const;
+  std::int64_t PositionOf(const _xmlNode* element) const;
+
+  std::weak_ptr<XmlDocumentData> built_;
+  bool valid_ = false;
+  // Document-order positions, spaced so that new elements fit between; a gap that is used up rebuilds them.
+  std::unordered_map<const _xmlNode*, std::int64_t> position_;
+  std::unordered_map<std::string, std::vector<_xmlNode*>> byName_;
+};

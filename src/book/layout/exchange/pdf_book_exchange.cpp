@@ -1,0 +1,53 @@
+// The facade's exchange of field values as form-data XML, and the form data stored in the document.
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
+#include "book/layout/exchange/book_exchange.h"
+#include "engine/core/crypto/hex.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/writer/incremental_writer.h"
+
+ExchangeOrigin CPDFBook::State::MakeExchangeOrigin() const {
+  const auto hex = [](const GString* id) { return id ? hexEncode(id->bytes()) : std::string(); };
+  PDFDoc* doc = book.GetPDFDoc();
+  return {.writer = writer.get(),
+          .id1 = doc ? hex(doc->getID1()) : std::string(),
+          .id2 = doc ? hex(doc->getID2()) : std::string(),
+          .filePath = book.GetFilePath(),
+          .address = sourceName,
+          .cookie = cookie};
+}
+
+void CPDFBook::State::LoadStoredFormData() {
+  const std::string stored = book.ReadCustomDataStream();
+  if (stored.empty()) return;
+  // Setting the stored values is part of opening: the document is as it was saved.
+  const bool managerModified = annotManager->modified;
+  exchange.LoadStoredFormData(stored);
+  annotManager->modified = managerModified;
+  modified = 0;
+}
+
+BookExchange& CPDFBook::Exchange() { return state_->exchange; }
+
+int CPDFBook::ImportFormData(const QString& source) { return state_->exchange.ImportFormData(source); }
+
+int CPDFBook::ExportFormData(const QString& target) {
+  return state_->exchange.ExportFormData(target, state_->MakeExchangeOrigin());
+}
+
+bool CPDFBook::SaveOrPostFormXML(const QString& target) {
+  return IsOpen() && state_->exchange.SaveOrPostFormXML(target, state_->MakeExchangeOrigin());
+}
+
+QString CPDFBook::BuildFormDataXML() { return state_->exchange.BuildFormDataXML(); }
+
+int CPDFBook::ImportFormValuesXML(CFormXMLDoc& formData) {
+  return IsOpen() ? state_->exchange.ImportFormValuesXML(formData) : 0;
+}
+
+int CPDFBook::ExportFormValuesXML(CFormXMLDoc& formData) {
+  return IsOpen() ? state_->exchange.ExportFormValuesXML(formData) : 0;
+}
+
+bool CPDFBook::LoadFormXML(CFormXMLDoc& formData, std::string_view bytes) { return ::LoadFormXML(formData, bytes); }

@@ -1,0 +1,57 @@
+// A keystroke in a multi-line form field of 2,000 characters, as the in-place editor's text model handles it: a
+// character typed inside a line (that paragraph alone is laid out again), and a line feed (everything is).
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <string>
+
+#include "app/view/editors/tb_text.h"
+
+namespace {
+
+constexpr int kCharacters = 2000;
+
+EditorFont fieldFont() {
+  EditorFont font;
+  font.face = QStringLiteral("Arial");
+  font.height = 120;
+  QFont wanted(font.face);
+  wanted.setPixelSize(100);
+  font.faces.push_back(QRawFont::fromFont(wanted));
+  return font;
+}
+
+// Words of a few letters in paragraphs of about 200 characters, in a field 300 points wide.
+TB_Text fieldOf2000() {
+  TB_Text text(0, fieldFont(), 0, 0, 3000, 4000);
+  std::u32string value;
+  while (value.size() < kCharacters) value += (value.size() % 200 > 195) ? U"\n" : U"word ";
+  value.resize(kCharacters);
+  text.SetText(value);
+  return text;
+}
+
+// The character typed in the middle and taken back again, so the field keeps its length.
+void Typed(benchmark::State& state, char32_t character) {
+  TB_Text text = fieldOf2000();
+  const int middle = kCharacters / 2 + 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text.InsertChar(middle, character));
+    benchmark::DoNotOptimize(text.DeleteChar(middle));
+  }
+}
+BENCHMARK_CAPTURE(Typed, character, U'x');
+BENCHMARK_CAPTURE(Typed, line_feed, U'\n');
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
