@@ -136,8 +136,6 @@ void CLayerWidget::ExportFormData() {
 
 bool CLayerWidget::ExportFormDataTo(const QString& path) {
   if (!hasOpenBook()) return false;
-  // The values being typed go out with the rest.
-  if (current_ != EditorKind::kNone) CommitFieldEdit();
   const QString suffix = QFileInfo(path).suffix();
   if (suffix.compare(QLatin1String("fdf"), Qt::CaseInsensitive) == 0) return book()->ExportFormDataFDF(path);
   if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) return book()->ExportFormData(path) > 0;

@@ -564,23 +564,13 @@ int ScanPage(CPDFAnnotList& list, CPDFFormFields& form, int page, int startNum, 
 
 }  // namespace
 
-int CLayerWidget::FindNextFocusable(int widgetNum, bool rescan) {
-  if (!hasLists()) return 0;
-  CPDFFormFields& form = *fields();
-  CPDFAnnotList& list = *annots();
-  const int pages = book()->GetPageCount();
-  int field = -1, widget = -1, startPage = 0;
-  const bool located = locate(widgetNum, field, widget, startPage) && startPage > 0;
-  if (!located) startPage = std::max(1, book()->GetCurrentPage());
-  if (const int found = ScanPage(list, form, startPage, located ? widgetNum : 0, true)) return found;
-  for (int step = 1; step < pages; ++step) {
-    const int page = (startPage - 1 + step) % pages + 1;
-    if (const int found = ScanPage(list, form, page, 0, true)) return found;
-  }
-  return rescan && located ? ScanPage(list, form, startPage, 0, true) : 0;
-}
+int CLayerWidget::FindNextFocusable(int widgetNum, bool rescan) { return findFocusable(widgetNum, true, rescan); }
 
-int CLayerWidget::FindPrevFocusable(int widgetNum) {
+int CLayerWidget::FindPrevFocusable(int widgetNum) { return findFocusable(widgetNum, false, true); }
+
+// From the widget's page (the current page without one) through the other pages, wrapping round; the start page
+// is scanned once more from its end when the search began at a widget on it and rescan is set.
+int CLayerWidget::findFocusable(int widgetNum, bool forward, bool rescan) {
   if (!hasLists()) return 0;
   CPDFFormFields& form = *fields();
   CPDFAnnotList& list = *annots();
@@ -588,12 +578,12 @@ int CLayerWidget::FindPrevFocusable(int widgetNum) {
   int field = -1, widget = -1, startPage = 0;
   const bool located = locate(widgetNum, field, widget, startPage) && startPage > 0;
   if (!located) startPage = std::max(1, book()->GetCurrentPage());
-  if (const int found = ScanPage(list, form, startPage, located ? widgetNum : 0, false)) return found;
+  if (const int found = ScanPage(list, form, startPage, located ? widgetNum : 0, forward)) return found;
   for (int step = 1; step < pages; ++step) {
-    const int page = ((startPage - 1 - step) % pages + pages) % pages + 1;
-    if (const int found = ScanPage(list, form, page, 0, false)) return found;
+    const int page = ((startPage - 1 + (forward ? step : -step)) % pages + pages) % pages + 1;
+    if (const int found = ScanPage(list, form, page, 0, forward)) return found;
   }
-  return located ? ScanPage(list, form, startPage, 0, false) : 0;
+  return rescan && located ? ScanPage(list, form, startPage, 0, forward) : 0;
 }
 
 int CLayerWidget::FindFirstEmptyRequired() {

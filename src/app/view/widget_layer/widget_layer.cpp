@@ -102,7 +102,8 @@ void CLayerWidget::runAction(int widgetNum, int page, const char* key, bool with
   LinkAction* action = annot ? annot->getAdditionalAction(key) : nullptr;
   if (!action) return;
   const QString trigger = QString::fromLatin1(key);
-  book()->ExecuteAction(action, annot, nullptr, withKey ? &trigger : nullptr);
+  // The main action runs as a plain action, without an event key.
+  book()->ExecuteAction(action, annot, nullptr, withKey && *key != '\0' ? &trigger : nullptr);
 }
 
 void CLayerWidget::markModified() {
@@ -400,11 +401,10 @@ void CLayerWidget::keyPressButton(int widgetNum, int field, int widget, int page
 }
 
 bool CLayerWidget::OnKeyUp(const ViewKey& key) {
+  (void)key;
+  // The release went to the editor first, which has the focus; what it passed on stops here.
   QWidget* editor = CurrentEditor();
-  if (!editor || !editor->hasFocus()) return false;
-  QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text, key.autoRepeat);
-  QCoreApplication::sendEvent(editor, &release);
-  return true;
+  return editor && editor->hasFocus();
 }
 
 bool CLayerWidget::PreTranslateMessage(QKeyEvent& event) {
@@ -413,8 +413,12 @@ bool CLayerWidget::PreTranslateMessage(QKeyEvent& event) {
     EndFieldEdit(false);
     return true;
   }
-  // An editor with the focus hands its own Tab on.
   QWidget* editor = CurrentEditor();
+  // What the editor types, Space among it, is the editor's: it neither scrolls the page nor fires a shortcut.
+  if (editor && editor->hasFocus() && !event.text().isEmpty() && event.text().front().isPrint() &&
+      !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return true;
+  // An editor with the focus hands its own Tab on.
   const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
   if (!tab || !hasLists() || (editor && editor->hasFocus()) ||
       (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))

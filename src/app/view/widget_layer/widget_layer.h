@@ -159,6 +159,7 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void pressButton(int widgetNum, int field, int widget, int page, bool pushButton, QPoint point);
   void keyPressButton(int widgetNum, int field, int widget, int page);
   void moveFocusByTab(bool forward);
+  int findFocusable(int widgetNum, bool forward, bool rescan);
   void onScriptMessage(const QString& message);
   void selectButtonImage(const QString& fieldName);
   void reformatField(int field);

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ using toolstest::ToolView;
 
 // A script action that appends the mark to the "log" field: the order in which triggers ran.
 std::string Log(const std::string& mark) {
-  return "<< /S /JavaScript /JS (var l = this.getField\\(\"log\"\\); l.value = l.value + \"" + mark + "\";) >>";
+  return "<< /S /JavaScript /JS (var l = getField\\(\"log\"\\); l.value = l.value + \"" + mark + "\";) >>";
 }
 
 // One field per dictionary, its own widget; each page's list is in the page's Annots order.
@@ -42,6 +44,9 @@ std::string FormDocument(const std::vector<std::vector<std::string>>& pages, con
   const int catalog = pdf.reserve();
   const int tree = pdf.reserve();
   const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  // Objects 4 and 5: a check box's looks, on and off.
+  pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 1 rg 0 0 20 20 re f\n");
+  pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "% off\n");
   std::string kids, fields;
   for (const auto& widgets : pages) {
     const int page = pdf.reserve();
@@ -65,7 +70,7 @@ std::string FormDocument(const std::vector<std::vector<std::string>>& pages, con
 }
 
 std::string Form() {
-  const std::string box = "/AP << /N << /Yes << >> /Off << >> >> >> ";
+  const std::string box = "/AP << /N << /Yes 4 0 R /Off 5 0 R >> >> ";
   return FormDocument(
       {{
            "/FT /Tx /T (name) /Rect [40 240 240 262] /AA << /Fo " + Log("F") + " /Bl " + Log("B") + " >>",
@@ -79,21 +84,26 @@ std::string Form() {
            "/FT /Tx /T (ro) /Ff 1 /V (fixed) /Rect [40 100 140 120]",
            "/FT /Tx /T (DADAVUDED_a) /V (answer) /Rect [40 70 140 90]",
            "/FT /Tx /T (log) /Rect [40 20 390 40]",
+           "/FT /Btn /T (photo) /Ff 65536 /Rect [260 190 360 230] /MK << >> /A << /S /JavaScript /JS "
+           "(Velto_ImageEdit\\(\\);) >>",
        },
        {
            "/FT /Tx /T (code) /MaxLen 5 /Rect [40 240 240 262]",
            "/FT /Tx /T (req) /Ff 2 /Rect [40 200 240 222]",
            "/FT /Tx /T (DADAVUDED_b) /V (kept) /Rect [40 160 140 180]",
        }},
-      "/CO [8 0 R 9 0 R]");
+      "/CO [10 0 R 11 0 R]");
 }
 
 class WidgetLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     viewtest::ensureApplication();
-    InitScriptEngine(QString());
-    view_ = std::make_unique<ToolView>(Form(), 3);
+    const char* data = std::getenv("VELTO_TEST_DATA");
+    QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+    InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
+    // A quiz book, so that the answer commands have their quiz manager.
+    view_ = std::make_unique<ToolView>(Form(), 3, QSize(800, 600), "VELTOBOOK_LUMRA");
     layer_ = dynamic_cast<CLayerWidget*>(view_->view().findLayer(CLayerWidget::kName));
     ASSERT_NE(layer_, nullptr);
     CLayerWidget::Dialogs dialogs;
@@ -148,15 +158,18 @@ TEST_F(WidgetLayerTest, TypingThenTabCommitsOnceAndSelectsTheNextField) {
   QTest::keyClick(editor(), Qt::Key_Tab);
   viewtest::settle();
   EXPECT_EQ(value("name"), "Kim");
-  // Focus, one blur, then the next field's focus: the edit ended once.
-  EXPECT_EQ(value("log"), "FBf");
+  // Focus, the calculation order (total, then total2), one blur, then the next field's focus: the edit ended once.
+  EXPECT_EQ(value("log"), "FCDBf");
   EXPECT_EQ(layer_->FocusedWidget(), widget("city"));
   ASSERT_TRUE(editor()->isVisible());
   EXPECT_EQ(editor()->Model().Anchor(), 0);
   EXPECT_EQ(editor()->Model().Caret(), 5);
   EXPECT_TRUE(book().IsModified());
 
-  // Escape throws what was typed away.
+  // Escape throws what was typed away; a space typed meanwhile leaves the page where it is.
+  const QPoint scroll = view_->view().scrollPosition();
+  QTest::keyClick(editor(), Qt::Key_Space);
+  EXPECT_EQ(view_->view().scrollPosition(), scroll);
   QTest::keyClick(editor(), Qt::Key_X);
   QTest::keyClick(editor(), Qt::Key_Escape);
   viewtest::settle();
@@ -180,7 +193,7 @@ TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   EXPECT_EQ(layer_->FindPrevFocusable(first), last);
   // A read-only text field takes the focus; only read-only buttons are passed over.
   EXPECT_EQ(layer_->FindNextFocusable(widget("choice"), true), widget("ro"));
-  EXPECT_EQ(layer_->FindNextFocusable(widget("log"), true), widget("code"));
+  EXPECT_EQ(layer_->FindNextFocusable(widget("photo"), true), widget("code"));
 }
 
 TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
@@ -217,7 +230,7 @@ TEST_F(WidgetLayerTest, APushButtonReleasedOutsideRunsNothing) {
 }
 
 TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
-  click(at(1, 310, 100));
+  layer_->SetFieldFocus(widget("choice"));
   ASSERT_NE(layer_->ListEditor(), nullptr);
   EXPECT_TRUE(layer_->ListEditor()->isVisible());
   click(at(1, 380, 290));
@@ -252,20 +265,26 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   EXPECT_TRUE(book().ReadCustomDataStream().empty());
   EXPECT_FALSE(book().IsModified());
 
-  set("req", "here");
+  // Filled in where it was flashed, it is stored with the rest.
+  ASSERT_TRUE(editor()->hasFocus());
+  QTest::keyClicks(editor(), "here");
   book().SetModified(false);
   view_->view().executeCommand(widget_command::kStoreFormData);
+  EXPECT_EQ(value("req"), "here");
   const std::string stored = book().ReadCustomDataStream();
-  EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+  EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << stored;
   EXPECT_EQ(stored.find("<?xml", 1), std::string::npos);
   EXPECT_TRUE(book().IsModified());
 
-  if (!outsidetools::have("qpdf")) return;
+  // Saved, the file stays sound and the stored data comes back with it.
   booktest::BookSurroundings saved;
   const QString copy = saved.path("stored.pdf");
   ASSERT_NE(book().WriteDocumentTo(copy), 0);
-  const auto [out, status] = outsidetools::run("qpdf --qdf --object-streams=disable '" + copy.toStdString() +
-                                               "' - | grep -c 'encoding=\"UTF-8\"'");
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(copy), 0);
+  EXPECT_EQ(reopened->ReadCustomDataStream(), stored);
+  if (!outsidetools::have("qpdf")) return;
+  const auto [out, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
   EXPECT_EQ(status, 0) << out;
 }
 
@@ -302,13 +321,41 @@ TEST_F(WidgetLayerTest, ClearAnswersEmptiesTheCurrentPageOnly) {
 }
 
 TEST_F(WidgetLayerTest, AScriptFocusesAField) {
-  QString script = QStringLiteral("this.getField(\"city\").setFocus();");
+  QString script = QStringLiteral("getField(\"city\").setFocus();");
   ASSERT_TRUE(BeginDocumentScript(book().GetScriptDocumentId()));
   RunDocumentScript(script);
   EndDocumentScript(book().GetScriptDocumentId());
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), widget("city"));
   EXPECT_TRUE(editor()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetLayerTest, AButtonScriptChoosesTheButtonsImage) {
+  booktest::BookSurroundings files;
+  imageAnswer_ = files.path("red.png");
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(imageAnswer_));
+  click(at(1, 310, 210));
+  EXPECT_TRUE(book().IsModified());
+  EXPECT_GT(form().GetButtonIconRef(field("photo"), "I"), 0);
+
+  if (!outsidetools::have("mutool")) return;
+  const QString copy = files.path("icon.pdf"), shown = files.path("icon.png");
+  ASSERT_NE(book().WriteDocumentTo(copy), 0);
+  const auto [out, status] =
+      outsidetools::run("mutool draw -r 72 -o '" + shown.toStdString() + "' '" + copy.toStdString() + "' 1");
+  ASSERT_EQ(status, 0) << out;
+  const QImage page(shown);
+  ASSERT_FALSE(page.isNull());
+  // The page is 300 points high; the button's middle is at (310, 210).
+  const QColor middle = page.pixelColor(310, 300 - 210);
+  EXPECT_GT(middle.red(), 200);
+  EXPECT_LT(middle.green(), 60);
 }
 
 }  // namespace
