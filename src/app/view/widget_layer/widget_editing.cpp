@@ -2,6 +2,7 @@
 // field's display format and the document's calculation order, ending the edit, and moving the focus.
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -45,6 +46,16 @@ QColor ColourOf(double r, double g, double b) {
 QString ScriptOf(const LinkAction* action) {
   if (!action || action->getKind() != LinkActionKind::JavaScript) return {};
   return PDFTextToCString(static_cast<const LinkJavaScript*>(action)->getScript());
+}
+
+// A menu that is closing gives the focus back to the widget that had it before: an editor opened by a menu's
+// command takes it again once the menu has gone.
+void GiveFocus(QWidget& editor) {
+  editor.setFocus(Qt::OtherFocusReason);
+  if (!QApplication::activePopupWidget()) return;
+  QTimer::singleShot(0, &editor, [&editor] {
+    if (editor.isVisible()) editor.setFocus(Qt::OtherFocusReason);
+  });
 }
 
 }  // namespace
@@ -265,7 +276,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetRotation(s.rotation);
   editor->SetText(shown);
   editor->show();
-  editor->setFocus(Qt::OtherFocusReason);
+  GiveFocus(*editor);
   if (hidden) repaintChanged();
   return true;
 }
@@ -304,7 +315,7 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   list.Show(std::max(0, form.GetTopIndex(field)));
   list.setEnabled(true);
   list.show();
-  list.setFocus(Qt::OtherFocusReason);
+  GiveFocus(list);
   current_ = EditorKind::kList;
   return true;
 }

@@ -33,6 +33,7 @@ constexpr int kRepaintMargin = 4;
 constexpr int kTint[2][4] = {{100, 120, 200, 255}, {100, 255, 200, 120}};
 constexpr int kFocusPen[2][4] = {{200, 0, 120, 255}, {200, 255, 120, 0}};
 constexpr double kFocusPenWidth = 2.0;
+constexpr int kFlashFrames = 5;
 
 // Code 248: highlight off, toggled, or on below 100; the focus frame the same from 100 up.
 constexpr std::int64_t kHighlightOff = 0;
@@ -534,6 +535,8 @@ void CLayerWidget::Draw(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(flashRect_);
     painter.restore();
+    // The last frame stays only until the page is painted again.
+    if (flashFrame_ >= kFlashFrames && !flashTimer_.isActive()) flashFrame_ = 0;
   }
   if (pairLine_) {
     painter.save();
@@ -597,14 +600,13 @@ void CLayerWidget::FlashWidget(int widgetNum) {
 }
 
 void CLayerWidget::onFlashTick() {
-  constexpr int kFrames = 5;
-  if (flashFrame_ >= kFrames || !owner()) {
+  if (flashFrame_ >= kFlashFrames || !owner()) {
     flashTimer_.stop();
     return;
   }
   ++flashFrame_;
   owner()->invalidateClient(flashRect_.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
-  if (flashFrame_ >= kFrames) flashTimer_.stop();
+  if (flashFrame_ >= kFlashFrames) flashTimer_.stop();
 }
 
 //----- The quiz widgets' window
