@@ -20,10 +20,12 @@
 #include "app/view/editors/tb_edit.h"
 #include "app/view/editors/tb_list.h"
 #include "app/view/widget_layer/widget_commands.h"
+#include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
+#include "engine/annot/annotation/annot.h"
 #include "support/book/book_documents.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
@@ -91,6 +93,8 @@ std::string Form() {
            "/FT /Tx /T (code) /MaxLen 5 /Rect [40 240 240 262]",
            "/FT /Tx /T (req) /Ff 2 /Rect [40 200 240 222]",
            "/FT /Tx /T (DADAVUDED_b) /V (kept) /Rect [40 160 140 180]",
+           "/FT /Tx /T (amount) /Rect [40 120 240 142] /AA << /F << /S /JavaScript /JS "
+           "(AFNumber_Format\\(2, 0, 0, 0, \"\", true\\);) >> >>",
        }},
       "/CO [10 0 R 11 0 R]");
 }
@@ -125,6 +129,17 @@ class WidgetLayerTest : public ::testing::Test {
   CPDFFormFields& form() { return *book().GetFormFields(); }
   int field(const char* name) { return form().FindByName(QString::fromUtf8(name)); }
   int widget(const char* name) { return form().GetWidgetObjNum(field(name), 0); }
+  // What the field's first widget shows in place of its value; "<none>" without such a text.
+  QString shownText(const char* name) {
+    CPDFAnnotList& list = *book().GetAnnotList();
+    const int page = form().GetWidgetPage(field(name), 0);
+    list.BeginPage(page);
+    const int i = list.FindByObjNum(widget(name));
+    const GString* text = i >= 0 ? list.GetEntry(i)->getValueText() : nullptr;
+    const QString shown = text ? PDFTextToCString(text) : QStringLiteral("<none>");
+    list.EndPage();
+    return shown;
+  }
   QString value(const char* name) {
     const std::optional<GString> v = form().GetValue(field(name));
     return PDFTextToCString(v ? &*v : nullptr);
@@ -188,7 +203,7 @@ TEST_F(WidgetLayerTest, TypingThenTabCommitsOnceAndSelectsTheNextField) {
 }
 
 TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
-  const int first = widget("name"), last = widget("DADAVUDED_b");
+  const int first = widget("name"), last = widget("amount");
   EXPECT_EQ(layer_->FindNextFocusable(last, true), first);
   EXPECT_EQ(layer_->FindPrevFocusable(first), last);
   // A read-only text field takes the focus; only read-only buttons are passed over.
@@ -237,6 +252,21 @@ TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
   EXPECT_EQ(layer_->FocusedWidget(), 0);
   EXPECT_FALSE(book().IsModified());
   EXPECT_EQ(form().GetTopIndex(field("choice")), -1);
+}
+
+TEST_F(WidgetLayerTest, ANumberFieldShowsItsFormatAfterACommitAndAfterCode227) {
+  layer_->SetFieldFocus(widget("amount"));
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClicks(editor(), "1234.5");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("amount"), "1234.5");
+  EXPECT_EQ(shownText("amount"), "1,234.50");
+
+  // A value changed elsewhere is shown formatted once the layer hears of it.
+  set("amount", "-7");
+  view_->view().sendNotify(BookNotification::kFieldsChanged, field("amount") + 1);
+  EXPECT_EQ(shownText("amount"), "-7.00");
 }
 
 TEST_F(WidgetLayerTest, MaxLengthRefusesTheSixthCharacter) {
