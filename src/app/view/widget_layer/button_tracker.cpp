@@ -59,9 +59,9 @@ void CButtonTracker::Paint(QPainter& painter) {
   } else if (highlight_ == QLatin1String("I")) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(rect_, Qt::white);
-  } else if (highlight_ == QLatin1String("P") && rect_.width() > 2 && rect_.height() > 2 && !saved_.isNull()) {
+  } else if (highlight_ == QLatin1String("P") && rect_.width() > 2 && rect_.height() > 2) {
     painter.setClipRect(framed);
-    painter.drawImage(framed.topLeft() + QPoint(kPushOffset, kPushOffset), saved_);
+    if (!saved_.isNull()) painter.drawImage(framed.topLeft() + QPoint(kPushOffset, kPushOffset), saved_);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(rect_.topLeft(), rect_.bottomLeft());
     painter.drawLine(rect_.topLeft(), rect_.topRight());

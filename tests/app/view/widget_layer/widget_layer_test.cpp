@@ -244,6 +244,23 @@ TEST_F(WidgetLayerTest, APushButtonReleasedOutsideRunsNothing) {
   EXPECT_EQ(value("log"), "AU");
 }
 
+TEST_F(WidgetLayerTest, APushedButtonLooksPushedOnlyWhileThePointerIsInside) {
+  // The button's left edge, which the pushed look draws black; the focus frame, drawn there too, is off.
+  view_->view().sendNotify(BookNotification::kFieldHighlight, 100);
+  const QRect rect = book().PageToWindowRect(1, 260, 240, 360, 262).normalized();
+  const QPoint button = rect.center(), edge(rect.left(), rect.center().y());
+  QColor inside, outside;
+  Script press;
+  press.start(
+      {[&] { inside = view_->shownAt(edge); }, [&] { QTest::mouseMove(view_->viewport(), button + QPoint(0, 200)); },
+       [&] { outside = view_->shownAt(edge); },
+       [&] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button + QPoint(0, 200)); }});
+  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  viewtest::settle();
+  EXPECT_EQ(inside, QColor(Qt::black));
+  EXPECT_EQ(outside, QColor(Qt::white));
+}
+
 TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
   layer_->SetFieldFocus(widget("choice"));
   ASSERT_NE(layer_->ListEditor(), nullptr);
