@@ -430,10 +430,8 @@ bool CLayerWidget::PreTranslateMessage(QKeyEvent& event) {
 
 void CLayerWidget::moveFocusByTab(bool forward) {
   const int next = forward ? FindNextFocusable(focused_, true) : FindPrevFocusable(focused_);
-  if (next == 0 || next == focused_) {
-    if (current_ != EditorKind::kNone) EndFieldEdit(true);
-    return;
-  }
+  // With no other field to go to, the edit goes on.
+  if (next == 0 || next == focused_) return;
   // The value typed is kept before the focus moves on.
   if (current_ != EditorKind::kNone) EndFieldEdit(true);
   SetFieldFocus(next);
