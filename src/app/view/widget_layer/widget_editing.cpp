@@ -18,6 +18,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
+#include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
@@ -92,7 +93,7 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   s.value = PDFTextToCString(value ? &*value : nullptr);
   s.flags = form.GetFieldFlags(field);
   s.maxLength = form.GetMaxLen(field);
-  s.combo = IsType(form.GetFieldType(field), "Ch") && (s.flags & field_flag::kCombo);
+  s.combo = IsType(form.GetFieldType(field), "Ch") && (s.flags & field_flags::kCombo);
   s.list = IsType(form.GetFieldType(field), "Ch") && !s.combo;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, fontSize = 0, borderWidth = 0;
   int relative = 0;
@@ -131,7 +132,7 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   s.borderPixels = std::max(1, static_cast<int>(b.PointsToPixels(static_cast<float>(borderWidth))));
   const int viewRotation = b.GetPageRotation(page, -1) - pageRotate;
   s.rotation = ((viewRotation + relative) % 360 + 360) % 360;
-  const bool multiLine = (s.flags & field_flag::kMultiLine) != 0;
+  const bool multiLine = (s.flags & field_flags::kMultiLine) != 0;
   s.fixedSize = fontSize > 0;
   s.fontTenths =
       fontSize > 0 ? static_cast<int>(std::lround(fontSize * kTenths)) : (multiLine ? kAutoMultiLineTenths : height);
@@ -219,7 +220,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   std::uint32_t flags = TB_Text::kFit;
   if (s.alignment == 1) flags |= TB_Text::kCenter;
   if (s.alignment == 2) flags |= TB_Text::kRight;
-  if (!(s.flags & field_flag::kMultiLine)) {
+  if (!(s.flags & field_flags::kMultiLine)) {
     flags |= TB_Text::kSingleLine | TB_Text::kVCenter;
     if (s.fixedSize) flags |= TB_Text::kFitWidthOnly;
   }
@@ -267,8 +268,8 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetBackgroundColor(s.background);
   editor->SetTextColor(s.textColour);
   editor->SetMaxLength(s.maxLength);
-  editor->SetPassword((s.flags & field_flag::kPassword) != 0);
-  const bool readOnly = (s.flags & field_flag::kReadOnly) || (s.combo && !(s.flags & field_flag::kEditableCombo));
+  editor->SetPassword((s.flags & field_flags::kPassword) != 0);
+  const bool readOnly = (s.flags & field_flags::kReadOnly) || (s.combo && !(s.flags & field_flags::kEditableCombo));
   editor->SetReadOnly(readOnly);
   editorWritable_ = !readOnly;
   editor->SetLayoutRect(0, 0, s.layout.right, s.layout.bottom);
@@ -288,7 +289,7 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   if (!description) return false;
   ensureList();
   TB_List& list = *list_;
-  list.multipleSelection = (s.flags & field_flag::kMultiSelect) != 0;
+  list.multipleSelection = (s.flags & field_flags::kMultiSelect) != 0;
   list.borderWidth = s.borderPixels;
   list.borderColor = s.borderColour.isValid() ? s.borderColour : QColor(Qt::black);
   list.textColor = s.textColour;
@@ -326,7 +327,7 @@ void CLayerWidget::CommitFieldEdit() {
   CPDFFormFields* form = fields();
   if (!form || focused_ == 0 || current_ == EditorKind::kNone || current_ == EditorKind::kQuiz) return;
   const int field = form->FindByRef(focused_);
-  if (field < 0 || (form->GetFieldFlags(field) & field_flag::kReadOnly)) return;
+  if (field < 0 || (form->GetFieldFlags(field) & field_flags::kReadOnly)) return;
   const bool changed = current_ == EditorKind::kList ? commitList(field) : commitText(field);
   if (!changed) return;
   runCalculationOrder(field);
@@ -503,7 +504,7 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
                                                      : nullptr;
   if (editor) {
     editor->RunCommand(TB_Edit::kSelectAll);
-    if ((fields()->GetFieldFlags(field) & field_flag::kMultiLine) || editor->IsReadOnly())
+    if ((fields()->GetFieldFlags(field) & field_flags::kMultiLine) || editor->IsReadOnly())
       editor->RunCommand(TB_Edit::kClearSelection);
   }
 }
@@ -552,7 +553,7 @@ bool Focusable(CPDFAnnotList& list, CPDFFormFields& form, int i) {
   if (!list.IsVisible(i) || !IsType(list.GetSubtype(i), "Widget")) return false;
   const int field = form.FindByRef(list.GetRef(i).num);
   if (field < 0) return false;
-  return !((form.GetFieldFlags(field) & field_flag::kReadOnly) && IsType(form.GetFieldType(field), "Btn"));
+  return !((form.GetFieldFlags(field) & field_flags::kReadOnly) && IsType(form.GetFieldType(field), "Btn"));
 }
 
 // Scans one page from the entry after (or before) the start entry, or from its end when start is -1.
@@ -607,7 +608,7 @@ int CLayerWidget::FindFirstEmptyRequired() {
     for (int i = 0; selection && i < selection.count && found == 0; ++i) {
       if (!list.IsVisible(i) || !IsType(list.GetSubtype(i), "Widget")) continue;
       const int field = form.FindByRef(list.GetRef(i).num);
-      if (field < 0 || !(form.GetFieldFlags(field) & field_flag::kRequired)) continue;
+      if (field < 0 || !(form.GetFieldFlags(field) & field_flags::kRequired)) continue;
       const std::optional<GString> value = form.GetValue(field);
       if (PDFTextToCString(value ? &*value : nullptr).isEmpty()) found = list.GetRef(i).num;
     }

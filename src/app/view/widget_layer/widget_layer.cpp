@@ -19,6 +19,7 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
@@ -242,7 +243,7 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
     if (q) {
       if (q->Kind() == QuizKind::kSpotDifference && (cursorQuery || q->State() == 1 || question)) continue;
       hit = num;
-    } else if (!((form.GetFieldFlags(field) & field_flag::kReadOnly) && IsType(form.GetFieldType(field), "Btn"))) {
+    } else if (!((form.GetFieldFlags(field) & field_flags::kReadOnly) && IsType(form.GetFieldType(field), "Btn"))) {
       hit = num;
     }
   }
@@ -317,7 +318,7 @@ bool CLayerWidget::OnLButtonDown(const ViewMouse& mouse) {
                         mouse.modifiers);
     QCoreApplication::sendEvent(editor, &release);
   } else if (IsType(type, "Btn") || IsType(type, "Sig")) {
-    const bool push = IsType(type, "Sig") || (flags & field_flag::kPushButton) != 0;
+    const bool push = IsType(type, "Sig") || (flags & field_flags::kPushButton) != 0;
     pressButton(hit, field, widget, page, push, mouse.point);
     return true;
   }
@@ -363,11 +364,11 @@ void CLayerWidget::toggleCheckBox(int field, int widget, int page) {
   CPDFFormFields& form = *fields();
   const bool on = form.IsBoxChecked(field, widget);
   const int flags = form.GetFieldFlags(field);
-  if (on && (flags & field_flag::kRadio)) return;
+  if (on && (flags & field_flags::kRadio)) return;
   CPDFAnnotList& list = *annots();
   list.BeginPage(page);
   bool changed = form.CheckBox(field, widget, !on) > 0;
-  if (on && !(flags & field_flag::kRequired)) {
+  if (on && !(flags & field_flags::kRequired)) {
     const QString empty;
     changed = form.SetValue(field, &empty) > 0 || changed;
   }
@@ -395,7 +396,7 @@ bool CLayerWidget::OnKeyDown(const ViewKey& key) {
 
 void CLayerWidget::keyPressButton(int widgetNum, int field, int widget, int page) {
   runAction(widgetNum, page, "D", false);
-  if (!(fields()->GetFieldFlags(field) & field_flag::kPushButton)) toggleCheckBox(field, widget, page);
+  if (!(fields()->GetFieldFlags(field) & field_flags::kPushButton)) toggleCheckBox(field, widget, page);
   runAction(widgetNum, page, "", false);
   runAction(widgetNum, page, "U", false);
   repaintChanged();
@@ -566,15 +567,15 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
     const int field = form.FindByRef(num);
     if (field < 0) continue;
     const int flags = form.GetFieldFlags(field);
-    if (flags & field_flag::kReadOnly) continue;
-    const bool required = (flags & field_flag::kRequired) != 0;
+    if (flags & field_flags::kReadOnly) continue;
+    const bool required = (flags & field_flags::kRequired) != 0;
     if (num == focused_) {
       if (!focusFrame_) continue;
       const int* pen = kFocusPen[required ? 1 : 0];
       painter.setPen(QPen(QColor(pen[1], pen[2], pen[3], pen[0]), kFocusPenWidth));
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(rect);
-    } else if (highlight_ && !(IsType(form.GetFieldType(field), "Btn") && (flags & field_flag::kPushButton))) {
+    } else if (highlight_ && !(IsType(form.GetFieldType(field), "Btn") && (flags & field_flags::kPushButton))) {
       // Multiplying keeps the page's text and lines readable under the tint.
       painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
       painter.fillRect(rect, HighlightTint(required));

@@ -27,19 +27,6 @@ class TB_Edit;
 class TB_List;
 struct EditorFont;
 
-// Bits of a field's Ff value that the layer reads.
-namespace field_flag {
-inline constexpr int kReadOnly = 1;
-inline constexpr int kRequired = 2;
-inline constexpr int kMultiLine = 0x1000;
-inline constexpr int kPassword = 0x2000;
-inline constexpr int kRadio = 0x8000;
-inline constexpr int kPushButton = 0x10000;
-inline constexpr int kCombo = 0x20000;
-inline constexpr int kEditableCombo = 0x40000;
-inline constexpr int kMultiSelect = 0x200000;
-}  // namespace field_flag
-
 // The layer through which the reader fills in a document's form fields on the page: it finds the widget under the
 // mouse, gives it the focus, opens the in-place editors over text and choice fields, toggles check boxes and radio
 // buttons, shows press feedback on buttons, commits values (formatting number and percent fields and running the
