@@ -7,8 +7,8 @@
 #include <string>
 
 #include "support/file_bytes.h"
-#include "xfdf_fixture.h"
 #include "support/http_test_server.h"
+#include "xfdf_fixture.h"
 
 namespace {
 
