@@ -40,6 +40,7 @@ int TB_Edit::SetText(const QString& text) {
   undo_.assign(1, TB_Undo{setModelText_, model_.Anchor(), model_.Caret()});
   current_ = 0;
   editing_ = true;
+  cancelled_ = false;
   return model_.GetVisibleLength() + 1;
 }
 
@@ -160,6 +161,7 @@ void TB_Edit::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   tracking_ = false;
   editing_ = true;
+  cancelled_ = false;
   const QRect caret = GetCaretRect();
   caretWidth_ = std::max(1, caret.width());
   caretHeight_ = std::max(1, caret.height());
@@ -185,7 +187,8 @@ void TB_Edit::focusOutEvent(QFocusEvent* event) {
   blink_.stop();
   UpdateScrollBars();
   update();
-  EndEdit();
+  // An owner that hides the editor has ended the edit itself; only a focus that moves away ends it here.
+  if (!isHidden()) EndEdit();
 }
 
 //----- Commands

@@ -527,17 +527,24 @@ void TB_List::focusInEvent(QFocusEvent* event) {
 void TB_List::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   StopRepeat();
+  // Hidden already: Enter, which reports itself, or an owner that ended the edit.
+  const bool ended = isHidden();
   hide();
-  if (!combo_) EndEdit();
+  if (!combo_ && !ended) EndEdit();
 }
 
 bool TB_List::focusNextPrevChild(bool next) {
+  // Qt asks the same when the list is hidden with the focus: that is no Tab, and the focus goes back to the page
+  // window.
+  if (isHidden()) {
+    owner_.giveFocus();
+    return true;
+  }
   if (tabHandler_ && !combo_) tabHandler_(next);
   return true;
 }
 
 void TB_List::EndEdit() {
-  // Hiding the list takes its focus too: the edit still ends once.
   if (!editing_) return;
   editing_ = false;
   owner_.sendNotify(BookNotification::kEditorClosed, NotifyArg(0));

@@ -29,7 +29,8 @@ struct CListItemObj {
 // texts go through a TB_Text, so they share the field's font, fitting and rotation.
 //
 // The drop-down never takes the focus, so opening it keeps the combo's edit. A list-box list sends code 213 to the
-// page window once per edit, on Enter or when it loses the focus. GUI thread only.
+// page window once per edit, on Enter or when the focus moves away; an owner that hides it hears nothing. GUI thread
+// only.
 class TB_List : public QWidget {
  public:
   static constexpr int kUpStrip = -100;

@@ -49,6 +49,20 @@ TEST_F(ComboEditorTest, AReadOnlyComboAnswersTheChosenItemsExportValue) {
   EXPECT_EQ(combo_->GetText(), "b");
 }
 
+TEST_F(ComboEditorTest, AReadOnlyComboEndsWithEnterAndTellsEscapeApart) {
+  // The combo is read-only all along, so only the editor's own record tells a cancel from a commit.
+  open(true, 0);
+  QTest::keyClick(combo_.get(), Qt::Key_Down);
+  QTest::keyClick(combo_.get(), Qt::Key_Return);
+  EXPECT_EQ(host_.closedCount(), 1);
+  EXPECT_FALSE(combo_->WasCancelled());
+  EXPECT_EQ(combo_->GetText(), "b");
+  open(true, 0);
+  QTest::keyClick(combo_.get(), Qt::Key_Escape);
+  EXPECT_EQ(host_.closedCount(), 2);
+  EXPECT_TRUE(combo_->WasCancelled());
+}
+
 TEST_F(ComboEditorTest, AnEditableComboAnswersTheTypedTextAndFindsItsItem) {
   open(false, 0);
   EXPECT_EQ(combo_->GetText(), "a");
@@ -204,6 +218,18 @@ TEST_F(ListEditorTest, EnterEndsTheEditOnce) {
   viewtest::settle();
   EXPECT_EQ(list_->GetSelectedItems(), (std::vector<int>{0}));
   EXPECT_EQ(host_.closedCount(), 1);
+}
+
+TEST_F(ListEditorTest, AnOwnerThatHidesTheListHearsNothing) {
+  int tabs = 0;
+  list_->SetTabHandler([&](bool) { ++tabs; });
+  open(false, 3);
+  QTest::keyClick(list_.get(), Qt::Key_Down);
+  list_->hide();
+  viewtest::settle();
+  EXPECT_EQ(host_.closedCount(), 0);
+  EXPECT_EQ(tabs, 0);
+  EXPECT_TRUE(host_.view().view().hasFocus());
 }
 
 TEST_F(ListEditorTest, ATurnedListStacksItsItemsAlongTheTurn) {

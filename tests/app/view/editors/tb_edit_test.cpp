@@ -189,11 +189,29 @@ TEST_F(TextEditorTest, EachEditEndsOnce) {
     c.end(*this);
     EXPECT_EQ(host_.closedCount(), before + 1);
     EXPECT_EQ(edit().IsReadOnly(), c.readOnly);
+    EXPECT_EQ(edit().WasCancelled(), c.readOnly);
     // The owner hides the editor on the code, which takes its focus: no second end.
     edit().hide();
     viewtest::settle();
     EXPECT_EQ(host_.closedCount(), before + 1);
   }
+}
+
+TEST_F(TextEditorTest, AnOwnerThatHidesTheEditorHearsNothingAndTheFocusGoesToThePage) {
+  int tabs = 0;
+  edit().SetTabHandler([&](bool) { ++tabs; });
+  open(kSingleLine, "abc");
+  type("d");
+  edit().hide();
+  viewtest::settle();
+  EXPECT_EQ(host_.closedCount(), 0);
+  EXPECT_EQ(tabs, 0);
+  EXPECT_TRUE(host_.view().view().hasFocus());
+  // Shown again for the next field, it ends that edit as usual.
+  open(kSingleLine, "xyz");
+  key(Qt::Key_Return);
+  EXPECT_EQ(host_.closedCount(), 1);
+  EXPECT_FALSE(edit().WasCancelled());
 }
 
 TEST_F(TextEditorTest, EnterInSeveralLinesIsALineBreak) {
