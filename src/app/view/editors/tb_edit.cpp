@@ -301,15 +301,15 @@ void TB_Edit::DeleteKey(int key) {
   const int before = model_.Caret();
   int code;
   if (!model_.HasSelection()) {
-    if (key == Qt::Key_Backspace) {
-      model_.MoveCaret(-1, 0, false);
-      if (model_.Caret() == before) {
-        Snapshot();
-        return;
-      }
+    // Backspace takes the character just before the caret: at the start of a line wrapped at a space that is the
+    // space, which belongs to no line, not the last letter of the line above.
+    const int at = key == Qt::Key_Backspace ? before - 1 : before;
+    if (at < 0) {
+      Snapshot();
+      return;
     }
-    code = model_.DeleteChar(model_.Caret());
-    model_.SetCaret(model_.SnapPosition(model_.Caret()));
+    code = model_.DeleteChar(at);
+    model_.SetCaret(model_.SnapPosition(at));
     model_.SetAnchor(model_.Caret());
   } else {
     const int from = model_.SelectionStart();

@@ -169,6 +169,18 @@ TEST_F(TextEditorTest, BackspaceRemovesACharacterOutsideTheBasicPlaneWhole) {
   EXPECT_EQ(edit().GetText(), "b");
 }
 
+TEST_F(TextEditorTest, BackspaceAtAWrapTakesTheSpace) {
+  // "ab cd" in a field too narrow for it breaks at the space, which belongs to neither line.
+  open(kMultiLine, "ab cd", 0, {100, 100, 40, 100}, {0, 0, 220, 1000});
+  ASSERT_EQ(edit().Model().Blocks()[0].lines.size(), 2u);
+  ASSERT_EQ(edit().Model().Blocks()[0].lines[1].first, 3);
+  edit().Model().SetCaret(3);
+  edit().Model().SetAnchor(3);
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(edit().GetText(), "abcd");
+  EXPECT_EQ(edit().Model().Caret(), 2);
+}
+
 TEST_F(TextEditorTest, EachEditEndsOnce) {
   struct Case {
     const char* name;
