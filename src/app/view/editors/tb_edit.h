@@ -196,6 +196,8 @@ class TB_Edit : public QWidget {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   int scrollX_ = 0, scrollY_ = 0;
+  // The wheel's turn not yet scrolled, in eighths of a degree times the lines per notch.
+  int wheelTurn_ = 0;
   QRect deviceRect_;
   double scale_ = 1.0;
   int quarterTurns_ = 0;

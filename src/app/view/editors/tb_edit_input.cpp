@@ -110,9 +110,11 @@ void TB_Edit::wheelEvent(QWheelEvent* event) {
   // Taken in every case, so the page never scrolls under an editor with the focus.
   event->accept();
   if (!activeBar_) return;
-  const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
-  const int position = activeBar_->value() - lines * LineStep();
-  ScrollTo(position);
+  // A touchpad turns the wheel in small steps: they add up to whole lines instead of each rounding to none.
+  wheelTurn_ += event->angleDelta().y() * QApplication::wheelScrollLines();
+  const int lines = wheelTurn_ / 120;
+  wheelTurn_ -= lines * 120;
+  if (lines != 0) ScrollTo(activeBar_->value() - lines * LineStep());
 }
 
 //----- Keys

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "editor_fixture.h"
 
@@ -335,6 +336,25 @@ TEST_F(TextEditorTest, AQuarterTurnTurnsTheCaretTheClicksAndTheScrollBar) {
   EXPECT_LT(bar->value(), bar->maximum());
   key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(TextEditorTest, SmallWheelStepsAddUpToWholeLines) {
+  QString value;
+  for (int i = 0; i < 30; ++i) value += QString("line %1\n").arg(i);
+  open(kMultiLine, value, 0, {100, 100, 200, 100}, {0, 0, 2000, 1000});
+  ASSERT_NE(edit().ActiveScrollBar(), nullptr);
+  const auto wheel = [this](int delta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, edit().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&edit(), &event);
+  };
+  wheel(-120);
+  const int notch = edit().ScrollY();
+  EXPECT_GT(notch, 0);
+  // A touchpad's eighths of a notch scroll as far as the notch.
+  for (int i = 0; i < 8; ++i) wheel(-15);
+  EXPECT_EQ(edit().ScrollY(), 2 * notch);
 }
 
 TEST_F(TextEditorTest, AFieldHalfAPointWideOpensWithoutHarm) {
