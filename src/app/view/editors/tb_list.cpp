@@ -37,8 +37,10 @@ TB_List::~TB_List() = default;
 
 void TB_List::SetOwnerCombo(TB_Combo* combo) {
   combo_ = combo;
-  // A drop-down leaves the focus with its combo.
-  setFocusPolicy(combo ? Qt::NoFocus : Qt::StrongFocus);
+  // A drop-down leaves the focus with its combo. Without a focus of its own a press in it would hand the focus to
+  // the page window beneath, which ends the combo's edit; taking it for the combo keeps the focus where it is.
+  setFocusPolicy(combo ? Qt::ClickFocus : Qt::StrongFocus);
+  setFocusProxy(combo);
   setMouseTracking(combo != nullptr);
 }
 

@@ -104,6 +104,27 @@ TEST_F(ComboEditorTest, TheDropDownOpensWhereThereIsRoomAndKeepsTheFocus) {
   }
 }
 
+TEST_F(ComboEditorTest, ADropDownTooLongForEitherSideTakesTheLargerWithFewerRows) {
+  combo_->ClearItems();
+  for (int i = 0; i < 60; ++i) combo_->AddItem(QString("Item %1").arg(i), QString::number(i));
+  // More room above the field than below it, and too little on either side for sixty items.
+  open(false, 0, {100, 320, 200, 24});
+  combo_->OpenDropDown();
+  TB_List* list = combo_->DropDown();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_LE(list->geometry().bottom(), 320);
+  EXPECT_GE(list->geometry().top(), 0);
+  EXPECT_LT(list->VisibleRows(), 60);
+  EXPECT_EQ(list->VisibleRows(), (320 - 2) / list->ItemPitch());
+  EXPECT_FALSE(list->DownStrip().isEmpty());
+  // The down strip scrolls the list by one item, and the edit goes on.
+  QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DownStrip().center());
+  EXPECT_EQ(list->TopIndex(), 1);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(combo_->hasFocus());
+  EXPECT_EQ(host_.closedCount(), 0);
+}
+
 TEST_F(ComboEditorTest, APressInTheDropDownChoosesOnlyAnItem) {
   open(false, 1);
   QTest::mouseClick(combo_.get(), Qt::LeftButton, Qt::NoModifier, combo_->ButtonRect().center());
@@ -119,6 +140,9 @@ TEST_F(ComboEditorTest, APressInTheDropDownChoosesOnlyAnItem) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(combo_->GetText(), "c");
   EXPECT_EQ(combo_->Model().GetQString(), "Cherry");
+  // The choice is part of the edit, which the combo keeps.
+  EXPECT_TRUE(combo_->hasFocus());
+  EXPECT_EQ(host_.closedCount(), 0);
 }
 
 class ListEditorTest : public ::testing::Test {
