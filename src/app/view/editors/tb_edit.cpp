@@ -33,6 +33,7 @@ TB_Edit::~TB_Edit() = default;
 
 int TB_Edit::SetText(const QString& text) {
   model_.SetText(text);
+  composing_ = false;
   setValue_ = text;
   setModelText_ = std::u32string(model_.VisibleText());
   update();
@@ -180,6 +181,8 @@ void TB_Edit::focusInEvent(QFocusEvent* event) {
 void TB_Edit::focusOutEvent(QFocusEvent* event) {
   // The composition becomes text before the edit ends, so the value holds what the user saw.
   if (composing_) QGuiApplication::inputMethod()->commit();
+  // A composition whose commit went elsewhere, as when the window lost the focus, stays as the text it shows.
+  composing_ = false;
   QWidget::focusOutEvent(event);
   tracking_ = false;
   if (model_.HasSelection()) model_.SetAnchor(model_.Caret());

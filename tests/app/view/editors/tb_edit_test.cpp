@@ -158,6 +158,21 @@ TEST_F(TextEditorTest, ACompositionBeyondTheMaximumLengthIsRefused) {
   EXPECT_EQ(edit().GetText(), "한글");
 }
 
+TEST_F(TextEditorTest, ACompositionLeftOverEndsWithItsEdit) {
+  // Without an input method to take the commit, the composition stays as the text it shows.
+  open(kSingleLine);
+  compose("하");
+  edit().clearFocus();
+  EXPECT_FALSE(edit().IsComposing());
+  EXPECT_EQ(edit().GetText(), "하");
+  compose("하");
+  open(kSingleLine, "abc");
+  key(Qt::Key_A, Qt::ControlModifier);
+  // An input method's reset sends an empty event, which ends a composition: the new value has none.
+  compose("");
+  EXPECT_EQ(edit().GetText(), "abc");
+}
+
 TEST_F(TextEditorTest, BackspaceRemovesACharacterOutsideTheBasicPlaneWhole) {
   open(kSingleLine, "ab");
   QKeyEvent emoji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\U0001F600"));
