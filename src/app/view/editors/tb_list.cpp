@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "app/view/editors/button_face.h"
@@ -430,6 +431,12 @@ void TB_List::mouseMoveEvent(QMouseEvent* event) {
     SelectRange(anchor_, hit, true, true);
   }
   Render();
+}
+
+void TB_List::wheelEvent(QWheelEvent* event) {
+  // The wheel belongs to the combo that has the focus, which takes it, so the page does not scroll under its edit.
+  if (combo_) return event->accept();
+  QWidget::wheelEvent(event);
 }
 
 void TB_List::mouseReleaseEvent(QMouseEvent*) {

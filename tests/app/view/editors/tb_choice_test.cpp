@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/view/editors/tb_combo.h"
 #include "app/view/editors/tb_list.h"
@@ -117,6 +118,13 @@ TEST_F(ComboEditorTest, ADropDownTooLongForEitherSideTakesTheLargerWithFewerRows
   EXPECT_LT(list->VisibleRows(), 60);
   EXPECT_EQ(list->VisibleRows(), (320 - 2) / list->ItemPitch());
   EXPECT_FALSE(list->DownStrip().isEmpty());
+  // The wheel over it is the combo's, as over the combo itself: it does not reach the page.
+  const QPointF at = list->rect().center();
+  QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  wheel.ignore();
+  QCoreApplication::sendEvent(list, &wheel);
+  EXPECT_TRUE(wheel.isAccepted());
   // The down strip scrolls the list by one item, and the edit goes on.
   QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DownStrip().center());
   EXPECT_EQ(list->TopIndex(), 1);
