@@ -32,6 +32,10 @@ class FakeBookPrompts : public BookPrompts {
   };
 
   void showMessage(const QString& text) override { messages.push_back(text); }
+  void showCaptionedMessage(const QString& text, const QString& caption) override {
+    messages.push_back(text);
+    captions.push_back(caption);
+  }
   std::optional<std::string> askPassword(const QString& documentName, int attempt, const QString& message) override;
   std::unique_ptr<BookProgress> openProgress(const QString& title) override;
   // Records the question and answers continueAfterSaveQuestion (false: the user cancelled).
@@ -44,6 +48,8 @@ class FakeBookPrompts : public BookPrompts {
   void scriptPasswords(std::initializer_list<std::optional<std::string>> answers);
 
   std::vector<QString> messages;
+  // The captions of the messages that came with one, in order.
+  std::vector<QString> captions;
   std::vector<PasswordAsk> passwordAsks;
   std::vector<std::shared_ptr<ProgressLog>> progress;
   bool offerProgress = true;

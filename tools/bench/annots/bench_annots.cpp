@@ -2,14 +2,20 @@
 // visited a fixed number of times, so the reading should grow in step with n (twice the notes: at most about twice the
 // time). Flattening a document of n pages, each with a stamp drawn by an appearance of its own, grows in step with
 // n as well: whether another annotation still shows an appearance is counted once, not searched page by page.
+// Importing an FDF of n notes, each answered by a reply that the file lists before it, places every reply behind its
+// note in one pass; what is left is the search of the page for each record's name, so twice the notes take about four
+// times as long.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/forms/exchange/fdf_doc.h"
 #include "book/net/notes/talk_client.h"
+#include "engine/core/stream/mem_stream.h"
 #include "shared/opened_book.h"
 #include "support/pdf_builder.h"
 
@@ -64,6 +70,29 @@ void BM_ReadCrowdedPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCrowdedPage)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Times work on the annotation list of a book opened afresh on bytes for every iteration; opening and closing the
+// book are not timed. The benchmark stops with failure when work answers false.
+template <typename Work>
+void timeOnFreshBooks(benchmark::State& state, const std::string& bytes, const char* failure, Work work) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto opened = std::make_unique<OpenedBook>("timed.pdf", bytes);
+    CPDFAnnotList* list = opened->ok() ? opened->book().GetAnnotList() : nullptr;
+    if (!list) {
+      state.SkipWithError("cannot open the document");
+      return;
+    }
+    state.ResumeTiming();
+    if (!work(*list)) {
+      state.SkipWithError(failure);
+      return;
+    }
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+}
+
 std::string stampedPages(int pages) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
@@ -86,24 +115,43 @@ void BM_FlattenManyPages(benchmark::State& state) {
   const std::string bytes = stampedPages(pages);
   GHash<int> subtypes;
   subtypes.add("Stamp", 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto opened = std::make_unique<OpenedBook>("stamped.pdf", bytes);
-    CPDFAnnotList* list = opened->book().GetAnnotList();
-    if (!opened->ok() || !list) {
-      state.SkipWithError("cannot open the document");
-      return;
-    }
-    state.ResumeTiming();
-    if (list->FlattenAll(subtypes) != 1) {
-      state.SkipWithError("flattening failed");
-      return;
-    }
-    state.PauseTiming();
-    opened.reset();
-    state.ResumeTiming();
-  }
+  timeOnFreshBooks(state, bytes, "flattening failed",
+                   [&](CPDFAnnotList& list) { return list.FlattenAll(subtypes) == 1; });
 }
 BENCHMARK(BM_FlattenManyPages)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// An FDF of notes n0, n1 ... on the first page, each reply r<k> listed before the note n<k> it answers.
+std::string repliedNotes(int notes) {
+  std::string annots, objects;
+  for (int i = 0; i < notes; ++i) {
+    const std::string k = std::to_string(i);
+    const std::string reply = std::to_string(2 + 2 * i), note = std::to_string(3 + 2 * i);
+    annots += reply + " 0 R " + note + " 0 R ";
+    objects += reply + " 0 obj\n<</Subtype/Text/Rect[10 10 30 30]/Page 0/NM(r" + k + ")/IRT(n" + k +
+               ")/Contents(reply)>>\nendobj\n";
+    objects += note + " 0 obj\n<</Subtype/Square/Rect[10 10 30 30]/Page 0/NM(n" + k + ")/C[1 0 0]>>\nendobj\n";
+  }
+  return "%FDF-1.4\n1 0 obj\n<</FDF<</Annots[" + annots + "]>>/Type/Catalog>>\nendobj\n" + objects +
+         "trailer\n<</Root 1 0 R>>\n%%EOF\n";
+}
+
+void BM_ImportRepliedNotes(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  const std::string bytes = repliedNotes(notes);
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  const int page = pdf.object("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] >>");
+  const std::string document = finished(pdf, catalog, tree, std::to_string(page) + " 0 R", 1);
+  const auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  FDFDoc fdf(std::make_unique<MemStream>(span, 0, static_cast<std::int64_t>(span.size()), Object()), nullptr);
+  if (!fdf.isOk() || !fdf.getAnnots() || fdf.getAnnots()->getLength() != 2 * notes) {
+    state.SkipWithError("cannot read the FDF");
+    return;
+  }
+  timeOnFreshBooks(state, document, "the import left records out",
+                   [&](CPDFAnnotList& list) { return list.ImportAnnotations(*fdf.getAnnots()) == 2 * notes; });
+}
+BENCHMARK(BM_ImportRepliedNotes)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

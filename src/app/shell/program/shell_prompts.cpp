@@ -12,6 +12,10 @@ void ShellPrompts::showMessage(const QString& text) {
   QMessageBox::warning(parent_, ShellString(shell_string::kAppTitle), text);
 }
 
+void ShellPrompts::showCaptionedMessage(const QString& text, const QString& caption) {
+  QMessageBox::warning(parent_, caption.isEmpty() ? ShellString(shell_string::kAppTitle) : caption, text);
+}
+
 int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
   static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Question,
                                                  QMessageBox::Information};

@@ -13,6 +13,7 @@ class ShellPrompts : public BookPrompts, public ScriptAlertPrompt {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   void showMessage(const QString& text) override;
+  void showCaptionedMessage(const QString& text, const QString& caption) override;
   std::optional<std::string> askPassword(const QString& documentName, int attempt, const QString& message) override;
   std::unique_ptr<BookProgress> openProgress(const QString& title) override;
   int ask(const QString& message, Icon icon, Buttons buttons) override;

@@ -33,6 +33,7 @@ TB_Edit::~TB_Edit() = default;
 
 int TB_Edit::SetText(const QString& text) {
   model_.SetText(text);
+  composing_ = false;
   setValue_ = text;
   setModelText_ = std::u32string(model_.VisibleText());
   update();
@@ -40,6 +41,7 @@ int TB_Edit::SetText(const QString& text) {
   undo_.assign(1, TB_Undo{setModelText_, model_.Anchor(), model_.Caret()});
   current_ = 0;
   editing_ = true;
+  cancelled_ = false;
   return model_.GetVisibleLength() + 1;
 }
 
@@ -160,6 +162,7 @@ void TB_Edit::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   tracking_ = false;
   editing_ = true;
+  cancelled_ = false;
   const QRect caret = GetCaretRect();
   caretWidth_ = std::max(1, caret.width());
   caretHeight_ = std::max(1, caret.height());
@@ -178,6 +181,8 @@ void TB_Edit::focusInEvent(QFocusEvent* event) {
 void TB_Edit::focusOutEvent(QFocusEvent* event) {
   // The composition becomes text before the edit ends, so the value holds what the user saw.
   if (composing_) QGuiApplication::inputMethod()->commit();
+  // A composition whose commit went elsewhere, as when the window lost the focus, stays as the text it shows.
+  composing_ = false;
   QWidget::focusOutEvent(event);
   tracking_ = false;
   if (model_.HasSelection()) model_.SetAnchor(model_.Caret());
@@ -185,7 +190,8 @@ void TB_Edit::focusOutEvent(QFocusEvent* event) {
   blink_.stop();
   UpdateScrollBars();
   update();
-  EndEdit();
+  // An owner that hides the editor has ended the edit itself; only a focus that moves away ends it here.
+  if (!isHidden()) EndEdit();
 }
 
 //----- Commands
@@ -298,15 +304,15 @@ void TB_Edit::DeleteKey(int key) {
   const int before = model_.Caret();
   int code;
   if (!model_.HasSelection()) {
-    if (key == Qt::Key_Backspace) {
-      model_.MoveCaret(-1, 0, false);
-      if (model_.Caret() == before) {
-        Snapshot();
-        return;
-      }
+    // Backspace takes the character just before the caret: at the start of a line wrapped at a space that is the
+    // space, which belongs to no line, not the last letter of the line above.
+    const int at = key == Qt::Key_Backspace ? before - 1 : before;
+    if (at < 0) {
+      Snapshot();
+      return;
     }
-    code = model_.DeleteChar(model_.Caret());
-    model_.SetCaret(model_.SnapPosition(model_.Caret()));
+    code = model_.DeleteChar(at);
+    model_.SetCaret(model_.SnapPosition(at));
     model_.SetAnchor(model_.Caret());
   } else {
     const int from = model_.SelectionStart();

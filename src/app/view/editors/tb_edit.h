@@ -26,7 +26,9 @@ struct TB_Undo {
 // The in-place text editor that the page layers open over a form text field: a child of the page window placed
 // exactly over the field, editing a TB_Text laid out in the field's own units and shown scaled and turned by quarter
 // turns, so that its lines break as the field's do at every zoom. It draws its own caret and selection, keeps an
-// unlimited undo chain, and tells its owner that editing ended by sending the page window code 213, once per edit.
+// unlimited undo chain, and tells its owner that editing ended by sending the page window code 213, once per edit:
+// on Escape, on Enter in one line and when the focus moves away. An owner that hides the editor has ended the edit
+// itself, and hears nothing.
 //
 // Rectangles called "device" are in device pixels: the page window's client pixels, or the editor's own client
 // pixels measured from its top-left corner. GUI thread only.
@@ -69,6 +71,9 @@ class TB_Edit : public QWidget {
   void SetPassword(bool password) { model_.SetPassword(password); }
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return readOnly_; }
+  // Whether Escape ended the edit. The read-only flag that Escape sets tells the same only for an editor that allowed
+  // typing: a combo that allows none is read-only all along, and its chosen item is still the user's.
+  bool WasCancelled() const { return cancelled_; }
   // 0: unlimited; counted in characters.
   void SetMaxLength(int characters) { maxLength_ = characters; }
   int MaxLength() const { return maxLength_; }
@@ -191,6 +196,8 @@ class TB_Edit : public QWidget {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   int scrollX_ = 0, scrollY_ = 0;
+  // The wheel's turn not yet scrolled, in eighths of a degree times the lines per notch.
+  int wheelTurn_ = 0;
   QRect deviceRect_;
   double scale_ = 1.0;
   int quarterTurns_ = 0;
@@ -203,6 +210,7 @@ class TB_Edit : public QWidget {
   std::size_t current_ = 0;
   // Set when the editor takes the focus or a new text; cleared by the one code 213 of that edit.
   bool editing_ = false;
+  bool cancelled_ = false;
   // The text as set and as the model holds it, so that an unchanged value is answered as it came.
   QString setValue_;
   std::u32string setModelText_;

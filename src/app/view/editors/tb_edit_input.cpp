@@ -110,14 +110,22 @@ void TB_Edit::wheelEvent(QWheelEvent* event) {
   // Taken in every case, so the page never scrolls under an editor with the focus.
   event->accept();
   if (!activeBar_) return;
-  const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
-  const int position = activeBar_->value() - lines * LineStep();
-  ScrollTo(position);
+  // A touchpad turns the wheel in small steps: they add up to whole lines instead of each rounding to none.
+  wheelTurn_ += event->angleDelta().y() * QApplication::wheelScrollLines();
+  const int lines = wheelTurn_ / 120;
+  wheelTurn_ -= lines * 120;
+  if (lines != 0) ScrollTo(activeBar_->value() - lines * LineStep());
 }
 
 //----- Keys
 
 bool TB_Edit::focusNextPrevChild(bool next) {
+  // Qt asks the same when the owner hides the editor with the focus: that is no Tab, and the focus goes back to the
+  // page window rather than to the next field or to whatever widget follows in the window.
+  if (isHidden()) {
+    owner_.giveFocus();
+    return true;
+  }
   // Tab belongs to the owner, which moves to the next field; the focus never wanders off by itself.
   if (tabHandler_) tabHandler_(next);
   return true;
@@ -156,6 +164,8 @@ void TB_Edit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Escape) return OnChar(27);
+  // Enter ends a one-line edit even in a read-only editor, so that a combo that allows no typing takes its choice.
+  if (readOnly_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) return OnChar(13);
   if (readOnly_ && key != Qt::Key_Tab && key != Qt::Key_Backtab) return;
   switch (key) {
     case Qt::Key_Backspace:
@@ -200,15 +210,16 @@ void TB_Edit::OnChar(char32_t ch) {
   if (ch == 27) {
     // Read-only first: the owner tells a cancel from a commit by it.
     SetReadOnly(true);
+    cancelled_ = true;
+    EndEdit();
+    return;
+  }
+  if (ch == 13 && (model_.Flags() & TB_Text::kSingleLine)) {
     EndEdit();
     return;
   }
   if (readOnly_) return;
   if (ch == 13) {
-    if (model_.Flags() & TB_Text::kSingleLine) {
-      EndEdit();
-      return;
-    }
     ch = U'\n';
   } else if (IsControl(ch)) {
     return;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "app/view/editors/button_face.h"
@@ -37,8 +38,10 @@ TB_List::~TB_List() = default;
 
 void TB_List::SetOwnerCombo(TB_Combo* combo) {
   combo_ = combo;
-  // A drop-down leaves the focus with its combo.
-  setFocusPolicy(combo ? Qt::NoFocus : Qt::StrongFocus);
+  // A drop-down leaves the focus with its combo. Without a focus of its own a press in it would hand the focus to
+  // the page window beneath, which ends the combo's edit; taking it for the combo keeps the focus where it is.
+  setFocusPolicy(combo ? Qt::ClickFocus : Qt::StrongFocus);
+  setFocusProxy(combo);
   setMouseTracking(combo != nullptr);
 }
 
@@ -430,6 +433,12 @@ void TB_List::mouseMoveEvent(QMouseEvent* event) {
   Render();
 }
 
+void TB_List::wheelEvent(QWheelEvent* event) {
+  // The wheel belongs to the combo that has the focus, which takes it, so the page does not scroll under its edit.
+  if (combo_) return event->accept();
+  QWidget::wheelEvent(event);
+}
+
 void TB_List::mouseReleaseEvent(QMouseEvent*) {
   drag_ = 0;
   StopRepeat();
@@ -527,17 +536,24 @@ void TB_List::focusInEvent(QFocusEvent* event) {
 void TB_List::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   StopRepeat();
+  // Hidden already: Enter, which reports itself, or an owner that ended the edit.
+  const bool ended = isHidden();
   hide();
-  if (!combo_) EndEdit();
+  if (!combo_ && !ended) EndEdit();
 }
 
 bool TB_List::focusNextPrevChild(bool next) {
+  // Qt asks the same when the list is hidden with the focus: that is no Tab, and the focus goes back to the page
+  // window.
+  if (isHidden()) {
+    owner_.giveFocus();
+    return true;
+  }
   if (tabHandler_ && !combo_) tabHandler_(next);
   return true;
 }
 
 void TB_List::EndEdit() {
-  // Hiding the list takes its focus too: the edit still ends once.
   if (!editing_) return;
   editing_ = false;
   owner_.sendNotify(BookNotification::kEditorClosed, NotifyArg(0));

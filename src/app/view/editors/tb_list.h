@@ -28,8 +28,9 @@ struct CListItemObj {
 // of a list-box field, with single or multiple selection, scroll strips that repeat while held, and the keys. Item
 // texts go through a TB_Text, so they share the field's font, fitting and rotation.
 //
-// The drop-down never takes the focus, so opening it keeps the combo's edit. A list-box list sends code 213 to the
-// page window once per edit, on Enter or when it loses the focus. GUI thread only.
+// The drop-down passes the focus to its combo, so opening it and pressing in it keep the combo's edit. A list-box list
+// sends code 213 to the page window once per edit, on Enter or when the focus moves away; an owner that hides it hears
+// nothing. GUI thread only.
 class TB_List : public QWidget {
  public:
   static constexpr int kUpStrip = -100;
@@ -84,6 +85,7 @@ class TB_List : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

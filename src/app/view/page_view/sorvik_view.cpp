@@ -19,6 +19,7 @@
 #include "app/view/tap_reveal_layer/tap_reveal_layer.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
+#include "app/view/widget_layer/widget_layer.h"
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
@@ -100,6 +101,7 @@ void CSorvikView::createLayers() {
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));
+  appendLayer(std::make_unique<CLayerWidget>(book(), this));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
   appendLayer(std::make_unique<CLayerPaint>(book(), this));
 }

@@ -333,6 +333,11 @@ bool PageWindowBase::event(QEvent* event) {
       return true;
     }
   }
+  // A key that a layer took must not move the focus on either: Tab goes to the layers, not to the next widget.
+  if (event->type() == QEvent::KeyPress && overrideTaken_ && static_cast<QKeyEvent*>(event)->key() == overrideKey_) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));
+    return true;
+  }
   return QAbstractScrollArea::event(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -225,13 +226,21 @@ int CPDFAnnotList::ImportAnnotations(const FDFAnnotList& records) {
   for (const FDFAnnot& r : records.annots()) {
     if (isPopup(r)) order.push_back(&r);
   }
-  std::set<const FDFAnnot*> placed(order.begin(), order.end());
+  // The record each reply answers is the first one bearing its IRT as NM; its replies follow it in file order.
+  std::map<std::string_view, const FDFAnnot*> firstByName;
+  for (const FDFAnnot& r : records.annots()) {
+    if (r.nm) firstByName.emplace(r.nm->view(), &r);
+  }
+  std::map<const FDFAnnot*, std::vector<const FDFAnnot*>> replies;
+  for (const FDFAnnot& r : records.annots()) {
+    if (!isReply(r)) continue;
+    if (const auto parent = firstByName.find(r.irt->view()); parent != firstByName.end()) {
+      replies[parent->second].push_back(&r);
+    }
+  }
   for (std::size_t k = 0; k < order.size(); ++k) {
-    for (const FDFAnnot& r : records.annots()) {
-      if (isReply(r) && !placed.count(&r) && records.findByName(*r.irt) == order[k]) {
-        order.push_back(&r);
-        placed.insert(&r);
-      }
+    if (const auto found = replies.find(order[k]); found != replies.end()) {
+      order.insert(order.end(), found->second.begin(), found->second.end());
     }
   }
 

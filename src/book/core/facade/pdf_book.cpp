@@ -325,10 +325,10 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
     state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
     state_->articles = doc->makeArticles(0);
   }
-  state_->LoadStoredFormData();
-  if (state_->quiz) state_->quiz->Load();
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
+  state_->LoadStoredFormData();
+  if (state_->quiz) state_->quiz->Load();
   StartDocumentScripts();
   return 1;
 }

@@ -341,6 +341,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   bool ContainsAnnotation(const CVeltoAnnotation* annotation) const;
   int HitTestAnnotationPopup(int x, int y);
   CVeltoAnnotation* AnnotationPopupAt(int x, int y);
+  // Merges the notes client's notes (after loading the notes file at path, when given) into the annotation objects
+  // and their document entries: a note without an object gets one, an object whose note has no entry yet takes the
+  // note's record and text, and replies become comment replies. The number of objects and replies created or
+  // updated; 0 without an open document, manager, notes client or list. Its body lives with the notes client.
+  int ImportAnnotationsXML(const QString* path);
   //----- Text: the word at a point, the document lock, the text engine and search (CPDFTextEngine, CTextFindTool)
   std::shared_ptr<const TextWord> FindTextAt(int x, int y);
   // The engine wrapper's document lock, for panes that read the document briefly; the caller pairs them.

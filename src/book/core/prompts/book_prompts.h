@@ -26,6 +26,11 @@ class BookPrompts {
   virtual ~BookPrompts() = default;
 
   virtual void showMessage(const QString& text) = 0;
+  // A message under a caption of its own in place of the program's name; a program without captions shows the text.
+  virtual void showCaptionedMessage(const QString& text, const QString& caption) {
+    (void)caption;
+    showMessage(text);
+  }
   // The open password for the named document, in UTF-8; empty optional when the user gives up. attempt counts from 1.
   // A message, when not empty, replaces the prompt's usual line.
   virtual std::optional<std::string> askPassword(const QString& documentName, int attempt,

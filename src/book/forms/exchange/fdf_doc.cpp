@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/file_stream.h"
 #include "engine/core/text/text_string.h"
+#include "engine/core/unicode/ansi_code_page.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -45,6 +47,14 @@ void appendUtf16BigEndian(GString& out, std::u16string_view units) {
     out.append(static_cast<char>(unit >> 8));
     out.append(static_cast<char>(unit & 0xff));
   }
+}
+
+// A name's text as a PDF text string, like the values that are strings. Names spell their text in UTF-8 (ISO
+// 32000-1, 7.3.5), so a check box whose state is named beyond ASCII imports the same state; ASCII names keep their
+// bytes, and bytes that are not UTF-8 stand as they are.
+GString nameText(const std::string& name) {
+  if (!isUtf8(name)) return GString(name);
+  return unicodeToTextString(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdU16String());
 }
 
 }  // namespace
@@ -89,7 +99,7 @@ void FDFFieldList::addField(GString name, const Object& field, int depth) {
     fields_.push_back({std::move(name), value.getString()});
   } else if (value.isName()) {
     // Check boxes and radio buttons carry their state as a name.
-    fields_.push_back({std::move(name), GString(value.getName())});
+    fields_.push_back({std::move(name), nameText(value.getName())});
   }
 }
 
@@ -116,7 +126,6 @@ std::optional<FDFAnnot> FDFAnnotList::makeRecord(XRef* xref, const Object& dict,
   record.num = num;
   record.gen = gen;
   record.xref = xref;
-  record.dict = dict;
   const Object subtype = dict.dictLookup("Subtype");
   if (!subtype.isName()) return std::nullopt;
   record.subtype = GString(subtype.getName());

@@ -59,8 +59,6 @@ struct FDFAnnot {
   // In FDF files the NM text of the annotation replied to.
   std::optional<GString> irt;
   int flags = 0;
-  // The dictionary itself.
-  Object dict;
 };
 
 // The usable annotation records of an Annots array: those with a name Subtype and a four-element Rect.

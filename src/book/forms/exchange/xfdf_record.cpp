@@ -47,6 +47,9 @@ constexpr std::array<const char*, 5> kStyleWords = {"solid", "dash", "bevelled",
 constexpr int kFreeText = 10;
 constexpr int kLine = 3;
 
+// The namespace name of the published format (ISO 19444-1), which its readers look for on the root.
+constexpr auto kXfdfNamespace = "http://ns.adobe.com/xfdf/";
+
 std::string_view trimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -305,6 +308,7 @@ int XFDFReadFile(XFDFContext& context, const QString& path) {
 XmlNode XFDFWriteRoot(const XFDFContext& context, const XmlNode& document) {
   const XmlNode root = document.CreateElement("xfdf");
   document.SetDocumentElement(root);
+  CXMLElement(root).SetAttrString("xmlns", QLatin1String(kXfdfNamespace));
   CXMLElement(root).SetAttrString("xml:space", QStringLiteral("preserve"));
   const XmlNode f = document.CreateElement("f");
   CXMLElement(f).SetAttrString("href", context.fileName);

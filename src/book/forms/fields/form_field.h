@@ -22,8 +22,13 @@ class PDFDoc;
 namespace field_flags {
 inline constexpr int kReadOnly = 0x1;
 inline constexpr int kRequired = 0x2;
+inline constexpr int kMultiLine = 0x1000;
+inline constexpr int kPassword = 0x2000;
 inline constexpr int kRadio = 0x8000;
 inline constexpr int kPushButton = 0x10000;
+inline constexpr int kCombo = 0x20000;
+inline constexpr int kEditableCombo = 0x40000;
+inline constexpr int kMultiSelect = 0x200000;
 }  // namespace field_flags
 
 // Walks up and down a form's Parent and Kids entries end at this depth: no real form nests this deep, so a deeper

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringView>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -24,8 +25,6 @@ bool IsNameChar(char32_t c) {
 
 // The characters that mean something in a name and so are never escaped.
 bool HasMeaningInNames(char32_t c) { return c == '.' || c == '/' || c == '\\' || c == '[' || c == ']' || c == '@'; }
-
-bool IsWhiteSpaceOnly(const QString& text) { return text.trimmed().isEmpty(); }
 
 bool HasChildElements(const XmlNode& element) {
   for (XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
@@ -85,6 +84,20 @@ std::int64_t CFormXMLDoc::TakeIndex(QString& component) {
   component.truncate(open);
   TrimTrailingBackslashes(component);
   return negative ? -index : index;
+}
+
+QString CFormXMLDoc::WithoutLayout(const QString& text) {
+  const auto isLineBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+  qsizetype begin = 0;
+  while (begin < text.size() && text[begin].isSpace()) ++begin;
+  if (begin == text.size()) return {};
+  qsizetype end = text.size();
+  while (end > begin && text[end - 1].isSpace()) --end;
+  const QStringView lead = QStringView(text).left(begin);
+  const QStringView trail = QStringView(text).mid(end);
+  const qsizetype from = std::any_of(lead.begin(), lead.end(), isLineBreak) ? begin : 0;
+  const qsizetype to = std::any_of(trail.begin(), trail.end(), isLineBreak) ? end : text.size();
+  return text.mid(from, to - from);
 }
 
 bool CFormXMLDoc::IsPlainName(const QString& component) {
@@ -176,8 +189,7 @@ int CFormXMLDoc::Locate(const QString& name, Walk& walk) {
       if (walk.writesText()) {
         element.SetOwnText(*walk.value);
       } else {
-        const QString own = element.OwnText();
-        *walk.found = IsWhiteSpaceOnly(own) ? QString() : own;
+        *walk.found = WithoutLayout(element.OwnText());
       }
       return kDone;
     }

@@ -74,6 +74,9 @@ class CFormXMLDoc : public CXMLDoc {
   static SplitParts SplitName(const QString& name);
   // Cuts a trailing [n] off the component and answers n (0 when there is none or it holds no digits).
   static std::int64_t TakeIndex(QString& component);
+  // The text of an element that holds elements too, without the runs of white space with a line break in them that
+  // lay out an indented file at its start and end: "Kim\n  " is "Kim", "Kim " stays.
+  static QString WithoutLayout(const QString& text);
   // Non-empty and free of the characters with a meaning in names: [ ] @ . \ /
   static bool IsPlainName(const QString& component);
   // The element or attribute name a component stands for: each character an XML name cannot hold there as

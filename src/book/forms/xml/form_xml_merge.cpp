@@ -75,10 +75,14 @@ void MergeAt(CFormXMLDoc& target, const XmlNode& element, const QString& path) {
   }
   // Repeated elements stay apart: the n-th of a name among its siblings is name[n], the first plain name.
   QHash<QString, int> seen;
+  bool holdsElements = false;
+  for (XmlNode node = child; node && !holdsElements; node = node.NextSibling()) holdsElements = node.IsElement();
   QString text;
   bool hasText = false;
   const auto flushText = [&] {
-    if (hasText) target.SetValue(path, text);
+    // Beside elements, the white space that indents them is layout, not a value.
+    if (holdsElements) text = CFormXMLDoc::WithoutLayout(text);
+    if (hasText && (!holdsElements || !text.isEmpty())) target.SetValue(path, text);
     text.clear();
     hasText = false;
   };

@@ -43,6 +43,22 @@ std::vector<std::string_view> SplitSteps(std::string_view path) {
   return steps;
 }
 
+bool IsTextLike(const xmlNode* node) {
+  return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE || node->type == XML_ENTITY_REF_NODE;
+}
+
+// Whether the element's own text is just that: one text node in front of its elements, or none for empty text.
+bool HoldsOwnText(const xmlNode* element, const std::string& utf8) {
+  const xmlNode* first = element->children;
+  const bool leads =
+      first && first->type == XML_TEXT_NODE && first->content && utf8 == reinterpret_cast<const char*>(first->content);
+  if (!utf8.empty() && !leads) return false;
+  for (const xmlNode* child = leads ? first->next : first; child; child = child->next) {
+    if (IsTextLike(child)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 XmlDocumentData::~XmlDocumentData() {
@@ -109,6 +125,12 @@ void XmlNode::SetText(const QString& text) const {
     xmlNodeSetContent(node_, X(utf8));
     return;
   }
+  // Writing the text an element already holds changes nothing: the form data is written whole after every import
+  // and export, and each replaced node lives on until the document goes.
+  const xmlNode* only = node_->children;
+  if (only && !only->next && only->type == XML_TEXT_NODE && only->content &&
+      utf8 == reinterpret_cast<const char*>(only->content))
+    return;
   // The old children leave the tree but live as long as the document, so handles to them stay valid.
   while (node_->children) {
     xmlNode* child = node_->children;
@@ -122,23 +144,24 @@ QString XmlNode::OwnText() const {
   if (!IsElement()) return {};
   QString text;
   for (xmlNode* child = node_->children; child; child = child->next) {
-    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE)
-      text += XmlNode(document_, child).Text();
+    if (IsTextLike(child)) text += XmlNode(document_, child).Text();
   }
   return text;
 }
 
 void XmlNode::SetOwnText(const QString& text) const {
   if (!IsElement()) return;
+  const std::string utf8 = XmlCharactersOnly(text).toStdString();
+  // The same text already in place changes nothing, as in SetText.
+  if (HoldsOwnText(node_, utf8)) return;
   for (xmlNode* child = node_->children; child;) {
     xmlNode* next = child->next;
-    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE) {
+    if (IsTextLike(child)) {
       xmlUnlinkNode(child);
       document_->AdoptUnplaced(child);
     }
     child = next;
   }
-  const std::string utf8 = XmlCharactersOnly(text).toStdString();
   if (utf8.empty()) return;
   xmlNode* textNode = xmlNewDocText(node_->doc, X(utf8));
   if (node_->children)

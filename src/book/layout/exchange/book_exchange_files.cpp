@@ -108,7 +108,9 @@ bool BookExchange::ExportFormDataFDF(const QString& path, const ExchangeOrigin& 
   std::unique_ptr<XVeltoFDFWriter> fdf = MakeFDFWriter(origin, FileSpecification(origin));
   if (!fdf) return false;
   if (fields->ExportToFDF(*fdf) <= 0) {
-    Show(BookString(book_string::kNoFormValues));
+    if (BookPrompts* prompts = context_.Prompts())
+      prompts->showCaptionedMessage(BookString(book_string::kNoFormValues),
+                                    BookString(book_string::kExportFormDataTitle));
     return false;
   }
   if (fdf->saveToFile(Utf8Path(path)) == XVeltoFDFWriter::kOk) return true;

@@ -32,6 +32,7 @@ Annot::Annot(Ref ref, PDFDoc* doc, const Dict& dict, int pageNum, bool skipActio
   readRect(dict);
   const Object flags = dict.lookup("F");
   flags_ = flags.isInt() ? flags.getInt() : 0;
+  opacity_ = getOpacity(dict);
   readBorderStyle(dict);
   if (ok_ && isType("Link")) readLinkQuads(dict);
   readAppearance(dict);
@@ -123,6 +124,7 @@ void Annot::draw(Gfx* gfx, bool printing, bool ignoreNoZoom, bool single) const 
   // its own copy under that lock.
   if (xref_) xref_->lock();
   const int flags = flags_;
+  const double opacity = opacity_;
   const double xMin = xMin_, yMin = yMin_, xMax = xMax_, yMax = yMax_;
   const Object appearance = appearance_;
   const bool link = isType("Link");
@@ -150,14 +152,16 @@ void Annot::draw(Gfx* gfx, bool printing, bool ignoreNoZoom, bool single) const 
     return;
   }
   if (!appearance.isIndirect() && !appearance.isStream()) return;
+  // A constant opacity of 0 hides the annotation whatever its appearance holds.
+  if (!(opacity > 0)) return;
   if (!(flags & kFlagNoZoom) || ignoreNoZoom) {
-    gfx->drawAnnot(appearance, nullptr, false, xMin, yMin, xMax, yMax);
+    gfx->drawAnnot(appearance, nullptr, false, xMin, yMin, xMax, yMax, opacity);
     return;
   }
   double x0, y0, x1, y1;
   noZoomRect(*gfx, printing, {xMin, yMin, xMax, yMax}, x0, y0, x1, y1);
   const bool rotateFlag = gfx->getState()->getRotate() > 0 && (flags & kFlagNoRotate);
-  gfx->drawAnnot(appearance, nullptr, rotateFlag, x0, y0, x1, y1);
+  gfx->drawAnnot(appearance, nullptr, rotateFlag, x0, y0, x1, y1, opacity);
 }
 
 // A NoZoom annotation keeps its size in device units whatever the zoom: one point of its Rect becomes one device

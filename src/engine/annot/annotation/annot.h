@@ -61,6 +61,8 @@ class Annot {
   double getYMax() const { return yMax_; }
   int getFlags() const { return flags_; }
   void setFlags(int flags) { flags_ = flags; }
+  // The constant opacity (CA) the appearance is drawn with, as last read from the dictionary.
+  double getConstantOpacity() const { return opacity_; }
   AnnotBorderStyle& getBorderStyle() { return borderStyle_; }
   const AnnotBorderStyle& getBorderStyle() const { return borderStyle_; }
   const GString& getAppearanceStateName() const { return appearanceState_; }
@@ -205,6 +207,7 @@ class Annot {
   GString appearBuf_;
   double xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
   int flags_ = 0;
+  double opacity_ = 1;
   AnnotBorderStyle borderStyle_;
   std::shared_ptr<const OCMembership> ocMembership_;
   bool ok_ = true;

@@ -28,6 +28,9 @@ GString streamText(const Object& stream) {
 
 bool Annot::generateAppearance(Dict& dict, const Dict* acroForm, bool recomputeRect, XDocEdit* editContext,
                                int pageRotation, std::string_view appearanceName) {
+  // Every edit of the dictionary passes here, the opacity's own included, also where the subtype keeps the file's
+  // appearance.
+  opacity_ = getOpacity(dict);
   if (!type_ || (flags_ & kFlagNotDrawn)) return false;
   if (editContext) editContext_ = editContext;
   AppearanceRequest request;

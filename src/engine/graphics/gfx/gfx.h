@@ -159,9 +159,10 @@ class Gfx {
   void paintShading(const std::shared_ptr<GfxShading>& shading);
 
   //----- annotation appearances
-  // Draws an appearance form, or (when border is given) a border, into the rectangle of default user space.
+  // Draws an appearance form, or (when border is given) a border, into the rectangle of default user space. An
+  // opacity below 1 fades the appearance as one group.
   void drawAnnot(const Object& appearance, const AnnotBorder* border, bool rotateFlag, double xMin, double yMin,
-                 double xMax, double yMax);
+                 double xMax, double yMax, double opacity = 1);
 
   //----- the operator table's handlers
   // Graphics state
@@ -339,7 +340,7 @@ class Gfx {
   bool useFormList(Ref key, const Object& content, const std::shared_ptr<GfxResources>& resources,
                    std::shared_ptr<GfxOpRecorder>& list);
   void drawAnnotAppearance(const Object& appearance, bool rotateFlag, double xMin, double yMin, double xMax,
-                           double yMax);
+                           double yMax, double opacity);
   void drawAnnotBorder(const AnnotBorder& border, double xMin, double yMin, double xMax, double yMax);
 
   //----- pattern fills

@@ -23,6 +23,23 @@ bool isPatternSpace(const std::shared_ptr<GfxColorSpace>& space) {
   return space && space->getMode() == GfxColorSpaceMode::Pattern;
 }
 
+// Whether a form's own resources hold a graphics state of this opacity, for strokes or fills, as the appearances
+// that writers make for an annotation with a constant opacity do (this program's own too, also once saved): those
+// are not faded a second time.
+bool carriesOpacity(const Dict& form, double opacity) {
+  const Object states = form.lookup("Resources").dictLookup("ExtGState");
+  if (!states.isDict()) return false;
+  const Dict& dict = *states.getDict();
+  for (int i = 0; i < dict.getLength(); ++i) {
+    const Object state = dict.getVal(i);
+    for (const char* key : {"CA", "ca"}) {
+      const Object value = state.dictLookup(key);
+      if (value.isNum() && std::fabs(value.getNum() - opacity) < 1e-4) return true;
+    }
+  }
+  return false;
+}
+
 bool isWhite(int c) { return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // The bytes an inline image's samples take, or nothing when the size cannot be held.
@@ -531,19 +548,19 @@ std::optional<std::array<double, 6>> uprightRotation(int rotate, double w, doubl
 }  // namespace
 
 void Gfx::drawAnnot(const Object& appearance, const AnnotBorder* border, bool rotateFlag, double xMin, double yMin,
-                    double xMax, double yMax) {
+                    double xMax, double yMax, double opacity) {
   GfxState* state = state_.get();
   if (!out_->isRectVisible(xMin, yMin, xMax, yMax, OutputDev::RectKind::Annotation, nullptr, state)) return;
   if (xMin == xMax || yMin == yMax) return;
   if (!border) {
-    drawAnnotAppearance(appearance, rotateFlag, xMin, yMin, xMax, yMax);
+    drawAnnotAppearance(appearance, rotateFlag, xMin, yMin, xMax, yMax, opacity);
   } else if (border->width > 0) {
     drawAnnotBorder(*border, xMin, yMin, xMax, yMax);
   }
 }
 
 void Gfx::drawAnnotAppearance(const Object& appearance, bool rotateFlag, double xMin, double yMin, double xMax,
-                              double yMax) {
+                              double yMax, double opacity) {
   Object fetched = appearance.fetch(docContext_.xref);
   if (!fetched.isStream()) return;
   const Dict* dict = fetched.streamGetDict();
@@ -584,9 +601,21 @@ void Gfx::drawAnnotAppearance(const Object& appearance, bool rotateFlag, double 
   GfxOpRecorder* savedList = opList_;
   recordingLevel_ = -1;
   opList_ = nullptr;
+  // The annotation's constant opacity covers the whole appearance at once, as a group, so that shapes overlapping
+  // inside it do not show through one another.
+  const bool faded = opacity < 1 && !carriesOpacity(*dict, opacity);
+  std::unique_ptr<GfxState> saved;
+  if (faded) {
+    saved = beginIsolatedState();
+    state_->setFillOpacity(opacity);
+    state_->setStrokeOpacity(opacity);
+    out_->updateFillOpacity(state_.get());
+    out_->updateStrokeOpacity(state_.get());
+  }
   out_->beginForm(state_.get(), appearance, m, bbox, OutputDev::FormKind::AppearanceOrSoftMask);
-  drawForm(appearance, std::move(resources), m, bbox);
+  drawForm(appearance, std::move(resources), m, bbox, faded);
   out_->endForm(state_.get(), appearance, OutputDev::FormKind::AppearanceOrSoftMask);
+  if (faded) endIsolatedState(std::move(saved));
   recordingLevel_ = savedLevel;
   opList_ = savedList;
 }

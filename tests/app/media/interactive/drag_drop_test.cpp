@@ -19,6 +19,7 @@ namespace {
 using exercisetest::Box;
 using exercisetest::ExerciseBook;
 using exercisetest::ExerciseView;
+using exercisetest::LastLayer;
 using exercisetest::PdfName;
 
 const std::string kSlow = " /VELTO_DRAGNDROP.ANIMATION.DELAY 100000 ";
@@ -80,6 +81,28 @@ TEST(DragDrop, APieceDroppedOnItsZoneIsCentredCountedAndAdvancedThenFailsThere) 
   EXPECT_EQ(list.GetNameEntry(i, sticker_key::kTarget)->view(), "box#1");
   EXPECT_EQ(list.GetIntEntryOr(zone, sticker_key::kNumDropped, -1), 1);
   list.EndPage();
+}
+
+// Animations that no layer plays reach the end of the list: the zone's comes before the piece's, and a failed drop
+// announces the piece's failure animation.
+TEST(DragDrop, ADropAnnouncesTheZonesAnimationThenThePiecesOrItsFailure) {
+  ExerciseBook book(1);
+  const int zoneShow = book.add(1, {300, 250, 320, 270}, "/Subtype /Square /C [1 0 0]");
+  const int pieceShow = book.add(1, {330, 250, 350, 270}, "/Subtype /Square /C [0 1 0]");
+  const int failShow = book.add(1, {360, 250, 380, 270}, "/Subtype /Square /C [0 0 1]");
+  book.zone(1, {200, 100, 300, 200}, "box#0", "/VELTO_DRAGNDROP.ANIMATION " + Ref(zoneShow));
+  book.zone(1, {20, 20, 80, 80}, "box#1");
+  book.sticker(1, {40, 220, 70, 250},
+               Piece("/VELTO_DRAGNDROP.TARGET /box#230 /VELTO_DRAGNDROP.ANIMATION " + Ref(pieceShow) +
+                     " /VELTO_DRAGNDROP.FAIL_ANIMATION " + Ref(failShow)));
+  ExerciseView view(book);
+  auto* last = new LastLayer;
+  view.view().appendLayer(std::unique_ptr<CLayerBase>(last));
+  view.drag(view.at(1, 55, 235), view.at(1, 250, 150));
+  EXPECT_EQ(last->numbers(BookNotification::kAnimationStarted), (std::vector<std::int64_t>{zoneShow, pieceShow}));
+  view.drag(view.at(1, 250, 150), view.at(1, 240, 110));
+  EXPECT_EQ(last->numbers(BookNotification::kAnimationStarted),
+            (std::vector<std::int64_t>{zoneShow, pieceShow, failShow}));
 }
 
 TEST(DragDrop, CapacityClicksLocksAndAlignmentsThatHoldTheirPieces) {
@@ -160,6 +183,10 @@ TEST(DragDrop, ResetPutsEveryPieceHomeOnOneOrAllPages) {
       book.sticker(1, {55, 55, 85, 85}, Piece("/VELTO_DRAGNDROP.TARGET /goal#230 /VELTO_DRAGNDROP.SOURCE /home"));
   const int cover =
       book.add(2, {10, 10, 40, 40}, "/Subtype /Stamp /Name /Cover /VELTO_TOGGLELAYER.ACTION /Show /CA 0", "0 0 1");
+  // A piece of page 2 that the file keeps three steps on, away from its home zone.
+  book.zone(2, {20, 150, 120, 250}, "den");
+  const int away =
+      book.sticker(2, {250, 200, 280, 230}, Piece("/VELTO_DRAGNDROP.TARGET /goal#233 /VELTO_DRAGNDROP.SOURCE /den"));
   ExerciseView view(book);
   view.drag(view.at(1, 70, 70), view.at(1, 250, 70));
   ASSERT_EQ(view.name(1, piece, sticker_key::kTarget), "goal#1");
@@ -176,10 +203,14 @@ TEST(DragDrop, ResetPutsEveryPieceHomeOnOneOrAllPages) {
   // Putting the piece back counted it in its home zone.
   EXPECT_EQ(view.integer(1, home, sticker_key::kNumDropped), 1);
   EXPECT_EQ(view.opacity(2, cover), 0);
+  EXPECT_EQ(view.name(2, away, sticker_key::kTarget), "goal#3");
 
   ASSERT_TRUE(view.view().executeCommand(drag_drop_command::kResetAllPages));
   QApplication::processEvents();
   EXPECT_EQ(view.opacity(2, cover), 1);
+  EXPECT_EQ(view.name(2, away, sticker_key::kTarget), "goal#0");
+  EXPECT_NEAR(Centre(view.rect(2, away)).x(), 70, 0.01);
+  EXPECT_NEAR(Centre(view.rect(2, away)).y(), 200, 0.01);
 
   view.view().AttachBook(nullptr);
   EXPECT_FALSE(view.view().executeCommand(drag_drop_command::kResetPage));

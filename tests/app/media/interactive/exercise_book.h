@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QPoint>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../view/tools/tool_view.h"
+#include "app/view/layer/layer_base.h"
 #include "support/pdf_builder.h"
 
 class CLayerDragDrop;
@@ -46,6 +50,28 @@ class ExerciseBook {
   PdfBuilder pdf_;
   int width_, height_;
   std::vector<std::vector<int>> annots_;
+};
+
+// Notes the book notifications that reach the end of the layer list.
+class LastLayer : public CLayerBase {
+ public:
+  LastLayer() : CLayerBase(QStringLiteral("LAST"), nullptr, nullptr) {}
+  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
+    codes.emplace_back(code, arg.number());
+    return false;
+  }
+  int count(BookNotification code, std::int64_t number) const {
+    return static_cast<int>(std::count(codes.begin(), codes.end(), std::pair{code, number}));
+  }
+  // The numbers that came with the code, in order.
+  std::vector<std::int64_t> numbers(BookNotification code) const {
+    std::vector<std::int64_t> out;
+    for (const auto& [c, n] : codes) {
+      if (c == code) out.push_back(n);
+    }
+    return out;
+  }
+  std::vector<std::pair<BookNotification, std::int64_t>> codes;
 };
 
 // The book's document with its changes, written to a copy and opened again as another book; null when either fails.

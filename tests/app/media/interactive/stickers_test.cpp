@@ -5,11 +5,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <utility>
 
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "engine/graphics/font/config/global_params.h"
 #include "exercise_book.h"
 
 namespace {
@@ -141,6 +143,26 @@ TEST(Stickers, HotSpotHidingFlipsAndOrder) {
   for (std::uint32_t key : {90001u, 90002u, 90003u}) manager.Remove(key);
 }
 
+// A sticker turned at rest about a hot spot off its centre: a point of it and its percentages match again, whichever
+// way the view is turned.
+TEST(Stickers, PercentagesTurnAboutTheHotSpotAtEveryViewRotation) {
+  ExerciseBook book(1);
+  const int number = book.sticker(1, {50, 50, 250, 200}, kSlow + "/VELTO_DRAGNDROP.HOTSPOT 7700");
+  ExerciseView view(book);
+  CStickerAnimationPlayer& player = *view.player(number);
+  player.restRotation = 90;
+  ASSERT_EQ(player.hotX, 20);
+  ASSERT_EQ(player.hotY, 30);
+  for (int rotation : {0, 90, 180, 270}) {
+    view.book().SetRotation(rotation);
+    view.book().RecalcLayout();
+    view.paint();
+    const QPoint percent = player.WindowPointToPercent(player.HotSpotToWindow(true, 70, 80));
+    EXPECT_NEAR(percent.x(), 70, 2) << rotation;
+    EXPECT_NEAR(percent.y(), 80, 2) << rotation;
+  }
+}
+
 TEST(Stickers, AutoPlayFollowsThePagesShown) {
   ExerciseBook book(3, 400, 300);
   const int visible = book.sticker(2, {20, 20, 50, 50}, kSlow + "/VELTO_DRAGNDROP.ANIMATION.AUTOPLAY 2");
@@ -225,6 +247,42 @@ TEST(Stickers, DamagedKeysAndObjectsThatGoUnderARunningSticker) {
   view.stickers().OnTimer(1000 + 3);
   view.stickers().Redraw();
   QApplication::processEvents();
+}
+
+// An import reads every object of the book again: the stickers stay the manager's to draw, so a hidden one does not
+// appear at its place.
+TEST(Stickers, StickersReadAgainStayTheManagers) {
+  // Stickers show their appearances as the engine draws them under the program's settings.
+  GlobalParams params("/nonexistent/config");
+  GlobalParams* const previous = std::exchange(globalParams, &params);
+  ExerciseBook book(1);
+  const int hidden =
+      book.sticker(1, {100, 100, 200, 200}, kSlow + "/VELTO_DRAGNDROP.ANIMATION.INITIAL_HIDDEN 1", "1 0 0");
+  book.sticker(1, {250, 100, 300, 150}, kSlow, "0 0 1");
+  ExerciseView view(book);
+  const QPoint centre = view.at(1, 150, 150), gauge = view.at(1, 275, 125);
+  // Appearances are rendered in the background: a while after the shown sticker is there, so would the hidden one be.
+  const auto red = [&] {
+    int settled = 0;
+    for (int wait = 0; wait < 300 && settled < 20; ++wait) {
+      view.paint();
+      const QImage grab = view.port()->grab().toImage();
+      if (grab.pixelColor(centre) == QColor(255, 0, 0)) return true;
+      if (grab.pixelColor(gauge) == QColor(0, 0, 255)) ++settled;
+      QTest::qWait(10);
+    }
+    return false;
+  };
+  EXPECT_FALSE(red());
+  CVeltoAnnotManager& objects = *view.book().GetAnnotManager();
+  objects.RemoveAll();
+  view.book().LoadPageAnnotations(0);
+  EXPECT_FALSE(red());
+  ASSERT_NE(view.player(hidden), nullptr);
+  EXPECT_FALSE(view.object(hidden)->drawsItself);
+  view.player(hidden)->Start();
+  EXPECT_TRUE(red());
+  globalParams = previous;
 }
 
 }  // namespace

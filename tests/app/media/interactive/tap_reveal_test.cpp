@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "app/view/tap_reveal_layer/tap_reveal_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/pageturn/book_page_turn.h"
+#include "engine/graphics/font/config/global_params.h"
 #include "exercise_book.h"
 #include "support/book/fake_book_prompts.h"
 
@@ -19,20 +21,7 @@ namespace {
 using exercisetest::Box;
 using exercisetest::ExerciseBook;
 using exercisetest::ExerciseView;
-
-// Notes the codes and clicks that reach the end of the layer list.
-class LastLayer : public CLayerBase {
- public:
-  LastLayer() : CLayerBase(QStringLiteral("LAST"), nullptr, nullptr) {}
-  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
-    codes.emplace_back(code, arg.number());
-    return false;
-  }
-  int count(BookNotification code, std::int64_t number) const {
-    return static_cast<int>(std::count(codes.begin(), codes.end(), std::pair{code, number}));
-  }
-  std::vector<std::pair<BookNotification, std::int64_t>> codes;
-};
+using exercisetest::LastLayer;
 
 std::string Cover(const std::string& entries) {
   return "/Subtype /Stamp /Name /Cover /VELTO_TOGGLELAYER.ACTION /Show " + entries;
@@ -117,6 +106,33 @@ TEST(TapReveal, ObjectsFlipAloneInExclusiveGroupsAndInUnisonAndKeepTheirStateInT
   EXPECT_EQ(list.GetOpacity(list.FindByName("alone")), 0);
   EXPECT_EQ(list.GetOpacity(list.FindByName("off")), 1);
   list.EndPage();
+}
+
+// A cover is a stamp with an appearance of its own: the page shows it or not as its opacity says.
+TEST(TapReveal, AHiddenCoverIsGoneFromThePage) {
+  // The engine draws the page's annotations under the program's settings.
+  GlobalParams params("/nonexistent/config");
+  GlobalParams* const previous = std::exchange(globalParams, &params);
+  ExerciseBook book(1);
+  book.add(1, {100, 100, 200, 200}, Cover("/CA 1"), "0 0 1");
+  ExerciseView view(book);
+  const QPoint centre = view.at(1, 150, 150);
+  const auto shows = [&](QColor wanted) {
+    // Page images are rendered in the background.
+    for (int wait = 0; wait < 300; ++wait) {
+      view.paint();
+      if (view.port()->grab().toImage().pixelColor(centre) == wanted) return true;
+      QTest::qWait(10);
+    }
+    return false;
+  };
+  const QColor blue(0, 0, 255), paper(Qt::white);
+  EXPECT_TRUE(shows(blue));
+  view.click(centre);
+  EXPECT_TRUE(shows(paper));
+  view.click(centre);
+  EXPECT_TRUE(shows(blue));
+  globalParams = previous;
 }
 
 TEST(TapReveal, ResetsOnePageOrAllOfThem) {

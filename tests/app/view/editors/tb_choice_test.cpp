@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/view/editors/tb_combo.h"
 #include "app/view/editors/tb_list.h"
@@ -49,6 +50,20 @@ TEST_F(ComboEditorTest, AReadOnlyComboAnswersTheChosenItemsExportValue) {
   EXPECT_EQ(combo_->GetText(), "b");
 }
 
+TEST_F(ComboEditorTest, AReadOnlyComboEndsWithEnterAndTellsEscapeApart) {
+  // The combo is read-only all along, so only the editor's own record tells a cancel from a commit.
+  open(true, 0);
+  QTest::keyClick(combo_.get(), Qt::Key_Down);
+  QTest::keyClick(combo_.get(), Qt::Key_Return);
+  EXPECT_EQ(host_.closedCount(), 1);
+  EXPECT_FALSE(combo_->WasCancelled());
+  EXPECT_EQ(combo_->GetText(), "b");
+  open(true, 0);
+  QTest::keyClick(combo_.get(), Qt::Key_Escape);
+  EXPECT_EQ(host_.closedCount(), 2);
+  EXPECT_TRUE(combo_->WasCancelled());
+}
+
 TEST_F(ComboEditorTest, AnEditableComboAnswersTheTypedTextAndFindsItsItem) {
   open(false, 0);
   EXPECT_EQ(combo_->GetText(), "a");
@@ -90,6 +105,34 @@ TEST_F(ComboEditorTest, TheDropDownOpensWhereThereIsRoomAndKeepsTheFocus) {
   }
 }
 
+TEST_F(ComboEditorTest, ADropDownTooLongForEitherSideTakesTheLargerWithFewerRows) {
+  combo_->ClearItems();
+  for (int i = 0; i < 60; ++i) combo_->AddItem(QString("Item %1").arg(i), QString::number(i));
+  // More room above the field than below it, and too little on either side for sixty items.
+  open(false, 0, {100, 320, 200, 24});
+  combo_->OpenDropDown();
+  TB_List* list = combo_->DropDown();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_LE(list->geometry().bottom(), 320);
+  EXPECT_GE(list->geometry().top(), 0);
+  EXPECT_LT(list->VisibleRows(), 60);
+  EXPECT_EQ(list->VisibleRows(), (320 - 2) / list->ItemPitch());
+  EXPECT_FALSE(list->DownStrip().isEmpty());
+  // The wheel over it is the combo's, as over the combo itself: it does not reach the page.
+  const QPointF at = list->rect().center();
+  QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  wheel.ignore();
+  QCoreApplication::sendEvent(list, &wheel);
+  EXPECT_TRUE(wheel.isAccepted());
+  // The down strip scrolls the list by one item, and the edit goes on.
+  QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DownStrip().center());
+  EXPECT_EQ(list->TopIndex(), 1);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(combo_->hasFocus());
+  EXPECT_EQ(host_.closedCount(), 0);
+}
+
 TEST_F(ComboEditorTest, APressInTheDropDownChoosesOnlyAnItem) {
   open(false, 1);
   QTest::mouseClick(combo_.get(), Qt::LeftButton, Qt::NoModifier, combo_->ButtonRect().center());
@@ -105,6 +148,9 @@ TEST_F(ComboEditorTest, APressInTheDropDownChoosesOnlyAnItem) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(combo_->GetText(), "c");
   EXPECT_EQ(combo_->Model().GetQString(), "Cherry");
+  // The choice is part of the edit, which the combo keeps.
+  EXPECT_TRUE(combo_->hasFocus());
+  EXPECT_EQ(host_.closedCount(), 0);
 }
 
 class ListEditorTest : public ::testing::Test {
@@ -204,6 +250,18 @@ TEST_F(ListEditorTest, EnterEndsTheEditOnce) {
   viewtest::settle();
   EXPECT_EQ(list_->GetSelectedItems(), (std::vector<int>{0}));
   EXPECT_EQ(host_.closedCount(), 1);
+}
+
+TEST_F(ListEditorTest, AnOwnerThatHidesTheListHearsNothing) {
+  int tabs = 0;
+  list_->SetTabHandler([&](bool) { ++tabs; });
+  open(false, 3);
+  QTest::keyClick(list_.get(), Qt::Key_Down);
+  list_->hide();
+  viewtest::settle();
+  EXPECT_EQ(host_.closedCount(), 0);
+  EXPECT_EQ(tabs, 0);
+  EXPECT_TRUE(host_.view().view().hasFocus());
 }
 
 TEST_F(ListEditorTest, ATurnedListStacksItsItemsAlongTheTurn) {

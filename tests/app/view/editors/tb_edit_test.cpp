@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "editor_fixture.h"
 
@@ -157,6 +158,21 @@ TEST_F(TextEditorTest, ACompositionBeyondTheMaximumLengthIsRefused) {
   EXPECT_EQ(edit().GetText(), "한글");
 }
 
+TEST_F(TextEditorTest, ACompositionLeftOverEndsWithItsEdit) {
+  // Without an input method to take the commit, the composition stays as the text it shows.
+  open(kSingleLine);
+  compose("하");
+  edit().clearFocus();
+  EXPECT_FALSE(edit().IsComposing());
+  EXPECT_EQ(edit().GetText(), "하");
+  compose("하");
+  open(kSingleLine, "abc");
+  key(Qt::Key_A, Qt::ControlModifier);
+  // An input method's reset sends an empty event, which ends a composition: the new value has none.
+  compose("");
+  EXPECT_EQ(edit().GetText(), "abc");
+}
+
 TEST_F(TextEditorTest, BackspaceRemovesACharacterOutsideTheBasicPlaneWhole) {
   open(kSingleLine, "ab");
   QKeyEvent emoji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\U0001F600"));
@@ -167,6 +183,18 @@ TEST_F(TextEditorTest, BackspaceRemovesACharacterOutsideTheBasicPlaneWhole) {
   key(Qt::Key_Left);
   key(Qt::Key_Backspace);
   EXPECT_EQ(edit().GetText(), "b");
+}
+
+TEST_F(TextEditorTest, BackspaceAtAWrapTakesTheSpace) {
+  // "ab cd" in a field too narrow for it breaks at the space, which belongs to neither line.
+  open(kMultiLine, "ab cd", 0, {100, 100, 40, 100}, {0, 0, 220, 1000});
+  ASSERT_EQ(edit().Model().Blocks()[0].lines.size(), 2u);
+  ASSERT_EQ(edit().Model().Blocks()[0].lines[1].first, 3);
+  edit().Model().SetCaret(3);
+  edit().Model().SetAnchor(3);
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(edit().GetText(), "abcd");
+  EXPECT_EQ(edit().Model().Caret(), 2);
 }
 
 TEST_F(TextEditorTest, EachEditEndsOnce) {
@@ -189,11 +217,29 @@ TEST_F(TextEditorTest, EachEditEndsOnce) {
     c.end(*this);
     EXPECT_EQ(host_.closedCount(), before + 1);
     EXPECT_EQ(edit().IsReadOnly(), c.readOnly);
+    EXPECT_EQ(edit().WasCancelled(), c.readOnly);
     // The owner hides the editor on the code, which takes its focus: no second end.
     edit().hide();
     viewtest::settle();
     EXPECT_EQ(host_.closedCount(), before + 1);
   }
+}
+
+TEST_F(TextEditorTest, AnOwnerThatHidesTheEditorHearsNothingAndTheFocusGoesToThePage) {
+  int tabs = 0;
+  edit().SetTabHandler([&](bool) { ++tabs; });
+  open(kSingleLine, "abc");
+  type("d");
+  edit().hide();
+  viewtest::settle();
+  EXPECT_EQ(host_.closedCount(), 0);
+  EXPECT_EQ(tabs, 0);
+  EXPECT_TRUE(host_.view().view().hasFocus());
+  // Shown again for the next field, it ends that edit as usual.
+  open(kSingleLine, "xyz");
+  key(Qt::Key_Return);
+  EXPECT_EQ(host_.closedCount(), 1);
+  EXPECT_FALSE(edit().WasCancelled());
 }
 
 TEST_F(TextEditorTest, EnterInSeveralLinesIsALineBreak) {
@@ -305,6 +351,25 @@ TEST_F(TextEditorTest, AQuarterTurnTurnsTheCaretTheClicksAndTheScrollBar) {
   EXPECT_LT(bar->value(), bar->maximum());
   key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(TextEditorTest, SmallWheelStepsAddUpToWholeLines) {
+  QString value;
+  for (int i = 0; i < 30; ++i) value += QString("line %1\n").arg(i);
+  open(kMultiLine, value, 0, {100, 100, 200, 100}, {0, 0, 2000, 1000});
+  ASSERT_NE(edit().ActiveScrollBar(), nullptr);
+  const auto wheel = [this](int delta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, edit().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&edit(), &event);
+  };
+  wheel(-120);
+  const int notch = edit().ScrollY();
+  EXPECT_GT(notch, 0);
+  // A touchpad's eighths of a notch scroll as far as the notch.
+  for (int i = 0; i < 8; ++i) wheel(-15);
+  EXPECT_EQ(edit().ScrollY(), 2 * notch);
 }
 
 TEST_F(TextEditorTest, AFieldHalfAPointWideOpensWithoutHarm) {

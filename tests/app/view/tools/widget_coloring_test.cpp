@@ -15,6 +15,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_page_window.h"
+#include "engine/annot/annotation/annot.h"
 #include "support/book/quiz_documents.h"
 #include "tool_view.h"
 #include "toolkit/core/tracking/widget_tracking_surface.h"
@@ -114,6 +115,13 @@ class WidgetColoringTest : public ::testing::Test {
     view_.view().executeCommand(view_command::kHandTool);
     QApplication::processEvents();
   }
+  // Whether the widget's own drawing is left out while its picture stands in for it.
+  bool widgetHidden() {
+    CPDFAnnotList* list = view_.book().GetAnnotList();
+    ScopedPageSelection selection(list, 1);
+    const Annot* entry = list->GetEntry(list->FindByObjNum(widgetOf("DADAVUDED_C.1.A")));
+    return entry && (entry->getFlags() & Annot::kFlagFiltered) != 0;
+  }
   // The widget's picture image (its icon once coloured) drawn at 80 x 60 pixels, null without one.
   QImage picture() {
     CPDFAnnotList* list = view_.book().GetAnnotList();
@@ -178,6 +186,7 @@ TEST_F(WidgetColoringTest, ThePickedWidgetIsColouredAndKeepsItsPictureUprightAsI
 
 TEST_F(WidgetColoringTest, AWidgetPickedAndLeftKeepsItsIconAndTheDocument) {
   startColoring();
+  EXPECT_TRUE(widgetHidden());
   // Another page shown ends the colouring.
   view_.view().sendNotify(BookNotification::kCurrentPage, 1);
   QApplication::processEvents();
@@ -185,8 +194,7 @@ TEST_F(WidgetColoringTest, AWidgetPickedAndLeftKeepsItsIconAndTheDocument) {
   EXPECT_EQ(view_.book().GetFormFields()->GetButtonIconRef(field("DADAVUDED_C.1.A"), "I"), 0);
   EXPECT_FALSE(view_.book().IsModified());
   // The widget's own drawing is back.
-  view_.viewport()->repaint();
-  EXPECT_FALSE(IsReddish(view_.shownAt(view_.at(1, 110, 150))));
+  EXPECT_FALSE(widgetHidden());
 }
 
 TEST_F(WidgetColoringTest, ColourAndWidthFieldsSetThePenOnlyWithValuesThatFit) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <map>
 #include <string>
@@ -9,13 +8,16 @@
 #include "annot_list_fixture.h"
 #include "book/annots/list/direct_copy.h"
 #include "book/forms/exchange/fdf_doc.h"
+#include "book/forms/exchange/fdf_fixture.h"
 #include "book/forms/exchange/fdf_writer.h"
 #include "engine/core/object/array.h"
-#include "support/file_bytes.h"
 
 namespace {
 
 GString pathOf(const QString& path) { return GString(path.toStdString()); }
+
+// The record's dictionary, fetched through the FDF's table as the importer fetches it.
+Object dictOf(const FDFAnnot& record) { return record.xref->fetch(record.num, record.gen); }
 
 // A note with an indirect Contents, its popup, a reply and a reply to the reply; a stamp; a square without NM; and
 // on page 2 a circle.
@@ -75,11 +77,11 @@ TEST(AnnotListFDF, NotesTravelWithPopupsAndRepliesAndComeBack) {
   const FDFAnnot& popup = fdf->getAnnots()->get(1);
   EXPECT_EQ(note.page, 1);  // 0 in the file
   EXPECT_EQ(byName.at("c1")->page, 2);
-  EXPECT_EQ(note.dict.dictLookupNF("Popup").getRefNum(), popup.num);
-  EXPECT_EQ(popup.dict.dictLookupNF("Parent").getRefNum(), note.num);
-  EXPECT_FALSE(note.dict.dictLookup("AP").isDict() || note.dict.dictLookup("P").isDict());
+  EXPECT_EQ(dictOf(note).dictLookupNF("Popup").getRefNum(), popup.num);
+  EXPECT_EQ(dictOf(popup).dictLookupNF("Parent").getRefNum(), note.num);
+  EXPECT_FALSE(dictOf(note).dictLookup("AP").isDict() || dictOf(note).dictLookup("P").isDict());
   // The indirect Contents travels as its text.
-  EXPECT_EQ(note.dict.dictLookupNF("Contents").getString().str(), "Hello");
+  EXPECT_EQ(dictOf(note).dictLookupNF("Contents").getString().str(), "Hello");
   EXPECT_EQ(byName.at("r1")->irt->str(), "n1");
   EXPECT_EQ(byName.at("r2")->irt->str(), "r1");
   EXPECT_EQ(byName.count("s1"), 0u);
@@ -117,23 +119,48 @@ TEST(AnnotListFDF, NotesTravelWithPopupsAndRepliesAndComeBack) {
 }
 
 TEST(AnnotListFDF, RecordsWithoutAPlaceAddNothing) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("orphans.fdf");
   // A reply to a name no annotation has, a popup whose parent has no NM, a record on page 9 and one written
   // straight into the array.
-  writeAll(path,
-           "%FDF-1.4\n1 0 obj\n<</FDF<</Annots[2 0 R 3 0 R 5 0 R <</Subtype/Square/Rect[0 0 5 5]/Page 0>>]>>"
-           "/Type/Catalog>>\nendobj\n"
-           "2 0 obj\n<</Subtype/Text/Rect[0 0 10 10]/Page 0/IRT(nobody)/NM(x)>>\nendobj\n"
-           "3 0 obj\n<</Subtype/Popup/Rect[0 0 10 10]/Page 0/Parent 4 0 R>>\nendobj\n"
-           "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 8>>\nendobj\n"
-           "5 0 obj\n<</Subtype/Circle/Rect[0 0 10 10]/Page 8>>\nendobj\n"
-           "trailer\n<</Root 1 0 R>>\n%%EOF\n");
-  FDFDoc fdf(pathOf(path), nullptr);
-  ASSERT_TRUE(fdf.isOk());
+  const auto fdf = readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 5 0 R <</Subtype/Square/Rect[0 0 5 5]/Page 0>>]",
+                                        "2 0 obj\n<</Subtype/Text/Rect[0 0 10 10]/Page 0/IRT(nobody)/NM(x)>>\nendobj\n"
+                                        "3 0 obj\n<</Subtype/Popup/Rect[0 0 10 10]/Page 0/Parent 4 0 R>>\nendobj\n"
+                                        "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 8>>\nendobj\n"
+                                        "5 0 obj\n<</Subtype/Circle/Rect[0 0 10 10]/Page 8>>\nendobj\n"));
+  ASSERT_TRUE(fdf->isOk());
   ListBook book = blank();
-  EXPECT_EQ(book.list.ImportAnnotations(*fdf.getAnnots()), 0);
+  EXPECT_EQ(book.list.ImportAnnotations(*fdf->getAnnots()), 0);
   EXPECT_TRUE(annotNums(book, 1).empty());
+}
+
+TEST(AnnotListFDF, UpdatesKeepWhatTheRecordLacksAndRepliesFollowTheirParents) {
+  // A reply to a reply and a reply come before the note they answer; the note's Contents stands in an object of
+  // its own, and so does its border dictionary.
+  const auto fdf =
+      readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 4 0 R]",
+                           "2 0 obj\n<</Subtype/Text/Rect[0 0 10 10]/Page 0/NM(r2)/IRT(r1)>>\nendobj\n"
+                           "3 0 obj\n<</Subtype/Text/Rect[0 0 10 10]/Page 0/NM(r1)/IRT(n1)>>\nendobj\n"
+                           "4 0 obj\n<</Subtype/Text/Rect[5 5 25 25]/Page 0/NM(n1)/Contents 6 0 R/BS 7 0 R>>\nendobj\n"
+                           "6 0 obj\n(New text)\nendobj\n"
+                           "7 0 obj\n<</W 9>>\nendobj\n"));
+  ASSERT_TRUE(fdf->isOk());
+  ListBook book({{10,
+                  "<< /Type /Annot /Subtype /Text /NM (n1) /Rect [10 10 30 30] /Contents (old) /Subj (kept) "
+                  "/BS << /W 3 >> >>"}},
+                {10});
+  EXPECT_EQ(book.list.ImportAnnotations(*fdf->getAnnots()), 3);
+  Selected s(book.list, 1);
+  ASSERT_EQ(s.count, 3);
+  const int note = book.list.FindByName("n1"), r1 = book.list.FindByName("r1"), r2 = book.list.FindByName("r2");
+  ASSERT_EQ(note, 0);
+  EXPECT_EQ(book.list.GetRef(note).num, 10);
+  const Object updated = book.entryDict(note);
+  EXPECT_EQ(updated.dictLookup("Contents").getString().str(), "New text");
+  EXPECT_EQ(updated.dictLookup("Subj").getString().str(), "kept");
+  EXPECT_EQ(updated.dictLookup("BS").dictLookup("W").getInt(), 3);
+  ASSERT_GE(r1, 0);
+  ASSERT_GE(r2, 0);
+  EXPECT_EQ(numberOf(book.entryValue(r1, "IRT")), 10);
+  EXPECT_EQ(numberOf(book.entryValue(r2, "IRT")), book.list.GetRef(r1).num);
 }
 
 TEST(AnnotListFDF, CopiesResolveValuesAndEndOnCycles) {

@@ -9,32 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/stream/mem_stream.h"
+#include "fdf_fixture.h"
 #include "support/error_recorder.h"
 
 namespace {
-
-std::unique_ptr<FDFDoc> readBytes(const std::string& text) {
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
-  return std::make_unique<FDFDoc>(
-      std::make_unique<MemStream>(bytes, 0, static_cast<std::int64_t>(bytes->size()), Object()), nullptr);
-}
-
-// An FDF file with one catalog object and the given FDF dictionary entries and further objects.
-std::string fdfFile(const std::string& entries, const std::string& objects = {}, const std::string& head = {}) {
-  return head + "%FDF-1.2\n%\xE2\xE3\xCF\xD3\r\n1 0 obj\n<</FDF<<" + entries + ">>/Type/Catalog>>\nendobj\n" + objects +
-         "trailer\n<</Root 1 0 R>>\n%%EOF\n";
-}
-
-// The full name in its text-string form: FE FF, then UTF-16 big-endian.
-std::string fullName(std::u16string_view name) {
-  std::string bytes = "\xFE\xFF";
-  for (const char16_t unit : name) {
-    bytes.push_back(static_cast<char>(unit >> 8));
-    bytes.push_back(static_cast<char>(unit & 0xff));
-  }
-  return bytes;
-}
 
 std::vector<std::pair<std::string, std::string>> fieldsOf(const FDFDoc& doc) {
   std::vector<std::pair<std::string, std::string>> result;
@@ -69,7 +47,7 @@ TEST(FDFDocTest, HeaderIsFoundWithinItsWindowAndOnlyWarns) {
     ErrorRecorder errors;
     std::string text = fdfFile("/Fields[<</T(a)/V(1)>>]");
     text.replace(text.find("1.2"), 3, c.version);
-    auto doc = readBytes(c.head + text);
+    auto doc = readFDFBytes(c.head + text);
     ASSERT_TRUE(doc->isOk()) << c.what;
     EXPECT_DOUBLE_EQ(doc->getVersion(), c.expectVersion) << c.what;
     if (c.expectWarning.empty()) {
@@ -78,7 +56,7 @@ TEST(FDFDocTest, HeaderIsFoundWithinItsWindowAndOnlyWarns) {
       EXPECT_TRUE(hasMessage(errors, c.expectWarning)) << c.what;
     }
     // Reading goes on in every case.
-    EXPECT_EQ(fieldsOf(*doc), (std::vector<std::pair<std::string, std::string>>{{fullName(u"a"), "1"}})) << c.what;
+    EXPECT_EQ(fieldsOf(*doc), (std::vector<std::pair<std::string, std::string>>{{fdfFullName(u"a"), "1"}})) << c.what;
   }
 }
 
@@ -95,7 +73,7 @@ TEST(FDFDocTest, FileNameAndIdentifiers) {
       {"/ID[<01>/N]", {}, "01", {}},
   };
   for (const Case& c : cases) {
-    auto doc = readBytes(fdfFile(c.entries));
+    auto doc = readFDFBytes(fdfFile(c.entries));
     ASSERT_TRUE(doc->isOk()) << c.entries;
     auto text = [](const std::optional<GString>& s) { return s ? std::optional(s->str()) : std::nullopt; };
     EXPECT_EQ(text(doc->getFileSpec()), c.spec) << c.entries;
@@ -110,18 +88,20 @@ TEST(FDFDocTest, FieldTreeGivesTerminalFieldsWithTheirValues) {
   const std::string fields =
       "/Fields[<</T(a)/Kids[<</T(b)/V(1)>><</V(kid)>><</T(box)/V/Yes>>]>>"
       "<</T(c)/Kids[<</T(d)/V(x)>>]/V(ignored)>>"
-      "<</T(untouched)>><</T(list)/V[(p)(q)]>><</T<FEFF00E9>/V<FEFF00E9>>>]";
-  auto doc = readBytes(fdfFile(fields));
+      "<</T(untouched)>><</T(list)/V[(p)(q)]>><</T<FEFF00E9>/V<FEFF00E9>>><</T(ko)/V/#EC#98#88>>]";
+  auto doc = readFDFBytes(fdfFile(fields));
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {fullName(u"a.b"), "1"},
+      {fdfFullName(u"a.b"), "1"},
       // A kid without T carries its parent's name.
-      {fullName(u"a"), "kid"},
+      {fdfFullName(u"a"), "kid"},
       // A name value reads as its text, so check boxes import.
-      {fullName(u"a.box"), "Yes"},
+      {fdfFullName(u"a.box"), "Yes"},
       // A node with Kids contributes only its kids.
-      {fullName(u"c.d"), "x"},
+      {fdfFullName(u"c.d"), "x"},
       // Nodes without a usable V are not listed, so their fields stay as they are.
-      {fullName(u"\u00e9"), fullName(u"\u00e9")},
+      {fdfFullName(u"\u00e9"), fdfFullName(u"\u00e9")},
+      // A name beyond ASCII is UTF-8, and reads as the text it spells.
+      {fdfFullName(u"ko"), fdfFullName(u"\uc608")},
   };
   EXPECT_EQ(fieldsOf(*doc), expected);
 }
@@ -132,9 +112,9 @@ TEST(FDFDocTest, LoopingAndDeepKidsEnd) {
                                       "2 0 obj\n<</T(a)/Kids[2 0 R 3 0 R 4 0 R]>>\nendobj\n"
                                       "3 0 obj\n<</T(b)/V(1)>>\nendobj\n"
                                       "4 0 obj\n<</T(c)/V(2)>>\nendobj\n");
-  auto doc = readBytes(looping);
+  auto doc = readFDFBytes(looping);
   EXPECT_EQ(fieldsOf(*doc),
-            (std::vector<std::pair<std::string, std::string>>{{fullName(u"a.b"), "1"}, {fullName(u"a.c"), "2"}}));
+            (std::vector<std::pair<std::string, std::string>>{{fdfFullName(u"a.b"), "1"}, {fdfFullName(u"a.c"), "2"}}));
 
   // A chain of 200 distinct objects, each the only kid of the one before.
   std::string chain;
@@ -142,7 +122,7 @@ TEST(FDFDocTest, LoopingAndDeepKidsEnd) {
     chain += std::to_string(i) + " 0 obj\n<</T(n)/Kids[" + std::to_string(i + 1) + " 0 R]>>\nendobj\n";
   }
   chain += "202 0 obj\n<</T(leaf)/V(deep)>>\nendobj\n";
-  auto deep = readBytes(fdfFile("/Fields[2 0 R]", chain));
+  auto deep = readFDFBytes(fdfFile("/Fields[2 0 R]", chain));
   ASSERT_TRUE(deep->isOk());
   EXPECT_TRUE(fieldsOf(*deep).empty());
 }
@@ -155,7 +135,7 @@ TEST(FDFDocTest, AnnotationRecords) {
               "3 0 obj\n<</Rect[0 0 1 1]/NM(nosubtype)>>\nendobj\n"
               "4 0 obj\n<</Subtype/Text/Rect[0 0 1]/NM(badrect)>>\nendobj\n"
               "5 0 obj\n<</Subtype/Text/Rect[0 (x) 1 1]/Page 2/NM(one)>>\nendobj\n");
-  auto doc = readBytes(annots);
+  auto doc = readFDFBytes(annots);
   ASSERT_NE(doc->getAnnots(), nullptr);
   const FDFAnnotList& list = *doc->getAnnots();
   ASSERT_EQ(list.getLength(), 3);
@@ -197,7 +177,7 @@ TEST(FDFDocTest, FilesThatCannotBeRead) {
   EXPECT_EQ(missing.getErrorCode(), FDFDoc::kErrOpenFile);
   EXPECT_TRUE(hasMessage(errors, "Couldn't open file '/nonexistent/dir/data.fdf'"));
 
-  auto garbage = readBytes(std::string(3000, 'z'));
+  auto garbage = readFDFBytes(std::string(3000, 'z'));
   EXPECT_FALSE(garbage->isOk());
   EXPECT_NE(garbage->getErrorCode(), 0);
   EXPECT_EQ(garbage->getFields(), nullptr);

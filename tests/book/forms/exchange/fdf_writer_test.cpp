@@ -12,6 +12,7 @@
 #include "book/forms/exchange/fdf_doc.h"
 #include "engine/core/edit/xbuffer.h"
 #include "engine/core/object/dict.h"
+#include "fdf_fixture.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -21,15 +22,6 @@ std::string written(XVeltoFDFWriter& writer) {
   buffer.init(XBuffer::kDefaultStep);
   EXPECT_EQ(writer.write(buffer), 0);
   return std::string(buffer.text());
-}
-
-std::string fullName(std::u16string_view name) {
-  std::string bytes = "\xFE\xFF";
-  for (const char16_t unit : name) {
-    bytes.push_back(static_cast<char>(unit >> 8));
-    bytes.push_back(static_cast<char>(unit & 0xff));
-  }
-  return bytes;
 }
 
 TEST(FDFWriterTest, FieldValuesNestByNameAndReadBack) {
@@ -71,8 +63,8 @@ TEST(FDFWriterTest, FieldValuesNestByNameAndReadBack) {
   EXPECT_EQ(back.getID2()->str(), lower);
   ASSERT_NE(back.getFields(), nullptr);
   ASSERT_EQ(back.getFields()->getLength(), 3);
-  EXPECT_EQ(back.getFields()->get(0).name.str(), fullName(u"a.b"));
-  EXPECT_EQ(back.getFields()->get(1).name.str(), fullName(u"a.c"));
+  EXPECT_EQ(back.getFields()->get(0).name.str(), fdfFullName(u"a.b"));
+  EXPECT_EQ(back.getFields()->get(1).name.str(), fdfFullName(u"a.c"));
   EXPECT_EQ(back.getFields()->get(1).value.str(), "3");
   EXPECT_EQ(back.getFields()->get(2).value.str(), "\xFE\xFF\xD5\x5C");
 }
@@ -173,7 +165,6 @@ TEST(FDFWriterTest, FailedSavesLeaveTheOldFile) {
   ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0444), 0);
   EXPECT_NE(writer.saveToFile(GString(path.toStdString())), 0);
   EXPECT_EQ(readAll(path), "old");
-  EXPECT_EQ(dir.path().isEmpty(), false);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
   // A writable one is replaced whole.

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "support/file_bytes.h"
-#include "xfdf_fixture.h"
 #include "support/http_test_server.h"
+#include "xfdf_fixture.h"
 
 namespace {
 
@@ -192,7 +192,10 @@ TEST(XFDFRecordTest, WrittenFilesReadBack) {
   ASSERT_EQ(XFDFWriteFile(context, path), 1);
   const std::string file = readAll(path);
   EXPECT_TRUE(file.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << file;
-  EXPECT_NE(file.find("xml:space=\"preserve\""), std::string::npos);
+  // The root alone names the format's namespace; its children inherit it.
+  EXPECT_NE(file.find("<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\"><f "), std::string::npos)
+      << file;
+  EXPECT_EQ(file.find("xmlns", file.find("<f ")), std::string::npos) << file;
   EXPECT_NE(file.find("<f href=\"book.pdf\"/><ids original=\"AB\" modified=\"\"/>"), std::string::npos) << file;
   EXPECT_NE(file.find("<square page=\"1\" name=\"\xED\x95\x9C\xEA\xB8\x80\" "
                       "rect=\"10.000000,20.000000,30.000000,40.000000\" opacity=\"1.000\" width=\"1.000\" "

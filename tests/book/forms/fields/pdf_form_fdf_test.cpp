@@ -95,6 +95,23 @@ TEST(FormFDF, ForeignFilesSetWhatTheyCarryAndNothingElse) {
   EXPECT_EQ(valueOf(book, "keep"), "kept");
   EXPECT_EQ(book.writer().findObject(14), nullptr);
 
+  // A state named beyond ASCII checks its box as well.
+  std::vector<ListBook::Obj> objects = {
+      {20,
+       "<< /Type /Annot /Subtype /Widget /FT /Btn /T (ko) /Rect [10 10 30 30] /AS /Off "
+       "/AP << /N << /#EC#98#88 90 0 R /Off 91 0 R >> >> >>"}};
+  for (const ListBook::Obj& look : checkLooks(90, 91)) objects.push_back(look);
+  FormBook korean(objects, {20}, "20 0 R");
+  const QString named = dir.filePath("named.fdf");
+  writeAll(named,
+           "%FDF-1.2\n1 0 obj\n<</FDF<</Fields[<</T(ko)/V/#EC#98#88>>]>>/Type/Catalog>>\nendobj\n"
+           "trailer\n<</Root 1 0 R>>\n%%EOF\n");
+  FDFDoc state(pathOf(named), nullptr);
+  ASSERT_TRUE(state.isOk());
+  EXPECT_EQ(korean.form.ImportFDFValues(state.getFields()), 1);
+  EXPECT_TRUE(korean.form.IsBoxChecked(korean.find("ko"), 0));
+  EXPECT_EQ(korean.nameOf(20, "V"), "\xEC\x98\x88");
+
   // A file that names no field of the form changes nothing.
   const QString none = dir.filePath("none.fdf");
   writeAll(none,

@@ -76,6 +76,10 @@ TEST(FormXmlDocTest, ResultsOfNamesThatCannotBeUsed) {
   for (const Case& c : writes) EXPECT_EQ(xml.SetValue(q(c.name), q("v")), c.result) << c.name;
   // None of the refused names left an element behind; the root took its own text.
   EXPECT_EQ(body(xml), q("<a id=\"7\">v<b>1</b><g><h>1</h></g></a>"));
+  // Nor, on an empty document, the document it would have begun.
+  CFormXMLDoc empty;
+  EXPECT_EQ(empty.SetValue(q("a[2000000000]"), q("v")), CFormXMLDoc::kBadPath);
+  EXPECT_FALSE(empty.Document());
 }
 
 TEST(FormXmlDocTest, AttributesAreReadAndWrittenOnlyOnElementsThatExist) {
@@ -112,6 +116,18 @@ TEST(FormXmlDocTest, FieldNamesThatAreNoXmlNamesAreEscapedAndAFlatFormKeepsEvery
   ASSERT_EQ(imported.SetValue(q("name"), q("Lee")), CFormXMLDoc::kDone);
   EXPECT_EQ(valueOf(imported, "name"), q("Lee"));
   EXPECT_EQ(valueOf(imported, "city"), q("Seoul"));
+  // An indented file gives the root's value without its layout, taken whole and merged alike; a value's own blanks
+  // stay.
+  const QString indented = q("<name>Park\n  <city>Jeju</city>\n</name>\n");
+  CFormXMLDoc fresh;
+  ASSERT_TRUE(fresh.LoadText(indented));
+  EXPECT_EQ(valueOf(fresh, "name"), q("Park"));
+  ASSERT_TRUE(imported.LoadText(indented));
+  EXPECT_EQ(valueOf(imported, "name"), q("Park"));
+  EXPECT_EQ(valueOf(imported, "city"), q("Jeju"));
+  EXPECT_EQ(valueOf(imported, "First Name"), q("Minji"));
+  ASSERT_TRUE(imported.LoadText(q("<name>Choi <city>Ulsan</city></name>")));
+  EXPECT_EQ(valueOf(imported, "name"), q("Choi "));
 }
 
 TEST(FormXmlDocTest, MergingKeepsWhatTheIncomingDataLacks) {
@@ -143,6 +159,22 @@ TEST(FormXmlDocTest, MergingKeepsWhatTheIncomingDataLacks) {
   CFormXMLDoc empty;
   EXPECT_FALSE(empty.LoadText(q("not xml")));
   EXPECT_FALSE(empty.Document());
+}
+
+TEST(FormXmlDocTest, TextIsReadAsGivenWhateverItsDeclarationSays) {
+  const QString korean = QString::fromUtf16(u"\uC774\uB984");
+  for (const char* encoding : {"EUC-KR", "UTF-16"}) {
+    const QString text =
+        q("<?xml version=\"1.0\" encoding=\"") + q(encoding) + q("\"?><f><a>") + korean + q("</a></f>");
+    CFormXMLDoc empty;
+    ASSERT_TRUE(empty.LoadText(text)) << encoding;
+    EXPECT_EQ(valueOf(empty, "f.a"), korean) << encoding;
+    CFormXMLDoc full;
+    ASSERT_EQ(full.SetValue(q("f.b"), q("1")), CFormXMLDoc::kDone);
+    ASSERT_TRUE(full.LoadText(text)) << encoding;
+    EXPECT_EQ(valueOf(full, "f.a"), korean) << encoding;
+    EXPECT_EQ(valueOf(full, "f.b"), q("1")) << encoding;
+  }
 }
 
 TEST(FormXmlDocTest, CopyFromCopiesIntoAnEmptyTargetMergesIntoAFullOneAndEmptiesWithAnEmptySource) {

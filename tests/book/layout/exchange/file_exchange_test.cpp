@@ -184,11 +184,21 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
     }
   }
   EXPECT_TRUE(prompts.messages.empty());
-  // Nothing to export writes no file.
+  // Nothing to export writes no file, and a file without annotations adds none, after telling the window.
   const QString none = surroundings.path("none.xfdf");
   open(surroundings.path("bare.pdf"), annotatedPage(false));
   EXPECT_FALSE(book->ExportAnnotationsXFDF(none));
   EXPECT_FALSE(QFileInfo::exists(none));
+  const QString bare = surroundings.path("bare.xfdf");
+  ASSERT_TRUE(
+      booktest::writeFile(bare, "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots/></xfdf>"));
+  window.clear();
+  EXPECT_EQ(book->ImportAnnotationsXFDF(bare), 0);
+  EXPECT_EQ(window.count(BookNotification::kBeforeChange), 1);
+  window.deliverPosted();
+  EXPECT_EQ(window.count(BookNotification::kAnnotsChanged), 0);
+  EXPECT_FALSE(modified());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FileExchangeTest, FilesThatCannotBeReadOrWrittenAreShownAndChangeNothing) {
@@ -230,6 +240,7 @@ TEST_F(FileExchangeTest, AFormWithoutValuesExportsNoFDFAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(fdf));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], q("The document has no form field values to export."));
+  EXPECT_EQ(prompts.captions, std::vector<QString>{q("Export Form Data")});
 }
 
 }  // namespace

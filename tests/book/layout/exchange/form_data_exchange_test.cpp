@@ -25,8 +25,8 @@ namespace {
 
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-// One page with the text fields of a flat form, holding the given values.
-std::string flatForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+// One page with the text fields of a flat form, holding the given values, and a square when asked.
+std::string flatForm(const std::vector<std::pair<std::string, std::string>>& fields, bool withSquare = false) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
   const int pages = pdf.reserve();
@@ -40,8 +40,13 @@ std::string flatForm(const std::vector<std::pair<std::string, std::string>>& fie
     refs += std::to_string(field) + " 0 R ";
     y -= 30;
   }
-  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] /Annots [" + refs +
-                       "] >>");
+  std::string annots = refs;
+  if (withSquare)
+    annots += std::to_string(pdf.object("<< /Type /Annot /Subtype /Square /Rect [300 300 350 350] /NM (sq) /P " +
+                                        std::to_string(page) + " 0 R >>")) +
+              " 0 R";
+  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
+                       annots + "] >>");
   pdf.object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R /AcroForm << /Fields [" + refs +
                           "] /DA (/Helv 10 Tf 0 g) >> >>");
@@ -224,6 +229,9 @@ TEST_F(FormDataExchangeTest, PostsGoAsXmlAndTheCookieOnlyToTheDocumentsHost) {
 }
 
 TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileTheOpenGoesOn) {
+  // The annotations are read first, then the stored values set.
+  ASSERT_TRUE(booktest::writeFile(path, flatForm(kFields, true)));
+  ASSERT_EQ(book->OpenFile(path), 1);
   const std::string stored = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><name>Lee<city>Busan</city></name>";
   ASSERT_NE(book->StoreCustomDataStream(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size())),
             0);
@@ -234,7 +242,14 @@ TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileT
   EXPECT_FALSE(book->Exchange().WorkingFormData().Document());
   EXPECT_FALSE(book->Exchange().FormDataCopy().Document());
 
+  window.clear();
   ASSERT_EQ(book->OpenFile(path), 1);
+  std::vector<BookNotification> posted;
+  window.deliverPosted([&](const FakeBookWindow::Call& call) {
+    if (call.code == BookNotification::kAnnotsChanged || call.code == BookNotification::kFieldsChanged)
+      posted.push_back(call.code);
+  });
+  EXPECT_EQ(posted, (std::vector{BookNotification::kAnnotsChanged, BookNotification::kFieldsChanged}));
   EXPECT_EQ(value("name"), q("Lee"));
   EXPECT_EQ(value("city"), q("Busan"));
   EXPECT_EQ(value("First Name"), q("Minji"));

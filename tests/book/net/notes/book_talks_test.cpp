@@ -140,3 +140,45 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
   manager.ShowAuthor("Kim at the server");
   EXPECT_TRUE(manager.IsShown(shown, -1));
 }
+
+TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
+  booktest::BookSurroundings surroundings;
+  FakeBookWindow window;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 0) << "no document";
+  const QString path = surroundings.path("notes.pdf");
+  ASSERT_TRUE(booktest::writeFile(path, withAppendedBlock(booktest::pagesDocument(2), "Talk", storedTalks())));
+  book->GetView()->SetWindow(&window);
+  ASSERT_NE(book->OpenFile(path), 0);
+  CVeltoAnnotManager& manager = *book->GetAnnotManager();
+  CTalkClient& client = *book->GetTalkClient();
+  ASSERT_EQ(manager.GetCount(), 2);
+
+  // The objects made from the stored notes get their entries, and the reply its comment.
+  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 3);
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 3);
+  EXPECT_EQ(manager.GetCount(), 2);
+  for (const char* id : {"FIRST", "SECOND", "REPLY"}) EXPECT_GT(client.FindTalk(id)->objectNumber, 0) << id;
+  EXPECT_EQ(manager.GetAt(0)->objectNumber, static_cast<std::uint32_t>(client.FindTalk("FIRST")->objectNumber));
+  EXPECT_TRUE(manager.modified);
+  EXPECT_TRUE(book->IsModified());
+
+  // Nothing is written twice.
+  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 0);
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 3);
+
+  // A notes file brings a note the book has not seen: a new object on its page, with its entry.
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Talks><Identity><docId/><uci/></Identity>"
+      "<Talk talkId=\"THIRD\" upperTalkId=\"\" classSq=\"\" tstamp=\"20200101000000000\">"
+      "<appearance page=\"2\">" +
+      appearance(2) + "</appearance></Talk></Talks>";
+  const QString notes = surroundings.path("notes.xml");
+  ASSERT_TRUE(booktest::writeFile(notes, file));
+  EXPECT_EQ(book->ImportAnnotationsXML(&notes), 1);
+  ASSERT_EQ(manager.GetCount(), 3);
+  EXPECT_EQ(manager.GetAt(2)->name, "THIRD");
+  EXPECT_EQ(manager.GetAt(2)->page, 2);
+  EXPECT_GT(manager.GetAt(2)->objectNumber, 0u);
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 4);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/canvas/device/canvas_page_fixture.h"
@@ -465,6 +467,40 @@ TEST(CanvasOutputDev, ImagesAreCachedByObjectNumberUntilTheirStreamIsReplaced) {
   dev.dropCachedImages(10);
   std::lock_guard lock(cache.lock());
   EXPECT_EQ(cache.lookup("img-10"), nullptr);
+}
+
+// Four stamps of 20 points in a row, each with its own appearance and constant opacity: 0, 0.5 over two overlapping
+// squares, 0.5 on a form that sets that opacity itself (as generated appearances do), and none.
+TEST(CanvasOutputDev, AnAnnotationsConstantOpacityFadesItsWholeAppearanceOnce) {
+  const fonttest::ScopedSettings settings("");
+  std::vector<std::string> objects = {
+      "stream:/Type /XObject /Subtype /Form /BBox [0 0 10 10]|1 0 0 rg 0 0 7 7 re f 3 3 7 7 re f",
+      "stream:/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /ExtGState << /R0 << /CA 0.5 /ca 0.5 >> "
+      ">> >>|/R0 gs 1 0 0 rg 0 0 10 10 re f"};
+  const char* looks[] = {"/CA 0 /AP << /N 10 0 R >>", "/CA 0.5 /AP << /N 10 0 R >>", "/CA 0.5 /AP << /N 11 0 R >>",
+                         "/AP << /N 10 0 R >>"};
+  std::string annots;
+  for (int i = 0; i < 4; ++i) {
+    const int x = 10 + 30 * i;
+    objects.push_back("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [" + std::to_string(x) + " 10 " +
+                      std::to_string(x + 20) + " 30] " + looks[i] + " >>");
+    annots += std::to_string(12 + i) + " 0 R ";
+  }
+  GfxDoc doc("", "", objects, "/Annots [" + annots + "]");
+  TwoDevicePage page(doc);
+  ASSERT_TRUE(page.ok());
+  const Rgb half = {255, 128, 128};
+  for (const auto& [name, at] : std::vector<std::pair<const char*, std::function<Rgb(int, int)>>>{
+           {"canvas", [&](int x, int y) { return page.canvas(x, y); }},
+           {"raster", [&](int x, int y) { return page.raster(x, y); }}}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(near(at(20, 20), kWhite, 2)) << "an opacity of 0 draws nothing";
+    // The second stamp's squares cover x 40 to 54 and 46 to 60, y 10 to 24 and 16 to 30.
+    EXPECT_TRUE(near(at(43, 13), half, 8));
+    EXPECT_TRUE(near(at(50, 20), half, 8)) << "where the squares overlap it is no darker";
+    EXPECT_TRUE(near(at(80, 20), half, 8)) << "an appearance that sets the opacity itself is faded once";
+    EXPECT_TRUE(near(at(110, 20), kRed, 2));
+  }
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
   dir_ = player->dir;
   restRotation_ = player->restRotation;
   rawHotSpot_ = player->hotSpot;
-  startArea_ = manager_->AreaOf(*player);
   if (rawHotSpot_ >= 0) {
     hotX_ = rawHotSpot_ & 0xFF;
     hotY_ = (rawHotSpot_ >> 8) & 0xFF;
@@ -81,6 +80,7 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
         AppendSmoothedStroke(*guide, points);
       }
       if (!guide->IsEmpty()) {
+        // The search for the nearest position starts from the bounds kept here.
         guide->GetBounds();
         position_ = guide->GetPositionAtLength(0);
         guide_ = std::move(guide);

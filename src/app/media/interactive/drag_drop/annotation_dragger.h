@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QRect>
 #include <cstdint>
 #include <memory>
 
@@ -64,7 +63,6 @@ class CAnnotationDragger {
   int hotX_ = 50, hotY_ = 50;
   QPoint pivotOffset_;
   int angle_ = 0;
-  QRect startArea_;
   std::unique_ptr<TPath> guide_;
   PathPosition position_;
   bool cursorSet_ = false;

@@ -33,6 +33,15 @@ DRect EntryRect(CPDFAnnotList& list, int i) {
   return r;
 }
 
+// Moves the piece, its drawn shape and its entry i by (dx, dy) page points.
+void OffsetPiece(CVeltoStampAnnot& piece, CPDFAnnotList& list, int i, double dx, double dy) {
+  DRectOffset(piece.rect, dx, dy);
+  DRect shape = piece.GetShapeRect();
+  DRectOffset(shape, dx, dy);
+  piece.SetShapeRect(shape.x1, shape.y1, shape.x2, shape.y2);
+  list.OffsetPoints(i, dx, dy);
+}
+
 }  // namespace
 
 std::string StepValue(std::string_view value, int delta) {
@@ -221,13 +230,7 @@ int CLayerDragDrop::PlaceDrop(CPDFAnnotList& list, CVeltoStampAnnot& piece, int 
     list.SetRect(i, false, r.x1, r.y1, r.x2, r.y2);
   } else {
     const double dx = r.x1 - drop.piece.x1, dy = r.y1 - drop.piece.y1;
-    if (dx != 0 || dy != 0) {
-      DRectOffset(piece.rect, dx, dy);
-      DRect shape = piece.GetShapeRect();
-      DRectOffset(shape, dx, dy);
-      piece.SetShapeRect(shape.x1, shape.y1, shape.x2, shape.y2);
-      list.OffsetPoints(i, dx, dy);
-    }
+    if (dx != 0 || dy != 0) OffsetPiece(piece, list, i, dx, dy);
   }
   return changes + 1;
 }
@@ -290,11 +293,7 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
     if (i < 0) {
       // The entry went meanwhile: nothing to change.
     } else if (target.empty()) {
-      DRectOffset(piece->rect, ddx, ddy);
-      DRect shape = piece->GetShapeRect();
-      DRectOffset(shape, ddx, ddy);
-      piece->SetShapeRect(shape.x1, shape.y1, shape.x2, shape.y2);
-      list->OffsetPoints(i, ddx, ddy);
+      OffsetPiece(*piece, *list, i, ddx, ddy);
       ++changes;
     } else {
       const DRect before = OrderedDRect(piece->GetRect());
@@ -339,9 +338,7 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
   }
   if (wasAnimating) player->Start();
   if (changes > 0) {
-    book()->InvalidateChangedAnnots();
-    if (CVeltoAnnotManager* manager = book()->GetAnnotManager()) manager->modified = true;
-    book()->SetModified(true);
+    AfterChange();
     if (bookView())
       bookView()->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
   }

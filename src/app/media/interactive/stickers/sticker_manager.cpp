@@ -1,6 +1,7 @@
 #include "app/media/interactive/stickers/sticker_manager.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 
@@ -37,6 +38,7 @@ void CStickerAnimationManager::Init(PageWindow* owner, CPDFBook* book) {
   lastRedraw_ = std::chrono::steady_clock::now();
   cached_ = {};
   background_ = QImage();
+  composed_ = QImage();
   if (book_ == nullptr || !book_->IsOpen() || book_->GetAnnotManager() == nullptr) return;
   CVeltoAnnotManager& annotations = *book_->GetAnnotManager();
   for (int i = 0; i < annotations.GetCount(); ++i) {
@@ -117,7 +119,9 @@ void CStickerAnimationManager::DropOrphans() {
   if (book_ == nullptr) return;
   std::vector<std::uint32_t> gone;
   for (std::uint32_t key : order_) {
-    if (Find(key)->Object() == nullptr) gone.push_back(key);
+    // A sticker read anew (an import reads every object again) draws itself until a player of its own takes it.
+    const CVeltoStampAnnot* object = Find(key)->Object();
+    if (object == nullptr || object->drawsItself) gone.push_back(key);
   }
   for (std::uint32_t key : gone) {
     std::unique_ptr<CStickerAnimationPlayer> player = Remove(key);
@@ -240,18 +244,26 @@ void CStickerAnimationManager::Redraw(std::optional<QRect> area) {
   if (window == nullptr || !window->isVisible() || book_->GetPageTurnTool() != nullptr) return;
   if (cached_.page < 0 || cached_.client.isEmpty() || !SameState(CurrentState(), cached_)) return;
   if (background_.size() != cached_.client.size()) return;
-  QImage composed = background_;
   std::vector<QRect> areas;
-  {
-    QPainter painter(&composed);
-    DrawPlayers(painter);
-  }
   for (CStickerAnimationPlayer* player : Players()) {
     if (PageVisible(player->Page())) areas.push_back(AreaOf(*player));
   }
   if (area && !area->isEmpty()) areas.push_back(*area);
+  // Only the areas presented are composed: the page as last painted, and the stickers over it.
+  if (composed_.size() != background_.size() || composed_.format() != background_.format())
+    composed_ = QImage(background_.size(), background_.format());
+  QRegion dirty;
+  for (const QRect& r : areas) dirty += r.intersected(composed_.rect());
+  {
+    QPainter painter(&composed_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : dirty) painter.drawImage(r, background_, r);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRegion(dirty);
+    DrawPlayers(painter);
+  }
   ++redraws_;
-  owner_->presentAreas(composed, areas);
+  owner_->presentAreas(composed_, areas);
 }
 
 bool CStickerAnimationManager::OnTimer(int id) {

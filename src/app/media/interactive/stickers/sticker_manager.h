@@ -78,7 +78,7 @@ class CStickerAnimationManager {
   ViewState CurrentState() const;
   static bool SameState(const ViewState& a, const ViewState& b);
   bool PageVisible(int page) const;
-  // Players whose sticker has gone are dropped, and their pages read again at the next LoadPage.
+  // Players whose sticker has gone, or was read again, are dropped, and their pages read again at the next LoadPage.
   void DropOrphans();
 
   PageWindow* owner_ = nullptr;
@@ -89,6 +89,8 @@ class CStickerAnimationManager {
   std::unordered_map<int, std::uint32_t> timers_;
   int nextTimer_ = kFirstTimer;
   QImage background_;
+  // Where frames are composed, area by area.
+  QImage composed_;
   ViewState cached_;
   std::chrono::steady_clock::time_point lastRedraw_;
   int redraws_ = 0;

@@ -289,49 +289,38 @@ QRect CStickerAnimationPlayer::WindowRect() const {
   return OrderedRect(w.topLeft(), QPoint(w.x() + w.width(), w.y() + w.height()));
 }
 
-QPoint CStickerAnimationPlayer::HotSpotToWindow(bool apply, int x, int y) {
+QPointF CStickerAnimationPlayer::PercentToWindow(double x, double y, bool whole) const {
   const QRect r = WindowRect();
-  const int w = r.width(), h = r.height();
-  const int left = r.x(), top = r.y(), right = r.x() + w, bottom = r.y() + h;
-  auto at = [&](double px, double py) -> QPointF {
-    switch (ViewRotation()) {
-      case 90:
-        return {right - w * py / 100, top + h * px / 100};
-      case 180:
-        return {right - w * px / 100, bottom - h * py / 100};
-      case 270:
-        return {left + w * py / 100, bottom - h * px / 100};
-      default:
-        return {left + w * px / 100, top + h * py / 100};
-    }
+  const double w = r.width(), h = r.height();
+  const double left = r.x(), top = r.y(), right = left + w, bottom = top + h;
+  const auto part = [whole](double side, double percent) {
+    const double v = side * percent / 100;
+    return whole ? std::trunc(v) : v;
   };
-  QPoint point;
   switch (ViewRotation()) {
     case 90:
-      point = {right - w * y / 100, top + h * x / 100};
-      break;
+      return {right - part(w, y), top + part(h, x)};
     case 180:
-      point = {right - w * x / 100, bottom - h * y / 100};
-      break;
+      return {right - part(w, x), bottom - part(h, y)};
     case 270:
-      point = {left + w * y / 100, bottom - h * x / 100};
-      break;
+      return {left + part(w, y), bottom - part(h, x)};
     default:
-      point = {left + w * x / 100, top + h * y / 100};
+      return {left + part(w, x), top + part(h, y)};
   }
-  if (apply && restRotation != 0) {
-    const QPointF turned = Turned(point, at(hotX, hotY), restRotation);
-    point = QPoint(static_cast<int>(std::trunc(turned.x())), static_cast<int>(std::trunc(turned.y())));
-  }
-  return point;
+}
+
+QPoint CStickerAnimationPlayer::HotSpotToWindow(bool apply, int x, int y) {
+  const QPointF point = PercentToWindow(x, y, true);
+  if (!apply || restRotation == 0) return point.toPoint();
+  const QPointF turned = Turned(point, PercentToWindow(hotX, hotY, false), restRotation);
+  return QPoint(static_cast<int>(std::trunc(turned.x())), static_cast<int>(std::trunc(turned.y())));
 }
 
 QPoint CStickerAnimationPlayer::WindowPointToPercent(QPoint point) {
   const QRect r = WindowRect();
   const int w = r.width(), h = r.height();
   if (restRotation != 0) {
-    const QPointF pivot(r.x() + w * hotX / 100.0, r.y() + h * hotY / 100.0);
-    const QPointF turned = Turned(point, pivot, -restRotation);
+    const QPointF turned = Turned(point, PercentToWindow(hotX, hotY, false), -restRotation);
     point = QPoint(static_cast<int>(std::trunc(turned.x())), static_cast<int>(std::trunc(turned.y())));
   }
   const std::int64_t left = r.x(), top = r.y(), right = left + w, bottom = top + h;

@@ -131,6 +131,9 @@ class CStickerAnimationPlayer {
   void ApplyMirror(bool mirrorX, bool mirrorY, int& scaleX, int& scaleY) const;
   int ViewRotation() const;
   QRect WindowRect() const;
+  // The window point at x and y percent of the sticker for the view rotation, before the rest rotation; whole
+  // drops the fractions of the parts as integer arithmetic does.
+  QPointF PercentToWindow(double x, double y, bool whole) const;
   // The square around the pivot that holds the rectangle turned any way, grown by factor.
   static QRect TurningBox(const QRect& r, QPoint pivot, double factor);
   // A window offset of points (x right, y down on the unrotated page) for the view rotation.

@@ -1,0 +1,206 @@
+// The annotation layer's pop-up notes: a note is closed, shown on the page as its picture, or open as the one live
+// window of the layer; and the book notifications that open, close and hide them.
+#include <QApplication>
+
+#include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/page_window/page_window.h"
+#include "app/view/popup_note/popup_note_dlg.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+
+namespace {
+
+// Code 11's reason for an object that leaves the selection.
+constexpr std::uint32_t kDeselect = 0x800000;
+
+// Client pixels of the page window for a rectangle of the widget the notes live in.
+QRect toClient(const QRect& r, const QWidget* widget) {
+  const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+  return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+}
+
+}  // namespace
+
+int CLayerAnnotation::PopupState(const CVeltoAnnotation* annotation) const {
+  if (annotation == nullptr || !annotation->popupOpen) return 0;
+  return annotation == popupAnnotation_ && popup_ != nullptr ? -1 : 1;
+}
+
+QRect CLayerAnnotation::GetPopupWindowRect(const CVeltoAnnotation* a) const {
+  if (book() == nullptr || owner() == nullptr || a == nullptr || a->popupWidth <= 0 || a->popupHeight <= 0) return {};
+  const QPoint corner =
+      book()->PageToWindowPoint(a->page, static_cast<float>(a->popupX), static_cast<float>(a->popupY));
+  return {corner, QSize(a->popupWidth, a->popupHeight)};
+}
+
+bool CLayerAnnotation::OpenPopupNote(CVeltoAnnotation* a) {
+  ClosePopupNote();
+  if (a == nullptr || owner() == nullptr || !bookReady() || PopupState(a) == -1) return false;
+  auto* window = new CPopupNoteDlg(owner()->widget());
+  window->SetAnnotation(a);
+  window->SetBook(book());
+  window->SetTalkId(a->name);
+  window->Create();
+  window->PositionFromPopupRect(book());
+  window->show();
+  window->raise();
+  a->popupOpen = true;
+  popup_ = window;
+  popupAnnotation_ = a;
+  window->FocusText();
+  owner()->invalidateClient(toClient(window->geometry(), owner()->widget()));
+  return true;
+}
+
+void CLayerAnnotation::ClosePopupNote() {
+  if (popup_ == nullptr) return;
+  CPopupNoteDlg* window = popup_;
+  CVeltoAnnotation* a = popupAnnotation_;
+  // Forgotten first: saving the text and storing the place send notifications that come back here.
+  popup_ = nullptr;
+  popupAnnotation_ = nullptr;
+  window->BeginClose();
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && window->isAncestorOf(focus)) {
+    if (owner() != nullptr) owner()->giveFocus();
+  }
+  // Saved here too, as the text field keeps its text when it never had the focus.
+  window->SaveText();
+  QRect area = owner() != nullptr ? toClient(window->geometry(), owner()->widget()) : QRect();
+  if (a != nullptr && window->annotation() == a) {
+    a->popupOpen = true;
+    window->StorePopupState(book());
+  }
+  window->DetachAnnotation();
+  window->hide();
+  window->deleteLater();
+  if (owner() != nullptr && !area.isEmpty()) owner()->invalidateClient(area.adjusted(-4, -4, 4, 4));
+}
+
+void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {
+  CPDFBook& b = *book();
+  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a.objectNumber > 0) {
+    const ScopedPageSelection selection(list, a.page);
+    if (const int i = selection ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1; i >= 0) {
+      const int popup = list->GetRefEntry(i, "Popup");
+      const int p = popup > 0 ? list->FindByObjNum(popup) : -1;
+      if (p >= 0) {
+        list->SetBoolEntry(p, "Open", open);
+      } else {
+        // The pixel size is written as points, as stored notes are read back.
+        list->SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
+      }
+    }
+  }
+  if (CTalkClient* client = b.GetTalkClient()) {
+    if (CTalk* talk = client->FindTalk(a.name)) {
+      if (talk->SetAppearance(a.page, a.SaveToXMLString().toStdString()) > 0) client->modified = true;
+    }
+  }
+  markModified();
+  b.SetModified(true);
+  postReasonForAll(notify_reason::kListChanged);
+}
+
+bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
+  ClosePopupNote();
+  if (a == nullptr || !bookReady() || owner() == nullptr) return false;
+  const bool wasClosed = !a->popupOpen;
+  CVeltoAnnotManager* m = manager();
+  if (book()->IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
+    if (a->popupPicture.isNull()) {
+      CPopupNoteDlg window(owner()->widget());
+      window.hide();
+      window.SetAnnotation(a);
+      window.SetBook(book());
+      window.SetTalkId(a->name);
+      window.Create();
+      window.PositionFromPopupRect(book());
+      a->popupPicture = window.CaptureBitmap();
+      window.DetachAnnotation();
+    }
+    owner()->invalidateClient(GetPopupWindowRect(a));
+  }
+  a->popupOpen = true;
+  if (wasClosed) writePopupOpen(*a, true);
+  return wasClosed;
+}
+
+bool CLayerAnnotation::HidePopupNote(CVeltoAnnotation* a) {
+  if (a == nullptr || !bookReady()) return false;
+  const int state = PopupState(a);
+  if (state == 0) return false;
+  if (state == -1) ClosePopupNote();
+  a->popupPicture = QImage();
+  if (owner() != nullptr) owner()->invalidateClient(GetPopupWindowRect(a).adjusted(-4, -4, 4, 4));
+  a->popupOpen = false;
+  writePopupOpen(*a, false);
+  return true;
+}
+
+bool CLayerAnnotation::RefreshPopupBitmap(CVeltoAnnotation* a) {
+  if (a == nullptr) return false;
+  a->popupPicture = QImage();
+  if (PopupState(a) <= 0) return false;
+  ShowPopupNote(a);
+  return true;
+}
+
+bool CLayerAnnotation::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  switch (code) {
+    case BookNotification::kBeforeChange:
+    case BookNotification::kDocumentClosing:
+    case BookNotification::kDocumentReplaced:
+    case BookNotification::kFullscreenStarting:
+    case BookNotification::kFullscreenEnding:
+      ClosePopupNote();
+      selection_.clear();
+      return false;
+    case BookNotification::kSetTool:
+    case BookNotification::kPagesEditing:
+      ClosePopupNote();
+      return false;
+    case BookNotification::kAnnotsChanged:
+      break;
+    default:
+      return false;
+  }
+  CVeltoAnnotManager* m = manager();
+  if (!bookReady() || m == nullptr) return false;
+  CVeltoAnnotation* a = arg.isAll() ? nullptr : m->GetAt(static_cast<int>(arg.item()));
+  bool consumed = false;
+  switch (arg.reason()) {
+    case notify_reason::kOpenPopup:
+      if (a != nullptr) {
+        ShowPopupNote(a);
+        OpenPopupNote(a);
+      }
+      consumed = true;
+      break;
+    case notify_reason::kPopupClosed:
+      if (a != nullptr) HidePopupNote(a);
+      consumed = true;
+      break;
+    case notify_reason::kDeleted:
+    case notify_reason::kPropertiesChanged:
+      ClosePopupNote();
+      break;
+    case kDeselect:
+      if (a != nullptr && IsSelected(a)) {
+        std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
+        invalidate();
+      }
+      break;
+    case notify_reason::kListChanged:
+      consumed = true;
+      break;
+    default:
+      break;
+  }
+  // What changed is drawn again, and the book keeps the annotations' changes.
+  book()->InvalidateChangedAnnots();
+  if (m->modified) book()->SetModified(true);
+  return consumed;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "app/shell/skin_dialog/dialog_sk.h"
+
+class CPDFBook;
+class CTalk;
+class CVeltoAnnotation;
+class QMenu;
+class QPlainTextEdit;
+
+// The small window over the page in which the reader reads and writes an annotation's note: its title, author and
+// date over a text field. It is a child of the page window, moves when dragged anywhere, resizes by its bottom
+// corners, writes its text into the annotation and the document when the text field loses the focus, and its
+// position and size when the annotation layer closes it. It closes itself (through the layer) when the focus
+// leaves it for another widget, and renders itself into the picture that stands for the note on the page.
+//
+// The annotation is the manager's; the layer detaches it before the manager destroys it. GUI thread only.
+class CPopupNoteDlg : public velto::app::CDialogSK {
+ public:
+  static constexpr int kBaseWidth = 150;
+  static constexpr int kHeight = 120;
+  static constexpr int kWidthPerAuthorCharacter = 4;
+  static constexpr int kGripSize = 20;
+  static constexpr int kMinimumWidth = 150, kMinimumHeight = 120;
+  // The text of a note that cannot be changed.
+  static constexpr QRgb kReadOnlyText = 0x0000FF;
+  // The window's context menu outside its text, and its commands.
+  static constexpr int kContextMenu = 224;
+  static constexpr int kCancelModification = 33153;
+  static constexpr int kShowAnnotationList = 33151;
+
+  explicit CPopupNoteDlg(QWidget* parent);
+  ~CPopupNoteDlg() override;
+
+  void SetAnnotation(CVeltoAnnotation* annotation) { annotation_ = annotation; }
+  CVeltoAnnotation* annotation() const { return annotation_; }
+  void SetBook(CPDFBook* book) { book_ = book; }
+  void SetTalkId(const QString& talkId) { talkId_ = talkId; }
+  // Sets the window up from the annotation and its note: size, texts, read-only state and layout.
+  void Create();
+  // Puts the caret at the end of the text and the focus into it, unless the note is read-only.
+  void FocusText();
+  // The manager is destroying the annotation: the window forgets it and saves nothing more.
+  void DetachAnnotation();
+  // The layer is closing the window: the focus leaving it asks for nothing more.
+  void BeginClose() { closing_ = true; }
+
+  // Moves the window to the annotation's pop-up position, taking a position and size first when it has none.
+  void PositionFromPopupRect(CPDFBook* book);
+  // Writes the picture, and a changed position or size, back into the annotation and its document pop-up; -1 when
+  // it did nothing for want of a book, an annotation or a window.
+  int StorePopupState(CPDFBook* book);
+  // The window's look, its text drawn by the window itself.
+  QImage CaptureBitmap();
+  // Saves the text field into the annotation, the document and the note; true when something changed.
+  bool SaveText();
+
+  bool isReadOnly() const { return readOnly_; }
+  bool wasMoved() const { return moved_; }
+  QPlainTextEdit* editor() const { return edit_; }
+  QString noteText() const;
+
+ protected:
+  void paintBackground(QPainter& painter) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape closes the note through the layer, as its close box does; Return belongs to the text.
+  void reject() override { askToClose(); }
+  void accept() override {}
+
+ private:
+  enum class Grip { kNone, kBottomLeft, kBottomRight };
+  CTalk* findTalk() const;
+  int annotationIndex() const;
+  void fillTexts();
+  void layOut();
+  QRect closeBox() const;
+  QRect editRect() const;
+  Grip gripAt(QPoint point) const;
+  // The focus went from this window to another widget: the layer closes the note.
+  void onFocusChanged(QWidget* old, QWidget* now);
+  void askToClose();
+  void cancelModification();
+  void fillContextMenu(QMenu& menu) const;
+
+  CVeltoAnnotation* annotation_ = nullptr;
+  CPDFBook* book_ = nullptr;
+  QString talkId_;
+  QPlainTextEdit* edit_ = nullptr;
+  QString title_, author_, date_;
+  QColor background_;
+  bool readOnly_ = false;
+  bool moved_ = false;
+  bool rendering_ = false;
+  bool closing_ = false;
+  // The press that resizes by a grip: its corner, where it began, and the window's rectangle then.
+  Grip grip_ = Grip::kNone;
+  QPoint gripStart_;
+  QRect gripGeometry_;
+  bool tracksMoves_ = false;
+};
+
+// Renders the pictures of the notes shown on the page that have a size and no picture yet, and drops the picture of
+// every shown note whose page or annotation is not shown now; live is the note whose window is open, which keeps its
+// picture. The keyboard focus stays where it was. The number of pictures made.
+int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotation* live);

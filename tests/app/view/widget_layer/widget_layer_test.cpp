@@ -1,0 +1,408 @@
+// Filling in a form on the page through the widget layer of the real view: clicks, keys and commands as the reader
+// gives them, with the document's scripts running in the real script host.
+
+#include "app/view/widget_layer/widget_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tools/tool_view.h"
+#include "../view_fixture.h"
+#include "app/view/editors/tb_edit.h"
+#include "app/view/editors/tb_list.h"
+#include "app/view/widget_layer/widget_commands.h"
+#include "book/annots/list/annot_list.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_text_string.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/script/script_engine.h"
+#include "engine/annot/annotation/annot.h"
+#include "support/book/book_documents.h"
+#include "support/outside_tools.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+using toolstest::Script;
+using toolstest::ToolView;
+
+// A script action that appends the mark to the "log" field: the order in which triggers ran.
+std::string Log(const std::string& mark) {
+  return "<< /S /JavaScript /JS (var l = getField\\(\"log\"\\); l.value = l.value + \"" + mark + "\";) >>";
+}
+
+// One field per dictionary, its own widget; each page's list is in the page's Annots order.
+std::string FormDocument(const std::vector<std::vector<std::string>>& pages, const std::string& formEntries) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  // Objects 4 and 5: a check box's looks, on and off.
+  pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 1 rg 0 0 20 20 re f\n");
+  pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "% off\n");
+  std::string kids, fields;
+  for (const auto& widgets : pages) {
+    const int page = pdf.reserve();
+    std::string annots;
+    for (const std::string& widget : widgets) {
+      const int num =
+          pdf.object("<< /Type /Annot /Subtype /Widget /P " + std::to_string(page) + " 0 R /F 4 " + widget + " >>");
+      annots += std::to_string(num) + " 0 R ";
+    }
+    fields += annots;
+    pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 400 300] /Annots [" +
+                         annots + "] >>");
+    kids += std::to_string(page) + " 0 R ";
+  }
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [" + fields +
+                          "] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " + std::to_string(font) + " 0 R >> >> " +
+                          formEntries + " >> >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+std::string Form() {
+  const std::string box = "/AP << /N << /Yes 4 0 R /Off 5 0 R >> >> ";
+  return FormDocument(
+      {{
+           "/FT /Tx /T (name) /Rect [40 240 240 262] /AA << /Fo " + Log("F") + " /Bl " + Log("B") + " >>",
+           "/FT /Tx /T (city) /V (Seoul) /Rect [40 200 240 222] /AA << /Fo " + Log("f") + " >>",
+           "/FT /Btn /T (agree) /V /Off /AS /Off /Rect [40 160 60 180] /MK << >> " + box,
+           "/FT /Tx /T (total) /Rect [260 160 360 180] /AA << /C " + Log("C") + " >>",
+           "/FT /Tx /T (total2) /Rect [260 130 360 150] /AA << /C " + Log("D") + " >>",
+           "/FT /Btn /T (reset) /Ff 65536 /H /P /Rect [260 240 360 262] /MK << /CA (Reset) >> /A " + Log("A") +
+               " /AA << /U " + Log("U") + " >>",
+           "/FT /Ch /T (choice) /Opt [(one) (two) (three) (four) (five) (six)] /Rect [260 60 360 110]",
+           "/FT /Tx /T (ro) /Ff 1 /V (fixed) /Rect [40 100 140 120]",
+           "/FT /Tx /T (DADAVUDED_a) /V (answer) /Rect [40 70 140 90]",
+           "/FT /Tx /T (log) /Rect [40 20 390 40]",
+           "/FT /Btn /T (photo) /Ff 65536 /Rect [260 190 360 230] /MK << >> /A << /S /JavaScript /JS "
+           "(Velto_ImageEdit\\(\\);) >>",
+       },
+       {
+           "/FT /Tx /T (code) /MaxLen 5 /Rect [40 240 240 262]",
+           "/FT /Tx /T (req) /Ff 2 /Rect [40 200 240 222]",
+           "/FT /Tx /T (DADAVUDED_b) /V (kept) /Rect [40 160 140 180]",
+           "/FT /Tx /T (amount) /Rect [40 120 240 142] /AA << /F << /S /JavaScript /JS "
+           "(AFNumber_Format\\(2, 0, 0, 0, \"\", true\\);) >> >>",
+       }},
+      "/CO [10 0 R 11 0 R]");
+}
+
+class WidgetLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewtest::ensureApplication();
+    const char* data = std::getenv("VELTO_TEST_DATA");
+    QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+    InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
+    // A quiz book, so that the answer commands have their quiz manager.
+    view_ = std::make_unique<ToolView>(Form(), 3, QSize(800, 600), "VELTOBOOK_LUMRA");
+    layer_ = dynamic_cast<CLayerWidget*>(view_->view().findLayer(CLayerWidget::kName));
+    ASSERT_NE(layer_, nullptr);
+    CLayerWidget::Dialogs dialogs;
+    dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
+    dialogs.imagePath = [this](QWidget*) { return imageAnswer_; };
+    layer_->setDialogs(dialogs);
+    QWidget* window = view_->view().window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window);
+    viewtest::settle();
+  }
+  void TearDown() override {
+    view_.reset();
+    ShutdownScriptEngine();
+  }
+
+  CPDFBook& book() { return view_->book(); }
+  CPDFFormFields& form() { return *book().GetFormFields(); }
+  int field(const char* name) { return form().FindByName(QString::fromUtf8(name)); }
+  int widget(const char* name) { return form().GetWidgetObjNum(field(name), 0); }
+  // What the field's first widget shows in place of its value; "<none>" without such a text.
+  QString shownText(const char* name) {
+    CPDFAnnotList& list = *book().GetAnnotList();
+    const int page = form().GetWidgetPage(field(name), 0);
+    list.BeginPage(page);
+    const int i = list.FindByObjNum(widget(name));
+    const GString* text = i >= 0 ? list.GetEntry(i)->getValueText() : nullptr;
+    const QString shown = text ? PDFTextToCString(text) : QStringLiteral("<none>");
+    list.EndPage();
+    return shown;
+  }
+  QString value(const char* name) {
+    const std::optional<GString> v = form().GetValue(field(name));
+    return PDFTextToCString(v ? &*v : nullptr);
+  }
+  void set(const char* name, const char* text) {
+    const QString v = QString::fromUtf8(text);
+    form().SetValue(field(name), &v);
+  }
+  // The client point of a page point.
+  QPoint at(int page, double x, double y) { return view_->at(page, x, y); }
+  void click(QPoint point) {
+    QTimer::singleShot(
+        0, [this, point] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, point); });
+    QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    viewtest::settle();
+  }
+  TB_Edit* editor() { return layer_->TextEditor(); }
+
+  std::unique_ptr<ToolView> view_;
+  CLayerWidget* layer_ = nullptr;
+  std::vector<QString> messages_;
+  QString imageAnswer_;
+};
+
+TEST_F(WidgetLayerTest, TypingThenTabCommitsOnceAndSelectsTheNextField) {
+  click(at(1, 100, 250));
+  ASSERT_EQ(layer_->FocusedWidget(), widget("name"));
+  ASSERT_NE(editor(), nullptr);
+  ASSERT_TRUE(editor()->hasFocus());
+  QTest::keyClicks(editor(), "Kim");
+  QTest::keyClick(editor(), Qt::Key_Tab);
+  viewtest::settle();
+  EXPECT_EQ(value("name"), "Kim");
+  // Focus, the calculation order (total, then total2), one blur, then the next field's focus: the edit ended once.
+  EXPECT_EQ(value("log"), "FCDBf");
+  EXPECT_EQ(layer_->FocusedWidget(), widget("city"));
+  ASSERT_TRUE(editor()->isVisible());
+  EXPECT_EQ(editor()->Model().Anchor(), 0);
+  EXPECT_EQ(editor()->Model().Caret(), 5);
+  EXPECT_TRUE(book().IsModified());
+
+  // Escape throws what was typed away; a space typed meanwhile leaves the page where it is.
+  const QPoint scroll = view_->view().scrollPosition();
+  QTest::keyClick(editor(), Qt::Key_Space);
+  EXPECT_EQ(view_->view().scrollPosition(), scroll);
+  QTest::keyClick(editor(), Qt::Key_X);
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  viewtest::settle();
+  EXPECT_EQ(value("city"), "Seoul");
+  EXPECT_FALSE(editor()->isVisible());
+
+  // What was committed is in the saved file.
+  booktest::BookSurroundings saved;
+  const QString copy = saved.path("saved.pdf");
+  ASSERT_NE(book().WriteDocumentTo(copy), 0);
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(copy), 0);
+  CPDFFormFields& fields = *reopened->GetFormFields();
+  const std::optional<GString> name = fields.GetValue(fields.FindByName(QStringLiteral("name")));
+  EXPECT_EQ(PDFTextToCString(name ? &*name : nullptr), "Kim");
+}
+
+TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
+  const int first = widget("name"), last = widget("amount");
+  EXPECT_EQ(layer_->FindNextFocusable(last, true), first);
+  EXPECT_EQ(layer_->FindPrevFocusable(first), last);
+  // A read-only text field takes the focus; only read-only buttons are passed over.
+  EXPECT_EQ(layer_->FindNextFocusable(widget("choice"), true), widget("ro"));
+  EXPECT_EQ(layer_->FindNextFocusable(widget("photo"), true), widget("code"));
+}
+
+TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
+  click(at(1, 50, 170));
+  EXPECT_TRUE(form().IsBoxChecked(field("agree"), 0));
+  EXPECT_EQ(value("agree"), "Yes");
+  EXPECT_EQ(value("log"), "CD");
+  QTest::keyClick(view_->viewport(), Qt::Key_Space);
+  viewtest::settle();
+  EXPECT_FALSE(form().IsBoxChecked(field("agree"), 0));
+  EXPECT_EQ(value("agree"), "");
+  EXPECT_EQ(value("log"), "CDCD");
+
+  // A commit that changes nothing runs no calculation.
+  set("log", "");
+  layer_->SetFieldFocus(widget("city"));
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("log"), "f");
+}
+
+TEST_F(WidgetLayerTest, APushButtonReleasedOutsideRunsNothing) {
+  const QPoint button = at(1, 310, 250);
+  Script away;
+  away.start(
+      {[&] { QTest::mouseMove(view_->viewport(), button + QPoint(0, 200)); },
+       [&] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button + QPoint(0, 200)); }});
+  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  viewtest::settle();
+  EXPECT_EQ(value("log"), "");
+
+  click(button);
+  EXPECT_EQ(value("log"), "AU");
+}
+
+TEST_F(WidgetLayerTest, APushedButtonLooksPushedOnlyWhileThePointerIsInside) {
+  // The button's left edge, which the pushed look draws black; the focus frame, drawn there too, is off.
+  view_->view().sendNotify(BookNotification::kFieldHighlight, 100);
+  const QRect rect = book().PageToWindowRect(1, 260, 240, 360, 262).normalized();
+  const QPoint button = rect.center(), edge(rect.left(), rect.center().y());
+  QColor inside, outside;
+  Script press;
+  press.start(
+      {[&] { inside = view_->shownAt(edge); }, [&] { QTest::mouseMove(view_->viewport(), button + QPoint(0, 200)); },
+       [&] { outside = view_->shownAt(edge); },
+       [&] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button + QPoint(0, 200)); }});
+  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  viewtest::settle();
+  EXPECT_EQ(inside, QColor(Qt::black));
+  EXPECT_EQ(outside, QColor(Qt::white));
+}
+
+TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
+  layer_->SetFieldFocus(widget("choice"));
+  ASSERT_NE(layer_->ListEditor(), nullptr);
+  EXPECT_TRUE(layer_->ListEditor()->isVisible());
+  click(at(1, 380, 290));
+  EXPECT_EQ(layer_->FocusedWidget(), 0);
+  EXPECT_FALSE(book().IsModified());
+  EXPECT_EQ(form().GetTopIndex(field("choice")), -1);
+}
+
+TEST_F(WidgetLayerTest, ANumberFieldShowsItsFormatAfterACommitAndAfterCode227) {
+  layer_->SetFieldFocus(widget("amount"));
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClicks(editor(), "1234.5");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("amount"), "1234.5");
+  EXPECT_EQ(shownText("amount"), "1,234.50");
+
+  // A value changed elsewhere is shown formatted once the layer hears of it.
+  set("amount", "-7");
+  view_->view().sendNotify(BookNotification::kFieldsChanged, field("amount") + 1);
+  EXPECT_EQ(shownText("amount"), "-7.00");
+}
+
+TEST_F(WidgetLayerTest, MaxLengthRefusesTheSixthCharacter) {
+  layer_->SetFieldFocus(widget("code"));
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClicks(editor(), "abcdef");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("code"), "abcde");
+}
+
+TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {
+  view_->view().executeCommand(widget_command::kHighlightFields);
+  EXPECT_TRUE(layer_->HighlightOn());
+  view_->view().viewport()->repaint();
+  EXPECT_EQ(view_->shownAt(at(1, 200, 211)), CLayerWidget::HighlightTint(false));
+  EXPECT_EQ(view_->shownAt(at(1, 350, 245)).rgb(), QColor(Qt::white).rgb());  // a push button
+  EXPECT_EQ(view_->shownAt(at(1, 130, 110)).rgb(), QColor(Qt::white).rgb());  // read-only
+  EXPECT_EQ(CLayerWidget::HighlightTint(false), QColor(203, 234, 255));
+  EXPECT_EQ(CLayerWidget::HighlightTint(true), QColor(255, 234, 203));
+}
+
+TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocument) {
+  view_->view().executeCommand(widget_command::kStoreFormData);
+  EXPECT_EQ(layer_->FocusedWidget(), widget("req"));
+  EXPECT_TRUE(book().ReadCustomDataStream().empty());
+  EXPECT_FALSE(book().IsModified());
+
+  // Filled in where it was flashed, it is stored with the rest.
+  ASSERT_TRUE(editor()->hasFocus());
+  QTest::keyClicks(editor(), "here");
+  book().SetModified(false);
+  view_->view().executeCommand(widget_command::kStoreFormData);
+  EXPECT_EQ(value("req"), "here");
+  const std::string stored = book().ReadCustomDataStream();
+  EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << stored;
+  EXPECT_EQ(stored.find("<?xml", 1), std::string::npos);
+  EXPECT_TRUE(book().IsModified());
+
+  // Saved, the file stays sound and the stored data comes back with it.
+  booktest::BookSurroundings saved;
+  const QString copy = saved.path("stored.pdf");
+  ASSERT_NE(book().WriteDocumentTo(copy), 0);
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(copy), 0);
+  EXPECT_EQ(reopened->ReadCustomDataStream(), stored);
+  if (!outsidetools::have("qpdf")) return;
+  const auto [out, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(WidgetLayerTest, ExportedFormDataComesBackIntoAFreshCopy) {
+  set("name", "Kim");
+  set("req", "here");
+  booktest::BookSurroundings files;
+  for (const char* name : {"data.fdf", "data.xml"}) {
+    const QString path = files.path(name);
+    ASSERT_TRUE(layer_->ExportFormDataTo(path)) << name;
+    ToolView fresh(Form(), 3);
+    auto* other = dynamic_cast<CLayerWidget*>(fresh.view().findLayer(CLayerWidget::kName));
+    ASSERT_TRUE(other->ImportFormDataFrom(path)) << name;
+    CPDFFormFields& fields = *fresh.book().GetFormFields();
+    for (const char* f : {"name", "req", "city"}) {
+      const std::optional<GString> v = fields.GetValue(fields.FindByName(QString::fromUtf8(f)));
+      EXPECT_EQ(PDFTextToCString(v ? &*v : nullptr), value(f)) << name << " " << f;
+    }
+  }
+  // Another kind of file is refused with a word to the user.
+  const QString text = files.path("data.txt");
+  EXPECT_FALSE(layer_->ExportFormDataTo(text));
+  EXPECT_FALSE(QFile::exists(text));
+  EXPECT_FALSE(layer_->ImportFormDataFrom(text));
+  EXPECT_EQ(view_->prompts().messages.size(), 2u);
+}
+
+TEST_F(WidgetLayerTest, ClearAnswersEmptiesTheCurrentPageOnly) {
+  book().GoToPage(1, true);
+  view_->view().executeCommand(widget_command::kClearAnswers);
+  EXPECT_EQ(value("DADAVUDED_a"), "");
+  EXPECT_EQ(value("DADAVUDED_b"), "kept");
+  EXPECT_TRUE(book().IsModified());
+}
+
+TEST_F(WidgetLayerTest, AScriptFocusesAField) {
+  QString script = QStringLiteral("getField(\"city\").setFocus();");
+  ASSERT_TRUE(BeginDocumentScript(book().GetScriptDocumentId()));
+  RunDocumentScript(script);
+  EndDocumentScript(book().GetScriptDocumentId());
+  viewtest::settle();
+  EXPECT_EQ(layer_->FocusedWidget(), widget("city"));
+  EXPECT_TRUE(editor()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetLayerTest, AButtonScriptChoosesTheButtonsImage) {
+  booktest::BookSurroundings files;
+  imageAnswer_ = files.path("red.png");
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(imageAnswer_));
+  click(at(1, 310, 210));
+  EXPECT_TRUE(book().IsModified());
+  EXPECT_GT(form().GetButtonIconRef(field("photo"), "I"), 0);
+
+  if (!outsidetools::have("mutool")) return;
+  const QString copy = files.path("icon.pdf"), shown = files.path("icon.png");
+  ASSERT_NE(book().WriteDocumentTo(copy), 0);
+  const auto [out, status] =
+      outsidetools::run("mutool draw -r 72 -o '" + shown.toStdString() + "' '" + copy.toStdString() + "' 1");
+  ASSERT_EQ(status, 0) << out;
+  const QImage page(shown);
+  ASSERT_FALSE(page.isNull());
+  // The page is 300 points high; the button's middle is at (310, 210).
+  const QColor middle = page.pixelColor(310, 300 - 210);
+  EXPECT_GT(middle.red(), 200);
+  EXPECT_LT(middle.green(), 60);
+}
+
+}  // namespace
