@@ -44,6 +44,7 @@ CLayerAnnotation::~CLayerAnnotation() {
     popup_->DetachAnnotation();
     delete popup_;
   }
+  dropFreeTextEditor();
 }
 
 //----- Shorthands
@@ -71,6 +72,7 @@ void CLayerAnnotation::listenForRemovals() {
 }
 
 void CLayerAnnotation::forget(const CVeltoAnnotation* annotation) {
+  forgetEditedObject(annotation);
   std::erase_if(selection_, [annotation](const auto& entry) { return entry.first == annotation; });
   if (toolTip_ == annotation) toolTip_ = nullptr;
   if (popupAnnotation_ == annotation) {
@@ -157,6 +159,7 @@ void CLayerAnnotation::ResetState() {
   ClosePopupNote();
   selection_.clear();
   toolTip_ = nullptr;
+  dropFreeTextEditor();
 }
 
 bool CLayerAnnotation::CanEdit(EditKind kind) const {
@@ -175,7 +178,11 @@ int CLayerAnnotation::Show(bool show) {
   if (show && count > 0 && owner() != nullptr) {
     if (RenderOpenPopupBitmaps(book(), owner()->widget(), popupAnnotation_) > 0) invalidate();
   }
-  if (!show) ClosePopupNote();
+  if (!show) {
+    ClosePopupNote();
+    CommitFreeTextEdit();
+    EndFreeTextEdit();
+  }
   return count;
 }
 
@@ -210,7 +217,11 @@ void CLayerAnnotation::Draw(QPainter& painter) {
   for (int page = first; page >= 1 && page <= last; ++page) {
     if (b.IsPageVisible(page)) m->DrawPage(b.GetAnnotationContext(), page, painter);
   }
-  drawSelection(painter);
+  if (editorShown_ != nullptr) {
+    drawFreeTextFeedback(painter);
+  } else {
+    drawSelection(painter);
+  }
 }
 
 void CLayerAnnotation::drawSelection(QPainter& painter) const {
@@ -436,6 +447,16 @@ void CLayerAnnotation::OnEditDelete() {
 
 void CLayerAnnotation::OnEditDeselect() {
   if (book() == nullptr) return;
+  if (editorShown_ != nullptr && selection_.size() == 1 && selection_.front().first->type == annot_type::kFreeText) {
+    const auto& text = static_cast<const CVeltoFreeTextAnnot&>(*selection_.front().first);
+    // A typewriter note left empty is no note: it goes with its editor.
+    if (text.typewriter && text.contents.isEmpty()) {
+      hideFreeTextEditor();
+      DeleteSelected();
+      selection_.clear();
+    }
+  }
+  EndFreeTextEdit();
   if (!selection_.empty()) invalidate();
   selection_.clear();
 }

@@ -146,6 +146,7 @@ bool CLayerAnnotation::RefreshPopupBitmap(CVeltoAnnotation* a) {
 }
 
 bool CLayerAnnotation::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (OnFreeTextNotify(code, arg)) return true;
   switch (code) {
     case BookNotification::kBeforeChange:
     case BookNotification::kDocumentClosing:
