@@ -221,6 +221,18 @@ class FreeTextOnTwoPages : public FreeTextEdit {
 
 TEST_F(FreeTextOnTwoPages, APageTurnDuringAnEditCommitsItAndTheSavedEntryIsNotHidden) {
   CVeltoFreeTextAnnot* box = object(0);
+  // The book's notice that the pages are about to change empties the selection: the edit is committed first,
+  // also while the editor keeps the focus.
+  doubleClick(centreOf(*box));
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+  type(",");
+  view_.view().sendNotify(BookNotification::kBeforeChange, 0);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(box->contents, "Hello,");
+  EXPECT_EQ(entryOf(*box).contents, "Hello,");
+  EXPECT_FALSE(entryOf(*box).flags & Annot::kFlagFiltered);
+
   view_.book().SetPageTurnMode(2);
   doubleClick(centreOf(*box));
   ASSERT_NE(editor(), nullptr);
@@ -234,7 +246,7 @@ TEST_F(FreeTextOnTwoPages, APageTurnDuringAnEditCommitsItAndTheSavedEntryIsNotHi
       },
       5000));
   EXPECT_EQ(editor(), nullptr);
-  EXPECT_EQ(box->contents, "Hello there");
+  EXPECT_EQ(box->contents, "Hello, there");
   EXPECT_FALSE(entryOf(*box).flags & (Annot::kFlagFiltered | Annot::kFlagHidden));
 
   QTemporaryDir folder;
@@ -248,7 +260,7 @@ TEST_F(FreeTextOnTwoPages, APageTurnDuringAnEditCommitsItAndTheSavedEntryIsNotHi
     const auto [out, status] =
         outsidetools::run("mutool show '" + saved.toStdString() + "' " + std::to_string(box->objectNumber));
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("Hello there"), std::string::npos) << out;
+    EXPECT_NE(out.find("Hello, there"), std::string::npos) << out;
     // /F, when written, holds no Hidden bit (2).
     if (const auto f = out.find("/F "); f != std::string::npos) {
       EXPECT_EQ(std::atoi(out.c_str() + f + 3) & 2, 0) << out;
