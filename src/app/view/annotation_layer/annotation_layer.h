@@ -15,6 +15,7 @@
 
 class CLineEditTracker;
 class CPDFAnnotList;
+class TB_Edit;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
 
@@ -22,7 +23,8 @@ class CVeltoAnnotManager;
 // It draws the objects that draw themselves, keeps a selection of objects (Ctrl+click adds and removes) with its
 // frames and handles in exclusive-or, moves the selection by dragging and with the arrow keys, resizes an object by
 // its handles and a line by its end points, deletes the selection after asking, shows titles as tool tips and opens
-// the objects' pop-up notes.
+// the objects' pop-up notes. A free-text object is edited in place by the layer's editor, which stands over the
+// object's document entry (hidden meanwhile) and lets the drawn box follow the text while it is typed.
 //
 // The manager owns the objects. Every pointer the layer keeps (the selection, the tool tip's object, the pop-up
 // window's object) is a reference that the manager's removal listener clears before the object goes, and the layer
@@ -64,7 +66,7 @@ class CLayerAnnotation : public CLayerBase {
   int OnToolHitTest(QPoint point, ToolTipInfo& info) override;
   bool OnKeyDown(const ViewKey& key) override;
 
-  // Closes the pop-up window and forgets the selection.
+  // Closes the pop-up window, forgets the selection and drops the free-text editor.
   void ResetState();
 
   //----- The selection
@@ -106,6 +108,21 @@ class CLayerAnnotation : public CLayerBase {
   int PopupState(const CVeltoAnnotation* annotation) const;
   CPopupNoteDlg* popupWindow() const { return popup_; }
 
+  //----- Free-text editing
+  // Opens the editor over the free-text object, its document entry hidden meanwhile; false for another object or
+  // when no font can be made for it, the entry then shown as before.
+  bool BeginFreeTextEdit(CVeltoAnnotation* annotation);
+  // The editor's text into the one selected free-text object and its entry; an emptied typewriter note is deleted.
+  // The editor stays open.
+  void CommitFreeTextEdit();
+  // Closes the editor without committing, empties the selection and shows the entry again.
+  void EndFreeTextEdit();
+  // The free-text side of the book notifications, handled before the rest: what ends an edit commits it first,
+  // and reason 0x70 of code 11 starts one. True when the code is consumed.
+  bool OnFreeTextNotify(BookNotification code, const NotifyArg& arg);
+  // The editor while a free-text object is edited, else null.
+  TB_Edit* freeTextEditor() const { return editorShown_; }
+
  private:
   struct Feedback;
   bool bookReady() const;
@@ -132,16 +149,29 @@ class CLayerAnnotation : public CLayerBase {
   void moveSelectionByDrag(QPoint point);
   // Writes a changed shape into the object's entry, takes the entry's box back and tells the window.
   void commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write);
+  // Runs use on the object's document entry with its page selected for the call; false when the entry is not there.
+  bool withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const;
   // The page's crop box; zeros outside the document.
   std::array<double, 4> cropBox(int page) const;
   void markModified() const;
   void writePopupOpen(CVeltoAnnotation& annotation, bool open);
+  // The edited object's box drawn at the size of the text typed so far, when that is larger than its own.
+  void drawFreeTextFeedback(QPainter& painter);
+  // The editor hidden and forgotten as shown; what it covered is drawn again.
+  void hideFreeTextEditor();
+  // The editor deleted and forgotten.
+  void dropFreeTextEditor();
+  // The manager is about to destroy the object: when it is the one edited, the editor goes.
+  void forgetEditedObject(const CVeltoAnnotation* annotation);
 
   std::vector<std::pair<CVeltoAnnotation*, int>> selection_;
   CVeltoAnnotation* toolTip_ = nullptr;
   QPointer<CPopupNoteDlg> popup_;
   CVeltoAnnotation* popupAnnotation_ = nullptr;
   std::unique_ptr<Feedback> feedback_;
+  // A child of the owner's widget, which may take it along when it goes first.
+  QPointer<TB_Edit> editor_;
+  TB_Edit* editorShown_ = nullptr;
   // What the manager's removal listener reaches this layer through; cleared when the layer goes, as the manager may
   // outlive it.
   std::shared_ptr<CLayerAnnotation*> self_;
