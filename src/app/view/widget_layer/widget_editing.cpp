@@ -271,7 +271,6 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetPassword((s.flags & field_flags::kPassword) != 0);
   const bool readOnly = (s.flags & field_flags::kReadOnly) || (s.combo && !(s.flags & field_flags::kEditableCombo));
   editor->SetReadOnly(readOnly);
-  editorWritable_ = !readOnly;
   editor->SetLayoutRect(0, 0, s.layout.right, s.layout.bottom);
   editor->SetDeviceRect(s.window);
   editor->SetRotation(s.rotation);
@@ -466,8 +465,8 @@ void CLayerWidget::onEditorClosed(const NotifyArg& arg) {
   bool cancelled = false;
   if (TB_Edit* const* sender = arg.object<TB_Edit*>()) {
     if (*sender != CurrentEditor()) return;
-    // Escape leaves a writable editor read-only before it says that the edit ended.
-    cancelled = editorWritable_ && (*sender)->IsReadOnly();
+    // Only Escape drops the edit: a combo that allows no typing is read-only all along, and its item is the user's.
+    cancelled = (*sender)->WasCancelled();
   }
   EndFieldEdit(!cancelled);
 }

@@ -176,8 +176,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool focusActive_ = false;
   // An edit is being ended: the editor's own closing notice, which hiding it sends, changes nothing more.
   bool ending_ = false;
-  // The open text or combo editor takes typing; Escape then leaves it read-only to say that the edit is dropped.
-  bool editorWritable_ = false;
+  // The widget whose edit a relayout interrupted, 0 when none.
+  int resumeWidget_ = 0;
   bool fieldsTaken_ = false;
   bool highlight_ = false;
   bool focusFrame_ = true;
