@@ -209,12 +209,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   // The font comes first: when none can be made the widget keeps its appearance.
   const std::optional<FieldFontDescription> description = EditorFontForField(s.fontName, s.fontTenths);
   if (!description) return false;
-  EditorFont font;
-  font.face = description->family;
-  font.height = s.fontTenths;
-  font.weight = description->weight;
-  font.italic = description->italic;
-  font.faces = EditorFontFaces(*description);
+  const EditorFont font = EditorFontOf(*description);
   if (font.isNull()) return false;
 
   std::uint32_t flags = TB_Text::kFit;
@@ -293,11 +288,9 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   list.borderColor = s.borderColour.isValid() ? s.borderColour : QColor(Qt::black);
   list.textColor = s.textColour;
   list.background = s.background.isValid() ? s.background : QColor(Qt::white);
-  list.font.face = description->family;
+  list.font = EditorFontOf(*description);
+  // The list lays its items out in whole points.
   list.font.height = std::max(1, (s.fontTenths + kTenths / 2) / kTenths);
-  list.font.weight = description->weight;
-  list.font.italic = description->italic;
-  list.font.faces = EditorFontFaces(*description);
   list.layoutRect = EdgeRect{0, 0, s.layout.right, s.layout.bottom};
   list.deviceRect = s.window;
   list.rotation = s.rotation;
