@@ -95,6 +95,9 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   TB_Edit* TextEditor() const;
   TB_Combo* ComboEditor() const;
   TB_List* ListEditor() const;
+  // The page window as the quiz widgets take input in it: the painting tool hands it presses beside a coloured
+  // widget.
+  QuizPageWindow& QuizInput() { return *this; }
   // The tints laid over white: RGB(203, 234, 255) and, for required fields, RGB(255, 234, 203).
   static QColor HighlightTint(bool required);
 
