@@ -107,6 +107,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void ToggleHighlight();
   void CheckAnswers();
   void ClearAnswers();
+  // Stores the form data in the document, then draws the fields into the pages and takes them out of the form; a
+  // required field left empty is focused and flashed instead, and nothing is stored.
   void StoreFormData();
   bool ImportFormDataFrom(const QString& path);
   bool ExportFormDataTo(const QString& path);
@@ -160,6 +162,7 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void drawPage(QPainter& painter, int page, const QRect& clip);
   void onFlashTick();
   void tellUser(const QString& text) const;
+  void finishFields();
 
   // QuizPageWindow
   velto::platform::TrackingSurface& Surface() override;
