@@ -164,7 +164,9 @@ void CLayerWidget::ensureList() {
   list_->SetTabHandler([this](bool forward) { onEditorTab(forward); });
 }
 
-int CLayerWidget::OpenFieldEditor(int widgetNum) {
+int CLayerWidget::OpenFieldEditor(int widgetNum) { return openEditor(widgetNum, true); }
+
+int CLayerWidget::openEditor(int widgetNum, bool focusAction) {
   CPDFFormFields* form = fields();
   if (!form || !owner()) return 0;
   const int field = form->FindByRef(widgetNum);
@@ -178,7 +180,7 @@ int CLayerWidget::OpenFieldEditor(int widgetNum) {
     if (QuizColoringEditor* control = q->CreateControl(*this)) {
       quizControl_ = control;
       current_ = EditorKind::kQuiz;
-      runFocusAction(widgetNum, page);
+      if (focusAction) runFocusAction(widgetNum, page);
       return 1;
     }
   }
@@ -193,7 +195,7 @@ int CLayerWidget::OpenFieldEditor(int widgetNum) {
       result = 1;
     }
   }
-  runFocusAction(widgetNum, page);
+  if (focusAction) runFocusAction(widgetNum, page);
   return result;
 }
 

@@ -133,6 +133,11 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   QRect widgetWindowRect(int widgetNum, int page);
   QString fieldName(int field) const;
 
+  // Opens the editor of OpenFieldEditor; focusAction: run the widget's "Fo" action, as a new focus does.
+  int openEditor(int widgetNum, bool focusAction);
+  // A relayout closes the editor for a moment: its value is committed, and the edit goes on once it is over.
+  void suspendEdit();
+  void resumeEdit();
   // Opening, by kind of editor.
   bool openTextOrCombo(int widgetNum, int field, int page, const EditorSetup& setup);
   bool openList(int widgetNum, int field, const EditorSetup& setup);
