@@ -101,9 +101,13 @@ void CSorvikView::createLayers() {
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));
-  appendLayer(std::make_unique<CLayerWidget>(book(), this));
+  auto widgets = std::make_unique<CLayerWidget>(book(), this);
+  auto paint = std::make_unique<CLayerPaint>(book(), this);
+  // Both layers live as long as the window, so the paint layer may keep the widget layer's quiz input.
+  paint->SetQuizWindow(&widgets->QuizInput());
+  appendLayer(std::move(widgets));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
-  appendLayer(std::make_unique<CLayerPaint>(book(), this));
+  appendLayer(std::move(paint));
 }
 
 void CSorvikView::SetPaintingStore(CPaintingToolData* store) {
