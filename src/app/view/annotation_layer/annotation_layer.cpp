@@ -447,15 +447,9 @@ void CLayerAnnotation::OnEditDelete() {
 
 void CLayerAnnotation::OnEditDeselect() {
   if (book() == nullptr) return;
-  if (editorShown_ != nullptr && selection_.size() == 1 && selection_.front().first->type == annot_type::kFreeText) {
-    const auto& text = static_cast<const CVeltoFreeTextAnnot&>(*selection_.front().first);
-    // A typewriter note left empty is no note: it goes with its editor.
-    if (text.typewriter && text.contents.isEmpty()) {
-      hideFreeTextEditor();
-      DeleteSelected();
-      selection_.clear();
-    }
-  }
+  // What was typed is kept, as at any other end of the edit; a typewriter note left empty is no note and goes with
+  // its editor.
+  if (editorShown_ != nullptr) CommitFreeTextEdit();
   EndFreeTextEdit();
   if (!selection_.empty()) invalidate();
   selection_.clear();

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <regex>
 
+#include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/annotation_tools/annotation_tool_ids.h"
 #include "app/view/annotation_tools/ink_tool.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/editors/tb_edit.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/icon_annots.h"
@@ -240,14 +242,24 @@ TEST_F(AnnotationToolsTest, TheMarkupToolsMarkTheWordDraggedOver) {
 TEST_F(AnnotationToolsTest, EveryToolsAnnotationIsInTheSavedDocument) {
   if (!outsidetools::have("qpdf") || !outsidetools::have("mutool")) GTEST_SKIP() << "qpdf and mutool are not here";
   const QPoint at = view_.at(1, 40, 100);
+  // A new text box opens for typing; a typewriter box left empty goes again when the next tool comes.
+  const auto typeIntoNewBox = [this] {
+    QApplication::processEvents();
+    auto* layer = static_cast<CLayerAnnotation*>(view_.view().findLayer(CLayerAnnotation::kName));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->freeTextEditor(), nullptr);
+    QTest::keyClicks(layer->freeTextEditor(), "Typed");
+  };
   for (int command : {tool::kRectangle, tool::kEllipse, tool::kLine, tool::kRedactCommand, tool::kTextBox}) {
     useTool(command);
     drag(at, at + QPoint(40, 30));
   }
+  typeIntoNewBox();
   useTool(tool::kInk);
   drag(at + QPoint(0, 40), at + QPoint(50, 60));
   useTool(tool::kTypewriter);
   click(view_.at(1, 200, 100));
+  typeIntoNewBox();
   useTool(tool::kStickyNote);
   click(view_.at(1, 250, 100));
   for (int command : {tool::kHighlight, tool::kUnderline, tool::kStrikeOut}) {
