@@ -128,6 +128,16 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
   view->SendNotify(BookNotification::kAnnotPropFlag, static_cast<std::int64_t>(a.fillColor != -1 ? 1 : 0));
 }
 
+bool CLayerAnnotation::withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const {
+  CPDFAnnotList* list = book() != nullptr ? book()->GetAnnotList() : nullptr;
+  if (list == nullptr || a.objectNumber == 0) return false;
+  const ScopedPageSelection selected(list, a.page);
+  const int i = selected ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1;
+  if (i < 0) return false;
+  use(*list, i);
+  return true;
+}
+
 std::array<double, 4> CLayerAnnotation::cropBox(int page) const {
   return book() != nullptr ? book()->GetPageBox(page).value_or(std::array<double, 4>{}) : std::array<double, 4>{};
 }
@@ -280,7 +290,6 @@ bool CLayerAnnotation::AllSelectedMovable() const {
 int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
   if (!bookReady()) return 0;
   CPDFBook& b = *book();
-  CPDFAnnotList* list = b.GetAnnotList();
   int moved = 0;
   for (const auto& [a, index] : std::vector(selection_)) {
     if (!a->IsMovable()) continue;
@@ -304,13 +313,7 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     }
     if (ddx == 0 && ddy == 0) continue;
     a->Offset(ddx, ddy);
-    if (list != nullptr && a->objectNumber > 0) {
-      if (list->BeginPage(a->page) > 0) {
-        if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0)
-          list->OffsetPoints(i, ddx, ddy);
-        list->EndPage();
-      }
-    }
+    withEntry(*a, [ddx, ddy](CPDFAnnotList& entries, int i) { entries.OffsetPoints(i, ddx, ddy); });
     ++moved;
   }
   b.InvalidateChangedAnnots();
@@ -322,7 +325,6 @@ int CLayerAnnotation::DeleteSelected() {
   CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
   if (owner() == nullptr || m == nullptr || client == nullptr) return 0;
   ClosePopupNote();
-  CPDFAnnotList* list = book()->GetAnnotList();
   int count = 0;
   for (const auto& [a, unused] : std::vector(selection_)) {
     // Each step may run the program's handlers: the object is looked up again before every use.
@@ -338,10 +340,7 @@ int CLayerAnnotation::DeleteSelected() {
       bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::packed(notify_reason::kDeleted, index));
     }
     if (m->IndexOf(a) != index) continue;
-    if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-      if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) list->DeleteAnnotation(i);
-      list->EndPage();
-    }
+    withEntry(*a, [](CPDFAnnotList& entries, int i) { entries.DeleteAnnotation(i); });
     m->Delete(index, false);
   }
   selection_.clear();
@@ -499,14 +498,8 @@ std::optional<bool> CLayerAnnotation::pressHandle(const ViewMouse& mouse) {
 
 void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint point) {
   CPDFBook& b = *book();
-  CPDFAnnotList* list = b.GetAnnotList();
   DRect r = a->GetRect();
-  if (list != nullptr && a->objectNumber > 0 && list->BeginPage(a->page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
-      list->GetRect(i, r.x1, r.y1, r.x2, r.y2, true);
-    }
-    list->EndPage();
-  }
+  withEntry(*a, [&r](CPDFAnnotList& entries, int i) { entries.GetRect(i, r.x1, r.y1, r.x2, r.y2, true); });
   const QRect window = b.PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
   CScaleTracker tracker(*owner(), &b, static_cast<ResizeHandle>(handle), EdgeRect::fromRect(window), [this, &tracker] {
     feedback_->rect = tracker.currentRect().toRect();
@@ -530,17 +523,13 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
 void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write) {
   CPDFBook& b = *book();
   a.ReleaseAppearance(&b.GetAnnotationContext());
-  CPDFAnnotList* list = b.GetAnnotList();
-  if (list != nullptr && a.objectNumber > 0 && list->BeginPage(a.page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
-      write(*list, i);
-      // The entry's box, which the document's appearance decides, becomes the object's.
-      double x1, y1, x2, y2;
-      if (list->GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
-    }
-    list->EndPage();
-    b.InvalidateChangedAnnots();
-  }
+  const bool found = withEntry(a, [&a, &write](CPDFAnnotList& entries, int i) {
+    write(entries, i);
+    // The entry's box, which the document's appearance decides, becomes the object's.
+    double x1, y1, x2, y2;
+    if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
+  });
+  if (found) b.InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, &a);
   invalidate();

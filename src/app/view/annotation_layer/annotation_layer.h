@@ -132,6 +132,8 @@ class CLayerAnnotation : public CLayerBase {
   void moveSelectionByDrag(QPoint point);
   // Writes a changed shape into the object's entry, takes the entry's box back and tells the window.
   void commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write);
+  // Runs use on the object's document entry with its page selected for the call; false when the entry is not there.
+  bool withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const;
   // The page's crop box; zeros outside the document.
   std::array<double, 4> cropBox(int page) const;
   void markModified() const;

@@ -81,19 +81,16 @@ void CLayerAnnotation::ClosePopupNote() {
 
 void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {
   CPDFBook& b = *book();
-  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a.objectNumber > 0 && list->BeginPage(a.page) > 0) {
-    if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
-      const int popup = list->GetRefEntry(i, "Popup");
-      const int p = popup > 0 ? list->FindByObjNum(popup) : -1;
-      if (p >= 0) {
-        list->SetBoolEntry(p, "Open", open);
-      } else {
-        // The pixel size is written as points, as stored notes are read back.
-        list->SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
-      }
+  withEntry(a, [&a, open](CPDFAnnotList& list, int i) {
+    const int popup = list.GetRefEntry(i, "Popup");
+    const int p = popup > 0 ? list.FindByObjNum(popup) : -1;
+    if (p >= 0) {
+      list.SetBoolEntry(p, "Open", open);
+    } else {
+      // The pixel size is written as points, as stored notes are read back.
+      list.SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
     }
-    list->EndPage();
-  }
+  });
   if (CTalkClient* client = b.GetTalkClient()) {
     if (CTalk* talk = client->FindTalk(a.name)) {
       if (talk->SetAppearance(a.page, a.SaveToXMLString().toStdString()) > 0) client->modified = true;

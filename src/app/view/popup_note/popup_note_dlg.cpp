@@ -334,7 +334,7 @@ bool CPopupNoteDlg::SaveText() {
   // The entry is the note's own, or the object's when the note has none: either way the document keeps the text.
   const int number =
       talk != nullptr && talk->objectNumber > 0 ? talk->objectNumber : static_cast<int>(annotation_->objectNumber);
-  if (list != nullptr && number > 0 && list->BeginPage(annotation_->page) > 0) {
+  if (ScopedPageSelection selected(list, annotation_->page); list != nullptr && number > 0 && selected) {
     if (const int i = list->FindByObjNum(number); i >= 0) {
       list->SetContents(i, text);
       double x1, y1, x2, y2;
@@ -344,7 +344,6 @@ bool CPopupNoteDlg::SaveText() {
         annotation_->rect = {x1, y1, x2, y2};
       }
     }
-    list->EndPage();
   }
   if (talkChanged) book_->GetTalkClient()->modified = true;
   if (manager != nullptr) manager->modified = true;
@@ -406,7 +405,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
   a.popupWidth = w;
   a.popupHeight = h;
   if (CPDFAnnotList* list = book->GetAnnotList(); list != nullptr && a.objectNumber > 0) {
-    if (list->BeginPage(a.page) > 0) {
+    if (ScopedPageSelection selected(list, a.page); selected) {
       if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
         // The pixel size is stored as the rectangle's size in points, as notes have always been read back.
         const int popup = list->GetRefEntry(i, "Popup");
@@ -417,7 +416,6 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
           list->SetPopup(i, a.popupOpen, x, y - h, x + w, y);
         }
       }
-      list->EndPage();
     }
   }
   if (CTalk* talk = findTalk()) {
