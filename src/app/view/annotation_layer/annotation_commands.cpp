@@ -28,16 +28,16 @@ namespace control = annot_property_control;
 
 // The type filter's commands and the types they stand for.
 constexpr std::pair<int, int> kTypeCommands[] = {
-    {33000, annot_type::kHighlight}, {33001, annot_type::kStickyNote},    {33002, annot_type::kLine},
-    {33003, annot_type::kInk},       {33004, annot_type::kUnderline},     {33005, annot_type::kRectangle},
-    {33006, annot_type::kEllipse},   {33007, annot_type::kStrikeOut},     {33008, annot_type::kFreeText},
+    {33000, annot_type::kHighlight}, {33001, annot_type::kStickyNote},     {33002, annot_type::kLine},
+    {33003, annot_type::kInk},       {33004, annot_type::kUnderline},      {33005, annot_type::kRectangle},
+    {33006, annot_type::kEllipse},   {33007, annot_type::kStrikeOut},      {33008, annot_type::kFreeText},
     {33010, annot_type::kStamp},     {33011, annot_type::kFileAttachment}, {33012, annot_type::kRedaction},
 };
 
 // The subtypes that flattening every annotation draws into the pages.
-constexpr const char* kFlattenedSubtypes[] = {"Highlight", "Underline", "Squiggly", "StrikeOut", "Ink",  "Circle",
-                                              "Square",    "Polygon",   "PolyLine", "Line",      "Text", "FileAttachment",
-                                              "Caret",     "FreeText",  "Stamp",    "Blind"};
+constexpr const char* kFlattenedSubtypes[] = {
+    "Highlight", "Underline", "Squiggly", "StrikeOut",      "Ink",   "Circle",   "Square", "Polygon",
+    "PolyLine",  "Line",      "Text",     "FileAttachment", "Caret", "FreeText", "Stamp",  "Blind"};
 
 // The exchange formats, in the order of the file dialogs' filters.
 QStringList exchangeFilters() {
@@ -51,9 +51,7 @@ bool askYesNo(QWidget* parent, const QString& caption, const QString& question) 
   return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void tellUser(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, QString(), text);
-}
+void tellUser(QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); }
 
 // The extension of a filter such as "Form Data File(*.fdf)", without the dot.
 QString filterExtension(const QString& filter) {
@@ -163,9 +161,8 @@ void CLayerAnnotation::registerNoteCommands() {
   onUpdate(cmd::kShowHideAnnotations, [this](CommandUpdate& u) { u.enable(annotatable()); });
 
   on(cmd::kDeleteAll, [this](CommandId) { confirmDeleteAll(); });
-  onUpdate(cmd::kDeleteAll, [this](CommandUpdate& u) {
-    u.enable(annotatable() && manager() != nullptr && manager()->GetCount() > 0);
-  });
+  onUpdate(cmd::kDeleteAll,
+           [this](CommandUpdate& u) { u.enable(annotatable() && manager() != nullptr && manager()->GetCount() > 0); });
   on(cmd::kFlattenAll, [this](CommandId) { confirmFlatten(true); });
   onUpdate(cmd::kFlattenAll, [this](CommandUpdate& u) {
     u.enable(annotatable() && book()->GetAnnotList() != nullptr && manager() != nullptr && manager()->GetCount() > 0);
@@ -229,8 +226,7 @@ void CLayerAnnotation::registerFilterCommands() {
     u.enable(withManager());
     if (withManager()) u.setChecked(!manager()->showAllAuthors);
   });
-  onRange(cmd::kFirstReviewer, cmd::kLastReviewer,
-          [this](CommandId id) { toggleReviewer(id - cmd::kFirstReviewer); });
+  onRange(cmd::kFirstReviewer, cmd::kLastReviewer, [this](CommandId id) { toggleReviewer(id - cmd::kFirstReviewer); });
   onUpdateRange(cmd::kFirstReviewer, cmd::kLastReviewer, [this, withManager](CommandUpdate& u) {
     u.enable(withManager());
     if (!withManager()) return;
@@ -562,7 +558,8 @@ void CLayerAnnotation::addTalk(int classIndex) {
   if (!bookReady() || client == nullptr || selection_.size() != 1) return;
   CVeltoAnnotation* a = selection_.front().first;
   if (!a->name.isEmpty()) return;
-  const CTalkClass* cls = classIndex >= 0 && classIndex < client->GetClassCount() ? client->GetClass(classIndex) : nullptr;
+  const CTalkClass* cls =
+      classIndex >= 0 && classIndex < client->GetClassCount() ? client->GetClass(classIndex) : nullptr;
   CTalk* talk = client->AddTalk(cls);
   if (talk == nullptr) return;
   a->SetName(talk->talkId);
@@ -616,9 +613,9 @@ void CLayerAnnotation::registerPropertyUpdates() {
   });
   onUpdate(control::kLineColor, [this](CommandUpdate& u) {
     const CVeltoAnnotation* a = onlySelected();
-    u.enable(a != nullptr && (a->HasLineStyle() || a->type == annot_type::kHighlight ||
-                              a->type == annot_type::kUnderline || a->type == annot_type::kStrikeOut ||
-                              a->type == annot_type::kFileAttachment));
+    u.enable(a != nullptr &&
+             (a->HasLineStyle() || a->type == annot_type::kHighlight || a->type == annot_type::kUnderline ||
+              a->type == annot_type::kStrikeOut || a->type == annot_type::kFileAttachment));
   });
   onUpdate(control::kLineWidth, [this](CommandUpdate& u) {
     const CVeltoAnnotation* a = onlySelected();

@@ -183,7 +183,8 @@ void CLayerAnnotation::selectAndShow(CVeltoAnnotation* a) {
   invalidate();
   if (bookView() != nullptr) {
     const DRect r = OrderedDRect(a->GetRect());
-    bookView()->SendNotify(BookNotification::kShowPageRect, NotifyArg::object(PageRect{a->page, r.x1, r.y1, r.x2, r.y2}));
+    bookView()->SendNotify(BookNotification::kShowPageRect,
+                           NotifyArg::object(PageRect{a->page, r.x1, r.y1, r.x2, r.y2}));
   }
   if (manager() != nullptr && manager()->IndexOf(a) >= 0) announceProperties(*a);
 }
@@ -436,8 +437,7 @@ void CLayerAnnotation::SetSelectedFillColor(std::uint32_t color) {
   bool changed = false;
   withEntry(*a, [&](CPDFAnnotList& list, int i) {
     // A missing fill differs from every colour, white among them.
-    const auto now =
-        readColor([&](double& r, double& g, double& b) { return list.GetInteriorColor(i, r, g, b); }, -1);
+    const auto now = readColor([&](double& r, double& g, double& b) { return list.GetInteriorColor(i, r, g, b); }, -1);
     if (now != static_cast<std::int64_t>(color)) {
       const auto [r, g, b] = toComponents(color);
       changed = list.SetInteriorColor(i, r, g, b) != 0;
