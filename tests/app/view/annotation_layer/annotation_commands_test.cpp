@@ -10,12 +10,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "../../../book/net/notes/notes_server_faults.h"
 #include "../tools/tool_view.h"
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 
 namespace {
 
@@ -243,6 +246,47 @@ TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
   EXPECT_EQ(QFileInfo(path).size(), saved);
   EXPECT_TRUE(view_.book().IsModified());
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
+  notes_test::LoopbackNotesServer server;
+  server.setScheme("C1", notes_test::kSchemeC1);
+  CTalkClient& client = *view_.book().GetTalkClient();
+  client.serverUrl = QString::fromStdString(server.url());
+  client.docId = "DOC";
+  auto cls = std::make_unique<CTalkClass>(false);
+  cls->sq = "C1";
+  client.AddClass(std::move(cls));
+  // The document's own notes were read before the server named its class; they are left out here.
+  for (int k = 0; k < manager_->GetCount(); ++k) {
+    CVeltoAnnotation* a = manager_->GetAt(k);
+    if (CTalk* talk = client.FindTalk(a->name)) client.DropTalk(talk);
+    a->name.clear();
+  }
+
+  layer_->runCommand(annot_command::kConnectTalkServer);
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_EQ(told_.back(), "Connected to the talk server.\nThe talk server is OK.");
+
+  // A talk of the first class for the selected square, with the class's mandatory text.
+  CVeltoAnnotation* square = first(annot_type::kRectangle);
+  select(annot_type::kRectangle);
+  layer_->runCommand(annot_command::kFirstTalkClass);
+  ASSERT_FALSE(square->name.isEmpty());
+  CTalk* talk = client.FindTalk(square->name);
+  ASSERT_NE(talk, nullptr);
+  talk->SetContent("first reply", "memo");
+  layer_->ClosePopupNote();
+
+  layer_->runCommand(annot_command::kSendTalks);
+  EXPECT_EQ(told_.back(), "Talks was pushed successfully.");
+  EXPECT_EQ(server.notes("DOC").count(square->name.toStdString()), 1u);
+
+  // Received again, the talk still belongs to the square.
+  const std::size_t messages = told_.size();
+  layer_->runCommand(annot_command::kReceiveTalks);
+  EXPECT_EQ(told_.size(), messages) << "no failure reported";
+  EXPECT_NE(client.FindTalk(square->name), nullptr);
 }
 
 }  // namespace
