@@ -289,4 +289,18 @@ TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
   EXPECT_NE(client.FindTalk(square->name), nullptr);
 }
 
+TEST_F(AnnotationCommands, SelectAndShowTurnsToTheAnnotationsPageAndSelectsIt) {
+  view_.book().LoadPageAnnotations(0);
+  int index = -1;
+  for (int k = 0; k < manager_->GetCount(); ++k)
+    if (manager_->GetAt(k)->page == 2 && manager_->GetAt(k)->type == annot_type::kRectangle) index = k;
+  ASSERT_GE(index, 0);
+  CVeltoAnnotation* square = manager_->GetAt(index);
+  view_.book().GetView()->SendNotify(BookNotification::kAnnotsChanged,
+                                     NotifyArg::packed(notify_reason::kSelectAndShow, index));
+  EXPECT_EQ(layer_->GetFirstSelected(), square);
+  EXPECT_EQ(layer_->GetSelectedCount(), 1);
+  EXPECT_TRUE(view_.book().IsPageVisible(2));
+}
+
 }  // namespace
