@@ -67,7 +67,8 @@ bool CLayerAnnotation::OnBookNotify(BookNotification code, const NotifyArg& arg)
     case BookNotification::kFullscreenEnding:
       ClosePopupNote();
       selection_.clear();
-      if (code != BookNotification::kBeforeChange) loaded_ = false;
+      // Another document comes: its notes and side file are brought in when it is shown.
+      if (code == BookNotification::kDocumentClosing || code == BookNotification::kDocumentReplaced) loaded_ = false;
       return false;
     case BookNotification::kAfterChange:
       if (owner() != nullptr && RenderOpenPopupBitmaps(book(), owner()->widget(), popupAnnotation_) > 0) invalidate();
