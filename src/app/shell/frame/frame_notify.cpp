@@ -150,6 +150,8 @@ void CMainFrame::RefillPageBox(const QString& sample) {
 }
 
 void CMainFrame::OnBookShown() {
+  // The layers of the page view take their commands only while a book is attached: their menus show from now on.
+  HideMissingCommands();
   SetStatusText(QString());
   FocusView();
   RefillPageBox("9999 ");
