@@ -35,6 +35,7 @@ CLayerAnnotation::CLayerAnnotation(CPDFBook* book, PageWindow* owner)
       feedback_(std::make_unique<Feedback>()),
       self_(std::make_shared<CLayerAnnotation*>(this)) {
   listenForRemovals();
+  registerCommands();
 }
 
 CLayerAnnotation::~CLayerAnnotation() {

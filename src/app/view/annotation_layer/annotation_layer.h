@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 class CLineEditTracker;
 class CPDFAnnotList;
 class TB_Edit;
+class QWidget;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
 
@@ -123,8 +125,95 @@ class CLayerAnnotation : public CLayerBase {
   // The editor while a free-text object is edited, else null.
   TB_Edit* freeTextEditor() const { return editorShown_; }
 
+  //----- Files, talks and the document as a whole
+  // What the commands ask the user. Each has a default that shows the system's own dialog; tests give their own.
+  struct Prompts {
+    // Yes or No.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& question)> ask;
+    std::function<void(QWidget* parent, const QString& text)> tell;
+    // The path to export to, its extension that of the chosen filter when it has none; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters)> exportPath;
+    std::function<QStringList(QWidget* parent, const QString& title, const QStringList& filters)> importPaths;
+    // The talker's name, e-mail, phone number and company, edited; false when cancelled.
+    std::function<bool(QWidget* parent, std::array<QString, 4>& properties)> editTalker;
+  };
+  void setPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+  // The "AutoSaveAnnotation" setting, read at each change.
+  void setAutoSave(std::function<bool()> setting) { autoSave_ = std::move(setting); }
+
+  // The talk client's notes (after loading the file, when given) become annotations; the number brought in.
+  int ImportTalkFile(const QString* path);
+  // Asks the talk server who the user is; the login's answer, 0 or less when it failed.
+  int ConnectTalkServer();
+  bool ExportXML(const QString& path);
+  bool ImportXML(const QString& path);
+  bool ExportFDF(const QString& path, bool xfdf);
+  bool ImportFDF(const QString& path, bool xfdf);
+  // By the file's extension, case-insensitive: fdf, xfdf or xml. False, after telling the user, when nothing could be
+  // written.
+  bool ExportByExtension(const QString& path);
+  // The number of annotations brought in.
+  int ImportByExtension(const QString& path);
+  // Every annotation of every page, the book's toggle layers, drag pieces and redaction marks kept; the number of
+  // entries deleted.
+  int DeleteAllAnnotations();
+  // All, or the selected ones; the number flattened (all: 1 when done).
+  int FlattenAnnotations(bool all);
+  // The talk client's notes and the manager's changes into the side file of a web document; false when nothing
+  // was written.
+  bool AutoSaveAnnotations();
+  // The side file of the document's annotations in the annotation folder; empty without a cache name.
+  QString GetAnnotationAutoSavePath() const;
+  // The save that the changes of this event-loop turn asked for, now.
+  void FlushAutoSave();
+
+  //----- The one selected annotation's properties, as the frame's controls request them
+  void SetSelectedFontName(const QString* name);
+  void SetSelectedFontSize(int points);
+  void SetSelectedLineColor(std::uint32_t color);
+  void SetSelectedTextColor(std::uint32_t color);
+  void SetSelectedFillColor(std::uint32_t color);
+  void RemoveSelectedFill();
+  void SetSelectedOpacity(int percent);
+  void SetSelectedLineWidth(int width);
+
  private:
   struct Feedback;
+  void registerCommands();
+  void registerNoteCommands();
+  void registerFilterCommands();
+  void registerFileCommands();
+  void registerTalkCommands();
+  void registerPropertyUpdates();
+  QWidget* dialogParent() const;
+  // After a filter changed: the hidden flags follow, and the window shows the result.
+  void filterChanged(bool closePopup, bool dropHidden);
+  void toggleReviewer(int index);
+  void toggleType(int type);
+  QString ownName() const;
+  // The name of reviewer item n: the talker's with a server login, else the manager's reviewer.
+  QString reviewerName(int index) const;
+  void confirmDeleteAll();
+  void confirmFlatten(bool all);
+  void exportAnnotations();
+  void importAnnotations();
+  void sendTalks();
+  void receiveTalks();
+  void addTalk(int classIndex);
+  void setupTalker();
+  // The one selected object while the hand tool is current; null otherwise.
+  CVeltoAnnotation* onlySelected() const;
+  // Condition of the property controls and setters: one selected object, the hand tool current.
+  bool propertiesEditable() const;
+  // The end of a property change: the note's picture, the appearance, the flags and the window.
+  void propertyChanged(CVeltoAnnotation& a);
+  void onAnnotsChanged(const NotifyArg& arg, bool& consumed);
+  void selectAndShow(CVeltoAnnotation* a);
+  void bringInMarkedText(CVeltoAnnotation* a);
+  void afterAnnotsChanged();
+  void saveAutomatically();
+  void setUpDocument();
+  bool setProperty(BookNotification code, const NotifyArg& arg);
   bool bookReady() const;
   bool annotatable() const;
   int currentTool() const;
@@ -176,4 +265,11 @@ class CLayerAnnotation : public CLayerBase {
   // outlive it.
   std::shared_ptr<CLayerAnnotation*> self_;
   CVeltoAnnotManager* listenedManager_ = nullptr;
+  Prompts prompts_;
+  std::function<bool()> autoSave_;
+  bool autoSavePending_ = false;
+  // The document's notes and side file were brought in once; a later showing of the same document leaves them.
+  bool loaded_ = false;
+  // Set while a select-and-show runs the event loop, so that it does not start again from there.
+  bool showing_ = false;
 };

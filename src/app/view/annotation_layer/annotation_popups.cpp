@@ -1,5 +1,5 @@
 // The annotation layer's pop-up notes: a note is closed, shown on the page as its picture, or open as the one live
-// window of the layer; and the book notifications that open, close and hide them.
+// window of the layer.
 #include <QApplication>
 
 #include "app/view/annotation_layer/annotation_layer.h"
@@ -12,9 +12,6 @@
 #include "book/net/notes/talk_client.h"
 
 namespace {
-
-// Code 11's reason for an object that leaves the selection.
-constexpr std::uint32_t kDeselect = 0x800000;
 
 // Client pixels of the page window for a rectangle of the widget the notes live in.
 QRect toClient(const QRect& r, const QWidget* widget) {
@@ -143,62 +140,4 @@ bool CLayerAnnotation::RefreshPopupBitmap(CVeltoAnnotation* a) {
   if (PopupState(a) <= 0) return false;
   ShowPopupNote(a);
   return true;
-}
-
-bool CLayerAnnotation::OnBookNotify(BookNotification code, const NotifyArg& arg) {
-  if (OnFreeTextNotify(code, arg)) return true;
-  switch (code) {
-    case BookNotification::kBeforeChange:
-    case BookNotification::kDocumentClosing:
-    case BookNotification::kDocumentReplaced:
-    case BookNotification::kFullscreenStarting:
-    case BookNotification::kFullscreenEnding:
-      ClosePopupNote();
-      selection_.clear();
-      return false;
-    case BookNotification::kSetTool:
-    case BookNotification::kPagesEditing:
-      ClosePopupNote();
-      return false;
-    case BookNotification::kAnnotsChanged:
-      break;
-    default:
-      return false;
-  }
-  CVeltoAnnotManager* m = manager();
-  if (!bookReady() || m == nullptr) return false;
-  CVeltoAnnotation* a = arg.isAll() ? nullptr : m->GetAt(static_cast<int>(arg.item()));
-  bool consumed = false;
-  switch (arg.reason()) {
-    case notify_reason::kOpenPopup:
-      if (a != nullptr) {
-        ShowPopupNote(a);
-        OpenPopupNote(a);
-      }
-      consumed = true;
-      break;
-    case notify_reason::kPopupClosed:
-      if (a != nullptr) HidePopupNote(a);
-      consumed = true;
-      break;
-    case notify_reason::kDeleted:
-    case notify_reason::kPropertiesChanged:
-      ClosePopupNote();
-      break;
-    case kDeselect:
-      if (a != nullptr && IsSelected(a)) {
-        std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
-        invalidate();
-      }
-      break;
-    case notify_reason::kListChanged:
-      consumed = true;
-      break;
-    default:
-      break;
-  }
-  // What changed is drawn again, and the book keeps the annotations' changes.
-  book()->InvalidateChangedAnnots();
-  if (m->modified) book()->SetModified(true);
-  return consumed;
 }

@@ -97,7 +97,9 @@ void CSorvikView::createLayers() {
   dragDrop->SetStickerManager(stickers_.get());
   appendLayer(std::move(dragDrop));
   appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
-  appendLayer(std::make_unique<CLayerAnnotation>(book(), this));
+  auto annotations = std::make_unique<CLayerAnnotation>(book(), this);
+  annotations->setAutoSave([this] { return settings().autoSaveAnnotations; });
+  appendLayer(std::move(annotations));
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));
