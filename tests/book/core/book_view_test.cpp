@@ -146,7 +146,7 @@ TEST(BookNotification, CodesKeepTheirNumbers) {
   EXPECT_EQ(static_cast<int>(BookNotification::kAttachmentsChanged), 50);
   EXPECT_EQ(static_cast<int>(BookNotification::kQueryScrollY), 2050);
   EXPECT_EQ(static_cast<int>(BookNotification::kBookDestroyed), 3072);
-  EXPECT_EQ(static_cast<int>(BookNotification::kSetAnnotColor3), 3605);
+  EXPECT_EQ(static_cast<int>(BookNotification::kSetAnnotFillColor), 3605);
 }
 
 }  // namespace

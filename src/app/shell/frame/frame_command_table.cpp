@@ -153,7 +153,8 @@ void CMainFrame::RegisterPageCommands() {
 
 void CMainFrame::RegisterBarCommands() {
   auto& c = commands_;
-  for (const int bar : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar}) {
+  for (const int bar :
+       {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar, frame_id::kAnnotationPropertyBar}) {
     c.on(bar, [this](int id) {
       // A menu bar that shows only for the menu opened by its letter is not checked: choosing it keeps the bar.
       if (id == frame_id::kMenuBar && menuMnemonics_ != nullptr && menuMnemonics_->keepShown()) return;

@@ -10,6 +10,8 @@ inline constexpr int kStandardToolBar = 0xE800;
 inline constexpr int kFindBar = 32846;
 inline constexpr int kPaneBar = 40013;
 inline constexpr int kPaneContainer = 40012;
+// The properties of the selected annotation: font, colours, line width, fill and opacity.
+inline constexpr int kAnnotationPropertyBar = 33427;
 inline constexpr int kPaneCollapse = 40011;
 // Bar toggles that name no bar of this frame; they stay disabled.
 inline constexpr int kOtherBarToggles[] = {32886, 32844, 32845, 44, 32937};

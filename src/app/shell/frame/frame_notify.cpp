@@ -5,6 +5,7 @@
 
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
+#include "app/shell/frame/annotation_property_bar.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/main_frame.h"
@@ -47,6 +48,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
   // What changed in the book shows on the menus and buttons once this event is done.
   toolkit::g_CmdManager().RequestUpdate(this);
   if (sidePanes_) sidePanes_->OnBookNotify(code, arg);
+  if (propertyBar_ != nullptr) propertyBar_->OnBookNotify(code, arg);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -148,6 +150,8 @@ void CMainFrame::RefillPageBox(const QString& sample) {
 }
 
 void CMainFrame::OnBookShown() {
+  // The layers of the page view take their commands only while a book is attached: their menus show from now on.
+  HideMissingCommands();
   SetStatusText(QString());
   FocusView();
   RefillPageBox("9999 ");

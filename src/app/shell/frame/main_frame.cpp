@@ -8,6 +8,7 @@
 
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
+#include "app/shell/frame/annotation_property_bar.h"
 #include "app/shell/frame/bar_state_lock.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -28,6 +29,7 @@
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
 #include "toolkit/bars/bar_globals/bar_globals.h"
@@ -212,6 +214,7 @@ bool CMainFrame::create() {
   if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
+  CreatePropertyBar();
   SetUpDocking();
   g_CmdManager().SetBasicCommands(profile(), kBasicCommands, true);
   LoadStoredState();
@@ -319,6 +322,15 @@ bool CMainFrame::CreateFindBar() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   }
   return true;
+}
+
+void CMainFrame::CreatePropertyBar() {
+  propertyBar_ = new CAnnotationPropertyBar(this, *router_, [this](BookNotification code, NotifyArg arg) {
+    // The page view hands the request to its layers, where the annotation layer changes the selected annotation.
+    if (CPDFBook* b = book(); b != nullptr && b->GetView() != nullptr) b->GetView()->SendNotify(code, std::move(arg));
+  });
+  toolkit::SetBarId(propertyBar_, frame_id::kAnnotationPropertyBar);
+  addToolBar(propertyBar_);
 }
 
 bool CMainFrame::CreatePaneBar() {
@@ -465,6 +477,7 @@ void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
   ShowBar(menuBar_, !skinned, true);
   ShowBar(toolBar_, !skinned, true);
   ShowBar(findBar_, false, true);
+  ShowBar(propertyBar_, false, true);
 }
 
 void CMainFrame::ShowAfterCreate() {

@@ -27,6 +27,7 @@ class CExtToolControlBar;
 
 namespace velto::app {
 
+class CAnnotationPropertyBar;
 class CComboButton;
 class CEditButton;
 class CFixedControlBar;
@@ -103,6 +104,7 @@ class CMainFrame : public QMainWindow {
   toolkit::CExtToolControlBar* toolBar() const { return toolBar_; }
   toolkit::CExtToolControlBar* findBar() const { return findBar_; }
   CFixedControlBar* paneBar() const { return paneBar_; }
+  CAnnotationPropertyBar* propertyBar() const { return propertyBar_; }
   CMainPaneWnd* paneContainer() const { return paneContainer_; }
   CComboButton* pageBox() const { return pageBox_.get(); }
   toolkit::CExtLabel* pageCountLabel() const { return pageCount_.get(); }
@@ -125,6 +127,7 @@ class CMainFrame : public QMainWindow {
   bool CreateBoxes();
   bool CreateFindBar();
   bool CreatePaneBar();
+  void CreatePropertyBar();
   void SetUpDocking();
   void LoadStoredState();
   void SizeBoxesForStart();
@@ -178,6 +181,7 @@ class CMainFrame : public QMainWindow {
   toolkit::CExtToolControlBar* toolBar_ = nullptr;
   toolkit::CExtToolControlBar* findBar_ = nullptr;
   CFixedControlBar* paneBar_ = nullptr;
+  CAnnotationPropertyBar* propertyBar_ = nullptr;
   CMainPaneWnd* paneContainer_ = nullptr;
   std::unique_ptr<CSidePanes> sidePanes_;
   // Side panes that bind to the book; the container holds them, and makes them when they are first chosen.

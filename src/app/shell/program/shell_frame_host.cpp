@@ -53,6 +53,7 @@ ViewSettings ShellFrameHost::viewSettings() const {
   settings.slideShowRepeat = prefs.slideShowRepeat;
   settings.applySkin = Launch().applySkin;
   settings.autoSaveBookmarks = Launch().autoSaveBookmarksOnClose;
+  settings.autoSaveAnnotations = Launch().autoSaveAnnotationsOnClose;
   return settings;
 }
 

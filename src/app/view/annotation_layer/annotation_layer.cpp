@@ -35,6 +35,7 @@ CLayerAnnotation::CLayerAnnotation(CPDFBook* book, PageWindow* owner)
       feedback_(std::make_unique<Feedback>()),
       self_(std::make_shared<CLayerAnnotation*>(this)) {
   listenForRemovals();
+  registerCommands();
 }
 
 CLayerAnnotation::~CLayerAnnotation() {
@@ -44,6 +45,7 @@ CLayerAnnotation::~CLayerAnnotation() {
     popup_->DetachAnnotation();
     delete popup_;
   }
+  dropFreeTextEditor();
 }
 
 //----- Shorthands
@@ -71,6 +73,7 @@ void CLayerAnnotation::listenForRemovals() {
 }
 
 void CLayerAnnotation::forget(const CVeltoAnnotation* annotation) {
+  forgetEditedObject(annotation);
   std::erase_if(selection_, [annotation](const auto& entry) { return entry.first == annotation; });
   if (toolTip_ == annotation) toolTip_ = nullptr;
   if (popupAnnotation_ == annotation) {
@@ -128,6 +131,16 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
   view->SendNotify(BookNotification::kAnnotPropFlag, static_cast<std::int64_t>(a.fillColor != -1 ? 1 : 0));
 }
 
+bool CLayerAnnotation::withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const {
+  CPDFAnnotList* list = book() != nullptr ? book()->GetAnnotList() : nullptr;
+  if (list == nullptr || a.objectNumber == 0) return false;
+  const ScopedPageSelection selected(list, a.page);
+  const int i = selected ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1;
+  if (i < 0) return false;
+  use(*list, i);
+  return true;
+}
+
 std::array<double, 4> CLayerAnnotation::cropBox(int page) const {
   return book() != nullptr ? book()->GetPageBox(page).value_or(std::array<double, 4>{}) : std::array<double, 4>{};
 }
@@ -147,6 +160,7 @@ void CLayerAnnotation::ResetState() {
   ClosePopupNote();
   selection_.clear();
   toolTip_ = nullptr;
+  dropFreeTextEditor();
 }
 
 bool CLayerAnnotation::CanEdit(EditKind kind) const {
@@ -165,7 +179,11 @@ int CLayerAnnotation::Show(bool show) {
   if (show && count > 0 && owner() != nullptr) {
     if (RenderOpenPopupBitmaps(book(), owner()->widget(), popupAnnotation_) > 0) invalidate();
   }
-  if (!show) ClosePopupNote();
+  if (!show) {
+    ClosePopupNote();
+    CommitFreeTextEdit();
+    EndFreeTextEdit();
+  }
   return count;
 }
 
@@ -200,7 +218,11 @@ void CLayerAnnotation::Draw(QPainter& painter) {
   for (int page = first; page >= 1 && page <= last; ++page) {
     if (b.IsPageVisible(page)) m->DrawPage(b.GetAnnotationContext(), page, painter);
   }
-  drawSelection(painter);
+  if (editorShown_ != nullptr) {
+    drawFreeTextFeedback(painter);
+  } else {
+    drawSelection(painter);
+  }
 }
 
 void CLayerAnnotation::drawSelection(QPainter& painter) const {
@@ -280,7 +302,6 @@ bool CLayerAnnotation::AllSelectedMovable() const {
 int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
   if (!bookReady()) return 0;
   CPDFBook& b = *book();
-  CPDFAnnotList* list = b.GetAnnotList();
   int moved = 0;
   for (const auto& [a, index] : std::vector(selection_)) {
     if (!a->IsMovable()) continue;
@@ -304,13 +325,7 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     }
     if (ddx == 0 && ddy == 0) continue;
     a->Offset(ddx, ddy);
-    if (list != nullptr && a->objectNumber > 0) {
-      const ScopedPageSelection selection(list, a->page);
-      if (selection) {
-        if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0)
-          list->OffsetPoints(i, ddx, ddy);
-      }
-    }
+    withEntry(*a, [ddx, ddy](CPDFAnnotList& entries, int i) { entries.OffsetPoints(i, ddx, ddy); });
     ++moved;
   }
   b.InvalidateChangedAnnots();
@@ -322,7 +337,6 @@ int CLayerAnnotation::DeleteSelected() {
   CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
   if (owner() == nullptr || m == nullptr || client == nullptr) return 0;
   ClosePopupNote();
-  CPDFAnnotList* list = book()->GetAnnotList();
   int count = 0;
   for (const auto& [a, unused] : std::vector(selection_)) {
     // Each step may run the program's handlers: the object is looked up again before every use.
@@ -338,12 +352,7 @@ int CLayerAnnotation::DeleteSelected() {
       bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::packed(notify_reason::kDeleted, index));
     }
     if (m->IndexOf(a) != index) continue;
-    if (list != nullptr && a->objectNumber > 0) {
-      const ScopedPageSelection selection(list, a->page);
-      if (selection) {
-        if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) list->DeleteAnnotation(i);
-      }
-    }
+    withEntry(*a, [](CPDFAnnotList& entries, int i) { entries.DeleteAnnotation(i); });
     m->Delete(index, false);
   }
   selection_.clear();
@@ -439,6 +448,10 @@ void CLayerAnnotation::OnEditDelete() {
 
 void CLayerAnnotation::OnEditDeselect() {
   if (book() == nullptr) return;
+  // What was typed is kept, as at any other end of the edit; a typewriter note left empty is no note and goes with
+  // its editor.
+  if (editorShown_ != nullptr) CommitFreeTextEdit();
+  EndFreeTextEdit();
   if (!selection_.empty()) invalidate();
   selection_.clear();
 }
@@ -501,16 +514,8 @@ std::optional<bool> CLayerAnnotation::pressHandle(const ViewMouse& mouse) {
 
 void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint point) {
   CPDFBook& b = *book();
-  CPDFAnnotList* list = b.GetAnnotList();
   DRect r = a->GetRect();
-  if (list != nullptr && a->objectNumber > 0) {
-    const ScopedPageSelection selection(list, a->page);
-    if (selection) {
-      if (const int i = list->FindByObjNum(static_cast<int>(a->objectNumber)); i >= 0) {
-        list->GetRect(i, r.x1, r.y1, r.x2, r.y2, true);
-      }
-    }
-  }
+  withEntry(*a, [&r](CPDFAnnotList& entries, int i) { entries.GetRect(i, r.x1, r.y1, r.x2, r.y2, true); });
   const QRect window = b.PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
   CScaleTracker tracker(*owner(), &b, static_cast<ResizeHandle>(handle), EdgeRect::fromRect(window), [this, &tracker] {
     feedback_->rect = tracker.currentRect().toRect();
@@ -534,21 +539,13 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
 void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write) {
   CPDFBook& b = *book();
   a.ReleaseAppearance(&b.GetAnnotationContext());
-  CPDFAnnotList* list = b.GetAnnotList();
-  if (list != nullptr && a.objectNumber > 0) {
-    bool selected = false;
-    {
-      const ScopedPageSelection selection(list, a.page);
-      selected = static_cast<bool>(selection);
-      if (const int i = selected ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1; i >= 0) {
-        write(*list, i);
-        // The entry's box, which the document's appearance decides, becomes the object's.
-        double x1, y1, x2, y2;
-        if (list->GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
-      }
-    }
-    if (selected) b.InvalidateChangedAnnots();
-  }
+  const bool found = withEntry(a, [&a, &write](CPDFAnnotList& entries, int i) {
+    write(entries, i);
+    // The entry's box, which the document's appearance decides, becomes the object's.
+    double x1, y1, x2, y2;
+    if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
+  });
+  if (found) b.InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, &a);
   invalidate();

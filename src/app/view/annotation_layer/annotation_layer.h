@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 
 class CLineEditTracker;
 class CPDFAnnotList;
+class TB_Edit;
+class QWidget;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
 
@@ -22,7 +25,8 @@ class CVeltoAnnotManager;
 // It draws the objects that draw themselves, keeps a selection of objects (Ctrl+click adds and removes) with its
 // frames and handles in exclusive-or, moves the selection by dragging and with the arrow keys, resizes an object by
 // its handles and a line by its end points, deletes the selection after asking, shows titles as tool tips and opens
-// the objects' pop-up notes.
+// the objects' pop-up notes. A free-text object is edited in place by the layer's editor, which stands over the
+// object's document entry (hidden meanwhile) and lets the drawn box follow the text while it is typed.
 //
 // The manager owns the objects. Every pointer the layer keeps (the selection, the tool tip's object, the pop-up
 // window's object) is a reference that the manager's removal listener clears before the object goes, and the layer
@@ -64,7 +68,7 @@ class CLayerAnnotation : public CLayerBase {
   int OnToolHitTest(QPoint point, ToolTipInfo& info) override;
   bool OnKeyDown(const ViewKey& key) override;
 
-  // Closes the pop-up window and forgets the selection.
+  // Closes the pop-up window, forgets the selection and drops the free-text editor.
   void ResetState();
 
   //----- The selection
@@ -106,8 +110,110 @@ class CLayerAnnotation : public CLayerBase {
   int PopupState(const CVeltoAnnotation* annotation) const;
   CPopupNoteDlg* popupWindow() const { return popup_; }
 
+  //----- Free-text editing
+  // Opens the editor over the free-text object, its document entry hidden meanwhile; false for another object or
+  // when no font can be made for it, the entry then shown as before.
+  bool BeginFreeTextEdit(CVeltoAnnotation* annotation);
+  // The editor's text into the one selected free-text object and its entry; an emptied typewriter note is deleted.
+  // The editor stays open.
+  void CommitFreeTextEdit();
+  // Closes the editor without committing, empties the selection and shows the entry again.
+  void EndFreeTextEdit();
+  // The free-text side of the book notifications, handled before the rest: what ends an edit commits it first,
+  // and reason 0x70 of code 11 starts one. True when the code is consumed.
+  bool OnFreeTextNotify(BookNotification code, const NotifyArg& arg);
+  // The editor while a free-text object is edited, else null.
+  TB_Edit* freeTextEditor() const { return editorShown_; }
+
+  //----- Files, talks and the document as a whole
+  // What the commands ask the user. Each has a default that shows the system's own dialog; tests give their own.
+  struct Prompts {
+    // Yes or No.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& question)> ask;
+    std::function<void(QWidget* parent, const QString& text)> tell;
+    // The path to export to, its extension that of the chosen filter when it has none; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters)> exportPath;
+    std::function<QStringList(QWidget* parent, const QString& title, const QStringList& filters)> importPaths;
+    // The talker's name, e-mail, phone number and company, edited; false when cancelled.
+    std::function<bool(QWidget* parent, std::array<QString, 4>& properties)> editTalker;
+  };
+  void setPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
+  // The "AutoSaveAnnotation" setting, read at each change.
+  void setAutoSave(std::function<bool()> setting) { autoSave_ = std::move(setting); }
+
+  // The talk client's notes (after loading the file, when given) become annotations; the number brought in.
+  int ImportTalkFile(const QString* path);
+  // Asks the talk server who the user is; the login's answer, 0 or less when it failed.
+  int ConnectTalkServer();
+  bool ExportXML(const QString& path);
+  bool ImportXML(const QString& path);
+  bool ExportFDF(const QString& path, bool xfdf);
+  bool ImportFDF(const QString& path, bool xfdf);
+  // By the file's extension, case-insensitive: fdf, xfdf or xml. False, after telling the user, when nothing could be
+  // written.
+  bool ExportByExtension(const QString& path);
+  // The number of annotations brought in.
+  int ImportByExtension(const QString& path);
+  // Every annotation of every page, the book's toggle layers, drag pieces and redaction marks kept; the number of
+  // entries deleted.
+  int DeleteAllAnnotations();
+  // All, or the selected ones; the number flattened (all: 1 when done).
+  int FlattenAnnotations(bool all);
+  // The talk client's notes and the manager's changes into the side file of a web document; false when nothing
+  // was written.
+  bool AutoSaveAnnotations();
+  // The side file of the document's annotations in the annotation folder; empty without a cache name.
+  QString GetAnnotationAutoSavePath() const;
+  // The save that the changes of this event-loop turn asked for, now.
+  void FlushAutoSave();
+
+  //----- The one selected annotation's properties, as the frame's controls request them
+  void SetSelectedFontName(const QString* name);
+  void SetSelectedFontSize(int points);
+  void SetSelectedLineColor(std::uint32_t color);
+  void SetSelectedTextColor(std::uint32_t color);
+  void SetSelectedFillColor(std::uint32_t color);
+  void RemoveSelectedFill();
+  void SetSelectedOpacity(int percent);
+  void SetSelectedLineWidth(int width);
+
  private:
   struct Feedback;
+  void registerCommands();
+  void registerNoteCommands();
+  void registerFilterCommands();
+  void registerFileCommands();
+  void registerTalkCommands();
+  void registerPropertyUpdates();
+  QWidget* dialogParent() const;
+  // After a filter changed: the hidden flags follow, and the window shows the result.
+  void filterChanged(bool closePopup, bool dropHidden);
+  void toggleReviewer(int index);
+  void toggleType(int type);
+  QString ownName() const;
+  // The name of reviewer item n: the talker's with a server login, else the manager's reviewer.
+  QString reviewerName(int index) const;
+  void confirmDeleteAll();
+  void confirmFlatten(bool all);
+  void exportAnnotations();
+  void importAnnotations();
+  void sendTalks();
+  void receiveTalks();
+  void addTalk(int classIndex);
+  void setupTalker();
+  // The one selected object while the hand tool is current; null otherwise.
+  CVeltoAnnotation* onlySelected() const;
+  // Condition of the property controls and setters: one selected object, the hand tool current.
+  bool propertiesEditable() const;
+  // The end of a property change: the note's picture, the appearance, the flags and the window.
+  void propertyChanged(CVeltoAnnotation& a);
+  void onAnnotsChanged(const NotifyArg& arg, bool& consumed);
+  void selectAndShow(CVeltoAnnotation* a);
+  void bringInMarkedText(CVeltoAnnotation* a);
+  void afterAnnotsChanged();
+  void saveAutomatically();
+  void setUpDocument();
+  bool setProperty(BookNotification code, const NotifyArg& arg);
   bool bookReady() const;
   bool annotatable() const;
   int currentTool() const;
@@ -132,18 +238,38 @@ class CLayerAnnotation : public CLayerBase {
   void moveSelectionByDrag(QPoint point);
   // Writes a changed shape into the object's entry, takes the entry's box back and tells the window.
   void commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write);
+  // Runs use on the object's document entry with its page selected for the call; false when the entry is not there.
+  bool withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const;
   // The page's crop box; zeros outside the document.
   std::array<double, 4> cropBox(int page) const;
   void markModified() const;
   void writePopupOpen(CVeltoAnnotation& annotation, bool open);
+  // The edited object's box drawn at the size of the text typed so far, when that is larger than its own.
+  void drawFreeTextFeedback(QPainter& painter);
+  // The editor hidden and forgotten as shown; what it covered is drawn again.
+  void hideFreeTextEditor();
+  // The editor deleted and forgotten.
+  void dropFreeTextEditor();
+  // The manager is about to destroy the object: when it is the one edited, the editor goes.
+  void forgetEditedObject(const CVeltoAnnotation* annotation);
 
   std::vector<std::pair<CVeltoAnnotation*, int>> selection_;
   CVeltoAnnotation* toolTip_ = nullptr;
   QPointer<CPopupNoteDlg> popup_;
   CVeltoAnnotation* popupAnnotation_ = nullptr;
   std::unique_ptr<Feedback> feedback_;
+  // A child of the owner's widget, which may take it along when it goes first.
+  QPointer<TB_Edit> editor_;
+  TB_Edit* editorShown_ = nullptr;
   // What the manager's removal listener reaches this layer through; cleared when the layer goes, as the manager may
   // outlive it.
   std::shared_ptr<CLayerAnnotation*> self_;
   CVeltoAnnotManager* listenedManager_ = nullptr;
+  Prompts prompts_;
+  std::function<bool()> autoSave_;
+  bool autoSavePending_ = false;
+  // The document's notes and side file were brought in once; a later showing of the same document leaves them.
+  bool loaded_ = false;
+  // Set while a select-and-show runs the event loop, so that it does not start again from there.
+  bool showing_ = false;
 };

@@ -1,5 +1,5 @@
 // The annotation layer's pop-up notes: a note is closed, shown on the page as its picture, or open as the one live
-// window of the layer; and the book notifications that open, close and hide them.
+// window of the layer.
 #include <QApplication>
 
 #include "app/view/annotation_layer/annotation_layer.h"
@@ -12,9 +12,6 @@
 #include "book/net/notes/talk_client.h"
 
 namespace {
-
-// Code 11's reason for an object that leaves the selection.
-constexpr std::uint32_t kDeselect = 0x800000;
 
 // Client pixels of the page window for a rectangle of the widget the notes live in.
 QRect toClient(const QRect& r, const QWidget* widget) {
@@ -81,19 +78,16 @@ void CLayerAnnotation::ClosePopupNote() {
 
 void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {
   CPDFBook& b = *book();
-  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a.objectNumber > 0) {
-    const ScopedPageSelection selection(list, a.page);
-    if (const int i = selection ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1; i >= 0) {
-      const int popup = list->GetRefEntry(i, "Popup");
-      const int p = popup > 0 ? list->FindByObjNum(popup) : -1;
-      if (p >= 0) {
-        list->SetBoolEntry(p, "Open", open);
-      } else {
-        // The pixel size is written as points, as stored notes are read back.
-        list->SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
-      }
+  withEntry(a, [&a, open](CPDFAnnotList& list, int i) {
+    const int popup = list.GetRefEntry(i, "Popup");
+    const int p = popup > 0 ? list.FindByObjNum(popup) : -1;
+    if (p >= 0) {
+      list.SetBoolEntry(p, "Open", open);
+    } else {
+      // The pixel size is written as points, as stored notes are read back.
+      list.SetPopup(i, open, a.popupX, a.popupY - a.popupHeight, a.popupX + a.popupWidth, a.popupY);
     }
-  }
+  });
   if (CTalkClient* client = b.GetTalkClient()) {
     if (CTalk* talk = client->FindTalk(a.name)) {
       if (talk->SetAppearance(a.page, a.SaveToXMLString().toStdString()) > 0) client->modified = true;
@@ -146,61 +140,4 @@ bool CLayerAnnotation::RefreshPopupBitmap(CVeltoAnnotation* a) {
   if (PopupState(a) <= 0) return false;
   ShowPopupNote(a);
   return true;
-}
-
-bool CLayerAnnotation::OnBookNotify(BookNotification code, const NotifyArg& arg) {
-  switch (code) {
-    case BookNotification::kBeforeChange:
-    case BookNotification::kDocumentClosing:
-    case BookNotification::kDocumentReplaced:
-    case BookNotification::kFullscreenStarting:
-    case BookNotification::kFullscreenEnding:
-      ClosePopupNote();
-      selection_.clear();
-      return false;
-    case BookNotification::kSetTool:
-    case BookNotification::kPagesEditing:
-      ClosePopupNote();
-      return false;
-    case BookNotification::kAnnotsChanged:
-      break;
-    default:
-      return false;
-  }
-  CVeltoAnnotManager* m = manager();
-  if (!bookReady() || m == nullptr) return false;
-  CVeltoAnnotation* a = arg.isAll() ? nullptr : m->GetAt(static_cast<int>(arg.item()));
-  bool consumed = false;
-  switch (arg.reason()) {
-    case notify_reason::kOpenPopup:
-      if (a != nullptr) {
-        ShowPopupNote(a);
-        OpenPopupNote(a);
-      }
-      consumed = true;
-      break;
-    case notify_reason::kPopupClosed:
-      if (a != nullptr) HidePopupNote(a);
-      consumed = true;
-      break;
-    case notify_reason::kDeleted:
-    case notify_reason::kPropertiesChanged:
-      ClosePopupNote();
-      break;
-    case kDeselect:
-      if (a != nullptr && IsSelected(a)) {
-        std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
-        invalidate();
-      }
-      break;
-    case notify_reason::kListChanged:
-      consumed = true;
-      break;
-    default:
-      break;
-  }
-  // What changed is drawn again, and the book keeps the annotations' changes.
-  book()->InvalidateChangedAnnots();
-  if (m->modified) book()->SetModified(true);
-  return consumed;
 }

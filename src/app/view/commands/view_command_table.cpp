@@ -325,14 +325,18 @@ void ViewCommands::addPageTurning() {
 
 //----- Tools
 
+void ViewCommands::setToolFactory(int command, CSorvikView::ToolFactory factory) {
+  const bool known = toolFactories_.count(command) != 0;
+  toolFactories_[command] = std::move(factory);
+  if (known) return;
+  on(command, [this](CommandId id) { chooseTool(id); });
+  onUpdate(command, [this](CommandUpdate& u) {
+    u.enable(true);
+    u.setChecked(view_.toolId() == u.id());
+  });
+}
+
 void ViewCommands::addTools() {
-  for (CommandId id : {cmd::kZoomInTool, cmd::kZoomOutTool, cmd::kTextSelectTool}) {
-    on(id, [this](CommandId command) { chooseTool(command); });
-    onUpdate(id, [this](CommandUpdate& u) {
-      u.enable(toolFactories_.count(u.id()) != 0);
-      u.setChecked(view_.toolId() == u.id());
-    });
-  }
   on(cmd::kHandTool, [this](CommandId) {
     view_.selectHandTool();
     view_.giveFocus();

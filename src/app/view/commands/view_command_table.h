@@ -12,7 +12,8 @@ class ViewCommands : public velto::platform::CommandHandlers {
  public:
   explicit ViewCommands(CSorvikView& view);
 
-  void setToolFactory(int command, CSorvikView::ToolFactory factory) { toolFactories_[command] = std::move(factory); }
+  // The command chooses the tool that the factory builds, and is checked while that tool is current.
+  void setToolFactory(int command, CSorvikView::ToolFactory factory);
 
   // The zoom step up or down, with the fit that it lands on checked.
   void zoomStep(bool zoomIn);

@@ -82,6 +82,8 @@ class TB_Edit : public QWidget {
   QColor HighlightColor() const { return highlight_; }
   // The box follows the text vertically (frame) or both ways (tight); after the geometry, which clears both.
   void SetFrameMode(bool frame, bool tight);
+  bool IsFrame() const { return frame_; }
+  bool IsTight() const { return tight_; }
 
   //----- Geometry
   void SetLayoutRect(int left, int top, int right, int bottom);
@@ -89,6 +91,8 @@ class TB_Edit : public QWidget {
   void SetRotation(int degrees);
   // The area, in layout units, that always takes the mouse.
   void SetHotRect(const EdgeRect& rect);
+  // In editor device pixels.
+  const QRect& HotRect() const { return hotRect_; }
   QRect GetTextBoundsDevice() const;
   // Asks the page window to draw again around the editor: the rectangle (editor device pixels), or the whole
   // editor, grown by dx and dy and, with a frame, twice the border width. Owners call it when they hide the editor.

@@ -10,16 +10,9 @@
 #include <vector>
 
 #include "app/view/editors/editor_font.h"
+#include "app/view/trackers/edge_rect.h"
 
 class QPainter;
-
-// Edges of a rectangle in layout units or pixels; right and bottom lie just outside it.
-struct EdgeRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-
-  bool isEmpty() const { return right <= left || bottom <= top; }
-  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
 
 // One line of a paragraph: its characters and the advance of each, copied at layout time so that drawing needs no
 // lookup.

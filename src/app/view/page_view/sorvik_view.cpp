@@ -7,6 +7,7 @@
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/annotation_tools/annotation_tools.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_command_table.h"
@@ -85,6 +86,7 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
   setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
   setToolFactory(view_command::kZoomOutTool, &CToolZoomOut::create);
+  for (const AnnotationToolFactory& tool : AnnotationToolFactories()) setToolFactory(tool.command, tool.make);
 }
 
 void CSorvikView::createLayers() {
@@ -95,13 +97,19 @@ void CSorvikView::createLayers() {
   dragDrop->SetStickerManager(stickers_.get());
   appendLayer(std::move(dragDrop));
   appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
-  appendLayer(std::make_unique<CLayerAnnotation>(book(), this));
+  auto annotations = std::make_unique<CLayerAnnotation>(book(), this);
+  annotations->setAutoSave([this] { return settings().autoSaveAnnotations; });
+  appendLayer(std::move(annotations));
   auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
   bookmarks->setAutoSave([this] { return settings().autoSaveBookmarks; });
   appendLayer(std::move(bookmarks));
-  appendLayer(std::make_unique<CLayerWidget>(book(), this));
+  auto widgets = std::make_unique<CLayerWidget>(book(), this);
+  auto paint = std::make_unique<CLayerPaint>(book(), this);
+  // Both layers live as long as the window, so the paint layer may keep the widget layer's quiz input.
+  paint->SetQuizWindow(&widgets->QuizInput());
+  appendLayer(std::move(widgets));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
-  appendLayer(std::make_unique<CLayerPaint>(book(), this));
+  appendLayer(std::move(paint));
 }
 
 void CSorvikView::SetPaintingStore(CPaintingToolData* store) {

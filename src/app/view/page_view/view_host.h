@@ -21,6 +21,8 @@ struct ViewSettings {
   bool applySkin = false;
   // Changed bookmarks are saved at once: into the document, or the automatic bookmark file of a web document.
   bool autoSaveBookmarks = false;
+  // Changed annotations are saved at once: into the document, or the annotation side file of a web document.
+  bool autoSaveAnnotations = false;
 };
 
 // What the view needs of the frame and the document that hold it. The frame implements it and hands it to the view;

@@ -70,6 +70,8 @@ class PageWindow {
   //----- Commands and notifications to the window itself
   // Queues a command for this window's command routing (a layer returns to the hand tool by posting it).
   virtual void postCommand(int command) = 0;
+  // Runs a command through the window's command routing now; whether a receiver took it.
+  virtual bool sendCommand(int command) = 0;
   // The window's own handling of a book notification, at once or queued.
   virtual std::int64_t sendNotify(BookNotification code, const NotifyArg& arg = {}) = 0;
   virtual void postNotify(BookNotification code, NotifyArg arg = {}) = 0;

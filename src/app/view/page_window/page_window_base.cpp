@@ -174,6 +174,8 @@ void PageWindowBase::showToolTip(QPoint client, const QString& text) {
 
 void PageWindowBase::postCommand(int command) { velto::platform::deliverCommand(this, command, false); }
 
+bool PageWindowBase::sendCommand(int command) { return velto::platform::deliverCommand(this, command, true); }
+
 std::int64_t PageWindowBase::sendNotify(BookNotification code, const NotifyArg& arg) {
   return handleBookNotify(code, arg);
 }

@@ -69,6 +69,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   bool isPanning() const { return panning_; }
   void showToolTip(QPoint client, const QString& text) override;
   void postCommand(int command) override;
+  bool sendCommand(int command) override;
   std::int64_t sendNotify(BookNotification code, const NotifyArg& arg = {}) override;
   void postNotify(BookNotification code, NotifyArg arg = {}) override;
 

@@ -334,9 +334,8 @@ bool CPopupNoteDlg::SaveText() {
   // The entry is the note's own, or the object's when the note has none: either way the document keeps the text.
   const int number =
       talk != nullptr && talk->objectNumber > 0 ? talk->objectNumber : static_cast<int>(annotation_->objectNumber);
-  if (list != nullptr && number > 0) {
-    const ScopedPageSelection selection(list, annotation_->page);
-    if (const int i = selection ? list->FindByObjNum(number) : -1; i >= 0) {
+  if (ScopedPageSelection selected(list, annotation_->page); list != nullptr && number > 0 && selected) {
+    if (const int i = list->FindByObjNum(number); i >= 0) {
       list->SetContents(i, text);
       double x1, y1, x2, y2;
       if (annotation_->type == annot_type::kFreeText && number == static_cast<int>(annotation_->objectNumber) &&
@@ -406,8 +405,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
   a.popupWidth = w;
   a.popupHeight = h;
   if (CPDFAnnotList* list = book->GetAnnotList(); list != nullptr && a.objectNumber > 0) {
-    const ScopedPageSelection selection(list, a.page);
-    if (selection) {
+    if (ScopedPageSelection selected(list, a.page); selected) {
       if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
         // The pixel size is stored as the rectangle's size in points, as notes have always been read back.
         const int popup = list->GetRefEntry(i, "Popup");

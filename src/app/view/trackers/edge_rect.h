@@ -12,6 +12,8 @@ struct EdgeRect {
   static EdgeRect fromRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
   int width() const { return right - left; }
   int height() const { return bottom - top; }
+  bool isEmpty() const { return right <= left || bottom <= top; }
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
   // The centre as integer pixels, each coordinate rounded towards zero.
   QPoint centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
   EdgeRect normalized() const {

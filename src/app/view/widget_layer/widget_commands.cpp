@@ -224,7 +224,21 @@ void CLayerWidget::StoreFormData() {
   }
   // The stored data must reach the file: it is lost on closing unless the document counts as changed.
   markModified();
+  finishFields();
   repaintChanged();
+}
+
+// With their values stored, the fields become part of the pages. Field and widget numbers held until now are stale
+// then, also after a run that stopped at a page, which has taken the widgets before it out of the form: the editors
+// and the focus go, and the quiz widgets are made again from the fields that are left.
+void CLayerWidget::finishFields() {
+  (void)fields()->FlattenFields();
+  ReleaseEditors();
+  if (CVeltoTestManager* manager = quiz()) {
+    manager->RemoveAll();
+    manager->Load();
+  }
+  if (owner()) owner()->invalidateAll();
 }
 
 //----- Script messages

@@ -164,7 +164,9 @@ void CLayerWidget::ensureList() {
   list_->SetTabHandler([this](bool forward) { onEditorTab(forward); });
 }
 
-int CLayerWidget::OpenFieldEditor(int widgetNum) {
+int CLayerWidget::OpenFieldEditor(int widgetNum) { return openEditor(widgetNum, true); }
+
+int CLayerWidget::openEditor(int widgetNum, bool focusAction) {
   CPDFFormFields* form = fields();
   if (!form || !owner()) return 0;
   const int field = form->FindByRef(widgetNum);
@@ -178,7 +180,7 @@ int CLayerWidget::OpenFieldEditor(int widgetNum) {
     if (QuizColoringEditor* control = q->CreateControl(*this)) {
       quizControl_ = control;
       current_ = EditorKind::kQuiz;
-      runFocusAction(widgetNum, page);
+      if (focusAction) runFocusAction(widgetNum, page);
       return 1;
     }
   }
@@ -193,7 +195,7 @@ int CLayerWidget::OpenFieldEditor(int widgetNum) {
       result = 1;
     }
   }
-  runFocusAction(widgetNum, page);
+  if (focusAction) runFocusAction(widgetNum, page);
   return result;
 }
 
@@ -209,12 +211,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   // The font comes first: when none can be made the widget keeps its appearance.
   const std::optional<FieldFontDescription> description = EditorFontForField(s.fontName, s.fontTenths);
   if (!description) return false;
-  EditorFont font;
-  font.face = description->family;
-  font.height = s.fontTenths;
-  font.weight = description->weight;
-  font.italic = description->italic;
-  font.faces = EditorFontFaces(*description);
+  const EditorFont font = EditorFontOf(*description);
   if (font.isNull()) return false;
 
   std::uint32_t flags = TB_Text::kFit;
@@ -271,7 +268,6 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetPassword((s.flags & field_flags::kPassword) != 0);
   const bool readOnly = (s.flags & field_flags::kReadOnly) || (s.combo && !(s.flags & field_flags::kEditableCombo));
   editor->SetReadOnly(readOnly);
-  editorWritable_ = !readOnly;
   editor->SetLayoutRect(0, 0, s.layout.right, s.layout.bottom);
   editor->SetDeviceRect(s.window);
   editor->SetRotation(s.rotation);
@@ -294,11 +290,9 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   list.borderColor = s.borderColour.isValid() ? s.borderColour : QColor(Qt::black);
   list.textColor = s.textColour;
   list.background = s.background.isValid() ? s.background : QColor(Qt::white);
-  list.font.face = description->family;
+  list.font = EditorFontOf(*description);
+  // The list lays its items out in whole points.
   list.font.height = std::max(1, (s.fontTenths + kTenths / 2) / kTenths);
-  list.font.weight = description->weight;
-  list.font.italic = description->italic;
-  list.font.faces = EditorFontFaces(*description);
   list.layoutRect = EdgeRect{0, 0, s.layout.right, s.layout.bottom};
   list.deviceRect = s.window;
   list.rotation = s.rotation;
@@ -466,8 +460,8 @@ void CLayerWidget::onEditorClosed(const NotifyArg& arg) {
   bool cancelled = false;
   if (TB_Edit* const* sender = arg.object<TB_Edit*>()) {
     if (*sender != CurrentEditor()) return;
-    // Escape leaves a writable editor read-only before it says that the edit ended.
-    cancelled = editorWritable_ && (*sender)->IsReadOnly();
+    // Only Escape drops the edit: a combo that allows no typing is read-only all along, and its item is the user's.
+    cancelled = (*sender)->WasCancelled();
   }
   EndFieldEdit(!cancelled);
 }

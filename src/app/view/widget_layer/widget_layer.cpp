@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_combo.h"
@@ -178,6 +179,7 @@ void CLayerWidget::takeBookLists() {
 }
 
 void CLayerWidget::ReleaseEditors() {
+  resumeWidget_ = 0;
   if (current_ != EditorKind::kNone) EndFieldEdit(false);
   if (combo_ && combo_->DropDown()) combo_->HideDropDown();
   delete edit_.data();
@@ -190,8 +192,40 @@ void CLayerWidget::ReleaseEditors() {
 }
 
 int CLayerWidget::Show(bool show) {
-  if (!show && current_ != EditorKind::kNone) EndFieldEdit(true);
-  return CLayerBase::Show(show);
+  if (!show && current_ != EditorKind::kNone) {
+    // The page window hides its layers while it lays the pages out again, as when the window is resized or the
+    // menu bar comes and goes: a text or list edit is kept and goes on over the new layout; other controls end.
+    if (current_ == EditorKind::kQuiz || showCount() <= 0) {
+      EndFieldEdit(true);
+    } else {
+      suspendEdit();
+    }
+  }
+  const int count = CLayerBase::Show(show);
+  if (show && count > 0 && resumeWidget_ != 0) resumeEdit();
+  return count;
+}
+
+void CLayerWidget::suspendEdit() {
+  CommitFieldEdit();
+  resumeWidget_ = focused_;
+  // The editor closes without the blur action: the focus stays where it is.
+  const bool active = std::exchange(focusActive_, false);
+  EndFieldEdit(false);
+  focusActive_ = active;
+}
+
+void CLayerWidget::resumeEdit() {
+  const int widgetNum = std::exchange(resumeWidget_, 0);
+  int field = -1, widget = -1, page = 0;
+  if (widgetNum != focused_ || current_ != EditorKind::kNone || !hasLists() || !locate(widgetNum, field, widget, page))
+    return;
+  if (book()->IsPageVisible(page)) {
+    openEditor(widgetNum, false);
+  } else {
+    // Laid out where it is no longer seen: the focus ends with its blur action.
+    EndFieldEdit(true);
+  }
 }
 
 void CLayerWidget::OnEditDeselect() {
@@ -510,7 +544,8 @@ void CLayerWidget::onVisibleRangeChanged() {
   if (focused_ == 0 || !locate(focused_, field, widget, page)) return;
   const auto [first, last] = book()->GetVisiblePageRange();
   if (page >= first && page <= last) return;
-  if (current_ != EditorKind::kNone) EndFieldEdit(true);
+  // Also a focus whose edit a relayout interrupted ends with its blur action.
+  EndFieldEdit(true);
   clearFocus();
 }
 

@@ -95,6 +95,9 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   TB_Edit* TextEditor() const;
   TB_Combo* ComboEditor() const;
   TB_List* ListEditor() const;
+  // The page window as the quiz widgets take input in it: the painting tool hands it presses beside a coloured
+  // widget.
+  QuizPageWindow& QuizInput() { return *this; }
   // The tints laid over white: RGB(203, 234, 255) and, for required fields, RGB(255, 234, 203).
   static QColor HighlightTint(bool required);
 
@@ -104,6 +107,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void ToggleHighlight();
   void CheckAnswers();
   void ClearAnswers();
+  // Stores the form data in the document, then draws the fields into the pages and takes them out of the form; a
+  // required field left empty is focused and flashed instead, and nothing is stored.
   void StoreFormData();
   bool ImportFormDataFrom(const QString& path);
   bool ExportFormDataTo(const QString& path);
@@ -128,6 +133,11 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   QRect widgetWindowRect(int widgetNum, int page);
   QString fieldName(int field) const;
 
+  // Opens the editor of OpenFieldEditor; focusAction: run the widget's "Fo" action, as a new focus does.
+  int openEditor(int widgetNum, bool focusAction);
+  // A relayout closes the editor for a moment: its value is committed, and the edit goes on once it is over.
+  void suspendEdit();
+  void resumeEdit();
   // Opening, by kind of editor.
   bool openTextOrCombo(int widgetNum, int field, int page, const EditorSetup& setup);
   bool openList(int widgetNum, int field, const EditorSetup& setup);
@@ -157,6 +167,7 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void drawPage(QPainter& painter, int page, const QRect& clip);
   void onFlashTick();
   void tellUser(const QString& text) const;
+  void finishFields();
 
   // QuizPageWindow
   velto::platform::TrackingSurface& Surface() override;
@@ -176,8 +187,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool focusActive_ = false;
   // An edit is being ended: the editor's own closing notice, which hiding it sends, changes nothing more.
   bool ending_ = false;
-  // The open text or combo editor takes typing; Escape then leaves it read-only to say that the edit is dropped.
-  bool editorWritable_ = false;
+  // The widget whose edit a relayout interrupted, 0 when none.
+  int resumeWidget_ = 0;
   bool fieldsTaken_ = false;
   bool highlight_ = false;
   bool focusFrame_ = true;

@@ -89,6 +89,10 @@ class CVeltoAnnotManager {
   // The number of shown authors (types) after adding this one.
   int ShowAuthor(const QString& reviewer);
   int ShowType(int type);
+  void HideAuthor(const QString& reviewer) { shownAuthors.remove(reviewer); }
+  void HideType(int type) { shownTypes.remove(type); }
+  bool IsAuthorShown(const QString& reviewer) const { return shownAuthors.contains(reviewer); }
+  bool IsTypeShown(int type) const { return shownTypes.contains(type); }
   // On the page (negative: any page), and through both filters. With an enabled notes client that logs in, the
   // author of an object whose note is known is the name ("nm") of that note's talker.
   bool IsShown(const CVeltoAnnotation* annotation, int page) const;

@@ -90,9 +90,14 @@ enum class BookNotification : std::uint32_t {
   kAnnotPropTextValue = 3591,
   kAnnotPropFlag = 3592,
   kAnnotPropText = 3593,
-  kSetAnnotColor1 = 3603,
-  kSetAnnotColor2 = 3604,
-  kSetAnnotColor3 = 3605,
+  // The frame's property controls ask the annotation layer to change the one selected annotation.
+  kSetAnnotFontName = 3601,
+  kSetAnnotFontSize = 3602,
+  kSetAnnotLineColor = 3603,
+  kSetAnnotTextColor = 3604,
+  kSetAnnotFillColor = 3605,
+  kRemoveAnnotFill = 3606,
+  kSetAnnotOpacity = 3607,
 };
 
 // Reasons of the annotation, bookmark and attachment codes (11, 7, 50, 52). A reason sits above the low 16 bits.

@@ -45,6 +45,7 @@ class ToolView {
 
   CSorvikView& view() { return *view_; }
   CPDFBook& book() { return *book_; }
+  // What the book told the user.
   FakeBookPrompts& prompts() { return prompts_; }
   QWidget* viewport() { return view_->widget(); }
   // The client point of a page point (device pixels are toolkit pixels on the test screen).

@@ -11,10 +11,13 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "app/view/paint_layer/painting_tool.h"
+#include "app/view/widget_layer/widget_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_page_window.h"
+#include "book/forms/quiz/quiz_widget.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/quiz_documents.h"
 #include "tool_view.h"
@@ -228,6 +231,50 @@ TEST_F(WidgetColoringTest, ColourAndWidthFieldsSetThePenOnlyWithValuesThatFit) {
   stroke(view_.at(1, 110, 130), view_.at(1, 170, 130));
   EXPECT_EQ(tool()->PenColor(), 0xFF0000FFu);
   EXPECT_EQ(tool()->PenWidth(), 9.0f);
+}
+
+// Without a stand-in: the page window's own widget layer takes the reader's click with the hand tool and gives the
+// painting tool the presses beside the widget.
+TEST(WidgetColoringInTheWindowTest, AClickStartsThePaintingToolAndPressesBesideReachTheWidget) {
+  ToolView view(ColoringDocument(), 1, {800, 600}, "VELTOBOOK_LUMRA");
+  QTemporaryDir root;
+  CPaintingToolData store(root.path());
+  view.view().SetPaintingStore(&store);
+  store.Load("doc");
+  CPDFFormFields& form = *view.book().GetFormFields();
+  const int area = form.GetWidgetObjNum(form.FindByName(QStringLiteral("DADAVUDED_C.1.A")), 0);
+  auto* coloring = dynamic_cast<CColoringWidget*>(view.book().GetQuizManager()->FindWidget(area));
+  ASSERT_NE(coloring, nullptr);
+  const auto press = [&](QPoint point) {
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QApplication::processEvents();
+  };
+
+  press(view.at(1, 140, 130));
+  auto* tool = dynamic_cast<CToolPainting*>(view.view().tool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->Coloring(), nullptr);
+  EXPECT_EQ(tool->Coloring()->ObjNum(), area);
+  // The click starts the painting tool alone: no image editor opens over the widget.
+  EXPECT_EQ(coloring->Editor(), nullptr);
+
+  // The exercise's colour field, changed meanwhile, sets the pen when it is pressed.
+  const QString blue = QStringLiteral("0000FF");
+  form.SetValue(form.FindByName(QStringLiteral("DADAVUDED_C.1.COLOR")), &blue);
+  press(view.at(1, 140, 70));
+  EXPECT_EQ(store.GetColor(), 0x00FF0000u);
+
+  // Reached by the keyboard instead, the widget opens the image editor over itself.
+  view.view().executeCommand(view_command::kHandTool);
+  QApplication::processEvents();
+  auto* widgets = dynamic_cast<CLayerWidget*>(view.view().findLayer(CLayerWidget::kName));
+  ASSERT_NE(widgets, nullptr);
+  widgets->SetFieldFocus(area);
+  EXPECT_NE(coloring->Editor(), nullptr);
+  EXPECT_EQ(view.view().toolId(), view_command::kHandTool);
+  widgets->EndFieldEdit(false);
+  view.view().SetPaintingStore(nullptr);
 }
 
 }  // namespace

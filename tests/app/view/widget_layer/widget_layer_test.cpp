@@ -17,6 +17,7 @@
 
 #include "../tools/tool_view.h"
 #include "../view_fixture.h"
+#include "app/view/editors/tb_combo.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/editors/tb_list.h"
 #include "app/view/widget_layer/widget_commands.h"
@@ -24,6 +25,8 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/quiz/quiz_manager.h"
+#include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/script/script_engine.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/book_documents.h"
@@ -86,6 +89,9 @@ std::string Form() {
            "/FT /Tx /T (ro) /Ff 1 /V (fixed) /Rect [40 100 140 120]",
            "/FT /Tx /T (DADAVUDED_a) /V (answer) /Rect [40 70 140 90]",
            "/FT /Tx /T (log) /Rect [40 20 390 40]",
+           "/FT /Btn /T (DADAVUDED_P.1.Q) /V /Off /AS /Off /Rect [150 100 170 120] /MK << >> "
+           "/AP << /N << /k 4 0 R /Off 5 0 R >> >>",
+           "/FT /Tx /T (DADAVUDED_P.1.A) /V (k) /Rect [180 100 240 120]",
            "/FT /Btn /T (photo) /Ff 65536 /Rect [260 190 360 230] /MK << >> /A << /S /JavaScript /JS "
            "(Velto_ImageEdit\\(\\);) >>",
        },
@@ -93,6 +99,14 @@ std::string Form() {
            "/FT /Tx /T (code) /MaxLen 5 /Rect [40 240 240 262]",
            "/FT /Tx /T (req) /Ff 2 /Rect [40 200 240 222]",
            "/FT /Tx /T (DADAVUDED_b) /V (kept) /Rect [40 160 140 180]",
+           "/FT /Ch /Ff 131072 /T (size) /Opt [[(s) (Small)] [(m) (Medium)] [(l) (Large)]] /V (m) "
+           "/Rect [260 240 360 262]",
+           "/FT /Btn /T (DADAVUDED_P.2.Q) /V /Off /AS /Off /Rect [260 200 280 220] /MK << >> "
+           "/AP << /N << /k 4 0 R /Off 5 0 R >> >>",
+           "/FT /Tx /T (DADAVUDED_P.2.A) /V (k) /Rect [290 200 350 220]",
+           "/FT /Btn /Ff 32768 /T (radio) /V /Off /AS /Off /Rect [260 160 280 180] /MK << >> "
+           "/AP << /N << /a 4 0 R /Off 5 0 R >> >>",
+           "/FT /Btn /Ff 2 /T (must) /V /Yes /AS /Yes /Rect [300 160 320 180] /MK << >> " + box,
            "/FT /Tx /T (amount) /Rect [40 120 240 142] /AA << /F << /S /JavaScript /JS "
            "(AFNumber_Format\\(2, 0, 0, 0, \"\", true\\);) >> >>",
        }},
@@ -202,6 +216,67 @@ TEST_F(WidgetLayerTest, TypingThenTabCommitsOnceAndSelectsTheNextField) {
   EXPECT_EQ(PDFTextToCString(name ? &*name : nullptr), "Kim");
 }
 
+TEST_F(WidgetLayerTest, AReadOnlyComboKeepsTheChosenItemUnlessEscaped) {
+  layer_->SetFieldFocus(widget("size"));
+  TB_Combo* combo = layer_->ComboEditor();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->hasFocus());
+  ASSERT_TRUE(combo->IsReadOnly());
+  QTest::keyClick(combo, Qt::Key_Down);
+  QTest::keyClick(combo, Qt::Key_Escape);
+  viewtest::settle();
+  EXPECT_EQ(value("size"), "m");
+  EXPECT_FALSE(book().IsModified());
+
+  // Any other end of the edit keeps the item chosen, by its export value.
+  layer_->SetFieldFocus(widget("size"));
+  QTest::keyClick(combo, Qt::Key_Down);
+  QTest::keyClick(combo, Qt::Key_Tab);
+  viewtest::settle();
+  EXPECT_EQ(value("size"), "l");
+  EXPECT_NE(layer_->FocusedWidget(), widget("size"));
+  EXPECT_TRUE(book().IsModified());
+}
+
+TEST_F(WidgetLayerTest, AFocusedFieldScrolledOutOfViewKeepsWhatWasTyped) {
+  click(at(1, 100, 250));
+  ASSERT_TRUE(editor() && editor()->hasFocus());
+  QTest::keyClicks(editor(), "Lee");
+  // Close up on page 2, so that page 1 leaves the window; the layer hears that other pages are shown.
+  view_->view().CenterOnPageView(400, 2, QPointF(200, 150));
+  viewtest::settle();
+  view_->view().sendNotify(BookNotification::kVisibleRange, 0);
+  viewtest::settle();
+  if (layer_->FocusedWidget() != 0) GTEST_SKIP() << "page 1 is still shown";
+  EXPECT_EQ(value("name"), "Lee");
+  EXPECT_EQ(value("log"), "FCDB");
+}
+
+TEST_F(WidgetLayerTest, TypingGoesOnWhenTheWindowLaysThePagesOutAgain) {
+  // The menu bar that a menu's key shows, and hides once its command ran, resizes the page window as this does.
+  layer_->SetFieldFocus(widget("name"));
+  ASSERT_TRUE(editor() && editor()->hasFocus());
+  QTest::keyClicks(editor(), "Le");
+  QWidget* window = view_->view().window();
+  window->resize(window->size() + QSize(60, 40));
+  viewtest::settle();
+  ASSERT_TRUE(editor()->isVisible());
+  EXPECT_TRUE(editor()->hasFocus());
+  // Over the field where the new layout put it.
+  EXPECT_TRUE(book()
+                  .PageToWindowRect(1, 40, 240, 240, 262)
+                  .normalized()
+                  .adjusted(-2, -2, 2, 2)
+                  .contains(editor()->DeviceRect()));
+  QTest::keyClicks(editor(), "e");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("name"), "Lee");
+  // Still one focus and one blur.
+  EXPECT_EQ(value("log").count(u'F'), 1);
+  EXPECT_EQ(value("log").count(u'B'), 1);
+}
+
 TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   const int first = widget("name"), last = widget("amount");
   EXPECT_EQ(layer_->FindNextFocusable(last, true), first);
@@ -221,6 +296,17 @@ TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
   EXPECT_FALSE(form().IsBoxChecked(field("agree"), 0));
   EXPECT_EQ(value("agree"), "");
   EXPECT_EQ(value("log"), "CDCD");
+
+  // A required box turns off too; a radio button that is on stays on.
+  book().GoToPage(2, true);
+  viewtest::settle();
+  click(at(2, 310, 170));
+  EXPECT_FALSE(form().IsBoxChecked(field("must"), 0));
+  for (int i = 0; i < 2; ++i) {
+    click(at(2, 270, 170));
+    EXPECT_TRUE(form().IsBoxChecked(field("radio"), 0)) << i;
+    EXPECT_EQ(value("radio"), "a") << i;
+  }
 
   // A commit that changes nothing runs no calculation.
   set("log", "");
@@ -317,11 +403,16 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   QTest::keyClicks(editor(), "here");
   book().SetModified(false);
   view_->view().executeCommand(widget_command::kStoreFormData);
-  EXPECT_EQ(value("req"), "here");
   const std::string stored = book().ReadCustomDataStream();
   EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << stored;
   EXPECT_EQ(stored.find("<?xml", 1), std::string::npos);
+  EXPECT_NE(stored.find("here"), std::string::npos) << stored;
   EXPECT_TRUE(book().IsModified());
+  // Then the fields are part of the pages: they have left the form, and nothing is focused.
+  EXPECT_LT(field("req"), 0);
+  EXPECT_LT(field("name"), 0);
+  EXPECT_EQ(layer_->FocusedWidget(), 0);
+  EXPECT_EQ(layer_->CurrentEditor(), nullptr);
 
   // Saved, the file stays sound and the stored data comes back with it.
   booktest::BookSurroundings saved;
@@ -330,6 +421,12 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
   ASSERT_NE(reopened->OpenFile(copy), 0);
   EXPECT_EQ(reopened->ReadCustomDataStream(), stored);
+  if (outsidetools::have("mutool")) {
+    // The value is drawn into the page's content.
+    const auto [text, drawn] = outsidetools::run("mutool draw -F txt -o - '" + copy.toStdString() + "' 2");
+    EXPECT_EQ(drawn, 0) << text;
+    EXPECT_NE(text.find("here"), std::string::npos) << text;
+  }
   if (!outsidetools::have("qpdf")) return;
   const auto [out, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
   EXPECT_EQ(status, 0) << out;
@@ -359,12 +456,42 @@ TEST_F(WidgetLayerTest, ExportedFormDataComesBackIntoAFreshCopy) {
   EXPECT_EQ(view_->prompts().messages.size(), 2u);
 }
 
-TEST_F(WidgetLayerTest, ClearAnswersEmptiesTheCurrentPageOnly) {
-  book().GoToPage(1, true);
-  view_->view().executeCommand(widget_command::kClearAnswers);
-  EXPECT_EQ(value("DADAVUDED_a"), "");
-  EXPECT_EQ(value("DADAVUDED_b"), "kept");
-  EXPECT_TRUE(book().IsModified());
+TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
+  CVeltoTestManager* quiz = book().GetQuizManager();
+  ASSERT_NE(quiz, nullptr);
+  CVeltoTestWidget* first = quiz->FindWidget(widget("DADAVUDED_P.1.Q"));
+  CVeltoTestWidget* second = quiz->FindWidget(widget("DADAVUDED_P.2.Q"));
+  ASSERT_TRUE(first && second && first->IsQuestion() && second->IsQuestion());
+  const struct {
+    int page;
+    CVeltoTestWidget* checked;
+    CVeltoTestWidget* untouched;
+    const char* cleared;
+    const char* kept;
+    const char* answer;
+    const char* otherAnswer;
+  } pages[] = {{1, first, second, "DADAVUDED_a", "DADAVUDED_b", "DADAVUDED_P.1.A", "DADAVUDED_P.2.A"},
+               {2, second, first, "DADAVUDED_b", "DADAVUDED_a", "DADAVUDED_P.2.A", "DADAVUDED_P.1.A"}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    set("DADAVUDED_a", "answer");
+    set("DADAVUDED_b", "kept");
+    set("DADAVUDED_P.1.A", "k");
+    set("DADAVUDED_P.2.A", "k");
+    book().GoToPage(p.page, true);
+    viewtest::settle();
+    ASSERT_EQ(book().GetCurrentPage(), p.page);
+    view_->view().executeCommand(widget_command::kCheckAnswers);
+    EXPECT_NE(p.checked->State(), -1);
+    EXPECT_EQ(p.untouched->State(), -1);
+    view_->view().executeCommand(widget_command::kClearAnswers);
+    EXPECT_EQ(p.checked->State(), -1);
+    EXPECT_EQ(value(p.cleared), "");
+    EXPECT_EQ(value(p.kept), p.page == 1 ? "kept" : "answer");
+    EXPECT_EQ(value(p.answer), "");
+    EXPECT_EQ(value(p.otherAnswer), "k");
+    EXPECT_TRUE(book().IsModified());
+  }
 }
 
 TEST_F(WidgetLayerTest, AScriptFocusesAField) {

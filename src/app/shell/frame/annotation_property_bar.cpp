@@ -1,0 +1,233 @@
+#include "app/shell/frame/annotation_property_bar.h"
+
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <charconv>
+
+#include "app/view/annotation_layer/annotation_commands.h"
+#include "platform/command/command_router.h"
+#include "toolkit/controls/colour/color_button.h"
+#include "toolkit/controls/window/toolkit_message.h"
+
+namespace velto::app {
+
+namespace {
+
+namespace control = annot_property_control;
+
+constexpr int kFontSizes[] = {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 72};
+constexpr const char* kColorChosen = "CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally";
+
+// The first whole number of a text such as "12 pt" or "80 %"; none when it has no digits.
+std::optional<int> leadingNumber(const QString& text) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  int value = 0;
+  const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+  if (error != std::errc() || end == bytes.constData()) return std::nullopt;
+  return value;
+}
+
+void showText(QComboBox* box, const QString& text) {
+  if (box->isEditable()) {
+    box->setEditText(text);
+  } else {
+    box->setCurrentIndex(box->findText(text));
+  }
+}
+
+}  // namespace
+
+CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::CommandRouter& router,
+                                               std::function<void(BookNotification, NotifyArg)> send)
+    : QToolBar(parent), router_(router), send_(std::move(send)) {
+  setObjectName(QStringLiteral("AnnotationPropertyBar"));
+  setWindowTitle(tr("Annotation Properties"));
+
+  fontName_ = new QFontComboBox(this);
+  fontName_->setProperty("controlId", control::kFontName);
+  fontName_->setToolTip(tr("Font"));
+  fontName_->setEditText(QString());
+  connect(fontName_, &QComboBox::activated, this, [this] {
+    if (showing_) return;
+    const QString family = fontName_->currentFont().family();
+    send_(BookNotification::kSetAnnotFontName, NotifyArg::object(family));
+  });
+  addWidget(fontName_);
+
+  textColor_ = makeColorButton(control::kTextColor, tr("Text Color"));
+
+  fontSize_ = new QComboBox(this);
+  fontSize_->setProperty("controlId", control::kFontSize);
+  fontSize_->setEditable(true);
+  fontSize_->setToolTip(tr("Font Size"));
+  for (const int size : kFontSizes) fontSize_->addItem(QStringLiteral("%1 pt").arg(size));
+  fontSize_->setEditText(QString());
+  connect(fontSize_, &QComboBox::activated, this,
+          [this] { sendNumberOf(fontSize_, BookNotification::kSetAnnotFontSize); });
+  connect(fontSize_->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { sendNumberOf(fontSize_, BookNotification::kSetAnnotFontSize); });
+  addWidget(fontSize_);
+
+  lineColor_ = makeColorButton(control::kLineColor, tr("Line Color"));
+
+  lineWidth_ = new QToolButton(this);
+  lineWidth_->setProperty("controlId", control::kLineWidth);
+  lineWidth_->setText(tr("Line Width"));
+  lineWidth_->setToolTip(tr("Line Width"));
+  lineWidth_->setPopupMode(QToolButton::InstantPopup);
+  auto* widths = new QMenu(lineWidth_);
+  for (int n = 1; n <= 10; ++n) {
+    QAction* width = widths->addAction(QStringLiteral("%1 pt").arg(n));
+    const int command = annot_command::kLineWidthNone + n;
+    width->setCheckable(true);
+    width->setData(command);
+    connect(width, &QAction::triggered, this, [this, command] { router_.execute(command); });
+  }
+  // Each width shows whether the selected annotation has it.
+  connect(widths, &QMenu::aboutToShow, this, [this, widths] {
+    for (QAction* width : widths->actions()) {
+      platform::CommandUpdate update(width->data().toInt());
+      router_.update(update);
+      width->setEnabled(update.enabled());
+      width->setChecked(update.check() == platform::CommandUpdate::Check::kChecked);
+    }
+  });
+  lineWidth_->setMenu(widths);
+  addWidget(lineWidth_);
+
+  fillColor_ = makeColorButton(control::kFillColor, tr("Fill Color"));
+
+  noFill_ = new QToolButton(this);
+  noFill_->setProperty("controlId", control::kNoFill);
+  noFill_->setText(tr("No Fill"));
+  noFill_->setToolTip(tr("No Fill"));
+  noFill_->setCheckable(true);
+  connect(noFill_, &QToolButton::clicked, this, [this] {
+    if (showing_) return;
+    send_(BookNotification::kRemoveAnnotFill, NotifyArg());
+  });
+  addWidget(noFill_);
+
+  opacity_ = new QComboBox(this);
+  opacity_->setProperty("controlId", control::kOpacity);
+  opacity_->setEditable(true);
+  opacity_->setToolTip(tr("Opacity"));
+  for (int percent = 100; percent >= 10; percent -= 10) opacity_->addItem(QString::number(percent));
+  opacity_->setEditText(QString());
+  connect(opacity_, &QComboBox::activated, this,
+          [this] { sendNumberOf(opacity_, BookNotification::kSetAnnotOpacity); });
+  connect(opacity_->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { sendNumberOf(opacity_, BookNotification::kSetAnnotOpacity); });
+  addWidget(opacity_);
+}
+
+toolkit::CExtColorButton* CAnnotationPropertyBar::makeColorButton(int id, const QString& tip) {
+  auto* button = new toolkit::CExtColorButton(this);
+  button->setProperty("controlId", id);
+  button->setToolTip(tip);
+  button->m_nMenuNotifyID = id;
+  button->SetColor(kStartColor);
+  addWidget(button);
+  return button;
+}
+
+void CAnnotationPropertyBar::sendNumberOf(QComboBox* box, BookNotification code) {
+  if (showing_) return;
+  if (const std::optional<int> value = leadingNumber(box->currentText())) send_(code, NotifyArg(*value));
+}
+
+bool CAnnotationPropertyBar::event(QEvent* event) {
+  // A colour button reports its choice to the bar, its parent.
+  if (toolkit::ToolkitMessage::Is(event, kColorChosen)) {
+    const auto* message = static_cast<const toolkit::ToolkitMessage*>(event);
+    if (message->wParam() >= 0) {
+      const NotifyArg color(message->wParam());
+      switch (message->lParam()) {
+        case control::kTextColor:
+          send_(BookNotification::kSetAnnotTextColor, color);
+          break;
+        case control::kLineColor:
+          send_(BookNotification::kSetAnnotLineColor, color);
+          break;
+        case control::kFillColor:
+          send_(BookNotification::kSetAnnotFillColor, color);
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+  return QToolBar::event(event);
+}
+
+void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  const QString* text = arg.object<QString>();
+  const auto color = static_cast<toolkit::ColorRef>(arg.number());
+  showing_ = true;
+  switch (code) {
+    case BookNotification::kAnnotPropFirstColor:
+      textColor_->SetColor(color);
+      break;
+    case BookNotification::kAnnotPropValue1:
+      lineColor_->SetColor(color);
+      break;
+    case BookNotification::kAnnotPropValue2:
+      if (arg.number() >= 0) fillColor_->SetColor(color);
+      break;
+    case BookNotification::kAnnotPropLineWidth:  // the font size, as "12 pt"
+      showText(fontSize_, text != nullptr ? *text : QString());
+      break;
+    case BookNotification::kAnnotPropSecondValue:  // the font name
+      fontName_->setEditText(text != nullptr ? *text : QString());
+      break;
+    case BookNotification::kAnnotPropTextValue:  // the opacity in percent
+      showText(opacity_, text != nullptr ? *text : QString());
+      break;
+    case BookNotification::kAnnotPropFlag:  // whether the annotation is filled
+      noFill_->setChecked(arg.number() == 0);
+      break;
+    case BookNotification::kAnnotPropText:
+      fontName_->setEditText(QString());
+      break;
+    default:
+      break;
+  }
+  showing_ = false;
+  if (code < BookNotification::kAnnotPropFirstColor || code > BookNotification::kAnnotPropText) RequestUpdate();
+}
+
+void CAnnotationPropertyBar::RequestUpdate() {
+  if (updatePending_) return;
+  updatePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    updatePending_ = false;
+    UpdateControls();
+  });
+}
+
+void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
+  QToolBar::showEvent(event);
+  RequestUpdate();
+}
+
+void CAnnotationPropertyBar::UpdateControls() {
+  if (updating_) return;
+  updating_ = true;
+  for (QWidget* widget :
+       {static_cast<QWidget*>(fontName_), static_cast<QWidget*>(textColor_), static_cast<QWidget*>(fontSize_),
+        static_cast<QWidget*>(lineColor_), static_cast<QWidget*>(lineWidth_), static_cast<QWidget*>(fillColor_),
+        static_cast<QWidget*>(noFill_), static_cast<QWidget*>(opacity_)}) {
+    platform::CommandUpdate update(widget->property("controlId").toInt());
+    // Without a handler (no page view, no book) a control has nothing to change.
+    const bool decided = router_.update(update);
+    widget->setEnabled(decided && update.enableSet() && update.enabled());
+  }
+  updating_ = false;
+}
+
+}  // namespace velto::app

@@ -1,0 +1,641 @@
+// The annotation layer's commands: pop-up notes, the filters by reviewer and by type, deleting and flattening all
+// annotations, annotation files, shared talks, and the update handlers of the frame's property controls.
+#include "app/view/annotation_layer/annotation_commands.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <array>
+
+#include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/annotation_layer/annotation_strings.h"
+#include "app/view/annotation_layer/talker_setup_dlg.h"
+#include "app/view/page_window/page_window.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+#include "engine/core/base/ghash.h"
+
+using velto::platform::CommandId;
+using velto::platform::CommandUpdate;
+
+namespace {
+
+namespace cmd = annot_command;
+namespace control = annot_property_control;
+
+// The type filter's commands and the types they stand for.
+constexpr std::pair<int, int> kTypeCommands[] = {
+    {33000, annot_type::kHighlight}, {33001, annot_type::kStickyNote},     {33002, annot_type::kLine},
+    {33003, annot_type::kInk},       {33004, annot_type::kUnderline},      {33005, annot_type::kRectangle},
+    {33006, annot_type::kEllipse},   {33007, annot_type::kStrikeOut},      {33008, annot_type::kFreeText},
+    {33010, annot_type::kStamp},     {33011, annot_type::kFileAttachment}, {33012, annot_type::kRedaction},
+};
+
+// The subtypes that flattening every annotation draws into the pages.
+constexpr const char* kFlattenedSubtypes[] = {
+    "Highlight", "Underline", "Squiggly", "StrikeOut",      "Ink",   "Circle",   "Square", "Polygon",
+    "PolyLine",  "Line",      "Text",     "FileAttachment", "Caret", "FreeText", "Stamp",  "Blind"};
+
+// The exchange formats, in the order of the file dialogs' filters.
+QStringList exchangeFilters() {
+  QString own = AnnotationLayerString(annot_string::kAnnotationFileFilter);
+  // The resource's own form is "Text(*.ext)|*.ext||"; the dialog wants the part before the bars.
+  own = own.section(u'|', 0, 0);
+  return {QStringLiteral("Form Data File(*.fdf)"), QStringLiteral("XML Form Data File(*.xfdf)"), own};
+}
+
+bool askYesNo(QWidget* parent, const QString& caption, const QString& question) {
+  return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void tellUser(QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); }
+
+// The extension of a filter such as "Form Data File(*.fdf)", without the dot.
+QString filterExtension(const QString& filter) {
+  const int star = filter.lastIndexOf(QStringLiteral("*."));
+  if (star < 0) return {};
+  QString extension = filter.mid(star + 2);
+  extension.remove(u')');
+  return extension.trimmed();
+}
+
+QString askExportPath(QWidget* parent, const QString& title, const QStringList& filters) {
+  QFileDialog dialog(parent, title, QString(), filters.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("fdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString path = dialog.selectedFiles().front();
+  // A name without one of the three extensions takes the chosen filter's, so that the file is written at all.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix != u"fdf" && suffix != u"xfdf" && suffix != u"xml") {
+    path += u'.' + filterExtension(dialog.selectedNameFilter());
+  }
+  return path;
+}
+
+QStringList askImportPaths(QWidget* parent, const QString& title, const QStringList& filters) {
+  return QFileDialog::getOpenFileNames(parent, title, QString(), filters.join(QStringLiteral(";;")));
+}
+
+bool editTalker(QWidget* parent, std::array<QString, 4>& properties) {
+  CTalkerSetupDlg dialog(parent);
+  dialog.name = properties[0];
+  dialog.email = properties[1];
+  dialog.phone = properties[2];
+  dialog.company = properties[3];
+  if (dialog.DoModal() != QDialog::Accepted) return false;
+  properties = {dialog.name, dialog.email, dialog.phone, dialog.company};
+  return true;
+}
+
+}  // namespace
+
+int AnnotationTypeOfCommand(int command) {
+  for (const auto& [id, type] : kTypeCommands)
+    if (id == command) return type;
+  return 0;
+}
+
+//----- Registration
+
+void CLayerAnnotation::registerCommands() {
+  prompts_ = {askYesNo, tellUser, askExportPath, askImportPaths, editTalker};
+  registerNoteCommands();
+  registerFilterCommands();
+  registerFileCommands();
+  registerTalkCommands();
+  registerPropertyUpdates();
+}
+
+QWidget* CLayerAnnotation::dialogParent() const { return owner() != nullptr ? owner()->widget() : nullptr; }
+
+void CLayerAnnotation::registerNoteCommands() {
+  const auto openSelected = [this](CommandId) {
+    if (!bookReady()) return;
+    CVeltoAnnotation* last = nullptr;
+    for (const auto& [a, index] : std::vector(selection_)) {
+      if (manager() == nullptr || manager()->IndexOf(a) < 0) continue;
+      ShowPopupNote(a);
+      last = a;
+    }
+    if (last != nullptr && manager()->IndexOf(last) >= 0) OpenPopupNote(last);
+  };
+  const auto closeSelected = [this](CommandId) {
+    if (!bookReady()) return;
+    for (const auto& [a, index] : std::vector(selection_)) {
+      if (manager() != nullptr && manager()->IndexOf(a) >= 0) HidePopupNote(a);
+    }
+  };
+  const auto forEveryObject = [this](bool show) {
+    CVeltoAnnotManager* m = manager();
+    if (!bookReady() || m == nullptr) return;
+    for (int k = 0; k < m->GetCount(); ++k) {
+      CVeltoAnnotation* a = m->GetAt(k);
+      if (a == nullptr) continue;
+      if (show) {
+        ShowPopupNote(a);
+      } else {
+        HidePopupNote(a);
+      }
+    }
+  };
+  const auto selectionUpdate = [this](CommandUpdate& u) { u.enable(bookReady() && !selection_.empty()); };
+  on(cmd::kOpenPopupNote, openSelected);
+  on(cmd::kOpenTalk, openSelected);
+  on(cmd::kClosePopupNote, closeSelected);
+  on(cmd::kCloseTalk, closeSelected);
+  for (const int id : {cmd::kOpenPopupNote, cmd::kOpenTalk, cmd::kClosePopupNote, cmd::kCloseTalk})
+    onUpdate(id, selectionUpdate);
+  on(cmd::kOpenAllPopupNotes, [forEveryObject](CommandId) { forEveryObject(true); });
+  on(cmd::kOpenAllTalks, [forEveryObject](CommandId) { forEveryObject(true); });
+  on(cmd::kCloseAllPopupNotes, [forEveryObject](CommandId) { forEveryObject(false); });
+  on(cmd::kCloseAllTalks, [forEveryObject](CommandId) { forEveryObject(false); });
+  for (const int id : {cmd::kOpenAllPopupNotes, cmd::kOpenAllTalks, cmd::kCloseAllPopupNotes, cmd::kCloseAllTalks})
+    onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
+
+  // The tool-bar button's drop-down carries the menu; the button itself does nothing here.
+  on(cmd::kShowHideAnnotations, [](CommandId) {});
+  onUpdate(cmd::kShowHideAnnotations, [this](CommandUpdate& u) { u.enable(annotatable()); });
+
+  on(cmd::kDeleteAll, [this](CommandId) { confirmDeleteAll(); });
+  onUpdate(cmd::kDeleteAll,
+           [this](CommandUpdate& u) { u.enable(annotatable() && manager() != nullptr && manager()->GetCount() > 0); });
+  on(cmd::kFlattenAll, [this](CommandId) { confirmFlatten(true); });
+  onUpdate(cmd::kFlattenAll, [this](CommandUpdate& u) {
+    u.enable(annotatable() && book()->GetAnnotList() != nullptr && manager() != nullptr && manager()->GetCount() > 0);
+  });
+  on(cmd::kFlattenSelected, [this](CommandId) { confirmFlatten(false); });
+  onUpdate(cmd::kFlattenSelected, [this](CommandUpdate& u) {
+    const bool any = std::any_of(selection_.begin(), selection_.end(),
+                                 [](const auto& e) { return e.first->type != annot_type::kRedaction; });
+    u.enable(annotatable() && book()->GetAnnotList() != nullptr && any);
+  });
+
+  onRange(cmd::kLineWidthNone, cmd::kLastLineWidth, [this](CommandId id) {
+    if (id > cmd::kLineWidthNone) SetSelectedLineWidth(id - cmd::kLineWidthNone);
+  });
+  onUpdateRange(cmd::kFirstLineWidth, cmd::kLastLineWidth, [this](CommandUpdate& u) {
+    const CVeltoAnnotation* a = GetFirstSelected();
+    if (a != nullptr && a->HasLineStyle())
+      u.setChecked(static_cast<int>(a->GetLineWidth()) == u.id() - cmd::kLineWidthNone);
+  });
+}
+
+void CLayerAnnotation::registerFilterCommands() {
+  const auto withManager = [this] { return bookReady() && manager() != nullptr; };
+  on(cmd::kShowAll, [this](CommandId) {
+    if (CVeltoAnnotManager* m = manager(); bookReady() && m != nullptr) {
+      m->ResetAuthorFilter(true);
+      m->ResetTypeFilter(true);
+      filterChanged(true, true);
+    }
+  });
+  onUpdate(cmd::kShowAll, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager() && !(manager()->showAllAuthors && manager()->showAllTypes));
+  });
+  on(cmd::kHideAll, [this](CommandId) {
+    if (CVeltoAnnotManager* m = manager(); bookReady() && m != nullptr) {
+      m->ResetAuthorFilter(false);
+      m->ResetTypeFilter(false);
+      filterChanged(true, true);
+    }
+  });
+  onUpdate(cmd::kHideAll,
+           [this, withManager](CommandUpdate& u) { u.enable(withManager() && manager()->CountShown() > 0); });
+  on(cmd::kAllReviewers, [this](CommandId) {
+    if (CVeltoAnnotManager* m = manager(); bookReady() && m != nullptr) {
+      m->ResetAuthorFilter(!m->showAllAuthors);
+      filterChanged(m->showAllAuthors, false);
+    }
+  });
+  onUpdate(cmd::kAllReviewers, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager());
+    if (withManager()) u.setChecked(manager()->showAllAuthors);
+  });
+  on(cmd::kMyAnnotationsOnly, [this](CommandId) {
+    if (CVeltoAnnotManager* m = manager(); bookReady() && m != nullptr) {
+      m->ResetAuthorFilter(false);
+      m->ShowAuthor(ownName());
+      filterChanged(true, true);
+    }
+  });
+  onUpdate(cmd::kMyAnnotationsOnly, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager());
+    if (withManager()) u.setChecked(!manager()->showAllAuthors);
+  });
+  onRange(cmd::kFirstReviewer, cmd::kLastReviewer, [this](CommandId id) { toggleReviewer(id - cmd::kFirstReviewer); });
+  onUpdateRange(cmd::kFirstReviewer, cmd::kLastReviewer, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager());
+    if (!withManager()) return;
+    const CVeltoAnnotManager& m = *manager();
+    u.setChecked(!m.showAllAuthors && m.IsAuthorShown(reviewerName(u.id() - cmd::kFirstReviewer)));
+  });
+  on(cmd::kAllTypes, [this](CommandId) {
+    if (CVeltoAnnotManager* m = manager(); bookReady() && m != nullptr) {
+      m->ResetTypeFilter(!m->showAllTypes);
+      filterChanged(m->showAllTypes, false);
+    }
+  });
+  onUpdate(cmd::kAllTypes, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager());
+    if (withManager()) u.setChecked(manager()->showAllTypes);
+  });
+  onRange(cmd::kFirstType, cmd::kLastType, [this](CommandId id) {
+    if (const int type = AnnotationTypeOfCommand(id); type != 0) toggleType(type);
+  });
+  onUpdateRange(cmd::kFirstType, cmd::kLastType, [this, withManager](CommandUpdate& u) {
+    u.enable(withManager());
+    if (!withManager()) return;
+    const CVeltoAnnotManager& m = *manager();
+    u.setChecked(!m.showAllTypes && m.IsTypeShown(AnnotationTypeOfCommand(u.id())));
+  });
+}
+
+void CLayerAnnotation::filterChanged(bool closePopup, bool dropHidden) {
+  if (closePopup) ClosePopupNote();
+  if (dropHidden) DropHiddenFromSelection();
+  SyncAllHiddenFlags();
+  invalidate();
+}
+
+QString CLayerAnnotation::reviewerName(int index) const {
+  CVeltoAnnotManager* m = manager();
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (client != nullptr && client->IsEnabled() && client->loginMode > 0) {
+    if (index < 0 || index >= client->GetTalkerCount()) return {};
+    const CTalker* talker = client->GetTalker(index);
+    return talker != nullptr ? talker->GetProperty(QStringLiteral("nm")) : QString();
+  }
+  return m != nullptr && index >= 0 && index < m->GetReviewerCount() ? m->GetReviewer(index) : QString();
+}
+
+QString CLayerAnnotation::ownName() const {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (client != nullptr && client->IsEnabled() && client->loginMode > 0)
+    return client->OwnTalker().GetProperty(QStringLiteral("nm"));
+  return manager() != nullptr ? manager()->defaultAuthor : QString();
+}
+
+void CLayerAnnotation::toggleReviewer(int index) {
+  CVeltoAnnotManager* m = manager();
+  if (!bookReady() || m == nullptr) return;
+  const QString name = reviewerName(index);
+  if (m->showAllAuthors) m->ResetAuthorFilter(false);
+  if (m->IsAuthorShown(name)) {
+    m->HideAuthor(name);
+  } else {
+    m->ShowAuthor(name);
+  }
+  filterChanged(true, true);
+}
+
+void CLayerAnnotation::toggleType(int type) {
+  CVeltoAnnotManager* m = manager();
+  if (!bookReady() || m == nullptr) return;
+  if (m->showAllTypes) m->ResetTypeFilter(false);
+  if (m->IsTypeShown(type)) {
+    m->HideType(type);
+  } else {
+    m->ShowType(type);
+  }
+  filterChanged(true, true);
+}
+
+//----- Deleting and flattening
+
+void CLayerAnnotation::confirmDeleteAll() {
+  if (!annotatable() || manager() == nullptr || manager()->GetCount() == 0 || book()->GetTalkClient() == nullptr)
+    return;
+  if (!prompts_.ask(dialogParent(), AnnotationLayerString(annot_string::kDeleteAllCaption),
+                    AnnotationLayerString(annot_string::kDeleteAllQuestion))) {
+    return;
+  }
+  // The question ran the event loop: the document may have gone.
+  if (annotatable()) DeleteAllAnnotations();
+}
+
+int CLayerAnnotation::DeleteAllAnnotations() {
+  CVeltoAnnotManager* m = manager();
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!annotatable() || m == nullptr) return 0;
+  ClosePopupNote();
+  selection_.clear();
+  // Pages never shown keep their annotations unread until now: they go too.
+  book()->LoadPageAnnotations(0);
+  int deleted = 0;
+  for (int k = 0; k < m->GetCount(); ++k) {
+    CVeltoAnnotation* a = m->GetAt(k);
+    // Redaction marks stay whole, as their objects stay: a mark without its entry would show and never be saved.
+    if (a == nullptr || a->toggleLayer || a->dragPiece || a->type == annot_type::kRedaction) continue;
+    if (withEntry(*a, [](CPDFAnnotList& list, int i) { list.DeleteAnnotation(i); })) ++deleted;
+    if (client != nullptr && !a->name.isEmpty()) {
+      if (CTalk* talk = client->FindTalk(a->name)) client->DeleteTalk(talk);
+      a->name.clear();
+    }
+  }
+  book()->InvalidateChangedAnnots();
+  m->Delete(-1, true);
+  book()->SetModified(true);
+  postReasonForAll(notify_reason::kDeleted);
+  invalidate();
+  return deleted;
+}
+
+void CLayerAnnotation::confirmFlatten(bool all) {
+  if (!annotatable()) return;
+  if (!prompts_.ask(dialogParent(), AnnotationLayerString(annot_string::kFlattenCaption),
+                    AnnotationLayerString(annot_string::kFlattenQuestion))) {
+    return;
+  }
+  if (annotatable()) FlattenAnnotations(all);
+}
+
+int CLayerAnnotation::FlattenAnnotations(bool all) {
+  CVeltoAnnotManager* m = manager();
+  CPDFAnnotList* list = book() != nullptr ? book()->GetAnnotList() : nullptr;
+  if (!bookReady() || m == nullptr || list == nullptr) return 0;
+  int flattened = 0;
+  if (all) {
+    OnEditDeselect();
+    GHash<int> subtypes;
+    for (const char* subtype : kFlattenedSubtypes) subtypes.add(GString(subtype), 1);
+    flattened = list->FlattenAll(subtypes);
+    if (flattened == 0) return 0;
+  } else {
+    for (const auto& [a, index] : std::vector(selection_)) {
+      if (m->IndexOf(a) < 0 || a->type == annot_type::kRedaction) continue;
+      withEntry(*a, [&flattened](CPDFAnnotList& entries, int i) { flattened += entries.FlattenAnnotation(i); });
+    }
+    OnEditDeselect();
+  }
+  book()->InvalidateChangedAnnots();
+  // The objects are read again from what the pages now hold.
+  m->RemoveAll();
+  book()->LoadPageAnnotations(0);
+  m->modified = true;
+  book()->SetModified(true);
+  postReasonForAll(notify_reason::kDeleted);
+  invalidate();
+  return flattened;
+}
+
+//----- Annotation files
+
+void CLayerAnnotation::registerFileCommands() {
+  on(cmd::kExport, [this](CommandId) { exportAnnotations(); });
+  onUpdate(cmd::kExport, [this](CommandUpdate& u) { u.enable(bookReady()); });
+  on(cmd::kImport, [this](CommandId) { importAnnotations(); });
+  onUpdate(cmd::kImport, [this](CommandUpdate& u) { u.enable(annotatable()); });
+  // Their own dialogs come with the annotation pane; here they are always there once a book is open.
+  for (const int id : {cmd::kReviewerProperties, cmd::kTalkServer}) {
+    on(id, [](CommandId) {});
+    onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
+  }
+}
+
+void CLayerAnnotation::exportAnnotations() {
+  if (!bookReady() || manager() == nullptr) return;
+  const QString path =
+      prompts_.exportPath(dialogParent(), AnnotationLayerString(annot_string::kExportTitle), exchangeFilters());
+  if (!path.isEmpty()) ExportByExtension(path);
+}
+
+bool CLayerAnnotation::ExportByExtension(const QString& path) {
+  const QString extension = QFileInfo(path).suffix().toLower();
+  bool written = false;
+  if (extension == u"fdf" || extension == u"xfdf") {
+    // The book tells the user itself when the file cannot be written.
+    return ExportFDF(path, extension == u"xfdf");
+  }
+  if (extension == u"xml") written = ExportXML(path);
+  if (!written) prompts_.tell(dialogParent(), AnnotationLayerString(annot_string::kExportFailed).arg(path));
+  return written;
+}
+
+void CLayerAnnotation::importAnnotations() {
+  if (!annotatable() || manager() == nullptr) return;
+  const QStringList paths =
+      prompts_.importPaths(dialogParent(), AnnotationLayerString(annot_string::kImportTitle), exchangeFilters());
+  int count = 0;
+  if (annotatable()) {
+    for (const QString& path : paths) count += ImportByExtension(path);
+  }
+  if (count > 0 && annotatable()) {
+    book()->InvalidateChangedAnnots();
+    markModified();
+    book()->SetModified(true);
+  }
+  // Also after a cancel: the annotation pane lists what there is.
+  postReasonForAll(notify_reason::kAdded);
+  invalidate();
+}
+
+int CLayerAnnotation::ImportByExtension(const QString& path) {
+  const QString extension = QFileInfo(path).suffix().toLower();
+  if (extension == u"fdf") return book()->ImportAnnotationsFDF(path);
+  if (extension == u"xfdf") return book()->ImportAnnotationsXFDF(path);
+  if (extension == u"xml") return ImportTalkFile(&path);
+  return 0;
+}
+
+int CLayerAnnotation::ImportTalkFile(const QString* path) {
+  if (!bookReady()) return 0;
+  const int count = book()->ImportAnnotationsXML(path);
+  book()->InvalidateChangedAnnots();
+  return count;
+}
+
+bool CLayerAnnotation::ExportXML(const QString& path) {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || manager() == nullptr || client == nullptr) return false;
+  UpdateTalkAppearances(nullptr);
+  return client->SaveToXMLFile(path) > 0;
+}
+
+bool CLayerAnnotation::ImportXML(const QString& path) {
+  if (!bookReady() || manager() == nullptr || book()->GetTalkClient() == nullptr) return false;
+  const bool imported = ImportTalkFile(&path) > 0;
+  if (imported) {
+    markModified();
+    book()->SetModified(true);
+  }
+  postReasonForAll(notify_reason::kAdded);
+  invalidate();
+  return imported;
+}
+
+bool CLayerAnnotation::ExportFDF(const QString& path, bool xfdf) {
+  if (!bookReady() || manager() == nullptr) return false;
+  UpdateTalkAppearances(nullptr);
+  return xfdf ? book()->ExportAnnotationsXFDF(path) : book()->ExportAnnotationsFDF(path);
+}
+
+bool CLayerAnnotation::ImportFDF(const QString& path, bool xfdf) {
+  if (!annotatable() || manager() == nullptr) return false;
+  const int count = xfdf ? book()->ImportAnnotationsXFDF(path) : book()->ImportAnnotationsFDF(path);
+  if (count > 0) {
+    book()->InvalidateChangedAnnots();
+    markModified();
+    book()->SetModified(true);
+  }
+  postReasonForAll(notify_reason::kAdded);
+  invalidate();
+  return count > 0;
+}
+
+//----- Talks
+
+void CLayerAnnotation::registerTalkCommands() {
+  const auto client = [this] { return book() != nullptr ? book()->GetTalkClient() : nullptr; };
+  const auto connected = [this, client] {
+    return bookReady() && manager() != nullptr && client() != nullptr && client()->IsEnabled() && client()->ready;
+  };
+  on(cmd::kSendTalks, [this](CommandId) { sendTalks(); });
+  onUpdate(cmd::kSendTalks, [client, connected](CommandUpdate& u) {
+    u.enable(connected() && (client()->GetTalkCount() > 0 || !client()->PendingDeletes().isEmpty()));
+  });
+  on(cmd::kReceiveTalks, [this](CommandId) { receiveTalks(); });
+  onUpdate(cmd::kReceiveTalks, [connected](CommandUpdate& u) { u.enable(connected()); });
+  on(cmd::kSyncTalks, [this](CommandId) {
+    sendTalks();
+    receiveTalks();
+  });
+  onUpdate(cmd::kSyncTalks, [connected](CommandUpdate& u) { u.enable(connected()); });
+  on(cmd::kConnectTalkServer, [this, client](CommandId) {
+    ConnectTalkServer();
+    const bool in = client() != nullptr && client()->ready;
+    prompts_.tell(dialogParent(), AnnotationLayerString(in ? annot_string::kConnected : annot_string::kNotConnected));
+  });
+  onUpdate(cmd::kConnectTalkServer, [this, client](CommandUpdate& u) {
+    u.enable(bookReady() && manager() != nullptr && client() != nullptr && client()->IsEnabled());
+  });
+  onRange(cmd::kFirstTalkClass, cmd::kLastTalkClass, [this](CommandId id) { addTalk(id - cmd::kFirstTalkClass); });
+  onUpdateRange(cmd::kFirstTalkClass, cmd::kLastTalkClass, [this, client](CommandUpdate& u) {
+    u.enable(bookReady() && client() != nullptr && selection_.size() == 1 && selection_.front().first->name.isEmpty());
+  });
+  for (const int id : {cmd::kSetupTalker, cmd::kUserInfo}) {
+    on(id, [this](CommandId) { setupTalker(); });
+    onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
+  }
+}
+
+void CLayerAnnotation::sendTalks() {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || manager() == nullptr || client == nullptr || !client->IsEnabled() || !client->ready) return;
+  UpdateTalkAppearances(nullptr);
+  const int valid = client->ValidateTalks();
+  int message = annot_string::kValidationDamaged;
+  if (valid > 0) {
+    message = client->SendTalks() > 0 ? annot_string::kTalksPushed : annot_string::kTalksNotPushed;
+  } else if (valid == -1) {
+    message = annot_string::kValidationLength;
+  } else if (valid == -2) {
+    message = annot_string::kValidationType;
+  } else if (valid == -3) {
+    message = annot_string::kValidationMissing;
+  }
+  prompts_.tell(dialogParent(), AnnotationLayerString(message));
+}
+
+void CLayerAnnotation::receiveTalks() {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || manager() == nullptr || client == nullptr || !client->IsEnabled() || !client->ready) return;
+  ClosePopupNote();
+  if (client->ReceiveTalks() <= 0) {
+    prompts_.tell(dialogParent(), AnnotationLayerString(annot_string::kTalksNotPulled));
+    return;
+  }
+  ImportTalkFile(nullptr);
+  postReasonForAll(notify_reason::kAdded);
+  invalidate();
+}
+
+void CLayerAnnotation::addTalk(int classIndex) {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || client == nullptr || selection_.size() != 1) return;
+  CVeltoAnnotation* a = selection_.front().first;
+  if (!a->name.isEmpty()) return;
+  const CTalkClass* cls =
+      classIndex >= 0 && classIndex < client->GetClassCount() ? client->GetClass(classIndex) : nullptr;
+  CTalk* talk = client->AddTalk(cls);
+  if (talk == nullptr) return;
+  a->SetName(talk->talkId);
+  client->modified = true;
+  markModified();
+  runCommand(cmd::kOpenPopupNote);
+}
+
+void CLayerAnnotation::setupTalker() {
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || client == nullptr || client->loginMode != 0) return;
+  CTalker& own = client->OwnTalker();
+  static const std::array<QString, 4> kKeys = {QStringLiteral("nm"), QStringLiteral("email"), QStringLiteral("telno"),
+                                               QStringLiteral("company")};
+  std::array<QString, 4> values;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) values[k] = own.GetProperty(kKeys[k]);
+  if (!prompts_.editTalker(dialogParent(), values)) return;
+  // The dialog ran the event loop: the book may have closed, the client with it.
+  if (!bookReady() || book()->GetTalkClient() != client) return;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) own.SetProperty(kKeys[k], values[k]);
+  own.SaveToFile();
+  if (CVeltoAnnotManager* m = manager()) m->defaultAuthor = values[0];
+}
+
+//----- The frame's property controls
+
+CVeltoAnnotation* CLayerAnnotation::onlySelected() const {
+  return propertiesEditable() ? selection_.front().first : nullptr;
+}
+
+bool CLayerAnnotation::propertiesEditable() const {
+  return annotatable() && selection_.size() == 1 && currentTool() == kHandTool;
+}
+
+void CLayerAnnotation::registerPropertyUpdates() {
+  const auto announce = [this](BookNotification code, NotifyArg arg) {
+    if (bookView() != nullptr) bookView()->SendNotify(code, std::move(arg));
+  };
+  const auto isFreeText = [this] {
+    const CVeltoAnnotation* a = onlySelected();
+    return a != nullptr && a->type == annot_type::kFreeText;
+  };
+  onUpdate(control::kFontName, [isFreeText, announce](CommandUpdate& u) {
+    u.enable(isFreeText());
+    if (!u.enabled()) announce(BookNotification::kAnnotPropText, NotifyArg::object(QString()));
+  });
+  onUpdate(control::kTextColor, [isFreeText](CommandUpdate& u) { u.enable(isFreeText()); });
+  onUpdate(control::kFontSize, [isFreeText, announce](CommandUpdate& u) {
+    u.enable(isFreeText());
+    if (!u.enabled()) announce(BookNotification::kAnnotPropLineWidth, NotifyArg::object(QString()));
+  });
+  onUpdate(control::kLineColor, [this](CommandUpdate& u) {
+    const CVeltoAnnotation* a = onlySelected();
+    u.enable(a != nullptr &&
+             (a->HasLineStyle() || a->type == annot_type::kHighlight || a->type == annot_type::kUnderline ||
+              a->type == annot_type::kStrikeOut || a->type == annot_type::kFileAttachment));
+  });
+  onUpdate(control::kLineWidth, [this](CommandUpdate& u) {
+    const CVeltoAnnotation* a = onlySelected();
+    u.enable(a != nullptr && a->HasLineStyle());
+  });
+  for (const int id : {control::kFillColor, control::kNoFill}) {
+    onUpdate(id, [this, announce](CommandUpdate& u) {
+      const CVeltoAnnotation* a = onlySelected();
+      u.enable(a != nullptr && a->HasFillColor());
+      if (!u.enabled()) announce(BookNotification::kAnnotPropFlag, NotifyArg(0));
+    });
+  }
+  onUpdate(control::kFillStyle, [this](CommandUpdate& u) {
+    const CVeltoAnnotation* a = onlySelected();
+    u.enable(a != nullptr && a->HasFillColor() && a->fillColor != -1);
+  });
+  for (const int id : {control::kLineStyle, control::kArrange})
+    onUpdate(id, [this](CommandUpdate& u) { u.enable(onlySelected() != nullptr); });
+  onUpdate(control::kOpacity, [this, announce](CommandUpdate& u) {
+    u.enable(onlySelected() != nullptr);
+    if (!u.enabled()) announce(BookNotification::kAnnotPropTextValue, NotifyArg::object(QString()));
+  });
+}

@@ -1,0 +1,110 @@
+#include "app/view/annotation_tools/annot_creator.h"
+
+#include <algorithm>
+
+#include "app/view/annotation_tools/shape_tracker.h"
+#include "app/view/annotation_tools/tool_cursors.h"
+#include "app/view/commands/view_commands.h"
+#include "app/view/page_window/page_window.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/annotation.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/notify/book_view.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+
+CToolAnnotCreator::CToolAnnotCreator(CPDFBook* book, PageWindow* owner, int commandId, int cursorId)
+    : CToolBase(book, owner, commandId) {
+  setCursor(AnnotationToolCursor(cursorId));
+}
+
+void CToolAnnotCreator::Activate() {
+  if (owner()) owner()->sendCommand(view_command::kDeselect);
+}
+
+void CToolAnnotCreator::Draw(QPainter& painter) {
+  if (band_) band_->paint(painter);
+}
+
+void CToolAnnotCreator::showBand(const BandFeedback* band) {
+  const QRect before = bandBounds_;
+  band_ = band;
+  bandBounds_ = band ? band->bounds() : QRect();
+  if (owner()) owner()->invalidateClient(before.united(bandBounds_));
+}
+
+bool CToolAnnotCreator::OnMouseMove(const ViewMouse& mouse) {
+  if (book() == nullptr || !book()->IsOpen() || owner() == nullptr) return false;
+  if (overShownPage(mouse.point)) return true;
+  owner()->showCursor(QCursor(Qt::ForbiddenCursor));
+  return false;
+}
+
+bool CToolAnnotCreator::overShownPage(QPoint client) const {
+  CPDFBook* b = book();
+  if (b == nullptr || !b->IsOpen() || owner() == nullptr) return false;
+  int page = -1;
+  b->WindowToPagePoint(&page, client);
+  if (page < 1 || !b->IsPageVisible(page)) return false;
+  return b->GetPageWindowRect(page).translated(-owner()->scrollPosition()).contains(client);
+}
+
+CVeltoAnnotManager* CToolAnnotCreator::manager() const {
+  return book() != nullptr && book()->IsOpen() ? book()->GetAnnotManager() : nullptr;
+}
+
+int CToolAnnotCreator::currentPage() const { return book() ? book()->GetCurrentPage() : 0; }
+
+QPointF CToolAnnotCreator::toPage(QPoint client) const {
+  int page = currentPage();
+  return book()->WindowToPagePoint(&page, client);
+}
+
+DRect CToolAnnotCreator::toPageBox(QPoint a, QPoint b) const {
+  const QPointF p = toPage(a), q = toPage(b);
+  return {std::min(p.x(), q.x()), std::min(p.y(), q.y()), std::max(p.x(), q.x()), std::max(p.y(), q.y())};
+}
+
+void CToolAnnotCreator::showPressCursor(int cursorId) const {
+  if (owner()) owner()->showCursor(AnnotationToolCursor(cursorId));
+}
+
+void CToolAnnotCreator::restoreCursor() const {
+  if (owner() && cursor()) owner()->showCursor(*cursor());
+}
+
+void CToolAnnotCreator::invalidateGrown(const QRect& client) const {
+  if (owner())
+    owner()->invalidateClient(
+        client.normalized().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+}
+
+int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object, int imageId, int formObjNum) {
+  CVeltoAnnotManager* annotations = manager();
+  CPDFAnnotList* list = book() ? book()->GetAnnotList() : nullptr;
+  if (annotations == nullptr || list == nullptr || object == nullptr) return -1;
+  // The note shares the object's name; a nameless object takes the note's fresh id as its name.
+  CTalkClient* talks = book()->GetTalkClient();
+  CTalk* talk = talks ? talks->AddTalk(nullptr, nullptr, object->name) : nullptr;
+  if (talk) object->SetName(talk->talkId);
+  annotations->ApplyDefault(*object);
+  if (list->AddAnnotation(*object, imageId, formObjNum) == 0) {
+    // Without an entry the object would show and never be saved.
+    if (talk) talks->DropTalk(talk);
+    return -1;
+  }
+  if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
+  // The page images drawn before the entry was there go.
+  book()->InvalidateChangedAnnots();
+  const DRect r = object->GetRect();
+  invalidateGrown(book()->PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
+  const int index = annotations->Add(std::move(object));
+  annotations->modified = true;
+  book()->SetModified(true);
+  if (bookView()) {
+    bookView()->PostNotify(BookNotification::kAnnotsChanged,
+                           NotifyArg::packed(notify_reason::kAdded, index >= 0 ? index : NotifyArg::kAllItems));
+  }
+  return index;
+}

@@ -1,0 +1,306 @@
+// The annotation layer's commands and notifications in a real page window: the filters, Delete All, annotation
+// files, the property requests of the frame's controls, line widths and automatic saving.
+#include "app/view/annotation_layer/annotation_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "../../../book/net/notes/notes_server_faults.h"
+#include "../tools/tool_view.h"
+#include "app/view/annotation_layer/annotation_layer.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/notify/book_notification.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+
+namespace {
+
+using toolstest::ToolView;
+
+const std::string kSquare =
+    "<< /Type /Annot /Subtype /Square /Rect [50 50 100 100] /C [1 0 0] /BS << /W 3 >> /T (Kim) >>";
+const std::string kHighlight =
+    "<< /Type /Annot /Subtype /Highlight /Rect [50 150 120 165] /QuadPoints [50 165 120 165 50 150 120 150] "
+    "/C [1 1 0] /T (Lee) >>";
+const std::string kRedact = "<< /Type /Annot /Subtype /Redact /Rect [150 50 200 80] /T (Kim) >>";
+const std::string kFreeText =
+    "<< /Type /Annot /Subtype /FreeText /Rect [150 120 260 150] /DA (/Helv 12 Tf 0 g) /Contents (note) >>";
+
+// Two pages; the second carries annotations that nobody has looked at yet.
+std::string twoPages() {
+  return toolstest::toolDocument({{{}, {kSquare, kHighlight, kFreeText}}, {{}, {kSquare, kRedact}}}, 300, 200);
+}
+
+// The subtypes of the page's entries as the document holds them.
+std::vector<std::string> subtypesOn(CPDFBook& book, int page) {
+  CPDFAnnotList& list = *book.GetAnnotList();
+  std::vector<std::string> subtypes;
+  const ScopedPageSelection selected(&list, page);
+  for (int i = 0; i < selected.count(); ++i) {
+    if (auto name = list.GetNameEntry(i, "Subtype")) subtypes.emplace_back(name->view());
+  }
+  return subtypes;
+}
+
+class AnnotationCommands : public ::testing::Test {
+ protected:
+  AnnotationCommands() : view_(twoPages(), 3, {600, 500}) {
+    layer_ = static_cast<CLayerAnnotation*>(view_.view().findLayer(CLayerAnnotation::kName));
+    manager_ = view_.book().GetAnnotManager();
+    CLayerAnnotation::Prompts prompts;
+    prompts.ask = [this](QWidget*, const QString&, const QString& question) {
+      asked_.push_back(question);
+      return true;
+    };
+    prompts.tell = [this](QWidget*, const QString& text) { told_.push_back(text); };
+    prompts.exportPath = [this](QWidget*, const QString&, const QStringList&) { return exportTo_; };
+    prompts.importPaths = [this](QWidget*, const QString&, const QStringList&) { return importFrom_; };
+    prompts.editTalker = [](QWidget*, std::array<QString, 4>&) { return false; };
+    layer_->setPrompts(prompts);
+  }
+
+  CVeltoAnnotation* first(int type) {
+    for (int k = 0; k < manager_->GetCount(); ++k)
+      if (manager_->GetAt(k)->type == type && manager_->GetAt(k)->page == 1) return manager_->GetAt(k);
+    return nullptr;
+  }
+  int shownCount() { return manager_->CountShown(); }
+  void select(int type) {
+    layer_->EmptySelection();
+    layer_->SelectAnnotation(first(type), false);
+  }
+
+  ToolView view_;
+  CLayerAnnotation* layer_ = nullptr;
+  CVeltoAnnotManager* manager_ = nullptr;
+  std::vector<QString> asked_, told_;
+  QString exportTo_;
+  QStringList importFrom_;
+  QTemporaryDir folder_;
+};
+
+TEST_F(AnnotationCommands, HideAllThenShowAllShowsEverythingAndATypeAloneShowsOnlyThatType) {
+  ASSERT_GE(manager_->GetCount(), 3);
+  const int all = shownCount();
+  layer_->runCommand(annot_command::kHideAll);
+  EXPECT_EQ(shownCount(), 0);
+  layer_->runCommand(annot_command::kShowAll);
+  EXPECT_EQ(shownCount(), all);
+
+  // Types: the highlight command while every type shows leaves the highlights alone, and again brings none back.
+  layer_->runCommand(annot_command::kFirstType);
+  EXPECT_EQ(shownCount(), 1);
+  EXPECT_TRUE(manager_->IsShown(first(annot_type::kHighlight), -1));
+  layer_->runCommand(annot_command::kFirstType);
+  EXPECT_EQ(shownCount(), 0);
+  layer_->runCommand(annot_command::kAllTypes);
+  EXPECT_EQ(shownCount(), all);
+
+  // Reviewers: all reviewers toggles to the empty set and back.
+  layer_->runCommand(annot_command::kAllReviewers);
+  EXPECT_EQ(shownCount(), 0);
+  layer_->runCommand(annot_command::kAllReviewers);
+  EXPECT_EQ(shownCount(), all);
+}
+
+TEST_F(AnnotationCommands, DeleteAllAlsoTakesPagesNeverShownAndKeepsRedactionMarksWhole) {
+  layer_->runCommand(annot_command::kDeleteAll);
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0], "Do you want to delete all annotations in the document?");
+  EXPECT_TRUE(subtypesOn(view_.book(), 1).empty());
+  EXPECT_EQ(subtypesOn(view_.book(), 2), std::vector<std::string>{"Redact"});
+  ASSERT_EQ(manager_->GetCount(), 1);
+  EXPECT_EQ(manager_->GetAt(0)->type, annot_type::kRedaction);
+
+  // After saving and reading the file again the mark is still there, whole.
+  const QString saved = folder_.filePath("saved.pdf");
+  ASSERT_NE(view_.book().WriteDocumentTo(saved), 0);
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains("/Redact"));
+}
+
+TEST_F(AnnotationCommands, AnXfdfExportBringsTheAnnotationsBackAfterDeleteAll) {
+  exportTo_ = folder_.filePath("notes.xfdf");
+  layer_->runCommand(annot_command::kExport);
+  ASSERT_TRUE(QFileInfo::exists(exportTo_));
+  layer_->DeleteAllAnnotations();
+  ASSERT_TRUE(subtypesOn(view_.book(), 1).empty());
+  importFrom_ = {exportTo_};
+  layer_->runCommand(annot_command::kImport);
+  const auto back = subtypesOn(view_.book(), 1);
+  EXPECT_NE(std::find(back.begin(), back.end(), "Square"), back.end());
+  EXPECT_NE(std::find(back.begin(), back.end(), "Highlight"), back.end());
+  EXPECT_TRUE(view_.book().IsModified());
+}
+
+TEST_F(AnnotationCommands, AnExportThatCannotBeWrittenSaysSo) {
+  exportTo_ = "/proc/no-such-folder/notes.xml";
+  layer_->runCommand(annot_command::kExport);
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_TRUE(told_[0].contains("notes.xml"));
+}
+
+TEST_F(AnnotationCommands, AWhiteFillOnAnUnfilledRectangleReachesTheDocument) {
+  select(annot_type::kRectangle);
+  view_.book().GetView()->SendNotify(BookNotification::kSetAnnotFillColor, NotifyArg(0xFFFFFF));
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const ScopedPageSelection selected(&list, 1);
+  double r = 0, g = 0, b = 0;
+  ASSERT_GT(
+      list.GetInteriorColor(list.FindByObjNum(static_cast<int>(first(annot_type::kRectangle)->objectNumber)), r, g, b),
+      0);
+  EXPECT_EQ(r, 1.0);
+  EXPECT_EQ(g, 1.0);
+  EXPECT_EQ(b, 1.0);
+  EXPECT_EQ(first(annot_type::kRectangle)->fillColor, 0xFFFFFF);
+}
+
+// Records what the layer announces to the frame's controls.
+class Announcements : public CLayerBase {
+ public:
+  Announcements() : CLayerBase(QStringLiteral("Announcements"), nullptr, nullptr) {}
+  bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
+    if (code == BookNotification::kAnnotPropLineWidth && arg.object<QString>() != nullptr)
+      sizes.push_back(*arg.object<QString>());
+    if (code == BookNotification::kAnnotsChanged && arg.reason() == notify_reason::kPropertiesChanged) ++changes;
+    return false;
+  }
+  std::vector<QString> sizes;
+  int changes = 0;
+};
+
+TEST_F(AnnotationCommands, TheSameFontSizeAnnouncesNothingAndANewOneIsWrittenAndAnnounced) {
+  auto log = std::make_unique<Announcements>();
+  Announcements* heard = log.get();
+  view_.view().appendLayer(std::move(log));
+  select(annot_type::kFreeText);
+  view_.book().GetView()->SendNotify(BookNotification::kSetAnnotFontSize, NotifyArg(12));
+  EXPECT_TRUE(heard->sizes.empty());
+  EXPECT_EQ(heard->changes, 0);
+  view_.book().GetView()->SendNotify(BookNotification::kSetAnnotFontSize, NotifyArg(18));
+  EXPECT_EQ(heard->sizes, std::vector<QString>{"18 pt"});
+  EXPECT_EQ(heard->changes, 1);
+}
+
+TEST_F(AnnotationCommands, ALineWidthTheBorderHasChangesNothing) {
+  select(annot_type::kRectangle);
+  manager_->modified = false;
+  layer_->runCommand(annot_command::kLineWidthNone + 3);
+  EXPECT_FALSE(manager_->modified);
+  layer_->runCommand(annot_command::kLineWidthNone + 5);
+  EXPECT_TRUE(manager_->modified);
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const ScopedPageSelection selected(&list, 1);
+  EXPECT_EQ(list.GetBorderWidth(list.FindByObjNum(static_cast<int>(first(annot_type::kRectangle)->objectNumber))), 5);
+}
+
+TEST_F(AnnotationCommands, ThePropertyControlsAreEnabledForWhatTheSelectionHas) {
+  const auto enabled = [this](int id) {
+    velto::platform::CommandUpdate update(id);
+    layer_->updateCommand(update);
+    return update.enabled();
+  };
+  select(annot_type::kRectangle);
+  EXPECT_TRUE(enabled(annot_property_control::kLineWidth));
+  EXPECT_TRUE(enabled(annot_property_control::kFillColor));
+  EXPECT_FALSE(enabled(annot_property_control::kFontName));
+  select(annot_type::kHighlight);
+  EXPECT_TRUE(enabled(annot_property_control::kLineColor));
+  EXPECT_FALSE(enabled(annot_property_control::kLineWidth));
+  layer_->EmptySelection();
+  EXPECT_FALSE(enabled(annot_property_control::kOpacity));
+}
+
+TEST_F(AnnotationCommands, CodeElevenForAllWithReasonZeroIsConsumed) {
+  EXPECT_TRUE(layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kListChanged)));
+  EXPECT_FALSE(layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kSelect)));
+}
+
+TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
+  layer_->setAutoSave([] { return true; });
+  const QString path = view_.book().GetFilePath();
+  const qint64 before = QFileInfo(path).size();
+  select(annot_type::kRectangle);
+  ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
+  manager_->modified = true;
+  layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
+  QApplication::processEvents();
+  EXPECT_GT(QFileInfo(path).size(), before);
+  EXPECT_FALSE(manager_->modified);
+
+  QFile::setPermissions(path, QFile::ReadOwner);
+  const qint64 saved = QFileInfo(path).size();
+  ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
+  manager_->modified = true;
+  layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
+  QApplication::processEvents();
+  EXPECT_EQ(QFileInfo(path).size(), saved);
+  EXPECT_TRUE(view_.book().IsModified());
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
+  notes_test::LoopbackNotesServer server;
+  server.setScheme("C1", notes_test::kSchemeC1);
+  CTalkClient& client = *view_.book().GetTalkClient();
+  client.serverUrl = QString::fromStdString(server.url());
+  client.docId = "DOC";
+  auto cls = std::make_unique<CTalkClass>(false);
+  cls->sq = "C1";
+  client.AddClass(std::move(cls));
+  // The document's own notes were read before the server named its class; they are left out here.
+  for (int k = 0; k < manager_->GetCount(); ++k) {
+    CVeltoAnnotation* a = manager_->GetAt(k);
+    if (CTalk* talk = client.FindTalk(a->name)) client.DropTalk(talk);
+    a->name.clear();
+  }
+
+  layer_->runCommand(annot_command::kConnectTalkServer);
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_EQ(told_.back(), "Connected to the talk server.\nThe talk server is OK.");
+
+  // A talk of the first class for the selected square, with the class's mandatory text.
+  CVeltoAnnotation* square = first(annot_type::kRectangle);
+  select(annot_type::kRectangle);
+  layer_->runCommand(annot_command::kFirstTalkClass);
+  ASSERT_FALSE(square->name.isEmpty());
+  CTalk* talk = client.FindTalk(square->name);
+  ASSERT_NE(talk, nullptr);
+  talk->SetContent("first reply", "memo");
+  layer_->ClosePopupNote();
+
+  layer_->runCommand(annot_command::kSendTalks);
+  EXPECT_EQ(told_.back(), "Talks was pushed successfully.");
+  EXPECT_EQ(server.notes("DOC").count(square->name.toStdString()), 1u);
+
+  // Received again, the talk still belongs to the square.
+  const std::size_t messages = told_.size();
+  layer_->runCommand(annot_command::kReceiveTalks);
+  EXPECT_EQ(told_.size(), messages) << "no failure reported";
+  EXPECT_NE(client.FindTalk(square->name), nullptr);
+}
+
+TEST_F(AnnotationCommands, SelectAndShowTurnsToTheAnnotationsPageAndSelectsIt) {
+  view_.book().LoadPageAnnotations(0);
+  int index = -1;
+  for (int k = 0; k < manager_->GetCount(); ++k)
+    if (manager_->GetAt(k)->page == 2 && manager_->GetAt(k)->type == annot_type::kRectangle) index = k;
+  ASSERT_GE(index, 0);
+  CVeltoAnnotation* square = manager_->GetAt(index);
+  view_.book().GetView()->SendNotify(BookNotification::kAnnotsChanged,
+                                     NotifyArg::packed(notify_reason::kSelectAndShow, index));
+  EXPECT_EQ(layer_->GetFirstSelected(), square);
+  EXPECT_EQ(layer_->GetSelectedCount(), 1);
+  EXPECT_TRUE(view_.book().IsPageVisible(2));
+}
+
+}  // namespace
