@@ -11,4 +11,9 @@ namespace velto::platform {
 // no Qt and the platform does not link the engine.
 [[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Copies the file at `source` over `target` in the same way, block by block. On failure the target is as it was,
+// nothing is left beside it, and `error` (when given) holds the system's text of what went wrong. A target that is
+// the source itself (the same device and inode) is refused, as copying a file onto itself can only lose it.
+[[nodiscard]] bool copyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);
+
 }  // namespace velto::platform
