@@ -9,10 +9,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/shell/icons/frame_icons.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/property_dialogs/pdf_date_text.h"
 #include "app/shell/save/save_dialogs.h"
@@ -87,12 +90,20 @@ void ShowErrorByMessageBox(QWidget* parent, const QString& text) {
   QMessageBox::warning(parent, PaneText(CEmbeddedFileViewEx::kPaneTitle, "Attachments"), text);
 }
 
-// The theme's icon for the file's type, told by its name alone: nothing is read from disk.
-QIcon IconFor(const QString& name) {
+// The desktop theme's icon for the file's type, told by its name alone: nothing is read from disk. Without a theme
+// that has one, the style's plain file.
+QIcon IconFor(const QString& name, const QStyle& style) {
   static const QMimeDatabase types;
   const QMimeType type = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-  return QIcon::fromTheme(type.iconName(),
-                          QIcon::fromTheme(type.genericIconName(), QIcon::fromTheme("text-x-generic")));
+  for (const QString& icon : {type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")})
+    if (QIcon found = QIcon::fromTheme(icon); !found.isNull()) return found;
+  return style.standardIcon(QStyle::SP_FileIcon);
+}
+
+// The program's picture of the name, else the desktop theme's.
+QIcon ButtonIcon(const char* name) {
+  const QIcon own = themeIcon(QString::fromLatin1(name));
+  return own.isNull() ? QIcon::fromTheme(name) : own;
 }
 
 // The save dialog's filter for the name's extension: "TXT File(*.txt)".
@@ -143,7 +154,7 @@ bool CEmbeddedFileViewEx::Create() {
 void CEmbeddedFileViewEx::buildControls() {
   const auto button = [this](const char* icon, const QString& text) {
     auto* made = new QToolButton(this);
-    made->setIcon(QIcon::fromTheme(icon));
+    made->setIcon(ButtonIcon(icon));
     made->setText(text);
     made->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return made;
@@ -173,6 +184,8 @@ void CEmbeddedFileViewEx::buildControls() {
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   list_->horizontalHeader()->setHighlightSections(false);
+  // What rounding leaves of the width goes to the last column.
+  list_->horizontalHeader()->setStretchLastSection(true);
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, 100);
   connect(list_, &QTableWidget::cellClicked, this, [this] { OnRowClicked(); });
   connect(list_, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -212,7 +225,9 @@ void CEmbeddedFileViewEx::PlaceControls() {
   }
   const int band = option_->sizeHint().height() + kBandMargin;
   list_->setGeometry(0, band, width(), std::max(0, height() - band));
-  const int client = list_->viewport()->width() > 0 ? list_->viewport()->width() : width();
+  // The list's own width, less its frame and a shown scroll bar: the viewport follows only once laid out.
+  int client = list_->contentsRect().width();
+  if (list_->verticalScrollBar()->isVisible()) client -= list_->verticalScrollBar()->width();
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, client * kColumnShares[column] / 100);
   list_->update();
 }
@@ -260,7 +275,7 @@ void CEmbeddedFileViewEx::FillRows() {
   for (int row = 0; row < files_.GetCount(); ++row) {
     const EmbeddedFileEntry& entry = *files_.Get(row);
     QTableWidgetItem* name = Cell(entry.name);
-    name->setIcon(IconFor(entry.name));
+    name->setIcon(IconFor(entry.name, *style()));
     list_->setItem(row, 0, name);
     list_->setItem(row, 1, Cell(entry.annotation ? QStringLiteral("%1 Page").arg(entry.page) : QString()));
     list_->setItem(row, 2, Cell(FormatPdfDateForDisplay(entry.modificationDate)));

@@ -182,6 +182,20 @@ TEST_F(AttachmentsPane, ListsTheDocumentsFilesThenTheAnnotationsWithPageDateAndS
   EXPECT_TRUE(entry(4).annotation);
   EXPECT_EQ(entry(4).key, kAnnotationNumber);
   EXPECT_TRUE(pane_.openButton()->isEnabled());
+  // A click on an annotation's file selects the annotation in the page window.
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  book_->window().clear();
+  const QRect row = pane_.list()->visualRect(pane_.list()->model()->index(4, 0));
+  QTest::mouseClick(pane_.list()->viewport(), Qt::LeftButton, {}, row.center());
+  const CVeltoAnnotManager* manager = book_->book().GetAnnotManager();
+  const int index = manager ? manager->FindByObjNum(kAnnotationNumber) : -1;
+  bool selected = false;
+  for (const FakeBookWindow::Call& call : book_->window().calls())
+    selected |= call.code == BookNotification::kAnnotsChanged && call.arg.reason() == notify_reason::kSelectAndShow &&
+                call.arg.item() == (index < 0 ? NotifyArg::kAllItems : index);
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(pane_.selected(), &entry(4));
   EXPECT_EQ(CEmbeddedFileViewEx::SizeText(0), "0 Byte");
   EXPECT_EQ(CEmbeddedFileViewEx::SizeText(1048575), "1024.0 KB");
 
