@@ -16,19 +16,6 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-bool writeAll(int fd, const char* data, std::size_t left) {
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 void syncFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -53,7 +40,7 @@ class FileBeside {
   FileBeside& operator=(const FileBeside&) = delete;
 
   bool opened() const { return fd_ >= 0; }
-  bool write(const char* data, std::size_t size) { return keep(writeAll(fd_, data, size)); }
+  bool write(const char* data, std::size_t size) { return keep(writeFully(fd_, data, size)); }
   // Flushes the bytes to the disk and puts the file in the target's place.
   bool commit() {
     if (!keep(::fsync(fd_) == 0)) return false;
@@ -98,6 +85,20 @@ bool fail(QString* error, int code) {
 }
 
 }  // namespace
+
+bool writeFully(int fd, const void* data, std::size_t size) {
+  const auto* next = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, next, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    next += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
   FileBeside file(path);

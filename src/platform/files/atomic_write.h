@@ -2,8 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 
 namespace velto::platform {
+
+// Writes all `size` bytes to the open file descriptor, going on after short and interrupted writes. False, with
+// errno telling why, when a write fails.
+[[nodiscard]] bool writeFully(int fd, const void* data, std::size_t size);
 
 // Replaces the file at `path` with `bytes` so that a reader sees either the old or the new content, never a mix:
 // the bytes go to a file beside the target, reach the disk, and then take its name.

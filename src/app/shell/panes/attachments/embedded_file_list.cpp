@@ -21,6 +21,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/attachments/embedded_files.h"
 #include "engine/core/stream/stream.h"
+#include "platform/files/atomic_write.h"
 #include "platform/folders/xdg_folders.h"
 
 namespace velto::app {
@@ -56,19 +57,6 @@ QString shortened(QString name) {
   return stem + extension;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t left) {
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Copies the decoded stream into the open file; 0, or the system's error number of the write that failed.
 int copyStream(Stream& stream, int fd) {
   std::vector<std::uint8_t> block(kBlock);
@@ -77,7 +65,7 @@ int copyStream(Stream& stream, int fd) {
   for (;;) {
     const int got = stream.getBlock(block);
     if (got <= 0) break;
-    if (!writeAll(fd, block.data(), static_cast<std::size_t>(got))) {
+    if (!platform::writeFully(fd, block.data(), static_cast<std::size_t>(got))) {
       error = errno;
       break;
     }

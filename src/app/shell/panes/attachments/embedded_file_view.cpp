@@ -345,14 +345,17 @@ void CEmbeddedFileViewEx::ShowError(const QString& name, const QString& error) {
   questions_.showError(this, text + u'\n' + error);
 }
 
-void CEmbeddedFileViewEx::OpenAttachment(EmbeddedFileEntry& entry) {
-  if (!book_) return;
+QString CEmbeddedFileViewEx::FileOnDisk(EmbeddedFileEntry& entry) {
+  if (!book_) return {};
   QString error;
   const QString path = EmbeddedFileList::FileOf(entry, *book_, &error);
-  if (path.isEmpty()) {
-    ShowError(entry.name, error);
-    return;
-  }
+  if (path.isEmpty()) ShowError(entry.name, error);
+  return path;
+}
+
+void CEmbeddedFileViewEx::OpenAttachment(EmbeddedFileEntry& entry) {
+  const QString path = FileOnDisk(entry);
+  if (path.isEmpty()) return;
   if (!entry.confirmed) {
     QString text = PaneText(kOpenWarning,
                             "Attachment '%s'\nis harmful programs or macros that might harm your computer, and may "
@@ -365,18 +368,14 @@ void CEmbeddedFileViewEx::OpenAttachment(EmbeddedFileEntry& entry) {
 }
 
 void CEmbeddedFileViewEx::SaveAttachment(EmbeddedFileEntry& entry) {
-  if (!book_) return;
-  QString error;
-  const QString path = EmbeddedFileList::FileOf(entry, *book_, &error);
-  if (path.isEmpty()) {
-    ShowError(entry.name, error);
-    return;
-  }
+  const QString path = FileOnDisk(entry);
+  if (path.isEmpty()) return;
   // The bare name: the extracted copy's own folder goes at the next refresh.
   const QString name = EmbeddedFileList::CleanFileName(entry.name);
   const QString suffix = QFileInfo(name).suffix().toLower();
   const QString chosen = questions_.savePath ? questions_.savePath(this, name, SaveFilter(name), suffix) : QString();
   if (chosen.isEmpty()) return;
+  QString error;
   if (!platform::copyFileAtomically(path, chosen, &error)) ShowError(QFileInfo(chosen).fileName(), error);
 }
 

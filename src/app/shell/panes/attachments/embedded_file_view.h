@@ -112,6 +112,8 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   void OnRowClicked();
   void OpenAnnotationAttachment(std::int64_t objectNumber);
   void ShowError(const QString& name, const QString& error);
+  // The entry's copy on disk; empty, after saying why, when it cannot be written.
+  QString FileOnDisk(EmbeddedFileEntry& entry);
 
   bool floating_;
   bool created_ = false;
