@@ -117,6 +117,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 
 void CMainFrame::BindPanes(CPDFBook* book) {
   panesBook_ = book;
+  if (sidePanes_) sidePanes_->setPageWindowCommands(sorvikView_ ? &sorvikView_->commandTarget() : nullptr);
   if (sidePanes_) sidePanes_->Bind(book);
   if (searchPane_) searchPane_->SetBookView(book);
   if (bookmarkPane_) BindBookmarkPane();

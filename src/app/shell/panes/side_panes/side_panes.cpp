@@ -5,6 +5,7 @@
 #include "app/shell/buttons/quen_bit_button.h"
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/attachments/embedded_file_view.h"
 #include "app/shell/panes/layers/layers_view.h"
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/texts/pane_texts.h"
@@ -44,6 +45,8 @@ CSidePanes::CSidePanes(CMainPaneWnd& container) : m_container(container) {
   container.AddPane(pane_command::kThumbnails, pane_text::kThumbnailsTitle, kThumbnailsBitmap,
                     [this] { return MakeThumbnails(); });
   drawStripButton(container, "view-preview");
+  container.AddPane(pane_command::kAttachments, CEmbeddedFileViewEx::kPaneTitle, CEmbeddedFileViewEx::kPaneBitmap,
+                    [this] { return MakeAttachments(); });
   container.AddPane(pane_command::kLayers, pane_text::kLayersTitle, kLayersBitmap, [this] { return MakeLayers(); });
   drawStripButton(container, "layer-visible-on");
 }
@@ -67,6 +70,15 @@ QWidget* CSidePanes::MakeLayers() {
   return m_layers;
 }
 
+QWidget* CSidePanes::MakeAttachments() {
+  m_attachments = new CEmbeddedFileViewEx(&m_container);
+  m_attachments->Create();
+  m_attachments->setPageWindowCommands(m_pageWindow);
+  m_attachments->setBook(m_book);
+  m_attachments->Refresh();
+  return m_attachments;
+}
+
 COutlineView* CSidePanes::outline() const { return m_outline; }
 
 CPageThumbnailView* CSidePanes::thumbnails() {
@@ -79,6 +91,16 @@ CLayersView* CSidePanes::layers() {
   return m_layers;
 }
 
+CEmbeddedFileViewEx* CSidePanes::attachments() {
+  m_container.MakePane(pane_command::kAttachments);
+  return m_attachments;
+}
+
+void CSidePanes::setPageWindowCommands(platform::CommandTarget* target) {
+  m_pageWindow = target;
+  if (m_attachments) m_attachments->setPageWindowCommands(target);
+}
+
 void CSidePanes::Bind(CPDFBook* book) {
   m_book = book;
   if (m_outline) m_outline->SetBookView(book);
@@ -87,6 +109,10 @@ void CSidePanes::Bind(CPDFBook* book) {
     m_thumbnails->SetBookView();
   }
   if (m_layers) m_layers->SetBookView(book);
+  if (m_attachments) {
+    m_attachments->setBook(book);
+    m_attachments->Refresh();
+  }
 }
 
 void CSidePanes::OnBookNotify(BookNotification code, const NotifyArg& arg) {
@@ -105,6 +131,14 @@ void CSidePanes::OnBookNotify(BookNotification code, const NotifyArg& arg) {
     case BookNotification::kLayersChanged:
       if (m_layers) m_layers->OnBookNotify(code, arg);
       break;
+    case BookNotification::kAttachmentsChanged:
+      // Opening an annotation's file needs the pane, shown or not; other changes reach it once it is made.
+      if (arg.reason() == notify_reason::kAttachmentOpen) attachments();
+      if (m_attachments)
+        QTimer::singleShot(0, m_attachments, [pane = m_attachments, code, arg] {
+          if (pane) pane->OnBookNotify(code, arg);
+        });
+      break;
     default:
       break;
   }
@@ -119,25 +153,43 @@ void CSidePanes::EditOutlineAsText() {
   });
 }
 
+void CSidePanes::AddAttachments() {
+  CEmbeddedFileViewEx* pane = attachments();
+  if (!pane) return;
+  if (!m_container.collapsed() && m_container.current() != pane_command::kAttachments)
+    m_container.OnPaneCommand(pane_command::kAttachments);
+  QTimer::singleShot(0, pane, [pane = QPointer(pane)] {
+    if (pane) pane->runPaneCommand(attachments_command::kAddFiles);
+  });
+}
+
 platform::CommandTarget* CSidePanes::paneFor(platform::CommandId id) const {
   for (platform::CommandTarget* pane :
        {m_outline ? &m_outline->commands() : nullptr, m_thumbnails ? &m_thumbnails->commands() : nullptr,
-        m_layers ? &m_layers->commands() : nullptr})
+        m_layers ? &m_layers->commands() : nullptr, m_attachments ? &m_attachments->commands() : nullptr})
     if (pane && pane->handlesCommand(id)) return pane;
   return nullptr;
 }
 
-bool CSidePanes::handlesCommand(platform::CommandId id) const { return paneFor(id) != nullptr; }
+bool CSidePanes::handlesCommand(platform::CommandId id) const {
+  return id == attachments_command::kAddFiles || paneFor(id) != nullptr;
+}
 
 void CSidePanes::runCommand(platform::CommandId id) {
   if (id == outline_command::kEditAsText) {
     EditOutlineAsText();
+  } else if (id == attachments_command::kAddFiles) {
+    AddAttachments();
   } else if (platform::CommandTarget* pane = paneFor(id)) {
     pane->runCommand(id);
   }
 }
 
 bool CSidePanes::updateCommand(platform::CommandUpdate& update) {
+  if (update.id() == attachments_command::kAddFiles) {
+    update.enable(m_book && m_book->IsOpen());
+    return true;
+  }
   platform::CommandTarget* pane = paneFor(update.id());
   return pane && pane->updateCommand(update);
 }

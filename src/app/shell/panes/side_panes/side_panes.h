@@ -9,6 +9,7 @@ class CPDFBook;
 
 namespace velto::app {
 
+class CEmbeddedFileViewEx;
 class CLayersView;
 class CMainPaneWnd;
 class COutlineView;
@@ -19,6 +20,7 @@ namespace pane_command {
 inline constexpr int kOutline = 23368;
 inline constexpr int kThumbnails = 32864;
 inline constexpr int kLayers = 33327;
+inline constexpr int kAttachments = 33290;
 }  // namespace pane_command
 
 // The side panes of the main frame, made inside its pane column: they are shown the frame's book, hear the book's
@@ -40,6 +42,10 @@ class CSidePanes : public platform::CommandTarget {
   // Made now if they were not yet.
   CPageThumbnailView* thumbnails();
   CLayersView* layers();
+  CEmbeddedFileViewEx* attachments();
+
+  // The page window's commands, which the panes offer their own commands first; null: none.
+  void setPageWindowCommands(platform::CommandTarget* target);
 
   // "Edit the outline as text" of the frame's menu, then whatever the panes' own commands are.
   bool handlesCommand(platform::CommandId id) const override;
@@ -49,15 +55,20 @@ class CSidePanes : public platform::CommandTarget {
  private:
   // The frame's command: brings the outline forward first, then lets it open its text dialog.
   void EditOutlineAsText();
+  // The frame's command: brings the attachments forward first, then lets the pane ask for the files to attach.
+  void AddAttachments();
   platform::CommandTarget* paneFor(platform::CommandId id) const;
   QWidget* MakeThumbnails();
   QWidget* MakeLayers();
+  QWidget* MakeAttachments();
 
   CMainPaneWnd& m_container;
   QPointer<COutlineView> m_outline;
   QPointer<CPageThumbnailView> m_thumbnails;
   QPointer<CLayersView> m_layers;
+  QPointer<CEmbeddedFileViewEx> m_attachments;
   CPDFBook* m_book = nullptr;
+  platform::CommandTarget* m_pageWindow = nullptr;
 };
 
 }  // namespace velto::app

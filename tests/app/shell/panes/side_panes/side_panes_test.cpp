@@ -22,11 +22,12 @@ TEST(SidePanes, FillTheColumnFollowTheBookAndAnswerTheFramesCommands) {
   CMainPaneWnd container;
   container.resize(300, 600);
   CSidePanes panes(container);
-  ASSERT_EQ(container.panes().size(), 3u);
+  ASSERT_EQ(container.panes().size(), 4u);
   EXPECT_EQ(container.panes()[0]->command(), pane_command::kOutline);
   EXPECT_EQ(container.panes()[0]->GetTitle(), "Contents");
   EXPECT_EQ(container.panes()[1]->command(), pane_command::kThumbnails);
-  EXPECT_EQ(container.panes()[2]->command(), pane_command::kLayers);
+  EXPECT_EQ(container.panes()[2]->command(), pane_command::kAttachments);
+  EXPECT_EQ(container.panes()[3]->command(), pane_command::kLayers);
   // Panes sit inside the column rather than in windows of their own.
   EXPECT_FALSE(panes.outline()->isWindow());
 
