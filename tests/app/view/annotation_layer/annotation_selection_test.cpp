@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -473,6 +474,31 @@ TEST_F(LineAndAttachment, ADoubleClickOnAnAttachmentAsksForItByItsWholeObjectNum
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().reason(), notify_reason::kAttachmentOpen);
   EXPECT_EQ(log.back().item(), static_cast<std::int64_t>(attachment->objectNumber));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupNote, EscapeInTheNoteClosesItAndNotTheWindowsShortcutOfTheSameKey) {
+  int windowEscapes = 0;
+  QAction escape(view_.view().window());
+  escape.setShortcut(Qt::Key_Escape);
+  view_.view().window()->addAction(&escape);
+  QObject::connect(&escape, &QAction::triggered, [&] { ++windowEscapes; });
+  view_.view().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view_.view()));
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_TRUE(layer_->ShowPopupNote(note));
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  QTest::keyClick(layer_->popupWindow()->editor(), Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_EQ(windowEscapes, 0);
+  EXPECT_EQ(layer_->popupWindow(), nullptr);
+  EXPECT_EQ(layer_->PopupState(note), 0) << "closed, as by its close box";
+  // Away from the note the key is the window's again.
+  QTest::keyClick(view_.viewport(), Qt::Key_Escape);
+  EXPECT_EQ(windowEscapes, 1);
 }
 
 }  // namespace
