@@ -148,6 +148,8 @@ std::array<double, 4> CLayerAnnotation::cropBox(int page) const {
 //----- Slots
 
 void CLayerAnnotation::Attach(CPDFBook* book, PageWindow* owner) {
+  // The same book given back (after full screen) keeps the notes it brought in; another one brings in its own.
+  if (book != this->book()) loaded_ = false;
   CLayerBase::Attach(book, owner);
   selection_.clear();
   toolTip_ = nullptr;
@@ -160,6 +162,7 @@ void CLayerAnnotation::ResetState() {
   ClosePopupNote();
   selection_.clear();
   toolTip_ = nullptr;
+  loaded_ = false;
   dropFreeTextEditor();
 }
 
@@ -473,7 +476,7 @@ bool CLayerAnnotation::OnLButtonDown(const ViewMouse& mouse) {
     if (bookView() != nullptr) bookView()->SendNotify(BookNotification::kAnnotPropText, NotifyArg::object(QString()));
     return false;
   }
-  if (currentTool() != kHandTool && currentTool() != kPaintTool && owner() != nullptr) owner()->postCommand(kHandTool);
+  if (currentTool() != kHandTool && currentTool() != kPaintTool && owner() != nullptr) owner()->sendCommand(kHandTool);
   CVeltoAnnotation* a = manager()->GetAt(i);
   SelectAnnotation(a, mouse.control());
   invalidate();
@@ -487,7 +490,7 @@ bool CLayerAnnotation::pressPopup(const ViewMouse& mouse) {
   CVeltoAnnotation* a = book()->AnnotationPopupAt(mouse.point.x(), mouse.point.y());
   if (a == nullptr || a == popupAnnotation_) return false;
   OpenPopupNote(a);
-  SelectAnnotation(a, false);
+  SelectAnnotation(a, mouse.control());
   invalidate();
   return true;
 }

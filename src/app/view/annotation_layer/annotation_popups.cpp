@@ -19,6 +19,20 @@ QRect toClient(const QRect& r, const QWidget* widget) {
   return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
 }
 
+// A note that never had a place takes the one its window would: its first size, its top-left corner at the bottom
+// right of its annotation. Shown on a page out of sight, it then writes a real pop-up into the document and is drawn
+// once its page comes into view.
+void placeUnplacedNote(CVeltoAnnotation& a, const QWidget* widget) {
+  if (a.popupWidth >= 1 && a.popupHeight >= 1) return;
+  const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+  const auto width =
+      static_cast<int>(a.author.size()) * CPopupNoteDlg::kWidthPerAuthorCharacter + CPopupNoteDlg::kBaseWidth;
+  a.popupWidth = static_cast<int>(width * ratio);
+  a.popupHeight = static_cast<int>(CPopupNoteDlg::kHeight * ratio);
+  a.popupX = a.rect.x2;
+  a.popupY = a.rect.y1;
+}
+
 }  // namespace
 
 int CLayerAnnotation::PopupState(const CVeltoAnnotation* annotation) const {
@@ -116,6 +130,8 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
       window.DetachAnnotation();
     }
     owner()->invalidateClient(GetPopupWindowRect(a));
+  } else {
+    placeUnplacedNote(*a, owner()->widget());
   }
   a->popupOpen = true;
   if (wasClosed) writePopupOpen(*a, true);

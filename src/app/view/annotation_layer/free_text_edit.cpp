@@ -243,9 +243,11 @@ void CLayerAnnotation::CommitFreeTextEdit() {
   auto& text = static_cast<CVeltoFreeTextAnnot&>(*a);
   const QString typed = editorShown_->GetText();
   if (typed.isEmpty() && text.typewriter) {
+    // The editor goes first, handing the focus to the page window, so that the note's removal leaves no focused
+    // editor behind.
+    hideFreeTextEditor();
     DeleteSelected();
     selection_.clear();
-    hideFreeTextEditor();
     return;
   }
   if (typed == a->contents) return;

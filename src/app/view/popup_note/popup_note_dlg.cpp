@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +67,7 @@ CPopupNoteDlg::CPopupNoteDlg(QWidget* parent) : CDialogSK(parent) {
   edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   edit_->installEventFilter(this);
+  installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, &CPopupNoteDlg::onFocusChanged);
 }
 
@@ -291,6 +293,11 @@ void CPopupNoteDlg::cancelModification() {
 
 bool CPopupNoteDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::FocusOut) SaveText();
+  // Escape is the note's own, as it is a dialog's: the window's shortcut of the same key waits.
+  if ((watched == edit_ || watched == this) && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+  }
   return CDialogSK::eventFilter(watched, event);
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -242,6 +246,26 @@ TEST_F(PopupNote, TakesTypedTextClosesOnAClickElsewhereAndStoresItsPlace) {
   EXPECT_NEAR(r.x2 - r.x1, note->popupWidth, 1e-3);
   EXPECT_NEAR(r.y2 - r.y1, note->popupHeight, 1e-3);
   EXPECT_TRUE(view_.book().IsModified());
+
+  // Saved and opened again, the text and the place are the document's.
+  QTemporaryDir folder;
+  const QString saved = folder.filePath("noted.pdf");
+  ASSERT_EQ(view_.book().SaveAs(saved), 1);
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ToolView reopened(file.readAll().toStdString(), 1, {900, 900});
+  CVeltoAnnotManager& again = *reopened.book().GetAnnotManager();
+  ASSERT_EQ(again.GetCount(), 1);
+  const CVeltoAnnotation& back = *again.GetAt(0);
+  EXPECT_EQ(back.contents, "new text");
+  EXPECT_NEAR(back.popupX, note->popupX, 1e-3);
+  EXPECT_NEAR(back.popupY, note->popupY, 1e-3);
+  EXPECT_EQ(back.popupWidth, note->popupWidth);
+  EXPECT_EQ(back.popupHeight, note->popupHeight);
+  if (outsidetools::have("qpdf")) {
+    const auto [out, status] = outsidetools::run("qpdf --check '" + saved.toStdString() + "'");
+    EXPECT_EQ(status, 0) << out;
+  }
 }
 
 TEST_F(PopupNote, AShownNotesPictureSurvivesRepaints) {
@@ -300,6 +324,64 @@ TEST_F(PopupNote, WithoutANoteOnTheServerTheTextStillReachesTheDocument) {
   const int i = list.FindByObjNum(static_cast<int>(note->objectNumber));
   EXPECT_EQ(list.GetStringEntry(i, "Contents").value_or(GString()).str(), "kept");
   list.EndPage();
+}
+
+// Two pages of 600 by 800 points; a note without a pop-up of its own on the second.
+std::string noteOnSecondPage() {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  std::string kids;
+  for (int k = 0; k < 2; ++k) {
+    const int content = pdf.stream("", "");
+    const std::string annots = k == 1 ? " /Annots [" + std::to_string(pdf.object(kNote)) + " 0 R]" : "";
+    kids += std::to_string(pdf.object("<< /Type /Page /Parent " + std::to_string(tree) +
+                                      " 0 R /MediaBox [0 0 600 800] /Contents " + std::to_string(content) + " 0 R" +
+                                      annots + " >>")) +
+            " 0 R ";
+  }
+  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+class NoteOutOfSight : public AnnotationSelection {
+ protected:
+  NoteOutOfSight() : AnnotationSelection(noteOnSecondPage()) {}
+};
+
+TEST_F(NoteOutOfSight, ANoteShownOnAPageOutOfSightGetsAPlaceAndIsDrawnWhenItsPageComes) {
+  view_.book().LoadPageAnnotations(2);
+  ASSERT_EQ(manager_->GetCount(), 1);
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_EQ(note->page, 2);
+  ASSERT_FALSE(view_.book().IsPageVisible(2));
+  ASSERT_TRUE(layer_->ShowPopupNote(note));
+  EXPECT_TRUE(note->popupPicture.isNull()) << "nothing is drawn for a page out of sight";
+  // The pop-up written has the note's first size, at the bottom right of its icon, not a point at the origin.
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  list.BeginPage(2);
+  const int i = list.FindByObjNum(static_cast<int>(note->objectNumber));
+  const int popup = i >= 0 ? list.FindByObjNum(list.GetRefEntry(i, "Popup")) : -1;
+  DRect r;
+  if (popup >= 0) list.GetRect(popup, r.x1, r.y1, r.x2, r.y2, false);
+  list.EndPage();
+  ASSERT_GE(popup, 0);
+  EXPECT_NEAR(r.x1, 170, 1e-3);
+  EXPECT_NEAR(r.y2, 600, 1e-3);
+  EXPECT_NEAR(r.x2 - r.x1, 3 * CPopupNoteDlg::kWidthPerAuthorCharacter + CPopupNoteDlg::kBaseWidth, 1e-3);
+  EXPECT_NEAR(r.y2 - r.y1, CPopupNoteDlg::kHeight, 1e-3);
+
+  view_.book().GoToPage(2, true);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        view_.viewport()->repaint();
+        return !note->popupPicture.isNull();
+      },
+      5000))
+      << "the note is drawn once its page is shown";
+  EXPECT_EQ(layer_->PopupState(note), 1);
 }
 
 TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
@@ -392,6 +474,31 @@ TEST_F(LineAndAttachment, ADoubleClickOnAnAttachmentAsksForItByItsWholeObjectNum
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().reason(), notify_reason::kAttachmentOpen);
   EXPECT_EQ(log.back().item(), static_cast<std::int64_t>(attachment->objectNumber));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupNote, EscapeInTheNoteClosesItAndNotTheWindowsShortcutOfTheSameKey) {
+  int windowEscapes = 0;
+  QAction escape(view_.view().window());
+  escape.setShortcut(Qt::Key_Escape);
+  view_.view().window()->addAction(&escape);
+  QObject::connect(&escape, &QAction::triggered, [&] { ++windowEscapes; });
+  view_.view().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view_.view()));
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_TRUE(layer_->ShowPopupNote(note));
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  QTest::keyClick(layer_->popupWindow()->editor(), Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_EQ(windowEscapes, 0);
+  EXPECT_EQ(layer_->popupWindow(), nullptr);
+  EXPECT_EQ(layer_->PopupState(note), 0) << "closed, as by its close box";
+  // Away from the note the key is the window's again.
+  QTest::keyClick(view_.viewport(), Qt::Key_Escape);
+  EXPECT_EQ(windowEscapes, 1);
 }
 
 }  // namespace
