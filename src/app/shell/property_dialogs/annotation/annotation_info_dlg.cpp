@@ -22,7 +22,7 @@ using velto::toolkit::CExtPropertyStore;
 
 namespace {
 
-// The tab strip's look: the selected tab flat against the grid, without icons.
+// The style bits that the property dialogs give their tab strips.
 constexpr std::uint32_t kTabStyle = 0x1040;
 // What the columns leave free of the view's width.
 constexpr int kColumnSlack = 3;
