@@ -5,15 +5,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "app/shell/property_dialogs/annotation/annotation_info_dlg.h"
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/annotation_layer/annotation_strings.h"
 #include "app/view/annotation_layer/talker_setup_dlg.h"
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_text_string.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/base/ghash.h"
@@ -91,6 +96,89 @@ bool editTalker(QWidget* parent, std::array<QString, 4>& properties) {
   return true;
 }
 
+// Code 11's reason after an object's style became the default of its kind.
+constexpr std::uint32_t kMadeDefault = 0x400000;
+constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
+
+// A colour as the entry writes it: components 0 to 1, -1 each for none.
+struct EntryColor {
+  double r = -1, g = -1, b = -1;
+};
+
+EntryColor entryColor(std::int64_t color) {
+  if (color < 0 || color == kNoColor) return {};
+  return {(color & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, ((color >> 16) & 0xff) / 255.0};
+}
+
+// A colour read from the entry, each component rounded to the nearest byte, or -1 when the entry has none.
+template <class Getter>
+std::int64_t readEntryColor(Getter get) {
+  double r = 0, g = 0, b = 0;
+  if (!get(r, g, b)) return -1;
+  const auto byte = [](double c) { return static_cast<std::int64_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
+  return byte(r) | (byte(g) << 8) | (byte(b) << 16);
+}
+
+// An object colour as the entry's reads compare it: -1 for none.
+std::int64_t comparable(std::int64_t color) { return color < 0 || color == kNoColor ? -1 : color; }
+
+// The text and size of a text box or of a redaction's overlay, as its appearance string holds them.
+void writeTextStyle(CPDFAnnotList& list, int i, std::uint32_t color, double size) {
+  // An appearance string without a colour draws black.
+  const std::int64_t now =
+      readEntryColor([&](double& r, double& g, double& b) { return list.GetTextColor(i, r, g, b); });
+  if (std::max<std::int64_t>(now, 0) != static_cast<std::int64_t>(color)) {
+    const EntryColor c = entryColor(color);
+    list.SetTextColor(i, c.r, c.g, c.b);
+  }
+  if (list.GetFontSize(i) != size) list.SetFontSize(i, size);
+}
+
+void writeRedaction(CPDFAnnotList& list, int i, const CVeltoRedactAnnot& redact) {
+  if (TakePDFTextString(list.GetStringEntry(i, "OverlayText")) != redact.GetOverlayText())
+    list.SetOverlayText(i, redact.GetOverlayText());
+  if (list.GetBoolEntry(i, "Repeat") != (redact.repeat ? 1 : 0)) list.SetRepeat(i, redact.repeat);
+  const std::int64_t now = readEntryColor([&](double& r, double& g, double& b) { return list.GetICColor(i, r, g, b); });
+  if (now != comparable(redact.markColor)) {
+    const EntryColor c = entryColor(redact.markColor);
+    list.SetICColor(i, c.r, c.g, c.b);
+  }
+}
+
+// The object's values into its entry i, each where the entry holds another.
+void writeProperties(CPDFAnnotList& list, int i, const CVeltoAnnotation& a) {
+  const auto differs = [](std::int64_t now, std::int64_t wanted) { return now != comparable(wanted); };
+  const std::int64_t color = readEntryColor([&](double& r, double& g, double& b) { return list.GetColor(i, r, g, b); });
+  if (differs(color, a.color) && comparable(a.color) >= 0) {
+    const EntryColor c = entryColor(a.color);
+    list.SetColor(i, c.r, c.g, c.b);
+  }
+  // The border as the object holds it: solid or dashed with its own dashes. Kinds without a line keep theirs.
+  if (a.HasLineStyle()) {
+    std::array<double, 10> dashes{};
+    const int count = a.GetDashArray(dashes.data());
+    list.SetBorder(i, a.dashed ? 2 : 1, std::vector<double>(dashes.begin(), dashes.begin() + count), a.GetLineWidth());
+  }
+  if (std::lround(list.GetOpacity(i) * 100) != a.opacity) list.SetOpacity(i, a.opacity / 100.0);
+  if (a.HasFillColor()) {
+    const std::int64_t fill =
+        readEntryColor([&](double& r, double& g, double& b) { return list.GetInteriorColor(i, r, g, b); });
+    if (differs(fill, a.fillColor)) {
+      const EntryColor c = entryColor(a.fillColor);
+      list.SetInteriorColor(i, c.r, c.g, c.b);
+    }
+  }
+  if (a.HasLineEndings()) list.SetLineEndings(i, a.lineEndings[0], a.lineEndings[1]);
+  if (a.type == annot_type::kFreeText) {
+    const auto& text = static_cast<const CVeltoFreeTextAnnot&>(a);
+    writeTextStyle(list, i, text.textColor, text.fontSize);
+  } else if (a.type == annot_type::kRedaction) {
+    const auto& redact = static_cast<const CVeltoRedactAnnot&>(a);
+    writeTextStyle(list, i, redact.markTextColor, redact.markFontSize);
+    writeRedaction(list, i, redact);
+  }
+}
+
 }  // namespace
 
 int AnnotationTypeOfCommand(int command) {
@@ -159,6 +247,11 @@ void CLayerAnnotation::registerNoteCommands() {
   // The tool-bar button's drop-down carries the menu; the button itself does nothing here.
   on(cmd::kShowHideAnnotations, [](CommandId) {});
   onUpdate(cmd::kShowHideAnnotations, [this](CommandUpdate& u) { u.enable(annotatable()); });
+
+  on(cmd::kProperties, [this](CommandId) {
+    if (selection_.size() == 1) EditAnnotationProperties(selection_.front().first);
+  });
+  onUpdate(cmd::kProperties, [this](CommandUpdate& u) { u.enable(annotatable() && selection_.size() == 1); });
 
   on(cmd::kDeleteAll, [this](CommandId) { confirmDeleteAll(); });
   onUpdate(cmd::kDeleteAll,
@@ -302,6 +395,37 @@ void CLayerAnnotation::toggleType(int type) {
     m->ShowType(type);
   }
   filterChanged(true, true);
+}
+
+//----- The properties dialog
+
+bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
+  CVeltoAnnotManager* m = manager();
+  CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
+  if (!bookReady() || a == nullptr || m == nullptr || m->IndexOf(a) < 0 || client == nullptr) return false;
+  const CTalk* talk = a->name.isEmpty() ? nullptr : client->FindTalk(a->name);
+  ClosePopupNote();
+  CAnnotationInfoDlg dialog(dialogParent());
+  dialog.annotation = a;
+  dialog.readOnly = (talk != nullptr && !client->IsOwnTalk(talk)) || !annotatable() || a->type < 1;
+  const bool accepted = dialog.DoModal() == QDialog::Accepted;
+  // The dialog ran the event loop: the object, or the whole book, may have gone meanwhile.
+  if (!accepted || dialog.readOnly || !bookReady() || manager() != m || m->IndexOf(a) < 0) return false;
+  if (dialog.modified) {
+    markModified();
+    UpdateTalkAppearances(a);
+    RefreshPopupBitmap(a);
+    a->ReleaseAppearance(&book()->GetAnnotationContext());
+    if (withEntry(*a, [a](CPDFAnnotList& list, int i) { writeProperties(list, i, *a); }))
+      book()->InvalidateChangedAnnots();
+    postReason(notify_reason::kPropertiesChanged, a);
+  }
+  if (dialog.makeDefault) {
+    m->SaveAsDefault(*a);
+    postReason(kMadeDefault, a);
+  }
+  if (dialog.modified) invalidate();
+  return dialog.modified;
 }
 
 //----- Deleting and flattening

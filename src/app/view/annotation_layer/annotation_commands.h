@@ -14,6 +14,9 @@ inline constexpr int kCloseTalk = 33142;
 inline constexpr int kOpenAllTalks = 33143;
 inline constexpr int kCloseAllTalks = 33144;
 
+// The Annotation Properties dialog for the one selected annotation.
+inline constexpr int kProperties = 32941;
+
 // The document's annotations as a whole.
 inline constexpr int kShowHideAnnotations = 32946;
 inline constexpr int kDeleteAll = 33033;

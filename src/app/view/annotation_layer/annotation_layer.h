@@ -110,6 +110,13 @@ class CLayerAnnotation : public CLayerBase {
   int PopupState(const CVeltoAnnotation* annotation) const;
   CPopupNoteDlg* popupWindow() const { return popup_; }
 
+  //----- The properties dialog
+  // Opens "Annotation Properties" for the object and, after OK, writes what changed into its document entry and
+  // keeps its style as its kind's default when asked. The dialog is read-only for another talker's note, a document
+  // that may not be annotated and an object without a kind; its OK then changes nothing. Answers whether the object
+  // changed. Both the properties command and the annotation pane's come here.
+  bool EditAnnotationProperties(CVeltoAnnotation* annotation);
+
   //----- Free-text editing
   // Opens the editor over the free-text object, its document entry hidden meanwhile; false for another object or
   // when no font can be made for it, the entry then shown as before.
