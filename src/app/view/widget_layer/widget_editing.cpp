@@ -266,6 +266,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetReadOnly(readOnly);
   editor->SetLayoutRect(0, 0, s.layout.right, s.layout.bottom);
   editor->SetDeviceRect(s.window);
+  editorScroll_ = owner()->scrollPosition();
   editor->SetRotation(s.rotation);
   editor->SetText(shown);
   editor->show();
@@ -294,6 +295,7 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   list.font.height = std::max(1, (s.fontTenths + kTenths / 2) / kTenths);
   list.layoutRect = EdgeRect{0, 0, s.layout.right, s.layout.bottom};
   list.deviceRect = s.window;
+  editorScroll_ = owner()->scrollPosition();
   list.rotation = s.rotation;
   list.ResetContent();
   const int options = form.GetOptionCount(field);

@@ -255,18 +255,33 @@ void CLayerWidget::resumeEdit() {
 
 void CLayerWidget::OnScrollBy(int dx, int dy, bool doScroll) {
   (void)doScroll;
-  if ((dx == 0 && dy == 0) || !owner()) return;
+  if (current_ == EditorKind::kNone || current_ == EditorKind::kQuiz || (dx == 0 && dy == 0)) return;
+  editorScroll_ += QPoint(dx, dy);
+  moveEditor(QPoint(dx, dy));
+}
+
+// Scrolls that the window makes itself, to show a page or a place, reach the layer only through its paint.
+void CLayerWidget::followScroll() {
+  if (current_ == EditorKind::kNone || current_ == EditorKind::kQuiz || !owner()) return;
+  const QPoint scrolled = owner()->scrollPosition() - editorScroll_;
+  if (scrolled.isNull()) return;
+  editorScroll_ += scrolled;
+  moveEditor(scrolled);
+}
+
+void CLayerWidget::moveEditor(QPoint scrolled) {
+  if (!owner()) return;
   // The drop-down hangs under the field where it was opened: it closes rather than float over another place.
   if (current_ == EditorKind::kCombo && combo_) combo_->HideDropDown();
   TB_Edit* text = current_ == EditorKind::kCombo  ? static_cast<TB_Edit*>(combo_.data())
                   : current_ == EditorKind::kText ? edit_.data()
                                                   : nullptr;
   if (text) {
-    text->SetDeviceRect(text->DeviceRect().translated(-dx, -dy));
+    text->SetDeviceRect(text->DeviceRect().translated(-scrolled));
   } else if (current_ == EditorKind::kList && list_) {
-    list_->deviceRect.translate(-dx, -dy);
+    list_->deviceRect.translate(-scrolled);
     const qreal ratio = owner()->pixelRatio();
-    list_->move(list_->pos() - QPointF(dx / ratio, dy / ratio).toPoint());
+    list_->move(list_->pos() - (QPointF(scrolled) / ratio).toPoint());
   }
 }
 
@@ -594,6 +609,8 @@ void CLayerWidget::Draw(QPainter& painter) {
   if (drawing_ || showCount() <= 0 || !hasLists()) return;
   if (book()->GetPageTurnTool() != nullptr) return;
   drawing_ = true;
+  if (current_ != EditorKind::kNone && owner()->scrollPosition() != editorScroll_)
+    QTimer::singleShot(0, owner()->widget(), [this] { followScroll(); });
   // The pushed look is made from the page as it is, before the focus frame or a tint is drawn over the button.
   if (pressed_) pressed_->SavePicture(painter);
   const QRect clip = painter.clipBoundingRect().toAlignedRect().isEmpty() ? QRect(QPoint(0, 0), owner()->clientSize())

@@ -152,6 +152,9 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   // A relayout closes the editor for a moment: its value is committed, and the edit goes on once it is over.
   void suspendEdit();
   void resumeEdit();
+  // The open editor moves with the page by the scroll since it was placed; moveEditor moves it by a scroll change.
+  void followScroll();
+  void moveEditor(QPoint scrolled);
   // Opening, by kind of editor.
   bool openTextOrCombo(int widgetNum, int field, int page, const EditorSetup& setup);
   bool openList(int widgetNum, int field, const EditorSetup& setup);
@@ -206,6 +209,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool ending_ = false;
   // The widget whose edit a relayout interrupted, 0 when none.
   int resumeWidget_ = 0;
+  // The scroll position the open editor was placed for.
+  QPoint editorScroll_;
   bool fieldsTaken_ = false;
   bool highlight_ = false;
   bool focusFrame_ = true;

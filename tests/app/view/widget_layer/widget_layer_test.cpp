@@ -639,6 +639,14 @@ TEST_F(WidgetLayerTest, TheEditorFollowsItsFieldWhenThePageScrolls) {
                   .normalized()
                   .adjusted(-2, -2, 2, 2)
                   .contains(editor()->DeviceRect()));
+
+  // Also when the window scrolls by itself, as it does to show a place.
+  const QRect placed = editor()->DeviceRect();
+  const QPoint from = view_->view().scrollPosition();
+  view_->view().ScrollTo(from.x(), from.y() - 20);
+  viewtest::settle();
+  ASSERT_NE(view_->view().scrollPosition(), from);
+  EXPECT_EQ(editor()->DeviceRect(), placed.translated(0, from.y() - view_->view().scrollPosition().y()));
 }
 
 TEST_F(WidgetLayerTest, TheArrowShowsOverFields) {
