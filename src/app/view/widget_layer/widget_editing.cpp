@@ -420,7 +420,7 @@ void CLayerWidget::runCalculationOrder(int field) {
     if (!script.isEmpty()) scripts.emplace_back(script, fieldName(target));
   }
   if (scripts.empty()) return;
-  // The work belongs to the book, which it outlives never: it is dropped with the book's script work.
+  // The book outlives the work, which is dropped with the book's script work.
   RunWhenScriptsIdle(book()->GetScriptWork(), [b = book(), id = book()->GetScriptDocumentId(),
                                                source = fieldName(field), scripts = std::move(scripts)] {
     if (!BeginDocumentScript(id)) return;

@@ -609,7 +609,7 @@ void CLayerWidget::Draw(QPainter& painter) {
   if (drawing_ || showCount() <= 0 || !hasLists()) return;
   if (book()->GetPageTurnTool() != nullptr) return;
   drawing_ = true;
-  if (current_ != EditorKind::kNone && owner()->scrollPosition() != editorScroll_)
+  if (current_ != EditorKind::kNone && current_ != EditorKind::kQuiz && owner()->scrollPosition() != editorScroll_)
     QTimer::singleShot(0, owner()->widget(), [this] { followScroll(); });
   // The pushed look is made from the page as it is, before the focus frame or a tint is drawn over the button.
   if (pressed_) pressed_->SavePicture(painter);
