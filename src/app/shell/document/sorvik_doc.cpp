@@ -240,6 +240,7 @@ void CSorvikDoc::OnCloseDocument() {
 }
 
 bool CSorvikDoc::SaveModified() {
+  if (commitOpenEdit) commitOpenEdit();
   const QString title = title_;
   const QString path = pathName_;
   if (!book_->IsModified() || !book_->CanSave(false)) return true;

@@ -78,6 +78,10 @@ class CSorvikDoc : public QObject {
   std::function<void()> beforeDocumentChange;
   // Writes the personal bookmarks of a document read from an address to their automatic file, when they changed.
   std::function<void()> autoSaveBookmarks;
+  // The view's in-place edit of a form field: whether it holds a value the document has not yet, and writing it
+  // into the document, which saving and closing do first.
+  std::function<bool()> hasUncommittedEdit;
+  std::function<void()> commitOpenEdit;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 

@@ -20,7 +20,10 @@ void CSorvikDoc::RegisterCommands() {
   commands_.onUpdate(cmd::kFileRevert,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && IsModified() && !FromAddress()); });
   const auto save = [this](int) { DoFileSave(); };
-  const auto canSave = [this](CommandUpdate& u) { u.enable(IsModified() && book_->CanSave(true) && !FromAddress()); };
+  const auto canSave = [this](CommandUpdate& u) {
+    const bool changed = IsModified() || (hasUncommittedEdit && hasUncommittedEdit());
+    u.enable(changed && book_->CanSave(true) && !FromAddress());
+  };
   commands_.on(cmd::kFileSave, save);
   commands_.on(cmd::kFileSaveAlternate, save);
   commands_.onUpdate(cmd::kFileSave, canSave);

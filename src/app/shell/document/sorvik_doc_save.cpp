@@ -57,6 +57,7 @@ void CSorvikDoc::MarkUntitledMerge() {
 }
 
 bool CSorvikDoc::DoFileSave() {
+  if (commitOpenEdit) commitOpenEdit();
   if (!IsModified()) return true;
   // An untitled document has no file to save onto: it asks for one.
   if (untitledMerge_) return DoSaveAs();
@@ -66,6 +67,7 @@ bool CSorvikDoc::DoFileSave() {
 }
 
 bool CSorvikDoc::DoSaveAs() {
+  if (commitOpenEdit) commitOpenEdit();
   const QString title = title_;
   const QString path = pathName_;
   const bool address = FromAddress();

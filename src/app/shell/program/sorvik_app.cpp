@@ -35,6 +35,7 @@
 #include "app/shell/settings/app_settings.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/widget_layer/widget_layer.h"
 #include "book/core/environment/engine_environment.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/facade/pdf_book.h"
@@ -303,6 +304,16 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   // No tool may work on into the next document, whatever closes or replaces this one.
   document_->beforeDocumentChange = [this] {
     if (view_) view_->PrepareForDocumentChange();
+  };
+  const auto widgetLayer = [this] {
+    return view_ ? dynamic_cast<CLayerWidget*>(view_->findLayer(QString::fromLatin1(CLayerWidget::kName))) : nullptr;
+  };
+  document_->hasUncommittedEdit = [widgetLayer] {
+    CLayerWidget* layer = widgetLayer();
+    return layer && layer->HasUncommittedEdit();
+  };
+  document_->commitOpenEdit = [widgetLayer] {
+    if (CLayerWidget* layer = widgetLayer()) layer->CommitFieldEdit();
   };
   document_->autoSaveBookmarks = [this] {
     if (auto* layer = view_ ? dynamic_cast<CLayerBookmark*>(view_->findLayer(QStringLiteral("BOOKMARK"))) : nullptr)

@@ -116,6 +116,7 @@ std::optional<QCursor> CSorvikView::chooseCursor() const {
   if (!tool() && book()) {
     const BookCursor turn = book()->GetPageTurnCursor();
     if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
     if (turn != BookCursor::kNone) {
       QPoint hotSpot;
       const QImage& image = BookCursorImage(turn, &hotSpot);

@@ -9,7 +9,6 @@
 #include "app/view/page_window/page_window.h"
 #include "app/view/paint_layer/page_picture_geometry.h"
 #include "app/view/paint_layer/paint_layer.h"
-#include "book/annots/objects/annot_manager.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/quiz/quiz_manager.h"
@@ -155,10 +154,7 @@ void CToolPainting::pressBesideWidget(QPoint point) {
   QuizPageWindow* window = layer_ ? layer_->QuizWindow() : nullptr;
   if (widget == nullptr || window == nullptr) return;
   const int answer = widget->OnLButtonDown(*window, point.x(), point.y());
-  if (answer > CVeltoTestWidget::kHandled) {
-    if (CVeltoAnnotManager* annots = b.GetAnnotManager()) annots->modified = true;
-    b.SetModified(true);
-  }
+  if (answer > CVeltoTestWidget::kHandled) MarkFormModified(b);
   // A picked colour box shows its new state at once.
   if (answer > CVeltoTestWidget::kNotHandled) b.InvalidateChangedAnnots();
 }

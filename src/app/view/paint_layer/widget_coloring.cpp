@@ -49,12 +49,12 @@ std::optional<std::uint32_t> ColorRefFromHex(const QString& text) {
   return red | (green << 8) | (blue << 16);
 }
 
-void MarkModified(CPDFBook& book) {
+}  // namespace
+
+void MarkFormModified(CPDFBook& book) {
   if (CVeltoAnnotManager* annots = book.GetAnnotManager()) annots->modified = true;
   book.SetModified(true);
 }
-
-}  // namespace
 
 bool WidgetColoring::Begin(CPDFBook& book) {
   CPDFFormFields* fields = book.GetFormFields();
@@ -63,6 +63,10 @@ bool WidgetColoring::Begin(CPDFBook& book) {
   field_ = fields->FindByRef(objNum_);
   if (field_ < 0) return false;
   widget_ = fields->FindWidgetByRef(field_, objNum_);
+  if (widget_ < 0) {
+    field_ = -1;
+    return false;
+  }
   page_ = fields->GetWidgetPage(field_, widget_);
   {
     ScopedPageSelection selection(list, page_);
@@ -100,16 +104,19 @@ bool WidgetColoring::End(CPDFBook& book) {
   // The widget is shown again even when its picture could not be drawn, so it never stays hidden.
   if (image_ > 0) setEntryHidden(book, false);
   bool iconSet = false;
-  if (painted_ && !picture_.isNull() && book.IsOpen()) {
+  CPDFFormFields* fields = book.GetFormFields();
+  if (painted_ && !picture_.isNull() && book.IsOpen() && fields != nullptr && field_ >= 0) {
     const int turn = shownTurn(book);
     const QImage upright = TurnedClockwise(picture_, turn > 0 ? (360 - turn) / 90 : 0);
-    const int image = book.AddImageXObject(upright);
-    CPDFFormFields* fields = book.GetFormFields();
-    iconSet = image > 0 && fields != nullptr && fields->SetButtonIcon(field_, widget_, image) > 0;
+    if (const int image = book.AddImageXObject(upright); image > 0) {
+      // The icon is written into the widget's entry, which belongs to its page's list.
+      ScopedPageSelection selection(book.GetAnnotList(), page_);
+      iconSet = fields->SetButtonIcon(field_, widget_, image) > 0;
+    }
   }
   picture_ = QImage();
   painted_ = false;
-  if (iconSet) MarkModified(book);
+  if (iconSet) MarkFormModified(book);
   if (iconSet || image_ > 0) book.InvalidateChangedAnnots();
   return iconSet;
 }

@@ -54,6 +54,10 @@ class WidgetColoring {
   bool painted_ = false;
 };
 
+// Marks the document changed as a form's edits do: the annotation manager's flag and the book's, which the view
+// copies into the document with the next notification.
+void MarkFormModified(CPDFBook& book);
+
 // A colour or width field of a colouring exercise was picked: a field named "….COLOR" holding the hexadecimal text
 // of three bytes (red, green, blue) sets the store's pen colour, one named "….WIDTH" holding a positive whole number
 // its width in points. False when the widget's field is neither, its page is not shown or its value does not fit.

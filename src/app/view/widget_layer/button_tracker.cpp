@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "app/view/page_window/page_window.h"
+#include "app/view/widget_layer/widget_layer.h"
 
 namespace {
 
-// The widget with a margin, and what a repaint covers of it.
+// The widget with a margin.
 constexpr int kFrameMargin = 1;
-constexpr int kRepaintMargin = 4;
 // The pushed image moves this far right and down.
 constexpr int kPushOffset = 2;
 
@@ -34,15 +34,16 @@ void CButtonTracker::onChangedRect(QPoint previousPointer) {
   repaint();
 }
 
-void CButtonTracker::repaint() {
-  owner_.invalidateClient(rect_.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+void CButtonTracker::repaint() { owner_.invalidateClient(WidgetRepaintArea(rect_)); }
+
+void CButtonTracker::SavePicture(QPainter& painter) {
+  if (highlight_ != QLatin1String("P") || !pushButton_ || !saved_.isNull()) return;
+  if (auto* image = dynamic_cast<QImage*>(painter.device()))
+    saved_ = image->copy(rect_.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin));
 }
 
 void CButtonTracker::Paint(QPainter& painter) {
   const QRect framed = rect_.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
-  if (highlight_ == QLatin1String("P") && pushButton_ && saved_.isNull()) {
-    if (auto* image = dynamic_cast<QImage*>(painter.device())) saved_ = image->copy(framed);
-  }
   if (!pressed_) return;
   painter.save();
   painter.setBrush(Qt::NoBrush);
@@ -51,11 +52,13 @@ void CButtonTracker::Paint(QPainter& painter) {
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(framed.adjusted(0, 0, -1, -1));
   } else if (highlight_ == QLatin1String("O")) {
-    const int width = std::max(2, (borderWidth_ + 1) / 2 * 2);
+    // The border width rounded up to an even number; no border gives the thinnest pen there is.
+    const int width = (borderWidth_ + 1) / 2 * 2;
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const int half = width / 2;
-    painter.drawRect(QRectF(rect_).adjusted(half, half, -half, -half));
+    // The line's middle, so that it lies within the widget; a one-pixel line runs through the pixels' centres.
+    const qreal inset = width == 0 ? 0.5 : width / 2.0;
+    painter.drawRect(QRectF(rect_).adjusted(inset, inset, -inset, -inset));
   } else if (highlight_ == QLatin1String("I")) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(rect_, Qt::white);

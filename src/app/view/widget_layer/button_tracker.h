@@ -24,7 +24,10 @@ class CButtonTracker : public velto::platform::RubberBandTracker {
   bool ReleasedInside() const { return outcome() == Outcome::kReleased && pressed_; }
   const QRect& Rect() const { return rect_; }
   const QString& HighlightMode() const { return highlight_; }
-  // Draws the feedback over the page in the layer's paint; the page under the widget is in the painter's image.
+  // Mode "P" of a push button: keeps the widget's picture as the page shows it, the first time it is asked; the
+  // layer asks before it draws its own marks over the page.
+  void SavePicture(QPainter& painter);
+  // Draws the feedback over the page in the layer's paint.
   void Paint(QPainter& painter);
 
  protected:

@@ -68,8 +68,6 @@ void ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
 }
 
-bool IsType(const GString* type, const char* name) { return type != nullptr && *type == name; }
-
 // The form data as stored in the document: one UTF-8 declaration, then the XML without its own.
 QByteArray StoredFormData(QString xml) {
   if (xml.size() > 5 && xml.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive)) {
@@ -185,9 +183,9 @@ void CLayerWidget::ClearAnswers() {
       if (q->IsQuestion()) questions.push_back(q);
       continue;
     }
-    if (!IsType(list->GetSubtype(i), "Widget")) continue;
+    if (!IsFieldType(list->GetSubtype(i), "Widget")) continue;
     const int field = form->FindByRef(num);
-    if (field >= 0 && IsType(form->GetFieldType(field), "Tx") &&
+    if (field >= 0 && IsFieldType(form->GetFieldType(field), "Tx") &&
         fieldName(field).startsWith(QLatin1String(kAnswerFieldPrefix)))
       answerFields.push_back(field);
   }
@@ -243,17 +241,18 @@ void CLayerWidget::finishFields() {
 
 //----- Script messages
 
-void CLayerWidget::onScriptMessage(const QString& message) {
+bool CLayerWidget::onScriptMessage(const QString& message) {
   const QStringList items = message.split(u';', Qt::SkipEmptyParts);
-  if (items.isEmpty()) return;
+  if (items.isEmpty()) return false;
   if (items.front().compare(QLatin1String("SelectImage"), Qt::CaseInsensitive) == 0) {
     QString name;
     for (const QString& item : items)
       if (item.startsWith(QLatin1String("focus="))) name = item.mid(6);
     selectButtonImage(name);
-  } else if (items.front().compare(QLatin1String("popupwebview"), Qt::CaseInsensitive) == 0) {
-    tellUser(message);
+    return true;
   }
+  if (items.front().compare(QLatin1String("popupwebview"), Qt::CaseInsensitive) == 0) tellUser(message);
+  return false;
 }
 
 void CLayerWidget::selectButtonImage(const QString& name) {

@@ -36,8 +36,6 @@ constexpr int kAutoMultiLineTenths = 120;
 // A widget closer than this to the client area's edge is scrolled into view.
 constexpr int kVisibleMargin = 10;
 
-bool IsType(const GString* type, const char* name) { return type != nullptr && *type == name; }
-
 QColor ColourOf(double r, double g, double b) {
   const auto c = [](double v) { return std::clamp(static_cast<int>(v * 255), 0, 255); };
   return QColor(c(r), c(g), c(b));
@@ -89,12 +87,11 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   CPDFBook& b = *book();
   EditorSetup s;
   s.page = page;
-  const std::optional<GString> value = form.GetValue(field);
-  s.value = PDFTextToCString(value ? &*value : nullptr);
+  s.value = TakePDFTextString(form.GetValue(field));
   s.flags = form.GetFieldFlags(field);
   s.maxLength = form.GetMaxLen(field);
-  s.combo = IsType(form.GetFieldType(field), "Ch") && (s.flags & field_flags::kCombo);
-  s.list = IsType(form.GetFieldType(field), "Ch") && !s.combo;
+  s.combo = IsFieldType(form.GetFieldType(field), "Ch") && (s.flags & field_flags::kCombo);
+  s.list = IsFieldType(form.GetFieldType(field), "Ch") && !s.combo;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, fontSize = 0, borderWidth = 0;
   int relative = 0;
   bool hasBorder = false;
@@ -185,7 +182,7 @@ int CLayerWidget::openEditor(int widgetNum, bool focusAction) {
     }
   }
   const GString* type = form->GetFieldType(field);
-  if (IsType(type, "Tx") || IsType(type, "Ch")) {
+  if (IsFieldType(type, "Tx") || IsFieldType(type, "Ch")) {
     std::optional<EditorSetup> setup = readSetup(widgetNum, field, page);
     if (setup) {
       const bool opened =
@@ -239,9 +236,8 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
     combo_->SetSelectedIndex(-1);
     const int options = form.GetOptionCount(field);
     for (int o = 0; o < options; ++o) {
-      const std::optional<GString> text = form.GetOptionText(field, o);
-      const std::optional<GString> value = form.GetOptionExportValue(field, o);
-      combo_->AddItem(PDFTextToCString(text ? &*text : nullptr), PDFTextToCString(value ? &*value : nullptr));
+      combo_->AddItem(TakePDFTextString(form.GetOptionText(field, o)),
+                      TakePDFTextString(form.GetOptionExportValue(field, o)));
     }
     int chosen = form.GetSelectedIndex(field);
     for (int o = 0; chosen < 0 && o < options; ++o)
@@ -270,11 +266,15 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetReadOnly(readOnly);
   editor->SetLayoutRect(0, 0, s.layout.right, s.layout.bottom);
   editor->SetDeviceRect(s.window);
+  editorScroll_ = owner()->scrollPosition();
   editor->SetRotation(s.rotation);
   editor->SetText(shown);
   editor->show();
   GiveFocus(*editor);
-  if (hidden) repaintChanged();
+  if (hidden) {
+    repaintChanged();
+    updateNow();
+  }
   return true;
 }
 
@@ -295,6 +295,7 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   list.font.height = std::max(1, (s.fontTenths + kTenths / 2) / kTenths);
   list.layoutRect = EdgeRect{0, 0, s.layout.right, s.layout.bottom};
   list.deviceRect = s.window;
+  editorScroll_ = owner()->scrollPosition();
   list.rotation = s.rotation;
   list.ResetContent();
   const int options = form.GetOptionCount(field);
@@ -302,8 +303,7 @@ bool CLayerWidget::openList(int widgetNum, int field, const EditorSetup& s) {
   const int count = std::clamp(form.GetSelectedIndices(field, selected), 0, static_cast<int>(selected.size()));
   selected.resize(static_cast<std::size_t>(count));
   for (int o = 0; o < options; ++o) {
-    const std::optional<GString> text = form.GetOptionText(field, o);
-    list.AddItem(PDFTextToCString(text ? &*text : nullptr),
+    list.AddItem(TakePDFTextString(form.GetOptionText(field, o)),
                  std::find(selected.begin(), selected.end(), o) != selected.end());
   }
   // A list without TI starts at its first item.
@@ -329,16 +329,39 @@ void CLayerWidget::CommitFieldEdit() {
   repaintChanged();
 }
 
-bool CLayerWidget::commitList(int field) {
+bool CLayerWidget::HasUncommittedEdit() const {
+  CPDFFormFields* form = fields();
+  if (!form || focused_ == 0) return false;
+  const int field = form->FindByRef(focused_);
+  if (field < 0 || (form->GetFieldFlags(field) & field_flags::kReadOnly)) return false;
+  if (current_ == EditorKind::kList && list_) {
+    std::vector<int> chosen;
+    int top = 0;
+    return listDiffers(field, chosen, top);
+  }
+  const TB_Edit* editor = current_ == EditorKind::kCombo  ? static_cast<const TB_Edit*>(combo_.data())
+                          : current_ == EditorKind::kText ? edit_.data()
+                                                          : nullptr;
+  return editor && editor->GetText() != TakePDFTextString(form->GetValue(field));
+}
+
+bool CLayerWidget::listDiffers(int field, std::vector<int>& chosen, int& top) const {
   CPDFFormFields& form = *fields();
-  const std::vector<int> chosen = list_->GetSelectedItems();
-  const int top = list_->GetTopIndex();
+  chosen = list_->GetSelectedItems();
+  top = list_->GetTopIndex();
   std::vector<int> stored(static_cast<std::size_t>(std::max(1, form.GetOptionCount(field))));
   const int count = std::clamp(form.GetSelectedIndices(field, stored), 0, static_cast<int>(stored.size()));
   stored.resize(static_cast<std::size_t>(count));
   // A field without TI shows its list from the top: that is no change.
   const int storedTop = std::max(0, form.GetTopIndex(field));
-  if (stored == chosen && storedTop == top) return false;
+  return stored != chosen || storedTop != top;
+}
+
+bool CLayerWidget::commitList(int field) {
+  CPDFFormFields& form = *fields();
+  std::vector<int> chosen;
+  int top = 0;
+  if (!listDiffers(field, chosen, top)) return false;
   const int page = form.GetWidgetPage(field, 0);
   annots()->BeginPage(page);
   const bool written = form.SetSelectedIndices(field, chosen, top) > 0;
@@ -351,8 +374,7 @@ bool CLayerWidget::commitText(int field) {
   TB_Edit* editor = current_ == EditorKind::kCombo ? static_cast<TB_Edit*>(combo_) : edit_.data();
   if (!editor) return false;
   const QString value = editor->GetText();
-  const std::optional<GString> old = form.GetValue(field);
-  if (value == PDFTextToCString(old ? &*old : nullptr)) return false;
+  if (value == TakePDFTextString(form.GetValue(field))) return false;
   const int page = form.GetWidgetPage(field, 0);
   annots()->BeginPage(page);
   const bool written = form.SetValue(field, &value) > 0;
@@ -370,8 +392,7 @@ void CLayerWidget::applyFormat(int field) {
   if (!script) return;
   std::unique_ptr<AnnotValueFormat> format = CreateValueFormat(*script);
   if (!format || !format->IsValid()) return;
-  const std::optional<GString> value = form.GetValue(field);
-  const GString text = format->Format(PDFTextToCString(value ? &*value : nullptr).toStdU16String());
+  const GString text = format->Format(TakePDFTextString(form.GetValue(field)).toStdU16String());
   const QString shown = PDFTextToCString(&text);
   const int red = format->IsNegativeRed() ? 1 : 0;
   for (int w = 0; w < form.GetWidgetCount(field); ++w) form.SetWidgetText(field, w, shown, red);
@@ -399,13 +420,16 @@ void CLayerWidget::runCalculationOrder(int field) {
     if (!script.isEmpty()) scripts.emplace_back(script, fieldName(target));
   }
   if (scripts.empty()) return;
-  RunWhenScriptsIdle(book()->GetScriptWork(),
-                     [id = book()->GetScriptDocumentId(), source = fieldName(field), scripts = std::move(scripts)] {
-                       if (!BeginDocumentScript(id)) return;
-                       const QString trigger = QStringLiteral("C");
-                       for (const auto& [script, target] : scripts) RunEventScript(&script, &source, &target, &trigger);
-                       EndDocumentScript(id);
-                     });
+  // The book outlives the work, which is dropped with the book's script work.
+  RunWhenScriptsIdle(book()->GetScriptWork(), [b = book(), id = book()->GetScriptDocumentId(),
+                                               source = fieldName(field), scripts = std::move(scripts)] {
+    if (!BeginDocumentScript(id)) return;
+    const QString trigger = QStringLiteral("C");
+    for (const auto& [script, target] : scripts) RunEventScript(&script, &source, &target, &trigger);
+    EndDocumentScript(id);
+    // Run later than the commit, the totals the scripts wrote are drawn now.
+    b->InvalidateChangedAnnots();
+  });
 }
 
 //----- Ending an edit
@@ -510,6 +534,7 @@ void CLayerWidget::ScrollPageRectIntoView(double x1, double y1, double x2, doubl
   const PageRect rect{page, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   if (bookView()) bookView()->SendNotify(BookNotification::kShowPageRect, NotifyArg::object(rect));
   if (owner()) owner()->invalidateAll();
+  updateNow();
 }
 
 void CLayerWidget::GoToNamedTarget(const QString& target) {
@@ -544,10 +569,10 @@ namespace {
 
 // Whether entry i of the selected page can take the focus: a visible widget of a field, and not a read-only button.
 bool Focusable(CPDFAnnotList& list, CPDFFormFields& form, int i) {
-  if (!list.IsVisible(i) || !IsType(list.GetSubtype(i), "Widget")) return false;
+  if (!list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) return false;
   const int field = form.FindByRef(list.GetRef(i).num);
   if (field < 0) return false;
-  return !((form.GetFieldFlags(field) & field_flags::kReadOnly) && IsType(form.GetFieldType(field), "Btn"));
+  return !((form.GetFieldFlags(field) & field_flags::kReadOnly) && IsFieldType(form.GetFieldType(field), "Btn"));
 }
 
 // Scans one page from the entry after (or before) the start entry, or from its end when start is -1.
@@ -600,11 +625,10 @@ int CLayerWidget::FindFirstEmptyRequired() {
     int found = 0;
     const PageSelection selection = list.BeginPage(page);
     for (int i = 0; selection && i < selection.count && found == 0; ++i) {
-      if (!list.IsVisible(i) || !IsType(list.GetSubtype(i), "Widget")) continue;
+      if (!list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
       const int field = form.FindByRef(list.GetRef(i).num);
       if (field < 0 || !(form.GetFieldFlags(field) & field_flags::kRequired)) continue;
-      const std::optional<GString> value = form.GetValue(field);
-      if (PDFTextToCString(value ? &*value : nullptr).isEmpty()) found = list.GetRef(i).num;
+      if (TakePDFTextString(form.GetValue(field)).isEmpty()) found = list.GetRef(i).num;
     }
     list.EndPage();
     if (found != 0) return found;

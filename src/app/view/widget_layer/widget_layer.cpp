@@ -11,11 +11,11 @@
 #include "app/view/editors/tb_edit.h"
 #include "app/view/editors/tb_list.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/paint_layer/widget_coloring.h"
 #include "app/view/quiz/quiz_coloring_editor.h"
 #include "app/view/trackers/page_tracking_surface.h"
 #include "app/view/widget_layer/button_tracker.h"
 #include "book/annots/list/annot_list.h"
-#include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
@@ -24,12 +24,10 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "engine/annot/annotation/annot.h"
 
 namespace {
-
-// Repaints of a widget reach this far beyond its rectangle.
-constexpr int kRepaintMargin = 4;
 
 // The highlight tints and focus pens as (alpha, red, green, blue): ordinary fields and required ones.
 constexpr int kTint[2][4] = {{100, 120, 200, 255}, {100, 255, 200, 120}};
@@ -43,9 +41,15 @@ constexpr std::int64_t kHighlightToggle = 2;
 constexpr std::int64_t kFrameOff = 100;
 constexpr std::int64_t kFrameToggle = 102;
 
-bool IsType(const GString* type, const char* name) { return type != nullptr && *type == name; }
+constexpr int kRepaintMargin = 4;
 
 }  // namespace
+
+bool IsFieldType(const GString* type, const char* name) { return type != nullptr && *type == name; }
+
+QRect WidgetRepaintArea(const QRect& widget) {
+  return widget.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin);
+}
 
 QColor CLayerWidget::HighlightTint(bool required) {
   const int* tint = kTint[required ? 1 : 0];
@@ -110,9 +114,23 @@ void CLayerWidget::runAction(int widgetNum, int page, const char* key, bool with
 }
 
 void CLayerWidget::markModified() {
-  if (!book()) return;
-  if (CVeltoAnnotManager* manager = book()->GetAnnotManager()) manager->modified = true;
-  book()->SetModified(true);
+  if (book()) MarkFormModified(*book());
+}
+
+void CLayerWidget::updateNow() {
+  if (QWidget* window = owner() ? owner()->widget() : nullptr) window->repaint();
+}
+
+void CLayerWidget::runReleaseActions(int widgetNum, int page, bool withKey) {
+  runAction(widgetNum, page, "", withKey);
+  runAction(widgetNum, page, "U", withKey);
+}
+
+void CLayerWidget::checkQuestionOf(int widgetNum) {
+  CVeltoTestWidget* q = quizWidget(widgetNum);
+  if (!q || q->IsQuestion()) return;
+  CVeltoTestWidget* question = q->GetQuestionWidget(*quiz());
+  if (question && question->ChecksAutomatically()) quiz()->CheckAnswer(*question);
 }
 
 void CLayerWidget::repaintChanged() {
@@ -140,8 +158,7 @@ void CLayerWidget::InvalidateWidget(int widgetNum) {
   int field = -1, widget = -1, page = 0;
   if (!owner() || !locate(widgetNum, field, widget, page) || !book()->IsPageVisible(page)) return;
   const QRect rect = widgetWindowRect(widgetNum, page);
-  if (!rect.isEmpty())
-    owner()->invalidateClient(rect.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+  if (!rect.isEmpty()) owner()->invalidateClient(WidgetRepaintArea(rect));
 }
 
 void CLayerWidget::InvalidateFieldWidgets(int field) {
@@ -182,9 +199,17 @@ void CLayerWidget::ReleaseEditors() {
   resumeWidget_ = 0;
   if (current_ != EditorKind::kNone) EndFieldEdit(false);
   if (combo_ && combo_->DropDown()) combo_->HideDropDown();
-  delete edit_.data();
-  delete combo_.data();
-  delete list_.data();
+  // The edit that ends here may have begun in one of the editors, whose key handler is still on the stack: a
+  // script run by the commit can close the document.
+  for (QWidget* editor : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(combo_.data()),
+                          static_cast<QWidget*>(list_.data())}) {
+    if (!editor) continue;
+    editor->hide();
+    editor->deleteLater();
+  }
+  edit_ = nullptr;
+  combo_ = nullptr;
+  list_ = nullptr;
   quizControl_ = nullptr;
   current_ = EditorKind::kNone;
   focused_ = 0;
@@ -228,6 +253,38 @@ void CLayerWidget::resumeEdit() {
   }
 }
 
+void CLayerWidget::OnScrollBy(int dx, int dy, bool doScroll) {
+  (void)doScroll;
+  if (current_ == EditorKind::kNone || current_ == EditorKind::kQuiz || (dx == 0 && dy == 0)) return;
+  editorScroll_ += QPoint(dx, dy);
+  moveEditor(QPoint(dx, dy));
+}
+
+// Scrolls that the window makes itself, to show a page or a place, reach the layer only through its paint.
+void CLayerWidget::followScroll() {
+  if (current_ == EditorKind::kNone || current_ == EditorKind::kQuiz || !owner()) return;
+  const QPoint scrolled = owner()->scrollPosition() - editorScroll_;
+  if (scrolled.isNull()) return;
+  editorScroll_ += scrolled;
+  moveEditor(scrolled);
+}
+
+void CLayerWidget::moveEditor(QPoint scrolled) {
+  if (!owner()) return;
+  // The drop-down hangs under the field where it was opened: it closes rather than float over another place.
+  if (current_ == EditorKind::kCombo && combo_) combo_->HideDropDown();
+  TB_Edit* text = current_ == EditorKind::kCombo  ? static_cast<TB_Edit*>(combo_.data())
+                  : current_ == EditorKind::kText ? edit_.data()
+                                                  : nullptr;
+  if (text) {
+    text->SetDeviceRect(text->DeviceRect().translated(-scrolled));
+  } else if (current_ == EditorKind::kList && list_) {
+    list_->deviceRect.translate(-scrolled);
+    const qreal ratio = owner()->pixelRatio();
+    list_->move(list_->pos() - (QPointF(scrolled) / ratio).toPoint());
+  }
+}
+
 void CLayerWidget::OnEditDeselect() {
   if (book() && current_ != EditorKind::kNone && focused_ != 0) EndFieldEdit(false);
 }
@@ -266,7 +323,7 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
     CVeltoTestWidget* q = quizWidget(num);
     const bool question = q && q->IsQuestion();
     if (list.IsVisible(i) ? (question && !q->ChecksOnClick()) : !(question && q->ChecksOnClick())) continue;
-    if (!IsType(list.GetSubtype(i), "Widget")) continue;
+    if (!IsFieldType(list.GetSubtype(i), "Widget")) continue;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     list.GetRect(i, x1, y1, x2, y2, false);
     if (at.x() < std::min(x1, x2) || at.x() > std::max(x1, x2) || at.y() < std::min(y1, y2) ||
@@ -277,7 +334,8 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
     if (q) {
       if (q->Kind() == QuizKind::kSpotDifference && (cursorQuery || q->State() == 1 || question)) continue;
       hit = num;
-    } else if (!((form.GetFieldFlags(field) & field_flags::kReadOnly) && IsType(form.GetFieldType(field), "Btn"))) {
+    } else if (!((form.GetFieldFlags(field) & field_flags::kReadOnly) &&
+                 IsFieldType(form.GetFieldType(field), "Btn"))) {
       hit = num;
     }
   }
@@ -287,8 +345,12 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
 
 bool CLayerWidget::OnMouseMove(const ViewMouse& mouse) {
   if (!handToolCurrent() || !hasLists() || !owner()) return false;
-  if (HitTestWidget(true, mouse.point) == 0) return false;
-  owner()->showCursor(QCursor(Qt::ArrowCursor));
+  // The book's cursor is the one the window shows after every move: the arrow is kept there over a widget.
+  if (HitTestWidget(true, mouse.point) == 0) {
+    book()->ClearPageTurnCursor();
+    return false;
+  }
+  book()->SetPageTurnCursor(BookCursor::kSystemArrow);
   return true;
 }
 
@@ -306,6 +368,8 @@ bool CLayerWidget::OnLButtonDown(const ViewMouse& mouse) {
     focused_ = hit;
     focusActive_ = false;
     InvalidateWidget(hit);
+    // The new focus shows before the widget's actions run, which may take their time.
+    updateNow();
   }
   int field = -1, widget = -1, page = 0;
   if (!locate(hit, field, widget, page)) return true;
@@ -351,17 +415,13 @@ bool CLayerWidget::OnLButtonDown(const ViewMouse& mouse) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, editor->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
                         mouse.modifiers);
     QCoreApplication::sendEvent(editor, &release);
-  } else if (IsType(type, "Btn") || IsType(type, "Sig")) {
-    const bool push = IsType(type, "Sig") || (flags & field_flags::kPushButton) != 0;
+  } else if (IsFieldType(type, "Btn") || IsFieldType(type, "Sig")) {
+    const bool push = IsFieldType(type, "Sig") || (flags & field_flags::kPushButton) != 0;
     pressButton(hit, field, widget, page, push, mouse.point);
     return true;
   }
-  runAction(hit, page, "", true);
-  runAction(hit, page, "U", true);
-  if (CVeltoTestWidget* q = quizWidget(hit); q && !q->IsQuestion()) {
-    CVeltoTestWidget* question = q->GetQuestionWidget(*quiz());
-    if (question && question->ChecksAutomatically()) quiz()->CheckAnswer(*question);
-  }
+  runReleaseActions(hit, page, true);
+  checkQuestionOf(hit);
   repaintChanged();
   return true;
 }
@@ -376,28 +436,28 @@ void CLayerWidget::pressButton(int widgetNum, int field, int widget, int page, b
     borderWidth = static_cast<int>(list.GetBorderWidth(i));
   }
   list.EndPage();
-  const bool isSignature = IsType(fields()->GetFieldType(field), "Sig");
+  const bool isSignature = IsFieldType(fields()->GetFieldType(field), "Sig");
   CButtonTracker tracker(*owner(), widgetWindowRect(widgetNum, page), highlight, borderWidth, pushButton, point);
   pressed_ = &tracker;
   tracker.trackRubberBand(*surface_, point);
   pressed_ = nullptr;
-  owner()->invalidateClient(tracker.Rect().adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+  // The feedback goes with the tracker, whether the press ended inside or was taken back.
+  owner()->invalidateClient(WidgetRepaintArea(tracker.Rect()));
   // A press dragged off the button and let go there does nothing: that is how a reader takes a press back.
-  if (!tracker.ReleasedInside()) return;
-  if (!pushButton && !isSignature) toggleCheckBox(field, widget, page);
-  runAction(widgetNum, page, "", true);
-  runAction(widgetNum, page, "U", true);
-  if (CVeltoTestWidget* q = quizWidget(widgetNum); q && !q->IsQuestion()) {
-    CVeltoTestWidget* question = q->GetQuestionWidget(*quiz());
-    if (question && question->ChecksAutomatically()) quiz()->CheckAnswer(*question);
+  if (tracker.ReleasedInside()) {
+    if (!pushButton && !isSignature) toggleCheckBox(field, widget, page);
+    runReleaseActions(widgetNum, page, true);
+    checkQuestionOf(widgetNum);
   }
   repaintChanged();
 }
 
 void CLayerWidget::toggleCheckBox(int field, int widget, int page) {
   CPDFFormFields& form = *fields();
-  const bool on = form.IsBoxChecked(field, widget);
   const int flags = form.GetFieldFlags(field);
+  // A script can focus a read-only box, but its state is not the reader's to change.
+  if (flags & field_flags::kReadOnly) return;
+  const bool on = form.IsBoxChecked(field, widget);
   if (on && (flags & field_flags::kRadio)) return;
   CPDFAnnotList& list = *annots();
   list.BeginPage(page);
@@ -423,7 +483,7 @@ bool CLayerWidget::OnKeyDown(const ViewKey& key) {
   }
   if (key.key != Qt::Key_Return && key.key != Qt::Key_Enter && key.key != Qt::Key_Space) return false;
   int field = -1, widget = -1, page = 0;
-  if (!locate(focused_, field, widget, page) || !IsType(fields()->GetFieldType(field), "Btn")) return false;
+  if (!locate(focused_, field, widget, page) || !IsFieldType(fields()->GetFieldType(field), "Btn")) return false;
   keyPressButton(focused_, field, widget, page);
   return true;
 }
@@ -431,8 +491,7 @@ bool CLayerWidget::OnKeyDown(const ViewKey& key) {
 void CLayerWidget::keyPressButton(int widgetNum, int field, int widget, int page) {
   runAction(widgetNum, page, "D", false);
   if (!(fields()->GetFieldFlags(field) & field_flags::kPushButton)) toggleCheckBox(field, widget, page);
-  runAction(widgetNum, page, "", false);
-  runAction(widgetNum, page, "U", false);
+  runReleaseActions(widgetNum, page, false);
   repaintChanged();
 }
 
@@ -492,14 +551,7 @@ bool CLayerWidget::OnBookNotify(BookNotification code, const NotifyArg& arg) {
         SetFieldFocus(form->GetWidgetObjNum(static_cast<int>(arg.number()), 0));
       break;
     case BookNotification::kScriptMessage:
-      if (const QString* message = arg.object<QString>()) {
-        onScriptMessage(*message);
-        // Choosing a button's image is this layer's alone.
-        if (message->split(u';', Qt::SkipEmptyParts)
-                .value(0)
-                .compare(QLatin1String("SelectImage"), Qt::CaseInsensitive) == 0)
-          return true;
-      }
+      if (const QString* message = arg.object<QString>(); message && onScriptMessage(*message)) return true;
       break;
     case BookNotification::kFormActionDone:
       if (arg.number() != 0 || arg.hasObject()) repaintChanged();
@@ -530,6 +582,8 @@ bool CLayerWidget::OnBookNotify(BookNotification code, const NotifyArg& arg) {
     }
     case BookNotification::kDocumentClosing:
     case BookNotification::kDocumentReplaced:
+      // While the document can still take it, what was typed is kept.
+      CommitFieldEdit();
       ReleaseEditors();
       fieldsTaken_ = false;
       break;
@@ -555,6 +609,10 @@ void CLayerWidget::Draw(QPainter& painter) {
   if (drawing_ || showCount() <= 0 || !hasLists()) return;
   if (book()->GetPageTurnTool() != nullptr) return;
   drawing_ = true;
+  if (current_ != EditorKind::kNone && current_ != EditorKind::kQuiz && owner()->scrollPosition() != editorScroll_)
+    QTimer::singleShot(0, owner()->widget(), [this] { followScroll(); });
+  // The pushed look is made from the page as it is, before the focus frame or a tint is drawn over the button.
+  if (pressed_) pressed_->SavePicture(painter);
   const QRect clip = painter.clipBoundingRect().toAlignedRect().isEmpty() ? QRect(QPoint(0, 0), owner()->clientSize())
                                                                           : painter.clipBoundingRect().toAlignedRect();
   const auto [first, last] = book()->GetVisiblePageRange();
@@ -594,11 +652,11 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 0; selection && i < selection.count; ++i) {
     const int num = list.GetRef(i).num;
-    if (num <= 0 || !list.IsVisible(i) || !IsType(list.GetSubtype(i), "Widget")) continue;
+    if (num <= 0 || !list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     list.GetRect(i, x1, y1, x2, y2, false);
     const QRect rect = b.PageToWindowRect(page, x1, y1, x2, y2).normalized();
-    if (!rect.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin).intersects(clip)) continue;
+    if (!WidgetRepaintArea(rect).intersects(clip)) continue;
     const int field = form.FindByRef(num);
     if (field < 0) continue;
     const int flags = form.GetFieldFlags(field);
@@ -610,7 +668,7 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
       painter.setPen(QPen(QColor(pen[1], pen[2], pen[3], pen[0]), kFocusPenWidth));
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(rect);
-    } else if (highlight_ && !(IsType(form.GetFieldType(field), "Btn") && (flags & field_flags::kPushButton))) {
+    } else if (highlight_ && !(IsFieldType(form.GetFieldType(field), "Btn") && (flags & field_flags::kPushButton))) {
       // Multiplying keeps the page's text and lines readable under the tint.
       painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
       painter.fillRect(rect, HighlightTint(required));
@@ -629,7 +687,7 @@ void CLayerWidget::FlashWidget(int widgetNum) {
   flashRect_ = widgetWindowRect(widgetNum, page);
   if (flashRect_.isEmpty()) return;
   flashFrame_ = 1;
-  owner()->invalidateClient(flashRect_.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+  owner()->invalidateClient(WidgetRepaintArea(flashRect_));
   flashTimer_.start();
 }
 
@@ -639,7 +697,7 @@ void CLayerWidget::onFlashTick() {
     return;
   }
   ++flashFrame_;
-  owner()->invalidateClient(flashRect_.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+  owner()->invalidateClient(WidgetRepaintArea(flashRect_));
   if (flashFrame_ >= kFlashFrames) flashTimer_.stop();
 }
 

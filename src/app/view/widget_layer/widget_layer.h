@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/view/layer/layer_base.h"
 #include "book/forms/quiz/quiz_page_window.h"
 
 class Annot;
+class GString;
 class CButtonTracker;
 class CPDFAnnotList;
 class CPDFFormFields;
@@ -62,6 +64,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool OnKeyDown(const ViewKey& key) override;
   bool OnKeyUp(const ViewKey& key) override;
   bool PreTranslateMessage(QKeyEvent& event) override;
+  // The open editor follows its field when the page scrolls.
+  void OnScrollBy(int dx, int dy, bool doScroll) override;
 
   //----- Operations of the layer
   // The clickable widget under a client point; cursorQuery: asked for the cursor, not for a click. 0 when none.
@@ -70,9 +74,13 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   // 1 when an editor or a quiz control opened.
   int OpenFieldEditor(int widgetNum);
   void CommitFieldEdit();
+  // Whether the open editor holds a value that the field has not (what a commit would write).
+  bool HasUncommittedEdit() const;
   // Closes the open editor, committing its value first when asked, and ends the widget's focus with its "Bl"
   // action. The focus itself stays on the widget.
   void EndFieldEdit(bool commit);
+  // Ends the edit, throwing an uncommitted value away, and lets the three editors go; they are deleted once control
+  // is back in the event loop, since the edit that led here may still be running in one of them.
   void ReleaseEditors();
   int FindNextFocusable(int widgetNum, bool rescan);
   int FindPrevFocusable(int widgetNum);
@@ -127,8 +135,14 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool locate(int widgetNum, int& field, int& widget, int& page) const;
   Annot* engineAnnot(int widgetNum, int page) const;
   void runAction(int widgetNum, int page, const char* key, bool withKey);
+  // The widget's main action, then its "U" action, as a release does.
+  void runReleaseActions(int widgetNum, int page, bool withKey);
+  // A quiz answer widget that was pressed: its question is checked when it checks its answers by itself.
+  void checkQuestionOf(int widgetNum);
   void markModified();
   void repaintChanged();
+  // Paints what was invalidated now, before the work that follows: a new focus or an editor shows at once.
+  void updateNow();
   void clearFocus();
   QRect widgetWindowRect(int widgetNum, int page);
   QString fieldName(int field) const;
@@ -138,6 +152,9 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   // A relayout closes the editor for a moment: its value is committed, and the edit goes on once it is over.
   void suspendEdit();
   void resumeEdit();
+  // The open editor moves with the page by the scroll since it was placed; moveEditor moves it by a scroll change.
+  void followScroll();
+  void moveEditor(QPoint scrolled);
   // Opening, by kind of editor.
   bool openTextOrCombo(int widgetNum, int field, int page, const EditorSetup& setup);
   bool openList(int widgetNum, int field, const EditorSetup& setup);
@@ -148,6 +165,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void ensureList();
   void onEditorClosed(const NotifyArg& arg);
   void onEditorTab(bool forward);
+  // The list editor's selection and top row, and whether they differ from the field's.
+  bool listDiffers(int field, std::vector<int>& chosen, int& top) const;
   bool commitList(int field);
   bool commitText(int field);
   void applyFormat(int field);
@@ -157,7 +176,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void keyPressButton(int widgetNum, int field, int widget, int page);
   void moveFocusByTab(bool forward);
   int findFocusable(int widgetNum, bool forward, bool rescan);
-  void onScriptMessage(const QString& message);
+  // True when the message was this layer's alone (choosing a button's image).
+  bool onScriptMessage(const QString& message);
   void selectButtonImage(const QString& fieldName);
   void reformatField(int field);
   void onVisibleRangeChanged();
@@ -189,6 +209,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   bool ending_ = false;
   // The widget whose edit a relayout interrupted, 0 when none.
   int resumeWidget_ = 0;
+  // The scroll position the open editor was placed for.
+  QPoint editorScroll_;
   bool fieldsTaken_ = false;
   bool highlight_ = false;
   bool focusFrame_ = true;
@@ -202,3 +224,8 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   int flashFrame_ = 0;
   QTimer flashTimer_;
 };
+
+// Whether a field's or entry's type is the one named ("Tx", "Btn", "Widget" and so on).
+bool IsFieldType(const GString* type, const char* name);
+// Repaints of a widget reach this far beyond its rectangle, which covers its focus frame and press feedback.
+QRect WidgetRepaintArea(const QRect& widget);

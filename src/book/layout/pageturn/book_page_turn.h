@@ -18,7 +18,15 @@ class BookTags;
 class QPainter;
 
 // The cursor the book asks its page window to show: the application's images by these ids, or the system's hand.
-enum class BookCursor : int { kNone = 0, kSystemHand = 1, kGrab = 132, kAnnotation = 215, kLink = 221 };
+// kSystemArrow: a layer keeps the plain arrow over what it handles (the widget layer over form fields).
+enum class BookCursor : int {
+  kNone = 0,
+  kSystemHand = 1,
+  kSystemArrow = 2,
+  kGrab = 132,
+  kAnnotation = 215,
+  kLink = 221
+};
 
 // Turning pages like a paper book in the page modes: a press on a corner handle grabs the page, moves curl it, and a
 // release (or next and previous) lets it run to its end, after which the book shows the new spread. The run is

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,8 +108,13 @@ std::string Form() {
            "/FT /Btn /Ff 32768 /T (radio) /V /Off /AS /Off /Rect [260 160 280 180] /MK << >> "
            "/AP << /N << /a 4 0 R /Off 5 0 R >> >>",
            "/FT /Btn /Ff 2 /T (must) /V /Yes /AS /Yes /Rect [300 160 320 180] /MK << >> " + box,
+           "/FT /Tx /T (debt) /Rect [260 120 360 142] /AA << /F << /S /JavaScript /JS "
+           "(AFNumber_Format\\(2, 0, 1, 0, \"\", true\\);) >> >>",
            "/FT /Tx /T (amount) /Rect [40 120 240 142] /AA << /F << /S /JavaScript /JS "
            "(AFNumber_Format\\(2, 0, 0, 0, \"\", true\\);) >> >>",
+           // Read-only buttons: a box that only a script can focus, and a button that is never pressed.
+           "/FT /Btn /Ff 1 /T (lock) /V /Off /AS /Off /Rect [40 40 60 60] /MK << >> " + box,
+           "/FT /Btn /Ff 65537 /T (fixed) /Rect [100 40 200 60] /MK << /CA (Fixed) >> /A " + Log("R"),
        }},
       "/CO [10 0 R 11 0 R]");
 }
@@ -153,6 +159,15 @@ class WidgetLayerTest : public ::testing::Test {
     const QString shown = text ? PDFTextToCString(text) : QStringLiteral("<none>");
     list.EndPage();
     return shown;
+  }
+  // Whether the first widget draws that text red, as a negative number of some formats is.
+  int shownAlert(const char* name) {
+    CPDFAnnotList& list = *book().GetAnnotList();
+    list.BeginPage(form().GetWidgetPage(field(name), 0));
+    const int i = list.FindByObjNum(widget(name));
+    const int alert = i >= 0 ? list.GetEntry(i)->getValueTextAlert() : -1;
+    list.EndPage();
+    return alert;
   }
   QString value(const char* name) {
     const std::optional<GString> v = form().GetValue(field(name));
@@ -284,6 +299,18 @@ TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   // A read-only text field takes the focus; only read-only buttons are passed over.
   EXPECT_EQ(layer_->FindNextFocusable(widget("choice"), true), widget("ro"));
   EXPECT_EQ(layer_->FindNextFocusable(widget("photo"), true), widget("code"));
+
+  // By the keys: from the last page's last field to page 1's first, and back.
+  layer_->SetFieldFocus(last);
+  ASSERT_TRUE(editor() && editor()->hasFocus());
+  QTest::keyClick(editor(), Qt::Key_Tab);
+  viewtest::settle();
+  EXPECT_EQ(layer_->FocusedWidget(), first);
+  EXPECT_TRUE(book().IsPageVisible(1));
+  QTest::keyClick(editor(), Qt::Key_Tab, Qt::ShiftModifier);
+  viewtest::settle();
+  EXPECT_EQ(layer_->FocusedWidget(), last);
+  EXPECT_TRUE(book().IsPageVisible(2));
 }
 
 TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
@@ -345,6 +372,16 @@ TEST_F(WidgetLayerTest, APushedButtonLooksPushedOnlyWhileThePointerIsInside) {
   viewtest::settle();
   EXPECT_EQ(inside, QColor(Qt::black));
   EXPECT_EQ(outside, QColor(Qt::white));
+
+  // With the focus frame on, the pushed image is the page's, not the frame's drawn two pixels further in.
+  view_->view().sendNotify(BookNotification::kFieldHighlight, 101);
+  QColor pushed;
+  press.start(
+      {[&] { pushed = view_->shownAt(edge + QPoint(2, 0)); },
+       [&] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button + QPoint(0, 200)); }});
+  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button + QPoint(0, 1));
+  viewtest::settle();
+  EXPECT_EQ(pushed.rgb(), QColor(Qt::white).rgb()) << pushed.name().toStdString();
 }
 
 TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
@@ -390,6 +427,11 @@ TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {
   EXPECT_EQ(view_->shownAt(at(1, 130, 110)).rgb(), QColor(Qt::white).rgb());  // read-only
   EXPECT_EQ(CLayerWidget::HighlightTint(false), QColor(203, 234, 255));
   EXPECT_EQ(CLayerWidget::HighlightTint(true), QColor(255, 234, 203));
+  // A required field has the other tint.
+  book().GoToPage(2, true);
+  viewtest::settle();
+  view_->view().viewport()->repaint();
+  EXPECT_EQ(view_->shownAt(at(2, 200, 211)), QColor(255, 234, 203));
 }
 
 TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocument) {
@@ -397,6 +439,22 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   EXPECT_EQ(layer_->FocusedWidget(), widget("req"));
   EXPECT_TRUE(book().ReadCustomDataStream().empty());
   EXPECT_FALSE(book().IsModified());
+  // The empty field flashes orange and blue, and the orange of the last frame stays.
+  const QRect req = book().PageToWindowRect(2, 40, 200, 240, 222).normalized();
+  const QPoint edge(req.left() - 2, req.center().y());
+  const QColor orange(255, 200, 120), blue(120, 200, 255);
+  std::vector<QColor> seen;
+  for (int i = 0; i < 60; ++i) {
+    const QColor c = view_->shownAt(edge);
+    if (seen.empty() || seen.back() != c) seen.push_back(c);
+    QTest::qWait(20);
+  }
+  // The last frame stays until the page is painted again, which the editor's caret soon does.
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), orange);
+  const auto second = std::find(seen.begin(), seen.end(), blue);
+  ASSERT_NE(second, seen.end());
+  EXPECT_NE(std::find(second, seen.end(), orange), seen.end());
 
   // Filled in where it was flashed, it is stored with the rest.
   ASSERT_TRUE(editor()->hasFocus());
@@ -492,6 +550,116 @@ TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
     EXPECT_EQ(value(p.otherAnswer), "k");
     EXPECT_TRUE(book().IsModified());
   }
+}
+
+TEST_F(WidgetLayerTest, ReadOnlyButtonsTakeNoPressAndNoKey) {
+  book().GoToPage(2, true);
+  viewtest::settle();
+  click(at(2, 150, 50));
+  EXPECT_EQ(layer_->FocusedWidget(), 0);
+  EXPECT_EQ(value("log"), "");
+  // A script may focus the read-only box; Space and Enter leave it as it is.
+  view_->view().sendNotify(BookNotification::kFocusField, field("lock"));
+  ASSERT_EQ(layer_->FocusedWidget(), widget("lock"));
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    QTest::keyClick(view_->viewport(), key);
+    viewtest::settle();
+    EXPECT_FALSE(form().IsBoxChecked(field("lock"), 0)) << key;
+  }
+  click(at(2, 50, 50));
+  EXPECT_NE(layer_->FocusedWidget(), widget("lock"));
+  EXPECT_FALSE(book().IsModified());
+}
+
+TEST_F(WidgetLayerTest, Code248SwitchesTheHighlightAndTheFocusFrame) {
+  const struct {
+    int value;
+    bool highlight, frame;
+  } steps[] = {{1, true, true},     {2, false, true},   {2, true, true},     {0, false, true},
+               {102, false, false}, {102, false, true}, {100, false, false}, {101, false, true}};
+  for (const auto& step : steps) {
+    view_->view().sendNotify(BookNotification::kFieldHighlight, step.value);
+    EXPECT_EQ(layer_->HighlightOn(), step.highlight) << step.value;
+    EXPECT_EQ(layer_->FocusFrameOn(), step.frame) << step.value;
+  }
+}
+
+TEST_F(WidgetLayerTest, ANegativeValueOfStyleOneIsDrawnRedWithoutItsSign) {
+  book().GoToPage(2, true);
+  viewtest::settle();
+  layer_->SetFieldFocus(widget("debt"));
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClicks(editor(), "-1234.5");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(value("debt"), "-1234.5");
+  EXPECT_EQ(shownText("debt"), "1,234.50");
+  EXPECT_EQ(shownAlert("debt"), 1);
+  // A positive value is drawn in the field's own colour again.
+  layer_->SetFieldFocus(widget("debt"));
+  QTest::keyClicks(editor(), "7");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(shownText("debt"), "7.00");
+  EXPECT_EQ(shownAlert("debt"), 0);
+}
+
+TEST_F(WidgetLayerTest, WhatIsTypedReachesTheDocumentBeforeItClosesOrIsSaved) {
+  layer_->SetFieldFocus(widget("name"));
+  ASSERT_TRUE(editor() && editor()->hasFocus());
+  EXPECT_FALSE(layer_->HasUncommittedEdit());
+  QTest::keyClicks(editor(), "Ann");
+  EXPECT_TRUE(layer_->HasUncommittedEdit());
+  // Saving writes the value and the edit goes on.
+  layer_->CommitFieldEdit();
+  EXPECT_EQ(value("name"), "Ann");
+  EXPECT_FALSE(layer_->HasUncommittedEdit());
+  EXPECT_TRUE(editor()->isVisible());
+  // Closing keeps what was typed since, and lets the editors go.
+  QTest::keyClicks(editor(), "a");
+  view_->view().sendNotify(BookNotification::kDocumentClosing, 0);
+  EXPECT_EQ(value("name"), "Anna");
+  EXPECT_EQ(layer_->TextEditor(), nullptr);
+  EXPECT_EQ(layer_->FocusedWidget(), 0);
+  viewtest::settle();
+}
+
+TEST_F(WidgetLayerTest, TheEditorFollowsItsFieldWhenThePageScrolls) {
+  layer_->SetFieldFocus(widget("city"));
+  ASSERT_TRUE(editor() && editor()->isVisible());
+  const QRect before = editor()->DeviceRect();
+  const QPoint scroll = view_->view().scrollPosition();
+  if (!view_->view().OnScrollBy(0, 40, true)) GTEST_SKIP() << "the page does not scroll";
+  viewtest::settle();
+  const int moved = view_->view().scrollPosition().y() - scroll.y();
+  ASSERT_NE(moved, 0);
+  EXPECT_EQ(editor()->DeviceRect(), before.translated(0, -moved));
+  EXPECT_TRUE(book()
+                  .PageToWindowRect(1, 40, 200, 240, 222)
+                  .normalized()
+                  .adjusted(-2, -2, 2, 2)
+                  .contains(editor()->DeviceRect()));
+
+  // Also when the window scrolls by itself, as it does to show a place.
+  const QRect placed = editor()->DeviceRect();
+  const QPoint from = view_->view().scrollPosition();
+  view_->view().ScrollTo(from.x(), from.y() - 20);
+  viewtest::settle();
+  ASSERT_NE(view_->view().scrollPosition(), from);
+  EXPECT_EQ(editor()->DeviceRect(), placed.translated(0, from.y() - view_->view().scrollPosition().y()));
+}
+
+TEST_F(WidgetLayerTest, TheArrowShowsOverFields) {
+  QWidget* viewport = view_->viewport();
+  const auto move = [viewport](QPoint point) {
+    QMouseEvent event(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+  };
+  move(at(1, 100, 250));
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+  move(at(1, 380, 290));
+  EXPECT_NE(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(WidgetLayerTest, AScriptFocusesAField) {
