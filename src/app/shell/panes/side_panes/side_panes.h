@@ -9,6 +9,7 @@ class CPDFBook;
 
 namespace velto::app {
 
+class CAnnotationViewEx;
 class CLayersView;
 class CMainPaneWnd;
 class COutlineView;
@@ -33,6 +34,8 @@ class CSidePanes : public platform::CommandTarget {
 
   // Shows the book in every pane (null: none), as the frame does whenever a document is shown, reopened or closed.
   void Bind(CPDFBook* book);
+  // The page window's commands, which the annotation pane offers its buttons' and menus' commands first.
+  void setPageWindowCommands(platform::CommandTarget* target);
   // What the frame passes on of the book's notifications.
   void OnBookNotify(BookNotification code, const NotifyArg& arg);
 
@@ -40,6 +43,7 @@ class CSidePanes : public platform::CommandTarget {
   // Made now if they were not yet.
   CPageThumbnailView* thumbnails();
   CLayersView* layers();
+  CAnnotationViewEx* annotations();
 
   // "Edit the outline as text" of the frame's menu, then whatever the panes' own commands are.
   bool handlesCommand(platform::CommandId id) const override;
@@ -52,11 +56,14 @@ class CSidePanes : public platform::CommandTarget {
   platform::CommandTarget* paneFor(platform::CommandId id) const;
   QWidget* MakeThumbnails();
   QWidget* MakeLayers();
+  QWidget* MakeAnnotations();
 
   CMainPaneWnd& m_container;
   QPointer<COutlineView> m_outline;
   QPointer<CPageThumbnailView> m_thumbnails;
   QPointer<CLayersView> m_layers;
+  QPointer<CAnnotationViewEx> m_annotations;
+  platform::CommandTarget* m_pageWindow = nullptr;
   CPDFBook* m_book = nullptr;
 };
 
