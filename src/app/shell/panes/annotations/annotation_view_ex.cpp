@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
@@ -39,6 +40,7 @@ constexpr int kToolSize = 30;
 constexpr int kToolPitch = 38;
 constexpr int kToolLeft = 10;
 constexpr int kToolTop = 26;
+constexpr int kButtonWidth = 30;
 constexpr int kButtonHeight = 24;
 // The strip colour that the tool buttons leave out of their shape.
 const QRgb kToolMask = qRgb(0x23, 0x23, 0x69);
@@ -101,7 +103,7 @@ bool CAnnotationViewEx::Create() {
     auto* button = new QToolButton(this);
     button->setIcon(themeIcon(icon));
     button->setAutoRaise(true);
-    button->setFixedHeight(kButtonHeight);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
     return button;
   };
   option_ = dropDown(QStringLiteral("configure"));
@@ -110,7 +112,6 @@ bool CAnnotationViewEx::Create() {
   view_ = dropDown(SortIconName(sort_));
   connect(view_, &QToolButton::clicked, this, [this] { ShowMenu(kSortMenu, view_); });
   toolsButton_ = dropDown(QString());
-  toolsButton_->setArrowType(Qt::DownArrow);
   connect(toolsButton_, &QToolButton::clicked, this, [this] { ShowTools(!toolsShown_); });
   label_ = new toolkit::CExtLabel(PaneText(kToolsLabel, "Annotation Tools"), this);
   label_->SetTextColor(QColor(20, 20, 20));
@@ -156,7 +157,8 @@ void CAnnotationViewEx::ShowTools(bool shown) {
 void CAnnotationViewEx::LayoutTools() {
   if (!created_) return;
   int top = 6;
-  toolsButton_->setArrowType(toolsShown_ ? Qt::UpArrow : Qt::DownArrow);
+  toolsButton_->setIcon(style()->standardIcon(toolsShown_ ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+  toolsButton_->setToolTip(label_->text());
   label_->setVisible(toolsShown_);
   if (toolsShown_) {
     label_->setGeometry(kToolLeft, 4, std::max(0, width() - 2 * kToolLeft), 20);
@@ -173,12 +175,9 @@ void CAnnotationViewEx::LayoutTools() {
   } else {
     for (CQuenBitButton* button : tools_) button->hide();
   }
-  int x = 4;
-  for (QToolButton* button : {option_, view_}) {
-    button->move(x, top);
-    x += button->sizeHint().width() + 2;
-  }
-  toolsButton_->move(std::max(x, width() - toolsButton_->sizeHint().width() - 4), top);
+  option_->move(4, top);
+  view_->move(4 + kButtonWidth + 2, top);
+  toolsButton_->move(std::max(4 + 2 * (kButtonWidth + 2), width() - kButtonWidth - 4), top);
   const int treeTop = top + kButtonHeight + 4;
   tree_->setGeometry(0, treeTop, width(), std::max(0, height() - treeTop));
   update();
@@ -224,7 +223,8 @@ void CAnnotationViewEx::SetBookView(CPDFBook* book) {
   if (!created_) return;
   for (CQuenBitButton* button : tools_) {
     button->setEnabled(book != nullptr);
-    button->SetCheck(0);
+    // A rebuild for the same book (a new annotation, another sort) keeps the current tool's mark.
+    if (book != book_) button->SetCheck(0);
   }
   toolkit::WaitCursor wait;
   ready_ = false;

@@ -214,9 +214,16 @@ TEST_F(AnnotationPane, EachPaneMarksItsOwnToolButtons) {
   other.reset();
   pane_->MarkCurrentTool(32944);
   EXPECT_EQ(marked(*pane_), std::vector<int>{32944});
-  // Code 12 from the page window does the same.
+  // Code 12 from the page window does the same, and a new annotation listed keeps the mark; another book drops it.
   pane_->OnBookNotify(BookNotification::kToolChanged, NotifyArg(line));
   EXPECT_EQ(marked(*pane_), std::vector<int>{line});
+  auto added = CVeltoAnnotManager::CreateAnnotation(annot_type::kLine);
+  added->page = 1;
+  const int index = manager().Add(std::move(added));
+  pane_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::packed(notify_reason::kAdded, index));
+  EXPECT_EQ(marked(*pane_), std::vector<int>{line});
+  pane_->SetBookView(nullptr);
+  EXPECT_TRUE(marked(*pane_).empty());
 }
 
 TEST(ReviewerMenu, ListsFortyNineOfFiftyReviewersAndNeverReachesAllTypes) {
