@@ -123,10 +123,11 @@ bool TintToolIcon(const CVeltoAnnotation& defaultStyle, QWidget* window, const Q
   toolkit::CExtCmdManager& commands = toolkit::g_CmdManager();
   const QString name = profile.isEmpty() ? toolkit::CExtCmdManager::kDefaultProfile : profile;
   const toolkit::CExtCmdIcon* icon = commands.GetCommandIcon(name, button);
-  if (icon == nullptr || !icon->IsBitmapBased()) return false;
-  // The text colour is what a free-text box shows; its frame colour says little about it.
+  if (icon == nullptr || icon->IsEmpty()) return false;
   const std::uint32_t color = defaultStyle.color;
-  QImage picture = icon->GetBitmapHandle().convertToFormat(QImage::Format_ARGB32);
+  // The picture as it is drawn, with its transparency: the bar is painted into it and it replaces the old one.
+  QImage picture = icon->GetIconHandle(false).convertToFormat(QImage::Format_ARGB32);
+  if (picture.isNull()) return false;
   for (int row = std::max(0, picture.height() - kBarRows); row < picture.height(); ++row) {
     auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(row));
     for (int x = 0; x < std::min(kBarWidth, picture.width()); ++x) pixels[x] = rgbOf(color);

@@ -18,8 +18,6 @@
 #include "book/net/notes/talk_client.h"
 #include "toolkit/controls/popup_menu/popup_menu_wnd.h"
 #include "toolkit/controls/tree/tree_ctrl_ex.h"
-#include "toolkit/core/command/cmd_manager.h"
-#include "toolkit/core/command/cmd_profile.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 namespace velto::app {
@@ -87,11 +85,7 @@ void CAnnotationViewEx::RegisterCommands() {
 void CAnnotationViewEx::ShowMenu(int menu, QToolButton* under) {
   auto popup = std::make_unique<toolkit::CExtPopupMenuWnd>();
   if (!popup->LoadMenu(this, toolkit::CExtResourceManager::ResourceName(menu), true, true)) return;
-  if (menu == kOptionMenu && manager() != nullptr) {
-    const toolkit::CExtCmdProfile* profile = toolkit::g_CmdManager().FindProfileOfWindow(this);
-    FillReviewerMenu(*popup, *manager(), notes(),
-                     profile != nullptr ? profile->m_sName : toolkit::CExtCmdManager::kDefaultProfile);
-  }
+  if (menu == kOptionMenu && manager() != nullptr) FillReviewerMenu(*popup, *manager(), notes(), profileName());
   const QRect button(under->mapToGlobal(QPoint(0, 0)), under->size());
   if (popup->TrackPopupMenu(kDropDownFlags, button.bottomLeft() + QPoint(0, 1), button)) (void)popup.release();
 }

@@ -20,6 +20,8 @@
 #include "book/net/notes/talk_client.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/controls/tree/tree_ctrl_ex.h"
+#include "toolkit/core/command/cmd_manager.h"
+#include "toolkit/core/command/cmd_profile.h"
 #include "toolkit/core/cursor/wait_cursor.h"
 
 namespace velto::app {
@@ -233,7 +235,7 @@ void CAnnotationViewEx::SetBookView(CPDFBook* book) {
   Listen(manager());
   ClearTree();
   if (isOpen()) BuildTree();
-  if (CVeltoAnnotManager* m = manager()) TintAllToolIcons(nullptr, *m);
+  if (CVeltoAnnotManager* m = manager()) TintAllToolIcons(nullptr, *m, profileName());
   ready_ = true;
   if (!isOpen()) {
     loaded_ = false;
@@ -441,6 +443,11 @@ void CAnnotationViewEx::RefreshItem(QTreeWidgetItem* item) {
   for (int k = 0; k < item->childCount(); ++k) RefreshItem(item->child(k));
 }
 
+QString CAnnotationViewEx::profileName() const {
+  const toolkit::CExtCmdProfile* profile = toolkit::g_CmdManager().FindProfileOfWindow(this);
+  return profile != nullptr ? profile->m_sName : toolkit::CExtCmdManager::kDefaultProfile;
+}
+
 QTreeWidgetItem* CAnnotationViewEx::current() const { return tree_ != nullptr ? tree_->currentItem() : nullptr; }
 
 //----- Notifications
@@ -479,7 +486,7 @@ void CAnnotationViewEx::OnAnnotsChanged(const NotifyArg& arg) {
         PostToPage(BookNotification::kAttachmentsChanged, NotifyArg::packed(reason, index));
       break;
     case kStyleSaved:
-      if (a != nullptr) TintToolIcon(*a, nullptr);
+      if (a != nullptr) TintToolIcon(*a, nullptr, profileName());
       break;
     case notify_reason::kLoadingState:
       if (index < 0) AddMissing();

@@ -161,6 +161,8 @@ class CAnnotationViewEx : public toolkit::CExtResizableDialog {
   void SendToPage(BookNotification code, const NotifyArg& arg);
   void PostToPage(BookNotification code, NotifyArg arg);
   QTreeWidgetItem* current() const;
+  // The command profile of the window the pane lives in, whose items and pictures its menus and bars show.
+  QString profileName() const;
 
   bool floating_;
   bool created_ = false;

@@ -11,6 +11,7 @@
 
 #include "../../../view/tools/tool_view.h"
 #include "app/shell/buttons/quen_bit_button.h"
+#include "app/shell/panes/annotations/annotation_tool_bar.h"
 #include "app/shell/panes/annotations/annotation_view_ex.h"
 #include "app/shell/panes/annotations/reviewer_menu.h"
 #include "app/view/annotation_layer/annotation_commands.h"
@@ -22,6 +23,8 @@
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "toolkit/controls/tree/tree_ctrl_ex.h"
+#include "toolkit/core/command/cmd_icon.h"
+#include "toolkit/core/command/cmd_item.h"
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/resource/resource_manager.h"
 
@@ -254,6 +257,30 @@ TEST(ReviewerMenu, ListsFortyNineOfFiftyReviewersAndNeverReachesAllTypes) {
   // A menu without the reviewers' submenu is left alone.
   QMenu plain;
   EXPECT_EQ(velto::app::FillReviewerItems(plain, names, profile), -1);
+}
+
+TEST(ToolIconColours, TheKindButtonShowsItsDefaultColourAlongItsLowerEdge) {
+  const QString profile = QStringLiteral("tool-icon-colour-test");
+  velto::toolkit::CExtCmdManager& commands = velto::toolkit::g_CmdManager();
+  commands.CreateProfile(profile);
+  constexpr int kRectangleButton = 333;
+  commands.SetupCommand(profile, velto::toolkit::CExtCmdItem(kRectangleButton));
+  QImage white(16, 16, QImage::Format_ARGB32);
+  white.fill(Qt::white);
+  ASSERT_TRUE(commands.SetCommandIcon(profile, kRectangleButton, white));
+  auto rectangle = CVeltoAnnotManager::CreateAnnotation(annot_type::kRectangle);
+  for (const std::uint32_t colorRef : {0x0000FFu, 0xFF0000u}) {  // red, then blue: tinted twice
+    rectangle->color = colorRef;
+    ASSERT_TRUE(velto::app::TintToolIcon(*rectangle, nullptr, profile));
+    const QImage tinted = commands.GetCommandIcon(profile, kRectangleButton)->GetIconHandle(false);
+    const QColor expected(static_cast<int>(colorRef & 0xFF), 0, static_cast<int>(colorRef >> 16));
+    EXPECT_EQ(tinted.pixelColor(0, 15), expected);
+    EXPECT_EQ(tinted.pixelColor(8, 14), expected);
+    EXPECT_EQ(tinted.pixelColor(9, 15), QColor(Qt::white));
+    EXPECT_EQ(tinted.pixelColor(0, 13), QColor(Qt::white));
+  }
+  // A kind without a button takes no colour.
+  EXPECT_FALSE(velto::app::TintToolIcon(*CVeltoAnnotManager::CreateAnnotation(annot_type::kStamp), nullptr, profile));
 }
 
 }  // namespace
