@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "../../frame/frame_fixture.h"
+#include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
 #include "app/shell/panes/annotations/annotation_tool_bar.h"
 #include "app/shell/panes/annotations/annotation_view_ex.h"
@@ -12,6 +13,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk_client.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 
 using frametest::ShownFrame;
@@ -66,6 +68,24 @@ TEST(AnnotationPaneInFrame, TheTalkServerButtonFollowsTheNotesServer) {
   notes.serverUrl.clear();
   velto::app::UpdateTalkServerButton(bar, notes);
   EXPECT_EQ(buttonsOf(bar), before);
+}
+
+TEST(AnnotationPaneInFrame, TheFramesAnnotationsMenuNamesTheReviewers) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(1, false)));
+  CVeltoAnnotManager& manager = *shown.book().GetAnnotManager();
+  manager.AddReviewer(QStringLiteral("Kim"));
+  manager.AddReviewer(QStringLiteral("Lee"));
+  QMenu* annotations = nullptr;
+  for (QAction* top : shown.frame().menuControlBar()->actions())
+    if (top->menu() != nullptr && velto::app::FindReviewerSubmenu(*top->menu()) != nullptr) annotations = top->menu();
+  ASSERT_NE(annotations, nullptr);
+  emit annotations->aboutToShow();
+  QStringList names;
+  for (QAction* item : velto::app::FindReviewerSubmenu(*annotations)->actions())
+    if (item->isVisible()) names.push_back(item->text());
+  EXPECT_TRUE(names.contains("Kim"));
+  EXPECT_TRUE(names.contains("Lee"));
 }
 
 }  // namespace
