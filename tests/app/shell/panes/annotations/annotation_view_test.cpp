@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -44,7 +45,7 @@ std::string fourAnnotations() {
                                     annot("Highlight", "80 20 140 40", "Lee", "20240101120000", "B")}},
                                   {{},
                                    {annot("Square", "20 20 60 60", "Lee", "20240103120000", "C"),
-                                    annot("Circle", "80 20 140 60", "Kim", "20240101130000", "D")}}},
+                                    annot("Circle", "80 20 140 60", "Kim", "20240101123000", "D")}}},
                                  300, 200);
 }
 
@@ -91,12 +92,16 @@ class AnnotationPane : public ::testing::Test {
 TEST_F(AnnotationPane, GroupsByPageDateAuthorAndTypeEachInCreationOrder) {
   ASSERT_EQ(manager().GetCount(), 4);
   using Groups = std::vector<std::pair<QString, QString>>;
+  // Days are the reader's own: noon in universal time, as the local clock shows it.
+  const auto day = [this](const char* name) {
+    return QDateTime::fromSecsSinceEpoch(named(name)->creationTime, Qt::LocalTime).toString("yyyy-MM-dd");
+  };
   const struct {
     int command;
     Groups expected;
   } cases[] = {
       {cmd::kSortByPage, {{"1 Page", "BA"}, {"2 Page", "DC"}}},
-      {cmd::kSortByDate, {{"2024-01-01", "BD"}, {"2024-01-02", "A"}, {"2024-01-03", "C"}}},
+      {cmd::kSortByDate, {{day("B"), "BD"}, {day("A"), "A"}, {day("C"), "C"}}},
       {cmd::kSortByAuthor, {{"Kim", "DA"}, {"Lee", "BC"}}},
       {cmd::kSortByType, {{"Text Highlight", "B"}, {"Rectangle", "AC"}, {"Ellipse", "D"}}},
   };
