@@ -11,6 +11,7 @@
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
+#include "app/shell/panes/annotations/annotation_tool_bar.h"
 #include "app/shell/panes/bookmarks/bookmark_view.h"
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
@@ -64,7 +65,11 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       if (const QString* text = arg.object<QString>()) SetStatusText(*text);
       break;
     case BookNotification::kDocumentShown:
-      if (isOpen(book())) BindPanes(book());
+      if (isOpen(book())) {
+        BindPanes(book());
+        if (toolBar_ != nullptr && book()->GetTalkClient() != nullptr)
+          UpdateTalkServerButton(*toolBar_, *book()->GetTalkClient());
+      }
       break;
     case BookNotification::kFindNotFound:
       OnFindNotFound();
@@ -117,8 +122,10 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
 
 void CMainFrame::BindPanes(CPDFBook* book) {
   panesBook_ = book;
-  if (sidePanes_) sidePanes_->setPageWindowCommands(sorvikView_ ? &sorvikView_->commandTarget() : nullptr);
-  if (sidePanes_) sidePanes_->Bind(book);
+  if (sidePanes_) {
+    sidePanes_->setPageWindowCommands(sorvikView_ ? &sorvikView_->commandTarget() : nullptr);
+    sidePanes_->Bind(book);
+  }
   if (searchPane_) searchPane_->SetBookView(book);
   if (bookmarkPane_) BindBookmarkPane();
 }

@@ -19,6 +19,7 @@
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/annotations/reviewer_menu.h"
 #include "app/shell/panes/bookmarks/bookmark_view.h"
 #include "app/shell/panes/outline/outline_view.h"
 #include "app/shell/panes/search/search_view.h"
@@ -249,6 +250,9 @@ bool CMainFrame::CreateMenuBar() {
   for (QAction* top : menuBar_->actions())
     if (QMenu* popup = top->menu())
       connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+        // The Annotations menu names the book's reviewers, each with its filter command.
+        if (CPDFBook* b = book(); b != nullptr && b->GetAnnotManager() != nullptr)
+          FillReviewerMenu(*popup, *b->GetAnnotManager(), b->GetTalkClient(), profile());
         hideMissingCommands(*popup, *router_);
         HideEmptyRecentFiles(*popup);
       });

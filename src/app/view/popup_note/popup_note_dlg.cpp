@@ -19,6 +19,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "platform/command/command_event.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 namespace {
@@ -72,6 +73,11 @@ CPopupNoteDlg::CPopupNoteDlg(QWidget* parent) : CDialogSK(parent) {
 }
 
 CPopupNoteDlg::~CPopupNoteDlg() = default;
+
+void CPopupNoteDlg::SetReplyMode(QWidget* owner, bool caret) {
+  replyOwner_ = owner;
+  caret_ = caret;
+}
 
 void CPopupNoteDlg::DetachAnnotation() {
   annotation_ = nullptr;
@@ -266,11 +272,14 @@ void CPopupNoteDlg::fillContextMenu(QMenu& menu) const {
   using velto::toolkit::CExtResourceManager;
   using velto::toolkit::MenuEntry;
   std::vector<MenuEntry> entries;
-  if (const auto resource = CExtResourceManager::Get().LoadMenu(CExtResourceManager::ResourceName(kContextMenu))) {
+  const int menuId = isReplyMode() ? kReplyContextMenu : kContextMenu;
+  if (const auto resource = CExtResourceManager::Get().LoadMenu(CExtResourceManager::ResourceName(menuId))) {
     entries = resource->entries;
     if (entries.size() == 1 && entries.front().kind == MenuEntry::Kind::kPopup) entries = entries.front().children;
   }
-  if (entries.empty()) {
+  if (entries.empty() && isReplyMode()) {
+    entries = {{MenuEntry::Kind::kItem, kCancelModification, QStringLiteral("&Cancel Modification"), {}}};
+  } else if (entries.empty()) {
     entries = {{MenuEntry::Kind::kItem, kCancelModification, QStringLiteral("&Cancel Modification"), {}},
                {MenuEntry::Kind::kSeparator, 0, {}, {}},
                {MenuEntry::Kind::kItem, kShowAnnotationList, QStringLiteral("Show Annotation &List"), {}}};
@@ -311,6 +320,12 @@ void CPopupNoteDlg::onFocusChanged(QWidget* old, QWidget* now) {
 
 void CPopupNoteDlg::askToClose() {
   if (closing_) return;
+  // A reply's window is its owner's to close.
+  if (isReplyMode()) {
+    closing_ = true;
+    velto::platform::deliverCommand(replyOwner_, kCloseReply, false);
+    return;
+  }
   const int index = annotationIndex();
   if (index >= 0 && book_ != nullptr && book_->GetView() != nullptr) {
     closing_ = true;
@@ -357,6 +372,10 @@ bool CPopupNoteDlg::SaveText() {
   book_->SetModified(true);
   const int index = annotationIndex();
   if (index >= 0 && book_->GetView() != nullptr) {
+    // A reply just added tells the page its note was edited before the pane shows the new text.
+    if (isReplyMode() && caret_)
+      book_->GetView()->PostNotify(BookNotification::kAnnotsChanged,
+                                   NotifyArg::packed(notify_reason::kNoteEdited, index));
     const bool reply = talk != nullptr && talk->GetParent() != nullptr;
     book_->GetView()->SendNotify(
         BookNotification::kAnnotsChanged,
@@ -366,7 +385,8 @@ bool CPopupNoteDlg::SaveText() {
 }
 
 void CPopupNoteDlg::PositionFromPopupRect(CPDFBook* book) {
-  if (book == nullptr || annotation_ == nullptr) return;
+  // A reply's window is placed by its owner and has no place on the page.
+  if (book == nullptr || annotation_ == nullptr || isReplyMode()) return;
   const qreal ratio = ratioOf(parentWidget());
   if (annotation_->popupWidth < 1 || annotation_->popupHeight < 1) {
     // A note without a place of its own opens at the bottom right of its annotation, at the window's size.
@@ -393,7 +413,7 @@ QImage CPopupNoteDlg::CaptureBitmap() {
 }
 
 int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
-  if (book == nullptr || annotation_ == nullptr || parentWidget() == nullptr) return -1;
+  if (book == nullptr || annotation_ == nullptr || parentWidget() == nullptr || isReplyMode() || caret_) return -1;
   CVeltoAnnotation& a = *annotation_;
   a.popupPicture = CaptureBitmap();
   const qreal ratio = ratioOf(parentWidget());

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -33,6 +34,9 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   static constexpr int kContextMenu = 224;
   static constexpr int kCancelModification = 33153;
   static constexpr int kShowAnnotationList = 33151;
+  // A reply's window: its context menu, and the command it asks its owner to close it with.
+  static constexpr int kReplyContextMenu = 213;
+  static constexpr int kCloseReply = 33138;
 
   explicit CPopupNoteDlg(QWidget* parent);
   ~CPopupNoteDlg() override;
@@ -41,6 +45,10 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   CVeltoAnnotation* annotation() const { return annotation_; }
   void SetBook(CPDFBook* book) { book_ = book; }
   void SetTalkId(const QString& talkId) { talkId_ = talkId; }
+  // The window shows a reply of the annotation pane's tree: it belongs to owner, which closes it, keeps no place on
+  // the page, and with caret takes typing at once.
+  void SetReplyMode(QWidget* owner, bool caret);
+  bool isReplyMode() const { return replyOwner_ != nullptr; }
   // Sets the window up from the annotation and its note: size, texts, read-only state and layout.
   void Create();
   // Puts the caret at the end of the text and the focus into it, unless the note is read-only.
@@ -107,6 +115,8 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   QPoint gripStart_;
   QRect gripGeometry_;
   bool tracksMoves_ = false;
+  QPointer<QWidget> replyOwner_;
+  bool caret_ = false;
 };
 
 // Renders the pictures of the notes shown on the page that have a size and no picture yet, and drops the picture of

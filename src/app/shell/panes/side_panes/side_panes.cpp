@@ -5,6 +5,7 @@
 #include "app/shell/buttons/quen_bit_button.h"
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/annotations/annotation_view_ex.h"
 #include "app/shell/panes/attachments/embedded_file_view.h"
 #include "app/shell/panes/layers/layers_view.h"
 #include "app/shell/panes/outline/outline_view.h"
@@ -49,6 +50,8 @@ CSidePanes::CSidePanes(CMainPaneWnd& container) : m_container(container) {
                     [this] { return MakeAttachments(); });
   container.AddPane(pane_command::kLayers, pane_text::kLayersTitle, kLayersBitmap, [this] { return MakeLayers(); });
   drawStripButton(container, "layer-visible-on");
+  container.AddPane(CAnnotationViewEx::kPaneCommand, CAnnotationViewEx::kPaneTitle, CAnnotationViewEx::kPaneBitmap,
+                    [this] { return MakeAnnotations(); });
 }
 
 CSidePanes::~CSidePanes() = default;
@@ -79,6 +82,14 @@ QWidget* CSidePanes::MakeAttachments() {
   return m_attachments;
 }
 
+QWidget* CSidePanes::MakeAnnotations() {
+  m_annotations = new CAnnotationViewEx(&m_container);
+  m_annotations->Create();
+  m_annotations->setPageWindowCommands(m_pageWindow);
+  if (m_book) m_annotations->SetBookView(m_book);
+  return m_annotations;
+}
+
 COutlineView* CSidePanes::outline() const { return m_outline; }
 
 CPageThumbnailView* CSidePanes::thumbnails() {
@@ -96,9 +107,15 @@ CEmbeddedFileViewEx* CSidePanes::attachments() {
   return m_attachments;
 }
 
+CAnnotationViewEx* CSidePanes::annotations() {
+  m_container.MakePane(CAnnotationViewEx::kPaneCommand);
+  return m_annotations;
+}
+
 void CSidePanes::setPageWindowCommands(platform::CommandTarget* target) {
   m_pageWindow = target;
   if (m_attachments) m_attachments->setPageWindowCommands(target);
+  if (m_annotations) m_annotations->setPageWindowCommands(target);
 }
 
 void CSidePanes::Bind(CPDFBook* book) {
@@ -113,9 +130,13 @@ void CSidePanes::Bind(CPDFBook* book) {
     m_attachments->setBook(book);
     m_attachments->Refresh();
   }
+  if (m_annotations) m_annotations->SetBookView(book);
 }
 
 void CSidePanes::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (m_annotations && (code == BookNotification::kCurrentPage || code == BookNotification::kAnnotsChanged ||
+                        code == BookNotification::kToolChanged))
+    m_annotations->OnBookNotify(code, arg);
   switch (code) {
     case BookNotification::kCurrentPage:
     case BookNotification::kVisibleRange:
@@ -166,7 +187,8 @@ void CSidePanes::AddAttachments() {
 platform::CommandTarget* CSidePanes::paneFor(platform::CommandId id) const {
   for (platform::CommandTarget* pane :
        {m_outline ? &m_outline->commands() : nullptr, m_thumbnails ? &m_thumbnails->commands() : nullptr,
-        m_layers ? &m_layers->commands() : nullptr, m_attachments ? &m_attachments->commands() : nullptr})
+        m_layers ? &m_layers->commands() : nullptr, m_attachments ? &m_attachments->commands() : nullptr,
+        m_annotations ? &m_annotations->commands() : nullptr})
     if (pane && pane->handlesCommand(id)) return pane;
   return nullptr;
 }

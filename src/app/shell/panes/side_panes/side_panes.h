@@ -9,6 +9,7 @@ class CPDFBook;
 
 namespace velto::app {
 
+class CAnnotationViewEx;
 class CEmbeddedFileViewEx;
 class CLayersView;
 class CMainPaneWnd;
@@ -35,6 +36,8 @@ class CSidePanes : public platform::CommandTarget {
 
   // Shows the book in every pane (null: none), as the frame does whenever a document is shown, reopened or closed.
   void Bind(CPDFBook* book);
+  // The page window's commands, which the panes offer their own commands first; null: none.
+  void setPageWindowCommands(platform::CommandTarget* target);
   // What the frame passes on of the book's notifications.
   void OnBookNotify(BookNotification code, const NotifyArg& arg);
 
@@ -43,9 +46,7 @@ class CSidePanes : public platform::CommandTarget {
   CPageThumbnailView* thumbnails();
   CLayersView* layers();
   CEmbeddedFileViewEx* attachments();
-
-  // The page window's commands, which the panes offer their own commands first; null: none.
-  void setPageWindowCommands(platform::CommandTarget* target);
+  CAnnotationViewEx* annotations();
 
   // "Edit the outline as text" of the frame's menu, then whatever the panes' own commands are.
   bool handlesCommand(platform::CommandId id) const override;
@@ -61,12 +62,14 @@ class CSidePanes : public platform::CommandTarget {
   QWidget* MakeThumbnails();
   QWidget* MakeLayers();
   QWidget* MakeAttachments();
+  QWidget* MakeAnnotations();
 
   CMainPaneWnd& m_container;
   QPointer<COutlineView> m_outline;
   QPointer<CPageThumbnailView> m_thumbnails;
   QPointer<CLayersView> m_layers;
   QPointer<CEmbeddedFileViewEx> m_attachments;
+  QPointer<CAnnotationViewEx> m_annotations;
   CPDFBook* m_book = nullptr;
   platform::CommandTarget* m_pageWindow = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "../pane_documents.h"
 #include "app/shell/pane_container/pane_container.h"
+#include "app/shell/panes/annotations/annotation_view_ex.h"
 #include "app/shell/panes/layers/layers_view.h"
 #include "app/shell/panes/outline/outline_model.h"
 #include "app/shell/panes/outline/outline_view.h"
@@ -22,12 +23,13 @@ TEST(SidePanes, FillTheColumnFollowTheBookAndAnswerTheFramesCommands) {
   CMainPaneWnd container;
   container.resize(300, 600);
   CSidePanes panes(container);
-  ASSERT_EQ(container.panes().size(), 4u);
+  ASSERT_EQ(container.panes().size(), 5u);
   EXPECT_EQ(container.panes()[0]->command(), pane_command::kOutline);
   EXPECT_EQ(container.panes()[0]->GetTitle(), "Contents");
   EXPECT_EQ(container.panes()[1]->command(), pane_command::kThumbnails);
   EXPECT_EQ(container.panes()[2]->command(), pane_command::kAttachments);
   EXPECT_EQ(container.panes()[3]->command(), pane_command::kLayers);
+  EXPECT_EQ(container.panes()[4]->command(), CAnnotationViewEx::kPaneCommand);
   // Panes sit inside the column rather than in windows of their own.
   EXPECT_FALSE(panes.outline()->isWindow());
 
@@ -35,6 +37,7 @@ TEST(SidePanes, FillTheColumnFollowTheBookAndAnswerTheFramesCommands) {
   EXPECT_EQ(panes.outline()->model()->rowCount(), 2);
   EXPECT_EQ(panes.thumbnails()->list()->book(), &book.book());
   EXPECT_EQ(panes.layers()->book(), &book.book());
+  EXPECT_EQ(panes.annotations()->book(), &book.book());
 
   container.show();
   container.OnPaneCommand(pane_command::kThumbnails);
