@@ -47,8 +47,7 @@ velto::toolkit::CExtPropertyValue* FindPropertyValue(const velto::toolkit::CExtP
 // The rows' values, read back by path and row name id; a missing row reads as 0 (false, index 0, black).
 bool GetBoolProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
 int GetIntProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
-std::uint32_t GetColorProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath,
-                               int nameId);
+std::uint32_t GetColorProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
 int GetComboProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
 // The text of a row (a combo row's selected item text, a text row's text); empty when the row is missing.
 QString GetTextProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
