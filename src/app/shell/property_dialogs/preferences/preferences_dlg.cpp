@@ -1,0 +1,241 @@
+#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/shell/property_dialogs/property_rows.h"
+#include "app/shell/settings/app_settings.h"
+#include "book/core/environment/engine_environment.h"
+#include "book/core/prefs/view_preferences.h"
+#include "platform/settings/settings_store.h"
+#include "toolkit/grids/property/property_grid_bars.h"
+#include "toolkit/grids/property/property_grid_ctrl.h"
+#include "toolkit/grids/property/property_grid_wnd.h"
+#include "toolkit/grids/property/property_item.h"
+
+using velto::toolkit::CExtPropertyCategory;
+using velto::toolkit::CExtPropertyGridComboBoxBar;
+using velto::toolkit::CExtPropertyGridCtrl;
+using velto::toolkit::CExtPropertyGridToolBar;
+using velto::toolkit::CExtPropertyGridWnd;
+using velto::toolkit::CExtPropertyStore;
+
+namespace {
+
+// The dialog's own texts, and its categories and rows by their name and description strings.
+enum Text : int {
+  kTitle = 233500000,
+  kOkText = 233500001,
+  kCancelText = 233500002,
+  kStoreName = 3147,
+  kScreen = 3101,
+  kBackground = 3103,
+  kBackgroundColor = 3105,
+  kMargins = 3107,
+  kPageDisplay = 3109,
+  kVolume = 3111,
+  kFacingShadow = 3113,
+  kTurnHandles = 3115,
+  kBookmarkTags = 3117,
+  kBoldGlyphs = 3155,
+  kArrowKeysTurn = 3157,
+  kResolution = 3125,
+  kCustomResolution = 3127,
+  kSystemResolution = 3129,
+  kSlideShow = 3137,
+  kDelay = 3139,
+  kRepeat = 3141,
+  kInternational = 3161,
+  kReadingDirection = 3163,
+  kReadingDirections = 3165,
+  kLanguage = 3166,
+  kLanguages = 3168,
+  kLayoutCategory = 3172,
+  kLayout = 3177,
+  kLayouts = 3179,
+  kCoverPage = 3174,
+  kCoverPageChoices = 3176,
+};
+
+QStringList listOf(int id) { return PropertyText(id).split(u'|', Qt::SkipEmptyParts); }
+
+// The language list's pieces are "name" or "name;code".
+QString languageCode(const QString& piece) {
+  const qsizetype semicolon = piece.indexOf(u';');
+  return semicolon < 0 ? QString() : piece.mid(semicolon + 1);
+}
+
+// The stored setting, or what the loaded preferences hold when there is none.
+int settingOr(const char* name, int inForce) { return ReadSettingIntOr(QLatin1String(name), inForce); }
+bool flagOr(const char* name, bool inForce) { return ReadSettingBool(QLatin1String(name), inForce ? 1 : 0) != 0; }
+
+template <class Row>
+void add(CExtPropertyCategory& category, Row row) {
+  category.Add(std::move(row));
+}
+
+// The cover-page list shows From Document, Show and Don't Show; the setting holds 2, 0 and 1.
+int coverItemOf(int startAtLeft) { return startAtLeft == 1 ? 2 : startAtLeft == 0 ? 1 : 0; }
+int startAtLeftOf(int item) { return item == 1 ? 0 : item == 2 ? 1 : 2; }
+
+}  // namespace
+
+CPreferencesDlg::CPreferencesDlg(QWidget* parent)
+    : CExtResizableDialog(parent),
+      ok_(new QPushButton(PropertyText(kOkText), this)),
+      cancel_(new QPushButton(PropertyText(kCancelText), this)),
+      body_(new QWidget(this)),
+      grid_(new CExtPropertyGridCtrl(body_)) {
+  setWindowTitle(PropertyText(kTitle));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  ShowSizeGrip(false);
+  if (parent) setWindowIcon(parent->window()->windowIcon());
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  // The grid stretches with the dialog; the buttons keep to the bottom-right corner.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  // The dialog lays out its anchored windows; the controls keep their places inside one that fills it.
+  auto* layout = new QVBoxLayout(body_);
+  layout->addWidget(grid_, 1);
+  layout->addLayout(buttons);
+  resize(360, 440);
+  body_->setGeometry(rect());
+  AnchorWindow(body_, {0, 0}, {100, 100});
+
+  buildStore();
+  if (auto* list = grid_->FindChildByClass<CExtPropertyGridComboBoxBar>()) list->hide();
+  if (auto* bar = grid_->FindChildByClass<CExtPropertyGridToolBar>()) bar->hide();
+  grid_->SetStore(stores_.front().get());
+  grid_->RebuildViews();
+}
+
+CPreferencesDlg::~CPreferencesDlg() {
+  // The control only points to the store: it lets go before the store does.
+  grid_->SetStore(nullptr);
+}
+
+CExtPropertyStore* CPreferencesDlg::store() const { return stores_.empty() ? nullptr : stores_.front().get(); }
+
+void CPreferencesDlg::buildStore() {
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  auto store = std::make_unique<CExtPropertyStore>(PropertyText(kStoreName));
+
+  auto* screen = store->Add(MakeCategory(kScreen, kScreen + 1));
+  auto* background = screen->Add(MakeCategory(kBackground, kBackground + 1));
+  add(*background, MakeColorProperty(kBackgroundColor, kBackgroundColor + 1,
+                                     ReadColorSetting(QStringLiteral("BKColor"), prefs.backgroundColor)));
+  add(*background, MakeIntProperty(kMargins, kMargins + 1, settingOr("PageMargin", prefs.pageMargin)));
+  auto* page = screen->Add(MakeCategory(kPageDisplay, kPageDisplay + 1));
+  add(*page, MakeBoolProperty(kVolume, kVolume + 1, flagOr("DrawVolumeEffect", prefs.drawVolumeEffect)));
+  add(*page, MakeBoolProperty(kFacingShadow, kFacingShadow + 1, flagOr("DrawCenterShadow", prefs.drawCenterShadow)));
+  add(*page, MakeBoolProperty(kTurnHandles, kTurnHandles + 1, flagOr("ShowPageTurnHandle", prefs.showPageTurnHandle)));
+  add(*page, MakeBoolProperty(kBookmarkTags, kBookmarkTags + 1, flagOr("DrawBookmarkTags", prefs.drawBookmarkTags)));
+  add(*page, MakeBoolProperty(kBoldGlyphs, kBoldGlyphs + 1, flagOr("BoldSmallGlyph", prefs.boldSmallGlyph)));
+  add(*page, MakeBoolProperty(kArrowKeysTurn, kArrowKeysTurn + 1, flagOr("PageTurnByScroller", false)));
+  auto* resolution = screen->Add(MakeCategory(kResolution, kResolution + 1));
+  add(*resolution, MakeIntProperty(kCustomResolution, kCustomResolution + 1,
+                                   settingOr("DeviceResolution", qRound(prefs.deviceResolution))));
+  add(*resolution, MakeBoolProperty(kSystemResolution, kSystemResolution + 1,
+                                    settingOr("DeviceResolutionType", prefs.deviceResolutionType) == 0));
+
+  auto* slides = store->Add(MakeCategory(kSlideShow, kSlideShow + 1));
+  add(*slides, MakeIntProperty(kDelay, kDelay + 1, settingOr("SlideShowInterval", prefs.slideShowInterval) / 1000));
+  add(*slides, MakeBoolProperty(kRepeat, kRepeat + 1, flagOr("SlideShowRepeat", prefs.slideShowRepeat)));
+
+  auto* international = store->Add(MakeCategory(kInternational, kInternational + 1));
+  const int order = settingOr("ReadingOrder", prefs.readingOrder);
+  add(*international, MakeComboProperty(kReadingDirection, kReadingDirection + 1, listOf(kReadingDirections),
+                                        order >= 0 && order <= 2 ? order : 2));
+  const QString language = ReadSettingString(QStringLiteral("Lang")).value_or(QString());
+  QStringList languageNames;
+  int languageItem = 0;
+  for (const QString& piece : listOf(kLanguages)) {
+    const QString code = languageCode(piece);
+    if (!language.isEmpty() && !code.isEmpty() && code.compare(language, Qt::CaseInsensitive) == 0)
+      languageItem = static_cast<int>(languageNames.size());
+    languageNames << piece.section(u';', 0, 0);
+  }
+  add(*international, MakeComboProperty(kLanguage, kLanguage + 1, languageNames, languageItem));
+
+  auto* layout = store->Add(MakeCategory(kLayoutCategory, kLayoutCategory + 1));
+  const int mode = settingOr("DefaultViewMode", prefs.defaultViewMode);
+  add(*layout, MakeComboProperty(kLayout, kLayout + 1, listOf(kLayouts), mode >= 1 && mode <= 4 ? mode : 0));
+  add(*layout, MakeComboProperty(kCoverPage, kCoverPage + 1, listOf(kCoverPageChoices),
+                                 coverItemOf(settingOr("StartAtLeft", prefs.startAtLeft))));
+  stores_.push_back(std::move(store));
+}
+
+void CPreferencesDlg::fitColumns() {
+  std::vector<CExtPropertyGridWnd*> views;
+  grid_->ListViews(views);
+  for (CExtPropertyGridWnd* view : views) {
+    if (view->GetColumnCount() != 2) continue;
+    const int width = view->GetScrollClientRect().width() - 3;
+    const int widths[2] = {width * 3 / 5, width * 2 / 5};
+    for (int column = 0; column < 2; ++column) {
+      if (auto* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(widths[column]);
+    }
+    view->update();
+  }
+}
+
+void CPreferencesDlg::showEvent(QShowEvent* event) {
+  CExtResizableDialog::showEvent(event);
+  if (fitted_) return;
+  // The views have their size once the dialog is laid out for its first show.
+  fitted_ = true;
+  if (QLayout* own = body_->layout()) own->activate();
+  grid_->RecalcLayout();
+  fitColumns();
+}
+
+void CPreferencesDlg::resizeEvent(QResizeEvent* event) {
+  CExtResizableDialog::resizeEvent(event);
+  grid_->update();
+}
+
+int CPreferencesDlg::SystemResolution() const {
+  const QScreen* place = screen();
+  const int dpi = place ? qRound(place->logicalDotsPerInchX()) : 96;
+  return dpi <= 36 ? 72 : dpi;
+}
+
+void CPreferencesDlg::accept() {
+  const CExtPropertyStore& s = *store();
+  const QString page = MakePropertyPath(kScreen, kPageDisplay);
+  const QString background = MakePropertyPath(kScreen, kBackground);
+  const QString resolution = MakePropertyPath(kScreen, kResolution);
+  const QString slides = MakePropertyPath(kSlideShow);
+  const QString international = MakePropertyPath(kInternational);
+  const QString layout = MakePropertyPath(kLayoutCategory);
+  const auto flag = [&](const QString& path, int id) { return GetBoolProperty(s, path, id) ? 1 : 0; };
+
+  WriteSettingInt(QStringLiteral("BoldSmallGlyph"), flag(page, kBoldGlyphs));
+  WriteSettingInt(QStringLiteral("PageTurnByScroller"), flag(page, kArrowKeysTurn));
+  WriteColorSetting(QStringLiteral("BKColor"), GetColorProperty(s, background, kBackgroundColor));
+  WriteSettingInt(QStringLiteral("PageMargin"), GetIntProperty(s, background, kMargins));
+  WriteSettingInt(QStringLiteral("DrawVolumeEffect"), flag(page, kVolume));
+  WriteSettingInt(QStringLiteral("DrawCenterShadow"), flag(page, kFacingShadow));
+  WriteSettingInt(QStringLiteral("ShowPageTurnHandle"), flag(page, kTurnHandles));
+  WriteSettingInt(QStringLiteral("DrawBookmarkTags"), flag(page, kBookmarkTags));
+  const bool system = GetBoolProperty(s, resolution, kSystemResolution);
+  WriteSettingInt(QStringLiteral("DeviceResolutionType"), system ? 0 : 1);
+  WriteSettingInt(QStringLiteral("DeviceResolution"),
+                  system ? SystemResolution() : GetIntProperty(s, resolution, kCustomResolution));
+  WriteSettingInt(QStringLiteral("SlideShowInterval"), GetIntProperty(s, slides, kDelay) * 1000);
+  WriteSettingInt(QStringLiteral("SlideShowRepeat"), flag(slides, kRepeat));
+  WriteSettingInt(QStringLiteral("ReadingOrder"), GetComboProperty(s, international, kReadingDirection));
+  WriteSettingInt(QStringLiteral("DefaultViewMode"), GetComboProperty(s, layout, kLayout));
+  WriteSettingInt(QStringLiteral("StartAtLeft"), startAtLeftOf(GetComboProperty(s, layout, kCoverPage)));
+  const QStringList languages = listOf(kLanguages);
+  const int language = GetComboProperty(s, international, kLanguage);
+  WriteLanguageSetting(language > 0 && language < languages.size() ? languageCode(languages[language]) : QString());
+  LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), SystemResolution());
+  CExtResizableDialog::accept();
+}
