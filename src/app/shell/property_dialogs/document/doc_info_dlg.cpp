@@ -137,7 +137,7 @@ CDocInfoDlg::CDocInfoDlg(CPDFBook& book, QWidget* parent)
   layout->addWidget(grid_, 1);
   layout->addSpacing(8);
   layout->addLayout(buttons);
-  resize(420, 460);
+  resize(480, 500);
   body_->setGeometry(rect());
   AnchorWindow(body_, {0, 0}, {100, 100});
 

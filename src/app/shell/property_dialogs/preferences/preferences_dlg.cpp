@@ -104,7 +104,7 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent)
   auto* layout = new QVBoxLayout(body_);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
-  resize(360, 440);
+  resize(400, 480);
   body_->setGeometry(rect());
   AnchorWindow(body_, {0, 0}, {100, 100});
 
