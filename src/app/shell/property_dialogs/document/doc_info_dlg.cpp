@@ -11,14 +11,12 @@
 #include "engine/core/document/pdf_doc.h"
 #include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
-#include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtPropertyCategory;
 using velto::toolkit::CExtPropertyGridComboBoxBar;
 using velto::toolkit::CExtPropertyGridCtrl;
 using velto::toolkit::CExtPropertyGridToolBar;
-using velto::toolkit::CExtPropertyGridWnd;
 using velto::toolkit::CExtPropertyStore;
 
 namespace {
@@ -234,26 +232,12 @@ std::unique_ptr<CExtPropertyCategory> CDocInfoDlg::BuildRestrictionsCategory() c
   return category;
 }
 
-void CDocInfoDlg::fitColumns() {
-  std::vector<CExtPropertyGridWnd*> views;
-  grid_->ListViews(views);
-  for (CExtPropertyGridWnd* view : views) {
-    if (view->GetColumnCount() != 2) continue;
-    const int width = (view->GetScrollClientRect().width() - 3) / 2;
-    for (int column = 0; column < 2; ++column) {
-      if (auto* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(width);
-    }
-  }
-  grid_->RecalcLayout();
-}
-
 void CDocInfoDlg::showEvent(QShowEvent* event) {
   CExtResizableDialog::showEvent(event);
   if (fitted_) return;
   fitted_ = true;
   if (QLayout* own = body_->layout()) own->activate();
-  grid_->RecalcLayout();
-  fitColumns();
+  FitPropertyColumns(*grid_, 1, 2);
 }
 
 void CDocInfoDlg::resizeEvent(QResizeEvent* event) {

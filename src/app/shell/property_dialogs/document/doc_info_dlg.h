@@ -52,8 +52,6 @@ class CDocInfoDlg : public velto::toolkit::CExtResizableDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void fitColumns();
-
   CPDFBook& book_;
   QWidget* body_;
   velto::toolkit::CExtPropertyGridCtrl* grid_;

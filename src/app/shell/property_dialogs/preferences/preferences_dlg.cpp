@@ -12,14 +12,12 @@
 #include "platform/settings/settings_store.h"
 #include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
-#include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtPropertyCategory;
 using velto::toolkit::CExtPropertyGridComboBoxBar;
 using velto::toolkit::CExtPropertyGridCtrl;
 using velto::toolkit::CExtPropertyGridToolBar;
-using velto::toolkit::CExtPropertyGridWnd;
 using velto::toolkit::CExtPropertyStore;
 
 namespace {
@@ -171,28 +169,13 @@ void CPreferencesDlg::buildStore() {
   stores_.push_back(std::move(store));
 }
 
-void CPreferencesDlg::fitColumns() {
-  std::vector<CExtPropertyGridWnd*> views;
-  grid_->ListViews(views);
-  for (CExtPropertyGridWnd* view : views) {
-    if (view->GetColumnCount() != 2) continue;
-    const int width = view->GetScrollClientRect().width() - 3;
-    const int widths[2] = {width * 3 / 5, width * 2 / 5};
-    for (int column = 0; column < 2; ++column) {
-      if (auto* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(widths[column]);
-    }
-    view->update();
-  }
-}
-
 void CPreferencesDlg::showEvent(QShowEvent* event) {
   CExtResizableDialog::showEvent(event);
   if (fitted_) return;
   // The views have their size once the dialog is laid out for its first show.
   fitted_ = true;
   if (QLayout* own = body_->layout()) own->activate();
-  grid_->RecalcLayout();
-  fitColumns();
+  FitPropertyColumns(*grid_, 3, 5);
 }
 
 void CPreferencesDlg::resizeEvent(QResizeEvent* event) {

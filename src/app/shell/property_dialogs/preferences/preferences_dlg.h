@@ -34,7 +34,6 @@ class CPreferencesDlg : public velto::toolkit::CExtResizableDialog {
 
  private:
   void buildStore();
-  void fitColumns();
 
   QPushButton* ok_;
   QPushButton* cancel_;
