@@ -9,14 +9,10 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "engine/core/document/pdf_doc.h"
-#include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtPropertyCategory;
-using velto::toolkit::CExtPropertyGridComboBoxBar;
-using velto::toolkit::CExtPropertyGridCtrl;
-using velto::toolkit::CExtPropertyGridToolBar;
 using velto::toolkit::CExtPropertyStore;
 
 namespace {
@@ -112,56 +108,38 @@ bool CDocInfoTabWnd::OnTabWndSelectionChange(int, int newIndex, bool) {
 }
 
 CDocInfoDlg::CDocInfoDlg(CPDFBook& book, QWidget* parent)
-    : CExtResizableDialog(parent),
+    : CPropertyGridDialog(PropertyText(kTitle), 1, 2, parent),
       book_(book),
-      body_(new QWidget(this)),
-      grid_(new CExtPropertyGridCtrl(body_)),
-      tabs_(new CDocInfoTabWnd(*this, this)),
-      close_(new QPushButton(PropertyText(kCloseText), this)) {
-  setWindowTitle(PropertyText(kTitle));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  ShowSizeGrip(false);
-  if (parent) setWindowIcon(parent->window()->windowIcon());
+      tabs_(new CDocInfoTabWnd(*this, body())),
+      close_(new QPushButton(PropertyText(kCloseText), body())) {
   close_->setDefault(true);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   // The tabs stretch across, the grid across and down; Close keeps to the bottom-right corner.
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(close_);
-  // The dialog lays out its anchored windows; the controls keep their places inside one that fills it.
-  auto* layout = new QVBoxLayout(body_);
+  auto* layout = new QVBoxLayout(body());
   layout->setSpacing(0);
   layout->addWidget(tabs_);
-  layout->addWidget(grid_, 1);
+  layout->addWidget(grid(), 1);
   layout->addSpacing(8);
   layout->addLayout(buttons);
-  resize(480, 500);
-  body_->setGeometry(rect());
-  AnchorWindow(body_, {0, 0}, {100, 100});
+  SetInitialSize({480, 500});
 
   auto description = std::make_unique<CExtPropertyStore>(PropertyText(kDescriptionStore));
   if (book_.IsOpen()) description->Add(BuildDocumentInfoCategory());
   description->Add(BuildPdfInfoCategory());
   description->Add(BuildViewCategory());
-  stores_.push_back(std::move(description));
+  AddStore(std::move(description));
   auto security = std::make_unique<CExtPropertyStore>(PropertyText(kSecurityStore));
   security->Add(BuildSecurityMethodCategory());
   security->Add(BuildRestrictionsCategory());
-  stores_.push_back(std::move(security));
+  AddStore(std::move(security));
 
-  if (auto* list = grid_->FindChildByClass<CExtPropertyGridComboBoxBar>()) list->hide();
-  if (auto* bar = grid_->FindChildByClass<CExtPropertyGridToolBar>()) bar->hide();
   tabs_->ModifyTabWndStyle(0, 0x1040);
   tabs_->ItemInsert(PropertyText(kDescriptionStore));
   tabs_->ItemInsert(PropertyText(kSecurityStore));
   ShowTab(0);
-}
-
-CDocInfoDlg::~CDocInfoDlg() { grid_->SetStore(nullptr); }
-
-CExtPropertyStore* CDocInfoDlg::storeAt(int index) const {
-  return index >= 0 && index < static_cast<int>(stores_.size()) ? stores_[static_cast<std::size_t>(index)].get()
-                                                                : nullptr;
 }
 
 bool CDocInfoDlg::ShowTab(int index) {
@@ -169,7 +147,7 @@ bool CDocInfoDlg::ShowTab(int index) {
   if (!store) return false;
   if (index != shownTab_) {
     shownTab_ = index;
-    grid_->SetStore(store);
+    grid()->SetStore(store);
   }
   return true;
 }
@@ -230,17 +208,4 @@ std::unique_ptr<CExtPropertyCategory> CDocInfoDlg::BuildRestrictionsCategory() c
   addRow(*category, kTemplatePages, permission(!secured));
   addRow(*category, kSubmitting, permission(!secured));
   return category;
-}
-
-void CDocInfoDlg::showEvent(QShowEvent* event) {
-  CExtResizableDialog::showEvent(event);
-  if (fitted_) return;
-  fitted_ = true;
-  if (QLayout* own = body_->layout()) own->activate();
-  FitPropertyColumns(*grid_, 1, 2);
-}
-
-void CDocInfoDlg::resizeEvent(QResizeEvent* event) {
-  CExtResizableDialog::resizeEvent(event);
-  grid_->update();
 }

@@ -10,14 +10,10 @@
 #include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
 #include "platform/settings/settings_store.h"
-#include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtPropertyCategory;
-using velto::toolkit::CExtPropertyGridComboBoxBar;
-using velto::toolkit::CExtPropertyGridCtrl;
-using velto::toolkit::CExtPropertyGridToolBar;
 using velto::toolkit::CExtPropertyStore;
 
 namespace {
@@ -81,15 +77,9 @@ int startAtLeftOf(int item) { return item == 1 ? 0 : item == 2 ? 1 : 2; }
 }  // namespace
 
 CPreferencesDlg::CPreferencesDlg(QWidget* parent)
-    : CExtResizableDialog(parent),
-      ok_(new QPushButton(PropertyText(kOkText), this)),
-      cancel_(new QPushButton(PropertyText(kCancelText), this)),
-      body_(new QWidget(this)),
-      grid_(new CExtPropertyGridCtrl(body_)) {
-  setWindowTitle(PropertyText(kTitle));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  ShowSizeGrip(false);
-  if (parent) setWindowIcon(parent->window()->windowIcon());
+    : CPropertyGridDialog(PropertyText(kTitle), 3, 5, parent),
+      ok_(new QPushButton(PropertyText(kOkText), body())),
+      cancel_(new QPushButton(PropertyText(kCancelText), body())) {
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -98,27 +88,15 @@ CPreferencesDlg::CPreferencesDlg(QWidget* parent)
   buttons->addStretch(1);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
-  // The dialog lays out its anchored windows; the controls keep their places inside one that fills it.
-  auto* layout = new QVBoxLayout(body_);
-  layout->addWidget(grid_, 1);
+  auto* layout = new QVBoxLayout(body());
+  layout->addWidget(grid(), 1);
   layout->addLayout(buttons);
-  resize(400, 480);
-  body_->setGeometry(rect());
-  AnchorWindow(body_, {0, 0}, {100, 100});
+  SetInitialSize({400, 480});
 
   buildStore();
-  if (auto* list = grid_->FindChildByClass<CExtPropertyGridComboBoxBar>()) list->hide();
-  if (auto* bar = grid_->FindChildByClass<CExtPropertyGridToolBar>()) bar->hide();
-  grid_->SetStore(stores_.front().get());
-  grid_->RebuildViews();
+  grid()->SetStore(store());
+  grid()->RebuildViews();
 }
-
-CPreferencesDlg::~CPreferencesDlg() {
-  // The control only points to the store: it lets go before the store does.
-  grid_->SetStore(nullptr);
-}
-
-CExtPropertyStore* CPreferencesDlg::store() const { return stores_.empty() ? nullptr : stores_.front().get(); }
 
 void CPreferencesDlg::buildStore() {
   const ViewPreferences& prefs = ViewPreferences::instance();
@@ -166,21 +144,7 @@ void CPreferencesDlg::buildStore() {
   add(*layout, MakeComboProperty(kLayout, kLayout + 1, listOf(kLayouts), mode >= 1 && mode <= 4 ? mode : 0));
   add(*layout, MakeComboProperty(kCoverPage, kCoverPage + 1, listOf(kCoverPageChoices),
                                  coverItemOf(settingOr("StartAtLeft", prefs.startAtLeft))));
-  stores_.push_back(std::move(store));
-}
-
-void CPreferencesDlg::showEvent(QShowEvent* event) {
-  CExtResizableDialog::showEvent(event);
-  if (fitted_) return;
-  // The views have their size once the dialog is laid out for its first show.
-  fitted_ = true;
-  if (QLayout* own = body_->layout()) own->activate();
-  FitPropertyColumns(*grid_, 3, 5);
-}
-
-void CPreferencesDlg::resizeEvent(QResizeEvent* event) {
-  CExtResizableDialog::resizeEvent(event);
-  grid_->update();
+  AddStore(std::move(store));
 }
 
 int CPreferencesDlg::SystemResolution() const {
@@ -220,5 +184,5 @@ void CPreferencesDlg::accept() {
   const int language = GetComboProperty(s, international, kLanguage);
   WriteLanguageSetting(language > 0 && language < languages.size() ? languageCode(languages[language]) : QString());
   LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), SystemResolution());
-  CExtResizableDialog::accept();
+  CPropertyGridDialog::accept();
 }
