@@ -59,6 +59,9 @@ TEST_F(PreferencesDialogTest, OkOnFreshSettingsKeepsEveryPreferenceInForce) {
   dialog_->accept();
 
   EXPECT_EQ(stored("PageMargin"), 4);
+  // They are in the file at once, not only when the program ends.
+  EXPECT_EQ(velto::platform::SettingsStore(surroundings_.settings().path()).numberOr(SettingsKeyPath, "PageMargin", 0),
+            4u);
   EXPECT_EQ(ReadColorSetting("BKColor", 0), 0x282828u);
   EXPECT_EQ(stored("ReadingOrder"), 2);
   EXPECT_EQ(stored("StartAtLeft"), 2);

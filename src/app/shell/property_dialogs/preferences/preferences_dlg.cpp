@@ -183,6 +183,8 @@ void CPreferencesDlg::accept() {
   const QStringList languages = listOf(kLanguages);
   const int language = GetComboProperty(s, international, kLanguage);
   WriteLanguageSetting(language > 0 && language < languages.size() ? languageCode(languages[language]) : QString());
+  // The preferences are kept at once, not only when the program ends.
+  (void)velto::platform::SettingsStore::application().sync();
   LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), SystemResolution());
   CPropertyGridDialog::accept();
 }
