@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/shell/program/launch_options.h"
 #include "app/shell/property_dialogs/property_rows.h"
 #include "app/shell/settings/app_settings.h"
 #include "book/core/environment/engine_environment.h"
@@ -113,7 +114,8 @@ void CPreferencesDlg::buildStore() {
   add(*page, MakeBoolProperty(kTurnHandles, kTurnHandles + 1, flagOr("ShowPageTurnHandle", prefs.showPageTurnHandle)));
   add(*page, MakeBoolProperty(kBookmarkTags, kBookmarkTags + 1, flagOr("DrawBookmarkTags", prefs.drawBookmarkTags)));
   add(*page, MakeBoolProperty(kBoldGlyphs, kBoldGlyphs + 1, flagOr("BoldSmallGlyph", prefs.boldSmallGlyph)));
-  add(*page, MakeBoolProperty(kArrowKeysTurn, kArrowKeysTurn + 1, flagOr("PageTurnByScroller", false)));
+  add(*page, MakeBoolProperty(kArrowKeysTurn, kArrowKeysTurn + 1,
+                              flagOr("PageTurnByScroller", LaunchOptions::instance().pageTurnByScroller)));
   auto* resolution = screen->Add(MakeCategory(kResolution, kResolution + 1));
   add(*resolution, MakeIntProperty(kCustomResolution, kCustomResolution + 1,
                                    settingOr("DeviceResolution", qRound(prefs.deviceResolution))));
