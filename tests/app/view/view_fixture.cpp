@@ -52,7 +52,7 @@ void FakeViewHost::forwardNotification(BookNotification code, const NotifyArg& a
 }
 
 bool FakeViewHost::postFrameCommand(int command) {
-  (void)command;
+  frameCommands.push_back(command);
   return false;
 }
 

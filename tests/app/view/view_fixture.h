@@ -47,6 +47,8 @@ class FakeViewHost : public ViewHost {
   // The number of each forwarded notification's argument, in the same order.
   std::vector<std::int64_t> forwardedNumbers;
   std::vector<int> menus;
+  // The commands the view posted to the frame, in order.
+  std::vector<int> frameCommands;
   int stateChanges = 0;
   int pageBoxRefreshes = 0;
   bool documentModified = false;

@@ -65,7 +65,7 @@ constexpr int kMenusAfterBars[] = {228, 212, 222, 201, 202, 214,
 // they get their names with their handlers.
 const std::vector<int> kBasicCommands = {shell_command::kFileOpen,
                                          shell_command::kFileClose,
-                                         32887,
+                                         view_command::kDocumentProperties,
                                          33399,
                                          33400,
                                          thumbnail_command::kFilePrint,

@@ -11,6 +11,8 @@
 #include "toolkit/core/resource/resource_manager.h"
 #include "toolkit/grids/cells/choice_cells.h"
 #include "toolkit/grids/cells/variant_cell.h"
+#include "toolkit/grids/property/property_grid_ctrl.h"
+#include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtGridCell;
@@ -139,7 +141,7 @@ std::unique_ptr<CExtPropertyValue> MakeLineStyleProperty(int selection, bool rea
   auto [value, cell] = newValue<CExtGridCellComboBox>(kStyleName, kStyleDescription);
   if (cell) {
     cell->SetImageList(&styleSamples());
-    for (int style = 0; style < 7; ++style) cell->InsertString(QStringLiteral(" "), 0, style);
+    for (int style = 0; style < 7; ++style) cell->InsertString(QStringLiteral(" "), 0, style, style);
     cell->ModifyStyle(0x82000000u | (readOnly ? kLocked : 0u));
     cell->SetCurSel(selection);
   }
@@ -205,4 +207,21 @@ QString GetTextProperty(const CExtPropertyStore& store, const QString& categoryP
   QString text;
   if (const CExtGridCell* cell = cellOf(store, categoryPath, nameId)) cell->GetText(text);
   return text;
+}
+
+void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts) {
+  if (parts <= 0) return;
+  grid.RecalcLayout();
+  std::vector<velto::toolkit::CExtPropertyGridWnd*> views;
+  grid.ListViews(views);
+  for (velto::toolkit::CExtPropertyGridWnd* view : views) {
+    if (view->GetColumnCount() != 2) continue;
+    const int width = view->GetScrollClientRect().width() - 3;
+    const int widths[2] = {width * nameParts / parts, width * (parts - nameParts) / parts};
+    for (int column = 0; column < 2; ++column) {
+      if (CExtGridCell* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(widths[column]);
+    }
+    view->update();
+  }
+  grid.RecalcLayout();
 }

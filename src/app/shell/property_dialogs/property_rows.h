@@ -7,6 +7,7 @@
 
 namespace velto::toolkit {
 class CExtPropertyCategory;
+class CExtPropertyGridCtrl;
 class CExtPropertyStore;
 class CExtPropertyValue;
 }  // namespace velto::toolkit
@@ -51,3 +52,7 @@ std::uint32_t GetColorProperty(const velto::toolkit::CExtPropertyStore& store, c
 int GetComboProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
 // The text of a row (a combo row's selected item text, a text row's text); empty when the row is missing.
 QString GetTextProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
+
+// Shares the width of each two-column view of the grid between names and values: the names get `nameParts` of
+// `parts` of the client width (less 3 pixels), the values the rest. The dialogs call it once they are laid out.
+void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts);

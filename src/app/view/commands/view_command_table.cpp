@@ -7,12 +7,16 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/shell/property_dialogs/document/doc_info_dlg.h"
+#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
+#include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/view_mode.h"
+#include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"
@@ -49,6 +53,7 @@ ViewCommands::ViewCommands(CSorvikView& view) : view_(view) {
   addTools();
   addEditing();
   addFindAndWindow();
+  addDialogs();
   addSkinAliases();
 }
 
@@ -469,6 +474,36 @@ void ViewCommands::addFindAndWindow() {
   onUpdate(cmd::kSaveCopy, [this](CommandUpdate& u) {
     u.enable(bookOpen() && book()->GetHttpStreamState() == HttpStreamState::kNone && book()->CanSave(true));
   });
+}
+
+void ViewCommands::addDialogs() {
+  on(cmd::kDocumentProperties, [this](CommandId) { showDocumentProperties(); });
+  onUpdate(cmd::kDocumentProperties, [this](CommandUpdate& u) { u.enable(bookOpen()); });
+  on(cmd::kPreferences, [this](CommandId) { editPreferences(); });
+  onUpdate(cmd::kPreferences, [](CommandUpdate& u) { u.enable(true); });
+}
+
+void ViewCommands::showDocumentProperties() {
+  if (!bookOpen()) return;
+  CDocInfoDlg dialog(*book(), &view_);
+  dialog.exec();
+}
+
+void ViewCommands::editPreferences() {
+  CPreferencesDlg dialog(&view_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  if (view_.host_)
+    view_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
+  if (bookOpen()) {
+    CPDFBook& b = *book();
+    const int page = b.GetCurrentPage();
+    b.ApplyInitialLayout();
+    b.GoToPage(page, true);
+  }
+  if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
+  view_.viewport()->update();
+  view_.RelayoutKeepPage(-1);
 }
 
 void ViewCommands::saveCopy() {

@@ -22,6 +22,9 @@ class ViewCommands : public velto::platform::CommandHandlers {
   void viewModeCommand(int mode);
   void rotate(int delta);
   void saveCopy();
+  void showDocumentProperties();
+  // Runs the preferences dialog; after OK the book and the window show the new preferences.
+  void editPreferences();
   void selectAllText();
 
  private:
@@ -32,6 +35,7 @@ class ViewCommands : public velto::platform::CommandHandlers {
   void addTools();
   void addEditing();
   void addFindAndWindow();
+  void addDialogs();
   void addSkinAliases();
   void chooseTool(int command);
   bool bookOpen() const;

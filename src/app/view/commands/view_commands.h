@@ -73,6 +73,9 @@ inline constexpr int kRefresh = 32822;
 inline constexpr int kDirectDrawing = 32820;
 inline constexpr int kUsePageCache = 32821;
 inline constexpr int kSaveCopy = 57611;
+// The dialogs of the document's properties and of the program's preferences.
+inline constexpr int kDocumentProperties = 32887;
+inline constexpr int kPreferences = 32890;
 // They only tell the view's layers that an in-place editor took or lost the focus.
 inline constexpr int kEditorFocusNotice = 33325;
 inline constexpr int kEditorBlurNotice = 33326;

@@ -175,7 +175,10 @@ void CExtPropertyGridCtrl::RecalcLayout() {
     }
     if (child->isHidden()) continue;
     if (remaining.isEmpty()) {
-      if (dynamic_cast<CExtPropertyGridComboBoxBar*>(child) || dynamic_cast<CExtPropertyGridTipBar*>(child))
+      // Only a control on screen has its real size: one laid out before its dialog is shown would hide its strips
+      // for good.
+      if (isVisible() &&
+          (dynamic_cast<CExtPropertyGridComboBoxBar*>(child) || dynamic_cast<CExtPropertyGridTipBar*>(child)))
         child->hide();
       continue;
     }

@@ -131,20 +131,25 @@ TEST(MainFrame, HidesTheItemsOfCommandsNobodyCarriesOut) {
   velto::app::CMainFrame& frame = shown.frame();
   QAction* hand = nullptr;
   QAction* properties = nullptr;
+  QAction* about = nullptr;
   const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
     for (QAction* action : menu->actions()) {
       if (action->menu()) walk(action->menu());
       if (action->data().toInt() == 32842) hand = action;
       if (action->data().toInt() == 32887) properties = action;
+      if (action->data().toInt() == 57664) about = action;
     }
   };
   for (QAction* top : frame.menuControlBar()->actions())
     if (top->menu()) walk(top->menu());
   ASSERT_NE(hand, nullptr);
   ASSERT_NE(properties, nullptr);
-  // The view carries out the hand tool; no one shows document properties yet.
+  ASSERT_NE(about, nullptr);
+  // The view carries out the hand tool and the document properties; the About box is the program's, which this
+  // frame runs without.
   EXPECT_TRUE(hand->isVisible());
-  EXPECT_FALSE(properties->isVisible());
+  EXPECT_TRUE(properties->isVisible());
+  EXPECT_FALSE(about->isVisible());
 }
 
 TEST(MainFrame, FailsWhenTheToolBarHasNoPlaceForThePageBox) {

@@ -231,5 +231,20 @@ TEST(PropertyGridControlTest, TheStoreListShowsItsFirstStoreUntilAnotherIsPicked
   control->SetStore(nullptr);
 }
 
+TEST(PropertyGridControlTest, AControlBuiltBeforeItHasASizeShowsItsStripOnceSized) {
+  QWidget window;
+  auto* control = new CExtPropertyGridCtrl(&window);
+  // Built and laid out while it still has no size, as a dialog does before its first show.
+  control->RecalcLayout();
+  window.resize(300, 300);
+  control->setGeometry(0, 0, 300, 300);
+  ASSERT_TRUE(showActive(&window));
+  auto* tip = dynamic_cast<CExtPropertyGridTipBar*>(control->ChildById(CExtPropertyGridTipBar::kId));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->geometry().bottom(), 299);
+  EXPECT_TRUE(control->FindChildByClass<CExtPropertyGridComboBoxBar>()->isVisible());
+}
+
 }  // namespace
 }  // namespace velto::toolkit::testing
