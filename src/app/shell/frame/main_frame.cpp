@@ -1,14 +1,17 @@
 #include "app/shell/frame/main_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/annotation_property_bar.h"
+#include "app/shell/frame/annotation_toolbar.h"
 #include "app/shell/frame/bar_state_lock.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -26,6 +29,7 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/view/annotation_layer/annotation_commands.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
@@ -41,6 +45,8 @@
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
+#include "toolkit/core/theme/paint_manager/paint_manager.h"
 #include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
@@ -198,6 +204,18 @@ CMainFrame::~CMainFrame() {
   if (sidePanes_) router_->removeTarget(sidePanes_.get());
 }
 
+bool CMainFrame::DrawLineWidthSample(QPainter& painter, const QAction& action, const QRect& item, bool rtl) {
+  const int command = action.data().toInt();
+  if (command < annot_command::kFirstLineWidth || command > annot_command::kLastLineWidth) return false;
+  // A bar as thick as the width in pixels, centred on the item.
+  const int thickness = command - annot_command::kLineWidthNone;
+  const int left = item.left() + (rtl ? 40 : 50), right = item.right() - (rtl ? 30 : 20);
+  const int top = item.top() + item.height() / 2 - thickness / 2;
+  painter.fillRect(QRect(QPoint(left, top), QPoint(right, top + thickness - 1)),
+                   toolkit::g_PaintManager().theme().GetColor(6));
+  return true;
+}
+
 QString CMainFrame::profile() const { return host_.versionProfileName(); }
 
 CPDFBook* CMainFrame::book() const {
@@ -211,6 +229,7 @@ bool CMainFrame::create() {
   // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
   if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
     QApplication::setStyle(new toolkit::ThemeStyle());
+  toolkit::ThemeStyle::setMenuItemOverlay(&DrawLineWidthSample);
   if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
@@ -291,6 +310,7 @@ bool CMainFrame::CreateBoxes() {
   zoomBox_->SetStopCharacters(" %");
   const std::vector<int> all = {306, 309, 323, 324};
   AttachGroupMenus(*toolBar_, all, true);
+  AttachAnnotationsMenu(*toolBar_);
   return true;
 }
 
