@@ -59,7 +59,8 @@ class AnnotationToolsTest : public ::testing::Test {
 
   void useTool(int command) {
     ASSERT_TRUE(view_.view().executeCommand(command));
-    ASSERT_EQ(view_.view().toolId(), command);
+    // The redaction tool carries an id of its own.
+    ASSERT_EQ(view_.view().toolId(), command == tool::kRedactCommand ? tool::kRedact : command);
   }
   // A press, a move and a release, the keys held at the release; a press is tracked until the release.
   void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
