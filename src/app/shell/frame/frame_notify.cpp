@@ -1,4 +1,5 @@
 // What the frame does with the book's notifications, and the page box, page-count label and zoom box they refresh.
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -6,6 +7,7 @@
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/annotation_property_bar.h"
+#include "app/shell/frame/annotation_toolbar.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/main_frame.h"
@@ -16,7 +18,9 @@
 #include "app/shell/panes/side_panes/side_panes.h"
 #include "app/shell/program/shell_commands.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/command/cmd_manager.h"
@@ -64,7 +68,16 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       if (const QString* text = arg.object<QString>()) SetStatusText(*text);
       break;
     case BookNotification::kDocumentShown:
-      if (isOpen(book())) BindPanes(book());
+      if (isOpen(book())) {
+        BindPanes(book());
+        UpdateAnnotationButtons(true);
+      }
+      break;
+    case BookNotification::kAnnotsChanged:
+      // Who wrote the annotations changes only as annotations come, go or change.
+      if (arg.reason() == notify_reason::kAdded || arg.reason() == notify_reason::kDeleted ||
+          arg.reason() == notify_reason::kPropertiesChanged)
+        UpdateAnnotationButtons(false);
       break;
     case BookNotification::kFindNotFound:
       OnFindNotFound();
@@ -113,6 +126,21 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       break;
   }
   return 1;
+}
+
+void CMainFrame::UpdateAnnotationButtons(bool documentShown) {
+  CPDFBook* b = book();
+  CVeltoAnnotManager* manager = b != nullptr ? b->GetAnnotManager() : nullptr;
+  if (manager == nullptr || toolBar_ == nullptr) return;
+  CTalkClient* client = b->GetTalkClient();
+  if (documentShown) UpdateTalkServerButton(*toolBar_, client);
+  FillReviewerButtonMenu(*toolBar_, profile(), manager, client);
+  // The menu bar's Annotations menu lists the same reviewers.
+  if (menuBar_ != nullptr) {
+    const QStringList names = ReviewerNames(manager, client);
+    for (QAction* top : menuBar_->actions())
+      if (top->menu() != nullptr) FillReviewerMenu(*top->menu(), profile(), names);
+  }
 }
 
 void CMainFrame::BindPanes(CPDFBook* book) {

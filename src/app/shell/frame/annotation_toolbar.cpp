@@ -1,0 +1,117 @@
+#include "app/shell/frame/annotation_toolbar.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/shell/frame/frame_commands.h"
+#include "app/shell/page_box/toolbar_controls.h"
+#include "app/view/annotation_layer/annotation_commands.h"
+#include "book/annots/objects/annot_manager.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
+#include "toolkit/bars/tool_bar/bar_button.h"
+#include "toolkit/bars/tool_bar/tool_control_bar.h"
+#include "toolkit/core/command/cmd_item.h"
+#include "toolkit/core/command/cmd_manager.h"
+#include "toolkit/core/resource/resource_manager.h"
+
+namespace velto::app {
+
+namespace {
+
+namespace cmd = annot_command;
+
+bool holds(const toolkit::MenuEntry& entry, int command) {
+  if (entry.id == command) return true;
+  for (const toolkit::MenuEntry& child : entry.children)
+    if (holds(child, command)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool AttachAnnotationsMenu(toolkit::CExtToolControlBar& bar) {
+  const int index = bar.FindButtonByCommand(cmd::kShowHideAnnotations);
+  if (index < 0) return false;
+  const QString name = toolkit::CExtResourceManager::ResourceName(frame_id::kFrameMenu);
+  const auto menu = toolkit::CExtResourceManager::Get().LoadMenu(name);
+  if (!menu) return false;
+  int popup = 0;
+  for (const toolkit::MenuEntry& entry : menu->entries) {
+    if (entry.kind != toolkit::MenuEntry::Kind::kPopup) continue;
+    if (holds(entry, cmd::kAllReviewers)) {
+      // The face keeps its command; the arrow opens the menu.
+      bar.GetButtonAt(index)->ModifyFlags(toolkit::CExtBarButton::kSeparateDropDown,
+                                          toolkit::CExtBarButton::kInstantDropDown);
+      return bar.SetButtonMenu(index, name, popup, true);
+    }
+    ++popup;
+  }
+  return false;
+}
+
+QStringList ReviewerNames(CVeltoAnnotManager* manager, CTalkClient* client) {
+  QStringList names;
+  if (client != nullptr && client->IsEnabled() && client->RebuildTalkerList() > 0) {
+    for (int k = 0; k < client->GetTalkerCount(); ++k) {
+      const CTalker* talker = client->GetTalker(k);
+      names.push_back(talker != nullptr ? talker->GetProperty(QStringLiteral("nm")) : QString());
+    }
+  } else if (manager != nullptr) {
+    for (int k = 0; k < manager->GetReviewerCount(); ++k) names.push_back(manager->GetReviewer(k));
+  }
+  return names;
+}
+
+void FillReviewerMenu(QMenu& menu, const QString& profile, const QStringList& names) {
+  QMenu* reviewers = FindReviewerSubmenu(menu);
+  if (reviewers == nullptr) return;
+  const QList<QAction*> items = reviewers->actions();
+  if (items.isEmpty() || items.front()->data().toInt() != cmd::kAllReviewers) return;
+  for (qsizetype k = 1; k < items.size(); ++k) reviewers->removeAction(items[k]);
+  toolkit::CExtCmdManager& commands = toolkit::g_CmdManager();
+  const int count = std::min(static_cast<int>(names.size()), kMaxReviewerItems);
+  for (int k = 0; k < count; ++k) {
+    const int id = cmd::kFirstReviewer + k;
+    QString text = names[k];
+    // A name is shown as it stands: an ampersand in it is no mnemonic.
+    text.replace(u'&', QStringLiteral("&&"));
+    toolkit::MenuEntry entry;
+    entry.id = id;
+    entry.text = text;
+    commands.LoadMenuHandleIntoProfile(profile, toolkit::MenuResource{{entry}}, true);
+    if (toolkit::CExtCmdItem* item = commands.GetCommand(profile, id)) {
+      item->SetMenuText(text);
+      item->SetToolTip(names[k]);
+    }
+    if (QAction* action = commands.Action(profile, id)) {
+      action->setText(text);
+      action->setToolTip(names[k]);
+      action->setCheckable(true);
+      reviewers->addAction(action);
+    }
+  }
+}
+
+void FillReviewerButtonMenu(toolkit::CExtToolControlBar& bar, const QString& profile, CVeltoAnnotManager* manager,
+                            CTalkClient* client) {
+  const int index = bar.FindButtonByCommand(cmd::kShowHideAnnotations);
+  QMenu* menu = index >= 0 ? bar.GetButtonMenu(index) : nullptr;
+  if (menu != nullptr) FillReviewerMenu(*menu, profile, ReviewerNames(manager, client));
+}
+
+void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, CTalkClient* client) {
+  int index = bar.FindButtonByCommand(cmd::kTalkServer);
+  if (client != nullptr && client->IsEnabled()) {
+    if (index < 0 && bar.InsertButton(-1, cmd::kTalkServer, false)) {
+      index = bar.FindButtonByCommand(cmd::kTalkServer);
+      bar.InsertButton(index++, 0, true);
+    }
+    if (index >= 0) AttachButtonMenu(bar, frame_id::kTalkMenu, true, false, index);
+  } else if (index > 0) {
+    bar.RemoveButton(index, false);
+    bar.RemoveButton(index - 1, true);
+  }
+}
+
+}  // namespace velto::app
