@@ -204,12 +204,42 @@ CMainFrame::~CMainFrame() {
   if (sidePanes_) router_->removeTarget(sidePanes_.get());
 }
 
+namespace {
+
+// Widens every menu of line widths as it opens, so that the samples have room beside the item texts.
+class LineSampleMenus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    constexpr int kWidth = 220;
+    auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+    if (menu == nullptr || menu->minimumWidth() >= kWidth) return false;
+    for (const QAction* action : menu->actions()) {
+      const int command = action->data().toInt();
+      if (command >= annot_command::kFirstLineWidth && command <= annot_command::kLastLineWidth) {
+        menu->setMinimumWidth(kWidth);
+        break;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 bool CMainFrame::DrawLineWidthSample(QPainter& painter, const QAction& action, const QRect& item, bool rtl) {
   const int command = action.data().toInt();
   if (command < annot_command::kFirstLineWidth || command > annot_command::kLastLineWidth) return false;
   // A bar as thick as the width in pixels, centred on the item.
   const int thickness = command - annot_command::kLineWidthNone;
-  const int left = item.left() + (rtl ? 40 : 50), right = item.right() - (rtl ? 30 : 20);
+  // The bar starts after the item's text ("1 pt"), which the theme has drawn.
+  QString text = action.text();
+  text.remove(u'&');
+  // Every bar of the menu starts at one place: after the widest text.
+  const int textWidth = std::max(painter.fontMetrics().horizontalAdvance(text),
+                                 painter.fontMetrics().horizontalAdvance(QStringLiteral("10 pt")));
+  const int left = item.left() + (rtl ? 40 : 50) + textWidth, right = item.right() - (rtl ? 30 : 20);
+  if (right - left < 8) return false;
   const int top = item.top() + item.height() / 2 - thickness / 2;
   painter.fillRect(QRect(QPoint(left, top), QPoint(right, top + thickness - 1)),
                    toolkit::g_PaintManager().theme().GetColor(6));
@@ -230,6 +260,12 @@ bool CMainFrame::create() {
   if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
     QApplication::setStyle(new toolkit::ThemeStyle());
   toolkit::ThemeStyle::setMenuItemOverlay(&DrawLineWidthSample);
+  static LineSampleMenus* const lineSampleMenus = [] {
+    auto* filter = new LineSampleMenus(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+  }();
+  (void)lineSampleMenus;
   if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
