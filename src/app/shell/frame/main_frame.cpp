@@ -381,9 +381,9 @@ bool CMainFrame::CreateFindBar() {
 }
 
 void CMainFrame::CreatePropertyBar() {
-  propertyBar_ = new CAnnotationPropertyBar(this, *router_, [this](BookNotification code, NotifyArg arg) {
+  propertyBar_ = new CAnnotationPropertyBar(this, *router_, [this](BookNotification code, const NotifyArg& arg) {
     // The page view hands the request to its layers, where the annotation layer changes the selected annotation.
-    if (CPDFBook* b = book(); b != nullptr && b->GetView() != nullptr) b->GetView()->SendNotify(code, std::move(arg));
+    if (CPDFBook* b = book(); b != nullptr && b->GetView() != nullptr) b->GetView()->SendNotify(code, arg);
   });
   toolkit::SetBarId(propertyBar_, frame_id::kAnnotationPropertyBar);
   addToolBar(propertyBar_);

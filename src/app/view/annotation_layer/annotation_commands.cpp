@@ -202,9 +202,10 @@ void CLayerAnnotation::registerNoteCommands() {
   for (const int id : {cmd::kOpenAllPopupNotes, cmd::kOpenAllTalks, cmd::kCloseAllPopupNotes, cmd::kCloseAllTalks})
     onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
 
-  // The tool-bar button's drop-down carries the menu; the button itself does nothing here.
+  // The tool-bar button's drop-down carries the menu; the button itself does nothing here. Its filters serve a
+  // document that may not be annotated as well, so it stays enabled.
   on(cmd::kShowHideAnnotations, [](CommandId) {});
-  onUpdate(cmd::kShowHideAnnotations, [this](CommandUpdate& u) { u.enable(annotatable()); });
+  onUpdate(cmd::kShowHideAnnotations, [](CommandUpdate& u) { u.enable(true); });
 
   on(cmd::kDeleteAll, [this](CommandId) { confirmDeleteAll(); });
   onUpdate(cmd::kDeleteAll,
@@ -645,8 +646,8 @@ bool CLayerAnnotation::propertiesEditable() const {
 }
 
 void CLayerAnnotation::registerPropertyUpdates() {
-  const auto announce = [this](BookNotification code, NotifyArg arg) {
-    if (bookView() != nullptr) bookView()->SendNotify(code, std::move(arg));
+  const auto announce = [this](BookNotification code, const NotifyArg& arg) {
+    if (bookView() != nullptr) bookView()->SendNotify(code, arg);
   };
   const auto isFreeText = [this] {
     const CVeltoAnnotation* a = onlySelected();
