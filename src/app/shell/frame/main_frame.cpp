@@ -232,12 +232,14 @@ bool CMainFrame::DrawLineWidthSample(QPainter& painter, const QAction& action, c
   if (command < annot_command::kFirstLineWidth || command > annot_command::kLastLineWidth) return false;
   // A bar as thick as the width in pixels, centred on the item.
   const int thickness = command - annot_command::kLineWidthNone;
-  // The bar starts after the item's text ("1 pt"), which the theme has drawn.
-  QString text = action.text();
-  text.remove(u'&');
-  // Every bar of the menu starts at one place: after the widest text.
-  const int textWidth = std::max(painter.fontMetrics().horizontalAdvance(text),
-                                 painter.fontMetrics().horizontalAdvance(QStringLiteral("10 pt")));
+  // Every bar of the menu starts at one place: after the widest text, that of the last width.
+  const auto widthOf = [&painter](QString text) { return painter.fontMetrics().horizontalAdvance(text.remove(u'&')); };
+  int textWidth = widthOf(action.text());
+  if (const auto* menu = dynamic_cast<const QMenu*>(painter.device())) {
+    for (const QAction* other : menu->actions())
+      if (other->data().toInt() == annot_command::kLastLineWidth)
+        textWidth = std::max(textWidth, widthOf(other->text()));
+  }
   const int left = item.left() + (rtl ? 40 : 50) + textWidth, right = item.right() - (rtl ? 30 : 20);
   if (right - left < 8) return false;
   const int top = item.top() + item.height() / 2 - thickness / 2;
