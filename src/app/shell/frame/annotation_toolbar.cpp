@@ -28,6 +28,28 @@ bool holds(const toolkit::MenuEntry& entry, int command) {
   return false;
 }
 
+// Gives the profile's command the text and makes the menu show it; null when the profile lacks the command.
+QAction* addNamedItem(QMenu& menu, const QString& profile, int id, const QString& name) {
+  toolkit::CExtCmdManager& commands = toolkit::g_CmdManager();
+  QString text = name;
+  // A name is shown as it stands: an ampersand in it is no mnemonic.
+  text.replace(u'&', QStringLiteral("&&"));
+  toolkit::MenuEntry entry;
+  entry.id = id;
+  entry.text = text;
+  commands.LoadMenuHandleIntoProfile(profile, toolkit::MenuResource{{entry}}, true);
+  if (toolkit::CExtCmdItem* item = commands.GetCommand(profile, id)) {
+    item->SetMenuText(text);
+    item->SetToolTip(name);
+  }
+  QAction* action = commands.Action(profile, id);
+  if (action == nullptr) return nullptr;
+  action->setText(text);
+  action->setToolTip(name);
+  menu.addAction(action);
+  return action;
+}
+
 }  // namespace
 
 bool AttachAnnotationsMenu(toolkit::CExtToolControlBar& bar) {
@@ -69,26 +91,38 @@ void FillReviewerMenu(QMenu& menu, const QString& profile, const QStringList& na
   const QList<QAction*> items = reviewers->actions();
   if (items.isEmpty() || items.front()->data().toInt() != cmd::kAllReviewers) return;
   for (qsizetype k = 1; k < items.size(); ++k) reviewers->removeAction(items[k]);
-  toolkit::CExtCmdManager& commands = toolkit::g_CmdManager();
   const int count = std::min(static_cast<int>(names.size()), kMaxReviewerItems);
   for (int k = 0; k < count; ++k) {
-    const int id = cmd::kFirstReviewer + k;
-    QString text = names[k];
-    // A name is shown as it stands: an ampersand in it is no mnemonic.
-    text.replace(u'&', QStringLiteral("&&"));
-    toolkit::MenuEntry entry;
-    entry.id = id;
-    entry.text = text;
-    commands.LoadMenuHandleIntoProfile(profile, toolkit::MenuResource{{entry}}, true);
-    if (toolkit::CExtCmdItem* item = commands.GetCommand(profile, id)) {
-      item->SetMenuText(text);
-      item->SetToolTip(names[k]);
-    }
-    if (QAction* action = commands.Action(profile, id)) {
-      action->setText(text);
-      action->setToolTip(names[k]);
+    if (QAction* action = addNamedItem(*reviewers, profile, cmd::kFirstReviewer + k, names[k]))
       action->setCheckable(true);
-      reviewers->addAction(action);
+  }
+}
+
+namespace {
+
+void listTalkClasses(QMenu& menu, const QString& profile, const CTalkClient* client) {
+  if (client == nullptr || client->GetClassCount() == 0) return;
+  for (QAction* old : menu.actions()) menu.removeAction(old);
+  const int count = std::min(client->GetClassCount(), cmd::kLastTalkClass - cmd::kFirstTalkClass + 1);
+  for (int k = 0; k < count; ++k) {
+    const CTalkClass* cls = client->GetClass(k);
+    const QString name = cls != nullptr && !cls->nm.isEmpty() ? cls->nm : cls != nullptr ? cls->sq : QString();
+    addNamedItem(menu, profile, cmd::kFirstTalkClass + k, name);
+  }
+}
+
+}  // namespace
+
+void ListTalkClassesOnShow(QMenu& menu, const QString& profile, std::function<CTalkClient*()> client) {
+  for (QAction* item : menu.actions()) {
+    QMenu* sub = item->menu();
+    if (sub == nullptr) continue;
+    const QList<QAction*> items = sub->actions();
+    if (!items.isEmpty() && items.front()->data().toInt() == cmd::kFirstTalkClass) {
+      QObject::connect(sub, &QMenu::aboutToShow, sub,
+                       [sub, profile, client] { listTalkClasses(*sub, profile, client ? client() : nullptr); });
+    } else {
+      ListTalkClassesOnShow(*sub, profile, client);
     }
   }
 }

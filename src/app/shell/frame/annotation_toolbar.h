@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CTalkClient;
 class CVeltoAnnotManager;
@@ -31,6 +32,9 @@ void FillReviewerMenu(QMenu& menu, const QString& profile, const QStringList& na
 // The reviewer submenu of button 32946's drop-down, filled from the book's manager and talk client.
 void FillReviewerButtonMenu(toolkit::CExtToolControlBar& bar, const QString& profile, CVeltoAnnotManager* manager,
                             CTalkClient* client);
+// Lists the talk client's classes in every "Add Talk" submenu of the menu (the submenus that start with the first
+// class's command) each time one opens, each class under its command 33037 + its index.
+void ListTalkClassesOnShow(QMenu& menu, const QString& profile, std::function<CTalkClient*()> client);
 // Adds the talk server's button with the talk menu while the client is enabled, and takes it away otherwise.
 void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, CTalkClient* client);
 

@@ -349,6 +349,13 @@ bool CMainFrame::CreateBoxes() {
   const std::vector<int> all = {306, 309, 323, 324};
   AttachGroupMenus(*toolBar_, all, true);
   AttachAnnotationsMenu(*toolBar_);
+  // The talk classes are the talk server's, known once the document is shown.
+  const auto talkClient = [this]() -> CTalkClient* { return book() != nullptr ? book()->GetTalkClient() : nullptr; };
+  if (const int annotations = toolBar_->FindButtonByCommand(annot_command::kShowHideAnnotations); annotations >= 0) {
+    if (QMenu* menu = toolBar_->GetButtonMenu(annotations)) ListTalkClassesOnShow(*menu, profile(), talkClient);
+  }
+  for (QAction* top : menuBar_->actions())
+    if (top->menu() != nullptr) ListTalkClassesOnShow(*top->menu(), profile(), talkClient);
   return true;
 }
 

@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QMenu>
+#include <functional>
 
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/page_box/toolbar_controls.h"
 #include "app/view/annotation_layer/annotation_commands.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "frame_fixture.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 
 using frametest::ShownFrame;
@@ -60,6 +64,36 @@ TEST(AnnotationToolBar, TheAnnotationGroupBringsTheToolsAndTheyChooseTheirTool) 
   EXPECT_EQ(update.check(), velto::platform::CommandUpdate::Check::kChecked);
   shown.frame().router().execute(frame_id::kGroupAnnotations);
   EXPECT_LT(bar.FindButtonByCommand(333), 0);
+}
+
+TEST(AnnotationToolBar, AddTalkListsTheTalkServersClassesByTheirCommands) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(1, false)));
+  CTalkClient& client = *shown.book().GetTalkClient();
+  for (const char* name : {"Question", "Answer & note"}) {
+    auto cls = std::make_unique<CTalkClass>(false);
+    cls->nm = name;
+    client.AddClass(std::move(cls));
+  }
+  QMenu* addTalk = nullptr;
+  const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* item : menu->actions()) {
+      if (item->menu() == nullptr) continue;
+      if (!item->menu()->actions().isEmpty() &&
+          item->menu()->actions().front()->data().toInt() == annot_command::kFirstTalkClass)
+        addTalk = item->menu();
+      walk(item->menu());
+    }
+  };
+  for (QAction* top : shown.frame().menuControlBar()->actions())
+    if (top->menu()) walk(top->menu());
+  ASSERT_NE(addTalk, nullptr);
+  emit addTalk->aboutToShow();
+  const QList<QAction*> items = addTalk->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "Question");
+  EXPECT_EQ(items[1]->data().toInt(), annot_command::kFirstTalkClass + 1);
+  EXPECT_EQ(items[1]->text(), "Answer && note");
 }
 
 }  // namespace
