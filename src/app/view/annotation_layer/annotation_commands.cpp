@@ -202,10 +202,9 @@ void CLayerAnnotation::registerNoteCommands() {
   for (const int id : {cmd::kOpenAllPopupNotes, cmd::kOpenAllTalks, cmd::kCloseAllPopupNotes, cmd::kCloseAllTalks})
     onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
 
-  // The tool-bar button's drop-down carries the menu; the button itself does nothing here. Its filters serve a
-  // document that may not be annotated as well, so it stays enabled.
+  // The tool-bar button's drop-down carries the menu; the button itself does nothing here.
   on(cmd::kShowHideAnnotations, [](CommandId) {});
-  onUpdate(cmd::kShowHideAnnotations, [](CommandUpdate& u) { u.enable(true); });
+  onUpdate(cmd::kShowHideAnnotations, [this](CommandUpdate& u) { u.enable(annotatable()); });
 
   on(cmd::kDeleteAll, [this](CommandId) { confirmDeleteAll(); });
   onUpdate(cmd::kDeleteAll,
@@ -437,14 +436,10 @@ void CLayerAnnotation::registerFileCommands() {
   on(cmd::kImport, [this](CommandId) { importAnnotations(); });
   onUpdate(cmd::kImport, [this](CommandUpdate& u) { u.enable(annotatable()); });
   // Their own dialogs come with the annotation pane; here they are always there once a book is open.
-  on(cmd::kReviewerProperties, [](CommandId) {});
-  onUpdate(cmd::kReviewerProperties, [this](CommandUpdate& u) { u.enable(bookReady()); });
-  // The talk server's button only opens its menu; it works while the document has a talk server.
-  on(cmd::kTalkServer, [](CommandId) {});
-  onUpdate(cmd::kTalkServer, [this](CommandUpdate& u) {
-    const CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
-    u.enable(bookReady() && client != nullptr && client->IsEnabled());
-  });
+  for (const int id : {cmd::kReviewerProperties, cmd::kTalkServer}) {
+    on(id, [](CommandId) {});
+    onUpdate(id, [this](CommandUpdate& u) { u.enable(bookReady()); });
+  }
 }
 
 void CLayerAnnotation::exportAnnotations() {
