@@ -113,7 +113,7 @@ void listTalkClasses(QMenu& menu, const QString& profile, const CTalkClient* cli
 
 }  // namespace
 
-void ListTalkClassesOnShow(QMenu& menu, const QString& profile, std::function<CTalkClient*()> client) {
+void ListTalkClassesOnShow(QMenu& menu, const QString& profile, const std::function<CTalkClient*()>& client) {
   for (QAction* item : menu.actions()) {
     QMenu* sub = item->menu();
     if (sub == nullptr) continue;

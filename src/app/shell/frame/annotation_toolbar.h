@@ -34,7 +34,7 @@ void FillReviewerButtonMenu(toolkit::CExtToolControlBar& bar, const QString& pro
                             CTalkClient* client);
 // Lists the talk client's classes in every "Add Talk" submenu of the menu (the submenus that start with the first
 // class's command) each time one opens, each class under its command 33037 + its index.
-void ListTalkClassesOnShow(QMenu& menu, const QString& profile, std::function<CTalkClient*()> client);
+void ListTalkClassesOnShow(QMenu& menu, const QString& profile, const std::function<CTalkClient*()>& client);
 // Adds the talk server's button with the talk menu while the client is enabled, and takes it away otherwise.
 void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, CTalkClient* client);
 
