@@ -42,7 +42,7 @@ void showText(QComboBox* box, const QString& text) {
 }  // namespace
 
 CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::CommandRouter& router,
-                                               std::function<void(BookNotification, NotifyArg)> send)
+                                               std::function<void(BookNotification, const NotifyArg&)> send)
     : QToolBar(parent), router_(router), send_(std::move(send)) {
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
   setWindowTitle(tr("Annotation Properties"));

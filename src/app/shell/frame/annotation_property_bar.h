@@ -30,7 +30,7 @@ class CAnnotationPropertyBar : public QToolBar {
   // send delivers a request to the page view's layers; the router decides the controls' state and runs the
   // line-width commands.
   CAnnotationPropertyBar(QWidget* parent, platform::CommandRouter& router,
-                         std::function<void(BookNotification, NotifyArg)> send);
+                         std::function<void(BookNotification, const NotifyArg&)> send);
 
   // What the layer announced about the selected annotation.
   void OnBookNotify(BookNotification code, const NotifyArg& arg);
@@ -56,7 +56,7 @@ class CAnnotationPropertyBar : public QToolBar {
   void sendNumberOf(QComboBox* box, BookNotification code);
 
   platform::CommandRouter& router_;
-  std::function<void(BookNotification, NotifyArg)> send_;
+  std::function<void(BookNotification, const NotifyArg&)> send_;
   QFontComboBox* fontName_ = nullptr;
   toolkit::CExtColorButton* textColor_ = nullptr;
   QComboBox* fontSize_ = nullptr;

@@ -171,7 +171,6 @@ void CMainFrame::RegisterBarCommands() {
     c.onUpdate(other, [this](CommandUpdate& u) { CExtControlBar::stat_UpdateFrameBarCommandUI(this, u, true); });
   }
   for (const ToolBarGroup& group : toolBarGroups()) {
-    if (group.command == frame_id::kGroupAnnotations) continue;  // its tools are not part of the program yet
     c.on(group.command, [this](int id) { ApplyToolbarLayout(id); });
     c.onUpdate(group.command, [this, &group](CommandUpdate& u) {
       u.setChecked(toolBar_ != nullptr && IsToolBarGroupOn(*toolBar_, group));

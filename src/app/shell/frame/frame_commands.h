@@ -67,6 +67,7 @@ inline constexpr int kPageTurnMenu = 147;
 inline constexpr int kRotateMenu = 151;
 inline constexpr int kFindOptionsMenu = 153;
 inline constexpr int kZoomToolsMenu = 155;
+inline constexpr int kTalkMenu = 211;
 
 // Tool-bar resources.
 inline constexpr int kFindToolBar = 132;

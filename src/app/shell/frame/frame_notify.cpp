@@ -1,4 +1,5 @@
 // What the frame does with the book's notifications, and the page box, page-count label and zoom box they refresh.
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -6,6 +7,7 @@
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/annotation_property_bar.h"
+#include "app/shell/frame/annotation_toolbar.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
 #include "app/shell/frame/main_frame.h"
@@ -17,7 +19,9 @@
 #include "app/shell/panes/side_panes/side_panes.h"
 #include "app/shell/program/shell_commands.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
 #include "toolkit/core/command/cmd_manager.h"
@@ -67,9 +71,14 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
     case BookNotification::kDocumentShown:
       if (isOpen(book())) {
         BindPanes(book());
-        if (toolBar_ != nullptr && book()->GetTalkClient() != nullptr)
-          UpdateTalkServerButton(*toolBar_, *book()->GetTalkClient());
+        UpdateAnnotationButtons(true);
       }
+      break;
+    case BookNotification::kAnnotsChanged:
+      // Who wrote the annotations changes only as annotations come, go or change.
+      if (arg.reason() == notify_reason::kAdded || arg.reason() == notify_reason::kDeleted ||
+          arg.reason() == notify_reason::kPropertiesChanged)
+        UpdateAnnotationButtons(false);
       break;
     case BookNotification::kFindNotFound:
       OnFindNotFound();
@@ -118,6 +127,15 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       break;
   }
   return 1;
+}
+
+void CMainFrame::UpdateAnnotationButtons(bool documentShown) {
+  CPDFBook* b = book();
+  if (b == nullptr || toolBar_ == nullptr) return;
+  if (documentShown) UpdateTalkServerButton(*toolBar_, b->GetTalkClient());
+  // The menu bar's Annotations menu names the reviewers each time it opens.
+  if (CVeltoAnnotManager* manager = b->GetAnnotManager())
+    FillReviewerButtonMenu(*toolBar_, profile(), *manager, b->GetTalkClient());
 }
 
 void CMainFrame::BindPanes(CPDFBook* book) {

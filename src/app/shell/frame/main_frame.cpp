@@ -1,14 +1,17 @@
 #include "app/shell/frame/main_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/annotation_property_bar.h"
+#include "app/shell/frame/annotation_toolbar.h"
 #include "app/shell/frame/bar_state_lock.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/frame_links.h"
@@ -27,6 +30,7 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/view/annotation_layer/annotation_commands.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
@@ -42,6 +46,8 @@
 #include "toolkit/core/command/cmd_manager.h"
 #include "toolkit/core/command/command_ui.h"
 #include "toolkit/core/resource/resource_manager.h"
+#include "toolkit/core/theme/holder/paint_manager_holder.h"
+#include "toolkit/core/theme/paint_manager/paint_manager.h"
 #include "toolkit/core/theme/style/theme_style.h"
 
 namespace velto::app {
@@ -199,6 +205,50 @@ CMainFrame::~CMainFrame() {
   if (sidePanes_) router_->removeTarget(sidePanes_.get());
 }
 
+namespace {
+
+// Widens every menu of line widths as it opens, so that the samples have room beside the item texts.
+class LineSampleMenus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    constexpr int kWidth = 220;
+    auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+    if (menu == nullptr || menu->minimumWidth() >= kWidth) return false;
+    for (const QAction* action : menu->actions()) {
+      const int command = action->data().toInt();
+      if (command >= annot_command::kFirstLineWidth && command <= annot_command::kLastLineWidth) {
+        menu->setMinimumWidth(kWidth);
+        break;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool CMainFrame::DrawLineWidthSample(QPainter& painter, const QAction& action, const QRect& item, bool rtl) {
+  const int command = action.data().toInt();
+  if (command < annot_command::kFirstLineWidth || command > annot_command::kLastLineWidth) return false;
+  // A bar as thick as the width in pixels, centred on the item.
+  const int thickness = command - annot_command::kLineWidthNone;
+  // Every bar of the menu starts at one place: after the widest text, that of the last width.
+  const auto widthOf = [&painter](QString text) { return painter.fontMetrics().horizontalAdvance(text.remove(u'&')); };
+  int textWidth = widthOf(action.text());
+  if (const auto* menu = dynamic_cast<const QMenu*>(painter.device())) {
+    for (const QAction* other : menu->actions())
+      if (other->data().toInt() == annot_command::kLastLineWidth)
+        textWidth = std::max(textWidth, widthOf(other->text()));
+  }
+  const int left = item.left() + (rtl ? 40 : 50) + textWidth, right = item.right() - (rtl ? 30 : 20);
+  if (right - left < 8) return false;
+  const int top = item.top() + item.height() / 2 - thickness / 2;
+  painter.fillRect(QRect(QPoint(left, top), QPoint(right, top + thickness - 1)),
+                   toolkit::g_PaintManager().theme().GetColor(6));
+  return true;
+}
+
 QString CMainFrame::profile() const { return host_.versionProfileName(); }
 
 CPDFBook* CMainFrame::book() const {
@@ -212,6 +262,13 @@ bool CMainFrame::create() {
   // The bars, boxes and menus are Qt's widgets: they wear the installed theme through its style.
   if (dynamic_cast<toolkit::ThemeStyle*>(QApplication::style()) == nullptr)
     QApplication::setStyle(new toolkit::ThemeStyle());
+  toolkit::ThemeStyle::setMenuItemOverlay(&DrawLineWidthSample);
+  static LineSampleMenus* const lineSampleMenus = [] {
+    auto* filter = new LineSampleMenus(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+  }();
+  (void)lineSampleMenus;
   if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
   if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
@@ -295,6 +352,14 @@ bool CMainFrame::CreateBoxes() {
   zoomBox_->SetStopCharacters(" %");
   const std::vector<int> all = {306, 309, 323, 324};
   AttachGroupMenus(*toolBar_, all, true);
+  AttachAnnotationsMenu(*toolBar_);
+  // The talk classes are the talk server's, known once the document is shown.
+  const auto talkClient = [this]() -> CTalkClient* { return book() != nullptr ? book()->GetTalkClient() : nullptr; };
+  if (const int annotations = toolBar_->FindButtonByCommand(annot_command::kShowHideAnnotations); annotations >= 0) {
+    if (QMenu* menu = toolBar_->GetButtonMenu(annotations)) ListTalkClassesOnShow(*menu, profile(), talkClient);
+  }
+  for (QAction* top : menuBar_->actions())
+    if (top->menu() != nullptr) ListTalkClassesOnShow(*top->menu(), profile(), talkClient);
   return true;
 }
 
@@ -329,9 +394,9 @@ bool CMainFrame::CreateFindBar() {
 }
 
 void CMainFrame::CreatePropertyBar() {
-  propertyBar_ = new CAnnotationPropertyBar(this, *router_, [this](BookNotification code, NotifyArg arg) {
+  propertyBar_ = new CAnnotationPropertyBar(this, *router_, [this](BookNotification code, const NotifyArg& arg) {
     // The page view hands the request to its layers, where the annotation layer changes the selected annotation.
-    if (CPDFBook* b = book(); b != nullptr && b->GetView() != nullptr) b->GetView()->SendNotify(code, std::move(arg));
+    if (CPDFBook* b = book(); b != nullptr && b->GetView() != nullptr) b->GetView()->SendNotify(code, arg);
   });
   toolkit::SetBarId(propertyBar_, frame_id::kAnnotationPropertyBar);
   addToolBar(propertyBar_);

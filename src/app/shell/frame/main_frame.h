@@ -17,7 +17,9 @@ class CBookmarkView;
 class CPDFBook;
 class CSearchView;
 class CSorvikView;
+class QAction;
 class QMenu;
+class QPainter;
 
 namespace velto::toolkit {
 class CExtLabel;
@@ -123,6 +125,10 @@ class CMainFrame : public QMainWindow {
   // Creation, in the order it runs.
   bool LoadProfile();
   bool CreateMenuBar();
+  // The reviewer menus after the annotations changed; once a document is shown also the talk server's button.
+  void UpdateAnnotationButtons(bool documentShown);
+  // The line-width items of every popup menu show a bar of their width.
+  static bool DrawLineWidthSample(QPainter& painter, const QAction& action, const QRect& item, bool rtl);
   bool CreateStandardBar();
   bool CreateBoxes();
   bool CreateFindBar();

@@ -13,7 +13,10 @@
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/annotation_layer/annotation_strings.h"
 #include "app/view/annotation_layer/talker_setup_dlg.h"
+#include "app/view/annotation_tools/annotation_tool_ids.h"
+#include "app/view/annotation_tools/annotation_tools.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/tool/tool_base.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
@@ -37,6 +40,26 @@ constexpr std::pair<int, int> kTypeCommands[] = {
     {33003, annot_type::kInk},       {33004, annot_type::kUnderline},      {33005, annot_type::kRectangle},
     {33006, annot_type::kEllipse},   {33007, annot_type::kStrikeOut},      {33008, annot_type::kFreeText},
     {33010, annot_type::kStamp},     {33011, annot_type::kFileAttachment}, {33012, annot_type::kRedaction},
+};
+
+// The tool commands: each tool's menu command, its tool-bar button and the id the tool carries while current.
+struct ToolCommand {
+  int command, button, toolId;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {annotation_tool::kHighlight, 329, annotation_tool::kHighlight},
+    {annotation_tool::kUnderline, 331, annotation_tool::kUnderline},
+    {annotation_tool::kStrikeOut, 330, annotation_tool::kStrikeOut},
+    {annotation_tool::kStickyNote, 332, annotation_tool::kStickyNote},
+    {annotation_tool::kLine, 335, annotation_tool::kLine},
+    {annotation_tool::kInk, 336, annotation_tool::kInk},
+    {annotation_tool::kRectangle, 333, annotation_tool::kRectangle},
+    {annotation_tool::kEllipse, 334, annotation_tool::kEllipse},
+    {annotation_tool::kTextBox, 326, annotation_tool::kTextBox},
+    {annotation_tool::kTypewriter, 325, annotation_tool::kTypewriter},
+    {annotation_tool::kRedactCommand, 337, annotation_tool::kRedact},
+    {annotation_tool::kStamp, 0, annotation_tool::kStamp},
+    {annotation_tool::kFileAttach, 0, annotation_tool::kFileAttach},
 };
 
 // The subtypes that flattening every annotation draws into the pages.
@@ -65,20 +88,6 @@ QString filterExtension(const QString& filter) {
   QString extension = filter.mid(star + 2);
   extension.remove(u')');
   return extension.trimmed();
-}
-
-QString askExportPath(QWidget* parent, const QString& title, const QStringList& filters) {
-  QFileDialog dialog(parent, title, QString(), filters.join(QStringLiteral(";;")));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("fdf"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  QString path = dialog.selectedFiles().front();
-  // A name without one of the three extensions takes the chosen filter's, so that the file is written at all.
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix != u"fdf" && suffix != u"xfdf" && suffix != u"xml") {
-    path += u'.' + filterExtension(dialog.selectedNameFilter());
-  }
-  return path;
 }
 
 QStringList askImportPaths(QWidget* parent, const QString& title, const QStringList& filters) {
@@ -181,6 +190,23 @@ void writeProperties(CPDFAnnotList& list, int i, const CVeltoAnnotation& a) {
 
 }  // namespace
 
+QString AskAnnotationExportPath(QWidget* parent, const QString& title, const QStringList& filters) {
+  QFileDialog dialog(parent, title, QString(), filters.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // A bare name takes the extension of the format chosen, not always the first one's.
+  dialog.setDefaultSuffix(QStringLiteral("fdf"));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterExtension(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString path = dialog.selectedFiles().front();
+  // A name without one of the three extensions takes the chosen filter's, so that the file is written at all.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix != u"fdf" && suffix != u"xfdf" && suffix != u"xml") {
+    path += u'.' + filterExtension(dialog.selectedNameFilter());
+  }
+  return path;
+}
+
 int AnnotationTypeOfCommand(int command) {
   for (const auto& [id, type] : kTypeCommands)
     if (id == command) return type;
@@ -190,7 +216,27 @@ int AnnotationTypeOfCommand(int command) {
 //----- Registration
 
 void CLayerAnnotation::registerCommands() {
-  prompts_ = {askYesNo, tellUser, askExportPath, askImportPaths, editTalker};
+  prompts_ = {askYesNo, tellUser, AskAnnotationExportPath, askImportPaths, editTalker};
+  // The creation tools: the page window makes the announced tool current.
+  for (const ToolCommand& tool : kToolCommands) {
+    const auto choose = [this, command = tool.command](CommandId) {
+      if (!annotatable() || owner() == nullptr) return;
+      for (const AnnotationToolFactory& factory : AnnotationToolFactories()) {
+        if (factory.command != command) continue;
+        if (std::unique_ptr<CToolBase> made = factory.make(book(), *owner()))
+          owner()->sendNotify(BookNotification::kSetTool, ToolHandOver::wrap(std::move(made)));
+      }
+    };
+    const auto update = [this, toolId = tool.toolId](CommandUpdate& u) {
+      u.enable(annotatable());
+      u.setChecked(currentTool() == toolId);
+    };
+    for (const int id : {tool.command, tool.button}) {
+      if (id == 0) continue;
+      on(id, choose);
+      onUpdate(id, update);
+    }
+  }
   registerNoteCommands();
   registerFilterCommands();
   registerFileCommands();
@@ -719,8 +765,8 @@ bool CLayerAnnotation::propertiesEditable() const {
 }
 
 void CLayerAnnotation::registerPropertyUpdates() {
-  const auto announce = [this](BookNotification code, NotifyArg arg) {
-    if (bookView() != nullptr) bookView()->SendNotify(code, std::move(arg));
+  const auto announce = [this](BookNotification code, const NotifyArg& arg) {
+    if (bookView() != nullptr) bookView()->SendNotify(code, arg);
   };
   const auto isFreeText = [this] {
     const CVeltoAnnotation* a = onlySelected();

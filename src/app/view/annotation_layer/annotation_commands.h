@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
 // The commands that the annotation layer carries out, as menus, tool bars and context menus send them. The numbers
 // are fixed: menus, tool bars and stored command profiles name them.
 namespace annot_command {
@@ -70,6 +75,10 @@ inline constexpr int kLineStyle = 53;
 inline constexpr int kOpacity = 54;
 inline constexpr int kArrange = 55;
 }  // namespace annot_property_control
+
+// The save dialog of the annotation export: the chosen path, with the extension of the chosen format when the name
+// has none of the three; empty when cancelled.
+QString AskAnnotationExportPath(QWidget* parent, const QString& title, const QStringList& filters);
 
 // The type filter's command for each annotation type; 0 where the type has none.
 int AnnotationTypeOfCommand(int command);

@@ -298,6 +298,8 @@ int CLayerAnnotation::ConnectTalkServer() {
     } else {
       client->LoginWithPassword(QString(), QString());
       prompts_.tell(dialogParent(), QString::fromUtf16(kPasswordLoginMissing));
+      // The message ran the event loop: the document, and its client with it, may have gone.
+      if (!bookReady() || book()->GetTalkClient() != client) return 0;
       answer = 0;
     }
     if (answer <= 0) {

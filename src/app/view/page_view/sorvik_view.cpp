@@ -7,7 +7,6 @@
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/annotation_layer/annotation_layer.h"
-#include "app/view/annotation_tools/annotation_tools.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_command_table.h"
@@ -86,7 +85,6 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
   setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
   setToolFactory(view_command::kZoomOutTool, &CToolZoomOut::create);
-  for (const AnnotationToolFactory& tool : AnnotationToolFactories()) setToolFactory(tool.command, tool.make);
 }
 
 void CSorvikView::createLayers() {

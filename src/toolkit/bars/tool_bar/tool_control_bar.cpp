@@ -173,6 +173,10 @@ void CExtToolControlBar::Unplace(CExtBarButton& button) {
 }
 
 bool CExtToolControlBar::SetButtonMenu(int index, const QString& menuResource, bool relayout) {
+  return SetButtonMenu(index, menuResource, 0, relayout);
+}
+
+bool CExtToolControlBar::SetButtonMenu(int index, const QString& menuResource, int popupIndex, bool relayout) {
   CExtBarButton* button = GetButtonAt(index);
   if (button == nullptr || button->IsSeparator()) return false;
   QMenu* menu = nullptr;
@@ -180,8 +184,9 @@ bool CExtToolControlBar::SetButtonMenu(int index, const QString& menuResource, b
     const auto resource = CExtResourceManager::Get().LoadMenu(menuResource);
     if (!resource) return false;
     const MenuEntry* popup = nullptr;
+    int popups = 0;
     for (const MenuEntry& entry : resource->entries)
-      if (entry.kind == MenuEntry::Kind::kPopup && popup == nullptr) popup = &entry;
+      if (entry.kind == MenuEntry::Kind::kPopup && popup == nullptr && popups++ == popupIndex) popup = &entry;
     if (popup == nullptr) return false;
     menu = BuildMenu(Window(), profileOf(Window()), popup->text, popup->children, this);
     connect(menu, &QMenu::aboutToShow, this, [this, button] {

@@ -38,6 +38,8 @@ class CExtToolControlBar : public QToolBar {
 
   // The button's drop-down menu, made from the first popup of a menu resource; an empty name removes it.
   bool SetButtonMenu(int index, const QString& menuResource, bool relayout = true);
+  // The same with the resource's popup at that position among its popups (0: the first).
+  bool SetButtonMenu(int index, const QString& menuResource, int popup, bool relayout);
   QMenu* GetButtonMenu(int index) const;
   // A control shown in the button's place; with `destroyWithButton` it goes when the button goes.
   bool SetButtonCtrl(int index, QWidget* control, bool destroyWithButton = true);

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
+#include "../../../book/net/net_test_support.h"
 #include "../../../book/net/notes/notes_server_faults.h"
 #include "../tools/tool_view.h"
 #include "app/view/annotation_layer/annotation_layer.h"
+#include "book/annots/folders/annotation_folder.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
@@ -149,6 +155,28 @@ TEST_F(AnnotationCommands, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_TRUE(told_[0].contains("notes.xml"));
 }
 
+TEST(AnnotationExportDialog, ABareNameTakesTheExtensionOfTheChosenFormat) {
+  QTemporaryDir folder;
+  const QStringList filters = {"Form Data File(*.fdf)", "XML Form Data File(*.xfdf)",
+                               "Velto Reader Annotation Files(*.xml)"};
+  // As a user does: the second format from the list of types, then "notes" typed as the name.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    dialog->selectFile(folder.filePath("notes"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  poll.start();
+  EXPECT_EQ(AskAnnotationExportPath(nullptr, "Export Annotations", filters), folder.filePath("notes.xfdf"));
+}
+
 TEST_F(AnnotationCommands, AWhiteFillOnAnUnfilledRectangleReachesTheDocument) {
   select(annot_type::kRectangle);
   view_.book().GetView()->SendNotify(BookNotification::kSetAnnotFillColor, NotifyArg(0xFFFFFF));
@@ -248,6 +276,50 @@ TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+TEST_F(AnnotationCommands, ADocumentFromAnAddressKeepsItsNotesInTheSideFileAndGetsThemBack) {
+  net_test::LoopbackServer server;
+  server.serve("/book.pdf", {twoPages()});
+  const QString address = QString::fromStdString(server.url("/book.pdf"));
+  const auto openFromAddress = [&] {
+    // As the document does before another file takes the book's place.
+    view_.view().OnBookNotify(BookNotification::kDocumentClosing, 0);
+    ASSERT_NE(view_.book().OpenUrl(address, nullptr, "Opening", false), 0);
+    view_.view().AttachBook(&view_.book());
+    QApplication::processEvents();
+  };
+  openFromAddress();
+  manager_ = view_.book().GetAnnotManager();
+  layer_->setAutoSave([] { return true; });
+  const QString side = GetAnnotationFolder() + u'/' + view_.book().GetCacheKey() + ".xml";
+  QFile::remove(side);
+
+  select(annot_type::kRectangle);
+  const DRect before = first(annot_type::kRectangle)->GetRect();
+  ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
+  manager_ = view_.book().GetAnnotManager();
+  manager_->modified = true;
+  layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
+  QApplication::processEvents();
+  ASSERT_TRUE(QFileInfo::exists(side)) << side.toStdString();
+  const double moved = first(annot_type::kRectangle)->GetRect().x1;
+  EXPECT_NE(moved, before.x1);
+
+  // Shown again from the address, the square is where it was moved to.
+  openFromAddress();
+
+  manager_ = view_.book().GetAnnotManager();
+  ASSERT_NE(first(annot_type::kRectangle), nullptr);
+  EXPECT_NEAR(first(annot_type::kRectangle)->GetRect().x1, moved, 0.01);
+
+  // A side file that cannot be written (a folder holds its place) keeps the changes marked as unsaved.
+  QFile::remove(side);
+  ASSERT_TRUE(QDir().mkpath(side));
+  manager_->modified = true;
+  EXPECT_FALSE(layer_->AutoSaveAnnotations());
+  EXPECT_TRUE(manager_->modified);
+  QDir(side).removeRecursively();
+}
+
 TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
   notes_test::LoopbackNotesServer server;
   server.setScheme("C1", notes_test::kSchemeC1);
@@ -276,6 +348,10 @@ TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
   CTalk* talk = client.FindTalk(square->name);
   ASSERT_NE(talk, nullptr);
   talk->SetContent("first reply", "memo");
+  CTalk* answer = client.AddTalk(talk->GetClass(), talk);
+  ASSERT_NE(answer, nullptr);
+  answer->SetContent("an answer", "memo");
+  const QString answerId = answer->talkId;
   layer_->ClosePopupNote();
 
   layer_->runCommand(annot_command::kSendTalks);
@@ -287,6 +363,21 @@ TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
   layer_->runCommand(annot_command::kReceiveTalks);
   EXPECT_EQ(told_.size(), messages) << "no failure reported";
   EXPECT_NE(client.FindTalk(square->name), nullptr);
+  ASSERT_NE(client.FindTalk(answerId), nullptr);
+
+  // The answer is a comment of the document, and stays one once the document is saved.
+  const QString saved = folder_.filePath("saved.pdf");
+  ASSERT_TRUE(view_.book().SaveCopyTo(saved));
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(saved), 0);
+  CPDFAnnotList& list = *reopened->GetAnnotList();
+  bool found = false;
+  const ScopedPageSelection selected(&list, 1);
+  for (int i = 0; i < selected.count(); ++i) {
+    const auto name = list.GetStringEntry(i, "NM");
+    found |= name && QString::fromUtf8(name->view().data(), static_cast<qsizetype>(name->view().size())) == answerId;
+  }
+  EXPECT_TRUE(found) << "the answer's comment is in the saved file";
 }
 
 TEST_F(AnnotationCommands, SelectAndShowTurnsToTheAnnotationsPageAndSelectsIt) {

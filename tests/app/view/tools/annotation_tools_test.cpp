@@ -59,7 +59,8 @@ class AnnotationToolsTest : public ::testing::Test {
 
   void useTool(int command) {
     ASSERT_TRUE(view_.view().executeCommand(command));
-    ASSERT_EQ(view_.view().toolId(), command);
+    // The redaction tool carries an id of its own.
+    ASSERT_EQ(view_.view().toolId(), command == tool::kRedactCommand ? tool::kRedact : command);
   }
   // A press, a move and a release, the keys held at the release; a press is tracked until the release.
   void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -300,6 +301,19 @@ TEST_F(AnnotationToolsTest, EveryToolsAnnotationIsInTheSavedDocument) {
   std::smatch embedded;
   ASSERT_TRUE(std::regex_search(objects, embedded, std::regex("/EF<</F (\\d+) 0 R"))) << objects;
   EXPECT_EQ(outsidetools::run("mutool show -b " + file + " " + embedded[1].str()).first, "attached bytes\n");
+
+  // Opened again, the document gives back all thirteen.
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(saved), 0);
+  reopened->LoadPageAnnotations(0);
+  int types = 0;
+  for (int i = 0; i < reopened->GetAnnotManager()->GetCount(); ++i)
+    types |= 1 << reopened->GetAnnotManager()->GetAt(i)->type;
+  EXPECT_EQ(reopened->GetAnnotManager()->GetCount(), 13);
+  for (int type : {annot_type::kRectangle, annot_type::kEllipse, annot_type::kLine, annot_type::kRedaction,
+                   annot_type::kInk, annot_type::kFreeText, annot_type::kStickyNote, annot_type::kHighlight,
+                   annot_type::kUnderline, annot_type::kStrikeOut, annot_type::kStamp, annot_type::kFileAttachment})
+    EXPECT_NE(types & (1 << type), 0) << type;
 }
 
 }  // namespace

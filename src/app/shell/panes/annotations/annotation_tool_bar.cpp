@@ -69,9 +69,9 @@ QRgb rgbOf(std::uint32_t colorRef) {
 
 }  // namespace
 
-void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, const CTalkClient& notes) {
+void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, const CTalkClient* notes) {
   int index = bar.FindButtonByCommand(kTalkServerButton);
-  if (notes.IsEnabled()) {
+  if (notes != nullptr && notes->IsEnabled()) {
     // The button first: a command the bar's profile lacks leaves no stray separator.
     if (index < 0 && bar.InsertButton(-1, kTalkServerButton, false)) {
       index = bar.FindButtonByCommand(kTalkServerButton);

@@ -18,8 +18,8 @@ inline constexpr int kTalkServerButton = 33178;
 inline constexpr int kTalkServerMenu = 211;
 
 // Puts the talk-server button, after a separator, at the end of the bar while the document's notes have a server,
-// with the talk commands as its drop-down, and takes both away again when they have none.
-void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, const CTalkClient& notes);
+// with the talk commands as its drop-down, and takes both away again when they have none (or there are no notes).
+void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, const CTalkClient* notes);
 
 // The tool command that makes annotations of the type (the typewriter for type 10 with variant 1 is asked for
 // apart); 0 for a type without a tool.

@@ -329,6 +329,15 @@ void ThemeStyle::drawMenuFrame(const QStyleOption* option, QPainter* painter, co
   theme().DrawMenuBorder(*painter, menu, side != 0 ? opener : QRect(), side, widget);
 }
 
+namespace {
+ThemeStyle::MenuItemOverlay& menuItemOverlay() {
+  static ThemeStyle::MenuItemOverlay overlay;
+  return overlay;
+}
+}  // namespace
+
+void ThemeStyle::setMenuItemOverlay(MenuItemOverlay overlay) { menuItemOverlay() = std::move(overlay); }
+
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
   CExtPaintManager& t = theme();
@@ -336,6 +345,10 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
     case CE_MenuItem:
       if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
         drawMenuItem(item, painter, widget);
+        if (const auto* menu = qobject_cast<const QMenu*>(widget); menu != nullptr && menuItemOverlay()) {
+          if (const QAction* action = menu->actionAt(item->rect.center()))
+            menuItemOverlay()(*painter, *action, item->rect, item->direction == Qt::RightToLeft);
+        }
         return;
       }
       break;

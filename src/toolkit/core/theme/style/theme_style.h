@@ -2,7 +2,10 @@
 
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <functional>
 #include <string_view>
+
+class QAction;
 
 // The style through which Qt's own widgets paint with the installed theme: buttons, menus and their borders, bar
 // backgrounds, grippers, separators, tabs, edit and combo frames, dock titles and size grips, and the palette, font
@@ -16,6 +19,11 @@ class ThemeStyle : public QProxyStyle {
   // Installs a theme by class name and restyles every open window at once; false for an unknown class, which
   // leaves the installed theme in place.
   static bool applyTheme(std::string_view className);
+
+  // Draws over a menu item once the theme has painted it (the program's line samples); returns whether it drew.
+  // The rectangle is the item's; right to left when the menu is laid out so.
+  using MenuItemOverlay = std::function<bool(QPainter& painter, const QAction& action, const QRect& item, bool rtl)>;
+  static void setMenuItemOverlay(MenuItemOverlay overlay);
 
   QPalette standardPalette() const override;
   void polish(QApplication* app) override;

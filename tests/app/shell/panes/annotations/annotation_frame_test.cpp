@@ -56,8 +56,8 @@ TEST(AnnotationPaneInFrame, TheTalkServerButtonFollowsTheNotesServer) {
   CTalkClient notes;
   notes.serverUrl = "http://127.0.0.1:9/notes";
   notes.docId = "doc";
-  velto::app::UpdateTalkServerButton(bar, notes);
-  velto::app::UpdateTalkServerButton(bar, notes);
+  velto::app::UpdateTalkServerButton(bar, &notes);
+  velto::app::UpdateTalkServerButton(bar, &notes);
   const int at = bar.FindButtonByCommand(velto::app::kTalkServerButton);
   ASSERT_EQ(at, bar.GetButtonsCount() - 1);
   EXPECT_EQ(bar.GetButtonsCount(), static_cast<int>(before.size()) + 2);
@@ -66,7 +66,7 @@ TEST(AnnotationPaneInFrame, TheTalkServerButtonFollowsTheNotesServer) {
   EXPECT_FALSE(bar.GetButtonMenu(at)->actions().isEmpty());
 
   notes.serverUrl.clear();
-  velto::app::UpdateTalkServerButton(bar, notes);
+  velto::app::UpdateTalkServerButton(bar, &notes);
   EXPECT_EQ(buttonsOf(bar), before);
 }
 
