@@ -50,6 +50,8 @@ class TB_List : public QWidget {
   std::vector<int> GetSelectedItems() const;
   int GetTopIndex() const;
   int TopIndex() const { return top_; }
+  // The top row that the last Show placed the list at: a list still there has not been scrolled.
+  int ShownTopIndex() const { return shownTop_; }
   int CurrentItem() const { return current_; }
   int VisibleRows() const { return visibleRows_; }
   int ItemPitch() const;
@@ -122,6 +124,7 @@ class TB_List : public QWidget {
   int visibleRows_ = 4;
   int itemHeight_ = 10;
   int top_ = 0;
+  int shownTop_ = 0;
   int current_ = -1;
   int anchor_ = -1;
   int drag_ = 0;  // 1 selecting, -1 deselecting
