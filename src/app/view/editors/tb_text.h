@@ -148,7 +148,6 @@ class TB_Text {
   int Reflow(int a, int oldEnd, int delta, bool lineFeeds);
   void UseDisplaySize(int size);
   void DrawLine(QPainter& painter, const TB_Line& line, int dx, int dy);
-  int LineCount() const;
   // The (block, line) of the line before or after the one holding pos, or of that line at the ends.
   std::pair<int, int> Locate(int pos) const;
 
