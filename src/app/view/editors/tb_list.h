@@ -55,7 +55,6 @@ class TB_List : public QWidget {
   int CurrentItem() const { return current_; }
   int VisibleRows() const { return visibleRows_; }
   int ItemPitch() const;
-  int ItemHeight() const { return itemHeight_; }
   // The item or strip at a client point in device pixels (kUpStrip, kDownStrip), or -1.
   int HitTest(QPoint device) const;
   QRect UpStrip() const { return upStrip_; }

@@ -91,8 +91,6 @@ class TB_Text {
   const std::u32string& Text() const { return text_; }
   int FontSize() const { return size_; }
   int Extent() const { return extent_; }
-  // Ascent plus descent of the face at 1000 units.
-  int LineHeight1000() const { return ascent1000_ + descent1000_; }
   const std::vector<TB_Block>& Blocks() const { return blocks_; }
   // The line that holds pos, or null.
   const TB_Line* LineAt(int pos) const;
