@@ -127,7 +127,7 @@ class TB_Text {
   std::u32string NormalizeInput(std::u32string_view text) const;
 
   // May a line end between prev and cur?
-  static bool CanBreak(char32_t prev, char32_t cur);
+  static bool canBreak(char32_t prev, char32_t cur);
 
  private:
   struct Measured {
