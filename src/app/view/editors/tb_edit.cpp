@@ -164,7 +164,6 @@ void TB_Edit::focusInEvent(QFocusEvent* event) {
   editing_ = true;
   cancelled_ = false;
   const QRect caret = GetCaretRect();
-  caretWidth_ = std::max(1, caret.width());
   caretHeight_ = std::max(1, caret.height());
   caretOn_ = true;
   blink_.start();
@@ -186,7 +185,7 @@ void TB_Edit::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   tracking_ = false;
   if (model_.HasSelection()) model_.SetAnchor(model_.Caret());
-  caretWidth_ = caretHeight_ = 0;
+  caretHeight_ = 0;
   blink_.stop();
   UpdateScrollBars();
   update();

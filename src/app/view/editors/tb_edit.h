@@ -183,7 +183,8 @@ class TB_Edit : public QWidget {
   TB_Text model_;
   double ratio_ = 1;
   bool composing_ = false;
-  int caretWidth_ = 0, caretHeight_ = 0;
+  // The caret's height; 0 while the editor has no focus.
+  int caretHeight_ = 0;
   QRect caretRect_;
   bool caretOn_ = true;
   QTimer blink_;

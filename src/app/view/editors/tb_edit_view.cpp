@@ -26,6 +26,8 @@ void TB_Edit::SetLayoutRect(int left, int top, int right, int bottom) {
   UpdateTransform();
   update();
   caretOn_ = true;
+  // The scroll bar lies beside the field: it follows a field that moved or turned.
+  if (activeBar_) UpdateScrollBars();
   if (isVisible()) UpdateCaret(false);
 }
 
@@ -190,7 +192,6 @@ void TB_Edit::UpdateCaret(bool ensureVisible) {
   }
   update(ToLogical(caretRect_.adjusted(-1, -1, 1, 1)));
   caretRect_ = caret;
-  caretWidth_ = caret.width();
   caretHeight_ = std::max(1, caret.height());
   caretOn_ = true;
   update(ToLogical(caretRect_.adjusted(-1, -1, 1, 1)));

@@ -198,6 +198,7 @@ bool TB_List::Show(int topIndex) {
   if (rect.isEmpty()) return false;
   setGeometry(ToLogical(rect));
   if (topIndex >= 0 && visibleRows_ < Count()) top_ = std::max(0, std::min(topIndex, Count() - visibleRows_));
+  shownTop_ = top_;
   editing_ = true;
   Render();
   return true;

@@ -50,10 +50,11 @@ class TB_List : public QWidget {
   std::vector<int> GetSelectedItems() const;
   int GetTopIndex() const;
   int TopIndex() const { return top_; }
+  // The top row that the last Show placed the list at: a list still there has not been scrolled.
+  int ShownTopIndex() const { return shownTop_; }
   int CurrentItem() const { return current_; }
   int VisibleRows() const { return visibleRows_; }
   int ItemPitch() const;
-  int ItemHeight() const { return itemHeight_; }
   // The item or strip at a client point in device pixels (kUpStrip, kDownStrip), or -1.
   int HitTest(QPoint device) const;
   QRect UpStrip() const { return upStrip_; }
@@ -122,6 +123,7 @@ class TB_List : public QWidget {
   int visibleRows_ = 4;
   int itemHeight_ = 10;
   int top_ = 0;
+  int shownTop_ = 0;
   int current_ = -1;
   int anchor_ = -1;
   int drag_ = 0;  // 1 selecting, -1 deselecting

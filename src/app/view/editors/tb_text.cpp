@@ -123,7 +123,7 @@ int TB_Block::Layout(int w, int x0, int y0, int d, std::uint32_t flags, std::u32
     lineWidth += advances[i];
     if (lineWidth > w && i > start) {
       int j = i;
-      while (j > start && !TB_Text::CanBreak(text[j - 1], text[j])) --j;
+      while (j > start && !TB_Text::canBreak(text[j - 1], text[j])) --j;
       const int next = j > start ? j : i;
       finish(start, next - 1, true);
       pending = false;
@@ -150,7 +150,7 @@ TB_Text::TB_Text(std::uint32_t flags, const EditorFont& font, int left, int top,
   SetFont(&font);
 }
 
-bool TB_Text::CanBreak(char32_t prev, char32_t cur) {
+bool TB_Text::canBreak(char32_t prev, char32_t cur) {
   const auto in = [](char32_t ch, std::u32string_view set) { return set.find(ch) != std::u32string_view::npos; };
   if (prev == U' ' || cur == U' ') return true;
   if (in(cur, U":;\"'),.>]}")) return false;

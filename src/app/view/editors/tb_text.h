@@ -91,8 +91,6 @@ class TB_Text {
   const std::u32string& Text() const { return text_; }
   int FontSize() const { return size_; }
   int Extent() const { return extent_; }
-  // Ascent plus descent of the face at 1000 units.
-  int LineHeight1000() const { return ascent1000_ + descent1000_; }
   const std::vector<TB_Block>& Blocks() const { return blocks_; }
   // The line that holds pos, or null.
   const TB_Line* LineAt(int pos) const;
@@ -129,7 +127,7 @@ class TB_Text {
   std::u32string NormalizeInput(std::u32string_view text) const;
 
   // May a line end between prev and cur?
-  static bool CanBreak(char32_t prev, char32_t cur);
+  static bool canBreak(char32_t prev, char32_t cur);
 
  private:
   struct Measured {
@@ -148,7 +146,6 @@ class TB_Text {
   int Reflow(int a, int oldEnd, int delta, bool lineFeeds);
   void UseDisplaySize(int size);
   void DrawLine(QPainter& painter, const TB_Line& line, int dx, int dy);
-  int LineCount() const;
   // The (block, line) of the line before or after the one holding pos, or of that line at the ends.
   std::pair<int, int> Locate(int pos) const;
 

@@ -352,7 +352,10 @@ bool CLayerWidget::listDiffers(int field, std::vector<int>& chosen, int& top) co
   std::vector<int> stored(static_cast<std::size_t>(std::max(1, form.GetOptionCount(field))));
   const int count = std::clamp(form.GetSelectedIndices(field, stored), 0, static_cast<int>(stored.size()));
   stored.resize(static_cast<std::size_t>(count));
-  // A field without TI shows its list from the top: that is no change.
+  // A list left as it was shown, its choice kept and never scrolled, is no change: not even when its top index as a
+  // multiple selection reports it (from its first chosen item) differs from the field's.
+  if (stored == chosen && list_->TopIndex() == list_->ShownTopIndex()) return false;
+  // A field without TI shows its list from the top.
   const int storedTop = std::max(0, form.GetTopIndex(field));
   return stored != chosen || storedTop != top;
 }

@@ -372,6 +372,23 @@ TEST_F(TextEditorTest, SmallWheelStepsAddUpToWholeLines) {
   EXPECT_EQ(edit().ScrollY(), 2 * notch);
 }
 
+TEST_F(TextEditorTest, TheScrollBarMovesWithTheField) {
+  QString value;
+  for (int i = 0; i < 30; ++i) value += QString("line %1\n").arg(i);
+  open(kMultiLine, value, 0, {100, 100, 200, 100}, {0, 0, 2000, 1000});
+  QScrollBar* bar = edit().ActiveScrollBar();
+  ASSERT_NE(bar, nullptr);
+  key(Qt::Key_End, Qt::ControlModifier);
+  const int scrolled = edit().ScrollY();
+  ASSERT_GT(scrolled, 0);
+  // The page scrolls under the open editor, which its owner moves along.
+  edit().SetDeviceRect(QRect(100, 60, 200, 100));
+  EXPECT_EQ(edit().ActiveScrollBar(), bar);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(edit().width(), 200 + bar->width());
+  EXPECT_EQ(edit().ScrollY(), scrolled);
+}
+
 TEST_F(TextEditorTest, AFieldHalfAPointWideOpensWithoutHarm) {
   open(kSingleLine | TB_Text::kFit, "value", 0, QRect(100, 100, 1, 12), {0, 0, 5, 100});
   type("ab");

@@ -86,6 +86,7 @@ std::string Form() {
            "/FT /Tx /T (total2) /Rect [260 130 360 150] /AA << /C " + Log("D") + " >>",
            "/FT /Btn /T (reset) /Ff 65536 /H /P /Rect [260 240 360 262] /MK << /CA (Reset) >> /A " + Log("A") +
                " /AA << /U " + Log("U") + " >>",
+           "/FT /Ch /Ff 2097152 /T (many) /Opt [(a) (b) (c) (d) (e) (f)] /I [4] /V [(e)] /Rect [150 45 250 95]",
            "/FT /Ch /T (choice) /Opt [(one) (two) (three) (four) (five) (six)] /Rect [260 60 360 110]",
            "/FT /Tx /T (ro) /Ff 1 /V (fixed) /Rect [40 100 140 120]",
            "/FT /Tx /T (DADAVUDED_a) /V (answer) /Rect [40 70 140 90]",
@@ -392,6 +393,15 @@ TEST_F(WidgetLayerTest, VisitingAListWithoutTopIndexChangesNothing) {
   EXPECT_EQ(layer_->FocusedWidget(), 0);
   EXPECT_FALSE(book().IsModified());
   EXPECT_EQ(form().GetTopIndex(field("choice")), -1);
+
+  // Nor one of several choices whose chosen item lies below the rows shown.
+  layer_->SetFieldFocus(widget("many"));
+  TB_List* list = layer_->ListEditor();
+  ASSERT_TRUE(list && list->isVisible());
+  ASSERT_LT(list->VisibleRows(), 5);
+  click(at(1, 380, 290));
+  EXPECT_FALSE(book().IsModified());
+  EXPECT_EQ(form().GetTopIndex(field("many")), -1);
 }
 
 TEST_F(WidgetLayerTest, ANumberFieldShowsItsFormatAfterACommitAndAfterCode227) {
@@ -671,10 +681,6 @@ TEST_F(WidgetLayerTest, AScriptFocusesAField) {
   EXPECT_EQ(layer_->FocusedWidget(), widget("city"));
   EXPECT_TRUE(editor()->isVisible());
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(WidgetLayerTest, AButtonScriptChoosesTheButtonsImage) {
   booktest::BookSurroundings files;
