@@ -13,12 +13,19 @@ using velto::toolkit::CExtPropertyGridToolBar;
 using velto::toolkit::CExtPropertyStore;
 
 CPropertyGridDialog::CPropertyGridDialog(const QString& title, int nameParts, int parts, QWidget* parent)
-    : CExtResizableDialog(parent),
-      body_(new QWidget(this)),
-      grid_(new CExtPropertyGridCtrl(body_)),
+    : CPropertyGridDialog(QString(), title, nameParts, parts, parent) {}
+
+CPropertyGridDialog::CPropertyGridDialog(const Template& dialogTemplate, int nameParts, int parts, QWidget* parent)
+    : CPropertyGridDialog(dialogTemplate.name, QString(), nameParts, parts, parent) {}
+
+CPropertyGridDialog::CPropertyGridDialog(const QString& templateName, const QString& title, int nameParts, int parts,
+                                         QWidget* parent)
+    : CExtResizableDialog(templateName, parent),
+      body_(templateName.isEmpty() ? new QWidget(this) : nullptr),
+      grid_(new CExtPropertyGridCtrl(body_ ? body_ : this)),
       nameParts_(nameParts),
       parts_(parts) {
-  setWindowTitle(title);
+  if (body_) setWindowTitle(title);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   ShowSizeGrip(false);
   if (parent) setWindowIcon(parent->window()->windowIcon());
@@ -30,14 +37,29 @@ CPropertyGridDialog::CPropertyGridDialog(const QString& title, int nameParts, in
 // The stores go after this, once the grid has let go of the one it shows.
 CPropertyGridDialog::~CPropertyGridDialog() { grid_->SetStore(nullptr); }
 
+bool CPropertyGridDialog::OnInitDialog() {
+  CExtResizableDialog::OnInitDialog();
+  ShowSizeGrip(false);
+  return true;
+}
+
 CExtPropertyStore* CPropertyGridDialog::AddStore(std::unique_ptr<CExtPropertyStore> store) {
   stores_.push_back(std::move(store));
   return stores_.back().get();
 }
 
-CExtPropertyStore* CPropertyGridDialog::storeAt(int index) const {
-  return index >= 0 && index < static_cast<int>(stores_.size()) ? stores_[static_cast<std::size_t>(index)].get()
-                                                                : nullptr;
+CExtPropertyStore* CPropertyGridDialog::store(int index) const {
+  return index >= 0 && index < storeCount() ? stores_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+bool CPropertyGridDialog::ShowStore(int index) {
+  CExtPropertyStore* shown = store(index);
+  if (!shown) return false;
+  if (index != shownStore_) {
+    shownStore_ = index;
+    grid_->SetStore(shown);
+  }
+  return true;
 }
 
 void CPropertyGridDialog::SetInitialSize(QSize size) {
@@ -47,16 +69,39 @@ void CPropertyGridDialog::SetInitialSize(QSize size) {
   AnchorWindow(body_, {0, 0}, {100, 100});
 }
 
+void CPropertyGridDialog::TakePlace(int id, QWidget* window) {
+  if (QWidget* place = GetDlgItem(id)) {
+    window->setGeometry(place->geometry());
+    place->hide();
+  }
+}
+
 void CPropertyGridDialog::showEvent(QShowEvent* event) {
   CExtResizableDialog::showEvent(event);
   if (fitted_) return;
   // The views have their size once the dialog is laid out for its first show.
   fitted_ = true;
-  if (QLayout* own = body_->layout()) own->activate();
+  if (body_)
+    if (QLayout* own = body_->layout()) own->activate();
   FitPropertyColumns(*grid_, nameParts_, parts_);
 }
 
 void CPropertyGridDialog::resizeEvent(QResizeEvent* event) {
   CExtResizableDialog::resizeEvent(event);
   grid_->update();
+}
+
+CPropertyStoreTabWnd::CPropertyStoreTabWnd(CPropertyGridDialog& dialog, QWidget* parent)
+    : CExtTabWnd(parent), dialog_(dialog) {}
+
+void CPropertyStoreTabWnd::InsertStoreTabs() {
+  ModifyTabWndStyle(0, kStyle);
+  for (int index = 0; index < dialog_.storeCount(); ++index) ItemInsert(dialog_.store(index)->GetName());
+  SelectionSet(0);
+  dialog_.ShowStore(0);
+}
+
+bool CPropertyStoreTabWnd::OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) {
+  if (!preSelectionTest) dialog_.ShowStore(newIndex);
+  return CExtTabWnd::OnTabWndSelectionChange(oldIndex, newIndex, preSelectionTest);
 }

@@ -46,7 +46,7 @@ double parseNumber(std::string_view text) {
   return value;
 }
 
-// Sizes are stored as whole numbers, truncating toward zero after adding a half; absurd ones are cut to the int
+// Sizes are written as whole numbers, truncating toward zero after adding a half; absurd ones are cut to the int
 // range.
 int roundedSize(double size) {
   if (std::isnan(size)) return 0;
@@ -101,7 +101,7 @@ void DefaultAppearance::scanOperators() {
       fillKind_ = FillKind::Cmyk;
     }
   }
-  if (fontIndex_ >= 0) tokens_[fontIndex_ + 1] = GString::fromInt(roundedSize(number(fontIndex_ + 1)));
+  // The size stays as written: a 10.5-point text reads as 10.5, and a string edited elsewhere keeps it.
 }
 
 double DefaultAppearance::number(int index) const {

@@ -23,7 +23,7 @@ class DefaultAppearance {
   // Replaces the font name, written as a PDF name (a leading slash is taken as the name's own marker); appends
   // "name 10 Tf" without a font operator.
   void setFontName(std::string_view name);
-  // 0 without "Tf".
+  // As written, fraction included; 0 without "Tf".
   double getFontSize() const;
   // Stored as a whole number; appends "/Helv n Tf" without a font operator.
   void setFontSize(double size);

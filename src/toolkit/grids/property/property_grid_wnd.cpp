@@ -424,6 +424,8 @@ bool CExtPropertyGridWnd::OnKeyEvent(bool down, int key, int repeat, unsigned ke
 
 bool CExtPropertyGridWnd::BeginCellEdit(int visibleColumn, int visibleRow, int column, int row, int columnKind,
                                         int rowKind, const QRect& outer, const QRect& cell) {
+  // Only values are edited: a press on a name just focuses its row, and a double click there edits the value.
+  if (isDataCell(columnKind, rowKind) && column != 1) return false;
   const QPoint focus = GetFocusedCell();
   if (isDataCell(columnKind, rowKind) && row != focus.y()) {
     bool refused = false;

@@ -18,6 +18,7 @@ using annotdialogtest::Driver;
 using velto::toolkit::CExtGridCell;
 using velto::toolkit::CExtGridCellColor;
 using velto::toolkit::CExtGridCellComboBox;
+using velto::toolkit::CExtPropertyGridWnd;
 using velto::toolkit::CExtPropertyItem;
 using velto::toolkit::CExtPropertyValue;
 namespace row = annot_row;
@@ -197,6 +198,21 @@ TEST(AnnotationInfoDialog, EditedRowsReachTheObject) {
   EXPECT_EQ(tabs.dialog.grid()->GetStore(), tabs.dialog.store(0));
   tabs.dialog.tabs()->SelectionSet(1);
   EXPECT_EQ(tabs.dialog.grid()->GetStore(), tabs.dialog.store(1));
+}
+
+TEST(AnnotationInfoDialog, TheStyleRowShowsTheSampleOfItsStyle) {
+  Shown line(annot_type::kLine);
+  ASSERT_TRUE(line.open());
+  CExtPropertyGridWnd& view = line.user.view();
+  const int styleRow = view.GetItemRow(view.FindPropertyNode(line.user.row(row::kLine, row::kStyle)));
+  QRect outer, cell;
+  ASSERT_TRUE(view.CalcCellRects(1, styleRow, 0, 0, &outer, &cell));
+  // The items' texts are blank: whatever dark is in the cell is the picture.
+  const QImage shown = view.grab(cell).toImage();
+  int dark = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 100;
+  EXPECT_GE(dark, 40);
 }
 
 TEST(AnnotationInfoDialog, AReadOnlyDialogLocksEveryRowAndItsOkChangesNothing) {

@@ -105,17 +105,17 @@ TEST_F(DocumentPropertiesTest, SizesOfTheFileAndThePage) {
 
 TEST_F(DocumentPropertiesTest, AnUnencryptedDocumentAllowsEverythingAndTheTabsSwitchStores) {
   open(document("/Title (Open)"));
-  EXPECT_EQ(dialog_->grid()->GetStore(), dialog_->storeAt(0));
+  EXPECT_EQ(dialog_->grid()->GetStore(), dialog_->store(0));
   pickTab(1);
   EXPECT_EQ(dialog_->tabs()->SelectionGet(), 1);
-  ASSERT_EQ(dialog_->grid()->GetStore(), dialog_->storeAt(1));
+  ASSERT_EQ(dialog_->grid()->GetStore(), dialog_->store(1));
   EXPECT_EQ(shown(methodPath(), kSecurityMethod), "No Security");
   for (int row : kRestrictionRows) {
     const bool allowed = row != kSigning || book_->CanModify();
     EXPECT_EQ(shown(restrictions(), row), allowed ? "Allowed" : "Not allowed") << row;
   }
   pickTab(0);
-  EXPECT_EQ(dialog_->grid()->GetStore(), dialog_->storeAt(0));
+  EXPECT_EQ(dialog_->grid()->GetStore(), dialog_->store(0));
   EXPECT_EQ(shown(documentInfo(), kTitle), "Open");
 }
 

@@ -23,7 +23,8 @@ TEST(DefaultAppearanceTest, ReadsFontSizeAndFillWhereverTheOperatorsStand) {
     double size;
     double r, g, b;
   } cases[] = {
-      {"/Helv 12.6 Tf 0 0 1 rg", "Helv", 13, 0, 0, 1},
+      {"/Helv 12.6 Tf 0 0 1 rg", "Helv", 12.6, 0, 0, 1},
+      {"/Helv 10.5 Tf 0 g", "Helv", 10.5, 0, 0, 0},
       {"/Helv 0 Tf 0 g", "Helv", 0, 0, 0, 0},
       {"1 g /Helv 12 Tf", "Helv", 12, 1, 1, 1},
       {"0.5 g/Helv 12 Tf", "Helv", 12, 0.5, 0.5, 0.5},
@@ -55,9 +56,12 @@ TEST(DefaultAppearanceTest, ReadsFontSizeAndFillWhereverTheOperatorsStand) {
 }
 
 TEST(DefaultAppearanceTest, WritesBackWhatWasChangedAndKeepsTheRest) {
+  // A fractional size survives an edit of the colour; a size that is set is written whole.
   DefaultAppearance da{std::string_view("/Helv 12.6 Tf 0 0 1 rg")};
-  EXPECT_EQ(da.toString(), "/Helv 13 Tf 0 0 1 rg ");
+  EXPECT_EQ(da.toString(), "/Helv 12.6 Tf 0 0 1 rg ");
   da.setFillColor(0.25, 0, 1);
+  EXPECT_EQ(da.toString(), "/Helv 12.6 Tf 0.25 0 1 rg ");
+  da.setFontSize(12.6);
   EXPECT_EQ(da.toString(), "/Helv 13 Tf 0.25 0 1 rg ");
 
   DefaultAppearance empty{nullptr};

@@ -121,6 +121,33 @@ TEST(PropertyGridViewTest, AnEditReachesTheModelAndTheOtherView) {
   EXPECT_EQ(view.editingColumn(), 1);
 }
 
+TEST(PropertyGridViewTest, OnlyValuesAreEditedWhereverTheRowIsClicked) {
+  Shown s;
+  ASSERT_TRUE(s.show());
+  CExtPropertyGridWnd& view = s.categorized();
+  const int row = s.rowOf(view, s.sample.upperB);
+  QRect outer, name, value;
+  view.CalcCellRects(0, row, 0, 0, &outer, &name);
+  view.CalcCellRects(1, row, 0, 0, &outer, &value);
+  // A click on a name focuses its row and opens no editor, the second click too; Return then edits the value.
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(&view, Qt::LeftButton, {}, name.center());
+    EXPECT_EQ(view.activeEditor(), nullptr);
+    EXPECT_EQ(view.GetFocusedItem(), view.FindPropertyNode(s.sample.upperB));
+  }
+  QTest::keyClick(&view, Qt::Key_Return);
+  ASSERT_NE(view.activeEditor(), nullptr);
+  EXPECT_EQ(view.editingColumn(), 1);
+  EXPECT_EQ(view.editingRow(), row);
+  QTest::keyClick(view.activeEditor(), Qt::Key_Escape);
+  EXPECT_EQ(view.activeEditor(), nullptr);
+  // A click on a value edits it.
+  QTest::mouseClick(&view, Qt::LeftButton, {}, value.center());
+  ASSERT_NE(view.activeEditor(), nullptr);
+  EXPECT_EQ(view.editingColumn(), 1);
+  EXPECT_EQ(view.editingRow(), row);
+}
+
 TEST(PropertyGridViewTest, SpaceFlipsAnUnlockedBoxAndWritesItBack) {
   Shown s;
   ASSERT_TRUE(s.show());

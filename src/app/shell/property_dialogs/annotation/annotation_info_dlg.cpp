@@ -1,31 +1,16 @@
 #include "app/shell/property_dialogs/annotation/annotation_info_dlg.h"
 
 #include <QCheckBox>
-#include <QResizeEvent>
 #include <QScreen>
 
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/property_dialogs/property_rows.h"
 #include "book/annots/objects/annotation.h"
 #include "book/annots/objects/redact_annot.h"
-#include "toolkit/grids/cells/grid_cell.h"
-#include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
-#include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
 
-using velto::toolkit::CExtPropertyGridComboBoxBar;
-using velto::toolkit::CExtPropertyGridCtrl;
-using velto::toolkit::CExtPropertyGridToolBar;
-using velto::toolkit::CExtPropertyGridWnd;
-using velto::toolkit::CExtPropertyStore;
-
 namespace {
-
-// The style bits that the property dialogs give their tab strips.
-constexpr std::uint32_t kTabStyle = 0x1040;
-// What the columns leave free of the view's width.
-constexpr int kColumnSlack = 3;
 
 // A value the user changed: its row exists and now holds something else than it showed.
 template <class T>
@@ -38,40 +23,13 @@ int switchedColor(bool on, std::uint32_t color) { return on ? static_cast<int>(c
 
 }  // namespace
 
-CAnnotationInfoTabWnd::CAnnotationInfoTabWnd(CAnnotationInfoDlg& dialog, QWidget* parent)
-    : CExtTabWnd(parent), dialog_(dialog) {}
-
-bool CAnnotationInfoTabWnd::OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) {
-  if (!preSelectionTest) dialog_.ShowStore(newIndex);
-  return CExtTabWnd::OnTabWndSelectionChange(oldIndex, newIndex, preSelectionTest);
-}
-
-CAnnotationInfoDlg::CAnnotationInfoDlg(QWidget* parent) : CExtResizableDialog(QString::fromLatin1(kTemplate), parent) {}
-
-CAnnotationInfoDlg::~CAnnotationInfoDlg() {
-  // The views point into the stores: they let go first.
-  if (grid_ != nullptr) grid_->SetStore(nullptr);
-}
+CAnnotationInfoDlg::CAnnotationInfoDlg(QWidget* parent)
+    : CPropertyGridDialog(Template{QString::fromLatin1(kTemplate)}, 1, 3, parent) {}
 
 QCheckBox* CAnnotationInfoDlg::makeDefaultBox() const { return qobject_cast<QCheckBox*>(GetDlgItem(kMakeDefault)); }
 
-CExtPropertyStore* CAnnotationInfoDlg::store(int index) const {
-  return index >= 0 && index < static_cast<int>(stores_.size()) ? stores_[index].get() : nullptr;
-}
-
-bool CAnnotationInfoDlg::ShowStore(int index) {
-  CExtPropertyStore* shown = store(index);
-  if (shown == nullptr || grid_ == nullptr) return false;
-  if (index != shownTab_) {
-    shownTab_ = index;
-    grid_->SetStore(shown);
-  }
-  return true;
-}
-
 bool CAnnotationInfoDlg::OnInitDialog() {
-  CExtResizableDialog::OnInitDialog();
-  ShowSizeGrip(false);
+  CPropertyGridDialog::OnInitDialog();
   setWindowIcon(velto::app::themeIcon(QStringLiteral("document-properties")));
   if (QCheckBox* box = makeDefaultBox()) {
     box->setChecked(makeDefault);
@@ -81,25 +39,22 @@ bool CAnnotationInfoDlg::OnInitDialog() {
     EndDialog(QDialog::Rejected);
     return true;
   }
-  stores_.push_back(BuildAnnotationDisplayStore(*annotation, readOnly));
-  stores_.push_back(BuildAnnotationGeneralStore(*annotation, readOnly));
-  shown_ = ReadAnnotationRows(*stores_[0], *stores_[1]);
+  AddStore(BuildAnnotationDisplayStore(*annotation, readOnly));
+  AddStore(BuildAnnotationGeneralStore(*annotation, readOnly));
+  shown_ = ReadAnnotationRows(*store(0), *store(1));
 
-  placeControls();
-  grid_->FindChildByClass<CExtPropertyGridComboBoxBar>()->hide();
-  grid_->FindChildByClass<CExtPropertyGridToolBar>()->hide();
-  grid_->RecalcLayout();
-  setColumnWidths();
-  grid_->RebuildViews();
-
-  tabs_->ModifyTabWndStyle(0, kTabStyle);
-  tabs_->ItemInsert(PropertyText(annot_row::kDisplayStore));
-  tabs_->ItemInsert(PropertyText(annot_row::kGeneralStore));
-  tabs_->SelectionSet(0);
-  ShowStore(0);
+  // The tab strip and the grid take the places the template keeps for them.
+  tabs_ = new CAnnotationInfoTabWnd(*this, this);
+  TakePlace(kTabs, tabs_);
+  TakePlace(kGrid, grid());
+  // The tab order runs from the strip to the grid, then on to the check box and the buttons.
+  setTabOrder(tabs_, grid());
+  if (QWidget* box = GetDlgItem(kMakeDefault)) setTabOrder(grid(), box);
+  grid()->RecalcLayout();
+  tabs_->InsertStoreTabs();
 
   AnchorWindow(tabs_, {0, 0}, {100, 0});
-  AnchorWindow(grid_, {0, 0}, {100, 100});
+  AnchorWindow(grid(), {0, 0}, {100, 100});
   for (const int id : {static_cast<int>(kMakeDefault), kIdOk, kIdCancel}) AnchorControl(id, {100, 100});
   if (QWidget* owner = parentWidget()) {
     move(owner->window()->frameGeometry().center() - rect().center());
@@ -109,44 +64,15 @@ bool CAnnotationInfoDlg::OnInitDialog() {
   return true;
 }
 
-void CAnnotationInfoDlg::placeControls() {
-  const auto takePlace = [this](int id, QWidget* widget) {
-    if (QWidget* place = GetDlgItem(id)) {
-      widget->setGeometry(place->geometry());
-      place->hide();
-    }
-  };
-  tabs_ = new CAnnotationInfoTabWnd(*this, this);
-  takePlace(kTabs, tabs_);
-  grid_ = new CExtPropertyGridCtrl(this);
-  takePlace(kGrid, grid_);
-  // The tab order runs from the strip to the grid, then on to the check box and the buttons.
-  setTabOrder(tabs_, grid_);
-  if (QWidget* box = GetDlgItem(kMakeDefault)) setTabOrder(grid_, box);
-}
-
-void CAnnotationInfoDlg::setColumnWidths() {
-  std::vector<CExtPropertyGridWnd*> views;
-  grid_->ListViews(views);
-  for (CExtPropertyGridWnd* view : views) {
-    if (view->GetColumnCount() != 2) continue;
-    const int width = view->GetScrollClientRect().width() - kColumnSlack;
-    const int widths[] = {width / 3, 2 * width / 3};
-    for (int column = 0; column < 2; ++column) {
-      if (velto::toolkit::CExtGridCell* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(widths[column]);
-    }
-  }
-}
-
 void CAnnotationInfoDlg::accept() {
-  if (readOnly || annotation == nullptr || stores_.size() < 2) {
+  if (readOnly || annotation == nullptr || storeCount() < 2) {
     modified = false;
     makeDefault = false;
   } else {
-    modified = applyRows(ReadAnnotationRows(*stores_[0], *stores_[1]));
+    modified = applyRows(ReadAnnotationRows(*store(0), *store(1)));
     if (const QCheckBox* box = makeDefaultBox()) makeDefault = box->isChecked();
   }
-  CExtResizableDialog::accept();
+  CPropertyGridDialog::accept();
 }
 
 bool CAnnotationInfoDlg::applyRows(const AnnotationRowValues& now) {
@@ -201,9 +127,4 @@ bool CAnnotationInfoDlg::applyRows(const AnnotationRowValues& now) {
     }
   }
   return changed;
-}
-
-void CAnnotationInfoDlg::resizeEvent(QResizeEvent* event) {
-  CExtResizableDialog::resizeEvent(event);
-  if (grid_ != nullptr) grid_->update();
 }

@@ -100,13 +100,6 @@ QString FormatPageSizeForDisplay(double width, double height) {
                            height / 72);
 }
 
-CDocInfoTabWnd::CDocInfoTabWnd(CDocInfoDlg& dialog, QWidget* parent) : CExtTabWnd(parent), dialog_(dialog) {}
-
-bool CDocInfoTabWnd::OnTabWndSelectionChange(int, int newIndex, bool) {
-  dialog_.ShowTab(newIndex);
-  return true;
-}
-
 CDocInfoDlg::CDocInfoDlg(CPDFBook& book, QWidget* parent)
     : CPropertyGridDialog(PropertyText(kTitle), 1, 2, parent),
       book_(book),
@@ -136,20 +129,7 @@ CDocInfoDlg::CDocInfoDlg(CPDFBook& book, QWidget* parent)
   security->Add(BuildRestrictionsCategory());
   AddStore(std::move(security));
 
-  tabs_->ModifyTabWndStyle(0, 0x1040);
-  tabs_->ItemInsert(PropertyText(kDescriptionStore));
-  tabs_->ItemInsert(PropertyText(kSecurityStore));
-  ShowTab(0);
-}
-
-bool CDocInfoDlg::ShowTab(int index) {
-  CExtPropertyStore* store = storeAt(index);
-  if (!store) return false;
-  if (index != shownTab_) {
-    shownTab_ = index;
-    grid()->SetStore(store);
-  }
-  return true;
+  tabs_->InsertStoreTabs();
 }
 
 std::unique_ptr<CExtPropertyCategory> CDocInfoDlg::BuildDocumentInfoCategory() const {

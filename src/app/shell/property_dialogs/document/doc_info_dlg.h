@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "app/shell/property_dialogs/property_grid_dialog.h"
-#include "toolkit/controls/tab/tab_wnd.h"
 
 class CPDFBook;
-class CDocInfoDlg;
 class QPushButton;
 
 namespace velto::toolkit {
@@ -17,13 +15,9 @@ class CExtPropertyStore;
 }  // namespace velto::toolkit
 
 // The dialog's tabs: choosing one shows that tab's store in the grid.
-class CDocInfoTabWnd : public velto::toolkit::CExtTabWnd {
+class CDocInfoTabWnd : public CPropertyStoreTabWnd {
  public:
-  explicit CDocInfoTabWnd(CDocInfoDlg& dialog, QWidget* parent = nullptr);
-  bool OnTabWndSelectionChange(int oldIndex, int newIndex, bool preSelectionTest) override;
-
- private:
-  CDocInfoDlg& dialog_;
+  using CPropertyStoreTabWnd::CPropertyStoreTabWnd;
 };
 
 // Read-only information about the open document on two tabs of a property grid: "Description" (the document
@@ -34,8 +28,6 @@ class CDocInfoDlg : public CPropertyGridDialog {
   CDocInfoDlg(CPDFBook& book, QWidget* parent = nullptr);
 
   CDocInfoTabWnd* tabs() const { return tabs_; }
-  // Shows the store of a tab; false when there is none.
-  bool ShowTab(int index);
 
   std::unique_ptr<velto::toolkit::CExtPropertyCategory> BuildDocumentInfoCategory() const;
   std::unique_ptr<velto::toolkit::CExtPropertyCategory> BuildPdfInfoCategory() const;
@@ -47,7 +39,6 @@ class CDocInfoDlg : public CPropertyGridDialog {
   CPDFBook& book_;
   CDocInfoTabWnd* tabs_;
   QPushButton* close_;
-  int shownTab_ = -1;
 };
 
 // "1.50 MB (1,572,864 bytes)": the size in kilobytes below 1024 of them, else in megabytes, then the bytes.

@@ -12,8 +12,6 @@ class CPreferencesDlg : public CPropertyGridDialog {
  public:
   explicit CPreferencesDlg(QWidget* parent = nullptr);
 
-  velto::toolkit::CExtPropertyStore* store() const { return storeAt(0); }
-
   void accept() override;
 
  protected:
