@@ -118,17 +118,7 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
   const bool wasClosed = !a->popupOpen;
   CVeltoAnnotManager* m = manager();
   if (book()->IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
-    if (a->popupPicture.isNull()) {
-      CPopupNoteDlg window(owner()->widget());
-      window.hide();
-      window.SetAnnotation(a);
-      window.SetBook(book());
-      window.SetTalkId(a->name);
-      window.Create();
-      window.PositionFromPopupRect(book());
-      a->popupPicture = window.CaptureBitmap();
-      window.DetachAnnotation();
-    }
+    if (a->popupPicture.isNull()) a->popupPicture = RenderPopupPicture(book(), owner()->widget(), *a);
     owner()->invalidateClient(GetPopupWindowRect(a));
   } else {
     placeUnplacedNote(*a, owner()->widget());
