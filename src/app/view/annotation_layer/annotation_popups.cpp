@@ -48,8 +48,10 @@ QRect CLayerAnnotation::GetPopupWindowRect(const CVeltoAnnotation* a) const {
 }
 
 bool CLayerAnnotation::OpenPopupNote(CVeltoAnnotation* a) {
+  // A note open already stays as it is, its window and what is typed in it.
+  if (PopupState(a) == -1) return false;
   ClosePopupNote();
-  if (a == nullptr || owner() == nullptr || !bookReady() || PopupState(a) == -1) return false;
+  if (a == nullptr || owner() == nullptr || !bookReady()) return false;
   auto* window = new CPopupNoteDlg(owner()->widget());
   window->SetAnnotation(a);
   window->SetBook(book());
