@@ -282,7 +282,11 @@ bool CLayerAnnotation::IsSelected(const CVeltoAnnotation* annotation) const {
                      [annotation](const auto& e) { return e.first == annotation; });
 }
 
-void CLayerAnnotation::EmptySelection() { selection_.clear(); }
+void CLayerAnnotation::EmptySelection() {
+  if (selection_.empty()) return;
+  selection_.clear();
+  invalidate();
+}
 
 void CLayerAnnotation::SelectAnnotation(CVeltoAnnotation* annotation, bool control) {
   CVeltoAnnotManager* m = manager();
@@ -451,12 +455,18 @@ void CLayerAnnotation::OnEditDelete() {
 
 void CLayerAnnotation::OnEditDeselect() {
   if (book() == nullptr) return;
-  // What was typed is kept, as at any other end of the edit; a typewriter note left empty is no note and goes with
-  // its editor.
-  if (editorShown_ != nullptr) CommitFreeTextEdit();
+  // Deselecting drops an edit without taking its text: a typewriter note that never had any goes with its editor.
+  // Choosing another tool deselects too, but its announcement has committed the text before.
+  if (selection_.size() == 1 && editorShown_ != nullptr && selection_.front().first->type == annot_type::kFreeText) {
+    const auto& text = static_cast<const CVeltoFreeTextAnnot&>(*selection_.front().first);
+    if (text.contents.isEmpty() && text.typewriter) {
+      hideFreeTextEditor();
+      DeleteSelected();
+      selection_.clear();
+    }
+  }
   EndFreeTextEdit();
-  if (!selection_.empty()) invalidate();
-  selection_.clear();
+  EmptySelection();
 }
 
 //----- Mouse

@@ -77,6 +77,7 @@ class CLayerAnnotation : public CLayerBase {
   bool IsSelected(const CVeltoAnnotation* annotation) const;
   // Without control the selection is replaced; with it a selected object leaves and another joins.
   void SelectAnnotation(CVeltoAnnotation* annotation, bool control);
+  // The selection's frames go from the window with it.
   void EmptySelection();
   bool AllSelectedMovable() const;
   // By window pixels, each object kept inside its page's crop box; the number of objects moved.

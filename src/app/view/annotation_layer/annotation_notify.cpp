@@ -129,7 +129,12 @@ void CLayerAnnotation::onAnnotsChanged(const NotifyArg& arg, bool& consumed) {
       break;
     case notify_reason::kSelectAndShow:
       ClosePopupNote();
-      if (a != nullptr) selectAndShow(a);
+      if (a != nullptr) {
+        selectAndShow(a);
+      } else if (arg.isAll()) {
+        // No annotation to show: the list chose none, and the page lets its selection go.
+        EmptySelection();
+      }
       break;
     case notify_reason::kEditFreeText:
       ClosePopupNote();

@@ -48,8 +48,10 @@ QRect CLayerAnnotation::GetPopupWindowRect(const CVeltoAnnotation* a) const {
 }
 
 bool CLayerAnnotation::OpenPopupNote(CVeltoAnnotation* a) {
+  // A note open already stays as it is, its window and what is typed in it.
+  if (PopupState(a) == -1) return false;
   ClosePopupNote();
-  if (a == nullptr || owner() == nullptr || !bookReady() || PopupState(a) == -1) return false;
+  if (a == nullptr || owner() == nullptr || !bookReady()) return false;
   auto* window = new CPopupNoteDlg(owner()->widget());
   window->SetAnnotation(a);
   window->SetBook(book());
@@ -118,17 +120,7 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
   const bool wasClosed = !a->popupOpen;
   CVeltoAnnotManager* m = manager();
   if (book()->IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
-    if (a->popupPicture.isNull()) {
-      CPopupNoteDlg window(owner()->widget());
-      window.hide();
-      window.SetAnnotation(a);
-      window.SetBook(book());
-      window.SetTalkId(a->name);
-      window.Create();
-      window.PositionFromPopupRect(book());
-      a->popupPicture = window.CaptureBitmap();
-      window.DetachAnnotation();
-    }
+    if (a->popupPicture.isNull()) a->popupPicture = RenderPopupPicture(book(), owner()->widget(), *a);
     owner()->invalidateClient(GetPopupWindowRect(a));
   } else {
     placeUnplacedNote(*a, owner()->widget());

@@ -134,15 +134,8 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   }
   if (manager() == nullptr || manager()->IndexOf(a) < 0) return false;
   CPDFBook& b = *book();
-  CPDFAnnotList* list = b.GetAnnotList();
-  if (list == nullptr || a->objectNumber == 0) return false;
   FreeTextEntry e;
-  {
-    ScopedPageSelection page(list, a->page);
-    const int i = page ? list->FindByObjNum(static_cast<int>(a->objectNumber)) : -1;
-    if (i < 0) return false;
-    e = readEntry(*list, i);
-  }
+  if (!withEntry(*a, [&e](CPDFAnnotList& list, int i) { e = readEntry(list, i); })) return false;
   const int rotation = (b.GetPageRotation(a->page, 0) - e.relativeRotation + 360) % 360;
   const CMyPDF* pdf = b.GetMyPDF();
   const int editorRotation = e.relativeRotation + (pdf != nullptr ? pdf->GetViewRotation() : 0);
@@ -154,12 +147,7 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   if (!described) return false;
   const EditorFont font = EditorFontOf(*described);
   if (font.isNull()) return false;
-  {
-    ScopedPageSelection page(list, a->page);
-    if (const int i = page ? list->FindByObjNum(static_cast<int>(a->objectNumber)) : -1; i >= 0) {
-      list->SetHiddenFlag(i, true);
-    }
-  }
+  withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, true); });
   b.InvalidateChangedAnnots();
 
   DRect inner = e.rect;
@@ -261,17 +249,14 @@ void CLayerAnnotation::CommitFreeTextEdit() {
       client->modified = true;
     }
   }
-  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a->objectNumber > 0) {
-    ScopedPageSelection page(list, a->page);
-    if (const int i = page ? list->FindByObjNum(static_cast<int>(a->objectNumber)) : -1; i >= 0) {
-      list->SetHiddenFlag(i, false);
-      list->SetContents(i, typed);
-      // The appearance made for the new text may have grown the box: the entry's box becomes the object's.
-      DRect r;
-      if (list->GetRect(i, r.x1, r.y1, r.x2, r.y2, false)) a->rect = r;
-      if (list->GetRect(i, r.x1, r.y1, r.x2, r.y2, true)) a->SetShapeRect(r.x1, r.y1, r.x2, r.y2);
-    }
-  }
+  withEntry(*a, [a, &typed](CPDFAnnotList& list, int i) {
+    list.SetHiddenFlag(i, false);
+    list.SetContents(i, typed);
+    // The appearance made for the new text may have grown the box: the entry's box becomes the object's.
+    DRect r;
+    if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, false)) a->rect = r;
+    if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, true)) a->SetShapeRect(r.x1, r.y1, r.x2, r.y2);
+  });
   RefreshPopupBitmap(a);
   b.InvalidateChangedAnnots();
   markModified();
@@ -285,14 +270,8 @@ void CLayerAnnotation::EndFreeTextEdit() {
   hideFreeTextEditor();
   selection_.clear();
   if (book() == nullptr) return;
-  CPDFBook& b = *book();
-  if (CPDFAnnotList* list = b.GetAnnotList(); list != nullptr && a->objectNumber > 0) {
-    ScopedPageSelection page(list, a->page);
-    if (const int i = page ? list->FindByObjNum(static_cast<int>(a->objectNumber)) : -1; i >= 0) {
-      list->SetHiddenFlag(i, false);
-    }
-  }
-  b.InvalidateChangedAnnots();
+  withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, false); });
+  book()->InvalidateChangedAnnots();
   invalidate();
 }
 
@@ -353,6 +332,12 @@ bool CLayerAnnotation::OnFreeTextNotify(BookNotification code, const NotifyArg& 
       break;
     default:
       return false;
+  }
+  if (arg.reason() == notify_reason::kSelectAndShow) {
+    // Selecting another annotation, or none, takes the edited one out of the selection: its text is kept first.
+    CommitFreeTextEdit();
+    EndFreeTextEdit();
+    return false;
   }
   CVeltoAnnotManager* m = manager();
   if (arg.reason() != notify_reason::kEditFreeText || !bookReady() || m == nullptr) return false;

@@ -461,7 +461,6 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
 int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotation* live) {
   CVeltoAnnotManager* manager = book != nullptr ? book->GetAnnotManager() : nullptr;
   if (manager == nullptr || parent == nullptr) return 0;
-  QPointer<QWidget> focus = QApplication::focusWidget();
   int made = 0;
   for (int k = 0; k < manager->GetCount(); ++k) {
     CVeltoAnnotation* a = manager->GetAt(k);
@@ -472,17 +471,23 @@ int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotati
     }
     // A note keeps its picture until it changes; only one without a picture is rendered.
     if (!a->popupPicture.isNull() || a->popupWidth < 1 || a->popupHeight < 1) continue;
-    CPopupNoteDlg window(parent);
-    window.hide();
-    window.SetAnnotation(a);
-    window.SetBook(book);
-    window.SetTalkId(a->name);
-    window.Create();
-    window.PositionFromPopupRect(book);
-    a->popupPicture = window.CaptureBitmap();
-    window.DetachAnnotation();
+    a->popupPicture = RenderPopupPicture(book, parent, *a);
     ++made;
   }
-  if (focus != nullptr && QApplication::focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
   return made;
+}
+
+QImage RenderPopupPicture(CPDFBook* book, QWidget* parent, CVeltoAnnotation& annotation) {
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  CPopupNoteDlg window(parent);
+  window.hide();
+  window.SetAnnotation(&annotation);
+  window.SetBook(book);
+  window.SetTalkId(annotation.name);
+  window.Create();
+  window.PositionFromPopupRect(book);
+  QImage picture = window.CaptureBitmap();
+  window.DetachAnnotation();
+  if (focus != nullptr && QApplication::focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
+  return picture;
 }

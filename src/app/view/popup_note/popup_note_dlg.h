@@ -123,3 +123,6 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
 // every shown note whose page or annotation is not shown now; live is the note whose window is open, which keeps its
 // picture. The keyboard focus stays where it was. The number of pictures made.
 int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotation* live);
+// The picture of the annotation's note as a hidden window of its own draws it, placed first when it has no place.
+// The keyboard focus stays where it was.
+QImage RenderPopupPicture(CPDFBook* book, QWidget* parent, CVeltoAnnotation& annotation);

@@ -391,6 +391,8 @@ TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
   ASSERT_TRUE(layer_->OpenPopupNote(note));
   CPopupNoteDlg* window = layer_->popupWindow();
   ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(layer_->OpenPopupNote(note)) << "open already";
+  EXPECT_EQ(layer_->popupWindow(), window);
   const double x = note->popupX, y = note->popupY;
   const int width = note->popupWidth;
   const QPoint grip(window->width() - 5, window->height() - 5);

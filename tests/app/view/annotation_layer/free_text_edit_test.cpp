@@ -10,6 +10,7 @@
 
 #include "../tools/tool_view.h"
 #include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/annotation_tools/annotation_tool_ids.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/field_font.h"
 #include "app/view/editors/tb_edit.h"
@@ -212,6 +213,30 @@ TEST_F(FreeTextEdit, AnEmptiedTypewriterNoteIsDeletedAndAnUnchangedBoxIsLeftAsIt
   list.BeginPage(1);
   EXPECT_LT(list.FindByObjNum(static_cast<int>(number)), 0);
   list.EndPage();
+}
+
+TEST_F(FreeTextEdit, ChoosingAToolKeepsTheTextAndDeselectDropsIt) {
+  CVeltoFreeTextAnnot* box = object(0);
+  doubleClick(centreOf(*box));
+  QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+  type("!");
+  ASSERT_TRUE(view_.view().executeCommand(annotation_tool::kRectangle));
+  QApplication::processEvents();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(box->contents, "Hello!");
+  EXPECT_EQ(entryOf(*box).contents, "Hello!");
+  ASSERT_TRUE(view_.view().executeCommand(CLayerAnnotation::kHandTool));
+
+  doubleClick(centreOf(*box));
+  QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+  type("?");
+  ASSERT_TRUE(view_.view().executeCommand(view_command::kDeselect));
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(layer_->GetSelectedCount(), 0);
+  EXPECT_EQ(box->contents, "Hello!");
+  const Entry entry = entryOf(*box);
+  EXPECT_EQ(entry.contents, "Hello!");
+  EXPECT_FALSE(entry.flags & Annot::kFlagFiltered) << "the entry shows again";
 }
 
 class FreeTextOnTwoPages : public FreeTextEdit {

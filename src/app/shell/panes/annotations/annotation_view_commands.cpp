@@ -28,6 +28,8 @@ namespace {
 
 // The page window's command that deletes the selected annotations.
 constexpr int kDeleteSelected = 32938;
+// The page window's command that opens the properties of the one selected annotation.
+constexpr int kSelectedProperties = 32941;
 // Lines the menu up under its button, as a drop-down.
 constexpr std::uint32_t kDropDownFlags = 0x800;
 
@@ -74,10 +76,13 @@ void CAnnotationViewEx::RegisterCommands() {
     u.enable(canAnnotate() && talk != nullptr && talk->GetParent() != nullptr);
   });
   commands_.on(cmd::kDelete, [this](CommandId) { OnDelete(); });
-  commands_.onUpdate(cmd::kDelete, [this](CommandUpdate& u) {
-    const CTalk* talk = talkOf(current());
-    u.enable(canAnnotate() && talk != nullptr && talk->GetParent() == nullptr);
-  });
+  commands_.on(cmd::kProperties, [this](CommandId) { OnProperties(); });
+  for (const int id : {cmd::kDelete, cmd::kProperties}) {
+    commands_.onUpdate(id, [this](CommandUpdate& u) {
+      const CTalk* talk = talkOf(current());
+      u.enable(canAnnotate() && talk != nullptr && talk->GetParent() == nullptr);
+    });
+  }
 }
 
 //----- Menus
@@ -221,17 +226,21 @@ void CAnnotationViewEx::OnDeleteReply() {
   ready_ = true;
 }
 
-void CAnnotationViewEx::OnDelete() {
+void CAnnotationViewEx::RunOnSelection(int pageCommand) {
   ClosePopupNote();
   CVeltoAnnotManager* m = manager();
   const CTalk* talk = talkOf(current());
   if (!canAnnotate() || m == nullptr || talk == nullptr || talk->GetParent() != nullptr) return;
   CVeltoAnnotation* annotation = RootAnnotation(*talk);
   if (annotation == nullptr || book_->GetView() == nullptr) return;
-  // The page window selects the annotation, then deletes it after asking, as its own Delete does.
   SendToPage(BookNotification::kAnnotsChanged,
              NotifyArg::packed(notify_reason::kSelectAndShow, m->IndexOf(annotation)));
-  platform::deliverCommand(this, kDeleteSelected, false);
+  platform::deliverCommand(this, pageCommand, false);
 }
+
+// The page window deletes the annotation after asking, as its own Delete does.
+void CAnnotationViewEx::OnDelete() { RunOnSelection(kDeleteSelected); }
+
+void CAnnotationViewEx::OnProperties() { RunOnSelection(kSelectedProperties); }
 
 }  // namespace velto::app

@@ -41,6 +41,7 @@ inline constexpr int kAddReply = 33139;
 inline constexpr int kDeleteReply = 33152;
 inline constexpr int kOpenNote = 33172;
 inline constexpr int kCloseNote = 33173;
+inline constexpr int kProperties = 33175;
 inline constexpr int kDelete = 33176;
 }  // namespace annotation_pane_command
 
@@ -90,6 +91,7 @@ class CAnnotationViewEx : public toolkit::CExtResizableDialog {
   void OnAddReply();
   void OnDeleteReply();
   void OnDelete();
+  void OnProperties();
   // Selects the annotation of the tree's current item in the page window.
   void SelectInView();
   void ShowTools(bool shown);
@@ -161,6 +163,8 @@ class CAnnotationViewEx : public toolkit::CExtResizableDialog {
   void SendToPage(BookNotification code, const NotifyArg& arg);
   void PostToPage(BookNotification code, NotifyArg arg);
   QTreeWidgetItem* current() const;
+  // The page window selects the chosen annotation, then runs its own command on it.
+  void RunOnSelection(int pageCommand);
   // The command profile of the window the pane lives in, whose items and pictures its menus and bars show.
   QString profileName() const;
 

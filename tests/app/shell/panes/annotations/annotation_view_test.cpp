@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../../../view/tools/tool_view.h"
+#include "../../property_dialogs/annotation_dialog_driver.h"
 #include "app/shell/buttons/quen_bit_button.h"
 #include "app/shell/panes/annotations/annotation_tool_bar.h"
 #include "app/shell/panes/annotations/annotation_view_ex.h"
@@ -149,6 +150,32 @@ TEST_F(AnnotationPane, AClickOnAnItemSelectsItsAnnotationInThePageWindow) {
   EXPECT_EQ(layer_->GetSelectedCount(), 1);
   // The page window turned to the annotation's page.
   EXPECT_TRUE(book().IsPageVisible(2));
+
+  // The empty part of the tree chooses nothing, and the page lets its selection go.
+  const QPoint below(rect.center().x(), pane_->tree()->viewport()->height() - 4);
+  ASSERT_EQ(pane_->tree()->itemAt(below), nullptr);
+  QTest::mouseClick(pane_->tree()->viewport(), Qt::LeftButton, {}, below);
+  QTest::qWait(50);
+  EXPECT_EQ(layer_->GetSelectedCount(), 0);
+}
+
+TEST_F(AnnotationPane, PropertiesOfTheChosenAnnotationOpenTheDialogInThePageWindow) {
+  pane_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(pane_.get()));
+  CVeltoAnnotation* target = named("C");
+  pane_->tree()->setCurrentItem(pane_->itemOf(target));
+  velto::platform::CommandUpdate update(cmd::kProperties);
+  ASSERT_TRUE(pane_->commands().updateCommand(update));
+  ASSERT_TRUE(update.enabled());
+  annotdialogtest::OnNextDialog([](CAnnotationInfoDlg& dialog) {
+    annotdialogtest::Driver user(dialog);
+    user.type(user.row(annot_row::kTransparency, annot_row::kOpacity), "40");
+    user.pressOk();
+  });
+  ASSERT_TRUE(pane_->OfferCommand(cmd::kProperties));
+  QTest::qWait(100);
+  EXPECT_TRUE(layer_->IsSelected(target));
+  EXPECT_EQ(target->opacity, 40);
 }
 
 TEST_F(AnnotationPane, AReplyIsWrittenListedAndTypedInItsOwnNoteWindow) {
