@@ -1,12 +1,15 @@
 // A grid of 100,000 rows by 8 columns of provider-text cells in a 1280 x 800 window: filling it, sorting it by one
 // column, and paging down through it, each page painted at once. The page steps report their slowest paint.
-// A tree grid of 100,000 nodes, 10,000 of them under one parent, pages down through its rows the same way.
+// A tree grid of 100,000 nodes, 10,000 of them under one parent, paints its first screenful and then pages down from
+// inside that parent across the rows of the next parents, reporting the first paint and the steps in wall and
+// processor time.
 // Set VELTO_BENCH_GRID_SHOT to a file name to keep a picture of the window after the paging.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -156,31 +159,63 @@ std::unique_ptr<CExtTreeGridWnd> makeTree() {
   return tree;
 }
 
+// The top-level node above a row's node.
+CExtTreeGridCellNode* topLevelOf(CExtTreeGridCellNode* node) {
+  while (node && node->Parent() && node->Parent()->Parent()) node = node->Parent();
+  return node;
+}
+
 void BM_TreePageDown(benchmark::State& state) {
   auto tree = makeTree();
+  // The first screenful, drawn before the window shows: every cell of it is laid out for the first time.
+  QElapsedTimer firstTimer;
+  firstTimer.start();
+  const double firstCpuStart = threadMilliseconds();
+  QPixmap screenful = tree->grab();
+  benchmark::DoNotOptimize(screenful);
+  const double firstCpu = threadMilliseconds() - firstCpuStart;
+  const double first = firstTimer.nsecsElapsed() / 1e6;
   tree->show();
   QApplication::processEvents();
   tree->setFocus();
-  tree->SetFocusedCell(QPoint(0, 0), true, true, true, true);
+  // Half-way down the large first parent, so that the pages run out of it and across the parents after it.
+  constexpr int kStartRow = 5000;
+  tree->SetFocusedCell(QPoint(0, kStartRow), true, true, true, true);
   tree->repaint();
-  double slowest = 0, total = 0;
-  int steps = 0;
+  double slowest = 0, total = 0, slowestCpu = 0, totalCpu = 0;
+  int steps = 0, parents = 1;
+  CExtTreeGridCellNode* parent = topLevelOf(tree->GetFocusedItem());
   for (auto _ : state) {
     for (int i = 0; i < 200; ++i) {
       QElapsedTimer timer;
       timer.start();
+      const double cpuStart = threadMilliseconds();
       QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
       QApplication::sendEvent(tree.get(), &key);
       tree->repaint();
       const double step = timer.nsecsElapsed() / 1e6;
+      const double cpu = threadMilliseconds() - cpuStart;
       slowest = std::max(slowest, step);
+      slowestCpu = std::max(slowestCpu, cpu);
       total += step;
+      totalCpu += cpu;
       ++steps;
+      if (CExtTreeGridCellNode* now = topLevelOf(tree->GetFocusedItem()); now != parent) {
+        parent = now;
+        ++parents;
+      }
     }
   }
   state.counters["nodes"] = static_cast<double>(tree->GetTreeProvider().GetShownNodeCount());
+  state.counters["first_paint_ms"] = first;
+  state.counters["first_paint_cpu_ms"] = firstCpu;
   state.counters["slowest_step_ms"] = slowest;
+  state.counters["slowest_step_cpu_ms"] = slowestCpu;
   state.counters["mean_step_ms"] = steps ? total / steps : 0;
+  state.counters["mean_step_cpu_ms"] = steps ? totalCpu / steps : 0;
+  state.counters["start_row"] = kStartRow;
+  state.counters["focused_row"] = tree->GetFocusedCell().y();
+  state.counters["parents_paged"] = parents;
 }
 BENCHMARK(BM_TreePageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
