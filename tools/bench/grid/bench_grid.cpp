@@ -2,18 +2,21 @@
 // column, and paging down through it, each page painted at once. The page steps report their slowest paint.
 // A tree grid of 100,000 nodes, 10,000 of them under one parent, paints its first screenful and then pages down from
 // inside that parent across the rows of the next parents, reporting the first paint and the steps in wall and
-// processor time.
+// processor time. The first screenful is timed twice: as the process's first paint, and as a second tree's, once fonts
+// and glyphs are loaded.
 // Set VELTO_BENCH_GRID_SHOT to a file name to keep a picture of the window after the paging.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPixmap>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "toolkit/core/globals/toolkit_globals.h"
@@ -43,8 +46,30 @@ double threadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-std::unique_ptr<CExtGridWnd> makeGrid() {
-  auto grid = std::make_unique<CExtGridWnd>();
+// Shows a window and waits, up to a second, until the window manager has mapped it and it has painted: before that a
+// repaint draws nothing and a step would time nothing.
+void showAndWaitForPaint(QWidget& window, const std::function<bool()>& painted) {
+  window.show();
+  for (int wait = 0; wait < 200 && !painted(); ++wait) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+// A grid window that notes whether it has painted.
+class PaintedGrid : public CExtGridWnd {
+ public:
+  bool painted = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    CExtGridWnd::paintEvent(event);
+    painted = true;
+  }
+};
+
+std::unique_ptr<PaintedGrid> makeGrid() {
+  auto grid = std::make_unique<PaintedGrid>();
   grid->resize(1280, 800);
   grid->ModifyItemStyle(
       CExtGridBaseWnd::kSelectCells | CExtGridBaseWnd::kHorzGridLines | CExtGridBaseWnd::kVertGridLines, 0, false);
@@ -105,8 +130,7 @@ BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PageDown(benchmark::State& state) {
   auto grid = makeGrid();
   fill(*grid);
-  grid->show();
-  QApplication::processEvents();
+  showAndWaitForPaint(*grid, [&] { return grid->painted; });
   grid->setFocus();
   grid->SetFocusedCell(QPoint(0, 0), true, true, true, true);
   grid->repaint();
@@ -137,9 +161,26 @@ void BM_PageDown(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A tree grid that times its first paint: the first screenful, every cell of it laid out for the first time.
+class FirstPaintTree : public CExtTreeGridWnd {
+ public:
+  double firstPaintMs = -1, firstPaintCpuMs = -1;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (firstPaintMs >= 0) return CExtTreeGridWnd::paintEvent(event);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = threadMilliseconds();
+    CExtTreeGridWnd::paintEvent(event);
+    firstPaintCpuMs = threadMilliseconds() - cpuStart;
+    firstPaintMs = timer.nsecsElapsed() / 1e6;
+  }
+};
+
 // 90 top-level nodes of 1,000 children each and one of 10,000, every node named in its two columns.
-std::unique_ptr<CExtTreeGridWnd> makeTree() {
-  auto tree = std::make_unique<CExtTreeGridWnd>();
+std::unique_ptr<FirstPaintTree> makeTree() {
+  auto tree = std::make_unique<FirstPaintTree>();
   tree->resize(1280, 800);
   tree->ModifyItemStyle(CExtGridBaseWnd::kSelectRows | CExtGridBaseWnd::kHorzGridLines, 0, false);
   tree->SetOuterRowCountTop(1, false);
@@ -167,16 +208,16 @@ CExtTreeGridCellNode* topLevelOf(CExtTreeGridCellNode* node) {
 
 void BM_TreePageDown(benchmark::State& state) {
   auto tree = makeTree();
-  // The first screenful, drawn before the window shows: every cell of it is laid out for the first time.
-  QElapsedTimer firstTimer;
-  firstTimer.start();
-  const double firstCpuStart = threadMilliseconds();
-  QPixmap screenful = tree->grab();
-  benchmark::DoNotOptimize(screenful);
-  const double firstCpu = threadMilliseconds() - firstCpuStart;
-  const double first = firstTimer.nsecsElapsed() / 1e6;
-  tree->show();
-  QApplication::processEvents();
+  showAndWaitForPaint(*tree, [&] { return tree->firstPaintMs >= 0; });
+  // The process's first paint also loads fonts and rasterizes glyphs; a second tree's first screenful is the grid's
+  // own cost.
+  double warmFirst = -1, warmFirstCpu = -1;
+  {
+    auto second = makeTree();
+    showAndWaitForPaint(*second, [&] { return second->firstPaintMs >= 0; });
+    warmFirst = second->firstPaintMs;
+    warmFirstCpu = second->firstPaintCpuMs;
+  }
   tree->setFocus();
   // Half-way down the large first parent, so that the pages run out of it and across the parents after it.
   constexpr int kStartRow = 5000;
@@ -207,8 +248,10 @@ void BM_TreePageDown(benchmark::State& state) {
     }
   }
   state.counters["nodes"] = static_cast<double>(tree->GetTreeProvider().GetShownNodeCount());
-  state.counters["first_paint_ms"] = first;
-  state.counters["first_paint_cpu_ms"] = firstCpu;
+  state.counters["first_paint_ms"] = tree->firstPaintMs;
+  state.counters["first_paint_cpu_ms"] = tree->firstPaintCpuMs;
+  state.counters["warm_first_paint_ms"] = warmFirst;
+  state.counters["warm_first_paint_cpu_ms"] = warmFirstCpu;
   state.counters["slowest_step_ms"] = slowest;
   state.counters["slowest_step_cpu_ms"] = slowestCpu;
   state.counters["mean_step_ms"] = steps ? total / steps : 0;
