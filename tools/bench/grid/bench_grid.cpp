@@ -1,16 +1,22 @@
 // A grid of 100,000 rows by 8 columns of provider-text cells in a 1280 x 800 window: filling it, sorting it by one
 // column, and paging down through it, each page painted at once. The page steps report their slowest paint.
-// A tree grid of 100,000 nodes, 10,000 of them under one parent, pages down through its rows the same way.
+// A tree grid of 100,000 nodes, 10,000 of them under one parent, paints its first screenful and then pages down from
+// inside that parent across the rows of the next parents, reporting the first paint and the steps in wall and
+// processor time. The first screenful is timed twice: as the process's first paint, and as a second tree's, once fonts
+// and glyphs are loaded.
 // Set VELTO_BENCH_GRID_SHOT to a file name to keep a picture of the window after the paging.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "toolkit/core/globals/toolkit_globals.h"
@@ -40,8 +46,30 @@ double threadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-std::unique_ptr<CExtGridWnd> makeGrid() {
-  auto grid = std::make_unique<CExtGridWnd>();
+// Shows a window and waits, up to a second, until the window manager has mapped it and it has painted: before that a
+// repaint draws nothing and a step would time nothing.
+void showAndWaitForPaint(QWidget& window, const std::function<bool()>& painted) {
+  window.show();
+  for (int wait = 0; wait < 200 && !painted(); ++wait) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+// A grid window that notes whether it has painted.
+class PaintedGrid : public CExtGridWnd {
+ public:
+  bool painted = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    CExtGridWnd::paintEvent(event);
+    painted = true;
+  }
+};
+
+std::unique_ptr<PaintedGrid> makeGrid() {
+  auto grid = std::make_unique<PaintedGrid>();
   grid->resize(1280, 800);
   grid->ModifyItemStyle(
       CExtGridBaseWnd::kSelectCells | CExtGridBaseWnd::kHorzGridLines | CExtGridBaseWnd::kVertGridLines, 0, false);
@@ -102,8 +130,7 @@ BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PageDown(benchmark::State& state) {
   auto grid = makeGrid();
   fill(*grid);
-  grid->show();
-  QApplication::processEvents();
+  showAndWaitForPaint(*grid, [&] { return grid->painted; });
   grid->setFocus();
   grid->SetFocusedCell(QPoint(0, 0), true, true, true, true);
   grid->repaint();
@@ -134,9 +161,26 @@ void BM_PageDown(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A tree grid that times its first paint: the first screenful, every cell of it laid out for the first time.
+class FirstPaintTree : public CExtTreeGridWnd {
+ public:
+  double firstPaintMs = -1, firstPaintCpuMs = -1;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (firstPaintMs >= 0) return CExtTreeGridWnd::paintEvent(event);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = threadMilliseconds();
+    CExtTreeGridWnd::paintEvent(event);
+    firstPaintCpuMs = threadMilliseconds() - cpuStart;
+    firstPaintMs = timer.nsecsElapsed() / 1e6;
+  }
+};
+
 // 90 top-level nodes of 1,000 children each and one of 10,000, every node named in its two columns.
-std::unique_ptr<CExtTreeGridWnd> makeTree() {
-  auto tree = std::make_unique<CExtTreeGridWnd>();
+std::unique_ptr<FirstPaintTree> makeTree() {
+  auto tree = std::make_unique<FirstPaintTree>();
   tree->resize(1280, 800);
   tree->ModifyItemStyle(CExtGridBaseWnd::kSelectRows | CExtGridBaseWnd::kHorzGridLines, 0, false);
   tree->SetOuterRowCountTop(1, false);
@@ -156,31 +200,65 @@ std::unique_ptr<CExtTreeGridWnd> makeTree() {
   return tree;
 }
 
+// The top-level node above a row's node.
+CExtTreeGridCellNode* topLevelOf(CExtTreeGridCellNode* node) {
+  while (node && node->Parent() && node->Parent()->Parent()) node = node->Parent();
+  return node;
+}
+
 void BM_TreePageDown(benchmark::State& state) {
   auto tree = makeTree();
-  tree->show();
-  QApplication::processEvents();
+  showAndWaitForPaint(*tree, [&] { return tree->firstPaintMs >= 0; });
+  // The process's first paint also loads fonts and rasterizes glyphs; a second tree's first screenful is the grid's
+  // own cost.
+  double warmFirst = -1, warmFirstCpu = -1;
+  {
+    auto second = makeTree();
+    showAndWaitForPaint(*second, [&] { return second->firstPaintMs >= 0; });
+    warmFirst = second->firstPaintMs;
+    warmFirstCpu = second->firstPaintCpuMs;
+  }
   tree->setFocus();
-  tree->SetFocusedCell(QPoint(0, 0), true, true, true, true);
+  // Half-way down the large first parent, so that the pages run out of it and across the parents after it.
+  constexpr int kStartRow = 5000;
+  tree->SetFocusedCell(QPoint(0, kStartRow), true, true, true, true);
   tree->repaint();
-  double slowest = 0, total = 0;
-  int steps = 0;
+  double slowest = 0, total = 0, slowestCpu = 0, totalCpu = 0;
+  int steps = 0, parents = 1;
+  CExtTreeGridCellNode* parent = topLevelOf(tree->GetFocusedItem());
   for (auto _ : state) {
     for (int i = 0; i < 200; ++i) {
       QElapsedTimer timer;
       timer.start();
+      const double cpuStart = threadMilliseconds();
       QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
       QApplication::sendEvent(tree.get(), &key);
       tree->repaint();
       const double step = timer.nsecsElapsed() / 1e6;
+      const double cpu = threadMilliseconds() - cpuStart;
       slowest = std::max(slowest, step);
+      slowestCpu = std::max(slowestCpu, cpu);
       total += step;
+      totalCpu += cpu;
       ++steps;
+      if (CExtTreeGridCellNode* now = topLevelOf(tree->GetFocusedItem()); now != parent) {
+        parent = now;
+        ++parents;
+      }
     }
   }
   state.counters["nodes"] = static_cast<double>(tree->GetTreeProvider().GetShownNodeCount());
+  state.counters["first_paint_ms"] = tree->firstPaintMs;
+  state.counters["first_paint_cpu_ms"] = tree->firstPaintCpuMs;
+  state.counters["warm_first_paint_ms"] = warmFirst;
+  state.counters["warm_first_paint_cpu_ms"] = warmFirstCpu;
   state.counters["slowest_step_ms"] = slowest;
+  state.counters["slowest_step_cpu_ms"] = slowestCpu;
   state.counters["mean_step_ms"] = steps ? total / steps : 0;
+  state.counters["mean_step_cpu_ms"] = steps ? totalCpu / steps : 0;
+  state.counters["start_row"] = kStartRow;
+  state.counters["focused_row"] = tree->GetFocusedCell().y();
+  state.counters["parents_paged"] = parents;
 }
 BENCHMARK(BM_TreePageDown)->Unit(benchmark::kMillisecond)->Iterations(1);
 

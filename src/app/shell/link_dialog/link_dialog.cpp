@@ -135,7 +135,6 @@ std::optional<QString> CLinkDlg::AskFile() {
   QFileDialog dialog(this, windowTitle());
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("All File(*.*) (*)"));
-  dialog.setOption(QFileDialog::ReadOnly, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }
@@ -178,7 +177,8 @@ void CLinkDlg::accept() {
   for (int i = 0; i < 3; ++i)
     if (actionButtons_[i]->isChecked()) record_.action = i;
   if (record_.action == CLinkData::kOpenAddress && record_.address.isEmpty())
-    return refuse(kNoAddressString, addressEdit_);
-  if (record_.action == CLinkData::kOpenFile && record_.filePath.isEmpty()) return refuse(kNoFileString, browseButton_);
+    return refuse(shell_string::kLinkNoAddress, addressEdit_);
+  if (record_.action == CLinkData::kOpenFile && record_.filePath.isEmpty())
+    return refuse(shell_string::kLinkNoFile, browseButton_);
   QDialog::accept();
 }

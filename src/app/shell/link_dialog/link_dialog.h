@@ -50,10 +50,6 @@ class CLinkDlg : public QDialog {
     kBrowse = 1011,
     kColour = 1106,
   };
-  // The texts shown when OK finds the address or the path missing.
-  static constexpr int kNoAddressString = 11;
-  static constexpr int kNoFileString = 12;
-
   CLinkDlg(int pageCount, CLinkData& record, QWidget* parent = nullptr);
 
   static QString ControlName(Control id);

@@ -345,7 +345,7 @@ void CExtPropertyGridWnd::OnCellRectsComputed(int column, int row, int columnKin
                                               QRect& cell) {
   if (isDataCell(columnKind, rowKind) && column == 0 && indentOverride_ >= 0) {
     CExtGridWnd::OnCellRectsComputed(column, row, columnKind, rowKind, outer, cell);
-    if (updateNesting() == 0) cell.setLeft(cell.left() + indentOverride_);
+    if (resizeNesting() == 0) cell.setLeft(cell.left() + indentOverride_);
   } else {
     CExtTreeGridWnd::OnCellRectsComputed(column, row, columnKind, rowKind, outer, cell);
   }

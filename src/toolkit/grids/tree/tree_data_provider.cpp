@@ -14,14 +14,16 @@ CExtTreeGridDataProvider::CExtTreeGridDataProvider() {
   store_.InsertColumns(0, 1);
   store_.InsertRows(0, 1);
   store_.SetReservedCounts(1, 1);
-  root_ = static_cast<CExtTreeGridCellNode*>(store_.GetCell(0, 0, &CExtTreeGridCellNode::classInfo(), true));
-  if (!root_) throw std::bad_alloc();
+  GetRootNode();
 }
 
-CExtTreeGridDataProvider::~CExtTreeGridDataProvider() {
-  all_.clear();
-  shown_.clear();
-  root_ = nullptr;
+CExtTreeGridCellNode* CExtTreeGridDataProvider::GetRootNode() {
+  // Tried again on a later call should the store have failed to make it before; until then the tree has no rows.
+  // Outer rows are inserted before it, so the root's row is the last reserved one.
+  if (!root_)
+    root_ = static_cast<CExtTreeGridCellNode*>(
+        store_.GetCell(0, storeReservedRows() - GetNodeRowCount(), &CExtTreeGridCellNode::classInfo(), true));
+  return root_;
 }
 
 unsigned CExtTreeGridDataProvider::storeReservedRows() const {
@@ -57,7 +59,15 @@ unsigned CExtTreeGridDataProvider::MapRowToStore(unsigned row) const {
 }
 
 bool CExtTreeGridDataProvider::SetRowDefaultCell(unsigned row, const CExtGridCell* cell) {
-  return store_.SetRowDefaultCell(row == kNoRow ? row : MapRowToStore(row), cell);
+  if (row == kNoRow) return store_.SetRowDefaultCell(row, cell);
+  const unsigned storeRow = MapRowToStore(row);
+  return storeRow != kNoRow && store_.SetRowDefaultCell(storeRow, cell);
+}
+
+CExtGridCell* CExtTreeGridDataProvider::GetRowDefaultCell(unsigned row) const {
+  if (row == kNoRow) return store_.GetRowDefaultCell(row);
+  const unsigned storeRow = MapRowToStore(row);
+  return storeRow == kNoRow ? nullptr : store_.GetRowDefaultCell(storeRow);
 }
 
 CExtGridCell* CExtTreeGridDataProvider::GetCell(unsigned column, unsigned row, const CExtRuntimeClass* kind,
@@ -80,6 +90,8 @@ bool CExtTreeGridDataProvider::SetCellRange(unsigned column, unsigned row, unsig
 }
 
 CExtTreeGridCellNode* CExtTreeGridDataProvider::GetNodeAtRow(unsigned row) {
+  // Header rows have no node of their own: they answer the root, whose row the one header row shares.
+  if (row < storeReservedRows() - GetNodeRowCount()) return GetRootNode();
   const unsigned storeRow = MapRowToStore(row);
   if (storeRow == kNoRow) return nullptr;
   return static_cast<CExtTreeGridCellNode*>(store_.GetCell(0, storeRow, &CExtTreeGridCellNode::classInfo(), true));
@@ -150,7 +162,8 @@ void CExtTreeGridDataProvider::dropShown(unsigned from, unsigned count) {
 CExtTreeGridCellNode* CExtTreeGridDataProvider::InsertNodes(CExtTreeGridCellNode* parent, int position,
                                                             unsigned count) {
   if (count == 0) return nullptr;
-  if (!parent) parent = root_;
+  if (!parent) parent = GetRootNode();
+  if (!parent) return nullptr;
   const bool append = position < 0 || position >= parent->ChildCount();
   const unsigned at = append ? static_cast<unsigned>(parent->ChildCount()) : static_cast<unsigned>(position);
   const bool shown = parent->IsShown() && parent->IsExpanded();

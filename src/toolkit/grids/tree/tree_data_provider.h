@@ -16,7 +16,6 @@ class CExtTreeGridDataProvider : public CExtGridDataProvider {
   enum ExpandOperation { kCollapse = 1, kExpand = 2, kToggle = 3 };
 
   CExtTreeGridDataProvider();
-  ~CExtTreeGridDataProvider() override;
 
   char16_t* AllocTextBuffer(int length) override { return store_.AllocTextBuffer(length); }
   void FreeTextBuffer(char16_t* buffer) override { store_.FreeTextBuffer(buffer); }
@@ -28,13 +27,15 @@ class CExtTreeGridDataProvider : public CExtGridDataProvider {
   bool RemoveColumns(unsigned, unsigned) override { return false; }
   bool RemoveRows(unsigned, unsigned) override { return false; }
   void MinimizeMemory() override { store_.MinimizeMemory(); }
+  // A row past the shown ones takes no default; -1 passes unchanged.
   bool SetRowDefaultCell(unsigned row, const CExtGridCell* cell) override;
   bool SetColumnDefaultCell(unsigned column, const CExtGridCell* cell) override {
     return store_.SetColumnDefaultCell(column + 1, cell);
   }
   void RemoveAllRowDefaultCells() override { store_.RemoveAllRowDefaultCells(); }
   void RemoveAllColumnDefaultCells() override { store_.RemoveAllColumnDefaultCells(); }
-  CExtGridCell* GetRowDefaultCell(unsigned row) const override { return store_.GetRowDefaultCell(MapRowToStore(row)); }
+  // A row past the shown ones has no default; -1 passes unchanged.
+  CExtGridCell* GetRowDefaultCell(unsigned row) const override;
   CExtGridCell* GetColumnDefaultCell(unsigned column) const override { return store_.GetColumnDefaultCell(column + 1); }
   CExtGridCell* GetCell(unsigned column, unsigned row, const CExtRuntimeClass* kind = nullptr, bool create = false,
                         bool fromColumnDefault = true) override;
@@ -63,8 +64,9 @@ class CExtTreeGridDataProvider : public CExtGridDataProvider {
   bool GetSortOrder(CExtGridDataSortOrder&, bool) const override { return true; }
   bool MoveEntry(bool, unsigned, unsigned, IDataProviderEvents*) override { return true; }
 
-  virtual CExtTreeGridCellNode* GetRootNode() { return root_; }
-  // The node of a grid row; a header row answers the root's row.
+  // Null only when the store could not make the root.
+  virtual CExtTreeGridCellNode* GetRootNode();
+  // The node of a grid row, made when missing; a header row answers the root, a row past the shown ones null.
   virtual CExtTreeGridCellNode* GetNodeAtRow(unsigned row);
   // The indents of an inner row's node and of its ancestors below the root, summed.
   virtual int GetRowIndent(unsigned innerRow) const;

@@ -16,24 +16,59 @@ namespace {
 // The circled plus and minus of the glyph table: what a collapsed and an expanded node show.
 constexpr int kGlyphCollapsed = 26;
 constexpr int kGlyphExpanded = 27;
+
+// A table glyph whose enclosed transparent cells take colour index 2, so that the button's inside is painted in the
+// window colour and hides the connecting lines that cross its slot, which would turn the minus into a plus.
+class FilledGlyph {
+ public:
+  explicit FilledGlyph(const CExtPaintManagerGlyph& source) : width_(source.GetWidth()), height_(source.GetHeight()) {
+    cells_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) cells_[index(x, y)] = source.GetCell(x, y);
+    // Cells reached from the edge without crossing a drawn cell lie outside and stay transparent.
+    std::vector<bool> outside(cells_.size(), false);
+    std::vector<QPoint> pending;
+    for (int x = 0; x < width_; ++x) pending.insert(pending.end(), {QPoint(x, 0), QPoint(x, height_ - 1)});
+    for (int y = 0; y < height_; ++y) pending.insert(pending.end(), {QPoint(0, y), QPoint(width_ - 1, y)});
+    while (!pending.empty()) {
+      const QPoint p = pending.back();
+      pending.pop_back();
+      if (p.x() < 0 || p.y() < 0 || p.x() >= width_ || p.y() >= height_) continue;
+      const std::size_t i = index(p.x(), p.y());
+      if (outside[i] || cells_[i] != 0) continue;
+      outside[i] = true;
+      pending.insert(pending.end(), {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+      if (cells_[i] == 0 && !outside[i]) cells_[i] = 2;
+    glyph_.Assign(width_, height_, 3, cells_.data());
+  }
+  const CExtPaintManagerGlyph& glyph() const { return glyph_; }
+
+ private:
+  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x; }
+
+  int width_, height_;
+  std::vector<std::uint32_t> cells_;
+  CExtPaintManagerGlyph glyph_;
+};
+
+const CExtPaintManagerGlyph& buttonGlyph(bool expanded) {
+  static const FilledGlyph collapsed(glyphAt(kGlyphCollapsed)), open(glyphAt(kGlyphExpanded));
+  return (expanded ? open : collapsed).glyph();
+}
 }  // namespace
 
-CExtTreeGridWnd::CExtTreeGridWnd(QWidget* parent) : CExtGridWnd(parent) {
-  // The provider and its root exist from the start.
-  GetDataProvider();
-}
+CExtTreeGridWnd::CExtTreeGridWnd(QWidget* parent)
+    : CExtGridWnd(parent),
+      // The provider and its root exist from the start; it is made here, by this class, and never replaced.
+      tree_(static_cast<CExtTreeGridDataProvider*>(&GetDataProvider())) {}
 
 std::unique_ptr<CExtGridDataProvider> CExtTreeGridWnd::CreateDataProvider() {
   return std::make_unique<CExtTreeGridDataProvider>();
 }
 
-CExtTreeGridDataProvider& CExtTreeGridWnd::GetTreeProvider() {
-  return static_cast<CExtTreeGridDataProvider&>(GetDataProvider());
-}
-
-int CExtTreeGridWnd::GetRowCount() const {
-  return static_cast<int>(const_cast<CExtTreeGridWnd*>(this)->GetTreeProvider().GetShownNodeCount());
-}
+int CExtTreeGridWnd::GetRowCount() const { return static_cast<int>(tree_->GetShownNodeCount()); }
 
 void CExtTreeGridWnd::syncRowCount() { CExtGridBaseWnd::SetRowCount(GetRowCount(), false); }
 
@@ -49,7 +84,8 @@ CExtTreeGridWnd::Item CExtTreeGridWnd::GetItemAtRow(int row) {
 
 int CExtTreeGridWnd::GetItemRow(Item item) {
   if (!item) return 0;
-  if (!item->IsShown()) return -1;
+  // The root is the invisible top of the tree: it has no row, and focusing it must not focus the first one.
+  if (!item->Parent() || !item->IsShown()) return -1;
   return static_cast<int>(item->GetRowIndex(true));
 }
 
@@ -60,12 +96,10 @@ CExtTreeGridWnd::Item CExtTreeGridWnd::GetChildItem(Item item, int index) {
 
 CExtTreeGridWnd::Item CExtTreeGridWnd::InsertItems(Item parent, int position, int count, bool redraw) {
   if (count <= 0) return nullptr;
-  Item focused = GetFocusedItem();
-  const int focusedRow = GetFocusedCell().y();
+  const FocusedNode focus = noteFocus();
   Item first = GetTreeProvider().InsertNodes(parent, position, static_cast<unsigned>(count));
   syncRowCount();
-  // The focus stays on its node when rows appear above it.
-  if (focused && GetItemRow(focused) != focusedRow) focusRow(GetItemRow(focused));
+  keepFocus(focus);
   if (redraw) {
     UpdateScrollBars();
     RedrawContents();
@@ -111,6 +145,13 @@ void CExtTreeGridWnd::focusRow(int row) {
   SetFocusedCell(QPoint(std::max(0, GetFocusedCell().x()), row), false, false, true, true);
 }
 
+CExtTreeGridWnd::FocusedNode CExtTreeGridWnd::noteFocus() { return {GetFocusedItem(), GetFocusedCell().y()}; }
+
+void CExtTreeGridWnd::keepFocus(const FocusedNode& focus) {
+  if (!focus.item) return;
+  if (const int row = GetItemRow(focus.item); row >= 0 && row != focus.row) focusRow(row);
+}
+
 bool CExtTreeGridWnd::SetFocusedItem(Item item, bool redraw) {
   const bool hasFocusRow = GetFocusedCell().y() >= 0;
   if (hasFocusRow) {
@@ -125,7 +166,6 @@ bool CExtTreeGridWnd::SetFocusedItem(Item item, bool redraw) {
   }
   if (!ExpandItemPath(item, false)) return false;
   if (redraw) UpdateScrollBars();
-  syncRowCount();
   const int row = GetItemRow(item);
   if (row < 0) return false;
   SetFocusedCell(QPoint(std::max(0, GetFocusedCell().x()), row), redraw, true, true, redraw);
@@ -134,22 +174,19 @@ bool CExtTreeGridWnd::SetFocusedItem(Item item, bool redraw) {
 
 bool CExtTreeGridWnd::ExpandItem(Item item, int operation, bool redraw) {
   if (!item) return false;
-  Item focused = GetFocusedItem();
-  const int focusedRow = GetFocusedCell().y();
+  const FocusedNode focus = noteFocus();
   if (!GetTreeProvider().ExpandNode(item, operation)) return false;
   syncRowCount();
-  if (focused) {
-    const int row = GetItemRow(focused);
-    if (row != focusedRow) {
-      if (row >= 0) {
-        focusRow(row);
-      } else if (const int itemRow = GetItemRow(item); itemRow >= 0) {
-        focusRow(itemRow);
-      } else {
-        ResetSelection(false, false);
-        ResetFocus(false);
-      }
+  if (focus.item && GetItemRow(focus.item) < 0) {
+    // The focused node went into the collapsed subtree: the focus goes to the node collapsed, if that shows.
+    if (const int itemRow = GetItemRow(item); itemRow >= 0) {
+      focusRow(itemRow);
+    } else {
+      ResetSelection(false, false);
+      ResetFocus(false);
     }
+  } else {
+    keepFocus(focus);
   }
   if (redraw) {
     UpdateScrollBars();
@@ -160,10 +197,12 @@ bool CExtTreeGridWnd::ExpandItem(Item item, int operation, bool redraw) {
 
 bool CExtTreeGridWnd::ExpandItemPath(Item item, bool redraw) {
   if (!item) return false;
+  const FocusedNode focus = noteFocus();
   // From the item upwards, so that each expansion below a hidden ancestor is counted before that one opens.
   for (Item node = item; node && node->Parent(); node = node->Parent())
     GetTreeProvider().ExpandNode(node, CExtTreeGridDataProvider::kExpand);
   syncRowCount();
+  keepFocus(focus);
   if (redraw) {
     UpdateScrollBars();
     RedrawContents();
@@ -178,15 +217,15 @@ bool CExtTreeGridWnd::ExpandItemAtRow(int row, const GridHitInfo&, int operation
 
 void CExtTreeGridWnd::OnCellRectsComputed(int column, int row, int columnKind, int rowKind, QRect& outer, QRect& cell) {
   CExtGridWnd::OnCellRectsComputed(column, row, columnKind, rowKind, outer, cell);
-  if (updateNesting_ > 0 || columnKind != 0 || rowKind != 0 || !IsOutlineColumn(column) || row < 0) return;
+  if (resizeNesting_ > 0 || columnKind != 0 || rowKind != 0 || !IsOutlineColumn(column) || row < 0) return;
   cell.setLeft(cell.left() + GetTreeProvider().GetRowIndent(static_cast<unsigned>(row)));
 }
 
 unsigned CExtTreeGridWnd::HitTest(GridHitInfo& info, bool realignEdges, bool dropLowerEdges, bool computeDropAfter) {
   const bool nested = realignEdges || computeDropAfter;
-  if (nested) ++updateNesting_;
+  if (nested) ++resizeNesting_;
   CExtGridWnd::HitTest(info, realignEdges, dropLowerEdges, computeDropAfter);
-  if (nested) --updateNesting_;
+  if (nested) --resizeNesting_;
   if (!info.IsDataCell() || info.ColumnKind() != 0 || info.RowKind() != 0 || !IsOutlineColumn(info.column) ||
       (info.flags & GridHitInfo::kEdges))
     return info.flags;
@@ -239,25 +278,25 @@ bool CExtTreeGridWnd::OnKeyEvent(bool down, int key, int repeat, unsigned keyFla
 }
 
 void CExtTreeGridWnd::endNestedResize() {
-  if (--updateNesting_ > 0) return;
+  if (--resizeNesting_ > 0) return;
   CalcScrollClientRect(true);
   RedrawContents();
 }
 
 void CExtTreeGridWnd::TrackResize(bool start, bool end, QPoint point) {
-  ++updateNesting_;
+  ++resizeNesting_;
   CExtGridWnd::TrackResize(start, end, point);
   endNestedResize();
 }
 
 void CExtTreeGridWnd::OnResizeApply(bool isColumn, int index, int extent) {
-  ++updateNesting_;
+  ++resizeNesting_;
   CExtGridWnd::OnResizeApply(isColumn, index, extent);
   endNestedResize();
 }
 
 void CExtTreeGridWnd::UpdateContents() {
-  if (updateNesting_ == 0) CExtGridWnd::UpdateContents();
+  if (resizeNesting_ == 0) CExtGridWnd::UpdateContents();
 }
 
 void CExtTreeGridWnd::PaintCellBackground(QPainter& dc, int visibleColumn, int visibleRow, int column, int row,
@@ -294,19 +333,8 @@ void CExtTreeGridWnd::paintOutline(QPainter& dc, int row, const QRect& outer, co
         stat_DrawDottedLineV(dc, cx, outer.top(), cy, lines);
     }
     if (node == own && node->ChildCount() > 0) {
-      const QRect button(slot.left(), outer.top(), width, std::min(width, outer.height()));
-      const CExtPaintManagerGlyph& glyph = glyphAt(node->IsExpanded() ? kGlyphExpanded : kGlyphCollapsed);
-      // The button covers the lines that meet in its slot.
-      const QSize size(glyph.GetWidth(), glyph.GetHeight());
-      dc.save();
-      dc.setRenderHint(QPainter::Antialiasing);
-      dc.setPen(Qt::NoPen);
-      dc.setBrush(glyphColours[2]);
-      dc.drawEllipse(QRect(QPoint(button.left() + (button.width() - size.width()) / 2,
-                                  button.top() + (button.height() - size.height()) / 2),
-                           size));
-      dc.restore();
-      pm->DrawGlyphCentered(dc, button, glyph, GlyphColors(glyphColours, 3));
+      const QRect button(slot.left(), outer.top(), width, outer.height());
+      pm->DrawGlyphCentered(dc, button, buttonGlyph(node->IsExpanded()), GlyphColors(glyphColours, 3));
     }
   }
   dc.restore();

@@ -21,10 +21,11 @@ class CExtTreeGridWnd : public CExtGridWnd {
   virtual bool IsOutlineColumn(int column) const { return column == 0; }
   virtual bool ExpandItemAtRow(int row, const GridHitInfo& hit, int operation);
 
-  CExtTreeGridDataProvider& GetTreeProvider();
+  CExtTreeGridDataProvider& GetTreeProvider() { return *tree_; }
+  const CExtTreeGridDataProvider& GetTreeProvider() const { return *tree_; }
   Item GetRootItem() { return GetTreeProvider().GetRootNode(); }
   Item GetItemAtRow(int row);
-  // -1 for a hidden item, 0 for null.
+  // -1 for a hidden item and for the root, which has no row; 0 for null.
   int GetItemRow(Item item);
   static Item GetParentItem(Item item) { return item ? item->Parent() : nullptr; }
   static Item GetNextSiblingItem(Item item) { return item ? item->NextSibling() : nullptr; }
@@ -56,18 +57,28 @@ class CExtTreeGridWnd : public CExtGridWnd {
 
  protected:
   std::unique_ptr<CExtGridDataProvider> CreateDataProvider() override;
-  // While above 0, cell rectangles are not indented and the window is not updated at once.
-  int updateNesting() const { return updateNesting_; }
+  // Raised while rows or columns are resized and during some hit tests: while above 0, cell rectangles are not
+  // indented and the window is not updated at once. Not the scroll window's update nesting.
+  int resizeNesting() const { return resizeNesting_; }
 
  private:
   // The base window's row count follows the shown nodes.
   void syncRowCount();
+  // The focused node and its row before rows come or go.
+  struct FocusedNode {
+    Item item;
+    int row;
+  };
   // Moves the focus to a data row, keeping its column, without scrolling.
   void focusRow(int row);
+  FocusedNode noteFocus();
+  // Moves the focus after its node when that node still shows in another row.
+  void keepFocus(const FocusedNode& focus);
   void endNestedResize();
   void paintOutline(QPainter& dc, int row, const QRect& outer, const QRect& cell);
 
-  int updateNesting_ = 0;
+  CExtTreeGridDataProvider* tree_;
+  int resizeNesting_ = 0;
 };
 
 }  // namespace velto::toolkit

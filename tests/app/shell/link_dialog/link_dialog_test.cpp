@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "app/shell/panes/bookmarks/bookmark_color.h"
 #include "app/shell/program/shell_strings.h"
@@ -18,10 +20,30 @@ namespace {
 
 using Control = CLinkDlg::Control;
 
+// The dialog with its file question answered by the test.
+class AnsweredLinkDlg : public CLinkDlg {
+ public:
+  using CLinkDlg::CLinkDlg;
+  std::optional<QString> answer;
+  int asked = 0;
+
+ protected:
+  std::optional<QString> AskFile() override {
+    ++asked;
+    return answer;
+  }
+};
+
+// What a message box showed before the test closed it.
+struct ShownBox {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
 class LinkDialogTest : public ::testing::Test {
  protected:
   void open(int pages = 5) {
-    dialog_ = std::make_unique<CLinkDlg>(pages, record_);
+    dialog_ = std::make_unique<AnsweredLinkDlg>(pages, record_);
     dialog_->show();
     QApplication::setActiveWindow(dialog_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
@@ -34,9 +56,20 @@ class LinkDialogTest : public ::testing::Test {
   QString pressOk() {
     return velto::testing::closeMessageBoxOf([&] { dialog_->accept(); });
   }
+  ShownBox pressOkForBox() {
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = {box->windowTitle(), box->text(), box->icon()};
+        box->close();
+      }
+    });
+    dialog_->accept();
+    return shown;
+  }
 
   CLinkData record_;
-  std::unique_ptr<CLinkDlg> dialog_;
+  std::unique_ptr<AnsweredLinkDlg> dialog_;
 };
 
 TEST_F(LinkDialogTest, AnInvisibleRectangleHasNoLineToStyle) {
@@ -53,17 +86,37 @@ TEST_F(LinkDialogTest, AMissingAddressOrFileKeepsTheDialogOpen) {
   QTest::mouseClick(control(Control::kAddressAction), Qt::LeftButton);
   EXPECT_TRUE(control(Control::kAddress)->isEnabled());
   EXPECT_FALSE(control(Control::kPage)->isEnabled());
-  EXPECT_EQ(pressOk(), ShellString(CLinkDlg::kNoAddressString));
+  const ShownBox box = pressOkForBox();
+  EXPECT_EQ(box.text, ShellString(shell_string::kLinkNoAddress));
+  EXPECT_EQ(box.caption, dialog_->windowTitle());
+  EXPECT_EQ(box.icon, QMessageBox::Information);
   EXPECT_TRUE(dialog_->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), control(Control::kAddress));
 
   QTest::mouseClick(control(Control::kFileAction), Qt::LeftButton);
   EXPECT_TRUE(control(Control::kBrowse)->isEnabled());
   EXPECT_FALSE(control(Control::kAddress)->isEnabled());
-  EXPECT_EQ(pressOk(), ShellString(CLinkDlg::kNoFileString));
+  EXPECT_EQ(pressOk(), ShellString(shell_string::kLinkNoFile));
   EXPECT_TRUE(dialog_->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), control(Control::kBrowse));
-  EXPECT_NE(ShellString(CLinkDlg::kNoAddressString), ShellString(CLinkDlg::kNoFileString));
+  EXPECT_NE(ShellString(shell_string::kLinkNoAddress), ShellString(shell_string::kLinkNoFile));
+}
+
+TEST_F(LinkDialogTest, BrowseFillsThePathOnlyWhenAFileIsChosen) {
+  record_.action = CLinkData::kOpenFile;
+  record_.filePath = "/tmp/before.pdf";
+  open();
+  QTest::mouseClick(control(Control::kBrowse), Qt::LeftButton);
+  EXPECT_EQ(dialog_->asked, 1);
+  EXPECT_EQ(record_.filePath, "/tmp/before.pdf");
+  EXPECT_EQ(control<QLineEdit>(Control::kFile)->text(), "/tmp/before.pdf");
+
+  dialog_->answer = QStringLiteral("/tmp/chosen file.pdf");
+  QTest::mouseClick(control(Control::kBrowse), Qt::LeftButton);
+  EXPECT_EQ(record_.filePath, "/tmp/chosen file.pdf");
+  EXPECT_EQ(control<QLineEdit>(Control::kFile)->text(), "/tmp/chosen file.pdf");
+  EXPECT_EQ(pressOk(), "");
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
 }
 
 TEST_F(LinkDialogTest, TheAutomaticColourIsTheNextBookmarkColour) {
@@ -78,7 +131,7 @@ TEST_F(LinkDialogTest, TheAutomaticColourIsTheNextBookmarkColour) {
 }
 
 TEST_F(LinkDialogTest, OkFillsEveryFieldOfTheRecord) {
-  record_.appearance = 0;
+  record_.appearance = CLinkData::kInvisibleRectangle;
   record_.highlight = 3;
   record_.pageIndex = 2;
   record_.action = CLinkData::kOpenFile;
@@ -89,7 +142,10 @@ TEST_F(LinkDialogTest, OkFillsEveryFieldOfTheRecord) {
   EXPECT_EQ(control<QComboBox>(Control::kPage)->currentText(), "3");
   EXPECT_TRUE(control<QRadioButton>(Control::kFileAction)->isChecked());
   EXPECT_EQ(QApplication::focusWidget(), control(Control::kBrowse));
+  EXPECT_EQ(control<QComboBox>(Control::kAppearance)->currentIndex(), CLinkData::kInvisibleRectangle);
+  EXPECT_FALSE(control(Control::kThickness)->isEnabled());
 
+  control<QComboBox>(Control::kAppearance)->setCurrentIndex(CLinkData::kVisibleRectangle);
   control<QComboBox>(Control::kHighlight)->setCurrentIndex(2);
   control<QComboBox>(Control::kThickness)->setCurrentIndex(1);
   control<QComboBox>(Control::kLineStyle)->setCurrentIndex(2);
@@ -98,7 +154,7 @@ TEST_F(LinkDialogTest, OkFillsEveryFieldOfTheRecord) {
   QTest::keyClicks(control(Control::kAddress), "https://example.org/");
   control<QComboBox>(Control::kPage)->setCurrentIndex(1);
   EXPECT_EQ(pressOk(), "");
-  EXPECT_EQ(record_.appearance, 0);
+  EXPECT_EQ(record_.appearance, CLinkData::kVisibleRectangle);
   EXPECT_EQ(record_.highlight, 2);
   EXPECT_EQ(record_.thickness, 1);
   EXPECT_EQ(record_.lineStyle, 2);
