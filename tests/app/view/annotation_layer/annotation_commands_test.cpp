@@ -197,7 +197,7 @@ class Announcements : public CLayerBase {
  public:
   Announcements() : CLayerBase(QStringLiteral("Announcements"), nullptr, nullptr) {}
   bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
-    if (code == BookNotification::kAnnotPropLineWidth && arg.object<QString>() != nullptr)
+    if (code == BookNotification::kShowAnnotFontSize && arg.object<QString>() != nullptr)
       sizes.push_back(*arg.object<QString>());
     if (code == BookNotification::kAnnotsChanged && arg.reason() == notify_reason::kPropertiesChanged) ++changes;
     return false;
