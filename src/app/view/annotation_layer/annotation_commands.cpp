@@ -58,8 +58,8 @@ constexpr ToolCommand kToolCommands[] = {
     {annotation_tool::kTextBox, 326, annotation_tool::kTextBox},
     {annotation_tool::kTypewriter, 325, annotation_tool::kTypewriter},
     {annotation_tool::kRedactCommand, 337, annotation_tool::kRedact},
-    {annotation_tool::kStamp, 0, annotation_tool::kStamp},
-    {annotation_tool::kFileAttach, 0, annotation_tool::kFileAttach},
+    {annotation_tool::kStamp, 327, annotation_tool::kStamp},
+    {annotation_tool::kFileAttach, 328, annotation_tool::kFileAttach},
 };
 
 // The subtypes that flattening every annotation draws into the pages.
@@ -230,7 +230,6 @@ void CLayerAnnotation::registerCommands() {
       u.setChecked(currentTool() == toolId);
     };
     for (const int id : {tool.command, tool.button}) {
-      if (id == 0) continue;
       on(id, choose);
       onUpdate(id, update);
     }

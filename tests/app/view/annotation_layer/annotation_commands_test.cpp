@@ -23,6 +23,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -246,6 +247,30 @@ TEST_F(AnnotationCommands, ThePropertyControlsAreEnabledForWhatTheSelectionHas) 
   EXPECT_FALSE(enabled(annot_property_control::kLineWidth));
   layer_->EmptySelection();
   EXPECT_FALSE(enabled(annot_property_control::kOpacity));
+}
+
+// Every tool answers its menu command and its button of the tool bar's annotation group, and is checked by the id
+// it carries while current (the redaction tool's differs from its command).
+TEST_F(AnnotationCommands, EachToolsCommandAndButtonMakeItCurrent) {
+  struct Case {
+    int command, button, toolId;
+  };
+  const Case cases[] = {{32936, 329, 32936}, {33187, 331, 33187}, {33294, 330, 33294}, {32942, 332, 32942},
+                        {32943, 335, 32943}, {32944, 336, 32944}, {33188, 333, 33188}, {33189, 334, 33189},
+                        {33295, 326, 33295}, {33352, 325, 33352}, {33357, 337, 33361}, {33376, 327, 33376},
+                        {33380, 328, 33380}};
+  for (const Case& c : cases) {
+    for (const int id : {c.command, c.button}) {
+      velto::platform::CommandUpdate before(id);
+      layer_->updateCommand(before);
+      EXPECT_TRUE(before.enableSet() && before.enabled()) << id;
+      layer_->runCommand(id);
+      EXPECT_EQ(static_cast<int>(view_.book().GetView()->GetCurrentTool()), c.toolId) << id;
+      velto::platform::CommandUpdate after(id);
+      layer_->updateCommand(after);
+      EXPECT_EQ(after.check(), velto::platform::CommandUpdate::Check::kChecked) << id;
+    }
+  }
 }
 
 TEST_F(AnnotationCommands, CodeElevenForAllWithReasonZeroIsConsumed) {
