@@ -64,7 +64,7 @@ class AnnotationCommands : public ::testing::Test {
     CLayerAnnotation::Prompts prompts;
     prompts.ask = [this](QWidget*, const QString&, const QString& question) {
       asked_.push_back(question);
-      return true;
+      return answer_;
     };
     prompts.tell = [this](QWidget*, const QString& text) { told_.push_back(text); };
     prompts.exportPath = [this](QWidget*, const QString&, const QStringList&) { return exportTo_; };
@@ -88,6 +88,7 @@ class AnnotationCommands : public ::testing::Test {
   CLayerAnnotation* layer_ = nullptr;
   CVeltoAnnotManager* manager_ = nullptr;
   std::vector<QString> asked_, told_;
+  bool answer_ = true;
   QString exportTo_;
   QStringList importFrom_;
   QTemporaryDir folder_;
@@ -133,6 +134,27 @@ TEST_F(AnnotationCommands, DeleteAllAlsoTakesPagesNeverShownAndKeepsRedactionMar
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.contains("/Redact"));
+}
+
+TEST_F(AnnotationCommands, FlatteningDrawsAnnotationsIntoThePageOnlyWhenTheUserAgrees) {
+  const std::vector<std::string> before = subtypesOn(view_.book(), 1);
+  select(annot_type::kRectangle);
+  answer_ = false;
+  layer_->runCommand(annot_command::kFlattenSelected);
+  EXPECT_EQ(subtypesOn(view_.book(), 1), before);
+  EXPECT_FALSE(view_.book().IsModified());
+
+  answer_ = true;
+  layer_->runCommand(annot_command::kFlattenSelected);
+  EXPECT_EQ(subtypesOn(view_.book(), 1), (std::vector<std::string>{"Highlight", "FreeText"}));
+  EXPECT_EQ(first(annot_type::kRectangle), nullptr) << "the objects are read again from the page";
+  EXPECT_NE(first(annot_type::kHighlight), nullptr);
+  EXPECT_TRUE(view_.book().IsModified());
+
+  layer_->runCommand(annot_command::kFlattenAll);
+  EXPECT_TRUE(subtypesOn(view_.book(), 1).empty());
+  EXPECT_EQ(first(annot_type::kHighlight), nullptr);
+  EXPECT_EQ(asked_.size(), 3u);
 }
 
 TEST_F(AnnotationCommands, AnXfdfExportBringsTheAnnotationsBackAfterDeleteAll) {
