@@ -40,6 +40,7 @@ class FileBeside {
   FileBeside& operator=(const FileBeside&) = delete;
 
   bool opened() const { return fd_ >= 0; }
+  bool setMode(mode_t mode) { return keep(::fchmod(fd_, mode) == 0); }
   bool write(const char* data, std::size_t size) { return keep(writeFully(fd_, data, size)); }
   // Flushes the bytes to the disk and puts the file in the target's place.
   bool commit() {
@@ -77,6 +78,27 @@ bool sameFile(const QString& a, const QString& b) {
   return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
          ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
+}
+
+// The process's file-creation mask, read without changing it (umask() would, for every thread at once).
+mode_t creationMask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (QByteArray line; !(line = status.readLine()).isEmpty();) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return static_cast<mode_t>(mask);
+    }
+  }
+  return 022;
+}
+
+// The permissions a copy takes: those of the file it replaces, or those of any new file of the user's.
+mode_t copyMode(const QString& target) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(target).constData(), &status) == 0) return status.st_mode & 07777;
+  return 0666 & ~creationMask();
 }
 
 bool fail(QString* error, int code) {
@@ -122,7 +144,8 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
   }
   ::close(in);
   if (ok && readError != 0) return fail(error, readError);
-  if (ok && out.commit()) return true;
+  // The file beside is private while it fills; the copy ends up as any other file the user saves there.
+  if (ok && out.setMode(copyMode(target)) && out.commit()) return true;
   return fail(error, out.error() != 0 ? out.error() : EIO);
 }
 

@@ -170,35 +170,35 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
   const auto color = static_cast<toolkit::ColorRef>(arg.number());
   showing_ = true;
   switch (code) {
-    case BookNotification::kAnnotPropFirstColor:
+    case BookNotification::kShowAnnotTextColor:
       textColor_->SetColor(color);
       break;
-    case BookNotification::kAnnotPropValue1:
+    case BookNotification::kShowAnnotLineColor:
       lineColor_->SetColor(color);
       break;
-    case BookNotification::kAnnotPropValue2:
+    case BookNotification::kShowAnnotFillColor:
       if (arg.number() >= 0) fillColor_->SetColor(color);
       break;
-    case BookNotification::kAnnotPropLineWidth:  // the font size, as "12 pt"
+    case BookNotification::kShowAnnotFontSize:  // as "12 pt"
       showText(fontSize_, text != nullptr ? *text : QString());
       break;
-    case BookNotification::kAnnotPropSecondValue:  // the font name
+    case BookNotification::kShowAnnotFontName:
       fontName_->setEditText(text != nullptr ? *text : QString());
       break;
-    case BookNotification::kAnnotPropTextValue:  // the opacity in percent
+    case BookNotification::kShowAnnotOpacity:  // in percent
       showText(opacity_, text != nullptr ? *text : QString());
       break;
-    case BookNotification::kAnnotPropFlag:  // whether the annotation is filled
+    case BookNotification::kShowAnnotFilled:
       noFill_->setChecked(arg.number() == 0);
       break;
-    case BookNotification::kAnnotPropText:
+    case BookNotification::kClearAnnotFontName:
       fontName_->setEditText(QString());
       break;
     default:
       break;
   }
   showing_ = false;
-  if (code < BookNotification::kAnnotPropFirstColor || code > BookNotification::kAnnotPropText) RequestUpdate();
+  if (code < BookNotification::kShowAnnotTextColor || code > BookNotification::kClearAnnotFontName) RequestUpdate();
 }
 
 void CAnnotationPropertyBar::RequestUpdate() {

@@ -58,8 +58,8 @@ constexpr ToolCommand kToolCommands[] = {
     {annotation_tool::kTextBox, 326, annotation_tool::kTextBox},
     {annotation_tool::kTypewriter, 325, annotation_tool::kTypewriter},
     {annotation_tool::kRedactCommand, 337, annotation_tool::kRedact},
-    {annotation_tool::kStamp, 0, annotation_tool::kStamp},
-    {annotation_tool::kFileAttach, 0, annotation_tool::kFileAttach},
+    {annotation_tool::kStamp, 327, annotation_tool::kStamp},
+    {annotation_tool::kFileAttach, 328, annotation_tool::kFileAttach},
 };
 
 // The subtypes that flattening every annotation draws into the pages.
@@ -105,8 +105,6 @@ bool editTalker(QWidget* parent, std::array<QString, 4>& properties) {
   return true;
 }
 
-// Code 11's reason after an object's style became the default of its kind.
-constexpr std::uint32_t kMadeDefault = 0x400000;
 constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
 
 // A colour as the entry writes it: components 0 to 1, -1 each for none.
@@ -232,7 +230,6 @@ void CLayerAnnotation::registerCommands() {
       u.setChecked(currentTool() == toolId);
     };
     for (const int id : {tool.command, tool.button}) {
-      if (id == 0) continue;
       on(id, choose);
       onUpdate(id, update);
     }
@@ -468,7 +465,7 @@ bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
   }
   if (dialog.makeDefault) {
     m->SaveAsDefault(*a);
-    postReason(kMadeDefault, a);
+    postReason(notify_reason::kStyleSaved, a);
   }
   if (dialog.modified) invalidate();
   return dialog.modified;
@@ -774,12 +771,12 @@ void CLayerAnnotation::registerPropertyUpdates() {
   };
   onUpdate(control::kFontName, [isFreeText, announce](CommandUpdate& u) {
     u.enable(isFreeText());
-    if (!u.enabled()) announce(BookNotification::kAnnotPropText, NotifyArg::object(QString()));
+    if (!u.enabled()) announce(BookNotification::kClearAnnotFontName, NotifyArg::object(QString()));
   });
   onUpdate(control::kTextColor, [isFreeText](CommandUpdate& u) { u.enable(isFreeText()); });
   onUpdate(control::kFontSize, [isFreeText, announce](CommandUpdate& u) {
     u.enable(isFreeText());
-    if (!u.enabled()) announce(BookNotification::kAnnotPropLineWidth, NotifyArg::object(QString()));
+    if (!u.enabled()) announce(BookNotification::kShowAnnotFontSize, NotifyArg::object(QString()));
   });
   onUpdate(control::kLineColor, [this](CommandUpdate& u) {
     const CVeltoAnnotation* a = onlySelected();
@@ -795,7 +792,7 @@ void CLayerAnnotation::registerPropertyUpdates() {
     onUpdate(id, [this, announce](CommandUpdate& u) {
       const CVeltoAnnotation* a = onlySelected();
       u.enable(a != nullptr && a->HasFillColor());
-      if (!u.enabled()) announce(BookNotification::kAnnotPropFlag, NotifyArg(0));
+      if (!u.enabled()) announce(BookNotification::kShowAnnotFilled, NotifyArg(0));
     });
   }
   onUpdate(control::kFillStyle, [this](CommandUpdate& u) {
@@ -806,6 +803,6 @@ void CLayerAnnotation::registerPropertyUpdates() {
     onUpdate(id, [this](CommandUpdate& u) { u.enable(onlySelected() != nullptr); });
   onUpdate(control::kOpacity, [this, announce](CommandUpdate& u) {
     u.enable(onlySelected() != nullptr);
-    if (!u.enabled()) announce(BookNotification::kAnnotPropTextValue, NotifyArg::object(QString()));
+    if (!u.enabled()) announce(BookNotification::kShowAnnotOpacity, NotifyArg::object(QString()));
   });
 }

@@ -113,22 +113,22 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
   if (view == nullptr) return;
   if (a.type == annot_type::kFreeText) {
     const auto& text = static_cast<const CVeltoFreeTextAnnot&>(a);
-    view->SendNotify(BookNotification::kAnnotPropFirstColor, static_cast<std::int64_t>(text.textColor));
-    view->SendNotify(BookNotification::kAnnotPropLineWidth,
+    view->SendNotify(BookNotification::kShowAnnotTextColor, static_cast<std::int64_t>(text.textColor));
+    view->SendNotify(BookNotification::kShowAnnotFontSize,
                      NotifyArg::object(QStringLiteral("%1 pt").arg(static_cast<int>(text.fontSize))));
     view->SendNotify(
-        BookNotification::kAnnotPropSecondValue,
+        BookNotification::kShowAnnotFontName,
         NotifyArg::object(text.fontName ? QString::fromLatin1(text.fontName->view().data(),
                                                               static_cast<qsizetype>(text.fontName->view().size()))
                                         : QString()));
   }
   if (a.HasLineStyle() || a.type == annot_type::kHighlight || a.type == annot_type::kUnderline ||
       a.type == annot_type::kStrikeOut || a.type == annot_type::kFileAttachment) {
-    view->SendNotify(BookNotification::kAnnotPropValue1, static_cast<std::int64_t>(a.color));
+    view->SendNotify(BookNotification::kShowAnnotLineColor, static_cast<std::int64_t>(a.color));
   }
-  if (a.HasFillColor()) view->SendNotify(BookNotification::kAnnotPropValue2, static_cast<std::int64_t>(a.fillColor));
-  view->SendNotify(BookNotification::kAnnotPropTextValue, NotifyArg::object(QString::number(a.opacity)));
-  view->SendNotify(BookNotification::kAnnotPropFlag, static_cast<std::int64_t>(a.fillColor != -1 ? 1 : 0));
+  if (a.HasFillColor()) view->SendNotify(BookNotification::kShowAnnotFillColor, static_cast<std::int64_t>(a.fillColor));
+  view->SendNotify(BookNotification::kShowAnnotOpacity, NotifyArg::object(QString::number(a.opacity)));
+  view->SendNotify(BookNotification::kShowAnnotFilled, static_cast<std::int64_t>(a.fillColor != -1 ? 1 : 0));
 }
 
 bool CLayerAnnotation::withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const {
@@ -483,7 +483,8 @@ bool CLayerAnnotation::OnLButtonDown(const ViewMouse& mouse) {
     if (selection_.empty()) return false;
     selection_.clear();
     invalidate();
-    if (bookView() != nullptr) bookView()->SendNotify(BookNotification::kAnnotPropText, NotifyArg::object(QString()));
+    if (bookView() != nullptr)
+      bookView()->SendNotify(BookNotification::kClearAnnotFontName, NotifyArg::object(QString()));
     return false;
   }
   if (currentTool() != kHandTool && currentTool() != kPaintTool && owner() != nullptr) owner()->sendCommand(kHandTool);

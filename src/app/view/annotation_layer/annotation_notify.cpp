@@ -22,9 +22,6 @@
 
 namespace {
 
-// Code 11's reason for an object that leaves the selection.
-constexpr std::uint32_t kDeselect = 0x800000;
-
 // The talk server's login by identity and password, which no server of the program offers.
 const char16_t* const kPasswordLoginMissing = u"구현되지 않은 기능입니다. (ID/PW 방식 토크 서버 로그인)";
 
@@ -116,7 +113,7 @@ void CLayerAnnotation::onAnnotsChanged(const NotifyArg& arg, bool& consumed) {
       consumed = true;
       break;
     case 0x60000:
-    case 0x70000:
+    case notify_reason::kNoteEdited:
     case 0x80000:
       if (a != nullptr) RefreshPopupBitmap(a);
       break;
@@ -139,7 +136,7 @@ void CLayerAnnotation::onAnnotsChanged(const NotifyArg& arg, bool& consumed) {
     case notify_reason::kEditFreeText:
       ClosePopupNote();
       break;
-    case kDeselect:
+    case notify_reason::kDeselect:
       if (a != nullptr && IsSelected(a)) {
         std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
         invalidate();
@@ -400,7 +397,7 @@ void CLayerAnnotation::SetSelectedFontSize(int points) {
   });
   if (!changed) return;
   if (bookView() != nullptr) {
-    bookView()->SendNotify(BookNotification::kAnnotPropLineWidth,
+    bookView()->SendNotify(BookNotification::kShowAnnotFontSize,
                            NotifyArg::object(QStringLiteral("%1 pt").arg(static_cast<int>(written))));
   }
   if (manager()->IndexOf(a) >= 0) propertyChanged(*a);

@@ -60,7 +60,7 @@ bool CToolAnnotFreeText::OnLButtonDown(const ViewMouse& mouse) {
   auto object = CVeltoFreeTextAnnot::Create(typewriter(), r.x1, r.y1, r.x2, r.y2, typewriter() ? 0.0 : kTextBoxBorder);
   object->page = currentPage();
   const std::uint32_t textColor = object->textColor;
-  if (bookView()) bookView()->SendNotify(BookNotification::kAnnotPropFirstColor, static_cast<std::int64_t>(textColor));
+  if (bookView()) bookView()->SendNotify(BookNotification::kShowAnnotTextColor, static_cast<std::int64_t>(textColor));
   const int index = CommitAnnotation(std::move(object), 0, 0);
   if (index >= 0 && bookView()) {
     bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::packed(notify_reason::kSelectAndShow, index));

@@ -82,14 +82,15 @@ enum class BookNotification : std::uint32_t {
   kBookDestroyed = 3072,
   kPagesEdited = 3328,
   kCropDone = 3329,
-  kAnnotPropFirstColor = 3585,
-  kAnnotPropValue1 = 3586,
-  kAnnotPropValue2 = 3587,
-  kAnnotPropLineWidth = 3588,
-  kAnnotPropSecondValue = 3589,
-  kAnnotPropTextValue = 3591,
-  kAnnotPropFlag = 3592,
-  kAnnotPropText = 3593,
+  // The annotation layer shows the selected annotation's values on the frame's property controls.
+  kShowAnnotTextColor = 3585,
+  kShowAnnotLineColor = 3586,
+  kShowAnnotFillColor = 3587,
+  kShowAnnotFontSize = 3588,
+  kShowAnnotFontName = 3589,
+  kShowAnnotOpacity = 3591,
+  kShowAnnotFilled = 3592,
+  kClearAnnotFontName = 3593,
   // The frame's property controls ask the annotation layer to change the one selected annotation.
   kSetAnnotFontName = 3601,
   kSetAnnotFontSize = 3602,
@@ -111,9 +112,11 @@ inline constexpr std::uint32_t kNoteEdited = 0x70000;
 inline constexpr std::uint32_t kAdded = 0x100000;
 inline constexpr std::uint32_t kDeleted = 0x200000;
 inline constexpr std::uint32_t kPropertiesChanged = 0x300000;
+inline constexpr std::uint32_t kStyleSaved = 0x400000;  // the annotation's style became its kind's default
 inline constexpr std::uint32_t kSelect = 0x500000;
 inline constexpr std::uint32_t kSelectAndShow = 0x600000;  // for code 7: refill the list
 inline constexpr std::uint32_t kEditFreeText = 0x700000;
+inline constexpr std::uint32_t kDeselect = 0x800000;
 inline constexpr std::uint32_t kAttachmentOpen = 0x900000;
 inline constexpr std::uint32_t kLoadingState = 0xa00000;
 }  // namespace notify_reason

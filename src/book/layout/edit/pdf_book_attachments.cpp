@@ -8,22 +8,21 @@
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/edit/attachments/embedded_files.h"
 #include "engine/core/encode/encoder.h"
+#include "engine/core/text/pdf_date.h"
 
 namespace {
 
 constexpr qint64 kFilePiece = 40960;
 
-// The system's 8-bit text here is UTF-8.
-GString localTime(const QDateTime& time) {
-  return GString(CStringToUtf8(time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-}
+// The file's times go into its parameters as PDF dates in local time, so that every reader can parse them.
+GString pdfDateOf(const QDateTime& time) { return pdfDateAt(static_cast<std::time_t>(time.toSecsSinceEpoch())); }
 
 // A chain holding the file's bytes, or null when the file cannot be read or a piece was refused.
 std::unique_ptr<CEncoder> readFileInto(EmbeddedFiles& files, const QString& path) {
   const QFileInfo status(path);
   if (!status.exists()) return nullptr;
-  const GString created = localTime(status.birthTime().isValid() ? status.birthTime() : status.lastModified());
-  const GString modified = localTime(status.lastModified());
+  const GString created = pdfDateOf(status.birthTime().isValid() ? status.birthTime() : status.lastModified());
+  const GString modified = pdfDateOf(status.lastModified());
   std::unique_ptr<CEncoder> chain = files.newFileStream(status.size() & 0xFFFFFFFF, &created, &modified);
   if (!chain) return nullptr;
   QFile file(path);

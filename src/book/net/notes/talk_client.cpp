@@ -391,7 +391,9 @@ int CTalkClient::LoadFromXMLFile(const QString& path) {
     auto talk = std::make_unique<CTalk>(FindTalkClass(element.Attribute("classSq").value_or(QString())));
     talk->ReadXML(element);
     if (CTalk* local = FindTalk(talk->talkId)) {
-      if (!local->parent) QueueDelete(local->talkId);
+      // The server drops its copy only for a note the file changes: a note read back as it was (the side file of
+      // a web document, a file saved here) stays there as it is.
+      if (!local->parent && TalkRecord(*local) != TalkRecord(*talk)) QueueDelete(local->talkId);
       DestroyOne(local, false);
     }
     MapTalk(std::move(talk));
@@ -399,6 +401,16 @@ int CTalkClient::LoadFromXMLFile(const QString& path) {
   LinkReplies();
   RebuildTalkerList();
   return 0;
+}
+
+std::string CTalkClient::TalkRecord(const CTalk& talk) {
+  CXMLDoc xml;
+  const XmlNode document = xml.NewDocument(QStringLiteral("UTF-8"));
+  if (!document) return {};
+  const XmlNode root = document.SetDocumentElement(document.CreateElement("Talks"));
+  if (!root) return {};
+  talk.WriteXML(document, root);
+  return xml.GetXMLString();
 }
 
 //----- Validation

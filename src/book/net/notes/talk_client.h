@@ -116,7 +116,8 @@ class CTalkClient {
   int WriteTalkTree(const CTalk* talk, const XmlNode& document, const XmlNode& parent) const;
   // Merges a Talks document: -1 not XML, 0 notes of another document (nothing changes), 1 merged.
   int ParseTalksXML(std::string_view text);
-  // Imports an annotation file: -1 when it cannot be loaded, else 0.
+  // Imports an annotation file: -1 when it cannot be loaded, else 0. A note it replaces is deleted on the server at
+  // the next send only when the file changes it.
   int LoadFromXMLFile(const QString& path);
 
   //----- Validation
@@ -167,6 +168,8 @@ class CTalkClient {
   void ShowMessage(const QString& text) const;
   int ReadLoginReply(const std::string& reply, int noTalker);
   XmlNode BuildTalksDocument(CXMLDoc& xml) const;
+  // The note's element as the notes file holds it, to tell whether an import changes the note.
+  static std::string TalkRecord(const CTalk& talk);
 
   std::vector<std::unique_ptr<CTalkClass>> classes;
   std::vector<CTalk*> talks;

@@ -23,6 +23,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
+#include "book/core/notify/book_view.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -63,7 +64,7 @@ class AnnotationCommands : public ::testing::Test {
     CLayerAnnotation::Prompts prompts;
     prompts.ask = [this](QWidget*, const QString&, const QString& question) {
       asked_.push_back(question);
-      return true;
+      return answer_;
     };
     prompts.tell = [this](QWidget*, const QString& text) { told_.push_back(text); };
     prompts.exportPath = [this](QWidget*, const QString&, const QStringList&) { return exportTo_; };
@@ -87,6 +88,7 @@ class AnnotationCommands : public ::testing::Test {
   CLayerAnnotation* layer_ = nullptr;
   CVeltoAnnotManager* manager_ = nullptr;
   std::vector<QString> asked_, told_;
+  bool answer_ = true;
   QString exportTo_;
   QStringList importFrom_;
   QTemporaryDir folder_;
@@ -132,6 +134,27 @@ TEST_F(AnnotationCommands, DeleteAllAlsoTakesPagesNeverShownAndKeepsRedactionMar
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.contains("/Redact"));
+}
+
+TEST_F(AnnotationCommands, FlatteningDrawsAnnotationsIntoThePageOnlyWhenTheUserAgrees) {
+  const std::vector<std::string> before = subtypesOn(view_.book(), 1);
+  select(annot_type::kRectangle);
+  answer_ = false;
+  layer_->runCommand(annot_command::kFlattenSelected);
+  EXPECT_EQ(subtypesOn(view_.book(), 1), before);
+  EXPECT_FALSE(view_.book().IsModified());
+
+  answer_ = true;
+  layer_->runCommand(annot_command::kFlattenSelected);
+  EXPECT_EQ(subtypesOn(view_.book(), 1), (std::vector<std::string>{"Highlight", "FreeText"}));
+  EXPECT_EQ(first(annot_type::kRectangle), nullptr) << "the objects are read again from the page";
+  EXPECT_NE(first(annot_type::kHighlight), nullptr);
+  EXPECT_TRUE(view_.book().IsModified());
+
+  layer_->runCommand(annot_command::kFlattenAll);
+  EXPECT_TRUE(subtypesOn(view_.book(), 1).empty());
+  EXPECT_EQ(first(annot_type::kHighlight), nullptr);
+  EXPECT_EQ(asked_.size(), 3u);
 }
 
 TEST_F(AnnotationCommands, AnXfdfExportBringsTheAnnotationsBackAfterDeleteAll) {
@@ -197,7 +220,7 @@ class Announcements : public CLayerBase {
  public:
   Announcements() : CLayerBase(QStringLiteral("Announcements"), nullptr, nullptr) {}
   bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
-    if (code == BookNotification::kAnnotPropLineWidth && arg.object<QString>() != nullptr)
+    if (code == BookNotification::kShowAnnotFontSize && arg.object<QString>() != nullptr)
       sizes.push_back(*arg.object<QString>());
     if (code == BookNotification::kAnnotsChanged && arg.reason() == notify_reason::kPropertiesChanged) ++changes;
     return false;
@@ -246,6 +269,30 @@ TEST_F(AnnotationCommands, ThePropertyControlsAreEnabledForWhatTheSelectionHas) 
   EXPECT_FALSE(enabled(annot_property_control::kLineWidth));
   layer_->EmptySelection();
   EXPECT_FALSE(enabled(annot_property_control::kOpacity));
+}
+
+// Every tool answers its menu command and its button of the tool bar's annotation group, and is checked by the id
+// it carries while current (the redaction tool's differs from its command).
+TEST_F(AnnotationCommands, EachToolsCommandAndButtonMakeItCurrent) {
+  struct Case {
+    int command, button, toolId;
+  };
+  const Case cases[] = {{32936, 329, 32936}, {33187, 331, 33187}, {33294, 330, 33294}, {32942, 332, 32942},
+                        {32943, 335, 32943}, {32944, 336, 32944}, {33188, 333, 33188}, {33189, 334, 33189},
+                        {33295, 326, 33295}, {33352, 325, 33352}, {33357, 337, 33361}, {33376, 327, 33376},
+                        {33380, 328, 33380}};
+  for (const Case& c : cases) {
+    for (const int id : {c.command, c.button}) {
+      velto::platform::CommandUpdate before(id);
+      layer_->updateCommand(before);
+      EXPECT_TRUE(before.enableSet() && before.enabled()) << id;
+      layer_->runCommand(id);
+      EXPECT_EQ(static_cast<int>(view_.book().GetView()->GetCurrentTool()), c.toolId) << id;
+      velto::platform::CommandUpdate after(id);
+      layer_->updateCommand(after);
+      EXPECT_EQ(after.check(), velto::platform::CommandUpdate::Check::kChecked) << id;
+    }
+  }
 }
 
 TEST_F(AnnotationCommands, CodeElevenForAllWithReasonZeroIsConsumed) {

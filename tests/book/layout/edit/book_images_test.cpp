@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QImage>
 #include <cstdio>
+#include <regex>
 
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/attachments/embedded_files.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
@@ -112,6 +114,14 @@ TEST_F(BookImages, AttachmentsTakeTheFileNameAndPendingStreamsAnId) {
   ASSERT_NE(book().SaveAs(saved), 0);
   PDFDoc doc{GString(saved.toStdString())};
   ASSERT_EQ(doc.getCatalog()->getNumEmbeddedFiles(), 1);
+  // The file's times are PDF dates, "D:YYYYMMDDHHmmSS" with the zone, as the attachments pane and other readers parse.
+  EmbeddedFiles* files = book().GetEmbeddedFiles();
+  ASSERT_NE(files, nullptr);
+  for (const std::optional<GString>& date : {files->getCreationDate(0), files->getModDate(0)}) {
+    ASSERT_TRUE(date.has_value());
+    const std::string text(date->view());
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(D:\d{14}[-+]\d\d'\d\d')"))) << text;
+  }
   if (std::FILE* pipe = ::popen(("qpdf --check " + saved.toStdString() + " >/dev/null 2>&1").c_str(), "r")) {
     EXPECT_EQ(::pclose(pipe), 0);
   }

@@ -200,6 +200,7 @@ TEST_F(TalkTree, ImportReplacesWhateverTheStamps) {
   EXPECT_EQ(client.FindTalk("A")->GetContent("memo"), "older") << "the last element wins";
   EXPECT_EQ(client.uci, "file-uci");
   EXPECT_EQ(client.GetMappedCount(), 1);
+  EXPECT_EQ(client.PendingDeletes(), QStringList{"A"}) << "the server's old version goes before the new is pushed";
 }
 
 TEST(TalkClientState, LoginSettingsAndReset) {

@@ -156,6 +156,10 @@ TEST(TalksXml, ExportedFileImportsWithTheSameTree) {
   EXPECT_EQ(target.FindTalk("A")->GetContent("memo"), "first");
   EXPECT_EQ(target.FindTalk("A")->appearance->page, 3);
   EXPECT_EQ(target.FindTalk("A")->GetAppearanceXML(), a->GetAppearanceXML());
+  // Reading the same file again changes no note: nothing is to be deleted on the server.
+  EXPECT_EQ(target.LoadFromXMLFile(path), 0);
+  EXPECT_EQ(treeOf(target), treeOf(source));
+  EXPECT_TRUE(target.PendingDeletes().isEmpty());
   EXPECT_EQ(target.LoadFromXMLFile(dir.path() + "/missing.xml"), -1);
   EXPECT_EQ(source.SaveToXMLFile(dir.path() + "/no/such/folder/notes.xml"), 0);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "app/view/annotation_layer/annotation_commands.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/annotation.h"
 #include "book/net/notes/talk_client.h"
@@ -70,11 +71,11 @@ QRgb rgbOf(std::uint32_t colorRef) {
 }  // namespace
 
 void UpdateTalkServerButton(toolkit::CExtToolControlBar& bar, const CTalkClient* notes) {
-  int index = bar.FindButtonByCommand(kTalkServerButton);
+  int index = bar.FindButtonByCommand(annot_command::kTalkServer);
   if (notes != nullptr && notes->IsEnabled()) {
     // The button first: a command the bar's profile lacks leaves no stray separator.
-    if (index < 0 && bar.InsertButton(-1, kTalkServerButton, false)) {
-      index = bar.FindButtonByCommand(kTalkServerButton);
+    if (index < 0 && bar.InsertButton(-1, annot_command::kTalkServer, false)) {
+      index = bar.FindButtonByCommand(annot_command::kTalkServer);
       bar.InsertButton(index, 0);
       ++index;
     }

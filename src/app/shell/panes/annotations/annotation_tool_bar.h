@@ -13,8 +13,7 @@ class CExtToolControlBar;
 
 namespace velto::app {
 
-// The frame's tool-bar button of the talk server and its menu of talk commands.
-inline constexpr int kTalkServerButton = 33178;
+// The menu of talk commands that drops down from the frame's talk-server button.
 inline constexpr int kTalkServerMenu = 211;
 
 // Puts the talk-server button, after a separator, at the end of the bar while the document's notes have a server,

@@ -10,6 +10,7 @@
 #include "app/shell/panes/annotations/annotation_tool_bar.h"
 #include "app/shell/panes/annotations/annotation_view_ex.h"
 #include "app/shell/panes/side_panes/side_panes.h"
+#include "app/view/annotation_layer/annotation_commands.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk_client.h"
@@ -58,7 +59,7 @@ TEST(AnnotationPaneInFrame, TheTalkServerButtonFollowsTheNotesServer) {
   notes.docId = "doc";
   velto::app::UpdateTalkServerButton(bar, &notes);
   velto::app::UpdateTalkServerButton(bar, &notes);
-  const int at = bar.FindButtonByCommand(velto::app::kTalkServerButton);
+  const int at = bar.FindButtonByCommand(annot_command::kTalkServer);
   ASSERT_EQ(at, bar.GetButtonsCount() - 1);
   EXPECT_EQ(bar.GetButtonsCount(), static_cast<int>(before.size()) + 2);
   EXPECT_EQ(bar.GetButtonAt(at - 1)->GetCmdID(), 0);

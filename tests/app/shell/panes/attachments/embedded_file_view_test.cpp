@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -341,6 +342,9 @@ TEST_F(AttachmentsPane, AddedFilesAreEmbeddedAndSavedDeletedOnesGo) {
     if (text(i, 0) == "notes.txt") row = i;
   ASSERT_GE(row, 0);
   EXPECT_EQ(text(row, 3), "14 Byte");
+  // The file's time went in as a PDF date, which the list shows in its own form.
+  const QString modified = QFileInfo(added).lastModified().toString(QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(text(row, 2).startsWith(modified + u' ')) << text(row, 2).toStdString();
   EXPECT_EQ(contentOf(copyOf(row)), "embedded notes");
 
   const QString saved = elsewhere.filePath("saved.pdf");
