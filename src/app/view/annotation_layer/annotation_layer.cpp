@@ -118,8 +118,8 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
                      NotifyArg::object(QStringLiteral("%1 pt").arg(static_cast<int>(text.fontSize))));
     view->SendNotify(
         BookNotification::kShowAnnotFontName,
-        NotifyArg::object(text.fontName ? QString::fromLatin1(text.fontName->view().data(),
-                                                              static_cast<qsizetype>(text.fontName->view().size()))
+        NotifyArg::object(text.fontName ? QString::fromUtf8(text.fontName->view().data(),
+                                                            static_cast<qsizetype>(text.fontName->view().size()))
                                         : QString()));
   }
   if (a.HasLineStyle() || a.type == annot_type::kHighlight || a.type == annot_type::kUnderline ||

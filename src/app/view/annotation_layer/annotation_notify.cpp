@@ -373,7 +373,7 @@ void CLayerAnnotation::SetSelectedFontName(const QString* name) {
   CVeltoAnnotation* a = onlySelected();
   if (name == nullptr || a == nullptr || a->type != annot_type::kFreeText || manager() == nullptr) return;
   auto& text = static_cast<CVeltoFreeTextAnnot&>(*a);
-  const QByteArray bytes = name->toLatin1();
+  const QByteArray bytes = name->toUtf8();
   const GString font(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!text.fontName || text.fontName->view() != font.view()) text.SetFontName(&font);
   bool changed = false;

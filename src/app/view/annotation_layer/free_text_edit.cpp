@@ -60,7 +60,7 @@ FreeTextEntry readEntry(CPDFAnnotList& list, int i) {
   list.GetRect(i, e.rect.x1, e.rect.y1, e.rect.x2, e.rect.y2, true);
   e.rect = OrderedDRect(e.rect);
   if (const std::optional<GString> font = list.GetFontName(i)) {
-    e.fontName = QString::fromLatin1(font->view().data(), static_cast<qsizetype>(font->view().size()));
+    e.fontName = QString::fromUtf8(font->view().data(), static_cast<qsizetype>(font->view().size()));
   }
   return e;
 }

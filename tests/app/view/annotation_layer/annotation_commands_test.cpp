@@ -222,12 +222,37 @@ class Announcements : public CLayerBase {
   bool OnBookNotify(BookNotification code, const NotifyArg& arg) override {
     if (code == BookNotification::kShowAnnotFontSize && arg.object<QString>() != nullptr)
       sizes.push_back(*arg.object<QString>());
+    if (code == BookNotification::kShowAnnotFontName && arg.object<QString>() != nullptr)
+      fonts.push_back(*arg.object<QString>());
     if (code == BookNotification::kAnnotsChanged && arg.reason() == notify_reason::kPropertiesChanged) ++changes;
     return false;
   }
   std::vector<QString> sizes;
+  std::vector<QString> fonts;
   int changes = 0;
 };
+
+// A face named outside Latin-1 reaches the document and comes back to the font box whole.
+TEST_F(AnnotationCommands, AFontNameOutsideLatinOneIsWrittenAndShownWhole) {
+  auto log = std::make_unique<Announcements>();
+  Announcements* heard = log.get();
+  view_.view().appendLayer(std::move(log));
+  select(annot_type::kFreeText);
+  const QString face = QStringLiteral("나눔고딕");
+  view_.book().GetView()->SendNotify(BookNotification::kSetAnnotFontName, NotifyArg::object(face));
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const ScopedPageSelection selected(&list, 1);
+  const auto written =
+      list.GetFontName(list.FindByObjNum(static_cast<int>(first(annot_type::kFreeText)->objectNumber)));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(QString::fromUtf8(written->view().data(), static_cast<qsizetype>(written->view().size())), face);
+  layer_->EmptySelection();
+  view_.book().GetView()->SendNotify(
+      BookNotification::kAnnotsChanged,
+      NotifyArg::packed(notify_reason::kSelectAndShow, manager_->IndexOf(first(annot_type::kFreeText))));
+  ASSERT_FALSE(heard->fonts.empty());
+  EXPECT_EQ(heard->fonts.back(), face);
+}
 
 TEST_F(AnnotationCommands, TheSameFontSizeAnnouncesNothingAndANewOneIsWrittenAndAnnounced) {
   auto log = std::make_unique<Announcements>();

@@ -34,9 +34,6 @@ namespace {
 constexpr int kTalkIdRole = Qt::UserRole + 1;
 constexpr int kAnnotationRole = Qt::UserRole + 2;
 
-// Code 11's reason for a style kept as the default of its kind.
-constexpr std::uint32_t kStyleSaved = 0x400000;
-
 // The tool palette: buttons of 30 pixels, 38 apart, under the label.
 constexpr int kToolSize = 30;
 constexpr int kToolPitch = 38;
@@ -485,7 +482,7 @@ void CAnnotationViewEx::OnAnnotsChanged(const NotifyArg& arg) {
       if (a != nullptr && a->type == annot_type::kFileAttachment)
         PostToPage(BookNotification::kAttachmentsChanged, NotifyArg::packed(reason, index));
       break;
-    case kStyleSaved:
+    case notify_reason::kStyleSaved:
       if (a != nullptr) TintToolIcon(*a, nullptr, profileName());
       break;
     case notify_reason::kLoadingState:
