@@ -26,8 +26,12 @@ CVeltoAnnotation* createFromTalk(CTalk& talk, CVeltoAnnotManager& manager, CPDFA
   made->SetName(talk.talkId);
   if (talk.appearance && talk.appearance->page > 0) made->page = talk.appearance->page;
   CVeltoAnnotation* object = made.get();
-  manager.Add(std::move(made));
-  list.AddAnnotation(*object, 0, 0);
+  const int index = manager.Add(std::move(made));
+  if (list.AddAnnotation(*object, 0, 0) == 0) {
+    // No entry could be made (a page the document lacks): keep no object that nothing would save.
+    manager.Delete(index, false);
+    return nullptr;
+  }
   ++count;
   talk.objectNumber = static_cast<int>(object->objectNumber);
   return object;

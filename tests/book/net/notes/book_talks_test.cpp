@@ -181,4 +181,15 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   EXPECT_EQ(manager.GetAt(2)->page, 2);
   EXPECT_GT(manager.GetAt(2)->objectNumber, 0u);
   EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 4);
+
+  // A note for a page the document lacks gets no entry, so no object stays behind for it.
+  const std::string astray =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Talks><Identity><docId/><uci/></Identity>"
+      "<Talk talkId=\"FOURTH\" upperTalkId=\"\" classSq=\"\" tstamp=\"20200101000000000\">"
+      "<appearance page=\"9\">" +
+      appearance(9) + "</appearance></Talk></Talks>";
+  ASSERT_TRUE(booktest::writeFile(notes, astray));
+  EXPECT_EQ(book->ImportAnnotationsXML(&notes), 0);
+  EXPECT_EQ(manager.GetCount(), 3);
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 4);
 }
