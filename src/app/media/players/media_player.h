@@ -28,7 +28,7 @@ class IMediaPlayer {
   // Moves the control when the rectangle changed.
   virtual void Move(QRect rect) = 0;
   // Whether the link layer draws the clip into the page itself (key -1: any).
-  virtual bool IsInPage(int key) { return false; }
+  virtual bool IsInPage(int /*key*/) { return false; }
   // Shows or hides; hiding with keepLoaded false also unloads the media.
   virtual void Show(bool show, bool keepLoaded) = 0;
   // The current position in seconds.
@@ -39,9 +39,9 @@ class IMediaPlayer {
   virtual void Pause() = 0;
   virtual bool IsVisible() = 0;
   // A right click at a screen point; true when the player handled it.
-  virtual bool OnContextMenu(int x, int y) { return false; }
+  virtual bool OnContextMenu(int /*x*/, int /*y*/) { return false; }
   // Draws the current frame with the painter's origin at the clip's top-left corner.
-  virtual void DrawFrame(QPainter& painter) {}
+  virtual void DrawFrame(QPainter& /*painter*/) {}
 
   MediaRendition* clip() const { return clip_; }
   // The window that frames the control when the clip floats or fills the screen; null otherwise.
