@@ -21,6 +21,3 @@ IMediaPlayer* CreateMediaSWFPlayer(MediaRendition*, PageWindow* owner, const QRe
 IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
   return fail(owner, "Failed to create HTML Player Viewer");
 }
-IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  return fail(owner, "Failed to create Animation Player Viewer");
-}
