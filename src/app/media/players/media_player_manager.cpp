@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "app/media/players/animation/media_animation_player.h"
 #include "app/media/players/media_factories.h"
 #include "app/media/players/media_swf_player.h"
 #include "app/media/players/media_wm_player.h"

@@ -21,10 +21,10 @@
 #include "app/media/players/animation/gif_frame_delays.h"
 #include "app/media/players/animation/media_animation_player.h"
 #include "app/media/players/media_dialog.h"
-#include "app/media/players/media_factories.h"
 #include "app/media/players/media_player_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "engine/annot/media/media_rendition.h"
+#include "media_test_window.h"
 #include "platform/command/command_router.h"
 #include "support/message_box_answer.h"
 
@@ -58,35 +58,9 @@ class TestClock : public FrameClock {
   std::optional<int> armed_;
 };
 
-// A page window that only records what it is told.
-class RecordingWindow : public PageWindow {
+// A page window that records every notification posted to it, as it is posted.
+class RecordingWindow : public mediatest::MediaTestWindow {
  public:
-  RecordingWindow() { widget_.resize(400, 300); }
-  QWidget* widget() override { return &widget_; }
-  CPDFBook* book() const override { return nullptr; }
-  CLayerBase* findLayer(const QString&) const override { return nullptr; }
-  QSize clientSize() const override { return widget_.size(); }
-  QPoint scrollPosition() const override { return {}; }
-  qreal pixelRatio() const override { return 1; }
-  QPoint clientToGlobal(QPoint client) const override { return widget_.mapToGlobal(client); }
-  QPoint globalToClient(QPoint global) const override { return widget_.mapFromGlobal(global); }
-  void invalidateAll() override {}
-  void invalidateClient(const QRect&) override {}
-  void presentAreas(const QImage&, const std::vector<QRect>&) override {}
-  void captureMouse() override {}
-  void releaseMouseCapture() override {}
-  bool hasMouseCapture() const override { return false; }
-  void giveFocus() override {}
-  void showCursor(const QCursor&) override {}
-  void startWindowTimer(int, int) override {}
-  void stopWindowTimer(int) override {}
-  void showToolTip(QPoint, const QString&) override {}
-  void postCommand(int) override {}
-  bool sendCommand(int) override { return false; }
-  std::int64_t sendNotify(BookNotification code, const NotifyArg& arg) override {
-    postNotify(code, arg);
-    return 0;
-  }
   void postNotify(BookNotification code, NotifyArg arg) override {
     const MediaRendition* const* clip = arg.object<MediaRendition*>();
     posted.emplace_back(code, clip ? *clip : nullptr);
@@ -97,9 +71,6 @@ class RecordingWindow : public PageWindow {
   }
 
   std::vector<std::pair<BookNotification, const MediaRendition*>> posted;
-
- private:
-  QWidget widget_;
 };
 
 QImage Solid(QColor colour, QSize size = {20, 20}) {

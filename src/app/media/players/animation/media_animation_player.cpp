@@ -6,7 +6,6 @@
 
 #include "app/media/players/animation/animation_player.h"
 #include "app/media/players/media_dialog.h"
-#include "app/media/players/media_factories.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/media/action_media.h"
 #include "engine/annot/media/media_rendition.h"

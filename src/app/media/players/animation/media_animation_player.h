@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/media/players/animation/animation_player.h"
 #include "app/media/players/animation/frame_clock.h"
+#include "app/media/players/media_dialog.h"
 #include "app/media/players/media_player.h"
-
-class CAnimationPlayer;
 
 // Plays an image-sequence clip: an animated or still image, or an unpacked slide-show or animation package. A
 // floating or full-screen clip shows its window in a `CMediaDlg`; an in-page clip keeps the window hidden and is
@@ -56,3 +56,6 @@ class MediaAnimationPlayer : public IMediaPlayer {
   // Whether the last hide stopped a playing clip, which the next show resumes.
   bool pausedByHide_ = false;
 };
+
+// Makes the player and its window, or says "Failed to create Animation Player Viewer" over the owner and answers null.
+IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);
