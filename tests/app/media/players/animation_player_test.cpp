@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <optional>
@@ -505,6 +506,14 @@ TEST(AnimationPlayer, AFloatingClipPlaysInItsOwnFrameWhichGoesWithThePlayer) {
   played.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(frame.isNull());
+
+  // Over the whole screen, the window fills its frame.
+  MediaRendition whole = Clip(kZipAnimation, dir.path(), 1);
+  Played full(whole, owner);
+  ASSERT_NE(full.player->frame(), nullptr);
+  EXPECT_TRUE(full.player->frame()->isFullScreenFrame());
+  EXPECT_EQ(full.player->window()->size(), owner.widget()->screen()->geometry().size());
+  EXPECT_TRUE(full.player->IsPlaying());
 }
 
 TEST(AnimationPlayer, AnEmbeddedClipIsDrawnIntoThePageAndAPauseSurvivesRepaints) {
