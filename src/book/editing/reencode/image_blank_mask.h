@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "book/annots/geometry/quad.h"
+#include "engine/core/geometry/rect.h"
+
+// The pixels of an image that are to be blanked: those under erase areas given in the image's unit square ((0, 0)
+// its lower-left corner), and, when a visible part is given, those outside it beyond a margin of about a pixel.
+// Built once per image, then asked row by row; rows are numbered from the top.
+class ImageBlankMask {
+ public:
+  // Columns [begin, end) of a row.
+  struct Span {
+    int begin = 0, end = 0;
+  };
+
+  // visibleBox: the part of the unit square that some drawing showed, or null to blank under the areas only.
+  ImageBlankMask(int width, int height, std::span<const TQuad> eraseHits, const DRect* visibleBox);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Nothing is blanked anywhere.
+  bool empty() const { return empty_; }
+  // The blank columns of row y, sorted and disjoint; none outside the image.
+  std::span<const Span> rowSpans(int y) const;
+
+  // Sets the samples of the blank pixels of row y, unpacked one byte a sample, comps samples a pixel, to value.
+  void blankUnpackedRow(int y, std::span<std::uint8_t> row, int comps, std::uint8_t value) const;
+  // Clears to 0 exactly the bits of the blank pixels of row y, packed as stored: comps samples of bits bits a pixel,
+  // the first sample in the high bits of the first byte.
+  void blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits) const;
+
+ private:
+  void addSpan(int y, int begin, int end);
+  void addHit(const TQuad& hit);
+  void addOutside(const DRect& visible);
+
+  int width_, height_;
+  bool empty_ = true;
+  std::vector<std::vector<Span>> rows_;
+};
