@@ -23,17 +23,20 @@
 
 namespace {
 
-// Wraps the page's content in a clip of its crop box with the areas cut out: under the nonzero rule the reversed
-// union makes holes, so what stays under the areas (partly covered paths, images) is no longer painted. False with
-// the page as it was.
-bool addClipHole(XDocEdit& edit, XVeltoWriter& writer, const Page& page, int pageNum, Ref ref, const TPath& areas) {
+// Wraps the page's content in a clip of its crop box with the areas cut out: under the nonzero rule a reversed area
+// makes a hole, so what stays under the areas (partly covered paths, images) is no longer painted. Areas given one
+// by one are cut out by clips in turn, which intersect. False with the page as it was.
+bool addClipHole(XDocEdit& edit, XVeltoWriter& writer, const Page& page, int pageNum, Ref ref,
+                 const std::vector<TPath>& areas) {
   const PDFRectangle& crop = page.getCropBox();
   TPath box;
   box.AddRect(crop.x1, crop.y1, crop.x2, crop.y2);
   GString clip("q\n");
-  writePathOperators(clip, box, false);
-  writePathOperators(clip, areas, true);
-  clip.append("W n\n");
+  for (const TPath& area : areas) {
+    writePathOperators(clip, box, false);
+    writePathOperators(clip, area, true);
+    clip.append("W n\n");
+  }
   XEditObj* object = writer.getObject(ref.num, ref.gen);
   if (!object || !object->currentValue().isDict()) return false;
   Object dict = copyDict(object->currentValue());
@@ -92,8 +95,7 @@ int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool wit
   // with the erased words still in the file.
   bool ok = result == XObjScanOutputDev::PageResult::Rewritten && !device.failed();
   if (ok && withClipHole) {
-    const std::unique_ptr<TPath> areas = quadsToPath(quads);
-    ok = areas && addClipHole(*context_, *writer_, *target, page, ref, *areas);
+    ok = addClipHole(*context_, *writer_, *target, page, ref, quadsToPaths(quads));
   }
   // Only the pixels under the areas go: an image may be shown whole elsewhere.
   if (ok && !skipImages) ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo);
