@@ -88,6 +88,7 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
   if (child->usesInheritedText && !parent.fontName.empty() && child->inherited.font) {
     // The form shows the font it inherits: the parent's output must select it before the form is drawn.
     if (XObjScanUsage* usage = fonts_.lookup(child->inherited.font->getID().num)) ++usage->useCount;
+    noteName("Font", parent.fontName.view());
     out().putName(parent.fontName.view());
     out().putChar(' ');
     writeContentNumber(out(), child->inherited.fontSize);

@@ -88,6 +88,7 @@ void XObjScanOutputDev::recordImageUse(GfxState* state, GfxImageXObject& image) 
 }
 
 void XObjScanOutputDev::writeDo(const GString& name) {
+  noteName("XObject", name.view());
   out().putName(name.view());
   out().putString(" Do\n");
 }

@@ -183,7 +183,26 @@ void XObjScanOutputDev::operatorHook(GfxState* state, std::string_view op, std::
   writeVerbatim(op, args);
 }
 
+void XObjScanOutputDev::noteName(std::string_view category, std::string_view name) {
+  if (options_.pruneUnnamedResources) scope().named[std::string(category)].insert(std::string(name));
+}
+
+// The resources an operator copied into the output names.
+void XObjScanOutputDev::noteNamesOf(std::string_view op, std::span<const Object> args) {
+  if (!options_.pruneUnnamedResources || args.empty()) return;
+  if (op == "gs" && args[0].isName()) {
+    noteName("ExtGState", args[0].getName());
+  } else if (op == "sh" && args[0].isName()) {
+    noteName("Shading", args[0].getName());
+  } else if ((op == "scn" || op == "SCN") && args.back().isName()) {
+    noteName("Pattern", args.back().getName());
+  } else if ((op == "BDC" || op == "DP") && args.size() == 2 && args[1].isName()) {
+    noteName("Properties", args[1].getName());
+  }
+}
+
 void XObjScanOutputDev::writeVerbatim(std::string_view op, std::span<const Object> args) {
+  noteNamesOf(op, args);
   XBuffer& buffer = out();
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) buffer.putChar(' ');

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ class XObjScanOutputDev : public OutputDev {
     bool pruneAnnots = false;
     // ActualText spans that lost glyphs, or wrote none, become comments, so that removed words cannot be read back.
     bool neutraliseActualText = false;
+    // Resource entries (fonts, XObjects, patterns, shadings, graphics states, property lists) that the new content
+    // does not name are dropped, whatever their use elsewhere; no object is deleted.
+    bool pruneUnnamedResources = false;
   };
 
   // What became of the last page.
@@ -127,6 +132,8 @@ class XObjScanOutputDev : public OutputDev {
     GString inheritedFontName;
     // Property lists named by ActualText spans that were made comments, and by sections that were written.
     std::vector<std::string> droppedProperties, keptProperties;
+    // The resource names the output uses, by resource category ("Font", "XObject" and so on).
+    std::map<std::string, std::set<std::string>, std::less<>> named;
     // What the parent had when this form began: the interpreter brackets a form in its own save.
     std::size_t saveDepth = 0;
     bool inText = false, btWritten = false, textMatrixPending = false, clipPending = false;
@@ -194,6 +201,8 @@ class XObjScanOutputDev : public OutputDev {
   bool writePath(GfxState* state, PathUse use, bool skipLoneMoves);
   bool paint(GfxState* state, PathUse use, bool skipLoneMoves, std::string_view op);
   void writeVerbatim(std::string_view op, std::span<const Object> args);
+  void noteName(std::string_view category, std::string_view name);
+  void noteNamesOf(std::string_view op, std::span<const Object> args);
   SectionKind classifySection(std::span<const Object> args, std::string& propertyName) const;
 
   // Text.

@@ -53,6 +53,27 @@ void collectInto(XObjScanUsageTable& xobjects, XObjScanUsageTable& fonts, XRef* 
   }
 }
 
+// Drops every entry of the named categories that the output does not name; the number dropped.
+int pruneUnnamed(Object& resources, const std::map<std::string, std::set<std::string>, std::less<>>& named) {
+  int changes = 0;
+  for (const std::string_view category : {"Font", "XObject", "Pattern", "Shading", "ExtGState", "Properties"}) {
+    Object entries = resources.dictLookup(category);
+    if (!entries.isDict()) continue;
+    entries = copyDict(entries);
+    const auto used = named.find(category);
+    int changed = 0;
+    for (int i = entries.dictGetLength() - 1; i >= 0; --i) {
+      const std::string key(entries.dictGetKey(i));
+      if (used != named.end() && used->second.count(key)) continue;
+      entries.getDict()->remove(key);
+      ++changed;
+    }
+    if (changed > 0) resources.getDict()->set(category, std::move(entries));
+    changes += changed;
+  }
+  return changes;
+}
+
 bool namedIn(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -85,7 +106,8 @@ int XObjScanOutputDev::pruneResources(Object& contentDict, const Object& effecti
   Object resources = contentDict.dictLookup("Resources");
   if (!resources.isDict()) {
     // Content that inherits its resources gets a private copy of them only when it needs one.
-    const bool needed = !current.newForms.empty() || !current.droppedProperties.empty();
+    const bool needed =
+        !current.newForms.empty() || !current.droppedProperties.empty() || options_.pruneUnnamedResources;
     const Object inherited = effective.fetch(xref);
     if (!needed) return 0;
     resources = inherited.isDict() ? inherited : Object::dict(xref);
@@ -118,6 +140,7 @@ int XObjScanOutputDev::pruneResources(Object& contentDict, const Object& effecti
   };
   pruneTable("Font", fonts_, false);
   pruneTable("XObject", xobjects_, true);
+  if (options_.pruneUnnamedResources) changes += pruneUnnamed(resources, current.named);
 
   // Property lists whose ActualText was made a comment go too, unless a kept section still names them.
   Object properties = resources.dictLookup("Properties");

@@ -79,6 +79,7 @@ void XObjScanOutputDev::writeTextStateFor(GfxState* state) {
   if (written.font == font && written.fontSize == state->getFontSize()) return;
   if (!current.fontName.empty()) {
     if (XObjScanUsage* usage = fonts_.lookup(font->getID().num)) ++usage->useCount;
+    noteName("Font", current.fontName.view());
     buffer.putName(current.fontName.view());
     buffer.putChar(' ');
     writeContentNumber(buffer, state->getFontSize());
