@@ -8,7 +8,6 @@
 #include "book/annots/geometry/path.h"
 #include "book/annots/list/annot_list.h"
 #include "book/editing/areas/area_geometry.h"
-#include "book/editing/areas/resource_names.h"
 #include "book/editing/areas/rewrite_job.h"
 #include "book/editing/reencode/image_reencode.h"
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
@@ -187,12 +186,12 @@ int prunePages(XDocEditSession& session, const std::function<void(XObjScanOutput
   options.pruneAnnots = true;
   // Words outside the areas must not travel as the replacement text of a span either.
   options.neutraliseActualText = true;
+  // Only what the new content names goes along; what nothing reaches any more the compacted copy leaves out.
+  options.pruneUnnamedResources = true;
   XObjScanOutputDev device(*context, *writer, xobjects, fonts, options);
   install(device);
   for (int p = 1; p <= catalog->getNumPages(); ++p) {
     if (device.rewritePage(p) != XObjScanOutputDev::PageResult::Rewritten) return 0;
-    Page* page = catalog->getPage(p);
-    if (page) pruneUnnamedResources(*writer, doc->getXRef(), *page, catalog->getPageRef(p));
   }
   if (device.failed()) return 0;
   // The document is a private copy: a failure discards it whole, so nothing needs putting back.
