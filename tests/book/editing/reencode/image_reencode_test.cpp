@@ -113,6 +113,9 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
   auto smoothInk = samples(4, [](int, int, int c) { return 30 + 40 * c; });
   auto nibbles = samples(1, [](int x, int y, int) { return (x + y) % 15; });
   auto bits = samples(1, [](int x, int y, int) { return (x + y) % 2; });
+  auto colourBits = samples(3, [](int x, int, int c) { return (x + c) % 2; });
+  std::vector<std::uint8_t> wholeColourBits;
+  for (std::uint8_t v : colourBits) wholeColourBits.push_back(static_cast<std::uint8_t>(v * 255));
   struct Case {
     const char* what;
     std::string entries, data;
@@ -135,6 +138,10 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
        scaledNibbles, 255, 0, "FlateDecode"},
       {"1-bit grey", "/ColorSpace /DeviceGray /BitsPerComponent 1", bytesOf(pack(bits, 10, 1)), 1, bits, 1, 0,
        "CCITTFaxDecode"},
+      {"1-bit RGB, scaled to 8 bits", "/ColorSpace /DeviceRGB /BitsPerComponent 1", bytesOf(pack(colourBits, 30, 1)), 3,
+       wholeColourBits, 255, 0, "FlateDecode"},
+      {"grey under an inverting Decode", "/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]", bytesOf(gray), 1,
+       gray, 0, 0, "FlateDecode"},
   };
   std::vector<Image> images;
   for (const Case& c : cases) images.push_back({c.entries, c.data});
