@@ -263,7 +263,11 @@ TEST_F(ReencodeTest, RowsTheDataLacksAreWrittenBlank) {
 }
 
 TEST_F(ReencodeTest, WhatCannotBeReadStaysAsItWas) {
-  open({{"/ColorSpace /DeviceGray /BitsPerComponent 8", std::string(100, 'x')}});
+  open({{"/ColorSpace /DeviceGray /BitsPerComponent 8", std::string(100, 'x')}},
+       {{"/Type /XObject /Subtype /Image /Width 100000 /Height 100000 /ColorSpace /DeviceGray /BitsPerComponent 8",
+         "xx"}});
+  // Ten thousand million samples from two bytes are refused rather than written out blank.
+  EXPECT_EQ(reencode(5, {kRightHalf}), ReencodeResult::Failed);
   ImageReencodeSource source;
   source.ref = Ref{4, 0};
   source.eraseHits = std::span(&kRightHalf, 1);
