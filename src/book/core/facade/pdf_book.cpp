@@ -464,6 +464,8 @@ void CPDFBook::CloseDocument() {
   state_->displayTitle.clear();
   state_->navigation.ForgetDocument();
   state_->modified = 0;
+  FreeCropPaths();
+  FreeCropData();
   state_->articleBead.reset();
   state_->articleBeadKey = 0;
   state_->pageCount = 0;

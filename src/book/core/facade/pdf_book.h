@@ -24,6 +24,8 @@
 #include "book/core/notify/book_view.h"
 #include "book/layout/coords/page_point.h"
 #include "book/net/open_options.h"
+#include "engine/core/geometry/point.h"
+#include "engine/core/geometry/rect.h"
 
 // One open book, holding at most one document: what a page window, a pane or a command talks to (GUI thread; the
 // locks are BookContext's). Each group is answered by the duty named beside it, whose header holds the details.
@@ -301,6 +303,23 @@ class CPDFBook final : public BookPages, public BookFileNames {
   bool SaveCopyTo(const QString& target);
   // The page whose object has the number, or 0.
   int FindPageByObjNum(int number);
+  // Erases what lies in the rectangles (page space) from the page's content; contentOnly (text crops, retyping)
+  // keeps images whole and adds no clip. Above 0 when the page changed.
+  int ClipPageToRects(int page, std::span<const DRect> rects, bool contentOnly);
+  // Erases what lies inside the closed outline through the points (more than three, page space).
+  int ClipPageToPolygon(int page, std::span<const DPoint> points);
+  // Writes what lies in the areas of the page as a new one-page file at target; the open document does not change.
+  int RedactPages(int page, std::span<const DRect> rects, const QString& target);
+  int RedactPages(int page, std::span<const TPath> paths, const QString& target);
+  //----- The page-edit tool's selection and picked text run, owned by the book until replaced or freed
+  void SetCropSelection(std::unique_ptr<CropSelection> selection);
+  // Null when there is none.
+  const CropSelection* GetCropSelection() const;
+  void FreeCropPaths();
+  void SetPickedTextRun(std::unique_ptr<TextRunInfo> run);
+  // Null when there is none.
+  const TextRunInfo* GetPickedTextRun() const;
+  void FreeCropData();
   //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
   CPDFAnnotList* GetAnnotList() const;
   // The form fields (CPDFFormFields): made with the book; the field tree is read at open and freed at close.

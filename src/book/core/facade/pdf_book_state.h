@@ -28,6 +28,8 @@
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/edit/crop_selection.h"
+#include "book/layout/edit/text_run_info.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/layout/geometry/book_geometry.h"
 #include "book/layout/geometry/book_layout.h"
@@ -185,6 +187,8 @@ struct CPDFBook::State {
   // success the book is refreshed (when refresh is set) with the personal bookmarks kept on their pages. The
   // operation's result, 0 without an edit context.
   int RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh);
+  // An erase on the page through RunPageEdit; when it changed the page, the caches made from it are dropped.
+  int RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation);
   // The refresh after the page structure changed; tagPages: the page object of every personal bookmark before the
   // change, in their order, or null to keep them on their page numbers.
   int RefreshAfterPageChange(const std::vector<Ref>* tagPages);
@@ -273,6 +277,9 @@ struct CPDFBook::State {
   std::unique_ptr<OutlineEditor> outlineEditor;
   std::unique_ptr<EmbeddedFiles> embeddedFiles;
   std::unique_ptr<Articles> articles;
+  // What the page-edit tool selected and picked, until replaced, freed or the document closes.
+  std::unique_ptr<CropSelection> cropSelection;
+  std::unique_ptr<TextRunInfo> pickedRun;
 
   //----- Page layout
   BookLayout layout;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/gstring.h"
+#include "engine/core/geometry/point.h"
+#include "engine/core/geometry/rect.h"
 
 class PDFDoc;
+class TPath;
+class TQuad;
 class XDocEdit;
 class XVeltoWriter;
 
@@ -65,6 +70,29 @@ class XDocEditSession {
   // The pages of another file after page position (0: first); all of them, or the (first, last) pairs given. 1,
   // or 0 with the document's pages as they were.
   int importPages(const GString& fileName, int position, const std::vector<int>* ranges);
+
+  // Erasing areas of a page (areas/erase_areas.cpp), in the page's default user space. The content under the areas
+  // leaves the page's content streams; with addClipHole whatever stays there is clipped away, and unless skipImages
+  // the covered pixels of the images hit are blanked. 1, or 0 with the page as it was.
+  int eraseRects(std::span<const DRect> rects, int page, bool addClipHole, bool skipImages);
+  // Quadrilaterals from groups of four points (upper left, upper right, lower left, lower right); a fifth to
+  // seventh point is left over. Needs more than three points.
+  int eraseQuads(std::span<const DPoint> points, int page);
+  // The inside of the closed outline through the points. Needs more than three points.
+  int eraseOutline(std::span<const DPoint> points, int page);
+  int eraseAreas(int page, std::span<const TQuad> quads, bool addClipHole, bool skipImages);
+
+  // Exporting areas of a page (areas/export_areas.cpp): a new one-page file at target showing only what lies in
+  // the areas, grown by margin when the page is cropped. 1, or 0 with an existing target as it was.
+  int exportPageAreas(int page, std::span<const DRect> rects, const GString& target, double margin);
+  int exportPageAreas(int page, std::span<const TPath> paths, const GString& target, double margin);
+  // Crops page 1 of the record's document to the areas' bounds and clips its content to the areas. 1, or 0.
+  int clipPageToRects(std::span<const DRect> rects, double margin);
+  int clipPageToPaths(std::span<const TPath> paths, double margin);
+  // Rewrites every page of the record's document keeping only what lies in the areas, and drops the resources
+  // that no page names any more. 1, or 0 with the pages as they were.
+  int pruneDocumentContent(std::span<const DRect> rects);
+  int pruneDocumentContent(std::span<const TPath> paths);
 
  private:
   PDFDoc* doc_ = nullptr;

@@ -32,8 +32,9 @@ class OutputDev {
   using Matrix = std::array<double, 6>;
   using BBox = std::array<double, 4>;
 
-  // What isRectVisible is asked about.
-  enum class RectKind : int { Fill = 0, Stroke = 1, Image = 2, Form = 4, Annotation = 5 };
+  // What isRectVisible is asked about. The interpreter never asks about a Glyph: a device that culls text itself
+  // asks its own test so.
+  enum class RectKind : int { Fill = 0, Stroke = 1, Image = 2, Glyph = 3, Form = 4, Annotation = 5 };
   // What beginForm and endForm bracket.
   enum class FormKind : int { XObject = 0, AppearanceOrSoftMask = 1 };
 

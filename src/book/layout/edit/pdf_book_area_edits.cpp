@@ -1,0 +1,67 @@
+// The book's area edits: erasing what lies under areas of a page, writing areas of a page as a file of their own,
+// and the page-edit tool's selection and picked text run that they start from.
+#include <mutex>
+#include <vector>
+
+#include "book/core/document/my_pdf.h"
+#include "book/core/environment/text_helpers.h"
+#include "book/core/facade/pdf_book_state.h"
+#include "book/editing/session/doc_edit_session.h"
+
+namespace {
+
+GString utf8Path(const QString& path) { return GString(CStringToUtf8(path)); }
+
+}  // namespace
+
+int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation) {
+  const int result = RunPageEdit(operation, false);
+  if (result <= 0) return result;
+  {
+    std::lock_guard lock(bookLock);
+    modified = 1;
+    pdf->ResetPageLinkCache();
+    if (textEngine) textEngine->FlushCache();
+    // The page's images and its thumbnail show the content as it was.
+    pageImages->RemoveAll();
+    printImages->RemoveAll();
+  }
+  book.PurgePageImages(page, false, 0, 0, 0, 0);
+  return result;
+}
+
+int CPDFBook::ClipPageToRects(int page, std::span<const DRect> rects, bool contentOnly) {
+  const std::vector<DRect> areas(rects.begin(), rects.end());
+  return state_->RunAreaErase(page,
+                              [&](XDocEditSession& s) { return s.eraseRects(areas, page, !contentOnly, contentOnly); });
+}
+
+int CPDFBook::ClipPageToPolygon(int page, std::span<const DPoint> points) {
+  return state_->RunAreaErase(page, [&](XDocEditSession& s) { return s.eraseOutline(points, page); });
+}
+
+int CPDFBook::RedactPages(int page, std::span<const DRect> rects, const QString& target) {
+  if (target.isEmpty()) return 0;
+  const GString name = utf8Path(target);
+  return state_->RunPageEdit([&](XDocEditSession& s) { return s.exportPageAreas(page, rects, name, 0.0); }, false);
+}
+
+int CPDFBook::RedactPages(int page, std::span<const TPath> paths, const QString& target) {
+  if (target.isEmpty()) return 0;
+  const GString name = utf8Path(target);
+  return state_->RunPageEdit([&](XDocEditSession& s) { return s.exportPageAreas(page, paths, name, 0.0); }, false);
+}
+
+void CPDFBook::SetCropSelection(std::unique_ptr<CropSelection> selection) {
+  state_->cropSelection = std::move(selection);
+}
+
+const CropSelection* CPDFBook::GetCropSelection() const { return state_->cropSelection.get(); }
+
+void CPDFBook::FreeCropPaths() { state_->cropSelection.reset(); }
+
+void CPDFBook::SetPickedTextRun(std::unique_ptr<TextRunInfo> run) { state_->pickedRun = std::move(run); }
+
+const TextRunInfo* CPDFBook::GetPickedTextRun() const { return state_->pickedRun.get(); }
+
+void CPDFBook::FreeCropData() { state_->pickedRun.reset(); }
