@@ -87,6 +87,8 @@ class XObjScanOutputDev : public OutputDev {
   bool interpretType3Chars() override { return false; }
   bool needNonText() override { return true; }
   bool needCharCount() override { return false; }
+  // Content that a layer hides is rewritten like any other, so that what other layer states show survives.
+  bool showsAllOptionalContent() override { return true; }
   bool wantsOperatorHook() override { return true; }
 
   void startPage(int pageNum, GfxState* state) override;

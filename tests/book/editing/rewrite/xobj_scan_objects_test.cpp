@@ -186,4 +186,33 @@ TEST(XObjScanObjectsTest, DropsWhatTheNewContentDoesNotNameWhenAsked) {
   EXPECT_FALSE(rewritetest::hasKey(kept.dictLookup("Font"), "F2"));
 }
 
+TEST(XObjScanObjectsTest, KeepsContentThatALayerHidesWithItsMarks) {
+  PdfBuilder pdf;
+  // Layer 9 is off: its section, its image and its form are hidden when the page is shown.
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [9 0 R] /D << /OFF [9 0 R] >> >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+             "R >> /Properties << /L1 9 0 R >> /XObject << /Im1 10 0 R /X1 11 0 R >> >> >>");
+  pdf.stream(4, "", "/OC /L1 BDC 0 0 10 10 re f BT /F1 10 Tf 50 50 Td (A) Tj ET EMC /Im1 Do /X1 Do");
+  pdf.object(5, rewritetest::simpleFont());
+  pdf.object(9, "<< /Type /OCG /Name (Hidden) >>");
+  pdf.stream(10,
+             "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /OC 9 0 R",
+             "a");
+  pdf.stream(11, "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /OC 9 0 R", "0 0 5 5 re f");
+  pdf.xrefTable(1);
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(pdf.bytes()));
+  ASSERT_EQ(fixture.rewrite({rectQuad(150, 150, 160, 160)}), Result::Rewritten);
+  const std::string content = fixture.content();
+  EXPECT_EQ(
+      content.rfind("/OC /L1 BDC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\nBT\n/F1 10 Tf\n50 50 Td (A)Tj\nET\n"
+                    "EMC\n/Im1 Do\n/Fm",
+                    0),
+      0u)
+      << content;
+  EXPECT_EQ(fixture.xobjects().lookup(10)->useCount, 1);
+}
+
 }  // namespace
