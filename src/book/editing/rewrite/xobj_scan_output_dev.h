@@ -171,6 +171,7 @@ class XObjScanOutputDev : public OutputDev {
 
   Scope& scope() { return *scopes_.back(); }
   XBuffer& out() { return scopes_.back()->out; }
+  SaveRecord* currentSave();
   void addDrawn();
   void pushScope();
   void fail();

@@ -215,4 +215,18 @@ TEST(XObjScanObjectsTest, KeepsContentThatALayerHidesWithItsMarks) {
   EXPECT_EQ(fixture.xobjects().lookup(10)->useCount, 1);
 }
 
+TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
+  // The form's stray Q must not close the page's q around the Do, nor its section count the page's.
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(
+      onePage("q /X1 Do Q", "<< /XObject << /X1 10 0 R >> >>",
+              {streamObject(10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]", "Q /Tag BMC 0 0 10 10 re f")})));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const Object xobjects = fixture.pageDict().dictLookup("Resources").dictLookup("XObject");
+  ASSERT_EQ(xobjects.dictGetLength(), 1);
+  EXPECT_EQ(fixture.content(), "q\n/" + std::string(xobjects.dictGetKey(0)) + " Do\nQ\n");
+  EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
+            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\n");
+}
+
 }  // namespace
