@@ -90,7 +90,7 @@ TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {
   selection->page = 1;
   book().SetCropSelection(std::move(selection));
   auto run = std::make_unique<TextRunInfo>();
-  run->text = u"ONE";
+  run->fontSize = 24;
   book().SetPickedTextRun(std::move(run));
   ASSERT_NE(book().GetCropSelection(), nullptr);
   EXPECT_EQ(book().GetCropSelection()->rects.size(), 1u);
