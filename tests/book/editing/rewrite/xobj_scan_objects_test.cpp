@@ -229,4 +229,25 @@ TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
             "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\n");
 }
 
+TEST(XObjScanObjectsTest, ANewFormsNameNeverClashesWithOneInUse) {
+  rewritetest::RewriteFixture fixture;
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 200]";
+  const std::string image =
+      "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8";
+  auto document = [&](const std::string& name) {
+    return onePage("/X1 Do /" + name + " Do", "<< /XObject << /X1 10 0 R /" + name + " 11 0 R >> >>",
+                   {streamObject(10, form, "0 0 5 5 re f"), streamObject(11, image, "a")});
+  };
+  // The page already uses the name the first new object would get.
+  ASSERT_TRUE(fixture.open(document("Im")));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const std::string first = fixture.content();
+  const std::string taken = first.substr(1, first.find(' ') - 1);
+  ASSERT_EQ(first, "/" + taken + " Do\n/Im Do\n");
+  ASSERT_TRUE(fixture.open(document(taken)));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  EXPECT_EQ(fixture.content(), "/" + taken + "_1 Do\n/" + taken + " Do\n");
+}
+
 }  // namespace
