@@ -74,7 +74,8 @@ class XObjScanOutputDev : public OutputDev {
   // appearances, and writes its new content; what happened.
   [[nodiscard]] PageResult rewritePage(int pageNum);
   PageResult lastPageResult() const { return lastResult_; }
-  // Whether any page, or any new form made for one, failed since the device was made.
+  // Whether any page, or any new form made for one, failed since the device was made. The usage tables then no
+  // longer describe the document: the job answers 0 and deletes nothing by them.
   bool failed() const { return failed_; }
 
   //----- the output device
