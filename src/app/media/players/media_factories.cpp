@@ -18,9 +18,6 @@ IMediaPlayer* CreateMediaWMPlayer(MediaRendition*, PageWindow* owner, const QRec
 IMediaPlayer* CreateMediaSWFPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
   return fail(owner, "Failed to create Media Player Viewer");
 }
-IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  return fail(owner, "Failed to create HTML Player Viewer");
-}
 IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
   return fail(owner, "Failed to create Animation Player Viewer");
 }
