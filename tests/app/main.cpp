@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"

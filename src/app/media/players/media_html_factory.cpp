@@ -81,7 +81,8 @@ ProgramHtmlHost& Host() {
 // The module's entry, loaded on the first call; null when the module is missing or damaged.
 html_player_module::Entry ModuleEntry() {
   static const html_player_module::Entry entry = [] {
-    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(html_player_module::kFileName)));
+    QLibrary module(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(html_player_module::kFileName)));
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     return reinterpret_cast<html_player_module::Entry>(module.resolve(html_player_module::kEntryName));
   }();

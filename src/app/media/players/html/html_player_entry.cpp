@@ -4,7 +4,7 @@
 
 // The program finds this by name when it loads the module.
 extern "C" __attribute__((visibility("default"))) IMediaPlayer* VeltoMakeHtmlPlayer(MediaRendition* clip,
-                                                                                   HtmlPlayerHost* host) {
+                                                                                    HtmlPlayerHost* host) {
   static_assert(std::is_same_v<decltype(&VeltoMakeHtmlPlayer), html_player_module::Entry>);
   if (clip == nullptr || host == nullptr) return nullptr;
   return new MediaHTMLPlayer(clip, *host);

@@ -16,10 +16,10 @@ void Confine(QWebEngineSettings& settings) {
   using S = QWebEngineSettings;
   for (const S::WebAttribute off :
        {S::PluginsEnabled, S::PdfViewerEnabled, S::JavascriptCanOpenWindows, S::JavascriptCanAccessClipboard,
-        S::JavascriptCanPaste, S::LocalContentCanAccessRemoteUrls, S::ScreenCaptureEnabled,
-        S::FullScreenSupportEnabled, S::AllowWindowActivationFromJavaScript, S::DnsPrefetchEnabled,
-        S::HyperlinkAuditingEnabled, S::NavigateOnDropEnabled, S::AutoLoadIconsForPage, S::TouchIconsEnabled,
-        S::AllowRunningInsecureContent, S::AllowGeolocationOnInsecureOrigins})
+        S::JavascriptCanPaste, S::LocalContentCanAccessRemoteUrls, S::ScreenCaptureEnabled, S::FullScreenSupportEnabled,
+        S::AllowWindowActivationFromJavaScript, S::DnsPrefetchEnabled, S::HyperlinkAuditingEnabled,
+        S::NavigateOnDropEnabled, S::AutoLoadIconsForPage, S::TouchIconsEnabled, S::AllowRunningInsecureContent,
+        S::AllowGeolocationOnInsecureOrigins})
     settings.setAttribute(off, false);
   settings.setUnknownUrlSchemePolicy(S::DisallowUnknownUrlSchemes);
 }
@@ -62,7 +62,6 @@ bool PackagePage::javaScriptConfirm(const QUrl&, const QString&) { return false;
 
 bool PackagePage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
 
-void PackagePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                           const QString&) {
+void PackagePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) {
   if (!clickMessage_.isEmpty() && message == clickMessage_ && onClick_) onClick_();
 }

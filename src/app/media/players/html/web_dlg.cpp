@@ -109,8 +109,7 @@ void CWebDlg::MarkStopped() {
 
 void CWebDlg::CallScript(const QString& code) {
   pendingScript_ = code;
-  page_->runJavaScript(
-      QStringLiteral("if (document.getElementById('velto_animation_script')) { %1 }").arg(code));
+  page_->runJavaScript(QStringLiteral("if (document.getElementById('velto_animation_script')) { %1 }").arg(code));
 }
 
 void CWebDlg::OnLoadFinished() {
