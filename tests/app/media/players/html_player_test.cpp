@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,4 +274,16 @@ TEST(HtmlPlayer, TellsTheUserWhenItCannotMakeItsView) {
       velto::testing::closeMessageBoxOf([&] { player = CreateMediaHTMLPlayer(&clip, nullptr, nullptr); });
   EXPECT_EQ(player, nullptr);
   EXPECT_EQ(text, QStringLiteral("Failed to create HTML Player Viewer"));
+}
+
+TEST_F(HtmlPlayerTest, FillsTheOwnersScreenWithAFullScreenClip) {
+  clip().windowType = 1;
+  QWidget* web = Make(nullptr);
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(player_->frame(), nullptr);
+  const QRect screen = owner_.widget()->screen()->geometry();
+  EXPECT_EQ(web->geometry(), QRect(QPoint(0, 0), screen.size()));
+  QWidget* frame = web->window();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return frame->geometry() == screen; }, 3000));
 }
