@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -149,6 +150,17 @@ bool answerModal(const std::function<void(QWidget*)>& answer, const std::functio
   action();
   poll.stop();
   return answered;
+}
+
+QString messageDuring(const std::function<void()>& action) {
+  QString text;
+  answerModal(
+      [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+        modal->close();
+      },
+      action);
+  return text;
 }
 
 }  // namespace mediatest

@@ -78,5 +78,7 @@ std::optional<QString> makeTheoraClip(const QString& path);
 
 // Runs the action while the next modal dialog that opens gets `answer` done to it; whether one opened.
 bool answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action);
+// Runs the action, closing the first message box that opens meanwhile; the box's text, empty without one.
+QString messageDuring(const std::function<void()>& action);
 
 }  // namespace mediatest
