@@ -23,7 +23,8 @@ class SettingsStore;
 // entry.
 class MediaPlayerManager {
  public:
-  // The trusted documents are read from and written to `settings`.
+  // The trusted documents are read from and written to the application's settings, or to `settings`.
+  MediaPlayerManager();
   explicit MediaPlayerManager(velto::platform::SettingsStore& settings);
   ~MediaPlayerManager();
   MediaPlayerManager(const MediaPlayerManager&) = delete;
@@ -56,6 +57,10 @@ class MediaPlayerManager {
 
   // Whether the clip may play, asking the user with `CProtectDlg` when the document is not trusted yet.
   bool CheckTrust(MediaRendition* clip, PageWindow* owner);
+
+  // The owner's player of that clip record, or null. Compares the record's address only, so it tells whether a
+  // record that a posted notification carries still belongs to a live player before anyone reads it.
+  IMediaPlayer* PlayerFor(PageWindow* owner, const MediaRendition* clip);
 
   // Enters the mutex; true unless this thread held it already (then it must not iterate).
   [[nodiscard]] bool Lock();
@@ -109,7 +114,9 @@ class MediaPlayerManager {
   void AddTrustedDocument(const QString& path);
   void RecordTempFile(PageWindow* owner, const QString& path);
 
-  velto::platform::SettingsStore& settings_;
+  velto::platform::SettingsStore& Settings() const;
+
+  velto::platform::SettingsStore* settings_ = nullptr;  // null: the application's, whichever it is at the time
   std::recursive_mutex mutex_;
   int lockDepth_ = 0;
   std::map<PageWindow*, OwnerPlayers> players_;
