@@ -15,63 +15,11 @@
 #include <vector>
 
 #include "app/media/players/media_factories.h"
-#include "app/view/page_window/page_window.h"
 #include "engine/annot/media/media_rendition.h"
+#include "media_test_window.h"
 #include "support/http_test_server.h"
-#include "support/message_box_answer.h"
 
 namespace {
-
-// A page window that shows nothing but what its clips put into it, and keeps what they tell it.
-class ClipOwner final : public PageWindow {
- public:
-  ClipOwner() {
-    widget_.resize(640, 480);
-    widget_.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget_));
-  }
-
-  QWidget* widget() override { return &widget_; }
-  CPDFBook* book() const override { return nullptr; }
-  CLayerBase* findLayer(const QString&) const override { return nullptr; }
-  QSize clientSize() const override { return widget_.size(); }
-  QPoint scrollPosition() const override { return {}; }
-  qreal pixelRatio() const override { return 1.0; }
-  QPoint clientToGlobal(QPoint client) const override { return widget_.mapToGlobal(client); }
-  QPoint globalToClient(QPoint global) const override { return widget_.mapFromGlobal(global); }
-  void invalidateAll() override {}
-  void invalidateClient(const QRect&) override {}
-  void presentAreas(const QImage&, const std::vector<QRect>&) override {}
-  void captureMouse() override {}
-  void releaseMouseCapture() override {}
-  bool hasMouseCapture() const override { return false; }
-  void giveFocus() override {}
-  void showCursor(const QCursor&) override {}
-  void startWindowTimer(int, int) override {}
-  void stopWindowTimer(int) override {}
-  void showToolTip(QPoint, const QString&) override {}
-  void postCommand(int) override {}
-  bool sendCommand(int) override { return false; }
-  std::int64_t sendNotify(BookNotification, const NotifyArg&) override { return 0; }
-  void postNotify(BookNotification code, NotifyArg arg) override {
-    MediaRendition* const* clip = arg.object<MediaRendition*>();
-    posted.emplace_back(code, clip != nullptr ? *clip : nullptr);
-  }
-
-  std::vector<std::pair<BookNotification, MediaRendition*>> posted;
-
- private:
-  QWidget widget_;
-};
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
 
 bool WebEngineLoaded() {
   QFile maps(QStringLiteral("/proc/self/maps"));
@@ -160,7 +108,7 @@ class HtmlPlayerTest : public ::testing::Test {
 
   HttpTestServer server_;
   Package package_{server_};
-  ClipOwner owner_;
+  mediatest::MediaTestWindow owner_;
   std::unique_ptr<IMediaPlayer> player_;
 };
 
@@ -172,7 +120,7 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
   ASSERT_NE(web, nullptr);
   EXPECT_FALSE(web->isVisible()) << "an in-page clip shows once it starts";
   EXPECT_TRUE(player_->Start());
-  ASSERT_TRUE(WaitFor([&] { return TitleOf(web).startsWith(u"done:"); })) << TitleOf(web).toStdString();
+  ASSERT_TRUE(mediatest::waitFor([&] { return TitleOf(web).startsWith(u"done:"); })) << TitleOf(web).toStdString();
 
   // Only its own files reached the page; the server saw nothing, and no window opened.
   EXPECT_EQ(TitleOf(web).toStdString(), "done:inside,refused,refused,refused,refused,no window");
@@ -181,7 +129,8 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
 
   EXPECT_EQ(web->geometry(), rect);
   EXPECT_TRUE(web->isVisible());
-  ASSERT_TRUE(WaitFor([&] { return owner_.widget()->grab().toImage().pixelColor(60, 50) == QColor(0xff8800); }));
+  ASSERT_TRUE(
+      mediatest::waitFor([&] { return owner_.widget()->grab().toImage().pixelColor(60, 50) == QColor(0xff8800); }));
   const QImage shown = owner_.widget()->grab().toImage();
   EXPECT_EQ(shown.pixelColor(300, 250), QColor(0xccddee));
   EXPECT_NE(shown.pixelColor(20, 20), QColor(0xff8800));
@@ -191,24 +140,23 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
   ASSERT_NE(surface, nullptr);
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(300, 200));
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
-  ASSERT_TRUE(WaitFor([&] { return !owner_.posted.empty(); }));
+  ASSERT_TRUE(mediatest::waitFor([&] { return !owner_.clipNotices().empty(); }));
   QTest::qWait(200);
-  EXPECT_EQ(owner_.posted,
-            (std::vector<std::pair<BookNotification, MediaRendition*>>{{BookNotification::kMediaResume, &clip()}}));
+  using Notices = std::vector<mediatest::MediaTestWindow::ClipNotice>;
+  EXPECT_EQ(owner_.clipNotices(), (Notices{{BookNotification::kMediaResume, &clip()}}));
 
   // A right click shows the clip's menu, never the engine's; Stop, enabled once the page loaded, ends the clip.
-  owner_.posted.clear();
+  owner_.forgetClipNotices();
   QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 150));
-  ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  ASSERT_TRUE(mediatest::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   QStringList items;
   for (QAction* action : menu->actions())
     items << action->text().remove(u'&') + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
   EXPECT_EQ(items, (QStringList{"Resume", "Pause (off)", "Stop"}));
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
-  ASSERT_TRUE(WaitFor([&] { return !owner_.posted.empty(); }));
-  EXPECT_EQ(owner_.posted,
-            (std::vector<std::pair<BookNotification, MediaRendition*>>{{BookNotification::kMediaStop, &clip()}}));
+  ASSERT_TRUE(mediatest::waitFor([&] { return !owner_.clipNotices().empty(); }));
+  EXPECT_EQ(owner_.clipNotices(), (Notices{{BookNotification::kMediaStop, &clip()}}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
   const QPointer<QWidget> gone(web);
@@ -233,9 +181,9 @@ TEST_F(HtmlPlayerTest, KeepsAHiddenClipHiddenAndNavigatesAgainAtEveryStart) {
   EXPECT_TRUE(web->geometry().isEmpty());
   QSignalSpy loads(web, SIGNAL(loadFinished(bool)));
   player_->Start();
-  ASSERT_TRUE(WaitFor([&] { return loads.count() == 1; }));
+  ASSERT_TRUE(mediatest::waitFor([&] { return loads.count() == 1; }));
   player_->Start();
-  ASSERT_TRUE(WaitFor([&] { return loads.count() == 2; }));
+  ASSERT_TRUE(mediatest::waitFor([&] { return loads.count() == 2; }));
   EXPECT_FALSE(web->isVisible());
   EXPECT_FALSE(player_->IsVisible());
 }
@@ -255,7 +203,7 @@ TEST_F(HtmlPlayerTest, FloatsAClipInAFrameOnTheOwnersGrid) {
   EXPECT_EQ(web->geometry(), QRect(0, 0, 240, 160));
   // Its right and bottom edges on the owner's, once the window manager has framed it.
   const QRect area(owner_.widget()->mapToGlobal(QPoint(0, 0)), owner_.widget()->size());
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(mediatest::waitFor(
       [&] {
         const QRect placed = frame->frameGeometry();
         return placed.right() == area.right() && placed.bottom() == area.bottom();
@@ -270,8 +218,7 @@ TEST(HtmlPlayer, TellsTheUserWhenItCannotMakeItsView) {
   clip.kind = 18;
   IMediaPlayer* player = nullptr;
   clipMade = true;
-  const QString text =
-      velto::testing::closeMessageBoxOf([&] { player = CreateMediaHTMLPlayer(&clip, nullptr, nullptr); });
+  const QString text = mediatest::messageDuring([&] { player = CreateMediaHTMLPlayer(&clip, nullptr, nullptr); });
   EXPECT_EQ(player, nullptr);
   EXPECT_EQ(text, QStringLiteral("Failed to create HTML Player Viewer"));
 }
@@ -285,5 +232,5 @@ TEST_F(HtmlPlayerTest, FillsTheOwnersScreenWithAFullScreenClip) {
   EXPECT_EQ(web->geometry(), QRect(QPoint(0, 0), screen.size()));
   QWidget* frame = web->window();
   EXPECT_TRUE(frame->isVisible());
-  EXPECT_TRUE(WaitFor([&] { return frame->geometry() == screen; }, 3000));
+  EXPECT_TRUE(mediatest::waitFor([&] { return frame->geometry() == screen; }, 3000));
 }

@@ -48,10 +48,9 @@ QPoint MediaTestWindow::globalToClient(QPoint global) const {
 }
 
 std::int64_t MediaTestWindow::sendNotify(BookNotification code, const NotifyArg& arg) {
-  if (code == BookNotification::kMediaStop) {
-    const auto* clip = arg.object<MediaRendition*>();
-    ended_.push_back(clip ? *clip : nullptr);
-  }
+  const auto* clip = arg.object<MediaRendition*>();
+  if (code == BookNotification::kMediaStop) ended_.push_back(clip ? *clip : nullptr);
+  if (clip != nullptr) clipNotices_.emplace_back(code, *clip);
   return 0;
 }
 
