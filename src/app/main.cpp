@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   // The default-viewer switches run from scripts and installers, often with no desktop session at all; the
   // off-screen platform lets them start where no display can be reached.
   if (CommandLine(argumentsOf(argc, argv)).AsksForDefaultViewer()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The web engine that plays HTML clips is loaded on first use, after the application object exists; it draws
+  // through contexts that must be shared from the start.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto-player"));
   QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -119,14 +120,17 @@ void CMediaDlg::showEvent(QShowEvent* event) {
 
 void CMediaDlg::EndClip() {
   hide();
+  if (clipEnded_) return;  // told once: the layer is ending the clip already
+  clipEnded_ = true;
   if (owner_ && player_) {
     owner_->postNotify(BookNotification::kMediaStop, NotifyArg::object<MediaRendition*>(player_->clip()));
   }
 }
 
 void CMediaDlg::FailClip(const QString& message) {
+  const QPointer<CMediaDlg> alive(this);
   QMessageBox::warning(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), QString(), message);
-  EndClip();
+  if (alive) EndClip();
 }
 
 void CMediaDlg::resizeEvent(QResizeEvent* event) {

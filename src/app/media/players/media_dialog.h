@@ -65,6 +65,7 @@ class CMediaDlg : public QDialog {
   QRect clientRect_;
   bool fullScreen_;
   bool releasing_ = false;
+  bool clipEnded_ = false;
   int gridPosition_ = -1;
   IMediaPlayer* player_ = nullptr;
 };

@@ -2,6 +2,6 @@
 
 #include "app/media/players/media_player.h"
 
-// The built-in players' factories. Each makes its player and the player's control, or shows the player's failure
-// message over the owner and answers null.
+// The HTML player's factory, which loads the player's module on first use. It makes the player and its control, or
+// shows the player's failure message over the owner and answers null.
 IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);

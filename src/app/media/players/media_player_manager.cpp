@@ -140,6 +140,11 @@ IMediaPlayer* MediaPlayerManager::FindPlayer(PageWindow* owner, const MediaRendi
   return found != entry->second.players.end() ? found->second.get() : nullptr;
 }
 
+IMediaPlayer* MediaPlayerManager::PlayerFor(PageWindow* owner, const MediaRendition* clip) {
+  Hold hold(*this);
+  return FindPlayer(owner, clip);
+}
+
 bool MediaPlayerManager::IsOwnerLive(PageWindow* owner, std::uint64_t serial) const {
   const auto entry = players_.find(owner);
   return entry != players_.end() && entry->second.serial == serial;

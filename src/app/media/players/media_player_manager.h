@@ -58,6 +58,10 @@ class MediaPlayerManager {
   // Whether the clip may play, asking the user with `CProtectDlg` when the document is not trusted yet.
   bool CheckTrust(MediaRendition* clip, PageWindow* owner);
 
+  // The owner's player of that clip record, or null. Compares the record's address only, so it tells whether a
+  // record that a posted notification carries still belongs to a live player before anyone reads it.
+  IMediaPlayer* PlayerFor(PageWindow* owner, const MediaRendition* clip);
+
   // Enters the mutex; true unless this thread held it already (then it must not iterate).
   [[nodiscard]] bool Lock();
   void Unlock();

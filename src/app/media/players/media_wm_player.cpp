@@ -14,6 +14,7 @@
 #include "app/media/players/media_video_view.h"
 #include "app/view/page_window/page_window.h"
 #include "engine/annot/media/media_rendition.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ constexpr int kFloatingWindow = 0;
 constexpr int kFullScreen = 1;
 constexpr int kHidden = 2;
 constexpr int kSmilKind = 9;
+
+constexpr int kCannotPlayText = 3820;  // "Cannot play \"%1\".\n%2"
+constexpr int kSmilText = 3821;        // "SMIL presentations cannot be played."
+
+QString MediaText(int id, const char* english) {
+  QString text;
+  if (velto::toolkit::CExtResourceManager::Get().LoadString(text, id)) return text;
+  return QString::fromUtf8(english);
+}
 
 enum Operation { kPlay = 0, kStop = 1, kPause = 2, kStopThenPlay = 3, kPlayAgain = 4 };
 
@@ -148,7 +158,7 @@ bool MediaWMPlayer::Start() {
   if (clip_->kind == kSmilKind) {
     // A presentation that arranges other media: nothing here can play one.
     Show(clip_->windowType != kHidden, clip_->windowType == kHidden);
-    OnError(QStringLiteral("SMIL presentations cannot be played."));
+    OnError(MediaText(kSmilText, "SMIL presentations cannot be played."));
     return true;
   }
   media_->setSource(MediaUrl(QString::fromStdU16String(clip_->filePath)));
@@ -210,7 +220,7 @@ void MediaWMPlayer::OnError(const QString& reason) {
   failed_ = true;
   if (media_) media_->stop();
   const QString name = QString::fromStdU16String(clip_->fileName.empty() ? clip_->filePath : clip_->fileName);
-  const QString text = QStringLiteral("Cannot play \"%1\".\n%2").arg(name, reason);
+  const QString text = MediaText(kCannotPlayText, "Cannot play \"%1\".\n%2").arg(name, reason);
   // Shown from the event loop, not from inside the media framework's report or the caller's start.
   QMetaObject::invokeMethod(
       this,

@@ -56,6 +56,7 @@ TEST(CMediaDlg, AFloatingClipAtPosition8SitsAtTheWindowsBottomRight) {
   MediaTestWindow window;
   MediaRendition clip = FloatingClip(Tone(window), 8);
   clip.title = u"Tone";
+  clip.showControls = true;
   const QRect rect(0, 0, 10, 10);
   IMediaPlayer* player = MediaPlayerManager::instance().GetPlayer(&clip, &window, &rect);
   ASSERT_NE(player, nullptr);
@@ -69,7 +70,13 @@ TEST(CMediaDlg, AFloatingClipAtPosition8SitsAtTheWindowsBottomRight) {
   const QRect frame = dialog->frameGeometry();
   EXPECT_NEAR(frame.right(), owner.right(), 2);
   EXPECT_NEAR(frame.bottom(), owner.bottom(), 2);
-  EXPECT_EQ(dialog->size(), (QSizeF(200, 100) / window.pixelRatio()).toSize());
+  // The bar of controls adds its 65 pixels below the picture.
+  const qreal ratio = window.pixelRatio();
+  EXPECT_EQ(dialog->size(), (QSizeF(200, 165) / ratio).toSize());
+  MediaMiniBar* bar = static_cast<MediaWMPlayer*>(player)->control()->bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->height(), qRound(65 / ratio));
+  EXPECT_EQ(bar->geometry().bottom(), dialog->height() - 1);
   EXPECT_EQ(dialog->windowTitle(), "Tone");
 }
 
@@ -143,16 +150,10 @@ TEST(CMediaDlg, AFramedClipsErrorIsShownAndEndsTheClip) {
   const QRect rect(0, 0, 10, 10);
   IMediaPlayer* player = MediaPlayerManager::instance().GetPlayer(&clip, &window, &rect);
   ASSERT_NE(player, nullptr);
-  QString text;
-  mediatest::answerModal(
-      [&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-        modal->close();
-      },
-      [&] {
-        player->Start();
-        waitFor([&] { return !window.endedClips().empty(); });
-      });
+  const QString text = mediatest::messageDuring([&] {
+    player->Start();
+    waitFor([&] { return !window.endedClips().empty(); });
+  });
   EXPECT_TRUE(text.startsWith("Cannot play")) << text.toStdString();
   EXPECT_EQ(window.endedClips(), std::vector<MediaRendition*>{&clip});
   EXPECT_FALSE(player->frame()->isVisible());

@@ -236,10 +236,13 @@ TEST(MediaPlayerManager, WalksAndTakesAnOwnersPlayersOnlyOnTheFirstLockEntry) {
   taken.reset();
 
   // Destroy deletes only the player it is given, when the owner holds it.
+  MediaRendition* firstClip = seen[0]->clip();
   manager->Destroy(&other, seen[0]);
   EXPECT_EQ(ScriptedPlayer::deleted, 1);
   manager->Destroy(&window, seen[0]);
   EXPECT_EQ(ScriptedPlayer::deleted, 2);
+  EXPECT_EQ(manager->PlayerFor(&window, firstClip), nullptr);
+  EXPECT_EQ(manager->PlayerFor(&window, seen[2]->clip()), seen[2]);
   EXPECT_EQ(manager->First(&window), seen[2]);
 }
 

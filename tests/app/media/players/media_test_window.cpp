@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -47,10 +48,9 @@ QPoint MediaTestWindow::globalToClient(QPoint global) const {
 }
 
 std::int64_t MediaTestWindow::sendNotify(BookNotification code, const NotifyArg& arg) {
-  if (code == BookNotification::kMediaStop) {
-    const auto* clip = arg.object<MediaRendition*>();
-    ended_.push_back(clip ? *clip : nullptr);
-  }
+  const auto* clip = arg.object<MediaRendition*>();
+  if (code == BookNotification::kMediaStop) ended_.push_back(clip ? *clip : nullptr);
+  if (clip != nullptr) clipNotices_.emplace_back(code, *clip);
   return 0;
 }
 
@@ -149,6 +149,17 @@ bool answerModal(const std::function<void(QWidget*)>& answer, const std::functio
   action();
   poll.stop();
   return answered;
+}
+
+QString messageDuring(const std::function<void()>& action) {
+  QString text;
+  answerModal(
+      [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+        modal->close();
+      },
+      action);
+  return text;
 }
 
 }  // namespace mediatest

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/view/page_window/page_window.h"
@@ -49,6 +50,10 @@ class MediaTestWindow : public PageWindow {
 
   // The clip records of the clip-ended notifications, in order, once the queue has delivered them.
   std::vector<MediaRendition*> endedClips() const { return ended_; }
+  // Every notification that came with a clip record, in order.
+  using ClipNotice = std::pair<BookNotification, MediaRendition*>;
+  const std::vector<ClipNotice>& clipNotices() const { return clipNotices_; }
+  void forgetClipNotices() { clipNotices_.clear(); }
   void closeDocument() { book_->CloseDocument(); }
   booktest::BookSurroundings& surroundings() { return surroundings_; }
   const QString& documentPath() const { return path_; }
@@ -60,6 +65,7 @@ class MediaTestWindow : public PageWindow {
   std::unique_ptr<CPDFBook> book_;
   std::unique_ptr<QWidget> widget_;
   std::vector<MediaRendition*> ended_;
+  std::vector<ClipNotice> clipNotices_;
 };
 
 // Lets queued events and posted notifications run for a while.
@@ -78,5 +84,7 @@ std::optional<QString> makeTheoraClip(const QString& path);
 
 // Runs the action while the next modal dialog that opens gets `answer` done to it; whether one opened.
 bool answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action);
+// Runs the action, closing the first message box that opens meanwhile; the box's text, empty without one.
+QString messageDuring(const std::function<void()>& action);
 
 }  // namespace mediatest

@@ -156,16 +156,10 @@ TEST(MediaWMPlayer, ASmilClipOrAnUnreadableFileShowsAnErrorAndEnds) {
     MediaRendition clip = clipFor(row.path, row.kind, kEmbedded);
     auto player = Made(clip, window, QRect(0, 0, 50, 50));
     const size_t endedBefore = window.endedClips().size();
-    QString text;
-    mediatest::answerModal(
-        [&](QWidget* modal) {
-          if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-          modal->close();
-        },
-        [&] {
-          player->Start();
-          waitFor([&] { return window.endedClips().size() > endedBefore; });
-        });
+    const QString text = mediatest::messageDuring([&] {
+      player->Start();
+      waitFor([&] { return window.endedClips().size() > endedBefore; });
+    });
     EXPECT_TRUE(text.startsWith("Cannot play")) << text.toStdString();
     ASSERT_TRUE(waitFor([&] { return window.endedClips().size() == endedBefore + 1; }));
     EXPECT_EQ(window.endedClips().back(), &clip);
