@@ -2,75 +2,75 @@
 
 #include <algorithm>
 
-#include "engine/render/rasterizer/triangle/raster_triangle.h"
-
 ImageBlankMask::ImageBlankMask(int width, int height, std::span<const TQuad> eraseHits, const DRect* visibleBox)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), rows_(static_cast<std::size_t>(height_)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
   if (width_ == 0 || height_ == 0) return;
-  if (visibleBox) addOutside(*visibleBox);
-  for (const TQuad& hit : eraseHits) addHit(hit);
-  for (std::vector<Span>& spans : rows_) {
-    if (spans.size() < 2) continue;
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
-    std::vector<Span> merged{spans.front()};
-    for (std::size_t i = 1; i < spans.size(); ++i) {
-      if (spans[i].begin <= merged.back().end) {
-        merged.back().end = std::max(merged.back().end, spans[i].end);
-      } else {
-        merged.push_back(spans[i]);
-      }
-    }
-    spans = std::move(merged);
-  }
-}
-
-void ImageBlankMask::addSpan(int y, int begin, int end) {
-  if (y < 0 || y >= height_) return;
-  begin = std::clamp(begin, 0, width_);
-  end = std::clamp(end, 0, width_);
-  if (begin >= end) return;
-  rows_[static_cast<std::size_t>(y)].push_back({begin, end});
-  empty_ = false;
-}
-
-// The part of the unit square outside the visible box, which a margin of a pixel widens on every side; a box that
-// is the whole square leaves nothing outside.
-void ImageBlankMask::addOutside(const DRect& visible) {
-  if (visible.x2 - visible.x1 >= 1 && visible.y2 - visible.y1 >= 1) return;
-  const int firstRow = std::max(static_cast<int>(height_ * (1 - visible.y2) + 0.5 - 1), 0);
-  const int lastRow = std::min(static_cast<int>(height_ * (1 - visible.y1) + 0.5 + 1), height_);
-  const int firstColumn = std::max(static_cast<int>(width_ * visible.x1 + 0.5 - 1), 0);
-  const int lastColumn = std::min(static_cast<int>(width_ * visible.x2 + 0.5 + 1), width_);
-  for (int y = 0; y < height_; ++y) {
-    if (y < firstRow || y > lastRow) {
-      addSpan(y, 0, width_);
-      continue;
-    }
-    if (firstColumn > 1) addSpan(y, 0, firstColumn - 1);
-    if (lastColumn > 1 && lastColumn + 1 < width_) addSpan(y, lastColumn - 1, width_);
-  }
-}
-
-// Two triangles over the hit's corners, in pixels with row 0 at the top: their spans include both ends.
-void ImageBlankMask::addHit(const TQuad& hit) {
+  if (visibleBox) setOutside(*visibleBox);
   auto px = [&](const DPoint& p) { return static_cast<int>(width_ * p.x + 0.5); };
   auto py = [&](const DPoint& p) { return static_cast<int>(height_ * (1 - p.y) + 0.5); };
-  const RasterTriangle triangles[2] = {
-      RasterTriangle(px(hit.p0), py(hit.p0), px(hit.p1), py(hit.p1), px(hit.p2), py(hit.p2)),
-      RasterTriangle(px(hit.p2), py(hit.p2), px(hit.p3), py(hit.p3), px(hit.p0), py(hit.p0))};
-  for (const RasterTriangle& triangle : triangles) {
-    const int top = std::max(triangle.y0, 0);
+  for (const TQuad& hit : eraseHits) {
+    triangles_.emplace_back(px(hit.p0), py(hit.p0), px(hit.p1), py(hit.p1), px(hit.p2), py(hit.p2));
+    triangles_.emplace_back(px(hit.p2), py(hit.p2), px(hit.p3), py(hit.p3), px(hit.p0), py(hit.p0));
+  }
+  empty_ = !anyBlank();
+}
+
+// The part of the unit square outside the visible box; a box that is the whole square leaves nothing outside.
+void ImageBlankMask::setOutside(const DRect& visible) {
+  if (visible.x2 - visible.x1 >= 1 && visible.y2 - visible.y1 >= 1) return;
+  outside_ = true;
+  firstRow_ = std::max(static_cast<int>(height_ * (1 - visible.y2) + 0.5 - 1), 0);
+  lastRow_ = std::min(static_cast<int>(height_ * (1 - visible.y1) + 0.5 + 1), height_);
+  const int firstColumn = std::max(static_cast<int>(width_ * visible.x1 + 0.5 - 1), 0);
+  const int lastColumn = std::min(static_cast<int>(width_ * visible.x2 + 0.5 + 1), width_);
+  leftEnd_ = firstColumn > 1 ? firstColumn - 1 : 0;
+  rightBegin_ = lastColumn > 1 && lastColumn + 1 < width_ ? lastColumn - 1 : width_;
+}
+
+bool ImageBlankMask::anyBlank() const {
+  if (outside_ && (firstRow_ > 0 || lastRow_ < height_ - 1 || leftEnd_ > 0 || rightBegin_ < width_)) return true;
+  for (const RasterTriangle& triangle : triangles_) {
     const int bottom = std::min(triangle.y2, height_ - 1);
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = std::max(triangle.y0, 0); y <= bottom; ++y) {
       int left = 0, right = 0;
-      if (triangle.getSpan(y, left, right)) addSpan(y, left, right + 1);
+      if (triangle.getSpan(y, left, right) && right >= 0 && left < width_ && left <= right) return true;
     }
   }
+  return false;
 }
 
 std::span<const ImageBlankMask::Span> ImageBlankMask::rowSpans(int y) const {
+  scratch_.clear();
   if (y < 0 || y >= height_) return {};
-  return rows_[static_cast<std::size_t>(y)];
+  auto add = [&](int begin, int end) {
+    begin = std::clamp(begin, 0, width_);
+    end = std::clamp(end, 0, width_);
+    if (begin < end) scratch_.push_back({begin, end});
+  };
+  if (outside_) {
+    if (y < firstRow_ || y > lastRow_) {
+      add(0, width_);
+    } else {
+      add(0, leftEnd_);
+      add(rightBegin_, width_);
+    }
+  }
+  for (const RasterTriangle& triangle : triangles_) {
+    int left = 0, right = 0;
+    if (triangle.getSpan(y, left, right)) add(left, right + 1);
+  }
+  if (scratch_.size() < 2) return scratch_;
+  std::sort(scratch_.begin(), scratch_.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < scratch_.size(); ++i) {
+    if (scratch_[i].begin <= scratch_[kept].end) {
+      scratch_[kept].end = std::max(scratch_[kept].end, scratch_[i].end);
+    } else {
+      scratch_[++kept] = scratch_[i];
+    }
+  }
+  scratch_.resize(kept + 1);
+  return scratch_;
 }
 
 void ImageBlankMask::blankUnpackedRow(int y, std::span<std::uint8_t> row,

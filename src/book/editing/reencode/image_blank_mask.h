@@ -6,6 +6,7 @@
 
 #include "book/annots/geometry/quad.h"
 #include "engine/core/geometry/rect.h"
+#include "engine/render/rasterizer/triangle/raster_triangle.h"
 
 // The pixels of an image that are to be blanked: those under erase areas given in the image's unit square ((0, 0)
 // its lower-left corner), and, when a visible part is given, those outside it.
@@ -25,7 +26,8 @@ class ImageBlankMask {
   int height() const { return height_; }
   // Nothing is blanked anywhere.
   bool empty() const { return empty_; }
-  // The blank columns of row y, sorted and disjoint; none outside the image.
+  // The blank columns of row y, sorted and disjoint; none outside the image. Valid until the next call: rows are
+  // worked out as they are asked for, so that a tall image costs no memory per row.
   std::span<const Span> rowSpans(int y) const;
 
   // Gives the blank pixels of row y, unpacked one byte a sample, the samples of blankPixel (one a component).
@@ -35,11 +37,16 @@ class ImageBlankMask {
   void blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits, bool ones = false) const;
 
  private:
-  void addSpan(int y, int begin, int end);
-  void addHit(const TQuad& hit);
-  void addOutside(const DRect& visible);
+  void setOutside(const DRect& visible);
+  bool anyBlank() const;
 
   int width_, height_;
+  // Outside the visible part: rows outside [firstRow_, lastRow_] are blank, and in the others the columns before
+  // leftEnd_ and from rightBegin_ on.
+  bool outside_ = false;
+  int firstRow_ = 0, lastRow_ = 0, leftEnd_ = 0, rightBegin_ = 0;
+  // Two a hit, in pixels with row 0 at the top; their spans include both ends.
+  std::vector<RasterTriangle> triangles_;
   bool empty_ = true;
-  std::vector<std::vector<Span>> rows_;
+  mutable std::vector<Span> scratch_;
 };

@@ -8,6 +8,7 @@
 #include "book/editing/reencode/image_blank_mask.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/import/import_support.h"
+#include "engine/core/base/checked_size.h"
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/edit_obj.h"
@@ -34,6 +35,14 @@ struct Target {
   const ImageReencodeSource& source;
   BlankScope scope;
 };
+
+// Whether rows of width pixels of comps samples fit one row buffer, and height of them a bounded amount of work:
+// rows that the data lacks are written too, so a tiny stream may claim a huge image.
+bool sizeAllowed(int width, int height, int comps) {
+  const std::optional<std::int64_t> row = checkedMul(width, comps);
+  const std::optional<std::int64_t> whole = row ? checkedMul(*row, height) : std::nullopt;
+  return row && *row <= kMaxImageRowSamples && whole && *whole <= kMaxBufferBytes;
+}
 
 int dimension(const Dict& dict, std::string_view key) {
   const Object value = dict.lookup(key);
@@ -110,11 +119,11 @@ bool forEachRow(ImageStream& reader, const ImageBlankMask& mask, std::span<const
   return true;
 }
 
-// One-bit rows as CCITT Group 4. isMask: a stencil mask, blank where nothing is painted; otherwise blank is white.
+// One-bit rows as CCITT Group 4: blank is white in an image and unpainted in a stencil mask.
 ReencodeResult reencodeBilevel(const Target& t) {
   const Dict& dict = *t.stream.streamGetDict();
   const int width = dimension(dict, "Width"), height = dimension(dict, "Height");
-  if (width < 1 || height < 1) return ReencodeResult::Failed;
+  if (width < 1 || height < 1 || !sizeAllowed(width, height, 1)) return ReencodeResult::Failed;
   const bool inverted = decodeInverted(dict);
   // A raw 1 is white in an image and unpainted in a mask under the default Decode, and the opposite when inverted.
   const std::uint8_t blank = inverted ? 0 : 1;
@@ -201,7 +210,9 @@ ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap
   const Dict& dict = *t.stream.streamGetDict();
   const int width = dimension(dict, "Width"), height = dimension(dict, "Height");
   const int comps = colorMap.getNumPixelComps(), bits = colorMap.getBits();
-  if (width < 1 || height < 1 || comps < 1 || comps > 32) return ReencodeResult::Failed;
+  if (width < 1 || height < 1 || comps < 1 || comps > 32 || !sizeAllowed(width, height, comps)) {
+    return ReencodeResult::Failed;
+  }
   const StreamKind kind = t.stream.getStream()->getKind();
   const bool indexed = isIndexed(colorMap);
   const bool dct = kind == StreamKind::DCT || (kind == StreamKind::JPX && !indexed);

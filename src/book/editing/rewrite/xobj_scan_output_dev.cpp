@@ -117,8 +117,13 @@ void XObjScanOutputDev::fail() { pageFailed_ = true; }
 
 void XObjScanOutputDev::pushScope() { scopes_.push_back(std::make_unique<Scope>()); }
 
+XObjScanOutputDev::SaveRecord* XObjScanOutputDev::currentSave() {
+  // A form's content balances its own blocks: the records of its parent's are not its to change.
+  return saves_.size() > (scopes_.empty() ? 0 : scope().saveDepth) ? &saves_.back() : nullptr;
+}
+
 void XObjScanOutputDev::addDrawn() {
-  if (!saves_.empty()) ++saves_.back().drawn;
+  if (SaveRecord* record = currentSave()) ++record->drawn;
 }
 
 //----- page cycle
@@ -353,11 +358,12 @@ bool XObjScanOutputDev::opSave(GfxState*, std::span<const Object>) {
 }
 
 bool XObjScanOutputDev::opRestore(GfxState*, std::span<const Object>) {
-  // The interpreter ignores a Q without its q; writing it would pop the clip that hides the erased areas.
-  if (saves_.empty()) return true;
+  // The interpreter ignores a Q without its q (in a form, without a q of the form's own); writing it would pop the
+  // clip that hides the erased areas.
+  if (saves_.size() <= scope().saveDepth) return true;
   const SaveRecord record = saves_.back();
   saves_.pop_back();
-  SaveRecord* parent = saves_.empty() ? nullptr : &saves_.back();
+  SaveRecord* parent = currentSave();
   Scope& current = scope();
   // After the Q the output has the text state it had at the q.
   current.written = record.written;
@@ -418,7 +424,7 @@ XObjScanOutputDev::SectionKind XObjScanOutputDev::classifySection(std::span<cons
 }
 
 bool XObjScanOutputDev::opBeginMarked(GfxState*, std::span<const Object> args) {
-  if (!saves_.empty()) ++saves_.back().openSections;
+  if (SaveRecord* record = currentSave()) ++record->openSections;
   MarkedSection section;
   section.kind = classifySection(args, section.propertyName);
   section.position = out().size();
@@ -433,7 +439,7 @@ bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
     error(errSyntaxWarning, -1, "Mismatched EMC operator");
     return true;
   }
-  if (!saves_.empty()) --saves_.back().openSections;
+  if (SaveRecord* record = currentSave()) --record->openSections;
   const MarkedSection section = sections_.back();
   sections_.pop_back();
   Scope& current = scope();
@@ -450,7 +456,7 @@ bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
     buffer.putChar('%');
     if (!section.propertyName.empty()) current.droppedProperties.push_back(section.propertyName);
   } else {
-    if (!saves_.empty() && saves_.back().openSections < 0) ++saves_.back().outerEmcs;
+    if (SaveRecord* record = currentSave(); record && record->openSections < 0) ++record->outerEmcs;
     if (!section.propertyName.empty()) current.keptProperties.push_back(section.propertyName);
   }
   return false;

@@ -74,7 +74,8 @@ class XObjScanOutputDev : public OutputDev {
   // appearances, and writes its new content; what happened.
   [[nodiscard]] PageResult rewritePage(int pageNum);
   PageResult lastPageResult() const { return lastResult_; }
-  // Whether any page, or any new form made for one, failed since the device was made.
+  // Whether any page, or any new form made for one, failed since the device was made. The usage tables then no
+  // longer describe the document: the job answers 0 and deletes nothing by them.
   bool failed() const { return failed_; }
 
   //----- the output device
@@ -87,6 +88,8 @@ class XObjScanOutputDev : public OutputDev {
   bool interpretType3Chars() override { return false; }
   bool needNonText() override { return true; }
   bool needCharCount() override { return false; }
+  // Content that a layer hides is rewritten like any other, so that what other layer states show survives.
+  bool showsAllOptionalContent() override { return true; }
   bool wantsOperatorHook() override { return true; }
 
   void startPage(int pageNum, GfxState* state) override;
@@ -169,6 +172,7 @@ class XObjScanOutputDev : public OutputDev {
 
   Scope& scope() { return *scopes_.back(); }
   XBuffer& out() { return scopes_.back()->out; }
+  SaveRecord* currentSave();
   void addDrawn();
   void pushScope();
   void fail();

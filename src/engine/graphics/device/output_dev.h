@@ -60,6 +60,8 @@ class OutputDev {
   virtual bool needNonText() { return true; }
   // Characters must be counted even where optional content hides them.
   virtual bool needCharCount() { return false; }
+  // Content counts as visible whatever the layers' states: the device keeps what any state would show.
+  virtual bool showsAllOptionalContent() { return false; }
 
   //----- page
   virtual void setDefaultCTM(const Matrix& ctm);

@@ -153,6 +153,8 @@ class Gfx {
   void paintXObject(const std::shared_ptr<GfxXObject>& xObject);
   // stream is the replay's own stream over the recorded bytes.
   void paintRecordedInlineImage(const std::shared_ptr<GfxImageXObject>& image, const Object& stream);
+  // Whether content of the membership (null: none) is drawn under the layers' states, as the device takes them.
+  bool ocShows(const OCMembership* membership) const;
   void pushMarkedContent(GfxMarkedContentKind kind, const OCMembership* membership,
                          std::span<const char32_t> actualText);
   void popMarkedContent();

@@ -141,7 +141,7 @@ void Gfx::paintXObject(const std::shared_ptr<GfxXObject>& xObject) {
 void Gfx::paintImage(const std::shared_ptr<GfxImageXObject>& image) {
   GfxState* state = state_.get();
   if (!rowsFitImageBudget(*image, contentPosition()) || !out_->acceptImage(state, image.get())) return;
-  if (image->oc && !image->oc->isVisible()) return;
+  if (!ocShows(image->oc.get())) return;
   const Object& obj = image->getObj();
   if (image->imageMask) {
     if (isPatternSpace(state->getFillColorSpace())) {
@@ -296,7 +296,7 @@ void Gfx::paintFormXObject(const std::shared_ptr<GfxFormXObject>& form) {
     return;
   }
   const bool savedOcVisible = ocVisible_;
-  if (form->oc && !form->oc->isVisible()) {
+  if (!ocShows(form->oc.get())) {
     if (!out_->needCharCount()) return;
     ocVisible_ = false;
   }
@@ -472,12 +472,16 @@ void Gfx::opBeginMarkedContent(std::span<Object> args) {
   }
 }
 
+bool Gfx::ocShows(const OCMembership* membership) const {
+  return !membership || out_->showsAllOptionalContent() || membership->isVisible();
+}
+
 void Gfx::pushMarkedContent(GfxMarkedContentKind kind, const OCMembership* membership,
                             std::span<const char32_t> actualText) {
   const bool saved = ocVisible_;
   if (kind == GfxMarkedContentKind::OptionalContent) {
     // Asked at every drawing, so a recorded list follows the layers' switches.
-    ocVisible_ = ocVisible_ && (!membership || membership->isVisible());
+    ocVisible_ = ocVisible_ && ocShows(membership);
   } else if (kind == GfxMarkedContentKind::ActualText) {
     out_->beginActualText(state_.get(), actualText);
   }

@@ -122,16 +122,8 @@ TEST(EraseImages, AnImageSharedWithAnotherPageKeepsWhatThisPageDoesNotShow) {
   ASSERT_TRUE(book.ok());
   const DRect areas[] = {{-10, -10, 30, 50}};
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
-  const std::vector<std::uint8_t> got = decoded(currentValue(book, 10), 1);
-  ASSERT_EQ(got.size(), gray.size());
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
-      // Rows from the top: the lower half is rows 5 to 9; the area reaches x = 30 points, pixel 3.
-      const bool covered = y >= 5 && x <= 3;
-      EXPECT_EQ(got[i], covered ? 255 : gray[i]) << x << "," << y;
-    }
-  }
+  // Rows from the top: the lower half is rows 5 to 9; the area reaches x = 30 points, pixel 3.
+  expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 5 && x <= 3; });
 }
 
 TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
@@ -143,14 +135,7 @@ TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
   ASSERT_TRUE(book.ok());
   const DRect areas[] = {{50, -10, 110, 110}};
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
-  const std::vector<std::uint8_t> got = decoded(currentValue(book, 10), 1);
-  ASSERT_EQ(got.size(), gray.size());
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
-      EXPECT_EQ(got[i], y < 4 && x < 5 ? gray[i] : 255) << x << "," << y;
-    }
-  }
+  expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
 }
 
 }  // namespace

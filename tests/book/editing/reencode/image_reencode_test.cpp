@@ -200,14 +200,7 @@ TEST_F(ReencodeTest, OnlyAnExportBlanksWhatNoDrawingShowed) {
         {"/ColorSpace /DeviceGray /BitsPerComponent 8", bytesOf(gray)}});
   const DRect leftHalf{0, 0, 0.5, 1};
   ASSERT_EQ(reencode(4, {}, BlankScope::ErasedAndHidden, leftHalf), ReencodeResult::Reencoded);
-  const std::vector<std::uint8_t> exported = decoded(4, 1);
-  ASSERT_EQ(exported.size(), gray.size());
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const std::uint8_t v = exported[static_cast<std::size_t>(y * kSide + x)];
-      EXPECT_EQ(v, x < 5 ? gray[static_cast<std::size_t>(x)] : 255) << x << "," << y;
-    }
-  }
+  expectBlankWhere(decoded(4, 1), gray, 255, [](int x, int) { return x >= 5; });
   // Erasing leaves what this page does not show for the pages that may show it.
   ASSERT_EQ(reencode(5, {}, BlankScope::Erased, leftHalf), ReencodeResult::Reencoded);
   EXPECT_EQ(decoded(5, 1), gray);
@@ -266,18 +259,15 @@ TEST_F(ReencodeTest, RowsTheDataLacksAreWrittenBlank) {
   std::string half = bytesOf(gray).substr(0, 5 * kSide + 3);
   open({{"/ColorSpace /DeviceGray /BitsPerComponent 8", half}});
   ASSERT_EQ(reencode(4, {kRightHalf}), ReencodeResult::Reencoded);
-  const std::vector<std::uint8_t> got = decoded(4, 1);
-  ASSERT_EQ(got.size(), gray.size());
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
-      EXPECT_EQ(got[i], y < 5 && x < 5 ? gray[i] : 255) << x << "," << y;
-    }
-  }
+  expectBlankWhere(decoded(4, 1), gray, 255, [](int x, int y) { return y >= 5 || x >= 5; });
 }
 
 TEST_F(ReencodeTest, WhatCannotBeReadStaysAsItWas) {
-  open({{"/ColorSpace /DeviceGray /BitsPerComponent 8", std::string(100, 'x')}});
+  open({{"/ColorSpace /DeviceGray /BitsPerComponent 8", std::string(100, 'x')}},
+       {{"/Type /XObject /Subtype /Image /Width 100000 /Height 100000 /ColorSpace /DeviceGray /BitsPerComponent 8",
+         "xx"}});
+  // Ten thousand million samples from two bytes are refused rather than written out blank.
+  EXPECT_EQ(reencode(5, {kRightHalf}), ReencodeResult::Failed);
   ImageReencodeSource source;
   source.ref = Ref{4, 0};
   source.eraseHits = std::span(&kRightHalf, 1);

@@ -102,4 +102,17 @@ inline void expectRightHalfBlank(const std::vector<std::uint8_t>& got, const std
   EXPECT_EQ(rightOff, 0) << what << ": samples of the right half not blank";
 }
 
+// Every sample of a one-component image is its original's, or blank where covered(x, y) holds (row 0 at the top).
+template <typename Covered>
+void expectBlankWhere(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& original, int blank,
+                      Covered covered) {
+  ASSERT_EQ(got.size(), original.size());
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
+      EXPECT_EQ(got[i], covered(x, y) ? blank : original[i]) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace imagesamples

@@ -151,6 +151,20 @@ TEST_F(AreasTest, TheKeepMaskOfALargePageHasALongerSideOf2048Pixels) {
   EXPECT_TRUE(areas.isRectVisible(2000, 100, 2100, 200, Kind::Fill, nullptr, &page, kIdentity));
 }
 
+TEST_F(AreasTest, TheKeepMaskTurnsWithThePage) {
+  XObjScanAreas areas(true);
+  // The left half of a 200 x 100 page, cut along its diagonal: a triangle above the line from (0, 0) to (100, 100).
+  areas.setKeepPaths({polygon({{0, 0}, {100, 100}, {0, 100}})});
+  const DRect box{0, 0, 200, 100};
+  GfxState turned(72, 72, box, 90, false, nullptr);
+  areas.startPage(turned, box, nullptr);
+  ASSERT_NE(areas.keepMask(), nullptr);
+  EXPECT_EQ(areas.keepMask()->getWidth(), 100);
+  EXPECT_EQ(areas.keepMask()->getHeight(), 200);
+  EXPECT_TRUE(areas.isRectVisible(10, 60, 20, 70, Kind::Fill, nullptr, &turned, kIdentity));
+  EXPECT_FALSE(areas.isRectVisible(60, 10, 70, 20, Kind::Fill, nullptr, &turned, kIdentity));
+}
+
 TEST_F(AreasTest, AnImageHitIsTheEraseAreaInTheImagesUnitSquare) {
   XObjScanAreas areas(true);
   areas.setEraseQuads({rectQuad(60, 0, 200, 200), rectQuad(190, 190, 200, 200)});

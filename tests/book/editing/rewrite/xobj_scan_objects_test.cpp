@@ -186,4 +186,68 @@ TEST(XObjScanObjectsTest, DropsWhatTheNewContentDoesNotNameWhenAsked) {
   EXPECT_FALSE(rewritetest::hasKey(kept.dictLookup("Font"), "F2"));
 }
 
+TEST(XObjScanObjectsTest, KeepsContentThatALayerHidesWithItsMarks) {
+  PdfBuilder pdf;
+  // Layer 9 is off: its section, its image and its form are hidden when the page is shown.
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [9 0 R] /D << /OFF [9 0 R] >> >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+             "R >> /Properties << /L1 9 0 R >> /XObject << /Im1 10 0 R /X1 11 0 R >> >> >>");
+  pdf.stream(4, "", "/OC /L1 BDC 0 0 10 10 re f BT /F1 10 Tf 50 50 Td (A) Tj ET EMC /Im1 Do /X1 Do");
+  pdf.object(5, rewritetest::simpleFont());
+  pdf.object(9, "<< /Type /OCG /Name (Hidden) >>");
+  pdf.stream(10,
+             "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /OC 9 0 R",
+             "a");
+  pdf.stream(11, "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /OC 9 0 R", "0 0 5 5 re f");
+  pdf.xrefTable(1);
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(pdf.bytes()));
+  ASSERT_EQ(fixture.rewrite({rectQuad(150, 150, 160, 160)}), Result::Rewritten);
+  const std::string content = fixture.content();
+  EXPECT_EQ(
+      content.rfind("/OC /L1 BDC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\nBT\n/F1 10 Tf\n50 50 Td (A)Tj\nET\n"
+                    "EMC\n/Im1 Do\n/Fm",
+                    0),
+      0u)
+      << content;
+  EXPECT_EQ(fixture.xobjects().lookup(10)->useCount, 1);
+}
+
+TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
+  // The form's stray Q must not close the page's q around the Do, nor its section count the page's.
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(
+      onePage("q /X1 Do Q", "<< /XObject << /X1 10 0 R >> >>",
+              {streamObject(10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]", "Q /Tag BMC 0 0 10 10 re f")})));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const Object xobjects = fixture.pageDict().dictLookup("Resources").dictLookup("XObject");
+  ASSERT_EQ(xobjects.dictGetLength(), 1);
+  EXPECT_EQ(fixture.content(), "q\n/" + std::string(xobjects.dictGetKey(0)) + " Do\nQ\n");
+  EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
+            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\n");
+}
+
+TEST(XObjScanObjectsTest, ANewFormsNameNeverClashesWithOneInUse) {
+  rewritetest::RewriteFixture fixture;
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 200]";
+  const std::string image =
+      "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8";
+  auto document = [&](const std::string& name) {
+    return onePage("/X1 Do /" + name + " Do", "<< /XObject << /X1 10 0 R /" + name + " 11 0 R >> >>",
+                   {streamObject(10, form, "0 0 5 5 re f"), streamObject(11, image, "a")});
+  };
+  // The page already uses the name the first new object would get.
+  ASSERT_TRUE(fixture.open(document("Im")));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const std::string first = fixture.content();
+  const std::string taken = first.substr(1, first.find(' ') - 1);
+  ASSERT_EQ(first, "/" + taken + " Do\n/Im Do\n");
+  ASSERT_TRUE(fixture.open(document(taken)));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  EXPECT_EQ(fixture.content(), "/" + taken + "_1 Do\n/" + taken + " Do\n");
+}
+
 }  // namespace
