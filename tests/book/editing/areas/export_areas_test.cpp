@@ -132,6 +132,30 @@ TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
   }
   EXPECT_EQ(fileBytes(target), before);
   {
+    // An encoder that cannot write: a photograph too large for memory whose scratch folder is missing, so that its
+    // blanked copy cannot be spilled.
+    std::string noise(1200 * 1200, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>(state >> 24);
+    }
+    const std::string photo =
+        "<< /Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Length " +
+        std::to_string(noise.size()) + " >>\nstream\n" + noise + "\nendstream";
+    std::string bytes = paragraphPage({}, {{9, photo}});
+    bytes.replace(bytes.find("/Im 8 0 R"), 9, "/Im 9 0 R");
+    Edited book(folder, bytes, "photo.pdf", folder.file("missing"));
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+    // With the folder there, the same export is written.
+    Edited control(folder, bytes, "control.pdf");
+    ASSERT_TRUE(control.ok());
+    EXPECT_EQ(control.session().exportPageAreas(1, areas, GString(folder.file("control-scrap.pdf")), 0), 1);
+  }
+  EXPECT_EQ(fileBytes(target), before);
+  {
     Edited book(folder, paragraphPage(), "plain.pdf");
     ASSERT_TRUE(book.ok());
     // A target that cannot be written: its folder is a file.
