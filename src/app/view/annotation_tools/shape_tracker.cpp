@@ -28,7 +28,7 @@ void BandFeedback::paint(QPainter& painter) const {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QBrush(Qt::black, Qt::BDiagPattern), kBandPenWidth));
   painter.setBackgroundMode(Qt::OpaqueMode);
-  painter.setBackground(QColor(152, 78, 22));
+  painter.setBackground(background);
   const QRect box = QRect(start, end).normalized();
   switch (shape) {
     case BandShape::kRectangle:
@@ -54,9 +54,10 @@ QRect BandFeedback::bounds() const {
 }
 
 CShapeTracker::CShapeTracker(PageWindow& window, CPDFBook* book, BandShape shape, QPoint pressed,
-                             std::function<void()> feedbackChanged)
+                             std::function<void()> feedbackChanged, QColor background)
     : BookTracker(window, book), feedbackChanged_(std::move(feedbackChanged)) {
   feedback_.shape = shape;
+  feedback_.background = background;
   feedback_.start = feedback_.end = pressed;
 }
 
@@ -71,9 +72,11 @@ void CShapeTracker::followPointer(QPoint /*previous*/) {
   if (feedbackChanged_) feedbackChanged_();
 }
 
-CInkTracker::CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged)
+CInkTracker::CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged,
+                         QColor background)
     : BookTracker(window, book), feedbackChanged_(std::move(feedbackChanged)) {
   feedback_.shape = BandShape::kPolyline;
+  feedback_.background = background;
   feedback_.start = feedback_.end = pressed;
   feedback_.points.push_back(pressed);
 }
