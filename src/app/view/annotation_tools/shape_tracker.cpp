@@ -26,9 +26,9 @@ void BandFeedback::paint(QPainter& painter) const {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QBrush(Qt::black, Qt::BDiagPattern), kBandPenWidth));
-  painter.setBackgroundMode(Qt::OpaqueMode);
-  painter.setBackground(background);
+  // A pen's pattern leaves its gaps alone whatever the background mode, and black changes nothing in
+  // exclusive-or: the hatch itself takes the background colour, so the band shows on white pages too.
+  painter.setPen(QPen(QBrush(background, Qt::BDiagPattern), kBandPenWidth));
   const QRect box = QRect(start, end).normalized();
   switch (shape) {
     case BandShape::kRectangle:

@@ -8,6 +8,7 @@
 #include "app/view/crop_tool/crop_tool_ids.h"
 #include "app/view/crop_tool/page_edit_cursors.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/scrap_layer/scrap_layer.h"
 #include "app/view/text_tool/text_range_tracker.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/clipboard/book_selections.h"
@@ -123,8 +124,20 @@ bool CToolCrop::isErase() const {
   return id == kEraseRectangle || id == kEraseText || id == kEraseOutline;
 }
 
+bool CToolCrop::onCopyButton(QPoint client) const {
+  if (owner() == nullptr) return false;
+  const auto* scrap = dynamic_cast<const CLayerScrap*>(owner()->findLayer(QString::fromLatin1(CLayerScrap::kName)));
+  return scrap != nullptr && scrap->IsOnCopyButton(client);
+}
+
+bool CToolCrop::OnMouseMove(const ViewMouse& mouse) {
+  if (onCopyButton(mouse.point)) return false;
+  return CToolAnnotCreator::OnMouseMove(mouse);
+}
+
 bool CToolCrop::OnLButtonDown(const ViewMouse& mouse) {
   if (book() == nullptr || !book()->IsOpen() || owner() == nullptr) return true;
+  if (onCopyButton(mouse.point)) return false;
   switch (mode()) {
     case Mode::kRectangle:
       trackRectangle(mouse.point);

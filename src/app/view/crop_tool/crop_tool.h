@@ -45,12 +45,15 @@ class CToolCrop : public CToolAnnotCreator {
   // An id that is no page-edit command selects rectangles.
   CToolCrop(CPDFBook* book, PageWindow* owner, int commandId);
 
+  // A press or move on the selection's Copy button goes on to the scrap layer.
   bool OnLButtonDown(const ViewMouse& mouse) override;
+  bool OnMouseMove(const ViewMouse& mouse) override;
 
  private:
   enum class Mode { kRectangle, kText, kOutline, kPickWord, kPickRun };
   Mode mode() const;
   bool isErase() const;
+  bool onCopyButton(QPoint client) const;
 
   void trackRectangle(QPoint pressed);
   void trackText(QPoint pressed);

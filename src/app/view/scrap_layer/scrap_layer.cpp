@@ -1,6 +1,7 @@
 #include "app/view/scrap_layer/scrap_layer.h"
 
 #include <QFile>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -39,6 +40,7 @@ namespace {
 
 // The selection is drawn like the annotations' selection, over a grey background.
 constexpr int kSelectionPenWidth = 3;
+constexpr int kCaptionPixels = 11;
 // Around a stamp that changed, so that its frame repaints too.
 constexpr int kRepaintMargin = 5;
 // A stamp has no colour of its own: its form is its picture.
@@ -101,9 +103,8 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QBrush(Qt::black, Qt::BDiagPattern), kSelectionPenWidth));
-  painter.setBackgroundMode(Qt::OpaqueMode);
-  painter.setBackground(kPageEditBandBackground);
+  // Hatched in the grey itself: in exclusive-or a black hatch would leave the page as it is.
+  painter.setPen(QPen(QBrush(kPageEditBandBackground, Qt::BDiagPattern), kSelectionPenWidth));
   if (!s->polygon) {
     painter.drawRect(bounds);
     painter.setPen(QPen(Qt::white));
@@ -123,7 +124,10 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.fillRect(button, kPageEditBandBackground);
   painter.setPen(Qt::white);
-  painter.setFont(g_PaintManager()->font(CExtPaintManager::FontSlot::Normal));
+  // The theme's face, at a size that keeps the caption inside the small button.
+  QFont font = g_PaintManager()->font(CExtPaintManager::FontSlot::Normal);
+  font.setPixelSize(kCaptionPixels);
+  painter.setFont(font);
   painter.drawText(button, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    ResourceString(page_edit_string::kCopyButton, "Copy(C)"));
   painter.restore();

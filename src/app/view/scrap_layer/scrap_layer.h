@@ -38,6 +38,10 @@ class CLayerScrap : public CLayerBase {
   bool OnBookNotify(BookNotification code, const NotifyArg& arg) override;
   bool PreTranslateMessage(QKeyEvent& event) override;
 
+  // Whether the client point lies on the selection's Copy button: the page-edit tool leaves such a press to the
+  // layer.
+  bool IsOnCopyButton(QPoint client) const { return copyButtonRect().contains(client); }
+
   // The editor over the picked run while it is open; null otherwise.
   TB_Edit* textBox() const { return textBox_; }
 
