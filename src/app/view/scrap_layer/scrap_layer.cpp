@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -40,7 +41,8 @@ namespace {
 
 // The selection is drawn like the annotations' selection, over a grey background.
 constexpr int kSelectionPenWidth = 3;
-constexpr int kCaptionPixels = 11;
+constexpr int kCaptionPixels = 12;
+constexpr int kSmallestCaptionPixels = 7;
 // Around a stamp that changed, so that its frame repaints too.
 constexpr int kRepaintMargin = 5;
 // A stamp has no colour of its own: its form is its picture.
@@ -124,12 +126,15 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.fillRect(button, kPageEditBandBackground);
   painter.setPen(Qt::white);
-  // The theme's face, at a size that keeps the caption inside the small button.
+  // The theme's face, at the largest size that keeps the caption inside the small button.
+  const QString caption = ResourceString(page_edit_string::kCopyButton, "Copy(C)");
   QFont font = g_PaintManager()->font(CExtPaintManager::FontSlot::Normal);
-  font.setPixelSize(kCaptionPixels);
+  int pixels = kCaptionPixels;
+  do {
+    font.setPixelSize(pixels);
+  } while (--pixels >= kSmallestCaptionPixels && QFontMetrics(font).horizontalAdvance(caption) > button.width() - 1);
   painter.setFont(font);
-  painter.drawText(button, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   ResourceString(page_edit_string::kCopyButton, "Copy(C)"));
+  painter.drawText(button.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
   painter.restore();
 }
 
