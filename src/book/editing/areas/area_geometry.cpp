@@ -68,7 +68,8 @@ void appendPath(TPath& into, TPath& path) {
   while (path.GetCount() > 0) into.InsertSubPath(into.GetCount(), path.RemoveSubPath(0));
 }
 
-// Unites the path with the union so far; when a union cannot be completed both are kept side by side instead.
+// Unites the path with the union so far; when a union cannot be completed both are kept side by side instead, which
+// under the nonzero rule still covers the union.
 void unite(std::unique_ptr<TPath>& total, std::unique_ptr<TPath> next) {
   if (!total) {
     total = std::move(next);
@@ -138,8 +139,10 @@ std::vector<TQuad> outlineToQuads(std::span<const DPoint> points) {
   return quads;
 }
 
-std::unique_ptr<TPath> quadsToPath(std::span<const TQuad> quads) {
+std::vector<TPath> quadsToPaths(std::span<const TQuad> quads) {
+  std::vector<TPath> single;
   std::unique_ptr<TPath> total;
+  bool complete = true;
   for (const TQuad& q : quads) {
     TPath path;
     path.MoveTo(q.p0.x, q.p0.y);
@@ -148,9 +151,21 @@ std::unique_ptr<TPath> quadsToPath(std::span<const TQuad> quads) {
     path.LineTo(q.p3.x, q.p3.y);
     path.SubPath(0).Close();
     path.UpdateClosed();
-    unite(total, prepared(path));
+    single.push_back(path);
+    if (!complete) continue;
+    std::unique_ptr<TPath> next = prepared(path);
+    if (!total) {
+      total = std::move(next);
+      continue;
+    }
+    CombinedPath combined = TPath::Combine(*total, *next);
+    complete = combined.complete && combined.path;
+    if (complete) total = std::move(combined.path);
   }
-  return total;
+  if (!complete || !total) return single;
+  std::vector<TPath> out;
+  out.push_back(std::move(*total));
+  return out;
 }
 
 std::unique_ptr<TPath> rectsToPath(std::span<const DRect> rects) {

@@ -23,9 +23,9 @@ std::vector<TQuad> pointsToQuads(std::span<const DPoint> points);
 // fourth corner halves its last edge. An outline that crosses itself is cut as far as it goes; the rest is fanned.
 std::vector<TQuad> outlineToQuads(std::span<const DPoint> points);
 
-// The union of the quadrilaterals as a path; null for none. When the union cannot be completed the areas are
-// kept as separate sub-paths, so that no area is lost from a clip.
-std::unique_ptr<TPath> quadsToPath(std::span<const TQuad> quads);
+// The quadrilaterals as the paths to cut out of a clip: their union, or, when the union cannot be completed, each
+// on its own, so that cut out one after the other no area is lost. Empty for none.
+std::vector<TPath> quadsToPaths(std::span<const TQuad> quads);
 // One closed rectangle sub-path per rectangle; overlaps add up under the nonzero rule.
 std::unique_ptr<TPath> rectsToPath(std::span<const DRect> rects);
 // The union of copies of the paths, or their sub-paths side by side when the union cannot be completed.

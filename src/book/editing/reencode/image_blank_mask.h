@@ -27,8 +27,8 @@ class ImageBlankMask {
   // The blank columns of row y, sorted and disjoint; none outside the image.
   std::span<const Span> rowSpans(int y) const;
 
-  // Sets the samples of the blank pixels of row y, unpacked one byte a sample, comps samples a pixel, to value.
-  void blankUnpackedRow(int y, std::span<std::uint8_t> row, int comps, std::uint8_t value) const;
+  // Gives the blank pixels of row y, unpacked one byte a sample, the samples of blankPixel (one a component).
+  void blankUnpackedRow(int y, std::span<std::uint8_t> row, std::span<const std::uint8_t> blankPixel) const;
   // Clears to 0 exactly the bits of the blank pixels of row y, packed as stored: comps samples of bits bits a pixel,
   // the first sample in the high bits of the first byte.
   void blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits) const;

@@ -31,13 +31,13 @@ struct ImageReencodeSource {
   std::shared_ptr<GfxImageColorMap> softMaskColorMap;
 };
 
-enum class [[nodiscard]] ReencodeResult : int {
-  // Nothing was to be done: no image stream, or no colour map to read it with.
-  Unchanged = 0,
-  // The writer holds the image (and its masks) with the blank pixels written blank.
-  Reencoded = 1,
-  // The samples could not be re-encoded; the image is as it was, and the job must fail.
-  Failed = 2,
+enum class [[nodiscard]] ReencodeResult : int{
+    // Nothing was to be done: no image stream, or no colour map to read it with.
+    Unchanged = 0,
+    // The writer holds the image (and its masks) with the blank pixels written blank.
+    Reencoded = 1,
+    // The samples could not be re-encoded; the image is as it was, and the job must fail.
+    Failed = 2,
 };
 
 // Re-encodes the image and every mask it carries (soft masks, stencil masks given as Mask) with their blank pixels

@@ -83,6 +83,8 @@ class XObjScanAreas {
   void renderKeepMask(const GfxState& pageState, const DRect& cropBox, GfxCaches* caches);
 
   bool clipTest_;
+  // The last page's initial CTM, into which areas given during a page are mapped at once.
+  Matrix pageCtm_{1, 0, 0, 1, 0, 0};
   std::vector<TQuad> eraseQuads_, deviceQuads_;
   std::vector<DRect> keepRects_, deviceRects_;
   // The union of the keep polygons, or each of them when their union could not be completed.

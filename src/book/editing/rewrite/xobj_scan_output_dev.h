@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "book/annots/geometry/path.h"
 #include "book/annots/geometry/quad.h"
 #include "book/editing/rewrite/xobj_scan_usage.h"
+#include "engine/core/base/ghash.h"
+#include "engine/core/base/gstring.h"
+#include "engine/core/edit/xbuffer.h"
 #include "engine/core/geometry/rect.h"
 #include "engine/graphics/device/output_dev.h"
 
@@ -17,6 +23,7 @@ class XDocEdit;
 class XEditObj;
 class XObjScanAreas;
 class XVeltoWriter;
+class GfxFont;
 
 // The content rewriter: an output device that the interpreter runs a page through and that writes a new content
 // stream for the page from what it is shown. Operators it has no reason to touch are copied; paths, text, images
@@ -35,6 +42,9 @@ class XObjScanOutputDev : public OutputDev {
     bool pruneAnnots = false;
     // ActualText spans that lost glyphs, or wrote none, become comments, so that removed words cannot be read back.
     bool neutraliseActualText = false;
+    // Resource entries (fonts, XObjects, patterns, shadings, graphics states, property lists) that the new content
+    // does not name are dropped, whatever their use elsewhere; no object is deleted.
+    bool pruneUnnamedResources = false;
   };
 
   // What became of the last page.
@@ -94,9 +104,151 @@ class XObjScanOutputDev : public OutputDev {
   void operatorHook(GfxState* state, std::string_view op, std::span<const Object> args, bool visible) override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  // The text state as the output has it at the current place, so that only what differs is written again.
+  struct WrittenText {
+    const GfxFont* font = nullptr;
+    double fontSize = 0;
+    double charSpace = 0, wordSpace = 0, horizScaling = 1, leading = 0, rise = 0;
+    int render = 0;
+  };
+  // One output being built: the page's content or a form's.
+  struct Scope {
+    Scope();
+    // The operand of the last Do, replaced by a new form's name when the form was rewritten.
+    GString doName;
+    // The name the current font has in this scope's resources; empty when unknown.
+    GString fontName;
+    XBuffer out;
+    // The content's resources (fetched), where named property lists are found.
+    Object resources;
+    // The XObject names in use, new forms' included, so that a new name never clashes.
+    GHash<int> xobjectNames;
+    // Forms made for this scope, by the name it draws them with.
+    GHash<XEditObj*> newForms;
+    WrittenText written;
+    // A form's text relied on the text state it inherited: the parent writes that state before the Do.
+    bool usesInheritedText = false;
+    WrittenText inherited;
+    GString inheritedFontName;
+    // Property lists named by ActualText spans that were made comments, and by sections that were written.
+    std::vector<std::string> droppedProperties, keptProperties;
+    // The resource names the output uses, by resource category ("Font", "XObject" and so on).
+    std::map<std::string, std::set<std::string>, std::less<>> named;
+    // What the parent had when this form began: the interpreter brackets a form in its own save.
+    std::size_t saveDepth = 0;
+    bool inText = false, btWritten = false, textMatrixPending = false, clipPending = false;
+    double lastTextX = 0, lastTextY = 0;
+  };
+  // One open q.
+  struct SaveRecord {
+    std::int64_t position = 0;
+    int drawn = 0;
+    int openSections = 0;
+    int outerEmcs = 0;
+    WrittenText written;
+    GString fontName;
+  };
+  enum class SectionKind { OptionalContent = 0, ActualText = 1, Other = 2 };
+  // One open BMC or BDC.
+  struct MarkedSection {
+    SectionKind kind = SectionKind::Other;
+    int removedGlyphs = 0;
+    int writtenGlyphs = 0;
+    std::int64_t position = 0;
+    // The named property list the opening line names, or empty.
+    std::string propertyName;
+  };
+  using Handler = bool (XObjScanOutputDev::*)(GfxState*, std::span<const Object>);
+  struct OperatorRow {
+    std::string_view name;
+    Handler handler;
+  };
+  static const std::vector<OperatorRow>& operatorRows();
+
+  Scope& scope() { return *scopes_.back(); }
+  XBuffer& out() { return scopes_.back()->out; }
+  void addDrawn();
+  void pushScope();
+  void fail();
+
+  // Operators.
+  bool opHandled(GfxState*, std::span<const Object>) { return true; }
+  bool opStroke(GfxState* state, std::span<const Object>);
+  bool opStrokeAll(GfxState* state, std::span<const Object>);
+  bool opCloseStroke(GfxState* state, std::span<const Object>);
+  bool opFill(GfxState* state, std::span<const Object>);
+  bool opEoFill(GfxState* state, std::span<const Object>);
+  bool opFillStroke(GfxState* state, std::span<const Object>);
+  bool opEoFillStroke(GfxState* state, std::span<const Object>);
+  bool opCloseFillStroke(GfxState* state, std::span<const Object>);
+  bool opCloseEoFillStroke(GfxState* state, std::span<const Object>);
+  bool opClip(GfxState* state, std::span<const Object>);
+  bool opEoClip(GfxState* state, std::span<const Object>);
+  bool opEndPath(GfxState* state, std::span<const Object>);
+  bool opShading(GfxState* state, std::span<const Object>);
+  bool opSave(GfxState* state, std::span<const Object>);
+  bool opRestore(GfxState* state, std::span<const Object>);
+  bool opBeginMarked(GfxState* state, std::span<const Object> args);
+  bool opEndMarked(GfxState* state, std::span<const Object>);
+  bool opDo(GfxState* state, std::span<const Object> args);
+  bool opBeginText(GfxState* state, std::span<const Object>);
+  bool opEndText(GfxState* state, std::span<const Object>);
+  bool opTextMatrix(GfxState* state, std::span<const Object>);
+  bool opFont(GfxState* state, std::span<const Object> args);
+
+  // Paths: kind Fill, Stroke, or clip; false when nothing was written.
+  enum class PathUse { Fill, Stroke, Clip };
+  bool writePath(GfxState* state, PathUse use, bool skipLoneMoves);
+  bool paint(GfxState* state, PathUse use, bool skipLoneMoves, std::string_view op);
+  void writeVerbatim(std::string_view op, std::span<const Object> args);
+  void noteName(std::string_view category, std::string_view name);
+  void noteNamesOf(std::string_view op, std::span<const Object> args);
+  SectionKind classifySection(std::span<const Object> args, std::string& propertyName) const;
+
+  // Text.
+  void writeTextStateFor(GfxState* state);
+  void countActualText(bool removed);
+  bool visibleGlyph(GfxState* state, double left, double bottom, double right, double top);
+
+  // Images and forms.
+  void writeDo(const GString& name);
+  void writeInlineImage(GfxState* state, const Object& image, int width, int height, int components, int bits,
+                        bool blankIsOne);
+  void recordImageUse(GfxState* state, GfxImageXObject& image);
+  XEditObj* makeForm(const Object& form);
+  void nameForm(XEditObj* made);
+  // Prunes the resources of a content dictionary (a page's or a new form's), changed in place; effective: what it
+  // draws with when it has no resources of its own. The number of changes.
+  int pruneResources(Object& contentDict, const Object& effective);
+  void collectXObjectNames(const Object& resources, Scope& target);
+  void pruneAnnotations();
+  bool replacePageContent();
+
+  XDocEdit& context_;
+  XVeltoWriter& writer_;
+  PDFDoc* doc_;
+  XObjScanUsageTable& xobjects_;
+  XObjScanUsageTable& fonts_;
+  Options options_;
   std::unique_ptr<XObjScanAreas> areas_;
+  // Serialises operands.
+  std::unique_ptr<XEditObj> valueWriter_;
+
+  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::vector<SaveRecord> saves_;
+  std::vector<MarkedSection> sections_;
+  GHash<Handler> operators_;
+
+  int pageNum_ = 0;
+  bool inText_ = false, btWritten_ = false, textMatrixPending_ = false;
+  double lastTextX_ = 0, lastTextY_ = 0;
+  int suppressed_ = 0;
+  // A W or W* wrote the path; the next painting operator or n closes it.
+  bool clipPending_ = false;
+  bool pageFailed_ = false;
+  // Forms made on this page, deleted again when the page keeps its old content.
+  std::vector<XEditObj*> pageForms_;
+
   PageResult lastResult_ = PageResult::Unchanged;
   bool failed_ = false;
 };

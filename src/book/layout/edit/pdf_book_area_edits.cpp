@@ -22,8 +22,9 @@ int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSess
     modified = 1;
     pdf->ResetPageLinkCache();
     if (textEngine) textEngine->FlushCache();
+    // The page's images and its thumbnail show the content as it was.
     pageImages->RemoveAll();
-    annotImages->RemoveAll();
+    printImages->RemoveAll();
   }
   book.PurgePageImages(page, false, 0, 0, 0, 0);
   return result;

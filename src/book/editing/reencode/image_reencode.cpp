@@ -1,0 +1,308 @@
+#include "book/editing/reencode/image_reencode.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "book/editing/reencode/image_blank_mask.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/compose/import/import_support.h"
+#include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/encode/block_cache_writer.h"
+#include "engine/core/encode/ccitt4_encoder.h"
+#include "engine/core/encode/dct_encoder.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/image_stream.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
+#include "engine/graphics/color/gfx_color_space.h"
+#include "engine/graphics/color/gfx_image_color_map.h"
+
+namespace {
+
+// What one re-encoding works on: the image (or mask) stream and what decides its blank pixels.
+struct Target {
+  XDocEdit& edit;
+  XVeltoWriter& writer;
+  XRef& xref;
+  Object stream;
+  Object refValue;
+  const ImageReencodeSource& source;
+  BlankScope scope;
+};
+
+int dimension(const Dict& dict, std::string_view key) {
+  const Object value = dict.lookup(key);
+  return value.isNum() ? static_cast<int>(value.getNum()) : 0;
+}
+
+// "Decode" begins with 1: the image's samples mean the opposite of their default.
+bool decodeInverted(const Dict& dict) {
+  const Object decode = dict.lookup("Decode");
+  if (!decode.isArray() || decode.arrayGetLength() < 1) return false;
+  const Object first = decode.arrayGet(0);
+  return first.isNum() && first.getNum() == 1;
+}
+
+ImageBlankMask blankMaskFor(const Target& t, int width, int height) {
+  return ImageBlankMask(width, height, t.source.eraseHits,
+                        t.scope == BlankScope::ErasedAndHidden ? &t.source.visibleBox : nullptr);
+}
+
+Object copyDictWithout(const Dict& dict, XRef& xref, std::initializer_list<std::string_view> dropped) {
+  Object copy = Object::dict(&xref);
+  for (int i = 0; i < dict.getLength(); ++i) {
+    const std::string_view key = dict.getKey(i);
+    if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
+    copy.dictAdd(key, dict.getValNF(i));
+  }
+  return copy;
+}
+
+// The begun head of a chain that ends in a new stream on the spill cache, behind the encoder that makeHead builds.
+template <typename MakeHead>
+std::unique_ptr<CEncoder> spillChain(XDocEdit& edit, Object dict, MakeHead makeHead) {
+  auto stream = std::make_unique<CachedBlockStream>(std::move(dict), edit.getSpillCache());
+  if (stream->getErrorCode() != 0) return nullptr;
+  std::unique_ptr<CEncoder> head = makeHead(std::make_unique<CBlockCacheWriter>(std::move(stream)));
+  if (!head->begin()) return nullptr;
+  return head;
+}
+
+// Finishes the chain into the writer's object of the image; false, with the object as it was, on any failure.
+bool storeChain(const Target& t, std::unique_ptr<CEncoder> head) {
+  XEditObj* object = t.writer.resolve(t.refValue);
+  if (!object) {
+    CEncoder::discardChain(std::move(head));
+    return false;
+  }
+  std::unique_ptr<Stream> stream = CEncoder::finishChain(std::move(head), &t.edit);
+  if (!stream) return false;
+  replaceObjectValue(*object, Object::stream(std::move(stream)));
+  return true;
+}
+
+// Reads the rows through reader, blanks them and hands each to put; rows the data lacks come out wholly blank.
+// convert turns a row as read into output samples in place.
+template <typename Convert, typename PutRow>
+bool forEachRow(ImageStream& reader, const ImageBlankMask& mask, std::span<const std::uint8_t> blankPixel, int width,
+                Convert convert, PutRow putRow) {
+  const std::size_t comps = blankPixel.size();
+  const std::size_t rowLength = static_cast<std::size_t>(width) * comps;
+  std::vector<std::uint8_t> row(rowLength);
+  bool dataLeft = true;
+  for (int y = 0; y < mask.height(); ++y) {
+    const std::uint8_t* line = dataLeft ? reader.getLine() : nullptr;
+    if (line) {
+      std::copy(line, line + rowLength, row.begin());
+      convert(std::span<std::uint8_t>(row));
+      mask.blankUnpackedRow(y, row, blankPixel);
+    } else {
+      dataLeft = false;
+      for (std::size_t i = 0; i < rowLength; ++i) row[i] = blankPixel[i % comps];
+    }
+    if (!putRow(std::span<const std::uint8_t>(row))) return false;
+  }
+  return true;
+}
+
+// One-bit rows as CCITT Group 4. isMask: a stencil mask, blank where nothing is painted; otherwise blank is white.
+ReencodeResult reencodeBilevel(const Target& t) {
+  const Dict& dict = *t.stream.streamGetDict();
+  const int width = dimension(dict, "Width"), height = dimension(dict, "Height");
+  if (width < 1 || height < 1) return ReencodeResult::Failed;
+  const bool inverted = decodeInverted(dict);
+  // A raw 1 is white in an image and unpainted in a mask under the default Decode, and the opposite when inverted.
+  const std::uint8_t blank = inverted ? 0 : 1;
+
+  Object newDict = copyDictWithout(dict, t.xref, {"Filter", "Length", "DecodeParms", "Decode"});
+  newDict.dictAdd("BitsPerComponent", Object::integer(1));
+  newDict.dictAdd("Filter", Object::name("CCITTFaxDecode"));
+  Object params = Object::dict(&t.xref);
+  params.dictAdd("K", Object::integer(-1));
+  params.dictAdd("Columns", Object::integer(width));
+  newDict.dictAdd("DecodeParms", std::move(params));
+  std::unique_ptr<CEncoder> head = spillChain(t.edit, std::move(newDict), [&](std::unique_ptr<CEncoder> sink) {
+    return std::make_unique<CCITT4Encoder>(height, std::move(sink), width);
+  });
+  if (!head) return ReencodeResult::Failed;
+
+  Stream& data = *t.stream.getStream();
+  data.reset();
+  ImageStream reader(data, width, 1, 1);
+  const ImageBlankMask mask = blankMaskFor(t, width, height);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>((width + 7) / 8));
+  // The encoder takes a set bit as black, which the decoder gives back as sample 0: complement, unless the Decode
+  // that is dropped inverted the samples already.
+  const std::uint8_t flip = inverted ? 0x00 : 0xff;
+  const std::uint8_t blankPixel[1] = {blank};
+  const bool ok = forEachRow(
+      reader, mask, blankPixel, width, [](std::span<std::uint8_t>) {},
+      [&](std::span<const std::uint8_t> row) {
+        std::fill(packed.begin(), packed.end(), std::uint8_t{0});
+        for (int x = 0; x < width; ++x) {
+          if (row[static_cast<std::size_t>(x)]) packed[static_cast<std::size_t>(x >> 3)] |= 0x80 >> (x & 7);
+        }
+        for (std::uint8_t& byte : packed) byte ^= flip;
+        return head->put(packed) == static_cast<std::int64_t>(packed.size());
+      });
+  data.close();
+  if (!ok) {
+    CEncoder::discardChain(std::move(head));
+    return ReencodeResult::Failed;
+  }
+  return storeChain(t, std::move(head)) ? ReencodeResult::Reencoded : ReencodeResult::Failed;
+}
+
+bool isIndexed(const GfxImageColorMap& colorMap) {
+  return colorMap.getColorSpace() && colorMap.getColorSpace()->getMode() == GfxColorSpaceMode::Indexed;
+}
+
+// The name of the device space with that many components.
+Object deviceSpaceName(int comps) {
+  if (comps == 1) return Object::name("DeviceGray");
+  if (comps == 4) return Object::name("DeviceCMYK");
+  return Object::name("DeviceRGB");
+}
+
+// The sample, per component, that shows nothing: no ink, white, or transparent for soft masks, as the Decode
+// array maps it.
+std::array<std::uint8_t, 32> blankSamples(const GfxImageColorMap& colorMap, bool softMask) {
+  const int comps = colorMap.getNumPixelComps();
+  const std::uint8_t plain = comps == 4 || softMask ? 0 : 255;
+  std::array<std::uint8_t, 32> blank{};
+  for (int i = 0; i < comps && i < 32; ++i) {
+    const bool inverted = !isIndexed(colorMap) && colorMap.getDecodeLow(i) > colorMap.getDecodeHigh(i);
+    blank[static_cast<std::size_t>(i)] = inverted ? static_cast<std::uint8_t>(255 - plain) : plain;
+  }
+  return blank;
+}
+
+// An indexed image's Decode over 8-bit samples that maps each index where the old one over bits did.
+Object widenIndexDecode(const Dict& dict, int bits, XRef& xref) {
+  const Object decode = dict.lookup("Decode");
+  if (!decode.isArray() || decode.arrayGetLength() < 2) return Object();
+  const Object low = decode.arrayGet(0), high = decode.arrayGet(1);
+  if (!low.isNum() || !high.isNum()) return Object();
+  const double scale = 255.0 / ((1 << bits) - 1);
+  Object widened = Object::array(&xref);
+  widened.arrayAdd(Object::real(low.getNum()));
+  widened.arrayAdd(Object::real(low.getNum() + (high.getNum() - low.getNum()) * scale));
+  return widened;
+}
+
+// Multi-bit samples at 8 bits: JPEG stays JPEG, JPEG 2000 becomes JPEG unless it holds palette indices, everything
+// else becomes Flate. Samples of fewer bits are scaled to the 8-bit range, palette indices excepted.
+ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap, bool softMask) {
+  const Dict& dict = *t.stream.streamGetDict();
+  const int width = dimension(dict, "Width"), height = dimension(dict, "Height");
+  const int comps = colorMap.getNumPixelComps(), bits = colorMap.getBits();
+  if (width < 1 || height < 1 || comps < 1 || comps > 32) return ReencodeResult::Failed;
+  const StreamKind kind = t.stream.getStream()->getKind();
+  const bool indexed = isIndexed(colorMap);
+  const bool dct = kind == StreamKind::DCT || (kind == StreamKind::JPX && !indexed);
+
+  Object newDict = copyDictWithout(dict, t.xref, {"Filter", "Length", "BitsPerComponent", "DecodeParms"});
+  newDict.dictAdd("BitsPerComponent", Object::integer(8));
+  if (kind == StreamKind::JPX) {
+    // Its colour space and alpha may have come from the data, which the new stream no longer carries.
+    if (!dict.contains("ColorSpace")) newDict.dictAdd("ColorSpace", deviceSpaceName(comps));
+    newDict.getDict()->remove("SMaskInData");
+  }
+  if (indexed && bits < 8) {
+    Object decode = widenIndexDecode(dict, bits, t.xref);
+    if (!decode.isNone()) newDict.dictAdd("Decode", std::move(decode));
+  }
+  std::unique_ptr<CEncoder> head;
+  if (dct) {
+    newDict.dictAdd("Filter", Object::name("DCTDecode"));
+    head = spillChain(t.edit, std::move(newDict), [&](std::unique_ptr<CEncoder> sink) {
+      return std::make_unique<CDCTEncoder>(comps, std::move(sink), width, height);
+    });
+  } else {
+    head = t.edit.createCacheWriter(std::move(newDict), true);
+  }
+  if (!head) return ReencodeResult::Failed;
+
+  Stream& data = *t.stream.getStream();
+  data.reset();
+  ImageStream reader(data, width, comps, bits);
+  const ImageBlankMask mask = blankMaskFor(t, width, height);
+  const std::array<std::uint8_t, 32> blank = blankSamples(colorMap, softMask);
+  const bool scale = bits < 8 && !indexed;
+  const int factor = 255 / ((1 << std::min(bits, 8)) - 1);
+  const bool ok = forEachRow(
+      reader, mask, std::span<const std::uint8_t>(blank.data(), static_cast<std::size_t>(comps)), width,
+      [&](std::span<std::uint8_t> row) {
+        if (!scale) return;
+        for (std::uint8_t& sample : row) sample = static_cast<std::uint8_t>(sample * factor);
+      },
+      [&](std::span<const std::uint8_t> row) { return head->put(row) == static_cast<std::int64_t>(row.size()); });
+  data.close();
+  if (!ok) {
+    CEncoder::discardChain(std::move(head));
+    return ReencodeResult::Failed;
+  }
+  return storeChain(t, std::move(head)) ? ReencodeResult::Reencoded : ReencodeResult::Failed;
+}
+
+}  // namespace
+
+namespace {
+
+// The target of an image or of the stream that one of its entries names; none when that is no stream held by
+// number, since only an object of its own can take the new stream.
+std::optional<Target> targetFor(XDocEdit& edit, XVeltoWriter& writer, XRef& xref, Ref ref,
+                                const ImageReencodeSource& source, BlankScope scope) {
+  Object stream = xref.fetch(ref.num, ref.gen);
+  if (!stream.isStream() || !stream.streamGetDict()) return std::nullopt;
+  return Target{edit, writer, xref, std::move(stream), xref.makeRef(ref.num, ref.gen), source, scope};
+}
+
+std::optional<Target> entryTarget(const Target& image, std::string_view key) {
+  const Object value = image.stream.streamGetDict()->lookupNF(key);
+  if (!value.isRef()) return std::nullopt;
+  return targetFor(image.edit, image.writer, image.xref, value.getRef(), image.source, image.scope);
+}
+
+// The soft mask's samples and a stencil mask's bits, blanked where the image was.
+ReencodeResult reencodeMasks(const Target& image) {
+  if (std::optional<Target> softMask = entryTarget(image, "SMask")) {
+    std::shared_ptr<GfxImageColorMap> colorMap = image.source.softMaskColorMap;
+    if (!colorMap) {
+      const Dict& dict = *softMask->stream.streamGetDict();
+      const Object bits = dict.lookup("BitsPerComponent");
+      colorMap = std::make_shared<GfxImageColorMap>(bits.isInt() ? bits.getInt() : 8, dict.lookup("Decode"),
+                                                    GfxColorSpace::create(GfxColorSpaceMode::DeviceGray, nullptr));
+      if (!colorMap->isOk()) return ReencodeResult::Failed;
+    }
+    return reencodeSamples(*softMask, *colorMap, true);
+  }
+  if (std::optional<Target> mask = entryTarget(image, "Mask")) return reencodeBilevel(*mask);
+  return ReencodeResult::Reencoded;
+}
+
+}  // namespace
+
+ReencodeResult reencodeImage(XDocEdit& edit, XVeltoWriter& writer, const ImageReencodeSource& source,
+                             BlankScope scope) {
+  PDFDoc* doc = edit.getDoc();
+  XRef* xref = doc ? doc->getXRef() : nullptr;
+  if (!xref) return ReencodeResult::Unchanged;
+  std::optional<Target> image = targetFor(edit, writer, *xref, source.ref, source, scope);
+  if (!image) return ReencodeResult::Unchanged;
+  const Dict& dict = *image->stream.streamGetDict();
+  const Object imageMask = dict.lookup("ImageMask");
+  if (imageMask.isBool() && imageMask.getBool()) return reencodeBilevel(*image);
+  if (!source.colorMap) return ReencodeResult::Unchanged;
+
+  const GfxImageColorMap& colorMap = *source.colorMap;
+  const bool bilevel = colorMap.getBits() == 1 && colorMap.getNumPixelComps() == 1;
+  const ReencodeResult result = bilevel ? reencodeBilevel(*image) : reencodeSamples(*image, colorMap, false);
+  if (result != ReencodeResult::Reencoded) return result;
+  return reencodeMasks(*image);
+}

@@ -1,0 +1,163 @@
+// Images in the content rewriter: image XObjects are named again and their use recorded for the job, inline images
+// are written again with the samples under erase areas cleared.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "book/editing/rewrite/xobj_scan_areas.h"
+#include "book/editing/rewrite/xobj_scan_output_dev.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/stream/stream.h"
+#include "engine/graphics/color/gfx_image_color_map.h"
+#include "engine/graphics/resources/gfx_xobject.h"
+#include "engine/graphics/state/gfx_state.h"
+#include "engine/render/rasterizer/triangle/raster_triangle.h"
+
+namespace {
+
+// Sets the bits [from, to) of a row to one or to zero.
+void setBits(std::span<std::uint8_t> row, std::int64_t from, std::int64_t to, bool one) {
+  to = std::min<std::int64_t>(to, static_cast<std::int64_t>(row.size()) * 8);
+  for (std::int64_t bit = std::max<std::int64_t>(from, 0); bit < to;) {
+    const std::size_t byte = static_cast<std::size_t>(bit / 8);
+    if (bit % 8 == 0 && to - bit >= 8) {
+      row[byte] = one ? 0xFF : 0;
+      bit += 8;
+      continue;
+    }
+    const unsigned flag = 0x80u >> (bit % 8);
+    row[byte] = static_cast<std::uint8_t>(one ? row[byte] | flag : row[byte] & ~flag);
+    ++bit;
+  }
+}
+
+// The pixel triangles of erase areas given in an image's unit square, (0, 0) at its lower-left corner.
+std::vector<RasterTriangle> pixelTriangles(const std::vector<TQuad>& hits, int width, int height) {
+  std::vector<RasterTriangle> triangles;
+  auto px = [&](const DPoint& p) { return static_cast<int>(width * p.x + 0.5); };
+  auto py = [&](const DPoint& p) { return static_cast<int>(height * (1 - p.y) + 0.5); };
+  for (const TQuad& q : hits) {
+    triangles.emplace_back(px(q.p0), py(q.p0), px(q.p1), py(q.p1), px(q.p2), py(q.p2));
+    triangles.emplace_back(px(q.p2), py(q.p2), px(q.p3), py(q.p3), px(q.p0), py(q.p0));
+  }
+  return triangles;
+}
+
+}  // namespace
+
+void XObjScanOutputDev::drawImageXObject(GfxState* state, GfxImageXObject* image) {
+  // Optional content counts as visible while rewriting, so an image hidden by a layer keeps its place.
+  if (!image) return;
+  recordImageUse(state, *image);
+}
+
+void XObjScanOutputDev::recordImageUse(GfxState* state, GfxImageXObject& image) {
+  XObjScanUsage* usage = image.getKey().num > 0 ? xobjects_.lookup(image.getKey().num) : nullptr;
+  const Matrix& ctm = state->getCTM();
+  bool hit = false;
+  if (usage) {
+    std::vector<TQuad> hits = areas_->imageEraseHits(ctm);
+    hit = !hits.empty();
+    for (TQuad& quad : hits) usage->eraseHits.push_back(quad);
+    ++usage->useCount;
+  }
+  if (suppressed_ > 0 || scopes_.empty()) return;
+  writeDo(scope().doName);
+  addDrawn();
+  if (!usage) return;
+  const std::optional<Matrix> inverse = invertMatrix(ctm);
+  if (!inverse) return;
+  DRect clip{state->getClipXMin(), state->getClipYMin(), state->getClipXMax(), state->getClipYMax()};
+  DRectInflate(clip, 1, 1);
+  DRect seen = transformRectBounds(clip, *inverse);
+  DRectIntersect(seen, DRect{0, 0, 1, 1});
+  if (seen.x2 > seen.x1 && seen.y2 > seen.y1) {
+    if (usage->visibleUses == 0) {
+      usage->visibleBox = seen;
+    } else {
+      DRectUnion(usage->visibleBox, seen);
+    }
+    ++usage->visibleUses;
+  }
+  const DRect& box = usage->visibleBox;
+  const bool partlySeen = box.x2 - box.x1 < 1 || box.y2 - box.y1 < 1;
+  if (!usage->colorMap && !image.imageMask && (hit || partlySeen)) {
+    usage->colorMap = image.colorMap;
+    if (image.hasSMask && image.maskImage) usage->softMaskColorMap = image.maskImage->colorMap;
+  }
+}
+
+void XObjScanOutputDev::writeDo(const GString& name) {
+  noteName("XObject", name.view());
+  out().putName(name.view());
+  out().putString(" Do\n");
+}
+
+void XObjScanOutputDev::drawImage(GfxState* state, const Object& image, int width, int height,
+                                  const GfxImageColorMap& colorMap, std::span<const int> maskColors, bool inlineImg) {
+  (void)maskColors;
+  if (!inlineImg && !image.isStream()) return;
+  writeInlineImage(state, image, width, height, colorMap.getNumPixelComps(), colorMap.getBits(), false);
+}
+
+void XObjScanOutputDev::drawImageMask(GfxState* state, const Object& image, int width, int height, bool invert,
+                                      bool inlineImg) {
+  if (!inlineImg && !image.isStream()) return;
+  // A stencil mask paints where its samples are 0 (1 when inverted): blank is the other value.
+  writeInlineImage(state, image, width, height, 1, 1, !invert);
+}
+
+void XObjScanOutputDev::writeInlineImage(GfxState* state, const Object& image, int width, int height, int components,
+                                         int bits, bool blankIsOne) {
+  Stream* stream = image.getStream();
+  if (!stream || width <= 0 || height <= 0) return;
+  const std::int64_t rowBits = static_cast<std::int64_t>(width) * components * bits;
+  const std::size_t rowSize = static_cast<std::size_t>((rowBits + 7) / 8);
+  const bool dropped =
+      suppressed_ > 0 || scopes_.empty() || !isRectVisible(0, 0, 1, 1, RectKind::Image, nullptr, state);
+  if (dropped) {
+    // The data must still be read, so that the content goes on behind it.
+    stream->reset();
+    for (int row = 0; row < height; ++row) {
+      if (stream->discardChars(static_cast<std::int64_t>(rowSize)) < static_cast<std::int64_t>(rowSize)) break;
+    }
+    stream->close();
+    return;
+  }
+  const std::vector<RasterTriangle> triangles = pixelTriangles(areas_->imageEraseHits(state->getCTM()), width, height);
+
+  XBuffer& buffer = out();
+  buffer.putString("BI\n");
+  if (const Dict* dict = stream->getDict()) {
+    for (int i = 0; i < dict->getLength(); ++i) {
+      const std::string_view key = dict->getKey(i);
+      // The data after ID are the decoded samples, so no filter is named; Inline is the lexer's own marker.
+      if (key == "Filter" || key == "F" || key == "Inline" || key == "DecodeParms" || key == "DP") continue;
+      buffer.putName(key);
+      valueWriter_->writeValue(buffer, dict->getValNF(i), true);
+      buffer.putChar('\n');
+    }
+  }
+  buffer.putString("ID\n");
+  stream->reset();
+  std::vector<std::uint8_t> row(rowSize);
+  for (int y = 0; y < height; ++y) {
+    const int got = stream->getBlock(row);
+    // Data that end early give short rows; the rest of the image is written blank.
+    std::fill(row.begin() + std::max(got, 0), row.end(), blankIsOne ? 0xFF : 0);
+    for (const RasterTriangle& triangle : triangles) {
+      int left = 0, right = 0;
+      if (!triangle.getSpan(y, left, right)) continue;
+      const int from = std::clamp(left, 0, width);
+      const int end = std::clamp(right + 1, 0, width);
+      if (from < end) {
+        setBits(row, static_cast<std::int64_t>(from) * components * bits,
+                static_cast<std::int64_t>(end) * components * bits, blankIsOne);
+      }
+    }
+    buffer.putData(row);
+  }
+  stream->close();
+  buffer.putString("\nEI\n");
+  addDrawn();
+}

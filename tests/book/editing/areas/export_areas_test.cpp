@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "areas_fixture.h"
+#include "book/annots/geometry/path.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/object/dict.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/xref/xref.h"
+
+namespace {
+
+using namespace areastest;
+
+// A 300 x 300 page with a crop box from (0, 0) to (280, 300): the paragraph "TOP LINE" / "SECOND" near the top,
+// in F1; far below, "BOTTOM" in F2 (used nowhere else) and a form drawing "FORMTEXT"; an 8 x 8 grey image from x 40
+// to 120 straddling the right edge of the selection (x 20 to 80) at y 150 to 230. extraPage goes into the page.
+std::string paragraphPage(const std::string& extraPage = {},
+                          const std::vector<std::pair<int, std::string>>& more = {}) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [0 0 280 300] /Contents 4 0 R "
+             "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Fm 7 0 R /Im 8 0 R >> >> " +
+                 extraPage + " >>");
+  pdf.stream(4, "",
+             word("TOP", 30, 260) + word("LINE", 30, 248) + "/Span << /ActualText (SECOND) >> BDC\n" +
+                 word("SECOND", 30, 236) + "EMC\n" + "BT /F2 10 Tf 30 40 Td (BOTTOM) Tj ET\n" + "/Fm Do\n" +
+                 "q 80 0 0 80 40 150 cm /Im Do Q\n");
+  pdf.object(5, font());
+  pdf.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  pdf.stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /Font << /F1 5 0 R >> >>",
+             word("FORMTEXT", 150, 20));
+  pdf.stream(8, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8",
+             std::string(64, '\x40'));
+  for (const auto& [num, body] : more) pdf.object(num, body);
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+const DRect kAroundParagraph{20, 230, 80, 275};
+
+// The samples of the first image the page draws, as read back through the engine.
+std::string imageSamples(const std::string& path) {
+  PDFDoc doc{GString(path)};
+  if (!doc.isOk()) return {};
+  Page* page = doc.getCatalog()->getPage(1);
+  const Object xobjects = page->getAttrs().getResources().fetch(doc.getXRef()).dictLookup("XObject");
+  for (int i = 0; xobjects.isDict() && i < xobjects.dictGetLength(); ++i) {
+    const Object image = xobjects.getDict()->getVal(i);
+    if (!image.isStream() || !image.streamGetDict()->lookup("Subtype").isName("Image")) continue;
+    Stream* s = image.getStream();
+    std::string out;
+    s->reset();
+    for (int c; (c = s->getChar()) != EOF;) out += static_cast<char>(c);
+    s->close();
+    return out;
+  }
+  return {};
+}
+
+TEST(ExportAreas, ARectangleAroundAParagraphTakesOnlyThatParagraph) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  Folder folder;
+  Edited book(folder, paragraphPage());
+  ASSERT_TRUE(book.ok());
+  const std::string target = folder.file("scrap.pdf");
+  const DRect areas[] = {{80, 275, 20, 230}};  // corners in any order
+  ASSERT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 1);
+  EXPECT_FALSE(folder.holds("_compacted_"));
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(target));
+  EXPECT_EQ(status, 0) << check;
+
+  PDFDoc exported{GString(target)};
+  ASSERT_TRUE(exported.isOk());
+  ASSERT_EQ(exported.getCatalog()->getNumPages(), 1);
+  const PDFRectangle& media = exported.getCatalog()->getPage(1)->getMediaBox();
+  EXPECT_EQ((std::vector<double>{media.x1, media.y1, media.x2, media.y2}), (std::vector<double>{20, 230, 80, 275}));
+  const std::string text = outsideText(target);
+  for (const char* kept : {"TOP", "LINE", "SECOND"}) EXPECT_NE(text.find(kept), std::string::npos) << kept;
+  for (const char* gone : {"BOTTOM", "FORMTEXT"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  const std::string bytes = decodedBytes(target, folder.file("clean.pdf"));
+  for (const char* gone : {"BOTTOM", "FORMTEXT", "Courier", "ActualText"}) {
+    EXPECT_EQ(bytes.find(gone), std::string::npos) << gone;
+  }
+  // The image's columns right of x 80 (the outer half, with a pixel's margin) are blank; the inner half is kept.
+  const std::string samples = imageSamples(target);
+  ASSERT_EQ(samples.size(), 64u);
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_EQ(samples[row * 8 + 1], '\x40') << row;
+    EXPECT_EQ(samples[row * 8 + 7], '\xff') << row;
+  }
+}
+
+TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  Folder folder;
+  Edited book(folder, paragraphPage());
+  ASSERT_TRUE(book.ok());
+  TPath triangle;
+  triangle.MoveTo(20, 230);
+  triangle.LineTo(90, 230);
+  triangle.LineTo(20, 280);
+  triangle.ClosePath();
+  triangle.UpdateClosed();
+  const std::string target = folder.file("scrap.pdf");
+  ASSERT_EQ(book.session().exportPageAreas(1, std::span(&triangle, 1), GString(target), 0), 1);
+  PDFDoc exported{GString(target)};
+  ASSERT_TRUE(exported.isOk());
+  const PDFRectangle& media = exported.getCatalog()->getPage(1)->getMediaBox();
+  EXPECT_EQ((std::vector<double>{media.x1, media.y1, media.x2, media.y2}), (std::vector<double>{20, 230, 90, 280}));
+  EXPECT_EQ(outsideText(target).find("BOTTOM"), std::string::npos);
+}
+
+TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
+  Folder folder;
+  const std::string target = folder.file("scrap.pdf");
+  const std::string before = "an earlier file";
+  writeBytes(target, before);
+  const DRect areas[] = {kAroundParagraph};
+  {
+    // An unapplied redaction inside the selection.
+    Edited book(folder,
+                paragraphPage("/Annots [9 0 R]", {{9, "<< /Type /Annot /Subtype /Redact /Rect [25 235 60 270] >>"}}),
+                "redact.pdf");
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+  }
+  EXPECT_EQ(fileBytes(target), before);
+  {
+    Edited book(folder, paragraphPage(), "plain.pdf");
+    ASSERT_TRUE(book.ok());
+    // A target that cannot be written: its folder is a file.
+    EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(folder.file("redact.pdf/scrap.pdf")), 0), 0);
+    // Refusals: no page, no areas, no target.
+    EXPECT_EQ(book.session().exportPageAreas(0, areas, GString(target), 0), 0);
+    EXPECT_EQ(book.session().exportPageAreas(1, std::span<const DRect>(), GString(target), 0), 0);
+    EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(), 0), 0);
+  }
+  EXPECT_EQ(fileBytes(target), before);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "book/core/facade/pdf_book.h"
+#include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/edit/crop_selection.h"
+#include "book/layout/edit/text_run_info.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/graphics/text/text_output_dev.h"
+#include "engine/graphics/text/text_page.h"
+#include "engine/graphics/text/text_word.h"
+#include "support/pdf_builder.h"
+
+namespace {
+
+// ONE at x 72 and TWO at x 300 on the baseline 700 of a letter page, in Helvetica at 24 points.
+std::string twoWords() {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.stream(4, "", "BT /F1 24 Tf 72 700 Td (ONE) Tj ET BT /F1 24 Tf 300 700 Td (TWO) Tj ET");
+  pdf.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+class AreaEdits : public ::testing::Test {
+ protected:
+  AreaEdits() : drawn_(twoWords(), 1, 100) {}
+  CPDFBook& book() { return drawn_.book(); }
+  std::string words() {
+    book().Lock();
+    TextOutputDev device;
+    book().GetPDFDoc()->getCatalog()->getPage(1)->display(&device, 0, false, true, 1, -1, nullptr, 72, 72);
+    book().Unlock();
+    const std::unique_ptr<TextPage> page = device.takeText();
+    std::string text;
+    for (const TextWord* w = page->firstWord(); w; w = w->next) {
+      if (!text.empty()) text += ' ';
+      for (const char32_t c : w->text) text += static_cast<char>(c);
+    }
+    return text;
+  }
+
+  drawtest::DrawnBook drawn_;
+};
+
+TEST_F(AreaEdits, ClippingErasesTheAreaAndMarksTheBookChanged) {
+  const std::vector<DRect> nothingThere = {{72, 100, 200, 200}};
+  // A crop that removes nothing still rewrote the page: it changed.
+  EXPECT_GT(book().ClipPageToRects(1, nothingThere, true), 0);
+  EXPECT_EQ(words(), "ONE TWO");
+  book().SetModified(false);
+  EXPECT_EQ(book().ClipPageToRects(2, nothingThere, false), 0);
+  EXPECT_FALSE(book().IsModified());
+
+  const std::vector<DRect> overOne = {{65, 690, 125, 730}};
+  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  EXPECT_TRUE(book().IsModified());
+  EXPECT_EQ(words(), "TWO");
+
+  const std::vector<DPoint> loopAroundTwo = {{290, 690}, {360, 690}, {360, 725}, {325, 735}, {290, 725}};
+  EXPECT_EQ(book().ClipPageToPolygon(1, std::span(loopAroundTwo).first(3)), 0);
+  ASSERT_GT(book().ClipPageToPolygon(1, loopAroundTwo), 0);
+  EXPECT_EQ(words(), "");
+}
+
+TEST_F(AreaEdits, AnExportLeavesTheOpenDocumentAsItWas) {
+  const QString target = drawn_.surroundings().path("scrap.pdf");
+  const std::vector<DRect> overTwo = {{290, 690, 360, 730}};
+  ASSERT_GT(book().RedactPages(1, overTwo, target), 0);
+  EXPECT_FALSE(book().IsModified());
+  EXPECT_EQ(words(), "ONE TWO");
+  PDFDoc scrap{GString(target.toStdString())};
+  ASSERT_TRUE(scrap.isOk());
+  EXPECT_EQ(scrap.getCatalog()->getNumPages(), 1);
+  EXPECT_EQ(book().RedactPages(1, overTwo, QString()), 0);
+}
+
+TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {
+  auto selection = std::make_unique<CropSelection>();
+  selection->rects = {{10, 10, 20, 20}};
+  selection->page = 1;
+  book().SetCropSelection(std::move(selection));
+  auto run = std::make_unique<TextRunInfo>();
+  run->text = u"ONE";
+  book().SetPickedTextRun(std::move(run));
+  ASSERT_NE(book().GetCropSelection(), nullptr);
+  EXPECT_EQ(book().GetCropSelection()->rects.size(), 1u);
+  ASSERT_NE(book().GetPickedTextRun(), nullptr);
+  book().FreeCropPaths();
+  EXPECT_EQ(book().GetCropSelection(), nullptr);
+  EXPECT_NE(book().GetPickedTextRun(), nullptr);
+  book().SetCropSelection(std::make_unique<CropSelection>());
+  book().CloseDocument();
+  EXPECT_EQ(book().GetCropSelection(), nullptr);
+  EXPECT_EQ(book().GetPickedTextRun(), nullptr);
+}
+
+}  // namespace
