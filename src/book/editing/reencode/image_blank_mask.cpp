@@ -86,23 +86,25 @@ void ImageBlankMask::blankUnpackedRow(int y, std::span<std::uint8_t> row,
   }
 }
 
-void ImageBlankMask::blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits) const {
+void ImageBlankMask::blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits, bool ones) const {
   const std::size_t pixelBits = static_cast<std::size_t>(std::max(comps, 1)) * static_cast<std::size_t>(bits);
   const std::size_t rowBits = row.size() * 8;
+  auto setBit = [&](std::size_t bit) {
+    const auto mask = static_cast<std::uint8_t>(0x80u >> (bit % 8));
+    row[bit / 8] =
+        ones ? static_cast<std::uint8_t>(row[bit / 8] | mask) : static_cast<std::uint8_t>(row[bit / 8] & ~mask);
+  };
   for (const Span& span : rowSpans(y)) {
     std::size_t bit = std::min(span.begin * pixelBits, rowBits);
     const std::size_t end = std::min(span.end * pixelBits, rowBits);
-    // Partial bytes at the ends lose only the span's bits; the whole bytes between are cleared at once.
-    while (bit < end && bit % 8 != 0) {
-      row[bit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
-      ++bit;
-    }
+    // Partial bytes at the ends change only the span's bits; the whole bytes between change at once.
+    for (; bit < end && bit % 8 != 0; ++bit) setBit(bit);
     const std::size_t wholeEnd = end / 8 * 8;
     if (bit < wholeEnd) {
       std::fill(row.begin() + static_cast<std::ptrdiff_t>(bit / 8),
-                row.begin() + static_cast<std::ptrdiff_t>(wholeEnd / 8), std::uint8_t{0});
+                row.begin() + static_cast<std::ptrdiff_t>(wholeEnd / 8), ones ? std::uint8_t{0xff} : std::uint8_t{0});
       bit = wholeEnd;
     }
-    for (; bit < end; ++bit) row[bit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
+    for (; bit < end; ++bit) setBit(bit);
   }
 }

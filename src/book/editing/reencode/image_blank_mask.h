@@ -8,8 +8,9 @@
 #include "engine/core/geometry/rect.h"
 
 // The pixels of an image that are to be blanked: those under erase areas given in the image's unit square ((0, 0)
-// its lower-left corner), and, when a visible part is given, those outside it beyond a margin of about a pixel.
-// Built once per image, then asked row by row; rows are numbered from the top.
+// its lower-left corner), and, when a visible part is given, those outside it.
+// The visible part keeps a margin of a row above and below it and of up to two columns on its left. Built once per
+// image, then asked row by row; rows are numbered from the top.
 class ImageBlankMask {
  public:
   // Columns [begin, end) of a row.
@@ -29,9 +30,9 @@ class ImageBlankMask {
 
   // Gives the blank pixels of row y, unpacked one byte a sample, the samples of blankPixel (one a component).
   void blankUnpackedRow(int y, std::span<std::uint8_t> row, std::span<const std::uint8_t> blankPixel) const;
-  // Clears to 0 exactly the bits of the blank pixels of row y, packed as stored: comps samples of bits bits a pixel,
-  // the first sample in the high bits of the first byte.
-  void blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits) const;
+  // Clears (or, with ones, sets) exactly the bits of the blank pixels of row y, packed as stored: comps samples of
+  // bits bits a pixel, the first sample in the high bits of the first byte.
+  void blankPackedRow(int y, std::span<std::uint8_t> row, int comps, int bits, bool ones = false) const;
 
  private:
   void addSpan(int y, int begin, int end);

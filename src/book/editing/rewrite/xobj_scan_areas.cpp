@@ -72,12 +72,7 @@ std::vector<TPath> unitePaths(std::vector<TPath> paths) {
   return result;
 }
 
-// A painted (black) pixel of the one-bit mask; outside the mask nothing is painted.
-bool isPainted(const RasterBitmap& mask, int x, int y) {
-  if (x < 0 || y < 0 || x >= mask.getWidth() || y >= mask.getHeight()) return false;
-  return (mask.row(y)[x >> 3] & (0x80 >> (x & 7))) == 0;
-}
-
+// Whether a pixel of the triangle is painted (black) in the one-bit mask; pixels outside the mask are not.
 bool triangleMeetsPainted(const RasterBitmap& mask, DPoint a, DPoint b, DPoint c) {
   const RasterTriangle triangle(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
                                 static_cast<int>(b.y), static_cast<int>(c.x), static_cast<int>(c.y));
