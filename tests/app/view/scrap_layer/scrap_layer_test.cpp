@@ -27,6 +27,7 @@
 #include "book/layout/edit/text_run_info.h"
 #include "engine/graphics/text/text_word.h"
 #include "support/book/book_documents.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -87,6 +88,22 @@ void PutScrap(const ScrapRect& rect, const std::string& bytes) {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
+// Whether the file passes the outside checker and its first page's text, as the outside renderer reads it, holds
+// the words; true where the tools are missing.
+bool ChecksOutside(const QString& path, const std::string& words) {
+  if (!outsidetools::have("qpdf") || !outsidetools::have("mutool")) return true;
+  const std::string file = "'" + path.toStdString() + "'";
+  const auto [check, checked] = outsidetools::run("qpdf --check " + file);
+  if (checked != 0) {
+    ADD_FAILURE() << check;
+    return false;
+  }
+  const auto [text, status] = outsidetools::run("mutool draw -q -F txt -o - " + file + " 1");
+  if (status == 0 && text.find(words) != std::string::npos) return true;
+  ADD_FAILURE() << text;
+  return false;
+}
+
 int ScrapFilesLeft() {
   return static_cast<int>(QDir(GetAppTempDir()).entryList({QStringLiteral("scrap-*")}, QDir::Files).size());
 }
@@ -134,7 +151,7 @@ TEST(ScrapLayer, SmallSelectionHasNoCopyButton) {
 
 // The Copy button of a large enough selection copies the area: a 40-byte header with the selection's rectangle,
 // then a one-page PDF; the selection goes and no working file stays.
-TEST(ScrapLayer, DISABLED_CopyButtonPutsTheAreaOnTheClipboard) {
+TEST(ScrapLayer, CopyButtonPutsTheAreaOnTheClipboard) {
   ScrapSession s(std::vector<EditPage>{{{{40, 120, "Some words here"}}}});
   QGuiApplication::clipboard()->clear();
   ASSERT_TRUE(s.run(cmd::kSelectRectangle));
@@ -151,6 +168,10 @@ TEST(ScrapLayer, DISABLED_CopyButtonPutsTheAreaOnTheClipboard) {
   EXPECT_EQ(scrap->first, (ScrapRect{bounds.x1, bounds.y1, bounds.x2, bounds.y2}));
   EXPECT_TRUE(scrap->second.startsWith("%PDF-"));
   EXPECT_EQ(ScrapFilesLeft(), 0);
+  booktest::BookSurroundings files;
+  const QString written = files.path("scrap.pdf");
+  ASSERT_TRUE(booktest::writeFile(written, scrap->second.toStdString()));
+  EXPECT_TRUE(ChecksOutside(written, "Some words"));
 }
 
 // A scrap lands centred on the page's box at its own size, is taken off the clipboard, and leaves no file.
@@ -172,6 +193,10 @@ TEST(ScrapLayer, PasteCentresTheStampAndTakesTheScrap) {
   EXPECT_FALSE(s.run(57637));
   EXPECT_EQ(s.stamps(), before + 1);
   EXPECT_EQ(ScrapFilesLeft(), 0);
+  booktest::BookSurroundings files;
+  const QString saved = files.path("pasted.pdf");
+  ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
+  EXPECT_TRUE(ChecksOutside(saved, "scrap"));
 }
 
 // A scrap that cannot be imported stays on the clipboard for another try; the page takes nothing.
@@ -231,14 +256,15 @@ TEST(ScrapLayer, PickedWordOpensInTheEditor) {
 
 // A new word replaces the picked one on the run's own page, stamped at the run rectangle's lower left, even when
 // the edit ends after the view moved to another page.
-TEST(ScrapLayer, DISABLED_RetypedWordReplacesTheRunOnItsPage) {
+TEST(ScrapLayer, RetypedWordReplacesTheRunOnItsPage) {
   ScrapSession s(std::vector<EditPage>{{{{40, 120, "Plain words"}}}, {{{40, 120, "Other"}}}});
+  // The new word is narrower than the old, so a gap stays before the next.
   ASSERT_TRUE(s.run(cmd::kPickWord));
   s.drag({s.at(50, 124)});
   TB_Edit* editor = s.layer().textBox();
   ASSERT_NE(editor, nullptr);
   const DRect run = s.book().GetPickedTextRun()->rect;
-  editor->SetText(QStringLiteral("Fresh"));
+  editor->SetText(QStringLiteral("Mild"));
   s.book().GoToPage(2, true);
   QApplication::processEvents();
   ASSERT_TRUE(s.run(view_command::kHandTool));
@@ -252,6 +278,12 @@ TEST(ScrapLayer, DISABLED_RetypedWordReplacesTheRunOnItsPage) {
     const std::shared_ptr<const TextWord> word = s.book().FindTextAt(p.x(), p.y());
     return word ? QString::fromUcs4(word->text.data(), static_cast<qsizetype>(word->text.size())) : QString();
   };
-  EXPECT_EQ(wordAt(run.x1 + 5, run.y1 + 4), QStringLiteral("Fresh"));
+  EXPECT_EQ(wordAt(run.x1 + 5, run.y1 + 4), QStringLiteral("Mild"));
   EXPECT_EQ(wordAt(100, 124), QStringLiteral("words"));
+  booktest::BookSurroundings files;
+  const QString saved = files.path("retyped.pdf");
+  ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
+  // The stamp stands on the run rectangle's bottom edge, a little above the old baseline.
+  EXPECT_TRUE(ChecksOutside(saved, "Mild"));
+  EXPECT_TRUE(ChecksOutside(saved, "words"));
 }

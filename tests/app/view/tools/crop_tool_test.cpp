@@ -186,7 +186,7 @@ TEST(CropTool, RightHandPageOfASpreadIsAPage) {
 }
 
 // A confirmed outline around one word removes that word and no other, and tells the window once.
-TEST(CropTool, DISABLED_ConfirmedOutlineRemovesTheWordInsideOnly) {
+TEST(CropTool, ConfirmedOutlineRemovesTheWordInsideOnly) {
   PageEditSession s(WordPage());
   ConfirmationAnswer yes(QMessageBox::Yes);
   s.use(cmd::kEraseOutline);
