@@ -7,6 +7,7 @@
 #include "app/view/editors/field_font.h"
 #include "book/layout/edit/text_run_info.h"
 #include "engine/graphics/font/config/global_params.h"
+#include "engine/graphics/font/gfxfont/gfx_font.h"
 #include "engine/graphics/text/text_word.h"
 #include "toolkit/core/resource/resource_manager.h"
 
@@ -14,9 +15,6 @@ using velto::toolkit::CExtResourceManager;
 
 namespace {
 
-// The style bits of a font's flag word that mark a bold face.
-constexpr int kStyleMask = 3;
-constexpr int kBoldStyle = 2;
 
 QString defaultFace() {
   return CExtResourceManager::Get().GetUserDefaultLanguage() == CExtResourceManager::kKorean ? QStringLiteral("Gulim")
@@ -48,7 +46,9 @@ std::string PdfFontLookupName(std::string_view pdfName) {
 QString pdfFontToFaceName(std::string_view pdfName, int fontFlags, bool& bold, bool& italic) {
   const std::optional<QString> face = lookUpFace(pdfName, bold, italic);
   if (!face) return defaultFace();
-  if (!bold && (fontFlags & kStyleMask) == kBoldStyle) bold = true;
+  // The flag word is the font descriptor's (ISO 32000-1, 9.8.2): its low bits tell fixed pitch and serifs, and only
+  // ForceBold tells a bold face that the name does not.
+  if (!bold && (fontFlags & kFontBold) != 0) bold = true;
   return *face;
 }
 

@@ -8,7 +8,7 @@ struct TextRunInfo;
 
 // The installed face that stands for the PDF font of a word of the text engine, with its bold and italic flags:
 // the engine's system font of that name (its subset tag and any "*" dropped), else the face of a standard PDF
-// name. A font whose flag word has style bits 2 counts as bold. Without a font, or when neither gives a face, the
+// name. A font whose flag word says ForceBold counts as bold. Without a font, or when neither gives a face, the
 // program's default face: "Gulim" on a Korean system, else "Arial".
 QString pdfFontToFaceName(const TextWord& word, bool& bold, bool& italic);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "book/layout/edit/text_run_info.h"
+#include "engine/graphics/font/gfxfont/gfx_font.h"
 #include "engine/graphics/text/text_char.h"
 #include "engine/graphics/text/text_word.h"
 
@@ -32,16 +33,19 @@ TEST(PdfFontFace, StandardNamesGiveTheirStyleAndUnknownOnesTheDefault) {
   EXPECT_FALSE(bold);
 }
 
-// A word's font whose style bits say bold is bold even when its name does not say so; a word without a font takes
-// the default face.
-TEST(PdfFontFace, AWordsStyleBitsMakeItBold) {
+// A word's font whose flags force bold is bold even when its name does not say so; the serif flag, which every
+// font without a descriptor carries, is no bold. A word without a font takes the default face.
+TEST(PdfFontFace, AWordsForceBoldFlagMakesItBold) {
   TextFontInfo font;
   font.name = GString("Helvetica");
-  font.flags = 2;
+  font.flags = kFontSerif;
   TextChar glyph;
   glyph.font = &font;
   TextWord word(glyph);
   bool bold = false, italic = false;
+  EXPECT_FALSE(pdfFontToFaceName(word, bold, italic).isEmpty());
+  EXPECT_FALSE(bold);
+  font.flags = kFontSerif | kFontBold;
   EXPECT_FALSE(pdfFontToFaceName(word, bold, italic).isEmpty());
   EXPECT_TRUE(bold);
   EXPECT_FALSE(italic);
