@@ -15,7 +15,6 @@ using velto::toolkit::CExtResourceManager;
 
 namespace {
 
-
 QString defaultFace() {
   return CExtResourceManager::Get().GetUserDefaultLanguage() == CExtResourceManager::kKorean ? QStringLiteral("Gulim")
                                                                                              : QStringLiteral("Arial");

@@ -24,6 +24,8 @@ namespace {
 
 // A picked word keeps at most this many characters.
 constexpr int kMaxPickedCharacters = 999;
+// How far beside a word's box, in points, a press still picks the word.
+constexpr double kPickSlack = 1;
 // The face of text that was drawn without a font.
 constexpr char kFallbackFontName[] = "Gulim";
 
@@ -124,9 +126,13 @@ bool CToolCrop::isErase() const {
   return id == kEraseRectangle || id == kEraseText || id == kEraseOutline;
 }
 
+CLayerScrap* CToolCrop::scrapLayer() const {
+  return owner() != nullptr ? dynamic_cast<CLayerScrap*>(owner()->findLayer(QString::fromLatin1(CLayerScrap::kName)))
+                            : nullptr;
+}
+
 bool CToolCrop::onCopyButton(QPoint client) const {
-  if (owner() == nullptr) return false;
-  const auto* scrap = dynamic_cast<const CLayerScrap*>(owner()->findLayer(QString::fromLatin1(CLayerScrap::kName)));
+  const CLayerScrap* scrap = scrapLayer();
   return scrap != nullptr && scrap->IsOnCopyButton(client);
 }
 
@@ -138,6 +144,9 @@ bool CToolCrop::OnMouseMove(const ViewMouse& mouse) {
 bool CToolCrop::OnLButtonDown(const ViewMouse& mouse) {
   if (book() == nullptr || !book()->IsOpen() || owner() == nullptr) return true;
   if (onCopyButton(mouse.point)) return false;
+  // A press on the page ends the retyping of a run, as a click outside its editor does wherever the focus goes.
+  if (CLayerScrap* scrap = scrapLayer(); scrap != nullptr && scrap->textBox() != nullptr) scrap->ApplyTextBox();
+  if (!book()->IsOpen()) return true;
   switch (mode()) {
     case Mode::kRectangle:
       trackRectangle(mouse.point);
@@ -324,6 +333,12 @@ void CToolCrop::pickWord(QPoint pressed) {
   takeStyle(*run, *word);
   const int quarterTurns = book()->GetPageRotation(page, 0) / 90;
   run->rect = WordBoxToPageSpace(word->xMin, word->xMax, word->yMin, word->yMax, *box, quarterTurns);
+  // The book answers the nearest word; only the one under the pointer is picked, so that a click beside the text
+  // picks nothing.
+  DRect under = run->rect;
+  DRectInflate(under, kPickSlack, kPickSlack);
+  const QPointF at = toPage(pressed);
+  if (!under.Contains(at.x(), at.y())) return;
   announcePick(std::move(run));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/geometry/point.h"
 #include "engine/core/geometry/rect.h"
 
+class CLayerScrap;
 class CTextSelection;
 class TextWord;
 struct TextRunInfo;
@@ -54,6 +55,8 @@ class CToolCrop : public CToolAnnotCreator {
   Mode mode() const;
   bool isErase() const;
   bool onCopyButton(QPoint client) const;
+  // The window's scrap layer, which shows what the tool selects and retypes what it picks; null without one.
+  CLayerScrap* scrapLayer() const;
 
   void trackRectangle(QPoint pressed);
   void trackText(QPoint pressed);

@@ -32,7 +32,6 @@
 namespace {
 
 using toolstest::EditPage;
-using toolstest::Script;
 using toolstest::ToolView;
 namespace cmd = page_edit_command;
 
@@ -52,18 +51,7 @@ class ScrapSession {
   QPoint at(double x, double y) { return view_.at(book().GetCurrentPage(), x, y); }
 
   bool run(int command) { return view_.view().executeCommand(command); }
-  void drag(std::vector<QPoint> points) {
-    std::vector<Script::Step> steps;
-    for (std::size_t i = 1; i < points.size(); ++i)
-      steps.push_back([this, p = points[i]] { QTest::mouseMove(view_.viewport(), p); });
-    steps.push_back(
-        [this, p = points.back()] { QTest::mouseRelease(view_.viewport(), Qt::LeftButton, Qt::NoModifier, p); });
-    Script script;
-    script.start(std::move(steps));
-    QTest::mousePress(view_.viewport(), Qt::LeftButton, Qt::NoModifier, points.front());
-    QApplication::processEvents();
-    QTest::qWait(20);
-  }
+  void drag(const std::vector<QPoint>& points) { toolstest::DragThrough(view_, points); }
   int stamps() {
     CVeltoAnnotManager* m = view_.book().GetAnnotManager();
     return m != nullptr ? m->GetCount() : 0;

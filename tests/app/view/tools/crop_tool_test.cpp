@@ -22,7 +22,6 @@
 namespace {
 
 using toolstest::EditPage;
-using toolstest::Script;
 using toolstest::ToolView;
 namespace cmd = page_edit_command;
 
@@ -60,19 +59,7 @@ class PageEditSession {
     ASSERT_TRUE(view_.view().executeCommand(command));
     ASSERT_EQ(view_.view().toolId(), command);
   }
-  // A press, moves through the points and a release at the last, tracked as a user's drag is.
-  void drag(std::vector<QPoint> points) {
-    std::vector<Script::Step> steps;
-    for (std::size_t i = 1; i < points.size(); ++i)
-      steps.push_back([this, p = points[i]] { QTest::mouseMove(view_.viewport(), p); });
-    steps.push_back(
-        [this, p = points.back()] { QTest::mouseRelease(view_.viewport(), Qt::LeftButton, Qt::NoModifier, p); });
-    Script script;
-    script.start(std::move(steps));
-    QTest::mousePress(view_.viewport(), Qt::LeftButton, Qt::NoModifier, points.front());
-    QApplication::processEvents();
-    QTest::qWait(20);
-  }
+  void drag(const std::vector<QPoint>& points) { toolstest::DragThrough(view_, points); }
   int pageChanges() const { return static_cast<int>(std::count(log_.begin(), log_.end(), "RECORD notify 3328")); }
   QPoint at(double x, double y) { return view_.at(1, x, y); }
 
