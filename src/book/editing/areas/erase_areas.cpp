@@ -70,6 +70,7 @@ int XDocEditSession::eraseOutline(std::span<const DPoint> points, int page) {
 }
 
 int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool withClipHole, bool skipImages) {
+  erasedImages_.clear();
   if (!doc_ || !doc_->isOk() || !writer_ || !context_ || quads.empty()) return 0;
   std::unique_lock<PDFDoc> lock(*doc_);
   Catalog* catalog = doc_->getCatalog();
@@ -98,9 +99,12 @@ int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool wit
     ok = addClipHole(*context_, *writer_, *target, page, ref, quadsToPaths(quads));
   }
   // Only the pixels under the areas go: an image may be shown whole elsewhere.
-  if (ok && !skipImages) ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo);
+  if (ok && !skipImages) {
+    ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo, &erasedImages_);
+  }
   if (!ok) {
     undo.restore();
+    erasedImages_.clear();
     return 0;
   }
   return 1;

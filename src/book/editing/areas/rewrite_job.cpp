@@ -47,7 +47,7 @@ void WriterUndo::restore() {
 }
 
 bool reencodeUsedImages(XDocEdit& edit, XVeltoWriter& writer, XObjScanUsageTable& xobjects, BlankScope scope,
-                        WriterUndo& undo) {
+                        WriterUndo& undo, std::vector<int>* reencoded) {
   const bool hiddenToo = scope == BlankScope::ErasedAndHidden;
   for (auto& [num, usage] : xobjects) {
     if (!usage->isImage) continue;
@@ -63,7 +63,9 @@ bool reencodeUsedImages(XDocEdit& edit, XVeltoWriter& writer, XObjScanUsageTable
     source.colorMap = usage->colorMap;
     source.softMaskColorMap = usage->softMaskColorMap;
     undo.remember(usage->num, usage->gen);
-    if (reencodeImage(edit, writer, source, scope) == ReencodeResult::Failed) return false;
+    const ReencodeResult result = reencodeImage(edit, writer, source, scope);
+    if (result == ReencodeResult::Failed) return false;
+    if (result == ReencodeResult::Reencoded && reencoded) reencoded->push_back(usage->num);
   }
   return true;
 }

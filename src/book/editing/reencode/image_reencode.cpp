@@ -258,13 +258,22 @@ namespace {
 // number, since only an object of its own can take the new stream.
 std::optional<Target> targetFor(XDocEdit& edit, XVeltoWriter& writer, XRef& xref, Ref ref,
                                 const ImageReencodeSource& source, BlankScope scope) {
-  Object stream = xref.fetch(ref.num, ref.gen);
+  // An object that the writer made (an import's copy, a new form's image) is not in the table: it is reached through
+  // the writer.
+  XEditObj* made = writer.findObject(ref.num);
+  const bool isNew = made && made->state == XEditObj::kNew;
+  Object stream = isNew ? made->currentValue() : xref.fetch(ref.num, ref.gen);
   if (!stream.isStream() || !stream.streamGetDict()) return std::nullopt;
-  return Target{edit, writer, xref, std::move(stream), xref.makeRef(ref.num, ref.gen), source, scope};
+  Object refValue = isNew ? Object::editObj(made) : xref.makeRef(ref.num, ref.gen);
+  return Target{edit, writer, xref, std::move(stream), std::move(refValue), source, scope};
 }
 
 std::optional<Target> entryTarget(const Target& image, std::string_view key) {
   const Object value = image.stream.streamGetDict()->lookupNF(key);
+  if (value.isEditObj()) {
+    const Ref ref = value.getEditObj()->getRef();
+    return targetFor(image.edit, image.writer, image.xref, ref, image.source, image.scope);
+  }
   if (!value.isRef()) return std::nullopt;
   return targetFor(image.edit, image.writer, image.xref, value.getRef(), image.source, image.scope);
 }

@@ -377,11 +377,11 @@ bool XObjScanOutputDev::opRestore(GfxState*, std::span<const Object>) {
     const std::string_view text = buffer.text();
     for (std::size_t i = sections_.size() - open; i < sections_.size(); ++i) {
       MarkedSection& section = sections_[i];
-      const std::size_t from = static_cast<std::size_t>(std::clamp<std::int64_t>(section.position, 0, buffer.size()));
-      std::size_t end = text.find('\n', from);
-      end = end == std::string_view::npos ? text.size() : end + 1;
+      const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(section.position, 0, buffer.size()));
+      const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(section.end, 0, buffer.size()));
       section.position = record.position + static_cast<std::int64_t>(kept.size());
-      kept.append(text.substr(from, end - from));
+      kept.append(text.substr(from, end - std::min(from, end)));
+      section.end = record.position + static_cast<std::int64_t>(kept.size());
     }
     buffer.truncate(record.position);
     buffer.putString(kept);
@@ -422,8 +422,10 @@ bool XObjScanOutputDev::opBeginMarked(GfxState*, std::span<const Object> args) {
   MarkedSection section;
   section.kind = classifySection(args, section.propertyName);
   section.position = out().size();
+  writeVerbatim(args.size() == 2 ? "BDC" : "BMC", args);
+  section.end = out().size();
   sections_.push_back(std::move(section));
-  return false;
+  return true;
 }
 
 bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
@@ -438,11 +440,12 @@ bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
   XBuffer& buffer = out();
   if (options_.neutraliseActualText && section.kind == SectionKind::ActualText &&
       (section.removedGlyphs > 0 || section.writtenGlyphs == 0)) {
-    // Both ends become comments, so the replacement text of words that went cannot be read back.
+    // Both ends become comments, so the replacement text of words that went cannot be read back. Every line of
+    // the opening operator is one, should its property list span several.
     std::span<std::uint8_t> bytes = buffer.mutableBytes();
-    for (std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(section.position, 0));
-         i < bytes.size() && bytes[i] != '\n'; ++i) {
-      bytes[i] = '%';
+    const std::size_t end = static_cast<std::size_t>(std::clamp<std::int64_t>(section.end, 0, buffer.size()));
+    for (std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(section.position, 0)); i < end; ++i) {
+      if (bytes[i] != '\n') bytes[i] = '%';
     }
     buffer.putChar('%');
     if (!section.propertyName.empty()) current.droppedProperties.push_back(section.propertyName);

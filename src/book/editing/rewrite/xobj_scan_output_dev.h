@@ -155,6 +155,8 @@ class XObjScanOutputDev : public OutputDev {
     int removedGlyphs = 0;
     int writtenGlyphs = 0;
     std::int64_t position = 0;
+    // Where the operator that opened it ends in the output.
+    std::int64_t end = 0;
     // The named property list the opening line names, or empty.
     std::string propertyName;
   };

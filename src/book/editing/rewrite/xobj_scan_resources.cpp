@@ -148,7 +148,7 @@ int XObjScanOutputDev::pruneResources(Object& contentDict, const Object& effecti
     properties = copyDict(properties);
     int changed = 0;
     for (const std::string& name : current.droppedProperties) {
-      if (namedIn(current.keptProperties, name) || properties.dictLookupNF(name).isNone()) continue;
+      if (namedIn(current.keptProperties, name) || !properties.getDict()->contains(name)) continue;
       properties.getDict()->remove(name);
       ++changed;
     }

@@ -33,8 +33,6 @@ bool XObjScanOutputDev::opTextMatrix(GfxState*, std::span<const Object>) {
 
 bool XObjScanOutputDev::opFont(GfxState*, std::span<const Object> args) {
   scope().fontName = !args.empty() && args[0].isName() ? GString(args[0].getName()) : GString();
-  // The font the name stands for is known only once the interpreter has run the operator.
-  scope().written.font = nullptr;
   return true;
 }
 

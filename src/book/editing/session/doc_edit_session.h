@@ -81,6 +81,8 @@ class XDocEditSession {
   // The inside of the closed outline through the points. Needs more than three points.
   int eraseOutline(std::span<const DPoint> points, int page);
   int eraseAreas(int page, std::span<const TQuad> quads, bool addClipHole, bool skipImages);
+  // The image objects that the last erase blanked: whoever keeps decoded pictures of them must forget them.
+  const std::vector<int>& erasedImages() const { return erasedImages_; }
 
   // Exporting areas of a page (areas/export_areas.cpp): a new one-page file at target showing only what lies in
   // the areas, grown by margin when the page is cropped. 1, or 0 with an existing target as it was.
@@ -103,4 +105,5 @@ class XDocEditSession {
   // What the record owns: its context, and the writer (with the document) of a new document.
   std::unique_ptr<XDocEdit> ownContext_;
   std::unique_ptr<XVeltoWriter> ownWriter_;
+  std::vector<int> erasedImages_;
 };

@@ -7,6 +7,9 @@
 #include "book/core/environment/text_helpers.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/editing/session/doc_edit_session.h"
+#include "engine/canvas/device/canvas_output_dev.h"
+#include "engine/render/device/raster_output_dev.h"
+#include "engine/render/imagecache/raster_image_cache.h"
 
 namespace {
 
@@ -15,10 +18,24 @@ GString utf8Path(const QString& path) { return GString(CStringToUtf8(path)); }
 }  // namespace
 
 int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation) {
-  const int result = RunPageEdit(operation, false);
+  std::vector<int> erasedImages;
+  const int result = RunPageEdit(
+      [&](XDocEditSession& s) {
+        const int done = operation(s);
+        erasedImages = s.erasedImages();
+        return done;
+      },
+      false);
   if (result <= 0) return result;
   {
     std::lock_guard lock(bookLock);
+    // The devices keep decoded pictures of images by object: the blanked ones are decoded afresh.
+    for (const int image : erasedImages) {
+      if (RasterOutputDev* raster = pdf->GetRasterDevice(); raster && raster->getImageCache()) {
+        raster->getImageCache()->dropObject(image);
+      }
+      if (CanvasOutputDev* canvas = pdf->GetCanvasDevice()) canvas->dropCachedImages(image);
+    }
     modified = 1;
     pdf->ResetPageLinkCache();
     if (textEngine) textEngine->FlushCache();

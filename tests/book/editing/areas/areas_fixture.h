@@ -107,10 +107,12 @@ inline Gray render(const std::string& path, const std::string& scratch) {
 // A document opened for editing as the book opens it, with a page-edit record on it.
 class Edited {
  public:
-  Edited(const Folder& folder, const std::string& bytes, const std::string& name = "book.pdf")
+  // scratch: the folder of the edit context's scratch files, the test's folder when empty.
+  Edited(const Folder& folder, const std::string& bytes, const std::string& name = "book.pdf",
+         const std::string& scratch = {})
       : path_(folder.file(name)) {
     writeBytes(path_, bytes);
-    book_ = std::make_unique<OpenBook>(path_, folder.folder());
+    book_ = std::make_unique<OpenBook>(path_, scratch.empty() ? folder.folder() : GString(scratch));
     session_.init(&book_->edit(), false);
   }
   ~Edited() { session_.release(); }

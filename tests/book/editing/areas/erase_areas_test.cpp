@@ -206,4 +206,41 @@ TEST(EraseAreas, ContentRemovalOnlyLeavesTheImageAndAddsNoClip) {
   EXPECT_TRUE(contents.isStream()) << "a clip would have added streams around the content";
 }
 
+TEST(EraseAreas, AFailedWriteLeavesThePageAsItWas) {
+  // A photograph too large for memory under the word, whose blanked copy cannot be spilled: the scratch folder is
+  // missing. The erase answers 0, and the page keeps its content, its resources and its image.
+  std::string noise(1200 * 1200, '\0');
+  unsigned state = 777;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  Placement p{"photo",
+              "q 300 0 0 200 0 0 cm /Im Do Q\n" + word("SECRET", 100),
+              "<< /Font << /F1 5 0 R >> /XObject << /Im 10 0 R >> >>",
+              {{10,
+                "<< /Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceGray "
+                "/BitsPerComponent 8 /Length " +
+                    std::to_string(noise.size()) + " >>\nstream\n" + noise + "\nendstream"}},
+              {},
+              {}};
+  Folder folder;
+  Edited book(folder, document(p), "book.pdf", folder.file("missing"));
+  ASSERT_TRUE(book.ok());
+  Page& page = *book.doc().getCatalog()->getPage(1);
+  const Object contentsBefore = page.getContents();
+  const DRect areas[] = {kOverSecret};
+  EXPECT_EQ(book.session().eraseRects(areas, 1, true, false), 0);
+  EXPECT_EQ(wordsOf(book.doc(), 1), "SECRET");
+  EXPECT_TRUE(page.getContents().isRef());
+  EXPECT_EQ(page.getContents().getRefNum(), contentsBefore.getRefNum());
+  // The image holds its own samples still, not a blanked copy.
+  XEditObj* image = book.session().writer()->findObject(10);
+  if (image && image->hasValue()) {
+    const Object value = image->currentValue();
+    ASSERT_TRUE(value.isStream());
+    EXPECT_FALSE(value.streamGetDict()->lookup("Filter").isName());
+  }
+}
+
 }  // namespace

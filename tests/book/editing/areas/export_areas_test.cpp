@@ -14,9 +14,10 @@ namespace {
 
 using namespace areastest;
 
-// A 300 x 300 page with a crop box from (0, 0) to (280, 300): the paragraph "TOP LINE" / "SECOND" near the top,
-// in F1; far below, "BOTTOM" in F2 (used nowhere else) and a form drawing "FORMTEXT"; an 8 x 8 grey image from x 40
-// to 120 straddling the right edge of the selection (x 20 to 80) at y 150 to 230. extraPage goes into the page.
+// A 300 x 300 page with a crop box from (0, 0) to (280, 300): the paragraph "TOP" / "ROW" / "SECOND" near the top,
+// in F1; far below, "BOTTOM" in F2 (used nowhere else) and a form drawing "FORMTEXT"; an 8 x 8 grey image from x 60
+// to 140 beside the text, straddling the right edge of the selection (x 20 to 80) at y 235 to 265. extraPage goes into
+// the page.
 std::string paragraphPage(const std::string& extraPage = {},
                           const std::vector<std::pair<int, std::string>>& more = {}) {
   PdfBuilder pdf;
@@ -27,9 +28,9 @@ std::string paragraphPage(const std::string& extraPage = {},
              "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Fm 7 0 R /Im 8 0 R >> >> " +
                  extraPage + " >>");
   pdf.stream(4, "",
-             word("TOP", 30, 260) + word("LINE", 30, 248) + "/Span << /ActualText (SECOND) >> BDC\n" +
-                 word("SECOND", 30, 236) + "EMC\n" + "BT /F2 10 Tf 30 40 Td (BOTTOM) Tj ET\n" + "/Fm Do\n" +
-                 "q 80 0 0 80 40 150 cm /Im Do Q\n");
+             word("TOP", 30, 260) + word("ROW", 30, 248) + word("SECOND", 30, 236) +
+                 "/Span << /ActualText (UNDERNEATH) >> BDC\nBT /F2 10 Tf 30 40 Td (BOTTOM) Tj ET\nEMC\n" + "/Fm Do\n" +
+                 "q 80 0 0 30 60 235 cm /Im Do Q\n");
   pdf.object(5, font());
   pdf.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
   pdf.stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /Font << /F1 5 0 R >> >>",
@@ -80,13 +81,13 @@ TEST(ExportAreas, ARectangleAroundAParagraphTakesOnlyThatParagraph) {
   const PDFRectangle& media = exported.getCatalog()->getPage(1)->getMediaBox();
   EXPECT_EQ((std::vector<double>{media.x1, media.y1, media.x2, media.y2}), (std::vector<double>{20, 230, 80, 275}));
   const std::string text = outsideText(target);
-  for (const char* kept : {"TOP", "LINE", "SECOND"}) EXPECT_NE(text.find(kept), std::string::npos) << kept;
+  for (const char* kept : {"TOP", "ROW", "SECOND"}) EXPECT_NE(text.find(kept), std::string::npos) << text;
   for (const char* gone : {"BOTTOM", "FORMTEXT"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
   const std::string bytes = decodedBytes(target, folder.file("clean.pdf"));
-  for (const char* gone : {"BOTTOM", "FORMTEXT", "Courier", "ActualText"}) {
+  for (const char* gone : {"BOTTOM", "UNDERNEATH", "FORMTEXT", "Courier"}) {
     EXPECT_EQ(bytes.find(gone), std::string::npos) << gone;
   }
-  // The image's columns right of x 80 (the outer half, with a pixel's margin) are blank; the inner half is kept.
+  // The image's columns right of x 80 (with a pixel's margin) are blank; those inside are kept.
   const std::string samples = imageSamples(target);
   ASSERT_EQ(samples.size(), 64u);
   for (int row = 0; row < 8; ++row) {
@@ -128,6 +129,30 @@ TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
                 "redact.pdf");
     ASSERT_TRUE(book.ok());
     EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+  }
+  EXPECT_EQ(fileBytes(target), before);
+  {
+    // An encoder that cannot write: a photograph too large for memory whose scratch folder is missing, so that its
+    // blanked copy cannot be spilled.
+    std::string noise(1200 * 1200, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>(state >> 24);
+    }
+    const std::string photo =
+        "<< /Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Length " +
+        std::to_string(noise.size()) + " >>\nstream\n" + noise + "\nendstream";
+    std::string bytes = paragraphPage({}, {{9, photo}});
+    bytes.replace(bytes.find("/Im 8 0 R"), 9, "/Im 9 0 R");
+    Edited book(folder, bytes, "photo.pdf", folder.file("missing"));
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+    // With the folder there, the same export is written.
+    Edited control(folder, bytes, "control.pdf");
+    ASSERT_TRUE(control.ok());
+    EXPECT_EQ(control.session().exportPageAreas(1, areas, GString(folder.file("control-scrap.pdf")), 0), 1);
   }
   EXPECT_EQ(fileBytes(target), before);
   {

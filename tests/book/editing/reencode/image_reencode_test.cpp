@@ -5,75 +5,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../../engine/compose/context/book_fixture.h"
 #include "engine/core/edit/edit_obj.h"
-#include "engine/core/edit/xbuffer.h"
-#include "engine/core/encode/dct_encoder.h"
 #include "engine/core/object/dict.h"
-#include "engine/core/stream/image_stream.h"
-#include "engine/core/stream/stream.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
+#include "image_samples.h"
+#include "support/jpx_test_images.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
 namespace {
 
-constexpr int kSide = 10;
-
-TQuad unitRect(double x1, double y1, double x2, double y2) {
-  const DPoint points[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-  TQuad quad;
-  quad.Init(points);
-  return quad;
-}
-
-// An erase area over the right half of an image.
-const TQuad kRightHalf = unitRect(0.5, -0.5, 1.5, 1.5);
-
-std::string bytesOf(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-// kSide x kSide samples of comps components, sample (x, y, c) = f(x, y, c).
-template <typename F>
-std::vector<std::uint8_t> samples(int comps, F f) {
-  std::vector<std::uint8_t> out;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      for (int c = 0; c < comps; ++c) out.push_back(static_cast<std::uint8_t>(f(x, y, c)));
-    }
-  }
-  return out;
-}
-
-// Packs rows of values of bits bits, each row starting on a byte.
-std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& values, int perRow, int bits) {
-  std::vector<std::uint8_t> out;
-  for (std::size_t row = 0; row < values.size() / static_cast<std::size_t>(perRow); ++row) {
-    std::uint32_t acc = 0;
-    int used = 0;
-    for (int i = 0; i < perRow; ++i) {
-      acc = (acc << bits) | values[row * static_cast<std::size_t>(perRow) + static_cast<std::size_t>(i)];
-      used += bits;
-      if (used % 8 == 0) out.push_back(static_cast<std::uint8_t>(acc & 0xff)), acc = 0;
-    }
-    if (used % 8 != 0) out.push_back(static_cast<std::uint8_t>(acc << (8 - used % 8)));
-  }
-  return out;
-}
-
-std::string jpeg(const std::vector<std::uint8_t>& pixels, int comps) {
-  XBuffer buffer;
-  buffer.init(0);
-  CDCTEncoder encoder(comps, std::make_unique<CXBufferWriter>(buffer), kSide, kSide);
-  encoder.begin();
-  encoder.put(pixels);
-  encoder.finish();
-  return std::string(buffer.text());
-}
+using namespace imagesamples;
 
 // Opens a document whose images are the given streams, numbered from 4 in their order, drawn side by side on one
 // page 100 points apart.
@@ -121,9 +70,12 @@ class ReencodeTest : public ::testing::Test {
   std::shared_ptr<GfxImageColorMap> colorMap(int num) {
     const Object image = book_->xref()->fetch(num, 0);
     const Dict& dict = *image.streamGetDict();
-    std::shared_ptr<GfxColorSpace> space = GfxColorSpace::parse(dict.lookup("ColorSpace"), book_->xref(), nullptr);
-    auto map =
-        std::make_shared<GfxImageColorMap>(dict.lookup("BitsPerComponent").getInt(), dict.lookup("Decode"), space);
+    // A JPEG 2000 image may take its colour space, and its depth, from its data: RGB at 8 bits here.
+    const Object cs = dict.lookup("ColorSpace"), bits = dict.lookup("BitsPerComponent");
+    std::shared_ptr<GfxColorSpace> space = cs.isName() || cs.isArray()
+                                               ? GfxColorSpace::parse(cs, book_->xref(), nullptr)
+                                               : GfxColorSpace::create(GfxColorSpaceMode::DeviceRGB, nullptr);
+    auto map = std::make_shared<GfxImageColorMap>(bits.isInt() ? bits.getInt() : 8, dict.lookup("Decode"), space);
     return map->isOk() ? map : nullptr;
   }
 
@@ -146,42 +98,12 @@ class ReencodeTest : public ::testing::Test {
     return filter.isName() ? filter.getName() : "";
   }
 
-  // The samples of object num unpacked, one byte each, as its dictionary describes them.
-  std::vector<std::uint8_t> decoded(int num, int comps) {
-    const Object image = current(num);
-    const Dict& dict = *image.streamGetDict();
-    const Object bits = dict.lookup("BitsPerComponent");
-    Stream& stream = *image.getStream();
-    stream.reset();
-    ImageStream reader(stream, kSide, comps, bits.isInt() ? bits.getInt() : 1);
-    std::vector<std::uint8_t> out;
-    for (int y = 0; y < kSide; ++y) {
-      const std::uint8_t* line = reader.getLine();
-      if (!line) break;
-      out.insert(out.end(), line, line + kSide * comps);
-    }
-    stream.close();
-    return out;
-  }
+  std::vector<std::uint8_t> decoded(int num, int comps) { return imagesamples::decoded(current(num), comps); }
 
   std::string folder_, path_;
   std::unique_ptr<OpenBook> book_;
   std::vector<TQuad> hits_;
 };
-
-// Whether every sample of the left half is near its original and every one of the right half is blank.
-void expectRightHalfBlank(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& original, int comps,
-                          int blank, int tolerance, const std::string& what) {
-  ASSERT_EQ(got.size(), original.size()) << what;
-  int leftOff = 0, rightOff = 0;
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    const int x = static_cast<int>(i / static_cast<std::size_t>(comps)) % kSide;
-    if (x < kSide / 2 && std::abs(got[i] - original[i]) > tolerance) ++leftOff;
-    if (x >= kSide / 2 && std::abs(got[i] - blank) > tolerance) ++rightOff;
-  }
-  EXPECT_EQ(leftOff, 0) << what << ": samples of the left half changed";
-  EXPECT_EQ(rightOff, 0) << what << ": samples of the right half not blank";
-}
 
 TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
   auto gray = samples(1, [](int x, int y, int) { return 40 + 10 * x + y; });
@@ -191,6 +113,9 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
   auto smoothInk = samples(4, [](int, int, int c) { return 30 + 40 * c; });
   auto nibbles = samples(1, [](int x, int y, int) { return (x + y) % 15; });
   auto bits = samples(1, [](int x, int y, int) { return (x + y) % 2; });
+  auto colourBits = samples(3, [](int x, int, int c) { return (x + c) % 2; });
+  std::vector<std::uint8_t> wholeColourBits;
+  for (std::uint8_t v : colourBits) wholeColourBits.push_back(static_cast<std::uint8_t>(v * 255));
   struct Case {
     const char* what;
     std::string entries, data;
@@ -213,6 +138,10 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
        scaledNibbles, 255, 0, "FlateDecode"},
       {"1-bit grey", "/ColorSpace /DeviceGray /BitsPerComponent 1", bytesOf(pack(bits, 10, 1)), 1, bits, 1, 0,
        "CCITTFaxDecode"},
+      {"1-bit RGB, scaled to 8 bits", "/ColorSpace /DeviceRGB /BitsPerComponent 1", bytesOf(pack(colourBits, 30, 1)), 3,
+       wholeColourBits, 255, 0, "FlateDecode"},
+      {"grey under an inverting Decode", "/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]", bytesOf(gray), 1,
+       gray, 0, 0, "FlateDecode"},
   };
   std::vector<Image> images;
   for (const Case& c : cases) images.push_back({c.entries, c.data});
@@ -300,6 +229,36 @@ TEST_F(ReencodeTest, PaletteIndicesKeepTheirValuesAtEightBits) {
   const Object decode = current(4).streamGetDict()->lookup("Decode");
   ASSERT_TRUE(decode.isArray());
   EXPECT_DOUBLE_EQ(decode.arrayGet(1).getNum(), 255);
+}
+
+std::string jpx(int comps, OPJ_COLOR_SPACE space, std::function<int(int, int, int)> sample) {
+  const Bytes coded =
+      encodeJpx(JpxTestImage{kSide, kSide, comps, 8, space, false, 1, std::move(sample)}, OPJ_CODEC_JP2);
+  return std::string(coded.begin(), coded.end());
+}
+
+TEST_F(ReencodeTest, AJpeg2000ImageBecomesJpegWithItsColourSpaceOrFlateWithItsPaletteIndices) {
+  const auto rgb = samples(3, [](int, int, int c) { return 50 + 60 * c; });
+  const auto indices = samples(1, [](int x, int, int) { return x % 4; });
+  open({{"/Filter /JPXDecode /SMaskInData 1", jpx(3, OPJ_CLRSPC_SRGB, [](int c, int, int) { return 50 + 60 * c; })},
+        {"/Filter /JPXDecode /ColorSpace [/Indexed /DeviceRGB 3 <ff000000ff000000ffffffff>] /BitsPerComponent 8",
+         jpx(1, OPJ_CLRSPC_GRAY, [](int, int x, int) { return x % 4; })}});
+  ASSERT_EQ(reencode(4, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_EQ(filterOf(4), "DCTDecode");
+  const Dict& photo = *current(4).streamGetDict();
+  EXPECT_TRUE(photo.lookup("ColorSpace").isName("DeviceRGB"));
+  EXPECT_FALSE(photo.contains("SMaskInData"));
+  expectRightHalfBlank(decoded(4, 3), rgb, 3, 255, 40, "JPEG 2000 photograph");
+
+  ASSERT_EQ(reencode(5, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_EQ(filterOf(5), "FlateDecode");
+  const std::vector<std::uint8_t> got = decoded(5, 1);
+  ASSERT_EQ(got.size(), indices.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (i % kSide < 5) {
+      EXPECT_EQ(got[i], indices[i]) << i;
+    }
+  }
 }
 
 TEST_F(ReencodeTest, RowsTheDataLacksAreWrittenBlank) {

@@ -11,6 +11,7 @@
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
+#include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
 #include "support/pdf_builder.h"
 
@@ -26,7 +27,7 @@ inline std::string simpleFont() {
          "] /Encoding /WinAnsiEncoding >>";
 }
 
-// A 200 x 200 page (object 3) drawing content (object 4) with resources; fonts are objects 5 to 7; extra objects
+// A 200 x 200 page (object 3) drawing content (object 4) with resources; fonts are objects 5 to 8; extra objects
 // follow from 10.
 inline std::string onePage(const std::string& content, const std::string& resources = kFonts,
                            const std::vector<std::pair<int, std::string>>& streams = {},
@@ -38,10 +39,14 @@ inline std::string onePage(const std::string& content, const std::string& resour
                     pageExtra + " >>");
   pdf.stream(4, "", content);
   pdf.object(5, simpleFont());
-  pdf.object(6, "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H /DescendantFonts [7 0 R] >>");
+  pdf.object(6, "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding 8 0 R /DescendantFonts [7 0 R] >>");
   pdf.object(7,
              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /CIDSystemInfo << /Registry (Adobe) /Ordering "
              "(Identity) /Supplement 0 >> /DW 1000 >>");
+  // Two-byte codes that are their own CIDs.
+  pdf.stream(8, "/Type /CMap /CMapName /TwoBytes",
+             "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 begincidrange <0000> <FFFF> 0 "
+             "endcidrange endcmap");
   for (const auto& [num, entries] : streams) {
     const std::size_t split = entries.find('\x01');
     if (split == std::string::npos) {
@@ -57,6 +62,11 @@ inline std::string onePage(const std::string& content, const std::string& resour
 // A stream entry for onePage: its dictionary entries and its data.
 inline std::pair<int, std::string> streamObject(int num, const std::string& entries, const std::string& data) {
   return {num, entries + '\x01' + data};
+}
+
+// Whether value is a dictionary holding key.
+inline bool hasKey(const Object& value, std::string_view key) {
+  return value.isDict() && value.getDict()->contains(key);
 }
 
 inline TQuad rectQuad(double x1, double y1, double x2, double y2) {

@@ -82,7 +82,7 @@ TEST(XObjScanObjectsTest, RecordsWhatOfAnImageWasSeenAndHit) {
   EXPECT_NEAR(usage->eraseHits[0].box.y2, 0.8, 1e-9);
   EXPECT_NE(usage->colorMap, nullptr);
   EXPECT_EQ(fixture.content(),
-            "q\n100 0 0 100 0 0 cm\n/Im1 Do\nQ\nq\n0 0 m\n50 0 l\n50 100 l\n0 100 l\nh\nW n\n"
+            "q\n100 0 0 100 0 0 cm\n/Im1 Do\nQ\nq\n0 0 m\n50 0 l\n50 100 l\n0 100 l\n0 0 l\nh\nW n\n"
             "100 0 0 100 0 0 cm\n/Im1 Do\nQ\n");
 
   // Drawn only clipped to its left half: the seen part is that half and a margin, and its colours are kept.
@@ -132,9 +132,9 @@ TEST(XObjScanObjectsTest, PrunesUnusedFontsAndErasedAnnotations) {
   ASSERT_EQ(fixture.rewrite({rectQuad(90, 90, 150, 150)}, {.pruneAnnots = true}), Result::Rewritten);
   const Object page = fixture.pageDict();
   const Object fonts = page.dictLookup("Resources").dictLookup("Font");
-  EXPECT_FALSE(fonts.dictLookupNF("F1").isNone());
-  EXPECT_TRUE(fonts.dictLookupNF("F2").isNone());
-  EXPECT_TRUE(page.dictLookupNF("Annots").isNone());
+  EXPECT_TRUE(rewritetest::hasKey(fonts, "F1"));
+  EXPECT_FALSE(rewritetest::hasKey(fonts, "F2"));
+  EXPECT_FALSE(rewritetest::hasKey(page, "Annots"));
   EXPECT_EQ(fixture.content(), "BT\n/F1 10 Tf\n10 10 Td (A)Tj\nET\n");
 }
 
@@ -178,12 +178,12 @@ TEST(XObjScanObjectsTest, DropsWhatTheNewContentDoesNotNameWhenAsked) {
   ASSERT_EQ(fixture.rewrite({rectQuad(-1, -1, 8, 8)}, {.pruneUnnamedResources = true}),
             XObjScanOutputDev::PageResult::Rewritten);
   const Object kept = fixture.pageDict().dictLookup("Resources");
-  EXPECT_FALSE(kept.dictLookup("ExtGState").dictLookupNF("GS1").isNone());
-  EXPECT_TRUE(kept.dictLookup("ExtGState").dictLookupNF("GS2").isNone());
-  EXPECT_FALSE(kept.dictLookup("Properties").dictLookupNF("MC1").isNone());
-  EXPECT_TRUE(kept.dictLookup("Properties").dictLookupNF("MC2").isNone());
-  EXPECT_FALSE(kept.dictLookup("Font").dictLookupNF("F1").isNone());
-  EXPECT_TRUE(kept.dictLookup("Font").dictLookupNF("F2").isNone());
+  EXPECT_TRUE(rewritetest::hasKey(kept.dictLookup("ExtGState"), "GS1"));
+  EXPECT_FALSE(rewritetest::hasKey(kept.dictLookup("ExtGState"), "GS2"));
+  EXPECT_TRUE(rewritetest::hasKey(kept.dictLookup("Properties"), "MC1"));
+  EXPECT_FALSE(rewritetest::hasKey(kept.dictLookup("Properties"), "MC2"));
+  EXPECT_TRUE(rewritetest::hasKey(kept.dictLookup("Font"), "F1"));
+  EXPECT_FALSE(rewritetest::hasKey(kept.dictLookup("Font"), "F2"));
 }
 
 }  // namespace

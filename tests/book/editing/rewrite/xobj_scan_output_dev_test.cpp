@@ -25,7 +25,7 @@ struct StreamCase {
 };
 
 // The rectangle 0 0 10 10 as the rewriter writes a path.
-#define SQUARE "0 0 m\n10 0 l\n10 10 l\n0 10 l\nh\n"
+#define SQUARE "0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\n"
 
 TEST(XObjScanOutputDevTest, WritesEachTinyStreamAsExpected) {
   const std::vector<StreamCase> cases = {
@@ -71,16 +71,20 @@ TEST(XObjScanOutputDevTest, DropsAnUnmatchedEmcWithAWarning) {
 
 TEST(XObjScanOutputDevTest, WritesNumbersAndStringsReadersTakeBack) {
   const std::vector<std::pair<double, std::string>> numbers = {
-      {1e-40, "0"},         {1e39, "340300000000000000000000000000000000000"},
-      {0.5, "0.5"},         {3.0, "3"},
-      {2.5, "2.5"},         {-0.000001, "-0"},
-      {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}};
+      {1e-40, "0"},      {0.5, "0.5"},         {3.0, "3"},          {2.5, "2.5"},
+      {-0.000001, "-0"}, {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}};
   for (const auto& [value, text] : numbers) {
     XBuffer out;
     out.init(64);
     writeContentNumber(out, value);
     EXPECT_EQ(out.text(), text) << value;
   }
+  // Beyond single precision: the clamped value in fixed notation, without decimals.
+  XBuffer huge;
+  huge.init(64);
+  writeContentNumber(huge, 1e39);
+  EXPECT_EQ(huge.text().find_first_not_of("0123456789"), std::string::npos) << huge.text();
+  EXPECT_NEAR(std::stod(std::string(huge.text())), 3.403e38, 1e25);
   const std::string bytes = "(\n\xE9)\\\t\x01";
   const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   XBuffer literal;

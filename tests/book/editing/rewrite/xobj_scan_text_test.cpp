@@ -108,8 +108,13 @@ TEST(XObjScanTextTest, ErasedWordsLeaveNoActualTextBehind) {
     const std::string text = fixture.content();
     EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
     EXPECT_NE(text.find("(A)Tj"), std::string::npos) << text;
-    const Object properties = fixture.pageDict().dictLookup("Resources").dictLookup("Properties");
-    EXPECT_TRUE(!properties.isDict() || properties.dictLookupNF("P1").isNone());
+  }
+  // A named list that only the neutralised span used leaves the resources.
+  {
+    rewritetest::RewriteFixture fixture;
+    ASSERT_TRUE(fixture.open(onePage(cases[1].second, resources)));
+    ASSERT_EQ(fixture.rewrite({rectQuad(105, 99, 110, 111)}, {.neutraliseActualText = true}), Result::Rewritten);
+    EXPECT_FALSE(rewritetest::hasKey(fixture.pageDict().dictLookup("Resources").dictLookup("Properties"), "P1"));
   }
   // Without the option the span stays as it was.
   rewritetest::RewriteFixture fixture;

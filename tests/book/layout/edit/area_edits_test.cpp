@@ -90,7 +90,7 @@ TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {
   selection->page = 1;
   book().SetCropSelection(std::move(selection));
   auto run = std::make_unique<TextRunInfo>();
-  run->text = u"ONE";
+  run->fontSize = 24;
   book().SetPickedTextRun(std::move(run));
   ASSERT_NE(book().GetCropSelection(), nullptr);
   EXPECT_EQ(book().GetCropSelection()->rects.size(), 1u);
@@ -102,6 +102,37 @@ TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {
   book().CloseDocument();
   EXPECT_EQ(book().GetCropSelection(), nullptr);
   EXPECT_EQ(book().GetPickedTextRun(), nullptr);
+}
+
+// Two pages of 100 x 100 points, each drawing one grey photograph over the whole page.
+std::string sharedPhoto() {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 100 100] >>");
+  for (const int page : {3, 4}) {
+    pdf.object(page, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /XObject << /Im 6 0 R >> >> >>");
+  }
+  pdf.stream(5, "", "q 100 0 0 100 0 0 cm /Im Do Q");
+  pdf.stream(6, "/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8",
+             std::string(100, '\x40'));
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+TEST(AreaEditsOfImages, AnotherPageShowsTheBlankedPixelsOfASharedImageAtOnce) {
+  drawtest::DrawnBook drawn(sharedPhoto(), 1, 100);
+  CPDFBook& book = drawn.book();
+  const SharedImage before = book.RenderPageImage(2, 72, nullptr, nullptr);
+  ASSERT_TRUE(before && !before->isNull());
+  const QPoint centre(before->width() / 2, before->height() / 2);
+  EXPECT_LT(qGray(before->pixel(centre)), 128);
+  const std::vector<DRect> middle = {{30, 30, 70, 70}};
+  ASSERT_GT(book.ClipPageToRects(1, middle, false), 0);
+  // Page 2 draws the same image object, blanked in place; what the devices had decoded of it is not drawn again.
+  const SharedImage after = book.RenderPageImage(2, 72, nullptr, nullptr);
+  ASSERT_TRUE(after && !after->isNull());
+  EXPECT_EQ(qGray(after->pixel(centre)), 255);
+  EXPECT_LT(qGray(after->pixel(2, 2)), 128);
 }
 
 }  // namespace

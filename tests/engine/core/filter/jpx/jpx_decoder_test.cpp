@@ -12,7 +12,7 @@
 #include "engine/core/base/gstring.h"
 #include "engine/core/filter/jpx/jpx_image_params.h"
 #include "engine/core/filter/jpx/jpx_messages.h"
-#include "engine/core/filter/jpx/jpx_test_images.h"
+#include "support/jpx_test_images.h"
 
 namespace {
 

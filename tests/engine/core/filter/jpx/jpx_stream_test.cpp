@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/core/filter/jpx/jpx_test_images.h"
 #include "engine/core/stream/embed_stream.h"
 #include "engine/core/stream/stream_reading.h"
+#include "support/jpx_test_images.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/core/filter/jpx/jpx_test_images.h"
+#include "support/jpx_test_images.h"
 
 #include <gtest/gtest.h>
 

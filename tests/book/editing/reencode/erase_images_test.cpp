@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../areas/areas_fixture.h"
+#include "engine/core/edit/edit_obj.h"
+#include "engine/core/writer/velto_writer.h"
+#include "image_samples.h"
+
+namespace {
+
+using namespace areastest;
+using namespace imagesamples;
+
+// One image of kSide x kSide samples, drawn 100 points square; its own stream and what it needs besides.
+struct Picture {
+  const char* what;
+  std::string entries, data;
+  int comps;
+  std::vector<std::uint8_t> expected;  // the samples as the new stream unpacks them
+  int blank, tolerance;
+};
+
+// A page that draws the pictures side by side, each 100 points square, from object 10 on; further objects follow.
+std::string document(const std::vector<Picture>& pictures, const std::vector<std::string>& extra) {
+  PdfBuilder pdf;
+  std::string xobjects, content;
+  int num = 10;
+  for (std::size_t i = 0; i < pictures.size(); ++i, ++num) {
+    pdf.stream(num, "/Type /XObject /Subtype /Image /Width 10 /Height 10 " + pictures[i].entries, pictures[i].data);
+    xobjects += "/I" + std::to_string(i) + " " + std::to_string(num) + " 0 R ";
+    content += "q 100 0 0 100 " + std::to_string(100 * i) + " 0 cm /I" + std::to_string(i) + " Do Q\n";
+  }
+  for (const std::string& object : extra) pdf.object(num++, object);
+  const std::string width = std::to_string(100 * std::max<std::size_t>(pictures.size(), 2));
+  const std::string resources = " /Resources << /XObject << " + xobjects + ">> >>";
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + width + " 100] /Contents 4 0 R" + resources + " >>");
+  pdf.stream(4, "", content);
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+Object currentValue(Edited& book, int num) { return book.session().writer()->getObject(num, 0)->currentValue(); }
+
+// The pixel of the page as the outside renderer draws it at 72 dpi.
+unsigned char drawnAt(const Gray& page, int x, int y) { return page.at(x, page.height - 1 - y); }
+
+TEST(EraseImages, FullErasingBlanksTheCoveredPixelsOfEveryKindOfImage) {
+  const auto rgb = samples(3, [](int x, int y, int c) { return 20 + 15 * x + 5 * y + 30 * c; });
+  const auto smooth = samples(3, [](int, int, int c) { return 60 + 40 * c; });
+  const auto bits = samples(1, [](int x, int y, int) { return (x + y) % 2; });
+  const auto nibbles = samples(1, [](int x, int, int) { return x % 8; });
+  const auto cmyk = samples(4, [](int x, int, int c) { return 40 + 10 * x + 20 * c; });
+  const auto gray = samples(1, [](int, int, int) { return 0; });
+  const auto opaque = samples(1, [](int, int, int) { return 255; });
+  std::vector<std::uint8_t> scaled;
+  for (std::uint8_t v : nibbles) scaled.push_back(static_cast<std::uint8_t>(v * 17));
+  const std::vector<Picture> pictures = {
+      {"Flate", "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode", PdfBuilder::deflate(bytesOf(rgb)), 3,
+       rgb, 255, 0},
+      {"JPEG", "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", jpeg(smooth, 3), 3, smooth, 255, 40},
+      {"1-bit", "/ColorSpace /DeviceGray /BitsPerComponent 1", bytesOf(pack(bits, 10, 1)), 1, bits, 1, 0},
+      {"4-bit", "/ColorSpace /DeviceGray /BitsPerComponent 4", bytesOf(pack(nibbles, 10, 4)), 1, scaled, 255, 0},
+      {"CMYK", "/ColorSpace /DeviceCMYK /BitsPerComponent 8", bytesOf(cmyk), 4, cmyk, 0, 0},
+      {"soft-masked", "/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 16 0 R", bytesOf(gray), 1, gray, 255, 0},
+  };
+  const std::string softMask =
+      "<< /Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8 /Length 100 >>\nstream\n" +
+      bytesOf(opaque) + "\nendstream";
+  Folder folder;
+  Edited book(folder, document(pictures, {softMask}));
+  ASSERT_TRUE(book.ok());
+  std::vector<DRect> areas;
+  // Each area covers the right half of its image, short of the next one.
+  for (std::size_t i = 0; i < pictures.size(); ++i) areas.push_back({100.0 * i + 50, -10, 100.0 * i + 95, 110});
+  ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
+
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    expectRightHalfBlank(decoded(currentValue(book, 10 + static_cast<int>(i)), p.comps), p.expected, p.comps, p.blank,
+                         p.tolerance, p.what);
+  }
+  EXPECT_TRUE(currentValue(book, 11).streamGetDict()->lookup("Filter").isName("DCTDecode")) << "JPEG stays JPEG";
+  EXPECT_TRUE(currentValue(book, 12).streamGetDict()->lookup("Filter").isName("CCITTFaxDecode"));
+  expectRightHalfBlank(decoded(currentValue(book, 16), 1), opaque, 1, 0, 0, "the soft mask");
+
+  ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+  EXPECT_EQ(status, 0) << check;
+  const Gray page = render(book.path(), folder.file("page.pgm"));
+  ASSERT_GT(page.width, 0);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_GE(drawnAt(page, 100 * static_cast<int>(i) + 80, 50), 250) << pictures[i].what << ": the erased half";
+  }
+  EXPECT_LT(drawnAt(page, 520, 50), 100) << "the soft-masked image still shows where it was not erased";
+}
+
+TEST(EraseImages, AnImageSharedWithAnotherPageKeepsWhatThisPageDoesNotShow) {
+  // Page 1 shows only the left half of the image, and an area erases its lower left quarter.
+  const auto gray = samples(1, [](int x, int y, int) { return 10 * x + y; });
+  Folder folder;
+  const std::string clipped = "q 0 0 50 100 re W n q 100 0 0 100 0 0 cm /I0 Do Q Q\n";
+  Edited book(folder, [&] {
+    PdfBuilder pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+    const std::string resources = " /Resources << /XObject << /I0 10 0 R >> >>";
+    pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R" + resources + " >>");
+    pdf.stream(4, "", clipped);
+    pdf.object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R" + resources + " >>");
+    pdf.stream(6, "", "q 100 0 0 100 0 0 cm /I0 Do Q\n");
+    pdf.stream(10, "/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8",
+               bytesOf(gray));
+    pdf.xrefTable(1);
+    return pdf.bytes();
+  }());
+  ASSERT_TRUE(book.ok());
+  const DRect areas[] = {{-10, -10, 30, 50}};
+  ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
+  const std::vector<std::uint8_t> got = decoded(currentValue(book, 10), 1);
+  ASSERT_EQ(got.size(), gray.size());
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
+      // Rows from the top: the lower half is rows 5 to 9; the area reaches x = 30 points, pixel 3.
+      const bool covered = y >= 5 && x <= 3;
+      EXPECT_EQ(got[i], covered ? 255 : gray[i]) << x << "," << y;
+    }
+  }
+}
+
+TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
+  const auto gray = samples(1, [](int x, int y, int) { return 10 * x + y; });
+  const std::vector<Picture> pictures = {
+      {"short", "/ColorSpace /DeviceGray /BitsPerComponent 8", bytesOf(gray).substr(0, 45), 1, gray, 255, 0}};
+  Folder folder;
+  Edited book(folder, document(pictures, {}));
+  ASSERT_TRUE(book.ok());
+  const DRect areas[] = {{50, -10, 110, 110}};
+  ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
+  const std::vector<std::uint8_t> got = decoded(currentValue(book, 10), 1);
+  ASSERT_EQ(got.size(), gray.size());
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kSide + x);
+      EXPECT_EQ(got[i], y < 4 && x < 5 ? gray[i] : 255) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
