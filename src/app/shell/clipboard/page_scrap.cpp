@@ -64,3 +64,18 @@ bool getClipboardText(const QString& format, ScrapRect& rect, const QString& fil
   clipboard->clear();
   return true;
 }
+
+bool clipboardOffersScrap(const QString& format) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasFormat(ScrapMimeType(format));
+}
+
+std::optional<std::pair<ScrapRect, QByteArray>> peekClipboardScrap(const QString& format) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasFormat(ScrapMimeType(format))) return std::nullopt;
+  return readScrapBlock(data->data(ScrapMimeType(format)));
+}
+
+void takeClipboardScrap(const QString& format) {
+  if (clipboardOffersScrap(format)) QGuiApplication::clipboard()->clear();
+}

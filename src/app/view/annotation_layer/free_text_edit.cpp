@@ -9,6 +9,7 @@
 #include "app/view/editors/field_font.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/scrap_layer/scrap_geometry.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
@@ -71,27 +72,7 @@ int tenths(double points) { return static_cast<int>(points * kLayoutUnitsPerPoin
 // a text box only down, each turned with the text.
 DRect extendToPage(DRect r, const PageBox& page, int rotation, bool typewriter) {
   const DRect box{page[0], page[1], page[2], page[3]};
-  if (typewriter) {
-    switch ((rotation + 360) % 360) {
-      case 90:
-        r.x2 = box.x2;
-        r.y2 = box.y2;
-        break;
-      case 180:
-        r.x1 = box.x1;
-        r.y2 = box.y2;
-        break;
-      case 270:
-        r.x1 = box.x1;
-        r.y1 = box.y1;
-        break;
-      default:
-        r.x2 = box.x2;
-        r.y1 = box.y1;
-        break;
-    }
-    return r;
-  }
+  if (typewriter) return RunEditingArea(r, page, (rotation + 360) % 360);
   switch (rotation) {
     case 90:
       r.x2 = box.x2;

@@ -26,9 +26,9 @@ void BandFeedback::paint(QPainter& painter) const {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QBrush(Qt::black, Qt::BDiagPattern), kBandPenWidth));
-  painter.setBackgroundMode(Qt::OpaqueMode);
-  painter.setBackground(QColor(152, 78, 22));
+  // A pen's pattern leaves its gaps alone whatever the background mode, and black changes nothing in
+  // exclusive-or: the hatch itself takes the background colour, so the band shows on white pages too.
+  painter.setPen(QPen(QBrush(background, Qt::BDiagPattern), kBandPenWidth));
   const QRect box = QRect(start, end).normalized();
   switch (shape) {
     case BandShape::kRectangle:
@@ -54,9 +54,10 @@ QRect BandFeedback::bounds() const {
 }
 
 CShapeTracker::CShapeTracker(PageWindow& window, CPDFBook* book, BandShape shape, QPoint pressed,
-                             std::function<void()> feedbackChanged)
+                             std::function<void()> feedbackChanged, QColor background)
     : BookTracker(window, book), feedbackChanged_(std::move(feedbackChanged)) {
   feedback_.shape = shape;
+  feedback_.background = background;
   feedback_.start = feedback_.end = pressed;
 }
 
@@ -71,9 +72,11 @@ void CShapeTracker::followPointer(QPoint /*previous*/) {
   if (feedbackChanged_) feedbackChanged_();
 }
 
-CInkTracker::CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged)
+CInkTracker::CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged,
+                         QColor background)
     : BookTracker(window, book), feedbackChanged_(std::move(feedbackChanged)) {
   feedback_.shape = BandShape::kPolyline;
+  feedback_.background = background;
   feedback_.start = feedback_.end = pressed;
   feedback_.points.push_back(pressed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPainter>
 #include <QPoint>
 #include <functional>
@@ -14,9 +15,13 @@ enum class BandShape { kRectangle, kEllipse, kLine, kPolyline };
 QPoint SquareEnd(QPoint start, QPoint pointer);
 
 // What a creation tool shows while a drag runs: the figure from start to end, or the polyline of points, drawn in
-// exclusive-or with a 5-pixel hatched pen over a brown background, so it shows on any page.
+// exclusive-or with a 5-pixel hatched pen over a background colour (brown for the annotation tools), so it shows on
+// any page.
 struct BandFeedback {
+  static constexpr QColor kAnnotationBackground{152, 78, 22};
+
   BandShape shape = BandShape::kRectangle;
+  QColor background = kAnnotationBackground;
   QPoint start;
   QPoint end;
   std::vector<QPoint> points;
@@ -32,7 +37,7 @@ struct BandFeedback {
 class CShapeTracker : public BookTracker {
  public:
   CShapeTracker(PageWindow& window, CPDFBook* book, BandShape shape, QPoint pressed,
-                std::function<void()> feedbackChanged);
+                std::function<void()> feedbackChanged, QColor background = BandFeedback::kAnnotationBackground);
 
   bool moved() const { return moved_; }
   QPoint startPoint() const { return feedback_.start; }
@@ -55,7 +60,8 @@ class CInkTracker : public BookTracker {
  public:
   static constexpr int kStartThreshold = 4;
 
-  CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged);
+  CInkTracker(PageWindow& window, CPDFBook* book, QPoint pressed, std::function<void()> feedbackChanged,
+              QColor background = BandFeedback::kAnnotationBackground);
 
   bool moved() const { return moved_; }
   const std::vector<QPoint>& points() const { return feedback_.points; }

@@ -15,6 +15,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "app/view/printing/view_printing.h"
+#include "app/view/scrap_layer/scrap_layer.h"
 #include "app/view/tap_reveal_layer/tap_reveal_layer.h"
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_select_tool.h"
@@ -107,6 +108,7 @@ void CSorvikView::createLayers() {
   paint->SetQuizWindow(&widgets->QuizInput());
   appendLayer(std::move(widgets));
   appendLayer(std::make_unique<CLayerLink>(book(), this));
+  appendLayer(std::make_unique<CLayerScrap>(book(), this));
   appendLayer(std::move(paint));
 }
 

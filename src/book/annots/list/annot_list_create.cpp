@@ -204,10 +204,13 @@ int CPDFAnnotList::AddFormStamp(const QString* contents, const QString* subject,
   if (!isOpen(doc_) || !editContext_ || !writer_ || page_ < 1) return 0;
   DocumentLock docLock(doc_);
   NewAnnot spec{"Stamp", Annot::kFlagPrint, contents, subject, GetAuthor(), x1, y1, x2, y2, -1, -1, -1, opacity};
+  // A form made in this session is an object of the writer that the document's own table does not know: the
+  // appearance names the writer's object then, so that it draws and is saved; a form of the file is referenced.
+  XEditObj* made = writer_->findObject(formObjNum);
   Object dict = BuildAnnotDict(doc_->getXRef(), spec);
   dict.dictAdd("Name", Object::name("Velto_Form_Stamp"));
   Object ap = Object::dict(doc_->getXRef());
-  ap.dictAdd("N", doc_->getXRef()->makeRef(formObjNum, 0));
+  ap.dictAdd("N", made ? Object::editObj(made) : doc_->getXRef()->makeRef(formObjNum, 0));
   dict.dictAdd("AP", std::move(ap));
   XEditObj* object = AddAnnotDict(dict, page_, -1);
   return object ? object->num : 0;

@@ -105,6 +105,19 @@ QColor ToolView::shownAt(QPoint point) {
   return shown.pixelColor(point);
 }
 
+void DragThrough(ToolView& view, const std::vector<QPoint>& points) {
+  std::vector<Script::Step> steps;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    steps.push_back([&view, p = points[i]] { QTest::mouseMove(view.viewport(), p); });
+  steps.push_back(
+      [&view, p = points.back()] { QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, p); });
+  Script script;
+  script.start(std::move(steps));
+  QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, points.front());
+  QApplication::processEvents();
+  QTest::qWait(20);
+}
+
 void Script::start(std::vector<Step> steps) {
   steps_ = std::move(steps);
   index_ = 0;

@@ -73,4 +73,8 @@ class Script : public QObject {
   std::size_t index_ = 0;
 };
 
+// A press at the first point, moves through the others and a release at the last, tracked as a user's drag is;
+// one point is a click.
+void DragThrough(ToolView& view, const std::vector<QPoint>& points);
+
 }  // namespace toolstest
