@@ -2,23 +2,33 @@
 
 #include <QString>
 
+#include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/page_window/resource_cursors.h"
 #include "app/view/trackers/link_tracker.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/notify/book_view.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 
-CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) {}
+CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { registerCommands(); }
 
 CLayerLink::~CLayerLink() = default;
 
+void CLayerLink::SetStickerManager(CStickerAnimationManager* manager) { stickerManager_ = manager; }
+
 void CLayerLink::Attach(CPDFBook* book, PageWindow* owner) {
   CLayerBase::Attach(book, owner);
-  hoverAnnot_ = hoverPage_ = 0;
+  OnDestroy(false);
 }
 
-void CLayerLink::OnDestroy(bool /*final*/) { hoverAnnot_ = hoverPage_ = 0; }
+void CLayerLink::OnDestroy(bool /*final*/) {
+  hoverAnnot_ = hoverPage_ = 0;
+  selection_.clear();
+  dragOffset_ = {};
+  dragRect_.reset();
+}
 
 bool CLayerLink::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
 
@@ -34,13 +44,20 @@ void CLayerLink::runAnnotationAction(Annot* annot, const char* trigger) const {
   }
 }
 
+int CLayerLink::Show(bool show) { return CLayerBase::Show(show); }
+
 void CLayerLink::Draw(QPainter& painter) {
-  if (pressed_ != nullptr && bookOpen() && showCount() > 0) pressed_->paint(painter);
+  if (!bookOpen()) return;
+  if (pressed_ != nullptr && showCount() > 0) pressed_->paint(painter);
+  // The selection is state, drawn over everything else of the layer.
+  drawLinkSelection(painter);
 }
 
 bool CLayerLink::OnLButtonDown(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
   const int tool = currentTool();
+  if (tool == kLinkEditTool) return pressInEditTool(mouse);
+  EmptyLinkSelection();
   if (tool != kHandTool && tool != kPaintTool) return false;
   return pressLink(mouse);
 }
@@ -83,7 +100,17 @@ bool CLayerLink::OnLButtonUp(const ViewMouse& mouse) {
 
 bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
-  if (currentTool() != kHandTool) return false;
+  const int tool = currentTool();
+  if (tool == kLinkEditTool) {
+    if (const auto hit = HitTestSelectionHandle(mouse.point)) {
+      showCursorFor(hit->second);
+      return true;
+    }
+    if (book()->FindLinkAt(mouse.point.x(), mouse.point.y()) == nullptr) return false;
+    if (owner() != nullptr) owner()->showCursor(ResourceCursor(kLinkCursor));
+    return true;
+  }
+  if (tool != kHandTool) return false;
   CPDFBook& b = *book();
   Annot* annot = b.FindAnnotAt(mouse.point.x(), mouse.point.y());
   const int key = annot != nullptr ? annot->getRef().num : 0;
@@ -97,7 +124,22 @@ bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
   return false;
 }
 
-bool CLayerLink::OnRButtonDown(const ViewMouse& /*mouse*/) { return !bookOpen(); }
+bool CLayerLink::OnLButtonDblClk(const ViewMouse& mouse) {
+  if (!bookOpen() || currentTool() != kLinkEditTool) return false;
+  int page = -1;
+  book()->WindowToPagePoint(&page, mouse.point);
+  const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y());
+  if (link == nullptr) return false;
+  return EditLinkProperties({page, link->getAnnotRef().num}) != 0;
+}
+
+bool CLayerLink::OnRButtonDown(const ViewMouse& mouse) {
+  if (!bookOpen()) return true;
+  if (currentTool() != kHandTool && currentTool() != kLinkEditTool) return false;
+  if (selection_.empty()) return false;
+  showLinkContextMenu(mouse.point);
+  return true;
+}
 
 bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& /*arg*/) {
   switch (code) {
