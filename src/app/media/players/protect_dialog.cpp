@@ -1,0 +1,47 @@
+#include "app/media/players/protect_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CProtectDlg::CProtectDlg(QWidget* parent)
+    : QDialog(parent),
+      oneTime_(new QRadioButton(QStringLiteral("Play the multimedia content this &one time"), this)),
+      addToTrusted_(new QRadioButton(
+          QStringLiteral("Play the multimedia content and a&dd this document to my list of trusted documents"), this)) {
+  setWindowTitle(QStringLiteral("Manage Trust for Multimedia Content"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  oneTime_->setObjectName(kOneTimeName);
+  addToTrusted_->setObjectName(kAddToTrustedName);
+  oneTime_->setChecked(true);
+
+  auto* text = new QLabel(
+      QStringLiteral("You have opened a document that contains Windows Built-In Player multimedia content. You can "
+                     "decide whether to play content now and also set options for what to do when you open this "
+                     "document in future."),
+      this);
+  text->setWordWrap(true);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* play = buttons->addButton(QStringLiteral("Play"), QDialogButtonBox::AcceptRole);
+  play->setObjectName(kPlayName);
+  play->setDefault(true);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CProtectDlg::Play);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text);
+  layout->addWidget(oneTime_);
+  layout->addWidget(addToTrusted_);
+  layout->addWidget(buttons);
+  // Wide and low, so that each choice fits on one line.
+  text->setMinimumWidth(520);
+}
+
+void CProtectDlg::Play() {
+  trustDocument_ = addToTrusted_->isChecked();
+  accept();
+}
