@@ -5,6 +5,7 @@
 
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/link_layer/link_media.h"
 #include "app/view/link_layer/link_strings.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/page_window/resource_cursors.h"
@@ -24,8 +25,7 @@ void CLayerLink::registerCommands() {
   on(kLinkProperties, [this](velto::platform::CommandId) {
     if (!selection_.empty()) EditLinkProperties(selection_.front());
   });
-  onUpdate(kLinkProperties,
-           [this](velto::platform::CommandUpdate& u) { u.enable(bookOpen() && !selection_.empty()); });
+  onUpdate(kLinkProperties, [this](velto::platform::CommandUpdate& u) { u.enable(bookOpen() && !selection_.empty()); });
   on(kLinkDelete, [this](velto::platform::CommandId) { OnEditDelete(); });
   onUpdate(kLinkDelete, [this](velto::platform::CommandUpdate& u) { u.enable(bookOpen() && !selection_.empty()); });
 }
@@ -188,6 +188,8 @@ int CLayerLink::MoveSelectedLinks(QPoint from, QPoint to) {
 void CLayerLink::linksChanged(int page) {
   CPDFBook& b = *book();
   b.SetModified(true);
+  // The page's clip records go with its links: their players end first.
+  media_->EndPagePlayers(page);
   b.ResetPageLinksLocked(page);
   b.InvalidateChangedAnnots();
   if (owner() != nullptr) owner()->invalidateAll();

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/view/link_layer/link_media.h"
+#include "app/view/link_layer/link_timers.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/page_window/resource_cursors.h"
 #include "app/view/trackers/link_tracker.h"
@@ -11,8 +13,15 @@
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
+#include "engine/annot/media/link_rendition.h"
 
-CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { registerCommands(); }
+CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner)
+    : CLayerBase(kName, book, owner), media_(std::make_unique<LinkMediaLayer>(*this)) {
+  registerCommands();
+  media_->registerCommands();
+}
+
+void CLayerLink::SetTimers(std::unique_ptr<LinkTimers> timers) { media_->SetTimers(std::move(timers)); }
 
 CLayerLink::~CLayerLink() = default;
 
@@ -20,10 +29,13 @@ void CLayerLink::SetStickerManager(CStickerAnimationManager* manager) { stickerM
 
 void CLayerLink::Attach(CPDFBook* book, PageWindow* owner) {
   CLayerBase::Attach(book, owner);
-  OnDestroy(false);
+  hoverAnnot_ = hoverPage_ = 0;
+  selection_.clear();
+  if (media_) media_->Attach();
 }
 
-void CLayerLink::OnDestroy(bool /*final*/) {
+void CLayerLink::OnDestroy(bool final) {
+  if (media_) media_->OnDestroy(final);
   hoverAnnot_ = hoverPage_ = 0;
   selection_.clear();
   dragOffset_ = {};
@@ -44,11 +56,16 @@ void CLayerLink::runAnnotationAction(Annot* annot, const char* trigger) const {
   }
 }
 
-int CLayerLink::Show(bool show) { return CLayerBase::Show(show); }
+int CLayerLink::Show(bool show) {
+  const int count = CLayerBase::Show(show);
+  media_->OnShow();
+  return count;
+}
 
 void CLayerLink::Draw(QPainter& painter) {
   if (!bookOpen()) return;
   if (pressed_ != nullptr && showCount() > 0) pressed_->paint(painter);
+  media_->Draw(painter);
   // The selection is state, drawn over everything else of the layer.
   drawLinkSelection(painter);
 }
@@ -85,6 +102,9 @@ bool CLayerLink::pressLink(const ViewMouse& mouse) {
   // An annotation's own main action stands in for the link's.
   LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
   if (action == nullptr) action = again->getAction();
+  int clickedPage = page;
+  const QPointF pagePoint = b.WindowToPagePoint(&clickedPage, mouse.point);
+  media_->BeforeLinkAction(action, page, pagePoint, mouse.shift());
   b.ExecuteAction(action, annot);
   // The follow may have opened another document: the annotation went with the old one.
   if (bookOpen() && b.GetPDFDoc() == document) runAnnotationAction(annot, "U");
@@ -136,12 +156,27 @@ bool CLayerLink::OnLButtonDblClk(const ViewMouse& mouse) {
 bool CLayerLink::OnRButtonDown(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
   if (currentTool() != kHandTool && currentTool() != kLinkEditTool) return false;
+  if (currentTool() == kHandTool) {
+    media_->setMenuMediaAnnot(0);
+    if (const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y()); link && link->getAnnotRef().num > 0) {
+      const Ref ref = link->getAnnotRef();
+      Annot* annot = book()->FindAnnotByRef(ref.num, ref.gen, 0);
+      const bool screen = annot != nullptr && annot->getType() != nullptr && annot->getType()->view() == "Screen";
+      LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
+      auto* rendition = action != nullptr && action->getKind() == LinkActionKind::Rendition
+                            ? static_cast<LinkRendition*>(action)
+                            : nullptr;
+      if (media_->OnContextMenu(mouse.point, ref.num, screen, rendition)) return true;
+    }
+  }
   if (selection_.empty()) return false;
   showLinkContextMenu(mouse.point);
   return true;
 }
 
-bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& /*arg*/) {
+bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (code == BookNotification::kStopOffpageMedia) hoverAnnot_ = hoverPage_ = 0;
+  if (media_->OnBookNotify(code, arg)) return true;
   switch (code) {
     case BookNotification::kVisibleRange:
     case BookNotification::kBookShown:

@@ -14,6 +14,8 @@ class CPDFAnnotList;
 class CStickerAnimationManager;
 class Link;
 class LinkAction;
+class LinkMediaLayer;
+class LinkTimers;
 
 // The page window's link layer, "LINK": in the hand and painting tools a click on a link follows it, with the
 // link's own pressed look while the button is down (a release away from the link, Escape or the right button
@@ -87,6 +89,10 @@ class CLayerLink : public CLayerBase {
   // The link dialog over the link; 1 when done (also for a link without entry), 0 for an action it cannot edit.
   int EditLinkProperties(const SelectedLink& link);
 
+  LinkMediaLayer& media() { return *media_; }
+  // Where the layer's single-shot timers come from; the layer keeps its own unless one is handed in.
+  void SetTimers(std::unique_ptr<LinkTimers> timers);
+
   bool bookOpen() const;
   int currentTool() const;
   // Runs the annotation's action for the trigger ("D", "U", "E", "X"), when it has one.
@@ -115,4 +121,5 @@ class CLayerLink : public CLayerBase {
   // The look of a drag in progress: the selection shifted, or the one link's frame at a new rectangle.
   QPoint dragOffset_;
   std::optional<QRect> dragRect_;
+  std::unique_ptr<LinkMediaLayer> media_;
 };

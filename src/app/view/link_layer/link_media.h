@@ -15,6 +15,7 @@
 class CLayerLink;
 class CPDFBook;
 class IMediaPlayer;
+class LinkAction;
 class LinkRendition;
 class LinkTimers;
 class MediaPlayerManager;

@@ -47,7 +47,8 @@ bool ReadAction(CPDFBook& book, LinkAction& action, CLinkData& data) {
     case LinkActionKind::URI: {
       data.action = CLinkData::kOpenAddress;
       const GString* uri = static_cast<LinkURI&>(action).getURI();
-      if (uri != nullptr) data.address = QString::fromUtf8(uri->view().data(), static_cast<qsizetype>(uri->view().size()));
+      if (uri != nullptr)
+        data.address = QString::fromUtf8(uri->view().data(), static_cast<qsizetype>(uri->view().size()));
       return true;
     }
     default:
@@ -111,11 +112,10 @@ bool WriteLinkChanges(CPDFAnnotList& list, int entry, const CLinkData& before, c
     }
     written = true;
   }
-  const bool actionChanged =
-      after.action != before.action ||
-      (after.action == CLinkData::kGoToPage && after.pageIndex != before.pageIndex) ||
-      (after.action == CLinkData::kOpenAddress && after.address != before.address) ||
-      (after.action == CLinkData::kOpenFile && after.filePath != before.filePath);
+  const bool actionChanged = after.action != before.action ||
+                             (after.action == CLinkData::kGoToPage && after.pageIndex != before.pageIndex) ||
+                             (after.action == CLinkData::kOpenAddress && after.address != before.address) ||
+                             (after.action == CLinkData::kOpenFile && after.filePath != before.filePath);
   if (actionChanged) {
     if (after.action == CLinkData::kOpenAddress) {
       list.SetURIAction(entry, after.address);

@@ -1,10 +1,9 @@
-#include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_book_state.h"
-#include "book/layout/navigation/open_file_list.h"
-
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_state.h"
+#include "book/layout/navigation/open_file_list.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
 #include "engine/annot/media/link_rendition.h"
