@@ -288,7 +288,9 @@ void LinkMediaLayer::OnShow() {
   if (layer_.showCount() > 0) placeInPagePlayers(true);
 }
 
-void LinkMediaLayer::placeInPagePlayers(bool visibleOnly) {
+// With moveOnly, the players of visible pages are only moved (the layer is shown again after a relayout); otherwise
+// they are also shown there and hidden elsewhere, as every paint places them.
+void LinkMediaLayer::placeInPagePlayers(bool moveOnly) {
   if (!bookOpen() || owner() == nullptr) return;
   const bool active = layer_.showCount() > 0 && !pageTurning();
   ManagerLock lock(manager());
@@ -298,8 +300,8 @@ void LinkMediaLayer::placeInPagePlayers(bool visibleOnly) {
     if (clip.windowType != 3) continue;
     if (active && book()->IsPageVisible(clip.page)) {
       p->Move(clipWindowRect(clip));
-      p->Show(true, true);
-    } else if (!visibleOnly) {
+      if (!moveOnly) p->Show(true, true);
+    } else if (!moveOnly) {
       p->Show(false, true);
     }
   }

@@ -130,7 +130,7 @@ class LinkMediaLayer {
   // Re-arms the subtitle following of a clip at a position, after a resume.
   void followFrom(LinkRendition& rendition, const MediaRendition& clip, double seconds);
   void startEntryAnimation(const MediaSubtitleInfo& entry, bool posted);
-  void placeInPagePlayers(bool visibleOnly);
+  void placeInPagePlayers(bool moveOnly);
   void drawHighlight(QPainter& painter, const MediaRendition& clip, const LinkRendition& rendition) const;
   void hideInPagePlayers();
   void showInPagePlayers();
