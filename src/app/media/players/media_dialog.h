@@ -18,8 +18,6 @@ struct MediaRendition;
 //
 // Rectangles are in device pixels, as the owner's client pixels are. GUI thread only.
 class CMediaDlg : public QDialog {
-  Q_OBJECT
-
  public:
   // A frame for the clip, with its wanted client rectangle, its `resizable`, `titleBar` and `title`; a full-screen
   // frame has no title bar, cannot be moved or sized and stays on top. Hidden until the player shows it.

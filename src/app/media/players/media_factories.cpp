@@ -12,12 +12,6 @@ IMediaPlayer* fail(PageWindow* owner, const char* text) {
 }
 }  // namespace
 
-IMediaPlayer* CreateMediaWMPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  return fail(owner, "Failed to create Media Player Viewer");
-}
-IMediaPlayer* CreateMediaSWFPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  return fail(owner, "Failed to create Media Player Viewer");
-}
 IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
   return fail(owner, "Failed to create HTML Player Viewer");
 }

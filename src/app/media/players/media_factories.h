@@ -4,7 +4,5 @@
 
 // The built-in players' factories. Each makes its player and the player's control, or shows the player's failure
 // message over the owner and answers null.
-IMediaPlayer* CreateMediaWMPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);
-IMediaPlayer* CreateMediaSWFPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);
 IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);
 IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);

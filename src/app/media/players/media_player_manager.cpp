@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include "app/media/players/media_factories.h"
+#include "app/media/players/media_swf_player.h"
+#include "app/media/players/media_wm_player.h"
 #include "app/media/players/protect_dialog.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
@@ -54,13 +56,15 @@ class MediaPlayerManager::Hold {
   MediaPlayerManager& manager_;
 };
 
-MediaPlayerManager::MediaPlayerManager(velto::platform::SettingsStore& settings) : settings_(settings) {}
+MediaPlayerManager::MediaPlayerManager() = default;
+
+MediaPlayerManager::MediaPlayerManager(velto::platform::SettingsStore& settings) : settings_(&settings) {}
 
 MediaPlayerManager::~MediaPlayerManager() = default;
 
 MediaPlayerManager& MediaPlayerManager::instance() {
   // Never destroyed: players still registered at exit belong to windows that are gone by then.
-  static auto* manager = new MediaPlayerManager(velto::platform::SettingsStore::application());
+  static auto* manager = new MediaPlayerManager();
   return *manager;
 }
 
@@ -71,6 +75,10 @@ void MediaPlayerManager::RegisterFactory() {
 void MediaPlayerManager::RegisterFactory(int kind, MediaPlayerFactory factory) {
   Hold hold(*this);
   factories_.try_emplace(kind, factory);
+}
+
+velto::platform::SettingsStore& MediaPlayerManager::Settings() const {
+  return settings_ ? *settings_ : velto::platform::SettingsStore::application();
 }
 
 bool MediaPlayerManager::Lock() {
@@ -297,8 +305,9 @@ bool MediaPlayerManager::ApplyTrustAnswer(MediaRendition* clip, TrustAnswer answ
 void MediaPlayerManager::LoadTrustedDocuments() {
   if (trusted_.loaded) return;
   trusted_.loaded = true;
-  for (const QString& name : settings_.valueNames(kTrustedKey)) {
-    const std::optional<velto::platform::SettingValue> value = settings_.value(kTrustedKey, name);
+  const velto::platform::SettingsStore& settings = Settings();
+  for (const QString& name : settings.valueNames(kTrustedKey)) {
+    const std::optional<velto::platform::SettingValue> value = settings.value(kTrustedKey, name);
     const QString* path = value ? std::get_if<QString>(&*value) : nullptr;
     if (!path || trusted_.nameByPath.contains(*path)) continue;  // the first value of a path wins
     trusted_.nameByPath.emplace(*path, name);
@@ -313,6 +322,7 @@ void MediaPlayerManager::AddTrustedDocument(const QString& path) {
   const QString name = QString::number(number);
   trusted_.nameByPath.emplace(path, name);
   trusted_.pathByName.emplace(name, path);
-  settings_.setValue(kTrustedKey, name, path);
-  (void)settings_.sync();  // a failed write keeps the value pending for the next sync
+  velto::platform::SettingsStore& settings = Settings();
+  settings.setValue(kTrustedKey, name, path);
+  (void)settings.sync();  // a failed write keeps the value pending for the next sync
 }

@@ -23,7 +23,8 @@ class SettingsStore;
 // entry.
 class MediaPlayerManager {
  public:
-  // The trusted documents are read from and written to `settings`.
+  // The trusted documents are read from and written to the application's settings, or to `settings`.
+  MediaPlayerManager();
   explicit MediaPlayerManager(velto::platform::SettingsStore& settings);
   ~MediaPlayerManager();
   MediaPlayerManager(const MediaPlayerManager&) = delete;
@@ -109,7 +110,9 @@ class MediaPlayerManager {
   void AddTrustedDocument(const QString& path);
   void RecordTempFile(PageWindow* owner, const QString& path);
 
-  velto::platform::SettingsStore& settings_;
+  velto::platform::SettingsStore& Settings() const;
+
+  velto::platform::SettingsStore* settings_ = nullptr;  // null: the application's, whichever it is at the time
   std::recursive_mutex mutex_;
   int lockDepth_ = 0;
   std::map<PageWindow*, OwnerPlayers> players_;

@@ -7,8 +7,6 @@ class QRadioButton;
 // Asks whether a document's multimedia content may play: this one time, or from now on by adding the document to
 // the trusted list. Play accepts the dialog, Cancel rejects it.
 class CProtectDlg : public QDialog {
-  Q_OBJECT
-
  public:
   explicit CProtectDlg(QWidget* parent);
 

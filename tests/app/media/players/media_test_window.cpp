@@ -1,0 +1,166 @@
+#include "media_test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdint>
+
+#include "app/media/players/media_player_manager.h"
+
+namespace mediatest {
+
+MediaTestWindow::MediaTestWindow(QSize size) : widget_(std::make_unique<QWidget>()) {
+  path_ = surroundings_.path("book.pdf");
+  EXPECT_TRUE(booktest::writeFile(path_, booktest::pagesDocument(1)));
+  book_ = CPDFBook::Create(nullptr);
+  book_->SetPrompts(&prompts_);
+  EXPECT_NE(book_->OpenFile(path_), 0);
+  widget_->resize(size);
+  widget_->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(widget_.get()));
+}
+
+MediaTestWindow::~MediaTestWindow() {
+  // What the window's layer does before the window goes.
+  MediaPlayerManager::instance().DestroyAll(this);
+  MediaPlayerManager::instance().DeleteTempFiles(this);
+  widget_.reset();
+  book_->StopBackgroundWork();
+}
+
+QSize MediaTestWindow::clientSize() const { return widget_->size() * widget_->devicePixelRatioF(); }
+
+QPoint MediaTestWindow::clientToGlobal(QPoint client) const {
+  return widget_->mapToGlobal((QPointF(client) / widget_->devicePixelRatioF()).toPoint());
+}
+
+QPoint MediaTestWindow::globalToClient(QPoint global) const {
+  return (QPointF(widget_->mapFromGlobal(global)) * widget_->devicePixelRatioF()).toPoint();
+}
+
+std::int64_t MediaTestWindow::sendNotify(BookNotification code, const NotifyArg& arg) {
+  if (code == BookNotification::kMediaStop) {
+    const auto* clip = arg.object<MediaRendition*>();
+    ended_.push_back(clip ? *clip : nullptr);
+  }
+  return 0;
+}
+
+void MediaTestWindow::postNotify(BookNotification code, NotifyArg arg) {
+  QTimer::singleShot(0, widget_.get(), [this, code, arg = std::move(arg)] { sendNotify(code, arg); });
+}
+
+void settle(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  } while (clock.elapsed() < milliseconds);
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+MediaRendition clipFor(const QString& path, int kind, int windowType, const QString& documentPath) {
+  MediaRendition clip;
+  clip.init(nullptr);
+  clip.prepared = true;
+  clip.kind = kind;
+  clip.filePath = path.toStdU16String();
+  clip.fileName = QFileInfo(path).fileName().toStdU16String();
+  clip.windowType = windowType;
+  if (!documentPath.isEmpty()) clip.documentPath = documentPath.toStdU16String();
+  return clip;
+}
+
+bool writeWav(const QString& path, int milliseconds) {
+  constexpr int kRate = 8000;
+  const int samples = kRate * milliseconds / 1000;
+  QByteArray data;
+  auto put32 = [&data](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data.append(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto put16 = [&data](std::uint16_t v) {
+    data.append(static_cast<char>(v & 0xff));
+    data.append(static_cast<char>(v >> 8));
+  };
+  data.append("RIFF");
+  put32(36 + samples * 2);
+  data.append("WAVEfmt ");
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(kRate);
+  put32(kRate * 2);
+  put16(2);
+  put16(16);
+  data.append("data");
+  put32(samples * 2);
+  for (int i = 0; i < samples; ++i) {
+    put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / kRate))));
+  }
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+std::optional<QString> makeTheoraClip(const QString& path) {
+  const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+  if (launcher.isEmpty()) return QStringLiteral("gst-launch-1.0 is not installed");
+  QProcess process;
+  process.start(launcher, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=25"),
+                           QStringLiteral("pattern=ball"), QStringLiteral("!"),
+                           QStringLiteral("video/x-raw,width=160,height=120,framerate=25/1"), QStringLiteral("!"),
+                           QStringLiteral("theoraenc"), QStringLiteral("!"), QStringLiteral("oggmux"),
+                           QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
+  if (!process.waitForFinished(30000) || process.exitCode() != 0 || QFileInfo(path).size() == 0) {
+    return QStringLiteral("GStreamer's Theora encoder cannot make a clip here: ") +
+           QString::fromLocal8Bit(process.readAllStandardError());
+  }
+  return std::nullopt;
+}
+
+bool answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || answered) return;
+    answered = true;
+    answer(modal);
+  });
+  poll.start();
+  action();
+  poll.stop();
+  return answered;
+}
+
+QString messageDuring(const std::function<void()>& action) {
+  QString text;
+  answerModal(
+      [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+        modal->close();
+      },
+      action);
+  return text;
+}
+
+}  // namespace mediatest
