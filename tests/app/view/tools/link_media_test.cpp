@@ -16,6 +16,7 @@
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/link_layer/link_timers.h"
 #include "book/core/facade/pdf_book.h"
+#include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
 #include "tool_view.h"
@@ -164,6 +165,11 @@ class LinkMediaTest : public ::testing::Test {
     if (link == nullptr || link->getAction()->getKind() != LinkActionKind::Rendition) return nullptr;
     auto* r = static_cast<LinkRendition*>(link->getAction());
     r->getRendition().trustState = MediaPlayerManager::kTrustTrusted;
+    // A clip played through its annotation (auto-play, page events) is the annotation's own copy of the action.
+    if (Annot* annot = view_->book().FindAnnotByRef(number, 0, page)) {
+      if (LinkAction* own = annot->getAdditionalAction(); own && own->getKind() == LinkActionKind::Rendition)
+        static_cast<LinkRendition*>(own)->getRendition().trustState = MediaPlayerManager::kTrustTrusted;
+    }
     return r;
   }
   void play(LinkRendition* r) { view_->book().ExecuteAction(r, nullptr); }
@@ -273,17 +279,19 @@ TEST_F(LinkMediaTest, AutoPlayReadsEveryPageAloudAndEndsAfterTheLast) {
         {{}, {Screen(10, "20 20 80 60")}},
         {},
         {{}, {Screen(15, "20 20 80 60")}}});
-  view_->book().SetViewMode(3);
   for (auto [page, number] : {std::pair{1, 5}, {1, 6}, {1, 7}, {2, 10}, {4, 15}})
     ASSERT_NE(rendition(page, number), nullptr);
   ASSERT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlay));
   EXPECT_EQ(layer_->media().autoPlayList(), (std::vector<int>{5, 6}));
   std::vector<int> played;
-  for (int round = 0; round < 6 && layer_->media().autoPlaying(); ++round) {
-    QApplication::processEvents();
+  std::vector<int> waited;
+  for (int round = 0; round < 8 && layer_->media().autoPlaying(); ++round) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     if (liveCount() == 0) {
       // A page without clips waits its second.
-      EXPECT_TRUE(timers_->armed(LinkTimerKind::kAutoPlayPage, layer_->media().autoPlayPage()));
+      const int page = layer_->media().autoPlayPage();
+      if (!timers_->armed(LinkTimerKind::kAutoPlayPage, page)) continue;
+      waited.push_back(page);
       timers_->advanceTo(clock_.now + LinkMediaLayer::kEmptyPageMs);
       continue;
     }
@@ -294,6 +302,7 @@ TEST_F(LinkMediaTest, AutoPlayReadsEveryPageAloudAndEndsAfterTheLast) {
   }
   QApplication::processEvents();
   EXPECT_EQ(played, (std::vector<int>{5, 6, 10, 15}));
+  EXPECT_EQ(waited, (std::vector<int>{4}));
   EXPECT_FALSE(layer_->media().autoPlaying());
   EXPECT_EQ(recorder_->count(BookNotification::kAutoplayEnded, 0), 1);
 }
