@@ -15,6 +15,3 @@ IMediaPlayer* fail(PageWindow* owner, const char* text) {
 IMediaPlayer* CreateMediaHTMLPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
   return fail(owner, "Failed to create HTML Player Viewer");
 }
-IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  return fail(owner, "Failed to create Animation Player Viewer");
-}

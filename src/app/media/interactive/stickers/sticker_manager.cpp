@@ -120,8 +120,7 @@ void CStickerAnimationManager::DropOrphans() {
   std::vector<std::uint32_t> gone;
   for (std::uint32_t key : order_) {
     // A sticker read anew (an import reads every object again) draws itself until a player of its own takes it.
-    const CVeltoStampAnnot* object = Find(key)->Object();
-    if (object == nullptr || object->drawsItself) gone.push_back(key);
+    if (Find(key)->IsOrphan()) gone.push_back(key);
   }
   for (std::uint32_t key : gone) {
     std::unique_ptr<CStickerAnimationPlayer> player = Remove(key);

@@ -182,6 +182,11 @@ CVeltoStampAnnot* CStickerAnimationPlayer::Object() const {
   return dynamic_cast<CVeltoStampAnnot*>(object);
 }
 
+bool CStickerAnimationPlayer::IsOrphan() const {
+  const CVeltoStampAnnot* object = Object();
+  return object == nullptr || object->drawsItself;
+}
+
 void CStickerAnimationPlayer::KillTimer() {
   if (timerArmed_ && owner_) owner_->stopWindowTimer(timerId_);
   timerArmed_ = false;

@@ -71,6 +71,8 @@ class CStickerAnimationPlayer {
 
   // The stamp, when it still belongs to the book on its page.
   CVeltoStampAnnot* Object() const;
+  // Whether the manager lets the player go: its stamp has gone, or was read again and draws itself.
+  virtual bool IsOrphan() const;
   std::uint32_t Key() const { return objectNumber_; }
   int Page() const { return page_; }
   int TimerId() const { return timerId_; }
@@ -113,6 +115,12 @@ class CStickerAnimationPlayer {
   bool HasPathFrames() const { return pathFrames_ != nullptr; }
 
  protected:
+  // A player that draws something of its own names it by key and page, as a sticker's object would.
+  void SetKey(std::uint32_t key, int page) {
+    objectNumber_ = key;
+    page_ = page;
+  }
+
   PageWindow* owner_;
   CPDFBook* book_;
 
