@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/media/interactive/stickers/zip_animation_player.h"
 #include "app/media/players/media_player_manager.h"
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/link_layer/link_layer.h"
@@ -221,7 +222,7 @@ void LinkMediaLayer::EndPagePlayers(int page) {
     }
     if (found == nullptr) return;
     const int key = found->clip()->clipId;
-    removeWrapper(key);
+    if (removeWrapper(key)) setAnnotHidden(*found->clip(), false);
     pendingSubtitles_.erase(key);
     if (lastClip_ == found->clip()) lastClip_ = nullptr;
     timers_->kill(LinkTimerKind::kMediaLimit, key);
@@ -468,7 +469,7 @@ bool LinkMediaLayer::liveRecord(const MediaRendition* record) {
 }
 
 void LinkMediaLayer::endClip(BookNotification code, int clipId, const MediaRendition* record) {
-  if (removeWrapper(clipId) && record != nullptr) setAnnotHidden(*record, false);
+  bool unwrapped = removeWrapper(clipId);
   while (owner() != nullptr) {
     ManagerLock lock(manager());
     if (!lock.first) break;
@@ -480,6 +481,11 @@ void LinkMediaLayer::endClip(BookNotification code, int clipId, const MediaRendi
       }
     }
     if (found == nullptr) break;
+    if (unwrapped) {
+      // The annotation's own appearance shows again.
+      setAnnotHidden(*found->clip(), false);
+      unwrapped = false;
+    }
     if (code == BookNotification::kMediaClipEnded && !found->IsPlaying()) {
       // The play-time limit of a paused clip ends only its subtitle following.
       pendingSubtitles_.erase(clipId);
@@ -551,6 +557,13 @@ void LinkMediaLayer::play(BookNotification code, MediaRendition* record) {
   IMediaPlayer* player = manager().GetPlayer(record, owner(), &rect);
   // The trust dialog ran its own event loop: the document may have closed meanwhile.
   if (player == nullptr || !bookOpen()) return;
+  CStickerAnimationManager* stickers = layer_.stickerManager();
+  if (player->IsInPage(-1) && stickers != nullptr && stickers->Find(static_cast<std::uint32_t>(key)) == nullptr) {
+    // The clip's frames stand in for the annotation's appearance, drawn among the stickers.
+    setAnnotHidden(*record, true);
+    stickers->Add(std::make_unique<CZipAnimationPlayer>(player, owner(), book()), static_cast<std::uint32_t>(key));
+    invalidateClip(*record);
+  }
   player->Start();
   if (!autoPlaying() && record->subtitleDuration > 0) {
     timers_->arm(LinkTimerKind::kMediaLimit, key, static_cast<int>(record->subtitleDuration * 1000));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/media/players/media_player.h"
 #include "app/media/players/media_player_manager.h"
 #include "app/view/commands/view_commands.h"
@@ -43,6 +44,7 @@ class ScriptedPlayer : public IMediaPlayer {
   }
   bool IsReady() override { return true; }
   void Move(QRect) override {}
+  bool IsInPage(int) override { return inPage; }
   void Show(bool, bool) override {}
   double GetPosition() override { return (playing_ ? clock_.now - origin_ : paused_) / 1000.0; }
   bool IsPlaying() override { return playing_; }
@@ -58,6 +60,8 @@ class ScriptedPlayer : public IMediaPlayer {
   bool IsVisible() override { return true; }
 
   int starts = 0;
+  // Drawn into the page among the stickers, as an image sequence is.
+  static inline bool inPage = false;
 
  private:
   TestClock& clock_;
@@ -155,6 +159,7 @@ class LinkMediaTest : public ::testing::Test {
     for (int kind : kScriptedKinds) MediaPlayerManager::instance().RegisterFactory(kind, ScriptedFactory);
   }
   void TearDown() override {
+    ScriptedPlayer::inPage = false;
     if (view_) view_->view().AttachBook(nullptr);
     view_.reset();
     gClock = nullptr;
@@ -322,6 +327,20 @@ TEST_F(LinkMediaTest, ClosingTheDocumentEndsEveryPlayer) {
   MediaRendition* gone = &rendition(1, 5)->getRendition();
   view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(gone));
   EXPECT_EQ(liveCount(), 0);
+}
+
+TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
+  open({{{}, {Screen(5, "20 20 80 60")}}});
+  ScriptedPlayer::inPage = true;
+  play(rendition(1, 5));
+  ASSERT_EQ(liveCount(), 1);
+  CStickerAnimationManager* stickers = layer_->stickerManager();
+  ASSERT_NE(stickers, nullptr);
+  EXPECT_NE(stickers->Find(5), nullptr);
+  // The clip ends as its player tells it.
+  view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(&rendition(1, 5)->getRendition()));
+  EXPECT_EQ(liveCount(), 0);
+  EXPECT_EQ(stickers->Find(5), nullptr);
 }
 
 }  // namespace
