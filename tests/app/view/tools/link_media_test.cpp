@@ -17,6 +17,7 @@
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/link_layer/link_timers.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_launcher.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -341,6 +342,38 @@ TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
   view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(&rendition(1, 5)->getRendition()));
   EXPECT_EQ(liveCount(), 0);
   EXPECT_EQ(stickers->Find(5), nullptr);
+}
+
+// Records the addresses that page-event actions open.
+class AddressLauncher : public BookLauncher {
+ public:
+  bool openFile(const QString&) override { return true; }
+  bool openUrl(const QString& url) override {
+    opened.push_back(url.section('/', 2, 2).section('.', 0, 0));
+    return true;
+  }
+  bool startInstance(const QStringList&) override { return true; }
+  std::vector<QString> opened;
+};
+
+TEST_F(LinkMediaTest, PagesThatComeIntoViewAndLeaveItRunTheirActions) {
+  auto events = [](const std::string& page) {
+    return "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /AA << /PV << /S /URI /URI (http://pv" + page +
+           ".example/) >> /PI << /S /URI /URI (http://pi" + page + ".example/) >> >> >>";
+  };
+  open({{{}, {events("1")}}, {{}, {events("2")}}});
+  AddressLauncher launcher;
+  view_->book().SetLauncher(&launcher);
+  auto show = [this] {
+    view_->view().widget()->repaint();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  show();
+  EXPECT_EQ(launcher.opened, (std::vector<QString>{"pv1"}));
+  view_->book().GoToPage(2, true);
+  show();
+  EXPECT_EQ(launcher.opened, (std::vector<QString>{"pv1", "pi1", "pv2"}));
+  view_->book().SetLauncher(nullptr);
 }
 
 }  // namespace
