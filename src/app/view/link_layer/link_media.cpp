@@ -1033,9 +1033,11 @@ void LinkMediaLayer::registerCommands() {
     book()->ExecuteAction(action, annot);
   });
   layer_.onUpdate(kMediaResume, [this](CommandUpdate& u) { u.enable(menuMediaAnnot_ > 0); });
-  // Stop ends the clip whether it plays or is paused.
+  // Stop ends the clip whether it plays or is paused. It is ended here rather than through the window: the
+  // drag-and-drop layer, which sees the window's codes first, takes an ending animation of a clip drawn among the
+  // stickers for its own.
   layer_.on(kMediaStop, [this](CommandId) {
-    if (menuMediaAnnot_ > 0) send(BookNotification::kAnimationEnded, menuMediaAnnot_);
+    if (menuMediaAnnot_ > 0) endClip(BookNotification::kAnimationEnded, menuMediaAnnot_, nullptr);
   });
   layer_.onUpdate(kMediaStop, [this](CommandUpdate& u) {
     bool playing = false;
