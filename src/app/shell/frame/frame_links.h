@@ -35,6 +35,9 @@ class FrameView {
   virtual void FindPrevious(const QString& text) = 0;
   // The view's commands, first in the frame's command chain; null when it has none.
   virtual platform::CommandTarget* commands() = 0;
+  // The document closes or is replaced: every media player of the view ends, and the files extracted for its
+  // clips are deleted.
+  virtual void EndMediaPlayers() = 0;
 };
 
 // What the main frame asks of the application and of its one document: the start-up values it reads and resets,

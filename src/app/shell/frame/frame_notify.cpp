@@ -103,6 +103,7 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       // No relayout follows a failed open, so nothing else would take the closed document's zoom off the box.
       RefreshZoomBox();
       BindPanes(nullptr);
+      if (view_ != nullptr) view_->EndMediaPlayers();
       break;
     case BookNotification::kFullscreenStarting:
       hide();

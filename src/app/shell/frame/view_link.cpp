@@ -1,5 +1,6 @@
 #include "app/shell/frame/view_link.h"
 
+#include "app/media/players/media_player_manager.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/save/resource_popup_menu.h"
@@ -23,6 +24,12 @@ void SorvikFrameView::RelayoutKeepPage() { m_view.RelayoutKeepPage(-1); }
 void SorvikFrameView::FindNext(const QString& text) { m_view.FindNext(text); }
 void SorvikFrameView::FindPrevious(const QString& text) { m_view.FindPrevious(text); }
 platform::CommandTarget* SorvikFrameView::commands() { return &m_view.commandTarget(); }
+
+void SorvikFrameView::EndMediaPlayers() {
+  MediaPlayerManager& players = MediaPlayerManager::instance();
+  players.DestroyAll(&m_view);
+  players.DeleteTempFiles(&m_view);
+}
 
 void FrameViewHost::forwardNotification(BookNotification code, const NotifyArg& arg) {
   m_frame.OnBookNotify(code, arg);

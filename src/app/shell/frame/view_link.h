@@ -23,6 +23,7 @@ class SorvikFrameView : public FrameView {
   void FindNext(const QString& text) override;
   void FindPrevious(const QString& text) override;
   platform::CommandTarget* commands() override;
+  void EndMediaPlayers() override;
 
  private:
   CSorvikView& m_view;

@@ -347,6 +347,16 @@ void ViewCommands::addTools() {
     view_.giveFocus();
   });
   onUpdate(cmd::kHandTool, [this](CommandUpdate& u) { u.setChecked(view_.toolId() == cmd::kHandTool); });
+  // The link layer edits links while this tool is current; like the hand, it has no tool object.
+  on(cmd::kLinkEditTool, [this](CommandId) {
+    if (!view_.hasOpenBook()) return;
+    view_.SetTool(nullptr, cmd::kLinkEditTool, QCursor(Qt::ArrowCursor));
+    view_.giveFocus();
+  });
+  onUpdate(cmd::kLinkEditTool, [this](CommandUpdate& u) {
+    u.enable(view_.hasOpenBook());
+    u.setChecked(view_.toolId() == cmd::kLinkEditTool);
+  });
 }
 
 void ViewCommands::chooseTool(int command) {

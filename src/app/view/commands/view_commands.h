@@ -53,6 +53,8 @@ inline constexpr int kZoomInTool = 32826;
 inline constexpr int kZoomOutTool = 32827;
 inline constexpr int kTextSelectTool = 32840;
 inline constexpr int kHandTool = 32842;
+// Selects, moves, resizes and deletes links.
+inline constexpr int kLinkEditTool = 33445;
 // The painting tool's id, which keeps page turning by drag alive like the hand.
 inline constexpr int kPaintTool = 39910;
 

@@ -2,23 +2,45 @@
 
 #include <QString>
 
+#include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/view/link_layer/link_media.h"
+#include "app/view/link_layer/link_timers.h"
 #include "app/view/page_window/page_window.h"
+#include "app/view/page_window/resource_cursors.h"
 #include "app/view/trackers/link_tracker.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/notify/book_view.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
+#include "engine/annot/media/link_rendition.h"
 
-CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) {}
+CLayerLink::CLayerLink(CPDFBook* book, PageWindow* owner)
+    : CLayerBase(kName, book, owner), media_(std::make_unique<LinkMediaLayer>(*this)) {
+  registerCommands();
+  media_->registerCommands();
+}
+
+void CLayerLink::SetTimers(std::unique_ptr<LinkTimers> timers) { media_->SetTimers(std::move(timers)); }
 
 CLayerLink::~CLayerLink() = default;
+
+void CLayerLink::SetStickerManager(CStickerAnimationManager* manager) { stickerManager_ = manager; }
 
 void CLayerLink::Attach(CPDFBook* book, PageWindow* owner) {
   CLayerBase::Attach(book, owner);
   hoverAnnot_ = hoverPage_ = 0;
+  selection_.clear();
+  if (media_) media_->Attach();
 }
 
-void CLayerLink::OnDestroy(bool /*final*/) { hoverAnnot_ = hoverPage_ = 0; }
+void CLayerLink::OnDestroy(bool final) {
+  if (media_) media_->OnDestroy(final);
+  hoverAnnot_ = hoverPage_ = 0;
+  selection_.clear();
+  dragOffset_ = {};
+  dragRect_.reset();
+}
 
 bool CLayerLink::bookOpen() const { return book() != nullptr && book()->IsOpen(); }
 
@@ -34,13 +56,25 @@ void CLayerLink::runAnnotationAction(Annot* annot, const char* trigger) const {
   }
 }
 
+int CLayerLink::Show(bool show) {
+  const int count = CLayerBase::Show(show);
+  media_->OnShow();
+  return count;
+}
+
 void CLayerLink::Draw(QPainter& painter) {
-  if (pressed_ != nullptr && bookOpen() && showCount() > 0) pressed_->paint(painter);
+  if (!bookOpen()) return;
+  if (pressed_ != nullptr && showCount() > 0) pressed_->paint(painter);
+  media_->Draw(painter);
+  // The selection is state, drawn over everything else of the layer.
+  drawLinkSelection(painter);
 }
 
 bool CLayerLink::OnLButtonDown(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
   const int tool = currentTool();
+  if (tool == kLinkEditTool) return pressInEditTool(mouse);
+  EmptyLinkSelection();
   if (tool != kHandTool && tool != kPaintTool) return false;
   return pressLink(mouse);
 }
@@ -68,6 +102,9 @@ bool CLayerLink::pressLink(const ViewMouse& mouse) {
   // An annotation's own main action stands in for the link's.
   LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
   if (action == nullptr) action = again->getAction();
+  int clickedPage = page;
+  const QPointF pagePoint = b.WindowToPagePoint(&clickedPage, mouse.point);
+  media_->BeforeLinkAction(action, page, pagePoint, mouse.shift());
   b.ExecuteAction(action, annot);
   // The follow may have opened another document: the annotation went with the old one.
   if (bookOpen() && b.GetPDFDoc() == document) runAnnotationAction(annot, "U");
@@ -83,7 +120,17 @@ bool CLayerLink::OnLButtonUp(const ViewMouse& mouse) {
 
 bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
-  if (currentTool() != kHandTool) return false;
+  const int tool = currentTool();
+  if (tool == kLinkEditTool) {
+    if (const auto hit = HitTestSelectionHandle(mouse.point)) {
+      showCursorFor(hit->second);
+      return true;
+    }
+    if (book()->FindLinkAt(mouse.point.x(), mouse.point.y()) == nullptr) return false;
+    if (owner() != nullptr) owner()->showCursor(ResourceCursor(kLinkCursor));
+    return true;
+  }
+  if (tool != kHandTool) return false;
   CPDFBook& b = *book();
   Annot* annot = b.FindAnnotAt(mouse.point.x(), mouse.point.y());
   const int key = annot != nullptr ? annot->getRef().num : 0;
@@ -97,9 +144,39 @@ bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
   return false;
 }
 
-bool CLayerLink::OnRButtonDown(const ViewMouse& /*mouse*/) { return !bookOpen(); }
+bool CLayerLink::OnLButtonDblClk(const ViewMouse& mouse) {
+  if (!bookOpen() || currentTool() != kLinkEditTool) return false;
+  int page = -1;
+  book()->WindowToPagePoint(&page, mouse.point);
+  const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y());
+  if (link == nullptr) return false;
+  return EditLinkProperties({page, link->getAnnotRef().num}) != 0;
+}
 
-bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& /*arg*/) {
+bool CLayerLink::OnRButtonDown(const ViewMouse& mouse) {
+  if (!bookOpen()) return true;
+  if (currentTool() != kHandTool && currentTool() != kLinkEditTool) return false;
+  if (currentTool() == kHandTool) {
+    media_->setMenuMediaAnnot(0);
+    if (const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y()); link && link->getAnnotRef().num > 0) {
+      const Ref ref = link->getAnnotRef();
+      Annot* annot = book()->FindAnnotByRef(ref.num, ref.gen, 0);
+      const bool screen = annot != nullptr && annot->getType() != nullptr && annot->getType()->view() == "Screen";
+      LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
+      auto* rendition = action != nullptr && action->getKind() == LinkActionKind::Rendition
+                            ? static_cast<LinkRendition*>(action)
+                            : nullptr;
+      if (media_->OnContextMenu(mouse.point, ref.num, screen, rendition)) return true;
+    }
+  }
+  if (selection_.empty()) return false;
+  showLinkContextMenu(mouse.point);
+  return true;
+}
+
+bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  if (code == BookNotification::kStopOffpageMedia) hoverAnnot_ = hoverPage_ = 0;
+  if (media_->OnBookNotify(code, arg)) return true;
   switch (code) {
     case BookNotification::kVisibleRange:
     case BookNotification::kBookShown:

@@ -107,7 +107,9 @@ void CSorvikView::createLayers() {
   // Both layers live as long as the window, so the paint layer may keep the widget layer's quiz input.
   paint->SetQuizWindow(&widgets->QuizInput());
   appendLayer(std::move(widgets));
-  appendLayer(std::make_unique<CLayerLink>(book(), this));
+  auto link = std::make_unique<CLayerLink>(book(), this);
+  link->SetStickerManager(stickers_.get());
+  appendLayer(std::move(link));
   appendLayer(std::make_unique<CLayerScrap>(book(), this));
   appendLayer(std::move(paint));
 }

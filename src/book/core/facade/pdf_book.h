@@ -215,6 +215,9 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int GetPageLabel(int page, QString& label) const override;
   int FindPageByLabel(const QString& label) override;
   int FindPageByRef(const LinkDest* dest) const override;
+  // Runs the actions that the page's annotations keep for the event ("PO", "PC", "PV", "PI"; empty: their main
+  // actions). Nothing without a window, for a page outside the document or without a name.
+  void ExecuteAnnotEventActions(int page, const char* event);
   void RegisterOpenFile(const QString& path);
   void SetPendingOpen(const QString& filePath, const QString& url);
   int OnOpenRequest(long long argument);

@@ -1,6 +1,12 @@
+#include <vector>
+
+#include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/layout/navigation/open_file_list.h"
+#include "engine/annot/annotation/annot.h"
+#include "engine/annot/list/annots.h"
+#include "engine/annot/media/link_rendition.h"
 
 // Goes to the page (clamped) and tells the window: code 2, then with scroll code 1. 0 without a document.
 int CPDFBook::GoToPage(int page, bool scroll) { return state_->navigation.GoToPage(page, scroll); }
@@ -37,3 +43,33 @@ void CPDFBook::SetPendingOpen(const QString& filePath, const QString& url) {
 }
 
 int CPDFBook::OnOpenRequest(long long argument) { return state_->navigation.OnOpenRequest(argument); }
+
+// The actions are gathered while the annotation list holds the page, and run once it has let go: an action may
+// turn pages, play media or edit annotations, which takes the list again from other windows' work.
+void CPDFBook::ExecuteAnnotEventActions(int page, const char* event) {
+  if (event == nullptr || GetPageCount() < 1 || page < 1 || page > GetPageCount()) return;
+  if (state_->view == nullptr || state_->view->GetWindow() == nullptr) return;
+  struct Pending {
+    LinkAction* action;
+    Annot* annot;
+  };
+  std::vector<Pending> pending;
+  {
+    ScopedPageSelection selection(GetAnnotList(), page);
+    Annots* annots = GetPageAnnots(page);
+    for (int i = 0; annots != nullptr && i < annots->getNumAnnots(); ++i) {
+      Annot* annot = annots->getAnnot(i);
+      LinkAction* action = annot != nullptr ? annot->getAdditionalAction(event) : nullptr;
+      if (action != nullptr) pending.push_back({action, annot});
+    }
+  }
+  const QString trigger = QString::fromLatin1(event);
+  for (const Pending& p : pending) {
+    // A rendition played by a page event starts from its beginning, not at the subtitle last chosen.
+    if (p.action->getKind() == LinkActionKind::Rendition) {
+      auto* rendition = static_cast<LinkRendition*>(p.action);
+      if (rendition->getNumSubtitles() > 0) rendition->currentSubtitle = -1;
+    }
+    ExecuteAction(p.action, p.annot, nullptr, trigger.isEmpty() ? nullptr : &trigger);
+  }
+}
