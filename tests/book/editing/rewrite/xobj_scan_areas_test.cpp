@@ -138,6 +138,17 @@ TEST_F(AreasTest, AKeepPolygonKeepsOnlyWhatMeetsItsInside) {
   EXPECT_EQ(areas.keepMask(), nullptr);
 }
 
+TEST_F(AreasTest, AKeepPolygonAnswersForContentReachingFarBeyondThePage) {
+  XObjScanAreas areas(true);
+  areas.setKeepPaths({polygon({{50, 50}, {150, 50}, {150, 150}})});
+  start(areas);
+  ASSERT_NE(areas.keepMask(), nullptr);
+  // Corners beyond the range of int in mask pixels: the box still covers the triangle, or lies beside it.
+  EXPECT_TRUE(visible(areas, {-1e12, -1e12, 1e12, 1e12}, Kind::Fill, &state_));
+  EXPECT_TRUE(visible(areas, {140, 60, 1e15, 70}, Kind::Fill, &state_));
+  EXPECT_FALSE(visible(areas, {-1e15, 70, 60, 1e15}, Kind::Fill, &state_));
+}
+
 TEST_F(AreasTest, TheKeepMaskOfALargePageHasALongerSideOf2048Pixels) {
   XObjScanAreas areas(true);
   areas.setKeepPaths({polygon({{0, 0}, {2384, 0}, {2384, 3370}})});
