@@ -196,8 +196,9 @@ bool XObjScanAreas::isRectVisible(double x1, double y1, double x2, double y2, Re
   DRect box = boundsOf(corners);
   DRect user{x1, y1, x2, y2};
   DRectNormalize(user);
-  if (kind == RectKind::Stroke && state && state->getLineWidth() != 0) {
-    // A stroke reaches its line width beyond its path, in device space as in user space.
+  if (kind == RectKind::Stroke && state && state->getLineWidth() > 0) {
+    // A stroke reaches its line width beyond its path, in device space as in user space. A negative width draws the
+    // thinnest line, which reaches no further than its path.
     const double w = state->getLineWidth();
     DRectInflate(box, w, w);
     DRectInflate(user, w, w);

@@ -66,6 +66,11 @@ TEST_F(AreasTest, EraseAreasDropGlyphsByTheirCentralHalfAndAnythingElseOnlyWhenW
   };
   for (const Case& c : cases) EXPECT_EQ(visible(areas, c.box, c.kind), c.kept) << c.what;
 
+  // A stroke of negative width is drawn as the thinnest line: its box does not shrink into the area.
+  GfxState negative(state_, false);
+  negative.setLineWidth(-6);
+  EXPECT_TRUE(visible(areas, {80, 10, 103, 30}, Kind::Stroke, &negative));
+
   // The erase areas take precedence over the clip test: content outside the clip is kept.
   GfxState clipped(state_, false);
   clipped.clipToRect(0, 0, 10, 10);
