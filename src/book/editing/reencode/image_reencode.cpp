@@ -149,6 +149,8 @@ bool storeChain(const Target& t, std::unique_ptr<CEncoder> head) {
 template <typename Convert, typename PutRow>
 bool forEachRow(ImageStream& reader, const ImageBlankMask& mask, std::span<const std::uint8_t> blankPixel, int width,
                 Convert convert, PutRow putRow) {
+  // A reader that cannot hold a row would give none, and every row would come out blank.
+  if (!reader.isOk()) return false;
   const std::size_t comps = blankPixel.size();
   const std::size_t rowLength = static_cast<std::size_t>(width) * comps;
   std::vector<std::uint8_t> row(rowLength);
