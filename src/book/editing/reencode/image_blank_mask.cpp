@@ -6,11 +6,16 @@ ImageBlankMask::ImageBlankMask(int width, int height, std::span<const TQuad> era
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
   if (width_ == 0 || height_ == 0) return;
   if (visibleBox) setOutside(*visibleBox);
-  auto px = [&](const DPoint& p) { return static_cast<int>(width_ * p.x + 0.5); };
-  auto py = [&](const DPoint& p) { return static_cast<int>(height_ * (1 - p.y) + 0.5); };
+  auto px = [&](const DPoint& p) { return width_ * p.x + 0.5; };
+  auto py = [&](const DPoint& p) { return height_ * (1 - p.y) + 0.5; };
+  // An area may reach far beyond a small image: cut to a window a little larger than the image, its pixels stay as
+  // they were and its corners become integers safely.
+  const double wx1 = -2, wy1 = -2, wx2 = width_ + 2.0, wy2 = height_ + 2.0;
   for (const TQuad& hit : eraseHits) {
-    triangles_.emplace_back(px(hit.p0), py(hit.p0), px(hit.p1), py(hit.p1), px(hit.p2), py(hit.p2));
-    triangles_.emplace_back(px(hit.p2), py(hit.p2), px(hit.p3), py(hit.p3), px(hit.p0), py(hit.p0));
+    appendClippedTriangles(triangles_, px(hit.p0), py(hit.p0), px(hit.p1), py(hit.p1), px(hit.p2), py(hit.p2), wx1, wy1,
+                           wx2, wy2);
+    appendClippedTriangles(triangles_, px(hit.p2), py(hit.p2), px(hit.p3), py(hit.p3), px(hit.p0), py(hit.p0), wx1, wy1,
+                           wx2, wy2);
   }
   empty_ = !anyBlank();
 }

@@ -45,7 +45,7 @@ class ImageBlankMask {
   // leftEnd_ and from rightBegin_ on.
   bool outside_ = false;
   int firstRow_ = 0, lastRow_ = 0, leftEnd_ = 0, rightBegin_ = 0;
-  // Two a hit, in pixels with row 0 at the top; their spans include both ends.
+  // Two a hit (more where a hit reaches far outside), in pixels with row 0 at the top; their spans include both ends.
   std::vector<RasterTriangle> triangles_;
   bool empty_ = true;
   mutable std::vector<Span> scratch_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "book/editing/reencode/image_blank_mask.h"
@@ -44,9 +46,12 @@ bool sizeAllowed(int width, int height, int comps) {
   return row && *row <= kMaxImageRowSamples && whole && *whole <= kMaxBufferBytes;
 }
 
+// Width or Height; a real is truncated. 0 when missing, not above 0 or beyond an int.
 int dimension(const Dict& dict, std::string_view key) {
   const Object value = dict.lookup(key);
-  return value.isNum() ? static_cast<int>(value.getNum()) : 0;
+  if (value.isInt()) return std::max(value.getInt(), 0);
+  if (!value.isNum() || !(value.getNum() >= 1) || value.getNum() >= 2147483648.0) return 0;
+  return static_cast<int>(value.getNum());
 }
 
 // "Decode" begins with 1: the image's samples mean the opposite of their default.
@@ -55,6 +60,50 @@ bool decodeInverted(const Dict& dict) {
   if (!decode.isArray() || decode.arrayGetLength() < 1) return false;
   const Object first = decode.arrayGet(0);
   return first.isNum() && first.getNum() == 1;
+}
+
+bool isIndexed(const GfxImageColorMap& colorMap) {
+  return colorMap.getColorSpace() && colorMap.getColorSpace()->getMode() == GfxColorSpaceMode::Indexed;
+}
+
+// The highest sample the image-row reader gives: 16-bit samples come as their high byte.
+int maxSample(const GfxImageColorMap& colorMap) {
+  return colorMap.getBits() >= 8 ? 255 : (1 << colorMap.getBits()) - 1;
+}
+
+// How much a pixel shows through the colour map: its weakest RGB component first, then their sum, so that white
+// beats yellow; for a soft mask, its opacity.
+std::pair<int, int> showing(const GfxImageColorMap& colorMap, std::span<const std::uint8_t> pixel, bool softMask) {
+  if (softMask) {
+    GfxGray gray = 0;
+    colorMap.getGray(pixel, gray);
+    return {gray, gray};
+  }
+  GfxRGB rgb;
+  colorMap.getRGB(pixel, rgb);
+  return {std::min({rgb.r, rgb.g, rgb.b}), rgb.r + rgb.g + rgb.b};
+}
+
+// The pixel, in samples as the image stores them, that shows nothing: the lightest an image can show (white, no
+// ink, no tint, whatever the Decode array), or the most transparent of a soft mask. A palette is searched entry by
+// entry; in other spaces all samples at their lowest compete with all at their highest.
+std::array<std::uint8_t, 32> blankSamples(const GfxImageColorMap& colorMap, bool softMask) {
+  const int comps = std::min(colorMap.getNumPixelComps(), 32), top = maxSample(colorMap);
+  std::array<std::uint8_t, 32> best{}, candidate{};
+  auto better = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) { return softMask ? a < b : a > b; };
+  if (isIndexed(colorMap)) {
+    std::pair<int, int> bestShowing = showing(colorMap, std::span(best.data(), 1), softMask);
+    for (int index = 1; index <= top; ++index) {
+      candidate[0] = static_cast<std::uint8_t>(index);
+      const std::pair<int, int> shown = showing(colorMap, std::span(candidate.data(), 1), softMask);
+      if (better(shown, bestShowing)) bestShowing = shown, best[0] = candidate[0];
+    }
+    return best;
+  }
+  std::fill_n(candidate.begin(), comps, static_cast<std::uint8_t>(top));
+  const std::span<const std::uint8_t> low(best.data(), static_cast<std::size_t>(comps));
+  const std::span<const std::uint8_t> high(candidate.data(), static_cast<std::size_t>(comps));
+  return better(showing(colorMap, high, softMask), showing(colorMap, low, softMask)) ? candidate : best;
 }
 
 ImageBlankMask blankMaskFor(const Target& t, int width, int height) {
@@ -100,6 +149,8 @@ bool storeChain(const Target& t, std::unique_ptr<CEncoder> head) {
 template <typename Convert, typename PutRow>
 bool forEachRow(ImageStream& reader, const ImageBlankMask& mask, std::span<const std::uint8_t> blankPixel, int width,
                 Convert convert, PutRow putRow) {
+  // A reader that cannot hold a row would give none, and every row would come out blank.
+  if (!reader.isOk()) return false;
   const std::size_t comps = blankPixel.size();
   const std::size_t rowLength = static_cast<std::size_t>(width) * comps;
   std::vector<std::uint8_t> row(rowLength);
@@ -119,14 +170,15 @@ bool forEachRow(ImageStream& reader, const ImageBlankMask& mask, std::span<const
   return true;
 }
 
-// One-bit rows as CCITT Group 4: blank is white in an image and unpainted in a stencil mask.
-ReencodeResult reencodeBilevel(const Target& t) {
+// One-bit rows as CCITT Group 4: blank is the lighter of the two samples in an image (colorMap given), and the one
+// that paints nothing in a stencil mask.
+ReencodeResult reencodeBilevel(const Target& t, const GfxImageColorMap* colorMap) {
   const Dict& dict = *t.stream.streamGetDict();
   const int width = dimension(dict, "Width"), height = dimension(dict, "Height");
   if (width < 1 || height < 1 || !sizeAllowed(width, height, 1)) return ReencodeResult::Failed;
   const bool inverted = decodeInverted(dict);
-  // A raw 1 is white in an image and unpainted in a mask under the default Decode, and the opposite when inverted.
-  const std::uint8_t blank = inverted ? 0 : 1;
+  // A stencil's raw 1 paints nothing under the default Decode, and its raw 0 when inverted.
+  const std::uint8_t blank = colorMap ? blankSamples(*colorMap, false)[0] : inverted ? 0 : 1;
 
   Object newDict = copyDictWithout(dict, t.xref, {"Filter", "Length", "DecodeParms", "Decode"});
   newDict.dictAdd("BitsPerComponent", Object::integer(1));
@@ -167,28 +219,11 @@ ReencodeResult reencodeBilevel(const Target& t) {
   return storeChain(t, std::move(head)) ? ReencodeResult::Reencoded : ReencodeResult::Failed;
 }
 
-bool isIndexed(const GfxImageColorMap& colorMap) {
-  return colorMap.getColorSpace() && colorMap.getColorSpace()->getMode() == GfxColorSpaceMode::Indexed;
-}
-
 // The name of the device space with that many components.
 Object deviceSpaceName(int comps) {
   if (comps == 1) return Object::name("DeviceGray");
   if (comps == 4) return Object::name("DeviceCMYK");
   return Object::name("DeviceRGB");
-}
-
-// The sample, per component, that shows nothing: no ink, white, or transparent for soft masks, as the Decode
-// array maps it.
-std::array<std::uint8_t, 32> blankSamples(const GfxImageColorMap& colorMap, bool softMask) {
-  const int comps = colorMap.getNumPixelComps();
-  const std::uint8_t plain = comps == 4 || softMask ? 0 : 255;
-  std::array<std::uint8_t, 32> blank{};
-  for (int i = 0; i < comps && i < 32; ++i) {
-    const bool inverted = !isIndexed(colorMap) && colorMap.getDecodeLow(i) > colorMap.getDecodeHigh(i);
-    blank[static_cast<std::size_t>(i)] = inverted ? static_cast<std::uint8_t>(255 - plain) : plain;
-  }
-  return blank;
 }
 
 // An indexed image's Decode over 8-bit samples that maps each index where the old one over bits did.
@@ -204,6 +239,24 @@ Object widenIndexDecode(const Dict& dict, int bits, XRef& xref) {
   return widened;
 }
 
+// A colour-key Mask array over the 8-bit samples that the widened ones become: ranges of scaled samples are
+// scaled, those of 16-bit samples keep their high bytes. None when the array masked nothing before (a value not
+// an integer or beyond the old samples, a range upside down), so that it masks nothing after either.
+template <typename Widen>
+Object widenColorKey(const Object& colorKey, int bits, Widen widen, XRef& xref) {
+  const std::int64_t limit = std::int64_t{1} << bits;
+  Object widened = Object::array(&xref);
+  for (int i = 0; i + 1 < colorKey.arrayGetLength(); i += 2) {
+    const Object low = colorKey.arrayGet(i), high = colorKey.arrayGet(i + 1);
+    if (!low.isInt() || !high.isInt()) return Object();
+    const int a = low.getInt(), b = high.getInt();
+    if (a < 0 || a >= limit || b < 0 || b >= limit || b < a) return Object();
+    widened.arrayAdd(Object::integer(bits > 8 ? a >> (bits - 8) : widen(a)));
+    widened.arrayAdd(Object::integer(bits > 8 ? b >> (bits - 8) : widen(b)));
+  }
+  return widened;
+}
+
 // Multi-bit samples at 8 bits: JPEG stays JPEG, JPEG 2000 becomes JPEG unless it holds palette indices, everything
 // else becomes Flate. Samples of fewer bits are scaled to the 8-bit range, palette indices excepted.
 ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap, bool softMask) {
@@ -215,7 +268,12 @@ ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap
   }
   const StreamKind kind = t.stream.getStream()->getKind();
   const bool indexed = isIndexed(colorMap);
-  const bool dct = kind == StreamKind::DCT || (kind == StreamKind::JPX && !indexed);
+  const bool jpegComps = comps == 1 || comps == 3 || comps == 4;
+  const bool dct = jpegComps && (kind == StreamKind::DCT || (kind == StreamKind::JPX && !indexed));
+  // Samples of fewer bits are scaled to the 8-bit range, palette indices excepted.
+  const int top = maxSample(colorMap);
+  const bool scale = bits < 8 && !indexed;
+  auto widen = [&](int sample) { return scale ? (sample * 255 + top / 2) / top : sample; };
 
   Object newDict = copyDictWithout(dict, t.xref, {"Filter", "Length", "BitsPerComponent", "DecodeParms"});
   newDict.dictAdd("BitsPerComponent", Object::integer(8));
@@ -227,6 +285,17 @@ ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap
   if (indexed && bits < 8) {
     Object decode = widenIndexDecode(dict, bits, t.xref);
     if (!decode.isNone()) newDict.dictAdd("Decode", std::move(decode));
+  }
+  if (scale || bits > 8) {
+    const Object colorKey = dict.lookup("Mask");
+    if (colorKey.isArray()) {
+      Object widened = widenColorKey(colorKey, bits, widen, t.xref);
+      if (widened.isNone()) {
+        newDict.getDict()->remove("Mask");
+      } else {
+        newDict.dictAdd("Mask", std::move(widened));
+      }
+    }
   }
   std::unique_ptr<CEncoder> head;
   if (dct) {
@@ -243,14 +312,13 @@ ReencodeResult reencodeSamples(const Target& t, const GfxImageColorMap& colorMap
   data.reset();
   ImageStream reader(data, width, comps, bits);
   const ImageBlankMask mask = blankMaskFor(t, width, height);
-  const std::array<std::uint8_t, 32> blank = blankSamples(colorMap, softMask);
-  const bool scale = bits < 8 && !indexed;
-  const int factor = 255 / ((1 << std::min(bits, 8)) - 1);
+  std::array<std::uint8_t, 32> blank = blankSamples(colorMap, softMask);
+  for (std::uint8_t& sample : blank) sample = static_cast<std::uint8_t>(widen(sample));
   const bool ok = forEachRow(
       reader, mask, std::span<const std::uint8_t>(blank.data(), static_cast<std::size_t>(comps)), width,
       [&](std::span<std::uint8_t> row) {
         if (!scale) return;
-        for (std::uint8_t& sample : row) sample = static_cast<std::uint8_t>(sample * factor);
+        for (std::uint8_t& sample : row) sample = static_cast<std::uint8_t>(widen(sample));
       },
       [&](std::span<const std::uint8_t> row) { return head->put(row) == static_cast<std::int64_t>(row.size()); });
   data.close();
@@ -302,7 +370,7 @@ ReencodeResult reencodeMasks(const Target& image) {
     }
     return reencodeSamples(*softMask, *colorMap, true);
   }
-  if (std::optional<Target> mask = entryTarget(image, "Mask")) return reencodeBilevel(*mask);
+  if (std::optional<Target> mask = entryTarget(image, "Mask")) return reencodeBilevel(*mask, nullptr);
   return ReencodeResult::Reencoded;
 }
 
@@ -317,12 +385,12 @@ ReencodeResult reencodeImage(XDocEdit& edit, XVeltoWriter& writer, const ImageRe
   if (!image) return ReencodeResult::Unchanged;
   const Dict& dict = *image->stream.streamGetDict();
   const Object imageMask = dict.lookup("ImageMask");
-  if (imageMask.isBool() && imageMask.getBool()) return reencodeBilevel(*image);
+  if (imageMask.isBool() && imageMask.getBool()) return reencodeBilevel(*image, nullptr);
   if (!source.colorMap) return ReencodeResult::Unchanged;
 
   const GfxImageColorMap& colorMap = *source.colorMap;
   const bool bilevel = colorMap.getBits() == 1 && colorMap.getNumPixelComps() == 1;
-  const ReencodeResult result = bilevel ? reencodeBilevel(*image) : reencodeSamples(*image, colorMap, false);
+  const ReencodeResult result = bilevel ? reencodeBilevel(*image, &colorMap) : reencodeSamples(*image, colorMap, false);
   if (result != ReencodeResult::Reencoded) return result;
   return reencodeMasks(*image);
 }

@@ -42,7 +42,9 @@ enum class [[nodiscard]] ReencodeResult : int{
 
 // Re-encodes the image and every mask it carries (soft masks, stencil masks given as Mask) with their blank pixels
 // blank, in the writer's object for the image, so that it keeps its number and every page that draws it sees the
-// change. Rows that the data lacks are written blank. One-component 1-bit images become CCITT Group 4; JPEG images
-// stay JPEG; a JPEG 2000 image becomes JPEG, or Flate when it holds palette indices, with the colour space in
-// effect written; anything else becomes Flate, at 8 bits a sample.
+// change. Blank is the lightest pixel that the image can show (in a palette, its lightest entry), nothing painted
+// in a stencil mask and transparent in a soft mask. Rows that the data lacks are written blank. One-component 1-bit
+// images become CCITT Group 4; JPEG images stay JPEG; a JPEG 2000 image becomes JPEG, or Flate when it holds palette
+// indices, with the colour space in effect written; anything else becomes Flate, at 8 bits a sample, with a colour-key
+// Mask over the new samples.
 ReencodeResult reencodeImage(XDocEdit& edit, XVeltoWriter& writer, const ImageReencodeSource& source, BlankScope scope);

@@ -72,20 +72,23 @@ std::vector<TPath> unitePaths(std::vector<TPath> paths) {
   return result;
 }
 
-// Whether a pixel of the triangle is painted (black) in the one-bit mask; pixels outside the mask are not.
+// Whether a pixel of the triangle is painted (black) in the one-bit mask; pixels outside the mask are not. Content
+// may lie far outside the page: the triangle is cut to the mask first.
 bool triangleMeetsPainted(const RasterBitmap& mask, DPoint a, DPoint b, DPoint c) {
-  const RasterTriangle triangle(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-                                static_cast<int>(b.y), static_cast<int>(c.x), static_cast<int>(c.y));
-  const int top = std::max(triangle.y0, 0);
-  const int bottom = std::min(triangle.y2, mask.getHeight() - 1);
-  for (int y = top; y <= bottom; ++y) {
-    int left = 0, right = 0;
-    if (!triangle.getSpan(y, left, right)) continue;
-    left = std::max(left, 0);
-    right = std::min(right, mask.getWidth() - 1);
-    const std::uint8_t* row = mask.row(y);
-    for (int x = left; x <= right; ++x) {
-      if ((row[x >> 3] & (0x80 >> (x & 7))) == 0) return true;
+  std::vector<RasterTriangle> parts;
+  appendClippedTriangles(parts, a.x, a.y, b.x, b.y, c.x, c.y, -2, -2, mask.getWidth() + 2.0, mask.getHeight() + 2.0);
+  for (const RasterTriangle& triangle : parts) {
+    const int top = std::max(triangle.y0, 0);
+    const int bottom = std::min(triangle.y2, mask.getHeight() - 1);
+    for (int y = top; y <= bottom; ++y) {
+      int left = 0, right = 0;
+      if (!triangle.getSpan(y, left, right)) continue;
+      left = std::max(left, 0);
+      right = std::min(right, mask.getWidth() - 1);
+      const std::uint8_t* row = mask.row(y);
+      for (int x = left; x <= right; ++x) {
+        if ((row[x >> 3] & (0x80 >> (x & 7))) == 0) return true;
+      }
     }
   }
   return false;
@@ -131,11 +134,11 @@ void XObjScanAreas::startPage(const GfxState& state, const DRect& cropBox, GfxCa
 void XObjScanAreas::endPage() { mask_.reset(); }
 
 void XObjScanAreas::renderKeepMask(const GfxState& pageState, const DRect& cropBox, GfxCaches* caches) {
-  const int width = static_cast<int>(cropBox.x2 - cropBox.x1);
-  const int height = static_cast<int>(cropBox.y2 - cropBox.y1);
+  // Whole points, kept as doubles: a box may have any finite size.
+  const double width = std::trunc(cropBox.x2 - cropBox.x1);
+  const double height = std::trunc(cropBox.y2 - cropBox.y1);
   double dpi = kDeviceDpi;
-  if (width > kMaxMaskSide || height > kMaxMaskSide)
-    dpi = kMaxMaskSide / static_cast<double>(std::max(width, height)) * 72;
+  if (width > kMaxMaskSide || height > kMaxMaskSide) dpi = kMaxMaskSide / std::max(width, height) * kDeviceDpi;
 
   RasterOutputDev device(rasterModeMono1, RasterColor{255, 255, 255}, true, false);
   // The rewriter's device space has its y axis up, and the mask is read in it scaled by dpi / 72.
@@ -193,8 +196,9 @@ bool XObjScanAreas::isRectVisible(double x1, double y1, double x2, double y2, Re
   DRect box = boundsOf(corners);
   DRect user{x1, y1, x2, y2};
   DRectNormalize(user);
-  if (kind == RectKind::Stroke && state && state->getLineWidth() != 0) {
-    // A stroke reaches its line width beyond its path, in device space as in user space.
+  if (kind == RectKind::Stroke && state && state->getLineWidth() > 0) {
+    // A stroke reaches its line width beyond its path, in device space as in user space. A negative width draws the
+    // thinnest line, which reaches no further than its path.
     const double w = state->getLineWidth();
     DRectInflate(box, w, w);
     DRectInflate(user, w, w);

@@ -90,7 +90,7 @@ class XObjScanAreas {
   // The union of the keep polygons, or each of them when their union could not be completed.
   std::vector<TPath> keepPolygon_;
   std::unique_ptr<RasterBitmap> mask_;
-  double maskDpi_ = 36;
+  double maskDpi_ = 72;
 };
 
 // --- Geometry of the rewriter. Matrices are [a b c d e f]: (x, y) maps to (a x + c y + e, b x + d y + f).

@@ -28,6 +28,23 @@ TEST(ImageBlankMask, AnAreaOverTheRightHalfBlanksPixelsFiveToNineOfEveryRow) {
   for (int i = 0; i < 30; ++i) EXPECT_EQ(rgb[static_cast<std::size_t>(i)], i < 15 ? 7 : 0) << i;
 }
 
+TEST(ImageBlankMask, AnAreaReachingFarBeyondATinyImageBlanksWhatItCovers) {
+  // Mapped into the unit square of an image a thousandth of a point wide, a page-sized area reaches far out; a
+  // slanted one too, whose corners lie beyond the range of int in pixels.
+  const TQuad far = unitRect(0.5, -1e9, 1e12, 1e12);
+  const DPoint slant[4] = {{0.5, -1e10}, {1e10, -1e10}, {1e10, 1e10}, {0.5 + 1e-10, 1e10}};
+  TQuad slanted;
+  slanted.Init(slant);
+  for (const TQuad& hit : {far, slanted}) {
+    const ImageBlankMask mask(10, 10, std::span(&hit, 1), nullptr);
+    for (int y = 0; y < 10; ++y) {
+      ASSERT_EQ(mask.rowSpans(y).size(), 1U) << y;
+      EXPECT_EQ(mask.rowSpans(y)[0].begin, 5) << y;
+      EXPECT_EQ(mask.rowSpans(y)[0].end, 10) << y;
+    }
+  }
+}
+
 TEST(ImageBlankMask, PackedRowsLoseExactlyTheCoveredSamples) {
   const TQuad hit = unitRect(0.3, 0, 0.7, 1);  // pixels 3 to 7 of 10
   const ImageBlankMask mask(10, 4, std::span(&hit, 1), nullptr);

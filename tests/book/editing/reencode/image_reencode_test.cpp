@@ -126,6 +126,13 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
   };
   std::vector<std::uint8_t> scaledNibbles;
   for (std::uint8_t v : nibbles) scaledNibbles.push_back(static_cast<std::uint8_t>(v * 17));
+  // Three bits a sample, which the 8-bit range holds only when scaled with rounding: 7 becomes 255.
+  auto eighths = samples(1, [](int x, int y, int) { return (x + y) % 8; });
+  std::vector<std::uint8_t> scaledEighths;
+  for (std::uint8_t v : eighths) scaledEighths.push_back(static_cast<std::uint8_t>((v * 255 + 3) / 7));
+  const std::string spot =
+      "/ColorSpace [/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] "
+      "/N 1 >>] /BitsPerComponent 8";
   const std::vector<Case> cases = {
       {"Flate grey", "/ColorSpace /DeviceGray /BitsPerComponent 8", bytesOf(gray), 1, gray, 255, 0, "FlateDecode"},
       {"RGB", "/ColorSpace /DeviceRGB /BitsPerComponent 8", bytesOf(rgb), 3, rgb, 255, 0, "FlateDecode"},
@@ -142,6 +149,9 @@ TEST_F(ReencodeTest, CoveredPixelsBecomeBlankInEveryKindOfImage) {
        wholeColourBits, 255, 0, "FlateDecode"},
       {"grey under an inverting Decode", "/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]", bytesOf(gray), 1,
        gray, 0, 0, "FlateDecode"},
+      {"3-bit grey, scaled with rounding", "/ColorSpace /DeviceGray /BitsPerComponent 3", bytesOf(pack(eighths, 10, 3)),
+       1, scaledEighths, 255, 0, "FlateDecode"},
+      {"a spot colour gets no tint", spot, bytesOf(gray), 1, gray, 0, 0, "FlateDecode"},
   };
   std::vector<Image> images;
   for (const Case& c : cases) images.push_back({c.entries, c.data});
@@ -206,22 +216,45 @@ TEST_F(ReencodeTest, OnlyAnExportBlanksWhatNoDrawingShowed) {
   EXPECT_EQ(decoded(5, 1), gray);
 }
 
-TEST_F(ReencodeTest, PaletteIndicesKeepTheirValuesAtEightBits) {
+TEST_F(ReencodeTest, PaletteIndicesKeepTheirValuesAtEightBitsAndCoveredOnesTakeTheLightestEntry) {
   const auto indices = samples(1, [](int x, int, int) { return x % 4; });
-  open({{"/ColorSpace [/Indexed /DeviceRGB 3 <ff000000ff000000ffffffff>] /BitsPerComponent 2 /Decode [0 3]",
-         bytesOf(pack(indices, 10, 2))}});
+  const auto bits = samples(1, [](int x, int y, int) { return (x + y) % 2; });
+  // Red, green, white, blue: white is entry 2; and a two-entry palette whose entry 0 is white.
+  open({{"/ColorSpace [/Indexed /DeviceRGB 3 <ff000000ff00ffffff0000ff>] /BitsPerComponent 2 /Decode [0 3]",
+         bytesOf(pack(indices, 10, 2))},
+        {"/ColorSpace [/Indexed /DeviceRGB 1 <ffffff000000>] /BitsPerComponent 1", bytesOf(pack(bits, 10, 1))}});
   ASSERT_EQ(reencode(4, {kRightHalf}), ReencodeResult::Reencoded);
-  const std::vector<std::uint8_t> got = decoded(4, 1);
-  ASSERT_EQ(got.size(), indices.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    if (i % kSide < 5) {
-      EXPECT_EQ(got[i], indices[i]) << i;
-    }
-  }
+  expectRightHalfBlank(decoded(4, 1), indices, 1, 2, 0, "2-bit palette");
   // Over 8-bit samples the Decode maps index n where it did over 2-bit ones.
   const Object decode = current(4).streamGetDict()->lookup("Decode");
   ASSERT_TRUE(decode.isArray());
   EXPECT_DOUBLE_EQ(decode.arrayGet(1).getNum(), 255);
+
+  ASSERT_EQ(reencode(5, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_EQ(filterOf(5), "CCITTFaxDecode");
+  expectRightHalfBlank(decoded(5, 1), bits, 1, 0, 0, "1-bit palette");
+}
+
+TEST_F(ReencodeTest, AColourKeyMaskMasksTheSameSamplesAtEightBits) {
+  const auto nibbles = samples(1, [](int x, int, int) { return x; });
+  open({{"/ColorSpace /DeviceGray /BitsPerComponent 4 /Mask [2 5]", bytesOf(pack(nibbles, 10, 4))},
+        {"/ColorSpace /DeviceGray /BitsPerComponent 4 /Mask [2 20]", bytesOf(pack(nibbles, 10, 4))},
+        {"/ColorSpace [/Indexed /DeviceGray 15 <00112233445566778899aabbccddeeff>] /BitsPerComponent 4 /Mask [2 5]",
+         bytesOf(pack(nibbles, 10, 4))}});
+  auto maskOf = [&](int num) {
+    const Object mask = current(num).streamGetDict()->lookup("Mask");
+    std::vector<int> values;
+    for (int i = 0; mask.isArray() && i < mask.arrayGetLength(); ++i) values.push_back(mask.arrayGet(i).getInt());
+    return values;
+  };
+  ASSERT_EQ(reencode(4, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_EQ(maskOf(4), (std::vector<int>{34, 85}));
+  // A range beyond 4-bit samples masked nothing, and must not start masking 8-bit ones.
+  ASSERT_EQ(reencode(5, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_FALSE(current(5).streamGetDict()->contains("Mask"));
+  // Palette indices keep their values, and so does the range.
+  ASSERT_EQ(reencode(6, {kRightHalf}), ReencodeResult::Reencoded);
+  EXPECT_EQ(maskOf(6), (std::vector<int>{2, 5}));
 }
 
 std::string jpx(int comps, OPJ_COLOR_SPACE space, std::function<int(int, int, int)> sample) {

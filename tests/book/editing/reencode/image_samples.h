@@ -50,13 +50,13 @@ inline std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& values, i
   std::vector<std::uint8_t> out;
   for (std::size_t row = 0; row < values.size() / static_cast<std::size_t>(perRow); ++row) {
     std::uint32_t acc = 0;
-    int used = 0;
+    int pending = 0;
     for (int i = 0; i < perRow; ++i) {
       acc = (acc << bits) | values[row * static_cast<std::size_t>(perRow) + static_cast<std::size_t>(i)];
-      used += bits;
-      if (used % 8 == 0) out.push_back(static_cast<std::uint8_t>(acc & 0xff)), acc = 0;
+      for (pending += bits; pending >= 8; pending -= 8) out.push_back(static_cast<std::uint8_t>(acc >> (pending - 8)));
+      acc &= (1u << pending) - 1;
     }
-    if (used % 8 != 0) out.push_back(static_cast<std::uint8_t>(acc << (8 - used % 8)));
+    if (pending > 0) out.push_back(static_cast<std::uint8_t>(acc << (8 - pending)));
   }
   return out;
 }

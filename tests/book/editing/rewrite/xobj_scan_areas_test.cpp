@@ -66,6 +66,11 @@ TEST_F(AreasTest, EraseAreasDropGlyphsByTheirCentralHalfAndAnythingElseOnlyWhenW
   };
   for (const Case& c : cases) EXPECT_EQ(visible(areas, c.box, c.kind), c.kept) << c.what;
 
+  // A stroke of negative width is drawn as the thinnest line: its box does not shrink into the area.
+  GfxState negative(state_, false);
+  negative.setLineWidth(-6);
+  EXPECT_TRUE(visible(areas, {80, 10, 103, 30}, Kind::Stroke, &negative));
+
   // The erase areas take precedence over the clip test: content outside the clip is kept.
   GfxState clipped(state_, false);
   clipped.clipToRect(0, 0, 10, 10);
@@ -136,6 +141,17 @@ TEST_F(AreasTest, AKeepPolygonKeepsOnlyWhatMeetsItsInside) {
   EXPECT_FALSE(visible(areas, {160, 160, 190, 190}, Kind::Fill, &state_)) << "outside every box";
   areas.endPage();
   EXPECT_EQ(areas.keepMask(), nullptr);
+}
+
+TEST_F(AreasTest, AKeepPolygonAnswersForContentReachingFarBeyondThePage) {
+  XObjScanAreas areas(true);
+  areas.setKeepPaths({polygon({{50, 50}, {150, 50}, {150, 150}})});
+  start(areas);
+  ASSERT_NE(areas.keepMask(), nullptr);
+  // Corners beyond the range of int in mask pixels: the box still covers the triangle, or lies beside it.
+  EXPECT_TRUE(visible(areas, {-1e12, -1e12, 1e12, 1e12}, Kind::Fill, &state_));
+  EXPECT_TRUE(visible(areas, {140, 60, 1e15, 70}, Kind::Fill, &state_));
+  EXPECT_FALSE(visible(areas, {-1e15, 70, 60, 1e15}, Kind::Fill, &state_));
 }
 
 TEST_F(AreasTest, TheKeepMaskOfALargePageHasALongerSideOf2048Pixels) {

@@ -1,6 +1,8 @@
 #include "engine/render/rasterizer/triangle/raster_triangle.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -81,4 +83,81 @@ bool RasterTriangle::getSpan(int y, int& left, int& right) const {
   if (y < y0 || y > y2) return false;
   parts[nParts == 2 && y >= y1 ? 1 : 0].getSpan(y, left, right);
   return true;
+}
+
+namespace {
+
+struct ClipPoint {
+  double x, y;
+};
+
+// A triangle cut by four half-planes has at most seven corners.
+using ClipPolygon = std::array<ClipPoint, 8>;
+
+// Keeps the part of polygon in (n corners) on the side of one window edge: inside(p) tells whether p is on it, and
+// cross(p, q) gives where the segment p-q crosses the edge.
+template <typename Inside, typename Cross>
+int clipToEdge(const ClipPolygon& in, int n, ClipPolygon& out, Inside inside, Cross cross) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipPoint& p = in[static_cast<std::size_t>(i)];
+    const ClipPoint& q = in[static_cast<std::size_t>((i + 1) % n)];
+    const bool pIn = inside(p), qIn = inside(q);
+    if (pIn) out[static_cast<std::size_t>(m++)] = p;
+    if (pIn != qIn && m < static_cast<int>(out.size())) out[static_cast<std::size_t>(m++)] = cross(p, q);
+  }
+  return m;
+}
+
+}  // namespace
+
+void appendClippedTriangles(std::vector<RasterTriangle>& out, double ax, double ay, double bx, double by, double cx,
+                            double cy, double wx1, double wy1, double wx2, double wy2) {
+  for (double v : {ax, ay, bx, by, cx, cy}) {
+    if (!std::isfinite(v)) return;
+  }
+  auto inWindow = [&](double x, double y) { return x >= wx1 && x <= wx2 && y >= wy1 && y <= wy2; };
+  auto vertex = [](double v) { return static_cast<int>(v); };
+  if (inWindow(ax, ay) && inWindow(bx, by) && inWindow(cx, cy)) {
+    out.emplace_back(vertex(ax), vertex(ay), vertex(bx), vertex(by), vertex(cx), vertex(cy));
+    return;
+  }
+  ClipPolygon a{}, b{};
+  a[0] = {ax, ay};
+  a[1] = {bx, by};
+  a[2] = {cx, cy};
+  int n = 3;
+  // A crossing lies on the edge; rounding may not move it past the window's other edges.
+  auto atX = [&](double edge) {
+    return [&, edge](const ClipPoint& p, const ClipPoint& q) {
+      return ClipPoint{
+          edge, std::clamp(p.y + (q.y - p.y) * ((edge - p.x) / (q.x - p.x)), std::min(p.y, q.y), std::max(p.y, q.y))};
+    };
+  };
+  auto atY = [&](double edge) {
+    return [&, edge](const ClipPoint& p, const ClipPoint& q) {
+      return ClipPoint{std::clamp(p.x + (q.x - p.x) * ((edge - p.y) / (q.y - p.y)), std::max(wx1, std::min(p.x, q.x)),
+                                  std::min(wx2, std::max(p.x, q.x))),
+                       edge};
+    };
+  };
+  n = clipToEdge(
+      a, n, b, [&](const ClipPoint& p) { return p.x >= wx1; }, atX(wx1));
+  n = clipToEdge(
+      b, n, a, [&](const ClipPoint& p) { return p.x <= wx2; }, atX(wx2));
+  n = clipToEdge(
+      a, n, b, [&](const ClipPoint& p) { return p.y >= wy1; }, atY(wy1));
+  n = clipToEdge(
+      b, n, a, [&](const ClipPoint& p) { return p.y <= wy2; }, atY(wy2));
+  for (int i = 0; i < n; ++i) {
+    const ClipPoint& p = a[static_cast<std::size_t>(i)];
+    if (!inWindow(p.x, p.y)) return;
+  }
+  // The cut polygon is convex: a fan from its first corner covers it.
+  for (int i = 1; i + 1 < n; ++i) {
+    const ClipPoint& p = a[0];
+    const ClipPoint& q = a[static_cast<std::size_t>(i)];
+    const ClipPoint& r = a[static_cast<std::size_t>(i + 1)];
+    out.emplace_back(vertex(p.x), vertex(p.y), vertex(q.x), vertex(q.y), vertex(r.x), vertex(r.y));
+  }
 }

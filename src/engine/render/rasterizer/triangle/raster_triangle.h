@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // The integer triangles of shaded fills, split into parts with one horizontal edge each. Redaction walks their rows
 // too, so the parts and spans are public.
 
@@ -26,3 +28,10 @@ struct RasterTriangle {
   int nParts;
   RasterTrianglePart parts[2];
 };
+
+// The integer triangles that cover the part of the triangle (ax, ay), (bx, by), (cx, cy) inside the window
+// [wx1, wx2] x [wy1, wy2], appended to out. The triangle is cut to the window in doubles before its vertices are
+// truncated to integers, so that vertices far outside it, even beyond the range of int, leave the spans inside it
+// as they were; a triangle wholly inside gives itself. A vertex that is not finite gives nothing.
+void appendClippedTriangles(std::vector<RasterTriangle>& out, double ax, double ay, double bx, double by, double cx,
+                            double cy, double wx1, double wy1, double wx2, double wy2);
