@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr const char* kImageExtensions[] = {".jpg", ".png", ".gif", ".tif", ".bmp"};
+
+// What a frame's record costs beside its image.
+constexpr qsizetype kFrameRecordBytes = sizeof(AnimationFrame);
 
 QImage ReadImage(const QString& path) {
   QImageReader reader(path);
@@ -28,6 +32,21 @@ QString FramePath(const QString& folder, const QString& name) {
   relative.replace(u'\\', u'/');
   return folder + u'/' + relative;
 }
+
+// What the decoded frames of one load may still take of the budget.
+class FrameMemory {
+ public:
+  explicit FrameMemory(qsizetype budget) : left_(budget) {}
+  // False, taking nothing, when the bytes do not fit.
+  bool Take(qsizetype bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+  }
+
+ private:
+  qsizetype left_;
+};
 
 struct FrameName {
   QString fileName;
@@ -97,7 +116,7 @@ void FlattenPackageFolder(const QString& folder) {
 }
 
 std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, bool flatten,
-                                                      const AnimationSequence& current) {
+                                                      const AnimationSequence& current, qsizetype budget) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return std::nullopt;
   if (flatten) FlattenPackageFolder(folder);
 
@@ -130,16 +149,25 @@ std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, boo
   if (description && !description->frames.empty()) names = DescribedFrames(folder, *description);
   if (!hasDescription && !listed) return std::nullopt;
 
+  FrameMemory memory(budget);
+  // Each file is read once, however many frames name it; a file that does not load is remembered as null.
+  QHash<QString, QImage> decoded;
   for (const FrameName& name : names) {
-    QImage image = ReadImage(FramePath(folder, name.fileName));
-    if (image.isNull()) continue;
-    out.maxSize = out.maxSize.expandedTo(image.size());
-    out.frames.push_back({name.fileName, std::move(image), name.delay, name.transition});
+    auto found = decoded.constFind(name.fileName);
+    if (found == decoded.constEnd()) {
+      QImage image = ReadImage(FramePath(folder, name.fileName));
+      if (!memory.Take(image.sizeInBytes())) break;
+      found = decoded.insert(name.fileName, std::move(image));
+    }
+    if (found->isNull()) continue;
+    if (!memory.Take(kFrameRecordBytes)) break;
+    out.maxSize = out.maxSize.expandedTo(found->size());
+    out.frames.push_back({name.fileName, *found, name.delay, name.transition});
   }
   return out;
 }
 
-AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current) {
+AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current, qsizetype budget) {
   AnimationSequence out;
   out.animationType = current.animationType;
   out.defaultDelay = current.defaultDelay;
@@ -160,9 +188,10 @@ AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSeq
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QString name = QFileInfo(path).fileName();
+  FrameMemory memory(budget);
   for (;;) {
     QImage image = reader.read();
-    if (image.isNull()) break;
+    if (image.isNull() || !memory.Take(image.sizeInBytes() + kFrameRecordBytes)) break;
     const std::size_t index = out.frames.size();
     const int named = gif ? (index < gifDelays.size() ? gifDelays[index] : 0) : reader.nextImageDelay();
     out.maxSize = out.maxSize.expandedTo(image.size());
