@@ -66,6 +66,7 @@ class Package {
 <body style="margin:0;background:#ccddee">
 <div id="screen" style="position:absolute;left:0;top:0;width:200px;height:100px;background:#ff8800"></div>
 <img src="SERVER/image.png">
+<iframe id="made" srcdoc="<p id='text'>made</p>"></iframe>
 <script>
 async function read(address) {
   try { const answer = await fetch(address); return (await answer.text()).trim(); } catch (e) { return "refused"; }
@@ -73,7 +74,8 @@ async function read(address) {
 window.addEventListener("load", async () => {
   const results = [await read("inside.txt"), await read("OUTSIDE"), await read("../outside/secret.txt"),
                    await read("link.txt"), await read("SERVER/fetch"),
-                   window.open("inside.txt") === null ? "no window" : "window"];
+                   window.open("inside.txt") === null ? "no window" : "window",
+                   document.getElementById("made").contentDocument?.getElementById("text")?.textContent ?? "empty"];
   document.title = "done:" + results.join(",");
 });
 </script></body></html>)";
@@ -125,7 +127,7 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
   ASSERT_TRUE(mediatest::waitFor([&] { return TitleOf(web).startsWith(u"done:"); })) << TitleOf(web).toStdString();
 
   // Only its own files reached the page; the server saw nothing, and no window opened.
-  EXPECT_EQ(TitleOf(web).toStdString(), "done:inside,refused,refused,refused,refused,no window");
+  EXPECT_EQ(TitleOf(web).toStdString(), "done:inside,refused,refused,refused,refused,no window,made");
   EXPECT_TRUE(server_.requests().empty());
   EXPECT_FALSE(player_->IsPlaying()) << "a navigated package never counts as playing";
 
