@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -281,7 +282,12 @@ TEST(AnimationPlayer, FramesShareTheirFilesImageAndStopAtTheMemoryBudget) {
   WriteText(gif, Gif(std::vector<int>(50, 2), 0));
   EXPECT_EQ(LoadAnimationImageFile(gif, AnimationSequence()).frames.size(), 50u);
   const qsizetype perFrame = qsizetype{2 * 2 * 4} + qsizetype{sizeof(AnimationFrame)};
-  EXPECT_LT(LoadAnimationImageFile(gif, AnimationSequence(), 10 * perFrame).frames.size(), 50u);
+  const qsizetype file = QFileInfo(gif).size();
+  const std::size_t kept = LoadAnimationImageFile(gif, AnimationSequence(), file + 10 * perFrame).frames.size();
+  EXPECT_GE(kept, 10u);
+  EXPECT_LT(kept, 50u);
+  // A file larger than the budget is not read at all.
+  EXPECT_TRUE(LoadAnimationImageFile(gif, AnimationSequence(), file - 1).frames.empty());
 }
 
 TEST(AnimationPlayer, TheDescriptionsDefaultDelayTimesScannedFramesFromTheFirstLoad) {

@@ -178,7 +178,8 @@ AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSeq
   out.folder = current.folder;
 
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return out;
+  // The file is held whole while its frames are read, so it counts against the budget too.
+  if (!file.open(QIODevice::ReadOnly) || file.size() > budget) return out;
   QByteArray bytes = file.readAll();
   // The decoder reports a GIF frame without a delay with the delay of the frame before it, or a fixed one: the
   // file's own blocks tell which frames name theirs.
@@ -188,7 +189,7 @@ AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSeq
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QString name = QFileInfo(path).fileName();
-  FrameMemory memory(budget);
+  FrameMemory memory(budget - bytes.size());
   for (;;) {
     QImage image = reader.read();
     if (image.isNull() || !memory.Take(image.sizeInBytes() + kFrameRecordBytes)) break;
