@@ -48,6 +48,16 @@ class FrameMemory {
   qsizetype left_;
 };
 
+// What a load leaves as it was: every setting but the frames and the folder.
+void KeepSettings(const AnimationSequence& current, AnimationSequence& out) {
+  out.animationType = current.animationType;
+  out.repeatCount = current.repeatCount;
+  out.defaultDelay = current.defaultDelay;
+  out.defaultTransition = current.defaultTransition;
+  out.title = current.title;
+  out.description = current.description;
+}
+
 struct FrameName {
   QString fileName;
   int delay;
@@ -135,12 +145,7 @@ std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, boo
     out.title = description->title;
     out.description = description->description;
   } else {
-    out.animationType = current.animationType;
-    out.repeatCount = current.repeatCount;
-    out.defaultDelay = current.defaultDelay;
-    out.defaultTransition = current.defaultTransition;
-    out.title = current.title;
-    out.description = current.description;
+    KeepSettings(current, out);
   }
 
   // The description's defaults are those of this load's frames too.
@@ -169,12 +174,7 @@ std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, boo
 
 AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current, qsizetype budget) {
   AnimationSequence out;
-  out.animationType = current.animationType;
-  out.defaultDelay = current.defaultDelay;
-  out.defaultTransition = current.defaultTransition;
-  out.repeatCount = current.repeatCount;
-  out.title = current.title;
-  out.description = current.description;
+  KeepSettings(current, out);
   out.folder = current.folder;
 
   QFile file(path);
