@@ -7,6 +7,14 @@
 
 class LinkMedia;
 
+// Where a clip plays (`MediaRendition::windowType`).
+namespace media_window {
+inline constexpr int kFloating = 0;
+inline constexpr int kFullScreen = 1;
+inline constexpr int kHidden = 2;  // unseen, in an empty rectangle
+inline constexpr int kInPage = 3;  // in the annotation's rectangle
+}  // namespace media_window
+
 // How a media action is to be played: the record the book's executor fills when it prepares the clip and the
 // players read while they play it. The action owns it; players keep a pointer to it. Made with the defaults below.
 struct MediaRendition {

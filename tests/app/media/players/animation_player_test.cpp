@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -249,6 +250,44 @@ TEST(AnimationPlayer, DescribedFramesStayInsideTheFolderAndTakeTheDefaults) {
   // A delay of 3 ms is never armed below 10.
   played.play(3);
   EXPECT_EQ(played.clock->intervals, (std::vector<int>{70, 30, 10, 70}));
+}
+
+// Every frame stays decoded while the clip plays: a description that names one file over and over reads it once, and
+// what does not fit the memory budget is left out.
+TEST(AnimationPlayer, FramesShareTheirFilesImageAndStopAtTheMemoryBudget) {
+  QTemporaryDir dir;
+  WriteImage(dir.filePath(QStringLiteral("a1.png")), Qt::red);
+  WriteImage(dir.filePath(QStringLiteral("a2.png")), Qt::green);
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += "<FRAME filename=\"a1.png\"/>";
+  list += "<FRAME filename=\"a2.png\"/>";
+  WriteText(dir.filePath(QStringLiteral("animation.xml")), Description("<FRAME_LIST>" + list + "</FRAME_LIST>"));
+
+  const std::optional<AnimationSequence> all = LoadAnimationPackage(dir.path(), false, AnimationSequence());
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->frames.size(), 2001u);
+  EXPECT_EQ(all->frames.front().image.cacheKey(), all->frames[1999].image.cacheKey());
+  EXPECT_EQ(all->frames.back().fileName, QStringLiteral("a2.png"));
+
+  // Room for the first image and a hundred frames of it.
+  const qsizetype image = all->frames.front().image.sizeInBytes();
+  const qsizetype budget = image + 100 * qsizetype{sizeof(AnimationFrame)};
+  const std::optional<AnimationSequence> cut = LoadAnimationPackage(dir.path(), false, AnimationSequence(), budget);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->frames.size(), 100u);
+  EXPECT_EQ(cut->frames.back().fileName, QStringLiteral("a1.png"));
+
+  // An animated image stops at the budget too.
+  const QString gif = dir.filePath(QStringLiteral("long.gif"));
+  WriteText(gif, Gif(std::vector<int>(50, 2), 0));
+  EXPECT_EQ(LoadAnimationImageFile(gif, AnimationSequence()).frames.size(), 50u);
+  const qsizetype perFrame = qsizetype{2 * 2 * 4} + qsizetype{sizeof(AnimationFrame)};
+  const qsizetype file = QFileInfo(gif).size();
+  const std::size_t kept = LoadAnimationImageFile(gif, AnimationSequence(), file + 10 * perFrame).frames.size();
+  EXPECT_GE(kept, 10u);
+  EXPECT_LT(kept, 50u);
+  // A file larger than the budget is not read at all.
+  EXPECT_TRUE(LoadAnimationImageFile(gif, AnimationSequence(), file - 1).frames.empty());
 }
 
 TEST(AnimationPlayer, TheDescriptionsDefaultDelayTimesScannedFramesFromTheFirstLoad) {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -64,6 +66,7 @@ class Package {
 <body style="margin:0;background:#ccddee">
 <div id="screen" style="position:absolute;left:0;top:0;width:200px;height:100px;background:#ff8800"></div>
 <img src="SERVER/image.png">
+<iframe id="made" srcdoc="<p id='text'>made</p>"></iframe>
 <script>
 async function read(address) {
   try { const answer = await fetch(address); return (await answer.text()).trim(); } catch (e) { return "refused"; }
@@ -71,7 +74,8 @@ async function read(address) {
 window.addEventListener("load", async () => {
   const results = [await read("inside.txt"), await read("OUTSIDE"), await read("../outside/secret.txt"),
                    await read("link.txt"), await read("SERVER/fetch"),
-                   window.open("inside.txt") === null ? "no window" : "window"];
+                   window.open("inside.txt") === null ? "no window" : "window",
+                   document.getElementById("made").contentDocument?.getElementById("text")?.textContent ?? "empty"];
   document.title = "done:" + results.join(",");
 });
 </script></body></html>)";
@@ -123,7 +127,7 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
   ASSERT_TRUE(mediatest::waitFor([&] { return TitleOf(web).startsWith(u"done:"); })) << TitleOf(web).toStdString();
 
   // Only its own files reached the page; the server saw nothing, and no window opened.
-  EXPECT_EQ(TitleOf(web).toStdString(), "done:inside,refused,refused,refused,refused,no window");
+  EXPECT_EQ(TitleOf(web).toStdString(), "done:inside,refused,refused,refused,refused,no window,made");
   EXPECT_TRUE(server_.requests().empty());
   EXPECT_FALSE(player_->IsPlaying()) << "a navigated package never counts as playing";
 
@@ -233,4 +237,46 @@ TEST_F(HtmlPlayerTest, FillsTheOwnersScreenWithAFullScreenClip) {
   QWidget* frame = web->window();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(mediatest::waitFor([&] { return frame->geometry() == screen; }, 3000));
+}
+
+// Peer connections do not pass the requests a package's confinement sees: their relay servers must not be reached
+// either.
+TEST(HtmlPlayer, KeepsAPagesPeerConnectionsOffTheNetwork) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "the web engine needs a display";
+  QTcpServer relay;
+  ASSERT_TRUE(relay.listen(QHostAddress::LocalHost));
+  int connections = 0;
+  QObject::connect(&relay, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = relay.nextPendingConnection()) {
+      ++connections;
+      socket->deleteLater();
+    }
+  });
+  QTemporaryDir dir;
+  QByteArray page = R"(<html><head><title>loading</title></head><body><script>
+window.addEventListener("load", async () => {
+  const server = "127.0.0.1:PORT";
+  const peer = new RTCPeerConnection({iceServers: [
+      {urls: "turn:" + server + "?transport=tcp", username: "u", credential: "p"}, {urls: "stun:" + server}]});
+  peer.onicegatheringstatechange = () => { if (peer.iceGatheringState === "complete") document.title = "gathered"; };
+  peer.createDataChannel("data");
+  await peer.setLocalDescription(await peer.createOffer());
+  document.title = "offered";
+});
+</script></body></html>)";
+  page.replace("PORT", QByteArray::number(relay.serverPort()));
+  Write(QDir(dir.path()).filePath(QStringLiteral("index.html")), page);
+  MediaRendition clip;
+  clip.init(nullptr);
+  clip.kind = 18;
+  clip.filePath = dir.path().toStdU16String();
+  mediatest::MediaTestWindow owner;
+  const QRect rect(0, 0, 100, 100);
+  std::unique_ptr<IMediaPlayer> player = MakePlayer(clip, &owner, &rect);
+  ASSERT_NE(player, nullptr);
+  player->Start();
+  QWidget* web = WebViewIn(owner.widget());
+  mediatest::waitFor([&] { return connections > 0 || TitleOf(web) == u"gathered"; }, 20000);
+  EXPECT_EQ(connections, 0);
+  EXPECT_EQ(TitleOf(web).toStdString(), "gathered") << "the page made its peer connection";
 }

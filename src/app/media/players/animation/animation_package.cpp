@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr const char* kImageExtensions[] = {".jpg", ".png", ".gif", ".tif", ".bmp"};
+
+// What a frame's record costs beside its image.
+constexpr qsizetype kFrameRecordBytes = sizeof(AnimationFrame);
 
 QImage ReadImage(const QString& path) {
   QImageReader reader(path);
@@ -27,6 +31,31 @@ QString FramePath(const QString& folder, const QString& name) {
   QString relative = name;
   relative.replace(u'\\', u'/');
   return folder + u'/' + relative;
+}
+
+// What the decoded frames of one load may still take of the budget.
+class FrameMemory {
+ public:
+  explicit FrameMemory(qsizetype budget) : left_(budget) {}
+  // False, taking nothing, when the bytes do not fit.
+  bool Take(qsizetype bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+  }
+
+ private:
+  qsizetype left_;
+};
+
+// What a load leaves as it was: every setting but the frames and the folder.
+void KeepSettings(const AnimationSequence& current, AnimationSequence& out) {
+  out.animationType = current.animationType;
+  out.repeatCount = current.repeatCount;
+  out.defaultDelay = current.defaultDelay;
+  out.defaultTransition = current.defaultTransition;
+  out.title = current.title;
+  out.description = current.description;
 }
 
 struct FrameName {
@@ -97,7 +126,7 @@ void FlattenPackageFolder(const QString& folder) {
 }
 
 std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, bool flatten,
-                                                      const AnimationSequence& current) {
+                                                      const AnimationSequence& current, qsizetype budget) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return std::nullopt;
   if (flatten) FlattenPackageFolder(folder);
 
@@ -116,12 +145,7 @@ std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, boo
     out.title = description->title;
     out.description = description->description;
   } else {
-    out.animationType = current.animationType;
-    out.repeatCount = current.repeatCount;
-    out.defaultDelay = current.defaultDelay;
-    out.defaultTransition = current.defaultTransition;
-    out.title = current.title;
-    out.description = current.description;
+    KeepSettings(current, out);
   }
 
   // The description's defaults are those of this load's frames too.
@@ -130,27 +154,32 @@ std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, boo
   if (description && !description->frames.empty()) names = DescribedFrames(folder, *description);
   if (!hasDescription && !listed) return std::nullopt;
 
+  FrameMemory memory(budget);
+  // Each file is read once, however many frames name it; a file that does not load is remembered as null.
+  QHash<QString, QImage> decoded;
   for (const FrameName& name : names) {
-    QImage image = ReadImage(FramePath(folder, name.fileName));
-    if (image.isNull()) continue;
-    out.maxSize = out.maxSize.expandedTo(image.size());
-    out.frames.push_back({name.fileName, std::move(image), name.delay, name.transition});
+    auto found = decoded.constFind(name.fileName);
+    if (found == decoded.constEnd()) {
+      QImage image = ReadImage(FramePath(folder, name.fileName));
+      if (!memory.Take(image.sizeInBytes())) break;
+      found = decoded.insert(name.fileName, std::move(image));
+    }
+    if (found->isNull()) continue;
+    if (!memory.Take(kFrameRecordBytes)) break;
+    out.maxSize = out.maxSize.expandedTo(found->size());
+    out.frames.push_back({name.fileName, *found, name.delay, name.transition});
   }
   return out;
 }
 
-AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current) {
+AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current, qsizetype budget) {
   AnimationSequence out;
-  out.animationType = current.animationType;
-  out.defaultDelay = current.defaultDelay;
-  out.defaultTransition = current.defaultTransition;
-  out.repeatCount = current.repeatCount;
-  out.title = current.title;
-  out.description = current.description;
+  KeepSettings(current, out);
   out.folder = current.folder;
 
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return out;
+  // The file is held whole while its frames are read, so it counts against the budget too.
+  if (!file.open(QIODevice::ReadOnly) || file.size() > budget) return out;
   QByteArray bytes = file.readAll();
   // The decoder reports a GIF frame without a delay with the delay of the frame before it, or a fixed one: the
   // file's own blocks tell which frames name theirs.
@@ -160,9 +189,10 @@ AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSeq
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QString name = QFileInfo(path).fileName();
+  FrameMemory memory(budget - bytes.size());
   for (;;) {
     QImage image = reader.read();
-    if (image.isNull()) break;
+    if (image.isNull() || !memory.Take(image.sizeInBytes() + kFrameRecordBytes)) break;
     const std::size_t index = out.frames.size();
     const int named = gif ? (index < gifDelays.size() ? gifDelays[index] : 0) : reader.nextImageDelay();
     out.maxSize = out.maxSize.expandedTo(image.size());

@@ -28,6 +28,10 @@ struct AnimationSequence {
   QSize maxSize;
 };
 
+// The most decoded image memory the frames of one clip hold. Every frame is kept decoded while the clip plays, so a
+// long or hostile sequence stops here: the frames past it are left out, as frames that do not load are.
+inline constexpr qsizetype kFrameMemoryBudget = qsizetype{512} * 1024 * 1024;
+
 // The file names of a package that are frames: the five image extensions, in lower case only.
 bool IsPackageImageName(const QString& name);
 
@@ -44,11 +48,15 @@ void FlattenPackageFolder(const QString& folder);
 // Reads an unpacked package: the image files directly in the folder, or the frames that its "animation.xml" lists.
 // `flatten` first gathers the images of its sub-folders (only for a folder unpacked for the clip). A folder with
 // neither a description nor an image file, or no folder at all, gives nothing. Frames that do not load are left
-// out. `current` supplies the defaults when there is no description.
+// out, and so are those past the memory budget; frames that name one file share its image. `current` supplies the
+// defaults when there is no description.
 std::optional<AnimationSequence> LoadAnimationPackage(const QString& folder, bool flatten,
-                                                      const AnimationSequence& current);
+                                                      const AnimationSequence& current,
+                                                      qsizetype budget = kFrameMemoryBudget);
 
 // Reads an image file of any format the program knows, decided by its content: every frame of an animated image with
 // its own delay (the default for a frame without one) and its loop count, or the one frame of a still image. The
-// settings not in the file come from `current`. Empty frames when the file does not load.
-AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current);
+// settings not in the file come from `current`. Empty frames when the file does not load; the frames past the memory
+// budget are left out.
+AnimationSequence LoadAnimationImageFile(const QString& path, const AnimationSequence& current,
+                                         qsizetype budget = kFrameMemoryBudget);

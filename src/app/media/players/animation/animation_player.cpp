@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kEmbeddedWindow = 3;
-
 std::optional<QColor> BackgroundOf(const MediaRendition& clip) {
   if (clip.backgroundRed < 0 || clip.backgroundGreen < 0 || clip.backgroundBlue < 0) return std::nullopt;
   auto component = [](int value) { return std::min(value, 255); };
@@ -98,7 +96,7 @@ void CAnimationPlayer::OnFrameTimer() {
 }
 
 void CAnimationPlayer::ShowFrame() {
-  if (clip_->windowType == kEmbeddedWindow) {
+  if (clip_->windowType == media_window::kInPage) {
     PostToOwner(BookNotification::kAnimationEvent);
   } else {
     update();

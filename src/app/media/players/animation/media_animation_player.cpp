@@ -12,12 +12,6 @@
 
 namespace {
 
-// The clip's window types.
-constexpr int kFloatingWindow = 0;
-constexpr int kFullScreenWindow = 1;
-constexpr int kHiddenWindow = 2;
-constexpr int kEmbeddedWindow = 3;
-
 // The media kinds this player reads.
 constexpr int kAnimatedImage = 15;
 constexpr int kStillImage = 19;
@@ -49,11 +43,11 @@ bool MediaAnimationPlayer::Create(PageWindow* owner, QRect rect) {
   if (owner == nullptr || owner->widget() == nullptr || clip_ == nullptr) return false;
   owner_ = owner;
   switch (clip_->windowType) {
-    case kFloatingWindow:
+    case media_window::kFloating:
       return CreateFloating(owner);
-    case kFullScreenWindow:
+    case media_window::kFullScreen:
       return CreateFullScreen(owner);
-    case kHiddenWindow:
+    case media_window::kHidden:
       return CreateInOwner(owner, QRect());
     default:
       return CreateInOwner(owner, rect);
@@ -129,7 +123,7 @@ bool MediaAnimationPlayer::Start() {
   if (!window_) return true;
   if (!IsPlaying()) {
     LoadFrames();
-    if (clip_->windowType == kHiddenWindow) {
+    if (clip_->windowType == media_window::kHidden) {
       Show(false, true);
     } else {
       Show(true, false);
@@ -155,11 +149,11 @@ bool MediaAnimationPlayer::Start() {
 void MediaAnimationPlayer::Move(QRect rect) {
   if (!window_ || rect == pixelRect_) return;
   PlaceWindow(rect);
-  if (clip_->windowType == kFloatingWindow) window_->update();
+  if (clip_->windowType == media_window::kFloating) window_->update();
 }
 
 bool MediaAnimationPlayer::IsInPage(int key) {
-  if (clip_->windowType != kEmbeddedWindow) return false;
+  if (clip_->windowType != media_window::kInPage) return false;
   // Only a background colour keeps a clip out of the page; page backgrounds are never attached to a player.
   return key < 0 || !HasBackgroundColour(*clip_);
 }
@@ -173,7 +167,7 @@ void MediaAnimationPlayer::Show(bool show, bool /*keepLoaded*/) {
       window_->StopTimer();
       pausedByHide_ = true;
     }
-    if (clip_->windowType != kEmbeddedWindow) window_->setVisible(show);
+    if (clip_->windowType != media_window::kInPage) window_->setVisible(show);
   }
   shown_ = show;
 }
@@ -195,7 +189,7 @@ void MediaAnimationPlayer::Pause() {
 }
 
 bool MediaAnimationPlayer::IsVisible() {
-  if (clip_->windowType == kEmbeddedWindow) return shown_;
+  if (clip_->windowType == media_window::kInPage) return shown_;
   return window_ && window_->isVisible();
 }
 

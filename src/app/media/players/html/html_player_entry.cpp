@@ -1,3 +1,4 @@
+#include "app/media/players/html/engine_network.h"
 #include "app/media/players/html/html_player_host.h"
 #include "app/media/players/html/html_player_module.h"
 #include "app/media/players/html/media_html_player.h"
@@ -7,5 +8,6 @@ extern "C" __attribute__((visibility("default"))) IMediaPlayer* VeltoMakeHtmlPla
                                                                                     HtmlPlayerHost* host) {
   static_assert(std::is_same_v<decltype(&VeltoMakeHtmlPlayer), html_player_module::Entry>);
   if (clip == nullptr || host == nullptr) return nullptr;
+  KeepWebEngineOffTheNetwork();
   return new MediaHTMLPlayer(clip, *host);
 }

@@ -6,16 +6,11 @@
 #include "app/media/players/html/html_player_host.h"
 #include "app/media/players/html/web_dlg.h"
 #include "app/view/page_window/page_window.h"
+#include "book/core/media/action_media.h"
 #include "engine/annot/media/media_rendition.h"
 
 namespace {
 
-constexpr int kHtmlPackageKind = 18;
-constexpr int kSlideShowKind = 16;
-constexpr int kAnimationKind = 17;
-constexpr int kFloatingWindow = 0;
-constexpr int kFullScreenWindow = 1;
-constexpr int kHiddenWindow = 2;
 constexpr int kPauseOperation = 2;
 
 }  // namespace
@@ -32,17 +27,17 @@ bool MediaHTMLPlayer::Create(PageWindow* owner, QRect rect) {
   if (owner == nullptr) return false;
   owner_ = owner;
   switch (clip_->windowType) {
-    case kFloatingWindow: {
+    case media_window::kFloating: {
       const int* floating = clip_->floatingRect;
       return CreateFramed(owner, QRect(QPoint(floating[0], floating[1]), QPoint(floating[2] - 1, floating[3] - 1)),
                           false);
     }
-    case kFullScreenWindow: {
+    case media_window::kFullScreen: {
       const QScreen* screen = owner->widget()->screen();
       const QSize size = screen != nullptr ? screen->geometry().size() * owner->pixelRatio() : QSize();
       return CreateFramed(owner, QRect(QPoint(0, 0), size), true);
     }
-    case kHiddenWindow:
+    case media_window::kHidden:
       CreateInPage(owner, QRect());
       return true;
     default:
@@ -71,13 +66,13 @@ void MediaHTMLPlayer::CreateInPage(PageWindow* owner, QRect rect) {
 
 bool MediaHTMLPlayer::Start() {
   if (!dialog_ || IsPlaying()) return true;
-  if (clip_->kind == kHtmlPackageKind) {
+  if (clip_->kind == media_kind::kZipHtml) {
     // A folder named with backslashes, as documents made elsewhere write them.
     QString folder = QString::fromStdU16String(clip_->filePath);
     folder.replace(u'\\', u'/');
     dialog_->NavigatePackage(folder);
   }
-  if (clip_->windowType == kHiddenWindow)
+  if (clip_->windowType == media_window::kHidden)
     Show(false, true);
   else
     Show(true, false);
@@ -120,7 +115,7 @@ void MediaHTMLPlayer::Halt() {
 bool MediaHTMLPlayer::IsVisible() { return dialog_ && dialog_->isVisible(); }
 
 bool MediaHTMLPlayer::RunsPageFunctions() const {
-  return clip_->kind == kSlideShowKind || clip_->kind == kAnimationKind;
+  return clip_->kind == media_kind::kZipSlideShow || clip_->kind == media_kind::kZipAnimation;
 }
 
 // Clip rectangles are in the owner's device pixels; widgets are placed in logical ones.
