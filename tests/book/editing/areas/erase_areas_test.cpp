@@ -206,6 +206,38 @@ TEST(EraseAreas, ContentRemovalOnlyLeavesTheImageAndAddsNoClip) {
   EXPECT_TRUE(contents.isStream()) << "a clip would have added streams around the content";
 }
 
+TEST(EraseAreas, FullErasingHidesWhatStaysUnderTheAreasBehindAClipHole) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  // A black bar from x 60 to 160 only partly under the areas: its path stays in the content, and only a hole in
+  // the clip keeps it from showing there. Two overlapping areas are cut out as their union.
+  struct Case {
+    const char* name;
+    std::vector<DRect> areas;
+    bool fully;
+    std::vector<std::pair<int, int>> white, black;
+  };
+  const std::vector<Case> cases = {
+      {"one area", {kOverSecret}, true, {{115, 100}}, {{70, 100}, {150, 100}}},
+      {"two overlapping areas", {kOverSecret, {120, 85, 150, 110}}, true, {{115, 100}, {145, 88}}, {{70, 100}}},
+      {"content removal only", {kOverSecret}, false, {}, {{115, 100}, {70, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Edited book(folder, document({"bar", "0 g 60 80 100 40 re f\n", kFontRes, {}, {}, {}}));
+    ASSERT_TRUE(book.ok());
+    ASSERT_EQ(book.session().eraseRects(c.areas, 1, c.fully, !c.fully), 1);
+    ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+    const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+    EXPECT_EQ(status, 0) << check;
+    const Gray page = render(book.path(), folder.file("page.pgm"));
+    ASSERT_EQ(page.height, 200);
+    // Page points, y up.
+    for (const auto& [x, y] : c.white) EXPECT_GE(page.at(x, 199 - y), 250) << x << ", " << y;
+    for (const auto& [x, y] : c.black) EXPECT_LE(page.at(x, 199 - y), 5) << x << ", " << y;
+  }
+}
+
 TEST(EraseAreas, AFailedWriteLeavesThePageAsItWas) {
   // A photograph too large for memory under the word, whose blanked copy cannot be spilled: the scratch folder is
   // missing. The erase answers 0, and the page keeps its content, its resources and its image.
