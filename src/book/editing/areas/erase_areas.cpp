@@ -64,12 +64,24 @@ int XDocEditSession::eraseQuads(std::span<const DPoint> points, int page) {
 
 int XDocEditSession::eraseOutline(std::span<const DPoint> points, int page) {
   if (!doc_ || !writer_ || points.size() <= 3) return 0;
-  const std::vector<TQuad> quads = outlineToQuads(points);
+  bool simple = false;
+  const std::vector<TQuad> quads = outlineToQuads(points, &simple);
   if (quads.empty()) return 0;
-  return eraseAreas(page, quads, true, false);
+  // The triangles of an outline that does not cross itself make up the outline: the clip cuts out that one path,
+  // which stays small and exact however many points a free-hand outline has.
+  if (!simple) return eraseAreas(page, quads, true, false);
+  const std::vector<TPath> holes = {outlineToPath(points)};
+  return eraseUnder(page, quads, &holes, false);
 }
 
 int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool withClipHole, bool skipImages) {
+  if (!withClipHole) return eraseUnder(page, quads, nullptr, skipImages);
+  const std::vector<TPath> holes = quadsToPaths(quads);
+  return eraseUnder(page, quads, &holes, skipImages);
+}
+
+int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes,
+                                bool skipImages) {
   erasedImages_.clear();
   if (!doc_ || !doc_->isOk() || !writer_ || !context_ || quads.empty()) return 0;
   std::unique_lock<PDFDoc> lock(*doc_);
@@ -95,9 +107,7 @@ int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool wit
   // Only a page whose content was written again lost what lay under the areas; anything else would answer success
   // with the erased words still in the file.
   bool ok = result == XObjScanOutputDev::PageResult::Rewritten && !device.failed();
-  if (ok && withClipHole) {
-    ok = addClipHole(*context_, *writer_, *target, page, ref, quadsToPaths(quads));
-  }
+  if (ok && holes) ok = addClipHole(*context_, *writer_, *target, page, ref, *holes);
   // Only the pixels under the areas go: an image may be shown whole elsewhere.
   if (ok && !skipImages) {
     ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo, &erasedImages_);

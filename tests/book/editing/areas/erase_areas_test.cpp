@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,31 @@ TEST(EraseAreas, AFreeHandOutlineErasesItsInsideOnly) {
   EXPECT_EQ(book.session().eraseOutline(std::span(outline).first(3), 1), 0);
   ASSERT_EQ(book.session().eraseOutline(outline, 1), 1);
   EXPECT_EQ(wordsOf(book.doc(), 1), "XXX");
+}
+
+TEST(EraseAreas, ALongFreeHandOutlineIsCutOutAsOnePath) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  // A wobbly loop of a thousand points round XXX, over a black bar from x 60 to 160 that it only partly covers.
+  Folder folder;
+  Edited book(folder, document({"bar", "0 g 60 80 100 40 re f\n" + word("XXX", 100), kFontRes, {}, {}, {}}));
+  ASSERT_TRUE(book.ok());
+  std::vector<DPoint> outline;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * M_PI * i / 1000;
+    outline.push_back({107 + 30 * std::cos(a) + 0.3 * std::sin(7 * a), 103 + 15 * std::sin(a)});
+  }
+  ASSERT_EQ(book.session().eraseOutline(outline, 1), 1);
+  EXPECT_EQ(wordsOf(book.doc(), 1), "");
+  ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+  const std::string bytes = decodedBytes(book.path(), folder.file("clean.pdf"));
+  int clips = 0;
+  for (std::size_t at = bytes.find("W n"); at != std::string::npos; at = bytes.find("W n", at + 1)) ++clips;
+  EXPECT_EQ(clips, 1);
+  const Gray page = render(book.path(), folder.file("page.pgm"));
+  ASSERT_EQ(page.height, 200);
+  EXPECT_GE(page.at(107, 199 - 103), 250) << "inside the loop";
+  EXPECT_LE(page.at(65, 199 - 100), 5) << "left of it";
+  EXPECT_LE(page.at(150, 199 - 100), 5) << "right of it";
 }
 
 TEST(EraseAreas, ContentRemovalOnlyLeavesTheImageAndAddsNoClip) {
