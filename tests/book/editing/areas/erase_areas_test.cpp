@@ -197,6 +197,8 @@ TEST(EraseAreas, ALongFreeHandOutlineIsCutOutAsOnePath) {
   ASSERT_EQ(book.session().eraseOutline(outline, 1), 1);
   EXPECT_EQ(wordsOf(book.doc(), 1), "");
   ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+  EXPECT_EQ(status, 0) << check;
   const std::string bytes = decodedBytes(book.path(), folder.file("clean.pdf"));
   int clips = 0;
   for (std::size_t at = bytes.find("W n"); at != std::string::npos; at = bytes.find("W n", at + 1)) ++clips;

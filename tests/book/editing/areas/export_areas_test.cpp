@@ -99,6 +99,7 @@ TEST(ExportAreas, ARectangleAroundAParagraphTakesOnlyThatParagraph) {
   const std::string past = folder.file("past.pdf");
   const DRect beyond[] = {{200, 100, 295, 150}};
   ASSERT_EQ(book.session().exportPageAreas(1, beyond, GString(past), 0), 1);
+  EXPECT_EQ(outsidetools::run("qpdf --check " + quoted(past)).second, 0);
   PDFDoc cut{GString(past)};
   ASSERT_TRUE(cut.isOk());
   const PDFRectangle& cutMedia = cut.getCatalog()->getPage(1)->getMediaBox();

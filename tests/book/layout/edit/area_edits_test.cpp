@@ -74,12 +74,14 @@ TEST_F(AreaEdits, ClippingErasesTheAreaAndMarksTheBookChanged) {
 }
 
 TEST_F(AreaEdits, ACopyOfTheErasedDocumentHoldsNoTraceOfTheWord) {
-  if (!outsidetools::have("mutool")) GTEST_SKIP() << "needs mutool";
+  if (!outsidetools::have("mutool") || !outsidetools::have("qpdf")) GTEST_SKIP() << "needs mutool and qpdf";
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
   ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
   // The book is changed, so its copy is a compacted one: the earlier revision, which still held the word, is gone.
   const QString copy = drawn_.surroundings().path("copy.pdf");
   ASSERT_TRUE(book().SaveCopyTo(copy));
+  const auto [check, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
+  EXPECT_EQ(status, 0) << check;
   const QString clean = drawn_.surroundings().path("clean.pdf");
   outsidetools::run("mutool clean -d '" + copy.toStdString() + "' '" + clean.toStdString() + "'");
   QFile file(clean);
