@@ -117,19 +117,15 @@ std::vector<TQuad> pointsToQuads(std::span<const DPoint> points) {
   return quads;
 }
 
-std::vector<TQuad> outlineToQuads(std::span<const DPoint> points, bool* simple) {
+std::vector<TQuad> outlineToQuads(std::span<const DPoint> points) {
   std::vector<DPoint> ring = ringOf(points);
   std::vector<TQuad> quads;
-  if (simple) *simple = ring.size() >= 3;
   while (ring.size() > 3) {
     std::size_t ear = ring.size();
     for (std::size_t i = 0; i < ring.size() && ear == ring.size(); ++i) {
       if (isEar(ring, i)) ear = i;
     }
-    if (ear == ring.size()) {
-      if (simple) *simple = false;
-      break;
-    }
+    if (ear == ring.size()) break;
     const std::size_t n = ring.size();
     quads.push_back(triangleQuad(ring[(ear + n - 1) % n], ring[ear], ring[(ear + 1) % n]));
     ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(ear));
@@ -143,14 +139,16 @@ std::vector<TQuad> outlineToQuads(std::span<const DPoint> points, bool* simple) 
   return quads;
 }
 
-TPath outlineToPath(std::span<const DPoint> points) {
+std::optional<TPath> outlineToPath(std::span<const DPoint> points) {
   const std::vector<DPoint> ring = ringOf(points);
+  if (ring.size() < 3) return std::nullopt;
   TPath path;
-  if (ring.size() < 3) return path;
   path.MoveTo(ring[0].x, ring[0].y);
   for (std::size_t i = 1; i < ring.size(); ++i) path.LineTo(ring[i].x, ring[i].y);
   path.ClosePath();
   path.UpdateClosed();
+  (void)TPath::SplitSelfIntersections(path);
+  if (!TPath::Normalize(path).complete) return std::nullopt;
   return path;
 }
 

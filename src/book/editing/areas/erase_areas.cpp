@@ -2,6 +2,7 @@
 // is clipped away, and the covered pixels of the images hit are blanked.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "book/annots/geometry/path.h"
@@ -64,13 +65,13 @@ int XDocEditSession::eraseQuads(std::span<const DPoint> points, int page) {
 
 int XDocEditSession::eraseOutline(std::span<const DPoint> points, int page) {
   if (!doc_ || !writer_ || points.size() <= 3) return 0;
-  bool simple = false;
-  const std::vector<TQuad> quads = outlineToQuads(points, &simple);
+  const std::vector<TQuad> quads = outlineToQuads(points);
   if (quads.empty()) return 0;
-  // The triangles of an outline that does not cross itself make up the outline: the clip cuts out that one path,
-  // which stays small and exact however many points a free-hand outline has.
-  if (!simple) return eraseAreas(page, quads, true, false);
-  const std::vector<TPath> holes = {outlineToPath(points)};
+  // The clip cuts out the outline's inside as one path, which stays small and exact however many points a
+  // free-hand outline has; the union of its triangles only when that path cannot be made.
+  std::optional<TPath> outline = outlineToPath(points);
+  if (!outline) return eraseAreas(page, quads, true, false);
+  const std::vector<TPath> holes = {std::move(*outline)};
   return eraseUnder(page, quads, &holes, false);
 }
 
