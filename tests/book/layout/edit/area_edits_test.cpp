@@ -73,7 +73,7 @@ TEST_F(AreaEdits, ClippingErasesTheAreaAndMarksTheBookChanged) {
   EXPECT_EQ(words(), "");
 }
 
-TEST_F(AreaEdits, ACopyOfTheErasedDocumentHoldsNoTraceOfTheWord) {
+TEST_F(AreaEdits, CopiesAndExportsOfTheErasedPageHoldNoTraceOfTheWord) {
   if (!outsidetools::have("mutool") || !outsidetools::have("qpdf")) GTEST_SKIP() << "needs mutool and qpdf";
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
   ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
@@ -89,6 +89,17 @@ TEST_F(AreaEdits, ACopyOfTheErasedDocumentHoldsNoTraceOfTheWord) {
   const QByteArray bytes = file.readAll();
   EXPECT_FALSE(bytes.contains("ONE"));
   EXPECT_TRUE(bytes.contains("TWO"));
+
+  // An export takes the page as it is now, not as it was stored.
+  const QString scrap = drawn_.surroundings().path("scrap.pdf");
+  const std::vector<DRect> wholeLine = {{50, 680, 400, 740}};
+  ASSERT_GT(book().RedactPages(1, wholeLine, scrap), 0);
+  outsidetools::run("mutool clean -d '" + scrap.toStdString() + "' '" + clean.toStdString() + "'");
+  QFile exported(clean);
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  const QByteArray scrapBytes = exported.readAll();
+  EXPECT_FALSE(scrapBytes.contains("ONE"));
+  EXPECT_TRUE(scrapBytes.contains("TWO"));
 }
 
 TEST_F(AreaEdits, AnExportLeavesTheOpenDocumentAsItWas) {
