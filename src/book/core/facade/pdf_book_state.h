@@ -187,7 +187,8 @@ struct CPDFBook::State {
   // success the book is refreshed (when refresh is set) with the personal bookmarks kept on their pages. The
   // operation's result, 0 without an edit context.
   int RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh);
-  // An erase on the page through RunPageEdit; when it changed the page, the caches made from it are dropped.
+  // An erase on the page, run as RunPageEdit runs an edit; when it changed the page, the caches made from it are
+  // dropped.
   int RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation);
   // The refresh after the page structure changed; tagPages: the page object of every personal bookmark before the
   // change, in their order, or null to keep them on their page numbers.

@@ -139,6 +139,19 @@ std::vector<TQuad> outlineToQuads(std::span<const DPoint> points) {
   return quads;
 }
 
+std::optional<TPath> outlineToPath(std::span<const DPoint> points) {
+  const std::vector<DPoint> ring = ringOf(points);
+  if (ring.size() < 3) return std::nullopt;
+  TPath path;
+  path.MoveTo(ring[0].x, ring[0].y);
+  for (std::size_t i = 1; i < ring.size(); ++i) path.LineTo(ring[i].x, ring[i].y);
+  path.ClosePath();
+  path.UpdateClosed();
+  (void)TPath::SplitSelfIntersections(path);
+  if (!TPath::Normalize(path).complete) return std::nullopt;
+  return path;
+}
+
 std::vector<TPath> quadsToPaths(std::span<const TQuad> quads) {
   std::vector<TPath> single;
   std::unique_ptr<TPath> total;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,9 @@ std::vector<TQuad> pointsToQuads(std::span<const DPoint> points);
 // The inside of the closed outline through the points, cut into triangles, each given as a quadrilateral whose
 // fourth corner halves its last edge. An outline that crosses itself is cut as far as it goes; the rest is fanned.
 std::vector<TQuad> outlineToQuads(std::span<const DPoint> points);
+// The inside of the closed outline through the points as one path, split where it crosses itself and normalised,
+// as a clip cuts it out; none when that cannot be completed.
+std::optional<TPath> outlineToPath(std::span<const DPoint> points);
 
 // The quadrilaterals as the paths to cut out of a clip: their union, or, when the union cannot be completed, each
 // on its own, so that cut out one after the other no area is lost. Empty for none.

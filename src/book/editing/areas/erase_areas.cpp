@@ -2,6 +2,7 @@
 // is clipped away, and the covered pixels of the images hit are blanked.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "book/annots/geometry/path.h"
@@ -66,10 +67,22 @@ int XDocEditSession::eraseOutline(std::span<const DPoint> points, int page) {
   if (!doc_ || !writer_ || points.size() <= 3) return 0;
   const std::vector<TQuad> quads = outlineToQuads(points);
   if (quads.empty()) return 0;
-  return eraseAreas(page, quads, true, false);
+  // The clip cuts out the outline's inside as one path, which stays small and exact however many points a
+  // free-hand outline has; the union of its triangles only when that path cannot be made.
+  std::optional<TPath> outline = outlineToPath(points);
+  if (!outline) return eraseAreas(page, quads, true, false);
+  const std::vector<TPath> holes = {std::move(*outline)};
+  return eraseUnder(page, quads, &holes, false);
 }
 
 int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool withClipHole, bool skipImages) {
+  if (!withClipHole) return eraseUnder(page, quads, nullptr, skipImages);
+  const std::vector<TPath> holes = quadsToPaths(quads);
+  return eraseUnder(page, quads, &holes, skipImages);
+}
+
+int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes,
+                                bool skipImages) {
   erasedImages_.clear();
   if (!doc_ || !doc_->isOk() || !writer_ || !context_ || quads.empty()) return 0;
   std::unique_lock<PDFDoc> lock(*doc_);
@@ -95,9 +108,7 @@ int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool wit
   // Only a page whose content was written again lost what lay under the areas; anything else would answer success
   // with the erased words still in the file.
   bool ok = result == XObjScanOutputDev::PageResult::Rewritten && !device.failed();
-  if (ok && withClipHole) {
-    ok = addClipHole(*context_, *writer_, *target, page, ref, quadsToPaths(quads));
-  }
+  if (ok && holes) ok = addClipHole(*context_, *writer_, *target, page, ref, *holes);
   // Only the pixels under the areas go: an image may be shown whole elsewhere.
   if (ok && !skipImages) {
     ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo, &erasedImages_);

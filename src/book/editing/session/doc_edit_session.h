@@ -97,6 +97,9 @@ class XDocEditSession {
   int pruneDocumentContent(std::span<const TPath> paths);
 
  private:
+  // The erase itself; holes: the paths that the clip cuts out of the crop box, or null for no clip.
+  int eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes, bool skipImages);
+
   PDFDoc* doc_ = nullptr;
   XVeltoWriter* writer_ = nullptr;
   XDocEdit* context_ = nullptr;

@@ -18,32 +18,32 @@ GString utf8Path(const QString& path) { return GString(CStringToUtf8(path)); }
 }  // namespace
 
 int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation) {
-  std::vector<int> erasedImages;
-  const int result = RunPageEdit(
-      [&](XDocEditSession& s) {
-        const int done = operation(s);
-        erasedImages = s.erasedImages();
-        return done;
-      },
-      false);
-  if (result <= 0) return result;
+  if (!editContext || !pdf) return 0;
+  book.StopBackgroundWork();
+  XDocEditSession session;
+  session.init(editContext.get(), false);
+  int result;
   {
     std::lock_guard lock(bookLock);
-    // The devices keep decoded pictures of images by object: the blanked ones are decoded afresh.
-    for (const int image : erasedImages) {
-      if (RasterOutputDev* raster = pdf->GetRasterDevice(); raster && raster->getImageCache()) {
-        raster->getImageCache()->dropObject(image);
+    result = operation(session);
+    if (result > 0) {
+      // The devices keep decoded pictures of images by object: the blanked ones are decoded afresh.
+      for (const int image : session.erasedImages()) {
+        if (RasterOutputDev* raster = pdf->GetRasterDevice(); raster && raster->getImageCache()) {
+          raster->getImageCache()->dropObject(image);
+        }
+        if (CanvasOutputDev* canvas = pdf->GetCanvasDevice()) canvas->dropCachedImages(image);
       }
-      if (CanvasOutputDev* canvas = pdf->GetCanvasDevice()) canvas->dropCachedImages(image);
+      modified = 1;
+      pdf->ResetPageLinkCache();
+      if (textEngine) textEngine->FlushCache();
+      // The page's images and its thumbnail show the content as it was.
+      pageImages->RemoveAll();
+      printImages->RemoveAll();
     }
-    modified = 1;
-    pdf->ResetPageLinkCache();
-    if (textEngine) textEngine->FlushCache();
-    // The page's images and its thumbnail show the content as it was.
-    pageImages->RemoveAll();
-    printImages->RemoveAll();
   }
-  book.PurgePageImages(page, false, 0, 0, 0, 0);
+  if (result > 0) book.PurgePageImages(page, false, 0, 0, 0, 0);
+  session.release();
   return result;
 }
 

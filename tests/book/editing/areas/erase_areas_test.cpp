@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,52 @@ TEST(EraseAreas, AFreeHandOutlineErasesItsInsideOnly) {
   EXPECT_EQ(wordsOf(book.doc(), 1), "XXX");
 }
 
+TEST(EraseAreas, ALongFreeHandOutlineIsCutOutAsOnePath) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  // Loops round XXX over a black bar from x 60 to 160 that they only partly cover: a wobbly one of a thousand
+  // points, and a spiral whose end overshoots its start, so that the outline crosses itself and a sliver right of
+  // the word (about x 137 to 143) lies inside it twice.
+  struct Case {
+    const char* name;
+    std::vector<DPoint> outline;
+    std::vector<std::pair<int, int>> white;
+  };
+  std::vector<DPoint> wobbly, spiral;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * M_PI * i / 1000;
+    wobbly.push_back({107 + 30 * std::cos(a) + 0.3 * std::sin(7 * a), 103 + 15 * std::sin(a)});
+  }
+  for (int i = 0; i < 300; ++i) {
+    const double a = -0.3 + (2 * M_PI + 0.6) * i / 299;
+    const double r = 1 + 0.2 * i / 299;
+    spiral.push_back({107 + 30 * r * std::cos(a), 103 + 15 * r * std::sin(a)});
+  }
+  const std::vector<Case> cases = {
+      {"a thousand points", wobbly, {{107, 103}}},
+      {"an overshooting spiral", spiral, {{107, 103}, {140, 103}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Edited book(folder, document({"bar", "0 g 60 80 100 40 re f\n" + word("XXX", 100), kFontRes, {}, {}, {}}));
+    ASSERT_TRUE(book.ok());
+    ASSERT_EQ(book.session().eraseOutline(c.outline, 1), 1);
+    EXPECT_EQ(wordsOf(book.doc(), 1), "");
+    ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+    const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+    EXPECT_EQ(status, 0) << check;
+    const std::string bytes = decodedBytes(book.path(), folder.file("clean.pdf"));
+    int clips = 0;
+    for (std::size_t at = bytes.find("W n"); at != std::string::npos; at = bytes.find("W n", at + 1)) ++clips;
+    EXPECT_EQ(clips, 1);
+    const Gray page = render(book.path(), folder.file("page.pgm"));
+    ASSERT_EQ(page.height, 200);
+    for (const auto& [x, y] : c.white) EXPECT_GE(page.at(x, 199 - y), 250) << x << ", " << y;
+    EXPECT_LE(page.at(65, 199 - 100), 5) << "left of the loop";
+    EXPECT_LE(page.at(155, 199 - 100), 5) << "right of it";
+  }
+}
+
 TEST(EraseAreas, ContentRemovalOnlyLeavesTheImageAndAddsNoClip) {
   // An 8 x 8 grey photograph under the whole page; with (0, 1) it stays whole and no clip wraps the content.
   Placement p{"image",
@@ -204,6 +251,38 @@ TEST(EraseAreas, ContentRemovalOnlyLeavesTheImageAndAddsNoClip) {
   EXPECT_TRUE(!image || image->state == XEditObj::kUnchanged);
   const Object contents = book.doc().getCatalog()->getPage(1)->getContents().fetch(book.doc().getXRef());
   EXPECT_TRUE(contents.isStream()) << "a clip would have added streams around the content";
+}
+
+TEST(EraseAreas, FullErasingHidesWhatStaysUnderTheAreasBehindAClipHole) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  // A black bar from x 60 to 160 only partly under the areas: its path stays in the content, and only a hole in
+  // the clip keeps it from showing there. Two overlapping areas are cut out as their union.
+  struct Case {
+    const char* name;
+    std::vector<DRect> areas;
+    bool fully;
+    std::vector<std::pair<int, int>> white, black;
+  };
+  const std::vector<Case> cases = {
+      {"one area", {kOverSecret}, true, {{115, 100}}, {{70, 100}, {150, 100}}},
+      {"two overlapping areas", {kOverSecret, {120, 85, 150, 110}}, true, {{115, 100}, {145, 88}}, {{70, 100}}},
+      {"content removal only", {kOverSecret}, false, {}, {{115, 100}, {70, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    Edited book(folder, document({"bar", "0 g 60 80 100 40 re f\n", kFontRes, {}, {}, {}}));
+    ASSERT_TRUE(book.ok());
+    ASSERT_EQ(book.session().eraseRects(c.areas, 1, c.fully, !c.fully), 1);
+    ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+    const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+    EXPECT_EQ(status, 0) << check;
+    const Gray page = render(book.path(), folder.file("page.pgm"));
+    ASSERT_EQ(page.height, 200);
+    // Page points, y up.
+    for (const auto& [x, y] : c.white) EXPECT_GE(page.at(x, 199 - y), 250) << x << ", " << y;
+    for (const auto& [x, y] : c.black) EXPECT_LE(page.at(x, 199 - y), 5) << x << ", " << y;
+  }
 }
 
 TEST(EraseAreas, AFailedWriteLeavesThePageAsItWas) {

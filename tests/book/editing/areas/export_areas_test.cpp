@@ -94,6 +94,48 @@ TEST(ExportAreas, ARectangleAroundAParagraphTakesOnlyThatParagraph) {
     EXPECT_EQ(samples[row * 8 + 1], '\x40') << row;
     EXPECT_EQ(samples[row * 8 + 7], '\xff') << row;
   }
+
+  // A rectangle that runs past the crop box's right edge (x 280) is cut to it.
+  const std::string past = folder.file("past.pdf");
+  const DRect beyond[] = {{200, 100, 295, 150}};
+  ASSERT_EQ(book.session().exportPageAreas(1, beyond, GString(past), 0), 1);
+  EXPECT_EQ(outsidetools::run("qpdf --check " + quoted(past)).second, 0);
+  PDFDoc cut{GString(past)};
+  ASSERT_TRUE(cut.isOk());
+  const PDFRectangle& cutMedia = cut.getCatalog()->getPage(1)->getMediaBox();
+  EXPECT_EQ((std::vector<double>{cutMedia.x1, cutMedia.y1, cutMedia.x2, cutMedia.y2}),
+            (std::vector<double>{200, 100, 280, 150}));
+}
+
+TEST(ExportAreas, AnImageThatOnlyAKeptPatternStillDrawsStaysWhole) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  // A dark image tiles a pattern that fills the selection; the page also draws the image itself, far outside it.
+  // That drawing goes, but the pattern still needs the image's pixels.
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R "
+             "/Resources << /XObject << /Im 5 0 R >> /Pattern << /P 6 0 R >> >> >>");
+  pdf.stream(4, "", "/Pattern cs /P scn 10 10 80 80 re f\nq 50 0 0 50 200 20 cm /Im Do Q\n");
+  pdf.stream(5, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8",
+             std::string(64, '\x20'));
+  pdf.stream(6,
+             "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+             "/Resources << /XObject << /Im 5 0 R >> >>",
+             "q 10 0 0 10 0 0 cm /Im Do Q");
+  pdf.xrefTable(1);
+  Folder folder;
+  Edited book(folder, pdf.bytes());
+  ASSERT_TRUE(book.ok());
+  const std::string target = folder.file("scrap.pdf");
+  const DRect areas[] = {{0, 0, 100, 100}};
+  ASSERT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 1);
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(target));
+  EXPECT_EQ(status, 0) << check;
+  const Gray page = render(target, folder.file("scrap.pgm"));
+  ASSERT_EQ(page.width, 100);
+  EXPECT_LT(page.at(50, 50), 64);
 }
 
 TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {

@@ -15,6 +15,7 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -70,6 +71,35 @@ TEST_F(AreaEdits, ClippingErasesTheAreaAndMarksTheBookChanged) {
   EXPECT_EQ(book().ClipPageToPolygon(1, std::span(loopAroundTwo).first(3)), 0);
   ASSERT_GT(book().ClipPageToPolygon(1, loopAroundTwo), 0);
   EXPECT_EQ(words(), "");
+}
+
+TEST_F(AreaEdits, CopiesAndExportsOfTheErasedPageHoldNoTraceOfTheWord) {
+  if (!outsidetools::have("mutool") || !outsidetools::have("qpdf")) GTEST_SKIP() << "needs mutool and qpdf";
+  const std::vector<DRect> overOne = {{65, 690, 125, 730}};
+  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  // The book is changed, so its copy is a compacted one: the earlier revision, which still held the word, is gone.
+  const QString copy = drawn_.surroundings().path("copy.pdf");
+  ASSERT_TRUE(book().SaveCopyTo(copy));
+  const auto [check, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
+  EXPECT_EQ(status, 0) << check;
+  const QString clean = drawn_.surroundings().path("clean.pdf");
+  outsidetools::run("mutool clean -d '" + copy.toStdString() + "' '" + clean.toStdString() + "'");
+  QFile file(clean);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_FALSE(bytes.contains("ONE"));
+  EXPECT_TRUE(bytes.contains("TWO"));
+
+  // An export takes the page as it is now, not as it was stored.
+  const QString scrap = drawn_.surroundings().path("scrap.pdf");
+  const std::vector<DRect> wholeLine = {{50, 680, 400, 740}};
+  ASSERT_GT(book().RedactPages(1, wholeLine, scrap), 0);
+  outsidetools::run("mutool clean -d '" + scrap.toStdString() + "' '" + clean.toStdString() + "'");
+  QFile exported(clean);
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  const QByteArray scrapBytes = exported.readAll();
+  EXPECT_FALSE(scrapBytes.contains("ONE"));
+  EXPECT_TRUE(scrapBytes.contains("TWO"));
 }
 
 TEST_F(AreaEdits, AnExportLeavesTheOpenDocumentAsItWas) {
