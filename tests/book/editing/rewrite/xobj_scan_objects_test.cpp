@@ -47,6 +47,10 @@ TEST(XObjScanObjectsTest, BlanksExactlyTheCoveredSamplesOfInlineImages) {
        std::string(2, '\0'), rectQuad(8, -1, 17, 2), std::string("\0\xFF", 2)},
       {"an inverted stencil mask likewise", "16 0 0 1 0 0 cm", "/W 16 /H 1 /IM true /D [1 0]", "\xFF\xFF",
        rectQuad(8, -1, 17, 2), std::string("\xFF\0", 2)},
+      {"data that end early are written blank to the claimed size", "4 0 0 2 0 0 cm", "/W 4 /H 2 /CS /G /BPC 8 /F /AHx",
+       "6162>", rectQuad(150, 150, 160, 160), std::string("ab\0\0\0\0\0\0", 8)},
+      {"an area far wider than a hair-thin image covers all of it", "0.000000001 0 0 1000 50 0 cm",
+       "/W 2 /H 1 /CS /G /BPC 8", "ab", rectQuad(0, -10, 100, 1100), std::string(2, '\0')},
   };
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,6 +62,14 @@ TEST(XObjScanObjectsTest, BlanksExactlyTheCoveredSamplesOfInlineImages) {
     EXPECT_EQ(inlineData(written), c.expected);
     EXPECT_EQ(written.find("Inline"), std::string::npos);
   }
+}
+
+TEST(XObjScanObjectsTest, LeavesAPageWhoseInlineImageClaimsTooMuchAsItWas) {
+  const std::string content = "q 10 0 0 10 0 0 cm BI /W 20000 /H 20000 /CS /G /BPC 8 ID\nabc\nEI Q 0 0 5 5 re f";
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage(content)));
+  EXPECT_EQ(fixture.rewrite({rectQuad(150, 150, 160, 160)}), Result::Failed);
+  EXPECT_EQ(fixture.content(), content);
 }
 
 TEST(XObjScanObjectsTest, RecordsWhatOfAnImageWasSeenAndHit) {
