@@ -22,6 +22,7 @@ bool XObjScanOutputDev::opDo(GfxState*, std::span<const Object> args) {
 void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Matrix& matrix, const BBox& bbox,
                                   FormKind kind) {
   (void)matrix, (void)bbox;
+  noteFormDraw();
   // Annotation appearances and soft masks are not part of the page's content: they are run only to count fonts.
   if (kind == FormKind::AppearanceOrSoftMask) ++suppressed_;
   if (kind == FormKind::AppearanceOrSoftMask || suppressed_ > 0 || scopes_.empty()) return;
@@ -47,7 +48,8 @@ void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Mat
   child->resources = own.isDict() ? own : parent.resources;
   collectXObjectNames(child->resources, *child);
   scopes_.push_back(std::move(child));
-  inText_ = btWritten_ = textMatrixPending_ = clipPending_ = false;
+  inText_ = btWritten_ = textMatrixPending_ = false;
+  clipPending_ = 0;
   lastTextX_ = lastTextY_ = 0;
 }
 
@@ -65,7 +67,10 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
     if (original) ++original->useCount;
     return;
   }
-  XEditObj* made = makeForm(form);
+  // The new form's content is balanced: what the form left open is closed at its end, as drawing it does.
+  closeOpenBlocks();
+  // Once the page has failed nothing more is made for it.
+  XEditObj* made = pageFailed_ ? nullptr : makeForm(form);
   std::unique_ptr<Scope> child = std::move(scopes_.back());
   scopes_.pop_back();
   // A q the form left open belongs to the form.

@@ -228,7 +228,8 @@ TEST(XObjScanObjectsTest, KeepsContentThatALayerHidesWithItsMarks) {
 }
 
 TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
-  // The form's stray Q must not close the page's q around the Do, nor its section count the page's.
+  // The form's stray Q must not close the page's q around the Do, nor its section count the page's; the section it
+  // leaves open is closed at its end.
   rewritetest::RewriteFixture fixture;
   ASSERT_TRUE(fixture.open(
       onePage("q /X1 Do Q", "<< /XObject << /X1 10 0 R >> >>",
@@ -238,7 +239,7 @@ TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
   ASSERT_EQ(xobjects.dictGetLength(), 1);
   EXPECT_EQ(fixture.content(), "q\n/" + std::string(xobjects.dictGetKey(0)) + " Do\nQ\n");
   EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
-            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\n");
+            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\nEMC\n");
 }
 
 TEST(XObjScanObjectsTest, ANewFormsNameNeverClashesWithOneInUse) {

@@ -98,6 +98,7 @@ TEST(XObjScanTextTest, ErasedWordsLeaveNoActualTextBehind) {
       {"an outer span around an inner one",
        "/Span << /ActualText (SECRET) >> BDC /Span << /ActualText (B) >> BDC BT /F1 10 Tf 100 100 Td (AB) Tj ET EMC "
        "EMC"},
+      {"a span the content never closes", "/Span << /ActualText (SECRET) >> BDC BT /F1 10 Tf 100 100 Td (AB) Tj ET"},
   };
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
@@ -115,6 +116,22 @@ TEST(XObjScanTextTest, ErasedWordsLeaveNoActualTextBehind) {
     ASSERT_TRUE(fixture.open(onePage(cases[1].second, resources)));
     ASSERT_EQ(fixture.rewrite({rectQuad(105, 99, 110, 111)}, {.neutraliseActualText = true}), Result::Rewritten);
     EXPECT_FALSE(rewritetest::hasKey(fixture.pageDict().dictLookup("Resources").dictLookup("Properties"), "P1"));
+  }
+  // A form's EMC does not close its parent's span: the span is the parent's to neutralise, and the form's output
+  // stays as it was written.
+  {
+    rewritetest::RewriteFixture fixture;
+    ASSERT_TRUE(fixture.open(onePage("/Span << /ActualText (SECRET) >> BDC /X1 Do EMC",
+                                     "<< /Font << /F1 5 0 R >> /XObject << /X1 10 0 R >> >>",
+                                     {rewritetest::streamObject(10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]",
+                                                                "EMC BT /F1 10 Tf 100 100 Td (AB) Tj ET")})));
+    ASSERT_EQ(fixture.rewrite({rectQuad(105, 99, 110, 111)}, {.neutraliseActualText = true}), Result::Rewritten);
+    const std::string text = fixture.content();
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    const Object xobjects = fixture.pageDict().dictLookup("Resources").dictLookup("XObject");
+    ASSERT_EQ(xobjects.dictGetLength(), 1);
+    EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
+              "BT\n/F1 10 Tf\n100 100 Td (A)Tj\nET\n");
   }
   // Without the option the span stays as it was.
   rewritetest::RewriteFixture fixture;
