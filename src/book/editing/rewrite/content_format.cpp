@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/edit/xbuffer.h"
@@ -15,7 +16,8 @@ constexpr double kLargest = 3.403e38;
 }  // namespace
 
 void writeContentNumber(XBuffer& out, double value) {
-  if (value >= -kSmallest && value <= kSmallest) {
+  // Not a number (from positions that overflowed) is no number a reader takes: it is written as 0.
+  if (std::isnan(value) || (value >= -kSmallest && value <= kSmallest)) {
     out.putChar('0');
     return;
   }

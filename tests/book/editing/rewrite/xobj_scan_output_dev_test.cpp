@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,8 @@ TEST(XObjScanOutputDevTest, DropsAnUnmatchedEmcWithAWarning) {
 
 TEST(XObjScanOutputDevTest, WritesNumbersAndStringsReadersTakeBack) {
   const std::vector<std::pair<double, std::string>> numbers = {
-      {1e-40, "0"},      {0.5, "0.5"},         {3.0, "3"},          {2.5, "2.5"},
-      {-0.000001, "-0"}, {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}};
+      {1e-40, "0"},      {0.5, "0.5"},         {3.0, "3"},           {2.5, "2.5"},
+      {-0.000001, "-0"}, {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}, {std::nan(""), "0"}};
   for (const auto& [value, text] : numbers) {
     XBuffer out;
     out.init(64);
