@@ -29,7 +29,6 @@ void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Mat
   Scope& parent = scope();
   auto child = std::make_unique<Scope>();
   child->saveDepth = saves_.size();
-  child->inText = inText_;
   child->btWritten = btWritten_;
   child->textMatrixPending = textMatrixPending_;
   child->clipPending = clipPending_;
@@ -48,7 +47,7 @@ void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Mat
   child->resources = own.isDict() ? own : parent.resources;
   collectXObjectNames(child->resources, *child);
   scopes_.push_back(std::move(child));
-  inText_ = btWritten_ = textMatrixPending_ = false;
+  btWritten_ = textMatrixPending_ = false;
   clipPending_ = 0;
   lastTextX_ = lastTextY_ = 0;
 }
@@ -75,7 +74,6 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
   scopes_.pop_back();
   // A q the form left open belongs to the form.
   if (saves_.size() > child->saveDepth) saves_.resize(child->saveDepth);
-  inText_ = child->inText;
   btWritten_ = child->btWritten;
   textMatrixPending_ = child->textMatrixPending;
   clipPending_ = child->clipPending;

@@ -141,7 +141,7 @@ void XObjScanOutputDev::addDrawn() {
 
 void XObjScanOutputDev::startPage(int pageNum, GfxState* state) {
   pageNum_ = pageNum;
-  inText_ = btWritten_ = textMatrixPending_ = false;
+  btWritten_ = textMatrixPending_ = false;
   clipPending_ = 0;
   lastTextX_ = lastTextY_ = 0;
   suppressed_ = 0;
@@ -491,6 +491,8 @@ void XObjScanOutputDev::closeSection() {
 }
 
 void XObjScanOutputDev::closeOpenBlocks() {
+  // A text object left open is inside every block still open.
+  opEndText(nullptr, {});
   for (;;) {
     const bool section = !sections_.empty() && sections_.back().scopeDepth == scopes_.size();
     const bool save = saves_.size() > scope().saveDepth;

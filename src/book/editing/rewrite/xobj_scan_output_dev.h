@@ -139,7 +139,7 @@ class XObjScanOutputDev : public OutputDev {
     std::map<std::string, std::set<std::string>, std::less<>> named;
     // What the parent had when this form began: the interpreter brackets a form in its own save.
     std::size_t saveDepth = 0;
-    bool inText = false, btWritten = false, textMatrixPending = false;
+    bool btWritten = false, textMatrixPending = false;
     int clipPending = 0;
     double lastTextX = 0, lastTextY = 0;
   };
@@ -255,7 +255,7 @@ class XObjScanOutputDev : public OutputDev {
   GHash<Handler> operators_;
 
   int pageNum_ = 0;
-  bool inText_ = false, btWritten_ = false, textMatrixPending_ = false;
+  bool btWritten_ = false, textMatrixPending_ = false;
   double lastTextX_ = 0, lastTextY_ = 0;
   int suppressed_ = 0;
   // A W (1) or W* (2) waits for the painting operator or n that applies it; the path is written there, once.

@@ -11,7 +11,6 @@ bool XObjScanOutputDev::opBeginText(GfxState*, std::span<const Object>) {
   lastTextX_ = lastTextY_ = 0;
   btWritten_ = false;
   textMatrixPending_ = false;
-  inText_ = true;
   return true;
 }
 
@@ -21,7 +20,6 @@ bool XObjScanOutputDev::opEndText(GfxState*, std::span<const Object>) {
     addDrawn();
   }
   btWritten_ = false;
-  inText_ = false;
   return true;
 }
 
