@@ -105,6 +105,8 @@ class XObjScanOutputDev : public OutputDev {
   bool isRectVisible(double x0, double y0, double x1, double y1, RectKind kind, const Matrix* matrix,
                      GfxState* state) override;
   void operatorHook(GfxState* state, std::string_view op, std::span<const Object> args, bool visible) override;
+  // The rest of a stream the interpreter gave up on would be lost from the rewritten page: it fails instead.
+  void contentAbandoned() override { fail(); }
 
  private:
   // The text state as the output has it at the current place, so that only what differs is written again.

@@ -249,6 +249,9 @@ class OutputDev {
   virtual void operatorHook(GfxState* state, std::string_view op, std::span<const Object> args, bool visible) {
     (void)state, (void)op, (void)args, (void)visible;
   }
+  // The interpreter stopped reading a content stream before its end, after too many errors in it: what follows
+  // there is not drawn, nor shown to the operator hook.
+  virtual void contentAbandoned() {}
 
  private:
   // Reads and drops rows x bytesPerRow bytes of an inline image, so the content stream goes on behind it.

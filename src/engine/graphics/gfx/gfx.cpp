@@ -172,6 +172,7 @@ void Gfx::runOperators(bool topLevel) {
     numArgs = 0;
     if (errorCount > kMaxErrors) {
       error(errSyntaxError, -1, "Too many errors - giving up on this content stream");
+      out_->contentAbandoned();
       break;
     }
     ++opCounter_;

@@ -115,6 +115,24 @@ TEST(XObjScanOutputDevTest, GivesUpOnFormsThatMultiplyTheirDrawings) {
   EXPECT_EQ(fixture.content(), "/X Do");
 }
 
+// The interpreter stops reading content with too many errors; a rewrite would lose what follows them.
+TEST(XObjScanOutputDevTest, KeepsAPageWhoseContentTheInterpreterGaveUpOn) {
+  std::string content = "0 0 10 10 re f ";
+  for (int i = 0; i < 120; ++i) content += "bogus ";
+  content += "20 20 30 30 re f";
+  for (const bool inForm : {false, true}) {
+    SCOPED_TRACE(inForm ? "in a form" : "in the page");
+    rewritetest::RewriteFixture fixture;
+    ASSERT_TRUE(inForm ? fixture.open(onePage("/X1 Do", "<< /XObject << /X1 10 0 R >> >>",
+                                              {rewritetest::streamObject(
+                                                  10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]", content)}))
+                       : fixture.open(onePage(content)));
+    ErrorRecorder errors;
+    EXPECT_EQ(fixture.rewrite({}), Result::Failed);
+    EXPECT_EQ(fixture.content(), inForm ? "/X1 Do" : content);
+  }
+}
+
 TEST(XObjScanOutputDevTest, DropsAnUnmatchedEmcWithAWarning) {
   rewritetest::RewriteFixture fixture;
   ASSERT_TRUE(fixture.open(onePage("EMC 0 0 10 10 re f")));
