@@ -15,11 +15,11 @@ constexpr double kLargest = 3.403e38;
 
 }  // namespace
 
-void writeContentNumber(XBuffer& out, double value) {
+double writeContentNumber(XBuffer& out, double value) {
   // Not a number (from positions that overflowed) is no number a reader takes: it is written as 0.
   if (std::isnan(value) || (value >= -kSmallest && value <= kSmallest)) {
     out.putChar('0');
-    return;
+    return 0;
   }
   value = std::clamp(value, -kLargest, kLargest);
   std::array<char, 64> text{};
@@ -28,6 +28,9 @@ void writeContentNumber(XBuffer& out, double value) {
   while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
   if (!digits.empty() && digits.back() == '.') digits.remove_suffix(1);
   out.putString(digits.empty() ? std::string_view("0") : digits);
+  double written = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), written);
+  return written;
 }
 
 void writeContentString(XBuffer& out, bool open, std::span<const std::uint8_t> bytes, bool hex, bool close) {

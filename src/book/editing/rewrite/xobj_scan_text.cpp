@@ -166,12 +166,11 @@ void XObjScanOutputDev::drawString(GfxState* state, const GString& s) {
       writeTextStateFor(state);
       XBuffer& buffer = out();
       if (!runOpen) {
-        writeContentNumber(buffer, x - lastTextX_);
+        // The origin moves by what the output says, so that rounding never adds up from one run to the next.
+        lastTextX_ += writeContentNumber(buffer, x - lastTextX_);
         buffer.putChar(' ');
-        writeContentNumber(buffer, y - lastTextY_);
+        lastTextY_ += writeContentNumber(buffer, y - lastTextY_);
         buffer.putString(" Td ");
-        lastTextX_ = x;
-        lastTextY_ = y;
         writeContentString(buffer, true, rest.first(static_cast<std::size_t>(n)), hex, false);
         runOpen = true;
       } else {

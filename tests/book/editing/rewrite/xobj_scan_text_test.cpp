@@ -74,6 +74,29 @@ TEST(XObjScanTextTest, WritesSurvivingGlyphsAsRuns) {
   }
 }
 
+// Each run moves from where the output's last run began, so the rounding of its offset must not add up: in a text
+// space a thousand points wide, a run in every element of a long TJ keeps the last one in place.
+TEST(XObjScanTextTest, RunOffsetsDoNotAddUpTheirRounding) {
+  // Glyphs 0.005 wide and moved 0.00000333 apart: each offset is 0.00500333, written with five decimals.
+  std::string content = "BT /F1 0.01 Tf 1000 0 0 1000 0 0 Tm [";
+  constexpr int kRuns = 300;
+  for (int i = 0; i < kRuns; ++i) content += "(A) -0.333 ";
+  content += "(B)] TJ ET";
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage(content)));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const std::string text = fixture.content();
+  double x = 0;
+  int runs = 0;
+  for (std::size_t at = text.find(" Td "); at != std::string::npos; at = text.find(" Td ", at + 1)) {
+    const std::size_t line = text.rfind('\n', at) + 1;
+    x += std::stod(text.substr(line, text.find(' ', line) - line));
+    ++runs;
+  }
+  ASSERT_EQ(runs, kRuns + 1);
+  EXPECT_NEAR(x, kRuns * (0.005 + 0.333 / 1000 * 0.01), 1e-5);
+}
+
 TEST(XObjScanTextTest, AFormShowingItsInheritedFontGetsItFromItsParent) {
   rewritetest::RewriteFixture fixture;
   const std::string resources = "<< /Font << /F1 5 0 R >> /XObject << /X1 10 0 R >> >>";
