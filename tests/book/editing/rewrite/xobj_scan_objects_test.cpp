@@ -106,6 +106,22 @@ TEST(XObjScanObjectsTest, RecordsWhatOfAnImageWasSeenAndHit) {
   EXPECT_NEAR(half->visibleBox.x2, 0.51, 1e-9);
   EXPECT_EQ(half->visibleBox.x1, 0);
   EXPECT_NE(half->colorMap, nullptr);
+
+  // An image hit under an erase area keeps its soft mask's colours too, for the mask is blanked with it; a stencil
+  // mask has none to keep.
+  rewritetest::RewriteFixture masked;
+  ASSERT_TRUE(masked.open(
+      onePage("q 100 0 0 100 0 0 cm /Im1 Do /Im2 Do Q", "<< /XObject << /Im1 10 0 R /Im2 12 0 R >> >>",
+              {streamObject(10, image + " /SMask 11 0 R", "abcd"), streamObject(11, image, "wxyz"),
+               streamObject(12, "/Type /XObject /Subtype /Image /Width 8 /Height 1 /ImageMask true", "\x0F")})));
+  ASSERT_EQ(masked.rewrite({rectQuad(10, 10, 20, 20)}), Result::Rewritten);
+  const XObjScanUsage* withMask = masked.xobjects().lookup(10);
+  EXPECT_EQ(withMask->eraseHits.size(), 1u);
+  EXPECT_NE(withMask->colorMap, nullptr);
+  EXPECT_NE(withMask->softMaskColorMap, nullptr);
+  const XObjScanUsage* stencil = masked.xobjects().lookup(12);
+  EXPECT_EQ(stencil->eraseHits.size(), 1u);
+  EXPECT_EQ(stencil->colorMap, nullptr);
 }
 
 TEST(XObjScanObjectsTest, AFormDrawnTwiceBecomesTwoNewForms) {
