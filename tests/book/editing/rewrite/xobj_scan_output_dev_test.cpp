@@ -60,6 +60,7 @@ TEST(XObjScanOutputDevTest, WritesEachTinyStreamAsExpected) {
       {"a fill of lone moves writes nothing", "10 10 m 20 20 m f", {}, ""},
       {"a q left open is closed", "q 0 0 10 10 re f", {}, "q\n" SQUARE "f\nQ\n"},
       {"a q left open that drew nothing goes", "q 1 g", {}, ""},
+      {"an unknown operator of a compatibility section is kept", "BX 1 /A Zq EX", {}, "BX\n1 /A Zq\nEX\n"},
       {"a section left open is closed inside the block around it",
        "q /Tag BMC 0 0 10 10 re f",
        {},
