@@ -33,6 +33,21 @@ double writeContentNumber(XBuffer& out, double value) {
   return written;
 }
 
+void writeContentScale(XBuffer& out, double value) {
+  const double size = std::fabs(value);
+  if (std::isnan(value) || size >= 0.1 || size <= kSmallest) {
+    writeContentNumber(out, value);
+    return;
+  }
+  const int decimals = std::min(5 + static_cast<int>(std::ceil(-std::log10(size))), 45);
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+  std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+  while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+  if (!digits.empty() && digits.back() == '.') digits.remove_suffix(1);
+  out.putString(digits);
+}
+
 void writeContentString(XBuffer& out, bool open, std::span<const std::uint8_t> bytes, bool hex, bool close) {
   static constexpr std::string_view kHex = "0123456789ABCDEF";
   if (hex) {

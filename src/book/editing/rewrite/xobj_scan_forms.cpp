@@ -94,7 +94,7 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
     noteName("Font", parent.fontName.view());
     out().putName(parent.fontName.view());
     out().putChar(' ');
-    writeContentNumber(out(), child->inherited.fontSize);
+    writeContentScale(out(), child->inherited.fontSize);
     out().putString(" Tf\n");
     parent.written.font = child->inherited.font;
     parent.written.fontSize = child->inherited.fontSize;

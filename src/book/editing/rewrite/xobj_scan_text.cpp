@@ -45,7 +45,7 @@ void XObjScanOutputDev::writeTextStateFor(GfxState* state) {
   }
   if (textMatrixPending_) {
     for (const double v : state->getTextMat()) {
-      writeContentNumber(buffer, v);
+      writeContentScale(buffer, v);
       buffer.putChar(' ');
     }
     buffer.putString("Tm\n");
@@ -78,7 +78,7 @@ void XObjScanOutputDev::writeTextStateFor(GfxState* state) {
     noteName("Font", current.fontName.view());
     buffer.putName(current.fontName.view());
     buffer.putChar(' ');
-    writeContentNumber(buffer, state->getFontSize());
+    writeContentScale(buffer, state->getFontSize());
     buffer.putString(" Tf\n");
   } else if (scopes_.size() > 1 && font == current.inherited.font &&
              state->getFontSize() == current.inherited.fontSize) {
