@@ -164,6 +164,18 @@ TEST(XObjScanObjectsTest, PrunesUnusedFontsAndErasedAnnotations) {
   EXPECT_FALSE(rewritetest::hasKey(fonts, "F2"));
   EXPECT_FALSE(rewritetest::hasKey(page, "Annots"));
   EXPECT_EQ(fixture.content(), "BT\n/F1 10 Tf\n10 10 Td (A)Tj\nET\n");
+
+  // With a survivor, the array names only it.
+  rewritetest::RewriteFixture kept;
+  ASSERT_TRUE(kept.open(onePage("0 0 5 5 re f", resources,
+                                {{20, "<< /Type /Annot /Subtype /Square /Rect [100 100 110 110] >>"},
+                                 {21, "<< /Type /Annot /Subtype /Square /Rect [10 10 20 20] >>"}},
+                                "/Annots [20 0 R 21 0 R]")));
+  ASSERT_EQ(kept.rewrite({rectQuad(90, 90, 150, 150)}, {.pruneAnnots = true}), Result::Rewritten);
+  const Object annots = kept.pageDict().dictLookup("Annots");
+  ASSERT_TRUE(annots.isArray());
+  ASSERT_EQ(annots.arrayGetLength(), 1);
+  EXPECT_EQ(annots.arrayGetNF(0).getRefNum(), 21);
 }
 
 TEST(XObjScanObjectsTest, RegistersGroupsAndGivesAnInheritingPageItsNewForms) {
