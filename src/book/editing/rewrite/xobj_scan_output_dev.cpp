@@ -177,11 +177,14 @@ void XObjScanOutputDev::endPage() {
   } else if (!whole) {
     // The drawing was cut short inside a form: the page keeps what it has.
     lastResult_ = PageResult::Unchanged;
-  } else if (pageFailed_ || (closeOpenBlocks(), out().error() != 0) || !replacePageContent()) {
-    lastResult_ = PageResult::Failed;
   } else {
-    lastResult_ = PageResult::Rewritten;
-    if (options_.pruneAnnots) pruneAnnotations();
+    if (!pageFailed_) closeOpenBlocks();
+    if (pageFailed_ || out().error() != 0 || !replacePageContent()) {
+      lastResult_ = PageResult::Failed;
+    } else {
+      lastResult_ = PageResult::Rewritten;
+      if (options_.pruneAnnots) pruneAnnotations();
+    }
   }
   if (lastResult_ != PageResult::Rewritten) {
     // Forms made for a page that keeps its old content would only be clutter in the file.
