@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/edit/xbuffer.h"
@@ -14,10 +15,11 @@ constexpr double kLargest = 3.403e38;
 
 }  // namespace
 
-void writeContentNumber(XBuffer& out, double value) {
-  if (value >= -kSmallest && value <= kSmallest) {
+double writeContentNumber(XBuffer& out, double value) {
+  // Not a number (from positions that overflowed) is no number a reader takes: it is written as 0.
+  if (std::isnan(value) || (value >= -kSmallest && value <= kSmallest)) {
     out.putChar('0');
-    return;
+    return 0;
   }
   value = std::clamp(value, -kLargest, kLargest);
   std::array<char, 64> text{};
@@ -26,6 +28,24 @@ void writeContentNumber(XBuffer& out, double value) {
   while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
   if (!digits.empty() && digits.back() == '.') digits.remove_suffix(1);
   out.putString(digits.empty() ? std::string_view("0") : digits);
+  double written = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), written);
+  return written;
+}
+
+void writeContentScale(XBuffer& out, double value) {
+  const double size = std::fabs(value);
+  if (std::isnan(value) || size >= 0.1 || size <= kSmallest) {
+    writeContentNumber(out, value);
+    return;
+  }
+  const int decimals = std::min(5 + static_cast<int>(std::ceil(-std::log10(size))), 45);
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+  std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+  while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+  if (!digits.empty() && digits.back() == '.') digits.remove_suffix(1);
+  out.putString(digits);
 }
 
 void writeContentString(XBuffer& out, bool open, std::span<const std::uint8_t> bytes, bool hex, bool close) {

@@ -22,13 +22,13 @@ bool XObjScanOutputDev::opDo(GfxState*, std::span<const Object> args) {
 void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Matrix& matrix, const BBox& bbox,
                                   FormKind kind) {
   (void)matrix, (void)bbox;
+  noteFormDraw();
   // Annotation appearances and soft masks are not part of the page's content: they are run only to count fonts.
   if (kind == FormKind::AppearanceOrSoftMask) ++suppressed_;
   if (kind == FormKind::AppearanceOrSoftMask || suppressed_ > 0 || scopes_.empty()) return;
   Scope& parent = scope();
   auto child = std::make_unique<Scope>();
   child->saveDepth = saves_.size();
-  child->inText = inText_;
   child->btWritten = btWritten_;
   child->textMatrixPending = textMatrixPending_;
   child->clipPending = clipPending_;
@@ -47,7 +47,8 @@ void XObjScanOutputDev::beginForm(GfxState* state, const Object& form, const Mat
   child->resources = own.isDict() ? own : parent.resources;
   collectXObjectNames(child->resources, *child);
   scopes_.push_back(std::move(child));
-  inText_ = btWritten_ = textMatrixPending_ = clipPending_ = false;
+  btWritten_ = textMatrixPending_ = false;
+  clipPending_ = 0;
   lastTextX_ = lastTextY_ = 0;
 }
 
@@ -65,12 +66,14 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
     if (original) ++original->useCount;
     return;
   }
-  XEditObj* made = makeForm(form);
+  // The new form's content is balanced: what the form left open is closed at its end, as drawing it does.
+  closeOpenBlocks();
+  // Once the page has failed nothing more is made for it.
+  XEditObj* made = pageFailed_ ? nullptr : makeForm(form);
   std::unique_ptr<Scope> child = std::move(scopes_.back());
   scopes_.pop_back();
   // A q the form left open belongs to the form.
   if (saves_.size() > child->saveDepth) saves_.resize(child->saveDepth);
-  inText_ = child->inText;
   btWritten_ = child->btWritten;
   textMatrixPending_ = child->textMatrixPending;
   clipPending_ = child->clipPending;
@@ -91,7 +94,7 @@ void XObjScanOutputDev::endForm(GfxState* state, const Object& form, FormKind ki
     noteName("Font", parent.fontName.view());
     out().putName(parent.fontName.view());
     out().putChar(' ');
-    writeContentNumber(out(), child->inherited.fontSize);
+    writeContentScale(out(), child->inherited.fontSize);
     out().putString(" Tf\n");
     parent.written.font = child->inherited.font;
     parent.written.fontSize = child->inherited.fontSize;

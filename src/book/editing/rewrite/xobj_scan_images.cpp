@@ -6,6 +6,7 @@
 
 #include "book/editing/rewrite/xobj_scan_areas.h"
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
+#include "engine/core/base/error.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/stream/stream.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
@@ -14,6 +15,12 @@
 #include "engine/render/rasterizer/triangle/raster_triangle.h"
 
 namespace {
+
+// The samples an inline image may claim at most. Its data are written again whole, blank where they end early, so
+// a claim far beyond what it carries would otherwise fill memory.
+constexpr std::int64_t kMaxInlineImageBytes = std::int64_t{256} << 20;
+// Pixel coordinates of erase areas are kept within this, far outside any image, so that they fit an int.
+constexpr double kMaxPixelCoordinate = 1 << 28;
 
 // Sets the bits [from, to) of a row to one or to zero.
 void setBits(std::span<std::uint8_t> row, std::int64_t from, std::int64_t to, bool one) {
@@ -34,8 +41,9 @@ void setBits(std::span<std::uint8_t> row, std::int64_t from, std::int64_t to, bo
 // The pixel triangles of erase areas given in an image's unit square, (0, 0) at its lower-left corner.
 std::vector<RasterTriangle> pixelTriangles(const std::vector<TQuad>& hits, int width, int height) {
   std::vector<RasterTriangle> triangles;
-  auto px = [&](const DPoint& p) { return static_cast<int>(width * p.x + 0.5); };
-  auto py = [&](const DPoint& p) { return static_cast<int>(height * (1 - p.y) + 0.5); };
+  auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -kMaxPixelCoordinate, kMaxPixelCoordinate)); };
+  auto px = [&](const DPoint& p) { return pixel(width * p.x + 0.5); };
+  auto py = [&](const DPoint& p) { return pixel(height * (1 - p.y) + 0.5); };
   for (const TQuad& q : hits) {
     triangles.emplace_back(px(q.p0), py(q.p0), px(q.p1), py(q.p1), px(q.p2), py(q.p2));
     triangles.emplace_back(px(q.p2), py(q.p2), px(q.p3), py(q.p3), px(q.p0), py(q.p0));
@@ -113,8 +121,14 @@ void XObjScanOutputDev::writeInlineImage(GfxState* state, const Object& image, i
   if (!stream || width <= 0 || height <= 0) return;
   const std::int64_t rowBits = static_cast<std::int64_t>(width) * components * bits;
   const std::size_t rowSize = static_cast<std::size_t>((rowBits + 7) / 8);
+  const bool tooLarge = static_cast<double>(rowSize) * height > static_cast<double>(kMaxInlineImageBytes);
+  if (tooLarge && suppressed_ == 0 && !scopes_.empty()) {
+    // It cannot be written again: the page keeps its content.
+    error(errSyntaxError, -1, "Inline image of {0:d} x {1:d} samples is too large to rewrite", width, height);
+    fail();
+  }
   const bool dropped =
-      suppressed_ > 0 || scopes_.empty() || !isRectVisible(0, 0, 1, 1, RectKind::Image, nullptr, state);
+      tooLarge || suppressed_ > 0 || scopes_.empty() || !isRectVisible(0, 0, 1, 1, RectKind::Image, nullptr, state);
   if (dropped) {
     // The data must still be read, so that the content goes on behind it.
     stream->reset();
@@ -131,8 +145,12 @@ void XObjScanOutputDev::writeInlineImage(GfxState* state, const Object& image, i
   if (const Dict* dict = stream->getDict()) {
     for (int i = 0; i < dict->getLength(); ++i) {
       const std::string_view key = dict->getKey(i);
-      // The data after ID are the decoded samples, so no filter is named; Inline is the lexer's own marker.
-      if (key == "Filter" || key == "F" || key == "Inline" || key == "DecodeParms" || key == "DP") continue;
+      // The data after ID are the decoded samples, so no filter is named and no length of the encoded data;
+      // Inline is the lexer's own marker.
+      if (key == "Filter" || key == "F" || key == "Inline" || key == "DecodeParms" || key == "DP" || key == "L" ||
+          key == "Length") {
+        continue;
+      }
       buffer.putName(key);
       valueWriter_->writeValue(buffer, dict->getValNF(i), true);
       buffer.putChar('\n');

@@ -1,6 +1,7 @@
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "book/editing/rewrite/content_format.h"
 #include "book/editing/rewrite/xobj_scan_areas.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr std::int64_t kOutputStep = 4096;
+// Forms drawn on one page at most: forms that draw one another several times each multiply the drawings past any
+// real page, and every drawing of a form makes a new object.
+constexpr int kMaxFormDrawsPerPage = 20000;
 // Drivers display pages at this resolution, so that device space is the page's default space in points.
 constexpr double kRewriteDpi = 72;
 
@@ -115,6 +119,13 @@ XObjScanOutputDev::PageResult XObjScanOutputDev::rewritePage(int pageNum) {
 
 void XObjScanOutputDev::fail() { pageFailed_ = true; }
 
+void XObjScanOutputDev::noteFormDraw() {
+  if (++formDraws_ != kMaxFormDrawsPerPage + 1) return;
+  error(errSyntaxError, -1, "Page {0:d} draws more than {1:d} forms: it is not rewritten", pageNum_,
+        kMaxFormDrawsPerPage);
+  fail();
+}
+
 void XObjScanOutputDev::pushScope() { scopes_.push_back(std::make_unique<Scope>()); }
 
 XObjScanOutputDev::SaveRecord* XObjScanOutputDev::currentSave() {
@@ -130,9 +141,11 @@ void XObjScanOutputDev::addDrawn() {
 
 void XObjScanOutputDev::startPage(int pageNum, GfxState* state) {
   pageNum_ = pageNum;
-  inText_ = btWritten_ = textMatrixPending_ = clipPending_ = false;
+  btWritten_ = textMatrixPending_ = false;
+  clipPending_ = 0;
   lastTextX_ = lastTextY_ = 0;
   suppressed_ = 0;
+  formDraws_ = 0;
   pageFailed_ = false;
   pageForms_.clear();
   sections_.clear();
@@ -157,14 +170,21 @@ void XObjScanOutputDev::startPage(int pageNum, GfxState* state) {
 void XObjScanOutputDev::endPage() {
   areas_->endPage();
   const bool whole = scopes_.size() == 1;
-  if (!whole) {
+  if (std::uncaught_exceptions() > 0) {
+    // The drawing was broken off by a failure (memory ran out) that unwinds through here: what was written is only
+    // part of the page, and nothing more may be allocated on the way out.
+    lastResult_ = PageResult::Failed;
+  } else if (!whole) {
     // The drawing was cut short inside a form: the page keeps what it has.
     lastResult_ = PageResult::Unchanged;
-  } else if (pageFailed_ || out().error() != 0 || !replacePageContent()) {
-    lastResult_ = PageResult::Failed;
   } else {
-    lastResult_ = PageResult::Rewritten;
-    if (options_.pruneAnnots) pruneAnnotations();
+    if (!pageFailed_) closeOpenBlocks();
+    if (pageFailed_ || out().error() != 0 || !replacePageContent()) {
+      lastResult_ = PageResult::Failed;
+    } else {
+      lastResult_ = PageResult::Rewritten;
+      if (options_.pruneAnnots) pruneAnnotations();
+    }
   }
   if (lastResult_ != PageResult::Rewritten) {
     // Forms made for a page that keeps its old content would only be clutter in the file.
@@ -222,7 +242,8 @@ void XObjScanOutputDev::writeVerbatim(std::string_view op, std::span<const Objec
 
 bool XObjScanOutputDev::writePath(GfxState* state, PathUse use, bool skipLoneMoves) {
   const GfxPath* path = state->getPath().get();
-  if (!path || path->getNumPoints() < 2) return false;
+  // A clip applies even a path of one point (it clips everything away); painting needs a segment.
+  if (!path || path->getNumPoints() < (use == PathUse::Clip ? 1 : 2)) return false;
   if (use != PathUse::Clip &&
       !isRectVisible(path->getXMin(), path->getYMin(), path->getXMax(), path->getYMax(),
                      use == PathUse::Fill ? RectKind::Fill : RectKind::Stroke, nullptr, state)) {
@@ -230,9 +251,11 @@ bool XObjScanOutputDev::writePath(GfxState* state, PathUse use, bool skipLoneMov
   }
   XBuffer& buffer = out();
   const int n = path->getNumPoints();
+  bool wrote = false;
   for (int i = 0; i < n; ++i) {
     const std::uint8_t flags = path->getFlags(i);
     if (skipLoneMoves && (flags & GfxPath::firstFlag) && (flags & GfxPath::lastFlag)) continue;
+    wrote = true;
     if (flags & GfxPath::firstFlag) {
       writeContentNumber(buffer, path->getX(i));
       buffer.putChar(' ');
@@ -256,17 +279,23 @@ bool XObjScanOutputDev::writePath(GfxState* state, PathUse use, bool skipLoneMov
     const std::uint8_t last = path->getFlags(i);
     if ((last & GfxPath::lastFlag) && (last & GfxPath::closedFlag)) buffer.putString("h\n");
   }
-  return true;
+  return wrote;
 }
 
-// A path that W already wrote is painted by the operator when it survives and ended by n when it does not, so the
-// clip is never left open. Otherwise the path and its operator are written only when the path survives.
+// A pending clip is written with the path it applies to, once, then the painting operator when the path survives
+// and n when it does not, so the clip is never left open. Otherwise the path and its operator are written only
+// when the path survives.
 bool XObjScanOutputDev::paint(GfxState* state, PathUse use, bool skipLoneMoves, std::string_view op) {
-  if (clipPending_) {
-    clipPending_ = false;
-    const GfxPath* path = state->getPath().get();
-    const bool shown = path && isRectVisible(path->getXMin(), path->getYMin(), path->getXMax(), path->getYMax(),
-                                             use == PathUse::Fill ? RectKind::Fill : RectKind::Stroke, nullptr, state);
+  const GfxPath* path = state->getPath().get();
+  if (clipPending_ != 0) {
+    // Without a path the interpreter paints and clips nothing, and the clip stays pending.
+    if (!path || path->getNumPoints() < 1) return true;
+    const bool shown = path->getNumPoints() >= 2 &&
+                       isRectVisible(path->getXMin(), path->getYMin(), path->getXMax(), path->getYMax(),
+                                     use == PathUse::Fill ? RectKind::Fill : RectKind::Stroke, nullptr, state);
+    writePath(state, PathUse::Clip, false);
+    out().putString(clipPending_ == 2 ? "W* " : "W ");
+    clipPending_ = 0;
     out().putString(shown ? op : std::string_view("n"));
     out().putChar('\n');
     if (shown) addDrawn();
@@ -286,7 +315,6 @@ bool XObjScanOutputDev::opStroke(GfxState* state, std::span<const Object>) {
 bool XObjScanOutputDev::opCloseStroke(GfxState* state, std::span<const Object>) {
   return paint(state, PathUse::Stroke, true, "s");
 }
-bool XObjScanOutputDev::opStrokeAll(GfxState* state, std::span<const Object> args) { return opStroke(state, args); }
 bool XObjScanOutputDev::opFill(GfxState* state, std::span<const Object>) {
   return paint(state, PathUse::Fill, true, "f");
 }
@@ -306,23 +334,20 @@ bool XObjScanOutputDev::opCloseEoFillStroke(GfxState* state, std::span<const Obj
   return paint(state, PathUse::Stroke, true, "b*");
 }
 
-bool XObjScanOutputDev::opClip(GfxState* state, std::span<const Object>) {
-  if (writePath(state, PathUse::Clip, true)) {
-    out().putString("W ");
-    clipPending_ = true;
-  }
+bool XObjScanOutputDev::opClip(GfxState*, std::span<const Object>) {
+  clipPending_ = 1;
   return true;
 }
-bool XObjScanOutputDev::opEoClip(GfxState* state, std::span<const Object>) {
-  if (writePath(state, PathUse::Clip, true)) {
-    out().putString("W* ");
-    clipPending_ = true;
-  }
+bool XObjScanOutputDev::opEoClip(GfxState*, std::span<const Object>) {
+  clipPending_ = 2;
   return true;
 }
-bool XObjScanOutputDev::opEndPath(GfxState*, std::span<const Object>) {
-  clipPending_ = false;
-  out().putString("n\n");
+// n applies a pending clip; otherwise it only drops a path that was never written.
+bool XObjScanOutputDev::opEndPath(GfxState* state, std::span<const Object>) {
+  if (clipPending_ != 0 && writePath(state, PathUse::Clip, false)) {
+    out().putString(clipPending_ == 2 ? "W* n\n" : "W n\n");
+  }
+  clipPending_ = 0;
   return true;
 }
 
@@ -341,6 +366,7 @@ void XObjScanOutputDev::setInShading(bool inShading) {
 
 bool XObjScanOutputDev::isRectVisible(double x0, double y0, double x1, double y1, RectKind kind, const Matrix* matrix,
                                       GfxState* state) {
+  if (pageFailed_) return false;
   if (suppressed_ > 0) return true;
   return areas_->isRectVisible(x0, y0, x1, y1, kind, matrix, state, getDefCTM());
 }
@@ -413,10 +439,8 @@ XObjScanOutputDev::SectionKind XObjScanOutputDev::classifySection(std::span<cons
     // A named property list lives in the content's Properties resources.
     propertyName = std::string(properties.getName());
     const Object& resources = scopes_.back()->resources;
-    XRef* xref = doc_ ? doc_->getXRef() : nullptr;
     const Object table = resources.isDict() ? resources.dictLookup("Properties") : Object::null();
     properties = table.isDict() ? table.dictLookup(propertyName) : Object::null();
-    (void)xref;
   }
   if (properties.isDict() && properties.dictLookup("ActualText").isString()) return SectionKind::ActualText;
   propertyName.clear();
@@ -430,15 +454,22 @@ bool XObjScanOutputDev::opBeginMarked(GfxState*, std::span<const Object> args) {
   section.position = out().size();
   writeVerbatim(args.size() == 2 ? "BDC" : "BMC", args);
   section.end = out().size();
+  section.scopeDepth = scopes_.size();
   sections_.push_back(std::move(section));
   return true;
 }
 
 bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
-  if (sections_.empty()) {
+  // A content stream closes only the sections it opened itself: the offsets of the others are in another output.
+  if (sections_.empty() || sections_.back().scopeDepth != scopes_.size()) {
     error(errSyntaxWarning, -1, "Mismatched EMC operator");
     return true;
   }
+  closeSection();
+  return true;
+}
+
+void XObjScanOutputDev::closeSection() {
   if (SaveRecord* record = currentSave()) --record->openSections;
   const MarkedSection section = sections_.back();
   sections_.pop_back();
@@ -459,5 +490,21 @@ bool XObjScanOutputDev::opEndMarked(GfxState*, std::span<const Object>) {
     if (SaveRecord* record = currentSave(); record && record->openSections < 0) ++record->outerEmcs;
     if (!section.propertyName.empty()) current.keptProperties.push_back(section.propertyName);
   }
-  return false;
+  buffer.putString("EMC\n");
+}
+
+void XObjScanOutputDev::closeOpenBlocks() {
+  // A text object left open is inside every block still open.
+  opEndText(nullptr, {});
+  for (;;) {
+    const bool section = !sections_.empty() && sections_.back().scopeDepth == scopes_.size();
+    const bool save = saves_.size() > scope().saveDepth;
+    if (!section && !save) return;
+    // Whichever opened later is the inner one.
+    if (section && (!save || sections_.back().position >= saves_.back().position)) {
+      closeSection();
+    } else {
+      opRestore(nullptr, {});
+    }
+  }
 }

@@ -105,6 +105,8 @@ class XObjScanOutputDev : public OutputDev {
   bool isRectVisible(double x0, double y0, double x1, double y1, RectKind kind, const Matrix* matrix,
                      GfxState* state) override;
   void operatorHook(GfxState* state, std::string_view op, std::span<const Object> args, bool visible) override;
+  // The rest of a stream the interpreter gave up on would be lost from the rewritten page: it fails instead.
+  void contentAbandoned() override { fail(); }
 
  private:
   // The text state as the output has it at the current place, so that only what differs is written again.
@@ -139,7 +141,8 @@ class XObjScanOutputDev : public OutputDev {
     std::map<std::string, std::set<std::string>, std::less<>> named;
     // What the parent had when this form began: the interpreter brackets a form in its own save.
     std::size_t saveDepth = 0;
-    bool inText = false, btWritten = false, textMatrixPending = false, clipPending = false;
+    bool btWritten = false, textMatrixPending = false;
+    int clipPending = 0;
     double lastTextX = 0, lastTextY = 0;
   };
   // One open q.
@@ -162,6 +165,8 @@ class XObjScanOutputDev : public OutputDev {
     std::int64_t end = 0;
     // The named property list the opening line names, or empty.
     std::string propertyName;
+    // The depth of the scope whose output holds it: an EMC in another content stream does not close it.
+    std::size_t scopeDepth = 0;
   };
   using Handler = bool (XObjScanOutputDev::*)(GfxState*, std::span<const Object>);
   struct OperatorRow {
@@ -176,11 +181,12 @@ class XObjScanOutputDev : public OutputDev {
   void addDrawn();
   void pushScope();
   void fail();
+  // Counts a form drawing; past the page's limit the page fails.
+  void noteFormDraw();
 
   // Operators.
   bool opHandled(GfxState*, std::span<const Object>) { return true; }
   bool opStroke(GfxState* state, std::span<const Object>);
-  bool opStrokeAll(GfxState* state, std::span<const Object>);
   bool opCloseStroke(GfxState* state, std::span<const Object>);
   bool opFill(GfxState* state, std::span<const Object>);
   bool opEoFill(GfxState* state, std::span<const Object>);
@@ -205,6 +211,11 @@ class XObjScanOutputDev : public OutputDev {
   // Paths: kind Fill, Stroke, or clip; false when nothing was written.
   enum class PathUse { Fill, Stroke, Clip };
   bool writePath(GfxState* state, PathUse use, bool skipLoneMoves);
+  // Closes the innermost open section of the current scope as an EMC would, writing the EMC.
+  void closeSection();
+  // Closes the sections and save blocks that the current scope's content left open, innermost first, so that its
+  // output is balanced.
+  void closeOpenBlocks();
   bool paint(GfxState* state, PathUse use, bool skipLoneMoves, std::string_view op);
   void writeVerbatim(std::string_view op, std::span<const Object> args);
   void noteName(std::string_view category, std::string_view name);
@@ -246,11 +257,15 @@ class XObjScanOutputDev : public OutputDev {
   GHash<Handler> operators_;
 
   int pageNum_ = 0;
-  bool inText_ = false, btWritten_ = false, textMatrixPending_ = false;
+  bool btWritten_ = false, textMatrixPending_ = false;
   double lastTextX_ = 0, lastTextY_ = 0;
   int suppressed_ = 0;
-  // A W or W* wrote the path; the next painting operator or n closes it.
-  bool clipPending_ = false;
+  // A W (1) or W* (2) waits for the painting operator or n that applies it; the path is written there, once.
+  int clipPending_ = 0;
+  // Forms drawn on this page, appearances and soft masks included.
+  int formDraws_ = 0;
+  // Set when the page cannot be rewritten; the interpreter is then told that nothing more is visible, so that the
+  // rest of the page costs nothing.
   bool pageFailed_ = false;
   // Forms made on this page, deleted again when the page keeps its old content.
   std::vector<XEditObj*> pageForms_;

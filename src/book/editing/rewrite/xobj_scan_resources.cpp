@@ -159,27 +159,46 @@ int XObjScanOutputDev::pruneResources(Object& contentDict, const Object& effecti
   return changes;
 }
 
-// Annotations that fail the test against the areas are deleted; a page left with none loses its Annots entry.
+// Annotations that fail the test against the areas are deleted and leave the page's Annots array, so that it names
+// no object that is gone; a page left with none loses its Annots entry.
 void XObjScanOutputDev::pruneAnnotations() {
   Catalog* catalog = doc_->getCatalog();
   Page* page = catalog->getPage(pageNum_);
   Annots* annots = page ? page->getAnnots() : nullptr;
   if (!annots) return;
+  std::set<int> deleted;
   for (int i = annots->getNumAnnots() - 1; i >= 0; --i) {
     const Annot* annot = annots->getAnnot(i);
     if (isRectVisible(annot->getXMin(), annot->getYMin(), annot->getXMax(), annot->getYMax(), RectKind::Fill, nullptr,
                       nullptr)) {
       continue;
     }
-    if (annot->getRef().num > 0) writer_.deleteObject(annot->getRef().num, annot->getRef().gen);
+    if (annot->getRef().num > 0 && writer_.deleteObject(annot->getRef().num, annot->getRef().gen)) {
+      deleted.insert(annot->getRef().num);
+    }
     annots->removeAnnot(i);
   }
-  if (annots->getNumAnnots() > 0) return;
   const Ref ref = catalog->getPageRef(pageNum_);
-  if (XEditObj* object = writer_.getObject(ref.num, ref.gen)) {
-    changeDict(*object, [](Dict& d) { d.remove("Annots"); });
+  XEditObj* object = writer_.getObject(ref.num, ref.gen);
+  if (annots->getNumAnnots() == 0) {
+    if (object) changeDict(*object, [](Dict& d) { d.remove("Annots"); });
+    page->setAnnotsObj(Object::null());
+    return;
   }
-  page->setAnnotsObj(Object::null());
+  if (deleted.empty() || !object || !object->currentValue().isDict()) return;
+  XRef* xref = doc_->getXRef();
+  const Object old = object->currentValue().dictLookup("Annots");
+  if (!old.isArray()) return;
+  // A new direct array: the old one may be an object of its own that others name.
+  Object kept = Object::array(xref);
+  for (int i = 0; i < old.arrayGetLength(); ++i) {
+    const Object item = old.arrayGetNF(i);
+    const int num = indirectNum(item);
+    if (num > 0 && deleted.count(num)) continue;
+    kept.arrayAdd(item);
+  }
+  changeDict(*object, [&](Dict& d) { d.set("Annots", kept); });
+  page->setAnnotsObj(kept);
 }
 
 // The page draws the new content from now on. Even an empty output is stored: erasing everything leaves nothing.

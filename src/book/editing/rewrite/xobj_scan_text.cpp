@@ -11,7 +11,6 @@ bool XObjScanOutputDev::opBeginText(GfxState*, std::span<const Object>) {
   lastTextX_ = lastTextY_ = 0;
   btWritten_ = false;
   textMatrixPending_ = false;
-  inText_ = true;
   return true;
 }
 
@@ -21,7 +20,6 @@ bool XObjScanOutputDev::opEndText(GfxState*, std::span<const Object>) {
     addDrawn();
   }
   btWritten_ = false;
-  inText_ = false;
   return true;
 }
 
@@ -47,7 +45,7 @@ void XObjScanOutputDev::writeTextStateFor(GfxState* state) {
   }
   if (textMatrixPending_) {
     for (const double v : state->getTextMat()) {
-      writeContentNumber(buffer, v);
+      writeContentScale(buffer, v);
       buffer.putChar(' ');
     }
     buffer.putString("Tm\n");
@@ -80,7 +78,7 @@ void XObjScanOutputDev::writeTextStateFor(GfxState* state) {
     noteName("Font", current.fontName.view());
     buffer.putName(current.fontName.view());
     buffer.putChar(' ');
-    writeContentNumber(buffer, state->getFontSize());
+    writeContentScale(buffer, state->getFontSize());
     buffer.putString(" Tf\n");
   } else if (scopes_.size() > 1 && font == current.inherited.font &&
              state->getFontSize() == current.inherited.fontSize) {
@@ -168,12 +166,11 @@ void XObjScanOutputDev::drawString(GfxState* state, const GString& s) {
       writeTextStateFor(state);
       XBuffer& buffer = out();
       if (!runOpen) {
-        writeContentNumber(buffer, x - lastTextX_);
+        // The origin moves by what the output says, so that rounding never adds up from one run to the next.
+        lastTextX_ += writeContentNumber(buffer, x - lastTextX_);
         buffer.putChar(' ');
-        writeContentNumber(buffer, y - lastTextY_);
+        lastTextY_ += writeContentNumber(buffer, y - lastTextY_);
         buffer.putString(" Td ");
-        lastTextX_ = x;
-        lastTextY_ = y;
         writeContentString(buffer, true, rest.first(static_cast<std::size_t>(n)), hex, false);
         runOpen = true;
       } else {

@@ -245,10 +245,14 @@ class OutputDev {
     return (void)x0, (void)y0, (void)x1, (void)y1, (void)kind, (void)matrix, (void)state, true;
   }
   virtual bool wantsOperatorHook() { return false; }
-  // Every operator before it runs, when wantsOperatorHook is true and nothing is being recorded.
+  // Every operator before it runs, when wantsOperatorHook is true and nothing is being recorded; also the unknown
+  // operators of a compatibility section (BX ... EX), which do not run, with their operands unchecked.
   virtual void operatorHook(GfxState* state, std::string_view op, std::span<const Object> args, bool visible) {
     (void)state, (void)op, (void)args, (void)visible;
   }
+  // The interpreter stopped reading a content stream before its end, after too many errors in it: what follows
+  // there is not drawn, nor shown to the operator hook.
+  virtual void contentAbandoned() {}
 
  private:
   // Reads and drops rows x bytesPerRow bytes of an inline image, so the content stream goes on behind it.

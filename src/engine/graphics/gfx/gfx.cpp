@@ -149,10 +149,13 @@ void Gfx::runOperators(bool topLevel) {
     const GfxOperator* op = gfxFindOperator(opName);
     bool run = true;
     if (!op) {
-      // Operators inside a compatibility section are meant to be unknown: they are neither reported nor counted.
+      // Operators inside a compatibility section are meant to be unknown: they are neither reported nor counted,
+      // and the hook still sees them, so that a rewrite keeps them for the readers that know them.
       if (ignoreUndef_ == 0) {
         error(errSyntaxError, contentPosition(), "Unknown operator '{0:s}'", opName);
         ++errorCount;
+      } else if (hook) {
+        out_->operatorHook(state_.get(), opName, opArgs, ocVisible_);
       }
       run = false;
     } else if (op->numArgs != 0) {
@@ -172,6 +175,7 @@ void Gfx::runOperators(bool topLevel) {
     numArgs = 0;
     if (errorCount > kMaxErrors) {
       error(errSyntaxError, -1, "Too many errors - giving up on this content stream");
+      out_->contentAbandoned();
       break;
     }
     ++opCounter_;

@@ -47,6 +47,10 @@ TEST(XObjScanObjectsTest, BlanksExactlyTheCoveredSamplesOfInlineImages) {
        std::string(2, '\0'), rectQuad(8, -1, 17, 2), std::string("\0\xFF", 2)},
       {"an inverted stencil mask likewise", "16 0 0 1 0 0 cm", "/W 16 /H 1 /IM true /D [1 0]", "\xFF\xFF",
        rectQuad(8, -1, 17, 2), std::string("\xFF\0", 2)},
+      {"data that end early are written blank to the claimed size", "4 0 0 2 0 0 cm", "/W 4 /H 2 /CS /G /BPC 8 /F /AHx",
+       "6162>", rectQuad(150, 150, 160, 160), std::string("ab\0\0\0\0\0\0", 8)},
+      {"an area far wider than a hair-thin image covers all of it", "0.000000001 0 0 1000 50 0 cm",
+       "/W 2 /H 1 /CS /G /BPC 8", "ab", rectQuad(0, -10, 100, 1100), std::string(2, '\0')},
   };
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,6 +62,14 @@ TEST(XObjScanObjectsTest, BlanksExactlyTheCoveredSamplesOfInlineImages) {
     EXPECT_EQ(inlineData(written), c.expected);
     EXPECT_EQ(written.find("Inline"), std::string::npos);
   }
+}
+
+TEST(XObjScanObjectsTest, LeavesAPageWhoseInlineImageClaimsTooMuchAsItWas) {
+  const std::string content = "q 10 0 0 10 0 0 cm BI /W 20000 /H 20000 /CS /G /BPC 8 ID\nabc\nEI Q 0 0 5 5 re f";
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage(content)));
+  EXPECT_EQ(fixture.rewrite({rectQuad(150, 150, 160, 160)}), Result::Failed);
+  EXPECT_EQ(fixture.content(), content);
 }
 
 TEST(XObjScanObjectsTest, RecordsWhatOfAnImageWasSeenAndHit) {
@@ -94,6 +106,22 @@ TEST(XObjScanObjectsTest, RecordsWhatOfAnImageWasSeenAndHit) {
   EXPECT_NEAR(half->visibleBox.x2, 0.51, 1e-9);
   EXPECT_EQ(half->visibleBox.x1, 0);
   EXPECT_NE(half->colorMap, nullptr);
+
+  // An image hit under an erase area keeps its soft mask's colours too, for the mask is blanked with it; a stencil
+  // mask has none to keep.
+  rewritetest::RewriteFixture masked;
+  ASSERT_TRUE(masked.open(
+      onePage("q 100 0 0 100 0 0 cm /Im1 Do /Im2 Do Q", "<< /XObject << /Im1 10 0 R /Im2 12 0 R >> >>",
+              {streamObject(10, image + " /SMask 11 0 R", "abcd"), streamObject(11, image, "wxyz"),
+               streamObject(12, "/Type /XObject /Subtype /Image /Width 8 /Height 1 /ImageMask true", "\x0F")})));
+  ASSERT_EQ(masked.rewrite({rectQuad(10, 10, 20, 20)}), Result::Rewritten);
+  const XObjScanUsage* withMask = masked.xobjects().lookup(10);
+  EXPECT_EQ(withMask->eraseHits.size(), 1u);
+  EXPECT_NE(withMask->colorMap, nullptr);
+  EXPECT_NE(withMask->softMaskColorMap, nullptr);
+  const XObjScanUsage* stencil = masked.xobjects().lookup(12);
+  EXPECT_EQ(stencil->eraseHits.size(), 1u);
+  EXPECT_EQ(stencil->colorMap, nullptr);
 }
 
 TEST(XObjScanObjectsTest, AFormDrawnTwiceBecomesTwoNewForms) {
@@ -136,6 +164,18 @@ TEST(XObjScanObjectsTest, PrunesUnusedFontsAndErasedAnnotations) {
   EXPECT_FALSE(rewritetest::hasKey(fonts, "F2"));
   EXPECT_FALSE(rewritetest::hasKey(page, "Annots"));
   EXPECT_EQ(fixture.content(), "BT\n/F1 10 Tf\n10 10 Td (A)Tj\nET\n");
+
+  // With a survivor, the array names only it.
+  rewritetest::RewriteFixture kept;
+  ASSERT_TRUE(kept.open(onePage("0 0 5 5 re f", resources,
+                                {{20, "<< /Type /Annot /Subtype /Square /Rect [100 100 110 110] >>"},
+                                 {21, "<< /Type /Annot /Subtype /Square /Rect [10 10 20 20] >>"}},
+                                "/Annots [20 0 R 21 0 R]")));
+  ASSERT_EQ(kept.rewrite({rectQuad(90, 90, 150, 150)}, {.pruneAnnots = true}), Result::Rewritten);
+  const Object annots = kept.pageDict().dictLookup("Annots");
+  ASSERT_TRUE(annots.isArray());
+  ASSERT_EQ(annots.arrayGetLength(), 1);
+  EXPECT_EQ(annots.arrayGetNF(0).getRefNum(), 21);
 }
 
 TEST(XObjScanObjectsTest, RegistersGroupsAndGivesAnInheritingPageItsNewForms) {
@@ -216,7 +256,8 @@ TEST(XObjScanObjectsTest, KeepsContentThatALayerHidesWithItsMarks) {
 }
 
 TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
-  // The form's stray Q must not close the page's q around the Do, nor its section count the page's.
+  // The form's stray Q must not close the page's q around the Do, nor its section count the page's; the section it
+  // leaves open is closed at its end.
   rewritetest::RewriteFixture fixture;
   ASSERT_TRUE(fixture.open(
       onePage("q /X1 Do Q", "<< /XObject << /X1 10 0 R >> >>",
@@ -226,7 +267,7 @@ TEST(XObjScanObjectsTest, AFormBalancesItsOwnSaveBlocks) {
   ASSERT_EQ(xobjects.dictGetLength(), 1);
   EXPECT_EQ(fixture.content(), "q\n/" + std::string(xobjects.dictGetKey(0)) + " Do\nQ\n");
   EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
-            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\n");
+            "/Tag BMC\n0 0 m\n10 0 l\n10 10 l\n0 10 l\n0 0 l\nh\nf\nEMC\n");
 }
 
 TEST(XObjScanObjectsTest, ANewFormsNameNeverClashesWithOneInUse) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ TEST(XObjScanOutputDevTest, WritesEachTinyStreamAsExpected) {
        "20 20 m\n30 30 l\nS\n"},
       {"a fill partly under an erase area stays", "0 0 10 10 re f", {rectQuad(5, 5, 20, 20)}, SQUARE "f\n"},
       {"untouched operators are copied", "0.5 g [1 2] 0 d 2 w", {}, "0.5 g\n[1 2] 0 d\n2 w\n"},
+      {"an even-odd clip ends in one line", "0 0 10 10 re W* n", {}, SQUARE "W* n\n"},
+      {"a clip takes the whole path its painting operator finds",
+       "0 0 10 10 re W 20 20 m 30 30 l S",
+       {},
+       SQUARE "20 20 m\n30 30 l\nW S\n"},
+      {"a clip no painting operator applies leaves nothing", "0 0 10 10 re W 1 g", {}, "1 g\n"},
+      {"a path dropped by n leaves nothing", "0 0 10 10 re n 1 g", {}, "1 g\n"},
+      {"a fill of lone moves writes nothing", "10 10 m 20 20 m f", {}, ""},
+      {"a q left open is closed", "q 0 0 10 10 re f", {}, "q\n" SQUARE "f\nQ\n"},
+      {"a q left open that drew nothing goes", "q 1 g", {}, ""},
+      {"an unknown operator of a compatibility section is kept", "BX 1 /A Zq EX", {}, "BX\n1 /A Zq\nEX\n"},
+      {"a section left open is closed inside the block around it",
+       "q /Tag BMC 0 0 10 10 re f",
+       {},
+       "q\n/Tag BMC\n" SQUARE "f\nEMC\nQ\n"},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +72,65 @@ TEST(XObjScanOutputDevTest, WritesEachTinyStreamAsExpected) {
     ASSERT_TRUE(fixture.open(onePage(c.content)));
     ASSERT_EQ(fixture.rewrite(c.erase), Result::Rewritten);
     EXPECT_EQ(fixture.content(), c.expected);
+  }
+}
+
+// A page whose drawing is broken off by a failure that unwinds through its end keeps its content: what was written
+// is only part of it.
+TEST(XObjScanOutputDevTest, KeepsThePageWhenItsDrawingIsBrokenOff) {
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage("0 0 10 10 re f 0.5 g")));
+  XObjScanOutputDev device(fixture.book().edit(), fixture.book().writer(), fixture.xobjects(), fixture.fonts(), {});
+  struct EndsThePage {
+    XObjScanOutputDev& device;
+    ~EndsThePage() { device.endPage(); }
+  };
+  try {
+    EndsThePage guard{device};
+    device.startPage(1, nullptr);
+    const Object gray[] = {Object::real(0.5)};
+    device.operatorHook(nullptr, "g", gray, true);
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(device.lastPageResult(), Result::Failed);
+  EXPECT_TRUE(device.failed());
+  EXPECT_EQ(fixture.content(), "0 0 10 10 re f 0.5 g");
+}
+
+TEST(XObjScanOutputDevTest, GivesUpOnFormsThatMultiplyTheirDrawings) {
+  // Each form draws the next one twice: 2^24 drawings in all.
+  std::vector<std::pair<int, std::string>> forms;
+  for (int i = 0; i < 24; ++i) {
+    const std::string next = i + 1 < 24 ? "/X Do /X Do" : "0 0 1 1 re f";
+    forms.push_back(
+        rewritetest::streamObject(10 + i,
+                                  "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /X " +
+                                      std::to_string(11 + i) + " 0 R >> >>",
+                                  next));
+  }
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage("/X Do", "<< /XObject << /X 10 0 R >> >>", forms)));
+  ErrorRecorder errors;
+  EXPECT_EQ(fixture.rewrite({}), Result::Failed);
+  EXPECT_EQ(fixture.content(), "/X Do");
+}
+
+// The interpreter stops reading content with too many errors; a rewrite would lose what follows them.
+TEST(XObjScanOutputDevTest, KeepsAPageWhoseContentTheInterpreterGaveUpOn) {
+  std::string content = "0 0 10 10 re f ";
+  for (int i = 0; i < 120; ++i) content += "bogus ";
+  content += "20 20 30 30 re f";
+  for (const bool inForm : {false, true}) {
+    SCOPED_TRACE(inForm ? "in a form" : "in the page");
+    rewritetest::RewriteFixture fixture;
+    ASSERT_TRUE(inForm ? fixture.open(onePage("/X1 Do", "<< /XObject << /X1 10 0 R >> >>",
+                                              {rewritetest::streamObject(
+                                                  10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]", content)}))
+                       : fixture.open(onePage(content)));
+    ErrorRecorder errors;
+    EXPECT_EQ(fixture.rewrite({}), Result::Failed);
+    EXPECT_EQ(fixture.content(), inForm ? "/X1 Do" : content);
   }
 }
 
@@ -71,8 +146,8 @@ TEST(XObjScanOutputDevTest, DropsAnUnmatchedEmcWithAWarning) {
 
 TEST(XObjScanOutputDevTest, WritesNumbersAndStringsReadersTakeBack) {
   const std::vector<std::pair<double, std::string>> numbers = {
-      {1e-40, "0"},      {0.5, "0.5"},         {3.0, "3"},          {2.5, "2.5"},
-      {-0.000001, "-0"}, {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}};
+      {1e-40, "0"},      {0.5, "0.5"},         {3.0, "3"},           {2.5, "2.5"},
+      {-0.000001, "-0"}, {-12.125, "-12.125"}, {1.0 / 3, "0.33333"}, {std::nan(""), "0"}};
   for (const auto& [value, text] : numbers) {
     XBuffer out;
     out.init(64);

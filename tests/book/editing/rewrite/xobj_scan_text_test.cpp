@@ -56,6 +56,14 @@ TEST(XObjScanTextTest, WritesSurvivingGlyphsAsRuns) {
        "BT /F1 10 Tf 1 0 0 1 50 60 Tm (AB) Tj ET",
        {rectQuad(49, 59, 54, 71)},
        "BT\n1 0 0 1 50 60 Tm\n/F1 10 Tf\n5 0 Td (B)Tj\nET\n"},
+      {"a small text matrix and font size keep their digits",
+       "BT /F1 0.0123456 Tf 0.0001234 0 0 0.0001234 10 10 Tm (A) Tj ET",
+       {},
+       "BT\n0.0001234 0 0 0.0001234 10 10 Tm\n/F1 0.0123456 Tf\n0 0 Td (A)Tj\nET\n"},
+      {"a text object left open is closed",
+       "q BT /F1 10 Tf 0 0 Td (A) Tj",
+       {},
+       "q\nBT\n/F1 10 Tf\n0 0 Td (A)Tj\nET\nQ\n"},
       {"each element of a TJ array ends its run",
        "BT /F1 10 Tf [(A) -1000 (B)] TJ ET",
        {},
@@ -68,6 +76,29 @@ TEST(XObjScanTextTest, WritesSurvivingGlyphsAsRuns) {
     ASSERT_EQ(fixture.rewrite(c.erase), Result::Rewritten);
     EXPECT_EQ(fixture.content(), c.expected);
   }
+}
+
+// Each run moves from where the output's last run began, so the rounding of its offset must not add up: in a text
+// space a thousand points wide, a run in every element of a long TJ keeps the last one in place.
+TEST(XObjScanTextTest, RunOffsetsDoNotAddUpTheirRounding) {
+  // Glyphs 0.005 wide and moved 0.00000333 apart: each offset is 0.00500333, written with five decimals.
+  std::string content = "BT /F1 0.01 Tf 1000 0 0 1000 0 0 Tm [";
+  constexpr int kRuns = 300;
+  for (int i = 0; i < kRuns; ++i) content += "(A) -0.333 ";
+  content += "(B)] TJ ET";
+  rewritetest::RewriteFixture fixture;
+  ASSERT_TRUE(fixture.open(onePage(content)));
+  ASSERT_EQ(fixture.rewrite({}), Result::Rewritten);
+  const std::string text = fixture.content();
+  double x = 0;
+  int runs = 0;
+  for (std::size_t at = text.find(" Td "); at != std::string::npos; at = text.find(" Td ", at + 1)) {
+    const std::size_t line = text.rfind('\n', at) + 1;
+    x += std::stod(text.substr(line, text.find(' ', line) - line));
+    ++runs;
+  }
+  ASSERT_EQ(runs, kRuns + 1);
+  EXPECT_NEAR(x, kRuns * (0.005 + 0.333 / 1000 * 0.01), 1e-5);
 }
 
 TEST(XObjScanTextTest, AFormShowingItsInheritedFontGetsItFromItsParent) {
@@ -98,6 +129,7 @@ TEST(XObjScanTextTest, ErasedWordsLeaveNoActualTextBehind) {
       {"an outer span around an inner one",
        "/Span << /ActualText (SECRET) >> BDC /Span << /ActualText (B) >> BDC BT /F1 10 Tf 100 100 Td (AB) Tj ET EMC "
        "EMC"},
+      {"a span the content never closes", "/Span << /ActualText (SECRET) >> BDC BT /F1 10 Tf 100 100 Td (AB) Tj ET"},
   };
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
@@ -115,6 +147,22 @@ TEST(XObjScanTextTest, ErasedWordsLeaveNoActualTextBehind) {
     ASSERT_TRUE(fixture.open(onePage(cases[1].second, resources)));
     ASSERT_EQ(fixture.rewrite({rectQuad(105, 99, 110, 111)}, {.neutraliseActualText = true}), Result::Rewritten);
     EXPECT_FALSE(rewritetest::hasKey(fixture.pageDict().dictLookup("Resources").dictLookup("Properties"), "P1"));
+  }
+  // A form's EMC does not close its parent's span: the span is the parent's to neutralise, and the form's output
+  // stays as it was written.
+  {
+    rewritetest::RewriteFixture fixture;
+    ASSERT_TRUE(fixture.open(onePage("/Span << /ActualText (SECRET) >> BDC /X1 Do EMC",
+                                     "<< /Font << /F1 5 0 R >> /XObject << /X1 10 0 R >> >>",
+                                     {rewritetest::streamObject(10, "/Type /XObject /Subtype /Form /BBox [0 0 200 200]",
+                                                                "EMC BT /F1 10 Tf 100 100 Td (AB) Tj ET")})));
+    ASSERT_EQ(fixture.rewrite({rectQuad(105, 99, 110, 111)}, {.neutraliseActualText = true}), Result::Rewritten);
+    const std::string text = fixture.content();
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    const Object xobjects = fixture.pageDict().dictLookup("Resources").dictLookup("XObject");
+    ASSERT_EQ(xobjects.dictGetLength(), 1);
+    EXPECT_EQ(rewritetest::streamText(xobjects.dictGetValNF(0), fixture.xref()),
+              "BT\n/F1 10 Tf\n100 100 Td (A)Tj\nET\n");
   }
   // Without the option the span stays as it was.
   rewritetest::RewriteFixture fixture;
