@@ -145,11 +145,11 @@ std::string Screen(int self, const std::string& rect, const std::string& extra =
 
 class LinkMediaTest : public ::testing::Test {
  protected:
-  void open(const std::vector<toolstest::PageContent>& pages, int viewMode = 1) {
+  void open(const std::vector<toolstest::PageContent>& pages, int viewMode = 1, int pageHeight = 300) {
     if (view_) view_->view().AttachBook(nullptr);
     view_.reset();
     gPlayers.clear();
-    view_ = std::make_unique<ToolView>(toolstest::toolDocument(pages, 300, 300), viewMode);
+    view_ = std::make_unique<ToolView>(toolstest::toolDocument(pages, 300, pageHeight), viewMode);
     layer_ = static_cast<CLayerLink*>(view_->view().findLayer(CLayerLink::kName));
     auto recorder = std::make_unique<RecordingLayer>();
     recorder_ = recorder.get();
@@ -287,15 +287,16 @@ TEST_F(LinkMediaTest, AutoPlayReadsEveryPageAloudAndEndsAfterTheLast) {
   const std::string entry = "/VELTO_SUBTITLES [ << /Range [0 500] /QuadPoints [" + Quad(20, 200, 120, 230) +
                             "] /Animation 4 0 R /AnimationDuration 3000 >> ]";
   // In pages and in one scrolling column, where more than the page read aloud may be in view.
-  for (int mode : {1, 3}) {
+  for (auto [mode, height] : {std::pair{1, 300}, {3, 300}, {3, 900}}) {
     SCOPED_TRACE(mode);
+    SCOPED_TRACE(height);
     open({{{},
            {Screen(5, "20 20 80 60"), Screen(6, "100 20 160 60"),
             Screen(7, "180 20 240 60", {}, "/VELTO_DISABLE_AUTOPLAY 1")}},
           {{}, {Screen(10, "20 20 80 60", entry)}},
           {},
           {{}, {Screen(15, "20 20 80 60")}}},
-         mode);
+         mode, height);
     for (auto [page, number] : {std::pair{1, 5}, {1, 6}, {1, 7}, {2, 10}, {4, 15}})
       ASSERT_NE(rendition(page, number), nullptr);
     ASSERT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlay));
