@@ -348,6 +348,29 @@ TEST_F(LinkMediaTest, ClosingTheDocumentEndsEveryPlayer) {
   EXPECT_EQ(liveCount(), 0);
 }
 
+TEST_F(LinkMediaTest, EditingAPagesLinksEndsItsClipsFirst) {
+  const std::string entries =
+      "/VELTO_SUBTITLES [ << /Range [0 1000] /QuadPoints [" + Quad(20, 200, 120, 230) + "] >> ]";
+  open({{{}, {Screen(5, "20 20 80 60", entries), Screen(6, "100 20 160 60")}}});
+  play(rendition(1, 5));
+  ASSERT_EQ(liveCount(), 1);
+  ASSERT_NE(layer_->media().pendingSubtitles(5), nullptr);
+  // The clip's record belongs to the page's links, which the deletion reads again.
+  layer_->ToggleLinkSelection({1, 6}, false);
+  EXPECT_EQ(layer_->DeleteSelectedLinks(), 1);
+  EXPECT_EQ(liveCount(), 0);
+  EXPECT_EQ(layer_->media().pendingSubtitles(5), nullptr);
+  // Nothing left behind reads the old record: not its timers, nor a paint, nor the auto-play commands.
+  timers_->advanceTo(clock_.now + 2000);
+  view_->view().widget()->repaint();
+  QApplication::processEvents();
+  EXPECT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlayPause));
+  EXPECT_EQ(liveCount(), 0);
+  // The clip plays again from the links read afresh.
+  play(rendition(1, 5));
+  EXPECT_EQ(liveCount(), 1);
+}
+
 TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
   open({{{}, {Screen(5, "20 20 80 60")}}});
   ScriptedPlayer::inPage = true;
