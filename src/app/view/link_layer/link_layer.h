@@ -87,7 +87,8 @@ class CLayerLink : public CLayerBase {
   // Deletes the selected links' entries; the number deleted.
   int DeleteSelectedLinks();
   // The link dialog over the link; 1 when done (also for a link without entry), 0 for an action it cannot edit.
-  int EditLinkProperties(const SelectedLink& link);
+  // The link is a copy: the dialog runs an event loop, during which the selection may change.
+  int EditLinkProperties(SelectedLink link);
 
   LinkMediaLayer& media() { return *media_; }
   // Where the layer's single-shot timers come from; the layer keeps its own unless one is handed in.

@@ -1033,11 +1033,9 @@ void LinkMediaLayer::registerCommands() {
     book()->ExecuteAction(action, annot);
   });
   layer_.onUpdate(kMediaResume, [this](CommandUpdate& u) { u.enable(menuMediaAnnot_ > 0); });
-  // Stop ends the clip whether it plays or is paused. It is ended here rather than through the window: the
-  // drag-and-drop layer, which sees the window's codes first, takes an ending animation of a clip drawn among the
-  // stickers for its own.
+  // Stop ends the clip whether it plays or is paused, through the window like any other ending animation.
   layer_.on(kMediaStop, [this](CommandId) {
-    if (menuMediaAnnot_ > 0) endClip(BookNotification::kAnimationEnded, menuMediaAnnot_, nullptr);
+    if (menuMediaAnnot_ > 0) send(BookNotification::kAnimationEnded, menuMediaAnnot_);
   });
   layer_.onUpdate(kMediaStop, [this](CommandUpdate& u) {
     bool playing = false;

@@ -129,7 +129,7 @@ bool WriteLinkChanges(CPDFAnnotList& list, int entry, const CLinkData& before, c
   return written;
 }
 
-int CLayerLink::EditLinkProperties(const SelectedLink& link) {
+int CLayerLink::EditLinkProperties(SelectedLink link) {
   if (link.number <= 0) return 1;
   if (!bookOpen() || owner() == nullptr) return 1;
   CPDFBook& b = *book();

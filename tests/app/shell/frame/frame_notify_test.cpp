@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include "app/media/players/media_player.h"
+#include "app/media/players/media_player_manager.h"
 #include "app/shell/buttons/combo_button.h"
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
+#include "engine/annot/media/media_rendition.h"
 #include "frame_fixture.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
@@ -44,6 +49,57 @@ TEST(FrameNotify, EmptiesThePageBoxWhenTheDocumentCloses) {
   EXPECT_EQ(shown.frame().pageCountLabel()->text(), "");
   // Codes the frame has no use for are answered all the same.
   EXPECT_EQ(shown.frame().OnBookNotify(BookNotification::kDownload, 5), 1);
+}
+
+// A player that plays nothing, for clips whose files the test only needs recorded.
+class SilentPlayer : public IMediaPlayer {
+ public:
+  using IMediaPlayer::IMediaPlayer;
+  bool Create(PageWindow*, QRect) override { return true; }
+  bool Start() override { return true; }
+  bool IsReady() override { return true; }
+  void Move(QRect) override {}
+  void Show(bool, bool) override {}
+  double GetPosition() override { return 0; }
+  bool IsPlaying() override { return false; }
+  void Play() override {}
+  void Stop() override {}
+  void Pause() override {}
+  bool IsVisible() override { return true; }
+};
+
+TEST(FrameNotify, ClosingTheDocumentEndsItsPlayersAndDeletesTheirTemporaryFiles) {
+  ShownFrame shown;
+  ASSERT_TRUE(shown.openDocument(frametest::pagesWithLabels(2, false)));
+  constexpr int kWav = 11;
+  MediaPlayerManager& players = MediaPlayerManager::instance();
+  players.RegisterFactory(
+      kWav, [](MediaRendition* clip, PageWindow*, const QRect*) -> IMediaPlayer* { return new SilentPlayer(clip); });
+  const QString file = shown.path("clip.wav"), folder = shown.path("package");
+  ASSERT_TRUE(booktest::writeFile(file, "x"));
+  ASSERT_TRUE(QDir().mkpath(folder + "/images"));
+  ASSERT_TRUE(booktest::writeFile(folder + "/images/f1.png", "x"));
+  std::vector<MediaRendition> clips(3);
+  const QString paths[] = {file, file, folder};
+  const QRect rect(0, 0, 10, 10);
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    clips[i].kind = kWav;
+    clips[i].clipId = static_cast<int>(i) + 1;
+    clips[i].filePath = paths[i].toStdU16String();
+    clips[i].isTemporary = true;
+    clips[i].trustState = MediaPlayerManager::kTrustTrusted;
+    ASSERT_NE(players.GetPlayer(&clips[i], &shown.view(), &rect), nullptr);
+  }
+
+  // As the book tells its window when the document goes.
+  shown.view().OnBookNotify(BookNotification::kDocumentClosing, 0);
+  frametest::settle();
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  const bool first = players.Lock();
+  EXPECT_TRUE(first);
+  EXPECT_EQ(first ? players.First(&shown.view()) : nullptr, nullptr);
+  players.Unlock();
 }
 
 TEST(FrameNotify, AFailedOpenLeavesNoZoomInTheZoomBox) {

@@ -46,7 +46,7 @@ class ScriptedPlayer : public IMediaPlayer {
   bool IsReady() override { return true; }
   void Move(QRect) override {}
   bool IsInPage(int) override { return inPage; }
-  void Show(bool, bool) override {}
+  void Show(bool show, bool) override { shown = show; }
   double GetPosition() override { return (playing_ ? clock_.now - origin_ : paused_) / 1000.0; }
   bool IsPlaying() override { return playing_; }
   void Play() override {
@@ -61,6 +61,7 @@ class ScriptedPlayer : public IMediaPlayer {
   bool IsVisible() override { return true; }
 
   int starts = 0;
+  bool shown = false;
   // Drawn into the page among the stickers, as an image sequence is.
   static inline bool inPage = false;
 
@@ -144,8 +145,11 @@ std::string Screen(int self, const std::string& rect, const std::string& extra =
 
 class LinkMediaTest : public ::testing::Test {
  protected:
-  void open(const std::vector<toolstest::PageContent>& pages) {
-    view_ = std::make_unique<ToolView>(toolstest::toolDocument(pages, 300, 300));
+  void open(const std::vector<toolstest::PageContent>& pages, int viewMode = 1, int pageHeight = 300) {
+    if (view_) view_->view().AttachBook(nullptr);
+    view_.reset();
+    gPlayers.clear();
+    view_ = std::make_unique<ToolView>(toolstest::toolDocument(pages, 300, pageHeight), viewMode);
     layer_ = static_cast<CLayerLink*>(view_->view().findLayer(CLayerLink::kName));
     auto recorder = std::make_unique<RecordingLayer>();
     recorder_ = recorder.get();
@@ -278,39 +282,53 @@ TEST_F(LinkMediaTest, ALimitFiringDuringAPauseKeepsThePlayerAndAResumeArmsTheRes
 }
 
 TEST_F(LinkMediaTest, AutoPlayReadsEveryPageAloudAndEndsAfterTheLast) {
-  // Page 1: two audio clips and one that auto-play leaves out; page 2: one; page 3: none; page 4: one.
-  open({{{},
-         {Screen(5, "20 20 80 60"), Screen(6, "100 20 160 60"),
-          Screen(7, "180 20 240 60", {}, "/VELTO_DISABLE_AUTOPLAY 1")}},
-        {{}, {Screen(10, "20 20 80 60")}},
-        {},
-        {{}, {Screen(15, "20 20 80 60")}}});
-  for (auto [page, number] : {std::pair{1, 5}, {1, 6}, {1, 7}, {2, 10}, {4, 15}})
-    ASSERT_NE(rendition(page, number), nullptr);
-  ASSERT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlay));
-  EXPECT_EQ(layer_->media().autoPlayList(), (std::vector<int>{5, 6}));
-  std::vector<int> played;
-  std::vector<int> waited;
-  for (int round = 0; round < 8 && layer_->media().autoPlaying(); ++round) {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    if (liveCount() == 0) {
-      // A page without clips waits its second.
-      const int page = layer_->media().autoPlayPage();
-      if (!timers_->armed(LinkTimerKind::kAutoPlayPage, page)) continue;
-      waited.push_back(page);
-      timers_->advanceTo(clock_.now + LinkMediaLayer::kEmptyPageMs);
-      continue;
+  // Page 1: two audio clips and one that auto-play leaves out; page 2: one; page 3: none; page 4: one. Page 2's clip
+  // starts animation 4 for 3000 ms, which is still running while page 3 waits for page 4.
+  const std::string entry = "/VELTO_SUBTITLES [ << /Range [0 500] /QuadPoints [" + Quad(20, 200, 120, 230) +
+                            "] /Animation 4 0 R /AnimationDuration 3000 >> ]";
+  // In pages and in one scrolling column, where more than the page read aloud may be in view.
+  for (auto [mode, height] : {std::pair{1, 300}, {3, 300}, {3, 900}}) {
+    SCOPED_TRACE(mode);
+    SCOPED_TRACE(height);
+    open({{{},
+           {Screen(5, "20 20 80 60"), Screen(6, "100 20 160 60"),
+            Screen(7, "180 20 240 60", {}, "/VELTO_DISABLE_AUTOPLAY 1")}},
+          {{}, {Screen(10, "20 20 80 60", entry)}},
+          {},
+          {{}, {Screen(15, "20 20 80 60")}}},
+         mode, height);
+    for (auto [page, number] : {std::pair{1, 5}, {1, 6}, {1, 7}, {2, 10}, {4, 15}})
+      ASSERT_NE(rendition(page, number), nullptr);
+    ASSERT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlay));
+    EXPECT_EQ(layer_->media().autoPlayList(), (std::vector<int>{5, 6}));
+    std::vector<int> played;
+    std::vector<int> waited;
+    for (int round = 0; round < 8 && layer_->media().autoPlaying(); ++round) {
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      if (liveCount() == 0) {
+        // A page without clips waits its second.
+        const int page = layer_->media().autoPlayPage();
+        if (!timers_->armed(LinkTimerKind::kAutoPlayPage, page)) continue;
+        waited.push_back(page);
+        timers_->advanceTo(clock_.now + LinkMediaLayer::kEmptyPageMs);
+        continue;
+      }
+      ScriptedPlayer* player = gPlayers.back();
+      played.push_back(player->clip()->clipId);
+      // The clip plays for 600 ms, then ends as its player tells.
+      timers_->advanceTo(clock_.now + 600);
+      view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(player->clip()));
     }
-    ScriptedPlayer* player = gPlayers.back();
-    played.push_back(player->clip()->clipId);
-    // The clip plays to its end, as its player tells.
-    view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(player->clip()));
+    QApplication::processEvents();
+    EXPECT_EQ(played, (std::vector<int>{5, 6, 10, 15}));
+    EXPECT_EQ(waited, (std::vector<int>{4}));
+    EXPECT_FALSE(layer_->media().autoPlaying());
+    EXPECT_EQ(recorder_->count(BookNotification::kAutoplayEnded, 0), 1);
+    // The animation started with page 2's entry ends on its own time, though page 4 had a timer of that number.
+    EXPECT_EQ(recorder_->count(BookNotification::kAnimationStarted, 4), 1);
+    timers_->advanceTo(clock_.now + 3000);
+    EXPECT_EQ(recorder_->count(BookNotification::kAnimationEnded, 4), 1);
   }
-  QApplication::processEvents();
-  EXPECT_EQ(played, (std::vector<int>{5, 6, 10, 15}));
-  EXPECT_EQ(waited, (std::vector<int>{4}));
-  EXPECT_FALSE(layer_->media().autoPlaying());
-  EXPECT_EQ(recorder_->count(BookNotification::kAutoplayEnded, 0), 1);
 }
 
 TEST_F(LinkMediaTest, ClosingTheDocumentEndsEveryPlayer) {
@@ -330,6 +348,29 @@ TEST_F(LinkMediaTest, ClosingTheDocumentEndsEveryPlayer) {
   EXPECT_EQ(liveCount(), 0);
 }
 
+TEST_F(LinkMediaTest, EditingAPagesLinksEndsItsClipsFirst) {
+  const std::string entries =
+      "/VELTO_SUBTITLES [ << /Range [0 1000] /QuadPoints [" + Quad(20, 200, 120, 230) + "] >> ]";
+  open({{{}, {Screen(5, "20 20 80 60", entries), Screen(6, "100 20 160 60")}}});
+  play(rendition(1, 5));
+  ASSERT_EQ(liveCount(), 1);
+  ASSERT_NE(layer_->media().pendingSubtitles(5), nullptr);
+  // The clip's record belongs to the page's links, which the deletion reads again.
+  layer_->ToggleLinkSelection({1, 6}, false);
+  EXPECT_EQ(layer_->DeleteSelectedLinks(), 1);
+  EXPECT_EQ(liveCount(), 0);
+  EXPECT_EQ(layer_->media().pendingSubtitles(5), nullptr);
+  // Nothing left behind reads the old record: not its timers, nor a paint, nor the auto-play commands.
+  timers_->advanceTo(clock_.now + 2000);
+  view_->view().widget()->repaint();
+  QApplication::processEvents();
+  EXPECT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlayPause));
+  EXPECT_EQ(liveCount(), 0);
+  // The clip plays again from the links read afresh.
+  play(rendition(1, 5));
+  EXPECT_EQ(liveCount(), 1);
+}
+
 TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
   open({{{}, {Screen(5, "20 20 80 60")}}});
   ScriptedPlayer::inPage = true;
@@ -342,6 +383,79 @@ TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
   view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(&rendition(1, 5)->getRendition()));
   EXPECT_EQ(liveCount(), 0);
   EXPECT_EQ(stickers->Find(5), nullptr);
+}
+
+TEST_F(LinkMediaTest, AnInPageClipHidesAroundAChangeWithoutRestarting) {
+  open({{{}, {Screen(5, "20 20 80 60")}}});
+  ScriptedPlayer::inPage = true;
+  play(rendition(1, 5));
+  ASSERT_EQ(gPlayers.size(), 1u);
+  ScriptedPlayer& player = *gPlayers[0];
+  ASSERT_EQ(player.clip()->windowType, 3);
+  view_->view().widget()->repaint();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_TRUE(player.shown);
+  // The clip's frames stand in for the annotation's appearance.
+  auto hiddenFlag = [this] {
+    const Annot* annot = view_->book().FindAnnotByRef(5, 0, 1);
+    return annot != nullptr && (annot->getFlags() & Annot::kFlagFiltered) != 0;
+  };
+  EXPECT_TRUE(hiddenFlag());
+
+  view_->view().sendNotify(BookNotification::kBeforeChange, 0);
+  EXPECT_FALSE(player.shown);
+  EXPECT_FALSE(hiddenFlag());
+  view_->view().sendNotify(BookNotification::kAfterChange, 0);
+  EXPECT_TRUE(player.shown);
+  EXPECT_TRUE(hiddenFlag());
+  EXPECT_EQ(player.starts, 1);
+  EXPECT_EQ(liveCount(), 1);
+}
+
+TEST_F(LinkMediaTest, StopEndsAPausedInPageClipThroughTheWindow) {
+  open({{{}, {Screen(5, "20 20 80 60"), Screen(6, "100 20 160 60")}}});
+  ScriptedPlayer::inPage = true;
+  play(rendition(1, 5));
+  play(rendition(1, 6));
+  ASSERT_EQ(liveCount(), 2);
+  CStickerAnimationManager* stickers = layer_->stickerManager();
+  ASSERT_NE(stickers, nullptr);
+  // The clip's key is among the stickers, yet an ending animation of that number is the link layer's to handle.
+  view_->view().sendNotify(BookNotification::kAnimationEnded, 6);
+  EXPECT_EQ(liveCount(), 1);
+  EXPECT_EQ(stickers->Find(6), nullptr);
+
+  view_->view().sendNotify(BookNotification::kMediaPause, NotifyArg::object(&rendition(1, 5)->getRendition()));
+  layer_->media().setMenuMediaAnnot(5);
+  ASSERT_TRUE(view_->view().sendCommand(LinkMediaLayer::kMediaStop));
+  EXPECT_EQ(liveCount(), 0);
+  EXPECT_EQ(stickers->Find(5), nullptr);
+  EXPECT_EQ(recorder_->count(BookNotification::kAnimationEnded, 5), 1);
+}
+
+TEST(SubtitleHighlight, AQuadrilateralIsFilledAroundItsEdgeNotAsABowTie) {
+  // QuadPoints order: top left, top right, bottom left, bottom right. Alone, an upright quadrilateral is a polygon;
+  // beside another it is merged as a rectangle, and the slanted one after it is a polygon.
+  const std::vector<QPoint> upright = {{0, 0}, {100, 0}, {0, 20}, {100, 20}};
+  const std::vector<QPoint> slanted = {{0, 40}, {100, 50}, {0, 60}, {100, 70}};
+  std::vector<QPoint> both = upright;
+  both.insert(both.end(), slanted.begin(), slanted.end());
+  struct Case {
+    std::vector<QPoint> points;
+    std::vector<QPointF> inside;
+  };
+  const Case cases[] = {
+      {upright, {{5, 10}, {95, 10}, {50, 2}, {50, 18}}},
+      {slanted, {{5, 50}, {95, 60}, {50, 47}, {50, 63}}},
+      {both, {{5, 10}, {95, 10}, {5, 50}, {95, 60}}},
+  };
+  for (const Case& c : cases) {
+    const QPainterPath path = SubtitleHighlightPath(c.points);
+    for (QPointF point : c.inside) {
+      EXPECT_TRUE(path.contains(point)) << c.points.size() << ": " << point.x() << "," << point.y();
+    }
+    EXPECT_FALSE(path.contains(QPointF(50, 30)));
+  }
 }
 
 // Records the addresses that page-event actions open.

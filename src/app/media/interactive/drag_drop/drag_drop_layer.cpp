@@ -357,8 +357,9 @@ bool CLayerDragDrop::OnBookNotify(BookNotification code, const NotifyArg& arg) {
     case BookNotification::kAnimationStarted:
     case BookNotification::kAnimationEnded: {
       if (arg.number() <= 0 || arg.number() > 0xFFFFFFFFLL) return false;
+      // Only a sticker's own animation is this layer's: a clip drawn among the stickers is the link layer's.
       CStickerAnimationPlayer* player = stickerManager_->Find(static_cast<std::uint32_t>(arg.number()));
-      if (player == nullptr || player->state == sticker_state::kDragged) return false;
+      if (player == nullptr || !player->DrawsStamp() || player->state == sticker_state::kDragged) return false;
       const QRect area = stickerManager_->AreaOf(*player);
       if (code == BookNotification::kAnimationStarted) {
         player->Start();

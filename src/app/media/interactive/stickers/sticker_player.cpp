@@ -84,6 +84,7 @@ CStickerAnimationPlayer::CStickerAnimationPlayer(PageWindow* owner, CPDFBook* bo
                                                  int timerId)
     : owner_(owner), book_(book), timerId_(timerId) {
   if (object == nullptr) return;
+  drawsStamp_ = true;
   objectNumber_ = object->objectNumber;
   page_ = object->page;
   CPDFAnnotList* list = book_ ? book_->GetAnnotList() : nullptr;

@@ -74,6 +74,8 @@ class CStickerAnimationPlayer {
   // Whether the manager lets the player go: its stamp has gone, or was read again and draws itself.
   virtual bool IsOrphan() const;
   std::uint32_t Key() const { return objectNumber_; }
+  // Whether the player draws a sticker stamp of the book, rather than something of its own under a key.
+  bool DrawsStamp() const { return drawsStamp_; }
   int Page() const { return page_; }
   int TimerId() const { return timerId_; }
   void SetTimerId(int id) { timerId_ = id; }
@@ -150,6 +152,7 @@ class CStickerAnimationPlayer {
 
   std::uint32_t objectNumber_ = 0;
   int page_ = 0;
+  bool drawsStamp_ = false;
   int timerId_ = 0;
   bool timerArmed_ = false;
   // Flip trackers: the last movement values and their signs.
