@@ -242,10 +242,19 @@ TEST(ScrapLayer, PickedWordOpensInTheEditor) {
   EXPECT_FALSE(editor->IsReadOnly());
   QTest::keyClicks(editor, "x");
   EXPECT_NE(editor->GetText(), QStringLiteral("White"));
-  // A click elsewhere ends it.
+  // A click elsewhere ends it; the new word is set in the run's own white.
   s.drag({s.at(200, 20)});
   QApplication::processEvents();
   EXPECT_EQ(s.layer().textBox(), nullptr);
+  EXPECT_EQ(s.pageChanges(), 1);
+  if (!outsidetools::have("qpdf")) return;
+  booktest::BookSurroundings files;
+  const QString saved = files.path("white.pdf");
+  ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
+  const auto [objects, status] =
+      outsidetools::run("qpdf --qdf --object-streams=disable '" + saved.toStdString() + "' -");
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(objects.find("1.000 1.000 1.000 rg"), std::string::npos);
 }
 
 // A new word replaces the picked one on the run's own page, stamped at the run rectangle's lower left, even when
