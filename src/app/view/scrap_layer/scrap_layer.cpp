@@ -19,6 +19,7 @@
 #include "app/view/scrap_layer/scrap_file.h"
 #include "app/view/scrap_layer/scrap_geometry.h"
 #include "app/view/tool/tool_base.h"
+#include "app/view/trackers/xor_feedback.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/stamp_annot.h"
@@ -105,8 +106,7 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.setBrush(Qt::NoBrush);
-  // Hatched in the grey itself: in exclusive-or a black hatch would leave the page as it is.
-  painter.setPen(QPen(QBrush(kPageEditBandBackground, Qt::BDiagPattern), kSelectionPenWidth));
+  painter.setPen(QPen(XorHatchBrush(kPageEditBandBackground), kSelectionPenWidth));
   if (!s->polygon) {
     painter.drawRect(bounds);
     painter.setPen(QPen(Qt::white));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QPainter>
 #include <QPoint>
 
@@ -9,6 +11,9 @@
 inline constexpr int kFeedbackPenWidth = 3;
 inline constexpr int kHandleSize = 10;
 
+// The hatch of exclusive-or feedback: black diagonal lines with the background colour between them, every pixel
+// painted, so that drawing it twice leaves the page as it was.
+QBrush XorHatchBrush(QColor background);
 // Sets the painter up for hatched exclusive-or frames; the caller saves and restores the painter around it.
 void SetUpXorFrames(QPainter& painter);
 // A handle square centred on the point, filled white in exclusive-or without a pen.

@@ -68,7 +68,7 @@ std::vector<int> simpleTrueTypeMap(const GfxFont& font, const GString& source, i
 
 std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& font) {
   const Ref ref = font.getID();
-  auto id = std::make_unique<RasterOutFontFileID>(ref.num, ref.gen, -1);
+  auto id = std::make_unique<RasterOutFontFileID>(ref.num, ref.gen, -1, font.getRevision());
   if (std::shared_ptr<RasterFontFile> file = engine_.getFontFile(*id)) return file;
   std::optional<Source> source = locateSource(font, false);
   if (!source) return nullptr;
@@ -85,7 +85,7 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFontFile(const GfxFont& fo
 
 std::shared_ptr<RasterFontFile> DeviceFontLoader::loadSource(const GfxFont& font, Source& source, Ref ref) {
   std::unique_ptr<RasterFontFileID> fileID = std::make_unique<RasterOutFontFileID>(
-      ref.num, ref.gen, source.substituteIndex >= 0 ? source.substituteIndex : -1);
+      ref.num, ref.gen, source.substituteIndex >= 0 ? source.substituteIndex : -1, font.getRevision());
   return loadSource(font, source, fileID);
 }
 

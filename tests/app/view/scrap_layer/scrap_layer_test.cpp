@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../recording_parts.h"
@@ -21,10 +24,13 @@
 #include "app/view/scrap_layer/scrap_geometry.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/annotation.h"
+#include "book/core/archive/zip_archive.h"
+#include "book/core/environment/engine_environment.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
+#include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/text/text_word.h"
 #include "support/book/book_documents.h"
 #include "support/outside_tools.h"
@@ -236,10 +242,19 @@ TEST(ScrapLayer, PickedWordOpensInTheEditor) {
   EXPECT_FALSE(editor->IsReadOnly());
   QTest::keyClicks(editor, "x");
   EXPECT_NE(editor->GetText(), QStringLiteral("White"));
-  // A click elsewhere ends it.
+  // A click elsewhere ends it; the new word is set in the run's own white.
   s.drag({s.at(200, 20)});
   QApplication::processEvents();
   EXPECT_EQ(s.layer().textBox(), nullptr);
+  EXPECT_EQ(s.pageChanges(), 1);
+  if (!outsidetools::have("qpdf")) return;
+  booktest::BookSurroundings files;
+  const QString saved = files.path("white.pdf");
+  ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
+  const auto [objects, status] =
+      outsidetools::run("qpdf --qdf --object-streams=disable '" + saved.toStdString() + "' -");
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(objects.find("1.000 1.000 1.000 rg"), std::string::npos);
 }
 
 // A new word replaces the picked one on the run's own page, stamped at the run rectangle's lower left, even when
@@ -274,4 +289,75 @@ TEST(ScrapLayer, RetypedWordReplacesTheRunOnItsPage) {
   // The stamp stands on the run rectangle's bottom edge, a little above the old baseline.
   EXPECT_TRUE(ChecksOutside(saved, "Mild"));
   EXPECT_TRUE(ChecksOutside(saved, "words"));
+}
+
+namespace {
+
+// The dark pixels of an image inside a rectangle of its own pixels.
+int DarkPixelsIn(const QImage& image, const QRect& area) {
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 160) ++dark;
+  return dark;
+}
+
+// The pixels of a page-space rectangle in a page image of a page of 300 x 200 points.
+QRect PixelsOf(const QImage& image, const DRect& area) {
+  const double sx = image.width() / 300.0, sy = image.height() / 200.0;
+  return QRect(QPoint(static_cast<int>(area.x1 * sx), static_cast<int>((200 - area.y2) * sy)),
+               QPoint(static_cast<int>(area.x2 * sx) - 1, static_cast<int>((200 - area.y1) * sy) - 1));
+}
+
+}  // namespace
+
+// The page draws a retyped word at once, in the window and at a zoom it was never drawn at, though its font was
+// made in this session; a second word adds glyphs to that font and is drawn too.
+TEST(ScrapLayer, RetypedWordsAreDrawnAtOnce) {
+  // The engine draws with the program's fonts, from its unpacked resources.
+  if (globalParams) GTEST_SKIP() << "the engine settings already exist in this process";
+  QTemporaryDir home;
+  const QString data = home.path() + "/data";
+  ASSERT_TRUE(QDir().mkpath(data));
+  QFile archive(QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath() + "/../resources.zip");
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  const QByteArray zip = archive.readAll();
+  ASSERT_EQ(extractZipBytes(
+                std::span(reinterpret_cast<const std::uint8_t*>(zip.constData()), static_cast<std::size_t>(zip.size())),
+                data + "/Resource"),
+            zip_result::kDone);
+  ASSERT_EQ(InitEngineEnvironment(data, data), 1);
+  {
+    ScrapSession s(std::vector<EditPage>{{{{40, 120, "Plain"}, {40, 60, "Other"}}}});
+    ASSERT_TRUE(s.run(cmd::kPickWord));
+    // Each new word is wider than the old one, so it covers the old one's rectangle.
+    const std::pair<double, QString> edits[] = {{124, QStringLiteral("MWMW")}, {64, QStringLiteral("QQQQ")}};
+    int changes = 0;
+    for (const auto& [y, typed] : edits) {
+      SCOPED_TRACE(typed.toStdString());
+      s.drag({s.at(50, y)});
+      TB_Edit* editor = s.layer().textBox();
+      ASSERT_NE(editor, nullptr);
+      const DRect run = s.book().GetPickedTextRun()->rect;
+      editor->SetText(typed);
+      s.drag({s.at(200, 20)});
+      QApplication::processEvents();
+      ASSERT_EQ(s.layer().textBox(), nullptr);
+      ASSERT_EQ(s.pageChanges(), ++changes);
+      for (const int zoom : {100, 250}) {
+        const SharedImage page = s.book().RenderPageImage(1, zoom, nullptr, nullptr);
+        ASSERT_TRUE(page && !page->isNull());
+        EXPECT_GT(DarkPixelsIn(*page, PixelsOf(*page, run)), 0) << "zoom " << zoom;
+      }
+      // Page images are drawn in the background.
+      const QRect shown = s.book().PageToWindowRect(1, run.x1, run.y1, run.x2, run.y2).normalized();
+      bool drawn = false;
+      for (int wait = 0; wait < 100 && !drawn; ++wait) {
+        QTest::qWait(10);
+        drawn = DarkPixelsIn(s.view().viewport()->grab().toImage(), shown) > 0;
+      }
+      EXPECT_TRUE(drawn);
+    }
+  }
+  ReleaseEngineEnvironment();
 }

@@ -1,5 +1,7 @@
 #include "engine/graphics/font/gfxfont/gfx_font.h"
 
+#include <atomic>
+
 #include "engine/core/base/error.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
@@ -17,8 +19,11 @@ constexpr std::size_t kMaxEmbeddedFontBytes = std::size_t{1} << 30;
 
 bool isIndirect(const Object& o) { return o.isRef() || o.isEditObj(); }
 
+// An object that the editor made or changed is held as its editable object, under the number it will be saved with:
+// a font made in this session finds its embedded program by that number as a saved one does.
 Ref refOf(const Object& o) {
   if (o.isRef()) return o.getRef();
+  if (o.isEditObj() && o.getEditObj()) return o.getEditObj()->getRef();
   return Ref::none();
 }
 
@@ -231,7 +236,11 @@ std::optional<std::vector<std::uint8_t>> readStreamBytes(const Object& streamObj
 }
 
 GfxFont::GfxFont(std::string_view tag, Ref id, std::optional<GString> name, GfxFontType type, Ref embeddedRef)
-    : tag_(tag), id_(id), name_(std::move(name)), type_(type), embFontID_(embeddedRef) {}
+    : tag_(tag), id_(id), name_(std::move(name)), type_(type), embFontID_(embeddedRef) {
+  // Objects made in this session are numbered with generation -1 until they are saved.
+  static std::atomic<std::uint64_t> readings{0};
+  if (id.num > 0 && id.gen < 0) revision_ = ++readings;
+}
 
 std::shared_ptr<GfxFont> GfxFont::makeFont(RefResolver* xref, std::string_view tag, Ref id, const Dict& fontDict) {
   std::optional<GString> name;

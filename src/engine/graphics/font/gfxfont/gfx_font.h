@@ -77,6 +77,9 @@ class GfxFont {
   bool isBold() const { return flags_ & kFontBold; }
   const std::optional<GString>& getEmbeddedFontName() const { return embFontName_; }
   Ref getEmbeddedFontID() const { return embFontID_; }
+  // 0 for a font of the file; for a font made in this session, whose program grows with the text set in it, a number
+  // of this reading of it, so that what was loaded from an earlier program is not taken for this one.
+  std::uint64_t getRevision() const { return revision_; }
   const std::array<double, 6>& getFontMatrix() const { return fontMatrix_; }
   const std::array<double, 4>& getFontBBox() const { return fontBBox_; }
   double getMissingWidth() const { return missingWidth_; }
@@ -120,6 +123,7 @@ class GfxFont {
   int flags_ = kFontSerif;
   std::optional<GString> embFontName_;
   Ref embFontID_;
+  std::uint64_t revision_ = 0;
   std::array<double, 6> fontMatrix_{1, 0, 0, 1, 0, 0};
   std::array<double, 4> fontBBox_{};
   double missingWidth_ = 0;

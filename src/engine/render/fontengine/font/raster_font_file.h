@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/base/gstring.h"
@@ -16,6 +17,8 @@ class RasterFontFileID {
   virtual int getRefNum() const { return 0; }
   virtual int getRefGen() const { return 0; }
   virtual int getSubstIdx() const { return 0; }
+  // Tells apart the programs that one font object held in turn (0: it never changes).
+  virtual std::uint64_t getRevision() const { return 0; }
 };
 
 // A font program loaded once, from a file or from memory; every scaled font of it shares it. Immutable after
