@@ -1,10 +1,13 @@
 #include "book/editing/areas/rewrite_job.h"
 
+#include <string_view>
+
 #include "book/editing/reencode/image_reencode.h"
 #include "engine/compose/import/import_support.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/edit_obj.h"
+#include "engine/core/object/dict.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/writer/velto_writer.h"
 
@@ -46,6 +49,25 @@ void WriterUndo::restore() {
   pages_.clear();
 }
 
+namespace {
+
+// Remembers the image and the masks that its re-encoding rewrites with it: its soft mask or stencil mask is an object
+// of its own, which must come back with the image when the job fails.
+void rememberImage(WriterUndo& undo, XVeltoWriter& writer, Ref ref) {
+  undo.remember(ref.num, ref.gen);
+  XEditObj* image = writer.getObject(ref.num, ref.gen);
+  if (!image) return;
+  const Object value = image->currentValue();
+  if (!value.isStream() || !value.streamGetDict()) return;
+  for (const std::string_view key : {"SMask", "Mask"}) {
+    if (XEditObj* mask = modifiableObject(writer, value.streamGetDict()->lookupNF(key))) {
+      undo.remember(mask->num, mask->gen);
+    }
+  }
+}
+
+}  // namespace
+
 bool reencodeUsedImages(XDocEdit& edit, XVeltoWriter& writer, XObjScanUsageTable& xobjects, BlankScope scope,
                         WriterUndo& undo, std::vector<int>* reencoded) {
   const bool hiddenToo = scope == BlankScope::ErasedAndHidden;
@@ -62,7 +84,7 @@ bool reencodeUsedImages(XDocEdit& edit, XVeltoWriter& writer, XObjScanUsageTable
     source.eraseHits = usage->eraseHits;
     source.colorMap = usage->colorMap;
     source.softMaskColorMap = usage->softMaskColorMap;
-    undo.remember(usage->num, usage->gen);
+    rememberImage(undo, writer, source.ref);
     const ReencodeResult result = reencodeImage(edit, writer, source, scope);
     if (result == ReencodeResult::Failed) return false;
     if (result == ReencodeResult::Reencoded && reencoded) reencoded->push_back(usage->num);

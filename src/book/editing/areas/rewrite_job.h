@@ -61,7 +61,7 @@ class WriterUndo {
 };
 
 // Re-encodes, with the scope's blank pixels, every image of the table that needs it: drawn and hit by an erase area
-// or, for an export, also shown only in part or never. Each image is remembered in undo first, and its number added
-// to reencoded once it changed. False when one failed.
+// or, for an export, also shown only in part or never. Each image is remembered in undo first, with its masks, and its
+// number added to reencoded once it changed. False when one failed.
 bool reencodeUsedImages(XDocEdit& edit, XVeltoWriter& writer, XObjScanUsageTable& xobjects, BlankScope scope,
                         WriterUndo& undo, std::vector<int>* reencoded = nullptr);

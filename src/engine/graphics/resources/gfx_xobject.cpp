@@ -1,5 +1,7 @@
 #include "engine/graphics/resources/gfx_xobject.h"
 
+#include <algorithm>
+
 #include "engine/core/base/error.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/stream/stream.h"
@@ -10,10 +12,14 @@
 
 namespace {
 
-// Integer Width or Height; a real is truncated. Nothing when missing, of another kind or not above 0.
+// Integer Width or Height; a real is truncated. Nothing when missing, of another kind, not above 0 or, for a real,
+// not a number or beyond an int.
 int readDimension(const Object& value) {
-  int n = value.isInt() ? value.getInt() : value.isReal() ? static_cast<int>(value.getReal()) : 0;
-  return n > 0 ? n : 0;
+  if (value.isInt()) return std::max(value.getInt(), 0);
+  if (!value.isReal()) return 0;
+  const double real = value.getReal();
+  if (!(real >= 1) || real >= 2147483648.0) return 0;
+  return static_cast<int>(real);
 }
 
 Object lookupEither(const Dict& dict, std::string_view full, std::string_view abbreviation, bool isInline) {

@@ -138,4 +138,49 @@ TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
   expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
 }
 
+TEST(EraseImages, AFailedImageBringsBackTheMasksOfThoseReencodedBeforeIt) {
+  // The first image, with a soft mask, is re-encoded; the second, a photograph too large for memory whose scratch
+  // folder is missing, cannot be. The erase answers 0, and the first image comes back with its soft mask whole.
+  const auto gray = samples(1, [](int x, int y, int) { return 10 * x + y; });
+  const auto opaque = samples(1, [](int, int, int) { return 255; });
+  std::string noise(1200 * 1200, '\0');
+  unsigned state = 4242;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  Folder folder;
+  Edited book(
+      folder,
+      [&] {
+        PdfBuilder pdf;
+        pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.object(3,
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+                   "/Resources << /XObject << /I0 10 0 R /I1 11 0 R >> >> >>");
+        pdf.stream(4, "", "q 100 0 0 100 0 0 cm /I0 Do Q q 100 0 0 100 100 0 cm /I1 Do Q\n");
+        pdf.stream(10,
+                   "/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                   "/SMask 12 0 R",
+                   bytesOf(gray));
+        pdf.stream(11,
+                   "/Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceGray "
+                   "/BitsPerComponent 8",
+                   noise);
+        pdf.stream(12,
+                   "/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                   bytesOf(opaque));
+        pdf.xrefTable(1);
+        return pdf.bytes();
+      }(),
+      "book.pdf", folder.file("missing"));
+  ASSERT_TRUE(book.ok());
+  // Only a strip of the photograph, so that its blanked copy stays too large for memory.
+  const DRect areas[] = {{50, -10, 105, 110}};
+  ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 0);
+  EXPECT_EQ(decoded(currentValue(book, 10), 1), gray);
+  EXPECT_EQ(decoded(currentValue(book, 12), 1), opaque) << "the soft mask is whole again";
+}
+
 }  // namespace

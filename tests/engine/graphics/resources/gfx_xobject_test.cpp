@@ -48,6 +48,25 @@ TEST(GfxXObject, BadImagesGiveAnObjectOfKindNone) {
   EXPECT_EQ(GfxXObject::parse(Object::integer(3), doc.context()), nullptr);
   auto messages = errors.messages();
   EXPECT_EQ(messages, (std::vector<std::string>{"Bad image parameters", "Unknown XObject subtype 'Foo'"}));
+
+  // Reals that no int holds are refused like any bad size, not turned into one.
+  const char* outOfRange[] = {
+      "/Width 1000000000000000000000000000000.0 /Height 1",
+      "/Width 1 /Height -5000000000.0",
+      "/Width 2147483648.0 /Height 1",
+  };
+  int num = 10;
+  for (const char* size : outOfRange) {
+    doc.objects.set(
+        num, streamText(std::string("/Subtype /Image ") + size + " /BitsPerComponent 8 /ColorSpace /DeviceGray", "a"));
+    EXPECT_EQ(GfxXObject::parse(Object::ref(num++, 0), doc.context())->getKind(), GfxXObject::kNone) << size;
+  }
+  doc.objects.set(
+      num,
+      streamText("/Subtype /Image /Width 2147483647.5 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "a"));
+  const auto widest = image(doc, num);
+  ASSERT_TRUE(widest);
+  EXPECT_EQ(widest->width, 2147483647) << "the largest int still fits";
 }
 
 TEST(GfxXObject, MasksFollowTheirRules) {
