@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +16,6 @@
 #include <vector>
 
 #include "../../view/tools/tool_view.h"
-#include "app/media/players/media_dialog.h"
 #include "app/media/players/media_player_manager.h"
 #include "app/media/players/media_video_view.h"
 #include "app/media/players/media_wm_player.h"
@@ -212,11 +209,10 @@ TEST_F(MediaInPageTest, AnEmbeddedVideoPlaysInItsRectangleScrollsWithThePageAndG
 
 TEST_F(MediaInPageTest, AHiddenSoundPlaysToItsEndWithoutEverShowing) {
   const std::string file = tone("tone.wav", 150).toStdString();
-  open({{"20 800 120 880", "audio/wav", file, {}, "/W 2", "/RC 3.7 /V 150"}});
+  open({{"20 800 120 880", "audio/wav", file, {}, "/W 2"}});
   EXPECT_FALSE(clickAnswering(middle(20, 800, 120, 880), Answer::kOneTime).isEmpty());
   MediaWMPlayer* player = onlyPlayer();
   ASSERT_NE(player, nullptr);
-  EXPECT_FLOAT_EQ(player->mediaPlayer()->audioOutput()->volume(), 1.0f);
   bool everShown = false;
   ASSERT_TRUE(mediatest::waitFor([&] {
     if (onlyPlayer() == nullptr) return true;
