@@ -103,13 +103,15 @@ bool MediaWMPlayer::Create(PageWindow* owner, QRect rect) {
     frame_ = dialog;
     const bool made = CreateControl(dialog, client);
     dialog->AttachPlayer(this);
+    // A control that could not be made leaves no empty window behind: the factory's message says why.
+    if (!made) return false;
     if (fullScreen) {
       dialog->ShowOverOwnerScreen();
     } else {
       if (clip_->position >= 0 && clip_->position <= 8) dialog->PlaceOnGrid(clip_->position);
       dialog->show();
     }
-    return made;
+    return true;
   }
 
   QRect placed = clip_->windowType == kHidden ? QRect(rect.topLeft(), QSize(0, 0)) : rect;
@@ -159,6 +161,13 @@ bool MediaWMPlayer::Start() {
     // A presentation that arranges other media: nothing here can play one.
     Show(clip_->windowType != kHidden, clip_->windowType == kHidden);
     OnError(MediaText(kSmilText, "SMIL presentations cannot be played."));
+    return true;
+  }
+  if (clip_->filePath.empty()) {
+    // The book found no file for the clip (an embedded one it may not copy out, say): it cannot play, and must
+    // not wait for an end that never comes.
+    Show(clip_->windowType != kHidden, clip_->windowType == kHidden);
+    OnError(QString());
     return true;
   }
   media_->setSource(MediaUrl(QString::fromStdU16String(clip_->filePath)));

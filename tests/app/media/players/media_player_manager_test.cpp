@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "../../shell/panes/pane_fixture.h"
 #include "app/media/players/protect_dialog.h"
 #include "media_test_window.h"
 #include "platform/settings/settings_store.h"
+#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -147,6 +149,15 @@ TEST(MediaPlayerManager, TrustedListKeepsTheFirstNameOfAPathAndAddsAtTheLowestFr
   EXPECT_EQ(settings.textOr(kTrustedKey, "3"), window.documentPath());
   EXPECT_EQ(settings.textOr(kTrustedKey, "2"), "/books/a.pdf");
   EXPECT_EQ(settings.textOr(kTrustedKey, "5"), "/books/a.pdf");
+}
+
+TEST(CProtectDlg, AsksInTheUsersLanguage) {
+  const panetest::InLanguage korean(velto::toolkit::CExtResourceManager::kKorean);
+  CProtectDlg dialog(nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("멀티미디어 콘텐츠 신뢰 관리"));
+  EXPECT_EQ(dialog.findChild<QRadioButton*>(CProtectDlg::kOneTimeName)->text(),
+            QString::fromUtf8("이번 한 번만 멀티미디어 콘텐츠 재생(&O)"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>(CProtectDlg::kPlayName)->text(), QString::fromUtf8("재생"));
 }
 
 TEST(MediaPlayerManager, ImagesPackagesAndPdfClipsNeverAsk) {

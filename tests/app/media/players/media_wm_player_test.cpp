@@ -150,8 +150,9 @@ TEST(MediaWMPlayer, ASmilClipOrAnUnreadableFileShowsAnErrorAndEnds) {
     QString path;
     int kind;
   };
-  for (const Row& row : {Row{"SMIL", smil, 9}, Row{"unreadable", broken, kWav},
-                         Row{"missing", window.surroundings().path("gone.wav"), kWav}}) {
+  for (const Row& row :
+       {Row{"SMIL", smil, 9}, Row{"unreadable", broken, kWav},
+        Row{"missing", window.surroundings().path("gone.wav"), kWav}, Row{"no file found", QString(), kWav}}) {
     SCOPED_TRACE(row.what);
     MediaRendition clip = clipFor(row.path, row.kind, kEmbedded);
     auto player = Made(clip, window, QRect(0, 0, 50, 50));
