@@ -209,6 +209,11 @@ void LinkMediaLayer::OnDestroy(bool final) {
 }
 
 void LinkMediaLayer::EndPagePlayers(int page) {
+  if (page <= 0) {
+    // Every record goes, also those that no player holds any more.
+    pendingSubtitles_.clear();
+    lastClip_ = nullptr;
+  }
   if (owner() == nullptr) return;
   for (;;) {
     ManagerLock lock(manager());
@@ -391,6 +396,9 @@ bool LinkMediaLayer::OnBookNotify(BookNotification code, const NotifyArg& arg) {
       return false;
     case BookNotification::kBeforeChange:
       hideInPagePlayers();
+      return false;
+    case BookNotification::kLinksResetting:
+      EndPagePlayers(0);
       return false;
     case BookNotification::kAfterChange:
       if (arg.number() == 0) showInPagePlayers();

@@ -80,7 +80,8 @@ class LinkMediaLayer {
   // The link click steps of the media: a sound while auto-play runs restarts auto-play there; a rendition with
   // subtitles starts at the entry under the page point, or from the start with Shift.
   void BeforeLinkAction(LinkAction* action, int page, QPointF pagePoint, bool shift);
-  // Ends every player of the page (0: of every page), before the page's links and with them the clip records go.
+  // Ends every player of the page (0: of every page), before the page's links and with them the clip records go:
+  // link editing calls it for a page, and the book's notice that an edit of the pages resets every page's links.
   void EndPagePlayers(int page);
 
   //----- Commands

@@ -190,6 +190,9 @@ struct CPDFBook::State {
   // An erase on the page, run as RunPageEdit runs an edit; when it changed the page, the caches made from it are
   // dropped.
   int RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation);
+  // Tells the window, before an edit that makes every page's links be read again, that they go: its players of the
+  // links' clips end while the pages are still as they were. Called without the book lock.
+  void AnnounceLinksResetting();
   // The refresh after the page structure changed; tagPages: the page object of every personal bookmark before the
   // change, in their order, or null to keep them on their page numbers.
   int RefreshAfterPageChange(const std::vector<Ref>* tagPages);

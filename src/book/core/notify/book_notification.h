@@ -82,6 +82,9 @@ enum class BookNotification : std::uint32_t {
   kBookDestroyed = 3072,
   kPagesEdited = 3328,
   kCropDone = 3329,
+  // Sent, never posted, before an edit of the pages makes the book read every page's links again: whatever keeps a
+  // link, its action or a clip record of one lets it go now.
+  kLinksResetting = 3330,
   // The annotation layer shows the selected annotation's values on the frame's property controls.
   kShowAnnotTextColor = 3585,
   kShowAnnotLineColor = 3586,

@@ -20,6 +20,7 @@ GString utf8Path(const QString& path) { return GString(CStringToUtf8(path)); }
 int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation) {
   if (!editContext || !pdf) return 0;
   book.StopBackgroundWork();
+  AnnounceLinksResetting();
   XDocEditSession session;
   session.init(editContext.get(), false);
   int result;

@@ -29,6 +29,7 @@ GString utf8Path(const QString& path) { return GString(CStringToUtf8(path)); }
 int CPDFBook::State::RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh) {
   if (!editContext || !pdf) return 0;
   book.StopBackgroundWork();
+  if (refresh) AnnounceLinksResetting();
   std::lock_guard lock(bookLock);
   // The page object under every personal bookmark, so that each stays with its page.
   std::vector<Ref> tagPages;
@@ -47,6 +48,10 @@ int CPDFBook::State::RunPageEdit(const std::function<int(XDocEditSession&)>& ope
   session.release();
   if (result > 0 && refresh) RefreshAfterPageChange(&tagPages);
   return result;
+}
+
+void CPDFBook::State::AnnounceLinksResetting() {
+  if (view && view->GetWindow()) view->SendNotify(BookNotification::kLinksResetting, 0);
 }
 
 int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
@@ -120,6 +125,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
 int CPDFBook::RefreshAfterPageChange() {
   if (!state_->pdf) return 0;
   StopBackgroundWork();
+  state_->AnnounceLinksResetting();
   std::lock_guard lock(state_->bookLock);
   return state_->RefreshAfterPageChange(nullptr);
 }
@@ -173,6 +179,7 @@ int CPDFBook::StampText(const std::u16string& text, int red, int green, int blue
 int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double y) {
   if (!state_->editContext) return 0;
   StopBackgroundWork();
+  state_->AnnounceLinksResetting();
   int form = 0;
   int placed = 0;
   {

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -369,6 +370,68 @@ TEST_F(LinkMediaTest, EditingAPagesLinksEndsItsClipsFirst) {
   // The clip plays again from the links read afresh.
   play(rendition(1, 5));
   EXPECT_EQ(liveCount(), 1);
+}
+
+TEST_F(LinkMediaTest, AnEditOfThePagesEndsEveryClipBeforeTheLinksAreReadAgain) {
+  const std::string entries =
+      "/VELTO_SUBTITLES [ << /Range [0 1000] /QuadPoints [" + Quad(20, 200, 120, 230) + "] >> ]";
+  const std::vector<DRect> area{DRect{10, 10, 50, 50}};
+  struct Case {
+    const char* name;
+    std::function<int(CPDFBook&)> edit;
+  };
+  const Case cases[] = {
+      {"rotate another page", [](CPDFBook& b) { return b.RotatePage(2, 90); }},
+      {"rotate the clip's page", [](CPDFBook& b) { return b.RotatePage(1, 90); }},
+      {"delete another page", [](CPDFBook& b) { return b.DeletePage(2); }},
+      {"insert a page in front", [](CPDFBook& b) { return b.InsertBlankPage(0); }},
+      {"move the clip's page", [](CPDFBook& b) { return b.MovePage(1, 2); }},
+      {"copy another page", [](CPDFBook& b) { return b.CopyPage(2, 2); }},
+      {"erase an area of another page", [&](CPDFBook& b) { return b.ClipPageToRects(2, area, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open({{{}, {Screen(5, "20 20 80 60", entries)}}, {}});
+    // Drawn into the page and followed by its subtitles and play-time limit: a paint, the sticker manager and the
+    // timers all reach the record.
+    ScriptedPlayer::inPage = true;
+    LinkRendition* r = rendition(1, 5);
+    ASSERT_NE(r, nullptr);
+    r->getRendition().subtitleDuration = 2.5;
+    r->getRendition().prepared = true;
+    play(r);
+    ASSERT_EQ(liveCount(), 1);
+    ASSERT_NE(layer_->media().pendingSubtitles(5), nullptr);
+    CStickerAnimationManager* stickers = layer_->stickerManager();
+    ASSERT_NE(stickers, nullptr);
+    ASSERT_NE(stickers->Find(5), nullptr);
+    const MediaRendition* old = &r->getRendition();
+
+    ASSERT_GT(c.edit(view_->book()), 0);
+    EXPECT_EQ(liveCount(), 0);
+    EXPECT_EQ(stickers->Find(5), nullptr);
+    EXPECT_EQ(layer_->media().pendingSubtitles(5), nullptr);
+    EXPECT_FALSE(timers_->armed(LinkTimerKind::kMediaLimit, 5));
+    EXPECT_FALSE(timers_->armed(LinkTimerKind::kSubtitle, 5));
+    // Nothing left behind reads the old record: not a timer, a paint, the auto-play commands, nor a code that a
+    // player posted with it.
+    timers_->advanceTo(clock_.now + 3000);
+    view_->view().widget()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(view_->view().sendCommand(LinkMediaLayer::kAutoPlayPause));
+    view_->view().sendNotify(BookNotification::kMediaStop, NotifyArg::object(const_cast<MediaRendition*>(old)));
+    EXPECT_EQ(liveCount(), 0);
+
+    // The clip plays again from the links read afresh, wherever its page went.
+    int page = 0;
+    for (int p = 1; p <= view_->book().GetPageCount() && page == 0; ++p) {
+      if (view_->book().FindLinkByObjNum(p, 5) != nullptr) page = p;
+    }
+    ASSERT_GT(page, 0);
+    play(rendition(page, 5));
+    EXPECT_EQ(liveCount(), 1);
+    ScriptedPlayer::inPage = false;
+  }
 }
 
 TEST_F(LinkMediaTest, AnInPageClipStandsInForItsAnnotationUntilItEnds) {
