@@ -138,17 +138,23 @@ TEST(ExportAreas, AnImageThatOnlyAKeptPatternStillDrawsStaysWhole) {
   EXPECT_LT(page.at(50, 50), 64);
 }
 
-TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
-  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
-  Folder folder;
-  Edited book(folder, paragraphPage());
-  ASSERT_TRUE(book.ok());
+// A free-form area: the triangle (20, 230), (90, 230), (20, 280).
+TPath freeHandTriangle() {
   TPath triangle;
   triangle.MoveTo(20, 230);
   triangle.LineTo(90, 230);
   triangle.LineTo(20, 280);
   triangle.ClosePath();
   triangle.UpdateClosed();
+  return triangle;
+}
+
+TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  Folder folder;
+  Edited book(folder, paragraphPage());
+  ASSERT_TRUE(book.ok());
+  const TPath triangle = freeHandTriangle();
   const std::string target = folder.file("scrap.pdf");
   ASSERT_EQ(book.session().exportPageAreas(1, std::span(&triangle, 1), GString(target), 0), 1);
   PDFDoc exported{GString(target)};
@@ -180,12 +186,7 @@ TEST(ExportAreas, NoFieldOfTheCopyNamesADeletedWidget) {
   Folder folder;
   Edited book(folder, pdf.bytes());
   ASSERT_TRUE(book.ok());
-  TPath triangle;
-  triangle.MoveTo(20, 230);
-  triangle.LineTo(90, 230);
-  triangle.LineTo(20, 280);
-  triangle.ClosePath();
-  triangle.UpdateClosed();
+  const TPath triangle = freeHandTriangle();
   const std::string target = folder.file("scrap.pdf");
   ASSERT_EQ(book.session().exportPageAreas(1, std::span(&triangle, 1), GString(target), 0), 1);
   const auto [check, status] = outsidetools::run("qpdf --check " + quoted(target));
