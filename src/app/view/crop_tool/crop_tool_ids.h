@@ -36,6 +36,7 @@ namespace page_edit_string {
 inline constexpr int kEraseCaption = 37;
 inline constexpr int kEraseQuestion = 38;
 inline constexpr int kCopyButton = 3330;
+inline constexpr int kRetypeFailed = 3331;
 }  // namespace page_edit_string
 
 // The selection's context menu.

@@ -5,6 +5,7 @@
 
 #include "app/shell/program/shell_strings.h"
 #include "app/shell/save/pdf_font_face.h"
+#include "app/view/crop_tool/crop_tool_ids.h"
 #include "app/view/editors/field_font.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/page_window/page_window.h"
@@ -12,8 +13,12 @@
 #include "app/view/scrap_layer/scrap_layer.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/prompts/book_prompts.h"
 #include "book/layout/edit/text_run_info.h"
 #include "engine/core/base/gstring.h"
+#include "toolkit/core/resource/resource_string.h"
+
+using velto::toolkit::ResourceString;
 
 namespace {
 
@@ -118,23 +123,29 @@ void CLayerScrap::ApplyTextBox() {
   bool bold = false, italic = false;
   const QString face = pdfFontToFaceNameForRun(run, bold, italic);
   CloseTextBox();
-  if (!box) return;
 
-  // The new text's form comes first: when it cannot be made, the old text stays where it is.
+  // The new text's stamp is made first, and drawn in the same page edit that takes the old text away: when either
+  // cannot be done, the page keeps its old text and the user hears of it, since what was typed is not on the page.
   const std::u16string text = typed.toStdU16String();
-  int form = 0;
-  double width = 0, blockHeight = 0;
-  if (!text.empty()) {
-    const GString fontName(face.toStdString());
-    form = b.StampText(text, run.red, run.green, run.blue, &fontName, run.render, &width, &blockHeight, 1, 1,
-                       run.fontSize, run.lineWidth);
-    if (form <= 0) return;
-  }
   const DRect rects[] = {run.rect};
-  if (b.ClipPageToRects(page, rects, true) <= 0) return;
-  if (form > 0) {
+  bool replaced = false;
+  if (box && text.empty()) {
+    replaced = b.ClipPageToRects(page, rects, true) > 0;
+  } else if (box) {
+    const GString fontName(face.toStdString());
+    double width = 0, blockHeight = 0;
+    const int drawn = b.StampText(text, run.red, run.green, run.blue, &fontName, run.render, &width, &blockHeight, 1, 1,
+                                  run.fontSize, run.lineWidth);
+    const int stamp = drawn > 0 ? b.MakeStampForm(drawn) : 0;
     const QPointF at = RetypedStampOrigin(run.rect, turn, blockHeight);
-    b.StampForm(form, page, turn, at.x(), at.y());
+    replaced = stamp > 0 && b.ReplaceRectsByForm(page, rects, stamp, turn, at.x(), at.y()) > 0;
+  }
+  if (!replaced) {
+    if (BookPrompts* prompts = b.GetPrompts()) {
+      prompts->showMessage(
+          ResourceString(page_edit_string::kRetypeFailed, "The text could not be replaced; the page is unchanged."));
+    }
+    return;
   }
   if (owner()) owner()->postNotify(BookNotification::kPagesEdited, 0);
 }

@@ -292,8 +292,10 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // Draws the text in the colour (0 to 255) as a form; its object number, or 0.
   int StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,
                 double* widthOut, double* heightOut, double width, double height, double fontSize, double strokeWidth);
-  // A form of the image or form object placed on the page at (x, y), turned by the rotation; the form's object
-  // number, or 0.
+  // A stamp form of the image or form object at its natural size, not yet on any page; its object number, or 0.
+  int MakeStampForm(int objectNum);
+  // A stamp form of the image or form object placed on the page at (x, y), turned by the rotation; the form's
+  // object number, or 0.
   int StampForm(int objectNum, int page, int rotation, double x, double y);
   // A full copy with password security (none when both passwords are empty). source: another file, or empty for
   // the open document as stored.
@@ -309,6 +311,10 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // Erases what lies in the rectangles (page space) from the page's content; contentOnly (text crops, retyping)
   // keeps images whole and adds no clip. Above 0 when the page changed.
   int ClipPageToRects(int page, std::span<const DRect> rects, bool contentOnly);
+  // Replaces what lies in the rectangles by the form: the content there is erased as contentOnly erases it and the
+  // form is placed at (x, y), turned by the rotation, in one edit. Above 0 when the page changed; otherwise the
+  // page is as it was, its old content kept when the form cannot be placed.
+  int ReplaceRectsByForm(int page, std::span<const DRect> rects, int form, int rotation, double x, double y);
   // Erases what lies inside the closed outline through the points (more than three, page space).
   int ClipPageToPolygon(int page, std::span<const DPoint> points);
   // Writes what lies in the areas of the page as a new one-page file at target; the open document does not change.

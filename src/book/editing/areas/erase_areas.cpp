@@ -57,6 +57,14 @@ int XDocEditSession::eraseRects(std::span<const DRect> rects, int page, bool add
   return eraseAreas(page, quads, addClipHole, skipImages);
 }
 
+int XDocEditSession::replaceRects(std::span<const DRect> rects, int page, const XObjectPlacement& placement) {
+  if (!doc_ || !writer_ || rects.empty() || placement.objectNum <= 0) return 0;
+  std::vector<TQuad> quads;
+  quads.reserve(rects.size());
+  for (const DRect& r : rects) quads.push_back(rectToQuad(r));
+  return eraseUnder(page, quads, nullptr, true, &placement);
+}
+
 int XDocEditSession::eraseQuads(std::span<const DPoint> points, int page) {
   if (!doc_ || !writer_ || points.size() <= 3) return 0;
   const std::vector<TQuad> quads = pointsToQuads(points);
@@ -82,7 +90,7 @@ int XDocEditSession::eraseAreas(int page, std::span<const TQuad> quads, bool wit
 }
 
 int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes,
-                                bool skipImages) {
+                                bool skipImages, const XObjectPlacement* then) {
   erasedImages_.clear();
   if (!doc_ || !doc_->isOk() || !writer_ || !context_ || quads.empty()) return 0;
   std::unique_lock<PDFDoc> lock(*doc_);
@@ -113,6 +121,9 @@ int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const st
   if (ok && !skipImages) {
     ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo, &erasedImages_);
   }
+  // What replaces the erased content is drawn over the rewritten page; a page that cannot take it gets its old
+  // content back, so that the replacement is all or nothing.
+  if (ok && then) ok = placeXObject(then->objectNum, page, then->rotation, then->x, then->y) == 1;
   if (!ok) {
     undo.restore();
     erasedImages_.clear();

@@ -168,7 +168,6 @@ void XObjScanOutputDev::startPage(int pageNum, GfxState* state) {
 }
 
 void XObjScanOutputDev::endPage() {
-  areas_->endPage();
   const bool whole = scopes_.size() == 1;
   if (std::uncaught_exceptions() > 0) {
     // The drawing was broken off by a failure (memory ran out) that unwinds through here: what was written is only
@@ -183,9 +182,12 @@ void XObjScanOutputDev::endPage() {
       lastResult_ = PageResult::Failed;
     } else {
       lastResult_ = PageResult::Rewritten;
+      // Annotations are tested while the areas still hold the page's keep mask, so that one inside a free-form
+      // area's bounds but outside the area goes too.
       if (options_.pruneAnnots) pruneAnnotations();
     }
   }
+  areas_->endPage();
   if (lastResult_ != PageResult::Rewritten) {
     // Forms made for a page that keeps its old content would only be clutter in the file.
     for (XEditObj* form : pageForms_) writer_.deleteObject(form->num, form->gen);

@@ -15,6 +15,14 @@ class TQuad;
 class XDocEdit;
 class XVeltoWriter;
 
+// A form or image object to draw on a page: its origin goes to (x, y), turned by the rotation (0, 90, 180, 270).
+struct XObjectPlacement {
+  int objectNum = 0;
+  int rotation = 0;
+  double x = 0;
+  double y = 0;
+};
+
 // One page command's record around the book's edit context: bound for the command, released when it ends. It can
 // own a context and a new document of its own (built from a one-page A4 template), into which pages are exported.
 // GUI thread only; its operations on the book's document take the document lock themselves.
@@ -81,6 +89,10 @@ class XDocEditSession {
   // The inside of the closed outline through the points. Needs more than three points.
   int eraseOutline(std::span<const DPoint> points, int page);
   int eraseAreas(int page, std::span<const TQuad> quads, bool addClipHole, bool skipImages);
+  // Replaces what lies under the rectangles by the object: their content goes (images stay whole, nothing is
+  // clipped), then the object is drawn on the page, as one edit. 1, or 0 with the page as it was, the erase
+  // undone when the object cannot be drawn.
+  int replaceRects(std::span<const DRect> rects, int page, const XObjectPlacement& placement);
   // The image objects that the last erase blanked: whoever keeps decoded pictures of them must forget them.
   const std::vector<int>& erasedImages() const { return erasedImages_; }
 
@@ -97,8 +109,10 @@ class XDocEditSession {
   int pruneDocumentContent(std::span<const TPath> paths);
 
  private:
-  // The erase itself; holes: the paths that the clip cuts out of the crop box, or null for no clip.
-  int eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes, bool skipImages);
+  // The erase itself; holes: the paths that the clip cuts out of the crop box, or null for no clip; then: what to
+  // draw on the page once its content is erased, or null.
+  int eraseUnder(int page, std::span<const TQuad> quads, const std::vector<TPath>* holes, bool skipImages,
+                 const XObjectPlacement* then = nullptr);
 
   PDFDoc* doc_ = nullptr;
   XVeltoWriter* writer_ = nullptr;

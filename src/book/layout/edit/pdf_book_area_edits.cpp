@@ -54,6 +54,12 @@ int CPDFBook::ClipPageToRects(int page, std::span<const DRect> rects, bool conte
                               [&](XDocEditSession& s) { return s.eraseRects(areas, page, !contentOnly, contentOnly); });
 }
 
+int CPDFBook::ReplaceRectsByForm(int page, std::span<const DRect> rects, int form, int rotation, double x, double y) {
+  const std::vector<DRect> areas(rects.begin(), rects.end());
+  const XObjectPlacement placement{form, rotation, x, y};
+  return state_->RunAreaErase(page, [&](XDocEditSession& s) { return s.replaceRects(areas, page, placement); });
+}
+
 int CPDFBook::ClipPageToPolygon(int page, std::span<const DPoint> points) {
   return state_->RunAreaErase(page, [&](XDocEditSession& s) { return s.eraseOutline(points, page); });
 }

@@ -176,18 +176,21 @@ int CPDFBook::StampText(const std::u16string& text, int red, int green, int blue
                                         blue / 255.0, width, height, fontSize, strokeWidth);
 }
 
+int CPDFBook::MakeStampForm(int objectNum) {
+  if (!state_->editContext || !state_->pdf) return 0;
+  std::lock_guard lock(state_->bookLock);
+  std::lock_guard docLock(state_->pdf->DocLock());
+  return state_->editContext->createStampForm(objectNum, 1.0);
+}
+
 int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double y) {
-  if (!state_->editContext) return 0;
+  if (!state_->editContext || !state_->pdf) return 0;
   StopBackgroundWork();
   state_->AnnounceLinksResetting();
-  int form = 0;
+  const int form = MakeStampForm(objectNum);
   int placed = 0;
   {
     std::lock_guard lock(state_->bookLock);
-    {
-      std::lock_guard docLock(state_->pdf->DocLock());
-      form = state_->editContext->createStampForm(objectNum, 1.0);
-    }
     if (form > 0) {
       XDocEditSession session;
       session.init(state_->editContext.get(), false);

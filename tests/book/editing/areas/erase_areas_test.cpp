@@ -7,6 +7,7 @@
 #include "areas_fixture.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/optcontent/ocgs.h"
+#include "engine/core/stream/stream.h"
 #include "engine/core/writer/velto_writer.h"
 
 namespace {
@@ -283,6 +284,70 @@ TEST(EraseAreas, FullErasingHidesWhatStaysUnderTheAreasBehindAClipHole) {
     for (const auto& [x, y] : c.white) EXPECT_GE(page.at(x, 199 - y), 250) << x << ", " << y;
     for (const auto& [x, y] : c.black) EXPECT_LE(page.at(x, 199 - y), 5) << x << ", " << y;
   }
+}
+
+// The bytes of the page's content as the engine draws it, streams one after another.
+std::string contentBytes(PDFDoc& doc, int pageNum) {
+  const Object contents = doc.getCatalog()->getPage(pageNum)->getContents().fetch(doc.getXRef());
+  std::vector<Object> streams;
+  if (contents.isArray()) {
+    for (int i = 0; i < contents.arrayGetLength(); ++i) streams.push_back(contents.arrayGet(i));
+  } else {
+    streams.push_back(contents.copy());
+  }
+  std::string out;
+  for (const Object& stream : streams) {
+    if (!stream.isStream()) return "not a stream";
+    Stream* s = stream.getStream();
+    s->reset();
+    for (int c; (c = s->getChar()) != EOF;) out += static_cast<char>(c);
+    s->close();
+  }
+  return out;
+}
+
+// Retyping replaces a word by a form in one edit: the word goes and the form, drawn where it stood, stays. When the
+// form cannot be placed the erase is undone, and the page's content is what it was, byte for byte.
+TEST(EraseAreas, ReplacingByAFormIsAllOrNothing) {
+  Placement p{"replace",
+              word("KEEP", 20) + word("SECRET", 100) + word("AFTER", 200),
+              "<< /Font << /F1 5 0 R >> >>",
+              {{10, formObject(word("NEW", 0, 0), "/Resources " + kFontRes)}},
+              {},
+              {}};
+  const DRect areas[] = {kOverSecret};
+  {
+    Folder folder;
+    Edited book(folder, document(p));
+    ASSERT_TRUE(book.ok());
+    const std::string before = contentBytes(book.doc(), 1);
+    const Object contentsBefore = book.doc().getCatalog()->getPage(1)->getContents();
+    // A font is no form, and object 99 does not exist: the page refuses both.
+    for (const int refused : {5, 99}) {
+      SCOPED_TRACE(refused);
+      EXPECT_EQ(book.session().replaceRects(areas, 1, {refused, 0, 100, 100}), 0);
+      EXPECT_EQ(wordsOf(book.doc(), 1), "KEEP SECRET AFTER");
+      EXPECT_EQ(contentBytes(book.doc(), 1), before);
+      const Object contents = book.doc().getCatalog()->getPage(1)->getContents();
+      ASSERT_TRUE(contents.isRef());
+      EXPECT_EQ(contents.getRefNum(), contentsBefore.getRefNum());
+      const Ref ref = book.doc().getCatalog()->getPageRef(1);
+      const Object stored = book.session().writer()->getObject(ref.num, ref.gen)->currentValue();
+      EXPECT_EQ(stored.dictLookupNF("Contents").getRefNum(), contentsBefore.getRefNum());
+    }
+  }
+  Folder folder;
+  Edited book(folder, document(p));
+  ASSERT_TRUE(book.ok());
+  ASSERT_EQ(book.session().replaceRects(areas, 1, {10, 0, 100, 100}), 1);
+  EXPECT_EQ(wordsOf(book.doc(), 1), "KEEP NEW AFTER");
+  if (!haveTools()) return;
+  ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(book.path()));
+  EXPECT_EQ(status, 0) << check;
+  const std::string text = outsideText(book.path());
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  EXPECT_NE(text.find("NEW"), std::string::npos) << text;
 }
 
 TEST(EraseAreas, AFailedWriteLeavesThePageAsItWas) {

@@ -138,17 +138,23 @@ TEST(ExportAreas, AnImageThatOnlyAKeptPatternStillDrawsStaysWhole) {
   EXPECT_LT(page.at(50, 50), 64);
 }
 
-TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
-  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
-  Folder folder;
-  Edited book(folder, paragraphPage());
-  ASSERT_TRUE(book.ok());
+// A free-form area: the triangle (20, 230), (90, 230), (20, 280).
+TPath freeHandTriangle() {
   TPath triangle;
   triangle.MoveTo(20, 230);
   triangle.LineTo(90, 230);
   triangle.LineTo(20, 280);
   triangle.ClosePath();
   triangle.UpdateClosed();
+  return triangle;
+}
+
+TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  Folder folder;
+  Edited book(folder, paragraphPage());
+  ASSERT_TRUE(book.ok());
+  const TPath triangle = freeHandTriangle();
   const std::string target = folder.file("scrap.pdf");
   ASSERT_EQ(book.session().exportPageAreas(1, std::span(&triangle, 1), GString(target), 0), 1);
   PDFDoc exported{GString(target)};
@@ -156,6 +162,76 @@ TEST(ExportAreas, AFreeHandPathAreaIsCroppedToItsBounds) {
   const PDFRectangle& media = exported.getCatalog()->getPage(1)->getMediaBox();
   EXPECT_EQ((std::vector<double>{media.x1, media.y1, media.x2, media.y2}), (std::vector<double>{20, 230, 90, 280}));
   EXPECT_EQ(outsideText(target).find("BOTTOM"), std::string::npos);
+}
+
+// Fields whose widgets the export leaves out must not stay in a field list of the copy, naming objects that are
+// gone. The triangle's bounds take in every widget; the one above its slanted side is copied and then deleted.
+TEST(ExportAreas, NoFieldOfTheCopyNamesADeletedWidget) {
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  const auto widget = [](const std::string& rect, const std::string& own) {
+    return "<< /Type /Annot /Subtype /Widget /P 3 0 R /F 4 /Rect [" + rect + "] " + own + " >>";
+  };
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [5 0 R 7 0 R 8 0 R] "
+             ">>");
+  pdf.stream(4, "", "0 g 25 235 10 10 re f\n");
+  pdf.object(5, widget("25 235 45 245", "/FT /Tx /T (Inside) /V (kept)"));
+  pdf.object(6, "<< /FT /Tx /T (Pair) /Kids [7 0 R 8 0 R] >>");
+  pdf.object(7, widget("25 250 40 258", "/Parent 6 0 R"));
+  pdf.object(8, widget("70 265 85 275", "/Parent 6 0 R"));
+  pdf.xrefTable(1);
+  Folder folder;
+  Edited book(folder, pdf.bytes());
+  ASSERT_TRUE(book.ok());
+  const TPath triangle = freeHandTriangle();
+  const std::string target = folder.file("scrap.pdf");
+  ASSERT_EQ(book.session().exportPageAreas(1, std::span(&triangle, 1), GString(target), 0), 1);
+  const auto [check, status] = outsidetools::run("qpdf --check " + quoted(target));
+  EXPECT_EQ(status, 0) << check;
+
+  PDFDoc exported{GString(target)};
+  ASSERT_TRUE(exported.isOk());
+  XRef* xref = exported.getXRef();
+  // The two widgets inside stay on the page; the one outside is gone.
+  const Object annots = exported.getCatalog()->getPage(1)->getAnnotsObj().fetch(xref);
+  ASSERT_TRUE(annots.isArray());
+  std::vector<std::string> rects;
+  for (int i = 0; i < annots.arrayGetLength(); ++i) {
+    const Object annot = annots.arrayGet(i);
+    ASSERT_TRUE(annot.isDict()) << i;
+    rects.push_back(std::to_string(static_cast<int>(annot.dictLookup("Rect").arrayGet(0).getNum())) + "," +
+                    std::to_string(static_cast<int>(annot.dictLookup("Rect").arrayGet(1).getNum())));
+  }
+  EXPECT_EQ(rects, (std::vector<std::string>{"25,235", "25,250"}));
+  // Every entry of the field list, and of each field's kids, is an object that is there.
+  const Object form = xref->fetch(xref->getRootNum(), xref->getRootGen()).dictLookup("AcroForm");
+  std::vector<Object> fields;
+  if (form.isDict()) fields.push_back(form.dictLookup("Fields"));
+  int named = 0;
+  while (!fields.empty()) {
+    const Object list = fields.back();
+    fields.pop_back();
+    ASSERT_TRUE(list.isArray());
+    for (int i = 0; i < list.arrayGetLength(); ++i) {
+      const Object field = list.arrayGet(i);
+      ASSERT_TRUE(field.isDict())
+          << outsidetools::run("mutool show " + quoted(target) + " trailer/Root/AcroForm").first;
+      if (const Object rect = field.dictLookup("Rect"); rect.isArray()) {
+        EXPECT_NE(rect.arrayGet(0).getNum(), 70);
+      }
+      ++named;
+      if (const Object kids = field.dictLookup("Kids"); kids.isArray()) fields.push_back(kids);
+    }
+  }
+  // What the check walked is what the outside tool reads as the form's list.
+  const std::string shown = outsidetools::run("mutool show " + quoted(target) + " trailer/Root/AcroForm/Fields").first;
+  EXPECT_EQ(form.isDict(), shown.find('[') != std::string::npos) << shown;
+  if (!form.isDict()) {
+    EXPECT_EQ(named, 0);
+  }
 }
 
 TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
