@@ -133,7 +133,6 @@ class CSorvikView : public PageWindowBase {
 
  private:
   friend class ViewCommands;
-  friend class ViewCommandChain;
 
   void createLayers();
   ViewSettings settings() const;
