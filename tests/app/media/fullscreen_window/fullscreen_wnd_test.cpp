@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -133,6 +134,13 @@ class ShownFullScreen {
     const bool ran = window_->executeCommand(command);
     paint();
     return ran;
+  }
+  // A click whose release comes while the press is being tracked, as a hand's would.
+  void click(QPoint point) {
+    QTimer::singleShot(0, client(),
+                       [this, point] { QTest::mouseRelease(client(), Qt::LeftButton, Qt::NoModifier, point); });
+    QTest::mousePress(client(), Qt::LeftButton, Qt::NoModifier, point);
+    paint();
   }
   QPointF pointAt(QPoint client) {
     int page = -1;
@@ -273,7 +281,7 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
   shown.key(Qt::Key_4);
   EXPECT_EQ(book.GetCurrentPage(), 1);
   // The view mode shown already: nothing changes, not even the fit.
-  shown.run(cmd::kZoom150);
+  shown.run(cmd::kZoom400);
   const int zoom = book.GetZoomPercent();
   const QPoint scroll = window.scrollPosition();
   shown.run(cmd::kSinglePage);
@@ -295,6 +303,10 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
 TEST(FullScreenWindow, ControlWheelKeepsThePagePointUnderThePointer) {
   ShownFullScreen shown(booktest::pagesDocument(2));
   CPDFBook& book = shown.book();
+  // Zoomed in and scrolled into the page, so that the page may keep any point under the pointer.
+  shown.run(cmd::kZoom200);
+  shown.window().ScrollTo(300, 300);
+  shown.paint();
   const QPoint pointer(500, 350);
   const QPointF before = shown.pointAt(pointer);
   const int zoom = book.GetZoomPercent();
@@ -316,15 +328,13 @@ TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
   EXPECT_EQ(shown.window().toolId(), cmd::kZoomInTool);
   EXPECT_TRUE(shown.checked(cmd::kZoomInTool));
   const int zoom = book.GetZoomPercent();
-  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-  shown.paint();
+  shown.click(QPoint(400, 300));
   const int once = book.GetZoomPercent();
   EXPECT_GT(once, zoom);
   EXPECT_EQ(shown.window().toolId(), cmd::kHandTool);
   EXPECT_TRUE(shown.checked(cmd::kHandTool));
   // The next click is the hand's: no zoom.
-  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-  shown.paint();
+  shown.click(QPoint(400, 300));
   EXPECT_EQ(book.GetZoomPercent(), once);
 }
 
@@ -358,7 +368,8 @@ TEST(FullScreenWindow, SpaceAndPageKeysScrollThenTurnAndStopAtTheEnds) {
   shown.key(Qt::Key_Space);
   EXPECT_EQ(book.GetCurrentPage(), 3);
   // Taller than the window: Space scrolls a window's height first, and Page Up comes back.
-  shown.run(cmd::kFitWidth);
+  shown.run(cmd::kZoom400);
+  shown.window().ScrollTo(0, 0);
   ASSERT_TRUE(window.tallerThanClient());
   const QPoint top = window.scrollPosition();
   shown.key(Qt::Key_Space);
@@ -457,22 +468,6 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
   EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
 }
 
-TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
-  ShownFullScreen shown(booktest::pagesDocument(2));
-  CPDFBook& book = shown.book();
-  EXPECT_FALSE(shown.enabled(57603)) << "nothing to save";
-  EXPECT_TRUE(shown.enabled(57604));
-  const std::string before = booktest::readFile(shown.path());
-  EXPECT_TRUE(shown.run(57604));
-  EXPECT_EQ(booktest::readFile(shown.path()), before);
-  book.SetModified(true);
-  ASSERT_TRUE(shown.enabled(57603));
-  EXPECT_TRUE(shown.run(57603));
-  EXPECT_FALSE(book.IsModified());
-  EXPECT_FALSE(shown.host().documentModified);
-  EXPECT_NE(booktest::readFile(shown.path()), before);
-}
-
 TEST(FullScreenWindow, TheContextMenuShowsOnlyWhenNotHidden) {
   ShownFullScreen shown(booktest::pagesDocument(2));
   shown.window().setContextMenuHidden(false);
@@ -508,6 +503,31 @@ std::string TextFieldDocument() {
 }
 
 }  // namespace
+
+TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
+  ShownFullScreen shown(TextFieldDocument());
+  CPDFBook& book = shown.book();
+  EXPECT_FALSE(shown.enabled(57603)) << "nothing to save";
+  EXPECT_TRUE(shown.enabled(57604));
+  const std::string before = booktest::readFile(shown.path());
+  EXPECT_TRUE(shown.run(57604));
+  EXPECT_EQ(booktest::readFile(shown.path()), before);
+
+  CPDFFormFields& fields = *book.GetFormFields();
+  const QString value = QStringLiteral("kept");
+  fields.SetValue(fields.FindByName(QStringLiteral("name")), &value);
+  book.SetModified(true);
+  ASSERT_TRUE(shown.enabled(57603));
+  EXPECT_TRUE(shown.run(57603));
+  EXPECT_FALSE(book.IsModified());
+  EXPECT_FALSE(shown.host().documentModified);
+  EXPECT_FALSE(shown.enabled(57603));
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(shown.path()), 0);
+  CPDFFormFields& saved = *reopened->GetFormFields();
+  const std::optional<GString> stored = saved.GetValue(saved.FindByName(QStringLiteral("name")));
+  EXPECT_EQ(PDFTextToCString(stored ? &*stored : nullptr), "kept");
+}
 
 // Typing into a field of the full-screen window: its editor gets every key, the space included.
 TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
