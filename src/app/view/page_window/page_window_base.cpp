@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
 
@@ -226,6 +228,24 @@ void PageWindowBase::showLayers(bool show) {
 
 void PageWindowBase::deleteLayers() { layers_.clear(); }
 
+void PageWindowBase::drawBookPages(QPainter& painter, const QRect& clip) {
+  if (!book_) return;
+  CPDFBook& b = *book_;
+  const QPoint scroll = scrollPosition();
+  b.SetVisibleArea(QRect(scroll, clientSize()));
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
+  if (IsScrollMode(b.GetViewMode())) {
+    b.Draw(painter, clip);
+  } else {
+    // The page modes draw in layout coordinates.
+    painter.save();
+    painter.translate(-scroll);
+    b.Draw(painter, clip.translated(scroll));
+    painter.restore();
+  }
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+}
+
 //----- Scrolling
 
 void PageWindowBase::ScrollTo(int x, int y) {
@@ -272,14 +292,18 @@ void PageWindowBase::SetScrollSizes(QSize total, QSize line) {
   updateCachedGeometry();
 }
 
+bool PageWindowBase::scrollsHorizontally() const { return horizontalScrollBar()->maximum() > 0; }
+
+bool PageWindowBase::scrollsVertically() const { return verticalScrollBar()->maximum() > 0; }
+
 void PageWindowBase::showScrollBarsFor(QSize total) {
   // A bar is shown where the layout is larger than the area left beside the other bar. The area decides this on a
   // queued signal of its own; decided here, the client size is right at once for the fits and the scrolling.
   const qreal ratio = pixelRatio();
   const QSize area = (QSizeF(contentsRect().size()) * ratio).toSize();
   const int extent = scrollBarExtent().width();
-  bool vertical = total.height() > area.height();
-  const bool horizontal = total.width() > area.width() - (vertical ? extent : 0);
+  bool vertical = scrollBarsShown_ && total.height() > area.height();
+  const bool horizontal = scrollBarsShown_ && total.width() > area.width() - (vertical ? extent : 0);
   if (horizontal && !vertical) vertical = total.height() > area.height() - extent;
   const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
   if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));
@@ -590,6 +614,22 @@ void PageWindowBase::onTimerTick(int id) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->OnTimer(id)) return;
   onWindowTimer(id);
+}
+
+std::optional<QCursor> PageWindowBase::toolOrPageTurnCursor(bool handDragging) const {
+  if (handDragging) return QCursor(Qt::ClosedHandCursor);
+  if (tool_ && tool_->cursor()) return tool_->cursor();
+  if (!tool_ && book_) {
+    const BookCursor turn = book_->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+    }
+  }
+  return toolCursor_;
 }
 
 void PageWindowBase::applyCursor() {

@@ -92,6 +92,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // The scroll range from the layout size, with bars where it does not fit; the page step is the client size.
   void SetScrollSizes(QSize total, QSize line);
   QSize scrollTotal() const { return total_; }
+  // There is somewhere to scroll to that way, with or without a bar.
+  bool scrollsHorizontally() const;
+  bool scrollsVertically() const;
+  // Off: the bars never show, and the position is only the window's own (the full-screen window's way).
+  void setScrollBarsShown(bool shown) { scrollBarsShown_ = shown; }
   QSize scrollLine() const { return line_; }
 
  protected:
@@ -127,6 +132,9 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void scrolledByBar() {}
 
   void setBook(CPDFBook* book) { book_ = book; }
+  // The cursor of a page window: the closed hand while the page is dragged, else the tool's; with no tool object,
+  // what the book offers under the pointer for turning the page; else the current tool's cursor.
+  std::optional<QCursor> toolOrPageTurnCursor(bool handDragging) const;
   const std::optional<QCursor>& toolCursor() const { return toolCursor_; }
 
   // Offered in order, the first true answer consumes: the tool, then the layers (list order).
@@ -134,6 +142,13 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
                            bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   bool offerLayers(bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   void showLayers(bool show);
+  // The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
+  // missing images and queue their rendering; after the paint, a count this high says that it did.
+  static constexpr int kRenderWhatIsMissing = 0;
+  static constexpr int kMayStandIn = 1;
+  static constexpr int kStoodIn = 2;
+  // Draws the book's pages of the clip (client pixels) at the scroll position; the book's visible area follows.
+  void drawBookPages(QPainter& painter, const QRect& clip);
   void deleteLayers();
 
   // Toolkit events.
@@ -180,6 +195,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   int clientPaints_ = 0;
   QSize total_{0, 0};
   QSize line_{0, 0};
+  bool scrollBarsShown_ = true;
   bool captured_ = false;
   bool panning_ = false;
   bool pannedByDrag_ = false;
