@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "../../view/view_fixture.h"
+#include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_window/fullscreen_keys.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_edit.h"
@@ -74,7 +75,7 @@ class RecordingHost : public FullScreenWndHost {
 class ShownFullScreen {
  public:
   explicit ShownFullScreen(const std::string& document, int viewMode = 1, bool fullScreen = true,
-                           QSize size = {800, 600}) {
+                           bool edgeButtons = false, QSize size = {800, 600}) {
     viewtest::ensureApplication();
     path_ = surroundings_.path("book.pdf");
     EXPECT_TRUE(booktest::writeFile(path_, document));
@@ -90,7 +91,7 @@ class ShownFullScreen {
     window_ = new CFullScreenWnd(fullScreen, frame_.get());
     layout->addWidget(window_);
     window_->setHost(&host_);
-    window_->setEdgeButtonsWanted(false);
+    window_->setEdgeButtonsWanted(edgeButtons);
     window_->SetBook(book_.get());
     EXPECT_TRUE(window_->Create());
     frame_->show();
@@ -210,6 +211,32 @@ TEST(FullScreenWindow, ShowsTheBooksPageWithoutScrollBarsAndFewerLayers) {
   // A layout narrower than the window stays at 0 whatever is asked.
   window.ScrollTo(500, 500);
   EXPECT_EQ(window.scrollPosition(), QPoint(0, 0));
+}
+
+// The four scroll buttons show only where the layout is larger than the window that way, and scroll it.
+TEST(FullScreenWindow, EdgeButtonsShowWhereThereIsSomewhereToScroll) {
+  ShownFullScreen shown(booktest::pagesDocument(3), 1, true, true);
+  CFullScreenWnd& window = shown.window();
+  ASSERT_EQ(window.edgeButtons().size(), 4u);
+  auto button = [&window](int command) -> velto::app::CScrollerDlg& {
+    for (const auto& b : window.edgeButtons())
+      if (b->command() == command) return *b;
+    ADD_FAILURE() << "no button for " << command;
+    return *window.edgeButtons().front();
+  };
+  for (const auto& b : window.edgeButtons()) EXPECT_FALSE(b->isVisible()) << b->command();
+  shown.run(cmd::kZoom400);
+  for (const auto& b : window.edgeButtons()) EXPECT_TRUE(b->isVisible()) << b->command();
+  velto::app::CScrollerDlg& right = button(cmd::kScrollRight);
+  EXPECT_GT(right.x(), window.width() / 2) << "at the right edge";
+  const int x = window.scrollPosition().x();
+  QTest::mousePress(&right, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(&right, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  shown.paint();
+  EXPECT_GT(window.scrollPosition().x(), x);
+  // Back to a page that fits: the buttons go.
+  shown.run(cmd::kFitPage);
+  for (const auto& b : window.edgeButtons()) EXPECT_FALSE(b->isVisible()) << b->command();
 }
 
 // The slide show turns a page each interval, its check follows the timer, and at the last page it starts again
