@@ -19,11 +19,14 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/widget_layer/widget_layer.h"
+#include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/net/book_download.h"
+#include "book/net/net_test_support.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
@@ -584,4 +587,40 @@ TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
     EXPECT_EQ(shown.book().GetCurrentPage(), 1);
   }
   ShutdownScriptEngine();
+}
+
+// A streamed document that arrives completely while it is shown here is reopened once, here: the frame hears the
+// file's path and the window's own notice of the reload.
+TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
+  viewtest::ensureApplication();
+  booktest::BookSurroundings surroundings;
+  net_test::LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
+  book->SetPrompts(&prompts);
+  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
+                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
+            1);
+  RecordingHost host;
+  QWidget frame;
+  frame.resize(600, 400);
+  auto* window = new CFullScreenWnd(true, &frame);
+  window->resize(600, 400);
+  window->setHost(&host);
+  window->SetBook(book.get());
+  ASSERT_TRUE(window->Create());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  window->widget()->repaint();
+  // The main view started the download when it first showed the document.
+  book->ShowDownloadProgress();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host.documentPath.isEmpty(); }, 10000));
+  viewtest::settle();
+  EXPECT_EQ(host.documentPath, book->GetFilePath());
+  EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloaded);
+  EXPECT_EQ(host.count(BookNotification::kDownload), 2) << "the book's notice and the window's own";
+  EXPECT_TRUE(book->IsOpen());
+  book->StopBackgroundWork();
+  window->SetBook(nullptr);
 }
