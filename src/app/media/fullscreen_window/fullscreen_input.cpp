@@ -48,11 +48,6 @@ int ArrowCommandOf(const ViewKey& key) {
 
 }  // namespace
 
-bool CFullScreenWnd::outsideArticleBead(QPoint point) const {
-  if (!book() || book()->GetViewMode() != 0 || !book()->GetArticleBead()) return false;
-  return !book()->GetBeadWindowRect().contains(point + scrollPosition());
-}
-
 //----- Mouse
 
 void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
@@ -79,13 +74,6 @@ void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
   }
 }
 
-void CFullScreenWnd::onLButtonUp(const ViewMouse& mouse) {
-  if (!hasOpenBook()) return;
-  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
-  const QPoint layout = mouse.point + scrollPosition();
-  book()->OnPageTurnLButtonUp(layout.x(), layout.y());
-}
-
 void CFullScreenWnd::onMouseMove(const ViewMouse& mouse) {
   if (host_) host_->pointerMoved(clientToGlobal(mouse.point));
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
@@ -99,21 +87,9 @@ void CFullScreenWnd::onMouseMove(const ViewMouse& mouse) {
   }
 }
 
-void CFullScreenWnd::onLButtonDblClk(const ViewMouse& mouse) {
-  if (!book() || outsideArticleBead(mouse.point)) return;
-  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
-}
-
 void CFullScreenWnd::onRButtonDown(const ViewMouse& mouse) {
   if (offerToolThenLayers(&CToolBase::OnRButtonDown, &CLayerBase::OnRButtonDown, mouse)) return;
   showContextMenu(mouse.point);
-}
-
-void CFullScreenWnd::contextMenuEvent(QContextMenuEvent* event) {
-  // The right button shows its menu on the press; this is the keyboard's menu key.
-  if (event->reason() == QContextMenuEvent::Mouse) return;
-  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
-  onRButtonDown(mouse);
 }
 
 void CFullScreenWnd::showContextMenu(QPoint client) {
@@ -123,18 +99,7 @@ void CFullScreenWnd::showContextMenu(QPoint client) {
 
 std::optional<QCursor> CFullScreenWnd::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
-int CFullScreenWnd::toolHitTest(QPoint point, ToolTipInfo& info) {
-  if (!hasOpenBook()) return -1;
-  return PageWindowBase::toolHitTest(point, info);
-}
-
 //----- Wheel
-
-int CFullScreenWnd::wheelUnit(Qt::KeyboardModifiers modifiers) const {
-  // A zoom step takes a whole notch; a scroll takes a line.
-  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
-  return PageWindowBase::wheelUnit(modifiers);
-}
 
 void CFullScreenWnd::onWheel(int delta, const ViewMouse& mouse) {
   if (!hasOpenBook() || delta == 0) return;

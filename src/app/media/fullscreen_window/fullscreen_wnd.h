@@ -172,15 +172,10 @@ class CFullScreenWnd : public PageWindowBase {
   void onKeyDown(const ViewKey& key) override;
   void onKeyUp(const ViewKey& key) override;
   void onLButtonDown(const ViewMouse& mouse) override;
-  void onLButtonUp(const ViewMouse& mouse) override;
-  void onLButtonDblClk(const ViewMouse& mouse) override;
   void onRButtonDown(const ViewMouse& mouse) override;
   void onMouseMove(const ViewMouse& mouse) override;
   void onWheel(int delta, const ViewMouse& mouse) override;
-  int wheelUnit(Qt::KeyboardModifiers modifiers) const override;
   std::optional<QCursor> chooseCursor() const override;
-  int toolHitTest(QPoint point, ToolTipInfo& info) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -197,7 +192,6 @@ class CFullScreenWnd : public PageWindowBase {
   void applyInitialFit(int start);
   PagePoint pagePointAtScroll(int page);
   void scrollToPagePoint(const PagePoint& point);
-  bool outsideArticleBead(QPoint point) const;
   void selectHandTool();
   void showContextMenu(QPoint client);
   void syncModifiedFlag();

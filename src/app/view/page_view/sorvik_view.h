@@ -121,15 +121,10 @@ class CSorvikView : public PageWindowBase {
   void onKeyDown(const ViewKey& key) override;
   void onKeyUp(const ViewKey& key) override;
   void onLButtonDown(const ViewMouse& mouse) override;
-  void onLButtonUp(const ViewMouse& mouse) override;
-  void onLButtonDblClk(const ViewMouse& mouse) override;
   void onRButtonDown(const ViewMouse& mouse) override;
   void onMouseMove(const ViewMouse& mouse) override;
   void onWheel(int delta, const ViewMouse& mouse) override;
-  int wheelUnit(Qt::KeyboardModifiers modifiers) const override;
   std::optional<QCursor> chooseCursor() const override;
-  int toolHitTest(QPoint point, ToolTipInfo& info) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class ViewCommands;
@@ -141,7 +136,6 @@ class CSorvikView : public PageWindowBase {
   PagePoint pagePointAtScroll(int page);
   void scrollToPagePoint(const PagePoint& point);
   void goBackToPreviousPageBottom();
-  bool outsideArticleBead(QPoint point) const;
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();

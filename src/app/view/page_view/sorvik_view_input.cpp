@@ -31,11 +31,6 @@ bool IsNavigationKey(int key) {
 
 }  // namespace
 
-bool CSorvikView::outsideArticleBead(QPoint point) const {
-  if (!book() || book()->GetViewMode() != 0 || !book()->GetArticleBead()) return false;
-  return !book()->GetBeadWindowRect().contains(point + scrollPosition());
-}
-
 //----- Mouse
 
 void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
@@ -59,13 +54,6 @@ void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
   deselectAll();
 }
 
-void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
-  if (!hasOpenBook()) return;
-  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
-  const QPoint layout = mouse.point + scrollPosition();
-  book()->OnPageTurnLButtonUp(layout.x(), layout.y());
-}
-
 void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
@@ -79,21 +67,9 @@ void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   }
 }
 
-void CSorvikView::onLButtonDblClk(const ViewMouse& mouse) {
-  if (!book() || outsideArticleBead(mouse.point)) return;
-  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
-}
-
 void CSorvikView::onRButtonDown(const ViewMouse& mouse) {
   if (offerToolThenLayers(&CToolBase::OnRButtonDown, &CLayerBase::OnRButtonDown, mouse)) return;
   showContextMenu(mouse.point);
-}
-
-void CSorvikView::contextMenuEvent(QContextMenuEvent* event) {
-  // The right button shows its menu on the press; this is the keyboard's menu key.
-  if (event->reason() == QContextMenuEvent::Mouse) return;
-  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
-  onRButtonDown(mouse);
 }
 
 void CSorvikView::showContextMenu(QPoint client) {
@@ -111,18 +87,7 @@ void CSorvikView::showContextMenu(QPoint client) {
 
 std::optional<QCursor> CSorvikView::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
-int CSorvikView::toolHitTest(QPoint point, ToolTipInfo& info) {
-  if (!hasOpenBook()) return -1;
-  return PageWindowBase::toolHitTest(point, info);
-}
-
 //----- Wheel
-
-int CSorvikView::wheelUnit(Qt::KeyboardModifiers modifiers) const {
-  // A zoom step takes a whole notch; a scroll takes a line.
-  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
-  return PageWindowBase::wheelUnit(modifiers);
-}
 
 void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
   if (!hasOpenBook() || delta == 0) return;

@@ -1,6 +1,7 @@
 #include "app/view/page_window/page_window_base.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -510,7 +511,7 @@ void PageWindowBase::mouseMoveEvent(QMouseEvent* event) {
 }
 
 int PageWindowBase::wheelUnit(Qt::KeyboardModifiers modifiers) const {
-  (void)modifiers;
+  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
   // One unit scrolls one line; a notch may leave a remainder, which waits for the next delta.
   return std::max(1, kWheelNotch / std::max(1, QApplication::wheelScrollLines()));
 }
@@ -595,6 +596,7 @@ void PageWindowBase::onKeyUp(const ViewKey& key) {
 }
 
 int PageWindowBase::toolHitTest(QPoint point, ToolTipInfo& info) {
+  if (!bookIsOpen()) return -1;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const int hit = layers_[i]->OnToolHitTest(point, info);
     if (hit > 0) return hit;
@@ -614,6 +616,31 @@ void PageWindowBase::onTimerTick(int id) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->OnTimer(id)) return;
   onWindowTimer(id);
+}
+
+bool PageWindowBase::bookIsOpen() const { return book_ && book_->IsOpen(); }
+
+bool PageWindowBase::outsideArticleBead(QPoint point) const {
+  if (!book_ || book_->GetViewMode() != 0 || !book_->GetArticleBead()) return false;
+  return !book_->GetBeadWindowRect().contains(point + scrollPosition());
+}
+
+void PageWindowBase::onLButtonUp(const ViewMouse& mouse) {
+  if (!bookIsOpen()) return;
+  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
+  const QPoint layout = mouse.point + scrollPosition();
+  book_->OnPageTurnLButtonUp(layout.x(), layout.y());
+}
+
+void PageWindowBase::onLButtonDblClk(const ViewMouse& mouse) {
+  if (!book_ || outsideArticleBead(mouse.point)) return;
+  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
+}
+
+void PageWindowBase::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
+  onRButtonDown(mouse);
 }
 
 std::optional<QCursor> PageWindowBase::toolOrPageTurnCursor(bool handDragging) const {

@@ -114,24 +114,30 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void onKeyUp(const ViewKey& key);
   // Mouse input; each handler decides the order of tool, layers and its own action.
   virtual void onLButtonDown(const ViewMouse& mouse) { (void)mouse; }
-  virtual void onLButtonUp(const ViewMouse& mouse) { (void)mouse; }
-  virtual void onLButtonDblClk(const ViewMouse& mouse) { (void)mouse; }
+  // Both page windows: the tool, the layers, then the book's page turning; a double click only the tool and the
+  // layers, outside an article's bead nothing.
+  virtual void onLButtonUp(const ViewMouse& mouse);
+  virtual void onLButtonDblClk(const ViewMouse& mouse);
   virtual void onRButtonDown(const ViewMouse& mouse) { (void)mouse; }
   virtual void onMouseMove(const ViewMouse& mouse) { (void)mouse; }
   // A wheel turn in whole steps of 120 per notch (gathered from smaller deltas), with the point and keys.
   virtual void onWheel(int delta, const ViewMouse& mouse) { (void)delta, (void)mouse; }
-  // The unit the wheel gathers up to before onWheel: a notch for a zoom step, a line's share of one to scroll.
+  // The unit the wheel gathers up to before onWheel: a notch for a zoom step (with Ctrl), a line's share of one to
+  // scroll.
   virtual int wheelUnit(Qt::KeyboardModifiers modifiers) const;
   // One notch of a mouse wheel, in the toolkit's eighths of a degree.
   static constexpr int kWheelNotch = 120;
   // The cursor to show after the mouse moved; none keeps the current one.
   virtual std::optional<QCursor> chooseCursor() const { return {}; }
-  // Above 0 when info holds a tool tip for the point.
+  // Above 0 when info holds a tool tip for the point; the layers answer, only while the book is open.
   virtual int toolHitTest(QPoint point, ToolTipInfo& info);
   // The user scrolled with a scroll bar (the layers were told).
   virtual void scrolledByBar() {}
 
   void setBook(CPDFBook* book) { book_ = book; }
+  bool bookIsOpen() const;
+  // In the article mode with a bead shown, a client point outside the bead: the mouse does nothing there.
+  bool outsideArticleBead(QPoint point) const;
   // The cursor of a page window: the closed hand while the page is dragged, else the tool's; with no tool object,
   // what the book offers under the pointer for turning the page; else the current tool's cursor.
   std::optional<QCursor> toolOrPageTurnCursor(bool handDragging) const;
@@ -164,6 +170,8 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // The keyboard's menu key: a right button down at the point (the right button shows its menu on the press).
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   class NotifyEvent;
