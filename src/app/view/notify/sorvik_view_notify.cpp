@@ -10,6 +10,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
@@ -37,12 +38,7 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
     default:
       break;
   }
-  // The relayouts drop their own notifications. The bulk-update pair must get through, or the view stays locked,
-  // and so must the book's last word, or the view keeps a book that is gone, and the links' going, or a player keeps
-  // a clip record that is gone.
-  const bool passesLock = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate ||
-                          code == BookNotification::kBookDestroyed || code == BookNotification::kLinksResetting;
-  if (isUpdateLocked() && !passesLock) return 0;
+  if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
   bool consumed = tool() && tool()->OnBookNotify(code, arg);
   for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
   syncModifiedFlag();
@@ -71,15 +67,8 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
       break;
     case BookNotification::kSelection: {
       if (!b || arg.number() == 0) break;
-      int page = -1;
-      PageRect rect;
-      if (const CTextSelection* selection = b->LockFirstSelection()) {
-        page = selection->GetPage();
-        const DRect box = selection->GetBoundingBox();
-        rect = {page, box.x1, box.y1, box.x2, box.y2};
-      }
-      b->UnlockSelection();
-      if (!ScrollIntoView(page, rect)) viewport()->update();
+      const PageRect box = FirstSelectionBox(*b);
+      if (!ScrollIntoView(box.page, box)) viewport()->update();
       break;
     }
     case BookNotification::kGoToDest:
@@ -216,21 +205,10 @@ bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
                       .normalized()
                       .translated(scroll)
                       .adjusted(-20, -20, 20, 20);
-  const QRect v(scroll, clientSize());
-  if (v.contains(r)) return moved;
-  // Per axis: the rectangle's start edge at the window's start when it starts before it or does not fit, else its
-  // end edge at the window's end.
-  auto place = [](int start, int extent, int viewStart, int viewExtent, int layoutExtent, int position) {
-    if (start >= viewStart && start + extent <= viewStart + viewExtent) return position;
-    int next = start < viewStart || extent >= viewExtent ? position + (start - viewStart)
-                                                         : position + (start + extent - (viewStart + viewExtent));
-    if (next < 1 || viewExtent >= layoutExtent) next = 0;
-    return next;
-  };
+  if (QRect(scroll, clientSize()).contains(r)) return moved;
   LockUpdate();
-  const int x = place(r.x(), r.width(), v.x(), v.width(), b.GetLayoutWidth(), scroll.x());
-  const int y = place(r.y(), r.height(), v.y(), v.height(), b.GetLayoutHeight(), scroll.y());
-  ScrollTo(x, y);
+  const QPoint target = ScrollShowingRect(r, scroll, clientSize(), {b.GetLayoutWidth(), b.GetLayoutHeight()});
+  ScrollTo(target.x(), target.y());
   UnlockUpdate();
   return true;
 }
@@ -248,88 +226,23 @@ void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) {
 }
 
 bool CSorvikView::GoToDestination(const LinkDest* dest) {
-  if (!dest || !dest->isOk() || !hasOpenBook()) return false;
+  if (!hasOpenBook()) return false;
   CPDFBook& b = *book();
-  const int page = b.FindPageByRef(dest);
-  if (page < 1 || page > b.GetPageCount()) return false;
+  const int page = DestinationPage(b, dest);
+  if (page == 0) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  PagePoint point;
-  if (pageChanged) {
-    b.GoToPage(page, true);
-    point = pagePointAtPageTop(page);
-  } else {
-    point = pagePointAtScroll(page);
-    point.page = page;
-  }
-  if (dest->getKind() == LinkDestKind::FitR) {
-    showDestinationRect(*dest, page);
-  } else {
-    applyDestinationView(*dest, point);
-    UpdateScrollSizes();
-    scrollToPagePoint(point);
-  }
+  const QPoint target = ApplyDestination(
+      b, *dest, page,
+      [this] {
+        UpdateScrollSizes();
+        return clientSize();
+      },
+      fitKind_);
+  ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (pageChanged) reportDestinationPage(page);
   return true;
-}
-
-PagePoint CSorvikView::pagePointAtPageTop(int page) {
-  const QRect r = book()->GetPageWindowRect(page);
-  PagePoint corner{page, 0, 0};
-  book()->LayoutToPage(r.x(), r.y(), corner);
-  corner.page = page;
-  return corner;
-}
-
-void CSorvikView::applyDestinationView(const LinkDest& dest, PagePoint& point) {
-  CPDFBook& b = *book();
-  // A coordinate that the destination leaves null keeps the current one (ISO 32000-1, 12.3.2.2), for every kind.
-  switch (dest.getKind()) {
-    case LinkDestKind::XYZ:
-      fitKind_ = FitKind::kNone;
-      if (dest.getChangeLeft()) point.x = dest.getLeft();
-      if (dest.getChangeTop()) point.y = dest.getTop();
-      if (dest.getChangeZoom() && dest.getZoom() != 0) b.SetZoomPercent(static_cast<int>(dest.getZoom() * 100));
-      break;
-    case LinkDestKind::Fit:
-    case LinkDestKind::FitB:
-      b.ZoomFit(static_cast<int>(FitKind::kPage), point.page);
-      fitKind_ = FitKind::kPage;
-      point = pagePointAtPageTop(point.page);
-      break;
-    case LinkDestKind::FitH:
-    case LinkDestKind::FitBH:
-      b.ZoomFit(static_cast<int>(FitKind::kWidth), point.page);
-      fitKind_ = FitKind::kWidth;
-      if (dest.getChangeTop()) point.y = dest.getTop();
-      break;
-    case LinkDestKind::FitV:
-    case LinkDestKind::FitBV:
-      b.ZoomFit(static_cast<int>(FitKind::kHeight), point.page);
-      fitKind_ = FitKind::kHeight;
-      if (dest.getChangeLeft()) point.x = dest.getLeft();
-      break;
-    case LinkDestKind::FitR:
-      break;
-  }
-}
-
-void CSorvikView::showDestinationRect(const LinkDest& dest, int page) {
-  CPDFBook& b = *book();
-  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2); an empty one keeps the
-  // zoom.
-  const double x1 = std::min(dest.getLeft(), dest.getRight()), x2 = std::max(dest.getLeft(), dest.getRight());
-  const double y1 = std::min(dest.getBottom(), dest.getTop()), y2 = std::max(dest.getBottom(), dest.getTop());
-  if (x2 > x1 && y2 > y1) {
-    const int zoom = b.CalcZoomForRect(x1, y1, x2, y2);
-    if (zoom > 0) b.SetZoomPercent(zoom);
-    fitKind_ = FitKind::kNone;
-  }
-  UpdateScrollSizes();
-  const QRect area = b.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
-  const QSize client = clientSize();
-  ScrollTo(area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2);
 }
 
 void CSorvikView::reportDestinationPage(int page) {

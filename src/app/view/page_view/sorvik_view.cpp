@@ -12,6 +12,8 @@
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/page_window/layer_command_chain.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "app/view/printing/view_printing.h"
@@ -30,54 +32,14 @@ namespace {
 
 constexpr int kLineStep = 20;
 
-// The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
-// missing images and queue their rendering; after the paint, a count this high says that it did.
-constexpr int kRenderWhatIsMissing = 0;
-constexpr int kMayStandIn = 1;
-constexpr int kStoodIn = 2;
-
 }  // namespace
-
-// The view's command chain: while a book is attached the layers from the last to the first, then the tool; then
-// the view's own table.
-class ViewCommandChain : public velto::platform::CommandTarget {
- public:
-  explicit ViewCommandChain(CSorvikView& view) : view_(view) {}
-
-  bool handlesCommand(velto::platform::CommandId id) const override { return receiver(id) != nullptr; }
-  void runCommand(velto::platform::CommandId id) override {
-    if (velto::platform::CommandTarget* target = receiver(id)) target->runCommand(id);
-  }
-  bool updateCommand(velto::platform::CommandUpdate& update) override {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->updateCommand(update)) return true;
-    return false;
-  }
-
- private:
-  std::vector<velto::platform::CommandTarget*> targets() const {
-    std::vector<velto::platform::CommandTarget*> chain;
-    if (view_.book()) {
-      for (auto it = view_.layers().rbegin(); it != view_.layers().rend(); ++it) chain.push_back(it->get());
-      if (view_.tool()) chain.push_back(view_.tool());
-    }
-    chain.push_back(view_.commands_.get());
-    chain.push_back(view_.printing_.get());
-    return chain;
-  }
-  velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->handlesCommand(id)) return target;
-    return nullptr;
-  }
-
-  CSorvikView& view_;
-};
 
 CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   commands_ = std::make_unique<ViewCommands>(*this);
   printing_ = std::make_unique<CViewPrinting>(*this, [this] { return book(); });
-  chain_ = std::make_unique<ViewCommandChain>(*this);
+  // While a book is attached the layers from the last to the first, then the tool; then the view's own tables.
+  chain_ = std::make_unique<LayerCommandChain>(
+      *this, true, std::vector<velto::platform::CommandTarget*>{commands_.get(), printing_.get()});
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   showCursor(Qt::ArrowCursor);
@@ -250,17 +212,13 @@ void CSorvikView::ScrollToPage(int page, int where) {
 }
 
 PagePoint CSorvikView::pagePointAtScroll(int page) {
-  PagePoint point{page > 0 ? page : -1, 0, 0};
-  if (!book()) return point;
-  const QPointF p = book()->WindowToPagePoint(&point.page, QPoint(0, 0));
-  point.x = p.x();
-  point.y = p.y();
-  return point;
+  if (!book()) return PagePoint{page > 0 ? page : -1, 0, 0};
+  return PagePointAtClient(*book(), QPoint(0, 0), page);
 }
 
 void CSorvikView::scrollToPagePoint(const PagePoint& point) {
   if (!book()) return;
-  const QPoint target = book()->PageToLayoutPoint(point.page, point.x, point.y);
+  const QPoint target = ScrollForPagePoint(*book(), point);
   ScrollTo(target.x(), target.y());
 }
 
@@ -317,7 +275,6 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   if (isUpdateLocked()) return;
   CPDFBook& b = *book();
   const QSize client = clientSize();
-  const QPoint scroll = scrollPosition();
   if (streamedPagesChangedSize()) {
     // Never lay out inside a paint: the relayout comes next and repaints.
     QMetaObject::invokeMethod(
@@ -329,21 +286,10 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
     const auto [first, last] = b.GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
   }
-  b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();
   drawing.SetPlaceholderCount(imagesCurrent ? kMayStandIn : kRenderWhatIsMissing);
-  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
-  if (IsScrollMode(b.GetViewMode())) {
-    b.Draw(painter, clip);
-  } else {
-    // The page modes draw in layout coordinates.
-    painter.save();
-    painter.translate(-scroll);
-    b.Draw(painter, clip.translated(scroll));
-    painter.restore();
-  }
-  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+  drawBookPages(painter, clip);
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
   if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);
@@ -351,16 +297,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
 }
 
 bool CSorvikView::streamedPagesChangedSize() {
-  CPDFBook& b = *book();
-  if (!IsScrollMode(b.GetViewMode()) || b.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
-  // A streamed document's pages stand in with a guessed size until they arrive.
-  const QRect visible(scrollPosition(), clientSize());
-  for (int page = 1; page <= b.GetPageCount(); ++page) {
-    const QRect slot = b.GetPageWindowRect(page);
-    if (!slot.intersects(visible) || !b.IsPageReady(page)) continue;
-    if (b.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
-  }
-  return false;
+  return StreamedPagesChangedSize(*book(), scrollPosition(), clientSize());
 }
 
 void CSorvikView::finishPaint() {

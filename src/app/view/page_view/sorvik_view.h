@@ -7,6 +7,7 @@
 
 #include "app/view/history/view_history.h"
 #include "app/view/page_view/view_host.h"
+#include "app/view/page_window/fit_kind.h"
 #include "app/view/page_window/page_window_base.h"
 #include "book/layout/coords/page_point.h"
 
@@ -21,9 +22,6 @@ namespace velto::platform {
 class CommandRouter;
 class CommandTarget;
 }  // namespace velto::platform
-
-// How the zoom follows the window.
-enum class FitKind : int { kNone = 0, kPage = 1, kWidth = 2, kHeight = 3, kSpreadPage = 4 };
 
 // The main page window of the program: it shows the document's book inside the main frame, owns the overlay layers,
 // the current tool and the view history, and keeps the book's layout, zoom and scroll position in step with the
@@ -123,19 +121,13 @@ class CSorvikView : public PageWindowBase {
   void onKeyDown(const ViewKey& key) override;
   void onKeyUp(const ViewKey& key) override;
   void onLButtonDown(const ViewMouse& mouse) override;
-  void onLButtonUp(const ViewMouse& mouse) override;
-  void onLButtonDblClk(const ViewMouse& mouse) override;
   void onRButtonDown(const ViewMouse& mouse) override;
   void onMouseMove(const ViewMouse& mouse) override;
   void onWheel(int delta, const ViewMouse& mouse) override;
-  int wheelUnit(Qt::KeyboardModifiers modifiers) const override;
   std::optional<QCursor> chooseCursor() const override;
-  int toolHitTest(QPoint point, ToolTipInfo& info) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class ViewCommands;
-  friend class ViewCommandChain;
 
   void createLayers();
   ViewSettings settings() const;
@@ -144,7 +136,6 @@ class CSorvikView : public PageWindowBase {
   PagePoint pagePointAtScroll(int page);
   void scrollToPagePoint(const PagePoint& point);
   void goBackToPreviousPageBottom();
-  bool outsideArticleBead(QPoint point) const;
   void startSlideShowTimer();
   void stopSlideShow();
   void selectHandTool();
@@ -157,11 +148,6 @@ class CSorvikView : public PageWindowBase {
   void handleDownload(std::int64_t state);
   // The book's "EnableAnnotation" and "EnableBookmark" properties; a null or empty name reads both.
   void readLayerProperties(const QString* name);
-  PagePoint pagePointAtPageTop(int page);
-  // The zoom and fit of a destination of any kind but FitR, and the page point it puts at the top left.
-  void applyDestinationView(const LinkDest& dest, PagePoint& point);
-  // A FitR destination: its rectangle fitted into the client area and centred there.
-  void showDestinationRect(const LinkDest& dest, int page);
   void reportDestinationPage(int page);
   void finishPaint();
   bool streamedPagesChangedSize();

@@ -6,11 +6,10 @@
 #include <QScrollBar>
 
 #include "app/view/commands/view_commands.h"
-#include "app/view/page_view/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/layout/pageturn/book_cursors.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ bool IsNavigationKey(int key) {
 }
 
 }  // namespace
-
-bool CSorvikView::outsideArticleBead(QPoint point) const {
-  if (!book() || book()->GetViewMode() != 0 || !book()->GetArticleBead()) return false;
-  return !book()->GetBeadWindowRect().contains(point + scrollPosition());
-}
 
 //----- Mouse
 
@@ -60,13 +54,6 @@ void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
   deselectAll();
 }
 
-void CSorvikView::onLButtonUp(const ViewMouse& mouse) {
-  if (!hasOpenBook()) return;
-  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
-  const QPoint layout = mouse.point + scrollPosition();
-  book()->OnPageTurnLButtonUp(layout.x(), layout.y());
-}
-
 void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
@@ -80,21 +67,9 @@ void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   }
 }
 
-void CSorvikView::onLButtonDblClk(const ViewMouse& mouse) {
-  if (!book() || outsideArticleBead(mouse.point)) return;
-  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
-}
-
 void CSorvikView::onRButtonDown(const ViewMouse& mouse) {
   if (offerToolThenLayers(&CToolBase::OnRButtonDown, &CLayerBase::OnRButtonDown, mouse)) return;
   showContextMenu(mouse.point);
-}
-
-void CSorvikView::contextMenuEvent(QContextMenuEvent* event) {
-  // The right button shows its menu on the press; this is the keyboard's menu key.
-  if (event->reason() == QContextMenuEvent::Mouse) return;
-  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
-  onRButtonDown(mouse);
 }
 
 void CSorvikView::showContextMenu(QPoint client) {
@@ -110,34 +85,9 @@ void CSorvikView::showContextMenu(QPoint client) {
   host_->showContextMenu(menu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CSorvikView::chooseCursor() const {
-  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
-  if (tool() && tool()->cursor()) return tool()->cursor();
-  if (!tool() && book()) {
-    const BookCursor turn = book()->GetPageTurnCursor();
-    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
-    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
-    if (turn != BookCursor::kNone) {
-      QPoint hotSpot;
-      const QImage& image = BookCursorImage(turn, &hotSpot);
-      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
-    }
-  }
-  return toolCursor();
-}
-
-int CSorvikView::toolHitTest(QPoint point, ToolTipInfo& info) {
-  if (!hasOpenBook()) return -1;
-  return PageWindowBase::toolHitTest(point, info);
-}
+std::optional<QCursor> CSorvikView::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
 //----- Wheel
-
-int CSorvikView::wheelUnit(Qt::KeyboardModifiers modifiers) const {
-  // A zoom step takes a whole notch; a scroll takes a line.
-  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
-  return PageWindowBase::wheelUnit(modifiers);
-}
 
 void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
   if (!hasOpenBook() || delta == 0) return;

@@ -1,6 +1,7 @@
 #include "app/view/page_window/page_window_base.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
 
@@ -226,6 +229,24 @@ void PageWindowBase::showLayers(bool show) {
 
 void PageWindowBase::deleteLayers() { layers_.clear(); }
 
+void PageWindowBase::drawBookPages(QPainter& painter, const QRect& clip) {
+  if (!book_) return;
+  CPDFBook& b = *book_;
+  const QPoint scroll = scrollPosition();
+  b.SetVisibleArea(QRect(scroll, clientSize()));
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
+  if (IsScrollMode(b.GetViewMode())) {
+    b.Draw(painter, clip);
+  } else {
+    // The page modes draw in layout coordinates.
+    painter.save();
+    painter.translate(-scroll);
+    b.Draw(painter, clip.translated(scroll));
+    painter.restore();
+  }
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+}
+
 //----- Scrolling
 
 void PageWindowBase::ScrollTo(int x, int y) {
@@ -272,14 +293,18 @@ void PageWindowBase::SetScrollSizes(QSize total, QSize line) {
   updateCachedGeometry();
 }
 
+bool PageWindowBase::scrollsHorizontally() const { return horizontalScrollBar()->maximum() > 0; }
+
+bool PageWindowBase::scrollsVertically() const { return verticalScrollBar()->maximum() > 0; }
+
 void PageWindowBase::showScrollBarsFor(QSize total) {
   // A bar is shown where the layout is larger than the area left beside the other bar. The area decides this on a
   // queued signal of its own; decided here, the client size is right at once for the fits and the scrolling.
   const qreal ratio = pixelRatio();
   const QSize area = (QSizeF(contentsRect().size()) * ratio).toSize();
   const int extent = scrollBarExtent().width();
-  bool vertical = total.height() > area.height();
-  const bool horizontal = total.width() > area.width() - (vertical ? extent : 0);
+  bool vertical = scrollBarsShown_ && total.height() > area.height();
+  const bool horizontal = scrollBarsShown_ && total.width() > area.width() - (vertical ? extent : 0);
   if (horizontal && !vertical) vertical = total.height() > area.height() - extent;
   const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
   if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));
@@ -486,7 +511,7 @@ void PageWindowBase::mouseMoveEvent(QMouseEvent* event) {
 }
 
 int PageWindowBase::wheelUnit(Qt::KeyboardModifiers modifiers) const {
-  (void)modifiers;
+  if (modifiers.testFlag(Qt::ControlModifier)) return kWheelNotch;
   // One unit scrolls one line; a notch may leave a remainder, which waits for the next delta.
   return std::max(1, kWheelNotch / std::max(1, QApplication::wheelScrollLines()));
 }
@@ -571,6 +596,7 @@ void PageWindowBase::onKeyUp(const ViewKey& key) {
 }
 
 int PageWindowBase::toolHitTest(QPoint point, ToolTipInfo& info) {
+  if (!bookIsOpen()) return -1;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const int hit = layers_[i]->OnToolHitTest(point, info);
     if (hit > 0) return hit;
@@ -590,6 +616,47 @@ void PageWindowBase::onTimerTick(int id) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->OnTimer(id)) return;
   onWindowTimer(id);
+}
+
+bool PageWindowBase::bookIsOpen() const { return book_ && book_->IsOpen(); }
+
+bool PageWindowBase::outsideArticleBead(QPoint point) const {
+  if (!book_ || book_->GetViewMode() != 0 || !book_->GetArticleBead()) return false;
+  return !book_->GetBeadWindowRect().contains(point + scrollPosition());
+}
+
+void PageWindowBase::onLButtonUp(const ViewMouse& mouse) {
+  if (!bookIsOpen()) return;
+  if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
+  const QPoint layout = mouse.point + scrollPosition();
+  book_->OnPageTurnLButtonUp(layout.x(), layout.y());
+}
+
+void PageWindowBase::onLButtonDblClk(const ViewMouse& mouse) {
+  if (!book_ || outsideArticleBead(mouse.point)) return;
+  offerToolThenLayers(&CToolBase::OnLButtonDblClk, &CLayerBase::OnLButtonDblClk, mouse);
+}
+
+void PageWindowBase::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  const ViewMouse mouse{(QPointF(event->pos()) * pixelRatio()).toPoint(), event->modifiers(), Qt::NoButton};
+  onRButtonDown(mouse);
+}
+
+std::optional<QCursor> PageWindowBase::toolOrPageTurnCursor(bool handDragging) const {
+  if (handDragging) return QCursor(Qt::ClosedHandCursor);
+  if (tool_ && tool_->cursor()) return tool_->cursor();
+  if (!tool_ && book_) {
+    const BookCursor turn = book_->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+    }
+  }
+  return toolCursor_;
 }
 
 void PageWindowBase::applyCursor() {

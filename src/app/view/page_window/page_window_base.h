@@ -92,6 +92,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // The scroll range from the layout size, with bars where it does not fit; the page step is the client size.
   void SetScrollSizes(QSize total, QSize line);
   QSize scrollTotal() const { return total_; }
+  // There is somewhere to scroll to that way, with or without a bar.
+  bool scrollsHorizontally() const;
+  bool scrollsVertically() const;
+  // Off: the bars never show, and the position is only the window's own (the full-screen window's way).
+  void setScrollBarsShown(bool shown) { scrollBarsShown_ = shown; }
   QSize scrollLine() const { return line_; }
 
  protected:
@@ -109,24 +114,33 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void onKeyUp(const ViewKey& key);
   // Mouse input; each handler decides the order of tool, layers and its own action.
   virtual void onLButtonDown(const ViewMouse& mouse) { (void)mouse; }
-  virtual void onLButtonUp(const ViewMouse& mouse) { (void)mouse; }
-  virtual void onLButtonDblClk(const ViewMouse& mouse) { (void)mouse; }
+  // Both page windows: the tool, the layers, then the book's page turning; a double click only the tool and the
+  // layers, outside an article's bead nothing.
+  virtual void onLButtonUp(const ViewMouse& mouse);
+  virtual void onLButtonDblClk(const ViewMouse& mouse);
   virtual void onRButtonDown(const ViewMouse& mouse) { (void)mouse; }
   virtual void onMouseMove(const ViewMouse& mouse) { (void)mouse; }
   // A wheel turn in whole steps of 120 per notch (gathered from smaller deltas), with the point and keys.
   virtual void onWheel(int delta, const ViewMouse& mouse) { (void)delta, (void)mouse; }
-  // The unit the wheel gathers up to before onWheel: a notch for a zoom step, a line's share of one to scroll.
+  // The unit the wheel gathers up to before onWheel: a notch for a zoom step (with Ctrl), a line's share of one to
+  // scroll.
   virtual int wheelUnit(Qt::KeyboardModifiers modifiers) const;
   // One notch of a mouse wheel, in the toolkit's eighths of a degree.
   static constexpr int kWheelNotch = 120;
   // The cursor to show after the mouse moved; none keeps the current one.
   virtual std::optional<QCursor> chooseCursor() const { return {}; }
-  // Above 0 when info holds a tool tip for the point.
+  // Above 0 when info holds a tool tip for the point; the layers answer, only while the book is open.
   virtual int toolHitTest(QPoint point, ToolTipInfo& info);
   // The user scrolled with a scroll bar (the layers were told).
   virtual void scrolledByBar() {}
 
   void setBook(CPDFBook* book) { book_ = book; }
+  bool bookIsOpen() const;
+  // In the article mode with a bead shown, a client point outside the bead: the mouse does nothing there.
+  bool outsideArticleBead(QPoint point) const;
+  // The cursor of a page window: the closed hand while the page is dragged, else the tool's; with no tool object,
+  // what the book offers under the pointer for turning the page; else the current tool's cursor.
+  std::optional<QCursor> toolOrPageTurnCursor(bool handDragging) const;
   const std::optional<QCursor>& toolCursor() const { return toolCursor_; }
 
   // Offered in order, the first true answer consumes: the tool, then the layers (list order).
@@ -134,6 +148,13 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
                            bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   bool offerLayers(bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   void showLayers(bool show);
+  // The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
+  // missing images and queue their rendering; after the paint, a count this high says that it did.
+  static constexpr int kRenderWhatIsMissing = 0;
+  static constexpr int kMayStandIn = 1;
+  static constexpr int kStoodIn = 2;
+  // Draws the book's pages of the clip (client pixels) at the scroll position; the book's visible area follows.
+  void drawBookPages(QPainter& painter, const QRect& clip);
   void deleteLayers();
 
   // Toolkit events.
@@ -149,6 +170,8 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // The keyboard's menu key: a right button down at the point (the right button shows its menu on the press).
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   class NotifyEvent;
@@ -180,6 +203,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   int clientPaints_ = 0;
   QSize total_{0, 0};
   QSize line_{0, 0};
+  bool scrollBarsShown_ = true;
   bool captured_ = false;
   bool panning_ = false;
   bool pannedByDrag_ = false;
