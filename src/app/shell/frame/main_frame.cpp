@@ -168,7 +168,7 @@ const std::vector<int> kBasicCommands = {shell_command::kFileOpen,
                                          view_command::kTwoPages,
                                          view_command::kOneColumn,
                                          view_command::kTwoColumns,
-                                         32800,
+                                         view_command::kFullScreen,
                                          view_command::kRotateClockwise,
                                          view_command::kRotateCounterClockwise,
                                          view_command::kHandTool,
@@ -550,10 +550,19 @@ void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
 }
 
 void CMainFrame::ShowAfterCreate() {
-  // Full screen and the skinned look are not part of this program yet: both start in the normal frame, which
-  // then reads the layout that creation left for them.
-  if (host_.startFullScreen() || host_.applySkinAtStart()) {
+  if (host_.startFullScreen()) {
+    // "/f": the frame stays out of sight and the pages go straight to the whole screen, with the file named at
+    // start-up opened first. The frame's first show comes when full screen ends.
+    hide();
     host_.setStartFullScreen(false);
+    if (!host_.openTarget().isEmpty() || !host_.mergeFile().isEmpty())
+      platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
+    platform::deliverCommand(this, view_command::kFullScreen, false);
+    return;
+  }
+  // The skinned look is not part of this program yet: it starts in the normal frame, which then reads the layout
+  // that creation left for it.
+  if (host_.applySkinAtStart()) {
     host_.setApplySkinAtStart(false);
     if (!m_shownOnce) SaveOrLoadBarState(kLayoutNormal, false);
     ShowBar(menuBar_, false, false);
