@@ -13,6 +13,7 @@
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/program/launch_options.h"
+#include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/commands/view_commands.h"
 #include "book/core/archive/zip_archive.h"
@@ -305,6 +306,17 @@ TEST(FullScreenFrame, ADockedToolTakesItsEdgeAsTheSettingSays) {
     EXPECT_EQ(shown.book().GetCurrentPage(), 9);
     settle();
     EXPECT_EQ(frame.toolWindow()->pageBoxText(), "9");
+
+    // The bar's outline button opens the outline pane and closes it again.
+    velto::app::CImageCommandButton* outline = frame.toolWindow()->element(CFullScreenFrame::kContentsView);
+    ASSERT_NE(outline, nullptr);
+    QTest::mouseClick(frame.toolWindow(), Qt::LeftButton, {}, outline->placed().center());
+    settle();
+    ASSERT_NE(frame.pane(FramePane::kOutline), nullptr);
+    EXPECT_TRUE(frame.pane(FramePane::kOutline)->isVisible());
+    QTest::mouseClick(frame.toolWindow(), Qt::LeftButton, {}, outline->placed().center());
+    settle();
+    EXPECT_FALSE(frame.pane(FramePane::kOutline)->isVisible());
 
     EXPECT_TRUE(frame.executeCommand(CFullScreenFrame::kToolbar));
     EXPECT_FALSE(frame.toolShown());
