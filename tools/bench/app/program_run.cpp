@@ -223,7 +223,11 @@ class Program {
     const BookPageDrawing& drawing = book().PageDrawing();
     // Two or more stand-ins counted means a page was drawn without its image.
     if (!drawing.AreImagesCurrent() || drawing.GetPlaceholderCount() >= 2) return;
-    if (!pageDrawnInFull(book(), shown_->clientSize(), shown_->scrollPosition(), book().GetCurrentPage())) return;
+    // The full-screen window's first paint renders what it shows there and then, keeping no image of it.
+    const bool renderedInPaint = shown_ != view_ && drawing.GetPlaceholderCount() == 0;
+    if (!renderedInPaint &&
+        !pageDrawnInFull(book(), shown_->clientSize(), shown_->scrollPosition(), book().GetCurrentPage()))
+      return;
     ++fullPaints_;
     if (waiting_) waiting_->quit();
   }
