@@ -256,11 +256,26 @@ TEST(FullScreenFrame, TheSlidingToolFollowsThePointerAtTheTop) {
   EXPECT_TRUE(frame.toolWindow()->isVisible());
   EXPECT_EQ(frame.toolWindow()->geometry().top(), 0);
   EXPECT_EQ(frame.toolWindow()->geometry().center().x(), frame.rect().center().x());
+  // The pages keep the whole screen either way.
+  EXPECT_EQ(frame.pageWindow().geometry(), frame.rect());
+  // Its buttons reach the page window: Double Page shows a spread.
+  const auto click = [&](int command) {
+    velto::app::CImageCommandButton* element = frame.toolWindow()->element(command);
+    ASSERT_NE(element, nullptr) << command;
+    QTest::mouseClick(frame.toolWindow(), Qt::LeftButton, {}, element->placed().center());
+    settle();
+  };
+  click(view_command::kTwoPages);
+  EXPECT_EQ(scene.book().GetViewMode(), 2);
   EXPECT_FALSE(frame.TrackToolHover(QPoint(10, 400)));
   QTest::qWait(300);
   EXPECT_FALSE(frame.toolWindow()->isVisible());
-  // The pages keep the whole screen either way.
-  EXPECT_EQ(frame.pageWindow().geometry(), frame.rect());
+  // Return, from the tool, ends full screen.
+  frame.TrackToolHover(QPoint(10, 0));
+  QTest::qWait(300);
+  click(CFullScreenFrame::kReturn);
+  settle();
+  EXPECT_FALSE(scene.mode.IsOn());
 }
 
 // A skin's bar docked at the top with a page box: the pages start below it as the setting asks, the box turns the
