@@ -11,7 +11,6 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/layout/pageturn/book_cursors.h"
 
 namespace cmd = view_command;
 
@@ -122,21 +121,7 @@ void CFullScreenWnd::showContextMenu(QPoint client) {
   host_->showContextMenu(kContextMenu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CFullScreenWnd::chooseCursor() const {
-  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
-  if (tool() && tool()->cursor()) return tool()->cursor();
-  if (!tool() && book()) {
-    const BookCursor turn = book()->GetPageTurnCursor();
-    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
-    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
-    if (turn != BookCursor::kNone) {
-      QPoint hotSpot;
-      const QImage& image = BookCursorImage(turn, &hotSpot);
-      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
-    }
-  }
-  return toolCursor();
-}
+std::optional<QCursor> CFullScreenWnd::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
 int CFullScreenWnd::toolHitTest(QPoint point, ToolTipInfo& info) {
   if (!hasOpenBook()) return -1;
@@ -215,8 +200,10 @@ bool CFullScreenWnd::preTranslateKey(QKeyEvent& event) {
 bool CFullScreenWnd::runKeyTableCommand(const QKeyEvent& event) {
   const std::optional<int> command = FullScreenKeyCommand(QKeySequence(event.keyCombination()));
   if (!command) return false;
-  // The frame's chain holds the window's and the frame's own commands; alone, the window's chain.
-  QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
+  // The frame's chain holds the window's and the frame's own commands; alone, the window's chain. A clip's frame
+  // may stand inside another window, whose commands are not the clip's.
+  QWidget* frame = parentWidget();
+  while (frame && !velto::platform::CommandRouter::of(frame) && !frame->isWindow()) frame = frame->parentWidget();
   if (frame && velto::platform::CommandRouter::of(frame)) {
     velto::platform::deliverCommand(frame, *command, true);
   } else {
