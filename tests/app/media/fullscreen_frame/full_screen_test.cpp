@@ -117,10 +117,6 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_EQ(scene.book().GetCurrentPage(), 7);
-  // A book attached meanwhile goes to the full-screen window; the main view stays as it was.
-  scene.view().AttachBook(&scene.book());
-  settle();
-  EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
 
   // The first close only asks the main view to end full screen, which then destroys the frame.
   frame.close();
@@ -134,9 +130,15 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
       BookNotification::kFullscreenEnded};
   EXPECT_EQ(FullScreenCodes(scene.shown.host()), expected);
 
-  // Full Screen again enters again, and Full Screen while on leaves.
+  // Full Screen again enters again. A book attached meanwhile (as "/f" opens one) goes to the full-screen window, on
+  // the page asked for at start-up; Full Screen while on leaves.
   scene.enter();
-  EXPECT_TRUE(scene.mode.IsOn());
+  ASSERT_TRUE(scene.mode.IsOn());
+  scene.shown.host().startPage = 9;
+  scene.view().AttachBook(&scene.book());
+  settle();
+  EXPECT_EQ(scene.book().GetView()->GetWindow(), &scene.frame()->pageWindow());
+  EXPECT_EQ(scene.book().GetCurrentPage(), 9);
   scene.view().executeCommand(view_command::kFullScreen);
   EXPECT_FALSE(scene.mode.IsOn());
   scene.view().SetPaintingStore(nullptr);
