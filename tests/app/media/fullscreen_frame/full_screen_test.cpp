@@ -158,6 +158,21 @@ TEST(FullScreen, ARunningSlideShowGoesOnThereAndEndsWithFullScreen) {
   EXPECT_FALSE(scene.view().isSlideShowRunning());
 }
 
+// The main view's auto-play box: one at a time, a tool window of the view, gone once closed.
+TEST(FullScreen, TheAutoPlayBoxOpensOnceAndGoesWhenClosed) {
+  FullScreenScene scene;
+  EXPECT_TRUE(scene.view().executeCommand(view_command::kAutoPlayBox));
+  QPointer<QWidget> box = scene.view().autoPlayBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->parentWidget(), &scene.view());
+  scene.view().executeCommand(view_command::kAutoPlayBox);
+  EXPECT_EQ(scene.view().autoPlayBox(), box.data());
+  box->close();
+  settle();
+  EXPECT_EQ(scene.view().autoPlayBox(), nullptr);
+}
+
 // A frame whose page window cannot be made answers false: the main view says so and keeps its window.
 TEST(FullScreen, APageWindowThatCannotBeMadeKeepsTheMainWindow) {
   FullScreenScene scene;
