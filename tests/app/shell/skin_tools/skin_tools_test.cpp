@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -238,6 +239,11 @@ TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheBut
     EXPECT_EQ(tool.docked(), 0);
     EXPECT_EQ(tool.transparency(), 50);
     EXPECT_EQ(tool.transparentColor(), qRgb(1, 2, 3));
+    ASSERT_TRUE(tool.Create(&frame_));
+    // Drawn over the frame at half opacity.
+    const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(tool.graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->opacity(), 127 / 255.0, 0.001);
   }
   skin = barSkin(buttons, "Docked=0\nTransparentColor=1,2\n");
   {
