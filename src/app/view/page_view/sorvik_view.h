@@ -7,6 +7,7 @@
 
 #include "app/view/history/view_history.h"
 #include "app/view/page_view/view_host.h"
+#include "app/view/page_window/fit_kind.h"
 #include "app/view/page_window/page_window_base.h"
 #include "book/layout/coords/page_point.h"
 
@@ -21,9 +22,6 @@ namespace velto::platform {
 class CommandRouter;
 class CommandTarget;
 }  // namespace velto::platform
-
-// How the zoom follows the window.
-enum class FitKind : int { kNone = 0, kPage = 1, kWidth = 2, kHeight = 3, kSpreadPage = 4 };
 
 // The main page window of the program: it shows the document's book inside the main frame, owns the overlay layers,
 // the current tool and the view history, and keeps the book's layout, zoom and scroll position in step with the
