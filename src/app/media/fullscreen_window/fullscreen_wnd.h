@@ -13,11 +13,14 @@
 #include "book/layout/coords/page_point.h"
 
 class CPaintingToolData;
-class CPlayerAutoDlg;
-class CScrollerDlg;
 class CStickerAnimationManager;
 class FullScreenCommands;
 class LinkDest;
+
+namespace velto::app {
+class CPlayerAutoDlg;
+class CScrollerDlg;
+}  // namespace velto::app
 
 namespace velto::platform {
 class CommandRouter;
@@ -120,7 +123,7 @@ class CFullScreenWnd : public PageWindowBase {
   void UpdateScrollerButtons();
   // The pop-up buttons of a skin, made after the window.
   void CreatePopupButtons(const QString& skin);
-  std::vector<std::unique_ptr<CScrollerDlg>>& edgeButtons() { return edgeButtons_; }
+  std::vector<std::unique_ptr<velto::app::CScrollerDlg>>& edgeButtons() { return edgeButtons_; }
   void hideEdgeButtons();
 
   //----- Commands
@@ -136,7 +139,9 @@ class CFullScreenWnd : public PageWindowBase {
   void startSlideShow();
   void stopSlideShow();
   // The open auto-play box, or null.
-  CPlayerAutoDlg* autoPlayBox() const;
+  velto::app::CPlayerAutoDlg* autoPlayBox() const;
+  // Opens the auto-play box unless one is open.
+  void openAutoPlayBox();
 
   // The window's sticker animations; made with the window.
   CStickerAnimationManager& stickers() { return *stickers_; }
@@ -229,8 +234,8 @@ class CFullScreenWnd : public PageWindowBase {
   WheelAccumulator pageTurnWheel_;
   // Outlives the layers, which hold it without owning it.
   std::unique_ptr<CStickerAnimationManager> stickers_;
-  std::vector<std::unique_ptr<CScrollerDlg>> edgeButtons_;
-  QPointer<CPlayerAutoDlg> autoPlayBox_;
+  std::vector<std::unique_ptr<velto::app::CScrollerDlg>> edgeButtons_;
+  QPointer<velto::app::CPlayerAutoDlg> autoPlayBox_;
   std::unique_ptr<FullScreenCommands> commands_;
   std::unique_ptr<velto::platform::CommandTarget> chain_;
   velto::platform::CommandRouter* router_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
@@ -157,13 +158,7 @@ void ViewCommands::zoomStep(bool zoomIn) {
   const int height = b.CalcZoomForFit(b.GetCurrentPage(), 3);
   const int zoom = b.GetNextZoomStep(b.GetZoomPercent(), zoomIn, width, height);
   view_.ApplyZoom(zoom);
-  if (zoom == std::min(width, height)) {
-    view_.fitKind_ = FitKind::kPage;
-  } else if (zoom == width) {
-    view_.fitKind_ = FitKind::kWidth;
-  } else if (zoom == height) {
-    view_.fitKind_ = FitKind::kHeight;
-  }
+  view_.fitKind_ = FitOfZoom(zoom, width, height);
 }
 
 void ViewCommands::fitCommand(FitKind kind) {

@@ -10,6 +10,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
@@ -216,21 +217,10 @@ bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
                       .normalized()
                       .translated(scroll)
                       .adjusted(-20, -20, 20, 20);
-  const QRect v(scroll, clientSize());
-  if (v.contains(r)) return moved;
-  // Per axis: the rectangle's start edge at the window's start when it starts before it or does not fit, else its
-  // end edge at the window's end.
-  auto place = [](int start, int extent, int viewStart, int viewExtent, int layoutExtent, int position) {
-    if (start >= viewStart && start + extent <= viewStart + viewExtent) return position;
-    int next = start < viewStart || extent >= viewExtent ? position + (start - viewStart)
-                                                         : position + (start + extent - (viewStart + viewExtent));
-    if (next < 1 || viewExtent >= layoutExtent) next = 0;
-    return next;
-  };
+  if (QRect(scroll, clientSize()).contains(r)) return moved;
   LockUpdate();
-  const int x = place(r.x(), r.width(), v.x(), v.width(), b.GetLayoutWidth(), scroll.x());
-  const int y = place(r.y(), r.height(), v.y(), v.height(), b.GetLayoutHeight(), scroll.y());
-  ScrollTo(x, y);
+  const QPoint target = ScrollShowingRect(r, scroll, clientSize(), {b.GetLayoutWidth(), b.GetLayoutHeight()});
+  ScrollTo(target.x(), target.y());
   UnlockUpdate();
   return true;
 }
@@ -257,79 +247,23 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
   PagePoint point;
   if (pageChanged) {
     b.GoToPage(page, true);
-    point = pagePointAtPageTop(page);
+    point = PagePointAtPageTop(b, page);
   } else {
     point = pagePointAtScroll(page);
     point.page = page;
   }
   if (dest->getKind() == LinkDestKind::FitR) {
-    showDestinationRect(*dest, page);
+    const QPoint target = ShowDestinationRect(b, *dest, page, clientSize(), fitKind_);
+    UpdateScrollSizes();
+    ScrollTo(target.x(), target.y());
   } else {
-    applyDestinationView(*dest, point);
+    ApplyDestinationView(b, *dest, point, fitKind_);
     UpdateScrollSizes();
     scrollToPagePoint(point);
   }
   UnlockUpdate();
   if (pageChanged) reportDestinationPage(page);
   return true;
-}
-
-PagePoint CSorvikView::pagePointAtPageTop(int page) {
-  const QRect r = book()->GetPageWindowRect(page);
-  PagePoint corner{page, 0, 0};
-  book()->LayoutToPage(r.x(), r.y(), corner);
-  corner.page = page;
-  return corner;
-}
-
-void CSorvikView::applyDestinationView(const LinkDest& dest, PagePoint& point) {
-  CPDFBook& b = *book();
-  // A coordinate that the destination leaves null keeps the current one (ISO 32000-1, 12.3.2.2), for every kind.
-  switch (dest.getKind()) {
-    case LinkDestKind::XYZ:
-      fitKind_ = FitKind::kNone;
-      if (dest.getChangeLeft()) point.x = dest.getLeft();
-      if (dest.getChangeTop()) point.y = dest.getTop();
-      if (dest.getChangeZoom() && dest.getZoom() != 0) b.SetZoomPercent(static_cast<int>(dest.getZoom() * 100));
-      break;
-    case LinkDestKind::Fit:
-    case LinkDestKind::FitB:
-      b.ZoomFit(static_cast<int>(FitKind::kPage), point.page);
-      fitKind_ = FitKind::kPage;
-      point = pagePointAtPageTop(point.page);
-      break;
-    case LinkDestKind::FitH:
-    case LinkDestKind::FitBH:
-      b.ZoomFit(static_cast<int>(FitKind::kWidth), point.page);
-      fitKind_ = FitKind::kWidth;
-      if (dest.getChangeTop()) point.y = dest.getTop();
-      break;
-    case LinkDestKind::FitV:
-    case LinkDestKind::FitBV:
-      b.ZoomFit(static_cast<int>(FitKind::kHeight), point.page);
-      fitKind_ = FitKind::kHeight;
-      if (dest.getChangeLeft()) point.x = dest.getLeft();
-      break;
-    case LinkDestKind::FitR:
-      break;
-  }
-}
-
-void CSorvikView::showDestinationRect(const LinkDest& dest, int page) {
-  CPDFBook& b = *book();
-  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2); an empty one keeps the
-  // zoom.
-  const double x1 = std::min(dest.getLeft(), dest.getRight()), x2 = std::max(dest.getLeft(), dest.getRight());
-  const double y1 = std::min(dest.getBottom(), dest.getTop()), y2 = std::max(dest.getBottom(), dest.getTop());
-  if (x2 > x1 && y2 > y1) {
-    const int zoom = b.CalcZoomForRect(x1, y1, x2, y2);
-    if (zoom > 0) b.SetZoomPercent(zoom);
-    fitKind_ = FitKind::kNone;
-  }
-  UpdateScrollSizes();
-  const QRect area = b.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
-  const QSize client = clientSize();
-  ScrollTo(area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2);
 }
 
 void CSorvikView::reportDestinationPage(int page) {

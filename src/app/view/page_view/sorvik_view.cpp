@@ -12,6 +12,7 @@
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "app/view/printing/view_printing.h"
@@ -250,17 +251,13 @@ void CSorvikView::ScrollToPage(int page, int where) {
 }
 
 PagePoint CSorvikView::pagePointAtScroll(int page) {
-  PagePoint point{page > 0 ? page : -1, 0, 0};
-  if (!book()) return point;
-  const QPointF p = book()->WindowToPagePoint(&point.page, QPoint(0, 0));
-  point.x = p.x();
-  point.y = p.y();
-  return point;
+  if (!book()) return PagePoint{page > 0 ? page : -1, 0, 0};
+  return PagePointAtClient(*book(), QPoint(0, 0), page);
 }
 
 void CSorvikView::scrollToPagePoint(const PagePoint& point) {
   if (!book()) return;
-  const QPoint target = book()->PageToLayoutPoint(point.page, point.x, point.y);
+  const QPoint target = ScrollForPagePoint(*book(), point);
   ScrollTo(target.x(), target.y());
 }
 
@@ -351,16 +348,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
 }
 
 bool CSorvikView::streamedPagesChangedSize() {
-  CPDFBook& b = *book();
-  if (!IsScrollMode(b.GetViewMode()) || b.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
-  // A streamed document's pages stand in with a guessed size until they arrive.
-  const QRect visible(scrollPosition(), clientSize());
-  for (int page = 1; page <= b.GetPageCount(); ++page) {
-    const QRect slot = b.GetPageWindowRect(page);
-    if (!slot.intersects(visible) || !b.IsPageReady(page)) continue;
-    if (b.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
-  }
-  return false;
+  return StreamedPagesChangedSize(*book(), scrollPosition(), clientSize());
 }
 
 void CSorvikView::finishPaint() {

@@ -155,11 +155,6 @@ class CSorvikView : public PageWindowBase {
   void handleDownload(std::int64_t state);
   // The book's "EnableAnnotation" and "EnableBookmark" properties; a null or empty name reads both.
   void readLayerProperties(const QString* name);
-  PagePoint pagePointAtPageTop(int page);
-  // The zoom and fit of a destination of any kind but FitR, and the page point it puts at the top left.
-  void applyDestinationView(const LinkDest& dest, PagePoint& point);
-  // A FitR destination: its rectangle fitted into the client area and centred there.
-  void showDestinationRect(const LinkDest& dest, int page);
   void reportDestinationPage(int page);
   void finishPaint();
   bool streamedPagesChangedSize();

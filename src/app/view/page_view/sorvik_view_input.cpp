@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "app/view/commands/view_commands.h"
-#include "app/view/page_view/hand_tracker.h"
+#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"

@@ -272,14 +272,18 @@ void PageWindowBase::SetScrollSizes(QSize total, QSize line) {
   updateCachedGeometry();
 }
 
+bool PageWindowBase::scrollsHorizontally() const { return horizontalScrollBar()->maximum() > 0; }
+
+bool PageWindowBase::scrollsVertically() const { return verticalScrollBar()->maximum() > 0; }
+
 void PageWindowBase::showScrollBarsFor(QSize total) {
   // A bar is shown where the layout is larger than the area left beside the other bar. The area decides this on a
   // queued signal of its own; decided here, the client size is right at once for the fits and the scrolling.
   const qreal ratio = pixelRatio();
   const QSize area = (QSizeF(contentsRect().size()) * ratio).toSize();
   const int extent = scrollBarExtent().width();
-  bool vertical = total.height() > area.height();
-  const bool horizontal = total.width() > area.width() - (vertical ? extent : 0);
+  bool vertical = scrollBarsShown_ && total.height() > area.height();
+  const bool horizontal = scrollBarsShown_ && total.width() > area.width() - (vertical ? extent : 0);
   if (horizontal && !vertical) vertical = total.height() > area.height() - extent;
   const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
   if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));

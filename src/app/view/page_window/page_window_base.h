@@ -92,6 +92,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // The scroll range from the layout size, with bars where it does not fit; the page step is the client size.
   void SetScrollSizes(QSize total, QSize line);
   QSize scrollTotal() const { return total_; }
+  // There is somewhere to scroll to that way, with or without a bar.
+  bool scrollsHorizontally() const;
+  bool scrollsVertically() const;
+  // Off: the bars never show, and the position is only the window's own (the full-screen window's way).
+  void setScrollBarsShown(bool shown) { scrollBarsShown_ = shown; }
   QSize scrollLine() const { return line_; }
 
  protected:
@@ -180,6 +185,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   int clientPaints_ = 0;
   QSize total_{0, 0};
   QSize line_{0, 0};
+  bool scrollBarsShown_ = true;
   bool captured_ = false;
   bool panning_ = false;
   bool pannedByDrag_ = false;

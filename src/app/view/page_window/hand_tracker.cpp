@@ -1,4 +1,4 @@
-#include "app/view/page_view/hand_tracker.h"
+#include "app/view/page_window/hand_tracker.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ void CHandTracker::followPointer(QPoint previous) {
   const QPoint delta = pointer() - previous;
   if (delta.isNull()) return;
   const QPoint scroll = view_.scrollPosition();
-  const int x = view_.showsHorizontalScrollBar() ? std::max(0, scroll.x() - delta.x()) : 0;
-  const int y = view_.showsVerticalScrollBar() ? std::max(0, scroll.y() - delta.y()) : 0;
+  const int x = view_.scrollsHorizontally() ? std::max(0, scroll.x() - delta.x()) : 0;
+  const int y = view_.scrollsVertically() ? std::max(0, scroll.y() - delta.y()) : 0;
   view_.OnScrollBy(x - scroll.x(), y - scroll.y(), true);
 }

@@ -1,0 +1,103 @@
+#include "app/view/page_window/page_moves.h"
+
+#include <QPointF>
+#include <algorithm>
+
+#include "app/view/page_window/view_modes.h"
+#include "book/core/facade/pdf_book.h"
+#include "engine/annot/action/link_dest.h"
+
+PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
+  PagePoint point{page > 0 ? page : -1, 0, 0};
+  const QPointF p = book.WindowToPagePoint(&point.page, client);
+  point.x = p.x();
+  point.y = p.y();
+  return point;
+}
+
+PagePoint PagePointAtPageTop(CPDFBook& book, int page) {
+  const QRect r = book.GetPageWindowRect(page);
+  PagePoint corner{page, 0, 0};
+  book.LayoutToPage(r.x(), r.y(), corner);
+  corner.page = page;
+  return corner;
+}
+
+QPoint ScrollForPagePoint(CPDFBook& book, const PagePoint& point) {
+  return book.PageToLayoutPoint(point.page, point.x, point.y);
+}
+
+QPoint ScrollShowingRect(const QRect& rect, QPoint scroll, QSize client, QSize layout) {
+  auto place = [](int start, int extent, int viewStart, int viewExtent, int layoutExtent, int position) {
+    if (start >= viewStart && start + extent <= viewStart + viewExtent) return position;
+    int next = start < viewStart || extent >= viewExtent ? position + (start - viewStart)
+                                                         : position + (start + extent - (viewStart + viewExtent));
+    if (next < 1 || viewExtent >= layoutExtent) next = 0;
+    return next;
+  };
+  const QRect v(scroll, client);
+  return {place(rect.x(), rect.width(), v.x(), v.width(), layout.width(), scroll.x()),
+          place(rect.y(), rect.height(), v.y(), v.height(), layout.height(), scroll.y())};
+}
+
+void ApplyDestinationView(CPDFBook& book, const LinkDest& dest, PagePoint& point, FitKind& fit) {
+  switch (dest.getKind()) {
+    case LinkDestKind::XYZ:
+      fit = FitKind::kNone;
+      if (dest.getChangeLeft()) point.x = dest.getLeft();
+      if (dest.getChangeTop()) point.y = dest.getTop();
+      if (dest.getChangeZoom() && dest.getZoom() != 0) book.SetZoomPercent(static_cast<int>(dest.getZoom() * 100));
+      break;
+    case LinkDestKind::Fit:
+    case LinkDestKind::FitB:
+      book.ZoomFit(static_cast<int>(FitKind::kPage), point.page);
+      fit = FitKind::kPage;
+      point = PagePointAtPageTop(book, point.page);
+      break;
+    case LinkDestKind::FitH:
+    case LinkDestKind::FitBH:
+      book.ZoomFit(static_cast<int>(FitKind::kWidth), point.page);
+      fit = FitKind::kWidth;
+      if (dest.getChangeTop()) point.y = dest.getTop();
+      break;
+    case LinkDestKind::FitV:
+    case LinkDestKind::FitBV:
+      book.ZoomFit(static_cast<int>(FitKind::kHeight), point.page);
+      fit = FitKind::kHeight;
+      if (dest.getChangeLeft()) point.x = dest.getLeft();
+      break;
+    case LinkDestKind::FitR:
+      break;
+  }
+}
+
+QPoint ShowDestinationRect(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit) {
+  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2).
+  const double x1 = std::min(dest.getLeft(), dest.getRight()), x2 = std::max(dest.getLeft(), dest.getRight());
+  const double y1 = std::min(dest.getBottom(), dest.getTop()), y2 = std::max(dest.getBottom(), dest.getTop());
+  if (x2 > x1 && y2 > y1) {
+    const int zoom = book.CalcZoomForRect(x1, y1, x2, y2);
+    if (zoom > 0) book.SetZoomPercent(zoom);
+    fit = FitKind::kNone;
+  }
+  const QRect area = book.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
+  return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
+}
+
+FitKind FitOfZoom(int zoom, int widthFit, int heightFit) {
+  if (zoom == std::min(widthFit, heightFit)) return FitKind::kPage;
+  if (zoom == widthFit) return FitKind::kWidth;
+  if (zoom == heightFit) return FitKind::kHeight;
+  return FitKind::kNone;
+}
+
+bool StreamedPagesChangedSize(CPDFBook& book, QPoint scroll, QSize client) {
+  if (!IsScrollMode(book.GetViewMode()) || book.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
+  const QRect visible(scroll, client);
+  for (int page = 1; page <= book.GetPageCount(); ++page) {
+    const QRect slot = book.GetPageWindowRect(page);
+    if (!slot.intersects(visible) || !book.IsPageReady(page)) continue;
+    if (book.GetPageSizePixels(page, -1, -1) != slot.size()) return true;
+  }
+  return false;
+}
