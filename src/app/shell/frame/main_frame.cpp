@@ -616,7 +616,7 @@ QMenu* CMainFrame::createPopupMenu() {
   // The skinned look keeps its bars out of the list.
   if (!host_.applySkin())
     for (const int id : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar})
-    if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
+      if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
   connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
   return menu;
 }

@@ -52,7 +52,8 @@ class FakeHost : public velto::app::FrameHost {
   QString askSaveCopyPath(const BookFileNames&) override { return {}; }
 
   QString target, merge, title, pathName;
-  bool fullScreen = false, skinAtStart = false, skinned = false, forced = false, print = false, saveAnswer = true, modified = false, untitled = false;
+  bool fullScreen = false, skinAtStart = false, skinned = false, forced = false, print = false, saveAnswer = true,
+       modified = false, untitled = false;
   int startPage = 0, newDocuments = 0;
   std::vector<QString> opened;
   CPDFBook* book = nullptr;

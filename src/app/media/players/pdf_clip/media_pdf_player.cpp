@@ -17,7 +17,6 @@
 
 namespace {
 
-using velto::app::CFullScreenTool;
 using velto::app::CreateScrollerButton;
 namespace edge_bitmaps = velto::app::edge_bitmaps;
 namespace tool_bitmaps = velto::app::tool_bitmaps;
@@ -45,8 +44,12 @@ std::vector<MediaPDFPlayer*>& LivePlayers() {
 QPoint OnGrid(const QRect& area, QSize size, int position) {
   if (position < 0 || position > 8) position = 4;
   const int column = position % 3, row = position / 3;
-  const int x = column == 0 ? area.left() : column == 1 ? area.center().x() - size.width() / 2 : area.right() + 1 - size.width();
-  const int y = row == 0 ? area.top() : row == 1 ? area.center().y() - size.height() / 2 : area.bottom() + 1 - size.height();
+  const int x = column == 0   ? area.left()
+                : column == 1 ? area.center().x() - size.width() / 2
+                              : area.right() + 1 - size.width();
+  const int y = row == 0   ? area.top()
+                : row == 1 ? area.center().y() - size.height() / 2
+                           : area.bottom() + 1 - size.height();
   return {x, y};
 }
 
@@ -65,6 +68,8 @@ MediaPDFPlayer::~MediaPDFPlayer() {
   paintData_.reset();
 }
 
+CFullScreenFrame* MediaPDFPlayer::clipFrame() const { return frame_.data(); }
+
 int MediaPDFPlayer::NestingOf(const PageWindow* owner) {
   for (const MediaPDFPlayer* player : LivePlayers()) {
     if (player->frame_ && static_cast<const PageWindow*>(&player->frame_->pageWindow()) == owner)
@@ -75,7 +80,7 @@ int MediaPDFPlayer::NestingOf(const PageWindow* owner) {
 
 QRect MediaPDFPlayer::Logical(QRect rect) const {
   const qreal ratio = owner_ != nullptr && owner_->pixelRatio() > 0 ? owner_->pixelRatio() : 1.0;
-  return QRect(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio).toRect();
+  return QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio).toRect();
 }
 
 //----- Creation
@@ -162,10 +167,10 @@ bool MediaPDFPlayer::WantsControls() const {
 void MediaPDFPlayer::CreateControls() {
   CFullScreenWnd& pages = frame_->pageWindow();
   if (WantsControls()) {
-    const std::vector<velto::app::ToolButtonRow> rows = CFullScreenTool::ClipToolRows();
-    auto tool = std::make_unique<CFullScreenTool>(frame_.data(), nullptr, kToolDockedBottom,
-                                                  QString(tool_bitmaps::kClipTool), QString(tool_bitmaps::kClipToolHover),
-                                                  QString(tool_bitmaps::kClipToolPressed), &rows);
+    const std::vector<velto::app::ToolButtonRow> rows = velto::app::CFullScreenTool::ClipToolRows();
+    auto tool = std::make_unique<velto::app::CFullScreenTool>(
+        frame_.data(), nullptr, kToolDockedBottom, QString(tool_bitmaps::kClipTool),
+        QString(tool_bitmaps::kClipToolHover), QString(tool_bitmaps::kClipToolPressed), &rows);
     tool->setTransparentColor(kToolColorKey);
     tool->Create(frame_.data());
     frame_->setDocked(kToolDockedBottom);

@@ -43,7 +43,7 @@ class MediaPDFPlayer : public IMediaPlayer {
   void Pause() override {}
   bool IsVisible() override;
 
-  CFullScreenFrame* clipFrame() const { return frame_.data(); }
+  CFullScreenFrame* clipFrame() const;
   CPDFBook* book() const { return book_.get(); }
   CPaintingToolData& paintingStore() const { return *paintData_; }
   // How many clips hold this one, itself included: 1 for a clip of a document the reader opened.
