@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,12 @@ class CFullScreenWnd : public PageWindowBase {
   // fullScreen: the presentation (Escape leaves it); false for a clip in a page.
   explicit CFullScreenWnd(bool fullScreen, QWidget* parent = nullptr);
   ~CFullScreenWnd() override;
+
+  // How frames make their page window: a plain one, unless another maker is installed (tests install one whose
+  // windows cannot be made). An empty maker restores the plain one.
+  using Maker = std::function<std::unique_ptr<CFullScreenWnd>(bool fullScreen, QWidget* parent)>;
+  static std::unique_ptr<CFullScreenWnd> Make(bool fullScreen, QWidget* parent);
+  static void SetMaker(Maker maker);
 
   // The window's creation, once it has its parent: the hand tool, the edge buttons, the book's layer switches,
   // the sticker manager and the layers. False when the window cannot be made; then it shows nothing.
@@ -186,6 +193,8 @@ class CFullScreenWnd : public PageWindowBase {
   void readBookProperties();
   ViewSettings settings() const;
   int scrollStep() const;
+  // The scroll range follows the book's layout size.
+  void updateScrollRange();
   void applyInitialFit(int start);
   PagePoint pagePointAtScroll(int page);
   PagePoint pagePointAtPageTop(int page);
@@ -231,6 +240,8 @@ class CFullScreenWnd : public PageWindowBase {
   bool paintedBefore_ = false;
   bool viewStatePending_ = false;
   bool handDragging_ = false;
+  // Set while a destination's own page change is reported, so that the window keeps the destination's position.
+  bool keepPositionOnPageChange_ = false;
   WheelAccumulator pageTurnWheel_;
   // Outlives the layers, which hold it without owning it.
   std::unique_ptr<CStickerAnimationManager> stickers_;

@@ -38,12 +38,7 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
     default:
       break;
   }
-  // The relayouts drop their own notifications. The bulk-update pair must get through, or the view stays locked,
-  // and so must the book's last word, or the view keeps a book that is gone, and the links' going, or a player keeps
-  // a clip record that is gone.
-  const bool passesLock = code == view_notification::kBeginBulkUpdate || code == view_notification::kEndBulkUpdate ||
-                          code == BookNotification::kBookDestroyed || code == BookNotification::kLinksResetting;
-  if (isUpdateLocked() && !passesLock) return 0;
+  if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
   bool consumed = tool() && tool()->OnBookNotify(code, arg);
   for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
   syncModifiedFlag();

@@ -31,12 +31,6 @@ namespace {
 
 constexpr int kLineStep = 20;
 
-// The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
-// missing images and queue their rendering; after the paint, a count this high says that it did.
-constexpr int kRenderWhatIsMissing = 0;
-constexpr int kMayStandIn = 1;
-constexpr int kStoodIn = 2;
-
 }  // namespace
 
 // The view's command chain: while a book is attached the layers from the last to the first, then the tool; then
@@ -314,7 +308,6 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   if (isUpdateLocked()) return;
   CPDFBook& b = *book();
   const QSize client = clientSize();
-  const QPoint scroll = scrollPosition();
   if (streamedPagesChangedSize()) {
     // Never lay out inside a paint: the relayout comes next and repaints.
     QMetaObject::invokeMethod(
@@ -326,21 +319,10 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
     const auto [first, last] = b.GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
   }
-  b.SetVisibleArea(QRect(scroll, client));
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();
   drawing.SetPlaceholderCount(imagesCurrent ? kMayStandIn : kRenderWhatIsMissing);
-  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
-  if (IsScrollMode(b.GetViewMode())) {
-    b.Draw(painter, clip);
-  } else {
-    // The page modes draw in layout coordinates.
-    painter.save();
-    painter.translate(-scroll);
-    b.Draw(painter, clip.translated(scroll));
-    painter.restore();
-  }
-  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+  drawBookPages(painter, clip);
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
   if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);

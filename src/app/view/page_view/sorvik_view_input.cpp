@@ -6,8 +6,8 @@
 #include <QScrollBar>
 
 #include "app/view/commands/view_commands.h"
-#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/pageturn/book_cursors.h"

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
@@ -225,6 +226,24 @@ void PageWindowBase::showLayers(bool show) {
 }
 
 void PageWindowBase::deleteLayers() { layers_.clear(); }
+
+void PageWindowBase::drawBookPages(QPainter& painter, const QRect& clip) {
+  if (!book_) return;
+  CPDFBook& b = *book_;
+  const QPoint scroll = scrollPosition();
+  b.SetVisibleArea(QRect(scroll, clientSize()));
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
+  if (IsScrollMode(b.GetViewMode())) {
+    b.Draw(painter, clip);
+  } else {
+    // The page modes draw in layout coordinates.
+    painter.save();
+    painter.translate(-scroll);
+    b.Draw(painter, clip.translated(scroll));
+    painter.restore();
+  }
+  if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
+}
 
 //----- Scrolling
 

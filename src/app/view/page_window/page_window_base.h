@@ -139,6 +139,13 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
                            bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   bool offerLayers(bool (CLayerBase::*layerCall)(const ViewMouse&), const ViewMouse& mouse);
   void showLayers(bool show);
+  // The book's repaint contract, through its placeholder count: set before a paint, it lets the book stand in for
+  // missing images and queue their rendering; after the paint, a count this high says that it did.
+  static constexpr int kRenderWhatIsMissing = 0;
+  static constexpr int kMayStandIn = 1;
+  static constexpr int kStoodIn = 2;
+  // Draws the book's pages of the clip (client pixels) at the scroll position; the book's visible area follows.
+  void drawBookPages(QPainter& painter, const QRect& clip);
   void deleteLayers();
 
   // Toolkit events.

@@ -1,0 +1,231 @@
+// The full-screen window's handling of the book's notifications: the scroll queries, the layers and then the tool,
+// the window's own actions, then on to the frame. And the moves that they ask for: a destination, a rectangle
+// brought into view.
+
+#include "app/media/edge_buttons/player_auto_dlg.h"
+#include "app/media/fullscreen_window/fullscreen_wnd.h"
+#include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/view/notify/view_notification_codes.h"
+#include "app/view/page_window/page_moves.h"
+#include "app/view/page_window/view_modes.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/selection/text_selection.h"
+#include "engine/annot/action/link_dest.h"
+
+std::int64_t CFullScreenWnd::handleBookNotify(BookNotification code, const NotifyArg& arg) {
+  // Answered at once from the window's own position, even while it is locked: the book converts coordinates
+  // during a relayout.
+  const QPoint scroll = scrollPosition();
+  switch (code) {
+    case BookNotification::kQueryScrollPos:
+      return (static_cast<std::int64_t>(scroll.y() & 0xffff) << 16) | (scroll.x() & 0xffff);
+    case BookNotification::kQueryScrollX:
+      return scroll.x();
+    case BookNotification::kQueryScrollY:
+      return scroll.y();
+    case BookNotification::kOpenRequest:
+      if (book()) {
+        book()->OnOpenRequest(arg.number());
+        SetBook(book());
+      }
+      return 1;
+    default:
+      break;
+  }
+  if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
+  if (code == BookNotification::kAutoplayEnded) {
+    if (velto::app::CPlayerAutoDlg* box = autoPlayBox()) box->OnPlayingEnded();
+  } else if (code == BookNotification::kAutoplayClosed) {
+    autoPlayBox_.clear();
+  }
+  // Unlike the main view, the layers come before the tool here.
+  bool consumed = false;
+  for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
+  if (!consumed && tool()) consumed = tool()->OnBookNotify(code, arg);
+  syncModifiedFlag();
+  if (consumed) return 1;
+  bool forward = true;
+  const std::int64_t answer = handleOwnNotification(code, arg, forward);
+  if (!forward) return answer;
+  if (host_) host_->forwardNotification(code, arg);
+  return 1;
+}
+
+std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) {
+  CPDFBook* b = book();
+  auto loadVisibleStickers = [this, b] {
+    if (!b) return;
+    const auto [first, last] = b->GetVisiblePageRange();
+    for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
+  };
+  if (code == view_notification::kBeginBulkUpdate) {
+    LockUpdate();
+    return 1;
+  }
+  if (code == view_notification::kEndBulkUpdate) {
+    if (const PagePoint* point = arg.object<PagePoint>(); point && hasOpenBook()) {
+      scrollToPagePoint(*point);
+      UpdateScrollerButtons();
+    }
+    if (isUpdateLocked()) UnlockUpdate();
+    return 1;
+  }
+  switch (code) {
+    case BookNotification::kCurrentPage: {
+      if (!b) break;
+      // A destination reports its own page change and keeps its position.
+      if (const int page = static_cast<int>(arg.number()); keepPositionOnPageChange_) {
+      } else if (page > 0 && IsScrollMode(b->GetViewMode())) {
+        ScrollToPage(page, 0);
+      } else {
+        Relayout(page);
+      }
+      loadVisibleStickers();
+      break;
+    }
+    case BookNotification::kVisibleRange:
+      loadVisibleStickers();
+      break;
+    case BookNotification::kSelection: {
+      if (!b || arg.number() == 0) break;
+      int page = -1;
+      PageRect rect;
+      if (const CTextSelection* selection = b->LockFirstSelection()) {
+        page = selection->GetPage();
+        const DRect box = selection->GetBoundingBox();
+        rect = {page, box.x1, box.y1, box.x2, box.y2};
+      }
+      b->UnlockSelection();
+      if (!ScrollRectIntoView(page, rect)) viewport()->update();
+      break;
+    }
+    case BookNotification::kBeforeChange:
+      if (edgeButtonsWanted_) hideEdgeButtons();
+      break;
+    case BookNotification::kGoToDest:
+      forward = false;
+      return GoToDestination(arg.object<LinkDest>());
+    case view_notification::kShowPageView:
+      if (const CPageViewInfo* info = arg.object<CPageViewInfo>(); info && b) {
+        ZoomAtPoint(info->zoom, info->page, info->centerX, info->centerY);
+        if (info->zoomMode > 0) fitKind_ = static_cast<FitKind>(std::clamp(info->zoomMode, 1, 4));
+      }
+      break;
+    case BookNotification::kSetTool:
+      if (const ToolHandOver* handOver = arg.object<ToolHandOver>(); handOver && b) {
+        std::unique_ptr<CToolBase> next = handOver->take();
+        // A tool of the current id is dropped and the current tool stays.
+        if (next && next->commandId() != toolId()) SetTool(std::move(next), 0);
+      }
+      break;
+    case BookNotification::kDownload:
+      handleDownload(arg.number());
+      break;
+    case BookNotification::kDownloadProgress:
+      if (b) {
+        const QString* text = arg.object<QString>();
+        b->OnDownloadProgress(text ? *text : QString::number(arg.number()), arg.number());
+      }
+      break;
+    case BookNotification::kBookDestroyed:
+      SetBook(nullptr);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void CFullScreenWnd::handleDownload(std::int64_t state) {
+  CPDFBook* b = book();
+  if (!b) return;
+  if (state == download_state::kComplete) {
+    // The book is reopened here, once: the main view only takes the new path.
+    b->ReloadAfterDownload();
+    const QString path = b->GetFilePath();
+    if (host_ && !path.isEmpty()) host_->setDocumentPath(path);
+    if (IsScrollMode(b->GetViewMode())) Relayout(b->GetCurrentPage());
+    viewport()->update();
+    // The layers and the frame learn of the reloaded document from the window's own notice.
+    sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
+  } else if (state == download_state::kCompletionHandled) {
+    // Nothing more: the notice is for the layers, the tool and the frame.
+  } else if (state < 0) {
+    b->OnDownloadFinished(static_cast<int>(state));
+  } else if (b->IsPageVisible(static_cast<int>(state))) {
+    Relayout(static_cast<int>(state));
+    viewport()->update();
+  }
+}
+
+//----- Moves that notifications ask for
+
+bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
+  if (!dest || !dest->isOk() || !hasOpenBook()) return false;
+  CPDFBook& b = *book();
+  const int page = b.FindPageByRef(dest);
+  if (page < 1 || page > b.GetPageCount()) return false;
+  LockUpdate();
+  const bool pageChanged = page != b.GetCurrentPage();
+  PagePoint point;
+  if (pageChanged) {
+    b.GoToPage(page, true);
+    point = PagePointAtPageTop(b, page);
+  } else {
+    point = pagePointAtScroll(page);
+    point.page = page;
+  }
+  if (dest->getKind() == LinkDestKind::FitR) {
+    const QPoint target = ShowDestinationRect(b, *dest, page, clientSize(), fitKind_);
+    updateScrollRange();
+    ScrollTo(target.x(), target.y());
+  } else {
+    ApplyDestinationView(b, *dest, point, fitKind_);
+    updateScrollRange();
+    scrollToPagePoint(point);
+  }
+  UnlockUpdate();
+  if (pageChanged && b.GetView()) {
+    // The frame and the layers learn of the new page; the window keeps the destination's position.
+    keepPositionOnPageChange_ = true;
+    b.GetView()->NotifyCurrentPage(page);
+    keepPositionOnPageChange_ = false;
+  }
+  return true;
+}
+
+bool CFullScreenWnd::ScrollRectIntoView(int page, const PageRect& rect) {
+  if (page < 1 || !hasOpenBook()) {
+    viewport()->update();
+    return true;
+  }
+  CPDFBook& b = *book();
+  bool moved = false;
+  if (b.GetViewMode() < 3 && page != b.GetCurrentPage()) {
+    LockUpdate();
+    b.GoToPage(page, false);
+    if (fitKind_ == FitKind::kNone) {
+      b.RecalcLayout();
+    } else {
+      b.ZoomFit(static_cast<int>(fitKind_), page);
+    }
+    updateScrollRange();
+    UnlockUpdate();
+    moved = true;
+  }
+  const QPoint scroll = scrollPosition();
+  const QRect r = b.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
+                      .normalized()
+                      .translated(scroll)
+                      .adjusted(-20, -20, 20, 20);
+  if (!QRect(scroll, clientSize()).contains(r)) {
+    LockUpdate();
+    const QPoint target = ScrollShowingRect(r, scroll, clientSize(), {b.GetLayoutWidth(), b.GetLayoutHeight()});
+    ScrollTo(target.x(), target.y());
+    UnlockUpdate();
+    moved = true;
+  }
+  if (moved) UpdateScrollerButtons();
+  return moved;
+}

@@ -1,0 +1,547 @@
+#include "app/media/fullscreen_window/fullscreen_wnd.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <algorithm>
+
+#include "app/media/edge_buttons/player_auto_dlg.h"
+#include "app/media/edge_buttons/scroller_dlg.h"
+#include "app/media/fullscreen_window/fullscreen_commands.h"
+#include "app/media/interactive/drag_drop/drag_drop_layer.h"
+#include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/article_layer/article_layer.h"
+#include "app/view/bookmark_layer/bookmark_layer.h"
+#include "app/view/commands/view_commands.h"
+#include "app/view/link_layer/link_layer.h"
+#include "app/view/page_window/page_moves.h"
+#include "app/view/page_window/view_modes.h"
+#include "app/view/paint_layer/paint_layer.h"
+#include "app/view/tap_reveal_layer/tap_reveal_layer.h"
+#include "app/view/widget_layer/widget_layer.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "platform/command/command_router.h"
+
+namespace cmd = view_command;
+
+namespace {
+
+// The edge buttons' colour key: pure green is cut out of their pictures.
+constexpr QRgb kEdgeKey = 0xff00ff00;
+constexpr int kEdgeInset = 4;
+
+CFullScreenWnd::Maker& InstalledMaker() {
+  static CFullScreenWnd::Maker maker;
+  return maker;
+}
+
+}  // namespace
+
+std::unique_ptr<CFullScreenWnd> CFullScreenWnd::Make(bool fullScreen, QWidget* parent) {
+  if (const Maker& maker = InstalledMaker()) return maker(fullScreen, parent);
+  return std::make_unique<CFullScreenWnd>(fullScreen, parent);
+}
+
+void CFullScreenWnd::SetMaker(Maker maker) { InstalledMaker() = std::move(maker); }
+
+// The window's command chain: while a book is bound the layers from the last to the first, then the window's own
+// table. The tool never sees a command here.
+class FullScreenCommandChain : public velto::platform::CommandTarget {
+ public:
+  explicit FullScreenCommandChain(CFullScreenWnd& window) : window_(window) {}
+
+  bool handlesCommand(velto::platform::CommandId id) const override { return receiver(id) != nullptr; }
+  void runCommand(velto::platform::CommandId id) override {
+    if (velto::platform::CommandTarget* target = receiver(id)) target->runCommand(id);
+  }
+  bool updateCommand(velto::platform::CommandUpdate& update) override {
+    for (velto::platform::CommandTarget* target : targets())
+      if (target->updateCommand(update)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<velto::platform::CommandTarget*> targets() const {
+    std::vector<velto::platform::CommandTarget*> chain;
+    if (window_.book())
+      for (auto it = window_.layers().rbegin(); it != window_.layers().rend(); ++it) chain.push_back(it->get());
+    chain.push_back(window_.commands_.get());
+    return chain;
+  }
+  velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
+    for (velto::platform::CommandTarget* target : targets())
+      if (target->handlesCommand(id)) return target;
+    return nullptr;
+  }
+
+  CFullScreenWnd& window_;
+};
+
+CFullScreenWnd::CFullScreenWnd(bool fullScreen, QWidget* parent) : PageWindowBase(parent), fullScreen_(fullScreen) {
+  setScrollBarsShown(false);
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  background_ = prefs.backgroundColor;
+  edgeButtonsWanted_ = prefs.fullScreenScroller;
+  commands_ = std::make_unique<FullScreenCommands>(*this);
+  chain_ = std::make_unique<FullScreenCommandChain>(*this);
+  router_ = new velto::platform::CommandRouter(this);
+  router_->addTarget(chain_.get());
+  stickers_ = std::make_unique<CStickerAnimationManager>(this, nullptr);
+  showCursor(Qt::ArrowCursor);
+}
+
+CFullScreenWnd::~CFullScreenWnd() {
+  for (const auto& layer : layers()) layer->OnDestroy(false);
+  stopWindowTimer(kSlideShowTimer);
+  stopWindowTimer(kRepaintTimer);
+  edgeButtons_.clear();
+  // The box is a tool window of this one; it goes with it and sends nothing.
+  delete autoPlayBox_.data();
+  if (router_) router_->removeTarget(chain_.get());
+  if (CPDFBook* current = book(); current && current->GetView() && current->GetView()->GetWindow() == this)
+    current->GetView()->SetWindow(nullptr);
+  SetTool(nullptr, 0);
+  deleteLayers();
+}
+
+velto::app::CPlayerAutoDlg* CFullScreenWnd::autoPlayBox() const { return autoPlayBox_.data(); }
+
+velto::platform::CommandTarget& CFullScreenWnd::commandTarget() { return *chain_; }
+
+bool CFullScreenWnd::executeCommand(int command) { return router_->execute(command); }
+
+bool CFullScreenWnd::updateCommand(velto::platform::CommandUpdate& update) { return router_->update(update); }
+
+bool CFullScreenWnd::hasOpenBook() const { return book() && book()->IsOpen(); }
+
+ViewSettings CFullScreenWnd::settings() const {
+  if (host_) return host_->settings();
+  const ViewPreferences& prefs = ViewPreferences::instance();
+  ViewSettings alone;
+  alone.slideShowInterval = prefs.slideShowInterval;
+  alone.slideShowRepeat = prefs.slideShowRepeat;
+  return alone;
+}
+
+int CFullScreenWnd::scrollStep() const { return std::max(1, ViewPreferences::instance().scrollSize); }
+
+//----- Creation
+
+bool CFullScreenWnd::Create() {
+  if (created_) return true;
+  if (!createWindow()) return false;
+  selectHandTool();
+  ScrollTo(0, 0);
+  if (edgeButtonsWanted_) createEdgeButtons();
+  readBookProperties();
+  stickers_->Init(this, book());
+  createLayers();
+  created_ = true;
+  if (book()) SetBook(book());
+  return true;
+}
+
+void CFullScreenWnd::createEdgeButtons() {
+  using velto::app::CreateScrollerButton;
+  namespace bitmaps = velto::app::edge_bitmaps;
+  CreateScrollerButton(u"LM", *this, cmd::kScrollLeft, bitmaps::kScrollLeft, kEdgeInset, 0, true, false, kEdgeKey);
+  CreateScrollerButton(u"RM", *this, cmd::kScrollRight, bitmaps::kScrollRight, kEdgeInset, 0, true, false, kEdgeKey);
+  CreateScrollerButton(u"CT", *this, cmd::kScrollUp, bitmaps::kScrollUp, 0, kEdgeInset, true, false, kEdgeKey);
+  CreateScrollerButton(u"CB", *this, cmd::kScrollDown, bitmaps::kScrollDown, 0, kEdgeInset, true, false, kEdgeKey);
+}
+
+void CFullScreenWnd::CreatePopupButtons(const QString& skin) {
+  velto::app::CreateSkinPopupButtons(skin, *this);
+  UpdateScrollerButtons();
+}
+
+void CFullScreenWnd::readBookProperties() {
+  CPropertyMap* properties = book() ? book()->GetProperties() : nullptr;
+  if (!properties) return;
+  auto read = [properties](const char* key, bool& flag) {
+    if (properties->HasKey(key)) flag = properties->GetInt(key) != 0;
+  };
+  read("EnableAnnotation", annotationsEnabled_);
+  read("EnableBookmark", bookmarksEnabled_);
+  read("HideContextMenu", contextMenuHidden_);
+}
+
+void CFullScreenWnd::createLayers() {
+  // In dispatch order: input goes to the first layer first, and the last one is drawn first.
+  if (articleWanted_) appendLayer(std::make_unique<CLayerArticle>(book(), this));
+  if (dragDropWanted_) {
+    auto dragDrop = std::make_unique<CLayerDragDrop>(book(), this);
+    dragDrop->SetStickerManager(stickers_.get());
+    appendLayer(std::move(dragDrop));
+  }
+  if (tapRevealWanted_) appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
+  const ViewSettings options = settings();
+  if (annotationsEnabled_) {
+    auto annotations = std::make_unique<CLayerAnnotation>(book(), this);
+    annotations->setAutoSave([autoSave = options.autoSaveAnnotations] { return autoSave; });
+    appendLayer(std::move(annotations));
+  }
+  if (bookmarksEnabled_) {
+    auto bookmarks = std::make_unique<CLayerBookmark>(book(), this);
+    bookmarks->setAutoSave([autoSave = options.autoSaveBookmarks] { return autoSave; });
+    appendLayer(std::move(bookmarks));
+  }
+  auto widgets = std::make_unique<CLayerWidget>(book(), this);
+  QuizPageWindow* quizInput = &widgets->QuizInput();
+  appendLayer(std::move(widgets));
+  auto link = std::make_unique<CLayerLink>(book(), this);
+  link->SetStickerManager(stickers_.get());
+  appendLayer(std::move(link));
+  if (store_) {
+    auto paint = std::make_unique<CLayerPaint>(book(), this, store_);
+    // Both layers live as long as the window, so the paint layer may keep the widget layer's quiz input.
+    paint->SetQuizWindow(quizInput);
+    appendLayer(std::move(paint));
+  }
+}
+
+//----- Binding a book
+
+void CFullScreenWnd::SetBook(CPDFBook* next) {
+  CPDFBook* previous = book();
+  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
+    previous->GetView()->SetWindow(nullptr);
+  setBook(next);
+  if (!created_) return;
+  if (next) background_ = next->GetBackgroundColor();
+  stickers_->Clear();
+  stickers_->Init(this, next);
+  for (const auto& layer : layers()) layer->Attach(next, this);
+  if (!next) {
+    viewport()->update();
+    return;
+  }
+  LockUpdate();
+  if (next->GetView()) next->GetView()->SetWindow(this);
+  const int start = std::max(1, next->GetCurrentPage());
+  next->AttachView(nullptr, start);
+  if (next->IsOpen()) {
+    applyInitialFit(start);
+  } else {
+    next->RecalcLayout();
+  }
+  updateScrollRange();
+  if (next->GetViewMode() < 3) {
+    ScrollTo(0, 0);
+  } else {
+    ScrollToPage(start, 0);
+  }
+  paintedBefore_ = false;
+  timerRepaint_ = false;
+  stopWindowTimer(kRepaintTimer);
+  UnlockUpdate();
+  viewport()->update();
+}
+
+void CFullScreenWnd::applyInitialFit(int start) {
+  CPDFBook& b = *book();
+  const int mode = b.GetViewMode();
+  const ViewSettings s = settings();
+  const int setting = mode == 1 || mode == 3 ? s.initialFitSingle : s.initialFitDouble;
+  if (setting >= 1 && setting <= 4) {
+    fitKind_ = static_cast<FitKind>(setting);
+  } else if (setting < 11) {
+    fitKind_ = IsScrollMode(mode) ? FitKind::kWidth : FitKind::kPage;
+  } else {
+    fitKind_ = FitKind::kNone;
+    b.SetZoomPercent(setting);
+    return;
+  }
+  b.ZoomFit(static_cast<int>(fitKind_), start);
+}
+
+void CFullScreenWnd::selectHandTool() { SetTool(nullptr, cmd::kHandTool, QCursor(Qt::OpenHandCursor)); }
+
+void CFullScreenWnd::syncModifiedFlag() {
+  if (host_ && book()) host_->setDocumentModified(book()->IsModified());
+}
+
+//----- Layout and scrolling
+
+void CFullScreenWnd::LockUpdate() {
+  ++updateLock_;
+  showLayers(false);
+}
+
+void CFullScreenWnd::UnlockUpdate() {
+  showLayers(true);
+  if (--updateLock_ > 0) return;
+  updateLock_ = 0;
+  UpdateScrollerButtons();
+  viewport()->update();
+  // One notice for a burst of relayouts: the frame reads the state when the notice arrives.
+  if (host_ && !viewStatePending_) {
+    viewStatePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          viewStatePending_ = false;
+          if (host_) host_->viewStateChanged();
+        },
+        Qt::QueuedConnection);
+  }
+  // The window takes the keys again, but an in-place editor in it keeps them.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || (focus != viewport() && !isAncestorOf(focus))) giveFocus();
+}
+
+void CFullScreenWnd::updateScrollRange() {
+  if (hasOpenBook()) {
+    SetScrollSizes({book()->GetLayoutWidth(), book()->GetLayoutHeight()}, {scrollStep(), scrollStep()});
+  } else {
+    SetScrollSizes({0, 0}, {0, 0});
+  }
+}
+
+bool CFullScreenWnd::widerThanClient() const {
+  return hasOpenBook() && book()->GetLayoutWidth() > clientSize().width();
+}
+
+bool CFullScreenWnd::tallerThanClient() const {
+  return hasOpenBook() && book()->GetLayoutHeight() > clientSize().height();
+}
+
+void CFullScreenWnd::ScrollTo(int x, int y) {
+  updateScrollRange();
+  const QSize client = clientSize();
+  const int layoutWidth = hasOpenBook() ? book()->GetLayoutWidth() : 0;
+  const int layoutHeight = hasOpenBook() ? book()->GetLayoutHeight() : 0;
+  const int newX = client.width() < layoutWidth ? std::clamp(x, 0, layoutWidth - client.width()) : 0;
+  const int newY = client.height() < layoutHeight ? std::clamp(y, 0, layoutHeight - client.height()) : 0;
+  const QPoint old = scrollPosition();
+  if (newX == old.x() && newY == old.y()) return;
+  const bool unlocked = updateLock_ == 0;
+  for (const auto& layer : layers()) layer->OnScrollBy(newX - old.x(), newY - old.y(), unlocked);
+  if (tool()) tool()->OnScrollBy(newX - old.x(), newY - old.y(), unlocked);
+  PageWindowBase::ScrollTo(newX, newY);
+}
+
+void CFullScreenWnd::ScrollToPage(int page, int where) {
+  if (!book()) return;
+  const QRect r = book()->GetPageWindowRect(page);
+  int y = r.y();
+  if (where == 1) y = r.y() + r.height() / 2;
+  if (where == 2) y = r.y() + r.height();
+  ScrollTo(r.x(), y);
+}
+
+PagePoint CFullScreenWnd::pagePointAtScroll(int page) { return PagePointAtClient(*book(), QPoint(0, 0), page); }
+
+void CFullScreenWnd::scrollToPagePoint(const PagePoint& point) {
+  const QPoint target = ScrollForPagePoint(*book(), point);
+  ScrollTo(target.x(), target.y());
+}
+
+void CFullScreenWnd::Relayout(int pageHint) {
+  if (!hasOpenBook()) {
+    viewport()->update();
+    return;
+  }
+  CPDFBook& b = *book();
+  LockUpdate();
+  const PagePoint point = pagePointAtScroll(pageHint);
+  if (fitKind_ == FitKind::kNone) {
+    b.RecalcLayout();
+  } else {
+    b.ZoomFit(static_cast<int>(fitKind_), point.page);
+  }
+  updateScrollRange();
+  if (pageHint < 0) {
+    scrollToPagePoint(point);
+  } else {
+    ScrollToPage(point.page, 0);
+  }
+  UnlockUpdate();
+}
+
+void CFullScreenWnd::ZoomKeepingOrigin(int percent) {
+  fitKind_ = FitKind::kNone;
+  if (!hasOpenBook()) return;
+  LockUpdate();
+  const PagePoint point = pagePointAtScroll(-1);
+  book()->SetZoomPercent(percent);
+  updateScrollRange();
+  scrollToPagePoint(point);
+  UnlockUpdate();
+}
+
+void CFullScreenWnd::ZoomAtPoint(int percent, int page, double x, double y) {
+  fitKind_ = FitKind::kNone;
+  if (!hasOpenBook()) return;
+  LockUpdate();
+  book()->SetZoomPercent(percent);
+  updateScrollRange();
+  const QPoint centre = book()->PageToLayoutPoint(page, x, y);
+  ScrollTo(centre.x() - clientSize().width() / 2, centre.y() - clientSize().height() / 2);
+  UnlockUpdate();
+}
+
+void CFullScreenWnd::clientResized() {
+  updateScrollRange();
+  if (!hasOpenBook()) return;
+  // A resize inside a relayout is laid out again once that relayout is over.
+  if (isUpdateLocked()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (hasOpenBook() && !isUpdateLocked()) Relayout(-1);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  Relayout(-1);
+}
+
+//----- Edge buttons
+
+void CFullScreenWnd::UpdateScrollerButtons() {
+  if (!isVisible() || !book()) return;
+  const bool scrollMode = IsScrollMode(book()->GetViewMode());
+  const bool fitsWidth = !widerThanClient();
+  const bool fitsHeight = !tallerThanClient();
+  for (const auto& button : edgeButtons_) {
+    if (button->horizontal().isNull() || button->vertical().isNull()) continue;
+    bool hidden = false;
+    switch (button->command()) {
+      case cmd::kPreviousPage:
+      case cmd::kNextPage:
+        hidden = scrollMode;
+        break;
+      case cmd::kScrollLeft:
+      case cmd::kScrollRight:
+        hidden = fitsWidth;
+        break;
+      case cmd::kScrollUp:
+      case cmd::kScrollDown:
+        hidden = fitsHeight;
+        break;
+      default:
+        break;
+    }
+    if (hidden) {
+      button->hide();
+    } else {
+      velto::app::PlaceScrollerButton(*button, *this);
+    }
+  }
+  viewport()->update();
+}
+
+void CFullScreenWnd::hideEdgeButtons() {
+  for (const auto& button : edgeButtons_) button->hide();
+}
+
+void CFullScreenWnd::moveEvent(QMoveEvent* event) {
+  PageWindowBase::moveEvent(event);
+  UpdateScrollerButtons();
+}
+
+void CFullScreenWnd::showEvent(QShowEvent* event) {
+  PageWindowBase::showEvent(event);
+  UpdateScrollerButtons();
+}
+
+//----- The slide show and the auto-play box
+
+void CFullScreenWnd::startSlideShow() {
+  const int interval = settings().slideShowInterval;
+  startWindowTimer(kSlideShowTimer, interval > 0 ? interval : 5000);
+  slideShowRunning_ = true;
+}
+
+void CFullScreenWnd::stopSlideShow() {
+  stopWindowTimer(kSlideShowTimer);
+  slideShowRunning_ = false;
+}
+
+void CFullScreenWnd::slideShowTick() {
+  stopWindowTimer(kSlideShowTimer);
+  if (!slideShowRunning_ || !book()) {
+    slideShowRunning_ = false;
+    return;
+  }
+  if (book()->CanGoNext()) {
+    book()->GoNextPage();
+    startSlideShow();
+  } else if (settings().slideShowRepeat) {
+    book()->GoFirstPage();
+    startSlideShow();
+  } else {
+    slideShowRunning_ = false;
+  }
+}
+
+void CFullScreenWnd::openAutoPlayBox() {
+  if (autoPlayBox_ || !hasOpenBook()) return;
+  auto* box = new velto::app::CPlayerAutoDlg(this);
+  autoPlayBox_ = box;
+  box->show();
+}
+
+//----- Timers
+
+void CFullScreenWnd::onWindowTimer(int id) {
+  if (id == kSlideShowTimer) {
+    slideShowTick();
+  } else if (id == kRepaintTimer) {
+    stopWindowTimer(kRepaintTimer);
+    repaintArmed_ = false;
+    if (paintedBefore_) {
+      // This paint draws what the last one stood in for.
+      timerRepaint_ = true;
+      viewport()->update();
+    }
+  }
+}
+
+//----- Painting
+
+void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
+  if (!hasOpenBook() || book()->GetView() == nullptr || book()->GetView()->GetWindow() != this) {
+    painter.fillRect(clip, ColourOfStoredRgb(background_));
+    return;
+  }
+  // While a relayout runs the window shows what it showed before.
+  if (isUpdateLocked()) return;
+  CPDFBook& b = *book();
+  const QSize client = clientSize();
+  if (StreamedPagesChangedSize(b, scrollPosition(), client)) {
+    // Never lay out inside a paint: the relayout comes next and repaints.
+    QMetaObject::invokeMethod(
+        this, [this] { Relayout(-1); }, Qt::QueuedConnection);
+    return;
+  }
+  b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  {
+    const auto [first, last] = b.GetVisiblePageRange();
+    for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
+  }
+  BookPageDrawing& drawing = b.PageDrawing();
+  drawing.SetPlaceholderCount(paintedBefore_ && !timerRepaint_ ? kMayStandIn : kRenderWhatIsMissing);
+  drawBookPages(painter, clip);
+  for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
+  if (tool()) tool()->Draw(painter);
+  if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);
+  finishPaint();
+}
+
+void CFullScreenWnd::finishPaint() {
+  BookPageDrawing& drawing = book()->PageDrawing();
+  if (!paintedBefore_) {
+    paintedBefore_ = true;
+    drawing.SetImagesCurrent(true);
+  } else if (timerRepaint_) {
+    timerRepaint_ = false;
+  } else {
+    stopWindowTimer(kRepaintTimer);
+    repaintArmed_ = drawing.GetPlaceholderCount() >= kStoodIn;
+    if (repaintArmed_) startWindowTimer(kRepaintTimer, kRepaintDelayMs);
+  }
+}
