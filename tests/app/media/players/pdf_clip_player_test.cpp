@@ -290,6 +290,29 @@ TEST_F(PdfClipPlayerTest, AClipFileThatDoesNotOpenLeavesAnEmptyFrameAndTheBooksM
   EXPECT_FALSE(view_->prompts().messages.empty());
 }
 
+// A page window whose window cannot be made.
+class UnmadeWindow : public CFullScreenWnd {
+ public:
+  using CFullScreenWnd::CFullScreenWnd;
+
+ protected:
+  bool createWindow() override { return false; }
+};
+
+TEST_F(PdfClipPlayerTest, APageWindowThatCannotBeMadeIsTheViewersFailure) {
+  for (const char* screen : {"/W 0 /F << /D [320 240] /T true >>", "/W 3"}) {
+    SCOPED_TRACE(screen);
+    open({{.data = GreyPages(3), .screenParams = screen}});
+    CFullScreenWnd::SetMaker(
+        [](bool fullScreen, QWidget* parent) { return std::make_unique<UnmadeWindow>(fullScreen, parent); });
+    const QString message = mediatest::messageDuring([&] { clickClip(); });
+    CFullScreenWnd::SetMaker({});
+    EXPECT_EQ(message, "Failed to create PDF Viewer");
+    EXPECT_TRUE(players().empty());
+    view_.reset();
+  }
+}
+
 TEST_F(PdfClipPlayerTest, ADocumentThatPlaysItselfIsRefusedInsideThreeClips) {
   // The document's page plays the document itself, floating, whenever it shows.
   const QString self = folder_.path("self.pdf");

@@ -10,7 +10,9 @@
 #include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/skinned_tool.h"
 #include "book/core/archive/zip_archive.h"
+#include "book/core/context/book_type.h"
 #include "book/core/skins/skin_location.h"
+#include "book/net/net_test_support.h"
 #include "frame_fixture.h"
 #include "platform/command/command_router.h"
 #include "platform/settings/settings_store.h"
@@ -131,6 +133,31 @@ TEST(SkinnedLook, ApplySkinPutsTheToolAtopTheFrameAndNormalWindowBringsTheBarsBa
   EXPECT_FALSE(shown.host().skinned);
   EXPECT_GE(frame.centralWidget()->geometry().top(), frame.toolBar()->geometry().bottom());
   EXPECT_FALSE(enabled(frame, frame_id::kNormalWindow));
+}
+
+TEST(SkinnedLook, HiddenDisabledButtonsShowAStreamingDocumentsSaveCleared) {
+  GeneratedSkin skin("Docked=2\nTitled=1\nHideDisabledButtons=1", kBar);
+  ShownFrame shown;
+  ASSERT_TRUE(shown.created());
+  net_test::LoopbackServer server;
+  // The download waits halfway, so the document is still streaming while the test looks.
+  const std::string document = net_test::sortedFile();
+  server.serve("/doc.pdf", {.bytes = document, .stallAfter = document.size() / 2});
+  ASSERT_EQ(shown.book().OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
+                                 FastOpenLevel::kSorted, TempDocMode::kEnciphered),
+            1);
+  ASSERT_TRUE(run(shown.frame(), frame_id::kApplySkin));
+  shown.host().InitialUpdateFrame();
+  frametest::settle();
+  velto::app::CSkinnedTool* tool = shown.frame().skinTool();
+  ASSERT_NE(tool, nullptr);
+  velto::app::CImageCommandButton* save = tool->element(kSaveCommand);
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->m_enabled);
+  const QImage shownTool = tool->grab().toImage();
+  EXPECT_EQ(shownTool.pixel(save->placed().center() * shownTool.devicePixelRatio()), kCleared);
+  server.releaseStalls();
+  shown.book().StopBackgroundWork();
 }
 
 TEST(SkinnedLook, NormalWindowIsNotOfferedWhenTheCommandLineForcedTheSkin) {

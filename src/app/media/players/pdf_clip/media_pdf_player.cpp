@@ -12,7 +12,7 @@
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
-#include "engine/annot/media/link_rendition.h"
+#include "engine/annot/media/link_media.h"
 #include "engine/annot/media/media_rendition.h"
 
 namespace {
@@ -159,9 +159,9 @@ bool MediaPDFPlayer::CreateInPage(QWidget* host, QRect rect) {
 }
 
 bool MediaPDFPlayer::WantsControls() const {
-  const auto* action = clip_->owner;
-  return action != nullptr && action->getKind() == LinkActionKind::Rendition &&
-         static_cast<const LinkRendition*>(action)->getShowControls();
+  // The record carries the rendition's play parameters; other media actions ask for controls of their own.
+  const LinkMedia* action = clip_->owner;
+  return action != nullptr && action->getKind() == LinkActionKind::Rendition && clip_->showControls;
 }
 
 void MediaPDFPlayer::CreateControls() {
