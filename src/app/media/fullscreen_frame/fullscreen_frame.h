@@ -6,15 +6,20 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "book/core/notify/book_notification.h"
 
-class CFullScreenTool;
 class CFullScreenWnd;
 class CPDFBook;
 class QKeyEvent;
+class QVariantAnimation;
+
+namespace velto::app {
+class CFullScreenTool;
+}
 
 namespace velto::platform {
 class CommandRouter;
@@ -102,8 +107,8 @@ class CFullScreenFrame : public QWidget {
   int docked() const { return docked_; }
   void setContextMenuHidden(bool hidden) { contextMenuHidden_ = hidden; }
   // The clip player's own tool; the frame owns it from here.
-  void setToolWindow(std::unique_ptr<CFullScreenTool> tool);
-  CFullScreenTool* toolWindow() const { return tool_.get(); }
+  void setToolWindow(std::unique_ptr<velto::app::CFullScreenTool> tool);
+  velto::app::CFullScreenTool* toolWindow() const { return tool_.get(); }
 
   //----- Panes
   // The pane of that kind, null until first shown.
@@ -120,6 +125,9 @@ class CFullScreenFrame : public QWidget {
   bool PreTranslateKey(QKeyEvent& event);
   // A notification the page window did not consume; answers 1.
   std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
+  // What Exit asks of the program in full screen: whether the document may close, and then the main window's
+  // closing. Without one Exit does nothing.
+  void setExitRequest(std::function<void()> request) { exitRequest_ = std::move(request); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -127,8 +135,14 @@ class CFullScreenFrame : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  class PageWindowHost;
+  class PageWindowFirst;
+
   bool createWindow(FrameStyle style, std::optional<QRect> rect, const QString* title);
   void readSkinSettings();
   void readBookProperties();
@@ -144,12 +158,16 @@ class CFullScreenFrame : public QWidget {
   void attachPane(FramePane kind);
   void attachPanes();
   void sendToOwner(BookNotification code, const NotifyArg& arg);
-  bool editKey(QKeyEvent& event, QWidget& edit);
+  bool belongsHere(const QWidget* widget) const;
+  bool runKeyTable(const QKeyEvent& event);
+  void slideTool(bool in);
+  QRect toolHome() const;
   void destroyChildWindows();
 
+  std::unique_ptr<PageWindowHost> host_;
   std::unique_ptr<CFullScreenWnd> pageWindow_;
   bool toolShown_ = false;
-  std::unique_ptr<CFullScreenTool> tool_;
+  std::unique_ptr<velto::app::CFullScreenTool> tool_;
   std::array<QPointer<QWidget>, 7> panes_;
   bool bookmarksEnabled_ = true;
   bool annotationsEnabled_ = true;
@@ -164,6 +182,9 @@ class CFullScreenFrame : public QWidget {
   bool contextMenuHidden_ = true;
   int clipId_ = 0;
   bool created_ = false;
+  QPointer<QVariantAnimation> slide_;
+  std::function<void()> exitRequest_;
+  std::unique_ptr<PageWindowFirst> pageWindowFirst_;
   std::unique_ptr<velto::platform::CommandHandlers> commands_;
   velto::platform::CommandRouter* router_ = nullptr;
 };
