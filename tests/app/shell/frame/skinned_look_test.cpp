@@ -40,7 +40,8 @@ class GeneratedSkin {
     const QString plain = image(kPlain), cleared = image(kCleared);
     QFile file(folder_.filePath("generated.skn"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[View]\n" + view + "\n[Images]\nPlain=" + plain + "\nCleared=" + cleared + "\n[Buttons]\n" + buttons)
+    // The main window's look is the file its "Normal" entry names: here the same one.
+    file.write(("[Skin]\nNormal=generated.skn\n[View]\n" + view + "\n[Images]\nPlain=" + plain + "\nCleared=" + cleared + "\n[Buttons]\n" + buttons)
                    .toUtf8());
   }
   ~GeneratedSkin() {
