@@ -169,7 +169,7 @@ const std::vector<int> kBasicCommands = {shell_command::kFileOpen,
                                          view_command::kTwoPages,
                                          view_command::kOneColumn,
                                          view_command::kTwoColumns,
-                                         32800,
+                                         view_command::kFullScreen,
                                          view_command::kRotateClockwise,
                                          view_command::kRotateCounterClockwise,
                                          view_command::kHandTool,
@@ -551,12 +551,15 @@ void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
 }
 
 void CMainFrame::ShowAfterCreate() {
-  // Full screen is not part of this program yet: it starts in the normal frame, which then reads the layout that
-  // creation left for it.
   if (host_.startFullScreen()) {
+    // "/f": the frame stays out of sight and the pages go straight to the whole screen, with the file named at
+    // start-up opened first. The frame's first show comes when full screen ends.
+    hide();
     host_.setStartFullScreen(false);
-    if (!m_shownOnce && !host_.applySkinAtStart()) SaveOrLoadBarState(kLayoutNormal, false);
-    ShowBar(menuBar_, false, false);
+    if (!host_.openTarget().isEmpty() || !host_.mergeFile().isEmpty())
+      platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
+    platform::deliverCommand(this, view_command::kFullScreen, false);
+    return;
   }
   // A skin at start: the switch to the skinned look shows the frame.
   if (host_.applySkinAtStart()) {
