@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/pdf_builder.h"
@@ -119,6 +120,58 @@ void ShownView::paint() {
 QPointF ShownView::pointAtTopLeft(int page) {
   int p = page;
   return book_->WindowToPagePoint(&p, QPoint(0, 0));
+}
+
+std::string articleDocument(int pageCount, const std::vector<std::vector<BeadSpec>>& threads) {
+  PdfBuilder pdf;
+  const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int catalog = pdf.reserve();
+  const int pagesNum = pdf.reserve();
+  std::vector<int> pages;
+  for (int n = 0; n < pageCount; ++n) pages.push_back(pdf.reserve());
+  std::vector<int> threadNums;
+  std::vector<std::vector<int>> beadNums;
+  for (const auto& beads : threads) {
+    threadNums.push_back(pdf.reserve());
+    std::vector<int> nums;
+    for (std::size_t i = 0; i < beads.size(); ++i) nums.push_back(pdf.reserve());
+    beadNums.push_back(nums);
+  }
+  const auto ref = [](int num) { return std::to_string(num) + " 0 R"; };
+  std::vector<std::string> contents(pageCount);
+  for (std::size_t t = 0; t < threads.size(); ++t) {
+    const auto& beads = threads[t];
+    const auto& nums = beadNums[t];
+    pdf.object(threadNums[t], "<< /Type /Thread /F " + ref(nums.front()) + " /I << /Title (Thread " +
+                                  std::to_string(t + 1) + ") >> >>");
+    for (std::size_t i = 0; i < beads.size(); ++i) {
+      const BeadSpec& b = beads[i];
+      const int page = pages[std::clamp(b.page, 1, pageCount) - 1];
+      const std::string r =
+          std::to_string(b.x1) + " " + std::to_string(b.y1) + " " + std::to_string(b.x2) + " " + std::to_string(b.y2);
+      pdf.object(nums[i], "<< /Type /Bead /T " + ref(threadNums[t]) + " /N " + ref(nums[(i + 1) % nums.size()]) +
+                              " /V " + ref(nums[(i + nums.size() - 1) % nums.size()]) + " /P " + ref(page) + " /R [" +
+                              r + "] >>");
+      if (b.page >= 1 && b.page <= pageCount && b.x2 > b.x1) {
+        contents[b.page - 1] += "0.2 0.4 0.8 rg " + std::to_string(b.x1 + 4) + " " + std::to_string(b.y1 + 4) + " " +
+                                std::to_string(b.x2 - b.x1 - 8) + " " + std::to_string(b.y2 - b.y1 - 8) + " re f\n";
+      }
+    }
+  }
+  std::string kids;
+  for (int n = 0; n < pageCount; ++n) {
+    const std::string text = "BT /F1 24 Tf 72 720 Td (page" + std::to_string(n + 1) + ") Tj ET\n" + contents[n];
+    const int content = pdf.stream("", text);
+    pdf.object(pages[n], "<< /Type /Page /Parent " + ref(pagesNum) + " /MediaBox [0 0 612 792] /Contents " +
+                             ref(content) + " /Resources << /Font << /F1 " + ref(font) + " >> >> >>");
+    kids += ref(pages[n]) + " ";
+  }
+  pdf.object(pagesNum, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>");
+  std::string threadList;
+  for (int num : threadNums) threadList += ref(num) + " ";
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + ref(pagesNum) + " /Threads [" + threadList + "] >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
 }
 
 }  // namespace viewtest

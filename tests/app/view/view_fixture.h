@@ -23,6 +23,16 @@ void settle();
 // word once more on needlePage near its bottom.
 std::string wordPages(int count, int width, int height, const std::string& needle = {}, int needlePage = 0);
 
+// A bead: its page (1-based) and its rectangle in points.
+struct BeadSpec {
+  int page;
+  double x1, y1, x2, y2;
+};
+
+// Pages of 612 x 792 points with the word "pageN" at the top and a filled block in each bead, and one article
+// thread per list of beads, each bead linked to the next and the last back to the first.
+std::string articleDocument(int pageCount, const std::vector<std::vector<BeadSpec>>& threads);
+
 // A frame and document for the view: it records what the view passes on and answers with settings the test sets.
 class FakeViewHost : public ViewHost {
  public:

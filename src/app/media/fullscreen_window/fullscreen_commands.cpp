@@ -7,6 +7,7 @@
 #include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
+#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -139,23 +140,12 @@ void FullScreenCommands::fitToggle(FitKind kind) {
 //----- Navigation and scrolling
 
 void FullScreenCommands::addNavigation() {
-  struct Step {
-    CommandId id;
-    bool (CPDFBook::*can)() const;
-    void (CPDFBook::*go)();
-  };
-  static constexpr Step kSteps[] = {
-      {cmd::kPreviousPage, &CPDFBook::CanGoPrev, &CPDFBook::GoPrevPage},
-      {cmd::kNextPage, &CPDFBook::CanGoNext, &CPDFBook::GoNextPage},
-      {cmd::kFirstPage, &CPDFBook::CanGoFirst, &CPDFBook::GoFirstPage},
-      {cmd::kLastPage, &CPDFBook::CanGoLast, &CPDFBook::GoLastPage},
-  };
-  for (const Step& step : kSteps) {
-    on(step.id, [this, step](CommandId) {
+  for (const PageStep& step : kPageSteps) {
+    on(step.command, [this, step](CommandId) {
       window_.giveFocus();
       if (window_.isEnabled() && bookOpen() && (book()->*step.can)()) (book()->*step.go)();
     });
-    onUpdate(step.id,
+    onUpdate(step.command,
              [this, step](CommandUpdate& u) { u.enable(window_.isEnabled() && bookOpen() && (book()->*step.can)()); });
   }
   // The scroll commands move by "ScrollSize" where the layout is larger that way, else turn a page.

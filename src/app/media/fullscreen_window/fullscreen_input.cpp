@@ -11,7 +11,6 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/layout/pageturn/book_cursors.h"
 
 namespace cmd = view_command;
 
@@ -122,21 +121,7 @@ void CFullScreenWnd::showContextMenu(QPoint client) {
   host_->showContextMenu(kContextMenu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CFullScreenWnd::chooseCursor() const {
-  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
-  if (tool() && tool()->cursor()) return tool()->cursor();
-  if (!tool() && book()) {
-    const BookCursor turn = book()->GetPageTurnCursor();
-    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
-    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
-    if (turn != BookCursor::kNone) {
-      QPoint hotSpot;
-      const QImage& image = BookCursorImage(turn, &hotSpot);
-      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
-    }
-  }
-  return toolCursor();
-}
+std::optional<QCursor> CFullScreenWnd::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
 int CFullScreenWnd::toolHitTest(QPoint point, ToolTipInfo& info) {
   if (!hasOpenBook()) return -1;

@@ -162,29 +162,15 @@ void CFullScreenWnd::handleDownload(std::int64_t state) {
 //----- Moves that notifications ask for
 
 bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
-  if (!dest || !dest->isOk() || !hasOpenBook()) return false;
+  if (!hasOpenBook()) return false;
   CPDFBook& b = *book();
-  const int page = b.FindPageByRef(dest);
-  if (page < 1 || page > b.GetPageCount()) return false;
+  const int page = DestinationPage(b, dest);
+  if (page == 0) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  PagePoint point;
-  if (pageChanged) {
-    b.GoToPage(page, true);
-    point = PagePointAtPageTop(b, page);
-  } else {
-    point = pagePointAtScroll(page);
-    point.page = page;
-  }
-  if (dest->getKind() == LinkDestKind::FitR) {
-    const QPoint target = ShowDestinationRect(b, *dest, page, clientSize(), fitKind_);
-    updateScrollRange();
-    ScrollTo(target.x(), target.y());
-  } else {
-    ApplyDestinationView(b, *dest, point, fitKind_);
-    updateScrollRange();
-    scrollToPagePoint(point);
-  }
+  const QPoint target = ApplyDestination(b, *dest, page, clientSize(), fitKind_);
+  updateScrollRange();
+  ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (pageChanged && b.GetView()) {
     // The frame and the layers learn of the new page; the window keeps the destination's position.

@@ -14,6 +14,7 @@
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/page_window/layer_command_chain.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
@@ -46,46 +47,15 @@ std::unique_ptr<CFullScreenWnd> CFullScreenWnd::Make(bool fullScreen, QWidget* p
 
 void CFullScreenWnd::SetMaker(Maker maker) { InstalledMaker() = std::move(maker); }
 
-// The window's command chain: while a book is bound the layers from the last to the first, then the window's own
-// table. The tool never sees a command here.
-class FullScreenCommandChain : public velto::platform::CommandTarget {
- public:
-  explicit FullScreenCommandChain(CFullScreenWnd& window) : window_(window) {}
-
-  bool handlesCommand(velto::platform::CommandId id) const override { return receiver(id) != nullptr; }
-  void runCommand(velto::platform::CommandId id) override {
-    if (velto::platform::CommandTarget* target = receiver(id)) target->runCommand(id);
-  }
-  bool updateCommand(velto::platform::CommandUpdate& update) override {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->updateCommand(update)) return true;
-    return false;
-  }
-
- private:
-  std::vector<velto::platform::CommandTarget*> targets() const {
-    std::vector<velto::platform::CommandTarget*> chain;
-    if (window_.book())
-      for (auto it = window_.layers().rbegin(); it != window_.layers().rend(); ++it) chain.push_back(it->get());
-    chain.push_back(window_.commands_.get());
-    return chain;
-  }
-  velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->handlesCommand(id)) return target;
-    return nullptr;
-  }
-
-  CFullScreenWnd& window_;
-};
-
 CFullScreenWnd::CFullScreenWnd(bool fullScreen, QWidget* parent) : PageWindowBase(parent), fullScreen_(fullScreen) {
   setScrollBarsShown(false);
   const ViewPreferences& prefs = ViewPreferences::instance();
   background_ = prefs.backgroundColor;
   edgeButtonsWanted_ = prefs.fullScreenScroller;
   commands_ = std::make_unique<FullScreenCommands>(*this);
-  chain_ = std::make_unique<FullScreenCommandChain>(*this);
+  // While a book is bound the layers from the last to the first, then the window's own table; never the tool.
+  chain_ =
+      std::make_unique<LayerCommandChain>(*this, false, std::vector<velto::platform::CommandTarget*>{commands_.get()});
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   stickers_ = std::make_unique<CStickerAnimationManager>(this, nullptr);

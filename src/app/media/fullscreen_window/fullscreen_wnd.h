@@ -186,7 +186,6 @@ class CFullScreenWnd : public PageWindowBase {
 
  private:
   friend class FullScreenCommands;
-  friend class FullScreenCommandChain;
 
   void createEdgeButtons();
   void createLayers();
@@ -197,7 +196,6 @@ class CFullScreenWnd : public PageWindowBase {
   void updateScrollRange();
   void applyInitialFit(int start);
   PagePoint pagePointAtScroll(int page);
-  PagePoint pagePointAtPageTop(int page);
   void scrollToPagePoint(const PagePoint& point);
   bool outsideArticleBead(QPoint point) const;
   void selectHandTool();
@@ -215,10 +213,7 @@ class CFullScreenWnd : public PageWindowBase {
   void slideShowTick();
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
   void handleDownload(std::int64_t state);
-  void applyDestinationView(const LinkDest& dest, PagePoint& point);
-  void showDestinationRect(const LinkDest& dest, int page);
   void finishPaint();
-  bool streamedPagesChangedSize();
 
   bool fullScreen_;
   bool created_ = false;

@@ -11,6 +11,7 @@
 #include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
+#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -66,23 +67,12 @@ bool ViewCommands::bookOpen() const { return view_.hasOpenBook(); }
 //----- Navigation
 
 void ViewCommands::addNavigation() {
-  struct Step {
-    CommandId id;
-    bool (CPDFBook::*can)() const;
-    void (CPDFBook::*go)();
-  };
-  static constexpr Step kSteps[] = {
-      {cmd::kPreviousPage, &CPDFBook::CanGoPrev, &CPDFBook::GoPrevPage},
-      {cmd::kNextPage, &CPDFBook::CanGoNext, &CPDFBook::GoNextPage},
-      {cmd::kFirstPage, &CPDFBook::CanGoFirst, &CPDFBook::GoFirstPage},
-      {cmd::kLastPage, &CPDFBook::CanGoLast, &CPDFBook::GoLastPage},
-  };
-  for (const Step& step : kSteps) {
-    on(step.id, [this, step](CommandId) {
+  for (const PageStep& step : kPageSteps) {
+    on(step.command, [this, step](CommandId) {
       view_.giveFocus();
       if (bookOpen() && (book()->*step.can)()) (book()->*step.go)();
     });
-    onUpdate(step.id, [this, step](CommandUpdate& u) { u.enable(bookOpen() && (book()->*step.can)()); });
+    onUpdate(step.command, [this, step](CommandUpdate& u) { u.enable(bookOpen() && (book()->*step.can)()); });
   }
   on(cmd::kBack, [this](CommandId) {
     if (const CPageViewInfo* entry = view_.history().Back()) view_.RestoreViewInfo(*entry, true);

@@ -14,6 +14,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/page_view/full_screen_mode.h"
+#include "app/view/page_window/layer_command_chain.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "app/view/paint_layer/paint_layer.h"
@@ -37,46 +38,12 @@ constexpr int kLineStep = 20;
 
 }  // namespace
 
-// The view's command chain: while a book is attached the layers from the last to the first, then the tool; then
-// the view's own table.
-class ViewCommandChain : public velto::platform::CommandTarget {
- public:
-  explicit ViewCommandChain(CSorvikView& view) : view_(view) {}
-
-  bool handlesCommand(velto::platform::CommandId id) const override { return receiver(id) != nullptr; }
-  void runCommand(velto::platform::CommandId id) override {
-    if (velto::platform::CommandTarget* target = receiver(id)) target->runCommand(id);
-  }
-  bool updateCommand(velto::platform::CommandUpdate& update) override {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->updateCommand(update)) return true;
-    return false;
-  }
-
- private:
-  std::vector<velto::platform::CommandTarget*> targets() const {
-    std::vector<velto::platform::CommandTarget*> chain;
-    if (view_.book()) {
-      for (auto it = view_.layers().rbegin(); it != view_.layers().rend(); ++it) chain.push_back(it->get());
-      if (view_.tool()) chain.push_back(view_.tool());
-    }
-    chain.push_back(view_.commands_.get());
-    chain.push_back(view_.printing_.get());
-    return chain;
-  }
-  velto::platform::CommandTarget* receiver(velto::platform::CommandId id) const {
-    for (velto::platform::CommandTarget* target : targets())
-      if (target->handlesCommand(id)) return target;
-    return nullptr;
-  }
-
-  CSorvikView& view_;
-};
-
 CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   commands_ = std::make_unique<ViewCommands>(*this);
   printing_ = std::make_unique<CViewPrinting>(*this, [this] { return book(); });
-  chain_ = std::make_unique<ViewCommandChain>(*this);
+  // While a book is attached the layers from the last to the first, then the tool; then the view's own tables.
+  chain_ = std::make_unique<LayerCommandChain>(
+      *this, true, std::vector<velto::platform::CommandTarget*>{commands_.get(), printing_.get()});
   router_ = new velto::platform::CommandRouter(this);
   router_->addTarget(chain_.get());
   showCursor(Qt::ArrowCursor);

@@ -146,7 +146,6 @@ class CSorvikView : public PageWindowBase {
 
  private:
   friend class ViewCommands;
-  friend class ViewCommandChain;
 
   void createLayers();
   ViewSettings settings() const;

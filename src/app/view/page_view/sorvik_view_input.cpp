@@ -11,7 +11,6 @@
 #include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/layout/pageturn/book_cursors.h"
 
 namespace {
 
@@ -111,21 +110,7 @@ void CSorvikView::showContextMenu(QPoint client) {
   host_->showContextMenu(menu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CSorvikView::chooseCursor() const {
-  if (handDragging_) return QCursor(Qt::ClosedHandCursor);
-  if (tool() && tool()->cursor()) return tool()->cursor();
-  if (!tool() && book()) {
-    const BookCursor turn = book()->GetPageTurnCursor();
-    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
-    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
-    if (turn != BookCursor::kNone) {
-      QPoint hotSpot;
-      const QImage& image = BookCursorImage(turn, &hotSpot);
-      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
-    }
-  }
-  return toolCursor();
-}
+std::optional<QCursor> CSorvikView::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
 
 int CSorvikView::toolHitTest(QPoint point, ToolTipInfo& info) {
   if (!hasOpenBook()) return -1;

@@ -40,6 +40,8 @@ QPoint ScrollShowingRect(const QRect& rect, QPoint scroll, QSize client, QSize l
           place(rect.y(), rect.height(), v.y(), v.height(), layout.height(), scroll.y())};
 }
 
+namespace {
+
 void ApplyDestinationView(CPDFBook& book, const LinkDest& dest, PagePoint& point, FitKind& fit) {
   switch (dest.getKind()) {
     case LinkDestKind::XYZ:
@@ -82,6 +84,28 @@ QPoint ShowDestinationRect(CPDFBook& book, const LinkDest& dest, int page, QSize
   }
   const QRect area = book.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
   return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
+}
+
+}  // namespace
+
+int DestinationPage(CPDFBook& book, const LinkDest* dest) {
+  if (!dest || !dest->isOk() || !book.IsOpen()) return 0;
+  const int page = book.FindPageByRef(dest);
+  return page >= 1 && page <= book.GetPageCount() ? page : 0;
+}
+
+QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit) {
+  PagePoint point;
+  if (page != book.GetCurrentPage()) {
+    book.GoToPage(page, true);
+    point = PagePointAtPageTop(book, page);
+  } else {
+    point = PagePointAtClient(book, QPoint(0, 0), page);
+    point.page = page;
+  }
+  if (dest.getKind() == LinkDestKind::FitR) return ShowDestinationRect(book, dest, page, client, fit);
+  ApplyDestinationView(book, dest, point, fit);
+  return ScrollForPagePoint(book, point);
 }
 
 FitKind FitOfZoom(int zoom, int widthFit, int heightFit) {

@@ -25,13 +25,13 @@ QPoint ScrollForPagePoint(CPDFBook& book, const PagePoint& point);
 // whose result is not above 0, gives 0. The same position when the rectangle is wholly visible.
 QPoint ScrollShowingRect(const QRect& rect, QPoint scroll, QSize client, QSize layout);
 
-// A destination of any kind but FitR: sets the book's zoom and the window's fit for it, and moves the page point
-// (the one at the top left before) to the one it asks for. A coordinate that the destination leaves null keeps the
-// current one (ISO 32000-1, 12.3.2.2).
-void ApplyDestinationView(CPDFBook& book, const LinkDest& dest, PagePoint& point, FitKind& fit);
-// A FitR destination: the zoom that fits its rectangle into the client area (an empty rectangle keeps the zoom) and
-// the scroll position that centres the rectangle there.
-QPoint ShowDestinationRect(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit);
+// The page of a destination; 0 for a missing or invalid one, or one whose page the book does not have.
+int DestinationPage(CPDFBook& book, const LinkDest* dest);
+// Goes to the destination's page when it is not the current one, sets the book's zoom and the window's fit for the
+// destination, and answers the scroll position that shows what it asks for (unclamped). A coordinate that the
+// destination leaves null keeps the current one; a FitR rectangle is fitted into the client area and centred there
+// (ISO 32000-1, 12.3.2.2), and an empty one keeps the zoom.
+QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit);
 
 // Which fit a zoom equals, given the fit-width and fit-height zooms: the smaller of them fits the page.
 FitKind FitOfZoom(int zoom, int widthFit, int heightFit);

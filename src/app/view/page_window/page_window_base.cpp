@@ -13,6 +13,7 @@
 
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/pageturn/book_cursors.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
 
@@ -613,6 +614,22 @@ void PageWindowBase::onTimerTick(int id) {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->OnTimer(id)) return;
   onWindowTimer(id);
+}
+
+std::optional<QCursor> PageWindowBase::toolOrPageTurnCursor(bool handDragging) const {
+  if (handDragging) return QCursor(Qt::ClosedHandCursor);
+  if (tool_ && tool_->cursor()) return tool_->cursor();
+  if (!tool_ && book_) {
+    const BookCursor turn = book_->GetPageTurnCursor();
+    if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
+    if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
+    if (turn != BookCursor::kNone) {
+      QPoint hotSpot;
+      const QImage& image = BookCursorImage(turn, &hotSpot);
+      if (!image.isNull()) return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+    }
+  }
+  return toolCursor_;
 }
 
 void PageWindowBase::applyCursor() {

@@ -132,6 +132,9 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void scrolledByBar() {}
 
   void setBook(CPDFBook* book) { book_ = book; }
+  // The cursor of a page window: the closed hand while the page is dragged, else the tool's; with no tool object,
+  // what the book offers under the pointer for turning the page; else the current tool's cursor.
+  std::optional<QCursor> toolOrPageTurnCursor(bool handDragging) const;
   const std::optional<QCursor>& toolCursor() const { return toolCursor_; }
 
   // Offered in order, the first true answer consumes: the tool, then the layers (list order).

@@ -1,0 +1,540 @@
+// The full-screen page window on its own, inside a plain top-level widget: keys, wheel, commands and notifications
+// as its frame and the reader give them, on real documents.
+
+#include "app/media/fullscreen_window/fullscreen_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+#include "../../view/view_fixture.h"
+#include "app/media/fullscreen_window/fullscreen_keys.h"
+#include "app/view/commands/view_commands.h"
+#include "app/view/editors/tb_edit.h"
+#include "app/view/widget_layer/widget_layer.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_text_string.h"
+#include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/script/script_engine.h"
+#include "book/layout/bookmarks/page_view_info.h"
+#include "engine/annot/action/link_dest.h"
+#include "engine/core/object/array.h"
+#include "engine/core/object/object.h"
+#include "platform/command/command_router.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+#include "support/pdf_builder.h"
+#include "uncreatable_page_window.h"
+
+using velto::platform::CommandUpdate;
+namespace cmd = view_command;
+
+namespace {
+
+// The frame as the window sees it: what it was told, and the settings it answers with.
+class RecordingHost : public FullScreenWndHost {
+ public:
+  void forwardNotification(BookNotification code, const NotifyArg&) override { forwarded.push_back(code); }
+  void viewStateChanged() override { ++stateChanges; }
+  void closeFrame() override { ++closes; }
+  void pointerMoved(QPoint) override {}
+  bool showContextMenu(int menu, QPoint) override {
+    menus.push_back(menu);
+    return true;
+  }
+  bool postFrameCommand(int command) override {
+    frameCommands.push_back(command);
+    return true;
+  }
+  void setDocumentModified(bool modified) override { documentModified = modified; }
+  void setDocumentPath(const QString& path) override { documentPath = path; }
+  ViewSettings settings() const override { return viewSettings; }
+
+  int count(BookNotification code) const {
+    return static_cast<int>(std::count(forwarded.begin(), forwarded.end(), code));
+  }
+
+  std::vector<BookNotification> forwarded;
+  std::vector<int> menus;
+  std::vector<int> frameCommands;
+  int stateChanges = 0;
+  int closes = 0;
+  bool documentModified = false;
+  QString documentPath;
+  ViewSettings viewSettings;
+};
+
+// A book shown in a full-screen window that fills a plain top-level widget.
+class ShownFullScreen {
+ public:
+  explicit ShownFullScreen(const std::string& document, int viewMode = 1, bool fullScreen = true,
+                           QSize size = {800, 600}) {
+    viewtest::ensureApplication();
+    path_ = surroundings_.path("book.pdf");
+    EXPECT_TRUE(booktest::writeFile(path_, document));
+    book_ = CPDFBook::Create(nullptr);
+    book_->SetPrompts(&prompts_);
+    EXPECT_NE(book_->OpenFile(path_), 0) << book_->GetLastErrorText().toStdString();
+    book_->SetViewMode(viewMode);
+    book_->SetPageTurnMode(0);
+    frame_ = std::make_unique<QWidget>();
+    frame_->resize(size);
+    auto* layout = new QVBoxLayout(frame_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    window_ = new CFullScreenWnd(fullScreen, frame_.get());
+    layout->addWidget(window_);
+    window_->setHost(&host_);
+    window_->setEdgeButtonsWanted(false);
+    window_->SetBook(book_.get());
+    EXPECT_TRUE(window_->Create());
+    frame_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    QApplication::setActiveWindow(frame_.get());
+    paint();
+  }
+  ~ShownFullScreen() {
+    if (book_) book_->StopBackgroundWork();
+    frame_.reset();
+  }
+  ShownFullScreen(const ShownFullScreen&) = delete;
+  ShownFullScreen& operator=(const ShownFullScreen&) = delete;
+
+  CFullScreenWnd& window() { return *window_; }
+  CPDFBook& book() { return *book_; }
+  RecordingHost& host() { return host_; }
+  const QString& path() const { return path_; }
+  QWidget* client() { return window_->widget(); }
+
+  void paint() {
+    viewtest::settle();
+    client()->repaint();
+    viewtest::settle();
+  }
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(client(), static_cast<Qt::Key>(key), modifiers);
+    paint();
+  }
+  bool checked(int command) {
+    CommandUpdate update(command);
+    window_->updateCommand(update);
+    return update.check() == CommandUpdate::Check::kChecked;
+  }
+  bool enabled(int command) {
+    CommandUpdate update(command);
+    window_->updateCommand(update);
+    return update.enabled();
+  }
+  bool run(int command) {
+    const bool ran = window_->executeCommand(command);
+    paint();
+    return ran;
+  }
+  QPointF pointAt(QPoint client) {
+    int page = -1;
+    return book_->WindowToPagePoint(&page, client);
+  }
+
+ private:
+  booktest::BookSurroundings surroundings_;
+  FakeBookPrompts prompts_;
+  RecordingHost host_;
+  QString path_;
+  std::unique_ptr<CPDFBook> book_;
+  std::unique_ptr<QWidget> frame_;
+  CFullScreenWnd* window_ = nullptr;
+};
+
+// A destination on a page counted from 1, of a kind with its numbers (a NaN stands for null).
+LinkDest destination(int page, const char* kind, std::vector<double> numbers) {
+  Array array;
+  array.add(Object::integer(page - 1));
+  array.add(Object::name(kind));
+  for (double n : numbers) array.add(std::isnan(n) ? Object::null() : Object::real(n));
+  return LinkDest(array);
+}
+
+std::int64_t goTo(CFullScreenWnd& window, const LinkDest& dest) {
+  return window.sendNotify(BookNotification::kGoToDest, NotifyArg::object(dest));
+}
+
+}  // namespace
+
+TEST(FullScreenKeys, AreTheFramesKeysButEscapeWithShiftF5ForTheSlideShow) {
+  viewtest::ensureApplication();
+  const std::vector<velto::toolkit::Accelerator> table = FullScreenKeyTable();
+  for (const auto& accelerator : table) EXPECT_NE(accelerator.keys, QKeySequence(Qt::Key_Escape));
+  EXPECT_EQ(FullScreenKeyCommand(QKeySequence(Qt::SHIFT | Qt::Key_F5)), cmd::kSlideShow);
+  EXPECT_EQ(FullScreenKeyCommand(QKeySequence(Qt::CTRL | Qt::Key_0)), cmd::kZoom100);
+  EXPECT_EQ(FullScreenKeyCommand(QKeySequence(Qt::Key_F11)), 32800);
+  EXPECT_EQ(FullScreenKeyCommand(QKeySequence(Qt::Key_Home)), cmd::kFirstPage);
+  EXPECT_FALSE(FullScreenKeyCommand(QKeySequence(Qt::Key_Escape)));
+}
+
+TEST(FullScreenWindow, OneThatCannotBeMadeAnswersFalseAndShowsNothing) {
+  viewtest::ensureApplication();
+  fullscreentest::ScopedUncreatablePageWindows refusing;
+  QWidget frame;
+  std::unique_ptr<CFullScreenWnd> window = CFullScreenWnd::Make(true, &frame);
+  EXPECT_FALSE(window->Create());
+  EXPECT_FALSE(window->isCreated());
+  EXPECT_TRUE(window->layers().empty());
+}
+
+TEST(FullScreenWindow, ShowsTheBooksPageWithoutScrollBarsAndFewerLayers) {
+  ShownFullScreen shown(booktest::pagesDocument(12));
+  shown.book().GoToPage(5, true);
+  shown.paint();
+  CFullScreenWnd& window = shown.window();
+  EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+  EXPECT_FALSE(window.showsHorizontalScrollBar());
+  EXPECT_FALSE(window.showsVerticalScrollBar());
+  EXPECT_EQ(window.fitKind(), FitKind::kPage);
+  EXPECT_EQ(window.findLayer("TEXT"), nullptr);
+  EXPECT_EQ(window.findLayer("SCRAP"), nullptr);
+  EXPECT_EQ(window.findLayer("PAINT"), nullptr) << "no painting store was given";
+  EXPECT_NE(window.findLayer(CLayerWidget::kName), nullptr);
+  EXPECT_EQ(window.toolId(), cmd::kHandTool);
+  // A layout narrower than the window stays at 0 whatever is asked.
+  window.ScrollTo(500, 500);
+  EXPECT_EQ(window.scrollPosition(), QPoint(0, 0));
+}
+
+// The slide show turns a page each interval, its check follows the timer, and at the last page it starts again
+// only when it repeats.
+TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
+  for (const bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "repeat" : "no repeat");
+    ShownFullScreen shown(booktest::pagesDocument(5));
+    shown.host().viewSettings.slideShowInterval = 300;
+    shown.host().viewSettings.slideShowRepeat = repeat;
+    shown.book().GoToPage(4, true);
+    shown.paint();
+    EXPECT_FALSE(shown.checked(cmd::kSlideShow));
+    // Shift+F5 reaches the slide show through the key table.
+    shown.key(Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_TRUE(shown.window().isSlideShowRunning());
+    EXPECT_TRUE(shown.checked(cmd::kSlideShow));
+    EXPECT_EQ(shown.book().GetCurrentPage(), 4) << "nothing turns before the interval";
+    QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 5, 3000);
+    if (repeat) {
+      QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 1, 3000);
+      EXPECT_TRUE(shown.checked(cmd::kSlideShow));
+      shown.run(cmd::kSlideShow);
+      EXPECT_FALSE(shown.checked(cmd::kSlideShow));
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!shown.window().isSlideShowRunning(), 3000);
+      EXPECT_FALSE(shown.checked(cmd::kSlideShow));
+      QTest::qWait(500);
+      EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+    }
+  }
+}
+
+TEST(FullScreenWindow, ZoomsRelativeToFitPageAndFitsToggle) {
+  ShownFullScreen shown(booktest::pagesDocument(4));
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  const int fitPage = book.GetZoomPercent();
+  // Ctrl+0 is 100% of the page's fit: the fit stays, checked.
+  shown.key(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(window.fitKind(), FitKind::kPage);
+  EXPECT_TRUE(shown.checked(cmd::kFitPage));
+  EXPECT_EQ(book.GetZoomPercent(), fitPage);
+  // 200% doubles the page's fit and leaves no fit checked; 100% fits the page again.
+  shown.run(cmd::kZoom200);
+  EXPECT_EQ(book.GetZoomPercent(), 2 * fitPage);
+  EXPECT_EQ(window.fitKind(), FitKind::kNone);
+  shown.run(cmd::kZoom100);
+  EXPECT_EQ(book.GetZoomPercent(), fitPage);
+  EXPECT_TRUE(shown.checked(cmd::kFitPage));
+  // Fit Width, then again: the second only clears the fit, and the zoom stays.
+  shown.run(cmd::kFitWidth);
+  const int fitWidth = book.GetZoomPercent();
+  EXPECT_TRUE(shown.checked(cmd::kFitWidth));
+  shown.run(cmd::kFitWidth);
+  EXPECT_EQ(window.fitKind(), FitKind::kNone);
+  EXPECT_FALSE(shown.checked(cmd::kFitWidth));
+  EXPECT_FALSE(shown.checked(cmd::kFitPage));
+  EXPECT_EQ(book.GetZoomPercent(), fitWidth);
+}
+
+TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew) {
+  ShownFullScreen shown(booktest::pagesDocument(4));
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  // The page fits: the digit 6 turns it, the digit 4 turns back.
+  shown.key(Qt::Key_6);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  shown.key(Qt::Key_4);
+  EXPECT_EQ(book.GetCurrentPage(), 1);
+  // The view mode shown already: nothing changes, not even the fit.
+  shown.run(cmd::kZoom150);
+  const int zoom = book.GetZoomPercent();
+  const QPoint scroll = window.scrollPosition();
+  shown.run(cmd::kSinglePage);
+  EXPECT_EQ(book.GetZoomPercent(), zoom);
+  EXPECT_EQ(window.fitKind(), FitKind::kNone);
+  EXPECT_EQ(window.scrollPosition(), scroll);
+  // Zoomed in, Right scrolls by the scroll size instead of turning.
+  ASSERT_TRUE(window.widerThanClient());
+  shown.key(Qt::Key_Right);
+  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(window.scrollPosition().x(), scroll.x() + 20);
+  // A new mode takes its default fit.
+  shown.run(cmd::kOneColumn);
+  EXPECT_EQ(book.GetViewMode(), 3);
+  EXPECT_EQ(window.fitKind(), FitKind::kWidth);
+  EXPECT_TRUE(shown.checked(cmd::kOneColumn));
+}
+
+TEST(FullScreenWindow, ControlWheelKeepsThePagePointUnderThePointer) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  CPDFBook& book = shown.book();
+  const QPoint pointer(500, 350);
+  const QPointF before = shown.pointAt(pointer);
+  const int zoom = book.GetZoomPercent();
+  QWheelEvent wheel(QPointF(pointer), QPointF(shown.client()->mapToGlobal(pointer)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(shown.client(), &wheel);
+  shown.paint();
+  EXPECT_GT(book.GetZoomPercent(), zoom);
+  EXPECT_EQ(shown.window().fitKind(), FitKind::kNone);
+  const QPointF after = shown.pointAt(pointer);
+  EXPECT_NEAR(after.x(), before.x(), 2.0);
+  EXPECT_NEAR(after.y(), before.y(), 2.0);
+}
+
+TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  CPDFBook& book = shown.book();
+  ASSERT_TRUE(shown.run(cmd::kZoomInTool));
+  EXPECT_EQ(shown.window().toolId(), cmd::kZoomInTool);
+  EXPECT_TRUE(shown.checked(cmd::kZoomInTool));
+  const int zoom = book.GetZoomPercent();
+  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+  shown.paint();
+  const int once = book.GetZoomPercent();
+  EXPECT_GT(once, zoom);
+  EXPECT_EQ(shown.window().toolId(), cmd::kHandTool);
+  EXPECT_TRUE(shown.checked(cmd::kHandTool));
+  // The next click is the hand's: no zoom.
+  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+  shown.paint();
+  EXPECT_EQ(book.GetZoomPercent(), once);
+}
+
+TEST(FullScreenWindow, ReadArticleEntersTheFirstBeadAndRestoresTheMode) {
+  ShownFullScreen shown(viewtest::articleDocument(3, {{{2, 72, 400, 300, 700}, {3, 72, 100, 540, 300}}}));
+  CPDFBook& book = shown.book();
+  ASSERT_TRUE(shown.enabled(cmd::kReadArticle));
+  shown.key(Qt::Key_F9);
+  EXPECT_EQ(book.GetViewMode(), 0);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_TRUE(shown.checked(cmd::kReadArticle));
+  shown.key(Qt::Key_F9);
+  EXPECT_EQ(book.GetViewMode(), 1);
+  EXPECT_FALSE(shown.checked(cmd::kReadArticle));
+}
+
+TEST(FullScreenWindow, SpaceAndPageKeysScrollThenTurnAndStopAtTheEnds) {
+  ShownFullScreen shown(booktest::pagesDocument(3));
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  // Page Up at the top of page 1 does nothing.
+  shown.key(Qt::Key_PageUp);
+  EXPECT_EQ(book.GetCurrentPage(), 1);
+  // A fitting page turns with Space.
+  shown.key(Qt::Key_Space);
+  EXPECT_EQ(book.GetCurrentPage(), 2);
+  // Ctrl+Page Down: the last page, its bottom.
+  shown.key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(book.GetCurrentPage(), 3);
+  // Space at the end of the last page does nothing.
+  shown.key(Qt::Key_Space);
+  EXPECT_EQ(book.GetCurrentPage(), 3);
+  // Taller than the window: Space scrolls a window's height first, and Page Up comes back.
+  shown.run(cmd::kFitWidth);
+  ASSERT_TRUE(window.tallerThanClient());
+  const QPoint top = window.scrollPosition();
+  shown.key(Qt::Key_Space);
+  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(window.scrollPosition().y(), top.y() + window.clientSize().height());
+  shown.key(Qt::Key_PageUp);
+  EXPECT_EQ(window.scrollPosition(), top);
+}
+
+TEST(FullScreenWindow, EscapeClosesFullScreenAndInAClipDeselectsStopsTheShowAndTakesTheHand) {
+  {
+    ShownFullScreen shown(booktest::pagesDocument(2));
+    shown.key(Qt::Key_Escape);
+    EXPECT_EQ(shown.host().closes, 1);
+  }
+  ShownFullScreen clip(booktest::pagesDocument(2), 1, false);
+  clip.run(cmd::kZoomOutTool);
+  clip.run(cmd::kSlideShow);
+  ASSERT_TRUE(clip.window().isSlideShowRunning());
+  clip.key(Qt::Key_Escape);
+  EXPECT_EQ(clip.host().closes, 0);
+  EXPECT_FALSE(clip.window().isSlideShowRunning());
+  EXPECT_EQ(clip.window().toolId(), cmd::kHandTool);
+}
+
+TEST(FullScreenWindow, AnswersScrollQueriesItselfAndKeepsDestinationsBeyondTheBook) {
+  ShownFullScreen shown(booktest::pagesDocument(3));
+  CFullScreenWnd& window = shown.window();
+  shown.run(cmd::kZoom400);
+  window.ScrollTo(130, 70);
+  const QPoint scroll = window.scrollPosition();
+  ASSERT_NE(scroll, QPoint(0, 0));
+  EXPECT_EQ(window.sendNotify(BookNotification::kQueryScrollPos), (scroll.y() << 16) | scroll.x());
+  EXPECT_EQ(window.sendNotify(BookNotification::kQueryScrollX), scroll.x());
+  EXPECT_EQ(window.sendNotify(BookNotification::kQueryScrollY), scroll.y());
+  // Also while a relayout holds the window.
+  window.LockUpdate();
+  EXPECT_EQ(window.sendNotify(BookNotification::kQueryScrollX), scroll.x());
+  window.UnlockUpdate();
+  EXPECT_EQ(shown.host().count(BookNotification::kQueryScrollX), 0);
+
+  const int zoom = shown.book().GetZoomPercent();
+  EXPECT_EQ(goTo(window, destination(9, "XYZ", {0, 0, 2})), 0);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
+  EXPECT_EQ(shown.host().count(BookNotification::kGoToDest), 0);
+  // One on the book: answered 1, never passed on.
+  EXPECT_EQ(goTo(window, destination(2, "Fit", {})), 1);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(window.fitKind(), FitKind::kPage);
+  EXPECT_EQ(shown.host().count(BookNotification::kGoToDest), 0);
+}
+
+TEST(FullScreenWindow, AViewRecordCentresItsPointAndKeepsAFitOfNone) {
+  ShownFullScreen shown(booktest::pagesDocument(3));
+  CFullScreenWnd& window = shown.window();
+  CPageViewInfo record;
+  record.zoom = 300;
+  record.page = 2;
+  record.centerX = 306;
+  record.centerY = 396;
+  record.zoomMode = 0;
+  window.sendNotify(BookNotification::kZoomToRect, NotifyArg::object(record));
+  shown.paint();
+  EXPECT_EQ(shown.book().GetZoomPercent(), 300);
+  EXPECT_EQ(window.fitKind(), FitKind::kNone);
+  const QSize client = window.clientSize();
+  const QPointF centre = shown.pointAt(QPoint(client.width() / 2, client.height() / 2));
+  EXPECT_NEAR(centre.x(), 306, 2.0);
+  EXPECT_NEAR(centre.y(), 396, 2.0);
+  record.zoomMode = 2;
+  window.sendNotify(BookNotification::kZoomToRect, NotifyArg::object(record));
+  EXPECT_EQ(window.fitKind(), FitKind::kWidth);
+}
+
+// A FitR rectangle fills the window and stands in its middle; an empty one keeps the zoom.
+TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoom) {
+  ShownFullScreen shown(booktest::pagesDocument(3));
+  CFullScreenWnd& window = shown.window();
+  ASSERT_EQ(goTo(window, destination(2, "FitR", {100, 500, 300, 650})), 1);
+  shown.paint();
+  const QSize client = window.clientSize();
+  const QPoint topLeft = shown.book().PageToWindowPoint(2, 100, 650);
+  const QPoint bottomRight = shown.book().PageToWindowPoint(2, 300, 500);
+  const QRect shownRect = QRect(topLeft, bottomRight).normalized();
+  EXPECT_TRUE(QRect(QPoint(0, 0), client).adjusted(-2, -2, 2, 2).contains(shownRect));
+  // It fills one direction of the window, more or less.
+  EXPECT_TRUE(shownRect.width() > client.width() * 0.8 || shownRect.height() > client.height() * 0.8);
+  EXPECT_NEAR(shownRect.center().x(), client.width() / 2, 3);
+  EXPECT_NEAR(shownRect.center().y(), client.height() / 2, 3);
+  EXPECT_EQ(window.fitKind(), FitKind::kNone);
+
+  const int zoom = shown.book().GetZoomPercent();
+  ASSERT_EQ(goTo(window, destination(3, "FitR", {200, 400, 200, 400})), 1);
+  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
+}
+
+TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  CPDFBook& book = shown.book();
+  EXPECT_FALSE(shown.enabled(57603)) << "nothing to save";
+  EXPECT_TRUE(shown.enabled(57604));
+  const std::string before = booktest::readFile(shown.path());
+  EXPECT_TRUE(shown.run(57604));
+  EXPECT_EQ(booktest::readFile(shown.path()), before);
+  book.SetModified(true);
+  ASSERT_TRUE(shown.enabled(57603));
+  EXPECT_TRUE(shown.run(57603));
+  EXPECT_FALSE(book.IsModified());
+  EXPECT_FALSE(shown.host().documentModified);
+  EXPECT_NE(booktest::readFile(shown.path()), before);
+}
+
+TEST(FullScreenWindow, TheContextMenuShowsOnlyWhenNotHidden) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  shown.window().setContextMenuHidden(false);
+  QTest::mousePress(shown.client(), Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+  QTest::mouseRelease(shown.client(), Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+  ASSERT_EQ(shown.host().menus.size(), 1u);
+  EXPECT_EQ(shown.host().menus[0], CFullScreenWnd::kContextMenu);
+  shown.window().setContextMenuHidden(true);
+  QTest::mousePress(shown.client(), Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+  QTest::mouseRelease(shown.client(), Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+  EXPECT_EQ(shown.host().menus.size(), 1u);
+}
+
+namespace {
+
+// One page with one text field.
+std::string TextFieldDocument() {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  const int page = pdf.reserve();
+  const int font = pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int field = pdf.object("<< /Type /Annot /Subtype /Widget /P " + std::to_string(page) +
+                               " 0 R /F 4 /FT /Tx /T (name) /Rect [40 500 400 540] >>");
+  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
+                       std::to_string(field) + " 0 R] >>");
+  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [" +
+                          std::to_string(field) + " 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " +
+                          std::to_string(font) + " 0 R >> >> >> >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
+}  // namespace
+
+// Typing into a field of the full-screen window: its editor gets every key, the space included.
+TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
+  viewtest::ensureApplication();
+  const char* data = std::getenv("VELTO_TEST_DATA");
+  QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+  InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
+  {
+    ShownFullScreen shown(TextFieldDocument());
+    auto* layer = dynamic_cast<CLayerWidget*>(shown.window().findLayer(CLayerWidget::kName));
+    ASSERT_NE(layer, nullptr);
+    QWidget* frame = shown.window().window();
+    frame->activateWindow();
+    (void)QTest::qWaitForWindowActive(frame);
+    const QPoint inField = shown.book().PageToWindowPoint(1, 100, 520);
+    QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, inField);
+    viewtest::settle();
+    TB_Edit* editor = layer->TextEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, "a b");
+    QTest::keyClick(editor, Qt::Key_Return);
+    viewtest::settle();
+    CPDFFormFields& fields = *shown.book().GetFormFields();
+    const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("name")));
+    EXPECT_EQ(PDFTextToCString(value ? &*value : nullptr), "a b");
+    EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  }
+  ShutdownScriptEngine();
+}
