@@ -89,15 +89,8 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
       break;
     case BookNotification::kSelection: {
       if (!b || arg.number() == 0) break;
-      int page = -1;
-      PageRect rect;
-      if (const CTextSelection* selection = b->LockFirstSelection()) {
-        page = selection->GetPage();
-        const DRect box = selection->GetBoundingBox();
-        rect = {page, box.x1, box.y1, box.x2, box.y2};
-      }
-      b->UnlockSelection();
-      if (!ScrollRectIntoView(page, rect)) viewport()->update();
+      const PageRect box = FirstSelectionBox(*b);
+      if (!ScrollRectIntoView(box.page, box)) viewport()->update();
       break;
     }
     case BookNotification::kBeforeChange:

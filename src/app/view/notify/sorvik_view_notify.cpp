@@ -67,15 +67,8 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
       break;
     case BookNotification::kSelection: {
       if (!b || arg.number() == 0) break;
-      int page = -1;
-      PageRect rect;
-      if (const CTextSelection* selection = b->LockFirstSelection()) {
-        page = selection->GetPage();
-        const DRect box = selection->GetBoundingBox();
-        rect = {page, box.x1, box.y1, box.x2, box.y2};
-      }
-      b->UnlockSelection();
-      if (!ScrollIntoView(page, rect)) viewport()->update();
+      const PageRect box = FirstSelectionBox(*b);
+      if (!ScrollIntoView(box.page, box)) viewport()->update();
       break;
     }
     case BookNotification::kGoToDest:

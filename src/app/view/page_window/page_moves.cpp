@@ -5,6 +5,7 @@
 
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
 
 PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
@@ -106,6 +107,16 @@ QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize cl
   if (dest.getKind() == LinkDestKind::FitR) return ShowDestinationRect(book, dest, page, client, fit);
   ApplyDestinationView(book, dest, point, fit);
   return ScrollForPagePoint(book, point);
+}
+
+PageRect FirstSelectionBox(CPDFBook& book) {
+  PageRect rect{-1, 0, 0, 0, 0};
+  if (const CTextSelection* selection = book.LockFirstSelection()) {
+    const DRect box = selection->GetBoundingBox();
+    rect = {selection->GetPage(), box.x1, box.y1, box.x2, box.y2};
+  }
+  book.UnlockSelection();
+  return rect;
 }
 
 FitKind FitOfZoom(int zoom, int widthFit, int heightFit) {

@@ -33,6 +33,9 @@ int DestinationPage(CPDFBook& book, const LinkDest* dest);
 // (ISO 32000-1, 12.3.2.2), and an empty one keeps the zoom.
 QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit);
 
+// The page and bounding box of the book's first text selection; page -1 without one.
+PageRect FirstSelectionBox(CPDFBook& book);
+
 // Which fit a zoom equals, given the fit-width and fit-height zooms: the smaller of them fits the page.
 FitKind FitOfZoom(int zoom, int widthFit, int heightFit);
 
