@@ -62,7 +62,9 @@ MediaPDFPlayer::MediaPDFPlayer(MediaRendition* clip)
 
 MediaPDFPlayer::~MediaPDFPlayer() {
   std::erase(LivePlayers(), this);
-  // The frame's page window uses the book and the store until it is gone.
+  // No page of the clip is drawn for a window that goes; the frame's page window uses the book and the store until
+  // it is gone.
+  if (book_) book_->StopBackgroundWork();
   delete frame_.data();
   book_.reset();
   paintData_.reset();
