@@ -147,7 +147,7 @@ CFullScreenFrame::CFullScreenFrame(bool fullScreen)
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
   host_ = std::make_unique<PageWindowHost>(*this);
-  pageWindow_ = std::make_unique<CFullScreenWnd>(fullScreen, this);
+  pageWindow_ = CFullScreenWnd::Make(fullScreen, this);
   pageWindow_->setHost(host_.get());
   pageWindow_->hide();
   router_ = new velto::platform::CommandRouter(this);
@@ -186,7 +186,7 @@ bool CFullScreenFrame::CreateFrame(QWidget* owner, CPDFBook* book, const QString
   book_ = book;
   if (skin) skin_ = *skin;
   pageWindow_->setContextMenuHidden(contextMenuHidden_);
-  // The window reads the book's switches when it is made.
+  // Held until the window is made, which then binds it.
   pageWindow_->SetBook(book);
   readSkinSettings();
   // A docked tool starts as the user last left it; the clip player sets its own.
@@ -210,7 +210,6 @@ bool CFullScreenFrame::CreateFrame(QWidget* owner, CPDFBook* book, const QString
   // Keys of the frame's other windows (its tool, its panes) go through the frame's rules.
   qApp->installEventFilter(this);
   created_ = true;
-  if (book) pageWindow_->SetBook(book);
   RecalcLayout();
   return true;
 }

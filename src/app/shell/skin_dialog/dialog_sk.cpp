@@ -1,5 +1,6 @@
 #include "app/shell/skin_dialog/dialog_sk.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -64,17 +65,35 @@ CDialogSK::~CDialogSK() = default;
 int CDialogSK::SetTransparency(int alpha, std::optional<QRgb> colorKey, bool on) {
   if (!on && alpha == -1) {
     m_colorKey.reset();
-    setWindowOpacity(1.0);
+    ApplyOpacity(1.0);
     clearMask();
     update();
     return 1;
   }
-  if (alpha >= 0) setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+  if (alpha >= 0) ApplyOpacity(std::clamp(alpha, 0, 255) / 255.0);
   if (on) {
     m_colorKey = colorKey;
     ApplyColorKey();
   }
   return 1;
+}
+
+void CDialogSK::ApplyOpacity(qreal opacity) {
+  if (isWindow()) {
+    setWindowOpacity(opacity);
+    return;
+  }
+  // A window drawn inside another is composed over it with the opacity.
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+  if (opacity >= 1.0) {
+    if (effect != nullptr) setGraphicsEffect(nullptr);
+    return;
+  }
+  if (effect == nullptr) {
+    effect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(effect);
+  }
+  effect->setOpacity(opacity);
 }
 
 void CDialogSK::MakeGreenTransparent() { SetTransparency(-1, kGreenKey, true); }

@@ -33,7 +33,8 @@ class CDialogSK : public QDialog {
   ~CDialogSK() override;
 
   // alpha -1 keeps the opacity; a colour key leaves out the background pixels of that colour. Off with alpha -1
-  // makes the window plain again. 1, as the window system always offers both.
+  // makes the window plain again. 1, as the window system always offers both. A window drawn inside another is
+  // composed over it with that opacity.
   int SetTransparency(int alpha, std::optional<QRgb> colorKey, bool on);
   void MakeGreenTransparent();
   // The background from a bitmap resource of the program.
@@ -61,6 +62,7 @@ class CDialogSK : public QDialog {
 
  private:
   void ApplyColorKey();
+  void ApplyOpacity(qreal opacity);
   Qt::Edges EdgesAt(QPoint client) const;
 
   QImage m_bitmap;

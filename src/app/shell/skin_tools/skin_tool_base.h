@@ -125,6 +125,8 @@ class SkinToolWindow : public CDialogSK {
 
   bool m_skinnedLook;
   QRect m_pageBoxRect;
+  bool m_dragging = false;
+  QPoint m_dragFrom;
 };
 
 }  // namespace velto::app

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/shell/skin_buttons/image_command.h"
+#include "app/shell/skin_tools/full_screen_tool.h"
+#include "app/shell/skin_tools/skinned_tool.h"
+#include "book/core/archive/zip_archive.h"
+#include "book/core/context/book_type.h"
+#include "book/core/facade/pdf_book.h"
+#include "book/core/skins/skin_location.h"
+#include "book/net/net_test_support.h"
+#include "platform/command/command_event.h"
+#include "support/book/book_documents.h"
+#include "support/book/fake_book_prompts.h"
+
+using velto::app::CFullScreenTool;
+using velto::app::CImageCommandButton;
+using velto::app::CSkinnedTool;
+using velto::app::PageBoxSelectionEnd;
+using velto::app::PageBoxTextsFor;
+using velto::app::SkinElementToCommand;
+using velto::app::SkinnedElementToCommand;
+
+namespace {
+
+// The frame a tool window sends its commands to.
+class Frame : public QWidget {
+ public:
+  std::vector<int> commands;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == velto::platform::CommandEvent::type()) {
+      commands.push_back(static_cast<velto::platform::CommandEvent*>(event)->id());
+      return true;
+    }
+    return QWidget::event(event);
+  }
+};
+
+class SkinToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFolder_ = SkinLocation::folder();
+    SkinLocation::folder() = dir_.path();
+    frame_.resize(1100, 400);
+    frame_.setWindowTitle("Book title");
+    frame_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame_));
+  }
+  void TearDown() override { SkinLocation::folder() = savedFolder_; }
+
+  // A picture of one colour, saved under the digest of its content as the skin's pictures must be.
+  QString image(QSize size, QRgb colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString scratch = dir_.filePath("scratch.png");
+    picture.save(scratch, "PNG");
+    std::string digest;
+    DigestFile(scratch, digest);
+    const QString name = QString::fromStdString(digest) + ".png";
+    QFile::remove(dir_.filePath(name));
+    QFile::rename(scratch, dir_.filePath(name));
+    return name;
+  }
+  void writeSkin(const QString& name, const QString& text) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  }
+  // A 400 x 40 bar with the given buttons ("NAME, x, y, w, h" each) and view settings.
+  QString barSkin(const QStringList& buttons, const QString& view = "Docked=2\n", const QString& images = {},
+                  const QString& buttonKeys = {}) {
+    QString text = "[Images]\nPlain=" + image({400, 40}, 0xff405060) + "\n" + images +
+                   "[Buttons]\nNumOfButtons=" + QString::number(buttons.size()) + "\n" + buttonKeys;
+    for (int i = 0; i < buttons.size(); ++i)
+      text += QStringLiteral("%1=%2\n").arg(i + 1, 2, 10, QChar('0')).arg(buttons[i]);
+    text += "[View]\n" + view;
+    writeSkin("tool.skn", text);
+    return "tool.skn";
+  }
+  void click(QWidget& tool, const CImageCommandButton& element) {
+    QTest::mouseClick(&tool, Qt::LeftButton, {}, element.placed().center());
+  }
+
+  QTemporaryDir dir_;
+  QString savedFolder_;
+  Frame frame_;
+};
+
+TEST(SkinVocabulary, NamesAndNumbersGiveCommands) {
+  const struct {
+    const char* name;
+    int tool, skinned;
+  } cases[] = {
+      {"GOTO_NEXT", 32772, 32772},       {"goto_next", 32772, 32772},    {"RESTORE", 32854, 57665},
+      {"ID_PLAYER_AUTO_OPEN", 33773, 0}, {"FIELD_STRIKE_OUT", 0, 33287}, {"32818", 32818, 32818},
+      {"VIEW_OUTLINE", 23368, 23368},    {"SAVE", 57604, 57604},         {"nothing", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SkinElementToCommand(c.name), c.tool) << c.name;
+    EXPECT_EQ(SkinnedElementToCommand(c.name), c.skinned) << c.name;
+  }
+}
+
+TEST(PageBox, TextsAndTheirFocusSelection) {
+  const struct {
+    const char* label;
+    bool total;
+    const char *box, *caption;
+    int selected;
+  } cases[] = {
+      {"", true, "5", "/ 12", 1},
+      {"v", true, "v", "5/12", 1},
+      {"", false, "5 / 12", "", 2},
+      {"v", false, "v (5/12)", "", 2},
+  };
+  for (const auto& c : cases) {
+    const auto texts = PageBoxTextsFor(c.label, 5, 12, c.total);
+    EXPECT_EQ(texts.box, c.box);
+    EXPECT_EQ(texts.total, c.caption);
+    EXPECT_EQ(PageBoxSelectionEnd(texts.box), c.selected) << c.box;
+  }
+  // A mark in front selects all of it.
+  EXPECT_EQ(PageBoxSelectionEnd("(5/12)"), 6);
+  EXPECT_EQ(PageBoxSelectionEnd("/12"), 3);
+}
+
+TEST_F(SkinToolTest, ASkinBarCarriesThePageBoxAndSendsItsCommandsToTheFrame) {
+  const QString skin = barSkin({"PAGE_NO, 10, 10, 40, 20", "TOTAL_PAGE, 60, 10, 50, 20", "VIEW_OUTLINE, 120, 5, 30, 30",
+                                "32818, 160, 5, 30, 30"});
+  CFullScreenTool tool(&frame_, &skin, 5);
+  EXPECT_EQ(tool.docked(), 2);  // the skin's place wins
+  ASSERT_TRUE(tool.Create(&frame_));
+  tool.show();
+  EXPECT_EQ(tool.size(), QSize(400, 40));
+
+  tool.ShowPageCount(5, 12);
+  EXPECT_EQ(tool.pageBoxText(), "5");
+  EXPECT_EQ(tool.element(32914)->m_caption, "/ 12");
+  tool.ShowPagePosition("v", 5, 12);
+  EXPECT_EQ(tool.pageBoxText(), "v");
+  EXPECT_EQ(tool.element(32914)->m_caption, "5/12");
+  // The box lies on its element and, beside a total, centres its text.
+  EXPECT_TRUE(tool.pageBoxShown());
+  auto* box = tool.findChild<QLineEdit*>();
+  EXPECT_EQ(box->geometry(), QRect(10, 10, 40, 20));
+  EXPECT_TRUE(box->alignment() & Qt::AlignHCenter);
+
+  click(tool, *tool.element(23368));
+  click(tool, *tool.element(32818));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_.commands, (std::vector<int>{23368, 32818}));
+}
+
+TEST_F(SkinToolTest, WithoutATotalTheBoxCarriesBothAndFocusSelectsThePage) {
+  const QString skin = barSkin({"PAGE_NO, 10, 10, 80, 20", "GOTO_NEXT, 120, 5, 30, 30"});
+  CFullScreenTool tool(&frame_, &skin, 5);
+  ASSERT_TRUE(tool.Create(&frame_));
+  tool.show();
+  tool.ShowPagePosition("v", 5, 12);
+  EXPECT_EQ(tool.pageBoxText(), "v (5/12)");
+  tool.ShowPageCount(5, 12);
+  EXPECT_EQ(tool.pageBoxText(), "5 / 12");
+  auto* box = tool.findChild<QLineEdit*>();
+  EXPECT_TRUE(box->alignment() & Qt::AlignRight);
+  frame_.activateWindow();
+  box->setFocus(Qt::TabFocusReason);
+  QTest::qWait(20);
+  EXPECT_EQ(box->selectedText(), "5 ");
+
+  // Enter asks the frame to go to the page; Enter and Escape leave the tool open.
+  box->setText("9");
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Escape);
+  QTest::keyClick(&tool, Qt::Key_Return);
+  QTest::keyClick(&tool, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_.commands, (std::vector<int>{32801}));
+  EXPECT_TRUE(tool.isVisible());
+  EXPECT_EQ(tool.pageBoxText(), "9");
+
+  // The first close asks the frame to switch the tool off; a later one closes it.
+  tool.close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(tool.isVisible());
+  EXPECT_EQ(frame_.commands.back(), 32910);
+  tool.close();
+  EXPECT_FALSE(tool.isVisible());
+}
+
+TEST_F(SkinToolTest, ASkinWithoutPageBoxHidesIt) {
+  const QString skin = barSkin({"GOTO_NEXT, 10, 5, 30, 30", "NOTHING, 50, 5, 30, 30"});
+  CFullScreenTool tool(&frame_, &skin, 5);
+  ASSERT_TRUE(tool.Create(&frame_));
+  tool.show();
+  tool.ShowPageCount(5, 12);
+  EXPECT_FALSE(tool.pageBoxShown());
+  EXPECT_EQ(tool.pageBoxText(), "");
+  EXPECT_EQ(tool.buttonMap().elements().size(), 1u);  // an unknown name makes no button
+}
+
+TEST_F(SkinToolTest, WithoutSkinTheNineButtonsOrTheGivenTableAreBuilt) {
+  CFullScreenTool nine(&frame_, nullptr, 5);
+  EXPECT_EQ(nine.docked(), 5);
+  ASSERT_TRUE(nine.Create(&frame_));
+  nine.show();
+  EXPECT_EQ(nine.size(), QSize(558, 60));
+  std::vector<int> commands;
+  for (const auto& e : nine.buttonMap().elements()) commands.push_back(e->m_command);
+  EXPECT_EQ(commands, (std::vector<int>{32842, 39910, 39901, 32803, 32804, 32787, 32786, 33773, 32854}));
+  EXPECT_EQ(nine.element(32804)->m_rect, QRect(QPoint(248, 1), QPoint(307, 58)));
+  EXPECT_FALSE(nine.pageBoxShown());
+  click(nine, *nine.element(32804));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_.commands, (std::vector<int>{32804}));
+
+  const auto rows = CFullScreenTool::ClipToolRows();
+  CFullScreenTool clip(&frame_, nullptr, 4, velto::app::tool_bitmaps::kClipTool,
+                       velto::app::tool_bitmaps::kClipToolHover, velto::app::tool_bitmaps::kClipToolPressed, &rows);
+  ASSERT_TRUE(clip.Create(&frame_));
+  EXPECT_EQ(clip.size(), QSize(224, 24));
+  ASSERT_EQ(clip.buttonMap().elements().size(), 7u);
+  EXPECT_EQ(clip.buttonMap().elements()[6]->m_command, 32854);
+  EXPECT_EQ(clip.buttonMap().elements()[6]->m_rect, QRect(192, 0, 32, 24));
+}
+
+TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheButtonsPastTheAnchor) {
+  const QStringList buttons = {"GOTO_PREV, 10, 5, 30, 30", "GOTO_NEXT, 300, 5, 30, 30", "PAGE_NO, 250, 10, 40, 20"};
+  QString skin = barSkin(buttons, "Docked=0\nTransparency=50\nTransparentColor=1,2,3\n");
+  {
+    CFullScreenTool tool(&frame_, &skin, 5);
+    EXPECT_EQ(tool.docked(), 0);
+    EXPECT_EQ(tool.transparency(), 50);
+    EXPECT_EQ(tool.transparentColor(), qRgb(1, 2, 3));
+  }
+  skin = barSkin(buttons, "Docked=0\nTransparentColor=1,2\n");
+  {
+    CFullScreenTool tool(&frame_, &skin, 5);
+    EXPECT_EQ(tool.transparency(), 100);
+    EXPECT_FALSE(tool.transparentColor());
+  }
+  skin = barSkin(buttons, "Docked=2\n", {}, "AnchorX=200\n");
+  CFullScreenTool tool(&frame_, &skin, 5);
+  ASSERT_TRUE(tool.Create(&frame_));
+  tool.show();
+  tool.resize(600, 40);
+  EXPECT_EQ(tool.element(32771)->placed(), QRect(10, 5, 30, 30));
+  EXPECT_EQ(tool.element(32772)->placed(), QRect(500, 5, 30, 30));
+  EXPECT_EQ(tool.findChild<QLineEdit*>()->geometry(), QRect(450, 10, 40, 20));
+}
+
+TEST_F(SkinToolTest, TheSkinnedToolClearsSaveForAStreamingDocument) {
+  const QString cleared = image({400, 40}, 0xffee0000);
+  const QString skin =
+      barSkin({"SAVE, 10, 5, 30, 30", "PRINT, 50, 5, 30, 30", "TITLE, 100, 5, 200, 30", "GOTO_NEXT, 310, 5, 30, 30"},
+              "Docked=2\nHideDisabledButtons=1\n", "Cleared=" + cleared + "\n");
+  CSkinnedTool tool(&frame_, skin, 0);
+  EXPECT_TRUE(tool.hideDisabledButtons());
+  EXPECT_TRUE(tool.showsTitle());
+  EXPECT_EQ(tool.element(32921)->m_caption, "Book title");
+  tool.show();
+
+  booktest::BookSurroundings surroundings;
+  net_test::LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
+  book->SetPrompts(&prompts);
+  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
+                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
+            1);
+  ASSERT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  frame_.setWindowTitle("Streamed");
+  tool.UpdateTitle(book.get());
+  EXPECT_FALSE(tool.element(57604)->m_enabled);
+  EXPECT_EQ(tool.element(57607)->m_enabled, book->CanPrint());
+  EXPECT_EQ(tool.element(32921)->m_caption, "Streamed");
+  const QImage shown = tool.grab().toImage();
+  EXPECT_EQ(shown.pixel(20, 20) & 0xffffff, 0xee0000u);   // Save shows the cleared picture
+  EXPECT_EQ(shown.pixel(320, 20) & 0xffffff, 0x405060u);  // a button it can use does not
+  book->StopBackgroundWork();
+
+  // Without the setting nothing is cleared.
+  const QString plain = barSkin({"SAVE, 10, 5, 30, 30"}, "Docked=2\n", "Cleared=" + cleared + "\n");
+  CSkinnedTool normal(&frame_, plain, 0);
+  normal.UpdateTitle(book.get());
+  EXPECT_TRUE(normal.element(57604)->m_enabled);
+}
+
+}  // namespace
