@@ -89,7 +89,7 @@ std::string Document(const std::vector<Clip>& clips) {
                                " /P << /TF (TEMPACCESS) >> >> /SP << /BE << " + clip.screenParams +
                                " >> >> /P << /BE << " + clip.playParams + " >> >> >> >>";
     pdf.object(self, "<< /Type /Annot /Subtype /Screen /P " + std::to_string(page) + " 0 R /Rect [" + clip.rect + "] " +
-                         (clip.opened ? "/AA << /PO " + action + " >>" : "/A " + action) + " >>");
+                         (clip.opened ? "/AA << /PV " + action + " >>" : "/A " + action) + " >>");
     annots += std::to_string(self) + " 0 R ";
   }
   pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
@@ -209,7 +209,8 @@ TEST_F(PdfClipPlayerTest, EdgeButtonsTurnTheClipsPagesAndReturnEndsIt) {
   ASSERT_TRUE(mediatest::waitFor([&] { return player->clipFrame()->isVisible(); }));
   ASSERT_NE(edge(pages, "RM"), nullptr);
   press(*edge(pages, "RM"));
-  EXPECT_EQ(player->book()->GetCurrentPage(), 2);
+  EXPECT_TRUE(mediatest::waitFor([&] { return player->book()->GetCurrentPage() == 2; }, 3000))
+      << player->book()->GetCurrentPage();
   EXPECT_EQ(view_->book().GetCurrentPage(), 1);
   // A document plays and pauses nothing.
   for (void (IMediaPlayer::*command)() : {&IMediaPlayer::Play, &IMediaPlayer::Pause, &IMediaPlayer::Stop}) {

@@ -26,7 +26,8 @@ namespace {
 
 constexpr QRgb kPlain = 0xff2040a0;
 constexpr QRgb kCleared = 0xff30c030;
-constexpr int kSaveCommand = 57603;
+// The skin's SAVE button.
+constexpr int kSaveCommand = 57604;
 
 // A skin of the test's own, current while the object lives: its pictures are saved under their digests, as a skin
 // carries them.
@@ -144,6 +145,8 @@ TEST(SkinnedLook, HiddenDisabledButtonsShowAStreamingDocumentsSaveCleared) {
   // The download waits halfway, so the document is still streaming while the test looks.
   const std::string document = net_test::sortedFile();
   server.serve("/doc.pdf", {.bytes = document, .stallAfter = document.size() / 2});
+  const std::unique_ptr<net_test::LoopbackServer, void (*)(net_test::LoopbackServer*)> release(
+      &server, [](net_test::LoopbackServer* s) { s->releaseStalls(); });
   ASSERT_EQ(shown.book().OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
                                  FastOpenLevel::kSorted, TempDocMode::kEnciphered),
             1);
@@ -157,8 +160,6 @@ TEST(SkinnedLook, HiddenDisabledButtonsShowAStreamingDocumentsSaveCleared) {
   EXPECT_FALSE(save->m_enabled);
   const QImage shownTool = tool->grab().toImage();
   EXPECT_EQ(shownTool.pixel(save->placed().center() * shownTool.devicePixelRatio()), kCleared);
-  server.releaseStalls();
-  shown.book().StopBackgroundWork();
 }
 
 TEST(SkinnedLook, NormalWindowIsNotOfferedWhenTheCommandLineForcedTheSkin) {
