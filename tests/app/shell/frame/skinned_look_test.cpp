@@ -42,7 +42,8 @@ class GeneratedSkin {
     QFile file(folder_.filePath("generated.skn"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     // The main window's look is the file its "Normal" entry names: here the same one.
-    file.write(("[Skin]\nNormal=generated.skn\n[View]\n" + view + "\n[Images]\nPlain=" + plain + "\nCleared=" + cleared + "\n[Buttons]\n" + buttons)
+    file.write(("[Skin]\nNormal=generated.skn\n[View]\n" + view + "\n[Images]\nPlain=" + plain +
+                "\nCleared=" + cleared + "\n[Buttons]\n" + buttons)
                    .toUtf8());
   }
   ~GeneratedSkin() {
@@ -143,8 +144,7 @@ TEST(SkinnedLook, HiddenDisabledButtonsShowAStreamingDocumentsSaveCleared) {
   ASSERT_TRUE(shown.created());
   net_test::LoopbackServer server;
   // The download waits halfway, so the document is still streaming while the test looks.
-  const std::string document = net_test::sortedFile();
-  server.serve("/doc.pdf", {.bytes = document, .stallAfter = document.size() / 2});
+  server.serve("/doc.pdf", {.bytes = net_test::sortedFile(), .stallAfter = 65536});
   const std::unique_ptr<net_test::LoopbackServer, void (*)(net_test::LoopbackServer*)> release(
       &server, [](net_test::LoopbackServer* s) { s->releaseStalls(); });
   ASSERT_EQ(shown.book().OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
@@ -160,6 +160,12 @@ TEST(SkinnedLook, HiddenDisabledButtonsShowAStreamingDocumentsSaveCleared) {
   EXPECT_FALSE(save->m_enabled);
   const QImage shownTool = tool->grab().toImage();
   EXPECT_EQ(shownTool.pixel(save->placed().center() * shownTool.devicePixelRatio()), kCleared);
+
+  // Once the whole document is there it may be saved.
+  server.releaseStalls();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.book().GetHttpStreamState() == HttpStreamState::kDownloaded; }));
+  frametest::settle();
+  EXPECT_TRUE(save->m_enabled);
 }
 
 TEST(SkinnedLook, NormalWindowIsNotOfferedWhenTheCommandLineForcedTheSkin) {
