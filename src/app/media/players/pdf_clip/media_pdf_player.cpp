@@ -113,7 +113,7 @@ bool MediaPDFPlayer::Create(PageWindow* owner, QRect rect) {
   QWidget* host = owner->widget();
   switch (clip_->windowType) {
     case kFloating:
-      if (!CreateFloating(host)) return false;
+      if (!CreateFloating(host, rect)) return false;
       break;
     case kFullScreen:
       if (!CreateFullScreen(host)) return false;
@@ -127,9 +127,13 @@ bool MediaPDFPlayer::Create(PageWindow* owner, QRect rect) {
   return true;
 }
 
-bool MediaPDFPlayer::CreateFloating(QWidget* host) {
+bool MediaPDFPlayer::CreateFloating(QWidget* host, QRect rect) {
+  // A window's size, in the toolkit's pixels as the tool and the edge buttons it carries are, so that they fit it
+  // on a high-density screen too.
   const int* floating = clip_->floatingRect;
-  const QSize client = Logical(QRect(0, 0, floating[2] - floating[0], floating[3] - floating[1])).size();
+  QSize client(floating[2] - floating[0], floating[3] - floating[1]);
+  // A clip that names no window size floats at the size of its rectangle in the page.
+  if (client.isEmpty()) client = Logical(rect).size();
   const QString title = QString::fromStdU16String(clip_->title);
   const FrameStyle style = clip_->titleBar ? FrameStyle::kClipFloatingTitled : FrameStyle::kClipFloating;
   if (!frame_->CreateFrame(host, book_.get(), nullptr, style, QRect(QPoint(0, 0), client),

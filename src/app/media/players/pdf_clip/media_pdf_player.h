@@ -52,7 +52,7 @@ class MediaPDFPlayer : public IMediaPlayer {
  private:
   // The nesting of the clip whose page window is the owner; 0 for any other page window.
   static int NestingOf(const PageWindow* owner);
-  bool CreateFloating(QWidget* owner);
+  bool CreateFloating(QWidget* owner, QRect rect);
   bool CreateFullScreen(QWidget* owner);
   bool CreateInPage(QWidget* owner, QRect rect);
   void CreateControls();
