@@ -170,6 +170,10 @@ CFullScreenFrame::~CFullScreenFrame() {
 
 void CFullScreenFrame::destroyChildWindows() {
   tool_.reset();
+  // The panes let the book go first, as the main frame's do: its jobs may still report to them.
+  CPDFBook* const shown = std::exchange(book_, nullptr);
+  attachPanes();
+  book_ = shown;
   for (QPointer<QWidget>& pane : panes_) {
     delete pane.data();
     pane = nullptr;

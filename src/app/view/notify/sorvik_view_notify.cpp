@@ -238,8 +238,13 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
   if (page == 0) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  const QPoint target = ApplyDestination(b, *dest, page, clientSize(), fitKind_);
-  UpdateScrollSizes();
+  const QPoint target = ApplyDestination(
+      b, *dest, page,
+      [this] {
+        UpdateScrollSizes();
+        return clientSize();
+      },
+      fitKind_);
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (pageChanged) reportDestinationPage(page);
