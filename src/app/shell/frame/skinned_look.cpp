@@ -98,7 +98,9 @@ void CMainFrame::ShowAfterSkinSwitch() {
   ShowAfterCreate();
   if (m_shownOnce) {
     if (m_storedPlacement.showCmd == WindowPlacement::kShowMaximized) {
-      m_storedPlacement.applyTo(*this);
+      // Maximised again as it was: a normal rectangle given to a maximised window would leave the window system
+      // and the frame disagreeing on its size.
+      setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     } else if (m_storedPlacement.normal.isValid()) {
       // A height that changes and changes back makes the bars and the tool lay themselves out afresh.
       setGeometry(m_storedPlacement.normal.adjusted(0, 0, 0, 1));
