@@ -33,8 +33,6 @@ namespace {
 using toolstest::ToolView;
 using velto::app::CScrollerDlg;
 
-constexpr int kPageWidth = 300;
-constexpr int kPageHeight = 900;
 constexpr int kPreviousPage = 32771;
 constexpr int kNextPage = 32772;
 
@@ -58,47 +56,21 @@ std::string GreyPages(int count) {
   return pdf.bytes();
 }
 
-// A screen annotation whose rendition plays a PDF clip: embedded (data) or named by path, with its screen and play
-// parameters. `opened` plays it when its page shows rather than on a click.
+// A screen whose rendition plays a PDF clip, in the page's top quarter unless it says otherwise.
 struct Clip {
-  std::string rect = "40 700 240 880";
   std::string data = {};
   std::string path = {};
   std::string screenParams = "/W 3";
   std::string playParams = {};
-  bool opened = false;
+  std::string event = {};
 };
 
 std::string Document(const std::vector<Clip>& clips) {
-  PdfBuilder pdf;
-  const int catalog = pdf.reserve();
-  const int tree = pdf.reserve();
-  const int page = pdf.reserve();
-  std::string annots;
-  for (const Clip& clip : clips) {
-    const int self = pdf.reserve();
-    std::string file;
-    if (clip.data.empty()) {
-      file = "<< /Type /Filespec /F (" + clip.path + ") >>";
-    } else {
-      const int embedded = pdf.stream("/Type /EmbeddedFile", clip.data);
-      file = "<< /Type /Filespec /F (clip.pdf) /EF << /F " + std::to_string(embedded) + " 0 R >> >>";
-    }
-    const std::string action = "<< /S /Rendition /OP 0 /AN " + std::to_string(self) +
-                               " 0 R /R << /S /MR /C << /S /MCD /CT (application/pdf) /D " + file +
-                               " /P << /TF (TEMPACCESS) >> >> /SP << /BE << " + clip.screenParams +
-                               " >> >> /P << /BE << " + clip.playParams + " >> >> >> >>";
-    pdf.object(self, "<< /Type /Annot /Subtype /Screen /P " + std::to_string(page) + " 0 R /Rect [" + clip.rect + "] " +
-                         (clip.opened ? "/AA << /PV " + action + " >>" : "/A " + action) + " >>");
-    annots += std::to_string(self) + " 0 R ";
-  }
-  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
-                       std::to_string(kPageWidth) + " " + std::to_string(kPageHeight) + "] /Annots [" + annots +
-                       "] >>");
-  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
+  std::vector<mediatest::ScreenClip> screens;
+  for (const Clip& clip : clips)
+    screens.push_back({"40 700 240 880", "application/pdf", clip.path, clip.data, clip.screenParams, clip.playParams,
+                       clip.event, "clip.pdf"});
+  return mediatest::ScreenDocument(screens);
 }
 
 // The placements of a page window's edge buttons, as "RT LM RM".
@@ -319,7 +291,7 @@ TEST_F(PdfClipPlayerTest, ADocumentThatPlaysItselfIsRefusedInsideThreeClips) {
   const QString self = folder_.path("self.pdf");
   ASSERT_TRUE(booktest::writeFile(
       self,
-      Document({{.path = self.toStdString(), .screenParams = "/W 0 /F << /D [200 150] /T true >>", .opened = true}})));
+      Document({{.path = self.toStdString(), .screenParams = "/W 0 /F << /D [200 150] /T true >>", .event = "PV"}})));
   QString message;
   message = mediatest::messageDuring([&] {
     view_ = std::make_unique<ToolView>(booktest::readFile(self), 1, QSize(600, 500));
