@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -133,7 +134,7 @@ class PdfClipPlayerTest : public ::testing::Test {
   std::unique_ptr<ToolView> view_;
 };
 
-TEST_F(PdfClipPlayerTest, AFloatingClipGetsTheButtonsItsWindowLacks) {
+TEST_F(PdfClipPlayerTest, AClipOverThePageGetsTheButtonsItsWindowLacks) {
   struct Row {
     const char* what;
     std::string screen, play;
@@ -143,7 +144,8 @@ TEST_F(PdfClipPlayerTest, AFloatingClipGetsTheButtonsItsWindowLacks) {
   const std::string floating = "/W 0 /F << /D [320 240] /T ";
   for (const Row& row : {Row{"no title bar", floating + "false >>", "", "RT LM RM", false},
                          Row{"title bar", floating + "true >>", "", "LM RM", false},
-                         Row{"controls", floating + "false >>", "/C true", "", true}}) {
+                         Row{"controls", floating + "false >>", "/C true", "", true},
+                         Row{"full screen", "/W 1", "", "RT LM RM", false}}) {
     SCOPED_TRACE(row.what);
     open({{.data = GreyPages(3), .screenParams = row.screen, .playParams = row.play}});
     clickClip();
@@ -153,7 +155,8 @@ TEST_F(PdfClipPlayerTest, AFloatingClipGetsTheButtonsItsWindowLacks) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(mediatest::waitFor([&] { return frame->isVisible(); }));
     EXPECT_TRUE(frame->isWindow());
-    EXPECT_EQ(frame->geometry().size(), QSize(320, 240));
+    const bool fullScreen = row.screen == "/W 1";
+    EXPECT_EQ(frame->geometry(), fullScreen ? frame->screen()->geometry() : QRect(frame->pos(), QSize(320, 240)));
     EXPECT_EQ(Placements(frame->pageWindow()), row.edges);
     ASSERT_EQ(frame->toolWindow() != nullptr, row.bar);
     if (row.bar) {
