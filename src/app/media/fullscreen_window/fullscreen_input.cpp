@@ -200,8 +200,10 @@ bool CFullScreenWnd::preTranslateKey(QKeyEvent& event) {
 bool CFullScreenWnd::runKeyTableCommand(const QKeyEvent& event) {
   const std::optional<int> command = FullScreenKeyCommand(QKeySequence(event.keyCombination()));
   if (!command) return false;
-  // The frame's chain holds the window's and the frame's own commands; alone, the window's chain.
-  QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
+  // The frame's chain holds the window's and the frame's own commands; alone, the window's chain. A clip's frame
+  // may stand inside another window, whose commands are not the clip's.
+  QWidget* frame = parentWidget();
+  while (frame && !velto::platform::CommandRouter::of(frame) && !frame->isWindow()) frame = frame->parentWidget();
   if (frame && velto::platform::CommandRouter::of(frame)) {
     velto::platform::deliverCommand(frame, *command, true);
   } else {

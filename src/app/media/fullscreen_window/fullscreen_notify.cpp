@@ -161,8 +161,13 @@ bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
   if (page == 0) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  const QPoint target = ApplyDestination(b, *dest, page, clientSize(), fitKind_);
-  updateScrollRange();
+  const QPoint target = ApplyDestination(
+      b, *dest, page,
+      [this] {
+        updateScrollRange();
+        return clientSize();
+      },
+      fitKind_);
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (pageChanged && b.GetView()) {

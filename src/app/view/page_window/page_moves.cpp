@@ -74,17 +74,17 @@ void ApplyDestinationView(CPDFBook& book, const LinkDest& dest, PagePoint& point
   }
 }
 
-QPoint ShowDestinationRect(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit) {
-  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2).
-  const double x1 = std::min(dest.getLeft(), dest.getRight()), x2 = std::max(dest.getLeft(), dest.getRight());
-  const double y1 = std::min(dest.getBottom(), dest.getTop()), y2 = std::max(dest.getBottom(), dest.getTop());
-  if (x2 > x1 && y2 > y1) {
-    const int zoom = book.CalcZoomForRect(x1, y1, x2, y2);
-    if (zoom > 0) book.SetZoomPercent(zoom);
-    fit = FitKind::kNone;
-  }
-  const QRect area = book.PageToLayoutRect(PageRect{page, x1, y1, x2, y2});
-  return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
+// The zoom that fits a FitR rectangle into the client area; an empty rectangle keeps the zoom.
+void FitDestinationRect(CPDFBook& book, const PageRect& rect, FitKind& fit) {
+  if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+  const int zoom = book.CalcZoomForRect(rect.x1, rect.y1, rect.x2, rect.y2);
+  if (zoom > 0) book.SetZoomPercent(zoom);
+  fit = FitKind::kNone;
+}
+
+PageRect DestinationRect(const LinkDest& dest, int page) {
+  return {page, std::min(dest.getLeft(), dest.getRight()), std::min(dest.getBottom(), dest.getTop()),
+          std::max(dest.getLeft(), dest.getRight()), std::max(dest.getBottom(), dest.getTop())};
 }
 
 }  // namespace
@@ -95,7 +95,8 @@ int DestinationPage(CPDFBook& book, const LinkDest* dest) {
   return page >= 1 && page <= book.GetPageCount() ? page : 0;
 }
 
-QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit) {
+QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, const std::function<QSize()>& sized,
+                        FitKind& fit) {
   PagePoint point;
   if (page != book.GetCurrentPage()) {
     book.GoToPage(page, true);
@@ -104,9 +105,17 @@ QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize cl
     point = PagePointAtClient(book, QPoint(0, 0), page);
     point.page = page;
   }
-  if (dest.getKind() == LinkDestKind::FitR) return ShowDestinationRect(book, dest, page, client, fit);
-  ApplyDestinationView(book, dest, point, fit);
-  return ScrollForPagePoint(book, point);
+  if (dest.getKind() != LinkDestKind::FitR) {
+    ApplyDestinationView(book, dest, point, fit);
+    sized();
+    return ScrollForPagePoint(book, point);
+  }
+  // The rectangle fits the client area and stands in its middle (ISO 32000-1, 12.3.2.2).
+  const PageRect rect = DestinationRect(dest, page);
+  FitDestinationRect(book, rect, fit);
+  const QSize client = sized();
+  const QRect area = book.PageToLayoutRect(rect);
+  return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
 }
 
 PageRect FirstSelectionBox(CPDFBook& book) {

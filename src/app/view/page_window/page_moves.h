@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 #include "app/view/page_window/fit_kind.h"
 #include "book/layout/coords/page_point.h"
@@ -30,8 +31,10 @@ int DestinationPage(CPDFBook& book, const LinkDest* dest);
 // Goes to the destination's page when it is not the current one, sets the book's zoom and the window's fit for the
 // destination, and answers the scroll position that shows what it asks for (unclamped). A coordinate that the
 // destination leaves null keeps the current one; a FitR rectangle is fitted into the client area and centred there
-// (ISO 32000-1, 12.3.2.2), and an empty one keeps the zoom.
-QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, QSize client, FitKind& fit);
+// (ISO 32000-1, 12.3.2.2), and an empty one keeps the zoom. sized runs once the zoom is set, before any position is
+// taken: the window's scroll range (and with it, where scroll bars come or go, the layout) follows the new zoom.
+QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, const std::function<QSize()>& sized,
+                        FitKind& fit);
 
 // The page and bounding box of the book's first text selection; page -1 without one.
 PageRect FirstSelectionBox(CPDFBook& book);

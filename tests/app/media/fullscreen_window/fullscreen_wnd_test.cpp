@@ -8,20 +8,25 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
 #include "../../view/view_fixture.h"
+#include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_window/fullscreen_keys.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/widget_layer/widget_layer.h"
+#include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/net/book_download.h"
+#include "book/net/net_test_support.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
@@ -73,7 +78,7 @@ class RecordingHost : public FullScreenWndHost {
 class ShownFullScreen {
  public:
   explicit ShownFullScreen(const std::string& document, int viewMode = 1, bool fullScreen = true,
-                           QSize size = {800, 600}) {
+                           bool edgeButtons = false, QSize size = {800, 600}) {
     viewtest::ensureApplication();
     path_ = surroundings_.path("book.pdf");
     EXPECT_TRUE(booktest::writeFile(path_, document));
@@ -89,7 +94,7 @@ class ShownFullScreen {
     window_ = new CFullScreenWnd(fullScreen, frame_.get());
     layout->addWidget(window_);
     window_->setHost(&host_);
-    window_->setEdgeButtonsWanted(false);
+    window_->setEdgeButtonsWanted(edgeButtons);
     window_->SetBook(book_.get());
     EXPECT_TRUE(window_->Create());
     frame_->show();
@@ -133,6 +138,13 @@ class ShownFullScreen {
     const bool ran = window_->executeCommand(command);
     paint();
     return ran;
+  }
+  // A click whose release comes while the press is being tracked, as a hand's would.
+  void click(QPoint point) {
+    QTimer::singleShot(0, client(),
+                       [this, point] { QTest::mouseRelease(client(), Qt::LeftButton, Qt::NoModifier, point); });
+    QTest::mousePress(client(), Qt::LeftButton, Qt::NoModifier, point);
+    paint();
   }
   QPointF pointAt(QPoint client) {
     int page = -1;
@@ -204,6 +216,32 @@ TEST(FullScreenWindow, ShowsTheBooksPageWithoutScrollBarsAndFewerLayers) {
   EXPECT_EQ(window.scrollPosition(), QPoint(0, 0));
 }
 
+// The four scroll buttons show only where the layout is larger than the window that way, and scroll it.
+TEST(FullScreenWindow, EdgeButtonsShowWhereThereIsSomewhereToScroll) {
+  ShownFullScreen shown(booktest::pagesDocument(3), 1, true, true);
+  CFullScreenWnd& window = shown.window();
+  ASSERT_EQ(window.edgeButtons().size(), 4u);
+  auto button = [&window](int command) -> velto::app::CScrollerDlg& {
+    for (const auto& b : window.edgeButtons())
+      if (b->command() == command) return *b;
+    ADD_FAILURE() << "no button for " << command;
+    return *window.edgeButtons().front();
+  };
+  for (const auto& b : window.edgeButtons()) EXPECT_FALSE(b->isVisible()) << b->command();
+  shown.run(cmd::kZoom400);
+  for (const auto& b : window.edgeButtons()) EXPECT_TRUE(b->isVisible()) << b->command();
+  velto::app::CScrollerDlg& right = button(cmd::kScrollRight);
+  EXPECT_GT(right.x(), window.width() / 2) << "at the right edge";
+  const int x = window.scrollPosition().x();
+  QTest::mousePress(&right, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(&right, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  shown.paint();
+  EXPECT_GT(window.scrollPosition().x(), x);
+  // Back to a page that fits: the buttons go.
+  shown.run(cmd::kFitPage);
+  for (const auto& b : window.edgeButtons()) EXPECT_FALSE(b->isVisible()) << b->command();
+}
+
 // The slide show turns a page each interval, its check follows the timer, and at the last page it starts again
 // only when it repeats.
 TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
@@ -273,7 +311,7 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
   shown.key(Qt::Key_4);
   EXPECT_EQ(book.GetCurrentPage(), 1);
   // The view mode shown already: nothing changes, not even the fit.
-  shown.run(cmd::kZoom150);
+  shown.run(cmd::kZoom400);
   const int zoom = book.GetZoomPercent();
   const QPoint scroll = window.scrollPosition();
   shown.run(cmd::kSinglePage);
@@ -295,6 +333,10 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
 TEST(FullScreenWindow, ControlWheelKeepsThePagePointUnderThePointer) {
   ShownFullScreen shown(booktest::pagesDocument(2));
   CPDFBook& book = shown.book();
+  // Zoomed in and scrolled into the page, so that the page may keep any point under the pointer.
+  shown.run(cmd::kZoom200);
+  shown.window().ScrollTo(300, 300);
+  shown.paint();
   const QPoint pointer(500, 350);
   const QPointF before = shown.pointAt(pointer);
   const int zoom = book.GetZoomPercent();
@@ -316,15 +358,13 @@ TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
   EXPECT_EQ(shown.window().toolId(), cmd::kZoomInTool);
   EXPECT_TRUE(shown.checked(cmd::kZoomInTool));
   const int zoom = book.GetZoomPercent();
-  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-  shown.paint();
+  shown.click(QPoint(400, 300));
   const int once = book.GetZoomPercent();
   EXPECT_GT(once, zoom);
   EXPECT_EQ(shown.window().toolId(), cmd::kHandTool);
   EXPECT_TRUE(shown.checked(cmd::kHandTool));
   // The next click is the hand's: no zoom.
-  QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-  shown.paint();
+  shown.click(QPoint(400, 300));
   EXPECT_EQ(book.GetZoomPercent(), once);
 }
 
@@ -358,7 +398,8 @@ TEST(FullScreenWindow, SpaceAndPageKeysScrollThenTurnAndStopAtTheEnds) {
   shown.key(Qt::Key_Space);
   EXPECT_EQ(book.GetCurrentPage(), 3);
   // Taller than the window: Space scrolls a window's height first, and Page Up comes back.
-  shown.run(cmd::kFitWidth);
+  shown.run(cmd::kZoom400);
+  shown.window().ScrollTo(0, 0);
   ASSERT_TRUE(window.tallerThanClient());
   const QPoint top = window.scrollPosition();
   shown.key(Qt::Key_Space);
@@ -457,22 +498,6 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
   EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
 }
 
-TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
-  ShownFullScreen shown(booktest::pagesDocument(2));
-  CPDFBook& book = shown.book();
-  EXPECT_FALSE(shown.enabled(57603)) << "nothing to save";
-  EXPECT_TRUE(shown.enabled(57604));
-  const std::string before = booktest::readFile(shown.path());
-  EXPECT_TRUE(shown.run(57604));
-  EXPECT_EQ(booktest::readFile(shown.path()), before);
-  book.SetModified(true);
-  ASSERT_TRUE(shown.enabled(57603));
-  EXPECT_TRUE(shown.run(57603));
-  EXPECT_FALSE(book.IsModified());
-  EXPECT_FALSE(shown.host().documentModified);
-  EXPECT_NE(booktest::readFile(shown.path()), before);
-}
-
 TEST(FullScreenWindow, TheContextMenuShowsOnlyWhenNotHidden) {
   ShownFullScreen shown(booktest::pagesDocument(2));
   shown.window().setContextMenuHidden(false);
@@ -509,6 +534,31 @@ std::string TextFieldDocument() {
 
 }  // namespace
 
+TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
+  ShownFullScreen shown(TextFieldDocument());
+  CPDFBook& book = shown.book();
+  EXPECT_FALSE(shown.enabled(57603)) << "nothing to save";
+  EXPECT_TRUE(shown.enabled(57604));
+  const std::string before = booktest::readFile(shown.path());
+  EXPECT_TRUE(shown.run(57604));
+  EXPECT_EQ(booktest::readFile(shown.path()), before);
+
+  CPDFFormFields& fields = *book.GetFormFields();
+  const QString value = QStringLiteral("kept");
+  fields.SetValue(fields.FindByName(QStringLiteral("name")), &value);
+  book.SetModified(true);
+  ASSERT_TRUE(shown.enabled(57603));
+  EXPECT_TRUE(shown.run(57603));
+  EXPECT_FALSE(book.IsModified());
+  EXPECT_FALSE(shown.host().documentModified);
+  EXPECT_FALSE(shown.enabled(57603));
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(shown.path()), 0);
+  CPDFFormFields& saved = *reopened->GetFormFields();
+  const std::optional<GString> stored = saved.GetValue(saved.FindByName(QStringLiteral("name")));
+  EXPECT_EQ(PDFTextToCString(stored ? &*stored : nullptr), "kept");
+}
+
 // Typing into a field of the full-screen window: its editor gets every key, the space included.
 TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
   viewtest::ensureApplication();
@@ -537,4 +587,40 @@ TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
     EXPECT_EQ(shown.book().GetCurrentPage(), 1);
   }
   ShutdownScriptEngine();
+}
+
+// A streamed document that arrives completely while it is shown here is reopened once, here: the frame hears the
+// file's path and the window's own notice of the reload.
+TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
+  viewtest::ensureApplication();
+  booktest::BookSurroundings surroundings;
+  net_test::LoopbackServer server;
+  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
+  FakeBookPrompts prompts;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
+  book->SetPrompts(&prompts);
+  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
+                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
+            1);
+  RecordingHost host;
+  QWidget frame;
+  frame.resize(600, 400);
+  auto* window = new CFullScreenWnd(true, &frame);
+  window->resize(600, 400);
+  window->setHost(&host);
+  window->SetBook(book.get());
+  ASSERT_TRUE(window->Create());
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  window->widget()->repaint();
+  // The main view started the download when it first showed the document.
+  book->ShowDownloadProgress();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host.documentPath.isEmpty(); }, 10000));
+  viewtest::settle();
+  EXPECT_EQ(host.documentPath, book->GetFilePath());
+  EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloaded);
+  EXPECT_EQ(host.count(BookNotification::kDownload), 2) << "the book's notice and the window's own";
+  EXPECT_TRUE(book->IsOpen());
+  book->StopBackgroundWork();
+  window->SetBook(nullptr);
 }
