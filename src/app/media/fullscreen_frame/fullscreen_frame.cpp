@@ -55,7 +55,12 @@ constexpr int kPaneCommands[] = {CFullScreenFrame::kContentsView,   CFullScreenF
                                  CFullScreenFrame::kAnnotationView, CFullScreenFrame::kAttachmentsView,
                                  CFullScreenFrame::kLayersView};
 
-PageWindow* AsPageWindow(QWidget* widget) { return dynamic_cast<PageWindow*>(widget); }
+// The page window that holds the widget: a clip's frame lies in the page window's viewport.
+PageWindow* AsPageWindow(QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (auto* window = dynamic_cast<PageWindow*>(widget)) return window;
+  return nullptr;
+}
 
 // The whole desktop: every screen together.
 QRect DesktopRect() {

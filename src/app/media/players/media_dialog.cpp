@@ -1,6 +1,7 @@
 #include "app/media/players/media_dialog.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -114,6 +115,15 @@ void CMediaDlg::showEvent(QShowEvent* event) {
   QTimer::singleShot(50, this, [this] {
     if (isVisible() && gridPosition_ >= 0) PlaceOnGrid(gridPosition_);
   });
+}
+
+void CMediaDlg::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint global = event->globalPos();
+  if (player_ && player_->OnContextMenu(global.x(), global.y())) {
+    event->accept();
+    return;
+  }
+  QDialog::contextMenuEvent(event);
 }
 
 //----- Ending

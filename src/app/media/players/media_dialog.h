@@ -55,6 +55,8 @@ class CMediaDlg : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A right click or the menu key over the clip shows the player's menu.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   // Escape.
   void reject() override;
 

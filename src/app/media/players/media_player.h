@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include "engine/annot/media/media_rendition.h"
+
 class CMediaDlg;
 class PageWindow;
 class QImage;
@@ -48,6 +50,14 @@ class IMediaPlayer {
   CMediaDlg* frame() const { return frame_; }
 
  protected:
+  // The client rectangle of a floating clip, at the origin: the size its window parameters name, or the size of its
+  // rectangle in the page when they name none.
+  QRect FloatingClientRect(QRect inPage) const {
+    const int* f = clip_->floatingRect;
+    const QRect named(0, 0, f[2] - f[0], f[3] - f[1]);
+    return named.isEmpty() ? QRect(QPoint(0, 0), inPage.size()) : named;
+  }
+
   MediaRendition* clip_;
   CMediaDlg* frame_ = nullptr;
 };

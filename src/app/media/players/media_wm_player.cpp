@@ -93,10 +93,7 @@ bool MediaWMPlayer::Create(PageWindow* owner, QRect rect) {
       const QSize size = screen ? screen->geometry().size() * owner->pixelRatio() : rect.size();
       client = QRect(QPoint(0, 0), size);
     } else {
-      const int* floating = clip_->floatingRect;
-      client = QRect(0, 0, floating[2] - floating[0], floating[3] - floating[1]);
-      // A clip that names no window size floats at the size of its rectangle.
-      if (client.isEmpty()) client = QRect(QPoint(0, 0), rect.size());
+      client = FloatingClientRect(rect);
       client.setHeight(client.height() + barHeight);
     }
     auto* dialog = new CMediaDlg(owner, *clip_, client, fullScreen);

@@ -260,9 +260,11 @@ void ReadRendition(const LinkRendition& action, MediaRendition& record, XRef* xr
   record.title = toU16(PDFTextToCString(action.getName()));
   const MediaClipData* clip = action.getClipData();
   record.tempFilePolicy = toU16(PDFTextToCString(clip ? clip->getTempFilePolicy() : nullptr));
-  const Ref ref = action.getRenditionRef();
-  if (ref.num <= 0 || !xref) return;
-  const Object rendition = xref->fetch(ref.num, ref.gen);
+  // The action keeps its rendition whether the file wrote it inside the action or referred to it.
+  Object rendition = action.getRenditionDict();
+  if (const Ref ref = action.getRenditionRef(); !rendition.isDict() && ref.num > 0 && xref) {
+    rendition = xref->fetch(ref.num, ref.gen);
+  }
   if (!rendition.isDict()) return;
   const Object type = rendition.dictLookup("S");
   if (!type.isName() || type.getName() != std::string_view("MR")) return;

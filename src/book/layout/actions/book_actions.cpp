@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
-#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -293,10 +292,6 @@ void BookActions::PrepareMedia(LinkMedia& action, Annot* annot) {
     record.pageRect[1] = shown->getXMax();
     record.pageRect[2] = shown->getYMin();
     record.pageRect[3] = shown->getYMax();
-    record.floatingRect[0] = static_cast<int>(std::lround(shown->getXMin()));
-    record.floatingRect[1] = static_cast<int>(std::lround(shown->getYMin()));
-    record.floatingRect[2] = static_cast<int>(std::lround(shown->getXMax()));
-    record.floatingRect[3] = static_cast<int>(std::lround(shown->getYMax()));
     record.page = shown->getPageNum();
     record.windowType = action.getWindowType();
   } else {

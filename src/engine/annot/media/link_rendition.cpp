@@ -81,9 +81,10 @@ LinkRendition::LinkRendition(const Object& action) {
     } else if (js.isStream()) {
       script_ = readStreamText(js);
     }
-    if (const Object rendition = dict.lookup("R"); rendition.isDict()) {
+    if (Object rendition = dict.lookup("R"); rendition.isDict()) {
       std::set<Ref> seen;
       parseRendition(rendition, dict.lookupNF("R"), 0, seen);
+      rendition_ = std::move(rendition);
     }
   }
   getRendition().annotRef = annotRef_;

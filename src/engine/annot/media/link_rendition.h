@@ -9,6 +9,7 @@
 #include "engine/annot/media/link_media.h"
 #include "engine/annot/media/media_clip_data.h"
 #include "engine/annot/media/media_subtitle_info.h"
+#include "engine/core/object/object.h"
 
 // A Rendition action (ISO 32000-1, 12.6.4.13): what to do with the media of a screen annotation, with the media
 // rendition that a selector chose, its clip, its play and screen parameters, and the system's own subtitles and
@@ -30,6 +31,8 @@ class LinkRendition : public LinkMedia {
   Ref getAnnotRef() const override { return annotRef_; }
 
   Ref getRenditionRef() const { return renditionRef_; }
+  // The action's rendition dictionary, written inside the action or referred to; none when R is no dictionary.
+  const Object& getRenditionDict() const { return rendition_; }
   const MediaClipData* getClipData() const { return clip_.get(); }
   // -1 none, 0 play, 1 stop, 2 pause, 3 resume, 4 play after stopping.
   int getOperation() const { return operation_; }
@@ -83,6 +86,7 @@ class LinkRendition : public LinkMedia {
 
   Ref annotRef_{0, 0};
   Ref renditionRef_{0, 0};
+  Object rendition_;
   int windowType_ = 3;
   std::unique_ptr<MediaClipData> clip_;
   int operation_ = -1;

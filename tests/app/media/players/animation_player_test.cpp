@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -541,6 +542,15 @@ TEST(AnimationPlayer, AFloatingClipPlaysInItsOwnFrameWhichGoesWithThePlayer) {
   played->clock->Tick();
   EXPECT_EQ(owner.count(BookNotification::kAnimationEvent), 0);
   EXPECT_EQ(window.grab().toImage().pixelColor(60, 45), QColor(Qt::green));
+  // The window lets the mouse through, so the frame takes a right click, as the focus widget takes the menu key:
+  // either way the player's menu comes up.
+  for (const QContextMenuEvent::Reason reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+    QContextMenuEvent request(reason, QPoint(60, 45), frame->mapToGlobal(QPoint(60, 45)));
+    QApplication::sendEvent(frame.data(), &request);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "reason " << reason;
+    menu->close();
+  }
 
   played.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -148,6 +149,13 @@ TEST_F(HtmlPlayerTest, ShowsThePackageInItsRectangleConfinedToItsFolderAndTurnsC
   QTest::qWait(200);
   using Notices = std::vector<mediatest::MediaTestWindow::ClipNotice>;
   EXPECT_EQ(owner_.clipNotices(), (Notices{{BookNotification::kMediaResume, &clip()}}));
+
+  // The menu key asks the page's widget for a menu: the clip's comes up.
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(100, 150), surface->mapToGlobal(QPoint(100, 150)));
+  QApplication::sendEvent(surface, &key);
+  ASSERT_TRUE(mediatest::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  QApplication::activePopupWidget()->close();
+  ASSERT_TRUE(mediatest::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 
   // A right click shows the clip's menu, never the engine's; Stop, enabled once the page loaded, ends the clip.
   owner_.forgetClipNotices();

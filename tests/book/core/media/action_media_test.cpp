@@ -156,35 +156,38 @@ TEST(ActionMedia, UnpacksAPackageIntoAFolderAndNowhereElse) {
   EXPECT_EQ(doc.tempEntries(), QStringList{QFileInfo(folder).fileName()});
 }
 
-// Clip times, play and screen parameters of the media rendition.
+// Clip times, play and screen parameters of the media rendition, whether the action refers to it or holds it.
 TEST(ActionMedia, ReadsTheRenditionsPresentationWishes) {
-  MediaDocument doc;
-  const std::string seconds = "<< /S /T /T << /S /S /V 4 >> >>";
-  const int section = doc.pdf().object("<< /S /MCS /D << /S /MCD /CT (audio/wav) /D << /F (a.wav) >> >> /BE << /B " +
-                                       seconds + " >> >>");
-  const int rendition = doc.pdf().object(
-      "<< /S /MR /N (Clip) /C " + std::to_string(section) +
-      " 0 R /P << /BE << /D << /S /F >> /V 50.7 /RC 2 /C true >> >>"
-      " /SP << /BE << /W 0 /B [1 0.5 0] /F << /D [320 240] /P 2 /R 1 /TT [(en) (English) () (Plain)] >> >> >> >>");
-  const int action = doc.pdf().object("<< /S /Rendition /OP 0 /AN " + screenOf(doc.pdf()) + " /R " +
-                                      std::to_string(rendition) + " 0 R >>");
-  doc.open();
-  std::unique_ptr<LinkMedia> media = doc.prepared(action);
-  ASSERT_TRUE(media);
-  const MediaRendition& record = media->getRendition();
-  EXPECT_EQ(record.startTime, 4);
-  EXPECT_EQ(record.subtitleDuration, -1) << "a clip without an end plays to the end; the play parameters say forever";
-  EXPECT_EQ(record.volume, 50);
-  EXPECT_EQ(record.repeatCount, 2);
-  EXPECT_TRUE(record.showControls);
-  EXPECT_EQ(record.windowType, 0);
-  EXPECT_EQ(record.backgroundRed, 255);
-  EXPECT_EQ(record.backgroundGreen, 127);
-  EXPECT_EQ(record.backgroundBlue, 0);
-  EXPECT_EQ((std::vector<int>(record.floatingRect, record.floatingRect + 4)), (std::vector<int>{0, 0, 320, 240}));
-  EXPECT_EQ(record.position, 2);
-  EXPECT_EQ(record.resizable, 1);
-  EXPECT_EQ(record.title, u"Plain") << "an empty language wants the pair without one";
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "rendition inside the action" : "rendition by reference");
+    MediaDocument doc;
+    const std::string seconds = "<< /S /T /T << /S /S /V 4 >> >>";
+    const int section = doc.pdf().object("<< /S /MCS /D << /S /MCD /CT (audio/wav) /D << /F (a.wav) >> >> /BE << /B " +
+                                         seconds + " >> >>");
+    const std::string rendition =
+        "<< /S /MR /N (Clip) /C " + std::to_string(section) +
+        " 0 R /P << /BE << /D << /S /F >> /V 50.7 /RC 2 /C true >> >>"
+        " /SP << /BE << /W 0 /B [1 0.5 0] /F << /D [320 240] /P 2 /R 1 /TT [(en) (English) () (Plain)] >> >> >> >>";
+    const std::string entry = direct ? rendition : std::to_string(doc.pdf().object(rendition)) + " 0 R";
+    const int action = doc.pdf().object("<< /S /Rendition /OP 0 /AN " + screenOf(doc.pdf()) + " /R " + entry + " >>");
+    doc.open();
+    std::unique_ptr<LinkMedia> media = doc.prepared(action);
+    ASSERT_TRUE(media);
+    const MediaRendition& record = media->getRendition();
+    EXPECT_EQ(record.startTime, 4);
+    EXPECT_EQ(record.subtitleDuration, -1) << "a clip without an end plays to the end; the play parameters say forever";
+    EXPECT_EQ(record.volume, 50);
+    EXPECT_EQ(record.repeatCount, 2);
+    EXPECT_TRUE(record.showControls);
+    EXPECT_EQ(record.windowType, 0);
+    EXPECT_EQ(record.backgroundRed, 255);
+    EXPECT_EQ(record.backgroundGreen, 127);
+    EXPECT_EQ(record.backgroundBlue, 0);
+    EXPECT_EQ((std::vector<int>(record.floatingRect, record.floatingRect + 4)), (std::vector<int>{0, 0, 320, 240}));
+    EXPECT_EQ(record.position, 2);
+    EXPECT_EQ(record.resizable, 1);
+    EXPECT_EQ(record.title, u"Plain") << "an empty language wants the pair without one";
+  }
 }
 
 TEST(ActionMedia, AClipWithABeginAndNoEndPlaysToTheEnd) {

@@ -371,6 +371,39 @@ TEST(BookActions, PlaysRenditionsThroughTheWindow) {
   QFile::remove(QString::fromStdU16String(path));
 }
 
+// A floating rendition written inside its action keeps its play and window settings, and its window's size is
+// the one its parameters name, never the annotation's rectangle.
+TEST(BookActions, AFloatingRenditionKeepsItsWindowSettings) {
+  struct Case {
+    const char* floating;
+    std::vector<int> rect;
+  };
+  for (const Case& c : {Case{"/D [320 240] /P 8", {0, 0, 320, 240}}, Case{"/P 8", {0, 0, 0, 0}}}) {
+    SCOPED_TRACE(c.floating);
+    int play = 0;
+    ActionBook book(actionDocument({"/Annots [4 0 R]"}, [&](PdfBuilder& pdf) {
+      pdf.object("<< /Type /Annot /Subtype /Screen /Rect [10 20 110 70] /P 3 0 R >>");
+      play = pdf.object(
+          "<< /S /Rendition /OP 0 /AN 4 0 R /R << /S /MR /C << /S /MCD /CT (audio/wav) /D << /F (a.wav) >> >>"
+          " /P << /BE << /C true /RC 3 /V 40 >> >> /SP << /BE << /W 0 /F << " +
+          std::string(c.floating) + " >> >> >> >> >>");
+      return std::string();
+    }));
+    const Object ref = Object::ref(play, 0);
+    auto action = LinkAction::parseAction(ref.fetch(book.book().GetPDFDoc()->getXRef()), ref);
+    ASSERT_TRUE(action);
+    book.book().ExecuteAction(action.get(), nullptr);
+    const MediaRendition& record = static_cast<LinkMedia&>(*action).getRendition();
+    EXPECT_TRUE(record.showControls);
+    EXPECT_EQ(record.repeatCount, 3);
+    EXPECT_EQ(record.volume, 40);
+    EXPECT_EQ(record.windowType, 0);
+    EXPECT_EQ(record.position, 8);
+    EXPECT_EQ(std::vector<int>(record.floatingRect, record.floatingRect + 4), c.rect);
+    EXPECT_EQ(record.pageRect[1], 110);
+  }
+}
+
 // A media command that plays the link it sits on runs once.
 TEST(BookActions, AMediaCommandThatPlaysItselfRunsOnce) {
   // Object 4 is the link, and its command plays object 4.

@@ -44,7 +44,7 @@ bool MediaAnimationPlayer::Create(PageWindow* owner, QRect rect) {
   owner_ = owner;
   switch (clip_->windowType) {
     case media_window::kFloating:
-      return CreateFloating(owner);
+      return CreateFloating(owner, rect);
     case media_window::kFullScreen:
       return CreateFullScreen(owner);
     case media_window::kHidden:
@@ -54,9 +54,8 @@ bool MediaAnimationPlayer::Create(PageWindow* owner, QRect rect) {
   }
 }
 
-bool MediaAnimationPlayer::CreateFloating(PageWindow* owner) {
-  const int* f = clip_->floatingRect;
-  dialog_ = new CMediaDlg(owner, *clip_, QRect(0, 0, f[2] - f[0], f[3] - f[1]), false);
+bool MediaAnimationPlayer::CreateFloating(PageWindow* owner, QRect rect) {
+  dialog_ = new CMediaDlg(owner, *clip_, FloatingClientRect(rect), false);
   frame_ = dialog_;
   window_ = new CAnimationPlayer(owner, clip_, std::move(clock_), dialog_);
   PlaceWindow(dialog_->clientRectPixels());

@@ -39,7 +39,7 @@ class MediaAnimationPlayer : public IMediaPlayer {
   CAnimationPlayer* window() const { return window_; }
 
  private:
-  bool CreateFloating(PageWindow* owner);
+  bool CreateFloating(PageWindow* owner, QRect rect);
   bool CreateFullScreen(PageWindow* owner);
   bool CreateInOwner(PageWindow* owner, QRect rect);
   // Places the window at a rectangle of device pixels in its parent.

@@ -27,11 +27,8 @@ bool MediaHTMLPlayer::Create(PageWindow* owner, QRect rect) {
   if (owner == nullptr) return false;
   owner_ = owner;
   switch (clip_->windowType) {
-    case media_window::kFloating: {
-      const int* floating = clip_->floatingRect;
-      return CreateFramed(owner, QRect(QPoint(floating[0], floating[1]), QPoint(floating[2] - 1, floating[3] - 1)),
-                          false);
-    }
+    case media_window::kFloating:
+      return CreateFramed(owner, FloatingClientRect(rect), false);
     case media_window::kFullScreen: {
       const QScreen* screen = owner->widget()->screen();
       const QSize size = screen != nullptr ? screen->geometry().size() * owner->pixelRatio() : QSize();

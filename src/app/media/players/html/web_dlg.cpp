@@ -176,9 +176,14 @@ void CWebDlg::childEvent(QChildEvent* event) {
   if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
 }
 
-// A right click never reaches the page: its scripts could cancel the engine's menu request, and with it ours.
+// A right click never reaches the page: its scripts could cancel the engine's menu request, and with it ours. The
+// menu key's request comes to the page's widget, which has the focus, and shows ours too.
 bool CWebDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ContextMenu) return true;
+  if (event->type() == QEvent::ContextMenu) {
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() == QContextMenuEvent::Keyboard) ShowClipMenu(request->globalPos());
+    return true;
+  }
   if (IsRightButtonEvent(*event)) {
     if (event->type() == QEvent::MouseButtonPress)
       ShowClipMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
