@@ -223,8 +223,8 @@ TEST(FullScreen, ExitAsksTheDocumentAndTheBoxKeepsItsKeys) {
   EXPECT_EQ(scene.asked, 2);
 }
 
-// A document streamed in while full screen is on is reloaded once, in the full-screen window; the main view only
-// takes the file it was stored into.
+// A document streamed in while full screen is on downloads once the full-screen window shows it, and is reloaded
+// once, there; the main view only takes the file it was stored into.
 TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
@@ -243,9 +243,8 @@ TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   view.resize(600, 400);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // Shown only in full screen, as "/f" shows it: the full-screen window starts the download.
   view.AttachBook(book.get());
-  // The download starts once the document has been shown.
-  view.viewport()->repaint();
   FullScreenPresentation mode;
   view.setFullScreenMode(&mode);
   view.executeCommand(view_command::kFullScreen);
