@@ -201,6 +201,25 @@ void benchScroll(const fs::path& corpus) {
   }
 }
 
+void benchFullScreen(const fs::path& corpus) {
+  const char* title = "full screen, page 5 of d-GeoTopo-komprimiert";
+  const fs::path file = corpus / "d-GeoTopo-komprimiert.pdf";
+  if (!fs::exists(file)) return (void)std::printf("%-44s skipped: no %s\n", title, file.c_str());
+  std::vector<double> relayouts, entries;
+  for (int run = 0; run < kStartRuns; ++run) {
+    const ChildRun child = runChild({"--child", "fullscreen", file.string()});
+    if (!child.ok) return failed(title);
+    relayouts.push_back(child.values.at("relayout"));
+    entries.push_back(child.values.at("fullscreen"));
+  }
+  std::sort(relayouts.begin(), relayouts.end());
+  std::sort(entries.begin(), entries.end());
+  const double relayout = relayouts[relayouts.size() / 2], entry = entries[entries.size() / 2];
+  std::printf("%-44s %8.1f ms   view relayout     %8.1f ms   %.2fx (goal <= 1.5x)", title, entry, relayout,
+              entry / relayout);
+  verdict(entry <= 1.5 * relayout);
+}
+
 void benchMemory() {
   const fs::path large = workFolder / "pages-10000.pdf";
   const ChildRun paging = runChild({"--child", "paging", large.string(), std::to_string(kPagingPages)});
@@ -244,6 +263,7 @@ int childMain(int argc, char** argv) {
   if (mode == "scroll") return appbench::runScroll(qtArgc, argv, file);
   if (mode == "paging") return appbench::runPaging(qtArgc, argv, file, count);
   if (mode == "reopen") return appbench::runReopen(qtArgc, argv, file, count);
+  if (mode == "fullscreen") return appbench::runFullScreen(qtArgc, argv, file);
   return 2;
 }
 
@@ -278,6 +298,7 @@ int main(int argc, char** argv) {
 
   benchStart(corpus);
   benchScroll(corpus);
+  benchFullScreen(corpus);
   benchMemory();
   std::error_code ignored;
   if (!std::getenv("VELTO_BENCH_KEEP")) fs::remove_all(workFolder, ignored);

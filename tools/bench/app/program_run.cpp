@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <chrono>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "app/media/fullscreen_frame/fullscreen_frame.h"
+#include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/sorvik_app.h"
@@ -150,9 +153,15 @@ class Program {
     if (app_.InitInstance() != CSorvikApp::StartResult::kRun || !app_.MainWindow()) return false;
     view_ = app_.MainWindow()->findChild<CSorvikView*>();
     if (!view_) return false;
-    application_.watched = view_->viewport();
+    watch(*view_);
     application_.afterPaint = [this](double ms) { painted(ms); };
     return true;
+  }
+
+  // The page window whose full paints count: the view, or the full-screen window.
+  void watch(PageWindowBase& window) {
+    shown_ = &window;
+    application_.watched = window.viewport();
   }
 
   // Runs the event loop until the view has painted in full; false when that took longer than the time given.
@@ -214,7 +223,11 @@ class Program {
     const BookPageDrawing& drawing = book().PageDrawing();
     // Two or more stand-ins counted means a page was drawn without its image.
     if (!drawing.AreImagesCurrent() || drawing.GetPlaceholderCount() >= 2) return;
-    if (!pageDrawnInFull(book(), view_->clientSize(), view_->scrollPosition(), book().GetCurrentPage())) return;
+    // The full-screen window's first paint renders what it shows there and then, keeping no image of it.
+    const bool renderedInPaint = shown_ != view_ && drawing.GetPlaceholderCount() == 0;
+    if (!renderedInPaint &&
+        !pageDrawnInFull(book(), shown_->clientSize(), shown_->scrollPosition(), book().GetCurrentPage()))
+      return;
     ++fullPaints_;
     if (waiting_) waiting_->quit();
   }
@@ -222,6 +235,7 @@ class Program {
   MeasuredApplication application_;
   CSorvikApp app_;
   CSorvikView* view_ = nullptr;
+  PageWindowBase* shown_ = nullptr;
   QEventLoop* waiting_ = nullptr;
   int fullPaints_ = 0;
   int paints_ = 0;
@@ -236,6 +250,7 @@ void reportMemory(const std::string& when) {
   report(("heap_" + when).c_str(), heapInUseMiB());
 }
 
+constexpr int kFullScreenPage = 5;
 constexpr int kFrameWidth = 1920;
 constexpr int kFrameHeight = 1080;
 
@@ -341,6 +356,33 @@ int runReopen(int argc, char** argv, const QString& file, int cycles) {
     if (cycle == cycles / 2) measure("half");
     if (cycle == cycles) measure("late");
   }
+  return 0;
+}
+
+int runFullScreen(int argc, char** argv, const QString& file) {
+  Program program(argc, argv, file);
+  if (!program.start() || !program.waitFullPaint()) return 1;
+  const QSize screen = program.window().screen()->size();
+  program.book().TurnToPage(kFullScreenPage);
+  program.window().showNormal();
+  program.window().resize(screen * 3 / 4);
+  if (!program.waitFullPaint()) return 1;
+  // The yardstick: the main window grows to the screen's size, and the view lays the page out again and paints it.
+  QElapsedTimer relayout;
+  relayout.start();
+  program.window().resize(screen);
+  if (!program.waitFullPaint()) return 1;
+  report("relayout", static_cast<double>(relayout.nsecsElapsed()) / 1e6);
+  QElapsedTimer fullScreen;
+  fullScreen.start();
+  program.view().executeCommand(view_command::kFullScreen);
+  CFullScreenFrame* frame = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* candidate = dynamic_cast<CFullScreenFrame*>(window)) frame = candidate;
+  if (!frame || program.book().GetCurrentPage() != kFullScreenPage) return 1;
+  program.watch(frame->pageWindow());
+  if (!program.waitFullPaint()) return 1;
+  report("fullscreen", static_cast<double>(fullScreen.nsecsElapsed()) / 1e6);
   return 0;
 }
 

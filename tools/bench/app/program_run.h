@@ -24,4 +24,9 @@ int runPaging(int argc, char** argv, const QString& file, int pages);
 // "rss_late" after the last, in MiB.
 int runReopen(int argc, char** argv, const QString& file, int cycles);
 
+// Full screen on page 5, measured against its yardstick: "relayout", the main window growing to the screen's size and
+// the view painting the page in full at that size, then "fullscreen", from the command to the full-screen window's
+// first full paint of the page; in milliseconds.
+int runFullScreen(int argc, char** argv, const QString& file);
+
 }  // namespace appbench

@@ -10,6 +10,7 @@
 #include "app/media/players/media_factories.h"
 #include "app/media/players/media_swf_player.h"
 #include "app/media/players/media_wm_player.h"
+#include "app/media/players/pdf_clip/media_pdf_player.h"
 #include "app/media/players/protect_dialog.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
@@ -70,7 +71,8 @@ MediaPlayerManager& MediaPlayerManager::instance() {
 }
 
 void MediaPlayerManager::RegisterFactory() {
-  // Every kind the program plays so far has its built-in player, so nothing is entered.
+  // A PDF clip plays in a book of its own; every other kind has its built-in player.
+  RegisterFactory(kKindPdfClip, CreateMediaPDFPlayer);
 }
 
 void MediaPlayerManager::RegisterFactory(int kind, MediaPlayerFactory factory) {

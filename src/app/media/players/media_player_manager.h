@@ -45,7 +45,7 @@ class MediaPlayerManager {
   static constexpr int kTrustOnce = 2;
   static constexpr int kTrustTrusted = 3;
 
-  // Enters the factories of players that are chosen by registration rather than by kind: none yet.
+  // Enters the factories of players that are chosen by registration rather than by kind: the PDF clip's.
   void RegisterFactory();
   // Makes `factory` the player of `kind` unless that kind has one already.
   void RegisterFactory(int kind, MediaPlayerFactory factory);

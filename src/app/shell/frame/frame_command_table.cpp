@@ -86,6 +86,7 @@ void CMainFrame::RegisterCommands() {
   RegisterWindowCommands();
   RegisterThemeCommands();
   RegisterPageCommands();
+  RegisterSkinCommands();
   auto& c = commands_;
   c.on(frame_id::kPageBox, [this](int) { RefreshPageBox(); });
   c.on(frame_id::kPageCount, [this](int) { RefreshPageBox(); });

@@ -42,6 +42,10 @@ inline constexpr int kStatusButtonZoom = 32873;
 inline constexpr int kStatusUpdateUi = 32879;
 inline constexpr int kFileDelayedOpen = 32935;
 
+// The two looks: the skinned one trades the menu bar and the tool bars for the skin's tool window.
+inline constexpr int kApplySkin = 32919;
+inline constexpr int kNormalWindow = 32920;
+
 // Themes and docking styles.
 inline constexpr int kThemeClassic = 2062;
 inline constexpr int kThemeXp = 2063;

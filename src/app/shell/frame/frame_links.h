@@ -61,6 +61,11 @@ class FrameHost {
   virtual bool applySkinAtStart() const = 0;
   virtual void setApplySkinAtStart(bool on) = 0;
   virtual bool printAndExit() const = 0;
+  // Whether the skinned look is on; kept for the next start unless a switch chose the look for this run.
+  virtual bool applySkin() const = 0;
+  virtual void setApplySkin(bool on) = 0;
+  // The command line forced the skin: Normal Window is then not offered.
+  virtual bool skinForced() const = 0;
   virtual void setStartPage(int page) = 0;
 
   // The application opens a file as the user's File Open does; false when it could not.

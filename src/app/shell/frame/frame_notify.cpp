@@ -18,6 +18,7 @@
 #include "app/shell/panes/search/search_view.h"
 #include "app/shell/panes/side_panes/side_panes.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/shell/skin_tools/skinned_tool.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
@@ -62,6 +63,8 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
     case BookNotification::kDownload:
       if (arg.number() == download_state::kComplete) {
         BindPanes(book());
+        // A document that has arrived whole may now be saved: the skin's Save button follows.
+        UpdateSkinTitle(book());
         SetStatusText(QString());
       }
       break;
@@ -182,6 +185,10 @@ void CMainFrame::OnBookShown() {
   SetStatusText(QString());
   FocusView();
   RefillPageBox("9999 ");
+  if (CPDFBook* b = book(); m_pSkinTool && b != nullptr) {
+    setWindowTitle(b->GetDisplayTitle());
+    UpdateSkinTitle(b);
+  }
   if (host_.printAndExit()) ExitAfterPrint();
 }
 
@@ -210,12 +217,21 @@ void CMainFrame::RefreshPageBox() {
       pageCount_->repaint();
     }
   }
+  RefreshSkinPageBox();
 }
 
 void CMainFrame::OnGoToPage() {
   if (!pageBox_ || view_ == nullptr) return;
-  int page = pageBox_->SelectedIndex() + 1;
-  if (page <= 0) {
+  int page = m_pSkinTool ? 0 : pageBox_->SelectedIndex() + 1;
+  if (m_pSkinTool) {
+    // The skin's page field: "5", "5 / 12", "v (5/12)".
+    const QString text = trimLeadingBlanks(m_pSkinTool->pageBoxText());
+    if (text.isEmpty()) {
+      RefreshPageBox();
+      return;
+    }
+    page = ParsePageFromLabelText(*pageBox_, text);
+  } else if (page <= 0) {
     const QString text = trimLeadingBlanks(pageBox_->currentText());
     if (text.isEmpty()) {
       RefreshPageBox();

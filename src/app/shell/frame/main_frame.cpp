@@ -30,6 +30,7 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/program/shell_commands.h"
+#include "app/shell/skin_tools/skinned_tool.h"
 #include "app/view/annotation_layer/annotation_commands.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/view_commands.h"
@@ -168,7 +169,7 @@ const std::vector<int> kBasicCommands = {shell_command::kFileOpen,
                                          view_command::kTwoPages,
                                          view_command::kOneColumn,
                                          view_command::kTwoColumns,
-                                         32800,
+                                         view_command::kFullScreen,
                                          view_command::kRotateClockwise,
                                          view_command::kRotateCounterClockwise,
                                          view_command::kHandTool,
@@ -550,13 +551,22 @@ void CMainFrame::ApplyDefaultBarVisibility(const QString& layout) {
 }
 
 void CMainFrame::ShowAfterCreate() {
-  // Full screen and the skinned look are not part of this program yet: both start in the normal frame, which
-  // then reads the layout that creation left for them.
-  if (host_.startFullScreen() || host_.applySkinAtStart()) {
+  if (host_.startFullScreen()) {
+    // "/f": the frame stays out of sight and the pages go straight to the whole screen, with the file named at
+    // start-up opened first. The frame's first show comes when full screen ends.
+    hide();
     host_.setStartFullScreen(false);
+    if (!host_.openTarget().isEmpty() || !host_.mergeFile().isEmpty())
+      platform::deliverCommand(this, frame_id::kFileDelayedOpen, false);
+    platform::deliverCommand(this, view_command::kFullScreen, false);
+    return;
+  }
+  // A skin at start: the switch to the skinned look shows the frame.
+  if (host_.applySkinAtStart()) {
+    hide();
     host_.setApplySkinAtStart(false);
-    if (!m_shownOnce) SaveOrLoadBarState(kLayoutNormal, false);
-    ShowBar(menuBar_, false, false);
+    platform::deliverCommand(this, frame_id::kApplySkin, false);
+    return;
   }
   if (!m_shownOnce) {
     // A frame stored minimised comes back restored: only a maximised one keeps its state.
@@ -576,7 +586,13 @@ void CMainFrame::ShowAfterCreate() {
 void CMainFrame::StoreBeforeClose() {
   stored_ = true;
   SaveWindowPlacement(host_.registryKey() + "/" + host_.profileName(), WindowPlacement::of(*this));
-  SaveOrLoadBarState(kLayoutNormal, true);
+  QString layout = kLayoutNormal;
+  if (m_pSkinTool) {
+    hide();
+    m_pSkinTool.reset();
+    layout = kLayoutSkinned;
+  }
+  SaveOrLoadBarState(layout, true);
   ShowBar(toolBar_, false, false);
   ShowBar(findBar_, false, false);
   BindPanes(nullptr);
@@ -600,8 +616,10 @@ void CMainFrame::HideMissingCommands() {
 
 QMenu* CMainFrame::createPopupMenu() {
   auto* menu = new QMenu(this);
-  for (const int id : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar})
-    if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
+  // The skinned look keeps its bars out of the list.
+  if (!host_.applySkin())
+    for (const int id : {frame_id::kMenuBar, frame_id::kStandardToolBar, frame_id::kFindBar})
+      if (QAction* action = g_CmdManager().Action(profile(), id)) menu->addAction(action);
   connect(menu, &QMenu::aboutToShow, this, [this] { g_CmdManager().UpdateCommands(this); });
   return menu;
 }

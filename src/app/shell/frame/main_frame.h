@@ -35,6 +35,7 @@ class CEditButton;
 class CFixedControlBar;
 class CMainPaneWnd;
 class CSidePanes;
+class CSkinnedTool;
 class FrameHost;
 class FrameView;
 class MenuMnemonics;
@@ -83,6 +84,11 @@ class CMainFrame : public QMainWindow {
   // Stores the placement and the layout, and lets the panes go: before the frame closes for good.
   void StoreBeforeClose();
 
+  // Apply Skin: switches between the normal and the skinned look. Normal Window runs it while skinned.
+  void OnApplySkin();
+  // The skin's tool window while the skinned look is on, else null.
+  CSkinnedTool* skinTool() const { return m_pSkinTool.get(); }
+
   // A book notification passed on by the page view after its own handling: 0 without a view, else 1.
   std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
 
@@ -120,6 +126,8 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Creation, in the order it runs.
@@ -144,6 +152,18 @@ class CMainFrame : public QMainWindow {
   void RegisterWindowCommands();
   void RegisterThemeCommands();
   void RegisterPageCommands();
+  void RegisterSkinCommands();
+
+  // The two halves of the switch between the looks, and what follows either.
+  void LeaveSkinnedLook();
+  void EnterSkinnedLook();
+  void ShowAfterSkinSwitch();
+  // The skinned layout: the tool along its edge, or floating in the bottom-right corner, and the bars and the view
+  // in the rest of the window.
+  void RecalcSkinLayout();
+  // The tool's title, its window buttons and, given a book, the buttons that depend on the book.
+  void UpdateSkinTitle(CPDFBook* book);
+  void RefreshSkinPageBox();
 
   GroupControls groupControls() const;
   void BindPanes(CPDFBook* book);
@@ -180,6 +200,8 @@ class CMainFrame : public QMainWindow {
   bool m_shownOnce = false;
   bool created_ = false;
   bool stored_ = false;
+  // The skinned look is on exactly while the tool exists.
+  std::unique_ptr<CSkinnedTool> m_pSkinTool;
 
   toolkit::CExtMenuControlBar* menuBar_ = nullptr;
   // Owned by the menu bar.

@@ -28,6 +28,12 @@ QByteArray PngBytes(const QImage& picture) {
 CPaintingToolData::CPaintingToolData(QString dataFolder)
     : dataFolder_(dataFolder.isEmpty() ? velto::platform::XdgFolders::appDataHome() : std::move(dataFolder)) {}
 
+CPaintingToolData CPaintingToolData::InMemory() {
+  CPaintingToolData store(QStringLiteral("."));
+  store.inMemory_ = true;
+  return store;
+}
+
 QString CPaintingToolData::paintingFolder() const {
   return dataFolder_ + u'/' + QLatin1String(kProfileFolder) + u'/' + QLatin1String(kPaintingFolder);
 }
@@ -58,6 +64,7 @@ void CPaintingToolData::Load(const QString& documentKey) {
   Clear();
   pages_.emplace();
   documentKey_ = documentKey;
+  if (inMemory_) return;
   const QDir folder(FolderOf(documentKey));
   const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden);
   for (const QFileInfo& file : files) {
@@ -71,7 +78,7 @@ void CPaintingToolData::Load(const QString& documentKey) {
 }
 
 bool CPaintingToolData::Save(const QString& documentKey) {
-  if (!pages_ || pages_->empty()) return true;
+  if (!pages_ || pages_->empty() || inMemory_) return true;
   const QString folder = FolderOf(documentKey);
   if (!QDir().mkpath(folder)) return false;
   bool written = true;
@@ -84,6 +91,7 @@ bool CPaintingToolData::Save(const QString& documentKey) {
 }
 
 void CPaintingToolData::DeleteAllFiles(const QString& documentKey) {
+  if (inMemory_) return;
   const QDir folder(FolderOf(documentKey));
   if (!folder.exists()) return;
   for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
@@ -91,6 +99,7 @@ void CPaintingToolData::DeleteAllFiles(const QString& documentKey) {
 }
 
 void CPaintingToolData::DeletePageFile(const QString& documentKey, int page) {
+  if (inMemory_) return;
   const QDir folder(FolderOf(documentKey));
   if (!folder.exists()) return;
   const QString number = QString::number(page);

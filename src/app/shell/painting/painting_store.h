@@ -21,6 +21,11 @@ class CPaintingToolData {
   // dataFolder: the folder that holds the program's "DorodOdiziz3.0" folder; the user's data folder unless given.
   explicit CPaintingToolData(QString dataFolder = {});
 
+  // A store that keeps its pictures in memory only: it reads, writes and deletes no file (a clip shown in a page
+  // paints over a document that has no folder of its own).
+  static CPaintingToolData InMemory();
+  bool inMemory() const { return inMemory_; }
+
   //----- The palette's settings
   int IsPaletteOpen() const { return paletteOpen_; }
   void SetPaletteOpen(int open) { paletteOpen_ = open; }
@@ -56,6 +61,7 @@ class CPaintingToolData {
   QString paintingFolder() const;
 
   QString dataFolder_;
+  bool inMemory_ = false;
   int paletteOpen_ = 0;
   std::uint32_t color_ = kDefaultColor;
   int width_ = kDefaultWidth;

@@ -26,6 +26,9 @@ bool ShellFrameHost::startFullScreen() const { return Launch().startFullScreen; 
 void ShellFrameHost::setStartFullScreen(bool on) { Launch().startFullScreen = on; }
 bool ShellFrameHost::applySkinAtStart() const { return Launch().applySkinAtStart; }
 void ShellFrameHost::setApplySkinAtStart(bool on) { Launch().applySkinAtStart = on; }
+bool ShellFrameHost::applySkin() const { return Launch().applySkin; }
+void ShellFrameHost::setApplySkin(bool on) { Launch().applySkin = on; }
+bool ShellFrameHost::skinForced() const { return Launch().skinForced; }
 bool ShellFrameHost::printAndExit() const { return Launch().printAndExit; }
 void ShellFrameHost::setStartPage(int page) { Launch().startPage = page; }
 

@@ -28,6 +28,9 @@ class ShellFrameHost : public velto::app::FrameHost {
   bool applySkinAtStart() const override;
   void setApplySkinAtStart(bool on) override;
   bool printAndExit() const override;
+  bool applySkin() const override;
+  void setApplySkin(bool on) override;
+  bool skinForced() const override;
   void setStartPage(int page) override;
 
   bool OpenDocumentFile(const QString& path) override;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/media/fullscreen_frame/full_screen_presentation.h"
 #include "app/shell/about/about_dialog.h"
 #include "app/shell/about/data_resources.h"
 #include "app/shell/association/file_association.h"
@@ -299,6 +300,14 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   // The frame takes the view into its centre and owns it from then on.
   view_ = new CSorvikView;
   view_->SetPaintingStore(&document_->PaintingStore());
+  fullScreen_ = std::make_unique<FullScreenPresentation>(
+      FullScreenPresentation::Program{[this] { return document_->SaveModified(); }, [this] { frame_->close(); },
+                                      [this](QWidget* parent) {
+                                        QWidget* owner = parent ? parent : frame_.get();
+                                        Prompts().SetParent(owner);
+                                        document_->SetMainWindow(owner);
+                                      }});
+  view_->setFullScreenMode(fullScreen_.get());
   frame_->AttachSorvikView(*view_);
   frameHost_->SetView(view_);
   // No tool may work on into the next document, whatever closes or replaces this one.
@@ -422,7 +431,9 @@ void CSorvikApp::CheckForUpdate() {
 int CSorvikApp::ExitInstance() {
   warmUp_.reset();
   SaveAppSettingsAtExit(LaunchOptions::instance());
-  // The window, the view and the book go before the engine's settings that they use.
+  // The window, the view and the book go before the engine's settings that they use; full screen first, whose
+  // window shows the book.
+  if (fullScreen_) fullScreen_->Leave();
   if (document_) document_->OnCloseDocument();
   if (view_) view_->AttachBook(nullptr);
   frame_.reset();

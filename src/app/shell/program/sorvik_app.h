@@ -11,6 +11,7 @@
 #include "platform/command/command_router.h"
 
 class CSorvikDoc;
+class FullScreenPresentation;
 class CSorvikView;
 class InstanceLock;
 class ShellFrameHost;
@@ -98,6 +99,8 @@ class CSorvikApp : public QObject {
   std::unique_ptr<SingleInstanceChannel> singleChannel_;
   std::unique_ptr<CSorvikDoc> document_;
   std::unique_ptr<ShellFrameHost> frameHost_;
+  // Outlives the view, which leaves full screen as it goes.
+  std::unique_ptr<FullScreenPresentation> fullScreen_;
   // Declared after the document, so that the window and its view go first.
   std::unique_ptr<velto::app::CMainFrame> frame_;
   CSorvikView* view_ = nullptr;

@@ -56,6 +56,7 @@ ViewCommands::ViewCommands(CSorvikView& view) : view_(view) {
   addEditing();
   addFindAndWindow();
   addDialogs();
+  addFullScreen();
   addSkinAliases();
 }
 
@@ -476,6 +477,21 @@ void ViewCommands::addDialogs() {
   onUpdate(cmd::kDocumentProperties, [this](CommandUpdate& u) { u.enable(bookOpen()); });
   on(cmd::kPreferences, [this](CommandId) { editPreferences(); });
   onUpdate(cmd::kPreferences, [](CommandUpdate& u) { u.enable(true); });
+}
+
+void ViewCommands::addFullScreen() {
+  on(cmd::kFullScreen, [this](CommandId) {
+    if (view_.isFullScreen()) {
+      view_.LeaveFullScreen();
+    } else {
+      view_.EnterFullScreen();
+    }
+  });
+  onUpdate(cmd::kFullScreen, [](CommandUpdate& u) { u.enable(true); });
+  on(cmd::kReturn, [this](CommandId) { view_.LeaveFullScreen(); });
+  onUpdate(cmd::kReturn, [](CommandUpdate& u) { u.enable(true); });
+  on(cmd::kAutoPlayBox, [this](CommandId) { view_.openAutoPlayBox(); });
+  onUpdate(cmd::kAutoPlayBox, [this](CommandUpdate& u) { u.enable(bookOpen()); });
 }
 
 void ViewCommands::showDocumentProperties() {

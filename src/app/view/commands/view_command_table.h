@@ -36,6 +36,7 @@ class ViewCommands : public velto::platform::CommandHandlers {
   void addEditing();
   void addFindAndWindow();
   void addDialogs();
+  void addFullScreen();
   void addSkinAliases();
   void chooseTool(int command);
   bool bookOpen() const;

@@ -81,6 +81,10 @@ inline constexpr int kPreferences = 32890;
 // They only tell the view's layers that an in-place editor took or lost the focus.
 inline constexpr int kEditorFocusNotice = 33325;
 inline constexpr int kEditorBlurNotice = 33326;
+// The pages on the whole screen, and back; the box that plays a page's clips one after another.
+inline constexpr int kFullScreen = 32800;
+inline constexpr int kReturn = 32854;
+inline constexpr int kAutoPlayBox = 33773;
 
 // The skinned tool windows' own numbers for some of the commands above; each behaves as the one it stands for.
 struct Alias {

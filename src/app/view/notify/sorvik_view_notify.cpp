@@ -163,6 +163,12 @@ void CSorvikView::handleDownload(std::int64_t state) {
   CPDFBook* b = book();
   if (!b) return;
   if (state == download_state::kComplete) {
+    if (isFullScreen()) {
+      // The full-screen window has reloaded the document already and told its own layers: the view only keeps the
+      // file it was stored into.
+      if (const QString path = b->GetFilePath(); host_ && !path.isEmpty()) host_->setDocumentPath(path);
+      return;
+    }
     b->ReloadAfterDownload();
     const QString path = b->GetFilePath();
     if (host_ && !path.isEmpty()) host_->setDocumentPath(path);

@@ -1,5 +1,6 @@
 #include "app/view/page_view/sorvik_view.h"
 
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/view/commands/view_command_table.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/page_view/full_screen_mode.h"
 #include "app/view/page_window/layer_command_chain.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -25,6 +27,8 @@
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/skins/skin_location.h"
+#include "book/core/skins/skin_profile.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "platform/command/command_router.h"
 
@@ -77,6 +81,7 @@ void CSorvikView::createLayers() {
 }
 
 void CSorvikView::SetPaintingStore(CPaintingToolData* store) {
+  paintingStore_ = store;
   if (auto* paint = dynamic_cast<CLayerPaint*>(findLayer(QString::fromLatin1(CLayerPaint::kName)))) {
     paint->SetStore(store);
     viewport()->update();
@@ -84,6 +89,8 @@ void CSorvikView::SetPaintingStore(CPaintingToolData* store) {
 }
 
 CSorvikView::~CSorvikView() {
+  if (fullScreen_) fullScreen_->Leave();
+  delete autoPlayBox_.data();
   for (const auto& layer : layers()) layer->OnDestroy(true);
   if (router_) router_->removeTarget(chain_.get());
   stopWindowTimer(kSlideShowTimer);
@@ -120,6 +127,15 @@ void CSorvikView::AttachBook(CPDFBook* next) {
   if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
     previous->GetView()->SetWindow(nullptr);
   setBook(next);
+  if (isFullScreen()) {
+    // The full-screen window shows the book, from the page asked for at start-up when there is one; the main frame
+    // stays out of sight.
+    if (const int requested = host_ ? host_->takeStartPage() : 0; requested > 0 && next && next->IsOpen())
+      next->AttachView(nullptr, requested);
+    window()->hide();
+    fullScreen_->BookAttached();
+    return;
+  }
   stickers_->Clear();
   stickers_->Init(this, next);
   for (const auto& layer : layers()) layer->Attach(next, this);
@@ -164,6 +180,70 @@ void CSorvikView::AttachBook(CPDFBook* next) {
 }
 
 void CSorvikView::PrepareForDocumentChange() { selectHandTool(); }
+
+//----- Full screen
+
+bool CSorvikView::isFullScreen() const { return fullScreen_ && fullScreen_->IsOn(); }
+
+namespace {
+
+// The layout the skin gives the full-screen window: its settings file's "FullScreen" entry, or the skin itself when
+// it has no settings file.
+QString FullScreenLayout() {
+  if (auto profile = OpenSkinProfile(SkinLocation::fileName())) return profile->valueOr("Skin", "FullScreen");
+  return SkinLocation::fileName();
+}
+
+}  // namespace
+
+void CSorvikView::EnterFullScreen() {
+  if (!fullScreen_ || fullScreen_->IsOn()) return;
+  sendNotify(BookNotification::kFullscreenStarting, 0);
+  const QString layout = FullScreenLayout();
+  // The full-screen window gets the view's own edge buttons instead.
+  ViewPreferences::instance().fullScreenScroller = false;
+  if (!fullScreen_->Enter(*this, layout)) {
+    // The main frame, which hid itself for full screen, comes back before the message.
+    sendNotify(BookNotification::kFullscreenEnding, 0);
+    QMessageBox::warning(this, QString(), QStringLiteral("Failed to Create Full Screen Window)"));
+    return;
+  }
+  window()->hide();
+  if (slideShowRunning_) {
+    stopSlideShow();
+    fullScreen_->TakeSlideShow();
+  }
+  sendNotify(BookNotification::kFullscreenStarted, 0);
+}
+
+void CSorvikView::LeaveFullScreen() {
+  if (isFullScreen()) fullScreen_->Leave();
+  sendNotify(BookNotification::kFullscreenEnding, 0);
+  CPDFBook* b = book();
+  if (b && b->GetView()) {
+    LockUpdate();
+    b->GetView()->SetWindow(this);
+    if (hasOpenBook()) {
+      const int page = std::max(1, b->GetSpreadStart());
+      b->AttachView(nullptr, page);
+      if (fitKind_ != FitKind::kNone) {
+        b->ZoomFit(static_cast<int>(fitKind_), page);
+      } else {
+        b->RecalcLayout();
+      }
+      UpdateScrollSizes();
+      ScrollToPage(page, 0);
+      b->GetView()->NotifyVisibleRange(b->GetCurrentPage());
+    }
+    UnlockUpdate();
+  }
+  sendNotify(BookNotification::kFullscreenEnded, 0);
+}
+
+void CSorvikView::openAutoPlayBox() {
+  if (autoPlayBox_ || !fullScreen_ || !hasOpenBook()) return;
+  autoPlayBox_ = fullScreen_->OpenAutoPlayBox(*this);
+}
 
 void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
 

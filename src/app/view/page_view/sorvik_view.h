@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class CPDFBook;
 class CPaintingToolData;
 class CStickerAnimationManager;
 class CViewPrinting;
+class FullScreenMode;
 class LinkDest;
 class ViewCommands;
 
@@ -50,6 +52,17 @@ class CSorvikView : public PageWindowBase {
   // The document's painting store, whose pictures the paint layer draws and the painting tool paints into; not
   // owned, null for none.
   void SetPaintingStore(CPaintingToolData* store);
+  CPaintingToolData* paintingStore() const { return paintingStore_; }
+
+  //----- Full screen
+  // Not owned; null leaves Full Screen without effect. The program sets it once, before the first attach.
+  void setFullScreenMode(FullScreenMode* mode) { fullScreen_ = mode; }
+  bool isFullScreen() const;
+  // Full Screen and Return, as their commands run them.
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  // The auto-play box while it is open, else null.
+  QWidget* autoPlayBox() const { return autoPlayBox_; }
 
   // The window's sticker animations; made with the view.
   CStickerAnimationManager& stickers() { return *stickers_; }
@@ -142,6 +155,7 @@ class CSorvikView : public PageWindowBase {
   // Every layer drops its selection, as the deselect command does, enabled or not.
   void deselectAll();
   void showContextMenu(QPoint client);
+  void openAutoPlayBox();
   void syncModifiedFlag();
   std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
   bool handleUnnamedNotification(BookNotification code, const NotifyArg& arg);
@@ -153,6 +167,9 @@ class CSorvikView : public PageWindowBase {
   bool streamedPagesChangedSize();
 
   ViewHost* host_ = nullptr;
+  FullScreenMode* fullScreen_ = nullptr;
+  CPaintingToolData* paintingStore_ = nullptr;
+  QPointer<QWidget> autoPlayBox_;
   // Outlives the layers, which hold it without owning it.
   std::unique_ptr<CStickerAnimationManager> stickers_;
   int updateLock_ = 0;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "app/view/commands/view_commands.h"
+#include "app/view/page_view/full_screen_mode.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/view_modes.h"
@@ -143,6 +144,7 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
 //----- Keyboard
 
 bool CSorvikView::preTranslateKey(QKeyEvent& event) {
+  if (isFullScreen() && fullScreen_->PreTranslateKey(event)) return true;
   if (PageWindowBase::preTranslateKey(event)) return true;
   // The navigation keys never reach the shortcuts from the view; held with Alt they are the system's keys, and
   // Alt+Left and Alt+Right go back and forward.

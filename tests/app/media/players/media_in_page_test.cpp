@@ -24,57 +24,12 @@
 #include "media_test_window.h"
 #include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
-#include "support/pdf_builder.h"
 
 namespace {
 
 using toolstest::ToolView;
 
-constexpr int kPageWidth = 300;
-constexpr int kPageHeight = 900;
-
-// A screen annotation on the one page, whose rendition plays a clip: a file named by path, or one embedded in the
-// document (data set), with the rendition's screen and play parameters. Its appearance is a red square.
-struct Screen {
-  std::string rect;
-  std::string mimeType = "audio/wav";
-  std::string path = {};
-  std::string data = {};
-  std::string screenParams = {};
-  std::string playParams = {};
-};
-
-std::string Document(const std::vector<Screen>& screens) {
-  PdfBuilder pdf;
-  const int catalog = pdf.reserve();
-  const int tree = pdf.reserve();
-  const int page = pdf.reserve();
-  const int red = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "1 0 0 rg 0 0 10 10 re f");
-  std::string annots;
-  for (const Screen& screen : screens) {
-    const int self = pdf.reserve();
-    std::string file;
-    if (screen.data.empty()) {
-      file = "<< /Type /Filespec /F (" + screen.path + ") >>";
-    } else {
-      const int embedded = pdf.stream("/Type /EmbeddedFile", screen.data);
-      file = "<< /Type /Filespec /F (clip.ogv) /EF << /F " + std::to_string(embedded) + " 0 R >> >>";
-    }
-    pdf.object(self, "<< /Type /Annot /Subtype /Screen /P " + std::to_string(page) + " 0 R /Rect [" + screen.rect +
-                         "] /AP << /N " + std::to_string(red) + " 0 R >> /A << /S /Rendition /OP 0 /AN " +
-                         std::to_string(self) + " 0 R /R << /S /MR /C << /S /MCD /CT (" + screen.mimeType + ") /D " +
-                         file + " /P << /TF (TEMPACCESS) >> >> /SP << /BE << " + screen.screenParams +
-                         " >> >> /P << /BE << " + screen.playParams + " >> >> >> >> >>");
-    annots += std::to_string(self) + " 0 R ";
-  }
-  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
-                       std::to_string(kPageWidth) + " " + std::to_string(kPageHeight) + "] /Annots [" + annots +
-                       "] >>");
-  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
-}
+using Screen = mediatest::ScreenClip;
 
 enum class Answer { kCancel, kOneTime, kAddToTrusted };
 
@@ -84,7 +39,7 @@ class MediaInPageTest : public ::testing::Test {
   // The application's settings, which the view's surroundings keep in a folder of the test's own.
   velto::platform::SettingsStore& settings() { return velto::platform::SettingsStore::application(); }
   void open(const std::vector<Screen>& screens) {
-    view_ = std::make_unique<ToolView>(Document(screens), 1, QSize(600, 500));
+    view_ = std::make_unique<ToolView>(mediatest::ScreenDocument(screens), 1, QSize(600, 500));
     paint();
   }
   void paint() {

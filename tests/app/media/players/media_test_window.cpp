@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "app/media/players/media_player_manager.h"
+#include "support/pdf_builder.h"
 
 namespace mediatest {
 
@@ -75,6 +76,41 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+std::string ScreenDocument(const std::vector<ScreenClip>& screens) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  const int page = pdf.reserve();
+  const int red = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "1 0 0 rg 0 0 10 10 re f");
+  std::string annots;
+  for (const ScreenClip& screen : screens) {
+    const int self = pdf.reserve();
+    std::string file;
+    if (screen.data.empty()) {
+      file = "<< /Type /Filespec /F (" + screen.path + ") >>";
+    } else {
+      const int embedded = pdf.stream("/Type /EmbeddedFile", screen.data);
+      file = "<< /Type /Filespec /F (" + screen.fileName + ") /EF << /F " + std::to_string(embedded) + " 0 R >> >>";
+    }
+    const std::string action = "<< /S /Rendition /OP 0 /AN " + std::to_string(self) +
+                               " 0 R /R << /S /MR /C << /S /MCD /CT (" + screen.mimeType + ") /D " + file +
+                               " /P << /TF (TEMPACCESS) >> >> /SP << /BE << " + screen.screenParams +
+                               " >> >> /P << /BE << " + screen.playParams + " >> >> >> >>";
+    pdf.object(self, "<< /Type /Annot /Subtype /Screen /P " + std::to_string(page) + " 0 R /Rect [" + screen.rect +
+                         "] /AP << /N " + std::to_string(red) + " 0 R >> " +
+                         (screen.event.empty() ? "/A " + action : "/AA << /" + screen.event + " " + action + " >>") +
+                         " >>");
+    annots += std::to_string(self) + " 0 R ";
+  }
+  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 " +
+                       std::to_string(kScreenPageWidth) + " " + std::to_string(kScreenPageHeight) + "] /Annots [" +
+                       annots + "] >>");
+  pdf.object(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
 }
 
 MediaRendition clipFor(const QString& path, int kind, int windowType, const QString& documentPath) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,24 @@ class MediaTestWindow : public PageWindow {
 void settle(int milliseconds = 0);
 // Waits until the condition holds, at most the time given; whether it held.
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000);
+
+// A screen annotation on a page, whose rendition plays a clip: a file named by path, or one embedded in the document
+// (data set) under the file name, with the rendition's screen and play parameters. The rendition is the
+// annotation's main action, or with an event ("PV", ...) the action for that event. Its appearance is a red square.
+struct ScreenClip {
+  std::string rect;
+  std::string mimeType = "audio/wav";
+  std::string path = {};
+  std::string data = {};
+  std::string screenParams = {};
+  std::string playParams = {};
+  std::string event = {};
+  std::string fileName = "clip.ogv";
+};
+// A document of one page of 300 by 900 points that carries the screens.
+inline constexpr int kScreenPageWidth = 300;
+inline constexpr int kScreenPageHeight = 900;
+std::string ScreenDocument(const std::vector<ScreenClip>& screens);
 
 // A clip record as the book prepares one, for a file of a kind in a window type.
 MediaRendition clipFor(const QString& path, int kind, int windowType, const QString& documentPath = {});

@@ -32,6 +32,9 @@ class FakeHost : public velto::app::FrameHost {
   bool applySkinAtStart() const override { return skinAtStart; }
   void setApplySkinAtStart(bool on) override { skinAtStart = on; }
   bool printAndExit() const override { return print; }
+  bool applySkin() const override { return skinned; }
+  void setApplySkin(bool on) override { skinned = on; }
+  bool skinForced() const override { return forced; }
   void setStartPage(int page) override { startPage = page; }
   bool OpenDocumentFile(const QString& path) override;
   bool SaveModified() override { return saveAnswer; }
@@ -49,7 +52,8 @@ class FakeHost : public velto::app::FrameHost {
   QString askSaveCopyPath(const BookFileNames&) override { return {}; }
 
   QString target, merge, title, pathName;
-  bool fullScreen = false, skinAtStart = false, print = false, saveAnswer = true, modified = false, untitled = false;
+  bool fullScreen = false, skinAtStart = false, skinned = false, forced = false, print = false, saveAnswer = true,
+       modified = false, untitled = false;
   int startPage = 0, newDocuments = 0;
   std::vector<QString> opened;
   CPDFBook* book = nullptr;

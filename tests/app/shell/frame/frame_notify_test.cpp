@@ -13,6 +13,7 @@
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
+#include "app/view/commands/view_commands.h"
 #include "engine/annot/media/media_rendition.h"
 #include "frame_fixture.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -150,18 +151,28 @@ TEST(DelayedOpen, APrintRunEndsWhenTheOpenFailsOrThereIsNothingToOpen) {
   }
 }
 
-TEST(DelayedOpen, AFullScreenStartShowsTheFrameAndOpensTheDocument) {
+// "/f": the frame stays hidden, opens the document and asks for full screen, once.
+TEST(DelayedOpen, AFullScreenStartOpensTheDocumentAndGoesToFullScreen) {
   ShownFrame shown(false);
+  CommandRecorder fullScreen({view_command::kFullScreen});
+  shown.frame().router().addTarget(&fullScreen, true);
   const QString file = shown.path("start.pdf");
   ASSERT_TRUE(booktest::writeFile(file, frametest::pagesWithLabels(3, false)));
   shown.host().target = file;
   shown.host().fullScreen = true;
   shown.frame().ShowAfterCreate();
   frametest::settle();
-  EXPECT_TRUE(shown.frame().isVisible());
+  EXPECT_FALSE(shown.frame().isVisible());
   EXPECT_FALSE(shown.host().fullScreen);
   EXPECT_EQ(shown.host().opened, std::vector<QString>{file});
   EXPECT_TRUE(shown.host().target.isEmpty());
+  EXPECT_EQ(fullScreen.ran, std::vector<int>{view_command::kFullScreen});
+  // Full screen over: the first show of the frame opens nothing again.
+  shown.frame().ShowAfterCreate();
+  frametest::settle();
+  EXPECT_TRUE(shown.frame().isVisible());
+  EXPECT_EQ(shown.host().opened.size(), 1u);
+  shown.frame().router().removeTarget(&fullScreen);
 }
 
 TEST(DelayedOpen, AFailedAddressLeavesAnUnchangedDocumentAsItWas) {
