@@ -12,6 +12,7 @@
 #include "app/media/fullscreen_frame/full_screen_presentation.h"
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
+#include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
@@ -84,6 +85,8 @@ struct FullScreenScene {
 // book's notifications; closing it gives the book back to the main view on the page it reached.
 TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   FullScreenScene scene;
+  CPaintingToolData paintings(scene.shown.surroundings().path("Painting"));
+  scene.view().SetPaintingStore(&paintings);
   ViewPreferences::instance().fullScreenScroller = true;
   scene.enter();
   ASSERT_TRUE(scene.mode.IsOn());
@@ -97,6 +100,8 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_EQ(frame.windowTitle(), scene.book().GetDisplayTitle() + " - Velto Reader");
   EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
   EXPECT_EQ(scene.book().GetCurrentPage(), 5);
+  // Strokes made there go to the document's own paintings.
+  EXPECT_EQ(frame.pageWindow().paintingStore(), &paintings);
   // Questions about the document show above the full-screen window.
   EXPECT_EQ(scene.dialogParent, &frame);
   const auto& buttons = frame.pageWindow().edgeButtons();
@@ -134,6 +139,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_TRUE(scene.mode.IsOn());
   scene.view().executeCommand(view_command::kFullScreen);
   EXPECT_FALSE(scene.mode.IsOn());
+  scene.view().SetPaintingStore(nullptr);
 }
 
 TEST(FullScreen, ARunningSlideShowGoesOnThereAndEndsWithFullScreen) {
