@@ -211,8 +211,10 @@ bool CFullScreenFrame::CreateFrame(QWidget* owner, CPDFBook* book, const QString
     raise();
     activateWindow();
   }
-  // Keys of the frame's other windows (its tool, its panes) go through the frame's rules.
+  // Keys of the frame's other windows (its tool, its panes) go through the frame's rules; the page window's first
+  // paint starts a streamed document's download, as the main view's does.
   qApp->installEventFilter(this);
+  downloadAfterPaint_ = true;
   created_ = true;
   RecalcLayout();
   return true;
@@ -646,6 +648,7 @@ std::int64_t CFullScreenFrame::OnBookNotify(BookNotification code, const NotifyA
         velto::platform::deliverCommand(this, command, false);
       break;
     case BookNotification::kBookShown:
+      downloadAfterPaint_ = true;
       pageWindow_->SetBook(book_);
       attachPanes();
       pageBox();
@@ -732,6 +735,17 @@ bool CFullScreenFrame::PreTranslateKey(QKeyEvent& event) {
 }
 
 bool CFullScreenFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && downloadAfterPaint_ && watched == pageWindow_->viewport()) {
+    downloadAfterPaint_ = false;
+    // After the paint, never inside it: the download's window may show.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (book_ && book_->IsOpen()) book_->ShowDownloadProgress();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
   if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   // The page window has its keys of its own, from the same table.

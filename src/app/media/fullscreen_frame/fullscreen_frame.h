@@ -182,6 +182,8 @@ class CFullScreenFrame : public QWidget {
   bool contextMenuHidden_ = true;
   int clipId_ = 0;
   bool created_ = false;
+  // A streamed document's download starts once the page window has shown it.
+  bool downloadAfterPaint_ = false;
   QPointer<QVariantAnimation> slide_;
   std::function<void()> exitRequest_;
   std::unique_ptr<PageWindowFirst> pageWindowFirst_;

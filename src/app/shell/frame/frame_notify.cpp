@@ -258,13 +258,12 @@ void CMainFrame::RefreshZoomBox() {
 
 void CMainFrame::OnDelayedOpen() {
   velto::toolkit::WaitCursor wait;
-  // Taken once, an address as well as a file: the first show after full screen must not open it again.
   const QString target = host_.openTarget();
-  host_.setOpenTarget(QString());
   bool opened = false;
   if (isHttpAddress(target)) {
     opened = OpenAddressInDocument(target);
   } else if (!target.isEmpty()) {
+    host_.setOpenTarget(QString());
     opened = host_.OpenDocumentFile(target);
   } else if (const QString merge = host_.mergeFile(); !merge.isEmpty()) {
     // Taken once: leaving full screen or switching the look must not open it again over the current document.

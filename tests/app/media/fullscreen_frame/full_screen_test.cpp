@@ -117,10 +117,6 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_EQ(scene.book().GetCurrentPage(), 7);
-  // A book attached meanwhile goes to the full-screen window; the main view stays as it was.
-  scene.view().AttachBook(&scene.book());
-  settle();
-  EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
 
   // The first close only asks the main view to end full screen, which then destroys the frame.
   frame.close();
@@ -134,9 +130,15 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
       BookNotification::kFullscreenEnded};
   EXPECT_EQ(FullScreenCodes(scene.shown.host()), expected);
 
-  // Full Screen again enters again, and Full Screen while on leaves.
+  // Full Screen again enters again. A book attached meanwhile (as "/f" opens one) goes to the full-screen window, on
+  // the page asked for at start-up; Full Screen while on leaves.
   scene.enter();
-  EXPECT_TRUE(scene.mode.IsOn());
+  ASSERT_TRUE(scene.mode.IsOn());
+  scene.shown.host().startPage = 9;
+  scene.view().AttachBook(&scene.book());
+  settle();
+  EXPECT_EQ(scene.book().GetView()->GetWindow(), &scene.frame()->pageWindow());
+  EXPECT_EQ(scene.book().GetCurrentPage(), 9);
   scene.view().executeCommand(view_command::kFullScreen);
   EXPECT_FALSE(scene.mode.IsOn());
   scene.view().SetPaintingStore(nullptr);
@@ -154,6 +156,21 @@ TEST(FullScreen, ARunningSlideShowGoesOnThereAndEndsWithFullScreen) {
   scene.view().executeCommand(view_command::kReturn);
   EXPECT_FALSE(scene.mode.IsOn());
   EXPECT_FALSE(scene.view().isSlideShowRunning());
+}
+
+// The main view's auto-play box: one at a time, a tool window of the view, gone once closed.
+TEST(FullScreen, TheAutoPlayBoxOpensOnceAndGoesWhenClosed) {
+  FullScreenScene scene;
+  EXPECT_TRUE(scene.view().executeCommand(view_command::kAutoPlayBox));
+  QPointer<QWidget> box = scene.view().autoPlayBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->parentWidget(), &scene.view());
+  scene.view().executeCommand(view_command::kAutoPlayBox);
+  EXPECT_EQ(scene.view().autoPlayBox(), box.data());
+  box->close();
+  settle();
+  EXPECT_EQ(scene.view().autoPlayBox(), nullptr);
 }
 
 // A frame whose page window cannot be made answers false: the main view says so and keeps its window.
@@ -206,8 +223,8 @@ TEST(FullScreen, ExitAsksTheDocumentAndTheBoxKeepsItsKeys) {
   EXPECT_EQ(scene.asked, 2);
 }
 
-// A document streamed in while full screen is on is reloaded once, in the full-screen window; the main view only
-// takes the file it was stored into.
+// A document streamed in while full screen is on downloads once the full-screen window shows it, and is reloaded
+// once, there; the main view only takes the file it was stored into.
 TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
@@ -226,9 +243,8 @@ TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   view.resize(600, 400);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // Shown only in full screen, as "/f" shows it: the full-screen window starts the download.
   view.AttachBook(book.get());
-  // The download starts once the document has been shown.
-  view.viewport()->repaint();
   FullScreenPresentation mode;
   view.setFullScreenMode(&mode);
   view.executeCommand(view_command::kFullScreen);
