@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "app/shell/buttons/hover_button.h"
 #include "book/core/notify/book_window.h"
@@ -13,9 +14,9 @@ namespace velto::app {
 namespace {
 
 constexpr char kTemplate[] = "30731";
-constexpr QRect kPlayPlace(6, 6, 32, 32);
-constexpr QRect kStopPlace(46, 6, 32, 32);
-constexpr QSize kBoxSize(84, 44);
+constexpr QRect kPlayPlace(35, 6, 32, 32);
+constexpr QRect kStopPlace(83, 6, 32, 32);
+constexpr QSize kBoxSize(150, 44);
 
 }  // namespace
 
@@ -44,11 +45,24 @@ CPlayerAutoDlg::CPlayerAutoDlg(QWidget* owner) : QDialog(owner, Qt::Tool), m_own
   m_stop->LoadBitmap(QString::fromLatin1(edge_bitmaps::kAutoStop));
   QObject::connect(m_play, &QAbstractButton::clicked, this, [this] { OnPlayPause(); });
   QObject::connect(m_stop, &QAbstractButton::clicked, this, [this] { OnStop(); });
-  if (m_owner) {
-    // The right edge stays clear of the owner's by a margin.
-    const QPoint ownerTopRight = m_owner->mapToGlobal(QPoint(m_owner->width(), 0));
-    move(ownerTopRight.x() - kRightMargin - width(), ownerTopRight.y());
-  }
+  Place();
+}
+
+void CPlayerAutoDlg::Place() {
+  if (!m_owner) return;
+  // The right edge, the window frame's included, stays clear of the owner's by a margin.
+  const QPoint ownerTopRight = m_owner->mapToGlobal(QPoint(m_owner->width(), 0));
+  move(ownerTopRight.x() - kRightMargin - frameGeometry().width(),
+       isVisible() ? frameGeometry().y() : ownerTopRight.y());
+}
+
+void CPlayerAutoDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window system adds its frame once the box is shown.
+  QTimer::singleShot(50, this, [this] {
+    if (m_owner && frameGeometry().right() != m_owner->mapToGlobal(QPoint(m_owner->width(), 0)).x() - kRightMargin - 1)
+      Place();
+  });
 }
 
 CPlayerAutoDlg::~CPlayerAutoDlg() = default;

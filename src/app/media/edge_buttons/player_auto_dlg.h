@@ -40,9 +40,11 @@ class CPlayerAutoDlg : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void reject() override;
 
  private:
+  void Place();
   void OnPlayPause();
   void OnStop();
   void Send(int command);
