@@ -1,6 +1,7 @@
 #include "app/shell/skin_tools/skin_tool_base.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -70,6 +71,9 @@ SkinToolWindow::SkinToolWindow(QWidget* parentFrame, const QString* skin, int do
   setMouseTracking(true);
   background().style = SkinBackground::kThreePartAlt;
   ReadSkin();
+  // A floating tool moves when dragged; the frame chooses otherwise for its docked tools.
+  m_dragMovesSelf = m_docked == kDockFloating;
+  m_dragMovesParent = false;
 }
 
 SkinToolWindow::~SkinToolWindow() {
@@ -311,6 +315,11 @@ void SkinToolWindow::mousePressEvent(QMouseEvent* event) {
   }
   CDialogSK::mousePressEvent(event);
 }
+
+// The second press of a double click is no press of a button.
+void SkinToolWindow::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void SkinToolWindow::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void SkinToolWindow::mouseMoveEvent(QMouseEvent* event) {
   if (m_dragging) {

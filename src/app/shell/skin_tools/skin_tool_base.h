@@ -102,6 +102,8 @@ class SkinToolWindow : public CDialogSK {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   // Paints the background under the buttons.
   virtual void paintToolBackground(QPainter& painter);
 

@@ -128,7 +128,10 @@ void CSorvikView::AttachBook(CPDFBook* next) {
     previous->GetView()->SetWindow(nullptr);
   setBook(next);
   if (isFullScreen()) {
-    // The full-screen window shows the book; the main frame stays out of sight.
+    // The full-screen window shows the book, from the page asked for at start-up when there is one; the main frame
+    // stays out of sight.
+    if (const int requested = host_ ? host_->takeStartPage() : 0; requested > 0 && next && next->IsOpen())
+      next->AttachView(nullptr, requested);
     window()->hide();
     fullScreen_->BookAttached();
     return;

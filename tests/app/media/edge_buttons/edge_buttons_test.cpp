@@ -9,11 +9,11 @@
 #include "app/media/edge_buttons/player_auto_dlg.h"
 #include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/shell/buttons/hover_button.h"
-#include "book/core/archive/zip_archive.h"
 #include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "platform/command/command_event.h"
+#include "support/book/skin_images.h"
 
 using velto::app::CPlayerAutoDlg;
 using velto::app::CScrollerDlg;
@@ -170,13 +170,7 @@ class SkinPopupTest : public EdgeButtonTest {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(qRgb(0, 255, 0));
     QPainter(&image).fillRect(5, 5, 20, 10, Qt::red);
-    const QString scratch = dir_.filePath("scratch.png");
-    image.save(scratch);
-    std::string digest;
-    DigestFile(scratch, digest);
-    const QString name = QString::fromStdString(digest) + ".png";
-    QFile::rename(scratch, dir_.filePath(name));
-    return name;
+    return booktest::saveSkinImage(dir_.path(), image);
   }
   void writeSkin(const QString& text) {
     QFile file(dir_.filePath("pop.skn"));

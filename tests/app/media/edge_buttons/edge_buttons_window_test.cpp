@@ -11,11 +11,11 @@
 #include "../../view/view_fixture.h"
 #include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
-#include "book/core/archive/zip_archive.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "support/book/skin_images.h"
 
 namespace {
 
@@ -43,12 +43,7 @@ TEST(EdgeButtonsOnTheWindow, ASkinButtonTurnsThePageAndHoverShowsOverThePages) {
   picture.fill(qRgb(0, 255, 0));
   for (int y = 5; y < 25; ++y)
     for (int x = 5; x < 35; ++x) picture.setPixel(x, y, qRgb(200, 0, 0));
-  const QString scratch = surroundings.path("scratch.png");
-  picture.save(scratch);
-  std::string digest;
-  DigestFile(scratch, digest);
-  const QString image = QString::fromStdString(digest) + ".png";
-  QFile::rename(scratch, surroundings.path(image));
+  const QString image = booktest::saveSkinImage(surroundings.folder(), picture);
   QFile skin(surroundings.path("show.skn"));
   ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
   skin.write(("[PopupButton-01]\nCmd=GOTO_NEXT\nImg=" + image + "\nPos=LB,10,20\n").toUtf8());

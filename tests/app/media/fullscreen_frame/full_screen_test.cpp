@@ -12,6 +12,7 @@
 #include "app/media/fullscreen_frame/full_screen_presentation.h"
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
+#include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
@@ -84,6 +85,8 @@ struct FullScreenScene {
 // book's notifications; closing it gives the book back to the main view on the page it reached.
 TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   FullScreenScene scene;
+  CPaintingToolData paintings(scene.shown.surroundings().path("Painting"));
+  scene.view().SetPaintingStore(&paintings);
   ViewPreferences::instance().fullScreenScroller = true;
   scene.enter();
   ASSERT_TRUE(scene.mode.IsOn());
@@ -97,6 +100,8 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_EQ(frame.windowTitle(), scene.book().GetDisplayTitle() + " - Velto Reader");
   EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
   EXPECT_EQ(scene.book().GetCurrentPage(), 5);
+  // Strokes made there go to the document's own paintings.
+  EXPECT_EQ(frame.pageWindow().paintingStore(), &paintings);
   // Questions about the document show above the full-screen window.
   EXPECT_EQ(scene.dialogParent, &frame);
   const auto& buttons = frame.pageWindow().edgeButtons();
@@ -112,10 +117,6 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_EQ(scene.book().GetCurrentPage(), 7);
-  // A book attached meanwhile goes to the full-screen window; the main view stays as it was.
-  scene.view().AttachBook(&scene.book());
-  settle();
-  EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
 
   // The first close only asks the main view to end full screen, which then destroys the frame.
   frame.close();
@@ -129,11 +130,18 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
       BookNotification::kFullscreenEnded};
   EXPECT_EQ(FullScreenCodes(scene.shown.host()), expected);
 
-  // Full Screen again enters again, and Full Screen while on leaves.
+  // Full Screen again enters again. A book attached meanwhile (as "/f" opens one) goes to the full-screen window, on
+  // the page asked for at start-up; Full Screen while on leaves.
   scene.enter();
-  EXPECT_TRUE(scene.mode.IsOn());
+  ASSERT_TRUE(scene.mode.IsOn());
+  scene.shown.host().startPage = 9;
+  scene.view().AttachBook(&scene.book());
+  settle();
+  EXPECT_EQ(scene.book().GetView()->GetWindow(), &scene.frame()->pageWindow());
+  EXPECT_EQ(scene.book().GetCurrentPage(), 9);
   scene.view().executeCommand(view_command::kFullScreen);
   EXPECT_FALSE(scene.mode.IsOn());
+  scene.view().SetPaintingStore(nullptr);
 }
 
 TEST(FullScreen, ARunningSlideShowGoesOnThereAndEndsWithFullScreen) {
@@ -148,6 +156,21 @@ TEST(FullScreen, ARunningSlideShowGoesOnThereAndEndsWithFullScreen) {
   scene.view().executeCommand(view_command::kReturn);
   EXPECT_FALSE(scene.mode.IsOn());
   EXPECT_FALSE(scene.view().isSlideShowRunning());
+}
+
+// The main view's auto-play box: one at a time, a tool window of the view, gone once closed.
+TEST(FullScreen, TheAutoPlayBoxOpensOnceAndGoesWhenClosed) {
+  FullScreenScene scene;
+  EXPECT_TRUE(scene.view().executeCommand(view_command::kAutoPlayBox));
+  QPointer<QWidget> box = scene.view().autoPlayBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->parentWidget(), &scene.view());
+  scene.view().executeCommand(view_command::kAutoPlayBox);
+  EXPECT_EQ(scene.view().autoPlayBox(), box.data());
+  box->close();
+  settle();
+  EXPECT_EQ(scene.view().autoPlayBox(), nullptr);
 }
 
 // A frame whose page window cannot be made answers false: the main view says so and keeps its window.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -9,7 +10,6 @@
 #include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/shell/skin_tools/skinned_tool.h"
-#include "book/core/archive/zip_archive.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
@@ -17,6 +17,7 @@
 #include "platform/command/command_event.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
+#include "support/book/skin_images.h"
 
 using velto::app::CFullScreenTool;
 using velto::app::CImageCommandButton;
@@ -55,18 +56,11 @@ class SkinToolTest : public ::testing::Test {
   }
   void TearDown() override { SkinLocation::folder() = savedFolder_; }
 
-  // A picture of one colour, saved under the digest of its content as the skin's pictures must be.
+  // A picture of one colour in the skin folder.
   QString image(QSize size, QRgb colour) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
-    const QString scratch = dir_.filePath("scratch.png");
-    picture.save(scratch, "PNG");
-    std::string digest;
-    DigestFile(scratch, digest);
-    const QString name = QString::fromStdString(digest) + ".png";
-    QFile::remove(dir_.filePath(name));
-    QFile::rename(scratch, dir_.filePath(name));
-    return name;
+    return booktest::saveSkinImage(dir_.path(), picture);
   }
   void writeSkin(const QString& name, const QString& text) {
     QFile file(dir_.filePath(name));
@@ -238,6 +232,11 @@ TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheBut
     EXPECT_EQ(tool.docked(), 0);
     EXPECT_EQ(tool.transparency(), 50);
     EXPECT_EQ(tool.transparentColor(), qRgb(1, 2, 3));
+    ASSERT_TRUE(tool.Create(&frame_));
+    // Drawn over the frame at half opacity.
+    const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(tool.graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->opacity(), 127 / 255.0, 0.001);
   }
   skin = barSkin(buttons, "Docked=0\nTransparentColor=1,2\n");
   {
