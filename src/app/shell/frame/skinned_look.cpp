@@ -89,7 +89,7 @@ void CMainFrame::EnterSkinnedLook() {
   m_pSkinTool->show();
   if (!look.titled) setWindowFlag(Qt::FramelessWindowHint, true);
   SaveOrLoadBarState(kLayoutSkinned, false);
-  // The skinned layout's defaults leave the bars out; a stored one may show some, but never the menu bar.
+  // Remembered for the next start, unless a switch chose the look for this run.
   host_.setApplySkin(true);
   RecalcSkinLayout();
 }

@@ -9,13 +9,13 @@
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/skin_buttons/image_command.h"
 #include "app/shell/skin_tools/skinned_tool.h"
-#include "book/core/archive/zip_archive.h"
 #include "book/core/context/book_type.h"
 #include "book/core/skins/skin_location.h"
 #include "book/net/net_test_support.h"
 #include "frame_fixture.h"
 #include "platform/command/command_router.h"
 #include "platform/settings/settings_store.h"
+#include "support/book/skin_images.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 
@@ -55,13 +55,7 @@ class GeneratedSkin {
   QString image(QRgb colour) {
     QImage picture(600, 40, QImage::Format_RGB32);
     picture.fill(colour);
-    const QString scratch = folder_.filePath("scratch.bmp");
-    picture.save(scratch, "BMP");
-    std::string digest;
-    DigestFile(scratch, digest);
-    const QString name = QString::fromStdString(digest) + ".bmp";
-    QFile::rename(scratch, folder_.filePath(name));
-    return name;
+    return booktest::saveSkinImage(folder_.path(), picture);
   }
 
   QTemporaryDir folder_;
