@@ -340,11 +340,7 @@ void CSorvikView::onWindowTimer(int id) {
       slideShowRunning_ = false;
       return;
     }
-    if (book()->CanGoNext()) {
-      book()->GoNextPage();
-      startSlideShowTimer();
-    } else if (settings().slideShowRepeat) {
-      book()->GoFirstPage();
+    if (TurnSlideShowPage(*book(), settings().slideShowRepeat)) {
       startSlideShowTimer();
     } else {
       slideShowRunning_ = false;
