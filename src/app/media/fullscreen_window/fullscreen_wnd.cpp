@@ -70,8 +70,7 @@ CFullScreenWnd::~CFullScreenWnd() {
   // The box is a tool window of this one; it goes with it and sends nothing.
   delete autoPlayBox_.data();
   if (router_) router_->removeTarget(chain_.get());
-  if (CPDFBook* current = book(); current && current->GetView() && current->GetView()->GetWindow() == this)
-    current->GetView()->SetWindow(nullptr);
+  if (showsBook()) book()->GetView()->SetWindow(nullptr);
   SetTool(nullptr, 0);
   deleteLayers();
 }
@@ -189,7 +188,7 @@ void CFullScreenWnd::SetBook(CPDFBook* next) {
     return;
   }
   LockUpdate();
-  if (next->GetView()) next->GetView()->SetWindow(this);
+  takeBookView();
   const int start = std::max(1, next->GetCurrentPage());
   next->AttachView(nullptr, start);
   if (next->IsOpen()) {
@@ -469,7 +468,7 @@ void CFullScreenWnd::onWindowTimer(int id) {
 //----- Painting
 
 void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
-  if (!hasOpenBook() || book()->GetView() == nullptr || book()->GetView()->GetWindow() != this) {
+  if (!hasOpenBook() || !showsBook()) {
     painter.fillRect(clip, ColourOfStoredRgb(background_));
     return;
   }

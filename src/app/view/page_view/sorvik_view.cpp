@@ -127,7 +127,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
   readLayerProperties(nullptr);
   LockUpdate();
   history_.Clear();
-  if (next && next->GetView()) next->GetView()->SetWindow(this);
+  if (next) takeBookView();
   if (hasOpenBook()) {
     const int setting = initialFitSetting(next->GetViewMode());
     if (setting >= 1 && setting <= 4) {

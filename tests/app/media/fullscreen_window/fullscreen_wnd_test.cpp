@@ -369,6 +369,25 @@ TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
   EXPECT_EQ(book.GetZoomPercent(), once);
 }
 
+// The layers ask the book which tool is current: a window that takes the book over tells it its own, and one that
+// goes away afterwards leaves it so, whatever tool it had.
+TEST(FullScreenWindow, TheBooksToolIsThatOfTheWindowShowingIt) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  CPDFBook& book = shown.book();
+  ASSERT_TRUE(shown.run(cmd::kZoomInTool));
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kZoomInTool);
+  QWidget next;
+  auto* nextWindow = new CFullScreenWnd(true, &next);
+  nextWindow->SetBook(&book);
+  ASSERT_TRUE(nextWindow->Create());
+  EXPECT_EQ(book.GetView()->GetWindow(), nextWindow);
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kHandTool);
+  delete &shown.window();
+  EXPECT_EQ(book.GetView()->GetWindow(), nextWindow);
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kHandTool);
+  nextWindow->SetBook(nullptr);
+}
+
 TEST(FullScreenWindow, ReadArticleEntersTheFirstBeadAndRestoresTheMode) {
   ShownFullScreen shown(viewtest::articleDocument(3, {{{2, 72, 400, 300, 700}, {3, 72, 100, 540, 300}}}));
   CPDFBook& book = shown.book();
