@@ -88,26 +88,23 @@ void FullScreenCommands::zoomStep(bool zoomIn) {
   if (!bookOpen()) return;
   window_.fitKind_ = FitKind::kNone;
   CPDFBook& b = *book();
-  const int width = b.CalcZoomForFit(b.GetCurrentPage(), static_cast<int>(FitKind::kWidth));
-  const int height = b.CalcZoomForFit(b.GetCurrentPage(), static_cast<int>(FitKind::kHeight));
-  const int zoom = b.GetNextZoomStep(b.GetZoomPercent(), zoomIn, width, height);
+  const FitZooms fits = CurrentPageFitZooms(b);
+  const int zoom = SteppedZoom(b, zoomIn, 1);
   window_.ZoomKeepingOrigin(zoom);
-  window_.fitKind_ = FitOfZoom(zoom, width, height);
+  window_.fitKind_ = FitOfZoom(zoom, fits.width, fits.height);
 }
 
 void FullScreenCommands::relativeZoom(int percent) {
   if (!book()) return;
-  CPDFBook& b = *book();
-  const int width = b.CalcZoomForFit(b.GetCurrentPage(), static_cast<int>(FitKind::kWidth));
-  const int height = b.CalcZoomForFit(b.GetCurrentPage(), static_cast<int>(FitKind::kHeight));
+  const FitZooms fits = CurrentPageFitZooms(*book());
   window_.fitKind_ = FitKind::kNone;
-  const int page = std::min(width, height);
+  const int page = std::min(fits.width, fits.height);
   const int target = percent * page / 100;
   if (target == page) {
     fitToggle(FitKind::kPage);
-  } else if (target == width) {
+  } else if (target == fits.width) {
     fitToggle(FitKind::kWidth);
-  } else if (target == height) {
+  } else if (target == fits.height) {
     fitToggle(FitKind::kHeight);
   } else {
     window_.ZoomKeepingOrigin(target);

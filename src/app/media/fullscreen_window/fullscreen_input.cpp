@@ -88,6 +88,8 @@ void CFullScreenWnd::onMouseMove(const ViewMouse& mouse) {
 }
 
 void CFullScreenWnd::onRButtonDown(const ViewMouse& mouse) {
+  // Outside an article's bead the press does nothing, not even the menu.
+  if (outsideArticleBead(mouse.point)) return;
   if (offerToolThenLayers(&CToolBase::OnRButtonDown, &CLayerBase::OnRButtonDown, mouse)) return;
   showContextMenu(mouse.point);
 }
@@ -106,12 +108,7 @@ void CFullScreenWnd::onWheel(int delta, const ViewMouse& mouse) {
   CPDFBook& b = *book();
   if (mouse.control()) {
     if (isUpdateLocked()) return;
-    const int page = b.GetCurrentPage();
-    const int width = b.CalcZoomForFit(page, 2);
-    const int height = b.CalcZoomForFit(page, 3);
-    int zoom = b.GetZoomPercent();
-    for (int notch = 0; notch < std::max(1, std::abs(delta) / kWheelNotch); ++notch)
-      zoom = b.GetNextZoomStep(zoom, delta > 0, width, height);
+    const int zoom = SteppedZoom(b, delta > 0, std::abs(delta) / kWheelNotch);
     const PagePoint point = PagePointAtClient(b, mouse.point, -1);
     fitKind_ = FitKind::kNone;
     LockUpdate();

@@ -75,11 +75,13 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
     case BookNotification::kCurrentPage: {
       if (!b) break;
       // A destination reports its own page change and keeps its position.
-      if (const int page = static_cast<int>(arg.number()); keepPositionOnPageChange_) {
-      } else if (page > 0 && IsScrollMode(b->GetViewMode())) {
-        ScrollToPage(page, 0);
-      } else {
-        Relayout(page);
+      if (!keepPositionOnPageChange_) {
+        const int page = static_cast<int>(arg.number());
+        if (page > 0 && IsScrollMode(b->GetViewMode())) {
+          ScrollToPage(page, 0);
+        } else {
+          Relayout(page);
+        }
       }
       loadVisibleStickers();
       break;
@@ -161,13 +163,28 @@ bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
   if (page == 0) return false;
   LockUpdate();
   const bool pageChanged = page != b.GetCurrentPage();
-  const QPoint target = ApplyDestination(
+  QPoint target = ApplyDestination(
       b, *dest, page,
       [this] {
         updateScrollRange();
         return clientSize();
       },
       fitKind_);
+  // Here a fit to the width starts at the page's left edge and a fit to the height at its top, so that the whole
+  // page shows across or from top to bottom, also where a scroll mode showed it half.
+  const QRect slot = b.GetPageWindowRect(page);
+  switch (dest->getKind()) {
+    case LinkDestKind::FitH:
+    case LinkDestKind::FitBH:
+      target.setX(slot.x());
+      break;
+    case LinkDestKind::FitV:
+    case LinkDestKind::FitBV:
+      target.setY(slot.y());
+      break;
+    default:
+      break;
+  }
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (pageChanged && b.GetView()) {

@@ -70,8 +70,7 @@ CFullScreenWnd::~CFullScreenWnd() {
   // The box is a tool window of this one; it goes with it and sends nothing.
   delete autoPlayBox_.data();
   if (router_) router_->removeTarget(chain_.get());
-  if (CPDFBook* current = book(); current && current->GetView() && current->GetView()->GetWindow() == this)
-    current->GetView()->SetWindow(nullptr);
+  if (showsBook()) book()->GetView()->SetWindow(nullptr);
   SetTool(nullptr, 0);
   deleteLayers();
 }
@@ -189,7 +188,7 @@ void CFullScreenWnd::SetBook(CPDFBook* next) {
     return;
   }
   LockUpdate();
-  if (next->GetView()) next->GetView()->SetWindow(this);
+  takeBookView();
   const int start = std::max(1, next->GetCurrentPage());
   next->AttachView(nullptr, start);
   if (next->IsOpen()) {
@@ -203,7 +202,6 @@ void CFullScreenWnd::SetBook(CPDFBook* next) {
   } else {
     ScrollToPage(start, 0);
   }
-  paintedBefore_ = false;
   timerRepaint_ = false;
   stopWindowTimer(kRepaintTimer);
   UnlockUpdate();
@@ -437,11 +435,7 @@ void CFullScreenWnd::slideShowTick() {
     slideShowRunning_ = false;
     return;
   }
-  if (book()->CanGoNext()) {
-    book()->GoNextPage();
-    startSlideShow();
-  } else if (settings().slideShowRepeat) {
-    book()->GoFirstPage();
+  if (TurnSlideShowPage(*book(), settings().slideShowRepeat)) {
     startSlideShow();
   } else {
     slideShowRunning_ = false;
@@ -462,9 +456,9 @@ void CFullScreenWnd::onWindowTimer(int id) {
     slideShowTick();
   } else if (id == kRepaintTimer) {
     stopWindowTimer(kRepaintTimer);
-    repaintArmed_ = false;
-    if (paintedBefore_) {
-      // This paint draws what the last one stood in for.
+    // One more paint for what the last one stood in for; it arms no further timer, as each image that a worker
+    // finishes repaints the window by itself.
+    if (hasOpenBook() && book()->PageDrawing().AreImagesCurrent()) {
       timerRepaint_ = true;
       viewport()->update();
     }
@@ -474,7 +468,7 @@ void CFullScreenWnd::onWindowTimer(int id) {
 //----- Painting
 
 void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
-  if (!hasOpenBook() || book()->GetView() == nullptr || book()->GetView()->GetWindow() != this) {
+  if (!hasOpenBook() || !showsBook()) {
     painter.fillRect(clip, ColourOfStoredRgb(background_));
     return;
   }
@@ -494,7 +488,7 @@ void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
     for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
   }
   BookPageDrawing& drawing = b.PageDrawing();
-  drawing.SetPlaceholderCount(paintedBefore_ && !timerRepaint_ ? kMayStandIn : kRenderWhatIsMissing);
+  drawing.SetPlaceholderCount(drawing.AreImagesCurrent() && !timerRepaint_ ? kMayStandIn : kRenderWhatIsMissing);
   drawBookPages(painter, clip);
   for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
   if (tool()) tool()->Draw(painter);
@@ -503,15 +497,15 @@ void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
 }
 
 void CFullScreenWnd::finishPaint() {
+  // The book's flag, not one of the window's own: the book clears it when its changes made the images stale, and the
+  // paint after that renders them at once, as the first one did.
   BookPageDrawing& drawing = book()->PageDrawing();
-  if (!paintedBefore_) {
-    paintedBefore_ = true;
+  if (!drawing.AreImagesCurrent()) {
     drawing.SetImagesCurrent(true);
   } else if (timerRepaint_) {
     timerRepaint_ = false;
   } else {
     stopWindowTimer(kRepaintTimer);
-    repaintArmed_ = drawing.GetPlaceholderCount() >= kStoodIn;
-    if (repaintArmed_) startWindowTimer(kRepaintTimer, kRepaintDelayMs);
+    if (drawing.GetPlaceholderCount() >= kStoodIn) startWindowTimer(kRepaintTimer, kRepaintDelayMs);
   }
 }

@@ -224,9 +224,7 @@ class CFullScreenWnd : public PageWindowBase {
   int updateLock_ = 0;
   std::uint32_t background_ = 0;
   bool slideShowRunning_ = false;
-  bool repaintArmed_ = false;
   bool timerRepaint_ = false;
-  bool paintedBefore_ = false;
   bool viewStatePending_ = false;
   bool handDragging_ = false;
   // Set while a destination's own page change is reported, so that the window keeps the destination's position.

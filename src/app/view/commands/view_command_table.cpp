@@ -145,11 +145,10 @@ void ViewCommands::zoomStep(bool zoomIn) {
   view_.fitKind_ = FitKind::kNone;
   if (!bookOpen()) return;
   CPDFBook& b = *book();
-  const int width = b.CalcZoomForFit(b.GetCurrentPage(), 2);
-  const int height = b.CalcZoomForFit(b.GetCurrentPage(), 3);
-  const int zoom = b.GetNextZoomStep(b.GetZoomPercent(), zoomIn, width, height);
+  const FitZooms fits = CurrentPageFitZooms(b);
+  const int zoom = SteppedZoom(b, zoomIn, 1);
   view_.ApplyZoom(zoom);
-  view_.fitKind_ = FitOfZoom(zoom, width, height);
+  view_.fitKind_ = FitOfZoom(zoom, fits.width, fits.height);
 }
 
 void ViewCommands::fitCommand(FitKind kind) {

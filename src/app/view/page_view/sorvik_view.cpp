@@ -143,7 +143,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
   readLayerProperties(nullptr);
   LockUpdate();
   history_.Clear();
-  if (next && next->GetView()) next->GetView()->SetWindow(this);
+  if (next) takeBookView();
   if (hasOpenBook()) {
     const int setting = initialFitSetting(next->GetViewMode());
     if (setting >= 1 && setting <= 4) {
@@ -420,11 +420,7 @@ void CSorvikView::onWindowTimer(int id) {
       slideShowRunning_ = false;
       return;
     }
-    if (book()->CanGoNext()) {
-      book()->GoNextPage();
-      startSlideShowTimer();
-    } else if (settings().slideShowRepeat) {
-      book()->GoFirstPage();
+    if (TurnSlideShowPage(*book(), settings().slideShowRepeat)) {
       startSlideShowTimer();
     } else {
       slideShowRunning_ = false;

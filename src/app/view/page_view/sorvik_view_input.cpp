@@ -9,6 +9,7 @@
 #include "app/view/page_view/full_screen_mode.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/hand_tracker.h"
+#include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 
@@ -95,17 +96,9 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
   CPDFBook& b = *book();
   if (mouse.control()) {
     if (isUpdateLocked()) return;
-    const int page = b.GetCurrentPage();
-    const int width = b.CalcZoomForFit(page, 2);
-    const int height = b.CalcZoomForFit(page, 3);
     // One step per notch: a fast turn zooms as far as its notches.
-    int zoom = b.GetZoomPercent();
-    for (int notch = 0; notch < std::max(1, std::abs(delta) / kWheelNotch); ++notch)
-      zoom = b.GetNextZoomStep(zoom, delta > 0, width, height);
-    PagePoint point{-1, 0, 0};
-    const QPointF p = b.WindowToPagePoint(&point.page, mouse.point);
-    point.x = p.x();
-    point.y = p.y();
+    const int zoom = SteppedZoom(b, delta > 0, std::abs(delta) / kWheelNotch);
+    const PagePoint point = PagePointAtClient(b, mouse.point, -1);
     fitKind_ = FitKind::kNone;
     LockUpdate();
     b.SetZoomPercent(zoom);

@@ -135,6 +135,30 @@ FitKind FitOfZoom(int zoom, int widthFit, int heightFit) {
   return FitKind::kNone;
 }
 
+FitZooms CurrentPageFitZooms(CPDFBook& book) {
+  const int page = book.GetCurrentPage();
+  return {book.CalcZoomForFit(page, static_cast<int>(FitKind::kWidth)),
+          book.CalcZoomForFit(page, static_cast<int>(FitKind::kHeight))};
+}
+
+int SteppedZoom(CPDFBook& book, bool up, int steps) {
+  const FitZooms fits = CurrentPageFitZooms(book);
+  int zoom = book.GetZoomPercent();
+  for (int step = 0; step < std::max(1, steps); ++step) zoom = book.GetNextZoomStep(zoom, up, fits.width, fits.height);
+  return zoom;
+}
+
+bool TurnSlideShowPage(CPDFBook& book, bool repeat) {
+  if (book.CanGoNext()) {
+    book.GoNextPage();
+  } else if (repeat) {
+    book.GoFirstPage();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool StreamedPagesChangedSize(CPDFBook& book, QPoint scroll, QSize client) {
   if (!IsScrollMode(book.GetViewMode()) || book.GetHttpStreamState() != HttpStreamState::kDownloading) return false;
   const QRect visible(scroll, client);

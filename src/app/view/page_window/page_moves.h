@@ -42,6 +42,19 @@ PageRect FirstSelectionBox(CPDFBook& book);
 // Which fit a zoom equals, given the fit-width and fit-height zooms: the smaller of them fits the page.
 FitKind FitOfZoom(int zoom, int widthFit, int heightFit);
 
+// The zooms at which the current page fits the window's width and its height.
+struct FitZooms {
+  int width;
+  int height;
+};
+FitZooms CurrentPageFitZooms(CPDFBook& book);
+// The zoom that many steps up or down from the book's own, among the zoom table and the current page's fits.
+int SteppedZoom(CPDFBook& book, bool up, int steps);
+
+// One turn of a slide show: the next page or spread, or the first page again when the show repeats. False when the
+// show is over.
+bool TurnSlideShowPage(CPDFBook& book, bool repeat);
+
 // A streamed document's pages stand in with a guessed size until they arrive: true in a scroll mode when a visible
 // page that has arrived no longer has the size of its place, so the layout must be made again.
 bool StreamedPagesChangedSize(CPDFBook& book, QPoint scroll, QSize client);

@@ -82,7 +82,7 @@ PageWindowBase::PageWindowBase(QWidget* parent) : QAbstractScrollArea(parent) {
 PageWindowBase::~PageWindowBase() {
   timers_->stopAll();
   // The book must not call into a window that is going away.
-  if (book_ && book_->GetView() && book_->GetView()->GetWindow() == this) book_->GetView()->SetWindow(nullptr);
+  if (showsBook()) book_->GetView()->SetWindow(nullptr);
   QCoreApplication::removePostedEvents(this);
 }
 
@@ -207,8 +207,18 @@ int PageWindowBase::SetTool(std::unique_ptr<CToolBase> tool, int id, std::option
   toolCursor_ = cursor;
   if (toolCursor_) showCursor(*toolCursor_);
   if (tool_) tool_->Activate();
-  if (book_ && book_->GetView()) book_->GetView()->SetCurrentTool(id);
+  // Only the window that shows the book speaks for its tool: one being made or going away leaves it alone.
+  if (showsBook()) book_->GetView()->SetCurrentTool(id);
   return toolId_;
+}
+
+bool PageWindowBase::showsBook() const { return book_ && book_->GetView() && book_->GetView()->GetWindow() == this; }
+
+void PageWindowBase::takeBookView() {
+  if (!book_ || !book_->GetView()) return;
+  book_->GetView()->SetWindow(this);
+  // The layers ask the book which tool is current; it is this window's from now on.
+  book_->GetView()->SetCurrentTool(toolId_);
 }
 
 bool PageWindowBase::offerToolThenLayers(bool (CToolBase::*toolCall)(const ViewMouse&),

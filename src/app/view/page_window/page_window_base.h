@@ -19,7 +19,7 @@ namespace velto::platform {
 class IdTimers;
 }
 
-// The window that shows a book's pages: the main view, and the full-screen window later. It is the book's window
+// The window that shows a book's pages: the main view and the full-screen window. It is the book's window
 // (BookWindow) and the layers' and tools' window (PageWindow), owns the layers and the current tool, and turns the
 // toolkit's events into the page window's input: client points in device pixels, wheel steps gathered from small
 // deltas, timers by id, tool tips, and a key filter that runs before the program's shortcuts.
@@ -135,6 +135,10 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void scrolledByBar() {}
 
   void setBook(CPDFBook* book) { book_ = book; }
+  // The book's notifications come to this window from now on, and its view holds this window's tool.
+  void takeBookView();
+  // This window is the one the book's notifications go to.
+  bool showsBook() const;
   bool bookIsOpen() const;
   // In the article mode with a bead shown, a client point outside the bead: the mouse does nothing there.
   bool outsideArticleBead(QPoint point) const;

@@ -25,6 +25,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
 #include "engine/annot/action/link_dest.h"
@@ -368,6 +369,25 @@ TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
   EXPECT_EQ(book.GetZoomPercent(), once);
 }
 
+// The layers ask the book which tool is current: a window that takes the book over tells it its own, and one that
+// goes away afterwards leaves it so, whatever tool it had.
+TEST(FullScreenWindow, TheBooksToolIsThatOfTheWindowShowingIt) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  CPDFBook& book = shown.book();
+  ASSERT_TRUE(shown.run(cmd::kZoomInTool));
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kZoomInTool);
+  QWidget next;
+  auto* nextWindow = new CFullScreenWnd(true, &next);
+  nextWindow->SetBook(&book);
+  ASSERT_TRUE(nextWindow->Create());
+  EXPECT_EQ(book.GetView()->GetWindow(), nextWindow);
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kHandTool);
+  delete &shown.window();
+  EXPECT_EQ(book.GetView()->GetWindow(), nextWindow);
+  EXPECT_EQ(book.GetView()->GetCurrentTool(), cmd::kHandTool);
+  nextWindow->SetBook(nullptr);
+}
+
 TEST(FullScreenWindow, ReadArticleEntersTheFirstBeadAndRestoresTheMode) {
   ShownFullScreen shown(viewtest::articleDocument(3, {{{2, 72, 400, 300, 700}, {3, 72, 100, 540, 300}}}));
   CPDFBook& book = shown.book();
@@ -376,6 +396,15 @@ TEST(FullScreenWindow, ReadArticleEntersTheFirstBeadAndRestoresTheMode) {
   EXPECT_EQ(book.GetViewMode(), 0);
   EXPECT_EQ(book.GetCurrentPage(), 2);
   EXPECT_TRUE(shown.checked(cmd::kReadArticle));
+  // A right press beside the bead does nothing; on it, the menu shows.
+  shown.window().setContextMenuHidden(false);
+  const QRect bead = book.GetBeadWindowRect().translated(-shown.window().scrollPosition());
+  ASSERT_GT(bead.left(), 10);
+  for (const QPoint at : {QPoint(bead.left() / 2, bead.center().y()), bead.center()}) {
+    QTest::mousePress(shown.client(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(shown.client(), Qt::RightButton, Qt::NoModifier, at);
+  }
+  EXPECT_EQ(shown.host().menus.size(), 1u);
   shown.key(Qt::Key_F9);
   EXPECT_EQ(book.GetViewMode(), 1);
   EXPECT_FALSE(shown.checked(cmd::kReadArticle));
@@ -496,6 +525,33 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
   ASSERT_EQ(goTo(window, destination(3, "FitR", {200, 400, 200, 400})), 1);
   EXPECT_EQ(shown.book().GetCurrentPage(), 3);
   EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
+}
+
+// A fit to the height shows the whole page from its top, also when a scroll mode showed the page's middle.
+TEST(FullScreenWindow, FitVShowsThePageFromItsTop) {
+  ShownFullScreen shown(booktest::pagesDocument(3), 3);
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  const QRect second = book.GetPageWindowRect(2);
+  ASSERT_GT(second.height(), window.clientSize().height()) << "fit width makes the page taller than the window";
+  window.ScrollTo(0, second.y() + second.height() / 4);
+  shown.paint();
+  ASSERT_EQ(book.GetCurrentPage(), 2);
+  ASSERT_EQ(goTo(window, destination(2, "FitV", {std::numeric_limits<double>::quiet_NaN()})), 1);
+  shown.paint();
+  EXPECT_EQ(window.fitKind(), FitKind::kHeight);
+  EXPECT_NEAR(window.scrollPosition().y(), book.GetPageWindowRect(2).y(), 1);
+}
+
+// The book marks its page images stale when its changes need them drawn again; the next paint draws them and marks
+// them current, so that later paints stand in for missing images rather than render them while the reader waits.
+TEST(FullScreenWindow, APaintMarksStaleImagesCurrentAgain) {
+  ShownFullScreen shown(booktest::pagesDocument(2));
+  BookPageDrawing& drawing = shown.book().PageDrawing();
+  ASSERT_TRUE(drawing.AreImagesCurrent());
+  drawing.SetImagesCurrent(false);
+  shown.paint();
+  EXPECT_TRUE(drawing.AreImagesCurrent());
 }
 
 TEST(FullScreenWindow, TheContextMenuShowsOnlyWhenNotHidden) {
