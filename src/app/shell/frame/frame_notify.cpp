@@ -185,10 +185,7 @@ void CMainFrame::OnBookShown() {
   SetStatusText(QString());
   FocusView();
   RefillPageBox("9999 ");
-  if (CPDFBook* b = book(); m_pSkinTool && b != nullptr) {
-    setWindowTitle(b->GetDisplayTitle());
-    UpdateSkinTitle(b);
-  }
+  if (CPDFBook* b = book(); b != nullptr) ShowSkinnedTitle(b);
   if (host_.printAndExit()) ExitAfterPrint();
 }
 
@@ -222,7 +219,7 @@ void CMainFrame::RefreshPageBox() {
 
 void CMainFrame::OnGoToPage() {
   if (!pageBox_ || view_ == nullptr) return;
-  int page = m_pSkinTool ? 0 : pageBox_->SelectedIndex() + 1;
+  int page = 0;
   if (m_pSkinTool) {
     // The skin's page field: "5", "5 / 12", "v (5/12)".
     const QString text = trimLeadingBlanks(m_pSkinTool->pageBoxText());
@@ -231,7 +228,7 @@ void CMainFrame::OnGoToPage() {
       return;
     }
     page = ParsePageFromLabelText(*pageBox_, text);
-  } else if (page <= 0) {
+  } else if (page = pageBox_->SelectedIndex() + 1; page <= 0) {
     const QString text = trimLeadingBlanks(pageBox_->currentText());
     if (text.isEmpty()) {
       RefreshPageBox();

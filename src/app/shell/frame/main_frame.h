@@ -163,6 +163,8 @@ class CMainFrame : public QMainWindow {
   void RecalcSkinLayout();
   // The tool's title, its window buttons and, given a book, the buttons that depend on the book.
   void UpdateSkinTitle(CPDFBook* book);
+  // While skinned: the window takes the book's title when it has one, and the tool's title follows.
+  void ShowSkinnedTitle(CPDFBook* book);
   void RefreshSkinPageBox();
 
   GroupControls groupControls() const;

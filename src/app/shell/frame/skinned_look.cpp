@@ -109,9 +109,7 @@ void CMainFrame::ShowAfterSkinSwitch() {
   }
   RecalcSkinLayout();
   update();
-  if (CPDFBook* b = book(); m_pSkinTool && b != nullptr && !b->GetDisplayTitle().isEmpty())
-    setWindowTitle(b->GetDisplayTitle());
-  UpdateSkinTitle(book());
+  ShowSkinnedTitle(book());
   RefreshSkinPageBox();
 }
 
@@ -155,6 +153,13 @@ void CMainFrame::RecalcSkinLayout() {
 
 void CMainFrame::UpdateSkinTitle(CPDFBook* forBook) {
   if (m_pSkinTool) m_pSkinTool->UpdateTitle(m_pSkinTool->showsTitle() ? forBook : nullptr);
+}
+
+void CMainFrame::ShowSkinnedTitle(CPDFBook* forBook) {
+  if (!m_pSkinTool) return;
+  // A book without a title leaves the window its document's name.
+  if (forBook != nullptr && !forBook->GetDisplayTitle().isEmpty()) setWindowTitle(forBook->GetDisplayTitle());
+  UpdateSkinTitle(forBook);
 }
 
 void CMainFrame::RefreshSkinPageBox() {

@@ -27,7 +27,6 @@
 #include "media_test_window.h"
 #include "platform/folders/xdg_folders.h"
 #include "support/book/book_documents.h"
-#include "support/pdf_builder.h"
 
 namespace {
 
@@ -37,25 +36,8 @@ using velto::app::CScrollerDlg;
 constexpr int kPreviousPage = 32771;
 constexpr int kNextPage = 32772;
 
-// A document of pages filled with one grey each: 40, 80, 120, ...
-std::string GreyPages(int count) {
-  PdfBuilder pdf;
-  const int catalog = pdf.reserve();
-  const int tree = pdf.reserve();
-  std::string kids;
-  for (int i = 0; i < count; ++i) {
-    const std::string grey = std::to_string((i + 1) * 40 / 255.0);
-    const int content = pdf.stream("", grey + " g 0 0 200 200 re f");
-    kids +=
-        std::to_string(pdf.object("<< /Type /Page /Parent " + std::to_string(tree) +
-                                  " 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(content) + " 0 R >>")) +
-        " 0 R ";
-  }
-  pdf.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  pdf.xrefTable(catalog);
-  return pdf.bytes();
-}
+// The clip's document: three small pages.
+std::string ClipPages() { return booktest::pagesDocument(3, 200, 200); }
 
 // A screen whose rendition plays a PDF clip, in the page's top quarter unless it says otherwise.
 struct Clip {
@@ -98,9 +80,7 @@ class PdfClipPlayerTest : public ::testing::Test {
   }
   QPoint middle(double x1, double y1, double x2, double y2) { return view_->at(1, (x1 + x2) / 2, (y1 + y2) / 2); }
   void click(QPoint at) {
-    toolstest::Script script;
-    script.start({[this, at] { QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at); }});
-    QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    toolstest::DragThrough(*view_, {at});
     mediatest::settle(100);
   }
   void clickClip() { click(middle(40, 700, 240, 880)); }
@@ -147,7 +127,7 @@ TEST_F(PdfClipPlayerTest, AClipOverThePageGetsTheButtonsItsWindowLacks) {
                          Row{"controls", floating + "false >>", "/C true", "", true},
                          Row{"full screen", "/W 1", "", "RT LM RM", false}}) {
     SCOPED_TRACE(row.what);
-    open({{.data = GreyPages(3), .screenParams = row.screen, .playParams = row.play}});
+    open({{.data = ClipPages(), .screenParams = row.screen, .playParams = row.play}});
     clickClip();
     MediaPDFPlayer* player = onlyPlayer();
     ASSERT_NE(player, nullptr);
@@ -175,7 +155,7 @@ TEST_F(PdfClipPlayerTest, AClipOverThePageGetsTheButtonsItsWindowLacks) {
 }
 
 TEST_F(PdfClipPlayerTest, EdgeButtonsTurnTheClipsPagesAndReturnEndsIt) {
-  open({{.data = GreyPages(3), .screenParams = "/W 0 /F << /D [320 240] /T false >>"}});
+  open({{.data = ClipPages(), .screenParams = "/W 0 /F << /D [320 240] /T false >>"}});
   clickClip();
   MediaPDFPlayer* player = onlyPlayer();
   ASSERT_NE(player, nullptr);
@@ -208,7 +188,7 @@ TEST_F(PdfClipPlayerTest, EdgeButtonsTurnTheClipsPagesAndReturnEndsIt) {
 }
 
 TEST_F(PdfClipPlayerTest, AClipInThePageHidesWhileThePageScrollsAndShowsAtItsNewPlace) {
-  open({{.data = GreyPages(3)}});
+  open({{.data = ClipPages()}});
   clickClip();
   MediaPDFPlayer* player = onlyPlayer();
   ASSERT_NE(player, nullptr);
@@ -235,7 +215,7 @@ TEST_F(PdfClipPlayerTest, PaintingInAClipKeepsToMemory) {
   const QString painting = velto::platform::XdgFolders::appDataHome() + "/DorodOdiziz3.0/Painting";
   ASSERT_TRUE(QDir().mkpath(painting));
   ASSERT_TRUE(booktest::writeFile(painting + "/1.png", "kept"));
-  open({{.data = GreyPages(3), .screenParams = "/W 0 /F << /D [320 240] /T true >>"}});
+  open({{.data = ClipPages(), .screenParams = "/W 0 /F << /D [320 240] /T true >>"}});
   clickClip();
   MediaPDFPlayer* player = onlyPlayer();
   ASSERT_NE(player, nullptr);
@@ -278,7 +258,7 @@ class UnmadeWindow : public CFullScreenWnd {
 TEST_F(PdfClipPlayerTest, APageWindowThatCannotBeMadeIsTheViewersFailure) {
   for (const char* screen : {"/W 0 /F << /D [320 240] /T true >>", "/W 3"}) {
     SCOPED_TRACE(screen);
-    open({{.data = GreyPages(3), .screenParams = screen}});
+    open({{.data = ClipPages(), .screenParams = screen}});
     CFullScreenWnd::SetMaker(
         [](bool fullScreen, QWidget* parent) { return std::make_unique<UnmadeWindow>(fullScreen, parent); });
     const QString message = mediatest::messageDuring([&] { clickClip(); });

@@ -105,6 +105,9 @@ TEST(SkinnedLook, ApplySkinPutsTheToolAtopTheFrameAndNormalWindowBringsTheBarsBa
   EXPECT_TRUE(shown.host().skinned);
   EXPECT_TRUE(checked(frame, frame_id::kApplySkin));
   EXPECT_TRUE(enabled(frame, frame_id::kNormalWindow));
+  // The skinned window names the book.
+  ASSERT_FALSE(shown.book().GetDisplayTitle().isEmpty());
+  EXPECT_EQ(frame.windowTitle(), shown.book().GetDisplayTitle());
   // The page box shows the current page beside the total.
   EXPECT_EQ(tool->pageBoxText(), "5");
   ASSERT_NE(tool->element(velto::app::kTotalPagesElement), nullptr);

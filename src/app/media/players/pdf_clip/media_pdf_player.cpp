@@ -2,12 +2,13 @@
 
 #include <QMessageBox>
 #include <QScreen>
-#include <algorithm>
+#include <QTimer>
 #include <vector>
 
 #include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
+#include "app/media/players/media_dialog.h"
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/page_window/page_window.h"
@@ -32,25 +33,12 @@ constexpr int kEdgeOffset = 10;
 constexpr int kReturnOffset = 5;
 constexpr int kToolDockedBottom = 4;
 constexpr QRgb kToolColorKey = 0x00FF00;
+constexpr int kFramedDelayMs = 50;
 
 // The players alive now, to tell how deep inside other clips a new one would be.
 std::vector<MediaPDFPlayer*>& LivePlayers() {
   static std::vector<MediaPDFPlayer*> players;
   return players;
-}
-
-// The point where a rectangle of that size sits on a 3 by 3 grid of the area: 0 top left to 8 bottom right. Any
-// other position centres it.
-QPoint OnGrid(const QRect& area, QSize size, int position) {
-  if (position < 0 || position > 8) position = 4;
-  const int column = position % 3, row = position / 3;
-  const int x = column == 0   ? area.left()
-                : column == 1 ? area.center().x() - size.width() / 2
-                              : area.right() + 1 - size.width();
-  const int y = row == 0   ? area.top()
-                : row == 1 ? area.center().y() - size.height() / 2
-                           : area.bottom() + 1 - size.height();
-  return {x, y};
 }
 
 }  // namespace
@@ -66,8 +54,8 @@ MediaPDFPlayer::~MediaPDFPlayer() {
   // it is gone.
   if (book_) book_->StopBackgroundWork();
   delete frame_.data();
-  book_.reset();
   paintData_.reset();
+  book_.reset();
 }
 
 CFullScreenFrame* MediaPDFPlayer::clipFrame() const { return frame_.data(); }
@@ -140,10 +128,21 @@ bool MediaPDFPlayer::CreateFloating(QWidget* host, QRect rect) {
                            title.isEmpty() ? nullptr : &title))
     return false;
   frame_->resize(client);
-  const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
-  frame_->move(OnGrid(area, frame_->frameGeometry().size(), clip_->position));
+  PlaceFloating(*host);
   frame_->show();
+  // The window system adds its title bar and borders once the window shows: placed again then, a window in a corner
+  // keeps them inside the host.
+  QTimer::singleShot(kFramedDelayMs, frame_.data(), [this, host = QPointer<QWidget>(host)] {
+    if (host && frame_ && frame_->isVisible()) PlaceFloating(*host);
+  });
   return true;
+}
+
+void MediaPDFPlayer::PlaceFloating(QWidget& host) {
+  // A position off the grid has no place of its own: such a clip is centred.
+  const int position = clip_->position >= 0 && clip_->position <= 8 ? clip_->position : 4;
+  const QRect area(host.mapToGlobal(QPoint(0, 0)), host.size());
+  frame_->move(CMediaDlg::GridPlacement(frame_->frameGeometry(), position, area).topLeft());
 }
 
 bool MediaPDFPlayer::CreateFullScreen(QWidget* host) {

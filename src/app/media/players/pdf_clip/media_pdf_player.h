@@ -53,6 +53,8 @@ class MediaPDFPlayer : public IMediaPlayer {
   // The nesting of the clip whose page window is the owner; 0 for any other page window.
   static int NestingOf(const PageWindow* owner);
   bool CreateFloating(QWidget* owner, QRect rect);
+  // Moves a floating clip's window, frame and all, to its place on the grid of the host's area.
+  void PlaceFloating(QWidget& host);
   bool CreateFullScreen(QWidget* owner);
   bool CreateInPage(QWidget* owner, QRect rect);
   void CreateControls();
