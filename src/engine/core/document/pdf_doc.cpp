@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/articles/articles.h"
@@ -256,7 +257,7 @@ int PDFDoc::loadPageOverHttp(int page) {
   return loaded ? 1 : 0;
 }
 
-bool PDFDoc::saveAs(const GString& name, std::int64_t length) {
+bool PDFDoc::saveAs(const GString& name, std::int64_t length, Stream* update) {
   FileReplacement out(name);
   if (!out.isOpen()) {
     error(errIO, -1, "Couldn't open file '{0:t}'", name);
@@ -265,8 +266,14 @@ bool PDFDoc::saveAs(const GString& name, std::int64_t length) {
   // Offsets count from the header, but the copy starts at byte 0, so that bytes before the header stay with it.
   const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
   whole->reset();
-  const bool copied = copyStream(*whole, length, out, name);
+  bool copied = copyStream(*whole, length, out, name);
   whole->close();
+  // The update goes into the same file, so that the target is never left holding the document without it.
+  if (copied && update) {
+    update->reset();
+    copied = copyStream(*update, 0, out, name);
+    update->close();
+  }
   if (!copied) return false;
   if (!out.commit()) {
     error(errIO, -1, "Couldn't write file '{0:t}'", name);
@@ -310,23 +317,27 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
 
 int PDFDoc::patchFile(Stream* update, const GString& fileName, std::int64_t offset) {
   if (update) update->reset();
-  const int fd = openForReading(fileName);
-  if (fd < 0) {
-    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
-    return kErrOpenFile;
+  // Nothing of the old file is kept at offset 0, so the file need not exist.
+  std::optional<FileStream> old;
+  if (offset != 0) {
+    const int fd = openForReading(fileName);
+    if (fd < 0) {
+      error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+      return kErrOpenFile;
+    }
+    old.emplace(fd, Object());
   }
-  FileStream old(fd, Object());
   FileReplacement out(fileName);
   if (!out.isOpen()) {
     error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
     return kErrOpenFile;
   }
-  old.reset();
-  if (offset < 0 || old.getLength() < offset) {
+  if (old) old->reset();
+  if (offset < 0 || (old && old->getLength() < offset)) {
     error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
     return kErrWrite;
   }
-  if ((offset > 0 && !copyStream(old, offset, out, fileName)) || (update && !copyStream(*update, 0, out, fileName))) {
+  if ((old && !copyStream(*old, offset, out, fileName)) || (update && !copyStream(*update, 0, out, fileName))) {
     return kErrWrite;
   }
   if (update) update->close();
