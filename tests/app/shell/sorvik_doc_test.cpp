@@ -280,6 +280,28 @@ TEST_F(SorvikDocTest, AFailedSaveOnClosingOffersSaveAsDiscardOrStaying) {
   choices = {Choice::kDiscard};
   EXPECT_TRUE(doc_.SaveModified());
   EXPECT_EQ(asked, 1);
+
+  // Nor does saving bring back a file that was deleted or moved away while it was open; Cancel keeps the changes.
+  const QString vanished = Write("vanished.pdf");
+  openChanged(vanished);
+  ASSERT_TRUE(QFile::remove(vanished));
+  asked = 0;
+  choices = {Choice::kKeepOpen};
+  EXPECT_FALSE(doc_.SaveModified());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_FALSE(QFile::exists(vanished));
+  prompts_.messages.clear();
+  EXPECT_FALSE(doc_.DoFileSave());
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_FALSE(QFile::exists(vanished));
+  // Save As may write there again, as the user chose.
+  targets = {vanished};
+  choices = {Choice::kSaveElsewhere};
+  EXPECT_FALSE(doc_.SaveModified());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_TRUE(QFile::exists(vanished));
 }
 
 TEST_F(SorvikDocTest, CancellingSaveAsRestoresTitleAndPath) {
