@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
@@ -399,4 +401,22 @@ TEST_F(SorvikDocTest, ClosingAChangedDocumentFromAnAddressSavesItsBookmarksFirst
   doc_.SetModifiedFlag(true);
   EXPECT_TRUE(doc_.SaveModified());
   EXPECT_EQ(saved, 1);
+}
+
+TEST_F(SorvikDocTest, DrawingsThatCannotBeWrittenOnClosingAreToldOfAndTheOldFilesStay) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("drawn.pdf")));
+  CPaintingToolData& store = doc_.PaintingStore();
+  const QString folder = store.FolderOf(store.GetDocumentKey());
+  QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::red);
+  store.SetPage(1, picture);
+  // A file where the drawings' folder should be: nothing can be written there.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(booktest::writeFile(folder, "in the way"));
+  EXPECT_TRUE(doc_.OnNewDocument());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].contains(QLatin1String("drawings"))) << prompts_.messages[0].toStdString();
+  EXPECT_EQ(booktest::readFile(folder), "in the way");
+  QFile::remove(folder);
 }
