@@ -74,10 +74,8 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
     if (record && withRecord && writesUpdateRecord()) patchUpdateRecord(*writer, *record, *update);
   }
   update->setPos(0);
-  // Another name receives the stored bytes and the update in one file (an update without a base length holds the
-  // whole file); onto its own file the document keeps reading the saved bytes.
-  if (fileName && !same && writer->baseLength() > 0) {
-    return doc_->saveAs(*fileName, writer->baseLength(), update.get()) ? 1 : 0;
-  }
-  return doc_->saveUpdate(writer->baseLength(), *update, same ? nullptr : fileName) == 0 ? 1 : 0;
+  // Another name receives the stored bytes and the update in one file; onto its own file the document keeps
+  // reading the saved bytes.
+  if (fileName && !same) return doc_->saveAs(*fileName, writer->baseLength(), update.get()) ? 1 : 0;
+  return doc_->saveUpdate(writer->baseLength(), *update, nullptr) == 0 ? 1 : 0;
 }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <new>
-#include <optional>
 #include <string_view>
 
 #include "engine/core/articles/articles.h"
@@ -264,10 +263,14 @@ bool PDFDoc::saveAs(const GString& name, std::int64_t length, Stream* update) {
     return false;
   }
   // Offsets count from the header, but the copy starts at byte 0, so that bytes before the header stay with it.
-  const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
-  whole->reset();
-  bool copied = copyStream(*whole, length, out, name);
-  whole->close();
+  // An update after no stored bytes holds the whole file itself.
+  bool copied = true;
+  if (length > 0 || !update) {
+    const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
+    whole->reset();
+    copied = copyStream(*whole, length, out, name);
+    whole->close();
+  }
   // The update goes into the same file, so that the target is never left holding the document without it.
   if (copied && update) {
     update->reset();
@@ -317,27 +320,23 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
 
 int PDFDoc::patchFile(Stream* update, const GString& fileName, std::int64_t offset) {
   if (update) update->reset();
-  // Nothing of the old file is kept at offset 0, so the file need not exist.
-  std::optional<FileStream> old;
-  if (offset != 0) {
-    const int fd = openForReading(fileName);
-    if (fd < 0) {
-      error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
-      return kErrOpenFile;
-    }
-    old.emplace(fd, Object());
+  const int fd = openForReading(fileName);
+  if (fd < 0) {
+    error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
+    return kErrOpenFile;
   }
+  FileStream old(fd, Object());
   FileReplacement out(fileName);
   if (!out.isOpen()) {
     error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
     return kErrOpenFile;
   }
-  if (old) old->reset();
-  if (offset < 0 || (old && old->getLength() < offset)) {
+  old.reset();
+  if (offset < 0 || old.getLength() < offset) {
     error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
     return kErrWrite;
   }
-  if ((old && !copyStream(*old, offset, out, fileName)) || (update && !copyStream(*update, 0, out, fileName))) {
+  if ((offset > 0 && !copyStream(old, offset, out, fileName)) || (update && !copyStream(*update, 0, out, fileName))) {
     return kErrWrite;
   }
   if (update) update->close();
