@@ -123,8 +123,18 @@ bool writeFully(int fd, const void* data, std::size_t size) {
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  // A read-only file stays as it is, though the rename would pass wherever the folder is writable; a file that is
+  // replaced keeps its permissions, and a new one is private to the user.
+  struct stat status {};
+  const QByteArray name = QFile::encodeName(path);
+  const bool exists = ::stat(name.constData(), &status) == 0;
+  if (exists && ((status.st_mode & S_IWUSR) == 0 || ::access(name.constData(), W_OK) != 0)) {
+    errno = EACCES;
+    return false;
+  }
   FileBeside file(path);
-  return file.opened() && file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) && file.commit();
+  return file.opened() && file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+         (!exists || file.setMode(status.st_mode & 07777)) && file.commit();
 }
 
 bool copyFileAtomically(const QString& source, const QString& target, QString* error) {

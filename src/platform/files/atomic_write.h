@@ -11,7 +11,9 @@ namespace velto::platform {
 [[nodiscard]] bool writeFully(int fd, const void* data, std::size_t size);
 
 // Replaces the file at `path` with `bytes` so that a reader sees either the old or the new content, never a mix:
-// the bytes go to a file beside the target, reach the disk, and then take its name.
+// the bytes go to a file beside the target, reach the disk, and then take its name. A file that is replaced keeps its
+// permissions; a read-only one is refused (errno EACCES) and a new one is readable by its owner alone. False, with
+// the target as it was, when anything fails.
 // The engine's FileReplacement does the same for documents; neither can serve the other, because the engine links
 // no Qt and the platform does not link the engine.
 [[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes);

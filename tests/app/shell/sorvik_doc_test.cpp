@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
@@ -280,6 +282,28 @@ TEST_F(SorvikDocTest, AFailedSaveOnClosingOffersSaveAsDiscardOrStaying) {
   choices = {Choice::kDiscard};
   EXPECT_TRUE(doc_.SaveModified());
   EXPECT_EQ(asked, 1);
+
+  // Nor does saving bring back a file that was deleted or moved away while it was open; Cancel keeps the changes.
+  const QString vanished = Write("vanished.pdf");
+  openChanged(vanished);
+  ASSERT_TRUE(QFile::remove(vanished));
+  asked = 0;
+  choices = {Choice::kKeepOpen};
+  EXPECT_FALSE(doc_.SaveModified());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_FALSE(QFile::exists(vanished));
+  prompts_.messages.clear();
+  EXPECT_FALSE(doc_.DoFileSave());
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_FALSE(QFile::exists(vanished));
+  // Save As may write there again, as the user chose.
+  targets = {vanished};
+  choices = {Choice::kSaveElsewhere};
+  EXPECT_FALSE(doc_.SaveModified());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_TRUE(QFile::exists(vanished));
 }
 
 TEST_F(SorvikDocTest, CancellingSaveAsRestoresTitleAndPath) {
@@ -377,4 +401,22 @@ TEST_F(SorvikDocTest, ClosingAChangedDocumentFromAnAddressSavesItsBookmarksFirst
   doc_.SetModifiedFlag(true);
   EXPECT_TRUE(doc_.SaveModified());
   EXPECT_EQ(saved, 1);
+}
+
+TEST_F(SorvikDocTest, DrawingsThatCannotBeWrittenOnClosingAreToldOfAndTheOldFilesStay) {
+  ASSERT_TRUE(doc_.OnOpenDocument(Write("drawn.pdf")));
+  CPaintingToolData& store = doc_.PaintingStore();
+  const QString folder = store.FolderOf(store.GetDocumentKey());
+  QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::red);
+  store.SetPage(1, picture);
+  // A file where the drawings' folder should be: nothing can be written there.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(booktest::writeFile(folder, "in the way"));
+  EXPECT_TRUE(doc_.OnNewDocument());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].contains(QLatin1String("drawings"))) << prompts_.messages[0].toStdString();
+  EXPECT_EQ(booktest::readFile(folder), "in the way");
+  QFile::remove(folder);
 }

@@ -1,11 +1,16 @@
 #include "platform/files/atomic_write.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 namespace velto::platform {
 namespace {
@@ -58,6 +63,44 @@ TEST(AtomicWrite, ACopyOntoItsSourceOrFromNowhereFailsAndSaysWhy) {
   EXPECT_FALSE(copyFileAtomically(folder.filePath("missing.txt"), folder.filePath("copy.txt"), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(folder.filePath("copy.txt")));
+}
+
+// The writer of bookmarks, drawings and settings: a replaced file keeps its permissions, a read-only one and a write
+// that runs out of room leave the old file byte for byte, and the caller hears of it.
+TEST(AtomicWrite, AFailedOrRefusedWriteLeavesTheOldFileWhole) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("bookmarks.bmk");
+  ASSERT_TRUE(write(path, "old bookmarks"));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+  ASSERT_TRUE(writeFileAtomically(path, "new bookmarks"));
+  EXPECT_EQ(contentOf(path), "new bookmarks");
+  EXPECT_EQ(modeOf(path), 0640u);
+
+  // Without the owner's write bit the file is read-only, whoever runs the program.
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+  errno = 0;
+  EXPECT_FALSE(writeFileAtomically(path, "lost"));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(contentOf(path), "new bookmarks");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+  // A full disk, as a limit on the size of the files that a child process writes.
+  const QByteArray large(256 * 1024, 'x');
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, rlim_t{200 * 1024}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      ::_exit(writeFileAtomically(path, large) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << limit;
+    EXPECT_EQ(contentOf(path), "new bookmarks") << limit;
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing is left beside";
 }
 
 }  // namespace

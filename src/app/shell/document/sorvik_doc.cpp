@@ -227,7 +227,7 @@ bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
 
 void CSorvikDoc::SavePaintings() {
   // The key the pictures were loaded under is the document's name; a failed write keeps the old files.
-  (void)paintings_.Save(paintings_.GetDocumentKey());
+  if (!paintings_.Save(paintings_.GetDocumentKey())) Tell(ShellString(shell_string::kPaintingsNotSaved));
   paintings_.Clear();
 }
 

@@ -83,7 +83,8 @@ bool CSorvikDoc::DoSaveAs() {
     pathName_ = path;
     return false;
   }
-  if (IsSameFile(target, book_->GetFilePath())) {
+  // A file that went away while it was open is written anew when the user names it here, as any other new file.
+  if (IsSameFile(target, book_->GetFilePath()) && QFileInfo::exists(target)) {
     title_ = title;
     pathName_ = path;
     return OnSaveDocument(target);

@@ -78,6 +78,8 @@ bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
       const SharedImage image = book.GetPageImage(page, kZoom);
       ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
     }
+    // The frames reach the disk before the file takes the target's name, so a crash cannot leave it empty there.
+    if (ok) ok = TIFFFlush(tiff.get()) == 1 && ::fsync(fd) == 0;
   }
   if (ok) ok = std::rename(stagedName.constData(), QFile::encodeName(path).constData()) == 0;
   if (!ok) ::unlink(stagedName.constData());

@@ -54,6 +54,11 @@ constexpr Entry kEntries[] = {
      "The changes to '%1' cannot be saved into its file.\n%2\n\nSave them to another file, discard them, or go back "
      "to the document?"},
     {"IDS_SAVE_ELSEWHERE", kSaveElsewhere, "Save As..."},
+    {"IDS_PAINTINGS_NOT_SAVED", kPaintingsNotSaved,
+     "The drawings on the pages could not be saved. The drawings saved before are kept."},
+    {"IDS_SETTINGS_NOT_SAVED", kSettingsNotSaved,
+     "The preferences could not be written to %1. They apply now, "
+     "and writing them is tried again when the program ends."},
     {"IDS_SAVE_BEFORE_SECURITY", kSaveBeforeSecurity,
      "The document has changes that are not saved. Save them before the security is changed?"},
     {"IDS_REMOVE_SECURITY_FAILED", kRemoveSecurityFailed,

@@ -37,6 +37,10 @@ inline constexpr int kProgressCancel = 3965;  // "Cancel"
 // The box shown when a document that is closing cannot be saved onto its file, and its button that saves elsewhere.
 inline constexpr int kSaveFailedOnClose = 3966;
 inline constexpr int kSaveElsewhere = 3967;  // "Save As..."
+// Told when the drawings of a closing document cannot be written; their earlier files stay as they were.
+inline constexpr int kPaintingsNotSaved = 3968;
+// Told when the preferences cannot be written to the settings file; they still apply, and are written again later.
+inline constexpr int kSettingsNotSaved = 3969;
 
 // The security commands' texts, the page commands' question and the titles of the page import and export dialogs.
 inline constexpr int kSaveBeforeSecurity = 16;

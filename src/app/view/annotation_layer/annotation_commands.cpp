@@ -747,7 +747,9 @@ void CLayerAnnotation::setupTalker() {
   // The dialog ran the event loop: the book may have closed, the client with it.
   if (!bookReady() || book()->GetTalkClient() != client) return;
   for (std::size_t k = 0; k < kKeys.size(); ++k) own.SetProperty(kKeys[k], values[k]);
-  own.SaveToFile();
+  if (own.SaveToFile() <= 0) {
+    prompts_.tell(dialogParent(), AnnotationLayerString(annot_string::kAuthorNotSaved).arg(CTalker::OwnTalkerPath()));
+  }
   if (CVeltoAnnotManager* m = manager()) m->defaultAuthor = values[0];
 }
 

@@ -47,6 +47,8 @@ QString builtIn(int id) {
       return QStringLiteral("Cannot Connect to the talk server.\nTry it later.");
     case annot_string::kExportFailed:
       return QStringLiteral("The annotations could not be written to %1.");
+    case annot_string::kAuthorNotSaved:
+      return QStringLiteral("Your details could not be written to %1. They hold until the program ends.");
     default:
       return {};
   }

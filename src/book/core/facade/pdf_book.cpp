@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -496,6 +497,13 @@ int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
 int CPDFBook::SaveAs(const QString& path) {
   if (!IsOpen() || state_->httpState == HttpStreamState::kDownloading || !state_->pdf->CanSave()) return 0;
   state_->CancelAndAwaitJobs();
+  if (path == GetFilePath() && !QFileInfo::exists(path)) {
+    // The file was moved or deleted while it was open: saving onto it would bring back what the user took away,
+    // so the save fails, and only Save As may write there again.
+    setLastSystemError(ENOENT);
+    state_->ShowLastFileError();
+    return 0;
+  }
   if (state_->SameFileAsOpened(path)) {
     if (!state_->WriteUpdateInPlace(path)) {
       state_->ShowLastFileError();

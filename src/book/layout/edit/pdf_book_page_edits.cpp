@@ -249,7 +249,8 @@ bool CPDFBook::SaveCopyTo(const QString& target) {
     result = state_->editContext->writeFullCopy(nullptr, &name);
   }
   if (result > 0) return true;
-  if (lastSystemError() != 0) state_->ShowLastFileError();
+  // Without a reason from the system the user still hears that the copy was not written.
+  state_->ShowLastFileError();
   return false;
 }
 

@@ -49,7 +49,6 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
   auto* writer = dynamic_cast<XVeltoIncrementalWriter*>(writer_);
   if (!doc_ || !doc_->isOk() || !writer) return 0;
   const bool same = fileName && isSameFile(fileName);
-  if (fileName && !same && !doc_->saveAs(*fileName, writer->baseLength())) return 0;
 
   auto* record = static_cast<XEditObjPrivateUpdateInfo*>(updateRecord_);
   if (writesUpdateRecord() && withRecord) {
@@ -75,6 +74,8 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
     if (record && withRecord && writesUpdateRecord()) patchUpdateRecord(*writer, *record, *update);
   }
   update->setPos(0);
-  // Onto its own file the document keeps reading the saved bytes; another name receives a copy.
-  return doc_->saveUpdate(writer->baseLength(), *update, same ? nullptr : fileName) == 0 ? 1 : 0;
+  // Another name receives the stored bytes and the update in one file; onto its own file the document keeps
+  // reading the saved bytes.
+  if (fileName && !same) return doc_->saveAs(*fileName, writer->baseLength(), update.get()) ? 1 : 0;
+  return doc_->saveUpdate(writer->baseLength(), *update, nullptr) == 0 ? 1 : 0;
 }

@@ -256,17 +256,27 @@ int PDFDoc::loadPageOverHttp(int page) {
   return loaded ? 1 : 0;
 }
 
-bool PDFDoc::saveAs(const GString& name, std::int64_t length) {
+bool PDFDoc::saveAs(const GString& name, std::int64_t length, Stream* update) {
   FileReplacement out(name);
   if (!out.isOpen()) {
     error(errIO, -1, "Couldn't open file '{0:t}'", name);
     return false;
   }
   // Offsets count from the header, but the copy starts at byte 0, so that bytes before the header stay with it.
-  const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
-  whole->reset();
-  const bool copied = copyStream(*whole, length, out, name);
-  whole->close();
+  // An update after no stored bytes holds the whole file itself.
+  bool copied = true;
+  if (length > 0 || !update) {
+    const std::unique_ptr<BaseStream> whole = str_->makeSubStream(0, false, 0, Object());
+    whole->reset();
+    copied = copyStream(*whole, length, out, name);
+    whole->close();
+  }
+  // The update goes into the same file, so that the target is never left holding the document without it.
+  if (copied && update) {
+    update->reset();
+    copied = copyStream(*update, 0, out, name);
+    update->close();
+  }
   if (!copied) return false;
   if (!out.commit()) {
     error(errIO, -1, "Couldn't write file '{0:t}'", name);

@@ -84,9 +84,10 @@ class PDFDoc {
   // to do or no page, the negated error code of the download when a block it needed was missing.
   int loadPageOverHttp(int page);
 
-  // Writes the document's bytes (the first length bytes when length is 1 or more) into a file beside name and puts
-  // it in place of name; false, with name untouched, when anything fails.
-  bool saveAs(const GString& name, std::int64_t length = 0);
+  // Writes the document's bytes (the first length bytes when length is 1 or more, none when it is 0 and an update
+  // is given), then the update, into a file beside name and puts it in place of name; false, with name untouched,
+  // when anything fails.
+  bool saveAs(const GString& name, std::int64_t length = 0, Stream* update = nullptr);
   // Appends update at offset: into the named file, or, without a name, into the document's own storage so that
   // readers continue on the updated bytes. 0, kErrOpenFile or kErrWrite.
   int saveUpdate(std::int64_t offset, Stream& update, const GString* fileName);

@@ -16,9 +16,10 @@
 
 namespace {
 
-// Opens the book, marks object 4 with the round and adds a few MiB of data, and saves onto its own path. Runs in
-// a child process that the test kills.
-[[noreturn]] void saveRound(const std::string& path, const GString& folder, int round) {
+// Opens the book, marks object 4 with the round and adds a few MiB of data, and saves onto its own path, or as
+// target when one is given. Runs in a child process that the test kills.
+[[noreturn]] void saveRound(const std::string& path, const GString& folder, int round,
+                            const std::string* target = nullptr) {
   OpenBook book(path, folder);
   if (!book.ok()) ::_exit(2);
   auto data = std::make_shared<std::vector<std::uint8_t>>(3 << 20);
@@ -27,7 +28,8 @@ namespace {
   auto stream = std::make_unique<MemStream>(data, 0, static_cast<std::int64_t>(data->size()), Object::dict());
   XEditObj* added = book.writer().newObject(Object::stream(std::move(stream)));
   book.set(4, "Round" + std::to_string(round), Object::editObj(added));
-  ::_exit(book.edit().writeUpdateInfo(nullptr, true) == 1 ? 0 : 1);
+  const GString name(target ? *target : std::string());
+  ::_exit(book.edit().writeUpdateInfo(target ? &name : nullptr, true) == 1 ? 0 : 1);
 }
 
 // The rounds whose mark the file holds; -1 when it does not open whole.
@@ -119,6 +121,60 @@ TEST(KilledSaveTest, AWriteFailureAnywhereFailsTheSaveAndKeepsTheFile) {
   }
   std::vector<bool> held;
   EXPECT_EQ(marksIn(path, 2, held), 1);
+}
+
+// Saving as another file that exists replaces it in one step: cut anywhere, or short of disk space, that file is
+// either what it was or the whole saved document, never the document without its changes.
+TEST(KilledSaveTest, SavingAsAnotherFileReplacesItWholeOrNotAtAll) {
+  ScratchFolder scratch;
+  const GString folder(scratch.path());
+  const std::string path = scratch.path() + "/book.pdf";
+  const std::string other = scratch.path() + "/other.pdf";
+  writeBytes(path, bookSource());
+  writeBytes(other, bookSource("/Other true"));
+  const std::string before = fileBytes(other);
+  auto runRound = [&](int round, rlim_t limit, std::chrono::nanoseconds killAfter) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      saveRound(path, folder, round, &other);
+    }
+    if (killAfter.count() > 0) {
+      std::this_thread::sleep_for(killAfter);
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const auto whole = [&](int round) {
+    const std::string now = fileBytes(other);
+    if (now == before) return true;
+    std::vector<bool> held;
+    return marksIn(other, round + 1, held) == 1 && held[static_cast<std::size_t>(round)];
+  };
+
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(runRound(0, RLIM_INFINITY, {}), 0);
+  const auto duration = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(whole(0));
+  ASSERT_NE(fileBytes(other), before);
+  const std::string saved = fileBytes(other);
+  writeBytes(other, before);
+
+  // Every limit below the saved size cuts the one file that the save writes.
+  const auto size = static_cast<rlim_t>(saved.size());
+  for (rlim_t limit = 0; limit < size; limit += size / 7) {
+    EXPECT_EQ(runRound(1, limit, {}), 1) << limit;
+    ASSERT_EQ(fileBytes(other), before) << limit;
+  }
+  for (int round = 1; round <= 12; ++round) {
+    runRound(round, RLIM_INFINITY, duration * round / 12);
+    EXPECT_TRUE(whole(round)) << "round " << round;
+    writeBytes(other, before);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_strings.h"
 #include "app/shell/property_dialogs/property_rows.h"
 #include "app/shell/settings/app_settings.h"
 #include "book/core/environment/engine_environment.h"
@@ -185,8 +187,11 @@ void CPreferencesDlg::accept() {
   const QStringList languages = listOf(kLanguages);
   const int language = GetComboProperty(s, international, kLanguage);
   WriteLanguageSetting(language > 0 && language < languages.size() ? languageCode(languages[language]) : QString());
-  // The preferences are kept at once, not only when the program ends.
-  (void)velto::platform::SettingsStore::application().sync();
+  // The preferences are kept at once, not only when the program ends; a failed write keeps them pending.
+  velto::platform::SettingsStore& settings = velto::platform::SettingsStore::application();
+  if (!settings.sync()) {
+    QMessageBox::warning(this, windowTitle(), ShellString(shell_string::kSettingsNotSaved).arg(settings.path()));
+  }
   LoadViewPreferences(ViewPreferences::instance(), velto::platform::SettingsStore::application(), SystemResolution());
   CPropertyGridDialog::accept();
 }
