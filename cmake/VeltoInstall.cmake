@@ -2,6 +2,7 @@
 #
 #   bin/velto-player                                      the program; it carries its resources inside itself
 #   bin/libvelto_html_player.so                           the HTML player, which the program loads from its folder
+#   bin/libvelto_media_player.so                          the sound and video player, loaded the same way
 #   share/applications/Dalmori.VeltoPro.desktop           the desktop entry, for files and the program's schemes
 #   share/icons/hicolor/scalable/apps/Dalmori.VeltoPro.svg
 #   share/mime/packages/Dalmori.VeltoPro.xml              the ".velto" document type
@@ -16,6 +17,7 @@ include(GNUInstallDirs)
 
 install(TARGETS velto-player RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS velto_html_player LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velto_media_player LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The desktop entry, icon and document type, by the code that registers the program for one user.
 set(velto_desktop_dir ${CMAKE_BINARY_DIR}/desktop)
@@ -46,8 +48,9 @@ add_custom_command(
 # The copyright files of the packages whose libraries the program links, whose plug-ins Qt loads for it, and whose
 # fonts, character maps, glyph names and icons it carries, from this machine's packages.
 set(velto_notices_dir ${CMAKE_BINARY_DIR}/notices)
-# The display plug-ins, the SVG icon engine that draws the command icons, and the web engine of the HTML player.
-set(velto_loaded_packages qt6-qpa-plugins libqt6svg6 libqt6webenginewidgets6 libqt6webenginecore6)
+# The display plug-ins, the SVG icon engine that draws the command icons, the web engine of the HTML player and the
+# media framework of the sound and video player.
+set(velto_loaded_packages qt6-qpa-plugins libqt6svg6 libqt6webenginewidgets6 libqt6webenginecore6 libqt6multimedia6)
 set(velto_carried_packages fonts-urw-base35 fonts-liberation2 libfontbox2-java aglfn breeze-icon-theme)
 # The fonts that the program finds on the system for Korean, Japanese and Chinese text; the package depends on them.
 set(velto_used_packages fonts-nanum fonts-droid-fallback)

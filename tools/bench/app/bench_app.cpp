@@ -3,39 +3,29 @@
 // the real application (see program_run.h) on the offscreen display, unless QT_QPA_PLATFORM names another. The
 // corpus files come from ../shared/corpus or ../../shared/corpus (or VELTO_BENCH_CORPUS); a figure that needs one is
 // skipped without it.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "child_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr int kStartRuns = 5;
 constexpr int kPagingPages = 1000;
+// Runs of each timed child, whose median is the figure.
+constexpr int kFullScreenRuns = 5;
 constexpr int kReopenCycles = 200;
 constexpr int kLargePageCount = 10000;
 constexpr int kSmallPageCount = 14;
 
-std::string selfPath;
 fs::path workFolder;
 
 // A document of plain text pages, one object per page and its contents, with a classic cross-reference table.
@@ -81,96 +71,29 @@ void writeTextPages(const fs::path& path, int pages) {
   std::ofstream(path, std::ios::binary) << out.str();
 }
 
-// One child run: the milliseconds until its first line, and every "name value" line it printed.
-struct ChildRun {
-  bool ok = false;
-  double firstLineMs = 0;
-  std::map<std::string, double> values;
-};
-
-ChildRun runChild(const std::vector<std::string>& arguments) {
-  ChildRun result;
-  int channel[2];
-  if (pipe(channel) != 0) return result;
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(channel[1], STDOUT_FILENO);
-    const int log = open((workFolder / "child.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (log >= 0) dup2(log, STDERR_FILENO);
-    close(channel[0]);
-    close(channel[1]);
-    std::vector<char*> argv{selfPath.data()};
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(selfPath.c_str(), argv.data());
-    _exit(127);
-  }
-  close(channel[1]);
-  if (pid < 0) {
-    close(channel[0]);
-    return result;
-  }
-  FILE* lines = fdopen(channel[0], "r");
-  char line[256];
-  bool first = true;
-  while (lines && std::fgets(line, sizeof line, lines)) {
-    if (first) result.firstLineMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    first = false;
-    char name[128];
-    double value = 0;
-    if (std::sscanf(line, "%127s %lf", name, &value) == 2) result.values[name] = value;
-  }
-  if (lines) std::fclose(lines);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.ok = !first && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
-}
-
-// The median time to the first line over a few runs, after one that warms the caches; empty when a run failed.
-std::optional<double> medianStart(const std::vector<std::string>& arguments) {
-  if (!runChild(arguments).ok) return std::nullopt;
-  std::vector<double> times;
-  for (int run = 0; run < kStartRuns; ++run) {
-    const ChildRun child = runChild(arguments);
-    if (!child.ok) return std::nullopt;
-    times.push_back(child.firstLineMs);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-void verdict(bool met) { std::printf("  %s\n", met ? "met" : "MISSED"); }
-
-void failed(const char* what) {
-  std::printf("%-44s failed to run (see %s)\n", what, (workFolder / "child.log").c_str());
-}
-
 void benchStart(const fs::path& corpus) {
-  const auto window = medianStart({"--child", "window"});
-  if (!window) return failed("empty main window");
+  const auto window = appbench::medianStart({"--child", "window"});
+  if (!window) return appbench::failed("empty main window");
   const fs::path paper = corpus / "a-tracemonkey.pdf";
   if (fs::exists(paper)) {
-    if (const auto start = medianStart({"--child", "start", paper.string()})) {
+    if (const auto start = appbench::medianStart({"--child", "start", paper.string()})) {
       std::printf("%-44s %8.1f ms   empty main window %8.1f ms   %.2fx (goal <= 3x)", "warm start, a-tracemonkey.pdf",
                   *start, *window, *start / *window);
-      verdict(*start <= 3 * *window);
+      appbench::verdict(*start <= 3 * *window);
     } else {
-      failed("warm start, a-tracemonkey.pdf");
+      appbench::failed("warm start, a-tracemonkey.pdf");
     }
   } else {
     std::printf("%-44s skipped: no %s\n", "warm start, a-tracemonkey.pdf", paper.c_str());
   }
   const fs::path small = workFolder / "pages-14.pdf";
   const fs::path large = workFolder / "pages-10000.pdf";
-  const auto smallStart = medianStart({"--child", "start", small.string()});
-  const auto largeStart = medianStart({"--child", "start", large.string()});
-  if (!smallStart || !largeStart) return failed("warm start, generated pages");
+  const auto smallStart = appbench::medianStart({"--child", "start", small.string()});
+  const auto largeStart = appbench::medianStart({"--child", "start", large.string()});
+  if (!smallStart || !largeStart) return appbench::failed("warm start, generated pages");
   std::printf("%-44s %8.1f ms   14 pages          %8.1f ms   %.2fx (goal <= 2x)", "warm start, generated 10,000 pages",
               *largeStart, *smallStart, *largeStart / *smallStart);
-  verdict(*largeStart <= 2 * *smallStart);
+  appbench::verdict(*largeStart <= 2 * *smallStart);
 }
 
 void benchScroll(const fs::path& corpus) {
@@ -181,9 +104,9 @@ void benchScroll(const fs::path& corpus) {
       std::printf("%-44s skipped: no %s\n", title.c_str(), file.c_str());
       continue;
     }
-    const ChildRun run = runChild({"--child", "scroll", file.string()});
+    const appbench::ChildRun run = appbench::runChild({"--child", "scroll", file.string()});
     if (!run.ok) {
-      failed(title.c_str());
+      appbench::failed(title.c_str());
       continue;
     }
     const double paints = run.values.at("scroll_paints") + run.values.at("zoom_paints");
@@ -191,7 +114,7 @@ void benchScroll(const fs::path& corpus) {
     const double gap = run.values.at("gap");
     std::printf("%-44s %5.0f paints, %.1f%% under 16 ms (goal >= 99%%); longest loop gap %.1f ms (goal < 100 ms)",
                 title.c_str(), paints, paints > 0 ? 100 * fast / paints : 0.0, gap);
-    verdict(paints > 0 && fast >= 0.99 * paints && gap < 100);
+    appbench::verdict(paints > 0 && fast >= 0.99 * paints && gap < 100);
     for (const char* phase : {"scroll", "zoom"}) {
       const std::string key = phase;
       std::printf("  %-42s %5.0f paints, %3.0f of 16 ms or more, worst %.1f ms\n",
@@ -206,9 +129,9 @@ void benchFullScreen(const fs::path& corpus) {
   const fs::path file = corpus / "d-GeoTopo-komprimiert.pdf";
   if (!fs::exists(file)) return (void)std::printf("%-44s skipped: no %s\n", title, file.c_str());
   std::vector<double> relayouts, entries;
-  for (int run = 0; run < kStartRuns; ++run) {
-    const ChildRun child = runChild({"--child", "fullscreen", file.string()});
-    if (!child.ok) return failed(title);
+  for (int run = 0; run < kFullScreenRuns; ++run) {
+    const appbench::ChildRun child = appbench::runChild({"--child", "fullscreen", file.string()});
+    if (!child.ok) return appbench::failed(title);
     relayouts.push_back(child.values.at("relayout"));
     entries.push_back(child.values.at("fullscreen"));
   }
@@ -217,26 +140,28 @@ void benchFullScreen(const fs::path& corpus) {
   const double relayout = relayouts[relayouts.size() / 2], entry = entries[entries.size() / 2];
   std::printf("%-44s %8.1f ms   view relayout     %8.1f ms   %.2fx (goal <= 1.5x)", title, entry, relayout,
               entry / relayout);
-  verdict(entry <= 1.5 * relayout);
+  appbench::verdict(entry <= 1.5 * relayout);
 }
 
 void benchMemory() {
   const fs::path large = workFolder / "pages-10000.pdf";
-  const ChildRun paging = runChild({"--child", "paging", large.string(), std::to_string(kPagingPages)});
+  const appbench::ChildRun paging =
+      appbench::runChild({"--child", "paging", large.string(), std::to_string(kPagingPages)});
   if (!paging.ok) {
-    failed("memory after paging");
+    appbench::failed("memory after paging");
   } else {
     const double rss = paging.values.at("rss");
     std::printf("%-44s %8.1f MiB after %.0f pages (goal < 300 MiB)", "memory after paging", rss,
                 paging.values.at("turned"));
-    verdict(rss < 300 && paging.values.at("turned") >= kPagingPages);
+    appbench::verdict(rss < 300 && paging.values.at("turned") >= kPagingPages);
     const double idle = paging.values.at("idle");
     std::printf("%-44s %8.1f ms of processor time in 3 s idle (goal 0; one clock tick is 10 ms)", "idle", idle);
-    verdict(idle < 10);
+    appbench::verdict(idle < 10);
   }
   const fs::path small = workFolder / "pages-14.pdf";
-  const ChildRun reopen = runChild({"--child", "reopen", small.string(), std::to_string(kReopenCycles)});
-  if (!reopen.ok) return failed("memory over openings");
+  const appbench::ChildRun reopen =
+      appbench::runChild({"--child", "reopen", small.string(), std::to_string(kReopenCycles)});
+  if (!reopen.ok) return appbench::failed("memory over openings");
   const double early = reopen.values.at("rss_early");
   const double half = reopen.values.at("rss_half");
   const double late = reopen.values.at("rss_late");
@@ -250,44 +175,15 @@ void benchMemory() {
   // The first openings fill the caches that every document shares. The resident size after them still moves by a
   // few MiB either way with the pages that the worker threads' arenas keep, and more under load, so the heap in use
   // is what is judged: a document kept a cycle would be tens of MiB here.
-  verdict(heapLate - heapHalf < 2);
-}
-
-int childMain(int argc, char** argv) {
-  static int qtArgc = 1;
-  const std::string mode = argv[2];
-  const QString file = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-  const int count = argc > 4 ? std::atoi(argv[4]) : 0;
-  if (mode == "window") return appbench::runEmptyWindow(qtArgc, argv);
-  if (mode == "start") return appbench::runStart(qtArgc, argv, file);
-  if (mode == "scroll") return appbench::runScroll(qtArgc, argv, file);
-  if (mode == "paging") return appbench::runPaging(qtArgc, argv, file, count);
-  if (mode == "reopen") return appbench::runReopen(qtArgc, argv, file, count);
-  if (mode == "fullscreen") return appbench::runFullScreen(qtArgc, argv, file);
-  return 2;
+  appbench::verdict(heapLate - heapHalf < 2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::strcmp(argv[1], "--child") == 0) return childMain(argc, argv);
-  // The filter that `./dev bench` passes to every benchmark program.
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    const std::string prefix = "--benchmark_filter=";
-    if (argument.rfind(prefix, 0) == 0 && !std::regex_search("app", std::regex(argument.substr(prefix.size()))))
-      return 0;
-  }
-  selfPath = fs::canonical("/proc/self/exe").string();
-  workFolder = fs::temp_directory_path() / ("velto-bench-app-" + std::to_string(::getpid()));
-  fs::create_directories(workFolder / "home");
-  // A home of its own, so that the runs neither read nor change the user's settings, yet find each other's.
-  const std::string home = (workFolder / "home").string();
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc > 2 && std::strcmp(argv[1], "--child") == 0) return appbench::childMain(argc, argv);
+  if (!appbench::benchmarkSelected(argc, argv, "app")) return 0;
+  workFolder = appbench::prepareWorkFolder("velto-bench-app");
   // The shared folder sits beside the repository, and beside the folder of its worktrees.
   const char* corpusSetting = std::getenv("VELTO_BENCH_CORPUS");
   fs::path corpus = corpusSetting ? corpusSetting : "../shared/corpus";
@@ -300,7 +196,6 @@ int main(int argc, char** argv) {
   benchScroll(corpus);
   benchFullScreen(corpus);
   benchMemory();
-  std::error_code ignored;
-  if (!std::getenv("VELTO_BENCH_KEEP")) fs::remove_all(workFolder, ignored);
+  appbench::removeWorkFolder();
   return 0;
 }

@@ -63,6 +63,18 @@ double heapInUseMiB() {
   return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// How many of the libraries that play sound, video and web pages the process holds.
+int mediaLibrariesLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray mapped = maps.readAll();
+  int loaded = 0;
+  for (const char* library :
+       {"libQt6Multimedia", "libQt6WebEngine", "libgst", "libvelto_media_player", "libvelto_html_player"})
+    if (mapped.contains(library)) ++loaded;
+  return loaded;
+}
+
 double processorMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -273,6 +285,7 @@ int runStart(int argc, char** argv, const QString& file) {
   Program program(argc, argv, file);
   if (!program.start() || !program.waitFullPaint()) return 1;
   report("painted", 0);
+  report("media_libraries", mediaLibrariesLoaded());
   return 0;
 }
 

@@ -11,7 +11,8 @@ namespace appbench {
 // An empty main window: "shown" once its first paint is done.
 int runEmptyWindow(int argc, char** argv);
 // The program opening the file: "painted" once a paint of the view has shown the current page in full, every tile
-// of it that the window shows drawn from its image at the current zoom.
+// of it that the window shows drawn from its image at the current zoom; then "media_libraries", how many of the
+// libraries that play sound, video and web pages it holds by then.
 int runStart(int argc, char** argv, const QString& file);
 // Wheel scrolling in one-column mode, then Ctrl+wheel zooming in and out, in a 1920 x 1080 frame: for each of the
 // two, "_paints", "_slow" (16 ms or longer) and "_worst"; then "gap", the longest time the event loop did not come

@@ -9,7 +9,6 @@
 #include "app/media/players/animation/media_animation_player.h"
 #include "app/media/players/media_factories.h"
 #include "app/media/players/media_swf_player.h"
-#include "app/media/players/media_wm_player.h"
 #include "app/media/players/pdf_clip/media_pdf_player.h"
 #include "app/media/players/protect_dialog.h"
 #include "app/view/page_window/page_window.h"

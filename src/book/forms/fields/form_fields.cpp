@@ -135,7 +135,7 @@ class XFormFields::Loader {
     if (const Object p = dict.lookupNF("P"); p.isRef())
       page = doc_->getCatalog()->findPage(p.getRefNum(), p.getRefGen());
     if (page <= 0) page = pageListing(ref.num);
-    if (page <= 0 || !pageHolds(page, ref.num)) return;
+    if (page <= 0 || !pageHolds(page, ref.num) || !isAnnotation(dict)) return;
     field.addWidget({page, ref});
   }
 
@@ -153,13 +153,28 @@ class XFormFields::Loader {
 
   bool pageHolds(int page, int num) { return entries(page).contains(num); }
 
-  // The object numbers of the page's annotation entries, read once per page.
+  // Whether the page's list of annotations would take the dictionary: it has a type and a rectangle.
+  static bool isAnnotation(const Dict& dict) {
+    const Object rect = dict.lookup("Rect");
+    return dict.lookup("Subtype").isName() && rect.isArray() && rect.arrayGetLength() == 4;
+  }
+
+  // The object numbers of the page's annotation entries, read once per page. Only the numbers are wanted, so a page
+  // whose list of annotations is not made yet has its array read rather than every annotation built: a large form
+  // would otherwise build the annotations of every page, and their looks, before its first page shows.
   const std::unordered_set<int>& entries(int page) {
     auto [it, made] = pageEntries_.try_emplace(page);
     if (!made) return it->second;
     Page* p = doc_->getCatalog()->getPage(page);
-    Annots* list = p ? p->getAnnots(true) : nullptr;
-    for (int i = 0; list && i < list->getNumAnnots(); ++i) it->second.insert(list->getAnnot(i)->getRef().num);
+    if (!p) return it->second;
+    if (const Annots* list = p->getAnnots(false)) {
+      for (int i = 0; i < list->getNumAnnots(); ++i) it->second.insert(list->getAnnot(i)->getRef().num);
+      return it->second;
+    }
+    const Object array = p->getAnnotsObj().fetch(xref_);
+    for (int i = 0; array.isArray() && i < array.arrayGetLength(); ++i) {
+      if (const Ref entry = storedRef(array.arrayGetNF(i)); entry.num > 0) it->second.insert(entry.num);
+    }
     return it->second;
   }
 

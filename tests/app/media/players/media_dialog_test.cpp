@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/media/players/media_player_manager.h"
-#include "app/media/players/media_video_view.h"
-#include "app/media/players/media_wm_player.h"
+#include "app/media/players/sound_video/media_video_view.h"
+#include "app/media/players/sound_video/media_wm_player.h"
 #include "media_test_window.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "../../view/tools/tool_view.h"
 #include "app/media/players/media_player_manager.h"
-#include "app/media/players/media_video_view.h"
-#include "app/media/players/media_wm_player.h"
 #include "app/media/players/protect_dialog.h"
+#include "app/media/players/sound_video/media_video_view.h"
+#include "app/media/players/sound_video/media_wm_player.h"
 #include "book/core/facade/pdf_book.h"
 #include "media_test_window.h"
 #include "platform/settings/settings_store.h"

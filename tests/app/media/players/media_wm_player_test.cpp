@@ -1,4 +1,4 @@
-#include "app/media/players/media_wm_player.h"
+#include "app/media/players/sound_video/media_wm_player.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <QMessageBox>
 #include <memory>
 
+#include "app/media/players/media_factories.h"
 #include "app/media/players/media_player_manager.h"
 #include "app/media/players/media_swf_player.h"
-#include "app/media/players/media_video_view.h"
+#include "app/media/players/sound_video/media_video_view.h"
 #include "media_test_window.h"
 #include "support/message_box_answer.h"
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "book/annots/list/document_lock.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
 #include "form_fixture.h"
 
 namespace {
@@ -81,6 +83,23 @@ TEST(FormFields, SkipsWhatDoesNotBelongAndEndsOnLoops) {
   EXPECT_EQ(form.SetSelectedIndex(misc, 0), 0);
   EXPECT_EQ(form.CheckBox(misc, 0, true), 0);
   EXPECT_EQ(book.textOf(50, "V"), "kept");
+}
+
+TEST(FormFields, FindsTheWidgetsPagesFromTheirArraysWithoutBuildingTheAnnotations) {
+  // No widget names its page, so the pages' arrays are searched; 12 has no rectangle, which no page list takes.
+  FormBook book({{10, "<< /FT /Tx /T (name) /Subtype /Widget /Rect [0 0 80 20] >>"},
+                 {11, "<< /Type /Annot /Subtype /Square /Rect [0 30 10 40] >>"},
+                 {12, "<< /FT /Tx /T (broken) /Subtype /Widget >>"}},
+                {10, 11, 12}, "10 0 R 12 0 R");
+  ASSERT_EQ(book.find("name"), 0);
+  EXPECT_EQ(book.form.GetWidgetCount(0), 1);
+  EXPECT_EQ(book.form.GetWidgetPage(0, 0), 1);
+  ASSERT_GE(book.find("broken"), 0);
+  EXPECT_EQ(book.form.GetWidgetCount(book.find("broken")), 0);
+  // A large form would otherwise build every page's annotations, and their looks, before its first page shows.
+  Page* page = book.doc().getCatalog()->getPage(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getAnnots(false), nullptr);
 }
 
 TEST(FormFields, ADocumentWithoutAFormHasNoFields) {

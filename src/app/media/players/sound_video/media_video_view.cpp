@@ -1,4 +1,4 @@
-#include "app/media/players/media_video_view.h"
+#include "app/media/players/sound_video/media_video_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

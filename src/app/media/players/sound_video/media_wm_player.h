@@ -7,6 +7,7 @@
 #include "app/media/players/media_player.h"
 
 class MediaControlView;
+class MediaPlayerHost;
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
@@ -14,10 +15,11 @@ class QVideoSink;
 // Plays a sound or video clip: hidden, in its rectangle of the page, in a floating window or over the whole screen.
 // The clip's play count and start position are applied here, so that a clip plays as often as it asks and from where
 // it asks whatever the media framework does with loops. When the clip ends (its last play, a stop or an error) the
-// owner learns it from the clip-ended notification (251); a framed clip tells it through its frame. GUI thread only.
+// owner learns it from the clip-ended notification (251); a framed clip tells it through its frame. The program's
+// services come through the host, which outlives the player. GUI thread only.
 class MediaWMPlayer : public QObject, public IMediaPlayer {
  public:
-  explicit MediaWMPlayer(MediaRendition* clip);
+  MediaWMPlayer(MediaRendition* clip, MediaPlayerHost& host);
   ~MediaWMPlayer() override;
 
   bool Create(PageWindow* owner, QRect rect) override;
@@ -44,6 +46,7 @@ class MediaWMPlayer : public QObject, public IMediaPlayer {
   void OnError(const QString& reason);
   void EndClip();
 
+  MediaPlayerHost& host_;
   PageWindow* owner_ = nullptr;
   QPointer<MediaControlView> control_;
   QMediaPlayer* media_ = nullptr;
@@ -55,6 +58,3 @@ class MediaWMPlayer : public QObject, public IMediaPlayer {
   bool ended_ = false;
   bool failed_ = false;
 };
-
-// Makes the player and its control, or shows "Failed to create Media Player Viewer" and answers null.
-IMediaPlayer* CreateMediaWMPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect);

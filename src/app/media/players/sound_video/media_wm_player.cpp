@@ -1,20 +1,19 @@
-#include "app/media/players/media_wm_player.h"
+#include "app/media/players/sound_video/media_wm_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QVideoSink>
 #include <climits>
 #include <cmath>
-#include <memory>
 
-#include "app/media/players/media_dialog.h"
-#include "app/media/players/media_video_view.h"
+#include "app/media/players/sound_video/media_player_host.h"
+#include "app/media/players/sound_video/media_video_view.h"
 #include "app/view/page_window/page_window.h"
 #include "engine/annot/media/media_rendition.h"
-#include "toolkit/core/resource/resource_manager.h"
 
 namespace {
 
@@ -25,12 +24,6 @@ constexpr int kSmilKind = 9;
 
 constexpr int kCannotPlayText = 3820;  // "Cannot play \"%1\".\n%2"
 constexpr int kSmilText = 3821;        // "SMIL presentations cannot be played."
-
-QString MediaText(int id, const char* english) {
-  QString text;
-  if (velto::toolkit::CExtResourceManager::Get().LoadString(text, id)) return text;
-  return QString::fromUtf8(english);
-}
 
 enum Operation { kPlay = 0, kStop = 1, kPause = 2, kStopThenPlay = 3, kPlayAgain = 4 };
 
@@ -59,7 +52,7 @@ void ChooseMediaBackend() {
 
 }  // namespace
 
-MediaWMPlayer::MediaWMPlayer(MediaRendition* clip) : IMediaPlayer(clip) {}
+MediaWMPlayer::MediaWMPlayer(MediaRendition* clip, MediaPlayerHost& host) : IMediaPlayer(clip), host_(host) {}
 
 MediaControlView* MediaWMPlayer::control() const { return control_; }
 
@@ -73,7 +66,7 @@ MediaWMPlayer::~MediaWMPlayer() {
     // Its link to this player is cleared first, so that closing it cannot reach back here.
     CMediaDlg* frame = frame_;
     frame_ = nullptr;
-    frame->Release();
+    host_.ReleaseFrame(frame);
   }
 }
 
@@ -96,18 +89,13 @@ bool MediaWMPlayer::Create(PageWindow* owner, QRect rect) {
       client = FloatingClientRect(rect);
       client.setHeight(client.height() + barHeight);
     }
-    auto* dialog = new CMediaDlg(owner, *clip_, client, fullScreen);
-    frame_ = dialog;
-    const bool made = CreateControl(dialog, client);
-    dialog->AttachPlayer(this);
+    frame_ = host_.MakeFrame(owner, *clip_, client, fullScreen);
+    const bool made = CreateControl(host_.FrameWidget(frame_), client);
+    host_.AttachPlayer(frame_, this);
     // A control that could not be made leaves no empty window behind: the factory's message says why.
     if (!made) return false;
-    if (fullScreen) {
-      dialog->ShowOverOwnerScreen();
-    } else {
-      if (clip_->position >= 0 && clip_->position <= 8) dialog->PlaceOnGrid(clip_->position);
-      dialog->show();
-    }
+    if (!fullScreen && clip_->position >= 0 && clip_->position <= 8) host_.PlaceFrame(frame_, clip_->position);
+    host_.ShowFrame(frame_);
     return true;
   }
 
@@ -127,22 +115,13 @@ bool MediaWMPlayer::CreateControl(QWidget* parent, QRect rect) {
 
   control_ = new MediaControlView(parent, media_, clip_->showControls, [this] { Stop(); });
   control_->hide();
-  const qreal ratio = frame_ ? frame_->pixelRatio() : owner_->pixelRatio();
+  const qreal ratio = frame_ ? host_.FramePixelRatio(frame_) : owner_->pixelRatio();
   control_->setGeometry(ToLogical(rect, ratio));
   connect(sink_, &QVideoSink::videoFrameChanged, control_->video(), &MediaVideoView::setFrame);
   connect(media_, &QMediaPlayer::mediaStatusChanged, this, &MediaWMPlayer::OnStatusChanged);
   connect(media_, &QMediaPlayer::errorOccurred, this,
           [this](QMediaPlayer::Error, const QString& reason) { OnError(reason); });
   return true;
-}
-
-IMediaPlayer* CreateMediaWMPlayer(MediaRendition* clip, PageWindow* owner, const QRect* rect) {
-  auto player = std::make_unique<MediaWMPlayer>(clip);
-  if (player->Create(owner, rect ? *rect : QRect())) return player.release();
-  player.reset();
-  QMessageBox::warning(owner ? owner->widget() : nullptr, QString(),
-                       QStringLiteral("Failed to create Media Player Viewer"));
-  return nullptr;
 }
 
 //----- Playing
@@ -157,7 +136,7 @@ bool MediaWMPlayer::Start() {
   if (clip_->kind == kSmilKind) {
     // A presentation that arranges other media: nothing here can play one.
     Show(clip_->windowType != kHidden, clip_->windowType == kHidden);
-    OnError(MediaText(kSmilText, "SMIL presentations cannot be played."));
+    OnError(host_.Text(kSmilText, "SMIL presentations cannot be played."));
     return true;
   }
   if (clip_->filePath.empty()) {
@@ -226,14 +205,14 @@ void MediaWMPlayer::OnError(const QString& reason) {
   failed_ = true;
   if (media_) media_->stop();
   const QString name = QString::fromStdU16String(clip_->fileName.empty() ? clip_->filePath : clip_->fileName);
-  const QString text = MediaText(kCannotPlayText, "Cannot play \"%1\".\n%2").arg(name, reason);
+  const QString text = host_.Text(kCannotPlayText, "Cannot play \"%1\".\n%2").arg(name, reason);
   // Shown from the event loop, not from inside the media framework's report or the caller's start.
   QMetaObject::invokeMethod(
       this,
       [this, text] {
         if (frame_) {
           ended_ = true;
-          frame_->FailClip(text);
+          host_.FailFrameClip(frame_, text);
           return;
         }
         QPointer<MediaWMPlayer> alive(this);
@@ -247,9 +226,9 @@ void MediaWMPlayer::EndClip() {
   if (ended_) return;
   ended_ = true;
   if (frame_) {
-    frame_->EndClip();
+    host_.EndFrameClip(frame_);
   } else if (owner_) {
-    owner_->postNotify(BookNotification::kMediaStop, NotifyArg::object<MediaRendition*>(clip_));
+    host_.ClipEnded(owner_, clip_);
   }
 }
 
@@ -257,7 +236,7 @@ void MediaWMPlayer::EndClip() {
 
 void MediaWMPlayer::Move(QRect rect) {
   if (!control_) return;
-  const QRect logical = ToLogical(rect, frame_ ? frame_->pixelRatio() : owner_->pixelRatio());
+  const QRect logical = ToLogical(rect, frame_ ? host_.FramePixelRatio(frame_) : owner_->pixelRatio());
   if (control_->geometry() != logical) control_->setGeometry(logical);
 }
 
