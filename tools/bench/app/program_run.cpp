@@ -42,6 +42,12 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Why a run gives no figure, for the log; the answer is the run's exit status.
+int failure(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return 1;
+}
+
 void report(const char* name, double value) {
   std::printf("%s %.1f\n", name, value);
   std::fflush(stdout);
@@ -374,17 +380,17 @@ int runReopen(int argc, char** argv, const QString& file, int cycles) {
 
 int runFullScreen(int argc, char** argv, const QString& file) {
   Program program(argc, argv, file);
-  if (!program.start() || !program.waitFullPaint()) return 1;
+  if (!program.start() || !program.waitFullPaint()) return failure("no first paint");
   const QSize screen = program.window().screen()->size();
   program.book().TurnToPage(kFullScreenPage);
   program.window().showNormal();
   program.window().resize(screen * 3 / 4);
-  if (!program.waitFullPaint()) return 1;
+  if (!program.waitFullPaint()) return failure("no paint at three quarters of the screen");
   // The yardstick: the main window grows to the screen's size, and the view lays the page out again and paints it.
   QElapsedTimer relayout;
   relayout.start();
   program.window().resize(screen);
-  if (!program.waitFullPaint()) return 1;
+  if (!program.waitFullPaint()) return failure("no paint at the screen's size");
   report("relayout", static_cast<double>(relayout.nsecsElapsed()) / 1e6);
   QElapsedTimer fullScreen;
   fullScreen.start();
@@ -392,9 +398,11 @@ int runFullScreen(int argc, char** argv, const QString& file) {
   CFullScreenFrame* frame = nullptr;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* candidate = dynamic_cast<CFullScreenFrame*>(window)) frame = candidate;
-  if (!frame || program.book().GetCurrentPage() != kFullScreenPage) return 1;
+  if (!frame) return failure("no full-screen window");
+  if (program.book().GetCurrentPage() != kFullScreenPage)
+    return failure("full screen shows page " + std::to_string(program.book().GetCurrentPage()));
   program.watch(frame->pageWindow());
-  if (!program.waitFullPaint()) return 1;
+  if (!program.waitFullPaint()) return failure("no full paint in full screen");
   report("fullscreen", static_cast<double>(fullScreen.nsecsElapsed()) / 1e6);
   return 0;
 }

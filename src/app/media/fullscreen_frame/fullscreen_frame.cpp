@@ -180,7 +180,22 @@ void CFullScreenFrame::destroyChildWindows() {
   }
 }
 
-void CFullScreenFrame::setToolWindow(std::unique_ptr<CFullScreenTool> tool) { tool_ = std::move(tool); }
+void CFullScreenFrame::setToolWindow(std::unique_ptr<CFullScreenTool> tool) {
+  tool_ = std::move(tool);
+  setToolDragModes();
+}
+
+void CFullScreenFrame::setDocked(int docked) {
+  docked_ = docked;
+  setToolDragModes();
+}
+
+void CFullScreenFrame::setToolDragModes() {
+  if (!tool_) return;
+  // A floating tool is dragged on its own; a clip's docked bar takes its window along, as a title bar would.
+  tool_->m_dragMovesSelf = docked_ == kDockedFloating;
+  tool_->m_dragMovesParent = !fullScreen_ && docked_ >= 1 && docked_ <= 4;
+}
 
 //----- Creation
 
@@ -278,6 +293,7 @@ void CFullScreenFrame::readBookProperties() {
 void CFullScreenFrame::createToolWindow() {
   if (tool_) return;
   tool_ = std::make_unique<CFullScreenTool>(this, &skin_, docked_);
+  setToolDragModes();
   tool_->Create(this);
   tool_->hide();
   tool_->raise();

@@ -103,7 +103,7 @@ class CFullScreenFrame : public QWidget {
   int clipId() const { return clipId_; }
   void setToolShown(bool shown) { toolShown_ = shown; }
   bool toolShown() const { return toolShown_; }
-  void setDocked(int docked) { docked_ = docked; }
+  void setDocked(int docked);
   int docked() const { return docked_; }
   void setContextMenuHidden(bool hidden) { contextMenuHidden_ = hidden; }
   // The clip player's own tool; the frame owns it from here.
@@ -147,6 +147,7 @@ class CFullScreenFrame : public QWidget {
   void readSkinSettings();
   void readBookProperties();
   void createToolWindow();
+  void setToolDragModes();
   void registerCommands();
   void registerPaneCommand(int command, FramePane kind);
   void refreshPageBox();

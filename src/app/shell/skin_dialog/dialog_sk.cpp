@@ -161,10 +161,24 @@ void CDialogSK::mousePressEvent(QMouseEvent* event) {
       self->startSystemResize(edges);
     else if (m_dragMovesSelf && self != nullptr)
       self->startSystemMove();
+    else if (m_dragMovesParent && parentWidget() != nullptr && !parentWidget()->isWindow())
+      m_parentDragFrom = event->globalPosition().toPoint() - parentWidget()->pos();
     else if (m_dragMovesParent && parentWindow != nullptr)
       parentWindow->startSystemMove();
   }
   QDialog::mousePressEvent(event);
+}
+
+void CDialogSK::mouseMoveEvent(QMouseEvent* event) {
+  // The window system moves only windows: a parent inside another window is moved here.
+  if (m_parentDragFrom && parentWidget() != nullptr)
+    parentWidget()->move(event->globalPosition().toPoint() - *m_parentDragFrom);
+  QDialog::mouseMoveEvent(event);
+}
+
+void CDialogSK::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_parentDragFrom.reset();
+  QDialog::mouseReleaseEvent(event);
 }
 
 void CDialogSK::resizeEvent(QResizeEvent* event) {

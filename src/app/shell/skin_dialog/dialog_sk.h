@@ -48,7 +48,8 @@ class CDialogSK : public QDialog {
   const QImage& bitmap() const { return m_bitmap; }
   SkinBackground& background() { return m_background; }
 
-  // A drag moves this window, else the parent window, and from the border resizes it.
+  // A drag moves this window, else the parent window (within its own parent when it lies inside another window),
+  // and from the border resizes it.
   bool m_dragMovesSelf = true;
   bool m_dragMovesParent = false;
   bool m_keepResizeBorder = false;
@@ -56,6 +57,8 @@ class CDialogSK : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // Paints the background; derived windows paint their elements over it.
   virtual void paintBackground(QPainter& painter);
@@ -69,6 +72,8 @@ class CDialogSK : public QDialog {
   std::optional<QColor> m_backgroundColor;
   std::optional<QRgb> m_colorKey;
   SkinBackground m_background;
+  // While a drag moves a parent that lies inside another window: the pointer's place in that parent.
+  std::optional<QPoint> m_parentDragFrom;
 };
 
 }  // namespace velto::app

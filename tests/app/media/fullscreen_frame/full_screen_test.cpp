@@ -433,4 +433,54 @@ TEST(FullScreenFrame, AClipFrameClosesAtOnceAndNamesItsClip) {
   clipBook->StopBackgroundWork();
 }
 
+// In a clip the frame decides what a drag on its tool moves: a bar docked at an edge takes the clip along, inside
+// the page as much as over it, while a floating tool moves on its own.
+TEST(FullScreenFrame, AClipsDockedBarDragsTheClipAndAFloatingToolItself) {
+  viewtest::ShownView host(viewtest::wordPages(3, 300, 400));
+  std::unique_ptr<CPDFBook> clipBook = CPDFBook::Create(nullptr);
+  ASSERT_NE(clipBook->OpenFile(host.path()), 0);
+  CFullScreenFrame frame(false);
+  frame.setDocked(0);
+  ASSERT_TRUE(frame.CreateFrame(&host.view(), clipBook.get(), nullptr, FrameStyle::kClipChild, QRect(20, 20, 400, 200),
+                                nullptr));
+  const std::vector<velto::app::ToolButtonRow> rows = velto::app::CFullScreenTool::ClipToolRows();
+  auto made = std::make_unique<velto::app::CFullScreenTool>(
+      &frame, nullptr, 4, QString(velto::app::tool_bitmaps::kClipTool),
+      QString(velto::app::tool_bitmaps::kClipToolHover), QString(velto::app::tool_bitmaps::kClipToolPressed), &rows);
+  made->Create(&frame);
+  frame.setDocked(4);
+  frame.setToolWindow(std::move(made));
+  frame.ShowToolWindow(true);
+  frame.show();
+  settle();
+  velto::app::CFullScreenTool& bar = *frame.toolWindow();
+  EXPECT_TRUE(bar.m_dragMovesParent);
+  EXPECT_FALSE(bar.m_dragMovesSelf);
+  // A press on the bar between its buttons, a move and the release take the clip 30 to the right and 10 down.
+  std::optional<QPoint> free;
+  for (int x = 2; x < bar.width() - 2 && !free; ++x) {
+    const QPoint p(x, bar.height() / 2);
+    if (std::none_of(rows.begin(), rows.end(), [&](const velto::app::ToolButtonRow& row) {
+          const velto::app::CImageCommandButton* element = bar.element(row.command);
+          return element && element->placed().contains(p);
+        }))
+      free = p;
+  }
+  ASSERT_TRUE(free.has_value());
+  const QPoint start = frame.pos();
+  QTest::mousePress(&bar, Qt::LeftButton, {}, *free);
+  QMouseEvent move(QEvent::MouseMove, QPointF(*free + QPoint(30, 10)), QPointF(bar.mapToGlobal(*free + QPoint(30, 10))),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&bar, &move);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, *free + QPoint(30, 10));
+  EXPECT_EQ(frame.pos(), start + QPoint(30, 10));
+
+  // The same frame with a floating tool: the tool moves, the frame stays.
+  frame.setDocked(0);
+  EXPECT_TRUE(bar.m_dragMovesSelf);
+  EXPECT_FALSE(bar.m_dragMovesParent);
+  frame.hide();
+  clipBook->StopBackgroundWork();
+}
+
 }  // namespace
