@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/skin_buttons/image_command.h"
@@ -224,12 +225,24 @@ void SkinToolWindow::LayoutButtons() {
     const int pw = picture.width(), ph = picture.height();
     const int originX = m_anchorX < 0 || m_anchorX >= pw ? pw - 1 : m_anchorX;
     const int originY = m_anchorY < 0 || m_anchorY >= ph ? ph - 1 : m_anchorY;
-    const int shiftX = m_align == 2 || width() > pw ? width() - pw : 0;
+    const bool cropped = m_align == kAlignRight && width() < pw && width() - pw >= -CroppableWidth(originX);
+    // A bar too narrow to lose only what lies between the anchor and its first button is cut at the right instead,
+    // so that every button stays where its picture shows.
+    background().cropMode = cropped ? kAlignRight : 0;
+    const int shiftX = cropped || width() > pw ? width() - pw : 0;
     const int shiftY = height() > ph ? height() - ph : 0;
     m_buttonMap->Layout(width(), originX, originY, shiftX, shiftY);
   }
   PlacePageBox();
   UpdateFrameButtons();
+}
+
+int SkinToolWindow::CroppableWidth(int originX) const {
+  // The columns after the anchor's that no button right of the anchor covers.
+  int first = bitmap().width();
+  for (const auto& button : m_buttonMap->elements())
+    if (button->m_rect.left() >= originX) first = std::min(first, button->m_rect.left());
+  return std::max(0, first - originX - 1);
 }
 
 void SkinToolWindow::PlacePageBox() {
