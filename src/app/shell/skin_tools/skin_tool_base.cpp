@@ -171,8 +171,10 @@ void SkinToolWindow::FinishButtons(const QString& pageBoxCaption) {
   }
   for (const int command : {kMaximizeElement, kRestoreElement})
     if (CImageCommandButton* e = element(command)) e->m_enabled = false;
-  background().splitX = m_anchorX;
-  background().splitY = m_anchorY;
+  // An anchor outside the picture widens it at its far end, where the buttons' layout reads it too.
+  const auto inside = [](int anchor, int extent) { return anchor < extent && anchor + extent - 1 >= 0; };
+  background().splitX = inside(m_anchorX, bitmap().width()) ? m_anchorX : -1;
+  background().splitY = inside(m_anchorY, bitmap().height()) ? m_anchorY : -1;
   FitToBitmap();
   if (m_docked == kDockFloating && (m_transparency < 100 || m_colorKeyUsed))
     SetTransparency(m_transparency * 255 / 100, transparentColor(), true);

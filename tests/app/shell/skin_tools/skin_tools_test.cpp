@@ -271,6 +271,16 @@ TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheBut
   EXPECT_EQ(tool.element(32771)->placed(), QRect(10, 5, 30, 30));
   EXPECT_EQ(tool.element(32772)->placed(), QRect(500, 5, 30, 30));
   EXPECT_EQ(tool.findChild<QLineEdit*>()->geometry(), QRect(450, 10, 40, 20));
+
+  // An anchor past the picture's end widens the picture there.
+  skin = barSkin(buttons, "Docked=2\n", {}, "AnchorX=5000\nAnchorY=-900\n");
+  CFullScreenTool beyond(&frame_, &skin, 5);
+  ASSERT_TRUE(beyond.Create(&frame_));
+  beyond.show();
+  beyond.resize(600, 60);
+  EXPECT_EQ(beyond.element(32772)->placed(), QRect(300, 5, 30, 30));  // both anchors are the last column and row
+  const QImage shown = beyond.grab().toImage();
+  for (const QPoint at : {QPoint(500, 20), QPoint(599, 59), QPoint(10, 50)}) EXPECT_EQ(shown.pixel(at), 0xff405060u);
 }
 
 TEST_F(SkinToolTest, ARightAlignedBarNarrowerThanItsPictureLosesTheRoomAfterTheAnchor) {
