@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/skin_buttons/image_command.h"
@@ -170,8 +171,10 @@ void SkinToolWindow::FinishButtons(const QString& pageBoxCaption) {
   }
   for (const int command : {kMaximizeElement, kRestoreElement})
     if (CImageCommandButton* e = element(command)) e->m_enabled = false;
-  background().splitX = m_anchorX;
-  background().splitY = m_anchorY;
+  // An anchor outside the picture widens it at its far end, where the buttons' layout reads it too.
+  const auto inside = [](int anchor, int extent) { return anchor < extent && anchor + extent - 1 >= 0; };
+  background().splitX = inside(m_anchorX, bitmap().width()) ? m_anchorX : -1;
+  background().splitY = inside(m_anchorY, bitmap().height()) ? m_anchorY : -1;
   FitToBitmap();
   if (m_docked == kDockFloating && (m_transparency < 100 || m_colorKeyUsed))
     SetTransparency(m_transparency * 255 / 100, transparentColor(), true);
@@ -224,12 +227,24 @@ void SkinToolWindow::LayoutButtons() {
     const int pw = picture.width(), ph = picture.height();
     const int originX = m_anchorX < 0 || m_anchorX >= pw ? pw - 1 : m_anchorX;
     const int originY = m_anchorY < 0 || m_anchorY >= ph ? ph - 1 : m_anchorY;
-    const int shiftX = m_align == 2 || width() > pw ? width() - pw : 0;
+    const bool cropped = m_align == kAlignRight && width() < pw && width() - pw >= -CroppableWidth(originX);
+    // A bar too narrow to lose only what lies between the anchor and its first button is cut at the right instead,
+    // so that every button stays where its picture shows.
+    background().cropMode = cropped ? kAlignRight : 0;
+    const int shiftX = cropped || width() > pw ? width() - pw : 0;
     const int shiftY = height() > ph ? height() - ph : 0;
     m_buttonMap->Layout(width(), originX, originY, shiftX, shiftY);
   }
   PlacePageBox();
   UpdateFrameButtons();
+}
+
+int SkinToolWindow::CroppableWidth(int originX) const {
+  // The columns after the anchor's that no button right of the anchor covers.
+  int first = bitmap().width();
+  for (const auto& button : m_buttonMap->elements())
+    if (button->m_rect.left() >= originX) first = std::min(first, button->m_rect.left());
+  return std::max(0, first - originX - 1);
 }
 
 void SkinToolWindow::PlacePageBox() {

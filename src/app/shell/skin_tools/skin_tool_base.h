@@ -36,6 +36,10 @@ inline constexpr int kRestoreElement = 32933;
 inline constexpr int kGotoPageCommand = 32801;
 inline constexpr int kToolbarCommand = 32910;
 
+// The skin's "Align" that keeps a narrower bar's right end: what lies between the anchor and the buttons after it
+// is left out.
+inline constexpr int kAlignRight = 2;
+
 // Where a tool window sits: floating, at an edge, or at the top centre showing itself while the pointer is there.
 enum ToolDock { kDockFloating = 0, kDockLeft = 1, kDockTop = 2, kDockRight = 3, kDockBottom = 4, kDockTopCentre = 5 };
 
@@ -122,6 +126,8 @@ class SkinToolWindow : public CDialogSK {
 
  private:
   void LayoutButtons();
+  // How much narrower than its picture the window may be before a right-aligned bar would cover a button.
+  int CroppableWidth(int originX) const;
   void PlacePageBox();
   void ForwardToFrame(QEvent* event);
 

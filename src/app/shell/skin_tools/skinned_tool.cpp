@@ -59,6 +59,8 @@ void CSkinnedTool::BuildButtons() {
     m_buttonMap->SetHighlightStrip(QString::fromLatin1(tool_bitmaps::kSkinnedToolPressed));
     m_anchorX = kSkinnedAnchorX;
     m_anchorY = -1;
+    // A window narrower than the bar loses the room after the logo, not the buttons at its right end.
+    m_align = kAlignRight;
     for (const ToolButtonRow& row : kSkinnedRows)
       CImageCommandButton::InitFromMap(
           CImageCommandButton::Create(QRect(row.x, row.y, row.width, row.height), this, kCommandMessage, row.command),

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,12 @@ class SkinToolTest : public ::testing::Test {
   QString image(QSize size, QRgb colour) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
+    return booktest::saveSkinImage(dir_.path(), picture);
+  }
+  // A picture of vertical bands: each band's colour from its first column on.
+  QString bands(QSize size, const std::vector<std::pair<int, QRgb>>& from) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (const auto& [x, colour] : from) QPainter(&picture).fillRect(x, 0, size.width() - x, size.height(), colour);
     return booktest::saveSkinImage(dir_.path(), picture);
   }
   void writeSkin(const QString& name, const QString& text) {
@@ -222,6 +229,18 @@ TEST_F(SkinToolTest, WithoutSkinTheNineButtonsOrTheGivenTableAreBuilt) {
   ASSERT_EQ(clip.buttonMap().elements().size(), 7u);
   EXPECT_EQ(clip.buttonMap().elements()[6]->m_command, 32854);
   EXPECT_EQ(clip.buttonMap().elements()[6]->m_rect, QRect(192, 0, 32, 24));
+
+  // Docked across a wider window, both bars go on past their buttons in their own surface: the picture's edge is
+  // not drawn out into a block.
+  for (CFullScreenTool* bar : {&clip, &nine}) {
+    const QImage& picture = bar->bitmap();
+    const QRgb surface = picture.pixel(picture.width() - 1, picture.height() / 2);
+    bar->resize(picture.width() + 300, picture.height());
+    const QImage shown = bar->grab().toImage();
+    for (const int x : {picture.width(), picture.width() + 150, picture.width() + 299})
+      EXPECT_EQ(shown.pixel(x, picture.height() / 2), surface) << x;
+    EXPECT_EQ(surface, picture.pixel(picture.width() - 3, picture.height() / 2));
+  }
 }
 
 TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheButtonsPastTheAnchor) {
@@ -252,6 +271,72 @@ TEST_F(SkinToolTest, AFloatingToolReadsItsTransparencyAndAWiderWindowMovesTheBut
   EXPECT_EQ(tool.element(32771)->placed(), QRect(10, 5, 30, 30));
   EXPECT_EQ(tool.element(32772)->placed(), QRect(500, 5, 30, 30));
   EXPECT_EQ(tool.findChild<QLineEdit*>()->geometry(), QRect(450, 10, 40, 20));
+
+  // An anchor past the picture's end widens the picture there.
+  skin = barSkin(buttons, "Docked=2\n", {}, "AnchorX=5000\nAnchorY=-900\n");
+  CFullScreenTool beyond(&frame_, &skin, 5);
+  ASSERT_TRUE(beyond.Create(&frame_));
+  beyond.show();
+  beyond.resize(600, 60);
+  EXPECT_EQ(beyond.element(32772)->placed(), QRect(300, 5, 30, 30));  // both anchors are the last column and row
+  const QImage shown = beyond.grab().toImage();
+  for (const QPoint at : {QPoint(500, 20), QPoint(599, 59), QPoint(10, 50)}) EXPECT_EQ(shown.pixel(at), 0xff405060u);
+}
+
+TEST_F(SkinToolTest, ARightAlignedBarNarrowerThanItsPictureLosesTheRoomAfterTheAnchor) {
+  // Blue up to the anchor at 100, green to 199, red from 200 with a button at 300.
+  const QString picture = bands({400, 40}, {{0, 0xff0000ff}, {101, 0xff00ff00}, {200, 0xffff0000}});
+  writeSkin("tool.skn", "[Images]\nPlain=" + picture +
+                            "\n[Buttons]\nNumOfButtons=2\nAnchorX=100\nAlign=2\n01=GOTO_PREV, 10, 5, 30, 30\n"
+                            "02=GOTO_NEXT, 300, 5, 30, 30\n[View]\nDocked=2\n");
+  const QString skin = "tool.skn";
+  CFullScreenTool tool(&frame_, &skin, 5);
+  ASSERT_TRUE(tool.Create(&frame_));
+  tool.show();
+  const struct {
+    int width, next, probe;
+    QRgb colour;
+  } cases[] = {
+      {300, 200, 140, 0xffff0000},  // the green room goes; the button moves with its picture
+      {250, 150, 140, 0xffff0000},
+      {150, 300, 140, 0xff00ff00},  // narrower than the room allows: cut at the right, nothing moves
+      {500, 400, 250, 0xff00ff00},  // wider: the picture widens at the anchor
+  };
+  for (const auto& c : cases) {
+    tool.resize(c.width, 40);
+    EXPECT_EQ(tool.element(32771)->placed().left(), 10) << c.width;
+    EXPECT_EQ(tool.element(32772)->placed().left(), c.next) << c.width;
+    const QImage shown = tool.grab().toImage();
+    EXPECT_EQ(shown.pixel(c.probe, 20), c.colour) << c.width;
+    if (c.next + 15 < c.width) {
+      EXPECT_EQ(shown.pixel(c.next + 15, 20), 0xffff0000u) << c.width;
+    }
+  }
+}
+
+TEST_F(SkinToolTest, TheSkinnedToolsOwnBarKeepsItsRightEndInANarrowerWindow) {
+  const QString noBar = "plain.skn";
+  writeSkin(noBar, "[View]\nDocked=4\n");
+  CSkinnedTool tool(&frame_, noBar, 0);
+  tool.show();
+  const QImage picture = tool.bitmap();
+  ASSERT_GT(picture.width(), 1025);
+  const QRect exit = tool.element(57665)->m_rect;
+  for (const int width : {960, 900, 1200}) {
+    tool.resize(width, picture.height());
+    const QRect placed = tool.element(57665)->placed();
+    EXPECT_LE(placed.right(), width - 1) << width;
+    EXPECT_EQ(placed.left() - exit.left(), width - picture.width()) << width;
+    // The logo stays, and each button's picture is drawn where it is pressed.
+    EXPECT_EQ(tool.element(32903)->placed(), tool.element(32903)->m_rect);
+    const QImage shown = tool.grab().toImage();
+    for (const int command : {57665, 32796, 23341}) {
+      const CImageCommandButton& button = *tool.element(command);
+      for (const QPoint inside : {QPoint(8, 20), QPoint(17, 30)})
+        EXPECT_EQ(shown.pixel(button.placed().topLeft() + inside), picture.pixel(button.m_rect.topLeft() + inside))
+            << width << " " << command;
+    }
+  }
 }
 
 TEST_F(SkinToolTest, TheSkinnedToolClearsSaveForAStreamingDocument) {
