@@ -25,9 +25,9 @@ bool FullScreenPresentation::Enter(CSorvikView& view, const QString& layout) {
   if (!frame->CreateFrame(&view, view.book(), &layout, FrameStyle::kFullScreen, std::nullopt, nullptr)) return false;
   using namespace velto::app;
   CreateScrollerButton(u"LM", window, view_command::kPreviousPage, QString::fromLatin1(edge_bitmaps::kScrollLeft),
-                       kEdgeOffset, kEdgeOffset, false, true, std::nullopt);
+                       kEdgeOffset, 0, false, true, std::nullopt);
   CreateScrollerButton(u"RM", window, view_command::kNextPage, QString::fromLatin1(edge_bitmaps::kScrollRight),
-                       kEdgeOffset, kEdgeOffset, false, true, std::nullopt);
+                       kEdgeOffset, 0, false, true, std::nullopt);
   window.UpdateScrollerButtons();
   const QString product = QStringLiteral("Velto Reader");
   CPDFBook* book = view.book();

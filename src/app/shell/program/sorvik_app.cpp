@@ -17,6 +17,8 @@
 #include <QTranslator>
 
 #include "app/media/fullscreen_frame/full_screen_presentation.h"
+#include "app/media/fullscreen_frame/fullscreen_frame.h"
+#include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/about/about_dialog.h"
 #include "app/shell/about/data_resources.h"
 #include "app/shell/association/file_association.h"
@@ -314,8 +316,11 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   document_->beforeDocumentChange = [this] {
     if (view_) view_->PrepareForDocumentChange();
   };
-  const auto widgetLayer = [this] {
-    return view_ ? dynamic_cast<CLayerWidget*>(view_->findLayer(QString::fromLatin1(CLayerWidget::kName))) : nullptr;
+  // The field being edited is in the window that shows the book: the full-screen one while it is on.
+  const auto widgetLayer = [this]() -> CLayerWidget* {
+    PageWindow* shown = view_;
+    if (CFullScreenFrame* frame = fullScreen_ ? fullScreen_->frame() : nullptr) shown = &frame->pageWindow();
+    return shown ? dynamic_cast<CLayerWidget*>(shown->findLayer(QString::fromLatin1(CLayerWidget::kName))) : nullptr;
   };
   document_->hasUncommittedEdit = [widgetLayer] {
     CLayerWidget* layer = widgetLayer();

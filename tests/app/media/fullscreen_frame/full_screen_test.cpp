@@ -111,6 +111,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_EQ(buttons[0]->horizontal(), u'L');
   EXPECT_EQ(buttons[1]->horizontal(), u'R');
   EXPECT_EQ(buttons[0]->offsetX(), 10);
+  EXPECT_EQ(buttons[0]->offsetY(), 0);  // at mid-height
   EXPECT_FALSE(buttons[0]->autoRepeat());
   EXPECT_TRUE(buttons[0]->hoverTracking());
 
