@@ -1,5 +1,7 @@
 #include "book/core/skins/skin_button_bar.h"
 
+#include <climits>
+
 #include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_profile.h"
@@ -72,6 +74,11 @@ std::optional<std::pair<QString, QRect>> ParseSkinButtonDefinition(const QString
     number = LeadingInt(head);
     rest = tail;
   }
+  // The far edges must be numbers too: a skin can give any width.
+  const auto fits = [](long long edge) { return edge >= INT_MIN && edge <= INT_MAX; };
+  if (!fits(static_cast<long long>(numbers[0]) + numbers[2] - 1) ||
+      !fits(static_cast<long long>(numbers[1]) + numbers[3] - 1))
+    return std::nullopt;
   return std::pair{name, QRect(numbers[0], numbers[1], numbers[2], numbers[3])};
 }
 
