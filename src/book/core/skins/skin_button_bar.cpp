@@ -74,11 +74,12 @@ std::optional<std::pair<QString, QRect>> ParseSkinButtonDefinition(const QString
     number = LeadingInt(head);
     rest = tail;
   }
-  // The far edges must be numbers too: a skin can give any width.
-  const auto fits = [](long long edge) { return edge >= INT_MIN && edge <= INT_MAX; };
-  if (!fits(static_cast<long long>(numbers[0]) + numbers[2] - 1) ||
-      !fits(static_cast<long long>(numbers[1]) + numbers[3] - 1))
-    return std::nullopt;
+  // The far edges must be numbers too, and so must the sums on the way to them: a skin can give any width.
+  const auto fits = [](int start, int length) {
+    const long long end = static_cast<long long>(start) + length;
+    return end - 1 >= INT_MIN && end <= INT_MAX;
+  };
+  if (!fits(numbers[0], numbers[2]) || !fits(numbers[1], numbers[3])) return std::nullopt;
   return std::pair{name, QRect(numbers[0], numbers[1], numbers[2], numbers[3])};
 }
 

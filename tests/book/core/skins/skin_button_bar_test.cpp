@@ -93,7 +93,8 @@ TEST_F(SkinButtonBarTest, AHugeButtonCountBuildsTheDefinedButtons) {
             (std::vector<int>{1, 3}));
 }
 
-// Numbers beyond the integers read as the largest; a rectangle whose far edge would lie beyond them is left out.
+// Numbers beyond the integers read as the largest; a rectangle whose far edge, or the sum of its start and length,
+// would lie beyond them is left out.
 TEST(SkinButtonDefinition, RectanglesMustEndWithinTheIntegers) {
   struct Case {
     const char* definition;
@@ -102,7 +103,8 @@ TEST(SkinButtonDefinition, RectanglesMustEndWithinTheIntegers) {
   const Case cases[] = {
       {"Open, 10, 20, 30, 40", QRect(10, 20, 30, 40)},
       {"Open, 0, 0, 2147483647, 1", QRect(0, 0, 2147483647, 1)},
-      {"Open, 1, 0, 99999999999, 1", QRect(1, 0, 2147483647, 1)},
+      {"Open, -1, 0, 99999999999, 1", QRect(-1, 0, 2147483647, 1)},
+      {"Open, 1, 0, 99999999999, 1", std::nullopt},
       {"Open, 20, 0, 2147483647, 5", std::nullopt},
       {"Open, 0, 20, 5, 2147483647", std::nullopt},
       {"Open, -5, 0, -2147483647, 5", std::nullopt},
