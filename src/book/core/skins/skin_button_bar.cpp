@@ -1,5 +1,7 @@
 #include "book/core/skins/skin_button_bar.h"
 
+#include <climits>
+
 #include "book/core/environment/text_helpers.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_profile.h"
@@ -72,6 +74,12 @@ std::optional<std::pair<QString, QRect>> ParseSkinButtonDefinition(const QString
     number = LeadingInt(head);
     rest = tail;
   }
+  // The far edges must be numbers too, and so must the sums on the way to them: a skin can give any width.
+  const auto fits = [](int start, int length) {
+    const long long end = static_cast<long long>(start) + length;
+    return end - 1 >= INT_MIN && end <= INT_MAX;
+  };
+  if (!fits(numbers[0], numbers[2]) || !fits(numbers[1], numbers[3])) return std::nullopt;
   return std::pair{name, QRect(numbers[0], numbers[1], numbers[2], numbers[3])};
 }
 

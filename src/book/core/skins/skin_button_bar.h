@@ -43,5 +43,6 @@ using SkinCommandLookup = std::function<int(const QString& name)>;
 // A button whose definition lacks a part, or whose name has no command, is left out.
 std::optional<SkinButtonBar> LoadSkinButtonBar(const QString& settingsFile, const SkinCommandLookup& commandOf);
 
-// "name, left, top, width, height": the name and the rectangle; null when a part is missing.
+// "name, left, top, width, height": the name and the rectangle; null when a part is missing or an edge of the
+// rectangle lies beyond the integers.
 std::optional<std::pair<QString, QRect>> ParseSkinButtonDefinition(const QString& definition);

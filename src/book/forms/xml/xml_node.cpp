@@ -25,10 +25,25 @@ bool Matches(const xmlNode* node, std::string_view step) {
   return step == "*" || WrittenName(node) == step;
 }
 
+// The elements below node that match, in document order. Only elements hold elements: the children of an entity
+// reference are its declaration's, linked to the other declarations of the document type, so that walking into
+// them can go round for ever. The walk keeps its own stack, which a deep tree cannot exhaust.
 void CollectDescendants(xmlNode* node, std::string_view step, std::vector<xmlNode*>& out) {
-  for (xmlNode* child = node->children; child; child = child->next) {
+  std::vector<xmlNode*> resume;  // where each level above the current one goes on
+  xmlNode* child = node->children;
+  while (child || !resume.empty()) {
+    if (!child) {
+      child = resume.back();
+      resume.pop_back();
+      continue;
+    }
     if (Matches(child, step)) out.push_back(child);
-    CollectDescendants(child, step, out);
+    if (child->type == XML_ELEMENT_NODE && child->children) {
+      resume.push_back(child->next);
+      child = child->children;
+    } else {
+      child = child->next;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "book/core/archive/zip_archive.h"
 #include "book/core/skins/skin_location.h"
@@ -90,6 +91,32 @@ TEST_F(SkinButtonBarTest, AHugeButtonCountBuildsTheDefinedButtons) {
   EXPECT_EQ(bar->buttons[1].number, 100);
   EXPECT_EQ(NumbersNamedUpTo({"Button-03", "button-01", "Button-1", "Button-02x", "Other-04"}, "Button-", 3),
             (std::vector<int>{1, 3}));
+}
+
+// Numbers beyond the integers read as the largest; a rectangle whose far edge, or the sum of its start and length,
+// would lie beyond them is left out.
+TEST(SkinButtonDefinition, RectanglesMustEndWithinTheIntegers) {
+  struct Case {
+    const char* definition;
+    std::optional<QRect> rect;
+  };
+  const Case cases[] = {
+      {"Open, 10, 20, 30, 40", QRect(10, 20, 30, 40)},
+      {"Open, 0, 0, 2147483647, 1", QRect(0, 0, 2147483647, 1)},
+      {"Open, -1, 0, 99999999999, 1", QRect(-1, 0, 2147483647, 1)},
+      {"Open, 1, 0, 99999999999, 1", std::nullopt},
+      {"Open, 20, 0, 2147483647, 5", std::nullopt},
+      {"Open, 0, 20, 5, 2147483647", std::nullopt},
+      {"Open, -5, 0, -2147483647, 5", std::nullopt},
+      {"Open, 0, -2147483647, 5, -99999999999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseSkinButtonDefinition(c.definition);
+    EXPECT_EQ(parsed.has_value(), c.rect.has_value()) << c.definition;
+    if (parsed && c.rect) {
+      EXPECT_EQ(parsed->second, *c.rect) << c.definition;
+    }
+  }
 }
 
 TEST_F(SkinButtonBarTest, NoBarWithoutSettingsFileOrPlainImage) {

@@ -1,6 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +98,86 @@ TEST(ScriptLimits, DocumentsSeeNoShellLoaderOrWebAssembly) {
       "import('x').then(function () { getField('out').value = 'loaded'; },"
       " function () { getField('out').value = 'refused'; })");
   EXPECT_EQ(doc.value("out"), "refused");
+}
+
+// What a document's script would use to reach a file, a process or the network, if the host offered it. Each
+// attempt must fail inside the script, and nothing may happen outside it: no file appears, no connection arrives.
+TEST(ScriptLimits, DocumentsReachNoFileProcessOrNetwork) {
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/made").toStdString();
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+
+  const std::vector<std::string> attempts = {
+      // files
+      "this.saveAs('" + path + "')",
+      "this.exportAsFDF({cPath: '" + path + "'})",
+      "this.importDataObject('x', '" + path + "')",
+      "util.readFileIntoStream('" + path + "')",
+      "app.openDoc('" + path + "')",
+      "os.file.writeTypedArrayToFile('" + path + "', new Uint8Array(1))",
+      "snarf('" + path + "')",
+      // processes
+      "os.system('touch " + path + "')",
+      "app.launchURL('file:///bin/sh')",
+      "app.execMenuItem('Quit')",
+      "new Worker('x.js')",
+      // the network
+      "this.submitForm('" + url + "')",
+      "Net.HTTP.request({cVerb: 'GET', cURL: '" + url + "'})",
+      "SOAP.request({cURL: '" + url + "', oRequest: {}})",
+      "app.launchURL('" + url + "')",
+      "this.getURL('" + url + "')",
+      "fetch('" + url + "')",
+      "new XMLHttpRequest()",
+      "new WebSocket('ws://127.0.0.1/')",
+      "this.mailDoc({cTo: 'a@example.org'})",
+  };
+  ScriptEngine engine;
+  ScriptBook doc(twoFields());
+  for (const std::string& attempt : attempts) {
+    doc.run("var out = getField('out'); try { " + attempt +
+            "; out.value = 'done'; } catch (e) { out.value = 'refused'; }");
+    EXPECT_EQ(doc.value("out"), "refused") << attempt;
+    doc.setValue("out", "");
+  }
+  // A module would be fetched from outside; the dynamic import is refused on its own.
+  doc.run("import('" + url +
+          "').then(function () { getField('out').value = 'loaded'; },"
+          " function () { getField('out').value = 'refused'; })");
+  EXPECT_EQ(doc.value("out"), "refused");
+  processEventsUntil([] { return false; }, 100);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+  EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "a script connected";
+  close(listener);
+}
+
+// The program's own limit: an endless script is stopped within five seconds and the program goes on at once, its
+// event loop and the document's other scripts with it.
+TEST(ScriptLimits, AnEndlessScriptStopsWithinFiveSecondsAndTheProgramGoesOn) {
+  ScriptEngine engine(std::chrono::seconds(5));
+  ScriptBook doc(twoFields());
+  bool queued = false;
+  QTimer::singleShot(0, [&queued] { queued = true; });
+  ErrorRecorder errors;
+  QElapsedTimer clock;
+  clock.start();
+  doc.run("for (;;) {}");
+  const qint64 stopped = clock.elapsed();
+  EXPECT_FALSE(scriptErrors(errors).empty());
+  EXPECT_LE(stopped, 5250);
+  EXPECT_TRUE(processEventsUntil([&queued] { return queued; }, 500));
+  EXPECT_LE(clock.elapsed(), stopped + 500);
+  doc.run("getField('out').value = 'after'");
+  EXPECT_EQ(doc.value("out"), "after");
 }
 
 TEST(ScriptLimits, SyntaxErrorsReportTheirLineAndChangeNothing) {

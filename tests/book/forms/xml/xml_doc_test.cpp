@@ -163,6 +163,29 @@ TEST(XmlDocTest, PathsSelectInDocumentOrderUnderADefaultNamespace) {
   EXPECT_TRUE(document.SelectNodes("xfdf/missing/*").empty());
 }
 
+// Entities that refer to each other, and elements nested far deeper than a parser allows, as form data can bring
+// them and as names written into it make them: the search of the whole document finds what it holds and ends.
+TEST(XmlDocTest, SearchesOfTheWholeDocumentEndOnEntitiesAndDeepTrees) {
+  CXMLDoc xml;
+  const XmlNode document = xml.LoadXML(
+      "<!DOCTYPE a [<!ENTITY e \"eee\"><!ENTITY f \"&e;<c n='inside'/>&e;\">]><a><b><c n='1'>&f;</c></b>&f;</a>", true);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document.SelectNodes("//c").size(), 1u);
+  EXPECT_EQ(CXMLElement(document.SelectSingleNode("//c")).GetAttrString("n"), "1");
+  EXPECT_TRUE(document.SelectNodes("//e").empty());
+
+  XmlNode parent = document.DocumentElement();
+  for (int i = 0; i < 200000; ++i) {
+    const XmlNode child = document.CreateElement("d");
+    parent.AppendChild(child);
+    parent = child;
+  }
+  CXMLElement(parent).SetAttrString("n", "deepest");
+  const std::vector<XmlNode> found = document.SelectNodes("//d");
+  ASSERT_EQ(found.size(), 200000u);
+  EXPECT_EQ(CXMLElement(found.back()).GetAttrString("n"), "deepest");
+}
+
 TEST(XmlDocTest, LoadsDropThePreviousDocumentWhileHandlesLiveOn) {
   CXMLDoc xml;
   const XmlNode first = xml.LoadXMLWide("<a><b/></a>");

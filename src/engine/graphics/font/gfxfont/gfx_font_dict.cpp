@@ -36,7 +36,8 @@ GfxFontDict::GfxFontDict(RefResolver* xref, GfxFontCache* cache, Ref fontDictRef
     if (!font) {
       font = GfxFont::makeFont(xref, fonts.getKey(i), id, *value.getDict());
       if (!font || !font->isOk()) continue;
-      if (cache) cache->add(font);
+      // A counted identity is never asked for again: keeping its font would only grow the cache with every read.
+      if (cache && id.gen != kDirectCountedGeneration) cache->add(font);
     }
     fonts_.push_back(std::move(font));
   }

@@ -381,6 +381,15 @@ TEST_F(GfxFontTest, BuildsFontDictionariesAndSharesFontsThroughTheCache) {
   }
   cache.setLimits(1, 0);
   EXPECT_EQ(cache.size(), 1u);
+
+  // The direct fonts of a dictionary without a reference take a new identity at each read, as a field's appearance
+  // reads the form's default resources at each change of its value: the cache keeps none of them.
+  GfxFontCache unnamed;
+  for (int i = 0; i < 100; ++i) {
+    const GfxFontDict built(&xref, &unnamed, Ref::none(), *fonts.getDict());
+    EXPECT_TRUE(built.lookup("F2"));
+  }
+  EXPECT_EQ(unnamed.size(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+getField('a').value = '12,5;3'; this.getField('b').textColor = ['RGB', 1, 0, 0]; color.convert(['CMYK', 0, 1, 1, 0], 'RGB'); color.equal(color.red, ['RGB', 1, 0, 0])

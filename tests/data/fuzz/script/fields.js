@@ -1,0 +1,1 @@
+var f = this.getField('b'); f.value = util ? 1 : 2; app.alert('x');

@@ -1,0 +1,1 @@
+app.setTimeOut('getField("b").value = 1', 0); var t = app.setInterval('1', 5); app.clearInterval(t); AFSimple_Calculate('SUM', 'a, b');
