@@ -1,12 +1,10 @@
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QMessageBox>
 
 #include "app/media/players/html/html_player_host.h"
 #include "app/media/players/html/html_player_module.h"
 #include "app/media/players/media_dialog.h"
 #include "app/media/players/media_factories.h"
+#include "app/media/players/player_module.h"
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/page_window/page_window.h"
 #include "platform/command/command_router.h"
@@ -80,12 +78,8 @@ ProgramHtmlHost& Host() {
 
 // The module's entry, loaded on the first call; null when the module is missing or damaged.
 html_player_module::Entry ModuleEntry() {
-  static const html_player_module::Entry entry = [] {
-    QLibrary module(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(html_player_module::kFileName)));
-    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    return reinterpret_cast<html_player_module::Entry>(module.resolve(html_player_module::kEntryName));
-  }();
+  static const html_player_module::Entry entry = reinterpret_cast<html_player_module::Entry>(
+      ResolvePlayerModuleEntry(html_player_module::kFileName, html_player_module::kEntryName));
   return entry;
 }
 

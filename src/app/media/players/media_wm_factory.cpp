@@ -1,11 +1,9 @@
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QMessageBox>
 #include <memory>
 
 #include "app/media/players/media_dialog.h"
 #include "app/media/players/media_factories.h"
+#include "app/media/players/player_module.h"
 #include "app/media/players/sound_video/media_player_host.h"
 #include "app/media/players/sound_video/media_player_module.h"
 #include "app/view/page_window/page_window.h"
@@ -49,12 +47,8 @@ ProgramMediaHost& Host() {
 
 // The library's entry, loaded on the first call; null when the library is missing or damaged.
 media_player_module::Entry LibraryEntry() {
-  static const media_player_module::Entry entry = [] {
-    QLibrary library(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(media_player_module::kFileName)));
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    return reinterpret_cast<media_player_module::Entry>(library.resolve(media_player_module::kEntryName));
-  }();
+  static const media_player_module::Entry entry = reinterpret_cast<media_player_module::Entry>(
+      ResolvePlayerModuleEntry(media_player_module::kFileName, media_player_module::kEntryName));
   return entry;
 }
 
