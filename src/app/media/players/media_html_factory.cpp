@@ -5,6 +5,7 @@
 #include "app/media/players/media_dialog.h"
 #include "app/media/players/media_factories.h"
 #include "app/media/players/player_module.h"
+#include "app/media/players/program_frame_host.h"
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/page_window/page_window.h"
 #include "platform/command/command_router.h"
@@ -40,22 +41,8 @@ class PageCommandTarget final : public CommandTarget {
 };
 
 // The program's side of the HTML player module.
-class ProgramHtmlHost final : public HtmlPlayerHost {
+class ProgramHtmlHost final : public ProgramFrameHost<HtmlPlayerHost> {
  public:
-  CMediaDlg* MakeFrame(PageWindow* owner, const MediaRendition& clip, QRect clientRect, bool fullScreen) override {
-    return new CMediaDlg(owner, clip, clientRect, fullScreen);
-  }
-  QWidget* FrameWidget(CMediaDlg* frame) override { return frame; }
-  void AttachPlayer(CMediaDlg* frame, IMediaPlayer* player) override { frame->AttachPlayer(player); }
-  void PlaceFrame(CMediaDlg* frame, int position) override { frame->PlaceOnGrid(position); }
-  void ShowFrame(CMediaDlg* frame) override {
-    if (frame->isFullScreenFrame())
-      frame->ShowOverOwnerScreen();
-    else
-      frame->show();
-  }
-  void ReleaseFrame(CMediaDlg* frame) override { frame->Release(); }
-
   void TrackClipMenu(QWidget* page, HtmlPageCommands* commands, QPoint global) override {
     if (page == nullptr || commands == nullptr) return;
     // Each page has a profile of its own, so that the menu's commands reach the page and not the frame's views.

@@ -4,6 +4,7 @@
 #include "app/media/players/media_dialog.h"
 #include "app/media/players/media_factories.h"
 #include "app/media/players/player_module.h"
+#include "app/media/players/program_frame_host.h"
 #include "app/media/players/sound_video/media_player_host.h"
 #include "app/media/players/sound_video/media_player_module.h"
 #include "app/view/page_window/page_window.h"
@@ -12,24 +13,11 @@
 namespace {
 
 // The program's side of the sound and video player's library.
-class ProgramMediaHost final : public MediaPlayerHost {
+class ProgramMediaHost final : public ProgramFrameHost<MediaPlayerHost> {
  public:
-  CMediaDlg* MakeFrame(PageWindow* owner, const MediaRendition& clip, QRect clientRect, bool fullScreen) override {
-    return new CMediaDlg(owner, clip, clientRect, fullScreen);
-  }
-  QWidget* FrameWidget(CMediaDlg* frame) override { return frame; }
-  void AttachPlayer(CMediaDlg* frame, IMediaPlayer* player) override { frame->AttachPlayer(player); }
-  void PlaceFrame(CMediaDlg* frame, int position) override { frame->PlaceOnGrid(position); }
-  void ShowFrame(CMediaDlg* frame) override {
-    if (frame->isFullScreenFrame())
-      frame->ShowOverOwnerScreen();
-    else
-      frame->show();
-  }
   qreal FramePixelRatio(CMediaDlg* frame) override { return frame->pixelRatio(); }
   void EndFrameClip(CMediaDlg* frame) override { frame->EndClip(); }
   void FailFrameClip(CMediaDlg* frame, const QString& message) override { frame->FailClip(message); }
-  void ReleaseFrame(CMediaDlg* frame) override { frame->Release(); }
   void ClipEnded(PageWindow* owner, MediaRendition* clip) override {
     owner->postNotify(BookNotification::kMediaStop, NotifyArg::object<MediaRendition*>(clip));
   }
