@@ -313,7 +313,8 @@ TEST_F(BookUrlOpenTest, SpillFilesAreEncipheredAndStreamsWithoutOneMakeNone) {
   }
 
   HttpStream::setMemoryBudget(1);
-  server.serve("/unsorted-large.pdf", {.bytes = large});
+  // The whole-file transfer waits half-way, so the stream is still downloading when it is asked.
+  server.serve("/unsorted-large.pdf", {.bytes = large, .stallAfter = large.size() / 2});
   ASSERT_EQ(open("/unsorted-large.pdf", FastOpenLevel::kAll, TempDocMode::kNone), 1);
   ASSERT_NE(stream(), nullptr);
   book->ShowDownloadProgress();  // no download to start
@@ -322,6 +323,7 @@ TEST_F(BookUrlOpenTest, SpillFilesAreEncipheredAndStreamsWithoutOneMakeNone) {
   EXPECT_TRUE(QDir(book->GetCacheFolder()).entryList(QDir::Files).filter("doc.tmp").isEmpty());
   EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
   book->CloseDocument();
+  server.releaseStalls();
   HttpStream::setMemoryBudget(0);
 }
 
