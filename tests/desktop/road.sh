@@ -1,0 +1,107 @@
+# What every road through the real program shares: sourced, never run. A road sets `road` (its name, for messages)
+# and calls road_needs with the tools it uses; then road_home, road_desktop and road_start. Every wait is for
+# something seen; none trusts a fixed pause alone.
+
+# Skips the road (exit 77) when one of the tools is missing.
+road_needs() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipping: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+work=$(mktemp -d)
+pids=()
+road_cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap road_cleanup EXIT
+
+# Stops the road with a message and a screenshot of the whole screen beside the temporary folder.
+fail() {
+  echo "${road:-road}: $*" >&2
+  timeout 5 import -window root "${TMPDIR:-/tmp}/${road:-road}_failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+# A home folder with nothing in it: no settings, no recent files.
+road_home() {
+  export HOME=$work/home
+  mkdir -p "$HOME"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+}
+
+# Installs the build that holds the program $1 (its bin folder's parent) into a prefix of the road's own, and sets
+# `player` to the installed program: the road then meets what a user installs.
+road_install() {
+  local build
+  build=$(dirname "$(dirname "$1")")
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "the program could not be installed"
+  player=$work/prefix/bin/velto-player
+  [ -x "$player" ] || fail "the installed tree has no program"
+}
+
+# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager.
+road_desktop() {
+  local displayfd=$work/display
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
+  pids+=($!)
+  wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$displayfd")"
+  jwm >/dev/null 2>&1 &
+  pids+=($!)
+}
+
+# Starts the program with the arguments given, from the road's folder; `player_pid` is its process.
+road_start() {
+  (cd "$work" && exec "$player" "$@") >>"$work/player.log" 2>&1 &
+  player_pid=$!
+  pids+=("$player_pid")
+}
+
+# Waits up to $1 seconds for the program to end by itself.
+road_wait_exit() {
+  wait_for "$1" bash -c "! kill -0 $player_pid 2>/dev/null"
+}
+
+# Writes a PDF of the objects given, numbered from 1 (the first is the catalog), to standard output.
+road_pdf() {
+  local body="%PDF-1.4"$'\n' i
+  local objects=("$@") offsets=()
+  for i in "${!objects[@]}"; do
+    offsets+=("${#body}")
+    body+="$((i + 1)) 0 obj"$'\n'"${objects[$i]}"$'\n'"endobj"$'\n'
+  done
+  printf '%s' "$body"
+  printf 'xref\n0 %d\n0000000000 65535 f \n' $((${#objects[@]} + 1))
+  for i in "${offsets[@]}"; do printf '%010d 00000 n \n' "$i"; done
+  printf 'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' $((${#objects[@]} + 1)) "${#body}"
+}
+
+shot=$work/shot.png
+# The screen's box (x y width height) of the pixels of colour $1 (#rrggbb), or nothing when none show.
+box_of() {
+  timeout 5 import -window root "$shot" 2>/dev/null || return 1
+  convert "$shot" -alpha off -fuzz 6% -fill '#00ff01' -opaque "$1" -fuzz 0 -fill black +opaque '#00ff01' \
+    -fill white -opaque '#00ff01' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
+    awk '$1 > 20 && $2 > 20 { print $3, $4, $1, $2 }'
+}
