@@ -141,7 +141,7 @@ road_save_copy_and_reopen() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$1"
   xdotool key --clearmodifiers Return
-  titled() { road_window && xdotool getwindowname "$window" | grep -qF "$1"; }
+  titled() { road_window && [[ "$(xdotool getwindowname "$window")" == *"$1"* ]]; }
   wait_for 15 titled "$1" || fail "the copy $1 was not reopened: $(cat "$work/player.log")"
 }
 
