@@ -123,11 +123,11 @@ road_key() {
 # Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
 road_dialog() {
   dialog=""
-  found() {
+  road_dialog_shows() {
     dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
     [ -n "$dialog" ]
   }
-  wait_for 10 found "$1" || fail "no window titled '$1' appeared"
+  wait_for 10 road_dialog_shows "$1" || fail "no window titled '$1' appeared"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 }
 
@@ -141,8 +141,8 @@ road_save_copy_and_reopen() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$1"
   xdotool key --clearmodifiers Return
-  titled() { road_window && [[ "$(xdotool getwindowname "$window")" == *"$1"* ]]; }
-  wait_for 15 titled "$1" || fail "the copy $1 was not reopened: $(cat "$work/player.log")"
+  road_copy_shows() { road_window && [[ "$(xdotool getwindowname "$window")" == *"$1"* ]]; }
+  wait_for 15 road_copy_shows "$1" || fail "the copy $1 was not reopened: $(cat "$work/player.log")"
 }
 
 # The box (x y width height) of the pixels of colour $2 (#rrggbb) in the picture $1, or nothing when none show.
