@@ -108,3 +108,54 @@ box_of() {
     -fill white -opaque '#00ff01' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
     awk -v least="$box_least" '$1 > least && $2 > least { print $3, $4, $1, $2 }'
 }
+
+# The program's frame, titled after its document: `window`, looked up afresh, since windows of the start-up and of
+# a reopened document come and go. Both conditions must hold: by default a search takes either.
+road_window() {
+  window=$(xdotool search --all --onlyvisible --pid "$player_pid" --name '\.pdf' 2>/dev/null | tail -n1)
+  [ -n "$window" ]
+}
+
+# Keys to the frame.
+road_key() {
+  road_window || true
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$@"
+}
+
+# Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
+road_dialog() {
+  dialog=""
+  road_dialog_shows() {
+    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+    [ -n "$dialog" ]
+  }
+  wait_for 10 road_dialog_shows "$1" || fail "no window titled '$1' appeared"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+}
+
+# Chooses File, Save a Copy and Reopen (the menu bar shown), names the copy $1 in the folder that the dialog offers,
+# the document's own, and waits for the copy's window.
+road_save_copy_and_reopen() {
+  road_key alt+f
+  sleep 0.3
+  road_key r
+  road_dialog '^Save As'
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 10 "$1"
+  xdotool key --clearmodifiers Return
+  road_copy_shows() { road_window && [[ "$(xdotool getwindowname "$window")" == *"$1"* ]]; }
+  wait_for 15 road_copy_shows "$1" || fail "the copy $1 was not reopened: $(cat "$work/player.log")"
+}
+
+# The box (x y width height) of the pixels of colour $2 (#rrggbb) in the picture $1, or nothing when none show.
+box_in() {
+  convert "$1" -alpha off -fuzz 6% -fill '#00ff01' -opaque "$2" -fuzz 0 -fill black +opaque '#00ff01' \
+    -fill white -opaque '#00ff01' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
+    awk '$1 > 2 && $2 > 2 { print $3, $4, $1, $2 }'
+}
+
+# Keeps a screenshot of the whole screen as $1.png in the folder `shots`, when the road was given one.
+road_snap() {
+  [ -z "${shots:-}" ] || timeout 5 import -window root "$shots/$1.png" 2>/dev/null || true
+}
