@@ -362,8 +362,14 @@ bool PageWindowBase::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     overrideKey_ = key->key();
+    QWidget* const focusBefore = QApplication::focusWidget();
     overrideTaken_ = preTranslateKey(*key);
     if (overrideTaken_) {
+      // The press follows to whichever widget has the focus by then: an editor that the key itself opened must not
+      // act on it again, as a Tab that reaches a text field would otherwise move on past it.
+      if (QWidget* const focusNow = QApplication::focusWidget();
+          focusNow && focusNow != focusBefore && focusNow != this)
+        swallowPressIn(*focusNow, overrideKey_);
       event->accept();
       return true;
     }
@@ -534,6 +540,28 @@ void PageWindowBase::wheelEvent(QWheelEvent* event) {
   if (whole == 0) return;
   const ViewMouse mouse{(event->position() * pixelRatio()).toPoint(), event->modifiers(), event->buttons()};
   onWheel(whole, mouse);
+}
+
+void PageWindowBase::swallowPressIn(QWidget& target, int key) {
+  if (swallowTarget_) swallowTarget_->removeEventFilter(this);
+  swallowTarget_ = &target;
+  swallowKey_ = key;
+  target.installEventFilter(this);
+}
+
+bool PageWindowBase::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == swallowTarget_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    // Only the press that the filter already took is swallowed; any other key ends the watch.
+    const bool taken = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == swallowKey_;
+    swallowTarget_->removeEventFilter(this);
+    swallowTarget_ = nullptr;
+    if (taken) {
+      overrideKey_ = 0;
+      overrideTaken_ = false;
+      return true;
+    }
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool PageWindowBase::preTranslateKey(QKeyEvent& event) {

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <atomic>
 #include <memory>
@@ -163,6 +164,7 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
 
   // Toolkit events.
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -193,6 +195,8 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   void panStep();
   void showScrollBarsFor(QSize total);
   void applyCursor();
+  // Keeps the coming press of that key from the widget, which received the focus while the filter took the key.
+  void swallowPressIn(QWidget& target, int key);
 
   CPDFBook* book_ = nullptr;
   std::vector<std::unique_ptr<CLayerBase>> layers_;
@@ -221,6 +225,9 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // twice.
   int overrideKey_ = 0;
   bool overrideTaken_ = false;
+  // The widget that took the focus while the filter handled a key, and that key, whose press it must not see.
+  QPointer<QWidget> swallowTarget_;
+  int swallowKey_ = 0;
   // Read by workers through the book's view.
   std::atomic<int> scrollX_{0}, scrollY_{0};
   std::atomic<int> clientWidth_{0}, clientHeight_{0};

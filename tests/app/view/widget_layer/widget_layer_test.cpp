@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -312,6 +313,25 @@ TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), last);
   EXPECT_TRUE(book().IsPageVisible(2));
+}
+
+// Through the window, as the desktop delivers it: the press goes to whichever widget has the focus once the
+// shortcut stage is over, which is the editor that the Tab itself opened.
+TEST_F(WidgetLayerTest, TabFromACheckBoxStopsAtTheTextFieldAfterIt) {
+  layer_->SetFieldFocus(widget("agree"));
+  view_->view().setFocus();
+  viewtest::settle();
+  ASSERT_EQ(layer_->FocusedWidget(), widget("agree"));
+  QWindow* window = view_->view().window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::keyClick(window, Qt::Key_Tab);
+  viewtest::settle();
+  EXPECT_EQ(layer_->FocusedWidget(), widget("total"));
+  ASSERT_TRUE(editor() && editor()->hasFocus());
+  // The editor then takes its own keys, Tab among them, one field at a time.
+  QTest::keyClick(window, Qt::Key_Tab);
+  viewtest::settle();
+  EXPECT_EQ(layer_->FocusedWidget(), widget("total2"));
 }
 
 TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {

@@ -36,7 +36,10 @@ const Widget kWidgets[] = {
     {"overflow",
      "/FT /Ch /Ff 2097152 /DA (/Helv 12 Tf 0 g) /Opt [(Alpha) (Beta) (Gamma) (Delta)] /V [(Delta) (Gamma)] "
      "/Rect [300 380 400 410]"},
+    // Hangul in a field whose DA names the form's Helvetica, which has no Hangul.
+    {"korean", "/FT /Tx /V <FEFFD64DAE38B3D900200041> /DA (/Helv 14 Tf 0 g) /Rect [50 380 250 404]"},
 };
+constexpr std::size_t kKorean = 10;
 constexpr int kFirstWidget = 10;
 
 std::string formSource() {
@@ -154,6 +157,27 @@ TEST_F(FieldAppearance, EveryKindIsSavedIntoAFileThatOutsideCheckersAccept) {
     EXPECT_TRUE(runs("mutool draw -o /dev/null " + path_));
   }
   if (const char* keep = std::getenv("VELTO_KEEP_FORM")) runs("cp " + path_ + " " + keep);
+}
+
+TEST_F(FieldAppearance, HangulFallsBackFromHelveticaToAFontThatHasIt) {
+  const std::string content = generate(kKorean, &book_->edit());
+  book_->edit().getFontWriter()->flushFonts();
+  ASSERT_EQ(book_->edit().writeUpdateInfo(nullptr, false), 1);
+  // The Latin letter stays in Helvetica; the syllables go to a second font of the appearance's resources.
+  EXPECT_NE(content.find("/Helv 14"), std::string::npos) << content;
+  int fonts = 0;
+  for (std::size_t at = content.find(" Tf"); at != std::string::npos; at = content.find(" Tf", at + 1)) ++fonts;
+  EXPECT_GE(fonts, 2) << content;
+  // The saved file draws them, as another reader extracts them.
+  if (!runs("mutool -v")) GTEST_SKIP() << "mutool is not installed";
+  const std::string text = settings_->dir().path() + "/korean.txt";
+  ASSERT_TRUE(runs("mutool draw -q -F txt -o " + text + " " + path_ + " 1"));
+  std::string drawn;
+  if (FILE* file = std::fopen(text.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(file)) != EOF;) drawn += static_cast<char>(c);
+    std::fclose(file);
+  }
+  EXPECT_NE(drawn.find("홍길동 A"), std::string::npos) << drawn;
 }
 
 TEST_F(FieldAppearance, WithoutAnEditContextTheAppearanceOwnsItsBytes) {
