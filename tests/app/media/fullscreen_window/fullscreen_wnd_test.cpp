@@ -645,6 +645,36 @@ TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
   ShutdownScriptEngine();
 }
 
+// Save while a field's editor still holds what was typed: the text is committed first and lands in the file.
+TEST(FullScreenWindow, SaveCommitsTheFieldBeingEdited) {
+  viewtest::ensureApplication();
+  const char* data = std::getenv("VELTO_TEST_DATA");
+  QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+  InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
+  {
+    ShownFullScreen shown(TextFieldDocument());
+    auto* layer = dynamic_cast<CLayerWidget*>(shown.window().findLayer(CLayerWidget::kName));
+    ASSERT_NE(layer, nullptr);
+    QWidget* frame = shown.window().window();
+    frame->activateWindow();
+    (void)QTest::qWaitForWindowActive(frame);
+    QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, shown.book().PageToWindowPoint(1, 100, 520));
+    viewtest::settle();
+    ASSERT_NE(layer->TextEditor(), nullptr);
+    QTest::keyClicks(layer->TextEditor(), "typed");
+    ASSERT_FALSE(shown.book().IsModified()) << "still in the editor";
+    ASSERT_TRUE(shown.enabled(57603));
+    EXPECT_TRUE(shown.run(57603));
+    EXPECT_FALSE(shown.book().IsModified());
+    std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+    ASSERT_NE(reopened->OpenFile(shown.path()), 0);
+    CPDFFormFields& saved = *reopened->GetFormFields();
+    const std::optional<GString> stored = saved.GetValue(saved.FindByName(QStringLiteral("name")));
+    EXPECT_EQ(PDFTextToCString(stored ? &*stored : nullptr), "typed");
+  }
+  ShutdownScriptEngine();
+}
+
 // A streamed document that arrives completely while it is shown here is reopened once, here: the frame hears the
 // file's path and the window's own notice of the reload.
 TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
