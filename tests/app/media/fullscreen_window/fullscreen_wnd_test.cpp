@@ -28,6 +28,7 @@
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
+#include "book/net/streamed_book.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
@@ -680,21 +681,16 @@ TEST(FullScreenWindow, SaveCommitsTheFieldBeingEdited) {
 TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
-  net_test::LoopbackServer server;
-  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
-  book->SetPrompts(&prompts);
-  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
-                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
-            1);
+  net_test::StreamedBook streamed;
+  ASSERT_TRUE(streamed.open());
+  CPDFBook* book = streamed.book.get();
   RecordingHost host;
   QWidget frame;
   frame.resize(600, 400);
   auto* window = new CFullScreenWnd(true, &frame);
   window->resize(600, 400);
   window->setHost(&host);
-  window->SetBook(book.get());
+  window->SetBook(book);
   ASSERT_TRUE(window->Create());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
