@@ -5,6 +5,7 @@
 #include "book/core/context/book_type.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
+#include "book/net/streamed_book.h"
 #include "view_fixture.h"
 
 namespace {
@@ -14,15 +15,10 @@ namespace {
 TEST(ViewDownload, AStreamedDocumentDownloadsAfterItsFirstPaintThreads) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
-  net_test::LoopbackServer server;
-  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
-  book->SetPrompts(&prompts);
-  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
-                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
-            1);
-  ASSERT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  net_test::StreamedBook streamed;
+  ASSERT_TRUE(streamed.open());
+  FakeBookPrompts& prompts = streamed.prompts;
+  CPDFBook* book = streamed.book.get();
   ASSERT_EQ(prompts.progress.size(), 1u);  // the open's own window
 
   viewtest::FakeViewHost host;
@@ -31,7 +27,7 @@ TEST(ViewDownload, AStreamedDocumentDownloadsAfterItsFirstPaintThreads) {
   view.resize(600, 400);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.AttachBook(book.get());
+  view.AttachBook(book);
   view.viewport()->repaint();
   EXPECT_EQ(prompts.progress.size(), 1u);
 

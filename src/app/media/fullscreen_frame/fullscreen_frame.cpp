@@ -306,8 +306,7 @@ QRect CFullScreenFrame::toolHome() const {
   return QRect(QPoint((width() - t.width()) / 2, 0), t);
 }
 
-void CFullScreenFrame::RecalcLayout(bool notify) {
-  (void)notify;
+void CFullScreenFrame::RecalcLayout() {
   QRect page = rect();
   if (tool_ && toolShown_) {
     const int w = tool_->width(), h = tool_->height();
@@ -370,7 +369,7 @@ void CFullScreenFrame::ShowToolWindow(bool show) {
   // The setting belongs to the presentation's docked tools.
   if (docked_ != kDockedSliding && fullScreen_) LaunchOptions::instance().fullScreenToolBar = toolShown_;
   if (docked_ >= 1 && docked_ <= 4) {
-    RecalcLayout(true);
+    RecalcLayout();
     pageWindow_->Relayout(-1);
     return;
   }
@@ -716,8 +715,6 @@ void CFullScreenFrame::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (created_) RecalcLayout();
 }
-
-bool CFullScreenFrame::event(QEvent* event) { return QWidget::event(event); }
 
 void CFullScreenFrame::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();

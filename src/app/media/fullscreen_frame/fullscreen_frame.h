@@ -96,7 +96,7 @@ class CFullScreenFrame : public QWidget {
   // within its band and out when it leaves. Answers whether the tool is shown afterwards.
   bool TrackToolHover(QPoint client);
   // Places the tool window by docked and gives the page window the rest.
-  void RecalcLayout(bool notify = true);
+  void RecalcLayout();
 
   // Set by the clip player before CreateFrame.
   void setClipId(int id) { clipId_ = id; }
@@ -134,7 +134,6 @@ class CFullScreenFrame : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -11,6 +11,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/widget_layer/widget_layer.h"
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
@@ -346,16 +347,24 @@ void FullScreenCommands::editPreferences() {
   window_.Relayout(-1);
 }
 
+CLayerWidget* FullScreenCommands::fieldLayer() const {
+  return dynamic_cast<CLayerWidget*>(window_.findLayer(QString::fromLatin1(CLayerWidget::kName)));
+}
+
 bool FullScreenCommands::canSave() const {
   if (!bookOpen()) return false;
   const CPDFBook& b = *book();
-  return b.IsModified() && b.GetSourceName().isEmpty() && b.GetHttpStreamState() == HttpStreamState::kNone &&
-         b.CanSave(true);
+  // Text still in a field's editor is a change too: saving commits it first.
+  const CLayerWidget* fields = fieldLayer();
+  const bool changed = b.IsModified() || (fields && fields->HasUncommittedEdit());
+  return changed && b.GetSourceName().isEmpty() && b.GetHttpStreamState() == HttpStreamState::kNone && b.CanSave(true);
 }
 
 void FullScreenCommands::save() {
   if (!canSave()) return;
+  if (CLayerWidget* fields = fieldLayer()) fields->CommitFieldEdit();
   CPDFBook& b = *book();
+  if (!b.IsModified()) return;
   bool saved = false;
   {
     velto::toolkit::WaitCursor wait;

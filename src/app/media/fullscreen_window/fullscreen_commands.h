@@ -4,6 +4,7 @@
 #include "platform/command/command_router.h"
 
 class CFullScreenWnd;
+class CLayerWidget;
 class CPDFBook;
 
 // The full-screen window's own commands, with their enabling and check marks: tools, zoom and fits relative to the
@@ -34,6 +35,8 @@ class FullScreenCommands : public velto::platform::CommandHandlers {
   void addWindowAndDocument();
   bool bookOpen() const;
   CPDFBook* book() const;
+  // The form fields' layer, whose open editor may hold typed text.
+  CLayerWidget* fieldLayer() const;
   bool canSave() const;
 
   CFullScreenWnd& window_;

@@ -8,6 +8,7 @@
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/selection/text_selection.h"
@@ -104,24 +105,17 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
     case view_notification::kShowPageView:
       if (const CPageViewInfo* info = arg.object<CPageViewInfo>(); info && b) {
         ZoomAtPoint(info->zoom, info->page, info->centerX, info->centerY);
-        if (info->zoomMode > 0) fitKind_ = static_cast<FitKind>(std::clamp(info->zoomMode, 1, 4));
+        TakeRecordedFit(*info, fitKind_);
       }
       break;
     case BookNotification::kSetTool:
-      if (const ToolHandOver* handOver = arg.object<ToolHandOver>(); handOver && b) {
-        std::unique_ptr<CToolBase> next = handOver->take();
-        // A tool of the current id is dropped and the current tool stays.
-        if (next && next->commandId() != toolId()) SetTool(std::move(next), 0);
-      }
+      if (b) TakeHandedOverTool(*this, arg);
       break;
     case BookNotification::kDownload:
       handleDownload(arg.number());
       break;
     case BookNotification::kDownloadProgress:
-      if (b) {
-        const QString* text = arg.object<QString>();
-        b->OnDownloadProgress(text ? *text : QString::number(arg.number()), arg.number());
-      }
+      if (b) ShowDownloadProgress(*b, arg);
       break;
     case BookNotification::kBookDestroyed:
       SetBook(nullptr);
@@ -187,12 +181,7 @@ bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
   }
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
-  if (pageChanged && b.GetView()) {
-    // The frame and the layers learn of the new page; the window keeps the destination's position.
-    keepPositionOnPageChange_ = true;
-    b.GetView()->NotifyCurrentPage(page);
-    keepPositionOnPageChange_ = false;
-  }
+  if (pageChanged) ReportDestinationPage(b, page, keepPositionOnPageChange_);
   return true;
 }
 

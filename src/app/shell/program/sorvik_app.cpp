@@ -303,7 +303,16 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   view_ = new CSorvikView;
   view_->SetPaintingStore(&document_->PaintingStore());
   fullScreen_ = std::make_unique<FullScreenPresentation>(
-      FullScreenPresentation::Program{[this] { return document_->SaveModified(); }, [this] { frame_->close(); },
+      FullScreenPresentation::Program{[this] { return document_->SaveModified(); },
+                                      [this] {
+                                        if (!frame_->close()) return;
+                                        // The main window was hidden; the full-screen window would turn the
+                                        // program's ending into a Return. Once its command is over, it goes first.
+                                        QTimer::singleShot(0, qApp, [this] {
+                                          if (fullScreen_) fullScreen_->Leave();
+                                          QCoreApplication::quit();
+                                        });
+                                      },
                                       [this](QWidget* parent) {
                                         QWidget* owner = parent ? parent : frame_.get();
                                         Prompts().SetParent(owner);

@@ -12,6 +12,7 @@
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/search/text_find_tool.h"
@@ -77,27 +78,20 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
     case view_notification::kShowPageView:
       if (const CPageViewInfo* info = arg.object<CPageViewInfo>()) {
         CenterOnPageView(info->zoom, info->page, QPointF(info->centerX, info->centerY));
-        if (info->zoomMode > 0) fitKind_ = static_cast<FitKind>(std::clamp(info->zoomMode, 1, 4));
+        TakeRecordedFit(*info, fitKind_);
       }
       break;
     case BookNotification::kShowPageRect:
       if (const PageRect* rect = arg.object<PageRect>(); rect && b) ScrollIntoView(b->GetCurrentPage(), *rect);
       break;
     case BookNotification::kSetTool:
-      if (const ToolHandOver* handOver = arg.object<ToolHandOver>()) {
-        std::unique_ptr<CToolBase> next = handOver->take();
-        // A tool of the current id is dropped and the current tool stays.
-        if (next && next->commandId() != toolId()) SetTool(std::move(next), 0);
-      }
+      TakeHandedOverTool(*this, arg);
       break;
     case BookNotification::kDownload:
       handleDownload(arg.number());
       break;
     case BookNotification::kDownloadProgress:
-      if (b) {
-        const QString* text = arg.object<QString>();
-        b->OnDownloadProgress(text ? *text : QString::number(arg.number()), arg.number());
-      }
+      if (b) ShowDownloadProgress(*b, arg);
       break;
     case BookNotification::kGoToPageRaise:
       if (!hasOpenBook()) break;
@@ -247,15 +241,8 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
       fitKind_);
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
-  if (pageChanged) reportDestinationPage(page);
+  if (pageChanged) ReportDestinationPage(b, page, keepPositionOnPageChange_);
   return true;
-}
-
-void CSorvikView::reportDestinationPage(int page) {
-  // The frame and the layers learn of the new page; the view keeps the destination's position.
-  keepPositionOnPageChange_ = true;
-  if (CPDFBookView* view = book() ? book()->GetView() : nullptr) view->NotifyCurrentPage(page);
-  keepPositionOnPageChange_ = false;
 }
 
 int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->TurnToPage(page) : -1; }

@@ -162,7 +162,6 @@ class CSorvikView : public PageWindowBase {
   void handleDownload(std::int64_t state);
   // The book's "EnableAnnotation" and "EnableBookmark" properties; a null or empty name reads both.
   void readLayerProperties(const QString* name);
-  void reportDestinationPage(int page);
   void finishPaint();
   bool streamedPagesChangedSize();
 

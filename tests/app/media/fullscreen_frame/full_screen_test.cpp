@@ -23,6 +23,7 @@
 #include "book/core/skins/skin_location.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
+#include "book/net/streamed_book.h"
 #include "platform/command/command_router.h"
 #include "platform/settings/settings_store.h"
 #include "support/message_box_answer.h"
@@ -229,15 +230,9 @@ TEST(FullScreen, ExitAsksTheDocumentAndTheBoxKeepsItsKeys) {
 TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
-  net_test::LoopbackServer server;
-  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
-  book->SetPrompts(&prompts);
-  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
-                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
-            1);
-  ASSERT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  net_test::StreamedBook streamed;
+  ASSERT_TRUE(streamed.open());
+  CPDFBook* book = streamed.book.get();
   viewtest::FakeViewHost host;
   CSorvikView view;
   view.setHost(&host);
@@ -245,7 +240,7 @@ TEST(FullScreen, AStreamedDocumentCompletesInTheFullScreenWindowThreads) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   // Shown only in full screen, as "/f" shows it: the full-screen window starts the download.
-  view.AttachBook(book.get());
+  view.AttachBook(book);
   FullScreenPresentation mode;
   view.setFullScreenMode(&mode);
   view.executeCommand(view_command::kFullScreen);

@@ -24,10 +24,12 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
+#include "book/forms/script/script_fixture.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
+#include "book/net/streamed_book.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
@@ -615,34 +617,63 @@ TEST(FullScreenWindow, SaveWritesTheDocumentInPlaceAndSaveAsDoesNothing) {
   EXPECT_EQ(PDFTextToCString(stored ? &*stored : nullptr), "kept");
 }
 
-// Typing into a field of the full-screen window: its editor gets every key, the space included.
-TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
-  viewtest::ensureApplication();
-  const char* data = std::getenv("VELTO_TEST_DATA");
-  QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
-  InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
-  {
-    ShownFullScreen shown(TextFieldDocument());
-    auto* layer = dynamic_cast<CLayerWidget*>(shown.window().findLayer(CLayerWidget::kName));
-    ASSERT_NE(layer, nullptr);
-    QWidget* frame = shown.window().window();
+// The form fields' scripts run as in the program; a click into the text field of TextFieldDocument gives its editor
+// the keyboard.
+class FullScreenFieldTyping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewtest::ensureApplication();
+    InitScriptEngine(scripttest::startupScript());
+    shown_ = std::make_unique<ShownFullScreen>(TextFieldDocument());
+  }
+  void TearDown() override {
+    shown_.reset();
+    ShutdownScriptEngine();
+  }
+  // The field's editor, focused, or null when the click opened none.
+  TB_Edit* clickIntoField() {
+    auto* layer = dynamic_cast<CLayerWidget*>(shown_->window().findLayer(CLayerWidget::kName));
+    if (!layer) return nullptr;
+    QWidget* frame = shown_->window().window();
     frame->activateWindow();
     (void)QTest::qWaitForWindowActive(frame);
-    const QPoint inField = shown.book().PageToWindowPoint(1, 100, 520);
-    QTest::mouseClick(shown.client(), Qt::LeftButton, Qt::NoModifier, inField);
+    QTest::mouseClick(shown_->client(), Qt::LeftButton, Qt::NoModifier, shown_->book().PageToWindowPoint(1, 100, 520));
     viewtest::settle();
     TB_Edit* editor = layer->TextEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->hasFocus());
-    QTest::keyClicks(editor, "a b");
-    QTest::keyClick(editor, Qt::Key_Return);
-    viewtest::settle();
-    CPDFFormFields& fields = *shown.book().GetFormFields();
-    const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("name")));
-    EXPECT_EQ(PDFTextToCString(value ? &*value : nullptr), "a b");
-    EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+    return editor && editor->hasFocus() ? editor : nullptr;
   }
-  ShutdownScriptEngine();
+  QString fieldValue(CPDFBook& book) {
+    CPDFFormFields& fields = *book.GetFormFields();
+    const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("name")));
+    return PDFTextToCString(value ? &*value : nullptr);
+  }
+
+  std::unique_ptr<ShownFullScreen> shown_;
+};
+
+// Typing into a field of the full-screen window: its editor gets every key, the space included.
+TEST_F(FullScreenFieldTyping, TypingIntoATextFieldKeepsTheSpace) {
+  TB_Edit* editor = clickIntoField();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "a b");
+  QTest::keyClick(editor, Qt::Key_Return);
+  viewtest::settle();
+  EXPECT_EQ(fieldValue(shown_->book()), "a b");
+  EXPECT_EQ(shown_->book().GetCurrentPage(), 1);
+}
+
+// Save while a field's editor still holds what was typed: the text is committed first and lands in the file.
+TEST_F(FullScreenFieldTyping, SaveCommitsTheFieldBeingEdited) {
+  TB_Edit* editor = clickIntoField();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "typed");
+  ASSERT_FALSE(shown_->book().IsModified()) << "still in the editor";
+  ASSERT_TRUE(shown_->enabled(57603));
+  EXPECT_TRUE(shown_->run(57603));
+  EXPECT_FALSE(shown_->book().IsModified());
+  std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
+  ASSERT_NE(reopened->OpenFile(shown_->path()), 0);
+  EXPECT_EQ(fieldValue(*reopened), "typed");
 }
 
 // A streamed document that arrives completely while it is shown here is reopened once, here: the frame hears the
@@ -650,21 +681,16 @@ TEST(FullScreenWindow, TypingIntoATextFieldKeepsTheSpace) {
 TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
-  net_test::LoopbackServer server;
-  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
-  book->SetPrompts(&prompts);
-  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
-                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
-            1);
+  net_test::StreamedBook streamed;
+  ASSERT_TRUE(streamed.open());
+  CPDFBook* book = streamed.book.get();
   RecordingHost host;
   QWidget frame;
   frame.resize(600, 400);
   auto* window = new CFullScreenWnd(true, &frame);
   window->resize(600, 400);
   window->setHost(&host);
-  window->SetBook(book.get());
+  window->SetBook(book);
   ASSERT_TRUE(window->Create());
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));

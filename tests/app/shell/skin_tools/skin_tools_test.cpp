@@ -15,6 +15,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
 #include "book/net/net_test_support.h"
+#include "book/net/streamed_book.h"
 #include "platform/command/command_event.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -351,17 +352,11 @@ TEST_F(SkinToolTest, TheSkinnedToolClearsSaveForAStreamingDocument) {
   tool.show();
 
   booktest::BookSurroundings surroundings;
-  net_test::LoopbackServer server;
-  server.serve("/doc.pdf", {.bytes = net_test::sortedFile()});
-  FakeBookPrompts prompts;
-  std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
-  book->SetPrompts(&prompts);
-  ASSERT_EQ(book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
-                          FastOpenLevel::kSorted, TempDocMode::kEnciphered),
-            1);
-  ASSERT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloading);
+  net_test::StreamedBook streamed;
+  ASSERT_TRUE(streamed.open());
+  CPDFBook* book = streamed.book.get();
   frame_.setWindowTitle("Streamed");
-  tool.UpdateTitle(book.get());
+  tool.UpdateTitle(book);
   EXPECT_FALSE(tool.element(57604)->m_enabled);
   EXPECT_EQ(tool.element(57607)->m_enabled, book->CanPrint());
   EXPECT_EQ(tool.element(32921)->m_caption, "Streamed");
@@ -373,7 +368,7 @@ TEST_F(SkinToolTest, TheSkinnedToolClearsSaveForAStreamingDocument) {
   // Without the setting nothing is cleared.
   const QString plain = barSkin({"SAVE, 10, 5, 30, 30"}, "Docked=2\n", "Cleared=" + cleared + "\n");
   CSkinnedTool normal(&frame_, plain, 0);
-  normal.UpdateTitle(book.get());
+  normal.UpdateTitle(book);
   EXPECT_TRUE(normal.element(57604)->m_enabled);
 }
 
