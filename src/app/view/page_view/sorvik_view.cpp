@@ -364,7 +364,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
   b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
   {
     const auto [first, last] = b.GetVisiblePageRange();
-    for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
+    stickers_->LoadReadPages(first, last);
   }
   BookPageDrawing& drawing = b.PageDrawing();
   const bool imagesCurrent = drawing.AreImagesCurrent();

@@ -647,6 +647,8 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
   CPDFAnnotList& list = *annots();
   CPDFFormFields& form = *fields();
   CPDFBook& b = *book();
+  // A page without fields has nothing to draw here, and its annotations may be being read in the background.
+  if (!form.HasWidgetsOn(page)) return;
   const PageSelection selection = list.BeginPage(page);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);

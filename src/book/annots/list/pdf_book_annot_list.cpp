@@ -6,3 +6,8 @@
 #include "book/core/facade/pdf_book_state.h"
 
 int CPDFBook::LoadPageAnnotations(int page) { return ::LoadPageAnnotations(state_->context, page); }
+
+bool CPDFBook::HasReadPageAnnotations(int page) const {
+  const CVeltoAnnotManager* manager = GetAnnotManager();
+  return manager && manager->HasReadPage(page);
+}

@@ -51,6 +51,11 @@ int CVeltoAnnotManager::RemoveAll() {
   return 1;
 }
 
+bool CVeltoAnnotManager::HasReadPage(int page) const {
+  const std::unique_lock guard(lock, std::try_to_lock);
+  return guard.owns_lock() && loadedPages.contains(page);
+}
+
 int CVeltoAnnotManager::Add(std::unique_ptr<CVeltoAnnotation> annotation) {
   if (!annotation) return -1;
   const std::lock_guard guard(objectsLock_);

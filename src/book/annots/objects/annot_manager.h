@@ -54,6 +54,8 @@ class CVeltoAnnotManager {
   //----- Objects
   // Deletes every object, clears modified and forgets which pages were read. Answers 1.
   int RemoveAll();
+  // Whether the page has been read into objects; false while a reader holds the lock, so a paint never waits.
+  bool HasReadPage(int page) const;
   // Takes the object and registers its author; answers its index.
   int Add(std::unique_ptr<CVeltoAnnotation> annotation);
   // index 0 or more: that object (-1 past the end). Negative: every object, the toggle layers, drag pieces and

@@ -489,6 +489,8 @@ bool CPDFBook::State::SameFileAsOpened(const QString& path) const {
 
 int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
   if (!editContext || !modified) return 1;
+  // The check marks of pages not yet drawn go out as those of the pages drawn.
+  if (formFields) formFields->RefreshAllCheckMarks();
   const GString name(CStringToUtf8(path));
   std::lock_guard lock(pdf->DocLock());
   return editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
@@ -543,6 +545,7 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
     return 1;
   }
   state_->CancelAndAwaitJobs();
+  if (state_->modified && state_->formFields) state_->formFields->RefreshAllCheckMarks();
   const GString name(CStringToUtf8(path));
   bool written = false;
   {

@@ -337,6 +337,10 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CVeltoTestManager* GetQuizManager() const;
   // Reads the page's annotation entries into objects, once per page (0: every page); the number made.
   int LoadPageAnnotations(int page);
+  // Whether the page's annotations are in objects already; false also while a worker is reading them.
+  bool HasReadPageAnnotations(int page) const;
+  // Reads the annotations of first to last in the background and repaints the window when they are in.
+  void QueuePageAnnotationReading(int first, int last);
   CUserTagManager* GetUserTagManager();
   const CUserTagManager* GetUserTagManager() const;
   CPDFUserBookmarkList* GetUserBookmarkList();

@@ -16,6 +16,7 @@ enum class JobKind : int {
   kThumbnail = 2,
   kAnnotationImage = 3,
   kAnnotationLoading = 7,
+  kPageAnnotations = 8,
 };
 
 // The priorities of jobs: a higher one runs first and survives the cancelling of lower ones. Renders that a paint

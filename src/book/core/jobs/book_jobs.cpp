@@ -185,6 +185,27 @@ void BookJobs::QueueAnnotationLoading(int last) {
   startLocked(std::move(job));
 }
 
+void BookJobs::QueuePageAnnotationReading(int first, int last) {
+  if (!host_->IsOpen()) return;
+  const JobViewSnapshot view = host_->MakeViewSnapshot();
+  std::lock_guard lock(jobLock_);
+  const bool duplicate = cancelForRequestLocked(
+      view,
+      [&](const CPDFBookJob& job) {
+        return job.firstPage == first && job.lastPage == last && job.kind == JobKind::kPageAnnotations;
+      },
+      job_priority::kBelowNormal);
+  if (duplicate) return;
+  auto job = std::make_unique<CPDFBookJob>();
+  job->firstPage = first;
+  job->lastPage = last;
+  job->invalidate = 1;
+  job->priority = job_priority::kBelowNormal;
+  job->zoom = -1;
+  job->kind = JobKind::kPageAnnotations;
+  startLocked(std::move(job));
+}
+
 void BookJobs::RenderTilesNow(std::span<const TileRequest> tiles) {
   if (!host_->RendersInParallel()) {
     for (const TileRequest& tile : tiles) host_->RenderRegionImage(tile.page, 0, nullptr, nullptr, tile.region);
@@ -290,6 +311,9 @@ void BookJobs::runKind(CPDFBookJob& job) {
     case JobKind::kAnnotationLoading:
       AnnotationLoadingJobProc(job);
       break;
+    case JobKind::kPageAnnotations:
+      PageAnnotationsJobProc(job);
+      break;
   }
 }
 
@@ -338,6 +362,16 @@ void BookJobs::AnnotationImageJobProc(CPDFBookJob& job) {
     host_->RenderAnnotationImage(page, job.lastPage, job.zoom, JobAbortCheck, &job);
   }
   if (job.invalidate && host_->HasWindow() && pageVisible(page)) host_->InvalidateWindow();
+}
+
+void BookJobs::PageAnnotationsJobProc(CPDFBookJob& job) {
+  bool shown = false;
+  for (int page = job.firstPage; page <= job.lastPage && page <= host_->GetPageCount(); ++page) {
+    if (job.IsCancelled() || !host_->IsOpen()) return;
+    host_->LoadPageAnnotations(page);
+    shown = shown || pageVisible(page);
+  }
+  if (shown && !job.IsCancelled() && host_->HasWindow()) host_->InvalidateWindow();
 }
 
 void BookJobs::AnnotationLoadingJobProc(CPDFBookJob& job) {

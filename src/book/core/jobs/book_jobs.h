@@ -36,6 +36,8 @@ class BookJobs {
   void QueueThumbnailRender(int first, int last, int zoom);
   void QueueAnnotationImageRender(int page, int annotation, int zoom);
   void QueueAnnotationLoading(int last);
+  // The annotations of first to last read for the window, which is repainted once they are in.
+  void QueuePageAnnotationReading(int first, int last);
   // Renders the tiles on this thread and every free worker, before any queued job; returns when all are done.
   void RenderTilesNow(std::span<const TileRequest> tiles);
 
@@ -68,6 +70,7 @@ class BookJobs {
   void ThumbnailJobProc(CPDFBookJob& job);
   void AnnotationImageJobProc(CPDFBookJob& job);
   void AnnotationLoadingJobProc(CPDFBookJob& job);
+  void PageAnnotationsJobProc(CPDFBookJob& job);
 
   CPDFBook* book_;
   std::unique_ptr<BookJobHost> host_;

@@ -90,6 +90,8 @@ void CPDFBook::QueueAnnotationImageRender(int page, int annotation, int zoom) {
 
 void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(last); }
 
+void CPDFBook::QueuePageAnnotationReading(int first, int last) { Jobs().QueuePageAnnotationReading(first, last); }
+
 // A paint that must show its tiles at once: rendered on this thread and every free worker together.
 void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
 

@@ -1,5 +1,6 @@
 #include "book/forms/fields/form_fields.h"
 
+#include <cstdint>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -132,11 +133,19 @@ class XFormFields::Loader {
   void addWidget(XFormField& field, const Dict& dict, Ref ref) {
     if (field.hasWidget({ref.num, -1})) return;
     int page = 0;
-    if (const Object p = dict.lookupNF("P"); p.isRef())
-      page = doc_->getCatalog()->findPage(p.getRefNum(), p.getRefGen());
+    if (const Object p = dict.lookupNF("P"); p.isRef()) page = pageNamed({p.getRefNum(), p.getRefGen()});
     if (page <= 0) page = pageListing(ref.num);
     if (page <= 0 || !pageHolds(page, ref.num) || !isAnnotation(dict)) return;
     field.addWidget({page, ref});
+  }
+
+  // The number of the page object that a widget's P names, asked of the catalog once per page object: the widgets of
+  // a page all name the same one, and the catalog looks it up page by page.
+  int pageNamed(Ref ref) {
+    const auto [it, made] =
+        pageNumbers_.try_emplace((static_cast<std::int64_t>(ref.num) << 32) | static_cast<std::uint32_t>(ref.gen), 0);
+    if (made) it->second = doc_->getCatalog()->findPage(ref.num, ref.gen);
+    return it->second;
   }
 
   // The first page whose annotation list holds the object; 0.
@@ -185,6 +194,7 @@ class XFormFields::Loader {
   std::unordered_set<int> path_;
   bool pagesScanned_ = false;
   std::unordered_map<int, int> firstPage_;
+  std::unordered_map<std::int64_t, int> pageNumbers_;
   std::unordered_map<int, std::unordered_set<int>> pageEntries_;
 };
 

@@ -82,6 +82,7 @@ int CPDFFormFields::FlattenFields() {
 int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
   if (!tree_ || !annots_ || !isOpen(doc_)) return 0;
   DocumentLock lock(doc_);
+  RefreshCheckMarksOf(page);
   Page* p = doc_->getCatalog()->getPage(page);
   if (!p) return 0;
   const Object form = acroForm();

@@ -45,43 +45,72 @@ int CPDFFormFields::Init(PDFDoc* doc, XDocEdit* editContext) {
   writer_ = editContext ? editContext->getWriter() : nullptr;
   DocumentLock lock(doc_);
   tree_ = std::make_unique<XFormFields>(doc_);
-  if (!checkMarkFont_) refreshCheckMarks();
+  pendingCheckMarks_.clear();
+  widgetPages_.clear();
+  for (int f = 0; f < tree_->getCount(); ++f) {
+    const XFormField& field = *tree_->getField(f);
+    for (int w = 0; w < field.getWidgetCount(); ++w) widgetPages_.insert(field.getWidget(w)->page);
+  }
+  if (!checkMarkFont_) listCheckMarks();
   return 1;
 }
 
 void CPDFFormFields::Reset() {
+  {
+    DocumentLock lock(doc_);
+    pendingCheckMarks_.clear();
+  }
+  widgetPages_.clear();
   tree_.reset();
   doc_ = nullptr;
   editContext_ = nullptr;
   writer_ = nullptr;
 }
 
-void CPDFFormFields::refreshCheckMarks() {
+void CPDFFormFields::listCheckMarks() {
   if (!writer_ || !tree_) return;
-  const Object form = acroForm();
-  const Dict* formDict = form.isDict() ? form.getDict() : nullptr;
   for (int f = 0; f < tree_->getCount(); ++f) {
     const XFormField& field = *tree_->getField(f);
     if (!field.isStateButton() || textStringToWide(field.getFullName()).starts_with(kQuizPrefix)) continue;
-    const Object fieldDict = field.fetchDict();
-    if (!fieldDict.isDict()) continue;
-    for (int w = 0; w < field.getWidgetCount(); ++w) {
-      const std::optional<GString> on = field.getWidgetOnState(w);
-      Annot* entry = on ? field.resolveWidget(w) : nullptr;
-      if (!entry) continue;
-      const Object widgetDict = doc_->getXRef()->fetch(entry->getRef().num, entry->getRef().gen);
-      if (!widgetDict.isDict()) continue;
-      const Object stored = widgetDict.dictLookup("AP").dictLookup("N").dictLookupNF(on->view());
-      XEditObj* look = stored.isIndirect() ? writer_->resolve(stored) : nullptr;
-      if (look &&
-          entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, 1) &&
-          entry->getAppearance().isStream()) {
-        look->setObject(entry->getAppearance());
-        if (look->state != XEditObj::kNew) look->markModified();
-      }
-      entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, -1);
-    }
+    for (int w = 0; w < field.getWidgetCount(); ++w) pendingCheckMarks_[field.getWidget(w)->page].emplace_back(f, w);
   }
+}
+
+void CPDFFormFields::RefreshCheckMarksOf(int page) {
+  DocumentLock lock(doc_);
+  const auto pending = pendingCheckMarks_.find(page);
+  if (pending == pendingCheckMarks_.end()) return;
+  const std::vector<std::pair<int, int>> widgets = std::move(pending->second);
+  pendingCheckMarks_.erase(pending);
+  if (!writer_ || !tree_) return;
+  const Object form = acroForm();
+  const Dict* formDict = form.isDict() ? form.getDict() : nullptr;
+  for (const auto& [f, w] : widgets) {
+    if (const XFormField* field = tree_->getField(f)) refreshCheckMark(*field, w, formDict);
+  }
+}
+
+void CPDFFormFields::RefreshAllCheckMarks() {
+  DocumentLock lock(doc_);
+  while (!pendingCheckMarks_.empty()) RefreshCheckMarksOf(pendingCheckMarks_.begin()->first);
+}
+
+void CPDFFormFields::refreshCheckMark(const XFormField& field, int w, const Dict* formDict) {
+  const Object fieldDict = field.fetchDict();
+  if (!fieldDict.isDict()) return;
+  const std::optional<GString> on = field.getWidgetOnState(w);
+  Annot* entry = on ? field.resolveWidget(w) : nullptr;
+  if (!entry) return;
+  const Object widgetDict = doc_->getXRef()->fetch(entry->getRef().num, entry->getRef().gen);
+  if (!widgetDict.isDict()) return;
+  const Object stored = widgetDict.dictLookup("AP").dictLookup("N").dictLookupNF(on->view());
+  XEditObj* look = stored.isIndirect() ? writer_->resolve(stored) : nullptr;
+  if (look && entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, 1) &&
+      entry->getAppearance().isStream()) {
+    look->setObject(entry->getAppearance());
+    if (look->state != XEditObj::kNew) look->markModified();
+  }
+  entry->generateFieldAppearance(editContext_, *fieldDict.getDict(), *widgetDict.getDict(), formDict, -1);
 }
 
 //----- lookups and plain accessors

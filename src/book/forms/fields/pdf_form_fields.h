@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,8 +46,13 @@ class CPDFFormFields {
 
   //----- lifecycle
   // Binds the table to an opened document and its edit context and reads the form; without the check-mark font,
-  // check boxes and radio buttons get appearances drawn by this program. 1.
+  // check boxes and radio buttons get appearances drawn by this program, page by page as the pages are drawn
+  // (RefreshCheckMarksOf) and for every page before the document is written (RefreshAllCheckMarks). 1.
   int Init(PDFDoc* doc, XDocEdit* editContext);
+  // The appearances of the page's check boxes and radio buttons, drawn by this program once, before anything
+  // draws the page. Any thread: it works under the document lock, which also guards what is still to be done.
+  void RefreshCheckMarksOf(int page);
+  void RefreshAllCheckMarks();
   // Forgets document, edit context and writer, and frees the tree.
   void Reset();
   // The tree; null before Init.
@@ -55,6 +61,8 @@ class CPDFFormFields {
 
   //----- lookups and plain accessors (no lock)
   int GetCount() const;
+  // Whether any field has a widget on the page, as the form was read.
+  bool HasWidgetsOn(int page) const { return widgetPages_.contains(page); }
   const GString* GetFieldName(int field) const;
   const GString* GetFieldType(int field) const;
   int GetFieldFlags(int field) const;
@@ -178,7 +186,9 @@ class CPDFFormFields {
   void removeFromFields(const std::unordered_set<int>& nums);
   // Rewrites a choice field's options and refreshes its widgets.
   void storeOptions(XFormField& field, const std::vector<GString>& exports, const std::vector<GString>* displays);
-  void refreshCheckMarks();
+  // Lists the check-box and radio widgets whose appearances this program draws, by page. Document lock held.
+  void listCheckMarks();
+  void refreshCheckMark(const XFormField& field, int widget, const Dict* formDict);
   // The icon object for an image object number: a reference, the writer's live object, or null.
   Object imageRef(int imageNum) const;
 
@@ -188,4 +198,7 @@ class CPDFFormFields {
   XDocEdit* editContext_ = nullptr;
   XVeltoWriter* writer_ = nullptr;
   std::unique_ptr<XFormFields> tree_;
+  // Page number to the (field, widget) pairs whose check-mark appearances are still the file's.
+  std::map<int, std::vector<std::pair<int, int>>> pendingCheckMarks_;
+  std::unordered_set<int> widgetPages_;
 };

@@ -213,6 +213,7 @@ int CPDFBook::SaveSecuredCopy(int method, const QString& source, const QString& 
                               const QByteArray& ownerPassword, bool allowPrint, bool allowCopy, bool allowAnnotate,
                               bool freshIds) {
   if (!state_->editContext) return 0;
+  if (state_->formFields) state_->formFields->RefreshAllCheckMarks();
   XDocEditSession session;
   session.init(state_->editContext.get(), false);
   const GString sourceName = utf8Path(source);
@@ -242,6 +243,7 @@ bool CPDFBook::SaveCopyTo(const QString& target) {
   const GString name = utf8Path(target);
   int result;
   if (IsModified()) {
+    if (state_->formFields) state_->formFields->RefreshAllCheckMarks();
     XDocEditSession session;
     session.init(state_->editContext.get(), false);
     result = session.saveCompactedCopy(name);

@@ -18,6 +18,7 @@
 #include "book/core/notify/book_window.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
@@ -198,6 +199,7 @@ SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotat
   const float scale = ScaleOf(zoom);
   const QString key = keys::Annotation(page, annotation, keys::ScaleField(scale), noZoom, slice);
   return CachedRender(*cache, key, abort, data, [&] {
+    if (CPDFFormFields* fields = context_.FormFields()) fields->RefreshCheckMarksOf(page);
     return context_.Document()->RenderAnnotationsImage(page, static_cast<int>(annotation), scale, noZoom != 0,
                                                        slice != 0, abort, data);
   });
@@ -368,6 +370,7 @@ std::unique_ptr<QImage> BookPageImages::RenderImageXObject(int object, int width
 }
 
 void BookPageImages::PrepareAnnotations(int page) {
+  if (CPDFFormFields* fields = context_.FormFields()) fields->RefreshCheckMarksOf(page);
   const QString& type = context_.BookType();
   if (type == book_type::kReader || type == book_type::kPlayer || context_.HttpState() != HttpStreamState::kNone)
     LoadPageAnnotations(context_, page);

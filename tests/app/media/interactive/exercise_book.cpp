@@ -1,7 +1,10 @@
 #include "exercise_book.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
@@ -163,9 +166,23 @@ void ExerciseView::drag(QPoint from, QPoint to, int step) {
   QApplication::processEvents();
 }
 
+// A page's annotations are read in the background the first time it shows, and the window paints again once they are
+// in: what the user sees is the paint that had every page shown read.
 void ExerciseView::paint() {
-  view().viewport()->repaint();
-  QApplication::processEvents();
+  const auto shownPagesRead = [this] {
+    const auto [first, last] = book().GetVisiblePageRange();
+    for (int page = first; page >= 1 && page <= last; ++page)
+      if (!book().HasReadPageAnnotations(page)) return false;
+    return true;
+  };
+  for (int round = 0; round < 500; ++round) {
+    const bool readBefore = shownPagesRead();
+    view().viewport()->repaint();
+    QApplication::processEvents();
+    if (readBefore && shownPagesRead()) return;
+    QThread::msleep(2);
+  }
+  ADD_FAILURE() << "the pages shown were never read";
 }
 
 }  // namespace exercisetest

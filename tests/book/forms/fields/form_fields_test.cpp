@@ -8,6 +8,7 @@
 #include "book/annots/list/document_lock.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
+#include "engine/core/edit/edit_obj.h"
 #include "form_fixture.h"
 
 namespace {
@@ -111,4 +112,29 @@ TEST(FormFields, ADocumentWithoutAFormHasNoFields) {
   EXPECT_EQ(form.FindByRef(10), -1);
   EXPECT_EQ(form.GetFieldName(0), nullptr);
   EXPECT_EQ(form.FlattenFields(), 1);
+}
+
+// Without the check-mark font a check box's looks are this program's, made for each page as it is first drawn, and
+// for all that remain before the document is written: opening the form leaves them to the pages.
+TEST(FormFields, CheckMarksGetThisProgramsLooksPageByPage) {
+  const std::string box = "/Type /Annot /Subtype /Widget /FT /Btn /V /Yes /AS /Yes /Rect [10 10 30 30] ";
+  std::vector<ListBook::Obj> objects = {
+      {10, "<< " + box + "/T (first) /AP << /N << /Yes 30 0 R /Off 31 0 R >> >> >>"},
+      {20, "<< " + box + "/T (second) /AP << /N << /Yes 32 0 R /Off 33 0 R >> >> >>"},
+  };
+  for (const ListBook::Obj& look : checkLooks(30, 31)) objects.push_back(look);
+  for (const ListBook::Obj& look : checkLooks(32, 33)) objects.push_back(look);
+  const std::vector<int> page2 = {20};
+  FormBook book(objects, {10}, "10 0 R 20 0 R", &page2, {}, false);
+  const auto remade = [&](int look) {
+    const XEditObj* object = book.writer().findObject(look);
+    return object && object->state == XEditObj::kModified;
+  };
+  EXPECT_FALSE(remade(30));
+  EXPECT_FALSE(remade(32));
+  book.form.RefreshCheckMarksOf(1);
+  EXPECT_TRUE(remade(30));
+  EXPECT_FALSE(remade(32));
+  book.form.RefreshAllCheckMarks();
+  EXPECT_TRUE(remade(32));
 }

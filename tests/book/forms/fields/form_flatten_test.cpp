@@ -118,6 +118,8 @@ TEST(FormFlatten, DrawsEveryVisibleFieldIntoItsPageAndEmptiesTheForm) {
     form.SetSelectedIndex(book.find("list"), 1);
   }
   const std::string before = settings->dir().path() + "/before.pdf", after = settings->dir().path() + "/after.pdf";
+  // The book makes the check marks of pages not yet drawn before it writes the document.
+  form.RefreshAllCheckMarks();
   ASSERT_TRUE(book.saveIncremental(before));
 
   EXPECT_EQ(form.FlattenFields(), 1);

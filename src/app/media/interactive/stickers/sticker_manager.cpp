@@ -152,6 +152,21 @@ int CStickerAnimationManager::LoadPage(int page) {
   return made;
 }
 
+void CStickerAnimationManager::LoadReadPages(int first, int last) {
+  if (book_ == nullptr || !book_->IsOpen() || first < 1) return;
+  DropOrphans();
+  int unread = 0;
+  for (int page = first; page <= last; ++page) {
+    if (loadedPages_.count(page) > 0) continue;
+    if (book_->HasReadPageAnnotations(page)) {
+      LoadPage(page);
+    } else if (unread == 0) {
+      unread = page;
+    }
+  }
+  if (unread > 0) book_->QueuePageAnnotationReading(unread, last);
+}
+
 bool CStickerAnimationManager::PageVisible(int page) const {
   const auto [first, last] = book_->GetVisiblePageRange();
   return page >= first && page <= last && first >= 1;
@@ -216,9 +231,18 @@ int CStickerAnimationManager::Paint(QPainter& painter, const QRect& clip) {
   if (!state.client.isEmpty()) {
     const auto* device = dynamic_cast<const QImage*>(painter.device());
     if (device != nullptr && device->size() == state.client.size()) {
-      // The page as painted so far: all of it after a change of the view, else the part this paint drew.
-      if (!SameState(state, cached_) || background_.size() != device->size()) {
-        background_ = device->copy();
+      // The page as painted so far: all of it after a change of the view, else the part this paint drew. Without
+      // stickers nothing is composed over it, so nothing is kept.
+      if (order_.empty()) {
+        background_ = QImage();
+      } else if (!SameState(state, cached_) || background_.size() != device->size()) {
+        if (background_.size() != device->size() || background_.format() != device->format()) {
+          background_ = device->copy();
+        } else {
+          QPainter keep(&background_);
+          keep.setCompositionMode(QPainter::CompositionMode_Source);
+          keep.drawImage(QPoint(0, 0), *device);
+        }
       } else {
         QPainter keep(&background_);
         keep.drawImage(clip, *device, clip);

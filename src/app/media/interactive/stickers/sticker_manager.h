@@ -42,6 +42,9 @@ class CStickerAnimationManager {
   void Clear();
   // Reads the page's annotations once and makes players for its stickers; the number made.
   int LoadPage(int page);
+  // LoadPage for pages whose annotations the book has read; the others are read in the background, and the window
+  // repaints when they are in. For painting, which never waits for the file.
+  void LoadReadPages(int first, int last);
   CStickerAnimationPlayer* GetOrCreatePlayer(const CVeltoAnnotation& object);
   CStickerAnimationPlayer* Find(std::uint32_t key) const;
   CStickerAnimationPlayer* FindByTimer(int id) const;
