@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kRate = 8000;
+// How long the read-along dwells on each word; long enough for a screenshot taken under load to catch it.
+constexpr int kWordMs = 1500;
 
 // The colours that the road looks for, as PDF colour operands.
 constexpr std::string_view kBandOne = "0.122 0.435 0.698";
@@ -229,7 +231,7 @@ void ListenAndWatch(Book& book, const std::string& video) {
   // The bell: its button and its word are one screen annotation, tinted while the bell sounds.
   content += "0.2 0.2 0.2 rg " + Text(170, 592, "F2", 30, "The bell");
   const int bell = book.reserve();
-  const int bellClip = book.rendition(book.file("bell.wav", Wav({{660, 1500}})), "audio/wav", 2);
+  const int bellClip = book.rendition(book.file("bell.wav", Wav({{660, 3000}})), "audio/wav", 2);
   book.annotation(60, 570, 300, 640,
                   "/Subtype /Screen /NM (bell) /QuadPoints [" + Quad(60, 570, 130, 640) + " " +
                       Quad(160, 575, 300, 635) + "] /A " + Book::play(bell, bellClip),
@@ -252,12 +254,12 @@ void ListenAndWatch(Book& book, const std::string& video) {
   std::string entries;
   for (int i = 0; i < 3; ++i) {
     content += "0.1 0.1 0.1 rg " + Text(words[i].x, 190, "F2", 40, words[i].text);
-    entries += "<< /Range [" + std::to_string(900 * i) + " " + std::to_string(900 * (i + 1)) + "] /QuadPoints [" +
-               Quad(words[i].x - 6, 178, words[i].x + words[i].width + 6, 232) + "] >> ";
+    entries += "<< /Range [" + std::to_string(kWordMs * i) + " " + std::to_string(kWordMs * (i + 1)) +
+               "] /QuadPoints [" + Quad(words[i].x - 6, 178, words[i].x + words[i].width + 6, 232) + "] >> ";
   }
   const int reading = book.reserve();
-  const int readingClip = book.rendition(book.file("words.wav", Wav({{440, 900}, {554, 900}, {659, 900}})), "audio/wav",
-                                         2, "/VELTO_SUBTITLES [" + entries + "]");
+  const int readingClip = book.rendition(book.file("words.wav", Wav({{440, kWordMs}, {554, kWordMs}, {659, kWordMs}})),
+                                         "audio/wav", 2, "/VELTO_SUBTITLES [" + entries + "]");
   // The words are the page's own; their screen annotation draws nothing.
   book.annotation(140, 175, 570, 235, "/Subtype /Screen /NM (words) /A " + Book::play(reading, readingClip), " ",
                   reading);
