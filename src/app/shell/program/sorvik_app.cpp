@@ -36,6 +36,7 @@
 #include "app/shell/program/startup_warm_up.h"
 #include "app/shell/save/save_dialogs.h"
 #include "app/shell/settings/app_settings.h"
+#include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/widget_layer/widget_layer.h"
@@ -325,18 +326,25 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   document_->beforeDocumentChange = [this] {
     if (view_) view_->PrepareForDocumentChange();
   };
-  // The field being edited is in the window that shows the book: the full-screen one while it is on.
-  const auto widgetLayer = [this]() -> CLayerWidget* {
+  // The field or note being edited is in the window that shows the book: the full-screen one while it is on.
+  const auto shownLayer = [this](const char* name) -> CLayerBase* {
     PageWindow* shown = view_;
     if (CFullScreenFrame* frame = fullScreen_ ? fullScreen_->frame() : nullptr) shown = &frame->pageWindow();
-    return shown ? dynamic_cast<CLayerWidget*>(shown->findLayer(QString::fromLatin1(CLayerWidget::kName))) : nullptr;
+    return shown ? shown->findLayer(QString::fromLatin1(name)) : nullptr;
   };
-  document_->hasUncommittedEdit = [widgetLayer] {
-    CLayerWidget* layer = widgetLayer();
-    return layer && layer->HasUncommittedEdit();
+  const auto widgetLayer = [shownLayer] { return dynamic_cast<CLayerWidget*>(shownLayer(CLayerWidget::kName)); };
+  // A note's or a free text's editor keeps its text until it loses the focus, which a save by key never takes.
+  const auto annotationLayer = [shownLayer] {
+    return dynamic_cast<CLayerAnnotation*>(shownLayer(CLayerAnnotation::kName));
   };
-  document_->commitOpenEdit = [widgetLayer] {
+  document_->hasUncommittedEdit = [widgetLayer, annotationLayer] {
+    CLayerWidget* fields = widgetLayer();
+    CLayerAnnotation* annotations = annotationLayer();
+    return (fields && fields->HasUncommittedEdit()) || (annotations && annotations->HasUncommittedEdits());
+  };
+  document_->commitOpenEdit = [widgetLayer, annotationLayer] {
     if (CLayerWidget* layer = widgetLayer()) layer->CommitFieldEdit();
+    if (CLayerAnnotation* layer = annotationLayer()) layer->CommitOpenEdits();
   };
   document_->autoSaveBookmarks = [this] {
     if (auto* layer = view_ ? dynamic_cast<CLayerBookmark*>(view_->findLayer(QStringLiteral("BOOKMARK"))) : nullptr)

@@ -110,6 +110,10 @@ class CLayerAnnotation : public CLayerBase {
   // -1 the live window is open, 1 shown as its picture, 0 closed.
   int PopupState(const CVeltoAnnotation* annotation) const;
   CPopupNoteDlg* popupWindow() const { return popup_; }
+  // What the open note and the free-text editor hold goes into their objects and document entries, as when they
+  // lose the focus: saving writes what the user sees.
+  void CommitOpenEdits();
+  bool HasUncommittedEdits() const;
 
   //----- The properties dialog
   // Opens "Annotation Properties" for the object and, after OK, writes what changed into its document entry and

@@ -1,8 +1,10 @@
 // The annotation layer's pop-up notes: a note is closed, shown on the page as its picture, or open as the one live
 // window of the layer.
 #include <QApplication>
+#include <QInputMethod>
 
 #include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/editors/tb_edit.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/popup_note/popup_note_dlg.h"
 #include "book/annots/list/annot_list.h"
@@ -90,6 +92,19 @@ void CLayerAnnotation::ClosePopupNote() {
   window->hide();
   window->deleteLater();
   if (owner() != nullptr && !area.isEmpty()) owner()->invalidateClient(area.adjusted(-4, -4, 4, 4));
+}
+
+void CLayerAnnotation::CommitOpenEdits() {
+  // A syllable still being composed belongs to the text.
+  QGuiApplication::inputMethod()->commit();
+  if (popup_ != nullptr) popup_->SaveText();
+  CommitFreeTextEdit();
+}
+
+bool CLayerAnnotation::HasUncommittedEdits() const {
+  if (popup_ != nullptr && popup_->HasUnsavedText()) return true;
+  return editorShown_ != nullptr && selection_.size() == 1 &&
+         editorShown_->GetText() != selection_.front().first->contents;
 }
 
 void CLayerAnnotation::writePopupOpen(CVeltoAnnotation& a, bool open) {

@@ -340,6 +340,14 @@ void CPopupNoteDlg::askToClose() {
 
 QString CPopupNoteDlg::noteText() const { return withUnixLineEnds(edit_->toPlainText()); }
 
+bool CPopupNoteDlg::HasUnsavedText() const {
+  if (readOnly_ || annotation_ == nullptr || book_ == nullptr) return false;
+  const QString text = noteText();
+  if (talkId_.compare(annotation_->name, Qt::CaseInsensitive) == 0) return text != annotation_->contents;
+  const CTalk* talk = findTalk();
+  return talk != nullptr && talk->GetContent() != text;
+}
+
 bool CPopupNoteDlg::SaveText() {
   if (readOnly_ || annotation_ == nullptr || book_ == nullptr) return false;
   const QString text = noteText();

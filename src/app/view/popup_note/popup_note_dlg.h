@@ -67,6 +67,8 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   QImage CaptureBitmap();
   // Saves the text field into the annotation, the document and the note; true when something changed.
   bool SaveText();
+  // Whether the text field holds what SaveText would write.
+  bool HasUnsavedText() const;
 
   bool isReadOnly() const { return readOnly_; }
   bool wasMoved() const { return moved_; }

@@ -549,6 +549,23 @@ std::optional<std::array<double, 6>> uprightRotation(int rotate, double w, doubl
   }
 }
 
+// Whether the segments p-q and r-s cross, each point an (x, y) pair of the quadrilateral's eight numbers.
+bool segmentsCross(const std::array<double, 8>& v, int p, int q, int r, int s) {
+  const auto side = [&v](int a, int b, int c) {
+    const double turn =
+        (v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) - (v[2 * b + 1] - v[2 * a + 1]) * (v[2 * c] - v[2 * a]);
+    return (turn > 0) - (turn < 0);
+  };
+  return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
+}
+
+// QuadPoints come round the edge, as ISO 32000-1 (12.5.6.10) describes them, or as the upper pair then the lower,
+// as writers store lines of text; in the second order the edge runs 0, 1, 3, 2. The corners in edge order, and
+// the lower edge as its first two.
+std::array<int, 4> edgeOrder(const std::array<double, 8>& q) {
+  return segmentsCross(q, 1, 2, 3, 0) ? std::array{2, 3, 1, 0} : std::array{0, 1, 2, 3};
+}
+
 }  // namespace
 
 void Gfx::drawAnnot(const Object& appearance, const AnnotBorder* border, bool rotateFlag, double xMin, double yMin,
@@ -662,11 +679,12 @@ void Gfx::drawAnnotBorder(const AnnotBorder& border, double xMin, double yMin, d
   }
   if (!border.shapes.empty()) {
     for (const auto& q : border.shapes) {
-      state->moveTo(q[0], q[1]);
-      state->lineTo(q[2], q[3]);
+      const std::array<int, 4> corner = edgeOrder(q);
+      state->moveTo(q[2 * corner[0]], q[2 * corner[0] + 1]);
+      state->lineTo(q[2 * corner[1]], q[2 * corner[1] + 1]);
       if (underline) continue;
-      state->lineTo(q[4], q[5]);
-      state->lineTo(q[6], q[7]);
+      state->lineTo(q[2 * corner[2]], q[2 * corner[2] + 1]);
+      state->lineTo(q[2 * corner[3]], q[2 * corner[3] + 1]);
       state->closePath();
     }
   } else if (underline) {

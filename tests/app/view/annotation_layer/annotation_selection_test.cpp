@@ -326,6 +326,29 @@ TEST_F(PopupNote, WithoutANoteOnTheServerTheTextStillReachesTheDocument) {
   list.EndPage();
 }
 
+// A save by key leaves the focus in the note: what the note holds is committed for it, as a click elsewhere would.
+TEST_F(PopupNote, TextTypedIntoAnOpenNoteIsCommittedForASave) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  CPopupNoteDlg* window = layer_->popupWindow();
+  EXPECT_FALSE(layer_->HasUncommittedEdits());
+  window->editor()->setFocus();
+  window->editor()->selectAll();
+  QTest::keyClicks(window->editor(), "typed");
+  EXPECT_TRUE(layer_->HasUncommittedEdits());
+  EXPECT_FALSE(view_.book().IsModified());
+
+  layer_->CommitOpenEdits();
+  EXPECT_FALSE(layer_->HasUncommittedEdits());
+  EXPECT_EQ(note->contents, "typed");
+  EXPECT_TRUE(view_.book().IsModified());
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  list.BeginPage(1);
+  const int i = list.FindByObjNum(static_cast<int>(note->objectNumber));
+  EXPECT_EQ(list.GetStringEntry(i, "Contents").value_or(GString()).str(), "typed");
+  list.EndPage();
+}
+
 // Two pages of 600 by 800 points; a note without a pop-up of its own on the second.
 std::string noteOnSecondPage() {
   PdfBuilder pdf;

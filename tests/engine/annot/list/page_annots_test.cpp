@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../../core/document/memory_document.h"
 #include "../../core/edit/edit_session.h"
@@ -117,6 +118,37 @@ TEST(PageAnnotations, DrawWhatTheirFlagsLayerAndOutputAllow) {
     EXPECT_TRUE(isWhite(pixel(*bitmap, 71, 200 - 150)));
   }
   EXPECT_TRUE(contains(errors.messages(), "Missing 'Subtype' entry in annotation dictionary"));
+}
+
+// Link borders round QuadPoints stored either way, the upper pair then the lower (as writers store lines of text) or
+// round the edge: the outline is drawn, never the diagonals, and an underline runs along the lower edge.
+TEST(PageAnnotations, LinkQuadsAreOutlinedWhicheverOrderTheirCornersCome) {
+  DefaultSettings settings;
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  const std::string link = "/Subtype /Link /Rect [20 20 180 180] /C [1 0 0] ";
+  pdf.object(10, "<< " + link + "/Border [0 0 2] /QuadPoints [20 180 180 180 20 140 180 140] >>");
+  pdf.object(11, "<< " + link + "/Border [0 0 2] /QuadPoints [20 100 180 100 180 120 20 120] >>");
+  pdf.object(12, "<< " + link + "/BS << /S /U /W 2 >> /QuadPoints [20 80 180 80 20 40 180 40] >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [10 0 R 11 0 R 12 0 R] >>");
+  pdf.xrefTable(1);
+  const auto doc = openMemoryDocument(pdf.bytes());
+  ASSERT_TRUE(doc->isOk());
+  const std::unique_ptr<RasterBitmap> bitmap = render(*doc, false);
+  // Rows from the top: y = 200 - points.
+  for (const auto& [name, top, bottom] : {std::tuple{"upper pair first", 180, 140}, {"round the edge", 120, 100}}) {
+    SCOPED_TRACE(name);
+    const int middle = 200 - (top + bottom) / 2;
+    EXPECT_TRUE(isWhite(pixel(*bitmap, 100, middle))) << "no diagonals cross in the middle";
+    // The pen is centred on each edge.
+    EXPECT_TRUE(isRed(pixel(*bitmap, 100, 200 - top)));
+    EXPECT_TRUE(isRed(pixel(*bitmap, 100, 200 - bottom - 1)));
+    EXPECT_TRUE(isRed(pixel(*bitmap, 20, middle)));
+    EXPECT_TRUE(isRed(pixel(*bitmap, 179, middle)));
+  }
+  EXPECT_TRUE(isRed(pixel(*bitmap, 100, 200 - 40 - 1))) << "the underline is along the lower edge";
+  EXPECT_TRUE(isWhite(pixel(*bitmap, 100, 200 - 80 + 1)));
 }
 
 TEST(PageAnnotations, DisplayListsNumberInlineDictionariesByPosition) {
