@@ -5,6 +5,7 @@
 #include <QSet>
 #include <optional>
 
+#include "app/shell/about/about_dialog.h"
 #include "toolkit/core/resource/resource_types.h"
 
 namespace {
@@ -111,6 +112,8 @@ TEST(StringTables, EveryMenuDialogAndStringFileHasBothLanguagesWithTheSameIds) {
     const char* folder;
     Shape (*shape)(const QString&, QString*);
   };
+  // The program names the about box's controls as it starts.
+  CAboutDlg::RegisterNames();
   for (const Row& row : {Row{"menus", menuShape}, Row{"dialogs", dialogShape}, Row{"strings", stringShape}}) {
     SCOPED_TRACE(row.folder);
     const QString english = QStringLiteral(":/velto/en/") + row.folder;
