@@ -98,10 +98,11 @@ road_pdf() {
 }
 
 shot=$work/shot.png
-# The screen's box (x y width height) of the pixels of colour $1 (#rrggbb), or nothing when none show.
+# The screen's box (x y width height) of the pixels of colour $1 (#rrggbb), or nothing when none show. Stray
+# pixels of that colour elsewhere, such as in the window manager's icons, are opened away first.
 box_of() {
   timeout 5 import -window root "$shot" 2>/dev/null || return 1
   convert "$shot" -alpha off -fuzz 6% -fill '#00ff01' -opaque "$1" -fuzz 0 -fill black +opaque '#00ff01' \
-    -fill white -opaque '#00ff01' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
+    -fill white -opaque '#00ff01' -morphology Open Square:1 -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
     awk '$1 > 20 && $2 > 20 { print $3, $4, $1, $2 }'
 }
