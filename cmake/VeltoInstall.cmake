@@ -48,9 +48,11 @@ add_custom_command(
 # The copyright files of the packages whose libraries the program links, whose plug-ins Qt loads for it, and whose
 # fonts, character maps, glyph names and icons it carries, from this machine's packages.
 set(velto_notices_dir ${CMAKE_BINARY_DIR}/notices)
-# The display plug-ins, the SVG icon engine that draws the command icons, the web engine of the HTML player and the
-# media framework of the sound and video player.
-set(velto_loaded_packages qt6-qpa-plugins libqt6svg6 libqt6webenginewidgets6 libqt6webenginecore6 libqt6multimedia6)
+# The display plug-ins, the SVG icon engine that draws the command icons, the web engine of the HTML player, and the
+# media framework of the sound and video player with the GStreamer elements that it plays through: the player and
+# Ogg, Theora and Vorbis (base), WAV, MP4 and the audio sinks (good), and the other decoders (libav).
+set(velto_loaded_packages qt6-qpa-plugins libqt6svg6 libqt6webenginewidgets6 libqt6webenginecore6 libqt6multimedia6
+                          gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 set(velto_carried_packages fonts-urw-base35 fonts-liberation2 libfontbox2-java aglfn breeze-icon-theme)
 # The fonts that the program finds on the system for Korean, Japanese and Chinese text; the package depends on them.
 set(velto_used_packages fonts-nanum fonts-droid-fallback)

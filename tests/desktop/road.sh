@@ -101,12 +101,13 @@ shot=$work/shot.png
 # How near a pixel's colour must be to count (percent), and how many pixels a box must exceed each way: a road that
 # looks for thin text lowers the second.
 box_fuzz=6 box_least=20
-# The screen's box (x y width height) of the pixels of colour $1 (#rrggbb), or nothing when none show.
+# The screen's box (x y width height) of the pixels of colour $1 (#rrggbb), or nothing when none show. Stray
+# pixels of that colour elsewhere, such as in the window manager's icons, are opened away first.
 box_of() {
   timeout 5 import -window root "$shot" 2>/dev/null || return 1
   convert "$shot" -alpha off -fuzz "$box_fuzz%" -fill '#00ff01' -opaque "$1" -fuzz 0 -fill black +opaque '#00ff01' \
-    -fill white -opaque '#00ff01' -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' |
-    awk -v least="$box_least" '$1 > least && $2 > least { print $3, $4, $1, $2 }'
+    -fill white -opaque '#00ff01' -morphology Open Square:1 -trim -format '%w %h %X %Y' info: 2>/dev/null |
+    tr -d '+' | awk -v least="$box_least" '$1 > least && $2 > least { print $3, $4, $1, $2 }'
 }
 
 # The program's frame, titled after its document: `window`, looked up afresh, since windows of the start-up and of

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <optional>
 
+#include "app/shell/about/about_dialog.h"
 #include "toolkit/core/resource/resource_types.h"
 
 namespace {
@@ -35,6 +37,98 @@ TEST(StringTables, EveryEnglishTextHasAKoreanOne) {
       EXPECT_TRUE(koreanIds.contains(id)) << name.toStdString() << " " << id << " " << text.toStdString();
       EXPECT_FALSE(englishIds.contains(id)) << name.toStdString() << " repeats " << id;
       englishIds.insert(id);
+    }
+  }
+}
+
+namespace {
+
+using velto::toolkit::MenuEntry;
+
+// What must match between the two languages of one resource file: its ids in order, with the kind of each entry.
+using Shape = std::optional<QStringList>;
+
+void addMenuShape(const std::vector<MenuEntry>& entries, QStringList& shape) {
+  for (const MenuEntry& entry : entries) {
+    switch (entry.kind) {
+      case MenuEntry::Kind::kItem:
+        shape << QStringLiteral("item %1").arg(entry.id);
+        break;
+      case MenuEntry::Kind::kSeparator:
+        shape << QStringLiteral("separator");
+        break;
+      case MenuEntry::Kind::kPopup:
+        shape << QStringLiteral("popup");
+        addMenuShape(entry.children, shape);
+        shape << QStringLiteral("end");
+        break;
+    }
+  }
+}
+
+Shape menuShape(const QString& text, QString* error) {
+  const auto menu = velto::toolkit::parseMenu(text, error);
+  if (!menu) return std::nullopt;
+  QStringList shape;
+  addMenuShape(menu->entries, shape);
+  return shape;
+}
+
+Shape dialogShape(const QString& text, QString* error) {
+  const auto dialog = velto::toolkit::parseDialog(text, error);
+  if (!dialog) return std::nullopt;
+  QStringList shape;
+  for (const auto& control : dialog->controls) shape << control.kind + QStringLiteral(" %1").arg(control.id);
+  for (const auto& items : dialog->items)
+    shape << QStringLiteral("items %1 (%2)").arg(items.id).arg(items.texts.size());
+  return shape;
+}
+
+// A string table's order is free; its ids are not.
+Shape stringShape(const QString& text, QString* error) {
+  const auto table = velto::toolkit::parseStrings(text, error);
+  if (!table) return std::nullopt;
+  QStringList shape;
+  for (const auto& [id, entry] : *table) shape << QString::number(id);
+  shape.sort();
+  return shape;
+}
+
+Shape readShape(const QString& path, Shape (*parse)(const QString&, QString*), QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("missing");
+    return std::nullopt;
+  }
+  return parse(QString::fromUtf8(file.readAll()), error);
+}
+
+}  // namespace
+
+// Under "/lang:kor" a menu, dialog or string file that Korean lacks shows in English, and one whose ids differ
+// shows a Korean window with an English item, a control without its text or a text that English never had.
+TEST(StringTables, EveryMenuDialogAndStringFileHasBothLanguagesWithTheSameIds) {
+  struct Row {
+    const char* folder;
+    Shape (*shape)(const QString&, QString*);
+  };
+  // The program names the about box's controls as it starts.
+  CAboutDlg::RegisterNames();
+  for (const Row& row : {Row{"menus", menuShape}, Row{"dialogs", dialogShape}, Row{"strings", stringShape}}) {
+    SCOPED_TRACE(row.folder);
+    const QString english = QStringLiteral(":/velto/en/") + row.folder;
+    const QString korean = QStringLiteral(":/velto/ko/") + row.folder;
+    const QStringList files = QDir(english).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(QDir(korean).entryList(QDir::Files, QDir::Name).join(' ').toStdString(), files.join(' ').toStdString());
+    for (const QString& name : files) {
+      SCOPED_TRACE(name.toStdString());
+      QString error;
+      const Shape inEnglish = readShape(english + '/' + name, row.shape, &error);
+      ASSERT_TRUE(inEnglish) << error.toStdString();
+      const Shape inKorean = readShape(korean + '/' + name, row.shape, &error);
+      ASSERT_TRUE(inKorean) << error.toStdString();
+      EXPECT_EQ(inKorean->join('\n').toStdString(), inEnglish->join('\n').toStdString());
     }
   }
 }

@@ -1,11 +1,10 @@
-#include <QMessageBox>
-
 #include "app/media/players/html/html_player_host.h"
 #include "app/media/players/html/html_player_module.h"
 #include "app/media/players/media_dialog.h"
 #include "app/media/players/media_factories.h"
 #include "app/media/players/player_module.h"
 #include "app/media/players/program_frame_host.h"
+#include "app/media/players/viewer_failure.h"
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/page_window/page_window.h"
 #include "platform/command/command_router.h"
@@ -71,8 +70,7 @@ html_player_module::Entry ModuleEntry() {
 }
 
 IMediaPlayer* Fail(PageWindow* owner) {
-  QMessageBox::warning(owner != nullptr ? owner->widget() : nullptr, QString(),
-                       QStringLiteral("Failed to create HTML Player Viewer"));
+  ShowViewerFailure(owner, MediaViewer::kHtmlPlayer);
   return nullptr;
 }
 

@@ -1,11 +1,9 @@
 #include "app/media/players/media_swf_player.h"
 
-#include <QMessageBox>
-
+#include "app/media/players/viewer_failure.h"
 #include "app/view/page_window/page_window.h"
 
 IMediaPlayer* CreateMediaSWFPlayer(MediaRendition*, PageWindow* owner, const QRect*) {
-  QMessageBox::warning(owner ? owner->widget() : nullptr, QString(),
-                       QStringLiteral("Failed to create Media Player Viewer"));
+  ShowViewerFailure(owner, MediaViewer::kMediaPlayer);
   return nullptr;
 }

@@ -1,4 +1,3 @@
-#include <QMessageBox>
 #include <memory>
 
 #include "app/media/players/media_dialog.h"
@@ -7,6 +6,7 @@
 #include "app/media/players/program_frame_host.h"
 #include "app/media/players/sound_video/media_player_host.h"
 #include "app/media/players/sound_video/media_player_module.h"
+#include "app/media/players/viewer_failure.h"
 #include "app/view/page_window/page_window.h"
 #include "toolkit/core/resource/resource_manager.h"
 
@@ -47,7 +47,6 @@ IMediaPlayer* CreateMediaWMPlayer(MediaRendition* clip, PageWindow* owner, const
   std::unique_ptr<IMediaPlayer> player(entry != nullptr && clip != nullptr ? entry(clip, &Host()) : nullptr);
   if (player && player->Create(owner, rect != nullptr ? *rect : QRect())) return player.release();
   player.reset();
-  QMessageBox::warning(owner != nullptr ? owner->widget() : nullptr, QString(),
-                       QStringLiteral("Failed to create Media Player Viewer"));
+  ShowViewerFailure(owner, MediaViewer::kMediaPlayer);
   return nullptr;
 }

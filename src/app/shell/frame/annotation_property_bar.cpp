@@ -12,12 +12,27 @@
 #include "platform/command/command_router.h"
 #include "toolkit/controls/colour/color_button.h"
 #include "toolkit/controls/window/toolkit_message.h"
+#include "toolkit/core/resource/resource_string.h"
 
 namespace velto::app {
 
 namespace {
 
 namespace control = annot_property_control;
+using toolkit::ResourceString;
+
+// The bar's title and the names of its controls, in the string files.
+namespace text_id {
+constexpr int kTitle = 4970;
+constexpr int kFont = 4971;
+constexpr int kTextColor = 4972;
+constexpr int kFontSize = 4973;
+constexpr int kLineColor = 4974;
+constexpr int kLineWidth = 4975;
+constexpr int kFillColor = 4976;
+constexpr int kNoFill = 4977;
+constexpr int kOpacity = 4978;
+}  // namespace text_id
 
 constexpr int kFontSizes[] = {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 72};
 constexpr const char* kColorChosen = "CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally";
@@ -45,11 +60,11 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
                                                std::function<void(BookNotification, const NotifyArg&)> send)
     : QToolBar(parent), router_(router), send_(std::move(send)) {
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
-  setWindowTitle(tr("Annotation Properties"));
+  setWindowTitle(ResourceString(text_id::kTitle, "Annotation Properties"));
 
   fontName_ = new QFontComboBox(this);
   fontName_->setProperty("controlId", control::kFontName);
-  fontName_->setToolTip(tr("Font"));
+  fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
   fontName_->setEditText(QString());
   connect(fontName_, &QComboBox::activated, this, [this] {
     if (showing_) return;
@@ -58,12 +73,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   });
   addWidget(fontName_);
 
-  textColor_ = makeColorButton(control::kTextColor, tr("Text Color"));
+  textColor_ = makeColorButton(control::kTextColor, ResourceString(text_id::kTextColor, "Text Color"));
 
   fontSize_ = new QComboBox(this);
   fontSize_->setProperty("controlId", control::kFontSize);
   fontSize_->setEditable(true);
-  fontSize_->setToolTip(tr("Font Size"));
+  fontSize_->setToolTip(ResourceString(text_id::kFontSize, "Font Size"));
   for (const int size : kFontSizes) fontSize_->addItem(QStringLiteral("%1 pt").arg(size));
   fontSize_->setEditText(QString());
   connect(fontSize_, &QComboBox::activated, this,
@@ -72,12 +87,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
           [this] { sendNumberOf(fontSize_, BookNotification::kSetAnnotFontSize); });
   addWidget(fontSize_);
 
-  lineColor_ = makeColorButton(control::kLineColor, tr("Line Color"));
+  lineColor_ = makeColorButton(control::kLineColor, ResourceString(text_id::kLineColor, "Line Color"));
 
   lineWidth_ = new QToolButton(this);
   lineWidth_->setProperty("controlId", control::kLineWidth);
-  lineWidth_->setText(tr("Line Width"));
-  lineWidth_->setToolTip(tr("Line Width"));
+  lineWidth_->setText(ResourceString(text_id::kLineWidth, "Line Width"));
+  lineWidth_->setToolTip(ResourceString(text_id::kLineWidth, "Line Width"));
   lineWidth_->setPopupMode(QToolButton::InstantPopup);
   auto* widths = new QMenu(lineWidth_);
   for (int n = 1; n <= 10; ++n) {
@@ -99,12 +114,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   lineWidth_->setMenu(widths);
   addWidget(lineWidth_);
 
-  fillColor_ = makeColorButton(control::kFillColor, tr("Fill Color"));
+  fillColor_ = makeColorButton(control::kFillColor, ResourceString(text_id::kFillColor, "Fill Color"));
 
   noFill_ = new QToolButton(this);
   noFill_->setProperty("controlId", control::kNoFill);
-  noFill_->setText(tr("No Fill"));
-  noFill_->setToolTip(tr("No Fill"));
+  noFill_->setText(ResourceString(text_id::kNoFill, "No Fill"));
+  noFill_->setToolTip(ResourceString(text_id::kNoFill, "No Fill"));
   noFill_->setCheckable(true);
   connect(noFill_, &QToolButton::clicked, this, [this] {
     if (showing_) return;
@@ -115,7 +130,7 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   opacity_ = new QComboBox(this);
   opacity_->setProperty("controlId", control::kOpacity);
   opacity_->setEditable(true);
-  opacity_->setToolTip(tr("Opacity"));
+  opacity_->setToolTip(ResourceString(text_id::kOpacity, "Opacity"));
   for (int percent = 100; percent >= 10; percent -= 10) opacity_->addItem(QString::number(percent));
   opacity_->setEditText(QString());
   connect(opacity_, &QComboBox::activated, this,

@@ -31,10 +31,13 @@
 #include "book/core/skins/skin_profile.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "platform/command/command_router.h"
+#include "toolkit/core/resource/resource_string.h"
 
 namespace {
 
 constexpr int kLineStep = 20;
+// Shown when the full-screen window cannot be made.
+constexpr int kFullScreenFailed = 4984;
 
 }  // namespace
 
@@ -205,7 +208,8 @@ void CSorvikView::EnterFullScreen() {
   if (!fullScreen_->Enter(*this, layout)) {
     // The main frame, which hid itself for full screen, comes back before the message.
     sendNotify(BookNotification::kFullscreenEnding, 0);
-    QMessageBox::warning(this, QString(), QStringLiteral("Failed to Create Full Screen Window)"));
+    QMessageBox::warning(this, QString(),
+                         velto::toolkit::ResourceString(kFullScreenFailed, "Failed to Create Full Screen Window)"));
     return;
   }
   window()->hide();

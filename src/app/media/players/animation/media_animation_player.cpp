@@ -1,11 +1,11 @@
 #include "app/media/players/animation/media_animation_player.h"
 
-#include <QMessageBox>
 #include <QScreen>
 #include <cmath>
 
 #include "app/media/players/animation/animation_player.h"
 #include "app/media/players/media_dialog.h"
+#include "app/media/players/viewer_failure.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/media/action_media.h"
 #include "engine/annot/media/media_rendition.h"
@@ -209,7 +209,6 @@ IMediaPlayer* CreateMediaAnimationPlayer(MediaRendition* clip, PageWindow* owner
     auto player = std::make_unique<MediaAnimationPlayer>(clip);
     if (player->Create(owner, rect ? *rect : QRect())) return player.release();
   }
-  QMessageBox::warning(owner ? owner->widget() : nullptr, QString(),
-                       QStringLiteral("Failed to create Animation Player Viewer"));
+  ShowViewerFailure(owner, MediaViewer::kAnimationPlayer);
   return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "app/media/players/pdf_clip/media_pdf_player.h"
 
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/media/players/media_dialog.h"
+#include "app/media/players/viewer_failure.h"
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/page_window/page_window.h"
@@ -197,7 +197,7 @@ IMediaPlayer* CreateMediaPDFPlayer(MediaRendition* clip, PageWindow* owner, cons
   auto player = std::make_unique<MediaPDFPlayer>(clip);
   if (player->Create(owner, rect ? *rect : QRect())) return player.release();
   player.reset();
-  QMessageBox::warning(owner ? owner->widget() : nullptr, QString(), QStringLiteral("Failed to create PDF Viewer"));
+  ShowViewerFailure(owner, MediaViewer::kPdfViewer);
   return nullptr;
 }
 
