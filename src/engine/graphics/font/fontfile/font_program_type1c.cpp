@@ -1,6 +1,7 @@
 #include "engine/graphics/font/fontfile/font_program_type1c.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/graphics/font/builtin/afm_tables.h"
@@ -14,6 +15,10 @@ constexpr std::size_t kMaxName = 255;
 constexpr int op2(int x) { return 0x0C00 + x; }
 constexpr int kOpCharset = 15, kOpEncoding = 16, kOpCharStrings = 17, kOpPrivate = 18;
 constexpr int kOpROS = op2(30), kOpSyntheticBase = op2(20), kOpFDArray = op2(36), kOpFDSelect = op2(37);
+
+// A dictionary operand used as an offset or a size. Numbers no file can hold (huge reals, not-a-number) read as
+// 0, which every caller takes as absent, instead of overflowing the conversion.
+std::int64_t dictInteger(double value) { return std::fabs(value) < 9.0e15 ? static_cast<std::int64_t>(value) : 0; }
 
 }  // namespace
 
@@ -146,7 +151,7 @@ bool FontProgramType1C::readTopDict() {
   if (!indexItem(topDicts_, 0, start, end)) return false;
   return readDict(start, end, [this](int op, const std::vector<double>& v) {
     if (top_.firstOperator < 0) top_.firstOperator = op;
-    auto arg = [&v](std::size_t i) { return i < v.size() ? static_cast<std::int64_t>(v[i]) : 0; };
+    auto arg = [&v](std::size_t i) { return i < v.size() ? dictInteger(v[i]) : 0; };
     switch (op) {
       case kOpCharset:
         top_.charset = arg(0);
@@ -190,8 +195,8 @@ bool FontProgramType1C::readPrivateDicts() {
     if (!indexItem(fds, i, start, end)) return false;
     const bool read = readDict(start, end, [&](int op, const std::vector<double>& v) {
       if (op == kOpPrivate && v.size() >= 2) {
-        size = static_cast<std::int64_t>(v[0]);
-        offset = static_cast<std::int64_t>(v[1]);
+        size = dictInteger(v[0]);
+        offset = dictInteger(v[1]);
       }
       return true;
     });
