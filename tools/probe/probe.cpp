@@ -78,8 +78,8 @@ int runSaveVerb(const ProbeCommand& command) {
 
 int runRenderVerb(const ProbeCommand& command) {
   std::recursive_mutex docLock;
-  const std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
-  return runRender(command, *doc);
+  std::unique_ptr<PDFDoc> doc = openDocument(command, docLock);
+  return runRender(command, doc);
 }
 
 int runTextVerb(const ProbeCommand& command) {

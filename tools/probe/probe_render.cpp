@@ -8,17 +8,20 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
+#include "engine/compose/context/doc_edit.h"
 #include "engine/core/base/checked_size.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/writer/incremental_writer.h"
 #include "engine/core/xref/xref.h"
 #include "engine/render/device/raster_output_dev.h"
 #include "engine/render/imagecache/raster_image_cache.h"
@@ -132,9 +135,63 @@ Object shallowCopy(const Dict& dict) {
   return copy;
 }
 
+// Whether the annotation draws from an appearance that the generators must make first. Links keep drawing their
+// borders.
+bool needsAppearance(Annot& annot) {
+  const Object& appearance = annot.getAppearance();
+  return !appearance.isIndirect() && !appearance.isStream() && !annot.isType("Link") && annot.getRef().num > 0;
+}
+
+bool anyNeedsAppearance(PDFDoc& doc, int first, int last) {
+  for (int num = first; num <= last; ++num) {
+    Page* page = doc.getCatalog()->getPage(num);
+    Annots* annots = page ? page->getAnnots(true) : nullptr;
+    for (int i = 0; annots && i < annots->getNumAnnots(); ++i) {
+      if (needsAppearance(*annots->getAnnot(i))) return true;
+    }
+  }
+  return false;
+}
+
+// What the generators write new appearances into, as the program's book gives them: an update of the document that
+// stays in memory, whose font writer lays out the text of fields and free text. The file is never written. The
+// document goes to the update's writer for the context's life and comes back at its end.
+class AppearanceContext {
+ public:
+  explicit AppearanceContext(std::unique_ptr<PDFDoc>& doc) : doc_(doc) {
+    PDFDoc* raw = doc.get();
+    auto writer = std::make_unique<XVeltoIncrementalWriter>(raw->getBaseStream()->getLength());
+    if (writer->attach(std::move(doc)) != XVeltoWriter::kOk) {
+      // A document that cannot be edited (an encrypted one opened without the owner's password) is drawn as the
+      // program draws it: its fields without their text.
+      doc = writer->detachDocument();
+      return;
+    }
+    raw->getXRef()->setWriter(writer.get());
+    edit_.attachWriter(writer.get(), raw, raw->getSecurityHandler() ? 1 : 0);
+    writer_ = std::move(writer);
+  }
+  ~AppearanceContext() {
+    if (!writer_) return;
+    edit_.attachWriter(nullptr, nullptr, 0);
+    writer_->getDoc()->getXRef()->setWriter(nullptr);
+    doc_ = writer_->detachDocument();
+  }
+  AppearanceContext(const AppearanceContext&) = delete;
+  AppearanceContext& operator=(const AppearanceContext&) = delete;
+
+  // Null when the document could not be taken for editing.
+  XDocEdit* edit() { return writer_ ? &edit_ : nullptr; }
+
+ private:
+  std::unique_ptr<PDFDoc>& doc_;
+  std::unique_ptr<XVeltoWriter> writer_;
+  XDocEdit edit_;
+};
+
 // Gives each annotation of the pages that has no normal appearance one made by the engine's generators, held by
-// the page's annotation list only: the document itself is not changed. Links keep drawing their borders.
-void generateMissingAppearances(PDFDoc& doc, int first, int last) {
+// the page's annotation list and the update in memory only.
+void generateMissingAppearances(PDFDoc& doc, int first, int last, XDocEdit* edit) {
   XRef* xref = doc.getXRef();
   const Object form = doc.getCatalog()->getAcroForm().fetch(xref);
   const Dict* acroForm = form.isDict() ? form.getDict() : nullptr;
@@ -145,16 +202,14 @@ void generateMissingAppearances(PDFDoc& doc, int first, int last) {
     const int rotation = doc.getCatalog()->getPageRotate(num);
     for (int i = 0; i < annots->getNumAnnots(); ++i) {
       Annot* annot = annots->getAnnot(i);
-      const Object& appearance = annot->getAppearance();
-      if (appearance.isIndirect() || appearance.isStream() || annot->isType("Link") || annot->getRef().num <= 0)
-        continue;
+      if (!needsAppearance(*annot)) continue;
       const Object original = xref->fetch(annot->getRef().num, annot->getRef().gen);
       if (!original.isDict()) continue;
       Object dict = shallowCopy(*original.getDict());
       if (annot->isType("Widget")) {
-        annot->generateFieldAppearance(nullptr, *dict.getDict(), *dict.getDict(), acroForm);
+        annot->generateFieldAppearance(edit, *dict.getDict(), *dict.getDict(), acroForm);
       } else {
-        annot->generateAppearance(*dict.getDict(), acroForm, false, nullptr, rotation);
+        annot->generateAppearance(*dict.getDict(), acroForm, false, edit, rotation);
       }
     }
   }
@@ -169,7 +224,8 @@ bool readNumber(const ProbeCommand& command, const char* name, double low, doubl
 
 }  // namespace
 
-int runRender(const ProbeCommand& command, PDFDoc& doc) {
+int runRender(const ProbeCommand& command, std::unique_ptr<PDFDoc>& owned) {
+  PDFDoc& doc = *owned;
   int first = 1, last = 0;
   double dpi = 96, threads = 1;
   const std::string* device = command.option("device");
@@ -186,10 +242,14 @@ int runRender(const ProbeCommand& command, PDFDoc& doc) {
   }
 
   ProbeSettings settings;
+  std::optional<AppearanceContext> appearances;
   {
     XRef* xref = doc.getXRef();
     xref->lock();
-    generateMissingAppearances(doc, first, last);
+    if (anyNeedsAppearance(doc, first, last)) {
+      appearances.emplace(owned);
+      generateMissingAppearances(doc, first, last, appearances->edit());
+    }
     xref->unlock();
   }
   RasterOutputDev owner(rasterModeRGB8, {255, 255, 255}, true, true);

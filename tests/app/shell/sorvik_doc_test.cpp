@@ -14,6 +14,7 @@
 
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
+#include "app/shell/save/save_dialogs.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/navigation/open_file_list.h"
@@ -382,19 +383,26 @@ TEST_F(SorvikDocTest, AClosedFileIsNoLongerFoundInItsWindow) {
 
 TEST_F(SorvikDocTest, ClosingAChangedDocumentFromAnAddressSavesItsBookmarksFirst) {
   HttpTestServer server;
-  server.serve("/remote.pdf", {.bytes = booktest::pagesDocument(2)});
+  // The question and the suggested file name go by the last path segment: neither the file identifier nor the query.
+  server.serve("/papers/remote.pdf", {.bytes = booktest::pagesDocument(2)});
   int saved = 0;
   doc_.autoSaveBookmarks = [&] { ++saved; };
   LaunchOptions::instance().autoSaveBookmarksOnClose = true;
-  ASSERT_TRUE(doc_.OnOpenDocument(QString::fromStdString(server.url("/remote.pdf"))));
+  ASSERT_TRUE(doc_.OnOpenDocument(QString::fromStdString(server.url("/papers/remote.pdf?from=mail"))));
   doc_.SetModifiedFlag(true);
+  EXPECT_EQ(makeDefaultSavePath(doc_.Book(), ".pdf"), "remote.pdf");
   // The save question that follows is answered No: the document closes without being written.
-  QTimer::singleShot(0, [] {
+  QString question;
+  QTimer::singleShot(0, [&question] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) box->done(QMessageBox::No);
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+        question = box->text();
+        box->done(QMessageBox::No);
+      }
     }
   });
   EXPECT_TRUE(doc_.SaveModified());
+  EXPECT_EQ(question, "Do you want to save changes to 'remote.pdf' before closing?");
   EXPECT_EQ(saved, 1);
   // A local document is saved onto its own file instead, with nothing written beside it.
   ASSERT_TRUE(doc_.OnOpenDocument(Write("local.pdf")));

@@ -41,6 +41,7 @@ class SmallBookContext : public BookContext {
   QString FilePath() const override { return {}; }
   const QString& CacheFolder() const override { return folder_; }
   QString DocumentName() const override { return documentName_; }
+  QString DocName() const override { return documentName_; }
   HttpStreamState HttpState() const override { return HttpStreamState::kNone; }
   std::uint32_t BackgroundColor() const override { return 0; }
   CVeltoAnnotation* AnnotationAt(int, int) override { return nullptr; }

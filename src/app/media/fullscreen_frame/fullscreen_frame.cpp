@@ -647,7 +647,7 @@ std::int64_t CFullScreenFrame::OnBookNotify(BookNotification code, const NotifyA
       if (thumbnails) thumbnails->OnCurrentPageChanged();
       break;
     case BookNotification::kThumbnailReady:
-      if (thumbnails && arg.number() > 0) thumbnails->UpdateList(static_cast<int>(arg.number()));
+      if (thumbnails) thumbnails->OnThumbnailNotice(arg.number());
       break;
     case BookNotification::kBookmarksChanged:
       if (auto* bookmarks = static_cast<CBookmarkView*>(pane(FramePane::kBookmarks)))

@@ -75,7 +75,9 @@ QString AskPath(QWidget* parent, const QString& title, const QString& initial, c
 QString makeDefaultSavePath(const BookFileNames& book, const QString& extension) {
   QString path = book.GetFilePath();
   QString name = book.GetDisplayTitle();
-  if (name.isEmpty()) name = book.GetDocumentName();
+  // A document read from an address shows the address itself; its file goes by the name recorded at open, which
+  // leaves the query out.
+  if (name.isEmpty() || name == book.GetSourceName()) name = book.GetDocName();
   if (name.isEmpty()) return path;
   name = AfterLastSlash(name);
   const qsizetype dot = name.lastIndexOf(u'.');

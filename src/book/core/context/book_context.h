@@ -86,10 +86,13 @@ class BookContext : public AnnotationBook {
   //----- Identity and settings
   // The type text the book was made with (book_type).
   virtual const QString& BookType() const = 0;
-  // The opened file (or the downloaded copy of an address), its cache folder and its name; empty without one.
+  // The opened file (or the downloaded copy of an address) and its cache folder; empty without one.
   virtual QString FilePath() const = 0;
   virtual const QString& CacheFolder() const = 0;
+  // The identity that names the document's notes and caches; empty without one.
   virtual QString DocumentName() const = 0;
+  // The name the user knows the document by (its file name, or the title it was given); empty without one.
+  virtual QString DocName() const = 0;
   virtual HttpStreamState HttpState() const = 0;
   // The window's background, red in the low byte.
   virtual std::uint32_t BackgroundColor() const = 0;

@@ -11,8 +11,9 @@ class BookFileNames {
   virtual QString GetFilePath() const = 0;
   // The title the window shows.
   virtual const QString& GetDisplayTitle() const = 0;
-  // The document's first file identifier as hexadecimal text; empty without a document.
-  virtual QString GetDocumentName() const = 0;
+  // The name recorded at open: the file's name, an address's last path segment or a stream's title; empty without
+  // a document.
+  virtual QString GetDocName() const = 0;
   // The address or title the document was read from when it has no file of its own; else empty.
   virtual const QString& GetSourceName() const = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -287,6 +288,7 @@ void CPDFBook::ResetForOpenedDocument() {
   state_->navigation.StartAt(1, 0);
   state_->pageCount = state_->pdf->GetPageCount();
   state_->displayTitle = !title.isEmpty() ? title : state_->TitleFromPath(path);
+  state_->docName = state_->NameAtOpen(path);
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) state_->ApplyAutoPageFace();
   state_->bookmarks.Tags().SetModified(false);
@@ -300,6 +302,17 @@ QString CPDFBook::State::TitleFromPath(const QString& path) const {
   if (slash > 0) name = name.mid(slash + 1);
   if (name.isEmpty()) name = QString::fromUtf16(kDefaultTitle);
   return name;
+}
+
+// What the user calls the document: a file by its name, an address by its last path segment (without the query
+// that the server may need), a stream by the title it came with.
+QString CPDFBook::State::NameAtOpen(const QString& path) const {
+  if (sourceName.isEmpty()) return QFileInfo(path).fileName();
+  const QUrl address(sourceName);
+  const QString scheme = address.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return sourceName;
+  const QString segment = address.fileName();
+  return !segment.isEmpty() ? segment : address.host();
 }
 
 void CPDFBook::State::ApplyAutoPageFace() {
@@ -463,6 +476,7 @@ void CPDFBook::CloseDocument() {
   // A cookie belongs to the address it came with; a later local document must not post it.
   state_->cookie.clear();
   state_->displayTitle.clear();
+  state_->docName.clear();
   state_->navigation.ForgetDocument();
   state_->modified = 0;
   FreeCropPaths();
@@ -524,6 +538,8 @@ int CPDFBook::SaveAs(const QString& path) {
   if (!state_->sourceName.isEmpty()) QFile::remove(oldPath);
   if (state_->displayTitle == state_->sourceName) state_->displayTitle = state_->TitleFromPath(path);
   state_->sourceName.clear();
+  // From now on the document is that file, and goes by its name.
+  state_->docName = QFileInfo(path).fileName();
   state_->httpState = HttpStreamState::kNone;
   state_->modified = 0;
   state_->annotManager->modified = false;
@@ -581,8 +597,9 @@ QString CPDFBook::GetFilePath() const {
   return {};
 }
 
-// The document name when a document is open, else empty.
-QString CPDFBook::GetDocName() const { return IsOpen() ? GetDocumentName() : QString(); }
+// The name recorded at open when a document is open, else empty. Questions and suggested file names use it;
+// notes and caches go by GetDocumentName.
+QString CPDFBook::GetDocName() const { return IsOpen() ? state_->docName : QString(); }
 
 //----- Background work
 

@@ -63,12 +63,12 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void ApplyInitialLayout();
   void ApplyDefaultPreferences();
   void CloseDocument();
-  QString GetDocumentName() const override;
+  QString GetDocumentName() const;
   int SaveAs(const QString& path);
   // Writes the document with its changes to the path; the book stays on its file.
   int WriteDocumentTo(const QString& path);
   QString GetFilePath() const override;
-  QString GetDocName() const;
+  QString GetDocName() const override;
   void SetTitle(const QString& title);
   //----- Background jobs on the job pool (BookJobs)
   // Cancels and awaits every job and search and empties the text selection; 1, or 0 without a document wrapper.

@@ -83,7 +83,8 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   const QString& BookType() const override { return book_.GetBookType(); }
   QString FilePath() const override { return book_.GetFilePath(); }
   const QString& CacheFolder() const override { return book_.GetCacheFolder(); }
-  QString DocumentName() const override { return book_.GetDocName(); }
+  QString DocumentName() const override { return book_.IsOpen() ? book_.GetDocumentName() : QString(); }
+  QString DocName() const override { return book_.GetDocName(); }
   HttpStreamState HttpState() const override { return book_.GetHttpStreamState(); }
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
   QString ScriptDocumentId() const override { return book_.GetScriptDocumentId(); }
@@ -181,6 +182,7 @@ struct CPDFBook::State {
   // find tool and the selection stay (StopBackgroundWork also resets those).
   void CancelAndAwaitJobs();
   QString TitleFromPath(const QString& path) const;
+  QString NameAtOpen(const QString& path) const;
 
   //----- Page edits (book/layout/edit)
   // Runs a page edit: background work stopped, the main book lock, a page-edit record on the edit context; on
@@ -251,6 +253,8 @@ struct CPDFBook::State {
   QString sourceName;
   QString cookie;
   QString displayTitle;
+  // The name recorded at open: the file's name, an address's last path segment, or the title a stream was given.
+  QString docName;
   std::unique_ptr<CPDFBookView> view;
   BookPrompts* prompts = nullptr;
   int modified = 0;

@@ -205,7 +205,8 @@ int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double 
     }
   }
   if (placed <= 0) return 0;
-  PurgePageImages(0, false, 0, 0, 0, 0);
+  // Every page image went above; what is left to refresh, the rendered files and the thumbnail, is the page's.
+  PurgePageImages(page, false, 0, 0, 0, 0);
   return form;
 }
 

@@ -233,6 +233,8 @@ int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y
     // The page's words changed with it.
     if (CPDFTextEngine* text = context_.TextEngineIfMade()) text->InvalidatePage(page);
   }
+  // The thumbnails show the page as it was too; what they show is not counted among the page's images.
+  PurgeThumbnail(page);
   if (page <= 0) {
     QStringList all;
     const int held = cache->CollectKeysWithPrefix(QString(), all);
@@ -244,6 +246,15 @@ int BookPageImages::PurgePageImages(int page, bool keepText, double x1, double y
   const int removed = cache->RemoveByPrefix(keys::WholePagesOf(page));
   RemoveTilesMeeting(*cache, page, {x1 - 2, y1 - 2, x2 + 2, y2 + 2});
   return removed;
+}
+
+void BookPageImages::PurgeThumbnail(int page) {
+  if (page <= 0)
+    prints_.RemoveAll();
+  else if (prints_.RemoveByPrefix(keys::Print(page)) == 0)
+    return;
+  // The thumbnails redraw what went, which renders it afresh; for 0, every thumbnail in view.
+  if (CPDFBookView* view = context_.View(); view && view->GetWindow()) view->PostThumbnailReady(std::max(page, 0));
 }
 
 void BookPageImages::RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const {

@@ -64,6 +64,7 @@ class BookPageImages {
 
   // After changes: page 0 or less means every page, annotation 0 or less every annotation of the page. Both cancel
   // the page's jobs first. The answers count removed images (for pages with a changed area, the whole-page ones).
+  // A page purge also drops the page's thumbnail and tells the window, whose thumbnails then draw it afresh.
   int PurgeAnnotationImages(int page, std::int64_t annotation);
   // The area is in page space; an empty one stands for the whole page. keepText leaves the stored renderings and
   // the page's text alone.
@@ -106,6 +107,8 @@ class BookPageImages {
   // Cancels the jobs of the page (all for 0 or less) and repaints when any was running; how many.
   int CancelJobsOf(int page);
   void RemoveTilesMeeting(CPageImageCache& cache, int page, const PageArea& area) const;
+  // Drops the page's fitted image (every page's for 0 or less) and has the thumbnails redraw it.
+  void PurgeThumbnail(int page);
 
   BookContext& context_;
   BookGeometry& geometry_;

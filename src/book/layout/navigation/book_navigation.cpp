@@ -402,7 +402,7 @@ int BookNavigation::OnOpenRequest(long long argument) {
   // the request.
   if (context_.IsOpen() && context_.IsModified()) {
     BookPrompts* prompts = context_.Prompts();
-    if (!prompts || !prompts->saveChangesBeforeReplacing(context_.DocumentName())) return 0;
+    if (!prompts || !prompts->saveChangesBeforeReplacing(context_.DocName())) return 0;
   }
   const int result = context_.OpenFile(path);
   if (CPDFBookView* view = context_.View()) view->SendNotify(BookNotification::kReopened, argument);

@@ -82,7 +82,9 @@ TEST_F(PdfBookTest, WrongPasswordsAndGarbageFailAndTheBookThenOpensAGoodFile) {
   EXPECT_EQ(book->GetLastErrorText(), QString());
   EXPECT_EQ(book->GetDisplayTitle(), "plain.pdf");
   EXPECT_EQ(book->GetFilePath(), plain);
-  EXPECT_EQ(book->GetDocName(), "0123456789ABCDEF0123456789ABCDEF");
+  // The user knows it by its file name; notes and caches go by its first file identifier.
+  EXPECT_EQ(book->GetDocName(), "plain.pdf");
+  EXPECT_EQ(book->GetDocumentName(), "0123456789ABCDEF0123456789ABCDEF");
 
   // The right password at the first prompt opens the protected file in the same book.
   prompts.scriptPasswords({"right"});
@@ -321,6 +323,7 @@ TEST_F(PdfBookTest, OnlyAnUnmodifiedBookIsCopiedPlainly) {
 TEST_F(PdfBookTest, SavingAStreamDocumentMovesItOntoTheSavedFile) {
   const QString path = write("a.pdf", booktest::pagesDocument(1));
   ASSERT_NE(book->OpenFileAsStream("Report", path), 0);
+  EXPECT_EQ(book->GetDocName(), "Report");
   const QString spill = book->GetFilePath();
   edit("Saved");
   const QString target = env.path("report.pdf");
@@ -329,6 +332,7 @@ TEST_F(PdfBookTest, SavingAStreamDocumentMovesItOntoTheSavedFile) {
   EXPECT_EQ(book->GetDisplayTitle(), "report.pdf");
   EXPECT_EQ(book->GetSourceName(), QString());
   EXPECT_FALSE(QFileInfo::exists(spill));
+  EXPECT_EQ(book->GetDocName(), "report.pdf");
   book->CloseDocument();
   EXPECT_TRUE(QFileInfo::exists(target));
 }

@@ -144,7 +144,7 @@ void CSidePanes::OnBookNotify(BookNotification code, const NotifyArg& arg) {
       if (m_thumbnails && m_thumbnails->isVisible()) m_thumbnails->OnCurrentPageChanged();
       break;
     case BookNotification::kThumbnailReady:
-      if (m_thumbnails && arg.number() > 0) m_thumbnails->UpdateList(static_cast<int>(arg.number()));
+      if (m_thumbnails) m_thumbnails->OnThumbnailNotice(arg.number());
       break;
     case BookNotification::kViewState:
       if (m_thumbnails) m_thumbnails->UpdateList(-1);

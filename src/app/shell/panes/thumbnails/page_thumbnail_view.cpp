@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 
 #include "app/shell/panes/texts/pane_texts.h"
 #include "app/shell/panes/thumbnails/print_page_ranges.h"
@@ -62,6 +63,13 @@ void CPageThumbnailView::SetBookView() {
 
 void CPageThumbnailView::UpdateList(int page) {
   if (m_book && m_list) m_list->DrawThumbnails(page);
+}
+
+void CPageThumbnailView::OnThumbnailNotice(std::int64_t page) {
+  if (page <= 0)
+    UpdateList(CThumbnailListCtrl::kAllVisible);
+  else if (page <= INT_MAX)
+    UpdateList(static_cast<int>(page));
 }
 
 void CPageThumbnailView::OnCurrentPageChanged() {

@@ -61,6 +61,8 @@ class CPageThumbnailView : public toolkit::CExtResizableDialog {
 
   // A thumbnail became ready (its page), or the view's state changed (-1: only the layers are looked at).
   void UpdateList(int page);
+  // The book's notice that the page's thumbnail is ready or went stale; 0 or less: every page's went stale.
+  void OnThumbnailNotice(std::int64_t page);
   void OnCurrentPageChanged();
   std::int64_t OnBookNotify(BookNotification code, const NotifyArg& arg);
 

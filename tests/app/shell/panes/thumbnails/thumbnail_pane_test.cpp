@@ -40,7 +40,7 @@ class ThumbnailPaneTest : public ::testing::Test {
     list().viewport()->repaint();
     book_->book().WaitJobs();
     book_->deliver([this](const FakeBookWindow::Call& call) {
-      if (call.code == BookNotification::kThumbnailReady) pane_.UpdateList(static_cast<int>(call.arg.number()));
+      if (call.code == BookNotification::kThumbnailReady) pane_.OnThumbnailNotice(call.arg.number());
     });
     list().viewport()->repaint();
   }
@@ -96,6 +96,41 @@ TEST_F(ThumbnailPaneTest, ThumbnailsFillLazilyForTheVisibleRangeOnly) {
   EXPECT_TRUE(cached(5001));
   EXPECT_FALSE(cached(4000));
   panetest::saveShot(pane_, "thumbnails");
+}
+
+// A stamp changes one page: its thumbnail alone is drawn afresh, with the stamp, and the others stay as they were.
+TEST_F(ThumbnailPaneTest, AnEditedPagesThumbnailFollowsTheEdit) {
+  open(booktest::pagesDocument(4, 612, 792));
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  fill();
+  CPDFBook& book = book_->book();
+  CPageImageCache& fitted = *book.PrintImageCache();
+  const SharedImage first = fitted.Lookup("000001"), before = fitted.Lookup("000002");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(before, nullptr);
+  QImage picture(200, 200, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 0, 255));
+  const int image = book.AddImageXObject(picture);
+  ASSERT_GT(image, 0);
+  ASSERT_GT(book.StampForm(image, 2, 0, 100, 300), 0);
+
+  EXPECT_FALSE(cached(2));
+  EXPECT_EQ(fitted.Lookup("000001"), first);
+  int redrawn = 0;
+  book_->deliver([&](const FakeBookWindow::Call& call) {
+    if (call.code != BookNotification::kThumbnailReady) return;
+    EXPECT_EQ(call.arg.number(), 2);
+    ++redrawn;
+    pane_.OnThumbnailNotice(call.arg.number());
+  });
+  EXPECT_EQ(redrawn, 1);
+  fill();
+  const SharedImage after = fitted.Lookup("000002");
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(*after, *before) << "the thumbnail shows the stamp";
+  EXPECT_EQ(fitted.Lookup("000001"), first);
+  EXPECT_NE(fitted.Lookup("000003"), nullptr);
 }
 
 TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
