@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <charconv>
 
+#include "app/shell/program/shell_strings.h"
 #include "app/view/annotation_layer/annotation_commands.h"
 #include "platform/command/command_router.h"
 #include "toolkit/controls/colour/color_button.h"
@@ -45,11 +46,11 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
                                                std::function<void(BookNotification, const NotifyArg&)> send)
     : QToolBar(parent), router_(router), send_(std::move(send)) {
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
-  setWindowTitle(tr("Annotation Properties"));
+  setWindowTitle(ShellString(shell_string::kAnnotBarTitle));
 
   fontName_ = new QFontComboBox(this);
   fontName_->setProperty("controlId", control::kFontName);
-  fontName_->setToolTip(tr("Font"));
+  fontName_->setToolTip(ShellString(shell_string::kAnnotBarFont));
   fontName_->setEditText(QString());
   connect(fontName_, &QComboBox::activated, this, [this] {
     if (showing_) return;
@@ -58,12 +59,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   });
   addWidget(fontName_);
 
-  textColor_ = makeColorButton(control::kTextColor, tr("Text Color"));
+  textColor_ = makeColorButton(control::kTextColor, ShellString(shell_string::kAnnotBarTextColor));
 
   fontSize_ = new QComboBox(this);
   fontSize_->setProperty("controlId", control::kFontSize);
   fontSize_->setEditable(true);
-  fontSize_->setToolTip(tr("Font Size"));
+  fontSize_->setToolTip(ShellString(shell_string::kAnnotBarFontSize));
   for (const int size : kFontSizes) fontSize_->addItem(QStringLiteral("%1 pt").arg(size));
   fontSize_->setEditText(QString());
   connect(fontSize_, &QComboBox::activated, this,
@@ -72,12 +73,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
           [this] { sendNumberOf(fontSize_, BookNotification::kSetAnnotFontSize); });
   addWidget(fontSize_);
 
-  lineColor_ = makeColorButton(control::kLineColor, tr("Line Color"));
+  lineColor_ = makeColorButton(control::kLineColor, ShellString(shell_string::kAnnotBarLineColor));
 
   lineWidth_ = new QToolButton(this);
   lineWidth_->setProperty("controlId", control::kLineWidth);
-  lineWidth_->setText(tr("Line Width"));
-  lineWidth_->setToolTip(tr("Line Width"));
+  lineWidth_->setText(ShellString(shell_string::kAnnotBarLineWidth));
+  lineWidth_->setToolTip(ShellString(shell_string::kAnnotBarLineWidth));
   lineWidth_->setPopupMode(QToolButton::InstantPopup);
   auto* widths = new QMenu(lineWidth_);
   for (int n = 1; n <= 10; ++n) {
@@ -99,12 +100,12 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   lineWidth_->setMenu(widths);
   addWidget(lineWidth_);
 
-  fillColor_ = makeColorButton(control::kFillColor, tr("Fill Color"));
+  fillColor_ = makeColorButton(control::kFillColor, ShellString(shell_string::kAnnotBarFillColor));
 
   noFill_ = new QToolButton(this);
   noFill_->setProperty("controlId", control::kNoFill);
-  noFill_->setText(tr("No Fill"));
-  noFill_->setToolTip(tr("No Fill"));
+  noFill_->setText(ShellString(shell_string::kAnnotBarNoFill));
+  noFill_->setToolTip(ShellString(shell_string::kAnnotBarNoFill));
   noFill_->setCheckable(true);
   connect(noFill_, &QToolButton::clicked, this, [this] {
     if (showing_) return;
@@ -115,7 +116,7 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   opacity_ = new QComboBox(this);
   opacity_->setProperty("controlId", control::kOpacity);
   opacity_->setEditable(true);
-  opacity_->setToolTip(tr("Opacity"));
+  opacity_->setToolTip(ShellString(shell_string::kAnnotBarOpacity));
   for (int percent = 100; percent >= 10; percent -= 10) opacity_->addItem(QString::number(percent));
   opacity_->setEditText(QString());
   connect(opacity_, &QComboBox::activated, this,

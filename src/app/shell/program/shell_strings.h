@@ -52,6 +52,17 @@ inline constexpr int kDeletePageQuestion = 77;
 inline constexpr int kDeletePageCaption = 78;
 inline constexpr int kImportPagesTitle = 3990;
 inline constexpr int kExportPagesTitle = 3991;
+// The annotation properties bar's title and the tips and texts of its controls; its opacity box shares the
+// annotation dialog's row name.
+inline constexpr int kAnnotBarTitle = 3992;
+inline constexpr int kAnnotBarFont = 3993;
+inline constexpr int kAnnotBarTextColor = 3994;
+inline constexpr int kAnnotBarFontSize = 3995;
+inline constexpr int kAnnotBarLineColor = 3996;
+inline constexpr int kAnnotBarLineWidth = 3997;
+inline constexpr int kAnnotBarFillColor = 3998;
+inline constexpr int kAnnotBarNoFill = 3999;
+inline constexpr int kAnnotBarOpacity = 807;
 
 // The encryption dialog's texts.
 inline constexpr int kEncryptNoPassword = 21;
