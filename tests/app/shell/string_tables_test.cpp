@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSet>
 #include <optional>
 
 #include "app/shell/about/about_dialog.h"
+#include "toolkit/core/dialog/res_dlg.h"
 #include "toolkit/core/resource/resource_types.h"
 
 namespace {
@@ -14,6 +17,12 @@ std::optional<std::vector<std::pair<int, QString>>> readTable(const QString& pat
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return velto::toolkit::parseStrings(QString::fromUtf8(file.readAll()), error);
+}
+
+QString textOf(const QWidget* control) {
+  if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+  return {};
 }
 
 }  // namespace
@@ -129,6 +138,47 @@ TEST(StringTables, EveryMenuDialogAndStringFileHasBothLanguagesWithTheSameIds) {
       const Shape inKorean = readShape(korean + '/' + name, row.shape, &error);
       ASSERT_TRUE(inKorean) << error.toStdString();
       EXPECT_EQ(inKorean->join('\n').toStdString(), inEnglish->join('\n').toStdString());
+// A dialog that Korean lacks shows its English template under "/lang:kor", and a text longer than its place used to
+// widen its control under the one beside it (the talker's "Phone number:" showed as "Phone num"): every compiled-in
+// dialog reads in both languages, and built in either, each text has its room inside the dialog and runs into no
+// other control.
+TEST(DialogTemplates, EveryDialogHasAKoreanOneAndEveryTextItsRoom) {
+  CAboutDlg::RegisterNames();
+  const QStringList files = QDir(":/velto/en/dialogs").entryList({"*.dialog"}, QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    for (const QString language : {"en", "ko"}) {
+      QFile file(":/velto/" + language + "/dialogs/" + name);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString() << " lacks " << name.toStdString();
+      QString error;
+      const auto dialogTemplate = velto::toolkit::parseDialog(QString::fromUtf8(file.readAll()), &error);
+      ASSERT_TRUE(dialogTemplate) << name.toStdString() << ": " << error.toStdString();
+      velto::toolkit::CExtResDlg dialog;
+      ASSERT_TRUE(dialog.CreateIndirect(*dialogTemplate));
+      // The controls come in the template's order; two that its places already overlap are left as they are.
+      QList<QWidget*> controls;
+      for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->property("controlId").isNull()) controls.push_back(child);
+      ASSERT_EQ(controls.size(), static_cast<qsizetype>(dialogTemplate->controls.size())) << name.toStdString();
+      const auto place = [&](qsizetype i) {
+        const velto::toolkit::DialogControl& c = dialogTemplate->controls[static_cast<std::size_t>(i)];
+        return QRect(c.x, c.y, c.width, c.height);
+      };
+      for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QWidget* control = controls[i];
+        const QString text = textOf(control).remove('&');
+        if (text.trimmed().isEmpty()) continue;
+        const std::string where = language.toStdString() + "/" + name.toStdString() + " \"" + text.toStdString() + "\"";
+        EXPECT_GE(control->width(), control->fontMetrics().horizontalAdvance(text)) << where;
+        const int id = control->property("controlId").toInt();
+        if (id == velto::toolkit::CExtResDlg::kIdOk || id == velto::toolkit::CExtResDlg::kIdCancel) {
+          EXPECT_LE(control->geometry().right(), dialog.width() - 1) << where << " reaches past the dialog";
+        }
+        for (qsizetype j = 0; j < controls.size(); ++j) {
+          if (j == i || place(i).intersects(place(j))) continue;
+          EXPECT_FALSE(control->geometry().intersects(controls[j]->geometry())) << where << " runs into another";
+        }
+      }
     }
   }
 }

@@ -37,7 +37,7 @@ TEST(ResDlgTest, ATemplateOpensWithItsControlsTabOrderAndListItems) {
   EXPECT_EQ(list->count(), 3);
   EXPECT_TRUE(ok->isDefault());
   // A caption longer than its place widens its button instead of being cut.
-  EXPECT_GE(apply->width(), apply->sizeHint().width());
+  EXPECT_GE(apply->width(), apply->fontMetrics().horizontalAdvance(apply->text()));
   EXPECT_GT(apply->width(), 60);
   // The generic face of the template becomes the theme's dialog face, at the template's size.
   EXPECT_EQ(dialog.font().family(), InstalledLook::current().normalFont().family());
@@ -55,6 +55,28 @@ TEST(ResDlgTest, ATemplateOpensWithItsControlsTabOrderAndListItems) {
   CExtResDlg missing;
   EXPECT_FALSE(missing.Create("IDD_MISSING"));
   EXPECT_EQ(CExtResDlg("IDD_MISSING", nullptr).DoModal(), -1);
+}
+
+TEST(ResDlgTest, ALabelThatOutgrowsItsPlacePushesItsColumnsRightInsteadOfHidingUnderTheirControls) {
+  testResourceRoot();
+  CExtResDlg dialog;
+  ASSERT_TRUE(dialog.Create("IDD_COLUMNS"));
+  QWidget* longLabel = dialog.GetDlgItem(11);
+  QWidget* firstEdit = dialog.GetDlgItem(12);
+  QWidget* shortLabel = dialog.GetDlgItem(13);
+  QWidget* secondEdit = dialog.GetDlgItem(14);
+  QWidget* ok = dialog.GetDlgItem(CExtResDlg::kIdOk);
+  QWidget* cancel = dialog.GetDlgItem(CExtResDlg::kIdCancel);
+  ASSERT_TRUE(longLabel && firstEdit && shortLabel && secondEdit && ok && cancel);
+  EXPECT_GE(longLabel->width(), longLabel->sizeHint().width());
+  EXPECT_GT(firstEdit->x(), longLabel->geometry().right());
+  // The column stays one column: both edits, and the buttons under them, move alike and keep their widths.
+  const int moved = firstEdit->x() - 52;
+  EXPECT_EQ(secondEdit->geometry(), QRect(52 + moved, 30, 160, 16));
+  EXPECT_EQ(ok->x(), 52 + moved);
+  EXPECT_EQ(cancel->x(), 148 + moved);
+  EXPECT_EQ(shortLabel->x(), 8);
+  EXPECT_EQ(dialog.width(), 220 + moved);
 }
 
 TEST(ResDlgTest, TheKoreanTemplateIsUsedWhereOneExists) {

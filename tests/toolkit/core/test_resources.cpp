@@ -87,6 +87,15 @@ QString makeRoot() {
         "control button IDCANCEL 250 130 60 24 \"Cancel\"\n"
         "items IDC_MODE \"Forward\" \"Backward\"\n"
         "items IDC_LIST \"one\" \"two\" \"three\"\n");
+  // Two rows of a label and an edit; the first label's text needs far more than its place.
+  write(root + "/en/dialogs/IDD_COLUMNS.dialog",
+        "dialog \"Contact\" 220 80\n"
+        "control label 11 8 10 40 14 \"A label much longer than its place:\"\n"
+        "control edit 12 52 8 160 16\n"
+        "control label 13 8 32 40 14 \"Short\"\n"
+        "control edit 14 52 30 160 16\n"
+        "control default 1 52 56 64 18 \"OK\"\n"
+        "control button 2 148 56 64 18 \"Cancel\"\n");
   write(root + "/ko/dialogs/IDD_TEST.dialog",
         "dialog \"찾기\" 320 160\n"
         "control label IDC_LABEL 10 12 60 20 \"찾을 내용:\"\n"

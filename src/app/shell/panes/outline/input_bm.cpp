@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/shell/panes/texts/pane_texts.h"
@@ -26,7 +27,12 @@ CInputBM::CInputBM(const QString& text, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &CInputBM::OnOK);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(restore, &QPushButton::clicked, this, &CInputBM::OnRestore);
-  resize(480, 520);
+  // A screen of few device-independent pixels (a high-density one) may be shorter than that: the dialog never
+  // reaches past it, title bar included.
+  QSize wanted(480, 520);
+  if (const QScreen* screen = parent ? parent->screen() : this->screen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+  resize(wanted);
   // The caret starts at the top, with nothing selected.
   QTextCursor cursor = m_edit->textCursor();
   cursor.movePosition(QTextCursor::Start);
