@@ -138,6 +138,10 @@ TEST(StringTables, EveryMenuDialogAndStringFileHasBothLanguagesWithTheSameIds) {
       const Shape inKorean = readShape(korean + '/' + name, row.shape, &error);
       ASSERT_TRUE(inKorean) << error.toStdString();
       EXPECT_EQ(inKorean->join('\n').toStdString(), inEnglish->join('\n').toStdString());
+    }
+  }
+}
+
 // A dialog that Korean lacks shows its English template under "/lang:kor", and a text longer than its place used to
 // widen its control under the one beside it (the talker's "Phone number:" showed as "Phone num"): every compiled-in
 // dialog reads in both languages, and built in either, each text has its room inside the dialog and runs into no
