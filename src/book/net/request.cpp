@@ -1,5 +1,6 @@
 #include "book/net/request.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -116,7 +117,9 @@ int Request::DownloadToFile(const std::string& fileName) {
   showStatus(fileName);
   // The body goes to a file beside the named one, which it replaces only once it has all arrived: a failed or
   // cancelled download leaves a file that was there before as it was. A read-only file is not replaced.
-  const QString path = QString::fromStdString(fileName);
+  // A name that is a symbolic link is written through, as the file it leads to is the one replaced.
+  const QFileInfo named(QString::fromStdString(fileName));
+  const QString path = named.isSymLink() && named.exists() ? named.canonicalFilePath() : named.filePath();
   if (velto::platform::isWriteProtected(path)) {
     setError(kErrCannotCreateFile, GString::format("ERROR: Cannot Open File({0:s})", fileName).view());
     return -1;

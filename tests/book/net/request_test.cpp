@@ -158,6 +158,19 @@ TEST(Request, FailedDownloadsLeaveTheFileAsItWas) {
   ASSERT_EQ(whole.Send({}, {}), 1);
   EXPECT_EQ(whole.DownloadToFile(kept), 1);
   EXPECT_EQ(contentOf(kept), file);
+  // Through a link the file it leads to is replaced, and the link stays.
+  const std::string link = (folder / "link.bin").string();
+  std::filesystem::create_symlink(fresh, link);
+  WebRequest linked;
+  ASSERT_EQ(linked.SetURL(server.url("/whole")), 1);
+  ASSERT_EQ(linked.Send({}, {}), 1);
+  {
+    std::ofstream out(fresh, std::ios::binary);
+    out << old;
+  }
+  EXPECT_EQ(linked.DownloadToFile(link), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(contentOf(fresh), file);
 
   // A read-only file is not replaced, as it could not be written into.
   std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
