@@ -3,27 +3,39 @@
 //   save_job make FILE                    a two-page document with a few MiB of data to write
 //   save_job KIND SOURCE TARGET MARK      opens SOURCE, adds an annotation named MARK (a bookmark titled MARK for
 //                                         "bookmarks"), prints "saving", saves, prints "saved"
-//   save_job marks FILE [PASSWORD]        the names of the annotations on page 1, one a line
+//   save_job marks FILE [PASSWORD]        the names of the annotations on page 1, one a line, then "pages=N" and
+//                                         "field=VALUE" for the text field; for a picture, "painting=MARK"
 //
 // KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy),
-// secured (a compacted copy opened by the password "secret"), fdf, xfdf, bookmarks.
+// secured (a compacted copy opened by the password "secret"), fdf, xfdf, bookmarks; pages (a page inserted and one
+// turned, then the compacted copy), erase (an area of page 1 erased, then the compacted copy), form (the text field
+// filled with MARK instead of the annotation, then the update onto SOURCE), painting (page 1 painted, the picture
+// carrying MARK, saved by the painting store to TARGET, which must end in "<key>/1.png" of a data folder).
 // Exit status 0 when the work was done; 1, with what the user was told on standard error, when it failed.
 #include <signal.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "app/shell/painting/painting_store.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "engine/core/geometry/rect.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -45,11 +57,16 @@ std::string sourceDocument() {
   for (char& c : data) c = static_cast<char>(random());
   const int big = pdf.stream("", data);
   const auto ref = [](int num) { return std::to_string(num) + " 0 R"; };
-  pdf.object(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Data " + ref(big) + " >>");
+  // Page 1 has something to erase and a text field to fill.
+  const int content = pdf.stream("", "0 0 1 rg 50 50 500 300 re f");
+  const int field =
+      pdf.object("<< /FT /Tx /T (mark) /V (none) /Subtype /Widget /Rect [50 700 250 720] /P " + ref(first) + " >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Data " + ref(big) + " /AcroForm << /Fields [" +
+                          ref(field) + "] /DA (/Helv 10 Tf 0 g) >> >>");
   pdf.object(pages, "<< /Type /Pages /Kids [" + ref(first) + " " + ref(second) + "] /Count 2 >>");
-  for (const int page : {first, second}) {
-    pdf.object(page, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 600 800] >>");
-  }
+  pdf.object(first, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 600 800] /Contents " + ref(content) +
+                        " /Annots [" + ref(field) + "] >>");
+  pdf.object(second, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 600 800] >>");
   pdf.xrefTable(catalog, "/ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
   return pdf.bytes();
 }
@@ -72,8 +89,51 @@ void addMark(CPDFBook& book, const QString& mark) {
   book.SetModified(true);
 }
 
+// The change that the kind saves, made before "saving"; false when the book refused it.
+bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
+  if (kind == "pages" && (book.InsertBlankPage(2) <= 0 || book.RotatePage(2, 90) <= 0)) return false;
+  if (kind == "erase") {
+    const DRect area{100, 100, 200, 200};
+    if (book.ClipPageToRects(1, std::span(&area, 1), false) <= 0) return false;
+  }
+  if (kind == "form") {
+    CPDFFormFields& fields = *book.GetFormFields();
+    if (fields.SetValue(fields.FindByName(QStringLiteral("mark")), &mark) != 1) return false;
+    book.SetModified(true);
+    return true;
+  }
+  addMark(book, mark);
+  return true;
+}
+
+// A picture of page 1 as large as a painted page can be, noise that packs badly, with the mark in its text.
+QImage painting(const QString& mark) {
+  QImage picture(1200, 1600, QImage::Format_ARGB32_Premultiplied);
+  std::mt19937 random(static_cast<unsigned>(qHash(mark)));
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) row[x] = random() | 0xFF000000u;
+  }
+  picture.setText(QStringLiteral("Mark"), mark);
+  return picture;
+}
+
+// The painting store writes page 1's picture to target, "<data folder>/.../<key>/1.png".
+bool savePainting(const QString& target, const QString& mark) {
+  const QString folder = QFileInfo(target).absolutePath();
+  const QString key = QFileInfo(folder).fileName();
+  CPaintingToolData store(QDir::cleanPath(folder + QStringLiteral("/../../..")));
+  if (store.FolderOf(key) != folder || QFileInfo(target).fileName() != QStringLiteral("1.png")) return false;
+  store.Load(key);
+  store.SetPage(1, painting(mark));
+  std::printf("saving\n");
+  std::fflush(stdout);
+  return store.Save(key);
+}
+
 bool save(CPDFBook& book, std::string_view kind, const QString& target, const QString& mark) {
-  if (kind == "update") return book.SaveAs(book.GetFilePath()) != 0;
+  if (kind == "update" || kind == "form") return book.SaveAs(book.GetFilePath()) != 0;
+  if (kind == "pages" || kind == "erase") return book.SaveCopyTo(target);
   if (kind == "save-as") return book.WriteDocumentTo(target) != 0;
   if (kind == "copy") return book.SaveCopyTo(target);
   if (kind == "secured") {
@@ -91,6 +151,12 @@ bool save(CPDFBook& book, std::string_view kind, const QString& target, const QS
 }
 
 int marks(const QString& path, const char* password, FakeBookPrompts& prompts) {
+  if (path.endsWith(QStringLiteral(".png"))) {
+    const QImage picture(path, "PNG");
+    if (picture.isNull()) return fail(prompts, "the picture does not load");
+    std::printf("painting=%s\n", picture.text(QStringLiteral("Mark")).toUtf8().constData());
+    return 0;
+  }
   if (password) prompts.scriptPasswords({std::string(password)});
   FakeBookWindow window;  // outlives the book, which may still post to it as it goes
   std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
@@ -103,6 +169,11 @@ int marks(const QString& path, const char* password, FakeBookPrompts& prompts) {
     if (const std::optional<GString> name = list.GetStringEntry(i, "NM")) std::printf("%s\n", name->getCString());
   }
   list.EndPage();
+  std::printf("pages=%d\n", book->GetPageCount());
+  CPDFFormFields& fields = *book->GetFormFields();
+  if (const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("mark")))) {
+    std::printf("field=%s\n", value->getCString());
+  }
   book->StopBackgroundWork();
   return 0;
 }
@@ -125,12 +196,18 @@ int main(int argc, char** argv) {
   const QString source = QString::fromLocal8Bit(argv[2]);
   const QString target = QString::fromLocal8Bit(argv[3]);
   const QString mark = QString::fromLocal8Bit(argv[4]);
+  if (verb == "painting") {
+    // The document tells the user of a picture that was not saved; the job calls the store beneath it.
+    if (!savePainting(target, mark)) return fail(prompts, "the save failed");
+    std::printf("saved\n");
+    return 0;
+  }
   FakeBookWindow window;  // outlives the book, which may still post to it as it goes
   std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
   book->SetPrompts(&prompts);
   book->GetView()->SetWindow(&window);
   if (book->OpenFile(source) == 0) return fail(prompts, "the source does not open");
-  addMark(*book, mark);
+  if (!change(*book, verb, mark)) return fail(prompts, "the change was refused");
   std::printf("saving\n");
   std::fflush(stdout);
   const bool saved = save(*book, verb, target, mark);

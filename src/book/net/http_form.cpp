@@ -1,7 +1,6 @@
 #include "book/net/http_form.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "book/net/http_post_data.h"
 #include "book/net/web_request.h"
@@ -140,7 +139,6 @@ int CHttpForm::conclude(Request& request, int result, const std::optional<std::s
   if (result <= 0) {
     errorCode_ = request.errorCode();
     errorText_ = request.errorText();
-    if (replyFile) std::remove(replyFile->c_str());
   } else {
     if (!replyFile) replyText_ = std::string(trimReply(request.responseText()));
     if (storeCookies_ && !request.setCookieHeader().empty()) StoreCookies(request.setCookieHeader());

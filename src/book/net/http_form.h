@@ -41,6 +41,8 @@ class CHttpForm {
   bool Submit(const std::string* urlOrPath, bool post);
   int PostData(const HttpPostData& body);
   int Post(const std::string* urlOrPath, std::span<const std::uint8_t> bytes, std::optional<std::string> contentType);
+  // GETs the address into the file, replacing it only once the whole body arrived; positive on success, and on
+  // failure a file that was there is as it was.
   int DownloadToFile(const std::string* urlOrPath, const std::string& fileName);
   int Download(const std::string& url, const std::string& fileName) { return DownloadToFile(&url, fileName); }
   // Stores the Set-Cookie text under this server and the cookie's path; the count of pairs.

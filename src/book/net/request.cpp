@@ -1,5 +1,7 @@
 #include "book/net/request.h"
 
+#include <QFileInfo>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/base/gstring.h"
+#include "platform/files/atomic_write.h"
 
 namespace {
 
@@ -112,45 +115,43 @@ int Request::ReadAll() {
 
 int Request::DownloadToFile(const std::string& fileName) {
   showStatus(fileName);
-  File file(std::fopen(fileName.c_str(), "wbe"));
-  if (!file) {
+  // The body goes to a file beside the named one, which it replaces only once it has all arrived: a failed or
+  // cancelled download leaves a file that was there before as it was. A read-only file is not replaced.
+  // A name that is a symbolic link is written through, as the file it leads to is the one replaced.
+  const QFileInfo named(QString::fromStdString(fileName));
+  const QString path = named.isSymLink() && named.exists() ? named.canonicalFilePath() : named.filePath();
+  if (velto::platform::isWriteProtected(path)) {
     setError(kErrCannotCreateFile, GString::format("ERROR: Cannot Open File({0:s})", fileName).view());
     return -1;
   }
+  velto::platform::FileBeside file(path);
+  if (!file.opened() || !file.takeTargetsMode()) {
+    setError(kErrCannotCreateFile, GString::format("ERROR: Cannot Open File({0:s})", fileName).view());
+    return -1;
+  }
+  const auto cannotWrite = [&] {
+    setError(kErrFailed, GString::format("ERROR: Cannot Write File({0:s})", fileName).view());
+    return -1;
+  };
   std::array<std::uint8_t, kReadPiece> piece{};
   std::int64_t total = 0;
-  int result = 1;
   for (;;) {
     const std::int64_t n = Read(piece);
     if (n == 0) break;
-    if (n < 0) {
-      result = static_cast<int>(n);
-      break;
-    }
-    if (std::fwrite(piece.data(), 1, static_cast<std::size_t>(n), file.get()) != static_cast<std::size_t>(n)) {
-      setError(kErrFailed, GString::format("ERROR: Cannot Write File({0:s})", fileName).view());
-      result = -1;
-      break;
-    }
+    if (n < 0) return static_cast<int>(n);
+    if (!file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(n))) return cannotWrite();
     total += n;
     if (progress_ && progress_(total, contentLength_) == 0) {
       setError(kErrCanceled, "ERROR: HTTP Request Canceled");
-      result = -1;
-      break;
+      return -1;
     }
   }
   // A body that stops short of its announced length is a cut connection, not a file.
-  if (result == 1 && contentLength_ > 0 && total != contentLength_) {
+  if (contentLength_ > 0 && total != contentLength_) {
     setError(kErrFailed, "Receive Error");
-    result = -1;
+    return -1;
   }
-  const bool closed = std::fclose(file.release()) == 0;
-  if (result == 1 && !closed) {
-    setError(kErrFailed, GString::format("ERROR: Cannot Write File({0:s})", fileName).view());
-    result = -1;
-  }
-  if (result != 1) std::remove(fileName.c_str());
-  return result;
+  return file.commit() ? 1 : cannotWrite();
 }
 
 std::int64_t Request::WriteString(std::string_view text) {

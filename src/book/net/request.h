@@ -73,7 +73,8 @@ class Request {
   std::string GetBaseURL() const;
   // The whole response body into the response text; 1 at its clean end, else the negative result of a read.
   int ReadAll();
-  // The response body into the file, which is deleted again on any failure; 1 on success.
+  // The response body into the file, which it replaces only when the whole body arrived: on any failure a file that
+  // was there is as it was, and none is made. 1 on success.
   int DownloadToFile(const std::string& fileName);
   std::int64_t WriteString(std::string_view text);
   // Sends the file as (part of) the body. expectedSize: the size that was announced for it, or -1. The new count of

@@ -230,12 +230,14 @@ TEST_F(SorvikDocSecurity, PagesExportAsOneTiffFrameEach) {
   for (const int pages : {3, 1}) {
     open(QString("tiff%1.pdf").arg(pages), pages);
     const QString out = surroundings_.path(QString("pages%1.tif").arg(pages));
-    // A file that happens to have the name of the frames' staging file is left alone.
+    // What an export cut short left beside the file goes; a file of the user's with a like name stays.
+    const QString leftover = surroundings_.path(QString(".pages%1.tif.part").arg(pages));
+    ASSERT_TRUE(booktest::writeFile(leftover, "cut short"));
     ASSERT_TRUE(booktest::writeFile(out + ".part", "keep"));
     ASSERT_TRUE(exportPagesAsTiff(doc_.Book(), out));
     EXPECT_EQ(tiffFrames(out), pages);
     EXPECT_EQ(booktest::readFile(out + ".part"), "keep");
-    EXPECT_FALSE(QFile::exists(out + ".part_1"));
+    EXPECT_FALSE(QFile::exists(leftover));
   }
   // Pages too large for a page image cannot be rendered: nothing is written.
   ASSERT_TRUE(booktest::writeFile(surroundings_.path("huge.pdf"), booktest::pagesDocument(2, 200000, 200000)));

@@ -210,7 +210,7 @@ TEST_F(SorvikDocTest, AReadOnlyFileIsNeverReplacedBySavingOrClosing) {
     ASSERT_EQ(::stat(path.toUtf8().constData(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(Digest(path), digest);
-    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + "/." + QFileInfo(path).fileName() + ".part"));
 
     // Made writable again, the same changes save.
     ASSERT_EQ(::chmod(path.toUtf8().constData(), 0644), 0);

@@ -150,6 +150,12 @@ TEST(HttpForm, FailedRepliesLeaveTheirCodeAndNoFile) {
   CHttpForm whole(server.url("/big").c_str(), 0, false);
   EXPECT_EQ(whole.DownloadToFile(nullptr, reply.string()), 1);
   EXPECT_EQ(std::filesystem::file_size(reply), 300000u);
+
+  // A reply file from before stays whole whatever goes wrong: a refusal, a cancel, a server that is not there.
+  EXPECT_FALSE(missing.Submit(nullptr, false));
+  EXPECT_LT(canceled.DownloadToFile(nullptr, reply.string()), 1);
+  EXPECT_FALSE(downloadUrlToFile("http://127.0.0.1:1/x.pdf", reply.string()));
+  EXPECT_EQ(std::filesystem::file_size(reply), 300000u);
   std::filesystem::remove(reply);
 
   EXPECT_FALSE(downloadUrlToFile("http://127.0.0.1:1/x.pdf", reply.string()));

@@ -108,40 +108,85 @@ TEST(Request, ReadRangeNeedsTheRangeThatWasAsked) {
   }
 }
 
-TEST(Request, FailedDownloadsLeaveNoFile) {
+// A download that fails leaves the file of that name as it was: none when there was none, the old one whole when
+// there was one; and nothing beside it.
+TEST(Request, FailedDownloadsLeaveTheFileAsItWas) {
   const std::string file(200000, 'd');
   LoopbackServer server;
   server.serve("/whole", {.bytes = file});
   server.serve("/cut", {.bytes = file, .cutAfter = 70000});
-  const std::string target = scratch("download.bin").string();
+  const std::filesystem::path folder = scratch("downloads");
+  std::filesystem::create_directories(folder);
+  const std::string fresh = (folder / "fresh.bin").string();
+  const std::string kept = (folder / "kept.bin").string();
+  const std::string old = "the file that was there";
+  {
+    std::ofstream out(kept, std::ios::binary);
+    out << old;
+  }
+  const auto contentOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  for (const std::string& target : {fresh, kept}) {
+    const bool existed = std::filesystem::exists(target);
+    WebRequest cut;
+    ASSERT_EQ(cut.SetURL(server.url("/cut")), 1);
+    ASSERT_EQ(cut.Send({}, {}), 1);
+    EXPECT_EQ(cut.DownloadToFile(target), -1);
+    EXPECT_NE(cut.errorCode(), 0);
+
+    WebRequest canceled;
+    canceled.setProgressCallback([](std::int64_t done, std::int64_t) { return done < 50000 ? 1 : 0; });
+    ASSERT_EQ(canceled.SetURL(server.url("/whole")), 1);
+    ASSERT_EQ(canceled.Send({}, {}), 1);
+    EXPECT_EQ(canceled.DownloadToFile(target), -1);
+    EXPECT_EQ(canceled.errorCode(), -5);
+    EXPECT_EQ(canceled.errorText(), "ERROR: HTTP Request Canceled");
+
+    EXPECT_EQ(std::filesystem::exists(target), existed) << target;
+    if (existed) {
+      EXPECT_EQ(contentOf(target), old);
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+      << "nothing is left beside";
 
   WebRequest whole;
   ASSERT_EQ(whole.SetURL(server.url("/whole")), 1);
   ASSERT_EQ(whole.Send({}, {}), 1);
-  EXPECT_EQ(whole.DownloadToFile(target), 1);
-  EXPECT_EQ(std::filesystem::file_size(target), file.size());
+  EXPECT_EQ(whole.DownloadToFile(kept), 1);
+  EXPECT_EQ(contentOf(kept), file);
+  // Through a link the file it leads to is replaced, and the link stays.
+  const std::string link = (folder / "link.bin").string();
+  std::filesystem::create_symlink(fresh, link);
+  WebRequest linked;
+  ASSERT_EQ(linked.SetURL(server.url("/whole")), 1);
+  ASSERT_EQ(linked.Send({}, {}), 1);
+  {
+    std::ofstream out(fresh, std::ios::binary);
+    out << old;
+  }
+  EXPECT_EQ(linked.DownloadToFile(link), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(contentOf(fresh), file);
 
-  WebRequest cut;
-  ASSERT_EQ(cut.SetURL(server.url("/cut")), 1);
-  ASSERT_EQ(cut.Send({}, {}), 1);
-  EXPECT_EQ(cut.DownloadToFile(target), -1);
-  EXPECT_NE(cut.errorCode(), 0);
-  EXPECT_FALSE(std::filesystem::exists(target));
-
-  WebRequest canceled;
-  canceled.setProgressCallback([](std::int64_t done, std::int64_t) { return done < 50000 ? 1 : 0; });
-  ASSERT_EQ(canceled.SetURL(server.url("/whole")), 1);
-  ASSERT_EQ(canceled.Send({}, {}), 1);
-  EXPECT_EQ(canceled.DownloadToFile(target), -1);
-  EXPECT_EQ(canceled.errorCode(), -5);
-  EXPECT_EQ(canceled.errorText(), "ERROR: HTTP Request Canceled");
-  EXPECT_FALSE(std::filesystem::exists(target));
+  // A read-only file is not replaced, as it could not be written into.
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+  WebRequest refused;
+  ASSERT_EQ(refused.SetURL(server.url("/whole")), 1);
+  ASSERT_EQ(refused.Send({}, {}), 1);
+  EXPECT_EQ(refused.DownloadToFile(kept), -1);
+  EXPECT_EQ(refused.errorCode(), -6);
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_all);
 
   WebRequest nowhere;
   ASSERT_EQ(nowhere.SetURL(server.url("/whole")), 1);
   ASSERT_EQ(nowhere.Send({}, {}), 1);
   EXPECT_EQ(nowhere.DownloadToFile(scratch("no/such/folder.bin").string()), -1);
   EXPECT_EQ(nowhere.errorCode(), -6);
+  std::filesystem::remove_all(folder);
 }
 
 // Text that would end a header line early never reaches the server.

@@ -103,5 +103,34 @@ TEST(AtomicWrite, AFailedOrRefusedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing is left beside";
 }
 
+// Writes killed half way, more of them than a write has names to try, never keep the next write from its file, and
+// what they left goes with it; two writes under way at once keep to their own files.
+TEST(AtomicWrite, WritesKilledBeforeDoNotStandInTheWayOfTheNext) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("settings.ini");
+  ASSERT_TRUE(writeFileAtomically(path, "old"));
+  for (int kill = 0; kill < 120; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileBeside file(path);
+      if (file.opened()) (void)file.write("half", 4);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+  EXPECT_EQ(contentOf(path), "old");
+
+  FileBeside underWay(path);
+  ASSERT_TRUE(underWay.opened());
+  ASSERT_TRUE(underWay.write("later", 5));
+  ASSERT_TRUE(writeFileAtomically(path, "new"));
+  EXPECT_EQ(contentOf(path), "new");
+  ASSERT_TRUE(underWay.commit());
+  EXPECT_EQ(contentOf(path), "later");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing is left beside";
+}
+
 }  // namespace
 }  // namespace velto::platform

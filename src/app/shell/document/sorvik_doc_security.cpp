@@ -1,15 +1,12 @@
 // Copies that replace the document's own file: a plain copy reopened, and copies that add or remove password
 // security. Each copy is written beside the file and renamed over it, so a failure leaves the file and the open
 // document as they were.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "app/shell/document/file_identity.h"
@@ -20,6 +17,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/password/open_password.h"
 #include "book/core/prompts/book_prompts.h"
+#include "platform/files/atomic_write.h"
 
 namespace {
 
@@ -38,20 +36,12 @@ QString FileBehind(const QString& path) {
   return file.isEmpty() ? path : file;
 }
 
-// A file that its owner may not write, or that this process may not write, is not replaced, as Save does not
-// replace it: the rename would pass wherever the folder is writable.
-bool WriteProtected(const QString& path) {
-  struct stat info {};
-  const QByteArray name = QFile::encodeName(path);
-  if (::stat(name.constData(), &info) != 0) return false;
-  return (info.st_mode & S_IWUSR) == 0 || ::access(name.constData(), W_OK) != 0;
-}
-
 }  // namespace
 
 QString CSorvikDoc::MakeSiblingTempPath(const QString& path) {
   const QString target = FileBehind(path);
-  if (WriteProtected(target)) {
+  // A read-only file is not replaced, as Save does not replace it.
+  if (velto::platform::isWriteProtected(target)) {
     errno = EACCES;
     return {};
   }
@@ -76,7 +66,7 @@ QString CSorvikDoc::MakeSiblingTempPath(const QString& path) {
 bool CSorvikDoc::ReplaceWithCopy(const QString& copy, int page) {
   const QString path = book_->GetFilePath();
   // A rename within the folder replaces the file at once; the open document keeps reading the file it opened.
-  if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(FileBehind(path)).constData()) != 0) {
+  if (!velto::platform::moveIntoPlace(copy, FileBehind(path))) {
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(copy);
     if (!reason.isEmpty()) Tell(reason);

@@ -1,16 +1,14 @@
 #include "app/shell/document/tiff_export.h"
 
-#include <fcntl.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QImage>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 
 #include "book/core/facade/pdf_book.h"
+#include "platform/files/atomic_write.h"
 
 namespace {
 
@@ -46,42 +44,29 @@ bool writePage(TIFF* tiff, const QImage& image, int page, int pageCount) {
   return TIFFWriteDirectory(tiff) != 0;
 }
 
-// The frames go to a new file beside the target, renamed over it once complete. A file already there under the name
-// is never written into: "_1", "_2", ... is appended until a name is free. The descriptor, or -1.
-int createStagingFile(const QString& path, QByteArray& name) {
-  constexpr int kAttempts = 100;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    name = QFile::encodeName(path + ".part" + (attempt > 0 ? QStringLiteral("_%1").arg(attempt) : QString()));
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
   const int pageCount = book.IsOpen() ? book.GetPageCount() : 0;
   if (pageCount < 1 || path.isEmpty()) return false;
-  QByteArray stagedName;
-  const int fd = createStagingFile(path, stagedName);
+  // The frames go to a file beside the target, renamed over it once complete.
+  velto::platform::FileBeside file(path);
+  if (!file.opened() || !file.takeTargetsMode()) return false;
+  // The library closes the descriptor it is given; the file keeps its own for the rename.
+  const int fd = ::dup(file.descriptor());
   if (fd < 0) return false;
-  bool ok = true;
-  {
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpen(fd, stagedName.constData(), "w"));
-    if (!tiff) {
-      ::close(fd);
-      ::unlink(stagedName.constData());
-      return false;
-    }
-    for (int page = 1; ok && page <= pageCount; ++page) {
-      const SharedImage image = book.GetPageImage(page, kZoom);
-      ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
-    }
-    // The frames reach the disk before the file takes the target's name, so a crash cannot leave it empty there.
-    if (ok) ok = TIFFFlush(tiff.get()) == 1 && ::fsync(fd) == 0;
+  std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpen(fd, QFile::encodeName(path).constData(), "w"));
+  if (!tiff) {
+    ::close(fd);
+    return false;
   }
-  if (ok) ok = std::rename(stagedName.constData(), QFile::encodeName(path).constData()) == 0;
-  if (!ok) ::unlink(stagedName.constData());
-  return ok;
+  bool ok = true;
+  for (int page = 1; ok && page <= pageCount; ++page) {
+    const SharedImage image = book.GetPageImage(page, kZoom);
+    ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
+  }
+  if (ok) ok = TIFFFlush(tiff.get()) == 1;
+  tiff.reset();
+  // The frames reach the disk before the file takes the target's name, so a crash cannot leave it empty there.
+  return ok && file.commit();
 }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <optional>
 
-// A whole file's bytes, or none when it cannot be read; and the bytes written as the file's whole content, beside
-// the file first and then in its place.
+// A whole file's bytes, or none when it cannot be read. Whole files are written by the platform's
+// writeFileAtomically.
 std::optional<QByteArray> ReadWholeFile(const QString& path);
-bool WriteWholeFile(const QString& path, const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -11,7 +12,9 @@
 TEST(WholeFile, FilesFontsAndMenusThatAreNotThere) {
   QTemporaryDir dir;
   EXPECT_FALSE(ReadWholeFile(dir.filePath("missing")));
-  ASSERT_TRUE(WriteWholeFile(dir.filePath("whole"), QByteArray("a\0b", 3)));
+  QFile whole(dir.filePath("whole"));
+  ASSERT_TRUE(whole.open(QIODevice::WriteOnly) && whole.write(QByteArray("a\0b", 3)) == 3);
+  whole.close();
   EXPECT_EQ(ReadWholeFile(dir.filePath("whole")), QByteArray("a\0b", 3));
   EXPECT_FALSE(FindFontFamily("No Such Face At All"));
   EXPECT_EQ(getEncoderClsid("image/x-no-such-type"), -1);

@@ -1,6 +1,7 @@
 #include "engine/core/document/save/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/core/file/file_open.h"
-#include "engine/core/file/temp_file.h"
 
 namespace {
 
@@ -45,6 +46,82 @@ void syncFolderOf(const GString& name) {
   ::close(fd);
 }
 
+// How many saves of one target may be under way at once; beyond that a save is refused.
+constexpr int kStagingNames = 100;
+
+// The staging names of a target: a hidden ".name.part", then ".name.part-1", ".name.part-2", ...
+GString stagingName(const GString& target, int attempt) {
+  const std::string path(target.getCString());
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  GString name(std::string_view(path).substr(0, start));
+  name.append(".");
+  name.append(std::string_view(path).substr(start));
+  name.append(".part");
+  if (attempt > 0) name.appendf("-{0:d}", attempt);
+  return name;
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A live save holds an exclusive lock on its staging file from the moment it has made it until it is renamed or
+// removed, and every rename or removal of a staging name happens under that lock. So a staging file that can be
+// locked belongs to a save that died, and while the lock is held its name keeps leading to it.
+// Removes the file at name when it is such a leftover; true when the name may be tried again.
+bool clearAbandoned(const GString& name) {
+  const int fd = ::open(name.getCString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  struct stat held {};
+  struct stat named {};
+  // Only a plain file of this user's, with no other name, can be a leftover: anything else stays as it is.
+  bool cleared = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && held.st_nlink == 1 &&
+                 ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (cleared && ::stat(name.getCString(), &named) == 0 && sameInode(held, named)) {
+    cleared = ::unlink(name.getCString()) == 0;
+  }
+  ::close(fd);
+  return cleared;
+}
+
+// Locks a staging file just made; false when a save clearing leftovers took it first, or already removed it.
+bool lockMadeFile(int fd, const GString& name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks cannot tell leftovers from live saves; they are then never cleared.
+    return errno != EWOULDBLOCK;
+  }
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::stat(name.getCString(), &named) == 0 &&
+         sameInode(held, named);
+}
+
+// Makes and locks a new staging file beside target, clearing the leftovers of dead saves that stand in its way but
+// never touching the file of a live one. The descriptor, or -1 with lastSystemError set.
+int claimStagingFile(const GString& target, GString& name) {
+  for (int attempt = 0; attempt < kStagingNames; ++attempt) {
+    const GString candidate = stagingName(target, attempt);
+    // A name is tried again after its leftover went, or after another save cleared the file just made there.
+    for (int retry = 0; retry < 4; ++retry) {
+      const int fd = ::open(candidate.getCString(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        if (lockMadeFile(fd, candidate)) {
+          name = candidate;
+          return fd;
+        }
+        ::close(fd);
+        continue;
+      }
+      if (errno != EEXIST) {
+        setLastSystemError(errno);
+        return -1;
+      }
+      if (!clearAbandoned(candidate)) break;
+    }
+  }
+  setLastSystemError(EEXIST);
+  return -1;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(const GString& target) : target_(resolveLinks(target)) {
@@ -52,15 +129,13 @@ FileReplacement::FileReplacement(const GString& target) : target_(resolveLinks(t
     setLastSystemError(EACCES);
     return;
   }
-  temp_ = target_;
-  temp_.append(".part");
-  UniqueFile file = createExclusiveFile(temp_);
-  if (!file) return;
-  fd_ = ::dup(::fileno(file.get()));
-  file.reset();
-  if (fd_ < 0) {
+  fd_ = claimStagingFile(target_, temp_);
+  if (fd_ < 0) return;
+  // The lock lives as long as this second descriptor, so that the file stays claimed after fd_ is closed.
+  lock_ = ::dup(fd_);
+  if (lock_ < 0) {
     setLastSystemError(errno);
-    ::unlink(temp_.getCString());
+    discard();
     return;
   }
   // A replaced file keeps its permissions; a new one gets the usual ones.
@@ -71,9 +146,20 @@ FileReplacement::FileReplacement(const GString& target) : target_(resolveLinks(t
 
 FileReplacement::~FileReplacement() {
   // Still open: commit was never called.
-  if (fd_ < 0) return;
-  ::close(fd_);
+  if (fd_ >= 0) discard();
+}
+
+void FileReplacement::discard() {
+  // The name goes while the file is still locked, so that no other save can have claimed it meanwhile.
   ::unlink(temp_.getCString());
+  release();
+}
+
+void FileReplacement::release() {
+  if (fd_ >= 0) ::close(fd_);
+  if (lock_ >= 0) ::close(lock_);
+  fd_ = -1;
+  lock_ = -1;
 }
 
 bool FileReplacement::write(std::span<const std::uint8_t> bytes) {
@@ -98,9 +184,10 @@ bool FileReplacement::commit() {
   if (ok) ok = ::rename(temp_.getCString(), target_.getCString()) == 0;
   if (!ok) {
     setLastSystemError(errno);
-    ::unlink(temp_.getCString());
+    discard();
     return false;
   }
+  release();
   syncFolderOf(target_);
   return true;
 }
