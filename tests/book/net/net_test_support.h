@@ -30,17 +30,27 @@ inline std::span<const std::uint8_t> bytesOf(const std::string& text) {
 // The content of page 1 of the files below.
 inline const std::string kPageContent = "0 0 1 rg 20 20 160 160 re f";
 
+// The note of an annotated file below: a red square over the corner of the page's blue.
+inline const std::string kNoteEntries = "/Type /Annot /Subtype /Square /Rect [150 150 190 190] /C [1 0 0] /IC [1 0 0]";
+
 // A one-page file of exactly `length` bytes in the sorted layout: a head that names it, the first page and its
-// cross-reference section within the first part, then a large filler object and a last section at the end.
-inline std::string sortedFile(std::int64_t length = 100000, std::int64_t firstPart = 40000) {
+// cross-reference section within the first part, then a large filler object and a last section at the end. An
+// annotated file's page carries the note above.
+inline std::string sortedFile(std::int64_t length = 100000, std::int64_t firstPart = 40000, bool annotated = false) {
   std::string filler(1000, 'f');
   for (int round = 0; round < 3; ++round) {
     PdfBuilder pdf("1.4");
     pdf.object(1, "<< /Sorted 2 /N 1 /L0 " + std::to_string(firstPart) + " /LN " + std::to_string(length) + " >>");
     const int content = pdf.reserve();
+    const int note = annotated ? pdf.reserve() : 0;
+    const std::string annots = annotated ? " /Annots [" + std::to_string(note) + " 0 R]" : "";
     const int catalog =
-        pdf.catalogWithPages(1, "/MediaBox [0 0 200 200] /Contents " + std::to_string(content) + " 0 R");
+        pdf.catalogWithPages(1, "/MediaBox [0 0 200 200] /Contents " + std::to_string(content) + " 0 R" + annots);
     pdf.stream(content, "", kPageContent);
+    if (annotated) {
+      const int look = pdf.stream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", "1 0 0 rg 0 0 40 40 re f");
+      pdf.object(note, "<< " + kNoteEntries + " /AP << /N " + std::to_string(look) + " 0 R >> >>");
+    }
     pdf.xrefTable(catalog);
     pdf.stream("", filler);
     pdf.xrefTable(catalog);

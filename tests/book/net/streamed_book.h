@@ -18,8 +18,9 @@ struct StreamedBook {
   std::unique_ptr<CPDFBook> book = CPDFBook::Create(book_type::kReader);
 
   // Opens the server's document with a sorted fast open; false unless the book opened it and its download is under way.
-  [[nodiscard]] bool open() {
-    server.serve("/doc.pdf", {.bytes = sortedFile()});
+  // An annotated document's page carries a note.
+  [[nodiscard]] bool open(bool annotated = false) {
+    server.serve("/doc.pdf", {.bytes = sortedFile(100000, 40000, annotated)});
     book->SetPrompts(&prompts);
     return book->OpenUrl(QString::fromStdString(server.url("/doc.pdf")), nullptr, "Opening", true,
                          FastOpenLevel::kSorted, TempDocMode::kEnciphered) == 1 &&

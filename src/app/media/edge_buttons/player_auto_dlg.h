@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "app/view/page_view/auto_play_box.h"
+
 namespace velto::app {
 
 class CHoverButton;
@@ -16,7 +18,7 @@ inline constexpr char kAutoStop[] = "auto_play_stop";
 // The auto-play box: a small tool window over a page window with a play/pause and a stop button, which send the
 // link layer's auto-play commands to the page window. Closing it stops playing; once closed it tells the page window
 // (code 64) and deletes itself. A box that dies with its page window sends nothing.
-class CPlayerAutoDlg : public QDialog {
+class CPlayerAutoDlg : public QDialog, public AutoPlayBox {
  public:
   enum State { kStopped = 0, kPlaying = 1, kPaused = 2 };
   static constexpr int kPlayButton = 6031;
@@ -32,7 +34,7 @@ class CPlayerAutoDlg : public QDialog {
   ~CPlayerAutoDlg() override;
 
   // The page window's notice that playing ended (code 57).
-  void OnPlayingEnded();
+  void OnPlayingEnded() override;
 
   State state() const { return m_state; }
   CHoverButton* playButton() const { return m_play; }

@@ -34,7 +34,8 @@ std::int64_t CFullScreenWnd::handleBookNotify(BookNotification code, const Notif
     default:
       break;
   }
-  if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
+  // Unlike the main view, nothing is dropped while the window is locked: a page changed in the middle of a
+  // relayout still loads that page's stickers, and only the painting waits for the lock.
   if (code == BookNotification::kAutoplayEnded) {
     if (velto::app::CPlayerAutoDlg* box = autoPlayBox()) box->OnPlayingEnded();
   } else if (code == BookNotification::kAutoplayClosed) {

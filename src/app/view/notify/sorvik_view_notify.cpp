@@ -9,6 +9,7 @@
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
+#include "app/view/page_view/auto_play_box.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -35,6 +36,12 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
       return scroll.y();
     case BookNotification::kOpenRequest:
       if (book()) book()->OnOpenRequest(arg.number());
+      break;
+    case BookNotification::kAutoplayEnded:
+      if (auto* box = dynamic_cast<AutoPlayBox*>(autoPlayBox_.data())) box->OnPlayingEnded();
+      break;
+    case BookNotification::kAutoplayClosed:
+      autoPlayBox_.clear();
       break;
     default:
       break;

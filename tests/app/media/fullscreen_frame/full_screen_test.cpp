@@ -8,10 +8,12 @@
 
 #include "../../view/view_fixture.h"
 #include "../fullscreen_window/uncreatable_page_window.h"
+#include "app/media/edge_buttons/player_auto_dlg.h"
 #include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_frame/full_screen_presentation.h"
 #include "app/media/fullscreen_frame/fullscreen_frame.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
+#include "app/shell/buttons/hover_button.h"
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
 #include "app/shell/skin_buttons/image_command.h"
@@ -173,6 +175,39 @@ TEST(FullScreen, TheAutoPlayBoxOpensOnceAndGoesWhenClosed) {
   box->close();
   settle();
   EXPECT_EQ(scene.view().autoPlayBox(), nullptr);
+}
+
+// Playing that ends (the link layer's code 57) reaches the auto-play box through its window's own notification
+// handling, the main view's as much as the full-screen window's: the next Play plays again instead of pausing.
+TEST(FullScreen, TheEndOfPlayingReachesTheAutoPlayBoxOfEitherWindow) {
+  FullScreenScene scene;
+  const auto endsPlaying = [](PageWindowBase& window, QWidget* made) {
+    auto* box = dynamic_cast<velto::app::CPlayerAutoDlg*>(made);
+    ASSERT_NE(box, nullptr);
+    box->playButton()->click();
+    ASSERT_EQ(box->state(), velto::app::CPlayerAutoDlg::kPlaying);
+    window.sendNotify(BookNotification::kAutoplayEnded, 0);
+    EXPECT_EQ(box->state(), velto::app::CPlayerAutoDlg::kStopped);
+    box->playButton()->click();
+    EXPECT_EQ(box->state(), velto::app::CPlayerAutoDlg::kPlaying);
+    box->close();
+    settle();
+  };
+  {
+    SCOPED_TRACE("main view");
+    scene.view().executeCommand(view_command::kAutoPlayBox);
+    endsPlaying(scene.view(), scene.view().autoPlayBox());
+    EXPECT_EQ(scene.view().autoPlayBox(), nullptr);
+  }
+  {
+    SCOPED_TRACE("full-screen window");
+    scene.enter();
+    ASSERT_TRUE(scene.mode.IsOn());
+    CFullScreenWnd& window = scene.frame()->pageWindow();
+    window.executeCommand(view_command::kAutoPlayBox);
+    endsPlaying(window, window.autoPlayBox());
+    EXPECT_EQ(window.autoPlayBox(), nullptr);
+  }
 }
 
 // A frame whose page window cannot be made answers false: the main view says so and keeps its window.

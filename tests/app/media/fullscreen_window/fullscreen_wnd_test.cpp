@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,11 +15,19 @@
 #include <limits>
 
 #include "../../view/view_fixture.h"
+#include "../interactive/exercise_book.h"
 #include "app/media/edge_buttons/scroller_dlg.h"
 #include "app/media/fullscreen_window/fullscreen_keys.h"
+#include "app/media/interactive/stickers/sticker_manager.h"
+#include "app/shell/painting/painting_store.h"
+#include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_edit.h"
+#include "app/view/paint_layer/paint_layer.h"
+#include "app/view/paint_layer/painting_tool.h"
 #include "app/view/widget_layer/widget_layer.h"
+#include "book/annots/list/annot_list.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
@@ -81,11 +90,12 @@ class RecordingHost : public FullScreenWndHost {
 class ShownFullScreen {
  public:
   explicit ShownFullScreen(const std::string& document, int viewMode = 1, bool fullScreen = true,
-                           bool edgeButtons = false, QSize size = {800, 600}) {
+                           bool edgeButtons = false, QSize size = {800, 600}, const char* bookType = nullptr,
+                           CPaintingToolData* paintings = nullptr) {
     viewtest::ensureApplication();
     path_ = surroundings_.path("book.pdf");
     EXPECT_TRUE(booktest::writeFile(path_, document));
-    book_ = CPDFBook::Create(nullptr);
+    book_ = CPDFBook::Create(bookType);
     book_->SetPrompts(&prompts_);
     EXPECT_NE(book_->OpenFile(path_), 0) << book_->GetLastErrorText().toStdString();
     book_->SetViewMode(viewMode);
@@ -98,6 +108,7 @@ class ShownFullScreen {
     layout->addWidget(window_);
     window_->setHost(&host_);
     window_->setEdgeButtonsWanted(edgeButtons);
+    window_->SetPaintingStore(paintings);
     window_->SetBook(book_.get());
     EXPECT_TRUE(window_->Create());
     frame_->show();
@@ -263,6 +274,14 @@ TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
     EXPECT_EQ(shown.book().GetCurrentPage(), 4) << "nothing turns before the interval";
     QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 5, 3000);
     if (repeat) {
+      // Shift+F5 again stops the show: nothing turns for several intervals; once more and it goes on.
+      shown.key(Qt::Key_F5, Qt::ShiftModifier);
+      EXPECT_FALSE(shown.window().isSlideShowRunning());
+      EXPECT_FALSE(shown.checked(cmd::kSlideShow));
+      QTest::qWait(1000);
+      EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+      shown.key(Qt::Key_F5, Qt::ShiftModifier);
+      EXPECT_TRUE(shown.checked(cmd::kSlideShow));
       QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 1, 3000);
       EXPECT_TRUE(shown.checked(cmd::kSlideShow));
       shown.run(cmd::kSlideShow);
@@ -274,6 +293,115 @@ TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
       EXPECT_EQ(shown.book().GetCurrentPage(), 5);
     }
   }
+}
+
+// A page changed while the window is locked for a relayout is still heard: its stickers are there before the paint
+// that the unlock brings.
+TEST(FullScreenWindow, APageChangedWhileLockedLoadsItsStickers) {
+  exercisetest::ExerciseBook pages(3, 400, 300);
+  const int sticker =
+      pages.sticker(3, {20, 20, 50, 50}, " /VELTO_DRAGNDROP.ANIMATION.TYPE 1 /VELTO_DRAGNDROP.ANIMATION.DELAY 100000 ");
+  // Stickers are those of the program's own books.
+  ShownFullScreen shown(pages.bytes(), 1, true, false, {800, 600}, book_type::kReader);
+  CFullScreenWnd& window = shown.window();
+  const auto key = static_cast<std::uint32_t>(sticker);
+  ASSERT_EQ(window.stickers().Find(key), nullptr);
+  window.LockUpdate();
+  shown.book().GoToPage(3, true);
+  EXPECT_NE(window.stickers().Find(key), nullptr);
+  window.UnlockUpdate();
+  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+}
+
+// An interactive book works here as in the main view: a note opens, a cover flips, a piece lands in its zone, a
+// link turns the page and a stroke on page 3 goes to the document's paintings, with the palette over the window.
+// Escape leaves it all as it is. (Typing into a field is FullScreenFieldTyping's.)
+TEST(FullScreenWindow, AnInteractiveBookWorksAsInTheMainView) {
+  exercisetest::ExerciseBook pages(3, 400, 300);
+  pages.add(1, {150, 200, 170, 218}, "/Subtype /Text /C [1 1 0] /T (Kim) /Contents (old) /Name /Comment");
+  const int cover =
+      pages.add(1, {10, 250, 40, 280}, "/Subtype /Stamp /Name /Cover /VELTO_TOGGLELAYER.ACTION /Show /CA 1", "0 0 1");
+  pages.zone(1, {200, 50, 300, 150}, "box#0");
+  const int piece =
+      pages.sticker(1, {40, 100, 70, 130}, "/VELTO_DRAGNDROP.TYPE /Drag /VELTO_DRAGNDROP.TARGET /box#230", "0 0.6 0");
+  pages.add(1, {320, 20, 380, 60}, "/Subtype /Link /Border [0 0 0] /A << /S /Named /N /NextPage >>");
+  QTemporaryDir paintingRoot;
+  CPaintingToolData paintings(paintingRoot.path());
+  paintings.Load("doc");
+  ShownFullScreen shown(pages.bytes(), 1, true, false, {800, 600}, book_type::kReader, &paintings);
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  QWidget* client = shown.client();
+  const auto at = [&](int page, double x, double y) { return book.PageToWindowPoint(page, x, y); };
+  const auto entry = [&](int number, auto read) {
+    CPDFAnnotList& list = *book.GetAnnotList();
+    list.BeginPage(1);
+    const auto value = read(list, list.FindByObjNum(number));
+    list.EndPage();
+    return value;
+  };
+  const auto opacity = [&](int number) {
+    return entry(number, [](CPDFAnnotList& list, int i) { return list.GetOpacity(i); });
+  };
+  const auto centreX = [&](int number) {
+    return entry(number, [](CPDFAnnotList& list, int i) {
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      list.GetRect(i, x1, y1, x2, y2, false);
+      return (x1 + x2) / 2;
+    });
+  };
+  const auto drag = [&](QPoint from, QPoint to) {
+    QTest::mouseMove(client, from);
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
+    for (int k = 1; k <= 20; ++k) {
+      const QPoint p = from + (to - from) * k / 20;
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(client, &move);
+    }
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
+    shown.paint();
+  };
+
+  auto* annotations = dynamic_cast<CLayerAnnotation*>(window.findLayer(QString::fromLatin1(CLayerAnnotation::kName)));
+  ASSERT_NE(annotations, nullptr);
+  QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, at(1, 160, 209));
+  shown.paint();
+  EXPECT_NE(annotations->popupWindow(), nullptr) << "the note opens";
+  annotations->ClosePopupNote();
+
+  ASSERT_DOUBLE_EQ(opacity(cover), 1);
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at(1, 25, 265));
+  shown.paint();
+  EXPECT_NE(opacity(cover), 1) << "the cover flips";
+
+  drag(at(1, 55, 115), at(1, 250, 100));
+  EXPECT_GT(centreX(piece), 200) << "the piece lands in its zone";
+  EXPECT_LT(centreX(piece), 300);
+
+  shown.click(at(1, 350, 40));
+  EXPECT_EQ(book.GetCurrentPage(), 2) << "the link turns the page";
+
+  book.GoToPage(3, true);
+  shown.paint();
+  ASSERT_TRUE(window.executeCommand(CToolPainting::kCommandId));
+  shown.paint();
+  auto* paint = dynamic_cast<CLayerPaint*>(window.findLayer(CLayerPaint::kName));
+  ASSERT_NE(paint, nullptr);
+  ASSERT_NE(paint->Palette(), nullptr);
+  EXPECT_TRUE(paint->Palette()->isVisible());
+  EXPECT_TRUE(paint->Palette()->isWindow());
+  EXPECT_EQ(paint->Palette()->parentWidget()->window(), window.window()) << "the palette stays above";
+  drag(at(3, 100, 150), at(3, 300, 150));
+  EXPECT_NE(paintings.GetPage(3), nullptr) << "the stroke is in the document's paintings";
+
+  shown.key(Qt::Key_Escape);
+  EXPECT_EQ(shown.host().closes, 1) << "Escape leaves full screen";
+  EXPECT_NE(opacity(cover), 1);
+  EXPECT_GT(centreX(piece), 200);
+  ASSERT_NE(paintings.GetPage(3), nullptr);
+  EXPECT_TRUE(paintings.Save("doc"));
+  EXPECT_TRUE(QFile::exists(paintings.FolderOf("doc") + "/3.png"));
 }
 
 TEST(FullScreenWindow, ZoomsRelativeToFitPageAndFitsToggle) {
@@ -677,12 +805,12 @@ TEST_F(FullScreenFieldTyping, SaveCommitsTheFieldBeingEdited) {
 }
 
 // A streamed document that arrives completely while it is shown here is reopened once, here: the frame hears the
-// file's path and the window's own notice of the reload.
+// file's path and the window's own notice of the reload, and the reopened document's note is there.
 TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
   viewtest::ensureApplication();
   booktest::BookSurroundings surroundings;
   net_test::StreamedBook streamed;
-  ASSERT_TRUE(streamed.open());
+  ASSERT_TRUE(streamed.open(true));
   CPDFBook* book = streamed.book.get();
   RecordingHost host;
   QWidget frame;
@@ -703,6 +831,14 @@ TEST(FullScreenWindow, AStreamedDocumentIsReopenedOnceWhenItHasArrived) {
   EXPECT_EQ(book->GetHttpStreamState(), HttpStreamState::kDownloaded);
   EXPECT_EQ(host.count(BookNotification::kDownload), 2) << "the book's notice and the window's own";
   EXPECT_TRUE(book->IsOpen());
+  // The reopened document's note is among the annotations of the page shown.
+  window->widget()->repaint();
+  viewtest::settle();
+  CVeltoAnnotManager* annotations = book->GetAnnotManager();
+  ASSERT_NE(annotations, nullptr);
+  bool noteThere = false;
+  for (int i = 0; i < annotations->GetCount(); ++i) noteThere = noteThere || annotations->GetAt(i)->page == 1;
+  EXPECT_TRUE(noteThere);
   book->StopBackgroundWork();
   window->SetBook(nullptr);
 }
