@@ -82,7 +82,9 @@ int CPDFFormFields::FlattenFields() {
 int CPDFFormFields::FlattenPage(int page, const std::vector<Annot*>& widgets) {
   if (!tree_ || !annots_ || !isOpen(doc_)) return 0;
   DocumentLock lock(doc_);
-  RefreshCheckMarksOf(page);
+  // The check marks still to be made name their fields by number, which the fields taken away below shift: every
+  // page's are made now, while the numbers still hold.
+  RefreshAllCheckMarks();
   Page* p = doc_->getCatalog()->getPage(page);
   if (!p) return 0;
   const Object form = acroForm();

@@ -137,4 +137,11 @@ TEST(FormFields, CheckMarksGetThisProgramsLooksPageByPage) {
   EXPECT_FALSE(remade(32));
   book.form.RefreshAllCheckMarks();
   EXPECT_TRUE(remade(32));
+
+  // Flattening takes the first page's field away before the second page is drawn into its content: the second
+  // check box still gets this program's look, not whatever field now has its old number.
+  FormBook flattened(objects, {10}, "10 0 R 20 0 R", &page2, {}, false);
+  ASSERT_EQ(flattened.form.FlattenFields(), 1);
+  const XEditObj* second = flattened.writer().findObject(32);
+  EXPECT_TRUE(second && second->state == XEditObj::kModified);
 }
