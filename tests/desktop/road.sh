@@ -51,10 +51,15 @@ road_home() {
 }
 
 # Installs the build that holds the program $1 (its bin folder's parent) into a prefix of the road's own, and sets
-# `player` to the installed program: the road then meets what a user installs.
+# `player` to the installed program: the road then meets what a user installs. A program that no build holds (one
+# installed from the package) is taken as it stands.
 road_install() {
   local build
   build=$(dirname "$(dirname "$1")")
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    player=$1
+    return
+  fi
   cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "the program could not be installed"
   player=$work/prefix/bin/velto-player
   [ -x "$player" ] || fail "the installed tree has no program"

@@ -10,8 +10,11 @@ class ScriptAlertPrompt;
 
 // The program's entry points into the script host. All run on the GUI thread.
 
+// How long one evaluation of a document's script may run before it is stopped.
+inline constexpr std::chrono::milliseconds kScriptRunLimit = std::chrono::seconds(5);
+
 // Starts the host with the start-up script; runLimit is how long one evaluation may run. Always true.
-bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds runLimit = std::chrono::seconds(5));
+bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds runLimit = kScriptRunLimit);
 bool ConfigureScriptEngine(const QString& corporation, const QString& email, const QString& loginName,
                            const QString& name);
 // Ends the host; a later InitScriptEngine starts a new one.

@@ -163,7 +163,7 @@ TEST(ScriptLimits, DocumentsReachNoFileProcessOrNetwork) {
 // The program's own limit: an endless script is stopped within five seconds and the program goes on at once, its
 // event loop and the document's other scripts with it.
 TEST(ScriptLimits, AnEndlessScriptStopsWithinFiveSecondsAndTheProgramGoesOn) {
-  ScriptEngine engine(std::chrono::seconds(5));
+  ScriptEngine engine(kScriptRunLimit);
   ScriptBook doc(twoFields());
   bool queued = false;
   QTimer::singleShot(0, [&queued] { queued = true; });
