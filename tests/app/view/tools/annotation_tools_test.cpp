@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <regex>
 
 #include "app/view/annotation_layer/annotation_layer.h"
@@ -38,16 +40,31 @@ namespace tool = annotation_tool;
 // Two pages of 300 by 200 points; the first says "Mark this word" near its top.
 std::string TwoPages() { return toolstest::toolDocument({{{{20, 150, "Mark this word"}}}, {}}, 300, 200); }
 
-// Answers the next file dialog with the path, as a user who picks the file does.
+// The paths that the next file dialogs are answered with, in turn, as a user who picks the file does. One poll
+// answers every file dialog that shows: a dialog with no path left is cancelled, so a test whose tool asks once more
+// than it expects fails on what it checks instead of waiting for ever under the dialog.
+std::deque<QString>& pathsToChoose() {
+  static std::deque<QString> paths;
+  return paths;
+}
+
 void ChooseFileInNextDialog(const QString& path) {
-  auto* poll = new QTimer;
+  pathsToChoose().push_back(path);
+  static QPointer<QTimer> poll;
+  if (poll) return;
+  poll = new QTimer(qApp);
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path] {
+  QObject::connect(poll, &QTimer::timeout, [] {
+    static QPointer<QFileDialog> answered;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    poll->stop();
-    poll->deleteLater();
-    dialog->selectFile(path);
+    if (dialog == nullptr || !dialog->isVisible() || dialog == answered) return;
+    answered = dialog;
+    if (pathsToChoose().empty()) {
+      static_cast<QDialog*>(dialog)->reject();
+      return;
+    }
+    dialog->selectFile(pathsToChoose().front());
+    pathsToChoose().pop_front();
     static_cast<QDialog*>(dialog)->accept();
   });
   poll->start();
@@ -56,6 +73,7 @@ void ChooseFileInNextDialog(const QString& path) {
 class AnnotationToolsTest : public ::testing::Test {
  protected:
   AnnotationToolsTest() : view_(TwoPages(), 3, {800, 600}) { manager_ = view_.book().GetAnnotManager(); }
+  ~AnnotationToolsTest() override { pathsToChoose().clear(); }
 
   void useTool(int command) {
     ASSERT_TRUE(view_.view().executeCommand(command));
