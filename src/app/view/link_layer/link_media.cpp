@@ -14,6 +14,7 @@
 #include "app/media/players/media_player_manager.h"
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/link_layer/link_layer.h"
+#include "app/view/link_layer/link_media_lock.h"
 #include "app/view/link_layer/link_timers.h"
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
@@ -109,19 +110,6 @@ QPainterPath SubtitleHighlightPath(std::span<const QPoint> points) {
   return path;
 }
 
-// The manager's lock for a scope; iteration is allowed only when this entry was the first.
-struct LinkMediaLayer::ManagerLock {
-  explicit ManagerLock(MediaPlayerManager& m) : manager(m), first(m.Lock()) {}
-  ~ManagerLock() { release(); }
-  void release() {
-    if (held) manager.Unlock();
-    held = false;
-  }
-  MediaPlayerManager& manager;
-  bool first;
-  bool held = true;
-};
-
 LinkMediaLayer::LinkMediaLayer(CLayerLink& layer) : layer_(layer) {
   SetTimers(std::make_unique<QtLinkTimers>());
   MediaPlayerManager::instance().RegisterFactory();
@@ -142,11 +130,6 @@ PageWindow* LinkMediaLayer::owner() const { return layer_.owner(); }
 CPDFBook* LinkMediaLayer::book() const { return layer_.book(); }
 bool LinkMediaLayer::bookOpen() const { return layer_.bookOpen(); }
 MediaPlayerManager& LinkMediaLayer::manager() const { return MediaPlayerManager::instance(); }
-
-LinkRendition* LinkMediaLayer::pendingSubtitles(int clipId) const {
-  auto it = pendingSubtitles_.find(clipId);
-  return it != pendingSubtitles_.end() ? it->second : nullptr;
-}
 
 void LinkMediaLayer::send(BookNotification code, std::int64_t number) {
   if (owner() != nullptr) owner()->sendNotify(code, number);
@@ -208,36 +191,6 @@ void LinkMediaLayer::OnDestroy(bool final) {
   timers_->killAll();
 }
 
-void LinkMediaLayer::EndPagePlayers(int page) {
-  if (page <= 0) {
-    // Every record goes, also those that no player holds any more.
-    pendingSubtitles_.clear();
-    lastClip_ = nullptr;
-  }
-  if (owner() == nullptr) return;
-  for (;;) {
-    ManagerLock lock(manager());
-    if (!lock.first) return;
-    IMediaPlayer* found = nullptr;
-    for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-      if (page <= 0 || p->clip()->page == page) {
-        found = p;
-        break;
-      }
-    }
-    if (found == nullptr) return;
-    const int key = found->clip()->clipId;
-    if (removeWrapper(key)) setAnnotHidden(*found->clip(), false);
-    pendingSubtitles_.erase(key);
-    if (lastClip_ == found->clip()) lastClip_ = nullptr;
-    timers_->kill(LinkTimerKind::kMediaLimit, key);
-    timers_->kill(LinkTimerKind::kSubtitle, key);
-    std::unique_ptr<IMediaPlayer> taken = manager().TakeCurrent();
-    lock.release();
-    taken.reset();
-  }
-}
-
 //----- Geometry
 
 QRect LinkMediaLayer::clipWindowRect(const MediaRendition& clip) const {
@@ -292,25 +245,6 @@ void LinkMediaLayer::removeWrappers() {
 
 void LinkMediaLayer::OnShow() {
   if (layer_.showCount() > 0) placeInPagePlayers(true);
-}
-
-// With moveOnly, the players of visible pages are only moved (the layer is shown again after a relayout); otherwise
-// they are also shown there and hidden elsewhere, as every paint places them.
-void LinkMediaLayer::placeInPagePlayers(bool moveOnly) {
-  if (!bookOpen() || owner() == nullptr) return;
-  const bool active = layer_.showCount() > 0 && !pageTurning();
-  ManagerLock lock(manager());
-  if (!lock.first) return;
-  for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-    const MediaRendition& clip = *p->clip();
-    if (clip.windowType != 3) continue;
-    if (active && book()->IsPageVisible(clip.page)) {
-      p->Move(clipWindowRect(clip));
-      if (!moveOnly) p->Show(true, true);
-    } else if (!moveOnly) {
-      p->Show(false, true);
-    }
-  }
 }
 
 void LinkMediaLayer::Draw(QPainter& painter) {
@@ -590,16 +524,6 @@ void LinkMediaLayer::play(BookNotification code, MediaRendition* record) {
   invalidateClip(*record);
 }
 
-void LinkMediaLayer::startEntryAnimation(const MediaSubtitleInfo& entry, bool posted) {
-  if (entry.animation <= 0) return;
-  if (posted) {
-    post(BookNotification::kAnimationStarted, entry.animation);
-  } else {
-    send(BookNotification::kAnimationStarted, entry.animation);
-  }
-  if (entry.animationDuration > 1) timers_->arm(LinkTimerKind::kAnimation, entry.animation, entry.animationDuration);
-}
-
 void LinkMediaLayer::resume(MediaRendition* record) {
   if (owner() == nullptr) return;
   ManagerLock lock(manager());
@@ -624,28 +548,6 @@ void LinkMediaLayer::resume(MediaRendition* record) {
   invalidateClip(clip);
 }
 
-void LinkMediaLayer::followFrom(LinkRendition& rendition, const MediaRendition& clip, double seconds) {
-  const int pos = static_cast<int>(seconds * 1000);
-  int previousEnd = 0;
-  for (int i = 0; i < rendition.getNumSubtitles(); ++i) {
-    const MediaSubtitleInfo& entry = *rendition.getSubtitle(i);
-    if (previousEnd <= pos && pos < entry.begin) {
-      rendition.currentSubtitle = -1;
-      rendition.subtitleCursor = 2 * i;
-      timers_->arm(LinkTimerKind::kSubtitle, clip.clipId, entry.begin - pos);
-      return;
-    }
-    if (entry.begin <= pos && pos < entry.end) {
-      rendition.currentSubtitle = i;
-      rendition.subtitleCursor = 2 * i + 1;
-      timers_->arm(LinkTimerKind::kSubtitle, clip.clipId, entry.end - pos);
-      startEntryAnimation(entry, true);
-      return;
-    }
-    previousEnd = entry.end;
-  }
-}
-
 void LinkMediaLayer::pause(MediaRendition* record) {
   if (owner() == nullptr) return;
   ManagerLock lock(manager());
@@ -664,125 +566,6 @@ void LinkMediaLayer::pause(MediaRendition* record) {
     }
     if (AnimationOf(clip) > 0) post(BookNotification::kAnimationEnded, AnimationOf(clip));
     return;
-  }
-}
-
-void LinkMediaLayer::subtitleStep(int clipId) {
-  if (autoPlaying() && !book()->IsPageVisible(autoPlayPage_)) book()->TurnToPage(autoPlayPage_);
-  for (;;) {
-    ManagerLock lock(manager());
-    if (!lock.first || owner() == nullptr) return;
-    IMediaPlayer* player = nullptr;
-    for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-      if (p->clip()->clipId == clipId) {
-        player = p;
-        break;
-      }
-    }
-    LinkRendition* r = pendingSubtitles(clipId);
-    if (player == nullptr || r == nullptr || !book()->IsPageVisible(player->clip()->page)) return;
-    MediaRendition& clip = *player->clip();
-    const int oldEntry = r->currentSubtitle;
-    const int count = r->getNumSubtitles();
-    bool again = false;
-    bool unlocked = false;
-    while (r->subtitleCursor >= 0 && r->subtitleCursor < 2 * count) {
-      const int c = r->subtitleCursor;
-      const int i = c / 2;
-      const MediaSubtitleInfo& entry = *r->getSubtitle(i);
-      if (c % 2 == 0) {
-        const int pos = static_cast<int>(player->GetPosition() * 1000);
-        if (!player->IsPlaying()) {
-          timers_->arm(LinkTimerKind::kSubtitle, clipId, kNotPlayingMs);
-          return;
-        }
-        if (pos < entry.begin && entry.begin - pos >= kNotPlayingMs) {
-          timers_->arm(LinkTimerKind::kSubtitle, clipId, std::min(entry.begin - pos, kLookAgainMs));
-          return;
-        }
-        r->subtitleCursor = c + 1;
-        r->currentSubtitle = i;
-        if (entry.end - pos > 0) {
-          timers_->arm(LinkTimerKind::kSubtitle, clipId, entry.end - pos);
-          if (entry.animation > 0) {
-            lock.release();
-            unlocked = true;
-            startEntryAnimation(entry, false);
-          }
-          break;
-        }
-        continue;
-      }
-      if (i != count - 1) {
-        const int pos = static_cast<int>(player->GetPosition() * 1000);
-        if (pos < entry.end && entry.end - pos >= 5) {
-          timers_->arm(LinkTimerKind::kSubtitle, clipId, std::min(entry.end - pos, kLookAgainMs));
-          return;
-        }
-      }
-      r->currentSubtitle = -1;
-      r->subtitleCursor = c + 1;
-      if (entry.animation > 0 && entry.animationDuration == 1) {
-        lock.release();
-        send(BookNotification::kAnimationEnded, entry.animation);
-        again = true;
-        break;
-      }
-    }
-    if (again) continue;
-    if (!unlocked && (r->subtitleCursor < 0 || r->subtitleCursor >= 2 * count)) {
-      r->subtitleCursor = -1;
-      r->currentSubtitle = -1;
-    }
-    // The entries' areas change: the old one is drawn away, the new one drawn.
-    if (unlocked) {
-      r = pendingSubtitles(clipId);
-      if (r == nullptr || !liveRecord(&clip)) return;
-    }
-    const MediaSubtitleInfo* before = r->getSubtitle(oldEntry);
-    const MediaSubtitleInfo* now = r->getSubtitle(r->currentSubtitle);
-    if ((before != nullptr && !before->points.empty()) || (now != nullptr && !now->points.empty())) {
-      invalidateClip(clip);
-    }
-    return;
-  }
-}
-
-void LinkMediaLayer::hideInPagePlayers() {
-  if (owner() == nullptr) return;
-  std::vector<MediaRendition*> unwrapped;
-  {
-    ManagerLock lock(manager());
-    if (!lock.first) return;
-    for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-      if (p->clip()->windowType != 3) continue;
-      p->Show(false, true);
-      if (layer_.stickerManager() != nullptr && layer_.stickerManager()->Find(p->clip()->clipId) != nullptr)
-        unwrapped.push_back(p->clip());
-    }
-  }
-  for (MediaRendition* clip : unwrapped) {
-    setAnnotHidden(*clip, false);
-    invalidateClip(*clip);
-  }
-}
-
-void LinkMediaLayer::showInPagePlayers() {
-  if (owner() == nullptr || !bookOpen()) return;
-  std::vector<MediaRendition*> wrapped;
-  {
-    ManagerLock lock(manager());
-    if (!lock.first) return;
-    for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-      if (p->clip()->windowType != 3 || !book()->IsPageVisible(p->clip()->page)) continue;
-      p->Show(true, true);
-      if (layer_.stickerManager() != nullptr && layer_.stickerManager()->Find(p->clip()->clipId) != nullptr)
-        wrapped.push_back(p->clip());
-    }
-  }
-  for (MediaRendition* clip : wrapped) {
-    setAnnotHidden(*clip, true);
-    invalidateClip(*clip);
   }
 }
 
@@ -812,43 +595,6 @@ void LinkMediaLayer::animationStarted(int number) {
       b.ExecuteAction(action, annot);
     }
     return;
-  }
-}
-
-void LinkMediaLayer::visibleRangeChanged() {
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  const auto [first, last] = b.GetVisiblePageRange();
-  if (first == visibleFirst_ && last == visibleLast_) return;
-  const int oldFirst = visibleFirst_, oldLast = visibleLast_;
-  visibleFirst_ = first;
-  visibleLast_ = last;
-  for (int page = oldFirst; page > 0 && page <= oldLast; ++page) {
-    if (page < first || page > last) b.ExecuteAnnotEventActions(page, "PI");
-  }
-  for (int page = first; page > 0 && page <= last; ++page) {
-    if (page < oldFirst || page > oldLast) b.ExecuteAnnotEventActions(page, "PV");
-  }
-}
-
-void LinkMediaLayer::spreadChanged() {
-  if (!bookOpen() || !autoPlaying()) return;
-  CPDFBook& b = *book();
-  const auto [first, last] = b.GetCurrentSpread();
-  if (first != spreadFirst_ || last != spreadLast_) {
-    if (first > spreadLast_ || last < spreadFirst_) {
-      if (spreadFirst_ > 0) b.ExecuteAnnotEventActions(spreadFirst_, "PC");
-      b.ExecuteAnnotEventActions(first, "PO");
-    }
-    spreadFirst_ = first;
-    spreadLast_ = last;
-  }
-  if (autoPlayPage_ < first || autoPlayPage_ > last) {
-    const int entry = takePlayingEntry();
-    autoPlayPage_ = std::max(1, first);
-    if (entry > 0) send(BookNotification::kAnimationEnded, entry);
-    buildAutoPlayList();
-    post(BookNotification::kTimedLinkStep, autoPlayPage_);
   }
 }
 
