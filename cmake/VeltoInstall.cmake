@@ -54,8 +54,9 @@ set(velto_notices_dir ${CMAKE_BINARY_DIR}/notices)
 set(velto_loaded_packages qt6-qpa-plugins libqt6svg6 libqt6webenginewidgets6 libqt6webenginecore6 libqt6multimedia6
                           gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 set(velto_carried_packages fonts-urw-base35 fonts-liberation2 libfontbox2-java aglfn breeze-icon-theme)
-# The fonts that the program finds on the system for Korean, Japanese and Chinese text; the package depends on them.
-set(velto_used_packages fonts-nanum fonts-droid-fallback)
+# The fonts that the program finds on the system for Korean, Japanese and Chinese text, and Qt's own translations of
+# its buttons and file dialogs; the package depends on them.
+set(velto_used_packages fonts-nanum fonts-droid-fallback qt6-translations-l10n)
 list(JOIN velto_loaded_packages "," velto_loaded)
 list(JOIN velto_carried_packages "," velto_carried)
 list(JOIN velto_used_packages "," velto_used)
@@ -93,7 +94,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries it links: the plug-ins that Qt loads for it, and the fonts for East Asian text.
+# Beside the libraries it links: the plug-ins that Qt loads for it, the fonts for East Asian text and Qt's translations.
 string(REPLACE ";" ", " velto_extra_depends "${velto_loaded_packages};${velto_used_packages}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${velto_extra_depends}")
 include(CPack)

@@ -255,7 +255,7 @@ bool CSorvikDoc::SaveModified() {
     return true;
   }
   // What a document read from an address holds of the reader's own goes to its automatic files whatever is
-  // answered below; the annotations join them once the annotation layer exists.
+  // answered below; the annotation layer saves its own side file when the document closes.
   if (book_->CanAddNotes() && LaunchOptions::instance().autoSaveBookmarksOnClose && autoSaveBookmarks)
     autoSaveBookmarks();
   if (book_->GetHttpStreamState() == HttpStreamState::kDownloading) {
