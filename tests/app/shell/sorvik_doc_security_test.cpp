@@ -13,6 +13,7 @@
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/document/tiff_export.h"
 #include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "platform/files/atomic_write.h"
@@ -270,6 +271,19 @@ TEST_F(SorvikDocSecurity, PagesExportAsOneTiffFrameEach) {
   doc_.OnNewDocument();
   EXPECT_FALSE(exportPagesAsTiff(doc_.Book(), surroundings_.path("none.tif")));
   EXPECT_FALSE(QFile::exists(surroundings_.path("none.tif")));
+}
+
+// The export command says so when the file cannot be written, and a file that stood there stays as it was.
+TEST_F(SorvikDocSecurity, AnExportThatCannotBeWrittenSaysSo) {
+  open("tiff.pdf", 2);
+  const QString out = surroundings_.path("kept.tif");
+  ASSERT_TRUE(booktest::writeFile(out, "the old pages"));
+  ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+  doc_.askTiffPath = [&](const CPDFBook&) { return out; };
+  doc_.Commands().runCommand(shell_command::kFileExportTiff);
+  EXPECT_EQ(booktest::readFile(out), "the old pages");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0], ShellString(shell_string::kPagesNotExported).arg(out));
 }
 
 }  // namespace

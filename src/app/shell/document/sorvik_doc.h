@@ -82,6 +82,8 @@ class CSorvikDoc : public QObject {
   // into the document, which saving and closing do first.
   std::function<bool()> hasUncommittedEdit;
   std::function<void()> commitOpenEdit;
+  // Asks where the pages go as one TIFF file; empty when the user cancelled. The save dialog unless replaced.
+  std::function<QString(const CPDFBook&)> askTiffPath;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
