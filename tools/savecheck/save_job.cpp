@@ -9,17 +9,16 @@
 //                                         settings file (".conf"), "setting=MARK"
 //   save_job painted-file SOURCE          where the program keeps the picture of page 1 painted over SOURCE
 //
-// KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy), fdf,
-// xfdf; secured (Add Security on TARGET, the document's own file, with the open password "secret"; SOURCE and MARK
-// are not used), bookmarks (exported by the bookmark layer); pages (a page inserted and one turned, then the
-// compacted copy), erase (an area of page 1 erased, then the compacted copy), areas (an area of page 1 around the
-// mark taken out as a file of its own, as Copy does with a selection), form (the text field filled with MARK instead
-// of the annotation, then the update onto SOURCE), painting (page 1 painted, the picture carrying MARK, saved by the
-// document as it closes to the file that painted-file names), notes (the shared notes, with a note MARK, exported by
-// the annotation layer), settings (a setting holding MARK, beside some hundred others, synced to the settings file
-// TARGET).
-// Exit status 0 when the work was done; 1, with what the user was told on standard error ("told: ..."), when it
-// failed.
+// KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy), fdf and
+// xfdf (with a few hundred more annotations); secured (Add Security on TARGET, the document's own file, with the open
+// password "secret"; SOURCE and MARK are not used), bookmarks (exported by the bookmark layer, with a few hundred
+// more); pages (a page inserted and one turned, then the compacted copy), erase (an area of page 1 erased, then the
+// compacted copy), areas (an area of page 1 around the mark taken out as a file of its own, as Copy does with a
+// selection), form (the text field filled with MARK instead of the annotation, then the update onto SOURCE), painting
+// (page 1 painted, the picture carrying MARK, saved by the document as it closes to the file that painted-file names),
+// notes (the shared notes, with a note MARK, exported by the annotation layer), settings (a setting holding MARK,
+// beside some thousands of others, synced to the settings file TARGET). Exit status 0 when the work was done; 1, with
+// what the user was told on standard error ("told: ..."), when it failed.
 #include <signal.h>
 
 #include <QDir>
@@ -115,6 +114,10 @@ bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
     book.SetModified(true);
     return true;
   }
+  // An export of a few marks is written before a kill can reach it: these carry a few hundred.
+  if (kind == "fdf" || kind == "xfdf") {
+    for (int i = 0; i < 400; ++i) addMark(book, QStringLiteral("bulk%1").arg(i));
+  }
   addMark(book, mark);
   return true;
 }
@@ -164,10 +167,10 @@ bool secure(const QString& target, FakeBookPrompts& prompts) {
   return prompts.messages.empty() && doc.Book().HasSecurity();
 }
 
-// A setting holding the mark among a few hundred others, as many as a program's settings file comes to.
+// A setting holding the mark among a few thousand others, more than a program's settings file comes to.
 bool saveSettings(const QString& target, const QString& mark) {
   velto::platform::SettingsStore store(target);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     store.setValue(QStringLiteral("Window/Pane%1").arg(i / 10), QStringLiteral("Width%1").arg(i % 10),
                    static_cast<std::uint32_t>(i));
   }
@@ -204,9 +207,12 @@ bool save(CPDFBook& book, std::string_view kind, const QString& target, const QS
   if (kind == "fdf") return book.ExportAnnotationsFDF(target);
   if (kind == "xfdf") return book.ExportAnnotationsXFDF(target);
   if (kind == "bookmarks") {
-    auto tag = CPageViewInfo::Create();
-    tag->page = 2;
-    book.GetUserTagManager()->AddTag(CUserTagManager::kKeepColor, &mark, std::move(tag));
+    for (int i = 0; i <= 400; ++i) {
+      auto tag = CPageViewInfo::Create();
+      tag->page = 2;
+      const QString title = i < 400 ? QStringLiteral("bulk%1").arg(i) : mark;
+      book.GetUserTagManager()->AddTag(CUserTagManager::kKeepColor, &title, std::move(tag));
+    }
     return CLayerBookmark(&book, nullptr).ExportTo(target);
   }
   if (kind == "notes") return exportNotes(book, target, mark, prompts);
