@@ -1,17 +1,24 @@
-// One save of the editor's, run through the book as the program runs it, for kill_saves to cut short.
+// One save of the editor's, run through the book or the program's own layer as the program runs it, for kill_saves
+// to cut short.
 //
 //   save_job make FILE                    a two-page document with a few MiB of data to write
 //   save_job KIND SOURCE TARGET MARK      opens SOURCE, adds an annotation named MARK (a bookmark titled MARK for
 //                                         "bookmarks"), prints "saving", saves, prints "saved"
 //   save_job marks FILE [PASSWORD]        the names of the annotations on page 1, one a line, then "pages=N" and
-//                                         "field=VALUE" for the text field; for a picture, "painting=MARK"
+//                                         "field=VALUE" for the text field; for a picture, "painting=MARK"; for a
+//                                         settings file (".conf"), "setting=MARK"
+//   save_job painted-file SOURCE          where the program keeps the picture of page 1 painted over SOURCE
 //
-// KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy),
-// secured (a compacted copy opened by the password "secret"), fdf, xfdf, bookmarks; pages (a page inserted and one
-// turned, then the compacted copy), erase (an area of page 1 erased, then the compacted copy), form (the text field
-// filled with MARK instead of the annotation, then the update onto SOURCE), painting (page 1 painted, the picture
-// carrying MARK, saved by the painting store to TARGET, which must end in "<key>/1.png" of a data folder).
-// Exit status 0 when the work was done; 1, with what the user was told on standard error, when it failed.
+// KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy), fdf and
+// xfdf (with a few hundred more annotations); secured (Add Security on TARGET, the document's own file, with the open
+// password "secret"; SOURCE and MARK are not used), bookmarks (exported by the bookmark layer, with a few hundred
+// more); pages (a page inserted and one turned, then the compacted copy), erase (an area of page 1 erased, then the
+// compacted copy), areas (an area of page 1 around the mark taken out as a file of its own, as Copy does with a
+// selection), form (the text field filled with MARK instead of the annotation, then the update onto SOURCE), painting
+// (page 1 painted, the picture carrying MARK, saved by the document as it closes to the file that painted-file names),
+// notes (the shared notes, with a note MARK, exported by the annotation layer), settings (a setting holding MARK,
+// beside some thousands of others, synced to the settings file TARGET). Exit status 0 when the work was done; 1, with
+// what the user was told on standard error ("told: ..."), when it failed.
 #include <signal.h>
 
 #include <QDir>
@@ -27,7 +34,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/shell/document/sorvik_doc.h"
 #include "app/shell/painting/painting_store.h"
+#include "app/view/annotation_layer/annotation_layer.h"
+#include "app/view/bookmark_layer/bookmark_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
@@ -35,7 +45,9 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/net/notes/talk_client.h"
 #include "engine/core/geometry/rect.h"
+#include "platform/settings/settings_store.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -102,6 +114,10 @@ bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
     book.SetModified(true);
     return true;
   }
+  // An export of a few marks is written before a kill can reach it: these carry a few hundred.
+  if (kind == "fdf" || kind == "xfdf") {
+    for (int i = 0; i < 400; ++i) addMark(book, QStringLiteral("bulk%1").arg(i));
+  }
   addMark(book, mark);
   return true;
 }
@@ -118,35 +134,88 @@ QImage painting(const QString& mark) {
   return picture;
 }
 
-// The painting store writes page 1's picture to target, "<data folder>/.../<key>/1.png".
-bool savePainting(const QString& target, const QString& mark) {
-  const QString folder = QFileInfo(target).absolutePath();
-  const QString key = QFileInfo(folder).fileName();
-  CPaintingToolData store(QDir::cleanPath(folder + QStringLiteral("/../../..")));
-  if (store.FolderOf(key) != folder || QFileInfo(target).fileName() != QStringLiteral("1.png")) return false;
-  store.Load(key);
-  store.SetPage(1, painting(mark));
-  std::printf("saving\n");
-  std::fflush(stdout);
-  return store.Save(key);
+// The document's painting store keeps page 1's picture in this file.
+QString paintedFile(CSorvikDoc& doc) {
+  CPaintingToolData& store = doc.PaintingStore();
+  return store.FolderOf(store.GetDocumentKey()) + QStringLiteral("/1.png");
 }
 
-bool save(CPDFBook& book, std::string_view kind, const QString& target, const QString& mark) {
+// Page 1 is painted and the document closed, which saves its pictures and tells the user when it cannot.
+bool savePainting(const QString& source, const QString& target, const QString& mark, FakeBookPrompts& prompts) {
+  CSorvikDoc doc(&prompts);
+  if (!doc.OnOpenDocument(source) || paintedFile(doc) != target) return false;
+  doc.PaintingStore().SetPage(1, painting(mark));
+  std::printf("saving\n");
+  std::fflush(stdout);
+  doc.OnCloseDocument();
+  return prompts.messages.empty();
+}
+
+// Add Security over the document's own file, which tells the user when the secured copy cannot take its place.
+bool secure(const QString& target, FakeBookPrompts& prompts) {
+  CSorvikDoc doc(&prompts);
+  doc.openDocumentFile = [&doc](const QString& path) { return doc.OnOpenDocument(path); };
+  if (!doc.OnOpenDocument(target)) return false;
+  CSorvikDoc::SecurityChoice choice;
+  choice.openPassword = QString::fromLatin1(kPassword);
+  choice.method = 4;
+  doc.askSecurity = [&] { return std::optional(choice); };
+  prompts.scriptPasswords({std::string(kPassword)});  // the secured file opens again with it
+  std::printf("saving\n");
+  std::fflush(stdout);
+  doc.OnAddSecurity();
+  return prompts.messages.empty() && doc.Book().HasSecurity();
+}
+
+// A setting holding the mark among a few thousand others, more than a program's settings file comes to.
+bool saveSettings(const QString& target, const QString& mark) {
+  velto::platform::SettingsStore store(target);
+  for (int i = 0; i < 3000; ++i) {
+    store.setValue(QStringLiteral("Window/Pane%1").arg(i / 10), QStringLiteral("Width%1").arg(i % 10),
+                   static_cast<std::uint32_t>(i));
+  }
+  store.setValue(QStringLiteral("Check"), QStringLiteral("Mark"), mark);
+  std::printf("saving\n");
+  std::fflush(stdout);
+  // The preferences dialog turns a false answer into its warning.
+  return store.sync();
+}
+
+// The shared notes with a note for the mark among some hundred others, exported as the user exports them.
+bool exportNotes(CPDFBook& book, const QString& target, const QString& mark, FakeBookPrompts& prompts) {
+  CTalkClient* client = book.GetTalkClient();
+  if (!client) return false;
+  for (int i = 0; i < 200; ++i) client->AddTalk(nullptr, nullptr, QStringLiteral("note%1").arg(i));
+  client->AddTalk(nullptr, nullptr, mark);
+  CLayerAnnotation layer(&book, nullptr);
+  CLayerAnnotation::Prompts asked;
+  asked.tell = [&prompts](QWidget*, const QString& text) { prompts.messages.push_back(text); };
+  layer.setPrompts(std::move(asked));
+  return layer.ExportByExtension(target);
+}
+
+bool save(CPDFBook& book, std::string_view kind, const QString& target, const QString& mark, FakeBookPrompts& prompts) {
   if (kind == "update" || kind == "form") return book.SaveAs(book.GetFilePath()) != 0;
   if (kind == "pages" || kind == "erase") return book.SaveCopyTo(target);
   if (kind == "save-as") return book.WriteDocumentTo(target) != 0;
   if (kind == "copy") return book.SaveCopyTo(target);
-  if (kind == "secured") {
-    return book.SaveSecuredCopy(4, QString(), target, kPassword, kPassword, true, true, true, false) > 0;
+  if (kind == "areas") {
+    // The area holds the mark's square, which goes along with it.
+    const DRect area{50, 550, 300, 700};
+    return book.RedactPages(1, std::span(&area, 1), target) > 0;
   }
   if (kind == "fdf") return book.ExportAnnotationsFDF(target);
   if (kind == "xfdf") return book.ExportAnnotationsXFDF(target);
   if (kind == "bookmarks") {
-    auto tag = CPageViewInfo::Create();
-    tag->page = 2;
-    book.GetUserTagManager()->AddTag(CUserTagManager::kKeepColor, &mark, std::move(tag));
-    return book.GetUserTagManager()->SaveToFile(target) != 0;
+    for (int i = 0; i <= 400; ++i) {
+      auto tag = CPageViewInfo::Create();
+      tag->page = 2;
+      const QString title = i < 400 ? QStringLiteral("bulk%1").arg(i) : mark;
+      book.GetUserTagManager()->AddTag(CUserTagManager::kKeepColor, &title, std::move(tag));
+    }
+    return CLayerBookmark(&book, nullptr).ExportTo(target);
   }
+  if (kind == "notes") return exportNotes(book, target, mark, prompts);
   return false;
 }
 
@@ -155,6 +224,11 @@ int marks(const QString& path, const char* password, FakeBookPrompts& prompts) {
     const QImage picture(path, "PNG");
     if (picture.isNull()) return fail(prompts, "the picture does not load");
     std::printf("painting=%s\n", picture.text(QStringLiteral("Mark")).toUtf8().constData());
+    return 0;
+  }
+  if (path.endsWith(QStringLiteral(".conf"))) {
+    const velto::platform::SettingsStore store(path);
+    std::printf("setting=%s\n", store.textOr(QStringLiteral("Check"), QStringLiteral("Mark")).toUtf8().constData());
     return 0;
   }
   if (password) prompts.scriptPasswords({std::string(password)});
@@ -189,16 +263,27 @@ int main(int argc, char** argv) {
   booktest::BookSurroundings surroundings;
   FakeBookPrompts prompts;
   if (verb == "marks" && (argc == 3 || argc == 4)) return marks(argv[2], argc == 4 ? argv[3] : nullptr, prompts);
+  if (verb == "painted-file" && argc == 3) {
+    CSorvikDoc doc(&prompts);
+    if (!doc.OnOpenDocument(QString::fromLocal8Bit(argv[2]))) return fail(prompts, "the source does not open");
+    std::printf("%s\n", paintedFile(doc).toUtf8().constData());
+    return 0;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: save_job make FILE | KIND SOURCE TARGET MARK | marks FILE [PASSWORD]\n");
+    std::fprintf(stderr,
+                 "usage: save_job make FILE | KIND SOURCE TARGET MARK | marks FILE [PASSWORD] | painted-file SOURCE\n");
     return 2;
   }
   const QString source = QString::fromLocal8Bit(argv[2]);
   const QString target = QString::fromLocal8Bit(argv[3]);
   const QString mark = QString::fromLocal8Bit(argv[4]);
-  if (verb == "painting") {
-    // The document tells the user of a picture that was not saved; the job calls the store beneath it.
-    if (!savePainting(target, mark)) return fail(prompts, "the save failed");
+  // These kinds save through the program's document or the settings store, not through a book of the job's own.
+  bool saved = false;
+  if (verb == "painting" || verb == "secured" || verb == "settings") {
+    if (verb == "painting") saved = savePainting(source, target, mark, prompts);
+    if (verb == "secured") saved = secure(target, prompts);
+    if (verb == "settings") saved = saveSettings(target, mark);
+    if (!saved) return fail(prompts, "the save failed");
     std::printf("saved\n");
     return 0;
   }
@@ -210,7 +295,7 @@ int main(int argc, char** argv) {
   if (!change(*book, verb, mark)) return fail(prompts, "the change was refused");
   std::printf("saving\n");
   std::fflush(stdout);
-  const bool saved = save(*book, verb, target, mark);
+  saved = save(*book, verb, target, mark, prompts);
   book->StopBackgroundWork();
   if (!saved) return fail(prompts, "the save failed");
   std::printf("saved\n");

@@ -13,8 +13,10 @@
 #include "app/shell/document/sorvik_doc.h"
 #include "app/shell/document/tiff_export.h"
 #include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "platform/files/atomic_write.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/outside_tools.h"
@@ -66,7 +68,7 @@ class SorvikDocSecurity : public ::testing::Test {
   QStringList leftovers(const QStringList& expected) {
     QStringList out;
     for (const QString& name : QDir(surroundings_.folder()).entryList(QDir::Files | QDir::Hidden)) {
-      if (!expected.contains(name) && name.endsWith(".pdf")) out << name;
+      if (!expected.contains(name) && name.contains(".pdf")) out << name;
     }
     return out;
   }
@@ -165,6 +167,28 @@ TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesTheFileBehindItsLink) {
   EXPECT_TRUE(leftovers({"own.pdf", "link.pdf"}).isEmpty());
 }
 
+// A secured copy killed half-way leaves its file beside the document; the next one clears it, but never the file of a
+// save still under way.
+TEST_F(SorvikDocSecurity, SecuringClearsWhatAKilledSaveLeftButNotALiveSave) {
+  const QString path = open("own.pdf");
+  const QString dead = surroundings_.path(".own.pdf.part");
+  ASSERT_TRUE(booktest::writeFile(dead, "%PDF-1.7 cut short"));
+  CSorvikDoc::SecurityChoice choice;
+  choice.permissionsPassword = "owner";
+  doc_.askSecurity = [&] { return std::optional(choice); };
+  doc_.OnAddSecurity();
+  ASSERT_TRUE(doc_.Book().HasSecurity());
+  EXPECT_TRUE(leftovers({"own.pdf"}).isEmpty()) << leftovers({"own.pdf"}).join(",").toStdString();
+
+  velto::platform::FileBeside live(path);
+  ASSERT_TRUE(live.opened());
+  ASSERT_TRUE(live.write("live", 4));
+  prompts_.scriptPasswords({std::string("owner")});
+  doc_.OnRemoveSecurity();
+  EXPECT_FALSE(doc_.Book().HasSecurity());
+  EXPECT_EQ(leftovers({"own.pdf"}), QStringList{".own.pdf.part"});
+}
+
 // Whatever stops the copy from taking the file's place, also for root: the copy cannot be made beside the file, the
 // file is write-protected, or the rename is refused. The document stays open with its changes, the file's bytes
 // stay as they were and no copy is left behind.
@@ -221,7 +245,7 @@ TEST_F(SorvikDocSecurity, ARefusedReplacementLeavesTheFileAndTheChangesAsTheyWer
     EXPECT_EQ(book.GetPageCount(), 3);
     EXPECT_EQ(digest(moved), before);
     EXPECT_EQ(prompts_.messages.size(), 1u);
-    const QStringList copies = QDir(QFileInfo(moved).absolutePath()).entryList({".own-*"}, QDir::Files | QDir::Hidden);
+    const QStringList copies = QDir(QFileInfo(moved).absolutePath()).entryList({".own*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(copies.isEmpty()) << copies.join(",").toStdString();
   }
 }
@@ -247,6 +271,19 @@ TEST_F(SorvikDocSecurity, PagesExportAsOneTiffFrameEach) {
   doc_.OnNewDocument();
   EXPECT_FALSE(exportPagesAsTiff(doc_.Book(), surroundings_.path("none.tif")));
   EXPECT_FALSE(QFile::exists(surroundings_.path("none.tif")));
+}
+
+// The export command says so when the file cannot be written, and a file that stood there stays as it was.
+TEST_F(SorvikDocSecurity, AnExportThatCannotBeWrittenSaysSo) {
+  open("tiff.pdf", 2);
+  const QString out = surroundings_.path("kept.tif");
+  ASSERT_TRUE(booktest::writeFile(out, "the old pages"));
+  ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+  doc_.askTiffPath = [&](const CPDFBook&) { return out; };
+  doc_.Commands().runCommand(shell_command::kFileExportTiff);
+  EXPECT_EQ(booktest::readFile(out), "the old pages");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0], ShellString(shell_string::kPagesNotExported).arg(out));
 }
 
 }  // namespace

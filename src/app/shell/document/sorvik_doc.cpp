@@ -75,6 +75,7 @@ CSorvikDoc::CSorvikDoc(BookPrompts* prompts)
   book_->SetPageTurnMode(0);
   recent_.Load(velto::platform::SettingsStore::application());
   askSaveAsPath = [this](const CPDFBook& book) { return askSaveCopyPath(false, mainWindow_, book); };
+  askTiffPath = [this](const CPDFBook& book) { return askTiffSavePath(mainWindow_, book); };
   RegisterCommands();
 }
 

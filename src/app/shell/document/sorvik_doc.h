@@ -82,6 +82,8 @@ class CSorvikDoc : public QObject {
   // into the document, which saving and closing do first.
   std::function<bool()> hasUncommittedEdit;
   std::function<void()> commitOpenEdit;
+  // Asks where the pages go as one TIFF file; empty when the user cancelled. The save dialog unless replaced.
+  std::function<QString(const CPDFBook&)> askTiffPath;
   // Opens a path afresh through the application (Reload, Revert, Save As onto another file); true when it opened.
   std::function<bool(const QString&)> openDocumentFile;
 
@@ -137,12 +139,18 @@ class CSorvikDoc : public QObject {
   void SavePaintings();
   // Said by a box over the main window.
   void Tell(const QString& text) const;
-  // A new empty file, with the permissions of the file that path leads to, beside that file for a copy that then
-  // replaces it; empty (errno says why) when none can be made there or the file is write-protected.
-  static QString MakeSiblingTempPath(const QString& path);
-  // Puts the written copy in place of the document's own file (the file behind a link) and opens it at the page; on
-  // failure the copy goes, the reason is shown and the document stays open as it was. True when replaced.
+  // A new empty file in the program's temporary folder for a copy that then replaces the file that path leads to;
+  // empty (errno says why) when none can be made or that file is write-protected.
+  static QString MakeTempCopy(const QString& path);
+  // Puts the written copy in place of the document's own file (the file behind a link) and opens it at the page. The
+  // copy goes in every case; on failure the reason is shown and the document stays open as it was. True when
+  // replaced.
   bool ReplaceWithCopy(const QString& copy, int page);
+  // After the document's own file was replaced: the replacement is opened at the page.
+  void ReopenReplaced(const QString& path, int page);
+  // Has write put a secured copy straight over the document's own file, given the file to write, and then opens it at
+  // the page shown; false, with the file and the document as they were, when write did not answer positive.
+  bool WriteSecuredOverFile(const std::function<int(const QString& target)>& write);
   // Before a secured copy is made: saves changes in place when the user agrees; false to stop.
   bool SaveBeforeSecuring();
 

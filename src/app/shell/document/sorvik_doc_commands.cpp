@@ -40,8 +40,9 @@ void CSorvikDoc::RegisterCommands() {
   commands_.onUpdate(cmd::kFileRemoveSecurity,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && !FromAddress() && book_->HasSecurity()); });
   commands_.on(cmd::kFileExportTiff, [this](int) {
-    const QString path = askTiffSavePath(mainWindow_, *book_);
-    if (!path.isEmpty()) exportPagesAsTiff(*book_, path);
+    const QString path = askTiffPath ? askTiffPath(*book_) : QString();
+    if (!path.isEmpty() && !exportPagesAsTiff(*book_, path))
+      Tell(ShellString(shell_string::kPagesNotExported).arg(path));
   });
   commands_.onUpdate(cmd::kFileExportTiff,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && book_->GetPageCount() > 0); });

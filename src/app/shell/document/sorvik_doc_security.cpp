@@ -1,11 +1,10 @@
 // Copies that replace the document's own file: a plain copy reopened, and copies that add or remove password
-// security. Each copy is written beside the file and renamed over it, so a failure leaves the file and the open
-// document as they were.
+// security. Each reaches the file through a file beside it that is renamed over it, so a failure leaves the file and
+// the open document as they were, and what a killed save left beside the file is cleared by the next save.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +16,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/password/open_password.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/tempfiles/temp_folders.h"
 #include "platform/files/atomic_write.h"
 
 namespace {
@@ -38,44 +38,45 @@ QString FileBehind(const QString& path) {
 
 }  // namespace
 
-QString CSorvikDoc::MakeSiblingTempPath(const QString& path) {
-  const QString target = FileBehind(path);
+QString CSorvikDoc::MakeTempCopy(const QString& path) {
   // A read-only file is not replaced, as Save does not replace it.
-  if (velto::platform::isWriteProtected(target)) {
+  if (velto::platform::isWriteProtected(FileBehind(path))) {
     errno = EACCES;
     return {};
   }
-  const QFileInfo file(target);
-  QString name;
-  int error = 0;
-  {
-    QTemporaryFile temp(file.absolutePath() + "/." + file.completeBaseName() + "-XXXXXX.pdf");
-    temp.setAutoRemove(false);
-    if (temp.open()) {
-      name = temp.fileName();
-      // The copy takes the file's permissions with it when it is renamed over the file.
-      if (file.exists()) temp.setPermissions(file.permissions());
-    } else {
-      error = errno;
-    }
-  }
-  if (name.isEmpty()) errno = error != 0 ? error : EIO;
-  return name;
+  const QString copy = MakeTempCopyPath();
+  if (copy.isEmpty() && errno == 0) errno = EIO;
+  return copy;
 }
 
 bool CSorvikDoc::ReplaceWithCopy(const QString& copy, int page) {
   const QString path = book_->GetFilePath();
-  // A rename within the folder replaces the file at once; the open document keeps reading the file it opened.
-  if (!velto::platform::moveIntoPlace(copy, FileBehind(path))) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(copy);
+  // The copy goes in beside the file and is renamed over it: the file is whole at every moment, and the open
+  // document keeps reading the file it opened.
+  QString reason;
+  const bool replaced = velto::platform::copyFileAtomically(copy, FileBehind(path), &reason);
+  QFile::remove(copy);
+  if (!replaced) {
     if (!reason.isEmpty()) Tell(reason);
     return false;
   }
+  ReopenReplaced(path, page);
+  return true;
+}
+
+void CSorvikDoc::ReopenReplaced(const QString& path, int page) {
   book_->SetModified(false);
   modified_ = false;
   OnNewDocument();
   ReopenAtPage(path, page);
+}
+
+bool CSorvikDoc::WriteSecuredOverFile(const std::function<int(const QString& target)>& write) {
+  const QString file = book_->GetFilePath();
+  const int page = book_->GetCurrentPage();
+  // The engine writes the copy beside the file it reads and renames it over that file (the file behind a link).
+  if (write(FileBehind(file)) <= 0) return false;
+  ReopenReplaced(file, page);
   return true;
 }
 
@@ -110,7 +111,7 @@ void CSorvikDoc::OnSaveCopyAndReopen() {
     return;
   }
   restore();
-  const QString temp = MakeSiblingTempPath(book_->GetFilePath());
+  const QString temp = MakeTempCopy(book_->GetFilePath());
   if (temp.isEmpty()) {
     Tell(QString::fromLocal8Bit(std::strerror(errno)));
     return;
@@ -144,7 +145,6 @@ bool CSorvikDoc::SaveBeforeSecuring() {
 
 void CSorvikDoc::OnAddSecurity() {
   if (!book_->CanSave(true) || book_->HasSecurity() || FromAddress()) return;
-  const int page = book_->GetCurrentPage();
   const QString file = book_->GetFilePath();
   if (!SaveBeforeSecuring()) return;
   std::optional<SecurityChoice> choice;
@@ -164,35 +164,25 @@ void CSorvikDoc::OnAddSecurity() {
     }
   }
   if (!choice) return;
-  const QString temp = MakeSiblingTempPath(file);
   // The open password is the user's, the permissions password the owner's; a checked box allows.
-  const bool written =
-      !temp.isEmpty() &&
-      book_->SaveSecuredCopy(choice->method, file, temp, PasswordBytes(choice->openPassword),
-                             PasswordBytes(choice->permissionsPassword), choice->allowPrinting, choice->allowCopying,
-                             choice->allowAnnotations, choice->newIdentifiers) > 0;
-  if (!written) {
-    if (!temp.isEmpty()) QFile::remove(temp);
-    Tell(ShellString(shell_string::kAddSecurityFailed));
-    return;
-  }
-  ReplaceWithCopy(temp, page);
+  const bool written = WriteSecuredOverFile([&](const QString& target) {
+    return book_->SaveSecuredCopy(choice->method, file, target, PasswordBytes(choice->openPassword),
+                                  PasswordBytes(choice->permissionsPassword), choice->allowPrinting,
+                                  choice->allowCopying, choice->allowAnnotations, choice->newIdentifiers);
+  });
+  if (!written) Tell(ShellString(shell_string::kAddSecurityFailed));
 }
 
 void CSorvikDoc::OnRemoveSecurity() {
   if (!book_->CanSave(true) || !book_->HasSecurity() || FromAddress()) return;
-  const int page = book_->GetCurrentPage();
   const QString file = book_->GetFilePath();
   if (!SaveBeforeSecuring()) return;
   if (!prompts_) return;
   const std::optional<std::string> password =
       askDocOpenPassword(*prompts_, ShellString(shell_string::kRemoveSecurityCaption));
   if (!password) return;
-  const QString temp = MakeSiblingTempPath(file);
-  if (temp.isEmpty() || book_->SaveSecuredCopyAs(QByteArray::fromStdString(*password), file, temp) <= 0) {
-    if (!temp.isEmpty()) QFile::remove(temp);
-    Tell(ShellString(shell_string::kRemoveSecurityFailed));
-    return;
-  }
-  ReplaceWithCopy(temp, page);
+  const bool written = WriteSecuredOverFile([&](const QString& target) {
+    return book_->SaveSecuredCopyAs(QByteArray::fromStdString(*password), file, target);
+  });
+  if (!written) Tell(ShellString(shell_string::kRemoveSecurityFailed));
 }

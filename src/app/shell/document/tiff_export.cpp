@@ -48,7 +48,8 @@ bool writePage(TIFF* tiff, const QImage& image, int page, int pageCount) {
 
 bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
   const int pageCount = book.IsOpen() ? book.GetPageCount() : 0;
-  if (pageCount < 1 || path.isEmpty()) return false;
+  // A read-only file stays as it is, as every other writer leaves it.
+  if (pageCount < 1 || path.isEmpty() || velto::platform::isWriteProtected(path)) return false;
   // The frames go to a file beside the target, renamed over it once complete.
   velto::platform::FileBeside file(path);
   if (!file.opened() || !file.takeTargetsMode()) return false;

@@ -50,6 +50,15 @@ int CPDFBook::State::RunPageEdit(const std::function<int(XDocEditSession&)>& ope
   return result;
 }
 
+int CPDFBook::State::RunWrite(const std::function<int(XDocEditSession&)>& write) {
+  setLastSystemError(0);
+  const int result = RunPageEdit(write, false);
+  // A refusal (a range or an area the document cannot give) records no reason and stays quiet; a file that could not
+  // be written is said so.
+  if (result <= 0 && lastSystemError() != 0) ShowLastFileError();
+  return result;
+}
+
 void CPDFBook::State::AnnounceLinksResetting() {
   if (view && view->GetWindow()) view->SendNotify(BookNotification::kLinksResetting, 0);
 }
@@ -164,7 +173,7 @@ int CPDFBook::ExportPages(const QString& path, std::span<const int> pairs) {
   if (pairs.size() < 2 || path.isEmpty()) return 0;
   const std::vector<int> ranges(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2 * 2));
   const GString name = utf8Path(path);
-  return state_->RunPageEdit([&](XDocEditSession& s) { return s.exportPages(ranges, &name); }, false);
+  return state_->RunWrite([&](XDocEditSession& s) { return s.exportPages(ranges, &name); });
 }
 
 int CPDFBook::StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,

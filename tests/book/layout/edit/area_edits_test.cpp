@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "support/book/book_documents.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
@@ -112,6 +114,19 @@ TEST_F(AreaEdits, AnExportLeavesTheOpenDocumentAsItWas) {
   ASSERT_TRUE(scrap.isOk());
   EXPECT_EQ(scrap.getCatalog()->getNumPages(), 1);
   EXPECT_EQ(book().RedactPages(1, overTwo, QString()), 0);
+}
+
+// A scrap that cannot be written leaves the file that stood there and says why.
+TEST_F(AreaEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+  const QString target = drawn_.surroundings().path("kept.pdf");
+  ASSERT_TRUE(booktest::writeFile(target, "the old scrap"));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+  const std::vector<DRect> overTwo = {{290, 690, 360, 730}};
+  EXPECT_EQ(book().RedactPages(1, overTwo, target), 0);
+  QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the old scrap");
+  EXPECT_EQ(drawn_.prompts().messages.size(), 1u);
 }
 
 TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {

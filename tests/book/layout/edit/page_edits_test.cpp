@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
+#include "support/book/book_documents.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
 
@@ -90,6 +92,7 @@ class PageEdits : public ::testing::Test {
   explicit PageEdits(int pages = 6) : drawn_(labelledPages(pages), 1, 100) {}
   CPDFBook& book() { return drawn_.book(); }
   QString path(const QString& name) { return drawn_.surroundings().path(name); }
+  FakeBookPrompts& prompts() { return drawn_.prompts(); }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
     book().Lock();
@@ -210,6 +213,24 @@ TEST_F(PageEdits, ExportedRangesMakeANewDocument) {
   const int backwards[] = {5, 2};
   EXPECT_EQ(book().ExportPages(path("none.pdf"), backwards), 0);
   EXPECT_FALSE(QFile::exists(path("none.pdf")));
+}
+
+// The file the user named is replaced whole or not at all, and a failed write says so; a refused range stays quiet.
+TEST_F(PageEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+  const QString out = path("kept.pdf");
+  ASSERT_TRUE(booktest::writeFile(out, "the old export"));
+  ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+  const int ranges[] = {2, 3};
+  EXPECT_EQ(book().ExportPages(out, ranges), 0);
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the old export");
+  EXPECT_EQ(prompts().messages.size(), 1u);
+  EXPECT_EQ(book().ExportPages(path("missing/folder.pdf"), ranges), 0);
+  EXPECT_EQ(prompts().messages.size(), 2u);
+  const int backwards[] = {5, 2};
+  EXPECT_EQ(book().ExportPages(path("none.pdf"), backwards), 0);
+  EXPECT_EQ(prompts().messages.size(), 2u);
 }
 
 TEST_F(PageEdits, ImportedPagesGoInAfterThePositionAndAFailedImportLeavesNone) {
