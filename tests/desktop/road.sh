@@ -2,14 +2,20 @@
 # and calls road_needs with the tools it uses; then road_home, road_desktop and road_start. Every wait is for
 # something seen; none trusts a fixed pause alone.
 
-# Skips the road (exit 77) when one of the tools is missing.
+# Skips the road (exit 77) when one of the tools is missing. Where every tool is installed on purpose (CI sets
+# VELTO_ROADS_REQUIRED=1), a missing one is a failure instead, never a quiet skip.
+road_skip() {
+  if [ "${VELTO_ROADS_REQUIRED:-0}" = 1 ]; then
+    echo "${road:-road}: $* (every tool is required here)" >&2
+    exit 1
+  fi
+  echo "skipping: $*"
+  exit 77
+}
 road_needs() {
   local tool
   for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipping: $tool is not installed"
-      exit 77
-    fi
+    command -v "$tool" >/dev/null || road_skip "$tool is not installed"
   done
 }
 

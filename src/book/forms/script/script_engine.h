@@ -10,8 +10,9 @@ class ScriptAlertPrompt;
 
 // The program's entry points into the script host. All run on the GUI thread.
 
-// How long one evaluation of a document's script may run before it is stopped.
-inline constexpr std::chrono::milliseconds kScriptRunLimit = std::chrono::seconds(5);
+// How long one evaluation of a document's script may run before it is stopped: with the watchdog's poll and the
+// unwinding after it, an endless script ends well inside five seconds.
+inline constexpr std::chrono::milliseconds kScriptRunLimit = std::chrono::seconds(4);
 
 // Starts the host with the start-up script; runLimit is how long one evaluation may run. Always true.
 bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds runLimit = kScriptRunLimit);

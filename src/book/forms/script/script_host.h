@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "book/forms/script/script_callback.h"
+#include "book/forms/script/script_engine.h"
 
 class ScriptWatchdog;
 
@@ -31,7 +32,7 @@ class JSHost {
   ~JSHost();
   JSHost(const JSHost&) = delete;
   JSHost& operator=(const JSHost&) = delete;
-  static constexpr std::chrono::milliseconds kDefaultRunLimit{5000};
+  static constexpr std::chrono::milliseconds kDefaultRunLimit = kScriptRunLimit;
 
   // The host, made on the first call.
   static JSHost* instance();

@@ -154,9 +154,19 @@ TEST(ScriptLimits, DocumentsReachNoFileProcessOrNetwork) {
           "').then(function () { getField('out').value = 'loaded'; },"
           " function () { getField('out').value = 'refused'; })");
   EXPECT_EQ(doc.value("out"), "refused");
-  processEventsUntil([] { return false; }, 100);
+  // A request made behind the script's back would connect later, from the event loop or a worker: the listener
+  // keeps waiting while the loop runs.
+  bool connected = false;
+  processEventsUntil(
+      [&] {
+        const int peer = accept(listener, nullptr, nullptr);
+        if (peer >= 0) close(peer);
+        connected = connected || peer >= 0;
+        return connected;
+      },
+      1000);
+  EXPECT_FALSE(connected) << "a script connected";
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
-  EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "a script connected";
   close(listener);
 }
 
@@ -173,7 +183,7 @@ TEST(ScriptLimits, AnEndlessScriptStopsWithinFiveSecondsAndTheProgramGoesOn) {
   doc.run("for (;;) {}");
   const qint64 stopped = clock.elapsed();
   EXPECT_FALSE(scriptErrors(errors).empty());
-  EXPECT_LE(stopped, 5250);
+  EXPECT_LT(stopped, 5000);
   EXPECT_TRUE(processEventsUntil([&queued] { return queued; }, 500));
   EXPECT_LE(clock.elapsed(), stopped + 500);
   doc.run("getField('out').value = 'after'");
