@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/panes/texts/pane_texts.h"
@@ -217,8 +218,21 @@ void CEmbeddedFileViewEx::resizeEvent(QResizeEvent* event) {
 
 void CEmbeddedFileViewEx::PlaceControls() {
   if (!list_) return;
+  const std::array<QToolButton*, 3> buttons = {open_, save_, option_};
+  // A pane too narrow for the buttons with their texts shows their icons alone, the texts then tool tips, rather than
+  // cutting the last button off at its edge.
+  int withTexts = kButtonGap;
+  for (QToolButton* button : buttons) {
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    withTexts += button->sizeHint().width() + kButtonGap;
+  }
+  const bool textsFit = withTexts <= width();
+  for (QToolButton* button : buttons) {
+    if (!textsFit) button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setToolTip(textsFit ? QString() : button->text());
+  }
   int x = kButtonGap;
-  for (QToolButton* button : {open_, save_, option_}) {
+  for (QToolButton* button : buttons) {
     const QSize size = button->sizeHint();
     button->setGeometry(x, kButtonGap, size.width(), size.height());
     x += size.width() + kButtonGap;

@@ -90,6 +90,7 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   QTableWidget* list() const { return list_; }
   QToolButton* openButton() const { return open_; }
   QToolButton* saveButton() const { return save_; }
+  QToolButton* optionButton() const { return option_; }
   QMenu* optionMenu() const { return options_; }
 
  protected:

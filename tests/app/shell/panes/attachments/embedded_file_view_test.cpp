@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,25 @@ TEST_F(AttachmentsPane, ListsTheDocumentsFilesThenTheAnnotationsWithPageDateAndS
   EXPECT_EQ(pane_.list()->rowCount(), 0);
   EXPECT_FALSE(pane_.openButton()->isEnabled());
   EXPECT_FALSE(pane_.saveButton()->isEnabled());
+}
+
+// In a side column as narrow as a large screen scale leaves it, the option button used to run past the pane's edge,
+// cut in half: a pane too narrow for the buttons' texts shows them whole as icons, their texts then tool tips.
+TEST_F(AttachmentsPane, ItsButtonsStayWholeInANarrowPaneAndShowTheirTextsInAWideOne) {
+  open(standardDocument());
+  pane_.show();
+  const std::vector<QToolButton*> buttons = {pane_.openButton(), pane_.saveButton(), pane_.optionButton()};
+  for (const int width : {150, 600}) {
+    SCOPED_TRACE(width);
+    pane_.resize(width, 300);
+    QApplication::processEvents();
+    for (const QToolButton* button : buttons) {
+      EXPECT_TRUE(pane_.rect().contains(button->geometry())) << button->text().toStdString();
+      EXPECT_EQ(button->toolButtonStyle(), width < 300 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+      EXPECT_EQ(button->toolTip(), width < 300 ? button->text() : QString());
+    }
+    EXPECT_GE(pane_.list()->geometry().top(), pane_.optionButton()->geometry().bottom());
+  }
 }
 
 TEST_F(AttachmentsPane, EachFileIsWrittenPrivatelyIntoAFolderOfItsOwnAndGoesWithTheList) {
