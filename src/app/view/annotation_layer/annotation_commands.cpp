@@ -464,7 +464,10 @@ bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
     postReason(notify_reason::kPropertiesChanged, a);
   }
   if (dialog.makeDefault) {
-    m->SaveAsDefault(*a);
+    if (m->SaveAsDefault(*a) == 0) {
+      prompts_.tell(dialogParent(),
+                    AnnotationLayerString(annot_string::kDefaultNotSaved).arg(CVeltoAnnotManager::DefaultsFilePath()));
+    }
     postReason(notify_reason::kStyleSaved, a);
   }
   if (dialog.modified) invalidate();

@@ -49,6 +49,10 @@ QString builtIn(int id) {
       return QStringLiteral("The annotations could not be written to %1.");
     case annot_string::kAuthorNotSaved:
       return QStringLiteral("Your details could not be written to %1. They hold until the program ends.");
+    case annot_string::kDefaultNotSaved:
+      return QStringLiteral(
+          "The default style could not be written to %1. It holds for new annotations of this document until it is "
+          "closed.");
     default:
       return {};
   }
