@@ -72,7 +72,8 @@ QStringList exchangeFilters() {
   QString own = AnnotationLayerString(annot_string::kAnnotationFileFilter);
   // The resource's own form is "Text(*.ext)|*.ext||"; the dialog wants the part before the bars.
   own = own.section(u'|', 0, 0);
-  return {QStringLiteral("Form Data File(*.fdf)"), QStringLiteral("XML Form Data File(*.xfdf)"), own};
+  return {AnnotationLayerString(annot_string::kFdfFileFilter), AnnotationLayerString(annot_string::kXfdfFileFilter),
+          own};
 }
 
 bool askYesNo(QWidget* parent, const QString& caption, const QString& question) {

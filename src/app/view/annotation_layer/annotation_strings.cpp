@@ -23,6 +23,10 @@ QString builtIn(int id) {
       return QStringLiteral("Export Annotations");
     case annot_string::kImportTitle:
       return QStringLiteral("Import Annotations");
+    case annot_string::kFdfFileFilter:
+      return QStringLiteral("Form Data File(*.fdf)");
+    case annot_string::kXfdfFileFilter:
+      return QStringLiteral("XML Form Data File(*.xfdf)");
     case annot_string::kAnnotationFileFilter:
       return QStringLiteral("Velto Reader Annotation Files(*.xml)|*.xml||");
     case annot_string::kTalkActivated:

@@ -45,6 +45,7 @@ constexpr int kOptionText = 2667;
 constexpr int kOpenCaption = 2668;
 constexpr int kOpenWarning = 2669;  // %s: the file's name
 constexpr int kNotWritten = 2670;   // %s: the file's name; the system's reason follows
+constexpr int kAnyFileFilter = 2671;
 
 constexpr int kKiB = 1024;
 constexpr int kMiB = 1024 * 1024;
@@ -75,7 +76,7 @@ QStringList AskFilesToAddByDialog(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilter(QStringLiteral("All Files (*)"));
+  dialog.setNameFilter(PaneText(kAnyFileFilter, "All Files (*)"));
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
