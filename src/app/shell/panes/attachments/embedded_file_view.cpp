@@ -175,8 +175,9 @@ void CEmbeddedFileViewEx::buildControls() {
   option_->setMenu(options_);
 
   list_ = new QTableWidget(0, 4, this);
-  list_->setHorizontalHeaderLabels({PaneText(kNameColumn, "Name"), PaneText(kDescriptionColumn, "Description"),
-                                    PaneText(kModifiedColumn, "Modified"), PaneText(kSizeColumn, "Size")});
+  columnTitles_ = {PaneText(kNameColumn, "Name"), PaneText(kDescriptionColumn, "Description"),
+                   PaneText(kModifiedColumn, "Modified"), PaneText(kSizeColumn, "Size")};
+  list_->setHorizontalHeaderLabels(columnTitles_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,7 +245,24 @@ void CEmbeddedFileViewEx::PlaceControls() {
   int client = list_->contentsRect().width();
   if (list_->verticalScrollBar()->isVisible()) client -= list_->verticalScrollBar()->width();
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, client * kColumnShares[column] / 100);
+  FitColumnTitles();
   list_->update();
+}
+
+void CEmbeddedFileViewEx::FitColumnTitles() {
+  // A title wider than its column ends in an ellipsis, as the cells do, instead of showing its middle alone; the
+  // whole title is then its tool tip.
+  const QHeaderView* header = list_->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int column = 0; column < columnTitles_.size(); ++column) {
+    QTableWidgetItem* item = list_->horizontalHeaderItem(column);
+    if (item == nullptr) continue;
+    const QString& title = columnTitles_[column];
+    const QString shown =
+        header->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, list_->columnWidth(column) - margins));
+    if (item->text() != shown) item->setText(shown);
+    item->setToolTip(shown == title ? QString() : title);
+  }
 }
 
 void CEmbeddedFileViewEx::showEvent(QShowEvent* event) {

@@ -104,6 +104,8 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   void buildControls();
   void RegisterCommands();
   void PlaceControls();
+  // Each column title as much as its column shows.
+  void FitColumnTitles();
   void FillRows();
   void FillMenu(QMenu& menu, bool withEditing);
   bool hasOpenBook() const;
@@ -129,6 +131,7 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   QToolButton* option_ = nullptr;
   QMenu* options_ = nullptr;
   QTableWidget* list_ = nullptr;
+  QStringList columnTitles_;
 };
 
 }  // namespace velto::app

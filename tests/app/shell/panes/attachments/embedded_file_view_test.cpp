@@ -209,21 +209,27 @@ TEST_F(AttachmentsPane, ListsTheDocumentsFilesThenTheAnnotationsWithPageDateAndS
 }
 
 // In a side column as narrow as a large screen scale leaves it, the option button used to run past the pane's edge,
-// cut in half: a pane too narrow for the buttons' texts shows them whole as icons, their texts then tool tips.
-TEST_F(AttachmentsPane, ItsButtonsStayWholeInANarrowPaneAndShowTheirTextsInAWideOne) {
+// cut in half, and the narrow Description column showed "script": a pane too narrow for the buttons' texts shows
+// them whole as icons, and a title too wide for its column ends in an ellipsis, the texts then tool tips.
+TEST_F(AttachmentsPane, ItsButtonsAndTitlesStayWholeOrEllipsedInANarrowPaneAndWholeInAWideOne) {
   open(standardDocument());
   pane_.show();
   const std::vector<QToolButton*> buttons = {pane_.openButton(), pane_.saveButton(), pane_.optionButton()};
-  for (const int width : {150, 600}) {
+  for (const int width : {150, 1200}) {
     SCOPED_TRACE(width);
+    const bool narrow = width < 300;
     pane_.resize(width, 300);
     QApplication::processEvents();
     for (const QToolButton* button : buttons) {
       EXPECT_TRUE(pane_.rect().contains(button->geometry())) << button->text().toStdString();
-      EXPECT_EQ(button->toolButtonStyle(), width < 300 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-      EXPECT_EQ(button->toolTip(), width < 300 ? button->text() : QString());
+      EXPECT_EQ(button->toolButtonStyle(), narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+      EXPECT_EQ(button->toolTip(), narrow ? button->text() : QString());
     }
     EXPECT_GE(pane_.list()->geometry().top(), pane_.optionButton()->geometry().bottom());
+    const QTableWidgetItem* description = pane_.list()->horizontalHeaderItem(1);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text().endsWith(QChar(0x2026)), narrow) << description->text().toStdString();
+    EXPECT_EQ(description->toolTip(), narrow ? "Description" : "");
   }
 }
 
