@@ -160,7 +160,7 @@ bool CPDFBook::State::UrlOpening::opensOverRanges() const {
 bool CPDFBook::State::UrlOpening::openStream(std::unique_ptr<BaseStream> stream) {
   bool opened = false;
   {
-    OpenPasswordScope passwords(book.state_->prompts);
+    OpenPasswordScope passwords(book.state_->prompts, book.state_->sourceName);
     opened = book.state_->pdf->OpenStream(book.state_->cacheFolder, std::move(stream));
   }
   if (!opened) {

@@ -12,12 +12,13 @@
 
 namespace {
 
-// Types into the next password dialog and presses OK, or cancels it.
-void AnswerNextDialog(const QString& text, bool ok) {
-  QTimer::singleShot(0, [text, ok] {
+// Types into the next password dialog and presses OK, or cancels it; with `firstLine`, what its first line said.
+void AnswerNextDialog(const QString& text, bool ok, QString* firstLine = nullptr) {
+  QTimer::singleShot(0, [text, ok, firstLine] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = dynamic_cast<CUserPasswdDlg*>(widget);
       if (!dialog || !dialog->isVisible()) continue;
+      if (firstLine != nullptr) *firstLine = dialog->FirstLine()->text();
       dialog->PasswordField()->setText(text);
       ok ? dialog->accept() : dialog->reject();
       return;
@@ -60,4 +61,9 @@ TEST(PasswordDialogTest, PromptsAnswerWithTheTypedPassword) {
   EXPECT_EQ(QString::fromStdString(*whole), QString(124, u'a') + QString::fromUtf8("한"));
   AnswerNextDialog(QString::fromUtf8("암호"), true);
   EXPECT_EQ(prompts.askPassword({}, 2, {}), std::optional<std::string>("암호"));
+  // The usual second line, "is protected. ...", follows the name of the document being opened.
+  QString named;
+  AnswerNextDialog("x", true, &named);
+  EXPECT_EQ(prompts.askPassword("/books/secret.pdf", 1, {}), std::optional<std::string>("x"));
+  EXPECT_EQ(named, "secret.pdf");
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "app/shell/about/about_dialog.h"
@@ -139,6 +140,52 @@ TEST(StringTables, EveryMenuDialogAndStringFileHasBothLanguagesWithTheSameIds) {
       ASSERT_TRUE(inKorean) << error.toStdString();
       EXPECT_EQ(inKorean->join('\n').toStdString(), inEnglish->join('\n').toStdString());
     }
+  }
+}
+
+namespace {
+
+// The letter after a menu text's "&" (a doubled "&&" is a plain ampersand), upper-cased; null without one.
+QChar mnemonicOf(QString text) {
+  text.replace(QStringLiteral("&&"), QString());
+  const qsizetype at = text.indexOf(u'&');
+  return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+}
+
+// The texts, at every level of these entries, whose letter an earlier entry of the same level already has. Digits
+// are left out: the seven zoom percentages have but five digits between them.
+void addSharedMnemonics(const std::vector<MenuEntry>& entries, QStringList& shared) {
+  QSet<QChar> taken;
+  for (const MenuEntry& entry : entries) {
+    const QChar letter = mnemonicOf(entry.text);
+    if (letter.isLetter() && taken.contains(letter)) shared << entry.text;
+    taken.insert(letter);
+    addSharedMnemonics(entry.children, shared);
+  }
+}
+
+}  // namespace
+
+// Two entries of one menu with the same underlined letter make Alt and that letter step between them instead of
+// choosing one (the View menu's "Side Panes", "Fit Page" and "Auto Play" all took P): in both languages every level
+// of the main menu's View menu has a letter for each entry of its own.
+TEST(MenuTexts, EveryEntryOfTheViewMenuHasItsOwnLetter) {
+  constexpr int kFitPage = 32779;
+  for (const QString language : {"en", "ko"}) {
+    SCOPED_TRACE(language.toStdString());
+    QFile file(":/velto/" + language + "/menus/128.menu");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const auto menu = velto::toolkit::parseMenu(QString::fromUtf8(file.readAll()), &error);
+    ASSERT_TRUE(menu) << error.toStdString();
+    const auto view = std::find_if(menu->entries.begin(), menu->entries.end(), [](const MenuEntry& popup) {
+      return std::any_of(popup.children.begin(), popup.children.end(),
+                         [](const MenuEntry& item) { return item.id == kFitPage; });
+    });
+    ASSERT_NE(view, menu->entries.end());
+    QStringList shared;
+    addSharedMnemonics(view->children, shared);
+    EXPECT_TRUE(shared.isEmpty()) << shared.join(", ").toStdString();
   }
 }
 

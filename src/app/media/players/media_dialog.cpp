@@ -2,14 +2,13 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
 
 #include "app/media/players/media_player.h"
 #include "app/media/players/media_player_manager.h"
+#include "app/media/players/viewer_failure.h"
 #include "app/view/page_window/page_window.h"
 #include "engine/annot/media/media_rendition.h"
 
@@ -138,9 +137,9 @@ void CMediaDlg::EndClip() {
 }
 
 void CMediaDlg::FailClip(const QString& message) {
-  const QPointer<CMediaDlg> alive(this);
-  QMessageBox::warning(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), QString(), message);
-  if (alive) EndClip();
+  // Over the page window: this window goes with its clip, and would take the message with it.
+  ShowClipFailure(parentWidget(), message);
+  EndClip();
 }
 
 void CMediaDlg::resizeEvent(QResizeEvent* event) {

@@ -45,7 +45,7 @@ class CMediaDlg : public QDialog {
 
   // Hides the window and posts the clip-ended notification with the player's clip to the owner.
   void EndClip();
-  // Shows the error over the window, then ends the clip.
+  // Tells the user of the error over the page window, without waiting for an answer, and ends the clip.
   void FailClip(const QString& message);
 
   // Where a frame of that size sits at a grid position of an area (both in screen coordinates).

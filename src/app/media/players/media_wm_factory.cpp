@@ -18,6 +18,9 @@ class ProgramMediaHost final : public ProgramFrameHost<MediaPlayerHost> {
   qreal FramePixelRatio(CMediaDlg* frame) override { return frame->pixelRatio(); }
   void EndFrameClip(CMediaDlg* frame) override { frame->EndClip(); }
   void FailFrameClip(CMediaDlg* frame, const QString& message) override { frame->FailClip(message); }
+  void TellClipFailure(PageWindow* owner, const QString& message) override {
+    ShowClipFailure(owner != nullptr ? owner->widget() : nullptr, message);
+  }
   void ClipEnded(PageWindow* owner, MediaRendition* clip) override {
     owner->postNotify(BookNotification::kMediaStop, NotifyArg::object<MediaRendition*>(clip));
   }

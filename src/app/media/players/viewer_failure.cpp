@@ -27,3 +27,12 @@ void ShowViewerFailure(PageWindow* owner, MediaViewer viewer) {
   QMessageBox::warning(owner != nullptr ? owner->widget() : nullptr, QString(),
                        velto::toolkit::ResourceString(static_cast<int>(viewer), English(viewer)));
 }
+
+void ShowClipFailure(QWidget* parent, const QString& text) {
+  // The media framework reports from under load or in a loop of clips: a box that waited there would stop the page,
+  // the book's other clips and every other window with it.
+  auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}

@@ -134,7 +134,7 @@ void CLinkDlg::applyAction(int action) {
 std::optional<QString> CLinkDlg::AskFile() {
   QFileDialog dialog(this, windowTitle());
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("All File(*.*) (*)"));
+  dialog.setNameFilter(ShellString(shell_string::kLinkFileFilter));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }

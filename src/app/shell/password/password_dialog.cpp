@@ -16,7 +16,7 @@ CUserPasswdDlg::CUserPasswdDlg(QWidget* parent, const QString& filePath, const Q
     : QDialog(parent), firstLine_(new QLabel(this)), secondLine_(new QLabel(this)), field_(new QLineEdit(this)) {
   setWindowTitle(ShellString(shell_string::kPasswordCaption));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  // The first line names the file without its folders; the prompts of the book give none, and it stays empty.
+  // The first line names the file without its folders, and stays empty without one.
   const QString fileName = QFileInfo(filePath).fileName();
   firstLine_->setText(fileName);
   firstLine_->setVisible(!fileName.isEmpty());

@@ -37,9 +37,8 @@ int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
 }
 
 std::optional<std::string> ShellPrompts::askPassword(const QString& documentName, int attempt, const QString& message) {
-  (void)documentName;
   (void)attempt;
-  CUserPasswdDlg dialog(parent_, QString(), message);
+  CUserPasswdDlg dialog(parent_, documentName, message);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   // The engine takes at most kMaxPasswordBytes; a longer password is cut there, never inside a character.
   QByteArray bytes = dialog.Password().toUtf8();

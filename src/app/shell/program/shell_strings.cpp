@@ -70,6 +70,7 @@ constexpr Entry kEntries[] = {
     {"IDS_DELETE_PAGE_CAPTION", kDeletePageCaption, "Delete Page"},
     {"IDS_IMPORT_PAGES_TITLE", kImportPagesTitle, "Import Pages"},
     {"IDS_EXPORT_PAGES_TITLE", kExportPagesTitle, "Export Pages"},
+    {"IDS_PAGES_FILE_FILTER", kPagesFileFilter, "PDF File (*.pdf)"},
     {"IDS_ENCRYPT_NO_PASSWORD", kEncryptNoPassword,
      "Choose a password to open the document, a password for its permissions, or both."},
     {"IDS_ENCRYPT_PASSWORDS_DIFFER", kEncryptPasswordsDiffer,
@@ -97,6 +98,7 @@ constexpr Entry kEntries[] = {
     {"IDS_LINK_OPEN_ADDRESS", kLinkOpenAddress, "Open a web address"},
     {"IDS_LINK_OPEN_FILE", kLinkOpenFile, "Open a file"},
     {"IDS_LINK_BROWSE", kLinkBrowse, "Browse..."},
+    {"IDS_LINK_FILE_FILTER", kLinkFileFilter, "All File(*.*) (*)"},
 };
 
 }  // namespace

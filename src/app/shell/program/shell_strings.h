@@ -54,6 +54,7 @@ inline constexpr int kDeletePageQuestion = 77;
 inline constexpr int kDeletePageCaption = 78;
 inline constexpr int kImportPagesTitle = 3990;
 inline constexpr int kExportPagesTitle = 3991;
+inline constexpr int kPagesFileFilter = 3992;
 
 // The encryption dialog's texts.
 inline constexpr int kEncryptNoPassword = 21;
@@ -82,6 +83,7 @@ inline constexpr int kLinkGoToPage = 4966;
 inline constexpr int kLinkOpenAddress = 4967;
 inline constexpr int kLinkOpenFile = 4968;
 inline constexpr int kLinkBrowse = 4969;
+inline constexpr int kLinkFileFilter = 3993;
 
 // Registers the names of the ids for the string files.
 void RegisterNames();

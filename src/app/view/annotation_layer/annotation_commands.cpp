@@ -72,7 +72,8 @@ QStringList exchangeFilters() {
   QString own = AnnotationLayerString(annot_string::kAnnotationFileFilter);
   // The resource's own form is "Text(*.ext)|*.ext||"; the dialog wants the part before the bars.
   own = own.section(u'|', 0, 0);
-  return {QStringLiteral("Form Data File(*.fdf)"), QStringLiteral("XML Form Data File(*.xfdf)"), own};
+  return {AnnotationLayerString(annot_string::kFdfFileFilter), AnnotationLayerString(annot_string::kXfdfFileFilter),
+          own};
 }
 
 bool askYesNo(QWidget* parent, const QString& caption, const QString& question) {
@@ -464,7 +465,10 @@ bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
     postReason(notify_reason::kPropertiesChanged, a);
   }
   if (dialog.makeDefault) {
-    m->SaveAsDefault(*a);
+    if (m->SaveAsDefault(*a) == 0) {
+      prompts_.tell(dialogParent(),
+                    AnnotationLayerString(annot_string::kDefaultNotSaved).arg(CVeltoAnnotManager::DefaultsFilePath()));
+    }
     postReason(notify_reason::kStyleSaved, a);
   }
   if (dialog.modified) invalidate();

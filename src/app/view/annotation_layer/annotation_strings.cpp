@@ -23,6 +23,10 @@ QString builtIn(int id) {
       return QStringLiteral("Export Annotations");
     case annot_string::kImportTitle:
       return QStringLiteral("Import Annotations");
+    case annot_string::kFdfFileFilter:
+      return QStringLiteral("Form Data File(*.fdf)");
+    case annot_string::kXfdfFileFilter:
+      return QStringLiteral("XML Form Data File(*.xfdf)");
     case annot_string::kAnnotationFileFilter:
       return QStringLiteral("Velto Reader Annotation Files(*.xml)|*.xml||");
     case annot_string::kTalkActivated:
@@ -49,6 +53,10 @@ QString builtIn(int id) {
       return QStringLiteral("The annotations could not be written to %1.");
     case annot_string::kAuthorNotSaved:
       return QStringLiteral("Your details could not be written to %1. They hold until the program ends.");
+    case annot_string::kDefaultNotSaved:
+      return QStringLiteral(
+          "The default style could not be written to %1. It holds for new annotations of this document until it is "
+          "closed.");
     default:
       return {};
   }

@@ -12,6 +12,8 @@ inline constexpr int kDeleteAllQuestion = 3485;  // "Do you want to delete all a
 inline constexpr int kDeleteCaption = 3486;      // "Deleting Annotations"
 inline constexpr int kDeleteQuestion = 3487;     // "Do you want to delete selected annotations?"
 inline constexpr int kExportTitle = 3488;
+inline constexpr int kFdfFileFilter = 3489;
+inline constexpr int kXfdfFileFilter = 3490;
 inline constexpr int kImportTitle = 3491;
 inline constexpr int kAnnotationFileFilter = 3492;
 inline constexpr int kTalkActivated = 3603;
@@ -26,6 +28,7 @@ inline constexpr int kConnected = 3612;
 inline constexpr int kNotConnected = 3613;
 inline constexpr int kExportFailed = 3614;
 inline constexpr int kAuthorNotSaved = 3615;
+inline constexpr int kDefaultNotSaved = 3616;
 }  // namespace annot_string
 
 QString AnnotationLayerString(int id);

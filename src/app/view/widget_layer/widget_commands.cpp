@@ -29,17 +29,18 @@ constexpr int kImportTitle = 82;
 constexpr int kNothingRead = 83;
 constexpr int kNothingWritten = 84;
 constexpr int kStoreFailed = 85;
+constexpr int kImportFilter = 86;
+constexpr int kExportFilter = 87;
+constexpr int kImageTitle = 88;
+constexpr int kImageFilter = 89;
 
-constexpr const char* kImportFilter = "Form Data Files (*.fdf);;Velto Form Data Files (*.xml)";
-constexpr const char* kExportFilter = "FDF Files (*.fdf);;Velto Form Data Files (*.xml)";
-constexpr const char* kImageFilter = "Image Files (*.jpg *.jpeg *.png *.tif *.tiff *.bmp);;All Files (*)";
 // Text fields of quiz books whose values Clear Answers empties.
 constexpr const char* kAnswerFieldPrefix = "DADAVUDED_";
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 QString AskImportPath(QWidget* parent) {
   QFileDialog dialog(parent, ResourceString(kImportTitle, "Import Form Data"), QString(),
-                     QString::fromLatin1(kImportFilter));
+                     ResourceString(kImportFilter, "Form Data Files (*.fdf);;Velto Form Data Files (*.xml)"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("fdf"));
@@ -49,7 +50,7 @@ QString AskImportPath(QWidget* parent) {
 
 QString AskExportPath(QWidget* parent) {
   QFileDialog dialog(parent, ResourceString(kExportTitle, "Export Form Data"), QString(),
-                     QString::fromLatin1(kExportFilter));
+                     ResourceString(kExportFilter, "FDF Files (*.fdf);;Velto Form Data Files (*.xml)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("fdf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -57,7 +58,9 @@ QString AskExportPath(QWidget* parent) {
 }
 
 QString AskImagePath(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Image File"), QString(), QString::fromLatin1(kImageFilter));
+  QFileDialog dialog(
+      parent, ResourceString(kImageTitle, "Image File"), QString(),
+      ResourceString(kImageFilter, "Image Files (*.jpg *.jpeg *.png *.tif *.tiff *.bmp);;All Files (*)"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("jpg"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -83,8 +83,7 @@ int CVeltoAnnotManager::SaveAsDefault(const CVeltoAnnotation& annotation) {
     style->CopyFrom(&annotation);
     defaultStyles[key] = std::move(style);
   }
-  SaveDefaults();
-  return 1;
+  return SaveDefaults() > 0 ? 1 : 0;
 }
 
 void CVeltoAnnotManager::LoadDefaults() {

@@ -127,7 +127,8 @@ class CVeltoAnnotManager {
   CVeltoAnnotation* GetDefault(int key);
   // The default's style onto the object, and defaultAuthor when set; false without an entry.
   bool ApplyDefault(CVeltoAnnotation& annotation);
-  // The object's style as the default of its key, then written to the file. Answers 1.
+  // The object's style as the default of its key, then written to the file. Answers 1, or 0 when the file could not
+  // be written: the default then holds in this manager alone.
   int SaveAsDefault(const CVeltoAnnotation& annotation);
   // Replaces the entries by those of the file; none when it is missing or unreadable.
   void LoadDefaults();

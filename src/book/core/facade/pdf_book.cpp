@@ -187,7 +187,7 @@ int CPDFBook::OpenFile(const QString& path) {
   }
   bool opened = false;
   {
-    OpenPasswordScope passwords(state_->prompts);
+    OpenPasswordScope passwords(state_->prompts, path);
     opened = state_->pdf->Open(state_->cacheFolder, path, !state_->LoadedBookType());
   }
   if (opened) {
@@ -216,7 +216,7 @@ int CPDFBook::OpenFileAsStream(const QString& title, const QString& path) {
 
   bool opened = false;
   if (std::unique_ptr<BaseStream> stream = state_->CopyIntoBlockStream(path, spillPath)) {
-    OpenPasswordScope passwords(state_->prompts);
+    OpenPasswordScope passwords(state_->prompts, state_->displayTitle);
     opened = state_->pdf->OpenStream(state_->cacheFolder, std::move(stream));
     if (!opened) {
       state_->pdf->DescribeOpenFailure(state_->lastErrorText, state_->lastErrorCode);

@@ -14,18 +14,18 @@ std::optional<std::string> ask(BookPrompts& prompts, const QString& documentName
 
 }  // namespace
 
-OpenPasswordScope::OpenPasswordScope(BookPrompts* prompts) {
-  previous_ = setPasswordPrompt([this, prompts]() -> std::optional<std::string> {
+OpenPasswordScope::OpenPasswordScope(BookPrompts* prompts, const QString& documentName) {
+  previous_ = setPasswordPrompt([this, prompts, documentName]() -> std::optional<std::string> {
     ++attempts_;
     if (!prompts) return std::nullopt;
-    return getDocOpenPassword(*prompts, attempts_);
+    return getDocOpenPassword(*prompts, attempts_, documentName);
   });
 }
 
 OpenPasswordScope::~OpenPasswordScope() { setPasswordPrompt(std::move(previous_)); }
 
-std::optional<std::string> getDocOpenPassword(BookPrompts& prompts, int attempt) {
-  return ask(prompts, {}, attempt, {});
+std::optional<std::string> getDocOpenPassword(BookPrompts& prompts, int attempt, const QString& documentName) {
+  return ask(prompts, documentName, attempt, {});
 }
 
 std::optional<std::string> askDocOpenPassword(BookPrompts& prompts, const QString& message) {

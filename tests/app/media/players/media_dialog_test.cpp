@@ -150,11 +150,15 @@ TEST(CMediaDlg, AFramedClipsErrorIsShownAndEndsTheClip) {
   const QRect rect(0, 0, 10, 10);
   IMediaPlayer* player = MediaPlayerManager::instance().GetPlayer(&clip, &window, &rect);
   ASSERT_NE(player, nullptr);
-  const QString text = mediatest::messageDuring([&] {
-    player->Start();
-    waitFor([&] { return !window.endedClips().empty(); });
-  });
+  bool held = true;
+  const QString text = mediatest::messageDuring(
+      [&] {
+        player->Start();
+        waitFor([&] { return !window.endedClips().empty(); });
+      },
+      &held);
   EXPECT_TRUE(text.startsWith("Cannot play")) << text.toStdString();
+  EXPECT_FALSE(held) << "the clip's error must not wait for an answer";
   EXPECT_EQ(window.endedClips(), std::vector<MediaRendition*>{&clip});
   EXPECT_FALSE(player->frame()->isVisible());
 }

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,16 +194,10 @@ TEST_F(MediaInPageTest, WhatCannotPlayTellsWhyAndEnds) {
                          Row{"unreadable", middle(140, 800, 240, 880), "Cannot play \""},
                          Row{"Flash", middle(20, 700, 120, 780), "Failed to create Media Player Viewer"}}) {
     SCOPED_TRACE(row.what);
-    QString text;
-    mediatest::answerModal(
-        [&](QWidget* modal) {
-          if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-          modal->close();
-        },
-        [&] {
-          click(row.at);
-          mediatest::waitFor([&] { return !text.isEmpty(); }, 5000);
-        });
+    const QString text = mediatest::messageDuring([&] {
+      click(row.at);
+      mediatest::waitFor([&] { return players().empty(); }, 5000);
+    });
     EXPECT_TRUE(text.startsWith(row.message)) << text.toStdString();
     ASSERT_TRUE(mediatest::waitFor([&] { return players().empty(); }));
   }

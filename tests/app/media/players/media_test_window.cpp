@@ -187,14 +187,29 @@ bool answerModal(const std::function<void(QWidget*)>& answer, const std::functio
   return answered;
 }
 
-QString messageDuring(const std::function<void()>& action) {
+QString messageDuring(const std::function<void()>& action, bool* heldTheProgram) {
   QString text;
-  answerModal(
-      [&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-        modal->close();
-      },
-      action);
+  bool held = false;
+  QTimer poll;
+  auto answer = [&] {
+    if (!text.isEmpty()) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll.stop();
+      text = box->text();
+      held = box->isModal() || box->windowModality() != Qt::NonModal;
+      box->close();
+      return;
+    }
+  };
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, answer);
+  poll.start();
+  action();
+  poll.stop();
+  answer();  // a box that does not wait may still be up after the action
+  if (heldTheProgram != nullptr) *heldTheProgram = held;
   return text;
 }
 

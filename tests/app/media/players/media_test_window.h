@@ -103,7 +103,8 @@ std::optional<QString> makeTheoraClip(const QString& path);
 
 // Runs the action while the next modal dialog that opens gets `answer` done to it; whether one opened.
 bool answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action);
-// Runs the action, closing the first message box that opens meanwhile; the box's text, empty without one.
-QString messageDuring(const std::function<void()>& action);
+// Runs the action, closing the first message box that shows meanwhile; the box's text, empty without one. With
+// `heldTheProgram`, also whether the box was modal, so that the program waited for its answer.
+QString messageDuring(const std::function<void()>& action, bool* heldTheProgram = nullptr);
 
 }  // namespace mediatest

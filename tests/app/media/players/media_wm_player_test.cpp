@@ -141,7 +141,7 @@ TEST(MediaWMPlayer, AHiddenClipPlaysWithoutEverShowing) {
   EXPECT_TRUE(player->control()->size().isEmpty());
 }
 
-TEST(MediaWMPlayer, ASmilClipOrAnUnreadableFileShowsAnErrorAndEnds) {
+TEST(MediaWMPlayer, ASmilClipOrAnUnreadableFileShowsAnErrorThatWaitsForNoAnswerAndEnds) {
   MediaTestWindow window;
   const QString smil = window.surroundings().path("show.smil"), broken = window.surroundings().path("broken.wav");
   ASSERT_TRUE(booktest::writeFile(smil, "<smil><body/></smil>"));
@@ -158,11 +158,15 @@ TEST(MediaWMPlayer, ASmilClipOrAnUnreadableFileShowsAnErrorAndEnds) {
     MediaRendition clip = clipFor(row.path, row.kind, kEmbedded);
     auto player = Made(clip, window, QRect(0, 0, 50, 50));
     const size_t endedBefore = window.endedClips().size();
-    const QString text = mediatest::messageDuring([&] {
-      player->Start();
-      waitFor([&] { return window.endedClips().size() > endedBefore; });
-    });
+    bool held = true;
+    const QString text = mediatest::messageDuring(
+        [&] {
+          player->Start();
+          waitFor([&] { return window.endedClips().size() > endedBefore; });
+        },
+        &held);
     EXPECT_TRUE(text.startsWith("Cannot play")) << text.toStdString();
+    EXPECT_FALSE(held) << "the clip's error must not wait for an answer";
     ASSERT_TRUE(waitFor([&] { return window.endedClips().size() == endedBefore + 1; }));
     EXPECT_EQ(window.endedClips().back(), &clip);
   }

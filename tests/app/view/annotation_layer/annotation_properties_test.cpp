@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,26 @@ struct EntryLook {
   double width = 0, fontSize = 0;
   std::string appearance;
   bool operator==(const EntryLook&) const = default;
+};
+
+// XDG_DATA_HOME, where the default styles are kept, points at a folder of the test's own while this lives.
+class DataHomeIn {
+ public:
+  explicit DataHomeIn(const QString& folder) : saved_(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
+  }
+  ~DataHomeIn() {
+    if (saved_.isNull()) {
+      qunsetenv("XDG_DATA_HOME");
+    } else {
+      qputenv("XDG_DATA_HOME", saved_);
+    }
+  }
+  DataHomeIn(const DataHomeIn&) = delete;
+  DataHomeIn& operator=(const DataHomeIn&) = delete;
+
+ private:
+  QByteArray saved_;
 };
 
 class AnnotationProperties : public ::testing::Test {
@@ -152,8 +174,7 @@ TEST_F(AnnotationProperties, OkWithoutEditsLeavesTheEntriesAsTheyWere) {
 }
 
 TEST_F(AnnotationProperties, MakePropertiesDefaultGivesTheNextRectangleThatStyle) {
-  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", folder_.path().toLocal8Bit());
+  const DataHomeIn dataHome(folder_.path());
   CVeltoAnnotation* square = first(annot_type::kRectangle);
   properties(square, [](CAnnotationInfoDlg& dialog, Driver& user) {
     user.type(user.row(row::kTransparency, row::kOpacity), "40");
@@ -176,11 +197,41 @@ TEST_F(AnnotationProperties, MakePropertiesDefaultGivesTheNextRectangleThatStyle
   EXPECT_EQ(made->opacity, 40);
   EXPECT_EQ(made->GetLineWidth(), 5);
   EXPECT_EQ(made->color, square->color);
-  if (savedDataHome.isNull()) {
-    qunsetenv("XDG_DATA_HOME");
-  } else {
-    qputenv("XDG_DATA_HOME", savedDataHome);
-  }
+}
+
+// Keeping a style as the default used to answer nothing when the file could not be written (a full disk, a folder
+// of another owner): the next start of the program then lost the style without a word. Here a folder stands where
+// the file must go, which no write can replace.
+TEST_F(AnnotationProperties, ADefaultThatCannotBeWrittenSaysWhereAndStillHoldsForThisDocument) {
+  const DataHomeIn dataHome(folder_.path());
+  ASSERT_TRUE(QDir().mkpath(CVeltoAnnotManager::DefaultsFilePath()));
+  std::vector<QString> told;
+  CLayerAnnotation::Prompts prompts;
+  prompts.tell = [&told](QWidget*, const QString& text) { told.push_back(text); };
+  layer_->setPrompts(prompts);
+
+  CVeltoAnnotation* square = first(annot_type::kRectangle);
+  properties(square, [](CAnnotationInfoDlg& dialog, Driver& user) {
+    user.type(user.row(row::kTransparency, row::kOpacity), "40");
+    dialog.makeDefaultBox()->setChecked(true);
+    user.pressOk();
+  });
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(
+      told[0].startsWith("The default style could not be written to " + CVeltoAnnotManager::DefaultsFilePath() + "."))
+      << told[0].toStdString();
+  const CVeltoAnnotation* kept = manager_->GetDefault(CVeltoAnnotManager::StyleKey(*square));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->opacity, 40);
+
+  // Once the file can be written, keeping a style says nothing.
+  ASSERT_TRUE(QDir(CVeltoAnnotManager::DefaultsFilePath()).removeRecursively());
+  properties(square, [](CAnnotationInfoDlg& dialog, Driver& user) {
+    dialog.makeDefaultBox()->setChecked(true);
+    user.pressOk();
+  });
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(QFileInfo(CVeltoAnnotManager::DefaultsFilePath()).isFile());
 }
 
 TEST_F(AnnotationProperties, AnotherTalkersNoteFromANotesFileIsReadOnly) {

@@ -62,7 +62,8 @@ TEST_F(PdfBookTest, WrongPasswordsAndGarbageFailAndTheBookThenOpensAGoodFile) {
 
   prompts.scriptPasswords({"wrong", "still wrong", "no"});
   EXPECT_EQ(book->OpenFile(secret), 0);
-  EXPECT_EQ(prompts.passwordAsks.size(), 3u);
+  ASSERT_EQ(prompts.passwordAsks.size(), 3u);
+  EXPECT_EQ(prompts.passwordAsks[0].documentName, secret) << "the prompt names the document it opens";
   EXPECT_EQ(book->GetLastErrorText(), "Cannot open: Encrypted document.");
   EXPECT_EQ(book->GetLastErrorCode(), -4);
   EXPECT_FALSE(book->IsOpen());

@@ -11,7 +11,8 @@ struct MediaRendition;
 
 // What the program lends the sound and video player. The player lives in a module of its own that links the media
 // framework and nothing of the program, so every service of the program that it uses comes through here: the
-// frames of floating and full-screen clips, the clip-ended notification and the program's texts. GUI thread only.
+// frames of floating and full-screen clips, the clip-ended notification, the program's texts and its messages. GUI
+// thread only.
 class MediaPlayerHost {
  public:
   // A hidden frame over the owner for a floating or full-screen clip, with its client rectangle in device pixels.
@@ -27,8 +28,10 @@ class MediaPlayerHost {
   virtual qreal FramePixelRatio(CMediaDlg* frame) = 0;
   // Hides the frame and tells its owner that the clip ended.
   virtual void EndFrameClip(CMediaDlg* frame) = 0;
-  // Shows the error over the frame, then ends the clip.
+  // Tells the user of the error, without waiting for an answer, then ends the clip.
   virtual void FailFrameClip(CMediaDlg* frame, const QString& message) = 0;
+  // Tells the user, over the owner and without waiting for an answer, why an unframed clip cannot play.
+  virtual void TellClipFailure(PageWindow* owner, const QString& message) = 0;
   // Forgets the player and closes and frees the frame.
   virtual void ReleaseFrame(CMediaDlg* frame) = 0;
   // Tells the owner that the clip of an unframed player ended (the clip-ended notification).

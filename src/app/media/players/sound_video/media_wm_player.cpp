@@ -2,7 +2,6 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
@@ -206,7 +205,7 @@ void MediaWMPlayer::OnError(const QString& reason) {
   if (media_) media_->stop();
   const QString name = QString::fromStdU16String(clip_->fileName.empty() ? clip_->filePath : clip_->fileName);
   const QString text = host_.Text(kCannotPlayText, "Cannot play \"%1\".\n%2").arg(name, reason);
-  // Shown from the event loop, not from inside the media framework's report or the caller's start.
+  // Told from the event loop, not from inside the media framework's report or the caller's start.
   QMetaObject::invokeMethod(
       this,
       [this, text] {
@@ -215,9 +214,8 @@ void MediaWMPlayer::OnError(const QString& reason) {
           host_.FailFrameClip(frame_, text);
           return;
         }
-        QPointer<MediaWMPlayer> alive(this);
-        QMessageBox::warning(owner_ ? owner_->widget() : nullptr, QString(), text);
-        if (alive) EndClip();
+        host_.TellClipFailure(owner_, text);
+        EndClip();
       },
       Qt::QueuedConnection);
 }

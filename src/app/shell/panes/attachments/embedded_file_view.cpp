@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 #include "app/shell/icons/frame_icons.h"
 #include "app/shell/panes/texts/pane_texts.h"
@@ -44,6 +45,7 @@ constexpr int kOptionText = 2667;
 constexpr int kOpenCaption = 2668;
 constexpr int kOpenWarning = 2669;  // %s: the file's name
 constexpr int kNotWritten = 2670;   // %s: the file's name; the system's reason follows
+constexpr int kAnyFileFilter = 2671;
 
 constexpr int kKiB = 1024;
 constexpr int kMiB = 1024 * 1024;
@@ -74,7 +76,7 @@ QStringList AskFilesToAddByDialog(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilter(QStringLiteral("All Files (*)"));
+  dialog.setNameFilter(PaneText(kAnyFileFilter, "All Files (*)"));
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
@@ -173,8 +175,9 @@ void CEmbeddedFileViewEx::buildControls() {
   option_->setMenu(options_);
 
   list_ = new QTableWidget(0, 4, this);
-  list_->setHorizontalHeaderLabels({PaneText(kNameColumn, "Name"), PaneText(kDescriptionColumn, "Description"),
-                                    PaneText(kModifiedColumn, "Modified"), PaneText(kSizeColumn, "Size")});
+  columnTitles_ = {PaneText(kNameColumn, "Name"), PaneText(kDescriptionColumn, "Description"),
+                   PaneText(kModifiedColumn, "Modified"), PaneText(kSizeColumn, "Size")};
+  list_->setHorizontalHeaderLabels(columnTitles_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -217,8 +220,21 @@ void CEmbeddedFileViewEx::resizeEvent(QResizeEvent* event) {
 
 void CEmbeddedFileViewEx::PlaceControls() {
   if (!list_) return;
+  const std::array<QToolButton*, 3> buttons = {open_, save_, option_};
+  // A pane too narrow for the buttons with their texts shows their icons alone, the texts then tool tips, rather than
+  // cutting the last button off at its edge.
+  int withTexts = kButtonGap;
+  for (QToolButton* button : buttons) {
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    withTexts += button->sizeHint().width() + kButtonGap;
+  }
+  const bool textsFit = withTexts <= width();
+  for (QToolButton* button : buttons) {
+    if (!textsFit) button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setToolTip(textsFit ? QString() : button->text());
+  }
   int x = kButtonGap;
-  for (QToolButton* button : {open_, save_, option_}) {
+  for (QToolButton* button : buttons) {
     const QSize size = button->sizeHint();
     button->setGeometry(x, kButtonGap, size.width(), size.height());
     x += size.width() + kButtonGap;
@@ -229,7 +245,24 @@ void CEmbeddedFileViewEx::PlaceControls() {
   int client = list_->contentsRect().width();
   if (list_->verticalScrollBar()->isVisible()) client -= list_->verticalScrollBar()->width();
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, client * kColumnShares[column] / 100);
+  FitColumnTitles();
   list_->update();
+}
+
+void CEmbeddedFileViewEx::FitColumnTitles() {
+  // A title wider than its column ends in an ellipsis, as the cells do, instead of showing its middle alone; the
+  // whole title is then its tool tip.
+  const QHeaderView* header = list_->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int column = 0; column < columnTitles_.size(); ++column) {
+    QTableWidgetItem* item = list_->horizontalHeaderItem(column);
+    if (item == nullptr) continue;
+    const QString& title = columnTitles_[column];
+    const QString shown =
+        header->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, list_->columnWidth(column) - margins));
+    if (item->text() != shown) item->setText(shown);
+    item->setToolTip(shown == title ? QString() : title);
+  }
 }
 
 void CEmbeddedFileViewEx::showEvent(QShowEvent* event) {

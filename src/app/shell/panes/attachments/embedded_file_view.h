@@ -90,6 +90,7 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   QTableWidget* list() const { return list_; }
   QToolButton* openButton() const { return open_; }
   QToolButton* saveButton() const { return save_; }
+  QToolButton* optionButton() const { return option_; }
   QMenu* optionMenu() const { return options_; }
 
  protected:
@@ -103,6 +104,8 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   void buildControls();
   void RegisterCommands();
   void PlaceControls();
+  // Each column title as much as its column shows.
+  void FitColumnTitles();
   void FillRows();
   void FillMenu(QMenu& menu, bool withEditing);
   bool hasOpenBook() const;
@@ -128,6 +131,7 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   QToolButton* option_ = nullptr;
   QMenu* options_ = nullptr;
   QTableWidget* list_ = nullptr;
+  QStringList columnTitles_;
 };
 
 }  // namespace velto::app

@@ -219,7 +219,7 @@ QString CPageThumbnailView::AskExportPath() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  dialog.setNameFilter(QStringLiteral("PDF File (*.pdf)"));
+  dialog.setNameFilter(ShellString(shell_string::kPagesFileFilter));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
@@ -227,9 +227,10 @@ QString CPageThumbnailView::AskExportPath() {
 void CPageThumbnailView::ImportPages() {
   if (!CanEditPages()) return;
   BeginPageEdit();
-  const QString path = askImportPath ? askImportPath()
-                                     : QFileDialog::getOpenFileName(this, ShellString(shell_string::kImportPagesTitle),
-                                                                    QString(), QStringLiteral("PDF File (*.pdf)"));
+  const QString path = askImportPath
+                           ? askImportPath()
+                           : QFileDialog::getOpenFileName(this, ShellString(shell_string::kImportPagesTitle), QString(),
+                                                          ShellString(shell_string::kPagesFileFilter));
   if (path.isEmpty()) return;
   const int page = m_list && m_list->selection().size() == 1 ? m_list->selection().front() : m_book->GetCurrentPage();
   if (m_book->ImportPages(path, page) > 0) EndPageEdit(page + 1);

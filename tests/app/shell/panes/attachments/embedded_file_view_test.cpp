@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,31 @@ TEST_F(AttachmentsPane, ListsTheDocumentsFilesThenTheAnnotationsWithPageDateAndS
   EXPECT_EQ(pane_.list()->rowCount(), 0);
   EXPECT_FALSE(pane_.openButton()->isEnabled());
   EXPECT_FALSE(pane_.saveButton()->isEnabled());
+}
+
+// In a side column as narrow as a large screen scale leaves it, the option button used to run past the pane's edge,
+// cut in half, and the narrow Description column showed "script": a pane too narrow for the buttons' texts shows
+// them whole as icons, and a title too wide for its column ends in an ellipsis, the texts then tool tips.
+TEST_F(AttachmentsPane, ItsButtonsAndTitlesStayWholeOrEllipsedInANarrowPaneAndWholeInAWideOne) {
+  open(standardDocument());
+  pane_.show();
+  const std::vector<QToolButton*> buttons = {pane_.openButton(), pane_.saveButton(), pane_.optionButton()};
+  for (const int width : {150, 1200}) {
+    SCOPED_TRACE(width);
+    const bool narrow = width < 300;
+    pane_.resize(width, 300);
+    QApplication::processEvents();
+    for (const QToolButton* button : buttons) {
+      EXPECT_TRUE(pane_.rect().contains(button->geometry())) << button->text().toStdString();
+      EXPECT_EQ(button->toolButtonStyle(), narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+      EXPECT_EQ(button->toolTip(), narrow ? button->text() : QString());
+    }
+    EXPECT_GE(pane_.list()->geometry().top(), pane_.optionButton()->geometry().bottom());
+    const QTableWidgetItem* description = pane_.list()->horizontalHeaderItem(1);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text().endsWith(QChar(0x2026)), narrow) << description->text().toStdString();
+    EXPECT_EQ(description->toolTip(), narrow ? "Description" : "");
+  }
 }
 
 TEST_F(AttachmentsPane, EachFileIsWrittenPrivatelyIntoAFolderOfItsOwnAndGoesWithTheList) {
