@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdlib>
 
+#include "book/forms/script/builtins_cache.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
 #include "book/forms/script/script_watchdog.h"
@@ -41,6 +42,7 @@ std::unique_ptr<JSHost>& hostSlot() {
 // after a host that is still running.
 bool EngineLoaded() {
   static const bool loaded = [] {
+    builtins_cache::prepare();
     if (!JS_Init()) return false;
     std::atexit([] {
       JSHost::destroyInstance();
@@ -141,7 +143,7 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   // Documents get neither WebAssembly nor asm.js; shared memory is off in every realm by default.
   JS::ContextOptionsRef(cx_).setWasm(false).setAsmJS(false);
   js::UseInternalJobQueues(cx_);
-  if (!JS::InitSelfHostedCode(cx_)) {
+  if (!builtins_cache::startBuiltins(cx_)) {
     JS_DestroyContext(cx_);
     cx_ = nullptr;
     return false;

@@ -61,10 +61,12 @@ QString NamedColorName(const NamedColor& color) {
 }
 
 void RegisterNamedColorIds() {
-  // IDS_COLOR_BLACK, IDS_COLOR_GREY_50, IDS_COLOR_PALE_GREEN and so on.
+  // IDS_COLOR_BLACK, IDS_COLOR_GREY_50, IDS_COLOR_PALE_GREEN and so on. The pattern is compiled once: this runs
+  // at every start, before the first window.
+  static const QRegularExpression separators(QStringLiteral("[^A-Z0-9]+"));
   for (const NamedColor& color : NamedColors()) {
     QString name = QString::fromLatin1(color.englishName).toUpper().trimmed();
-    name.replace(QRegularExpression("[^A-Z0-9]+"), "_");
+    name.replace(separators, QStringLiteral("_"));
     IdNames::Register("IDS_COLOR_" + name, color.stringId);
   }
 }
