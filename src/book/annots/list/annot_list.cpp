@@ -103,12 +103,12 @@ Annot* CPDFAnnotList::GetEntry(int i) const { return entry(i); }
 
 Annot* CPDFAnnotList::entry(int i) const { return pageList_ ? pageList_->getAnnot(i) : nullptr; }
 
-int CPDFAnnotList::CountAllAnnots() {
-  if (!isOpen(doc_)) return 0;
-  std::lock_guard listLock(lock_);
-  DocumentLock docLock(doc_);
+int CPDFAnnotList::CountAllAnnots(const std::function<bool()>& stopped) {
   int count = 0;
-  for (int page = 1; page <= doc_->getNumPages(); ++page) {
+  for (int page = 1; isOpen(doc_) && page <= doc_->getNumPages(); ++page) {
+    if (stopped && stopped()) break;
+    std::lock_guard listLock(lock_);
+    DocumentLock docLock(doc_);
     Page* p = doc_->getCatalog()->getPage(page);
     if (Annots* list = p ? p->getAnnots(true) : nullptr) count += list->getNumAnnots();
   }

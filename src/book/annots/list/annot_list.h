@@ -83,8 +83,10 @@ class CPDFAnnotList {
   int GetSelectedPage() const { return page_; }
   // The selected page's entry i, or null.
   Annot* GetEntry(int i) const;
-  // The entries of all pages, each page's list built as needed; 0 without an open document.
-  int CountAllAnnots();
+  // The entries of all pages, each page's list built as needed; 0 without an open document. Each page is counted
+  // under the list lock and the document lock of its own, so that a count on a worker holds up a render or the GUI
+  // thread for one page at most; stopped, asked before each page, ends the count early with what it found so far.
+  int CountAllAnnots(const std::function<bool()>& stopped = {});
 
   //----- entry queries, within the selection
 

@@ -1,6 +1,7 @@
 // Writing annotation objects back into their document entries: the entry of a new object, and the update of an
 // existing one from its object.
 
+#include <algorithm>
 #include <cmath>
 
 #include "book/annots/list/annot_list.h"
@@ -273,6 +274,13 @@ std::uint32_t CVeltoAnnotManager::UpdatePDFEntry(CVeltoAnnotation& object, CPDFA
 }
 
 int CVeltoAnnotManager::SyncHiddenFlags(CPDFAnnotList& list, int page) {
+  // A page without objects has no marks to change: selecting it would build its list for nothing, which for every
+  // page of a large form is longer than its opening.
+  {
+    const std::lock_guard guard(objectsLock_);
+    const auto onThisPage = [page](const auto& annotation) { return annotation->page == page; };
+    if (std::none_of(objects.begin(), objects.end(), onThisPage)) return 0;
+  }
   if (!list.BeginPage(page)) {
     list.EndPage();
     return 0;

@@ -356,13 +356,23 @@ void CPDFBook::State::MakeQuiz() {
       [this](int page, QImage& image, float dpi, const QRect& drawn) { quiz->DrawPage(page, image, dpi, drawn); });
 }
 
-// A reader book reads its pages' annotations as they are shown, starting with page 1; other books read all now.
+// A reader book reads its pages' annotations as they are shown, starting with page 1, and counts those of every page
+// on a worker, which builds the pages' lists meanwhile: a large form shows its first page without waiting for them.
+// In a window the count starts once the first pages show. Other books read all now.
 int CPDFBook::State::LoadAnnotationsAtOpen() {
   if (bookType == book_type::kReader) {
-    annotList->CountAllAnnots();
-    return ::LoadPageAnnotations(context, 1);
+    const int read = ::LoadPageAnnotations(context, 1);
+    annotCountDue = true;
+    if (!view || !view->GetWindow()) StartDueAnnotCount();
+    return read;
   }
   return ::LoadPageAnnotations(context, 0);
+}
+
+void CPDFBook::State::StartDueAnnotCount() {
+  if (!annotCountDue) return;
+  annotCountDue = false;
+  annotCount.Start();
 }
 
 void CPDFBook::ApplyInitialLayout() {
@@ -427,6 +437,7 @@ void CPDFBook::ApplyDefaultPreferences() {
 }
 
 void CPDFBook::CloseDocument() {
+  state_->annotCountDue = false;
   state_->pageTurn.Abandon();
   // Jobs that wait for a block of a silent server must be let go before they can be awaited.
   state_->AbortDownloadTransfers();
@@ -615,6 +626,7 @@ int CPDFBook::StopBackgroundWork() {
 void CPDFBook::State::CancelAndAwaitJobs() {
   // Level 2 is above every job's priority, so this reaches them all.
   book.CancelJobs(2);
+  annotCount.Stop();
   book.WaitJobs();
 }
 

@@ -82,7 +82,7 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void RenderTilesNow(std::span<const TileRequest> tiles);
   int CancelJobs(int level);
   int CancelPageJobs(int page);
-  // Returns once every job has left the book. Never called from a job.
+  // Returns once every job, and the count of annotations at open, has left the book. Never called from a job.
   void WaitJobs();
   int GetJobCount() const;
   BookJobs& Jobs() const;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "book/annots/list/annot_count_job.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/cache/page_image_cache.h"
@@ -204,6 +205,7 @@ struct CPDFBook::State {
   void ApplyAutoPageFace();
   // Reads the annotation objects an opened document starts with; the number made.
   int LoadAnnotationsAtOpen();
+  void StartDueAnnotCount();
   void ApplyDocumentLayout();
   // Makes the quiz manager of a quiz book and hooks it to the actions and the page images.
   void MakeQuiz();
@@ -301,6 +303,10 @@ struct CPDFBook::State {
   //----- The duties and the state they share
   BookLayerStates layerStates;
   std::unique_ptr<CPDFAnnotList> annotList = std::make_unique<CPDFAnnotList>();
+  // A reader book's count of every page's annotations at open; stopped with the jobs. Due from the open to the first
+  // paint that shows the pages: until then the count would hold up the renders that the paint waits for.
+  AnnotCountJob annotCount{*annotList};
+  bool annotCountDue = false;
   // The form fields, bound to the annotation list for the book's whole life; the tree is read at each open.
   std::unique_ptr<CPDFFormFields> formFields =
       std::make_unique<CPDFFormFields>(annotList.get(), CPDFFormFields::CheckMarkFontInstalled());
@@ -318,7 +324,8 @@ struct CPDFBook::State {
   BookNavigation navigation{context, context, pageTurn};
   BookPageDrawing drawing{context, context,
                           BookPageDrawing::Parts{navigation, pageImageStore, tags, pageTurn, bookmarks, selections,
-                                                 [this](QPainter& painter) { context.FillSelections(painter); }}};
+                                                 [this](QPainter& painter) { context.FillSelections(painter); },
+                                                 [this] { StartDueAnnotCount(); }}};
   BookActions actions{context, context, navigation, pageImageStore, drawing};
   BookPageTurn pageTurn{context, context, {navigation, drawing, actions, tags, pageImageStore, bookmarks}};
   std::unique_ptr<CPDFTextEngine> textEngine;

@@ -102,6 +102,7 @@ int CPDFBook::CancelPageJobs(int page) { return state_->jobList ? state_->jobLis
 
 void CPDFBook::WaitJobs() {
   if (state_->jobList) state_->jobList->WaitJobs();
+  state_->annotCount.Wait();
 }
 
 int CPDFBook::GetJobCount() const { return state_->jobList ? state_->jobList->GetJobCount() : 0; }

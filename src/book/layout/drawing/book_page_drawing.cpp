@@ -107,7 +107,10 @@ void BookPageDrawing::DrawPages(QPainter& painter, const QRect& layoutBounds, co
     if (selections_.IsSearchHit() && !pageTurn_.Tool()) FillSearchHit(painter, mode);
   }
   if (!geometry_.IsWholePageImage()) QueueBackdropImages();
-  if (placeholders_ <= 1) placeholders_ = 0;
+  if (placeholders_ <= 1) {
+    placeholders_ = 0;
+    if (pagesShown_) pagesShown_();
+  }
 }
 
 void BookPageDrawing::FillSearchHit(QPainter& painter, int mode) {

@@ -45,6 +45,8 @@ class BookPageDrawing {
     BookBookmarks& bookmarks;
     BookSelections& selections;
     SelectionFill fillSelections;
+    // Told at the end of every paint that drew each page it shows from an image of the current zoom.
+    std::function<void()> pagesShown;
   };
   BookPageDrawing(BookContext& context, BookGeometry& geometry, Parts parts)
       : context_(context),
@@ -55,7 +57,8 @@ class BookPageDrawing {
         pageTurn_(parts.pageTurn),
         bookmarks_(parts.bookmarks),
         selections_(parts.selections),
-        fillSelections_(std::move(parts.fillSelections)) {}
+        fillSelections_(std::move(parts.fillSelections)),
+        pagesShown_(std::move(parts.pagesShown)) {}
   BookPageDrawing(const BookPageDrawing&) = delete;
   BookPageDrawing& operator=(const BookPageDrawing&) = delete;
 
@@ -103,6 +106,7 @@ class BookPageDrawing {
   BookBookmarks& bookmarks_;
   BookSelections& selections_;
   SelectionFill fillSelections_;
+  std::function<void()> pagesShown_;
   std::atomic<int> placeholders_{0};
   std::atomic<int> imagesCurrent_{0};
   QRect prevHandle_;

@@ -1,7 +1,6 @@
 #include "engine/core/parser/lexer.h"
 
 #include <array>
-#include <cmath>
 
 #include "engine/core/base/error.h"
 #include "engine/core/parser/literal_string.h"
@@ -227,7 +226,10 @@ Object Lexer::number(int first) {
       ++fractionDigits;
     }
   }
-  double value = integerPart + fraction / std::pow(10.0, fractionDigits);
+  // Powers of ten up to the ninth are exact doubles: a table gives what pow would, without its cost per number.
+  static constexpr std::array<double, kMaxFractionDigits + 1> kPowersOfTen{1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                           1e5, 1e6, 1e7, 1e8, 1e9};
+  double value = integerPart + fraction / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
   return Object::real(negative ? -value : value);
 }
 

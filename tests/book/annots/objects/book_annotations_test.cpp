@@ -14,9 +14,13 @@
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/print/page_printer.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
+#include "engine/core/document/pdf_doc.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -47,18 +51,20 @@ std::string notesDocument(int pages) {
 class BookAnnotationsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { booktest::ensureGuiApplication(); }
-  void open(const char* type, int pages) {
+  void open(const char* type, int pages, bool inWindow = true) {
     const QString path = surroundings_.path("notes.pdf");
     ASSERT_TRUE(booktest::writeFile(path, notesDocument(pages)));
     book_ = CPDFBook::Create(type);
     book_->SetPrompts(&prompts_);
-    book_->GetView()->SetWindow(&window_);
+    if (inWindow) book_->GetView()->SetWindow(&window_);
     ASSERT_NE(book_->OpenFile(path), 0);
   }
   void TearDown() override {
     if (book_) book_->StopBackgroundWork();
   }
   int objects() const { return book_->GetAnnotManager()->GetCount(); }
+  // Whether the page's list of annotation entries has been built.
+  bool listBuilt(int page) const { return book_->GetPDFDoc()->getCatalog()->getPage(page)->getAnnots(false); }
 
   booktest::BookSurroundings surroundings_;
   FakeBookWindow window_;
@@ -97,6 +103,37 @@ TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker)
     ASSERT_NE(talk, nullptr);
     EXPECT_GT(talk->objectNumber, 0);
   }
+}
+
+TEST_F(BookAnnotationsTest, AReaderCountsEveryPageOnAWorkerOnceItsFirstPagesShow) {
+  open(book_type::kReader, 4);
+  ASSERT_EQ(objects(), 1);
+  // Until a paint shows the pages, only page 1 is read; the filters leave pages without objects unread too.
+  for (int page = 1; page <= 4; ++page) book_->GetAnnotManager()->SyncHiddenFlags(*book_->GetAnnotList(), page);
+  book_->WaitJobs();
+  EXPECT_TRUE(listBuilt(1));
+  for (int page = 2; page <= 4; ++page) EXPECT_FALSE(listBuilt(page)) << page;
+
+  book_->RecalcLayout();
+  QImage target(400, 300, QImage::Format_RGB32);
+  QPainter painter(&target);
+  book_->PageDrawing().Draw(painter, target.rect());
+  painter.end();
+  book_->WaitJobs();
+  for (int page = 1; page <= 4; ++page) EXPECT_TRUE(listBuilt(page)) << page;
+  EXPECT_EQ(objects(), 1) << "counting reads entries, not objects";
+}
+
+TEST_F(BookAnnotationsTest, AReaderWithoutAWindowCountsAtOnceAndACloseStopsTheCount) {
+  open(book_type::kReader, 3, false);
+  book_->WaitJobs();
+  for (int page = 1; page <= 3; ++page) EXPECT_TRUE(listBuilt(page)) << page;
+  // A count still running when the book closes ends with it, and the next document is counted afresh.
+  open(book_type::kReader, 200, false);
+  book_->CloseDocument();
+  open(book_type::kReader, 2, false);
+  book_->WaitJobs();
+  EXPECT_TRUE(listBuilt(2));
 }
 
 TEST_F(BookAnnotationsTest, APlayerLoadsThePrintedPagesObjectsFirst) {
