@@ -256,6 +256,15 @@ void benchAnnotatedScroll() {
   std::printf("%-44s %5.0f paints over %.0f pages, %.0f of 16 ms or more, worst %.1f ms (goal: none)", title, paints,
               run.values.at("pages"), slow, run.values.at("scroll_worst"));
   appbench::verdict(paints > 0 && slow == 0);
+  // Again once every page's annotations are read, so that every paint draws all of them.
+  const double annotations = run.values.at("annotations");
+  const double rescrollPaints = run.values.at("rescroll_paints");
+  const double rescrollSlow = run.values.at("rescroll_slow");
+  std::printf("%-44s %5.0f paints with %.0f annotations read, %.0f of 16 ms or more, worst %.1f ms (goal: none)",
+              "  again, every annotation read", rescrollPaints, annotations, rescrollSlow,
+              run.values.at("rescroll_worst"));
+  appbench::verdict(rescrollPaints > 0 && annotations >= kAnnotationsPerPage * run.values.at("pages") &&
+                    rescrollSlow == 0);
   std::printf("  %-42s %5.0f paints, %3.0f of 16 ms or more, worst %.1f ms; longest loop gap %.1f ms\n",
               "zoom afterwards", run.values.at("zoom_paints"), run.values.at("zoom_slow"), run.values.at("zoom_worst"),
               run.values.at("gap"));

@@ -24,6 +24,7 @@
 #include "app/shell/program/sorvik_app.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/sorvik_view.h"
+#include "book/annots/objects/annot_manager.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
@@ -307,23 +308,39 @@ int runScroll(int argc, char** argv, const QString& file) {
   program.resetPaintFigures();
   CPDFBook& book = program.book();
   // Down through the document as a fast wheel turns, four notches a frame, then back to the top.
-  constexpr int kNotches = 4;
-  constexpr int kScrollLimitMs = 20000;
-  for (const int direction : {-1, 1}) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QPoint last(-1, -1);
-    int still = 0;
-    program.drive(16, [&] {
-      program.wheel(direction * kNotches * 120, Qt::NoModifier);
-      const QPoint now = program.view().scrollPosition();
-      still = now == last ? still + 1 : 0;
-      last = now;
-      return still < 10 && elapsed.elapsed() < kScrollLimitMs;
-    });
-  }
+  const auto scrollDownAndUp = [&program] {
+    constexpr int kNotches = 4;
+    constexpr int kScrollLimitMs = 20000;
+    for (const int direction : {-1, 1}) {
+      QElapsedTimer elapsed;
+      elapsed.start();
+      QPoint last(-1, -1);
+      int still = 0;
+      program.drive(16, [&] {
+        program.wheel(direction * kNotches * 120, Qt::NoModifier);
+        const QPoint now = program.view().scrollPosition();
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still < 10 && elapsed.elapsed() < kScrollLimitMs;
+      });
+    }
+  };
+  scrollDownAndUp();
   report("pages", book.GetPageCount());
   program.reportPaintFigures("scroll");
+  // The pages' annotations are read on a worker as the pages first show, so the first pass may draw some pages
+  // before theirs arrive; the second runs once every page's are read, so each of its paints draws them all.
+  const CVeltoAnnotManager* annotations = book.GetAnnotManager();
+  const auto everyPageRead = [&] {
+    for (int page = 1; page <= book.GetPageCount(); ++page)
+      if (!annotations || !annotations->HasReadPage(page)) return false;
+    return true;
+  };
+  for (int waited = 0; waited < 10000 && !everyPageRead(); waited += 50) program.idle(50);
+  report("annotations", annotations ? annotations->GetCount() : 0);
+  program.resetPaintFigures();
+  scrollDownAndUp();
+  program.reportPaintFigures("rescroll");
   program.resetPaintFigures();
   // Zooming in and out again with Ctrl and the wheel, a notch every tenth of a second.
   for (const int direction : {1, -1}) {
