@@ -71,16 +71,27 @@ road_install() {
   [ -x "$player" ] || fail "the installed tree has no program"
 }
 
-# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager.
+# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager. The display is the first
+# free one, or ROAD_DISPLAY's number when that is set.
 road_desktop() {
   local displayfd=$work/display
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
-  pids+=($!)
-  wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$displayfd")"
+  if [ -n "${ROAD_DISPLAY:-}" ]; then
+    Xvfb ":$ROAD_DISPLAY" -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>/dev/null &
+    pids+=($!)
+    export DISPLAY=":$ROAD_DISPLAY"
+    wait_for 10 xdpyinfo_ok || fail "Xvfb did not start"
+  else
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
+    pids+=($!)
+    wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$displayfd")"
+  fi
   jwm >/dev/null 2>&1 &
   pids+=($!)
 }
+
+# Whether the display answers.
+xdpyinfo_ok() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # Starts the program with the arguments given, from the road's folder; `player_pid` is its process.
 road_start() {
