@@ -167,10 +167,12 @@ void addSharedMnemonics(const std::vector<MenuEntry>& entries, QStringList& shar
 }  // namespace
 
 // Two entries of one menu with the same underlined letter make Alt and that letter step between them instead of
-// choosing one (the View menu's "Side Panes", "Fit Page" and "Auto Play" all took P): in both languages every level
-// of the main menu's View menu has a letter for each entry of its own.
-TEST(MenuTexts, EveryEntryOfTheViewMenuHasItsOwnLetter) {
+// choosing one (the View menu's "Side Panes", "Fit Page" and "Auto Play" all took P; the Window menu's "Minimize"
+// and "Normal Window" took N, and the skin's menu, which borrows the latter's text, clashed with "Open" in Korean):
+// in both languages every level of the main menu's View and Window menus has a letter for each entry of its own.
+TEST(MenuTexts, EveryEntryOfTheViewAndWindowMenusHasItsOwnLetter) {
   constexpr int kFitPage = 32779;
+  constexpr int kNormalWindow = 32920;
   for (const QString language : {"en", "ko"}) {
     SCOPED_TRACE(language.toStdString());
     QFile file(":/velto/" + language + "/menus/128.menu");
@@ -178,14 +180,16 @@ TEST(MenuTexts, EveryEntryOfTheViewMenuHasItsOwnLetter) {
     QString error;
     const auto menu = velto::toolkit::parseMenu(QString::fromUtf8(file.readAll()), &error);
     ASSERT_TRUE(menu) << error.toStdString();
-    const auto view = std::find_if(menu->entries.begin(), menu->entries.end(), [](const MenuEntry& popup) {
-      return std::any_of(popup.children.begin(), popup.children.end(),
-                         [](const MenuEntry& item) { return item.id == kFitPage; });
-    });
-    ASSERT_NE(view, menu->entries.end());
-    QStringList shared;
-    addSharedMnemonics(view->children, shared);
-    EXPECT_TRUE(shared.isEmpty()) << shared.join(", ").toStdString();
+    for (const int member : {kFitPage, kNormalWindow}) {
+      const auto popup = std::find_if(menu->entries.begin(), menu->entries.end(), [member](const MenuEntry& entry) {
+        return std::any_of(entry.children.begin(), entry.children.end(),
+                           [member](const MenuEntry& item) { return item.id == member; });
+      });
+      ASSERT_NE(popup, menu->entries.end()) << member;
+      QStringList shared;
+      addSharedMnemonics(popup->children, shared);
+      EXPECT_TRUE(shared.isEmpty()) << shared.join(", ").toStdString();
+    }
   }
 }
 
