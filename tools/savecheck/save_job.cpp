@@ -8,6 +8,9 @@
 //                                         "field=VALUE" for the text field; for a picture, "painting=MARK"; for a
 //                                         settings file (".conf"), "setting=MARK"
 //   save_job painted-file SOURCE          where the program keeps the picture of page 1 painted over SOURCE
+//   save_job form-marks SOURCE FILE       SOURCE with the form data FILE (.fdf or .xml) read into it: "field=MARK"
+//                                         when the text field holds the whole value that form-fdf and form-xml
+//                                         write for MARK, else "field?" and the start of what it holds
 //
 // KIND: update (onto SOURCE itself; TARGET is ignored), save-as (onto another file), copy (a compacted copy), fdf and
 // xfdf (with a few hundred more annotations); secured (Add Security on TARGET, the document's own file, with the open
@@ -16,7 +19,9 @@
 // compacted copy), areas (an area of page 1 around the mark taken out as a file of its own, as Copy does with a
 // selection), form (the text field filled with MARK instead of the annotation, then the update onto SOURCE), painting
 // (page 1 painted, the picture carrying MARK, saved by the document as it closes to the file that painted-file names),
-// notes (the shared notes, with a note MARK, exported by the annotation layer), settings (a setting holding MARK,
+// notes (the shared notes, with a note MARK, exported by the annotation layer), form-fdf and form-xml (the text field
+// filled with a long value that starts with MARK, then the form data exported as FDF or as XML by the form layer, as
+// the Forms menu does), settings (a setting holding MARK,
 // beside some thousands of others, synced to the settings file TARGET). Exit status 0 when the work was done; 1, with
 // what the user was told on standard error ("told: ..."), when it failed.
 #include <signal.h>
@@ -38,10 +43,12 @@
 #include "app/shell/painting/painting_store.h"
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
+#include "app/view/widget_layer/widget_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
@@ -101,6 +108,16 @@ void addMark(CPDFBook& book, const QString& mark) {
   book.SetModified(true);
 }
 
+// What form-fdf and form-xml fill the text field with: the mark, then about a million characters that each format
+// must escape or encode (brackets, a backslash, markup, Hangul), so that a kill can land while they are written.
+QString formValue(const QString& mark) {
+  QString value = mark;
+  for (int i = 0; value.size() < (1 << 20); ++i) value += QStringLiteral(" (%1) \\ <a&b> \u00ED\uC138\uAE08").arg(i);
+  return value;
+}
+
+bool isFormExport(std::string_view kind) { return kind == "form-fdf" || kind == "form-xml"; }
+
 // The change that the kind saves, made before "saving"; false when the book refused it.
 bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
   if (kind == "pages" && (book.InsertBlankPage(2) <= 0 || book.RotatePage(2, 90) <= 0)) return false;
@@ -108,9 +125,10 @@ bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
     const DRect area{100, 100, 200, 200};
     if (book.ClipPageToRects(1, std::span(&area, 1), false) <= 0) return false;
   }
-  if (kind == "form") {
+  if (kind == "form" || isFormExport(kind)) {
     CPDFFormFields& fields = *book.GetFormFields();
-    if (fields.SetValue(fields.FindByName(QStringLiteral("mark")), &mark) != 1) return false;
+    const QString value = kind == "form" ? mark : formValue(mark);
+    if (fields.SetValue(fields.FindByName(QStringLiteral("mark")), &value) != 1) return false;
     book.SetModified(true);
     return true;
   }
@@ -216,7 +234,32 @@ bool save(CPDFBook& book, std::string_view kind, const QString& target, const QS
     return CLayerBookmark(&book, nullptr).ExportTo(target);
   }
   if (kind == "notes") return exportNotes(book, target, mark, prompts);
+  // The form layer picks the format by the file's extension, as Export Form Data does.
+  if (isFormExport(kind)) return CLayerWidget(&book, nullptr).ExportFormDataTo(target);
   return false;
+}
+
+// The text field's value once the exported form data is read back into a fresh copy of the document.
+int formMarks(const QString& source, const QString& path, FakeBookPrompts& prompts) {
+  FakeBookWindow window;
+  std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  book->SetPrompts(&prompts);
+  book->GetView()->SetWindow(&window);
+  if (book->OpenFile(source) == 0) return fail(prompts, "the source does not open");
+  const bool read = path.endsWith(QStringLiteral(".fdf")) ? book->ImportFormDataFDF(path) > 0
+                                                          : book->ImportFormData(path) > 0 && prompts.messages.empty();
+  CPDFFormFields& fields = *book->GetFormFields();
+  const std::optional<GString> held = fields.GetValue(fields.FindByName(QStringLiteral("mark")));
+  book->StopBackgroundWork();
+  if (!read || !held) return fail(prompts, "the form data does not read");
+  const QString value = PDFTextToCString(&*held);
+  const QString mark = value.section(u' ', 0, 0);
+  if (value == formValue(mark)) {
+    std::printf("field=%s\n", mark.toUtf8().constData());
+  } else {
+    std::printf("field?%s\n", value.left(40).toUtf8().constData());
+  }
+  return 0;
 }
 
 int marks(const QString& path, const char* password, FakeBookPrompts& prompts) {
@@ -269,9 +312,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", paintedFile(doc).toUtf8().constData());
     return 0;
   }
+  if (verb == "form-marks" && argc == 4) {
+    return formMarks(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), prompts);
+  }
   if (argc != 5) {
     std::fprintf(stderr,
-                 "usage: save_job make FILE | KIND SOURCE TARGET MARK | marks FILE [PASSWORD] | painted-file SOURCE\n");
+                 "usage: save_job make FILE | KIND SOURCE TARGET MARK | marks FILE [PASSWORD] | painted-file SOURCE | "
+                 "form-marks SOURCE FILE\n");
     return 2;
   }
   const QString source = QString::fromLocal8Bit(argv[2]);

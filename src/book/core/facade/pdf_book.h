@@ -430,8 +430,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   //----- Exchange of field values as form-data XML (BookExchange): 0, false or empty without an open document
   // Loads XML text, an address or a file into the form data and sets the fields from it; 1 with a document.
   int ImportFormData(const QString& source);
-  // Saves the form data with every field's value to a path, or posts it to an "http" or "https" address; 1 with a
-  // document (a failed save or post shows its own message).
+  // Saves the form data with every field's value to a path, or posts it to an "http" or "https" address; 1 when
+  // saved or posted (a failed save or post shows its own message and gives 0).
   int ExportFormData(const QString& target);
   bool SaveOrPostFormXML(const QString& target);
   // The form data with every field's value, as XML text with the UTF-8 declaration.

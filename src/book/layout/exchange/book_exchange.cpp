@@ -127,9 +127,9 @@ int BookExchange::ImportFormData(const QString& source) {
 int BookExchange::ExportFormData(const QString& target, const ExchangeOrigin& origin) {
   if (!context_.IsOpen()) return 0;
   ExportFormValuesXML(formData_);
-  SaveOrPostFormXML(target, origin);
+  const bool done = SaveOrPostFormXML(target, origin);
   formDataCopy_.CopyFrom(formData_);
-  return 1;
+  return done ? 1 : 0;
 }
 
 bool BookExchange::SaveOrPostFormXML(const QString& target, const ExchangeOrigin& origin) {

@@ -55,7 +55,8 @@ class BookExchange {
   // goes back to the last good state. 1 with an open document, else 0.
   int ImportFormData(const QString& source);
   // Writes every field's value into the form data, then saves it to the path or posts it to the "http" or "https"
-  // address. 1 with an open document, else 0 (a failed save or post shows its own message).
+  // address. 1 when it was saved or posted; 0 without an open document or when the save or post failed, which
+  // shows its own message.
   int ExportFormData(const QString& target, const ExchangeOrigin& origin);
   // The working form data saved beside the target and put in its place, or posted as "text/xml;charset=UTF-8";
   // true when done, else the failure is shown and an existing file stays as it was.

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -542,6 +545,15 @@ TEST_F(WidgetLayerTest, ExportedFormDataComesBackIntoAFreshCopy) {
   EXPECT_FALSE(QFile::exists(text));
   EXPECT_FALSE(layer_->ImportFormDataFrom(text));
   EXPECT_EQ(view_->prompts().messages.size(), 2u);
+  // A target that cannot be replaced fails in either format, says so and stays as it was.
+  for (const char* name : {"taken.fdf", "taken.xml"}) {
+    const QString taken = files.path(name);
+    ASSERT_TRUE(QDir().mkpath(taken + "/inside"));
+    const std::size_t told = view_->prompts().messages.size();
+    EXPECT_FALSE(layer_->ExportFormDataTo(taken)) << name;
+    EXPECT_EQ(view_->prompts().messages.size(), told + 1) << name;
+    EXPECT_TRUE(QFileInfo(taken + "/inside").isDir()) << name;
+  }
 }
 
 TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {

@@ -184,7 +184,7 @@ TEST_F(FormDataExchangeTest, ExportSavesBesideTheTargetAndAFailedSaveLeavesWhatW
   // A folder in the target's place cannot be replaced: the save fails, says so and leaves it whole.
   const QString folder = surroundings.path("taken.xml");
   ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
-  EXPECT_EQ(book->ExportFormData(folder), 1);
+  EXPECT_EQ(book->ExportFormData(folder), 0);
   EXPECT_FALSE(book->SaveOrPostFormXML(folder));
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_TRUE(prompts.messages[0].contains(folder));
@@ -221,8 +221,8 @@ TEST_F(FormDataExchangeTest, PostsGoAsXmlAndTheCookieOnlyToTheDocumentsHost) {
   }
   EXPECT_TRUE(sawF);
   EXPECT_TRUE(sawG);
-  // A post that fails says so.
-  EXPECT_EQ(book->ExportFormData(q("http://127.0.0.1:1/none")), 1);
+  // A post that fails says so, to the user and to the caller.
+  EXPECT_EQ(book->ExportFormData(q("http://127.0.0.1:1/none")), 0);
   EXPECT_EQ(prompts.messages.size(), 1u);
   book->CloseDocument();
   velto::platform::closeIdleHttpConnections();
