@@ -62,17 +62,6 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
   setWindowTitle(ResourceString(text_id::kTitle, "Annotation Properties"));
 
-  fontName_ = new QFontComboBox(this);
-  fontName_->setProperty("controlId", control::kFontName);
-  fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
-  fontName_->setEditText(QString());
-  connect(fontName_, &QComboBox::activated, this, [this] {
-    if (showing_) return;
-    const QString family = fontName_->currentFont().family();
-    send_(BookNotification::kSetAnnotFontName, NotifyArg::object(family));
-  });
-  addWidget(fontName_);
-
   textColor_ = makeColorButton(control::kTextColor, ResourceString(text_id::kTextColor, "Text Color"));
 
   fontSize_ = new QComboBox(this);
@@ -140,6 +129,36 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   addWidget(opacity_);
 }
 
+QFontComboBox* CAnnotationPropertyBar::fontName() {
+  if (fontName_ != nullptr) return fontName_;
+  fontName_ = new QFontComboBox(this);
+  fontName_->setProperty("controlId", control::kFontName);
+  fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
+  fontName_->setEditText(fontNameText_);
+  fontName_->setEnabled(fontNameEnabled_);
+  connect(fontName_, &QComboBox::activated, this, [this] {
+    if (showing_) return;
+    const QString family = fontName_->currentFont().family();
+    send_(BookNotification::kSetAnnotFontName, NotifyArg::object(family));
+  });
+  // The first control of the bar.
+  insertWidget(actions().value(0), fontName_);
+  return fontName_;
+}
+
+void CAnnotationPropertyBar::showFontName(const QString& text) {
+  if (fontName_ != nullptr) {
+    fontName_->setEditText(text);
+  } else {
+    fontNameText_ = text;
+  }
+}
+
+void CAnnotationPropertyBar::setVisible(bool visible) {
+  if (visible) fontName();
+  QToolBar::setVisible(visible);
+}
+
 toolkit::CExtColorButton* CAnnotationPropertyBar::makeColorButton(int id, const QString& tip) {
   auto* button = new toolkit::CExtColorButton(this);
   button->setProperty("controlId", id);
@@ -198,7 +217,7 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
       showText(fontSize_, text != nullptr ? *text : QString());
       break;
     case BookNotification::kShowAnnotFontName:
-      fontName_->setEditText(text != nullptr ? *text : QString());
+      showFontName(text != nullptr ? *text : QString());
       break;
     case BookNotification::kShowAnnotOpacity:  // in percent
       showText(opacity_, text != nullptr ? *text : QString());
@@ -207,7 +226,7 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
       noFill_->setChecked(arg.number() == 0);
       break;
     case BookNotification::kClearAnnotFontName:
-      fontName_->setEditText(QString());
+      showFontName(QString());
       break;
     default:
       break;
@@ -226,6 +245,7 @@ void CAnnotationPropertyBar::RequestUpdate() {
 }
 
 void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
+  fontName();
   QToolBar::showEvent(event);
   RequestUpdate();
 }
@@ -233,15 +253,19 @@ void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
 void CAnnotationPropertyBar::UpdateControls() {
   if (updating_) return;
   updating_ = true;
-  for (QWidget* widget :
-       {static_cast<QWidget*>(fontName_), static_cast<QWidget*>(textColor_), static_cast<QWidget*>(fontSize_),
-        static_cast<QWidget*>(lineColor_), static_cast<QWidget*>(lineWidth_), static_cast<QWidget*>(fillColor_),
-        static_cast<QWidget*>(noFill_), static_cast<QWidget*>(opacity_)}) {
-    platform::CommandUpdate update(widget->property("controlId").toInt());
+  const auto decide = [this](int id) {
+    platform::CommandUpdate update(id);
     // Without a handler (no page view, no book) a control has nothing to change.
     const bool decided = router_.update(update);
-    widget->setEnabled(decided && update.enableSet() && update.enabled());
-  }
+    return decided && update.enableSet() && update.enabled();
+  };
+  fontNameEnabled_ = decide(control::kFontName);
+  if (fontName_ != nullptr) fontName_->setEnabled(fontNameEnabled_);
+  for (QWidget* widget :
+       {static_cast<QWidget*>(textColor_), static_cast<QWidget*>(fontSize_), static_cast<QWidget*>(lineColor_),
+        static_cast<QWidget*>(lineWidth_), static_cast<QWidget*>(fillColor_), static_cast<QWidget*>(noFill_),
+        static_cast<QWidget*>(opacity_)})
+    widget->setEnabled(decide(widget->property("controlId").toInt()));
   updating_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QToolBar>
 #include <functional>
 
@@ -37,8 +38,10 @@ class CAnnotationPropertyBar : public QToolBar {
   // Asks the update handlers again, once the current event is done.
   void RequestUpdate();
   void UpdateControls();
+  void setVisible(bool visible) override;
 
-  QFontComboBox* fontName() const { return fontName_; }
+  // Made when the bar first shows or is asked for it: the list of installed fonts takes a while to fill.
+  QFontComboBox* fontName();
   QComboBox* fontSize() const { return fontSize_; }
   QComboBox* opacity() const { return opacity_; }
   toolkit::CExtColorButton* textColor() const { return textColor_; }
@@ -54,10 +57,14 @@ class CAnnotationPropertyBar : public QToolBar {
  private:
   toolkit::CExtColorButton* makeColorButton(int id, const QString& tip);
   void sendNumberOf(QComboBox* box, BookNotification code);
+  void showFontName(const QString& text);
 
   platform::CommandRouter& router_;
   std::function<void(BookNotification, const NotifyArg&)> send_;
   QFontComboBox* fontName_ = nullptr;
+  // What the font box shows and whether it is on, kept until it is made.
+  QString fontNameText_;
+  bool fontNameEnabled_ = true;
   toolkit::CExtColorButton* textColor_ = nullptr;
   QComboBox* fontSize_ = nullptr;
   toolkit::CExtColorButton* lineColor_ = nullptr;
