@@ -61,6 +61,21 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
     : QToolBar(parent), router_(router), send_(std::move(send)) {
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
   setWindowTitle(ResourceString(text_id::kTitle, "Annotation Properties"));
+}
+
+void CAnnotationPropertyBar::ensureControls() {
+  if (built_) return;
+  built_ = true;
+  fontName_ = new QFontComboBox(this);
+  fontName_->setProperty("controlId", control::kFontName);
+  fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
+  fontName_->setEditText(QString());
+  connect(fontName_, &QComboBox::activated, this, [this] {
+    if (showing_) return;
+    const QString family = fontName_->currentFont().family();
+    send_(BookNotification::kSetAnnotFontName, NotifyArg::object(family));
+  });
+  addWidget(fontName_);
 
   textColor_ = makeColorButton(control::kTextColor, ResourceString(text_id::kTextColor, "Text Color"));
 
@@ -127,35 +142,21 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   connect(opacity_->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { sendNumberOf(opacity_, BookNotification::kSetAnnotOpacity); });
   addWidget(opacity_);
+
+  // What the bar was told while it had no controls, in the order last told.
+  for (const auto& [code, arg] : std::exchange(pendingNotices_, {})) OnBookNotify(code, arg);
+  for (QWidget* widget : controls())
+    if (const auto decided = decided_.find(widget->property("controlId").toInt()); decided != decided_.end())
+      widget->setEnabled(decided->second);
+  decided_.clear();
 }
 
-QFontComboBox* CAnnotationPropertyBar::fontName() {
-  if (fontName_ != nullptr) return fontName_;
-  fontName_ = new QFontComboBox(this);
-  fontName_->setProperty("controlId", control::kFontName);
-  fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
-  fontName_->setEditText(fontNameText_);
-  fontName_->setEnabled(fontNameEnabled_);
-  connect(fontName_, &QComboBox::activated, this, [this] {
-    if (showing_) return;
-    const QString family = fontName_->currentFont().family();
-    send_(BookNotification::kSetAnnotFontName, NotifyArg::object(family));
-  });
-  // The first control of the bar.
-  insertWidget(actions().value(0), fontName_);
-  return fontName_;
-}
-
-void CAnnotationPropertyBar::showFontName(const QString& text) {
-  if (fontName_ != nullptr) {
-    fontName_->setEditText(text);
-  } else {
-    fontNameText_ = text;
-  }
+std::array<QWidget*, 8> CAnnotationPropertyBar::controls() const {
+  return {fontName_, textColor_, fontSize_, lineColor_, lineWidth_, fillColor_, noFill_, opacity_};
 }
 
 void CAnnotationPropertyBar::setVisible(bool visible) {
-  if (visible) fontName();
+  if (visible) ensureControls();
   QToolBar::setVisible(visible);
 }
 
@@ -200,6 +201,13 @@ bool CAnnotationPropertyBar::event(QEvent* event) {
 }
 
 void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  const bool shows = code >= BookNotification::kShowAnnotTextColor && code <= BookNotification::kClearAnnotFontName;
+  if (!built_ && shows) {
+    // Only the last of each code matters; the font name's two codes keep their order.
+    std::erase_if(pendingNotices_, [code](const auto& notice) { return notice.first == code; });
+    pendingNotices_.emplace_back(code, arg);
+    return;
+  }
   const QString* text = arg.object<QString>();
   const auto color = static_cast<toolkit::ColorRef>(arg.number());
   showing_ = true;
@@ -217,7 +225,7 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
       showText(fontSize_, text != nullptr ? *text : QString());
       break;
     case BookNotification::kShowAnnotFontName:
-      showFontName(text != nullptr ? *text : QString());
+      fontName_->setEditText(text != nullptr ? *text : QString());
       break;
     case BookNotification::kShowAnnotOpacity:  // in percent
       showText(opacity_, text != nullptr ? *text : QString());
@@ -226,13 +234,13 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
       noFill_->setChecked(arg.number() == 0);
       break;
     case BookNotification::kClearAnnotFontName:
-      showFontName(QString());
+      fontName_->setEditText(QString());
       break;
     default:
       break;
   }
   showing_ = false;
-  if (code < BookNotification::kShowAnnotTextColor || code > BookNotification::kClearAnnotFontName) RequestUpdate();
+  if (!shows) RequestUpdate();
 }
 
 void CAnnotationPropertyBar::RequestUpdate() {
@@ -245,7 +253,7 @@ void CAnnotationPropertyBar::RequestUpdate() {
 }
 
 void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
-  fontName();
+  ensureControls();
   QToolBar::showEvent(event);
   RequestUpdate();
 }
@@ -253,19 +261,19 @@ void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
 void CAnnotationPropertyBar::UpdateControls() {
   if (updating_) return;
   updating_ = true;
-  const auto decide = [this](int id) {
+  for (const int id : {control::kFontName, control::kTextColor, control::kFontSize, control::kLineColor,
+                       control::kLineWidth, control::kFillColor, control::kNoFill, control::kOpacity}) {
     platform::CommandUpdate update(id);
     // Without a handler (no page view, no book) a control has nothing to change.
     const bool decided = router_.update(update);
-    return decided && update.enableSet() && update.enabled();
-  };
-  fontNameEnabled_ = decide(control::kFontName);
-  if (fontName_ != nullptr) fontName_->setEnabled(fontNameEnabled_);
-  for (QWidget* widget :
-       {static_cast<QWidget*>(textColor_), static_cast<QWidget*>(fontSize_), static_cast<QWidget*>(lineColor_),
-        static_cast<QWidget*>(lineWidth_), static_cast<QWidget*>(fillColor_), static_cast<QWidget*>(noFill_),
-        static_cast<QWidget*>(opacity_)})
-    widget->setEnabled(decide(widget->property("controlId").toInt()));
+    const bool enabled = decided && update.enableSet() && update.enabled();
+    if (!built_) {
+      decided_[id] = enabled;
+      continue;
+    }
+    for (QWidget* widget : controls())
+      if (widget->property("controlId").toInt() == id) widget->setEnabled(enabled);
+  }
   updating_ = false;
 }
 

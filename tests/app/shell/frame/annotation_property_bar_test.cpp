@@ -90,6 +90,8 @@ TEST(AnnotationPropertyBar, ShowsWhatItWasToldWhileHidden) {
   bar->hide();
   bar->UpdateControls();
   bar->OnBookNotify(BookNotification::kShowAnnotFontName, NotifyArg::object(QStringLiteral("Courier")));
+  bar->OnBookNotify(BookNotification::kShowAnnotFillColor, NotifyArg(0x00FF00));
+  bar->OnBookNotify(BookNotification::kShowAnnotOpacity, NotifyArg::object(QStringLiteral("80")));
   bar->show();
   auto* box = bar->findChild<QFontComboBox*>();
   ASSERT_NE(box, nullptr);
@@ -97,6 +99,9 @@ TEST(AnnotationPropertyBar, ShowsWhatItWasToldWhileHidden) {
   EXPECT_EQ(box->currentText(), "Courier");
   EXPECT_FALSE(box->isEnabled());
   EXPECT_EQ(bar->widgetForAction(bar->actions().value(0)), box);
+  EXPECT_EQ(bar->fillColor()->m_clrSelected, 0x00FF00u);
+  EXPECT_EQ(bar->opacity()->currentText(), "80");
+  EXPECT_FALSE(bar->opacity()->isEnabled());
   bar->OnBookNotify(BookNotification::kClearAnnotFontName, NotifyArg());
   EXPECT_TRUE(box->currentText().isEmpty());
 }
