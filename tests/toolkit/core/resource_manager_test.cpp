@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "test_resources.h"
 
 namespace velto::toolkit {
@@ -47,6 +51,37 @@ TEST(ResourceManagerTest, LanguagesFallBackToEnglishAndSayWhereTheyFoundIt) {
   EXPECT_FALSE(manager.LoadString(text, testing::kViewRuler));
   // Names never reach outside the resource folders.
   EXPECT_FALSE(manager.LoadResourceBufferCurrent(bytes, ResourceType::kMenu, "../menus/IDR_TEST"));
+}
+
+// Menus are parsed once per file, yet each load answers the file as it stands and in the language asked for.
+TEST(ResourceManagerTest, MenusFollowTheirFilesAndTheLanguage) {
+  (void)testing::testResourceRoot();  // names the commands
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const auto writeMenu = [&root](const QString& language, const QByteArray& text) {
+    QDir().mkpath(root.path() + "/" + language + "/menus");
+    QFile file(root.path() + "/" + language + "/menus/IDR_OWN.menu");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  writeMenu("en", "popup \"&File\"\n  item ID_FILE_OPEN \"&Open\"\nend\n");
+  writeMenu("ko", "popup \"파일(&F)\"\nend\n");
+  CExtResourceManager manager(1033);
+  manager.AddRoot(root.path());
+  manager.SetCustomLanguageMode(true);
+  const auto firstTitle = [&manager] {
+    const auto menu = manager.LoadMenu("IDR_OWN");
+    return menu && !menu->entries.empty() ? menu->entries.front().text : QString();
+  };
+  EXPECT_EQ(firstTitle(), "&File");
+  EXPECT_EQ(firstTitle(), "&File");
+  writeMenu("en", "popup \"&Document\"\nend\n");
+  EXPECT_EQ(firstTitle(), "&Document");
+  manager.SetLanguage(CExtResourceManager::kKorean);
+  EXPECT_EQ(firstTitle(), "파일(&F)");
+  // A file that no longer parses is no menu, not the one parsed before.
+  writeMenu("ko", "popup \"unclosed\"\n");
+  EXPECT_FALSE(manager.LoadMenu("IDR_OWN"));
 }
 
 TEST(ResourceManagerTest, AcceleratorTablesAndCompiledStrings) {

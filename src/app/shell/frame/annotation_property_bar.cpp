@@ -61,7 +61,11 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
     : QToolBar(parent), router_(router), send_(std::move(send)) {
   setObjectName(QStringLiteral("AnnotationPropertyBar"));
   setWindowTitle(ResourceString(text_id::kTitle, "Annotation Properties"));
+}
 
+void CAnnotationPropertyBar::ensureControls() {
+  if (built_) return;
+  built_ = true;
   fontName_ = new QFontComboBox(this);
   fontName_->setProperty("controlId", control::kFontName);
   fontName_->setToolTip(ResourceString(text_id::kFont, "Font"));
@@ -138,6 +142,22 @@ CAnnotationPropertyBar::CAnnotationPropertyBar(QWidget* parent, platform::Comman
   connect(opacity_->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { sendNumberOf(opacity_, BookNotification::kSetAnnotOpacity); });
   addWidget(opacity_);
+
+  // What the bar was told while it had no controls, in the order last told.
+  for (const auto& [code, arg] : std::exchange(pendingNotices_, {})) OnBookNotify(code, arg);
+  for (QWidget* widget : controls())
+    if (const auto decided = decided_.find(widget->property("controlId").toInt()); decided != decided_.end())
+      widget->setEnabled(decided->second);
+  decided_.clear();
+}
+
+std::array<QWidget*, 8> CAnnotationPropertyBar::controls() const {
+  return {fontName_, textColor_, fontSize_, lineColor_, lineWidth_, fillColor_, noFill_, opacity_};
+}
+
+void CAnnotationPropertyBar::setVisible(bool visible) {
+  if (visible) ensureControls();
+  QToolBar::setVisible(visible);
 }
 
 toolkit::CExtColorButton* CAnnotationPropertyBar::makeColorButton(int id, const QString& tip) {
@@ -181,6 +201,13 @@ bool CAnnotationPropertyBar::event(QEvent* event) {
 }
 
 void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg& arg) {
+  const bool shows = code >= BookNotification::kShowAnnotTextColor && code <= BookNotification::kClearAnnotFontName;
+  if (!built_ && shows) {
+    // Only the last of each code matters; the font name's two codes keep their order.
+    std::erase_if(pendingNotices_, [code](const auto& notice) { return notice.first == code; });
+    pendingNotices_.emplace_back(code, arg);
+    return;
+  }
   const QString* text = arg.object<QString>();
   const auto color = static_cast<toolkit::ColorRef>(arg.number());
   showing_ = true;
@@ -213,7 +240,7 @@ void CAnnotationPropertyBar::OnBookNotify(BookNotification code, const NotifyArg
       break;
   }
   showing_ = false;
-  if (code < BookNotification::kShowAnnotTextColor || code > BookNotification::kClearAnnotFontName) RequestUpdate();
+  if (!shows) RequestUpdate();
 }
 
 void CAnnotationPropertyBar::RequestUpdate() {
@@ -226,6 +253,7 @@ void CAnnotationPropertyBar::RequestUpdate() {
 }
 
 void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
+  ensureControls();
   QToolBar::showEvent(event);
   RequestUpdate();
 }
@@ -233,14 +261,18 @@ void CAnnotationPropertyBar::showEvent(QShowEvent* event) {
 void CAnnotationPropertyBar::UpdateControls() {
   if (updating_) return;
   updating_ = true;
-  for (QWidget* widget :
-       {static_cast<QWidget*>(fontName_), static_cast<QWidget*>(textColor_), static_cast<QWidget*>(fontSize_),
-        static_cast<QWidget*>(lineColor_), static_cast<QWidget*>(lineWidth_), static_cast<QWidget*>(fillColor_),
-        static_cast<QWidget*>(noFill_), static_cast<QWidget*>(opacity_)}) {
-    platform::CommandUpdate update(widget->property("controlId").toInt());
+  for (const int id : {control::kFontName, control::kTextColor, control::kFontSize, control::kLineColor,
+                       control::kLineWidth, control::kFillColor, control::kNoFill, control::kOpacity}) {
+    platform::CommandUpdate update(id);
     // Without a handler (no page view, no book) a control has nothing to change.
     const bool decided = router_.update(update);
-    widget->setEnabled(decided && update.enableSet() && update.enabled());
+    const bool enabled = decided && update.enableSet() && update.enabled();
+    if (!built_) {
+      decided_[id] = enabled;
+      continue;
+    }
+    for (QWidget* widget : controls())
+      if (widget->property("controlId").toInt() == id) widget->setEnabled(enabled);
   }
   updating_ = false;
 }

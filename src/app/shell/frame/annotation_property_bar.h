@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QToolBar>
+#include <array>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "book/core/notify/book_notification.h"
 
@@ -37,15 +41,18 @@ class CAnnotationPropertyBar : public QToolBar {
   // Asks the update handlers again, once the current event is done.
   void RequestUpdate();
   void UpdateControls();
+  void setVisible(bool visible) override;
 
-  QFontComboBox* fontName() const { return fontName_; }
-  QComboBox* fontSize() const { return fontSize_; }
-  QComboBox* opacity() const { return opacity_; }
-  toolkit::CExtColorButton* textColor() const { return textColor_; }
-  toolkit::CExtColorButton* lineColor() const { return lineColor_; }
-  toolkit::CExtColorButton* fillColor() const { return fillColor_; }
-  QToolButton* lineWidth() const { return lineWidth_; }
-  QToolButton* noFill() const { return noFill_; }
+  // The controls are made when the bar first shows or one of them is asked for: the list of installed fonts and
+  // the boxes take a while to make, and the bar starts hidden.
+  QFontComboBox* fontName() { return ensureControls(), fontName_; }
+  QComboBox* fontSize() { return ensureControls(), fontSize_; }
+  QComboBox* opacity() { return ensureControls(), opacity_; }
+  toolkit::CExtColorButton* textColor() { return ensureControls(), textColor_; }
+  toolkit::CExtColorButton* lineColor() { return ensureControls(), lineColor_; }
+  toolkit::CExtColorButton* fillColor() { return ensureControls(), fillColor_; }
+  QToolButton* lineWidth() { return ensureControls(), lineWidth_; }
+  QToolButton* noFill() { return ensureControls(), noFill_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -54,6 +61,8 @@ class CAnnotationPropertyBar : public QToolBar {
  private:
   toolkit::CExtColorButton* makeColorButton(int id, const QString& tip);
   void sendNumberOf(QComboBox* box, BookNotification code);
+  void ensureControls();
+  std::array<QWidget*, 8> controls() const;
 
   platform::CommandRouter& router_;
   std::function<void(BookNotification, const NotifyArg&)> send_;
@@ -65,6 +74,10 @@ class CAnnotationPropertyBar : public QToolBar {
   toolkit::CExtColorButton* fillColor_ = nullptr;
   QToolButton* noFill_ = nullptr;
   QComboBox* opacity_ = nullptr;
+  bool built_ = false;
+  // Until the controls are made: the last of each announcement, and the update handlers' answers by control id.
+  std::vector<std::pair<BookNotification, NotifyArg>> pendingNotices_;
+  std::map<int, bool> decided_;
   bool updatePending_ = false;
   // Set while the update handlers run: what they announce must not start another update.
   bool updating_ = false;

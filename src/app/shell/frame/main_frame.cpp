@@ -272,7 +272,9 @@ bool CMainFrame::create() {
   (void)lineSampleMenus;
   if (!CreateMenuBar() || !CreateStandardBar()) return false;
   // A frame without its page box, page-count label, zoom box or find box would report pages and zoom to nobody.
-  if (!CreateBoxes() || !CreateFindBar() || !CreatePaneBar()) return false;
+  if (!CreateBoxes() || !CreateFindBar()) return false;
+  PrepareBarIcons();
+  if (!CreatePaneBar()) return false;
   CreatePropertyBar();
   SetUpDocking();
   g_CmdManager().SetBasicCommands(profile(), kBasicCommands, true);
@@ -392,6 +394,16 @@ bool CMainFrame::CreateFindBar() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   }
   return true;
+}
+
+// The bars' pictures are parsed on a worker while the rest of the frame and the document are made, ready for the
+// frame's first paint.
+void CMainFrame::PrepareBarIcons() {
+  std::vector<int> commands;
+  for (const QToolBar* bar : {static_cast<QToolBar*>(toolBar_), static_cast<QToolBar*>(findBar_)})
+    for (const QAction* action : bar->actions())
+      if (const int command = action->data().toInt(); command != 0) commands.push_back(command);
+  prepareIconsAhead(commands);
 }
 
 void CMainFrame::CreatePropertyBar() {

@@ -142,6 +142,7 @@ class CMainFrame : public QMainWindow {
   bool CreateFindBar();
   bool CreatePaneBar();
   void CreatePropertyBar();
+  void PrepareBarIcons();
   void SetUpDocking();
   void LoadStoredState();
   void SizeBoxesForStart();

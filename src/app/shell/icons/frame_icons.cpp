@@ -8,16 +8,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThread>
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
+#include "book/core/jobs/job_pool.h"
 #include "toolkit/core/command/cmd_manager.h"
 
 // The pictures are compiled into the program's library, which must name them once before they are found.
@@ -58,6 +62,41 @@ const QHash<int, QString>& commandPictures() {
   return table;
 }
 
+// The file of a name's drawing: only the largest is read, as every size is drawn from one drawing.
+std::optional<QString> drawingPath(const QString& name) {
+  for (auto size = std::rbegin(kSizes); size != std::rend(kSizes); ++size) {
+    QString path = pathOf(*size, name);
+    if (QFile::exists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+// Drawings parsed ahead on a worker thread, each taken by the first icon of its file that is drawn or measured.
+// Guarded by mutex_.
+class DrawingsAhead {
+ public:
+  static DrawingsAhead& instance() {
+    static DrawingsAhead drawings;
+    return drawings;
+  }
+  void put(const QString& path, std::shared_ptr<QSvgRenderer> drawing) {
+    std::lock_guard lock(mutex_);
+    drawings_.emplace(path, std::move(drawing));
+  }
+  std::shared_ptr<QSvgRenderer> take(const QString& path) {
+    std::lock_guard lock(mutex_);
+    const auto found = drawings_.find(path);
+    if (found == drawings_.end()) return nullptr;
+    std::shared_ptr<QSvgRenderer> drawing = std::move(found->second);
+    drawings_.erase(found);
+    return drawing;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<QString, std::shared_ptr<QSvgRenderer>> drawings_;
+};
+
 // One vector drawing at every size, parsed once when it is first drawn or measured, and each size and mode drawn
 // once. Qt's own engine for these files parses a file when it is given it, only to accept it, and again for every
 // size it draws; the frame's first paint draws a few dozen of them.
@@ -90,6 +129,7 @@ class VectorIconEngine : public QIconEngine {
 
  private:
   QSvgRenderer& renderer() {
+    if (!renderer_) renderer_ = DrawingsAhead::instance().take(path_);
     if (!renderer_) renderer_ = std::make_shared<QSvgRenderer>(path_);
     return *renderer_;
   }
@@ -158,11 +198,7 @@ class DeferredThemeIconEngine : public QIconEngine {
 }  // namespace
 
 QIcon themeIcon(const QString& name) {
-  // Every size is drawn from one drawing, so only the largest is read: the same pictures, for a third of the reading.
-  for (auto size = std::rbegin(kSizes); size != std::rend(kSizes); ++size) {
-    const QString path = pathOf(*size, name);
-    if (QFile::exists(path)) return QIcon(new VectorIconEngine(path));
-  }
+  if (const std::optional<QString> path = drawingPath(name)) return QIcon(new VectorIconEngine(*path));
   return {};
 }
 
@@ -206,6 +242,25 @@ QImage renderButtonStrip(const QString& name, QSize frame, QRgb background, qrea
 }
 
 QString commandIconName(int command) { return commandPictures().value(command); }
+
+void prepareIconsAhead(const std::vector<int>& commands) {
+  QStringList paths;
+  for (const int command : commands) {
+    const QString name = commandPictures().value(command);
+    if (name.isEmpty()) continue;
+    if (std::optional<QString> path = drawingPath(name); path && !paths.contains(*path)) paths.append(*path);
+  }
+  if (paths.isEmpty()) return;
+  QThread* const guiThread = QThread::currentThread();
+  JobPool::Shared().Submit(0, [paths, guiThread] {
+    for (const QString& path : paths) {
+      auto drawing = std::make_shared<QSvgRenderer>(path);
+      // The icons use it on the GUI thread, and it may be dropped there.
+      drawing->moveToThread(guiThread);
+      DrawingsAhead::instance().put(path, std::move(drawing));
+    }
+  });
+}
 
 int applyCommandIcons(const QString& profile) {
   int applied = 0;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 namespace velto::app {
 
@@ -26,6 +27,9 @@ QImage renderButtonStrip(const QString& name, QSize frame, QRgb background, qrea
 // Gives the commands of a profile their icons, from the program's list of command pictures, each read when first
 // shown. Answers how many.
 int applyCommandIcons(const QString& profile);
+// Reads and parses the pictures of these commands on a worker thread, so that the first paint of the bars that show
+// them finds them ready; an icon drawn before its picture is ready reads it itself.
+void prepareIconsAhead(const std::vector<int>& commands);
 // The picture name of a command, or empty.
 QString commandIconName(int command);
 

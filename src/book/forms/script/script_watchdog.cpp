@@ -24,7 +24,8 @@ void ScriptWatchdog::begin() {
     stop_ = Stop::kNone;
     usedBefore_ = {};
     resumedAt_ = std::chrono::steady_clock::now();
-    heapAtBegin_ = velto::platform::AllocatedHeapBytes();
+    ++evaluation_;
+    heapAtBegin_.reset();
   }
   wake_.notify_all();
 }
@@ -79,14 +80,28 @@ void ScriptWatchdog::run() {
       wake_.wait(lock, [this] { return quit_ || armed_; });
       continue;
     }
+    if (!heapAtBegin_) {
+      noteHeapAtBegin(lock);
+      continue;
+    }
     wake_.wait_for(lock, kPollInterval, [this] { return quit_ || !armed_; });
     if (quit_ || !armed_) continue;
     if (stop_ == Stop::kNone && usedLocked() > limit_) stop_ = Stop::kTime;
     if (stop_ == Stop::kNone && pauses_ == 0) {
       const std::size_t heap = velto::platform::AllocatedHeapBytes();
-      if (heap > heapAtBegin_ && heap - heapAtBegin_ > kHeapGrowthLimit) stop_ = Stop::kMemory;
+      if (heap > *heapAtBegin_ && heap - *heapAtBegin_ > kHeapGrowthLimit) stop_ = Stop::kMemory;
     }
     // Asked again at every poll: the script may be inside a native call that the request does not reach.
     if (stop_ != Stop::kNone && pauses_ == 0) JS_RequestInterruptCallback(cx_);
   }
+}
+
+void ScriptWatchdog::noteHeapAtBegin(std::unique_lock<std::mutex>& lock) {
+  // Asking the allocator walks all its arenas, so it is done here rather than on the thread that evaluates, and
+  // without the lock, which that thread takes to end the evaluation.
+  const std::uint64_t evaluation = evaluation_;
+  lock.unlock();
+  const std::size_t heap = velto::platform::AllocatedHeapBytes();
+  lock.lock();
+  if (armed_ && evaluation == evaluation_) heapAtBegin_ = heap;
 }

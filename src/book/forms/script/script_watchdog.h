@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct JSContext;
@@ -40,6 +42,7 @@ class ScriptWatchdog {
  private:
   void run();
   std::chrono::steady_clock::duration usedLocked() const;
+  void noteHeapAtBegin(std::unique_lock<std::mutex>& lock);
 
   JSContext* cx_;
   mutable std::mutex mutex_;
@@ -50,7 +53,9 @@ class ScriptWatchdog {
   std::chrono::milliseconds limit_;
   std::chrono::steady_clock::time_point resumedAt_;
   std::chrono::steady_clock::duration usedBefore_{};
-  std::size_t heapAtBegin_ = 0;
+  // The heap in use as the evaluation began, read by the watchdog's thread as it wakes; each begin counts one more.
+  std::optional<std::size_t> heapAtBegin_;
+  std::uint64_t evaluation_ = 0;
   Stop stop_ = Stop::kNone;
   std::thread thread_;
 };

@@ -221,8 +221,14 @@ bool CExtResourceManager::LoadString(QString& text, int id, int* foundLanguage) 
 
 std::optional<MenuResource> CExtResourceManager::LoadMenu(const QString& name, int* foundLanguage) const {
   QByteArray bytes;
-  if (!LoadResourceBufferCurrent(bytes, ResourceType::kMenu, name, foundLanguage)) return std::nullopt;
-  return parseMenu(QString::fromUtf8(bytes));
+  QString path;
+  if (!LoadResourceBufferCurrent(bytes, ResourceType::kMenu, name, foundLanguage, &path)) return std::nullopt;
+  // The frame reads its menus for its commands, its keys and its menu bar: each file is parsed once while its text
+  // stays the same.
+  if (const auto kept = menus_.constFind(path); kept != menus_.constEnd() && kept->first == bytes) return kept->second;
+  std::optional<MenuResource> menu = parseMenu(QString::fromUtf8(bytes));
+  if (menu) menus_.insert(path, {bytes, *menu});
+  return menu;
 }
 
 std::optional<std::vector<Accelerator>> CExtResourceManager::LoadAccelerators(const QString& name) const {

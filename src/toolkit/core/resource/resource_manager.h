@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/resource/resource_types.h"
@@ -81,6 +82,8 @@ class CExtResourceManager {
   int userLanguage_ = kEnglish;
   QStringList roots_;
   mutable QHash<int, std::optional<QHash<int, QString>>> strings_;
+  // The menus parsed, by file, with the text each was parsed from.
+  mutable QHash<QString, std::pair<QByteArray, MenuResource>> menus_;
 };
 
 // The ids of the languages written right to left.

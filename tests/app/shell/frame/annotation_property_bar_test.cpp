@@ -80,4 +80,30 @@ TEST(AnnotationPropertyBar, FollowsTheSelectionAndWritesTheChosenFill) {
   EXPECT_EQ(square->fillColor, -1);
 }
 
+// The bar starts hidden; what it was told meanwhile, and whether its font box is on, holds the moment it shows.
+TEST(AnnotationPropertyBar, ShowsWhatItWasToldWhileHidden) {
+  frametest::ShownFrame shown;
+  ASSERT_TRUE(shown.created());
+  ASSERT_TRUE(shown.openDocument(squarePage()));
+  velto::app::CAnnotationPropertyBar* bar = shown.frame().propertyBar();
+  ASSERT_NE(bar, nullptr);
+  bar->hide();
+  bar->UpdateControls();
+  bar->OnBookNotify(BookNotification::kShowAnnotFontName, NotifyArg::object(QStringLiteral("Courier")));
+  bar->OnBookNotify(BookNotification::kShowAnnotFillColor, NotifyArg(0x00FF00));
+  bar->OnBookNotify(BookNotification::kShowAnnotOpacity, NotifyArg::object(QStringLiteral("80")));
+  bar->show();
+  auto* box = bar->findChild<QFontComboBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box, bar->fontName());
+  EXPECT_EQ(box->currentText(), "Courier");
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(bar->widgetForAction(bar->actions().value(0)), box);
+  EXPECT_EQ(bar->fillColor()->m_clrSelected, 0x00FF00u);
+  EXPECT_EQ(bar->opacity()->currentText(), "80");
+  EXPECT_FALSE(bar->opacity()->isEnabled());
+  bar->OnBookNotify(BookNotification::kClearAnnotFontName, NotifyArg());
+  EXPECT_TRUE(box->currentText().isEmpty());
+}
+
 }  // namespace

@@ -139,6 +139,7 @@ void Gfx8BitFont::readBaseEncoding(RefResolver* xref, const Dict& fontDict) {
         if (!t1->getName().empty()) embFontName_ = GString(t1->getName());
         const auto names = t1->getEncoding();
         for (std::size_t c = 0; c < 256 && c < names.size(); ++c) encoding_[c] = names[c];
+        keepProgramRead(std::move(*program));
         return;
       }
       if (auto cff = FontProgramType1C::make(*program)) {
@@ -147,6 +148,7 @@ void Gfx8BitFont::readBaseEncoding(RefResolver* xref, const Dict& fontDict) {
         for (std::size_t c = 0; c < 256 && c < names.size(); ++c) {
           encoding_[c] = !names[c].empty() ? names[c] : kStandardEncoding[c] ? kStandardEncoding[c] : "";
         }
+        keepProgramRead(std::move(*program));
         return;
       }
     }

@@ -1,6 +1,7 @@
 #include "engine/graphics/font/gfxfont/gfx_font.h"
 
 #include <atomic>
+#include <utility>
 
 #include "engine/core/base/error.h"
 #include "engine/core/object/dict.h"
@@ -329,12 +330,21 @@ std::shared_ptr<CharCodeToUnicode> GfxFont::readToUnicodeCMap(const Dict& fontDi
 }
 
 std::optional<std::vector<std::uint8_t>> GfxFont::readEmbFontFile(RefResolver* xref) const {
+  {
+    std::lock_guard lock(programMutex_);
+    if (programRead_) return std::exchange(programRead_, std::nullopt);
+  }
   const Object program = Object::ref(embFontID_).fetch(xref);
   if (!program.isStream()) {
     error(errSyntaxError, -1, "Embedded font file is not a stream");
     return std::nullopt;
   }
   return readStreamBytes(program);
+}
+
+void GfxFont::keepProgramRead(std::vector<std::uint8_t> program) const {
+  std::lock_guard lock(programMutex_);
+  programRead_ = std::move(program);
 }
 
 std::optional<GfxFontLoc> GfxFont::locateByName(const GString& name) const {

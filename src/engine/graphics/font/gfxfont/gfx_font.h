@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,7 +57,8 @@ struct GfxFontLoc {
 };
 
 // One PDF font resource: its kind, encoding and widths, its mapping of codes to Unicode (and to CIDs for composite
-// fonts) and where its program lives. Immutable once built, so rendering threads share it.
+// fonts) and where its program lives. Immutable once built, so rendering threads share it; only the program read
+// while building it is handed on once, under programMutex_.
 class GfxFont {
  public:
   // A simple or composite font for the dictionary; null when it cannot be built or the document's data was
@@ -99,7 +101,8 @@ class GfxFont {
   // Where to load the program from: the embedded stream, a file found by name, or a substitute. Null for Type 3
   // fonts and when nothing suits. ignoreEmbedded looks past an embedded program that turned out empty.
   std::optional<GfxFontLoc> locateFont(RefResolver* xref, bool ignoreEmbedded = false) const;
-  // The whole embedded program; nothing when it is missing or not a stream.
+  // The whole embedded program; nothing when it is missing or not a stream. The first call after building answers
+  // the program that building read for its encoding, without decoding the stream again.
   std::optional<std::vector<std::uint8_t>> readEmbFontFile(RefResolver* xref) const;
 
   // The kind that the dictionaries declare, corrected by what the embedded program turns out to be.
@@ -115,6 +118,8 @@ class GfxFont {
   // The last resort of locateFont: a base-14 font chosen by the flags, or the collection's font.
   virtual std::optional<GfxFontLoc> locateSubstitute() const = 0;
   std::optional<GfxFontLoc> locateByName(const GString& name) const;
+  // Keeps the program that building read, for the first loader of the glyphs.
+  void keepProgramRead(std::vector<std::uint8_t> program) const;
 
   GString tag_;
   Ref id_;
@@ -132,6 +137,10 @@ class GfxFont {
   bool ok_ = false;
   bool hasBBox_ = false;
   std::shared_ptr<const CharCodeToUnicode> toUnicode_;
+
+ private:
+  mutable std::mutex programMutex_;
+  mutable std::optional<std::vector<std::uint8_t>> programRead_;
 };
 
 // All bytes of a stream value, read from its start; nothing for another value.

@@ -313,6 +313,26 @@ TEST_F(GfxFontTest, BelievesTheEmbeddedProgramOverTheSubtype) {
   EXPECT_EQ(map['B'], 9);
 }
 
+// The program that building read for its encoding is the one that the glyph loader gets, and every later reader
+// gets the same bytes again.
+TEST_F(GfxFontTest, HandsTheEmbeddedType1ProgramReadForItsEncodingToItsLoaders) {
+  const std::string pfa =
+      "%!PS-AdobeFont-1.0: Own 001\n/FontName /Own def\n/Encoding 256 array\n"
+      "0 1 255 {1 index exch /.notdef put} for\ndup 65 /B put\nreadonly def\n";
+  const Object descriptor = dict(xref, {{"Flags", num(32)}, {"FontFile", Object::ref(xref.add(stream(xref, pfa)))}});
+  auto font =
+      simple(dict(xref, {{"Subtype", name("Type1")}, {"BaseFont", name("Own")}, {"FontDescriptor", descriptor}}));
+  ASSERT_TRUE(font && font->isOk());
+  EXPECT_EQ(font->getEncoding()[65], "B");
+  const std::vector<std::uint8_t> expected(pfa.begin(), pfa.end());
+  for (int reader = 0; reader < 3; ++reader) {
+    SCOPED_TRACE(reader);
+    const auto bytes = font->readEmbFontFile(&xref);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, expected);
+  }
+}
+
 // A Type 0 font whose descendant is a bare Type 1 or TrueType font, without a CIDFont wrapping or a CIDSystemInfo,
 // or a CIDFontType0 whose program is Type 1, stays composite: its codes are two bytes read through its CMap.
 TEST_F(GfxFontTest, KeepsATypeZeroFontWithABareDescendantComposite) {
