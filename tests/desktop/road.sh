@@ -76,10 +76,15 @@ road_install() {
 road_desktop() {
   local displayfd=$work/display
   if [ -n "${ROAD_DISPLAY:-}" ]; then
+    # A display that another X server holds is not the road's to drive.
+    if [ -e "/tmp/.X$ROAD_DISPLAY-lock" ] || [ -e "/tmp/.X11-unix/X$ROAD_DISPLAY" ]; then
+      fail "display :$ROAD_DISPLAY is taken"
+    fi
     Xvfb ":$ROAD_DISPLAY" -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>/dev/null &
-    pids+=($!)
+    local server=$!
+    pids+=("$server")
     export DISPLAY=":$ROAD_DISPLAY"
-    wait_for 10 xdpyinfo_ok || fail "Xvfb did not start"
+    wait_for 10 server_answers "$server" || fail "Xvfb did not start"
   else
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
     pids+=($!)
@@ -90,8 +95,8 @@ road_desktop() {
   pids+=($!)
 }
 
-# Whether the display answers.
-xdpyinfo_ok() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# Whether the X server of process $1 still runs and its display answers.
+server_answers() { kill -0 "$1" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # Starts the program with the arguments given, from the road's folder; `player_pid` is its process.
 road_start() {

@@ -36,6 +36,11 @@ TEST(PasswordDialogTest, LinesAndMaskedField) {
   CUserPasswdDlg named(nullptr, "/books/secret.pdf", "Type the owner's password.");
   EXPECT_EQ(named.FirstLine()->text(), "secret.pdf");
   EXPECT_EQ(named.SecondLine()->text(), "Type the owner's password.");
+  // A name from outside that looks like markup is shown as it is written.
+  CUserPasswdDlg marked(nullptr, "<h1>big<img src=x>.pdf", "<i>see</i>");
+  EXPECT_EQ(marked.FirstLine()->text(), "<h1>big<img src=x>.pdf");
+  EXPECT_EQ(marked.FirstLine()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(marked.SecondLine()->textFormat(), Qt::PlainText);
   // The template's line is read at a glance: it is laid out on one line, not broken in two.
   plain.show();
   QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/system_text.h"
 #include "platform/files/atomic_write.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -283,7 +285,13 @@ TEST_F(SorvikDocSecurity, AnExportThatCannotBeWrittenSaysSo) {
   doc_.Commands().runCommand(shell_command::kFileExportTiff);
   EXPECT_EQ(booktest::readFile(out), "the old pages");
   ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0], ShellString(shell_string::kPagesNotExported).arg(out));
+  EXPECT_EQ(prompts_.messages[0], "The pages could not be written to " + out + ".\n" + FormatSystemError(EACCES));
+  // A folder that is not there: the file's name and the system's reason.
+  const QString nowhere = surroundings_.path("missing/pages.tif");
+  doc_.askTiffPath = [&](const CPDFBook&) { return nowhere; };
+  doc_.Commands().runCommand(shell_command::kFileExportTiff);
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_EQ(prompts_.messages[1], "The pages could not be written to " + nowhere + ".\n" + FormatSystemError(ENOENT));
 }
 
 }  // namespace

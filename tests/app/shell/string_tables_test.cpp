@@ -168,11 +168,15 @@ void addSharedMnemonics(const std::vector<MenuEntry>& entries, QStringList& shar
 
 // Two entries of one menu with the same underlined letter make Alt and that letter step between them instead of
 // choosing one (the View menu's "Side Panes", "Fit Page" and "Auto Play" all took P; the Window menu's "Minimize"
-// and "Normal Window" took N, and the skin's menu, which borrows the latter's text, clashed with "Open" in Korean):
-// in both languages every level of the main menu's View and Window menus has a letter for each entry of its own.
-TEST(MenuTexts, EveryEntryOfTheViewAndWindowMenusHasItsOwnLetter) {
+// and "Normal Window" took N, and the skin's menu, which borrows the latter's text, clashed with "Open" in Korean;
+// the Tools menu's "Painting Tool" and "Reset Page" took P, "Page Editing" and "Preferences" E): in both languages
+// every level of the main menu's View, Tools and Window menus has a letter for each entry of its own. The Forms
+// menu's "&Check Answers" and "&Clear Answers" keep their common letter in English, as the texts stand.
+TEST(MenuTexts, EveryEntryOfTheViewToolsAndWindowMenusHasItsOwnLetter) {
   constexpr int kFitPage = 32779;
+  constexpr int kHandTool = 32842;
   constexpr int kNormalWindow = 32920;
+  const QStringList kept = {"&Clear Answers"};
   for (const QString language : {"en", "ko"}) {
     SCOPED_TRACE(language.toStdString());
     QFile file(":/velto/" + language + "/menus/128.menu");
@@ -180,7 +184,7 @@ TEST(MenuTexts, EveryEntryOfTheViewAndWindowMenusHasItsOwnLetter) {
     QString error;
     const auto menu = velto::toolkit::parseMenu(QString::fromUtf8(file.readAll()), &error);
     ASSERT_TRUE(menu) << error.toStdString();
-    for (const int member : {kFitPage, kNormalWindow}) {
+    for (const int member : {kFitPage, kHandTool, kNormalWindow}) {
       const auto popup = std::find_if(menu->entries.begin(), menu->entries.end(), [member](const MenuEntry& entry) {
         return std::any_of(entry.children.begin(), entry.children.end(),
                            [member](const MenuEntry& item) { return item.id == member; });
@@ -188,6 +192,7 @@ TEST(MenuTexts, EveryEntryOfTheViewAndWindowMenusHasItsOwnLetter) {
       ASSERT_NE(popup, menu->entries.end()) << member;
       QStringList shared;
       addSharedMnemonics(popup->children, shared);
+      for (const QString& text : kept) shared.removeAll(text);
       EXPECT_TRUE(shared.isEmpty()) << shared.join(", ").toStdString();
     }
   }

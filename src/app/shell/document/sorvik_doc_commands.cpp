@@ -7,6 +7,7 @@
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "app/shell/save/save_dialogs.h"
+#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book.h"
 
 void CSorvikDoc::RegisterCommands() {
@@ -41,8 +42,8 @@ void CSorvikDoc::RegisterCommands() {
                      [this](CommandUpdate& u) { u.enable(IsOpen() && !FromAddress() && book_->HasSecurity()); });
   commands_.on(cmd::kFileExportTiff, [this](int) {
     const QString path = askTiffPath ? askTiffPath(*book_) : QString();
-    if (!path.isEmpty() && !exportPagesAsTiff(*book_, path))
-      Tell(ShellString(shell_string::kPagesNotExported).arg(path));
+    int error = 0;
+    if (!path.isEmpty() && !exportPagesAsTiff(*book_, path, &error)) Tell(PagesNotExportedMessage(path, error));
   });
   commands_.onUpdate(cmd::kFileExportTiff,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && book_->GetPageCount() > 0); });

@@ -44,6 +44,9 @@ QString CSorvikDoc::MakeTempCopy(const QString& path) {
     errno = EACCES;
     return {};
   }
+  // A failure that leaves no reason of its own still gives one: the number is cleared first, so that an old error
+  // is not taken for this one's.
+  errno = 0;
   const QString copy = MakeTempCopyPath();
   if (copy.isEmpty() && errno == 0) errno = EIO;
   return copy;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <cerrno>
 #include <memory>
 
 #include "book/core/facade/pdf_book.h"
@@ -46,16 +47,29 @@ bool writePage(TIFF* tiff, const QImage& image, int page, int pageCount) {
 
 }  // namespace
 
-bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
+bool exportPagesAsTiff(CPDFBook& book, const QString& path, int* systemError) {
+  int ignored = 0;
+  int& error = systemError != nullptr ? *systemError : ignored;
+  error = 0;
   const int pageCount = book.IsOpen() ? book.GetPageCount() : 0;
+  if (pageCount < 1 || path.isEmpty()) return false;
   // A read-only file stays as it is, as every other writer leaves it.
-  if (pageCount < 1 || path.isEmpty() || velto::platform::isWriteProtected(path)) return false;
+  if (velto::platform::isWriteProtected(path)) {
+    error = EACCES;
+    return false;
+  }
   // The frames go to a file beside the target, renamed over it once complete.
   velto::platform::FileBeside file(path);
-  if (!file.opened() || !file.takeTargetsMode()) return false;
+  if (!file.opened() || !file.takeTargetsMode()) {
+    error = file.error();
+    return false;
+  }
   // The library closes the descriptor it is given; the file keeps its own for the rename.
   const int fd = ::dup(file.descriptor());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
   std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpen(fd, QFile::encodeName(path).constData(), "w"));
   if (!tiff) {
     ::close(fd);
@@ -64,10 +78,18 @@ bool exportPagesAsTiff(CPDFBook& book, const QString& path) {
   bool ok = true;
   for (int page = 1; ok && page <= pageCount; ++page) {
     const SharedImage image = book.GetPageImage(page, kZoom);
+    errno = 0;
     ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
   }
   if (ok) ok = TIFFFlush(tiff.get()) == 1;
+  // A write that the disk refused leaves its reason; a page that could not be drawn leaves none.
+  if (!ok) error = errno;
   tiff.reset();
   // The frames reach the disk before the file takes the target's name, so a crash cannot leave it empty there.
-  return ok && file.commit();
+  if (!ok) return false;
+  if (!file.commit()) {
+    error = file.error();
+    return false;
+  }
+  return true;
 }

@@ -16,8 +16,11 @@ CUserPasswdDlg::CUserPasswdDlg(QWidget* parent, const QString& filePath, const Q
     : QDialog(parent), firstLine_(new QLabel(this)), secondLine_(new QLabel(this)), field_(new QLineEdit(this)) {
   setWindowTitle(ShellString(shell_string::kPasswordCaption));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  // The first line names the file without its folders, and stays empty without one.
+  // The first line names the file without its folders, and stays empty without one. The name comes from outside (a
+  // file, a link's title, an address) and the message may quote one: both are shown as they are, never as markup.
   const QString fileName = QFileInfo(filePath).fileName();
+  firstLine_->setTextFormat(Qt::PlainText);
+  secondLine_->setTextFormat(Qt::PlainText);
   firstLine_->setText(fileName);
   firstLine_->setVisible(!fileName.isEmpty());
   secondLine_->setText(message.isEmpty() ? ShellString(shell_string::kPasswordSecondLine).trimmed() : message);

@@ -41,7 +41,8 @@ inline constexpr int kSaveElsewhere = 3967;  // "Save As..."
 inline constexpr int kPaintingsNotSaved = 3968;
 // Told when the preferences cannot be written to the settings file; they still apply, and are written again later.
 inline constexpr int kSettingsNotSaved = 3969;
-// Told when the pages cannot be written as a TIFF file; a file that stood there stays as it was.
+// Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; a file that stood there
+// stays as it was.
 inline constexpr int kPagesNotExported = 3974;
 
 // The security commands' texts, the page commands' question and the titles of the page import and export dialogs.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -14,7 +15,8 @@ class JobPool;
 // goes, which is what later readers of the pages find made.
 //
 // Threads: Start, Stop and Wait run on the GUI thread. The worker reads the stop flag and goes through the list,
-// whose own locks guard it, one page at a time; the state lock guards the run's state and its result.
+// whose own locks guard it, one page at a time; each run's lock guards that run's state and its result, which the
+// job and the queued task share.
 class AnnotCountJob {
  public:
   explicit AnnotCountJob(CPDFAnnotList& list);
@@ -26,7 +28,8 @@ class AnnotCountJob {
 
   // Starts a new count, after stopping one that still runs.
   void Start();
-  // Makes a run end before its next page and returns once its worker has left the list.
+  // Makes a run end before its next page and returns once its worker has left the list; a run that has not started
+  // yet is dropped at once.
   void Stop();
   // Returns once no run is left: the total of the last run, or none when it was stopped or none was started.
   std::optional<int> Wait();
@@ -34,13 +37,18 @@ class AnnotCountJob {
  private:
   static constexpr std::chrono::microseconds kPause{200};
 
-  void run();
+  struct Run {
+    std::mutex lock;
+    std::condition_variable endedChanged;
+    std::atomic<bool> stopping{false};
+    bool started = false;
+    bool ended = false;
+    std::optional<int> total;
+  };
+
+  static void count(Run& run, CPDFAnnotList& list);
 
   CPDFAnnotList& list_;
   JobPool& pool_;
-  std::atomic<bool> stopping_{false};
-  std::mutex lock_;
-  std::condition_variable ended_;
-  bool running_ = false;
-  std::optional<int> total_;
+  std::shared_ptr<Run> run_;
 };

@@ -37,6 +37,7 @@ CPDFAnnotList::CPDFAnnotList() = default;
 CPDFAnnotList::~CPDFAnnotList() = default;
 
 int CPDFAnnotList::Attach(XDocEdit* editContext, PDFDoc* doc) {
+  std::lock_guard listLock(lock_);
   doc_ = doc;
   editContext_ = editContext;
   writer_ = editContext ? editContext->getWriter() : nullptr;
@@ -46,6 +47,7 @@ int CPDFAnnotList::Attach(XDocEdit* editContext, PDFDoc* doc) {
 }
 
 void CPDFAnnotList::Detach() {
+  std::lock_guard listLock(lock_);
   doc_ = nullptr;
   editContext_ = nullptr;
   writer_ = nullptr;
@@ -105,9 +107,12 @@ Annot* CPDFAnnotList::entry(int i) const { return pageList_ ? pageList_->getAnno
 
 int CPDFAnnotList::CountAllAnnots(const std::function<bool()>& stopped) {
   int count = 0;
-  for (int page = 1; isOpen(doc_) && page <= doc_->getNumPages(); ++page) {
+  for (int page = 1;; ++page) {
     if (stopped && stopped()) break;
+    // Detach may close the document between two pages: whether it is still open, and how many pages it has, is
+    // read under the list's lock, as Detach writes them.
     std::lock_guard listLock(lock_);
+    if (!isOpen(doc_) || page > doc_->getNumPages()) break;
     DocumentLock docLock(doc_);
     Page* p = doc_->getCatalog()->getPage(page);
     if (Annots* list = p ? p->getAnnots(true) : nullptr) count += list->getNumAnnots();

@@ -274,23 +274,19 @@ std::uint32_t CVeltoAnnotManager::UpdatePDFEntry(CVeltoAnnotation& object, CPDFA
 }
 
 int CVeltoAnnotManager::SyncHiddenFlags(CPDFAnnotList& list, int page) {
-  // A page without objects has no marks to change: selecting it would build its list for nothing, which for every
-  // page of a large form is longer than its opening.
-  {
-    const std::lock_guard guard(objectsLock_);
-    const auto onThisPage = [page](const auto& annotation) { return annotation->page == page; };
-    if (std::none_of(objects.begin(), objects.end(), onThisPage)) return 0;
-  }
-  if (!list.BeginPage(page)) {
-    list.EndPage();
-    return 0;
-  }
+  // The page's objects and whether each shows, gathered once. A page without objects has no marks to change:
+  // selecting it would build its list for nothing, which for every page of a large form is longer than its opening.
   std::vector<std::pair<std::uint32_t, bool>> onPage;
   {
     const std::lock_guard guard(objectsLock_);
     for (const auto& annotation : objects) {
       if (annotation->page == page) onPage.emplace_back(annotation->objectNumber, IsShown(annotation.get(), page));
     }
+  }
+  if (onPage.empty()) return 0;
+  if (!list.BeginPage(page)) {
+    list.EndPage();
+    return 0;
   }
   int changed = 0;
   for (const auto& [num, shown] : onPage) {

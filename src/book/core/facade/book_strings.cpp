@@ -1,6 +1,7 @@
 #include "book/core/facade/book_strings.h"
 
 #include "book/core/environment/resource_strings.h"
+#include "book/layout/navigation/system_text.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ QString builtIn(int id) {
       return QStringLiteral("%1\n\nThe form data could not be read. Nothing was imported.");
     case book_string::kCannotWriteFile:
       return QStringLiteral("%1\n\nThe file could not be written.");
+    case book_string::kPagesNotExported:
+      return QStringLiteral("The pages could not be written to %1.");
     case book_string::kAnnotSubjectBase + 1:
       return QStringLiteral("Text Highlight");
     case book_string::kAnnotSubjectBase + 2:
@@ -61,4 +64,10 @@ QString builtIn(int id) {
 QString BookString(int id) {
   const QString text = LoadResString(id);
   return !text.isEmpty() ? text : builtIn(id);
+}
+
+QString PagesNotExportedMessage(const QString& path, int systemError) {
+  const QString message = BookString(book_string::kPagesNotExported).arg(path);
+  const QString reason = systemError != 0 ? FormatSystemError(systemError) : QString();
+  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }

@@ -24,6 +24,12 @@ inline constexpr int kCannotReadFDF = 3221;
 inline constexpr int kCannotReadXFDF = 3222;
 inline constexpr int kCannotReadFormData = 3223;
 inline constexpr int kCannotWriteFile = 3224;
+// Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; %1 is the file.
+inline constexpr int kPagesNotExported = 3974;
 }  // namespace book_string
 
 QString BookString(int id);
+
+// The message for exported pages that could not be written to the file: its name, then the system's reason for
+// the error number when it has one (0: no reason recorded).
+QString PagesNotExportedMessage(const QString& path, int systemError);

@@ -334,11 +334,12 @@ int CPDFBook::OnDocumentOpened(bool loadAnnotations) {
     if (XFontWriter* fonts = state_->editContext->getFontWriter()) fonts->setDefaultCollection(defaultCollection());
     state_->outlineEditor = std::make_unique<OutlineEditor>(doc, state_->writer.get());
     state_->bookmarks.LoadPdfList(state_->editContext.get(), doc);
-    state_->annotList->Attach(state_->editContext.get(), doc);
     state_->formFields->Init(doc, state_->editContext.get());
     state_->embeddedFiles = std::make_unique<EmbeddedFiles>(doc, state_->editContext.get(), state_->writer.get());
     state_->articles = doc->makeArticles(0);
   }
+  // The list takes its own lock, which comes before the document's.
+  state_->annotList->Attach(state_->editContext.get(), state_->pdf->GetDoc());
   state_->bookmarks.AddPdfTags();
   if (loadAnnotations) state_->LoadAnnotationsAtOpen();
   state_->LoadStoredFormData();
@@ -446,13 +447,14 @@ void CPDFBook::CloseDocument() {
   // that searches it.
   state_->findTool.reset();
   state_->textEngine.reset();
+  // The list takes its own lock, which comes before the document's.
+  state_->annotList->Detach();
   {
     std::lock_guard lock(state_->pdf->DocLock());
     if (state_->writer) state_->pdf->DetachWriter(*state_->writer);
     state_->writer.reset();
     state_->outlineEditor.reset();
     state_->bookmarks.Close(IsOpen());
-    state_->annotList->Detach();
     state_->formFields->Reset();
     state_->exchange.CloseFormData();
     state_->embeddedFiles.reset();

@@ -190,9 +190,10 @@ struct CPDFBook::State {
   // success the book is refreshed (when refresh is set) with the personal bookmarks kept on their pages. The
   // operation's result, 0 without an edit context.
   int RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh);
-  // An edit that writes a new file and leaves the document as it is (pages or areas taken out), run as RunPageEdit
-  // runs an edit; when the file could not be written the user is told why.
-  int RunWrite(const std::function<int(XDocEditSession&)>& write);
+  // An edit that writes a new file at target and leaves the document as it is (pages or areas taken out), run as
+  // RunPageEdit runs an edit; when the file could not be written the user is told so, and why when the system said.
+  // What the edit refused to take out is no failure, and goes untold.
+  int RunWrite(const QString& target, const std::function<int(XDocEditSession&)>& write);
   // An erase on the page, run as RunPageEdit runs an edit; when it changed the page, the caches made from it are
   // dropped.
   int RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation);

@@ -1,5 +1,6 @@
 // Exporting areas of a page: a new one-page document that shows only what lies in the areas, written as a
 // compacted copy, so that nothing hidden travels along.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -98,22 +99,26 @@ bool carriesRedaction(XVeltoWriter& writer, PDFDoc& doc) {
   return false;
 }
 
-// The shared body of the two exports.
+// What the export answers when it refuses what it was asked, rather than failing to do it.
+constexpr int kRefused = -1;
+
+// The shared body of the two exports: 1, 0 when it failed, or kRefused.
 int exportAreas(XDocEditSession& book, int page, const ExportAreas& areas, const GString& target, double margin) {
   PDFDoc* doc = book.document();
   XVeltoWriter* writer = book.writer();
   XDocEdit* context = book.context();
-  if (!doc || !doc->isOk() || !writer || !context || target.empty() || areas.empty()) return 0;
+  if (!doc || !doc->isOk() || !writer || !context) return 0;
+  if (target.empty() || areas.empty()) return kRefused;
   {
     std::unique_lock<PDFDoc> lock(*doc);
-    if (page < 1 || page > doc->getCatalog()->getNumPages()) return 0;
+    if (page < 1 || page > doc->getCatalog()->getNumPages()) return kRefused;
   }
   const GString folder = context->getTempDir();
   XDocEditSession out;
   out.init(std::make_unique<XDocEdit>(&folder));
   if (out.createNewDocument(true) != 1) return 0;
   if (!copyPageWithAnnots(*out.context(), *doc, page, areas)) return 0;
-  if (carriesRedaction(*out.writer(), *out.document())) return 0;
+  if (carriesRedaction(*out.writer(), *out.document())) return kRefused;
   const int clipped =
       areas.rects.empty() ? out.clipPageToPaths(areas.paths, margin) : out.clipPageToRects(areas.rects, margin);
   if (clipped != 1) return 0;
@@ -202,11 +207,15 @@ int prunePages(XDocEditSession& session, const std::function<void(XObjScanOutput
 }  // namespace
 
 int XDocEditSession::exportPageAreas(int page, std::span<const DRect> rects, const GString& target, double margin) {
-  return exportAreas(*this, page, ExportAreas{rects, {}}, target, margin);
+  const int result = exportAreas(*this, page, ExportAreas{rects, {}}, target, margin);
+  refusedExport_ = result == kRefused;
+  return std::max(result, 0);
 }
 
 int XDocEditSession::exportPageAreas(int page, std::span<const TPath> paths, const GString& target, double margin) {
-  return exportAreas(*this, page, ExportAreas{{}, paths}, target, margin);
+  const int result = exportAreas(*this, page, ExportAreas{{}, paths}, target, margin);
+  refusedExport_ = result == kRefused;
+  return std::max(result, 0);
 }
 
 int XDocEditSession::clipPageToRects(std::span<const DRect> rects, double margin) {

@@ -518,13 +518,17 @@ int XDocEditSession::copyPage(int from, int to) {
 }
 
 int XDocEditSession::exportPages(const std::vector<int>& ranges, const GString* target) {
-  if (!doc_ || !writer_ || !context_ || ranges.size() < 2) return 0;
+  refusedExport_ = false;
+  if (!doc_ || !writer_ || !context_) return 0;
   std::optional<std::vector<int>> pages;
-  {
+  if (ranges.size() >= 2) {
     std::unique_lock<PDFDoc> lock = lockDocument(doc_);
     pages = pagesOfRanges(ranges, doc_->getCatalog()->getNumPages());
   }
-  if (!pages || pages->empty()) return 0;
+  if (!pages || pages->empty()) {
+    refusedExport_ = true;
+    return 0;
+  }
   const GString folder = context_->getTempDir();
   XDocEditSession out;
   out.init(std::make_unique<XDocEdit>(&folder));

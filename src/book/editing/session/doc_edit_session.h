@@ -100,6 +100,9 @@ class XDocEditSession {
   // the areas, grown by margin when the page is cropped. 1, or 0 with an existing target as it was.
   int exportPageAreas(int page, std::span<const DRect> rects, const GString& target, double margin);
   int exportPageAreas(int page, std::span<const TPath> paths, const GString& target, double margin);
+  // Whether the last export of pages or areas refused what it was asked (a page or a range that the document does
+  // not have, no area, an area that carries a redaction): nothing was written and there is no failure to tell.
+  bool refusedExport() const { return refusedExport_; }
   // Crops page 1 of the record's document to the areas' bounds and clips its content to the areas. 1, or 0.
   int clipPageToRects(std::span<const DRect> rects, double margin);
   int clipPageToPaths(std::span<const TPath> paths, double margin);
@@ -123,4 +126,5 @@ class XDocEditSession {
   std::unique_ptr<XDocEdit> ownContext_;
   std::unique_ptr<XVeltoWriter> ownWriter_;
   std::vector<int> erasedImages_;
+  bool refusedExport_ = false;
 };

@@ -76,8 +76,16 @@ Number readAt(const QByteArray& bytes, std::size_t offset) {
   return qFromLittleEndian(value);
 }
 
+// How the last start went: whether it was handed the stored library, and whether the engine compiled its own.
+bool handedStoredLibrary = false;
+bool compiled = false;
+// Set once the engine has declined the stored library held in memory: later starts compile rather than offer it again.
+bool heldDeclined = false;
+
 // The writer the engine calls once it has compiled the library: a failure to store it costs the next start time only.
 bool store(JSContext*, JS::SelfHostedCache library) {
+  compiled = true;
+  if (handedStoredLibrary) heldDeclined = true;
   const QString path = filePath();
   if (QDir().mkpath(QFileInfo(path).absolutePath()))
     (void)velto::platform::writeFileAtomically(
@@ -140,8 +148,14 @@ bool startBuiltins(JSContext* cx) {
       if (auto library = decode(key, file.readAll())) held = std::move(*library);
     }
   }
-  if (held.empty()) return JS::InitSelfHostedCode(cx, nullptr, &store);
-  return JS::InitSelfHostedCode(cx, JS::SelfHostedCache(held.data(), held.size()));
+  compiled = false;
+  handedStoredLibrary = !held.empty() && !heldDeclined;
+  if (!handedStoredLibrary) return JS::InitSelfHostedCode(cx, nullptr, &store);
+  // The engine checks the library once more, against its own build; one it declines it compiles afresh, and the
+  // writer then replaces the stored file.
+  return JS::InitSelfHostedCode(cx, JS::SelfHostedCache(held.data(), held.size()), &store);
 }
+
+bool lastStartDecoded() { return handedStoredLibrary && !compiled; }
 
 }  // namespace builtins_cache

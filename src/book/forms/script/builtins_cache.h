@@ -24,6 +24,8 @@ void prepare();
 // Starts the context's built-in functions, from the stored library when there is a sound one for this engine. False
 // when the engine could not start them at all.
 [[nodiscard]] bool startBuiltins(JSContext* cx);
+// Whether the last start took its built-in functions from the stored library rather than compiling them.
+bool lastStartDecoded();
 
 // The key of this process's engine build: the identity of the engine's library file, empty when it cannot be told.
 const std::string& engineKey();

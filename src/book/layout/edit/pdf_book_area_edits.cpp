@@ -67,13 +67,13 @@ int CPDFBook::ClipPageToPolygon(int page, std::span<const DPoint> points) {
 int CPDFBook::RedactPages(int page, std::span<const DRect> rects, const QString& target) {
   if (target.isEmpty()) return 0;
   const GString name = utf8Path(target);
-  return state_->RunWrite([&](XDocEditSession& s) { return s.exportPageAreas(page, rects, name, 0.0); });
+  return state_->RunWrite(target, [&](XDocEditSession& s) { return s.exportPageAreas(page, rects, name, 0.0); });
 }
 
 int CPDFBook::RedactPages(int page, std::span<const TPath> paths, const QString& target) {
   if (target.isEmpty()) return 0;
   const GString name = utf8Path(target);
-  return state_->RunWrite([&](XDocEditSession& s) { return s.exportPageAreas(page, paths, name, 0.0); });
+  return state_->RunWrite(target, [&](XDocEditSession& s) { return s.exportPageAreas(page, paths, name, 0.0); });
 }
 
 void CPDFBook::SetCropSelection(std::unique_ptr<CropSelection> selection) {

@@ -8,6 +8,7 @@
 
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
+#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/editing/session/doc_edit_session.h"
 #include "book/net/notes/talk.h"
@@ -50,12 +51,19 @@ int CPDFBook::State::RunPageEdit(const std::function<int(XDocEditSession&)>& ope
   return result;
 }
 
-int CPDFBook::State::RunWrite(const std::function<int(XDocEditSession&)>& write) {
+int CPDFBook::State::RunWrite(const QString& target, const std::function<int(XDocEditSession&)>& write) {
   setLastSystemError(0);
-  const int result = RunPageEdit(write, false);
-  // A refusal (a range or an area the document cannot give) records no reason and stays quiet; a file that could not
-  // be written is said so.
-  if (result <= 0 && lastSystemError() != 0) ShowLastFileError();
+  bool refused = false;
+  const int result = RunPageEdit(
+      [&](XDocEditSession& session) {
+        const int written = write(session);
+        refused = session.refusedExport();
+        return written;
+      },
+      false);
+  // A refusal (a range or an area the document cannot give) stays quiet; a file that could not be written is said
+  // so, with the system's reason when there is one.
+  if (result <= 0 && !refused) ShowMessage(PagesNotExportedMessage(target, lastSystemError()));
   return result;
 }
 
@@ -82,10 +90,11 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
 
   std::vector<CPageViewInfo> keptTags;
   QStringList droppedTalks;
+  // The list takes its own lock, which comes before the document's.
+  annotList->Detach();
+  annotList->Attach(editContext.get(), doc);
   {
     std::lock_guard docLock(pdf->DocLock());
-    annotList->Detach();
-    annotList->Attach(editContext.get(), doc);
     // Field and widget numbers follow the pages: the tree is read again.
     formFields->Reset();
     formFields->Init(doc, editContext.get());
@@ -173,7 +182,7 @@ int CPDFBook::ExportPages(const QString& path, std::span<const int> pairs) {
   if (pairs.size() < 2 || path.isEmpty()) return 0;
   const std::vector<int> ranges(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2 * 2));
   const GString name = utf8Path(path);
-  return state_->RunWrite([&](XDocEditSession& s) { return s.exportPages(ranges, &name); });
+  return state_->RunWrite(path, [&](XDocEditSession& s) { return s.exportPages(ranges, &name); });
 }
 
 int CPDFBook::StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,

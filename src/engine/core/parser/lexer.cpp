@@ -229,6 +229,8 @@ Object Lexer::number(int first) {
   // Powers of ten up to the ninth are exact doubles: a table gives what pow would, without its cost per number.
   static constexpr std::array<double, kMaxFractionDigits + 1> kPowersOfTen{1e0, 1e1, 1e2, 1e3, 1e4,
                                                                            1e5, 1e6, 1e7, 1e8, 1e9};
+  // A longer fraction would find a zero at the end of the table and divide by it.
+  static_assert(kPowersOfTen.back() != 0.0, "the table has a power of ten for every count of fraction digits");
   double value = integerPart + fraction / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
   return Object::real(negative ? -value : value);
 }

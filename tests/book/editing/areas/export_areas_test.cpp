@@ -247,6 +247,7 @@ TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
                 "redact.pdf");
     ASSERT_TRUE(book.ok());
     EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+    EXPECT_TRUE(book.session().refusedExport()) << "a redaction is refused, not failed";
   }
   EXPECT_EQ(fileBytes(target), before);
   {
@@ -267,6 +268,7 @@ TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
     Edited book(folder, bytes, "photo.pdf", folder.file("missing"));
     ASSERT_TRUE(book.ok());
     EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(target), 0), 0);
+    EXPECT_FALSE(book.session().refusedExport());
     // With the folder there, the same export is written.
     Edited control(folder, bytes, "control.pdf");
     ASSERT_TRUE(control.ok());
@@ -278,10 +280,14 @@ TEST(ExportAreas, AFailedExportAnswers0AndLeavesTheTargetAsItWas) {
     ASSERT_TRUE(book.ok());
     // A target that cannot be written: its folder is a file.
     EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(folder.file("redact.pdf/scrap.pdf")), 0), 0);
+    EXPECT_FALSE(book.session().refusedExport());
     // Refusals: no page, no areas, no target.
     EXPECT_EQ(book.session().exportPageAreas(0, areas, GString(target), 0), 0);
+    EXPECT_TRUE(book.session().refusedExport());
     EXPECT_EQ(book.session().exportPageAreas(1, std::span<const DRect>(), GString(target), 0), 0);
+    EXPECT_TRUE(book.session().refusedExport());
     EXPECT_EQ(book.session().exportPageAreas(1, areas, GString(), 0), 0);
+    EXPECT_TRUE(book.session().refusedExport());
   }
   EXPECT_EQ(fileBytes(target), before);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,25 +60,66 @@ std::string builtinsResult() {
   return doc.value("out");
 }
 
-TEST(ScriptBuiltinsCache, ADamagedLibraryIsCompiledAgainAndTheStoredOneServesTheNextStart) {
-  QTemporaryDir cache;
-  ASSERT_TRUE(cache.isValid());
-  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-  ASSERT_FALSE(builtins_cache::engineKey().empty());
+// Points the user's cache folder at a folder of the test's own, and back when it ends.
+class CacheFolder {
+ public:
+  CacheFolder() : had_(qEnvironmentVariableIsSet("XDG_CACHE_HOME")), old_(qgetenv("XDG_CACHE_HOME")) {
+    qputenv("XDG_CACHE_HOME", folder_.path().toUtf8());
+  }
+  ~CacheFolder() { had_ ? (void)qputenv("XDG_CACHE_HOME", old_) : (void)qunsetenv("XDG_CACHE_HOME"); }
+  CacheFolder(const CacheFolder&) = delete;
+  CacheFolder& operator=(const CacheFolder&) = delete;
+  bool isValid() const { return folder_.isValid(); }
+
+ private:
+  QTemporaryDir folder_;
+  bool had_;
+  QByteArray old_;
+};
+
+void writeCacheFile(const QByteArray& bytes) {
   const QString path = builtins_cache::filePath();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-  {
-    QFile damaged(path);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(builtins_cache::encode(builtins_cache::engineKey(), kLibrary).chopped(1));
-  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// The stored library as it is now: a sound one of this engine's, else nothing.
+std::optional<std::vector<std::uint8_t>> storedLibrary() {
+  QFile stored(builtins_cache::filePath());
+  if (!stored.open(QIODevice::ReadOnly)) return std::nullopt;
+  return builtins_cache::decode(builtins_cache::engineKey(), stored.readAll());
+}
+
+// One start of each kind in a process: a file that fails our checks, and one that passes them but that the engine
+// declines. Each is compiled afresh and replaced by a library that the next start decodes.
+TEST(ScriptBuiltinsCache, ADamagedLibraryIsCompiledAgainAndTheStoredOneServesTheNextStart) {
+  const CacheFolder cache;
+  ASSERT_TRUE(cache.isValid());
+  ASSERT_FALSE(builtins_cache::engineKey().empty());
+  writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), kLibrary).chopped(1));
   EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
-  QFile stored(path);
-  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-  const auto library = builtins_cache::decode(builtins_cache::engineKey(), stored.readAll());
+  EXPECT_FALSE(builtins_cache::lastStartDecoded());
+  const auto library = storedLibrary();
   ASSERT_TRUE(library);
   EXPECT_GT(library->size(), 1000u);
-  // The next start decodes the stored library, with the same results.
+  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
+  EXPECT_TRUE(builtins_cache::lastStartDecoded()) << "the next start compiled again";
+}
+
+TEST(ScriptBuiltinsCache, ALibraryTheEngineDeclinesIsReplaced) {
+  const CacheFolder cache;
+  ASSERT_TRUE(cache.isValid());
+  // Whole and of this engine by our checks, but not what the engine encodes.
+  writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), std::vector<std::uint8_t>(4096, 0x5a)));
+  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
+  EXPECT_FALSE(builtins_cache::lastStartDecoded());
+  const auto library = storedLibrary();
+  ASSERT_TRUE(library);
+  EXPECT_GT(library->size(), 1000u);
+  EXPECT_NE(*library, std::vector<std::uint8_t>(4096, 0x5a)) << "the declined library was kept";
+  // Within this process the declined library is not offered again.
   EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
 }
 

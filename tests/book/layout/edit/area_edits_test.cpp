@@ -126,7 +126,10 @@ TEST_F(AreaEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   QFile kept(target);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "the old scrap");
-  EXPECT_EQ(drawn_.prompts().messages.size(), 1u);
+  ASSERT_EQ(drawn_.prompts().messages.size(), 1u);
+  const QString said = "The pages could not be written to " + target + ".\n";
+  EXPECT_TRUE(drawn_.prompts().messages[0].startsWith(said)) << drawn_.prompts().messages[0].toStdString();
+  EXPECT_GT(drawn_.prompts().messages[0].size(), said.size());
 }
 
 TEST_F(AreaEdits, TheSelectionAndThePickedRunLiveUntilFreedOrClosed) {

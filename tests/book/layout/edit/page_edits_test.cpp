@@ -225,9 +225,14 @@ TEST_F(PageEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   QFile kept(out);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "the old export");
-  EXPECT_EQ(prompts().messages.size(), 1u);
+  // The message names the file and gives the system's reason after it.
+  ASSERT_EQ(prompts().messages.size(), 1u);
+  const QString said = "The pages could not be written to " + out + ".\n";
+  EXPECT_TRUE(prompts().messages[0].startsWith(said)) << prompts().messages[0].toStdString();
+  EXPECT_GT(prompts().messages[0].size(), said.size());
   EXPECT_EQ(book().ExportPages(path("missing/folder.pdf"), ranges), 0);
-  EXPECT_EQ(prompts().messages.size(), 2u);
+  ASSERT_EQ(prompts().messages.size(), 2u);
+  EXPECT_TRUE(prompts().messages[1].startsWith("The pages could not be written to " + path("missing/folder.pdf")));
   const int backwards[] = {5, 2};
   EXPECT_EQ(book().ExportPages(path("none.pdf"), backwards), 0);
   EXPECT_EQ(prompts().messages.size(), 2u);

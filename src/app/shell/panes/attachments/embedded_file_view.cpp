@@ -223,15 +223,14 @@ void CEmbeddedFileViewEx::PlaceControls() {
   const std::array<QToolButton*, 3> buttons = {open_, save_, option_};
   // A pane too narrow for the buttons with their texts shows their icons alone, the texts then tool tips, rather than
   // cutting the last button off at its edge.
-  int withTexts = kButtonGap;
-  for (QToolButton* button : buttons) {
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    withTexts += button->sizeHint().width() + kButtonGap;
-  }
-  const bool textsFit = withTexts <= width();
-  for (QToolButton* button : buttons) {
-    if (!textsFit) button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setToolTip(textsFit ? QString() : button->text());
+  // The style changes only when the width crosses what the texts need, not on every step of a drag.
+  const bool textsFit = ButtonsWidthWithTexts() <= width();
+  if (textsShown_ != textsFit) {
+    textsShown_ = textsFit;
+    for (QToolButton* button : buttons) {
+      button->setToolButtonStyle(textsFit ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+      button->setToolTip(textsFit ? QString() : button->text());
+    }
   }
   int x = kButtonGap;
   for (QToolButton* button : buttons) {
@@ -247,6 +246,26 @@ void CEmbeddedFileViewEx::PlaceControls() {
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, client * kColumnShares[column] / 100);
   FitColumnTitles();
   list_->update();
+}
+
+int CEmbeddedFileViewEx::ButtonsWidthWithTexts() {
+  const std::array<QToolButton*, 3> buttons = {open_, save_, option_};
+  QStringList texts;
+  for (QToolButton* button : buttons) texts << button->text();
+  const QString fontKey = open_->font().toString();
+  if (texts == measuredTexts_ && fontKey == measuredFont_) return buttonsWidth_;
+  buttonsWidth_ = kButtonGap;
+  for (QToolButton* button : buttons) {
+    const Qt::ToolButtonStyle style = button->toolButtonStyle();
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    buttonsWidth_ += button->sizeHint().width() + kButtonGap;
+    button->setToolButtonStyle(style);
+  }
+  measuredTexts_ = texts;
+  measuredFont_ = fontKey;
+  // Texts measured anew may fit where the old ones did not, or the other way round.
+  textsShown_.reset();
+  return buttonsWidth_;
 }
 
 void CEmbeddedFileViewEx::FitColumnTitles() {

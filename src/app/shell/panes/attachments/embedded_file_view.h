@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app/shell/panes/attachments/embedded_file_list.h"
 #include "book/core/notify/book_notification.h"
@@ -104,6 +105,9 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   void buildControls();
   void RegisterCommands();
   void PlaceControls();
+  // The width the tool buttons take with their texts beside their icons, measured again only when a text or the
+  // font has changed.
+  int ButtonsWidthWithTexts();
   // Each column title as much as its column shows.
   void FitColumnTitles();
   void FillRows();
@@ -132,6 +136,12 @@ class CEmbeddedFileViewEx : public toolkit::CExtResizableDialog {
   QMenu* options_ = nullptr;
   QTableWidget* list_ = nullptr;
   QStringList columnTitles_;
+  // What ButtonsWidthWithTexts measured, and for which texts and font.
+  int buttonsWidth_ = 0;
+  QStringList measuredTexts_;
+  QString measuredFont_;
+  // Whether the buttons show their texts now; none before the first layout.
+  std::optional<bool> textsShown_;
 };
 
 }  // namespace velto::app

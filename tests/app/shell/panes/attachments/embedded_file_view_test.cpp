@@ -215,7 +215,8 @@ TEST_F(AttachmentsPane, ItsButtonsAndTitlesStayWholeOrEllipsedInANarrowPaneAndWh
   open(standardDocument());
   pane_.show();
   const std::vector<QToolButton*> buttons = {pane_.openButton(), pane_.saveButton(), pane_.optionButton()};
-  for (const int width : {150, 1200}) {
+  // Back and forth across the width the texts need: the buttons follow each crossing.
+  for (const int width : {150, 1200, 150, 1200}) {
     SCOPED_TRACE(width);
     const bool narrow = width < 300;
     pane_.resize(width, 300);
