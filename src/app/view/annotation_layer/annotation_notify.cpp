@@ -22,9 +22,6 @@
 
 namespace {
 
-// The talk server's login by identity and password, which no server of the program offers.
-const char16_t* const kPasswordLoginMissing = u"구현되지 않은 기능입니다. (ID/PW 방식 토크 서버 로그인)";
-
 // A COLORREF (0x00BBGGRR) as the components of a PDF colour.
 std::array<double, 3> toComponents(std::uint32_t color) {
   return {(color & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, ((color >> 16) & 0xff) / 255.0};
@@ -299,7 +296,7 @@ int CLayerAnnotation::ConnectTalkServer() {
       answer = client->Login(book()->GetCookie().isEmpty() ? std::nullopt : std::optional(book()->GetCookie()));
     } else {
       client->LoginWithPassword(QString(), QString());
-      prompts_.tell(dialogParent(), QString::fromUtf16(kPasswordLoginMissing));
+      prompts_.tell(dialogParent(), AnnotationLayerString(annot_string::kPasswordLoginMissing));
       // The message ran the event loop: the document, and its client with it, may have gone.
       if (!bookReady() || book()->GetTalkClient() != client) return 0;
       answer = 0;

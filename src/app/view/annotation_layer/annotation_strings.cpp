@@ -49,6 +49,8 @@ QString builtIn(int id) {
       return QStringLiteral("Connected to the talk server.\nThe talk server is OK.");
     case annot_string::kNotConnected:
       return QStringLiteral("Cannot Connect to the talk server.\nTry it later.");
+    case annot_string::kPasswordLoginMissing:
+      return QStringLiteral("This feature is not implemented. (talk server login by ID and password)");
     case annot_string::kExportFailed:
       return QStringLiteral("The annotations could not be written to %1.");
     case annot_string::kAuthorNotSaved:

@@ -26,6 +26,7 @@ inline constexpr int kTalksNotPushed = 3609;
 inline constexpr int kTalksNotPulled = 3611;
 inline constexpr int kConnected = 3612;
 inline constexpr int kNotConnected = 3613;
+inline constexpr int kPasswordLoginMissing = 3617;
 inline constexpr int kExportFailed = 3614;
 inline constexpr int kAuthorNotSaved = 3615;
 inline constexpr int kDefaultNotSaved = 3616;
