@@ -42,7 +42,8 @@ std::string TwoPages() { return toolstest::toolDocument({{{{20, 150, "Mark this 
 
 // The paths that the next file dialogs are answered with, in turn, as a user who picks the file does. One poll
 // answers every file dialog that shows: a dialog with no path left is cancelled, so a test whose tool asks once more
-// than it expects fails on what it checks instead of waiting for ever under the dialog.
+// than it expects fails on what it checks instead of waiting for ever under the dialog. A dialog still reading its
+// folder can clear the chosen name and refuse the answer, so the poll gives its path again until it closes.
 std::deque<QString>& pathsToChoose() {
   static std::deque<QString> paths;
   return paths;
@@ -55,16 +56,24 @@ void ChooseFileInNextDialog(const QString& path) {
   poll = new QTimer(qApp);
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [] {
-    static QPointer<QFileDialog> answered;
+    static QPointer<QFileDialog> answering;
+    static QString chosen;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || dialog == answered) return;
-    answered = dialog;
-    if (pathsToChoose().empty()) {
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (dialog != answering) {
+      answering = dialog;
+      if (pathsToChoose().empty()) {
+        chosen.clear();
+      } else {
+        chosen = pathsToChoose().front();
+        pathsToChoose().pop_front();
+      }
+    }
+    if (chosen.isEmpty()) {
       static_cast<QDialog*>(dialog)->reject();
       return;
     }
-    dialog->selectFile(pathsToChoose().front());
-    pathsToChoose().pop_front();
+    dialog->selectFile(chosen);
     static_cast<QDialog*>(dialog)->accept();
   });
   poll->start();
