@@ -50,7 +50,8 @@ QString builtIn(int id) {
     case annot_string::kNotConnected:
       return QStringLiteral("Cannot Connect to the talk server.\nTry it later.");
     case annot_string::kPasswordLoginMissing:
-      return QStringLiteral("This feature is not implemented. (talk server login by ID and password)");
+      return QStringLiteral(
+          "This notes server asks for a login by ID and password, which this program does not offer.");
     case annot_string::kExportFailed:
       return QStringLiteral("The annotations could not be written to %1.");
     case annot_string::kAuthorNotSaved:

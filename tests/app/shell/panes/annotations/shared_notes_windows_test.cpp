@@ -194,9 +194,11 @@ TEST_P(SharedNotesWindows, ALoginByAccountIsReportedWhole) {
       throughModals([&] { layer_->runCommand(annot_command::kConnectTalkServer); }, shot("connect-account"));
   ASSERT_EQ(told.size(), 3) << "the server's refusal, the login the program lacks, the connection";
   // The login the program lacks is told in the user's language.
-  EXPECT_EQ(told[1], GetParam() == CExtResourceManager::kKorean
-                         ? QStringLiteral("구현되지 않은 기능입니다. (ID/PW 방식 토크 서버 로그인)")
-                         : QStringLiteral("This feature is not implemented. (talk server login by ID and password)"));
+  EXPECT_EQ(told[1],
+            GetParam() == CExtResourceManager::kKorean
+                ? QStringLiteral("구현되지 않은 기능입니다. (ID/PW 방식 토크 서버 로그인)")
+                : QStringLiteral(
+                      "This notes server asks for a login by ID and password, which this program does not offer."));
   EXPECT_FALSE(client().ready);
 }
 
