@@ -49,6 +49,7 @@
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/pageturn/page_turn_tool.h"
+#include "book/net/notes/notes_set_up.h"
 #include "engine/core/security/book_services.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
 #include "platform/folders/xdg_folders.h"
@@ -193,6 +194,9 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   launch.applySkinAtStart = launch.applySkin;
   CommandLine::ChooseDocumentToOpen(launch, pass);
   if (pass.registerOnly) return StartResult::kDoneNoWindow;
+  // Shared notes reach only the server of the user's own set-up, which every document reads as it opens; the
+  // "/cookie:" value is that server's login.
+  SetNotesSetUpSource(velto::platform::XdgFolders::appConfigHome() + QStringLiteral("/notes.xml"), launch.cookie);
 
   if (!CreateDocumentAndWindow()) return StartResult::kFailed;
   if (pass.printFile) {

@@ -34,6 +34,20 @@ QString builtIn(int id) {
       return QStringLiteral("%1\n\nThe file could not be written.");
     case book_string::kPagesNotExported:
       return QStringLiteral("The pages could not be written to %1.");
+    case book_string::kNotesSetUpRefused:
+      return QStringLiteral("The shared-notes set-up %1 was not used (line %2): %3\nThe talk commands stay off.");
+    case book_string::kNotesSetUpNotXml:
+      return QStringLiteral("it cannot be read as XML (%1).");
+    case book_string::kNotesSetUpNoServer:
+      return QStringLiteral("it names no notes server: one server element with an http or https address is needed.");
+    case book_string::kNotesSetUpTwice:
+      return QStringLiteral("it has more than one %1 element.");
+    case book_string::kNotesSetUpBadAddress:
+      return QStringLiteral("%1 is not an http or https address.");
+    case book_string::kNotesSetUpClassWithoutSq:
+      return QStringLiteral("a TalkClass element has no sq attribute.");
+    case book_string::kNotesSetUpStrayElement:
+      return QStringLiteral("the element %1 does not belong in the set-up.");
     case book_string::kAnnotSubjectBase + 1:
       return QStringLiteral("Text Highlight");
     case book_string::kAnnotSubjectBase + 2:

@@ -26,6 +26,14 @@ inline constexpr int kCannotReadFormData = 3223;
 inline constexpr int kCannotWriteFile = 3224;
 // Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; %1 is the file.
 inline constexpr int kPagesNotExported = 3974;
+// The user's shared-notes set-up file refused: the file (%1), the line (%2) and one of the reasons below (%3).
+inline constexpr int kNotesSetUpRefused = 3620;
+inline constexpr int kNotesSetUpNotXml = 3621;  // %1: the parser's or the file system's own words
+inline constexpr int kNotesSetUpNoServer = 3622;
+inline constexpr int kNotesSetUpTwice = 3623;       // %1: the element's name
+inline constexpr int kNotesSetUpBadAddress = 3624;  // %1: the address
+inline constexpr int kNotesSetUpClassWithoutSq = 3625;
+inline constexpr int kNotesSetUpStrayElement = 3626;  // %1: the element's name
 }  // namespace book_string
 
 QString BookString(int id);

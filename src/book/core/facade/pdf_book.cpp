@@ -26,6 +26,7 @@
 #include "book/layout/navigation/system_text.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
+#include "book/net/notes/notes_set_up.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
@@ -464,6 +465,8 @@ void CPDFBook::CloseDocument() {
   state_->annotManager->RemoveAll();
   if (state_->quiz) state_->quiz->RemoveAll();
   state_->talkClient->Reset();
+  // The next document is set up afresh, or not at all: its server and identity are never this one's.
+  if (!NotesSetUpPath().isEmpty()) state_->ForgetNotesSetUp();
   state_->pageImages->RemoveAll();
   state_->annotImages->RemoveAll();
   state_->printImages->RemoveAll();
@@ -500,6 +503,8 @@ void CPDFBook::CloseDocument() {
 }
 
 QString CPDFBook::GetDocumentName() const {
+  // The notes client's document id, which only the user's notes set-up gives it, comes first.
+  if (const QString id = state_->talkClient->GetDocId(); !id.isEmpty()) return id;
   // The writer holds the first file identifier as hexadecimal text.
   return state_->writer ? QString::fromStdString(state_->writer->id1()) : QString();
 }

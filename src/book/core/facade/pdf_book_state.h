@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "book/annots/list/annot_count_job.h"
@@ -174,6 +175,12 @@ struct CPDFBook::State {
   // The notes of the "Talk" entry appended to the file: merged into the notes client, and each top-level note that
   // has no annotation object yet becomes one (not written into the document).
   void ReadAppendedTalks(const QString& path);
+  // The user's notes set-up applied to the notes client before the stored notes are merged (the record's bytes,
+  // empty when the document stores none): without a set-up file, or with one that is refused (which is told), the
+  // client stays without server and document id. True when a set-up was applied.
+  bool SetUpNotes(std::string_view storedRecord);
+  // The server settings, document id, login mode and cookie of the last set-up forgotten.
+  void ForgetNotesSetUp();
   bool SameFileAsOpened(const QString& path) const;
   // Writes the changes since the document was opened into its own file; 1 at once without changes.
   int WriteUpdateInPlace(const QString& path);
@@ -258,6 +265,9 @@ struct CPDFBook::State {
   QString cacheFolder;
   QString sourceName;
   QString cookie;
+  // The login cookie of the notes set-up ("/cookie:"), for the notes server of the user's set-up only; empty
+  // without a set-up.
+  QString notesCookie;
   QString displayTitle;
   // The name recorded at open: the file's name, an address's last path segment, or the title a stream was given.
   QString docName;

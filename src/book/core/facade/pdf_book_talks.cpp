@@ -1,14 +1,36 @@
+#include <mutex>
+
+#include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/net/notes/notes_set_up.h"
+#include "engine/core/crypto/hex.h"
 #include "engine/core/custom/custom_data_dict.h"
+#include "engine/core/document/pdf_doc.h"
 
 void CPDFBook::State::ReadAppendedTalks(const QString& path) {
   CCustomDataDict directory;
-  if (path.isEmpty() || !directory.ReadFromFile(GString(CStringToUtf8(path)))) return;
-  const CCustomData* block = directory.Lookup("Talk");
-  if (!block || block->length() <= 0 || !talkClient || !annotManager) return;
-  const std::vector<std::uint8_t>& bytes = block->data();
-  talkClient->ParseTalksXML(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::string record;
+  if (!path.isEmpty() && directory.ReadFromFile(GString(CStringToUtf8(path)))) {
+    if (const CCustomData* block = directory.Lookup("Talk"); block && block->length() > 0) {
+      const std::vector<std::uint8_t>& bytes = block->data();
+      record.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+  }
+  // The set-up comes first: it begins with a reset, which would drop notes merged before it.
+  const bool setUp = SetUpNotes(record);
+  if (record.empty() || !talkClient || !annotManager) return;
+  const QString docId = talkClient->docId;
+  const QString uci = talkClient->uci;
+  // A record stored without a document id of its own (written while there was no set-up) holds this document's
+  // notes all the same: it is merged as its own, and the client keeps the identity the set-up chose.
+  const bool ownRecord = setUp && ChooseNotesIdentity(record, {}).storedWithoutId;
+  if (ownRecord) talkClient->docId.clear();
+  talkClient->ParseTalksXML(record);
+  if (ownRecord) {
+    talkClient->docId = docId;
+    talkClient->uci = uci;
+  }
   for (int i = 0; i < talkClient->GetTalkCount(); ++i) {
     const CTalk* talk = talkClient->GetTalk(i);
     if (annotManager->FindByName(talk)) continue;
@@ -17,4 +39,39 @@ void CPDFBook::State::ReadAppendedTalks(const QString& path) {
     annotation->SetName(talk->talkId);
     annotManager->Add(std::move(annotation));
   }
+}
+
+bool CPDFBook::State::SetUpNotes(std::string_view storedRecord) {
+  const QString path = NotesSetUpPath();
+  // Without a set-up source (tests, tools) the client is left as it is.
+  if (path.isEmpty() || !talkClient) return false;
+  ForgetNotesSetUp();
+  const NotesSetUp setUp = NotesSetUp::Read(path);
+  if (setUp.IsRefused()) {
+    ShowMessage(setUp.RefusalMessage());
+    return false;
+  }
+  if (!setUp.IsRead()) return false;
+  QString fileIdentifier;
+  {
+    std::lock_guard lock(pdf->DocLock());
+    const PDFDoc* doc = pdf->GetDoc();
+    const GString* first = doc ? doc->getID1() : nullptr;
+    if (first) fileIdentifier = QString::fromStdString(hexEncode(first->bytes()));
+  }
+  const NotesIdentity identity = ChooseNotesIdentity(storedRecord, fileIdentifier);
+  // Neither the server nor the classes come from the document: only its identity does.
+  talkClient->SetUp(setUp.For(identity.docId, identity.uci));
+  notesCookie = NotesLoginCookie();
+  return true;
+}
+
+void CPDFBook::State::ForgetNotesSetUp() {
+  notesCookie.clear();
+  if (!talkClient) return;
+  talkClient->serverUrl.clear();
+  talkClient->docId.clear();
+  talkClient->uci.clear();
+  talkClient->cookie.clear();
+  talkClient->loginMode = 0;
 }
