@@ -7,14 +7,14 @@
 #include "book/forms/xml/xml_node.h"
 #include "book/net/notes/talk_client.h"
 
-// The user's set-up of shared notes (Part 10.107 leaves it to the implementer): the notes server's address, the
-// declared note classes and the login settings. They come from one file that the program names, "notes.xml" in its
-// configuration folder, and never from a document, so that a login cookie reaches only a server the user chose.
+// The user's set-up of shared notes: the notes server's address, the declared note classes and the login settings. They
+// come from one file that the program names, "notes.xml" in its configuration folder, and never from a document, so
+// that a login cookie reaches only a server the user chose.
 //
 // The file: one root element (any name; the documentation says "notes") holding exactly one "server" element whose
-// text is an http or https address, any number of "TalkClass" elements in Part 10.108's form (each with an "sq"),
-// and at most one "login" element carrying "needLogin" and "loginType". Anything else in the root is refused, so a
-// misspelt element is never silently left out.
+// text is an http or https address, any number of "TalkClass" elements in the form a notes server declares them (each
+// with an "sq"), and at most one "login" element carrying "needLogin" and "loginType". Anything else in the root is
+// refused, so a misspelt element is never silently left out.
 //
 // Threads: the GUI thread.
 class NotesSetUp {
@@ -37,7 +37,7 @@ class NotesSetUp {
   const std::vector<XmlNode>& Classes() const { return classes_; }
   const XmlNode& LoginSettings() const { return login_; }
 
-  // The notes client's set-up of a document with that id and uci, in the order of Part 10.107.
+  // The notes client's set-up of a document with that id and uci, in the client's set-up order.
   TalkSetUp For(const QString& docId, const QString& uci) const;
 
  private:
