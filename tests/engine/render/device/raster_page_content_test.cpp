@@ -292,4 +292,33 @@ TEST(RasterPageContent, AType3GlyphIsPlacedByItsFontMatrixAndTheRise) {
   }
 }
 
+// A Type 3 font whose glyph a is a square filling its 10 x 10 box, advancing 12.5 points at size 10.
+const std::vector<std::string> kSquareType3 = {
+    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+    "/CharProcs << /a 11 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+    "/Widths [1250] >>",
+    "stream:|1250 0 0 0 1000 1000 d1 0 0 1000 1000 re f"};
+
+// The text position lives in the text matrices alone (ISO 32000-1, 9.4): a path built and stroked between two
+// strings of one text object leaves the second string right after the first, not where the path ended.
+TEST(RasterPageContent, APathInsideATextObjectLeavesTheTextPositionAlone) {
+  gfxtest::GfxDoc doc("/Font << /T3 10 0 R >>",
+                      "BT /T3 10 Tf 50 50 Td (a) Tj 1 0 0 RG 4 w 300 300 m 400 300 l S 0 0 100 100 re n (a) Tj ET",
+                      kSquareType3);
+  ASSERT_TRUE(doc.doc().isOk());
+  for (const int recordingLevel : {-1, 1}) {
+    SCOPED_TRACE(recordingLevel);
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc.doc().getXRef());
+    doc.page().display(&dev, 0, false, true, 1, recordingLevel, nullptr, 72, 72);
+    auto at = [&](int x, int y) { return pixelAt(dev, x, 791 - y); };
+    EXPECT_EQ(at(55, 55), (RasterColor{0, 0, 0}));
+    EXPECT_EQ(at(67, 55), (RasterColor{0, 0, 0}));      // the second square, 12.5 points on
+    EXPECT_EQ(at(350, 300), (RasterColor{255, 0, 0}));  // the stroke itself is drawn
+    // Not where the line or the rectangle's path ended.
+    EXPECT_EQ(at(405, 305), (RasterColor{255, 255, 255}));
+    EXPECT_EQ(at(5, 5), (RasterColor{255, 255, 255}));
+  }
+}
+
 }  // namespace
