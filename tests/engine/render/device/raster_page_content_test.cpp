@@ -321,4 +321,28 @@ TEST(RasterPageContent, APathInsideATextObjectLeavesTheTextPositionAlone) {
   }
 }
 
+// A pattern is laid from the pattern space of the page, also when it fills a path that is filled and stroked under a
+// translucent stroke, and so drawn on a group surface of its own placed somewhere on the page: its cells stay where
+// the page puts them (ISO 32000-1, 8.7.2).
+TEST(RasterPageContent, APatternFilledInAFillAndStrokeGroupKeepsItsPlace) {
+  for (const char* opacities : {"/CA 0.5", "/CA 0.5 /ca 0.5"}) {
+    SCOPED_TRACE(opacities);
+    gfxtest::GfxDoc doc(std::string("/Pattern << /P 10 0 R >> /ExtGState << /G << ") + opacities + " >> >>",
+                        "/G gs /Pattern cs /P scn 0 0 1 RG 2 w 100.3 100.3 100 100 re B",
+                        {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                         "/Resources << >>|1 0 0 rg 0 0 10 10 re f"});
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    // Red where x and y are both below 10 modulo 20, as on the page outside any group.
+    for (const auto& [x, y] : {std::pair{105, 105}, {125, 145}, {185, 165}}) {
+      const RasterColor c = at(x, y);
+      EXPECT_GT(c[0], 120) << x << "," << y;
+      EXPECT_LT(c[1], 140) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{115, 105}, {105, 115}, {135, 135}, {195, 165}})
+      EXPECT_EQ(at(x, y), (RasterColor{255, 255, 255})) << x << "," << y;
+  }
+}
+
 }  // namespace
