@@ -178,8 +178,8 @@ TEST(GfxPatterns, UncolouredPatternsTakeTheColourOfTheSideTheyPaint) {
   EXPECT_GT(dev.count("clipToStroke"), 0);
 }
 
-// A fill's tiling cells start at line width 0, as Part 2.106 states (ISO 32000-1 8.7 would start them at the
-// parent stream's 1.0): issue 59 keeps the Part's rule here.
+// A fill's tiling cells start at line width 0 by this engine's rule, where ISO 32000-1 8.7 would start them at the
+// parent stream's 1.0.
 TEST(GfxPatterns, AFillsTilingCellsStartAtLineWidthZero) {
   struct WidthDevice : gfxtest::LogDevice {
     void stroke(GfxState* state) override {
