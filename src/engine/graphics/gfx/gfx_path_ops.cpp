@@ -189,11 +189,19 @@ void Gfx::paintFillStrokeKnockedOut(bool evenOdd) {
   // gives their shared edge its exact coverage; under two, each part keeps its own inside a knockout group.
   const bool oneOpacity = fillOpacity == strokeOpacity;
   setCompositing(1, 1, 0);
+  const Matrix pageCTM = state->getCTM();
   out_->beginTransparencyGroup(state, box, nullptr, oneOpacity, !oneOpacity, false);
+  // The device draws the group on a surface of its own and moves the CTM to that surface's origin. The base matrix,
+  // which places patterns, moves with it, as drawForm resets it for a form's group: else a pattern filling the path
+  // lands shifted by the surface's offset.
+  const Matrix savedBaseMatrix = baseMatrix_;
+  baseMatrix_[4] += state->getCTM()[4] - pageCTM[4];
+  baseMatrix_[5] += state->getCTM()[5] - pageCTM[5];
   if (!oneOpacity) setCompositing(fillOpacity, strokeOpacity, blendMode);
   paintFillAndStroke(true, true, evenOdd);
   setCompositing(1, 1, 0);
   out_->endTransparencyGroup(state);
+  baseMatrix_ = savedBaseMatrix;
   if (oneOpacity) setCompositing(fillOpacity, strokeOpacity, blendMode);
   out_->paintTransparencyGroup(state, box);
   setCompositing(fillOpacity, strokeOpacity, blendMode);

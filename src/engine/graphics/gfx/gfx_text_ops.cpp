@@ -404,7 +404,7 @@ void Gfx::doShowText(const GString& s) {
 
   double riseX = 0, riseY = 0;
   state_->textTransformDelta(0, state_->getRise(), riseX, riseY);
-  const double x0 = state_->getCurX() + riseX, y0 = state_->getCurY() + riseY;
+  const double x0 = state_->getTextX() + riseX, y0 = state_->getTextY() + riseY;
   const double size = state_->getFontSize(), h = state_->getHorizScaling();
   const std::span<const std::uint8_t> bytes = bytesOf(s);
   std::array<char32_t, kMaxCharUnicode> u{};
@@ -431,7 +431,7 @@ void Gfx::doShowText(const GString& s) {
       double tdx = 0, tdy = 0, tOriginX = 0, tOriginY = 0;
       state_->textTransformDelta(dx, dy, tdx, tdy);
       state_->textTransformDelta(originX * size, originY * size, tOriginX, tOriginY);
-      out_->drawChar(state_.get(), state_->getCurX() + riseX, state_->getCurY() + riseY, tdx, tdy, tOriginX, tOriginY,
+      out_->drawChar(state_.get(), state_->getTextX() + riseX, state_->getTextY() + riseY, tdx, tdy, tOriginX, tOriginY,
                      code, n, std::span<const char32_t>(u.data(), static_cast<std::size_t>(uLen)));
       state_->textShift(dx, dy);
       pos += static_cast<std::size_t>(n);
@@ -468,7 +468,7 @@ void Gfx::doShowText(const GString& s) {
   if (patternText) {
     out_->saveTextPos(state_.get());
     out_->endTextObject(state_.get());
-    double x1 = state_->getCurX() + riseX, y1 = state_->getCurY() + riseY;
+    double x1 = state_->getTextX() + riseX, y1 = state_->getTextY() + riseY;
     double xMin = std::min(x0, x1), xMax = std::max(x0, x1);
     double yMin = std::min(y0, y1), yMax = std::max(y0, y1);
     double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0;
@@ -523,11 +523,11 @@ void Gfx::doShowType3Text(const GString& s) {
     // A glyph that shows text in a Type 3 font nests; past the limit glyphs only advance.
     if (type3Depth_ < kMaxType3Depth) {
       double tx = 0, ty = 0;
-      state_->transform(state_->getCurX() + riseX, state_->getCurY() + riseY, tx, ty);
+      state_->transform(state_->getTextX() + riseX, state_->getTextY() + riseY, tx, ty);
       double tdx = 0, tdy = 0, ddx = 0, ddy = 0;
       state_->textTransformDelta(dx, dy, tdx, tdy);
       state_->transformDelta(tdx, tdy, ddx, ddy);
-      const double x = state_->getCurX() + riseX, y = state_->getCurY() + riseY;
+      const double x = state_->getTextX() + riseX, y = state_->getTextY() + riseY;
       std::unique_ptr<GfxState> saved = beginIsolatedState();
       state_->setCTM(g[0], g[1], g[2], g[3], tx, ty);
       out_->updateCTM(state_.get(), 1, 0, 0, 1, 0, 0);

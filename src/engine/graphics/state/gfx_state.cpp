@@ -90,6 +90,8 @@ GfxState::GfxState(const GfxState& other, bool copyPath)
       path_(copyPath ? other.path_->copy() : other.path_),
       curX_(other.curX_),
       curY_(other.curY_),
+      textX_(other.textX_),
+      textY_(other.textY_),
       lineX_(other.lineX_),
       lineY_(other.lineY_),
       textShiftX_(other.textShiftX_),
@@ -117,6 +119,8 @@ std::unique_ptr<GfxState> GfxState::restore(std::unique_ptr<GfxState> state) {
   saved->path_ = std::move(state->path_);
   saved->curX_ = state->curX_;
   saved->curY_ = state->curY_;
+  saved->textX_ = state->textX_;
+  saved->textY_ = state->textY_;
   saved->lineX_ = state->lineX_;
   saved->lineY_ = state->lineY_;
   saved->textShiftX_ = state->textShiftX_;
@@ -298,15 +302,15 @@ void GfxState::clipToRect(double xMin, double yMin, double xMax, double yMax) {
 void GfxState::textMoveTo(double tx, double ty) {
   lineX_ = tx;
   lineY_ = ty;
-  textTransform(tx, ty, curX_, curY_);
+  textTransform(tx, ty, textX_, textY_);
   textShiftX_ = textShiftY_ = 0;
 }
 
 void GfxState::textShift(double tx, double ty) {
   double dx, dy;
   textTransformDelta(tx, ty, dx, dy);
-  curX_ += dx;
-  curY_ += dy;
+  textX_ += dx;
+  textY_ += dy;
   textShiftX_ += tx;
   textShiftY_ += ty;
 }

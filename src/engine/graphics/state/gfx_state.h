@@ -86,8 +86,14 @@ class GfxState {
   double getRise() const { return rise_; }
   int getRender() const { return render_; }
   const std::shared_ptr<GfxPath>& getPath() const { return path_; }
+  // The path's current point in user space; the path operators alone move it.
   double getCurX() const { return curX_; }
   double getCurY() const { return curY_; }
+  // The text position in user space: the text matrix's image of the text-line start and the shifts since. Only the
+  // text operators move it, so a path drawn inside a text object leaves the next string where it was (ISO 32000-1
+  // 9.4).
+  double getTextX() const { return textX_; }
+  double getTextY() const { return textY_; }
   double getLineX() const { return lineX_; }
   double getLineY() const { return lineY_; }
   double getTextShiftX() const { return textShiftX_; }
@@ -169,6 +175,7 @@ class GfxState {
   void clipToStrokePath();
   void clipToRect(double xMin, double yMin, double xMax, double yMax);
 
+  // Move the text position, not the path's current point.
   void textMoveTo(double tx, double ty);
   void textShift(double tx, double ty);
 
@@ -208,6 +215,7 @@ class GfxState {
 
   std::shared_ptr<GfxPath> path_;
   double curX_ = 0, curY_ = 0;
+  double textX_ = 0, textY_ = 0;
   double lineX_ = 0, lineY_ = 0;
   double textShiftX_ = 0, textShiftY_ = 0;
   double clipXMin_ = 0, clipYMin_ = 0, clipXMax_ = 0, clipYMax_ = 0;

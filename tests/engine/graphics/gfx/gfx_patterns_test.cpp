@@ -178,6 +178,25 @@ TEST(GfxPatterns, UncolouredPatternsTakeTheColourOfTheSideTheyPaint) {
   EXPECT_GT(dev.count("clipToStroke"), 0);
 }
 
+// A fill's tiling cells start at line width 0 by this engine's rule, where ISO 32000-1 8.7 would start them at the
+// parent stream's 1.0.
+TEST(GfxPatterns, AFillsTilingCellsStartAtLineWidthZero) {
+  struct WidthDevice : gfxtest::LogDevice {
+    void stroke(GfxState* state) override {
+      widths.push_back(state->getLineWidth());
+      LogDevice::stroke(state);
+    }
+    std::vector<double> widths;
+  };
+  GfxDoc doc("/Pattern << /P 10 0 R >>", "3 w /Pattern cs /P scn 0 0 40 40 re f",
+             {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+              "/Resources << >>|0 0 m 20 20 l S"});
+  WidthDevice dev;
+  draw(doc, dev);
+  ASSERT_FALSE(dev.widths.empty());
+  for (const double w : dev.widths) EXPECT_EQ(w, 0);
+}
+
 TEST(GfxPatterns, SingularMatricesPaintNothingAndRestoreTheState) {
   GfxDoc doc("/Pattern << /T 10 0 R /S 11 0 R >>",
              "/Pattern cs /T scn 0 0 10 10 re f q 0 0 0 0 0 0 cm /S scn 0 0 10 10 re f Q",

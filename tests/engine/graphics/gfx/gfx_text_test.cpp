@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../font/engine_settings.h"
+#include "engine/graphics/text/text_output_dev.h"
 #include "gfx_fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
     EXPECT_TRUE(hasMessage(errors, c.message));
     EXPECT_TRUE(dev.glyphs.empty());
     EXPECT_EQ(gfx->getState()->getFontSize(), 0);
-    EXPECT_EQ(gfx->getState()->getCurY(), 0);
+    EXPECT_EQ(gfx->getState()->getTextY(), 0);
   }
 }
 
@@ -115,7 +116,7 @@ TEST(GfxText, HiddenTextCountsAndStillAdvances) {
   EXPECT_EQ(dev.count("count 2"), 1);
   EXPECT_EQ(dev.count("count 1"), 2);
   // 10 for AB, then 5 + 10 + 5 for the array: visible text after it lands where it belongs.
-  EXPECT_NEAR(gfx->getState()->getCurX(), 30, 1e-9);
+  EXPECT_NEAR(gfx->getState()->getTextX(), 30, 1e-9);
 }
 
 TEST(GfxText, WholeStringsWhenTheDeviceDoesNotWantGlyphs) {
@@ -126,7 +127,7 @@ TEST(GfxText, WholeStringsWhenTheDeviceDoesNotWantGlyphs) {
   gfx->display(doc.page().getContents());
   EXPECT_EQ(dev.count("drawString A B"), 1);
   // 12.5 of widths, 3 of character spacing and 2 of word spacing.
-  EXPECT_NEAR(gfx->getState()->getCurX(), 17.5, 1e-9);
+  EXPECT_NEAR(gfx->getState()->getTextX(), 17.5, 1e-9);
 }
 
 TEST(GfxText, VerticalFontsAdvanceDownwards) {
@@ -142,6 +143,38 @@ TEST(GfxText, VerticalFontsAdvanceDownwards) {
   ASSERT_EQ(dev.glyphs.size(), 4u);
   EXPECT_NEAR(dev.glyphs[1].y - dev.glyphs[0].y, -10, 1e-9);
   EXPECT_NEAR(dev.glyphs[3].y - dev.glyphs[2].y, -20, 1e-9);  // the number moves down by another 10
+}
+
+// The text position lives in the text matrices alone (ISO 32000-1, 9.4): paths built, painted or ended between
+// the strings of a text object leave each string where the text before it ended, whether the content is
+// interpreted directly or recorded and replayed.
+TEST(GfxText, PathsInsideATextObjectLeaveTheTextPositionAlone) {
+  GfxDoc doc(kFontResources,
+             "BT /F1 10 Tf 100 700 Td (A) Tj 300 300 m 400 400 l S (B) Tj 0 0 50 50 re n (A) Tj 20 20 m (B) Tj "
+             "q 30 30 m 40 40 l Q (A) Tj ET",
+             {gfxtest::kSimpleFont});
+  for (const int recordingLevel : {-1, 1}) {
+    SCOPED_TRACE(recordingLevel);
+    LogDevice dev;
+    doc.page().display(&dev, 0, false, true, 1, recordingLevel, nullptr, 72, 72);
+    ASSERT_EQ(dev.glyphs.size(), 5u);
+    for (std::size_t i = 0; i < dev.glyphs.size(); ++i) {
+      EXPECT_NEAR(dev.glyphs[i].x, 100 + 5.0 * static_cast<double>(i), 1e-9) << i;
+      EXPECT_NEAR(dev.glyphs[i].y, 700, 1e-9) << i;
+    }
+  }
+}
+
+// And text extraction reads the strings around such a path as one word on one line.
+TEST(GfxText, PathsInsideATextObjectDoNotSplitTheWordsAroundThem) {
+  GfxDoc doc(kFontResources, "BT /F1 10 Tf 100 700 Td (AB) Tj 0 0 m 500 100 l S (BA) Tj ET", {gfxtest::kSimpleFont});
+  TextOutputDev dev;
+  doc.display(dev);
+  const std::unique_ptr<TextPage> words = dev.takeText();
+  std::vector<std::u32string> found;
+  for (const TextWord* word = words->firstWord(); word; word = word->next)
+    found.emplace_back(word->text.begin(), word->text.end());
+  EXPECT_EQ(found, std::vector<std::u32string>{U"ABBA"});
 }
 
 TEST(GfxText, PatternFilledTextBecomesAClip) {
@@ -181,7 +214,7 @@ TEST(GfxType3, GlyphMatrixIsFontMatrixTimesSizeScalingTextMatrixAndCTM) {
   EXPECT_NEAR(m[5], 400, 1e-9);
   // The glyph's unbalanced q left the outer state alone, and the text moved by the advance of 10 x 0.5.
   EXPECT_EQ(gfx->getState()->getLineWidth(), 1);
-  EXPECT_NEAR(gfx->getState()->getCurX(), 105, 1e-9);
+  EXPECT_NEAR(gfx->getState()->getTextX(), 105, 1e-9);
   EXPECT_TRUE(errors.messages().empty());
 }
 
@@ -191,7 +224,7 @@ TEST(GfxType3, GlyphsThatShowThemselvesEnd) {
   auto gfx = doc.makeGfx(dev);
   gfx->display(doc.page().getContents());
   EXPECT_EQ(dev.painted("stroke").size(), static_cast<std::size_t>(Gfx::kMaxType3Depth));
-  EXPECT_NEAR(gfx->getState()->getCurX(), 10, 1e-9);
+  EXPECT_NEAR(gfx->getState()->getTextX(), 10, 1e-9);
 }
 
 }  // namespace

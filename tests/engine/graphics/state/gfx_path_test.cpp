@@ -163,11 +163,18 @@ TEST(GfxState, TextPositionFollowsTheTextMatrix) {
   GfxState state(72, 72, DRect{0, 0, 100, 100}, 0, true, nullptr);
   state.setTextMat(2, 0, 0, 2, 10, 20);
   state.textMoveTo(1, 1);
-  EXPECT_EQ(state.getCurX(), 12);
-  EXPECT_EQ(state.getCurY(), 22);
+  EXPECT_EQ(state.getTextX(), 12);
+  EXPECT_EQ(state.getTextY(), 22);
   state.textShift(3, 0);
-  EXPECT_EQ(state.getCurX(), 18);
+  EXPECT_EQ(state.getTextX(), 18);
   EXPECT_EQ(state.getTextShiftX(), 3);
+  // The text position is not the path's current point.
+  EXPECT_EQ(state.getCurX(), 0);
+  EXPECT_EQ(state.getCurY(), 0);
+  state.moveTo(50, 60);
+  state.lineTo(70, 80);
+  EXPECT_EQ(state.getTextX(), 18);
+  EXPECT_EQ(state.getTextY(), 22);
   state.setFont(nullptr, 10);
   EXPECT_DOUBLE_EQ(state.getTransformedFontSize(), 20);
 }

@@ -292,4 +292,57 @@ TEST(RasterPageContent, AType3GlyphIsPlacedByItsFontMatrixAndTheRise) {
   }
 }
 
+// A Type 3 font whose glyph a is a square filling its 10 x 10 box, advancing 12.5 points at size 10.
+const std::vector<std::string> kSquareType3 = {
+    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+    "/CharProcs << /a 11 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+    "/Widths [1250] >>",
+    "stream:|1250 0 0 0 1000 1000 d1 0 0 1000 1000 re f"};
+
+// The text position lives in the text matrices alone (ISO 32000-1, 9.4): a path built and stroked between two
+// strings of one text object leaves the second string right after the first, not where the path ended.
+TEST(RasterPageContent, APathInsideATextObjectLeavesTheTextPositionAlone) {
+  gfxtest::GfxDoc doc("/Font << /T3 10 0 R >>",
+                      "BT /T3 10 Tf 50 50 Td (a) Tj 1 0 0 RG 4 w 300 300 m 400 300 l S 0 0 100 100 re n (a) Tj ET",
+                      kSquareType3);
+  ASSERT_TRUE(doc.doc().isOk());
+  for (const int recordingLevel : {-1, 1}) {
+    SCOPED_TRACE(recordingLevel);
+    RasterOutputDev dev(rasterModeRGB8, {255, 255, 255}, true, true);
+    dev.startDoc(doc.doc().getXRef());
+    doc.page().display(&dev, 0, false, true, 1, recordingLevel, nullptr, 72, 72);
+    auto at = [&](int x, int y) { return pixelAt(dev, x, 791 - y); };
+    EXPECT_EQ(at(55, 55), (RasterColor{0, 0, 0}));
+    EXPECT_EQ(at(67, 55), (RasterColor{0, 0, 0}));      // the second square, 12.5 points on
+    EXPECT_EQ(at(350, 300), (RasterColor{255, 0, 0}));  // the stroke itself is drawn
+    // Not where the line or the rectangle's path ended.
+    EXPECT_EQ(at(405, 305), (RasterColor{255, 255, 255}));
+    EXPECT_EQ(at(5, 5), (RasterColor{255, 255, 255}));
+  }
+}
+
+// A pattern is laid from the pattern space of the page, also when it fills a path that is filled and stroked under a
+// translucent stroke, and so drawn on a group surface of its own placed somewhere on the page: its cells stay where
+// the page puts them (ISO 32000-1, 8.7.2).
+TEST(RasterPageContent, APatternFilledInAFillAndStrokeGroupKeepsItsPlace) {
+  for (const char* opacities : {"/CA 0.5", "/CA 0.5 /ca 0.5"}) {
+    SCOPED_TRACE(opacities);
+    gfxtest::GfxDoc doc(std::string("/Pattern << /P 10 0 R >> /ExtGState << /G << ") + opacities + " >> >>",
+                        "/G gs /Pattern cs /P scn 0 0 1 RG 2 w 100.3 100.3 100 100 re B",
+                        {"stream:/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                         "/Resources << >>|1 0 0 rg 0 0 10 10 re f"});
+    ASSERT_TRUE(doc.doc().isOk());
+    const auto dev = drawPage(doc);
+    auto at = [&](int x, int y) { return pixelAt(*dev, x, 791 - y); };
+    // Red where x and y are both below 10 modulo 20, as on the page outside any group.
+    for (const auto& [x, y] : {std::pair{105, 105}, {125, 145}, {185, 165}}) {
+      const RasterColor c = at(x, y);
+      EXPECT_GT(c[0], 120) << x << "," << y;
+      EXPECT_LT(c[1], 140) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{115, 105}, {105, 115}, {135, 135}, {195, 165}})
+      EXPECT_EQ(at(x, y), (RasterColor{255, 255, 255})) << x << "," << y;
+  }
+}
+
 }  // namespace
