@@ -118,7 +118,8 @@ TEST(ViewNotify, ClosingReplacingOrSavingTheDocumentReturnsToTheHand) {
 // The book closes its document without a word to the window: at the notice of the closing the window paints
 // again at once, with the empty view, and its scroll range goes with the pages.
 TEST(ViewNotify, ClosingTheDocumentPaintsTheEmptyViewAtOnce) {
-  ShownView shown(booktest::pagesDocument(3), 1);
+  // Pages one below the other, longer together than the window.
+  ShownView shown(booktest::pagesDocument(3), 3);
   CSorvikView& view = shown.view();
   shown.paint();
   ASSERT_GT(view.verticalScrollBar()->maximum(), 0);

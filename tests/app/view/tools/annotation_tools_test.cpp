@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,7 +44,7 @@ namespace tool = annotation_tool;
 std::string TwoPages() { return toolstest::toolDocument({{{{20, 150, "Mark this word"}}}, {}}, 300, 200); }
 
 // The paths that the next file dialogs are answered with, in turn, as a user who picks the file does, or who types
-// its name into the dialog's name box and presses Enter. One poll answers every file dialog that shows: a dialog
+// its name into the dialog's name box and clicks Open. One poll answers every file dialog that shows: a dialog
 // with no path left is cancelled, so a test whose tool asks once more than it expects fails on what it checks
 // instead of waiting for ever under the dialog. A dialog still reading its folder can clear the chosen name and
 // refuse the answer, so the poll gives its path again until it closes; a typed name that the dialog will not take
@@ -95,12 +97,15 @@ void AnswerFileDialogs() {
       return;
     }
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name == nullptr) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (name == nullptr || open == nullptr) {
       static_cast<QDialog*>(dialog)->reject();
       return;
     }
-    name->setText(chosen.path);
-    QTest::keyClick(name, Qt::Key_Return);
+    if (name->text() != chosen.path) QTest::keyClicks(name, chosen.path);
+    // The button, as a user clicks it: it stays off while the dialog cannot find the typed file.
+    QTest::mouseClick(open, Qt::LeftButton);
   });
   poll->start();
 }
@@ -282,8 +287,9 @@ TEST_F(AnnotationToolsTest, AStampReturnsToTheHandToolAndAnUnreadableImageMakesN
 }
 
 // The stamp's dialog offers the Part's image filter first and every file beside it. A PNG makes the stamp whether
-// it is chosen or its name is typed under the image filter, which does not list it; a typed file that is no
-// picture is told, and makes nothing.
+// it is chosen or its name is typed under the image filter: the dialog's list left such a file out, and its Open
+// button then stayed off for the typed name, so that the click reached neither the stamp nor the message. A typed
+// file that is no picture is told, and makes nothing.
 TEST_F(AnnotationToolsTest, AStampTakesAPngChosenOrTypedAndTellsOfATypedFileThatIsNoPicture) {
   const QPoint from = view_.at(1, 150, 120);
   QImage picture(40, 30, QImage::Format_RGB32);
