@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -74,11 +75,17 @@ void AnswerFileDialogs() {
     static QPointer<QFileDialog> answering;
     static DialogAnswer chosen;
     static int tries = 0;
+    static bool folderRead = false, typedIn = false;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
     if (dialog != answering) {
       answering = dialog;
       tries = 0;
+      folderRead = false;
+      typedIn = false;
+      if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [] { folderRead = true; });
+      }
       lastFilters() = dialog->nameFilters();
       if (pathsToChoose().empty()) {
         chosen = {};
@@ -103,7 +110,14 @@ void AnswerFileDialogs() {
       static_cast<QDialog*>(dialog)->reject();
       return;
     }
-    if (name->text() != chosen.path) QTest::keyClicks(name, chosen.path);
+    // Typed once the dialog has read its folder, or after a second and a half, as a user looks first; the dialog
+    // may show the name its own way afterwards.
+    if (!typedIn) {
+      if (!folderRead && tries < 150) return;
+      name->clear();
+      QTest::keyClicks(name, chosen.path);
+      typedIn = true;
+    }
     // The button, as a user clicks it: it stays off while the dialog cannot find the typed file.
     QTest::mouseClick(open, Qt::LeftButton);
   });
