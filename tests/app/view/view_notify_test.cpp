@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <thread>
 
@@ -110,6 +113,25 @@ TEST(ViewNotify, ClosingReplacingOrSavingTheDocumentReturnsToTheHand) {
   view.PrepareForDocumentChange();
   EXPECT_FALSE(alive);
   EXPECT_EQ(log.back(), "tool deactivate");
+}
+
+// The book closes its document without a word to the window: at the notice of the closing the window paints
+// again at once, with the empty view, and its scroll range goes with the pages.
+TEST(ViewNotify, ClosingTheDocumentPaintsTheEmptyViewAtOnce) {
+  // Pages one below the other, longer together than the window.
+  ShownView shown(booktest::pagesDocument(3), 3);
+  CSorvikView& view = shown.view();
+  shown.paint();
+  ASSERT_GT(view.verticalScrollBar()->maximum(), 0);
+  shown.book().CloseDocument();
+  const int paints = view.clientPaintCount();
+  view.sendNotify(BookNotification::kDocumentClosing);
+  QApplication::processEvents();
+  EXPECT_GT(view.clientPaintCount(), paints) << "the closed document's pages would stay on the screen";
+  EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+  const QImage shot = view.viewport()->grab().toImage();
+  const QColor corner = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+  EXPECT_NE(corner, QColor(Qt::white)) << "no page is drawn";
 }
 
 // Posted work from a worker runs on the GUI thread before its notification, and a cancelled step drops it; a

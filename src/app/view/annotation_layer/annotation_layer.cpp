@@ -17,10 +17,22 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
+#include "book/annots/objects/pdf_dates.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+
+namespace {
+
+// The entry's setters date it with the present moment; the object takes that date, so that the properties show
+// when it was last changed. The object's old date would also be written back by its next full update.
+void takeEntryDate(CPDFAnnotList& entries, int i, CVeltoAnnotation& a) {
+  const std::int64_t modified = ParsePDFDate(entries.GetStringEntry(i, "M").value_or(GString()).view());
+  if (modified != 0) a.modifiedTime = modified;
+}
+
+}  // namespace
 
 // What the selection looks like while a tracking runs: shifted by a move, or one object's frame at a resize's
 // rectangle, or the line tracker's own line.
@@ -332,7 +344,10 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     }
     if (ddx == 0 && ddy == 0) continue;
     a->Offset(ddx, ddy);
-    withEntry(*a, [ddx, ddy](CPDFAnnotList& entries, int i) { entries.OffsetPoints(i, ddx, ddy); });
+    withEntry(*a, [a, ddx, ddy](CPDFAnnotList& entries, int i) {
+      entries.OffsetPoints(i, ddx, ddy);
+      takeEntryDate(entries, i, *a);
+    });
     ++moved;
   }
   b.InvalidateChangedAnnots();
@@ -558,6 +573,7 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
     // The entry's box, which the document's appearance decides, becomes the object's.
     double x1, y1, x2, y2;
     if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
+    takeEntryDate(entries, i, a);
   });
   if (found) b.InvalidateChangedAnnots();
   markModified();

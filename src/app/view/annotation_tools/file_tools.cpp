@@ -1,6 +1,7 @@
 #include "app/view/annotation_tools/file_tools.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 #include "app/view/annotation_tools/annotation_tool_ids.h"
 #include "app/view/annotation_tools/shape_tracker.h"
@@ -26,6 +27,11 @@ QString CToolAnnotFileBase::askFile(const QString& filter) const {
   QFileDialog dialog(owner() ? owner()->widget() : nullptr, QString(), QString(), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // The dialog's own list leaves out the files that the chosen filter does not name, and then refuses such a file
+  // when its name is typed: its Open button stays off, so a typed PNG under the image filter reached neither the
+  // stamp nor the message of an unreadable file. Shown but greyed, such a file may be typed; what it holds is the
+  // tool's to judge.
+  if (auto* files = dialog.findChild<QFileSystemModel*>()) files->setNameFilterDisables(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
@@ -64,7 +70,9 @@ bool CToolAnnotStamp::OnLButtonDown(const ViewMouse& mouse) {
   if (!drawn) return true;
   const DRect r = toPageBox(start, end);
   const int page = currentPage();
-  const QString path = askFile(ResourceString(kImageFilterText, "Image File (*.gif *.jpg *.jpeg *.bmp *.tif)"));
+  // The Part's image filter, and every file beside it: any file that reads as a picture makes the stamp.
+  const QString path = askFile(ResourceString(kImageFilterText, "Image File (*.gif *.jpg *.jpeg *.bmp *.tif)") +
+                               QStringLiteral(";;") + ResourceString(kAnyFileFilterText, "All Files (*)"));
   // The dialog runs events of its own: the document may have gone meanwhile.
   if (!path.isEmpty() && manager() != nullptr) {
     auto stamp = CVeltoStampAnnot::Create(r.x1, r.y1, r.x2, r.y2, 0);

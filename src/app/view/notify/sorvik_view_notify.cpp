@@ -113,6 +113,12 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
     case BookNotification::kDocumentReplaced:
       // No tool works on into the next document, nor on after a save.
       selectHandTool();
+      // The book closes its document without a word to the window: the closed document's pages, and its scroll
+      // range, go from the window at once, not at whatever repaints it next.
+      if (code == BookNotification::kDocumentClosing && !hasOpenBook()) {
+        UpdateScrollSizes();
+        viewport()->update();
+      }
       break;
     case BookNotification::kBookDestroyed:
       AttachBook(nullptr);

@@ -31,6 +31,20 @@ DRect CentredScrapRect(const DRect& scrap, const PageBox& page) {
   return {x1, y1, x1 + width, y1 + height};
 }
 
+std::array<double, 6> UprightOnTurnedPage(double width, double height, int rotation) {
+  switch (((rotation / 90) % 4 + 4) % 4) {
+    case 1:
+      // The page turns a quarter clockwise: the content a quarter the other way.
+      return {0, 1, -1, 0, height, 0};
+    case 2:
+      return {-1, 0, 0, -1, width, height};
+    case 3:
+      return {0, -1, 1, 0, 0, width};
+    default:
+      return {1, 0, 0, 1, 0, 0};
+  }
+}
+
 int RunTurnOnPage(int pageRotation, int runRotation) {
   return (((pageRotation - runRotation + 360) % 360) + 360) % 360;
 }

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRect>
+#include <array>
 
 #include "book/layout/geometry/layout_document.h"
 #include "engine/core/geometry/rect.h"
@@ -14,6 +15,11 @@ QRect ScrapCopyButtonRect(const QRect& selection);
 
 // A pasted scrap keeps its size and stands centred on the page's box.
 DRect CentredScrapRect(const DRect& scrap, const PageBox& page);
+
+// A scrap read upright on a page that shows turned by `rotation` degrees (its Rotate): the matrix (a b c d e f)
+// that turns content of the box (0, 0, width, height) against the page's turn, into the box from (0, 0) of the
+// turned size (width and height swapped for 90 and 270), where the page's turn brings it upright again.
+std::array<double, 6> UprightOnTurnedPage(double width, double height, int rotation);
 
 // A picked run's turn against the page: the page's own rotation less the run's, in degrees 0 to 359.
 int RunTurnOnPage(int pageRotation, int runRotation);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <cmath>
 #include <vector>
 
 #include "app/shell/clipboard/page_scrap.h"
@@ -17,6 +18,7 @@
 #include "app/view/editors/tb_edit.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/scrap_layer/scrap_file.h"
+#include "app/view/scrap_layer/scrap_form.h"
 #include "app/view/scrap_layer/scrap_geometry.h"
 #include "app/view/tool/tool_base.h"
 #include "app/view/trackers/xor_feedback.h"
@@ -244,10 +246,17 @@ void CLayerScrap::OnEditPaste() {
     }
     out.close();
     // The scrap file holds one page.
-    const int form = b.ImportPageAsForm(file.path(), 1);
-    if (form <= 0) return;
+    const int imported = b.ImportPageAsForm(file.path(), 1);
+    if (imported <= 0) return;
     const auto& [x1, y1, x2, y2] = scrap->first;
-    const DRect at = CentredScrapRect({x1, y1, x2, y2}, *box);
+    const double width = std::abs(x2 - x1), height = std::abs(y2 - y1);
+    // The page's turn applies to its annotations as to its content: on a turned page the scrap's form is turned
+    // back, and its rectangle takes the turned size, so that it reads upright at its own size where it is shown.
+    const int rotation = b.GetPageRotation(page, 0);
+    const int form = UprightScrapForm(b, imported, width, height, rotation);
+    if (form <= 0) return;
+    const bool across = ((rotation / 90) % 2 + 2) % 2 == 1;
+    const DRect at = CentredScrapRect({0, 0, across ? height : width, across ? width : height}, *box);
     auto stamp = CVeltoStampAnnot::Create(at.x1, at.y1, at.x2, at.y2, 0);
     stamp->page = page;
     index = addScrapStamp(std::move(stamp), form);

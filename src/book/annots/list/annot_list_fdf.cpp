@@ -46,6 +46,14 @@ bool isExported(const Annot& entry) {
   return type && std::find(kExported.begin(), kExported.end(), type->view()) != kExported.end();
 }
 
+// The kinds that the export leaves out although the user made them; the user is told how many stayed behind.
+constexpr std::array<std::string_view, 2> kLeftOut = {"Stamp", "FileAttachment"};
+
+bool isLeftOut(const Annot& entry) {
+  const GString* type = entry.getType();
+  return type && std::find(kLeftOut.begin(), kLeftOut.end(), type->view()) != kLeftOut.end();
+}
+
 bool isLinkKey(std::string_view key) { return std::find(kLinkKeys.begin(), kLinkKeys.end(), key) != kLinkKeys.end(); }
 
 Object copyValue(const Object& value, RefResolver* xref, const std::function<Object(const Object&)>& resolve,
@@ -136,6 +144,23 @@ int CPDFAnnotList::ExportAllToFDF(XVeltoFDFWriter& writer) {
     EndPage();
   }
   return ExportAnnotsToFDF(entries, writer);
+}
+
+int CPDFAnnotList::CountLeftOutOfFDF() {
+  if (!isOpen(doc_)) return 0;
+  std::lock_guard listLock(lock_);
+  DocumentLock docLock(doc_);
+  int count = 0;
+  for (int page = 1; page <= doc_->getNumPages(); ++page) {
+    if (BeginPage(page)) {
+      for (int i = 0; i < GetCount(); ++i) {
+        const Annot* e = entry(i);
+        if (!(e->getFlags() & Annot::kFlagReplyComment) && isLeftOut(*e)) ++count;
+      }
+    }
+    EndPage();
+  }
+  return count;
 }
 
 int CPDFAnnotList::ExportAnnotsToFDF(std::vector<Annot*>& entries, XVeltoFDFWriter& writer) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include "book/annots/folders/annotation_folder.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/pdf_dates.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/notify/book_view.h"
@@ -32,7 +34,8 @@ namespace {
 using toolstest::ToolView;
 
 const std::string kSquare =
-    "<< /Type /Annot /Subtype /Square /Rect [50 50 100 100] /C [1 0 0] /BS << /W 3 >> /T (Kim) >>";
+    "<< /Type /Annot /Subtype /Square /Rect [50 50 100 100] /C [1 0 0] /BS << /W 3 >> /T (Kim) "
+    "/CreationDate (D:20200101000000Z) /M (D:20200101000000Z) >>";
 const std::string kHighlight =
     "<< /Type /Annot /Subtype /Highlight /Rect [50 150 120 165] /QuadPoints [50 165 120 165 50 150 120 150] "
     "/C [1 1 0] /T (Lee) >>";
@@ -323,6 +326,25 @@ TEST_F(AnnotationCommands, EachToolsCommandAndButtonMakeItCurrent) {
 TEST_F(AnnotationCommands, CodeElevenForAllWithReasonZeroIsConsumed) {
   EXPECT_TRUE(layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kListChanged)));
   EXPECT_FALSE(layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kSelect)));
+}
+
+// A move dates the entry with the present moment, and the object, which the Annotation Properties show, takes the
+// same date; the creation date stays.
+TEST_F(AnnotationCommands, AMoveDatesTheEntryAndTheObjectAlike) {
+  select(annot_type::kRectangle);
+  CVeltoAnnotation* square = first(annot_type::kRectangle);
+  ASSERT_NE(square, nullptr);
+  const std::int64_t created = square->creationTime, before = square->modifiedTime;
+  ASSERT_EQ(before, ParsePDFDate("D:20200101000000Z"));
+  ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  EXPECT_NEAR(static_cast<double>(square->modifiedTime), static_cast<double>(now), 5);
+  EXPECT_EQ(square->creationTime, created);
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const ScopedPageSelection selected(&list, 1);
+  const int i = list.FindByObjNum(static_cast<int>(square->objectNumber));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(ParsePDFDate(list.GetStringEntry(i, "M").value_or(GString()).view()), square->modifiedTime);
 }
 
 TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
+#include "book/annots/objects/pdf_dates.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
@@ -167,12 +169,21 @@ TEST_F(AnnotationSelection, AHandleDragResizesTheEntry) {
   click(centreOf(*a));
   const QRect frame = a->WindowRect(view_.book().GetAnnotationContext());
   const QPoint corner(frame.left() + frame.width(), frame.top() + frame.height());
+  // An object last changed long ago: the resize dates the entry, and the object, which the Annotation Properties
+  // show, takes the entry's date.
+  a->modifiedTime = ParsePDFDate("D:20200101000000Z");
   drag(corner, {corner + QPoint(10, 5), corner + QPoint(20, 10)});
   const DRect r = entryRect(view_.book(), *a);
   EXPECT_NEAR(pixels(r.x2 - 260), 20, 1.5);
   EXPECT_NEAR(pixels(400 - r.y1), 10, 1.5);
   EXPECT_NEAR(r.x1, 200, 1);
   EXPECT_NEAR(r.y2, 460, 1);
+  EXPECT_NEAR(static_cast<double>(a->modifiedTime), static_cast<double>(QDateTime::currentSecsSinceEpoch()), 5);
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const ScopedPageSelection selected(&list, a->page);
+  const int i = list.FindByObjNum(static_cast<int>(a->objectNumber));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(ParsePDFDate(list.GetStringEntry(i, "M").value_or(GString()).view()), a->modifiedTime);
 }
 
 TEST_F(AnnotationSelection, DeleteAsksFirstAndNoLeavesEverything) {

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sstream>
 
 #include "../recording_parts.h"
 #include "../tools/page_edit_document.h"
@@ -191,6 +192,54 @@ TEST(ScrapLayer, PasteCentresTheStampAndTakesTheScrap) {
   const QString saved = files.path("pasted.pdf");
   ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
   EXPECT_TRUE(ChecksOutside(saved, "scrap"));
+}
+
+// On a page that shows turned, the page's turn applies to the stamp as well: the scrap is turned back, so that it
+// reads upright where it is shown, at its own size in the page's middle; a reader outside draws its word left to
+// right.
+TEST(ScrapLayer, APasteOnATurnedPageReadsUpright) {
+  for (const int rotate : {90, 180, 270}) {
+    SCOPED_TRACE(rotate);
+    ScrapSession s(std::vector<EditPage>{{{}, {0, 0, 300, 200}, rotate}});
+    PutScrap({5, 5, 65, 45}, ScrapPdf(60, 40));
+    const int before = s.stamps();
+    ASSERT_TRUE(s.run(57637));
+    ASSERT_EQ(s.stamps(), before + 1);
+    const CVeltoAnnotation* stamp = s.book().GetAnnotManager()->GetAt(before);
+    const DRect r = OrderedDRect(stamp->rect);
+    const bool across = rotate != 180;
+    EXPECT_NEAR(r.x2 - r.x1, across ? 40 : 60, 0.01);
+    EXPECT_NEAR(r.y2 - r.y1, across ? 60 : 40, 0.01);
+    EXPECT_NEAR((r.x1 + r.x2) / 2, 150, 0.01);
+    EXPECT_NEAR((r.y1 + r.y2) / 2, 100, 0.01);
+    // On the screen too: 60 wide and 40 high.
+    const QRect shown = s.book().PageToWindowRect(1, r.x1, r.y1, r.x2, r.y2).normalized();
+    EXPECT_GT(shown.width(), shown.height());
+    booktest::BookSurroundings files;
+    const QString saved = files.path("pasted.pdf");
+    ASSERT_GT(s.book().WriteDocumentTo(saved), 0);
+    EXPECT_TRUE(ChecksOutside(saved, "scrap"));
+    if (!outsidetools::have("mutool")) continue;
+    const auto [text, status] =
+        outsidetools::run("mutool draw -q -F stext -o - '" + saved.toStdString() + "' 1 | grep -o 'dir=\"[^\"]*\"'");
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(text.empty());
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line, "dir=\"1 0\"");
+  }
+}
+
+TEST(ScrapGeometry, TheTurnBackMatrixFillsTheTurnedBox) {
+  // Each corner of the 60 by 40 box lands on a corner of the turned box.
+  for (const int rotate : {0, 90, 180, 270}) {
+    const auto [a, b, c, d, e, f] = UprightOnTurnedPage(60, 40, rotate);
+    const bool across = rotate % 180 != 0;
+    const double w = across ? 40 : 60, h = across ? 60 : 40;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {60.0, 0.0}, {0.0, 40.0}, {60.0, 40.0}}) {
+      const double tx = a * x + c * y + e, ty = b * x + d * y + f;
+      EXPECT_TRUE((tx == 0 || tx == w) && (ty == 0 || ty == h)) << rotate << ": " << tx << ", " << ty;
+    }
+  }
 }
 
 // A scrap that cannot be imported stays on the clipboard for another try; the page takes nothing.

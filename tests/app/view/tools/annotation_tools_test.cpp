@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,43 +44,94 @@ namespace tool = annotation_tool;
 // Two pages of 300 by 200 points; the first says "Mark this word" near its top.
 std::string TwoPages() { return toolstest::toolDocument({{{{20, 150, "Mark this word"}}}, {}}, 300, 200); }
 
-// The paths that the next file dialogs are answered with, in turn, as a user who picks the file does. One poll
-// answers every file dialog that shows: a dialog with no path left is cancelled, so a test whose tool asks once more
-// than it expects fails on what it checks instead of waiting for ever under the dialog. A dialog still reading its
-// folder can clear the chosen name and refuse the answer, so the poll gives its path again until it closes.
-std::deque<QString>& pathsToChoose() {
-  static std::deque<QString> paths;
+// The paths that the next file dialogs are answered with, in turn, as a user who picks the file does, or who types
+// its name into the dialog's name box and clicks Open. One poll answers every file dialog that shows: a dialog
+// with no path left is cancelled, so a test whose tool asks once more than it expects fails on what it checks
+// instead of waiting for ever under the dialog. A dialog still reading its folder can clear the chosen name and
+// refuse the answer, so the poll gives its path again until it closes; a typed name that the dialog will not take
+// is given up after five seconds, and the dialog cancelled.
+struct DialogAnswer {
+  QString path;
+  bool typed = false;
+};
+
+std::deque<DialogAnswer>& pathsToChoose() {
+  static std::deque<DialogAnswer> paths;
   return paths;
 }
 
-void ChooseFileInNextDialog(const QString& path) {
-  pathsToChoose().push_back(path);
+// The filters of the last file dialog answered.
+QStringList& lastFilters() {
+  static QStringList filters;
+  return filters;
+}
+
+void AnswerFileDialogs() {
   static QPointer<QTimer> poll;
   if (poll) return;
   poll = new QTimer(qApp);
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [] {
     static QPointer<QFileDialog> answering;
-    static QString chosen;
+    static DialogAnswer chosen;
+    static int tries = 0;
+    static bool folderRead = false, typedIn = false;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
     if (dialog != answering) {
       answering = dialog;
+      tries = 0;
+      folderRead = false;
+      typedIn = false;
+      if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [] { folderRead = true; });
+      }
+      lastFilters() = dialog->nameFilters();
       if (pathsToChoose().empty()) {
-        chosen.clear();
+        chosen = {};
       } else {
         chosen = pathsToChoose().front();
         pathsToChoose().pop_front();
       }
     }
-    if (chosen.isEmpty()) {
+    if (chosen.path.isEmpty() || (chosen.typed && ++tries > 500)) {
       static_cast<QDialog*>(dialog)->reject();
       return;
     }
-    dialog->selectFile(chosen);
-    static_cast<QDialog*>(dialog)->accept();
+    if (!chosen.typed) {
+      dialog->selectFile(chosen.path);
+      static_cast<QDialog*>(dialog)->accept();
+      return;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (name == nullptr || open == nullptr) {
+      static_cast<QDialog*>(dialog)->reject();
+      return;
+    }
+    // Typed once the dialog has read its folder, or after a second and a half, as a user looks first; the dialog
+    // may show the name its own way afterwards.
+    if (!typedIn) {
+      if (!folderRead && tries < 150) return;
+      name->clear();
+      QTest::keyClicks(name, chosen.path);
+      typedIn = true;
+    }
+    // The button, as a user clicks it: it stays off while the dialog cannot find the typed file.
+    QTest::mouseClick(open, Qt::LeftButton);
   });
   poll->start();
+}
+
+void ChooseFileInNextDialog(const QString& path) {
+  pathsToChoose().push_back({path, false});
+  AnswerFileDialogs();
+}
+
+void TypeFileInNextDialog(const QString& path) {
+  pathsToChoose().push_back({path, true});
+  AnswerFileDialogs();
 }
 
 class AnnotationToolsTest : public ::testing::Test {
@@ -243,6 +298,50 @@ TEST_F(AnnotationToolsTest, AStampReturnsToTheHandToolAndAnUnreadableImageMakesN
   EXPECT_NEAR(shown.width(), 60, 1);
   EXPECT_NEAR(shown.height(), 40, 1);
   EXPECT_EQ(view_.view().toolId(), view_command::kHandTool);
+}
+
+// The stamp's dialog offers the Part's image filter first and every file beside it. A PNG makes the stamp whether
+// it is chosen or its name is typed under the image filter: the dialog's list left such a file out, and its Open
+// button then stayed off for the typed name, so that the click reached neither the stamp nor the message. A typed
+// file that is no picture is told, and makes nothing.
+TEST_F(AnnotationToolsTest, AStampTakesAPngChosenOrTypedAndTellsOfATypedFileThatIsNoPicture) {
+  const QPoint from = view_.at(1, 150, 120);
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(40, 40, 200));
+  const QString png = dir_.filePath("picture.png");
+  ASSERT_TRUE(picture.save(png, "PNG"));
+  useTool(tool::kStamp);
+  ChooseFileInNextDialog(png);
+  drag(from, from + QPoint(60, 40));
+  QApplication::processEvents();
+  ASSERT_EQ(objectsOf(annot_type::kStamp).size(), 1u);
+  const QStringList filters = lastFilters();
+  ASSERT_EQ(filters.size(), 2) << filters.join(u'|').toStdString();
+  EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Image File"))) << filters[0].toStdString();
+  EXPECT_FALSE(filters[0].contains(QStringLiteral("png"))) << "the Part's filter";
+  EXPECT_TRUE(filters[1].startsWith(QStringLiteral("All Files"))) << filters[1].toStdString();
+
+  useTool(tool::kStamp);
+  TypeFileInNextDialog(png);
+  drag(from + QPoint(0, 60), from + QPoint(60, 100));
+  QApplication::processEvents();
+  ASSERT_EQ(objectsOf(annot_type::kStamp).size(), 2u) << "a typed PNG makes the stamp";
+  EXPECT_EQ(view_.view().toolId(), view_command::kHandTool);
+  EXPECT_TRUE(view_.prompts().messages.empty());
+
+  const QString text = dir_.filePath("notes.png");
+  {
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("words, not a picture");
+  }
+  useTool(tool::kStamp);
+  TypeFileInNextDialog(text);
+  drag(from + QPoint(80, 0), from + QPoint(140, 40));
+  QApplication::processEvents();
+  EXPECT_EQ(objectsOf(annot_type::kStamp).size(), 2u);
+  ASSERT_EQ(view_.prompts().messages.size(), 1u);
+  EXPECT_TRUE(view_.prompts().messages[0].contains("notes.png")) << view_.prompts().messages[0].toStdString();
 }
 
 TEST_F(AnnotationToolsTest, TheMarkupToolsMarkTheWordDraggedOver) {

@@ -73,6 +73,35 @@ std::string annotatedPage(bool annotated) {
   return pdf.bytes();
 }
 
+// One page with a square, a stamp and a file attachment, or only the stamp and the attachment.
+std::string stampedPage(bool square) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int page = pdf.reserve();
+  const std::string p = " /P " + std::to_string(page) + " 0 R";
+  std::string annots;
+  if (square) {
+    annots = std::to_string(
+                 pdf.object("<< /Type /Annot /Subtype /Square /Rect [10 10 60 60] /C [1 0 0] /NM (sq1)" + p + " >>")) +
+             " 0 R ";
+  }
+  annots +=
+      std::to_string(pdf.object("<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 150] /NM (st1)" + p + " >>")) +
+      " 0 R ";
+  const int file = pdf.object("<< /Length 5 >>\nstream\nbytes\nendstream");
+  annots += std::to_string(pdf.object("<< /Type /Annot /Subtype /FileAttachment /Rect [300 300 310 310] /NM (fa1) "
+                                      "/FS << /Type /Filespec /F (a.txt) /EF << /F " +
+                                      std::to_string(file) + " 0 R >> >>" + p + " >>")) +
+            " 0 R";
+  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
+                       annots + "] >>");
+  pdf.object(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  pdf.xrefTable(catalog);
+  return pdf.bytes();
+}
+
 const std::string kFirstId = "0123456789ABCDEF0123456789ABCDEF";
 
 class FileExchangeTest : public ::testing::Test {
@@ -199,6 +228,31 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   EXPECT_EQ(window.count(BookNotification::kAnnotsChanged), 0);
   EXPECT_FALSE(modified());
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Part 7.125 exports no stamps and no file attachments; the user is told how many stayed behind and why, so that
+// an export, Delete All and an import loses nothing without a word. Nothing else to export writes no file and
+// says so too.
+TEST_F(FileExchangeTest, AnFDFExportTellsHowManyStampsAndAttachmentsItLeftOut) {
+  open(surroundings.path("stamped.pdf"), stampedPage(true));
+  const QString fdf = surroundings.path("stamped.fdf");
+  ASSERT_TRUE(book->ExportAnnotationsFDF(fdf));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].contains(fdf)) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(prompts.messages[0].contains(q("left out: 2."))) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(prompts.messages[0].contains(q("Stamps and file attachments"))) << prompts.messages[0].toStdString();
+  FDFDoc written(GString(fdf.toStdString()), nullptr);
+  ASSERT_TRUE(written.isOk() && written.getAnnots());
+  EXPECT_EQ(written.getAnnots()->getLength(), 1) << "the square alone";
+
+  prompts.messages.clear();
+  open(surroundings.path("only-stamped.pdf"), stampedPage(false));
+  const QString none = surroundings.path("only-stamped.fdf");
+  EXPECT_FALSE(book->ExportAnnotationsFDF(none));
+  EXPECT_FALSE(QFileInfo::exists(none));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].contains(q("Nothing was exported"))) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(prompts.messages[0].contains(q("left out: 2."))) << prompts.messages[0].toStdString();
 }
 
 TEST_F(FileExchangeTest, FilesThatCannotBeReadOrWrittenAreShownAndChangeNothing) {
