@@ -292,7 +292,7 @@ class CPDFAnnotList {
   // dictionaries added, 0 without an open document.
   int WriteFDF(XVeltoFDFWriter& writer);
   int ExportAllToFDF(XVeltoFDFWriter& writer);
-  // The stamps and file attachments of every page, which the export leaves out (Part 7.125), so that the user can
+  // The stamps and file attachments of every page, which the export leaves out, so that the user can
   // be told of them; replies and popups are not counted. 0 without an open document.
   int CountLeftOutOfFDF();
   // Exports the entries in order; replies found on the way are appended and exported in their turn. The number of

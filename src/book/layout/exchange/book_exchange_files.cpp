@@ -20,7 +20,7 @@ namespace {
 
 GString Utf8Path(const QString& path) { return GString(path.toStdString()); }
 
-// What an FDF export of annotations tells when it left stamps or file attachments out (Part 7.125 does not export
+// What an FDF export of annotations tells when it left stamps or file attachments out (the FDF export does not write
 // them): %1 is the file, %2 how many were left out. One string for a file written, one for nothing written.
 constexpr int kAnnotationsLeftOut = 3627;
 constexpr int kOnlyAnnotationsLeftOut = 3628;

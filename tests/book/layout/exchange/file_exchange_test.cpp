@@ -230,7 +230,7 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Part 7.125 exports no stamps and no file attachments; the user is told how many stayed behind and why, so that
+// The FDF export writes no stamps and no file attachments; the user is told how many stayed behind and why, so that
 // an export, Delete All and an import loses nothing without a word. Nothing else to export writes no file and
 // says so too.
 TEST_F(FileExchangeTest, AnFDFExportTellsHowManyStampsAndAttachmentsItLeftOut) {
