@@ -1,6 +1,8 @@
 // The scrap layer's retyping of a picked run of text: an editor over the run, whose text, when changed, replaces
 // the run on its page as a stamp of the same style.
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "app/shell/program/shell_strings.h"
@@ -31,7 +33,12 @@ constexpr int kEditorMargin = 1;
 // Where the editor paints, the page window paints again when it closes.
 constexpr int kRepaintMargin = 10;
 
-int tenths(double points) { return static_cast<int>(points * kLayoutUnitsPerPoint); }
+// A document's sizes and boxes are held to what a page can hold before they become the editor's ints.
+constexpr double kMaxPoints = 100000;
+
+double heldPoints(double points) { return std::isfinite(points) ? std::clamp(points, -kMaxPoints, kMaxPoints) : 0; }
+
+int tenths(double points) { return static_cast<int>(heldPoints(points) * kLayoutUnitsPerPoint); }
 
 bool across(int turn) { return turn == 90 || turn == 270; }
 
@@ -92,7 +99,7 @@ bool CLayerScrap::OpenTextBox() {
   editor.SetFont(font);
   editor.SetFlags(flags);
   editor.SetBorder(QColor(), 0);
-  editor.SetFontPoints(static_cast<int>(run->fontSize + 0.5));
+  editor.SetFontPoints(static_cast<int>(heldPoints(run->fontSize) + 0.5));
   editor.SetBackgroundColor(QColor());
   editor.SetTextColor(color);
   editor.SetLayoutRect(0, 0, layout.width(), layout.height());

@@ -5,6 +5,7 @@
 #include "book/annots/list/document_lock.h"
 #include "book/forms/exchange/fdf_doc.h"
 #include "book/forms/exchange/fdf_writer.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "engine/core/text/text_string.h"
 
@@ -14,13 +15,19 @@ QString toQString(const std::u16string& text) { return QString::fromStdU16String
 
 }  // namespace
 
-int CPDFFormFields::ImportFDFValues(const FDFFieldList* list) {
+int CPDFFormFields::ImportFDFValues(const FDFFieldList* list, QStringList* tooLong) {
   if (!list || !tree_) return 0;
   int found = 0;
   for (const FDFField& value : list->fields()) {
-    const int f = FindByName(toQString(textStringToWide(value.name)));
+    const QString name = toQString(textStringToWide(value.name));
+    const int f = FindByName(name);
     if (f < 0) continue;
     ++found;
+    // Measured on the file's bytes, so that a refused value is never widened.
+    if (FieldValueTooLong(TextStringUnits(value.value.view().data(), value.value.view().size()))) {
+      if (tooLong) tooLong->append(name);
+      continue;
+    }
     const QString text = toQString(textStringToWide(value.value));
     SetValue(f, &text);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,7 +120,8 @@ class CPDFFormFields {
   std::optional<GString> GetWidgetOnState(int field, int widget) const;
 
   //----- writes under the document lock
-  // Null text removes the value. 1, or 0 when the field takes no value.
+  // Null text removes the value. 1, or 0 when the field takes no value or the text is longer than
+  // kMaxFieldValueLength (the field keeps its value).
   int SetValue(int field, const QString* text);
   // Shows text in place of the value on one widget (red when number is not 0) until the value changes; 1.
   int SetWidgetText(int field, int widget, const QString& text, int number);
@@ -147,8 +149,9 @@ class CPDFFormFields {
 
   //----- exchange with FDF files
   // Gives each field that the list names the value it carries; the number of names found. 0 without a list or a
-  // tree. Takes the document lock once per value.
-  int ImportFDFValues(const FDFFieldList* list);
+  // tree. Takes the document lock once per value. A value longer than kMaxFieldValueLength is not set: its field
+  // keeps its value and its name goes to tooLong.
+  int ImportFDFValues(const FDFFieldList* list, QStringList* tooLong = nullptr);
   // Hands every field's full name and value (none when it has no value) to the writer, under the document lock;
   // the number of fields the writer took.
   int ExportToFDF(XVeltoFDFWriter& writer) const;

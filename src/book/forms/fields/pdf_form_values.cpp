@@ -6,6 +6,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/document_lock.h"
 #include "book/annots/list/pdf_text_string.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/core/document/pdf_doc.h"
@@ -71,6 +72,7 @@ void CPDFFormFields::alignStates(const XFormField& f, const std::optional<GStrin
 int CPDFFormFields::SetValue(int f, const QString* text) {
   XFormField* found = field(f);
   if (!found || !annots_) return 0;
+  if (text && FieldValueTooLong(static_cast<std::size_t>(text->size()))) return 0;
   DocumentLock lock(doc_);
   XEditObj* editable = editableField(*found);
   if (!editable) return 0;

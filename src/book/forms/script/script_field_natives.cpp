@@ -1,11 +1,15 @@
 #include <js/Array.h>
 #include <js/Conversions.h>
+#include <js/ErrorReport.h>
 #include <js/PropertyAndElement.h>
+#include <js/String.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
 
@@ -124,13 +128,31 @@ bool SetIndices(JSContext* cx, const FieldRef& f, JS::HandleValue value) {
   return true;
 }
 
+// A value's text for a field, or a thrown error when it is longer than a field takes: measured on the script's
+// string before any of it is copied out. Objects are turned into their string once, so their toString runs once.
+std::optional<std::string> FieldValueText(JSContext* cx, const FieldRef& f, JS::HandleValue value) {
+  if (!value.isString() && !value.isObject()) return ValueToText(cx, value);
+  JS::RootedString string(cx, JS::ToString(cx, value));
+  if (!string) return std::nullopt;
+  if (FieldValueTooLong(JS::GetStringLength(string))) {
+    const std::string message = ScriptValueTooLongMessage(QString::fromStdString(f.name)).toStdString();
+    JS_ReportErrorUTF8(cx, "%s", message.c_str());
+    return std::nullopt;
+  }
+  JS::RootedValue text(cx, JS::StringValue(string));
+  return ValueToText(cx, text);
+}
+
 bool SetFieldProp(JSContext* cx, Prop prop, const FieldRef& f, JS::HandleValue value) {
   switch (prop) {
     case Prop::kValue:
-      if (value.isNull())
+      if (value.isNull()) {
         f.callback->setValue(f.document, f.name, std::nullopt);
-      else
-        f.callback->setValue(f.document, f.name, ValueToText(cx, value));
+      } else {
+        const std::optional<std::string> text = FieldValueText(cx, f, value);
+        if (!text) return false;
+        f.callback->setValue(f.document, f.name, *text);
+      }
       return true;
     case Prop::kRequired:
       f.callback->setRequired(f.document, f.name, JS::ToBoolean(value));
@@ -385,7 +407,9 @@ bool SetPageNum(JSContext* cx, unsigned argc, JS::Value* vp) {
   const std::optional<std::string> document = ThisDocument(cx, args);
   int32_t page = 0;
   if (!JS::ToInt32(cx, args.get(0), &page)) return false;
-  if (PDFJSCallbackSpec* callback = CallbackOf(cx); callback && document) callback->setPageNum(*document, page + 1);
+  // The last int32 has no page after it: it stays the last, which no document reaches.
+  const int number = page < std::numeric_limits<int32_t>::max() ? page + 1 : page;
+  if (PDFJSCallbackSpec* callback = CallbackOf(cx); callback && document) callback->setPageNum(*document, number);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/net/http_form.h"
 
@@ -76,17 +77,23 @@ void BookExchange::MarkChanged(bool fields) {
   if (fields && view && view->GetWindow()) view->PostNotify(BookNotification::kFieldsChanged, 0);
 }
 
-int BookExchange::ImportFormValuesXML(CFormXMLDoc& formData) {
+int BookExchange::ImportFormValuesXML(CFormXMLDoc& formData, const QString& source) {
   CPDFFormFields* fields = context_.FormFields();
   if (!formData.Document() || !fields) return 0;
   int changed = 0;
+  QStringList tooLong;
   const int count = fields->GetCount();
   for (int field = 0; field < count; ++field) {
     const QString name = PDFTextToCString(fields->GetFieldName(field));
     QString value;
-    if (!name.isEmpty() && formData.GetValue(name, value) == CFormXMLDoc::kDone)
-      changed += fields->SetValue(field, &value);
+    if (name.isEmpty() || formData.GetValue(name, value) != CFormXMLDoc::kDone) continue;
+    if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) {
+      tooLong.append(name);
+      continue;
+    }
+    changed += fields->SetValue(field, &value);
   }
+  if (!tooLong.isEmpty()) Show(ImportValueTooLongMessage(source, tooLong));
   if (changed > 0) MarkChanged(true);
   return changed;
 }
@@ -111,7 +118,8 @@ void BookExchange::RefreshFormData() {
 int BookExchange::ImportFormData(const QString& source) {
   if (!context_.IsOpen()) return 0;
   if (LoadFormXMLSource(source, formData_)) {
-    ImportFormValuesXML(formData_);
+    // XML text is no place to name; a file or an address is.
+    ImportFormValuesXML(formData_, source.startsWith(u'<') ? QString() : source);
   } else {
     // XML text is no place to name; a file or an address is.
     const QString message = source.startsWith(u'<') || source.isEmpty()

@@ -64,8 +64,9 @@ class BookExchange {
   // The form data with every current field value, as XML text with the UTF-8 declaration; empty without a document.
   QString BuildFormDataXML();
   // Sets each field found in the document by its full name; the sum of what the field table answered. A change
-  // marks the book modified and tells the window.
-  int ImportFormValuesXML(CFormXMLDoc& formData);
+  // marks the book modified and tells the window. A value longer than a field takes is not set, and a message
+  // names its field (after the source, a file or address, when one is given).
+  int ImportFormValuesXML(CFormXMLDoc& formData, const QString& source = {});
   // Writes every field's value under its full name. 1.
   int ExportFormValuesXML(CFormXMLDoc& formData);
 

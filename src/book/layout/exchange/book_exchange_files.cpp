@@ -12,6 +12,7 @@
 #include "book/forms/exchange/fdf_doc.h"
 #include "book/forms/exchange/fdf_writer.h"
 #include "book/forms/exchange/xfdf_annots.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "engine/core/writer/velto_writer.h"
@@ -122,7 +123,9 @@ int BookExchange::ImportFormDataFDF(const QString& path, const ExchangeOrigin& o
   const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
   if (!fdf) return 0;
   const FDFFieldList* list = fdf->getFields();
-  const int set = list && list->getLength() > 0 ? fields->ImportFDFValues(list) : 0;
+  QStringList tooLong;
+  const int set = list && list->getLength() > 0 ? fields->ImportFDFValues(list, &tooLong) : 0;
+  if (!tooLong.isEmpty()) Show(ImportValueTooLongMessage(path, tooLong));
   if (set > 0) {
     RefreshFormData();
     MarkChanged(true);

@@ -1,6 +1,8 @@
 #include "engine/annot/appearance/annot_appearance.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,7 +130,10 @@ AppearanceRect readAppearanceRect(const Dict& dict) {
   const Object rect = dict.lookup("Rect");
   if (!rect.isArray() || rect.arrayGetLength() != 4) return {};
   double v[4];
-  for (int i = 0; i < 4; ++i) v[i] = rect.arrayGet(i).getNum();
+  for (int i = 0; i < 4; ++i) {
+    const double n = rect.arrayGet(i).getNum();
+    v[i] = std::isfinite(n) ? std::clamp(n, -kMaxRectCoordinate, kMaxRectCoordinate) : 0;
+  }
   return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 

@@ -158,7 +158,10 @@ void DefaultAppearance::setFontName(std::string_view name) {
   tokens_.emplace_back("Tf");
 }
 
-double DefaultAppearance::getFontSize() const { return fontIndex_ < 0 ? 0 : number(fontIndex_ + 1); }
+double DefaultAppearance::getFontSize() const {
+  const double size = fontIndex_ < 0 ? 0 : number(fontIndex_ + 1);
+  return std::isfinite(size) ? std::clamp(size, -kMaxFontSize, kMaxFontSize) : 0;
+}
 
 void DefaultAppearance::setFontSize(double size) {
   GString text = GString::fromInt(roundedSize(size));

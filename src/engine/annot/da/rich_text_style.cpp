@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/annot/da/default_appearance.h"
+
 namespace {
 
 bool isCssWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -134,6 +136,11 @@ std::optional<GString> RichTextStyle::getFont() const {
 void RichTextStyle::setFont(std::string_view name) { table_.add("font-family", GString(name)); }
 
 double RichTextStyle::getFontSize() const {
+  const double size = writtenFontSize();
+  return std::isfinite(size) ? std::clamp(size, -DefaultAppearance::kMaxFontSize, DefaultAppearance::kMaxFontSize) : 0;
+}
+
+double RichTextStyle::writtenFontSize() const {
   if (const GString* size = table_.find("font-size"); size && !size->empty()) return leadingNumber(*size);
   const GString* font = table_.find("font");
   if (!font || font->getLength() <= 2) return 0;

@@ -26,13 +26,15 @@ class RichTextStyle {
   // From "font-family", else from the family part of "font".
   std::optional<GString> getFont() const;
   void setFont(std::string_view name);
-  // From "font-size", else from a "9pt" piece of "font"; 0 when absent.
+  // From "font-size", else from a "9pt" piece of "font", held within DefaultAppearance::kMaxFontSize; 0 when
+  // absent.
   double getFontSize() const;
   void setFontSize(double size);
 
   const GString* value(std::string_view key) const { return table_.find(key); }
 
  private:
+  double writtenFontSize() const;
   GHash<GString> table_;
 };
 

@@ -34,8 +34,10 @@ constexpr int kComb = 1 << 24;
 // How list rows and push-button captions are laid out: one line each, rows run on past the box's bottom.
 constexpr int kListRow = fieldtext::kSingleLine | fieldtext::kPastBottom;
 constexpr int kCaption = fieldtext::kSingleLine | fieldtext::kNoClip | fieldtext::kMiddle | fieldtext::kCentre;
-// Comb cells narrower than this get no dividers: an absurd MaxLen would only blacken the field.
+// Comb cells narrower than this get no dividers: an absurd MaxLen would only blacken the field. Nor do more cells
+// than this, which a field as wide as the Rect's limit would otherwise draw by the million.
 constexpr double kMinCombCell = 0.5;
+constexpr int kMostCombCells = 10000;
 
 std::u16string wide(const Object& value) { return value.isString() ? textStringToWide(value.getString()) : u""; }
 
@@ -369,7 +371,7 @@ void drawCombDividers(Generation& g, double w, int cells) {
   const bool sideways = (g.rotation / 90) % 2 != 0;
   const double dx = g.width, dy = g.height;
   const double step = ((sideways ? dy : dx) - w) / cells;
-  if (step < kMinCombCell) return;
+  if (step < kMinCombCell || cells > kMostCombCells) return;
   for (int i = 1; i < cells; ++i) {
     const double at = 0.5 * w + i * step;
     if (sideways) {

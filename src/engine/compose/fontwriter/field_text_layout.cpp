@@ -17,7 +17,32 @@ namespace {
 constexpr int kWhitespace = -2;
 constexpr int kUnassigned = -1;
 
-int tenths(double v) { return static_cast<int>(v * 10 + 0.5); }
+// The numbers that come in are held where tenths of a point, and the layout's products of them, stay inside an
+// int: the box's sides within a million points of the origin (pages end at 14,400), sizes up to 10,000 points and
+// a character's width or a font's height up to ten times its size.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxFontSize = 1e4;
+constexpr int kMaxMetric = 10000;
+// Text laid out past the box's bottom (kPastBottom) stops this far below its top, beyond any page.
+constexpr long long kMaxDepth = 20000000;
+
+// Which part of a long text is laid out: a line holds no more characters than the box's width takes at a
+// twentieth of an em each, a line steps down at least half an em, and the lines that fit, plus one, are laid out.
+// Sizes below 1 point count as 1 point here, and a text that fits its size shrinks no further than 4 points once
+// it has been cut. Nobody reads more than this many characters in one box.
+constexpr double kNarrowestCharacter = 0.05;
+constexpr double kLowestLine = 0.5;
+constexpr int kSmallestCountedSize = 10;
+constexpr int kSmallestFittedSize = 40;
+constexpr std::size_t kMostCharacters = std::size_t{1} << 18;
+
+int tenths(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate) * 10 + 0.5);
+}
+
+// a * b / c without overflow of the product.
+int scaled(long long a, long long b, long long c) { return c ? static_cast<int>(a * b / c) : 0; }
 
 bool isWhitespace(char16_t c) { return c == '\n' || c == '\r' || c == '\t' || c == ' '; }
 
@@ -38,6 +63,19 @@ bool cmapGivesCid(const XFontEntry& e, char16_t c) {
 
 bool sameCollection(const XFontEntry& e, const std::optional<GString>& collection) {
   return e.collection && collection && *e.collection == *collection;
+}
+
+// How much of a text of input.size() UTF-16 units the box can show at size (tenths of a point, kSmallestCountedSize
+// or more), never cutting a surrogate pair.
+std::size_t shownLength(std::u16string_view input, int flags, int size, int boxWidth, int boxHeight) {
+  const double perLine = std::max(boxWidth, 0) / (size * kNarrowestCharacter) + 2;
+  const double depth = (flags & fieldtext::kPastBottom) ? static_cast<double>(kMaxDepth) : std::max(boxHeight, 0);
+  const double lines = (flags & fieldtext::kSingleLine) ? 1 : depth / (size * kLowestLine) + 2;
+  const double most = std::min(perLine * lines, static_cast<double>(kMostCharacters));
+  if (static_cast<double>(input.size()) <= most) return input.size();
+  auto end = static_cast<std::size_t>(most);
+  if (end > 0 && input[end - 1] >= 0xD800 && input[end - 1] <= 0xDBFF) --end;
+  return end;
 }
 
 }  // namespace
@@ -186,20 +224,25 @@ struct FieldTextLayout {
   std::vector<double> advances = std::vector<double>(text.size());
   int currentFont = -1;  // the font the output last switched to
   int verticalOffset = 0;
+  int smallestSize = 0;  // a fitted size below this is raised to it (a cut text)
 
   struct Measures {
     int width = 0, height = 0, size = 0;
   };
 
   int n() const { return static_cast<int>(text.size()); }
+  // A size fitted down from s, raised to the smallest size of a cut text.
+  int raised(int fitted, int s) const {
+    return smallestSize > 0 ? std::max(fitted, std::min(s, smallestSize)) : fitted;
+  }
   int units() const { return ascent - descent; }
-  int lineHeight(int size) const { return size * units() / 1000; }
+  int lineHeight(int size) const { return scaled(size, units(), 1000); }
 
-  // The widths at size into tenthWidths; their sum.
+  // The widths at size into tenthWidths; their sum, held where it stays far past any box.
   int measure(int size) {
-    int sum = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) sum += tenthWidths[i] = widths[i] * size / 1000;
-    return sum;
+    long long sum = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) sum += tenthWidths[i] = scaled(widths[i], size, 1000);
+    return static_cast<int>(std::min(sum, kMaxDepth * 10));
   }
 
   // The size a single line is shrunk to so that it fits the box (bit 26; bit 27 fits the width only).
@@ -207,7 +250,7 @@ struct FieldTextLayout {
     if (flags & fieldtext::kFitWidthOnly) {
       return w > boxWidth && w > 0 ? static_cast<int>(static_cast<double>(s) * boxWidth / w) : s;
     }
-    if (w <= boxWidth) return h > boxHeight && h > 0 ? s * boxHeight / h : s;
+    if (w <= boxWidth) return h > boxHeight && h > 0 ? scaled(s, boxHeight, h) : s;
     if (w <= 0) return s;
     const double heightRatio = h > 0 ? static_cast<double>(boxHeight) / h : 1.0;
     return static_cast<int>(s * std::min(static_cast<double>(boxWidth) / w, heightRatio));
@@ -217,7 +260,7 @@ struct FieldTextLayout {
     int w = measure(s);
     int h = lineHeight(s);
     if (flags & fieldtext::kFitSize) {
-      if (const int fitted = fittedSingleLineSize(s, w, h); fitted != s) {
+      if (const int fitted = raised(fittedSingleLineSize(s, w, h), s); fitted != s) {
         s = fitted;
         w = measure(s);
         h = lineHeight(s);
@@ -226,11 +269,11 @@ struct FieldTextLayout {
     const int offset = (flags & fieldtext::kRight)    ? boxWidth - w
                        : (flags & fieldtext::kCentre) ? (boxWidth - w) / 2
                                                       : 0;
-    int distance = h * ascent / units();
+    int distance = scaled(h, ascent, units());
     if (flags & fieldtext::kBottom) {
-      distance = boxHeight + h * descent / units();
+      distance = boxHeight + scaled(h, descent, units());
     } else if (flags & fieldtext::kMiddle) {
-      distance = h * ascent / units() + (boxHeight - h) / 2;
+      distance = scaled(h, ascent, units()) + (boxHeight - h) / 2;
     }
     const double baseline = (top - distance) / 10.0;
     if (output && combCells < 1) {
@@ -287,19 +330,21 @@ struct FieldTextLayout {
     } else if (flags & fieldtext::kCentre) {
       offset = (boxWidth - lineWidth) / 2;
     } else if ((flags & fieldtext::kJustify) && wrapped) {
-      // The free width goes out a tenth at a time to the line's spaces in turn.
+      // The free width goes out a tenth at a time to the line's spaces in turn: each gets its even share, and
+      // the first ones the tenths left over.
       std::vector<int> spaces;
       for (int i = first; i <= last; ++i) {
         if (text[static_cast<std::size_t>(i)] == ' ') spaces.push_back(i - first);
       }
-      for (int free = boxWidth - lineWidth, k = 0; free > 0 && !spaces.empty(); --free, ++k) {
-        ++lineTenths[static_cast<std::size_t>(spaces[static_cast<std::size_t>(k) % spaces.size()])];
+      const int free = boxWidth - lineWidth, count = static_cast<int>(spaces.size());
+      for (int k = 0; free > 0 && k < count; ++k) {
+        lineTenths[static_cast<std::size_t>(spaces[static_cast<std::size_t>(k)])] += free / count + (k < free % count);
       }
     }
     for (int i = first; i <= last; ++i) {
       advances[static_cast<std::size_t>(i)] = lineTenths[static_cast<std::size_t>(i - first)] / 10.0;
     }
-    const int baseline = top - used - size * ascent / 1000 - verticalOffset;
+    const int baseline = top - used - scaled(size, ascent, 1000) - verticalOffset;
     writer.drawLine(*output, text, codes, advances, fonts, currentFont, first, last, rightToLeft,
                     (boxX + offset) / 10.0, baseline / 10.0, size / 10.0);
   }
@@ -318,10 +363,12 @@ struct FieldTextLayout {
   int pass(int size, bool final, int& textWidth) {
     measure(size);
     const int h = lineHeight(size);
-    const int advance = h * writer.lineSpacing / 100;
+    const int advance = scaled(h, std::clamp(writer.lineSpacing, 0, kMaxMetric), 100);
     int used = 0;
     textWidth = 0;
-    const auto full = [&] { return final && !(flags & fieldtext::kPastBottom) && used > boxHeight; };
+    const auto full = [&] {
+      return used > kMaxDepth || (final && !(flags & fieldtext::kPastBottom) && used > boxHeight);
+    };
     const auto line = [&](int first, int last, bool wrapped) {
       drawWrappedLine(first, last, wrapped, size, used, textWidth);
     };
@@ -401,7 +448,11 @@ struct FieldTextLayout {
   }
 
   Measures severalLines(int s) {
-    if (flags & fieldtext::kFitSize) s = fittedSize(s);
+    if (flags & fieldtext::kFitSize) {
+      const int fitted = fittedSize(s);
+      if (raised(fitted, s) != fitted) verticalOffset = 0;
+      s = raised(fitted, s);
+    }
     Measures m;
     m.height = pass(s, true, m.width);
     m.size = s;
@@ -420,6 +471,14 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
   if (sizeOut) *sizeOut = fontSize;
   if (const std::size_t zero = input.find(u'\0'); zero != std::u16string_view::npos) input = input.substr(0, zero);
   if (input.empty() || entries_.empty()) return 0;
+  const double size = std::isfinite(fontSize) ? std::clamp(fontSize, -kMaxFontSize, kMaxFontSize) : 0;
+  const int requested = tenths(size);
+  const int counted =
+      std::max(kSmallestCountedSize, (flags & kFitSize) ? std::min(requested, kSmallestFittedSize) : requested);
+  const std::size_t shown =
+      shownLength(input, flags, counted, tenths(x1) - tenths(x0), std::abs(tenths(y0) - tenths(y1)));
+  const bool cut = shown < input.size();
+  input = input.substr(0, shown);
   std::u16string text(input);
   const bool rightToLeft = std::any_of(text.begin(), text.end(), isRightToLeftChar);
   if (rightToLeft) flags = (flags & ~kCentre) | kRight;
@@ -438,7 +497,7 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
   encodeText(text, fonts, rightToLeft, codes, widths);
   if (resources) finishFonts(used);
   const XFontEntry* scaleEntry = entry(primary >= 0 ? primary : 0);
-  const int scale = scaleEntry ? scaleEntry->getHorizontalScale(fontSize, targetCharWidth) : 100;
+  const int scale = scaleEntry ? scaleEntry->getHorizontalScale(size, targetCharWidth) : 100;
   if (scale != 100) {
     for (int& w : widths) w = w * scale / 100;
   }
@@ -453,6 +512,8 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
     output->printf("{0:d} Tz\n", scale);
   }
   const int boxX = tenths(x0), top = tenths(y1);
+  x0 = std::clamp(x0, -kMaxCoordinate, kMaxCoordinate);
+  x1 = std::clamp(x1, -kMaxCoordinate, kMaxCoordinate);
   FieldTextLayout layout{*this,
                          output,
                          text,
@@ -469,8 +530,9 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
                          top,
                          tenths(x1) - boxX,
                          std::abs(tenths(y0) - top)};
+  if (cut) layout.smallestSize = std::min(requested, counted);
   const FieldTextLayout::Measures m =
-      (flags & kSingleLine) ? layout.singleLine(tenths(fontSize), combCells) : layout.severalLines(tenths(fontSize));
+      (flags & kSingleLine) ? layout.singleLine(requested, combCells) : layout.severalLines(requested);
   if (widthOut) *widthOut = m.width / 10.0;
   if (heightOut) *heightOut = m.height / 10.0;
   if (sizeOut) *sizeOut = m.size / 10.0;
@@ -486,8 +548,8 @@ std::pair<int, int> XFontWriter::registerFonts(Object* resources, const std::vec
       const Object object = e.getFontObject(context_, e.tag);
       if (!object.isNone() && e.tag) resources->dictAdd(e.tag->view(), object.copy());
     }
-    ascent = std::max(ascent, e.getAscent());
-    descent = std::min(descent, e.getDescent());
+    ascent = std::max(ascent, std::clamp(e.getAscent(), -kMaxMetric, kMaxMetric));
+    descent = std::min(descent, std::clamp(e.getDescent(), -kMaxMetric, kMaxMetric));
   }
   // Fonts that give no metrics stand the text on its baseline at full height.
   if (ascent - descent == 0) return {1000, 0};
@@ -505,7 +567,7 @@ void XFontWriter::encodeText(std::u16string_view text, const std::vector<int>& f
     if (!isWhitespace(c)) codes[i] = e->encodeChar(c);
     // A reversed bracket is drawn with its partner's glyph, which must be in the font's codes too.
     if (rightToLeft && (c == '(' || c == ')')) e->encodeChar(c == '(' ? ')' : '(');
-    widths[i] = e->getCharWidth(c == '\n' || c == '\r' ? ' ' : c);
+    widths[i] = std::clamp(e->getCharWidth(c == '\n' || c == '\r' ? ' ' : c), -kMaxMetric, kMaxMetric);
   }
 }
 

@@ -5,7 +5,9 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 #include "engine/compose/fontwriter/font_writer.h"
@@ -15,6 +17,9 @@
 #include "engine/graphics/font/gfxfont/builtin_fonts.h"
 
 namespace {
+
+// A size beyond any page's, which keeps the average width inside an int.
+constexpr double kMaxScaledSize = 1e4;
 const char* pdfDocGlyphName(std::uint8_t code);
 }  // namespace
 
@@ -120,8 +125,11 @@ int XFontEntry::getHorizontalScale(double fontSize, double targetCharWidth) cons
   if (builtin || !f || targetCharWidth == 0 || f->units_per_EM == 0) return 100;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   if (!os2 || os2->version == 0xFFFF) return 100;
-  const int average = static_cast<int>(static_cast<int>(os2->xAvgCharWidth * 1000 / f->units_per_EM) * fontSize / 1000);
-  return average > 0 ? static_cast<int>(targetCharWidth * 100 / average) : 100;
+  const int average = static_cast<int>(static_cast<int>(os2->xAvgCharWidth * 1000 / f->units_per_EM) *
+                                       std::clamp(fontSize, -kMaxScaledSize, kMaxScaledSize) / 1000);
+  if (average <= 0 || !std::isfinite(targetCharWidth)) return 100;
+  // Tz stays between 1 and 1000 percent, whatever width was asked for.
+  return static_cast<int>(std::clamp(targetCharWidth * 100 / average, 1.0, 1000.0));
 }
 
 Object XFontEntry::getFontObject(XDocEdit& context, const std::optional<GString>& fontTag) {

@@ -11,6 +11,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/exchange/fdf_doc.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/net/open_options.h"
@@ -298,3 +299,34 @@ TEST_F(FileExchangeTest, AFormWithoutValuesExportsNoFDFAndSaysSo) {
 }
 
 }  // namespace
+
+// A value longer than a field takes is not imported: its field keeps its value, the others take theirs, and the
+// message names the field. A value of 64 KiB comes in whole, and a save keeps it whole.
+TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
+  open(surroundings.path("form.pdf"), hierarchicalForm("one", "two", ""));
+  const std::string tooLong(kMaxFieldValueLength + 1, 'x');
+  const QString fdf = surroundings.path("long.fdf");
+  ASSERT_TRUE(booktest::writeFile(fdf, "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (a) /Kids [<< /T (b) /V (" +
+                                           tooLong +
+                                           ") >> << /T (c) /V (three) >>] >>] >> >>\nendobj\ntrailer\n"
+                                           "<< /Root 1 0 R >>\n%%EOF\n"));
+  EXPECT_EQ(book->ImportFormDataFDF(fdf), 2);
+  EXPECT_EQ(value("a.b"), q("one"));
+  EXPECT_EQ(value("a.c"), q("three"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].contains(fdf));
+  EXPECT_TRUE(prompts.messages[0].contains(q("\"a.b\""))) << prompts.messages[0].toStdString();
+
+  const std::string kept(65536, 'k');
+  const QString whole = surroundings.path("whole.fdf");
+  ASSERT_TRUE(booktest::writeFile(whole, "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (a.b) /V (" + kept +
+                                             ") >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
+  prompts.messages.clear();
+  EXPECT_EQ(book->ImportFormDataFDF(whole), 1);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(value("a.b").toStdString(), kept);
+  const QString saved = surroundings.path("saved.pdf");
+  ASSERT_EQ(book->SaveAs(saved), 1);
+  ASSERT_EQ(book->OpenFile(saved), 1);
+  EXPECT_EQ(value("a.b").toStdString(), kept);
+}

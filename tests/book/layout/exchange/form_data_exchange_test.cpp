@@ -10,6 +10,7 @@
 
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/xml/form_xml_doc.h"
 #include "book/layout/exchange/book_exchange.h"
@@ -276,3 +277,18 @@ TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileT
 }
 
 }  // namespace
+
+// A value longer than a field takes is not imported: the field keeps its value, the others take theirs, and the
+// message names the file and the field.
+TEST_F(FormDataExchangeTest, AnXmlValueLongerThanAFieldTakesIsRefusedByName) {
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<name>Lee<city>" +
+                          std::string(kMaxFieldValueLength + 1, 'x') + "</city></name>\n";
+  const QString file = surroundings.path("long.xml");
+  ASSERT_TRUE(booktest::writeFile(file, xml));
+  EXPECT_EQ(book->ImportFormData(file), 1);
+  EXPECT_EQ(value("name"), q("Lee"));
+  EXPECT_EQ(value("city"), q("Seoul"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].contains(file));
+  EXPECT_TRUE(prompts.messages[0].contains(q("\"city\""))) << prompts.messages[0].toStdString();
+}

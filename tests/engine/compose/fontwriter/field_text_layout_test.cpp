@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <vector>
 
@@ -120,4 +121,48 @@ TEST_F(WrittenText, HebrewIsRightAlignedAndDrawnInVisualOrder) {
   ASSERT_FALSE(origins.empty());
   // Right-aligned: the line ends at the box's right edge.
   EXPECT_NEAR(origins.front().first + width, 200, 0.2);
+}
+
+TEST_F(WrittenText, ALongTextIsLaidOutOnlyAsFarAsItsBoxShows) {
+  fonts().findFont(nullptr, "Courier");
+  std::u16string text;
+  for (int i = 0; text.size() < (std::size_t{1} << 22); ++i) text += u"word ";
+  // Three 10-point lines fit 40 points: at most the lines that fit and one more are drawn.
+  fonts().fontSize = 10;
+  XBuffer out;
+  out.init(256);
+  double height = 0;
+  ASSERT_EQ(fonts().drawFieldText(nullptr, &out, text, 0, nullptr, &height, nullptr, 0, 0, 0, 100, 40), 1);
+  EXPECT_LE(textOrigins(std::string(out.text())).size(), 4u);
+  EXPECT_LT(out.text().size(), 4096u);
+  EXPECT_GT(height, 40);
+  // Fitted, a text cut to its box shrinks to no less than 4 points and starts with its first words.
+  fonts().fontSize = 12;
+  for (const int flags : {kFitSize, kFitSize | kSingleLine, kFitSize | kFitWidthOnly | kSingleLine}) {
+    XBuffer fitted;
+    fitted.init(256);
+    double size = 0;
+    ASSERT_EQ(fonts().drawFieldText(nullptr, &fitted, text, flags, nullptr, nullptr, &size, 0, 0, 0, 100, 40), 1);
+    EXPECT_DOUBLE_EQ(size, 4) << flags;
+    EXPECT_NE(std::string(fitted.text()).find("<776F7264"), std::string::npos) << flags;
+    EXPECT_LT(fitted.text().size(), 65536u) << flags;
+  }
+}
+
+TEST_F(WrittenText, SizesAndBoxesBeyondAnyPageAreHeldInsideTheLayout) {
+  fonts().findFont(nullptr, "Helvetica");
+  for (const double fontSize : {1e30, -1e30, std::nan(""), 2147483647.0}) {
+    for (const int flags : {0, kSingleLine, kFitSize, kFitSize | kSingleLine, kJustify, kPastBottom | kNoClip}) {
+      fonts().fontSize = fontSize;
+      XBuffer out;
+      out.init(256);
+      double width = 0, height = 0, size = 0;
+      ASSERT_EQ(fonts().drawFieldText(nullptr, &out, u"Hello there\nand more words", flags, &width, &height, &size, 0,
+                                      -2147483648.0, 0, 2147483647.0, 1e300),
+                1);
+      EXPECT_TRUE(std::isfinite(width) && std::isfinite(height)) << fontSize << " " << flags;
+      EXPECT_LE(std::abs(size), 10000) << fontSize << " " << flags;
+      EXPECT_EQ(std::string(out.text()).find("nan"), std::string::npos);
+    }
+  }
 }
