@@ -70,7 +70,7 @@ bool CToolAnnotStamp::OnLButtonDown(const ViewMouse& mouse) {
   if (!drawn) return true;
   const DRect r = toPageBox(start, end);
   const int page = currentPage();
-  // The Part's image filter, and every file beside it: any file that reads as a picture makes the stamp.
+  // The stamp's own image filter, and every file beside it: any file that reads as a picture makes the stamp.
   const QString path = askFile(ResourceString(kImageFilterText, "Image File (*.gif *.jpg *.jpeg *.bmp *.tif)") +
                                QStringLiteral(";;") + ResourceString(kAnyFileFilterText, "All Files (*)"));
   // The dialog runs events of its own: the document may have gone meanwhile.

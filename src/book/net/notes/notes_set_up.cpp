@@ -39,6 +39,8 @@ NotesSetUp NotesSetUp::Read(const QString& path) {
   setUp.path_ = path;
   if (path.isEmpty() || !QFileInfo::exists(path)) return setUp;
   CXMLDoc xml;
+  // An earlier parse on this thread may have left its error behind; a file that cannot be opened sets none.
+  xmlResetLastError();
   const XmlNode document = xml.LoadFile(path);
   if (!document) {
     // The parser's own line, where it stopped; a file that cannot be opened at all points at its first line.

@@ -318,7 +318,7 @@ TEST_F(AnnotationToolsTest, AStampTakesAPngChosenOrTypedAndTellsOfATypedFileThat
   const QStringList filters = lastFilters();
   ASSERT_EQ(filters.size(), 2) << filters.join(u'|').toStdString();
   EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Image File"))) << filters[0].toStdString();
-  EXPECT_FALSE(filters[0].contains(QStringLiteral("png"))) << "the Part's filter";
+  EXPECT_FALSE(filters[0].contains(QStringLiteral("png"))) << "the stamp's own filter";
   EXPECT_TRUE(filters[1].startsWith(QStringLiteral("All Files"))) << filters[1].toStdString();
 
   useTool(tool::kStamp);
