@@ -29,6 +29,7 @@
 #include "app/shell/instances/instance_lock.h"
 #include "app/shell/instances/single_instance.h"
 #include "app/shell/program/shell_commands.h"
+#include "platform/command/command_event.h"
 #include "app/shell/program/shell_frame_host.h"
 #include "app/shell/program/shell_prompts.h"
 #include "app/shell/program/shell_strings.h"
@@ -296,6 +297,10 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   // only the commands that somebody carries out.
   frame_->router().addTarget(&document_->Commands());
   frame_->router().addTarget(&commands_);
+  // Quitting from a script's message box goes the way of the quit command, once the script has ended.
+  Prompts().SetQuit([this] {
+    if (frame_) velto::platform::deliverCommand(frame_.get(), shell_command::kAppExit, false);
+  });
   if (!frame_->create()) {
     frame_.reset();
     return false;

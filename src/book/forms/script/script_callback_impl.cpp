@@ -87,7 +87,8 @@ void PDFJSCallbackImpl::notifyFieldChange(const std::string& doc, long long item
 
 void PDFJSCallbackImpl::debugLog(const std::string& text) { (void)text; }
 
-int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title) {
+int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title,
+                             bool offerStop) {
   // Type 10 is the program's own: a message for the page window of the document that the title names.
   constexpr int kWindowMessage = 10;
   if (type == kWindowMessage) {
@@ -97,7 +98,11 @@ int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, con
         book->GetView()->SendNotify(BookNotification::kScriptMessage, NotifyArg::object(ToQString(message))));
   }
   if (!prompt_) return ScriptAlertPrompt::kOk;
-  return prompt_->ask(ToQString(message), ScriptAlertPrompt::IconOf(icon), ScriptAlertPrompt::ButtonsOf(type));
+  const int answer = prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon),
+                                       ScriptAlertPrompt::ButtonsOf(type), offerStop);
+  if (answer == ScriptAlertPrompt::kStopScripts) return kStopScripts;
+  if (answer == ScriptAlertPrompt::kQuit) return kQuit;
+  return answer;
 }
 
 void PDFJSCallbackImpl::reportError(bool isWarning, int number, int line, const std::string& message) {

@@ -36,7 +36,7 @@ bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds ru
   auto callback = std::make_unique<PDFJSCallbackImpl>();
   callback->setPrompt(alertPrompt());
   host->init(Utf8(startupScript), std::move(callback), runLimit);
-  host->evaluate(kImageEditScript);
+  host->addStartupScript(kImageEditScript);
   return true;
 }
 
