@@ -276,6 +276,8 @@ void CSorvikApp::PrepareEnvironment() {
   environmentStarted_ =
       InitEngineEnvironment(dataFolder_, moduleFolder_, dpi, loadDataResource(data_resource::kStartupScript)) != 0;
   SetScriptAlertPrompt(&Prompts());
+  // Once the last window has closed the program is on its way out: no script's timer may run again meanwhile.
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { EndScriptTimers(); });
   SetEngineErrorSink([](const QString& text) {
     QMetaObject::invokeMethod(
         qApp, [text] { Prompts().showMessage(text); }, Qt::QueuedConnection);
@@ -456,6 +458,7 @@ void CSorvikApp::CheckForUpdate() {
 }
 
 int CSorvikApp::ExitInstance() {
+  EndScriptTimers();
   warmUp_.reset();
   SaveAppSettingsAtExit(LaunchOptions::instance());
   // The window, the view and the book go before the engine's settings that they use; full screen first, whose

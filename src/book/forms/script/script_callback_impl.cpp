@@ -163,6 +163,12 @@ void PDFJSCallbackImpl::killDocumentTimers(const std::string& id) {
   for (const std::string& timerId : ending) removeTimer(timerId);
 }
 
+void PDFJSCallbackImpl::killAllTimers() {
+  std::vector<std::string> ending;
+  for (const auto& [timerId, record] : timers_) ending.push_back(timerId);
+  for (const std::string& timerId : ending) removeTimer(timerId);
+}
+
 void PDFJSCallbackImpl::fireTimer(const std::string& timerId) {
   JSHost* host = JSHost::existing();
   const auto it = timers_.find(timerId);
@@ -184,6 +190,10 @@ void PDFJSCallbackImpl::runTimer(const std::string& timerId) {
   const std::string expression = it->second->expression;
   if (host->selectDocument(document)) {
     host->evaluateInCurrent(expression);
+    // The next tick counts from the end of this run, not from when it fell due: an expression that keeps the
+    // program busy for most of its interval still leaves the keys and the window's close their turn between runs.
+    if (const auto after = timers_.find(timerId); after != timers_.end() && after->second->repeat)
+      after->second->timer->start();
   } else {
     // Its document is gone from the script side: the expression has nothing to work on.
     removeTimer(timerId);

@@ -24,6 +24,7 @@ class PDFJSCallbackImpl : public PDFJSCallbackSpec {
   void removeDocument(const std::string& id);
   // Ends every timer of the document, whether or not it still has a window.
   void killDocumentTimers(const std::string& id) override;
+  void killAllTimers();
   void setPrompt(ScriptAlertPrompt* prompt) { prompt_ = prompt; }
 
   void debugLog(const std::string& text) override;

@@ -69,6 +69,10 @@ void RunWhenScriptsIdle(QObject* context, std::function<void()> work) {
   host->runWhenIdle(context, std::move(work));
 }
 
+void EndScriptTimers() {
+  if (PDFJSCallbackImpl* callback = CallbackImpl()) callback->killAllTimers();
+}
+
 void RegisterScriptDocument(CPDFBook* book, const QString& id) {
   PDFJSCallbackImpl* callback = CallbackImpl();
   if (!callback) return;
