@@ -367,11 +367,11 @@ TEST_F(PdfClipPlayerTest, TheBookAndItsClipEachSeeOnlyTheirOwnDocument) {
   EXPECT_EQ(value ? TakePDFTextString(value) : QString(), "clip");
   EXPECT_FALSE(clip.IsModified());
 
-  // The clip's own script still turns its own pages.
+  // The clip's own script still reaches its own document.
   ASSERT_TRUE(BeginDocumentScript(clipId));
-  RunDocumentScript("pageNum = 1;");
+  RunDocumentScript("app.alert('clip has ' + numPages + ' ' + getField('x').value);");
   EndDocumentScript(clipId);
-  EXPECT_EQ(clip.GetCurrentPage(), 2);
+  EXPECT_EQ(prompt.messages.back(), "clip has 2 clip");
   view_.reset();
   SetScriptAlertPrompt(nullptr);
   ShutdownScriptEngine();
