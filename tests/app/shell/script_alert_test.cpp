@@ -86,7 +86,8 @@ TEST(ScriptAlertTest, IconsAndButtonsFollowTheScriptsNumbers) {
 }
 
 // Does to each message box that opens the next action of the list, noting how many buttons it showed.
-void ActOnBoxes(std::vector<std::function<void(QMessageBox&)>> actions, std::vector<QList<QAbstractButton*>::size_type>& buttons) {
+void ActOnBoxes(std::vector<std::function<void(QMessageBox&)>> actions,
+                std::vector<QList<QAbstractButton*>::size_type>& buttons) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [poll, actions, &buttons]() mutable {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -118,9 +119,7 @@ TEST(ScriptAlertTest, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
                 // Return takes OK, not the stop button.
                 QTest::keyClick(&box, Qt::Key_Return);
               },
-              [](QMessageBox& box) {
-                QTest::keyClick(&box, Qt::Key_Escape);
-              },
+              [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
               [](QMessageBox& box) {
                 if (QAbstractButton* stop = StopButton(box)) stop->click();
               }},

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include "app/shell/password/password_dialog.h"
@@ -52,7 +52,8 @@ class QuitKey : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &box_ && event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->matches(QKeySequence::Quit) || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+      if (key->matches(QKeySequence::Quit) ||
+          key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
         pressed_ = true;
         box_.done(QMessageBox::Cancel);
         return true;
@@ -71,9 +72,8 @@ class QuitKey : public QObject {
 int ShellPrompts::askScript(const QString& message, Icon icon, Buttons buttons, bool offerStop) {
   QMessageBox box(kIcons[static_cast<int>(icon)], ShellString(shell_string::kAppTitle), message,
                   kButtons[static_cast<int>(buttons)], parent_);
-  box.setDefaultButton(qobject_cast<QPushButton*>(box.button(buttons == Buttons::kOk || buttons == Buttons::kOkCancel
-                                                                 ? QMessageBox::Ok
-                                                                 : QMessageBox::Yes)));
+  box.setDefaultButton(qobject_cast<QPushButton*>(
+      box.button(buttons == Buttons::kOk || buttons == Buttons::kOkCancel ? QMessageBox::Ok : QMessageBox::Yes)));
   QPushButton* stop = nullptr;
   if (offerStop) {
     stop = box.addButton(ShellString(shell_string::kStopScripts), QMessageBox::DestructiveRole);

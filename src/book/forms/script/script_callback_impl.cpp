@@ -87,8 +87,7 @@ void PDFJSCallbackImpl::notifyFieldChange(const std::string& doc, long long item
 
 void PDFJSCallbackImpl::debugLog(const std::string& text) { (void)text; }
 
-int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title,
-                             bool offerStop) {
+int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) {
   // Type 10 is the program's own: a message for the page window of the document that the title names.
   constexpr int kWindowMessage = 10;
   if (type == kWindowMessage) {
@@ -99,7 +98,7 @@ int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, con
   }
   if (!prompt_) return ScriptAlertPrompt::kOk;
   const int answer = prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon),
-                                       ScriptAlertPrompt::ButtonsOf(type), offerStop);
+                                        ScriptAlertPrompt::ButtonsOf(type), offerStop);
   if (answer == ScriptAlertPrompt::kStopScripts) return kStopScripts;
   if (answer == ScriptAlertPrompt::kQuit) return kQuit;
   return answer;

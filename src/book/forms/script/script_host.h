@@ -113,7 +113,6 @@ class JSHost {
     JSHost& host_;
   };
 
-
  private:
   class Run;
   struct Preparer;

@@ -23,11 +23,10 @@
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/forms/script/script_alert.h"
+#include "book/core/notify/book_notification.h"
 #include "book/forms/script/script_engine.h"
 #include "book/forms/script/script_fixture.h"
-#include "book/forms/script/script_host.h"
-#include "book/core/notify/book_notification.h"
+#include "book/forms/script/script_realm_fixture.h"
 #include "media_test_window.h"
 #include "platform/folders/xdg_folders.h"
 #include "support/book/book_documents.h"
@@ -311,18 +310,9 @@ std::string ScriptedClip() {
   return pdf.bytes();
 }
 
-class RecordingPrompt : public ScriptAlertPrompt {
- public:
-  int ask(const QString& message, Icon, Buttons) override {
-    messages.push_back(message);
-    return kOk;
-  }
-  std::vector<QString> messages;
-};
-
 TEST_F(PdfClipPlayerTest, TheBookAndItsClipEachSeeOnlyTheirOwnDocument) {
   InitScriptEngine(scripttest::startupScript());
-  RecordingPrompt prompt;
+  scripttest::RecordingPrompt prompt;
   SetScriptAlertPrompt(&prompt);
   open({{.data = ScriptedClip(), .screenParams = "/W 0 /F << /D [320 240] /T false >>"}});
   clickClip();
@@ -336,18 +326,7 @@ TEST_F(PdfClipPlayerTest, TheBookAndItsClipEachSeeOnlyTheirOwnDocument) {
   ASSERT_FALSE(clipId.isEmpty());
 
   // The book's script holds a reference to the clip's document object, as a leak would hand it one.
-  JSHost* host = JSHost::existing();
-  JSContext* cx = host->context();
-  {
-    JS::RootedObject other(cx, host->documentObject(clipId.toStdString()));
-    JS::RootedObject mine(cx, host->documentObject(book.toStdString()));
-    ASSERT_TRUE(other && mine);
-    JSAutoRealm in(cx, mine);
-    JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
-    JS::RootedValue kept(cx, JS::ObjectValue(*other));
-    ASSERT_TRUE(JS_WrapValue(cx, &kept));
-    ASSERT_TRUE(JS_SetProperty(cx, global, "kept", kept));
-  }
+  ASSERT_TRUE(scripttest::keepOthersDocument(book, clipId, "kept"));
   ASSERT_TRUE(BeginDocumentScript(book));
   RunDocumentScript(
       "var seen = [app.activeDocs.length];"

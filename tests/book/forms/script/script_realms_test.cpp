@@ -2,9 +2,7 @@
 // objects stays with it, it sees no other document, and an object that names another document reaches nothing.
 
 #include <gtest/gtest.h>
-
 #include <js/GCAPI.h>
-#include <js/PropertyAndElement.h>
 
 #include <string>
 #include <vector>
@@ -12,10 +10,12 @@
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_host.h"
 #include "script_fixture.h"
+#include "script_realm_fixture.h"
 
 using scripttest::formDocument;
 using scripttest::jsAction;
 using scripttest::processEventsUntil;
+using scripttest::RecordingPrompt;
 using scripttest::ScriptBook;
 using scripttest::ScriptEngine;
 using scripttest::textField;
@@ -42,18 +42,9 @@ const char* const kHostileScript =
     "app.alert = function () { return 4; };"
     "Object.prototype.pwned = true; Array.prototype.push = function () { return 0; };";
 
-class CountingPrompt : public ScriptAlertPrompt {
- public:
-  int ask(const QString& message, Icon, Buttons) override {
-    messages.push_back(message);
-    return kOk;
-  }
-  std::vector<QString> messages;
-};
-
 TEST(ScriptRealms, AHostileDocumentClosedLeavesTheNextFormUntouched) {
   ScriptEngine engine;
-  CountingPrompt prompt;
+  RecordingPrompt prompt;
   SetScriptAlertPrompt(&prompt);
   {
     ScriptBook hostile(sumForm(kHostileScript));
@@ -70,8 +61,9 @@ TEST(ScriptRealms, AHostileDocumentClosedLeavesTheNextFormUntouched) {
   EXPECT_FALSE(form.book().IsModified());
   form.runEvent("AFSimple_Calculate('SUM', 'a, b')", "a", "total", "C");
   EXPECT_EQ(form.value("total"), "5");
-  form.run("getField('out').value = [typeof pwned, app.activeDocs.length, [1].push(2)].join(':');"
-           " app.alert('real');");
+  form.run(
+      "getField('out').value = [typeof pwned, app.activeDocs.length, [1].push(2)].join(':');"
+      " app.alert('real');");
   EXPECT_EQ(form.value("out"), "undefined:1:2");
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.messages[0], "real");
@@ -85,8 +77,9 @@ TEST(ScriptRealms, EachOfTwoOpenDocumentsSeesOnlyItself) {
   const std::string other = second.id().toStdString();
   // Anything a script leaves where the other might look stays in its own world.
   second.run("Object.prototype.leak = this; app.leak = this; veltojs.leak = this; globalThis.leak = this;");
-  first.run("getField('out').value = [app.activeDocs.length, app.activeDocs[0] === this, typeof leak,"
-            " typeof app.leak, typeof veltojs.leak].join(':');");
+  first.run(
+      "getField('out').value = [app.activeDocs.length, app.activeDocs[0] === this, typeof leak,"
+      " typeof app.leak, typeof veltojs.leak].join(':');");
   EXPECT_EQ(first.value("out"), "1:true:undefined:undefined:undefined");
   second.run("getField('out').value = app.activeDocs.length + ':' + (app.activeDocs[0] === this);");
   EXPECT_EQ(second.value("out"), "1:true");
@@ -115,20 +108,8 @@ TEST(ScriptRealms, AKeptReferenceToAnotherDocumentsObjectReachesNothing) {
   ScriptEngine engine;
   ScriptBook first(sumForm());
   ScriptBook second(sumForm());
-  JSHost* host = JSHost::existing();
-  ASSERT_NE(host, nullptr);
-  JSContext* cx = host->context();
-  {
-    // Hands the first document's global a reference to the second's document object, as a leak would.
-    JS::RootedObject other(cx, host->documentObject(second.id().toStdString()));
-    JS::RootedObject mine(cx, host->documentObject(first.id().toStdString()));
-    ASSERT_TRUE(other && mine);
-    JSAutoRealm in(cx, mine);
-    JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
-    JS::RootedValue kept(cx, JS::ObjectValue(*other));
-    ASSERT_TRUE(JS_WrapValue(cx, &kept));
-    ASSERT_TRUE(JS_SetProperty(cx, global, "kept", kept));
-  }
+  // Hands the first document's global a reference to the second's document object, as a leak would.
+  ASSERT_TRUE(scripttest::keepOthersDocument(first.id(), second.id(), "kept"));
   first.run(
       "var seen = [];"
       "function attempt(f) { try { seen.push(String(f())); } catch (e) { seen.push('refused'); } }"
