@@ -245,7 +245,7 @@ void JSHost::addStartupScript(std::string_view script) {
 }
 
 void JSHost::compileStartupScripts(std::string_view startupScript) {
-  // The same steps, in the same order, as the one global of old ran them; the natives follow in each realm.
+  // The start-up script, then the colour, display and identity objects; each realm adds the natives after them.
   for (std::string_view script : {startupScript, std::string_view(kColorScript), std::string_view(kDisplayScript),
                                   std::string_view(kIdentityScript)})
     addStartupScript(script);
