@@ -638,9 +638,14 @@ void JSHost::unregisterDocument(const std::string& id) {
     callBridge("disposeUnregistClosedDoc", app, {id}, &ignored);
   }
   current_ = before;
+  JS::Zone* zone = realm->global ? JS::GetObjectZone(realm->global) : nullptr;
   dropRealm(std::move(realm));
-  // Nothing else would collect the document's world: its zone of the heap allocates nothing more.
-  if (!running()) JS_GC(cx_);
+  // Nothing else would collect the document's world: its zone of the heap allocates nothing more. Only that zone
+  // is collected, which costs little whatever the other documents hold.
+  if (zone && !running()) {
+    JS::PrepareZoneForGC(cx_, zone);
+    JS::NonIncrementalGC(cx_, JS::GCOptions::Normal, JS::GCReason::API);
+  }
 }
 
 //----- Field events

@@ -2,7 +2,6 @@
 // objects stays with it, it sees no other document, and an object that names another document reaches nothing.
 
 #include <gtest/gtest.h>
-#include <js/GCAPI.h>
 
 #include <string>
 #include <vector>
@@ -136,8 +135,8 @@ TEST(ScriptRealms, ADocumentsWorldGoesWhenItCloses) {
     EXPECT_EQ(JSHost::liveDocumentGlobals(), before + 1);
     doc.book().CloseDocument();
   }
+  // Collected with its close, not at some later collection.
   EXPECT_EQ(host->registeredRealms(), 0u);
-  JS_GC(host->context());
   EXPECT_EQ(JSHost::liveDocumentGlobals(), before);
 }
 
