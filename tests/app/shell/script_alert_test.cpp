@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "app/shell/program/shell_prompts.h"
+#include "app/shell/program/shell_strings.h"
 #include "book/forms/script/script_engine.h"
 
 namespace {
@@ -80,6 +83,78 @@ TEST(ScriptAlertTest, IconsAndButtonsFollowTheScriptsNumbers) {
   EXPECT_EQ(seen[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
   EXPECT_EQ(seen[2].icon, QMessageBox::Critical);
   EXPECT_EQ(seen[2].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+// Does to each message box that opens the next action of the list, noting how many buttons it showed.
+void ActOnBoxes(std::vector<std::function<void(QMessageBox&)>> actions,
+                std::vector<QList<QAbstractButton*>::size_type>& buttons) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, actions, &buttons]() mutable {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || actions.empty()) return;
+    buttons.push_back(box->buttons().size());
+    const auto action = actions.front();
+    actions.erase(actions.begin());
+    if (actions.empty()) poll->deleteLater();
+    action(*box);
+  });
+  poll->start(20);
+}
+
+QAbstractButton* StopButton(QMessageBox& box) {
+  for (QAbstractButton* button : box.buttons())
+    if (button->text() == ShellString(shell_string::kStopScripts)) return button;
+  return nullptr;
+}
+
+TEST(ScriptAlertTest, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
+  ShellPrompts prompts;
+  InitScriptEngine(StartupScript());
+  SetScriptAlertPrompt(&prompts);
+  RegisterScriptDocument(nullptr, "doc");
+  std::vector<QList<QAbstractButton*>::size_type> buttons;
+  bool offeredFirst = true;
+  ActOnBoxes({[&](QMessageBox& box) {
+                offeredFirst = StopButton(box) != nullptr;
+                // Return takes OK, not the stop button.
+                QTest::keyClick(&box, Qt::Key_Return);
+              },
+              [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+              [](QMessageBox& box) {
+                if (QAbstractButton* stop = StopButton(box)) stop->click();
+              }},
+             buttons);
+  ASSERT_TRUE(BeginDocumentScript("doc"));
+  RunDocumentScript("for (;;) { try { app.alert('nag'); } catch (e) {} }");
+  EndDocumentScript("doc");
+  EXPECT_FALSE(offeredFirst);
+  EXPECT_EQ(buttons, (std::vector<QList<QAbstractButton*>::size_type>{1, 2, 2}));
+  EXPECT_EQ(ShellString(shell_string::kStopScripts), "&Stop scripts of this document");
+  // The document's scripts stay off until it is registered again.
+  EXPECT_FALSE(BeginDocumentScript("doc"));
+  UnregisterScriptDocument("doc");
+  SetScriptAlertPrompt(nullptr);
+  ShutdownScriptEngine();
+}
+
+TEST(ScriptAlertTest, TheQuitKeyInAScriptsBoxEndsTheScriptAndQuits) {
+  ShellPrompts prompts;
+  int quits = 0;
+  prompts.SetQuit([&quits] { ++quits; });
+  InitScriptEngine(StartupScript());
+  SetScriptAlertPrompt(&prompts);
+  RegisterScriptDocument(nullptr, "doc");
+  std::vector<QList<QAbstractButton*>::size_type> buttons;
+  ActOnBoxes({[](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Q, Qt::ControlModifier); }}, buttons);
+  ASSERT_TRUE(BeginDocumentScript("doc"));
+  RunDocumentScript("for (;;) { try { app.alert('nag'); } catch (e) {} }");
+  EndDocumentScript("doc");
+  EXPECT_EQ(buttons.size(), 1u);
+  QTest::qWait(50);
+  EXPECT_EQ(quits, 1);
+  UnregisterScriptDocument("doc");
+  SetScriptAlertPrompt(nullptr);
+  ShutdownScriptEngine();
 }
 
 }  // namespace

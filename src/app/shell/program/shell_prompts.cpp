@@ -1,7 +1,11 @@
 #include "app/shell/program/shell_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/shell/password/password_dialog.h"
 #include "app/shell/program/shell_strings.h"
@@ -17,14 +21,73 @@ void ShellPrompts::showCaptionedMessage(const QString& text, const QString& capt
 }
 
 int ShellPrompts::ask(const QString& message, Icon icon, Buttons buttons) {
-  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Question,
-                                                 QMessageBox::Information};
-  static constexpr QMessageBox::StandardButtons kButtons[] = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
-                                                              QMessageBox::Yes | QMessageBox::No,
-                                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+  return askScript(message, icon, buttons, false);
+}
+
+namespace {
+
+constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Question,
+                                        QMessageBox::Information};
+constexpr QMessageBox::StandardButtons kButtons[] = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
+                                                     QMessageBox::Yes | QMessageBox::No,
+                                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+
+// Escape answers Cancel, else No, else OK, as the box without the stop button does.
+void KeepEscape(QMessageBox& box) {
+  for (const QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+    if (QAbstractButton* found = box.button(button)) {
+      box.setEscapeButton(found);
+      return;
+    }
+  }
+}
+
+// Closes the box on the program's quit key, which reaches the box itself once its buttons have let it pass.
+class QuitKey : public QObject {
+ public:
+  explicit QuitKey(QDialog& box) : box_(box) { box.installEventFilter(this); }
+  bool pressed() const { return pressed_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &box_ && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Quit) ||
+          key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+        pressed_ = true;
+        box_.done(QMessageBox::Cancel);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QDialog& box_;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+int ShellPrompts::askScript(const QString& message, Icon icon, Buttons buttons, bool offerStop) {
   QMessageBox box(kIcons[static_cast<int>(icon)], ShellString(shell_string::kAppTitle), message,
                   kButtons[static_cast<int>(buttons)], parent_);
-  switch (box.exec()) {
+  box.setDefaultButton(qobject_cast<QPushButton*>(
+      box.button(buttons == Buttons::kOk || buttons == Buttons::kOkCancel ? QMessageBox::Ok : QMessageBox::Yes)));
+  QPushButton* stop = nullptr;
+  if (offerStop) {
+    stop = box.addButton(ShellString(shell_string::kStopScripts), QMessageBox::DestructiveRole);
+    KeepEscape(box);
+  }
+  // The program's quit key works in the box too: the box closes, its script ends and the program quits.
+  const QuitKey quitKey(box);
+  const int result = box.exec();
+  if (quitKey.pressed()) {
+    if (quit_) QTimer::singleShot(0, qApp, quit_);
+    return kQuit;
+  }
+  if (stop && box.clickedButton() == stop) return kStopScripts;
+  switch (result) {
     case QMessageBox::Cancel:
       return kCancel;
     case QMessageBox::Yes:

@@ -60,6 +60,7 @@ constexpr Entry kEntries[] = {
      "The preferences could not be written to %1. They apply now, "
      "and writing them is tried again when the program ends."},
     {"IDS_PAGES_NOT_EXPORTED", kPagesNotExported, "The pages could not be written to %1."},
+    {"IDS_STOP_SCRIPTS", kStopScripts, "&Stop scripts of this document"},
     {"IDS_SAVE_BEFORE_SECURITY", kSaveBeforeSecurity,
      "The document has changes that are not saved. Save them before the security is changed?"},
     {"IDS_REMOVE_SECURITY_FAILED", kRemoveSecurityFailed,

@@ -44,6 +44,8 @@ inline constexpr int kSettingsNotSaved = 3969;
 // Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; a file that stood there
 // stays as it was.
 inline constexpr int kPagesNotExported = 3974;
+// The button of a document script's message box, from its second box on, that stops that document's scripts.
+inline constexpr int kStopScripts = 3640;  // "&Stop scripts of this document"
 
 // The security commands' texts, the page commands' question and the titles of the page import and export dialogs.
 inline constexpr int kSaveBeforeSecurity = 16;

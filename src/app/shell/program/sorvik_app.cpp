@@ -52,6 +52,7 @@
 #include "book/net/notes/notes_set_up.h"
 #include "engine/core/security/book_services.h"
 #include "engine/render/rasterizer/image/scaled_image.h"
+#include "platform/command/command_event.h"
 #include "platform/folders/xdg_folders.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/globals/toolkit_globals.h"
@@ -279,6 +280,8 @@ void CSorvikApp::PrepareEnvironment() {
   environmentStarted_ =
       InitEngineEnvironment(dataFolder_, moduleFolder_, dpi, loadDataResource(data_resource::kStartupScript)) != 0;
   SetScriptAlertPrompt(&Prompts());
+  // Once the last window has closed the program is on its way out: no script's timer may run again meanwhile.
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { EndScriptTimers(); });
   SetEngineErrorSink([](const QString& text) {
     QMetaObject::invokeMethod(
         qApp, [text] { Prompts().showMessage(text); }, Qt::QueuedConnection);
@@ -300,6 +303,10 @@ bool CSorvikApp::CreateDocumentAndWindow() {
   // only the commands that somebody carries out.
   frame_->router().addTarget(&document_->Commands());
   frame_->router().addTarget(&commands_);
+  // Quitting from a script's message box goes the way of the quit command, once the script has ended.
+  Prompts().SetQuit([this] {
+    if (frame_) velto::platform::deliverCommand(frame_.get(), shell_command::kAppExit, false);
+  });
   if (!frame_->create()) {
     frame_.reset();
     return false;
@@ -455,6 +462,7 @@ void CSorvikApp::CheckForUpdate() {
 }
 
 int CSorvikApp::ExitInstance() {
+  EndScriptTimers();
   warmUp_.reset();
   SaveAppSettingsAtExit(LaunchOptions::instance());
   // The window, the view and the book go before the engine's settings that they use; full screen first, whose

@@ -59,15 +59,44 @@ std::optional<AlertRequest> ReadAlert(JSContext* cx, const JS::CallArgs& args) {
   return request;
 }
 
+// A box of the program's own kind (a message for the page window) is addressed by document id in its title.
+constexpr int kWindowMessage = 10;
+
 bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  const std::optional<AlertRequest> request = ReadAlert(cx, args);
+  const std::string running = JSHost::runningDocument(cx);
   JSHost* host = HostOf(cx);
-  if (!request || !host || !host->callback()) return true;
-  // The user may take any time to answer; the script's clock stands still meanwhile.
-  JSHost::ClockPause pause(*host);
-  args.rval().setInt32(host->callback()->alert(request->message, request->icon, request->type, request->title));
+  // Outside a running document (its scripts stopped, say) the script ends here: no box for it any more.
+  if (running.empty() || !host) return false;
+  const std::optional<AlertRequest> request = ReadAlert(cx, args);
+  if (!request || !host->callback()) return true;
+  if (request->type == kWindowMessage) {
+    // The page window of the running document only.
+    if (request->title != running) {
+      args.rval().setInt32(0);
+      return true;
+    }
+    args.rval().setInt32(host->callback()->alert(request->message, request->icon, request->type, running, false));
+    return true;
+  }
+  // From the second box of the same document on, the box offers to stop the document's scripts: a loop of boxes
+  // cannot hold the user.
+  const bool offerStop = host->countAlert(running) > 1;
+  int answer = 0;
+  {
+    // The user may take any time to answer; the script's clock stands still meanwhile.
+    JSHost::ClockPause pause(*host);
+    answer = host->callback()->alert(request->message, request->icon, request->type, request->title, offerStop);
+  }
+  if (answer == PDFJSCallbackSpec::kStopScripts) {
+    // The running script ends at once, uncatchably, and the document's scripts stay off until it opens again.
+    host->stopDocumentScripts(running);
+    return false;
+  }
+  // Quitting from the box ends the script; the program goes on to quit.
+  if (answer == PDFJSCallbackSpec::kQuit) return false;
+  args.rval().setInt32(answer);
   return true;
 }
 
@@ -79,6 +108,8 @@ bool SetTimerNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject timer(cx, &args[0].toObject());
   const std::optional<std::string> document = StringProperty(cx, timer, "_docUid");
   const std::optional<std::string> expression = StringProperty(cx, timer, "_expr");
+  // Only the document whose script runs gets a timer.
+  if (!document || *document != JSHost::runningDocument(cx)) return true;
   JS::RootedValue milliseconds(cx), repeat(cx);
   if (!JS_GetProperty(cx, timer, "_milsec", &milliseconds) || !JS_GetProperty(cx, timer, "_repeat", &repeat))
     return false;
@@ -97,7 +128,7 @@ bool KillTimerNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject timer(cx, &args[0].toObject());
   const std::optional<std::string> id = StringProperty(cx, timer, "_id");
   const std::optional<std::string> document = StringProperty(cx, timer, "_docUid");
-  if (id && document) callback->killTimer(*document, *id);
+  if (id && document && *document == JSHost::runningDocument(cx)) callback->killTimer(*document, *id);
   return true;
 }
 

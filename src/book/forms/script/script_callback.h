@@ -19,11 +19,16 @@ class PDFJSCallbackSpec {
   virtual ~PDFJSCallbackSpec() = default;
 
   virtual void debugLog(const std::string& text) = 0;
-  // The button the user chose: 1 OK, 2 Cancel, 3 No, 4 Yes.
-  virtual int alert(const std::string& message, int icon, int type, const std::string& title) = 0;
+  // The button the user chose: 1 OK, 2 Cancel, 3 No, 4 Yes; or, where offerStop let the box offer it, kStopScripts
+  // to stop the document's scripts, and kQuit when the user quit the program from the box. Neither reaches a script.
+  static constexpr int kStopScripts = -1;
+  static constexpr int kQuit = -2;
+  virtual int alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) = 0;
   // The new timer's id, or nothing when the document cannot run timers.
   virtual std::optional<std::string> setTimer(const std::string&, const std::string&, int, bool) { return {}; }
   virtual void killTimer(const std::string&, const std::string&) {}
+  // Ends every timer of the document.
+  virtual void killDocumentTimers(const std::string&) {}
   virtual void reportError(bool, int, int, const std::string&) {}
   virtual void resetError() {}
 

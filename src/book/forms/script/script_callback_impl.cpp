@@ -87,7 +87,7 @@ void PDFJSCallbackImpl::notifyFieldChange(const std::string& doc, long long item
 
 void PDFJSCallbackImpl::debugLog(const std::string& text) { (void)text; }
 
-int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title) {
+int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) {
   // Type 10 is the program's own: a message for the page window of the document that the title names.
   constexpr int kWindowMessage = 10;
   if (type == kWindowMessage) {
@@ -97,7 +97,11 @@ int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, con
         book->GetView()->SendNotify(BookNotification::kScriptMessage, NotifyArg::object(ToQString(message))));
   }
   if (!prompt_) return ScriptAlertPrompt::kOk;
-  return prompt_->ask(ToQString(message), ScriptAlertPrompt::IconOf(icon), ScriptAlertPrompt::ButtonsOf(type));
+  const int answer = prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon),
+                                        ScriptAlertPrompt::ButtonsOf(type), offerStop);
+  if (answer == ScriptAlertPrompt::kStopScripts) return kStopScripts;
+  if (answer == ScriptAlertPrompt::kQuit) return kQuit;
+  return answer;
 }
 
 void PDFJSCallbackImpl::reportError(bool isWarning, int number, int line, const std::string& message) {
@@ -158,6 +162,12 @@ void PDFJSCallbackImpl::killDocumentTimers(const std::string& id) {
   for (const std::string& timerId : ending) removeTimer(timerId);
 }
 
+void PDFJSCallbackImpl::killAllTimers() {
+  std::vector<std::string> ending;
+  for (const auto& [timerId, record] : timers_) ending.push_back(timerId);
+  for (const std::string& timerId : ending) removeTimer(timerId);
+}
+
 void PDFJSCallbackImpl::fireTimer(const std::string& timerId) {
   JSHost* host = JSHost::existing();
   const auto it = timers_.find(timerId);
@@ -179,6 +189,10 @@ void PDFJSCallbackImpl::runTimer(const std::string& timerId) {
   const std::string expression = it->second->expression;
   if (host->selectDocument(document)) {
     host->evaluateInCurrent(expression);
+    // The next tick counts from the end of this run, not from when it fell due: an expression that keeps the
+    // program busy for most of its interval still leaves the keys and the window's close their turn between runs.
+    if (const auto after = timers_.find(timerId); after != timers_.end() && after->second->repeat)
+      after->second->timer->start();
   } else {
     // Its document is gone from the script side: the expression has nothing to work on.
     removeTimer(timerId);

@@ -23,11 +23,12 @@ class PDFJSCallbackImpl : public PDFJSCallbackSpec {
   void addDocument(const std::string& id, CPDFBook* book);
   void removeDocument(const std::string& id);
   // Ends every timer of the document, whether or not it still has a window.
-  void killDocumentTimers(const std::string& id);
+  void killDocumentTimers(const std::string& id) override;
+  void killAllTimers();
   void setPrompt(ScriptAlertPrompt* prompt) { prompt_ = prompt; }
 
   void debugLog(const std::string& text) override;
-  int alert(const std::string& message, int icon, int type, const std::string& title) override;
+  int alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) override;
   std::optional<std::string> setTimer(const std::string& doc, const std::string& expression, int milliseconds,
                                       bool repeat) override;
   void killTimer(const std::string& doc, const std::string& timerId) override;

@@ -36,7 +36,7 @@ bool InitScriptEngine(const QString& startupScript, std::chrono::milliseconds ru
   auto callback = std::make_unique<PDFJSCallbackImpl>();
   callback->setPrompt(alertPrompt());
   host->init(Utf8(startupScript), std::move(callback), runLimit);
-  host->evaluate(kImageEditScript);
+  host->addStartupScript(kImageEditScript);
   return true;
 }
 
@@ -67,6 +67,10 @@ void RunWhenScriptsIdle(QObject* context, std::function<void()> work) {
     return;
   }
   host->runWhenIdle(context, std::move(work));
+}
+
+void EndScriptTimers() {
+  if (PDFJSCallbackImpl* callback = CallbackImpl()) callback->killAllTimers();
 }
 
 void RegisterScriptDocument(CPDFBook* book, const QString& id) {

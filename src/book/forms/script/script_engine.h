@@ -29,6 +29,9 @@ void SetScriptAlertPrompt(ScriptAlertPrompt* prompt);
 // make their document current under it. Work waits in the order it came; it is dropped when the context goes.
 void RunWhenScriptsIdle(QObject* context, std::function<void()> work);
 
+// Ends the script timers of every document, for the program is quitting: none of them may hold up its end.
+void EndScriptTimers();
+
 void RegisterScriptDocument(CPDFBook* book, const QString& id);
 void UnregisterScriptDocument(const QString& id);
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "book/forms/fields/field_value_limit.h"
+#include "book/forms/script/script_host.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
 
-// The natives of documents, fields and groups live on prototypes that every such object shares; each call reads
-// the object's own docUid and name (a document's _uid), so a script that renames a field object retargets it.
+// The natives of documents, fields and groups live on prototypes that every such object of a document's realm
+// shares; each call reads the object's own docUid and name (a document's _uid), so a script that renames a field
+// object retargets it, within its own document: an object that names another document gets nothing and changes
+// nothing.
 
 namespace {
 
@@ -27,8 +30,9 @@ std::optional<FieldRef> FieldOf(JSContext* cx, JS::HandleObject object) {
   PDFJSCallbackSpec* callback = CallbackOf(cx);
   if (!callback || !object) return std::nullopt;
   std::optional<std::string> document = PropertyText(cx, object, "docUid");
+  if (!document || *document != JSHost::runningDocument(cx)) return std::nullopt;
   std::optional<std::string> name = PropertyText(cx, object, "name");
-  if (!document || !name) return std::nullopt;
+  if (!name) return std::nullopt;
   return FieldRef{callback, std::move(*document), std::move(*name)};
 }
 
@@ -366,7 +370,9 @@ bool ButtonSetIcon(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 std::optional<std::string> ThisDocument(JSContext* cx, const JS::CallArgs& args) {
   JS::RootedObject self(cx, ThisObject(cx, args));
-  return PropertyText(cx, self, "_uid");
+  std::optional<std::string> document = PropertyText(cx, self, "_uid");
+  if (!document || *document != JSHost::runningDocument(cx)) return std::nullopt;
+  return document;
 }
 
 bool NumFields(JSContext* cx, unsigned argc, JS::Value* vp) {

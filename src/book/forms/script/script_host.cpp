@@ -11,13 +11,16 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/PropertyAndElement.h>
+#include <js/Realm.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <js/Warnings.h>
+#include <js/Wrapper.h>
 #include <jsfriendapi.h>
 
 #include <QMetaObject>
 #include <QString>
+#include <atomic>
 #include <cstdlib>
 
 #include "book/forms/script/builtins_cache.h"
@@ -32,6 +35,30 @@ constexpr const char* kScriptFileName = "JSCODE_APP";
 constexpr std::size_t kNativeStackQuota = std::size_t{1} << 20;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+// The globals of documents' realms, counted until the engine has collected them.
+std::atomic<int> liveDocumentGlobalCount{0};
+const JSClassOps kDocumentGlobalOps = {
+    nullptr,                         // addProperty
+    nullptr,                         // delProperty
+    nullptr,                         // enumerate
+    JS_NewEnumerateStandardClasses,  // newEnumerate
+    JS_ResolveStandardClass,         // resolve
+    JS_MayResolveStandardClass,      // mayResolve
+    [](JS::GCContext*, JSObject*) { --liveDocumentGlobalCount; },
+    nullptr,                   // call
+    nullptr,                   // construct
+    JS_GlobalObjectTraceHook,  // trace
+};
+const JSClass kDocumentGlobalClass = {
+    "global", JSCLASS_GLOBAL_FLAGS | JSCLASS_FOREGROUND_FINALIZE, &kDocumentGlobalOps, nullptr, nullptr, nullptr};
+
+// What one realm reaches of another's objects: nothing. Every property, call and prototype of such an object is
+// refused, so that a document's script that got hold of another document's object can neither read nor change it.
+JSObject* WrapOpaque(JSContext* cx, JS::HandleObject, JS::HandleObject object) {
+  return js::Wrapper::New(cx, object, &js::OpaqueCrossCompartmentWrapper::singleton);
+}
+const JSWrapObjectCallbacks kOpaqueWrapping = {WrapOpaque, nullptr};
 
 std::unique_ptr<JSHost>& hostSlot() {
   static std::unique_ptr<JSHost> host;
@@ -107,6 +134,21 @@ struct JSHost::Preparer : js::ScriptEnvironmentPreparer {
   JSHost& host;
 };
 
+// One registered document's world: its global object, in which the start-up scripts ran, its document object and
+// the prototypes of its field, group and document objects, all of one realm.
+struct JSHost::DocumentRealm {
+  DocumentRealm(JSContext* cx, std::string documentId)
+      : id(std::move(documentId)), global(cx), document(cx), fieldProto(cx), groupProto(cx), documentProto(cx) {}
+  std::string id;
+  JS::PersistentRootedObject global;
+  JS::PersistentRootedObject document;
+  JS::PersistentRootedObject fieldProto;
+  JS::PersistentRootedObject groupProto;
+  JS::PersistentRootedObject documentProto;
+  int alerts = 0;
+  bool stopped = false;
+};
+
 JSHost::ClockPause::ClockPause(JSHost& host) : host_(host) {
   if (host_.watchdog_) host_.watchdog_->pause();
 }
@@ -152,6 +194,7 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   JS_SetNativeStackQuota(cx_, kNativeStackQuota);
   JS_AddInterruptCallback(cx_, [](JSContext* cx) {
     JSHost* host = HostOf(cx);
+    if (host && host->current_ && host->current_->stopped) return false;
     return !host || !host->watchdog_ || host->watchdog_->stopping() == ScriptWatchdog::Stop::kNone;
   });
   JS::SetWarningReporter(cx_, [](JSContext* cx, JSErrorReport* report) {
@@ -166,17 +209,13 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   idleDispatcher_ = std::make_unique<QObject>();
   preparer_ = std::make_unique<Preparer>(*this);
   js::SetScriptEnvironmentPreparer(cx_, preparer_.get());
+  JS_SetWrapObjectCallbacks(cx_, &kOpaqueWrapping);
 
   JS::RealmOptions options;
   global_.init(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
   if (!global_) return false;
   outerRealm_ = JS::EnterRealm(cx_, global_);
-  if (!JS::InitRealmStandardClasses(cx_)) return false;
-  currentDocument_.init(cx_);
-  fieldProto_.init(cx_, NewFieldPrototype(cx_));
-  groupProto_.init(cx_, NewGroupPrototype(cx_));
-  documentProto_.init(cx_, NewDocumentPrototype(cx_));
-  return fieldProto_ && groupProto_ && documentProto_;
+  return JS::InitRealmStandardClasses(cx_);
 }
 
 void JSHost::init(std::string_view startupScript, std::unique_ptr<PDFJSCallbackSpec> callback,
@@ -187,25 +226,94 @@ void JSHost::init(std::string_view startupScript, std::unique_ptr<PDFJSCallbackS
     if (cx_) JS_ClearPendingException(cx_);
     return;
   }
-  runStartupScripts(startupScript);
+  compileStartupScripts(startupScript);
 }
 
-void JSHost::runStartupScripts(std::string_view startupScript) {
-  evaluate(startupScript);
-  JS::RootedValue result(cx_);
-  if (evaluateWith(nullptr, kColorScript, &result) && result.isObject()) {
-    JS::RootedObject color(cx_, &result.toObject());
-    DefineColorNatives(cx_, color);
+void JSHost::addStartupScript(std::string_view script) {
+  if (!cx_) return;
+  const std::u16string text = QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())).toStdU16String();
+  JS::CompileOptions options(cx_);
+  options.setFileAndLine(kScriptFileName, 1);
+  JS::SourceText<char16_t> source;
+  RefPtr<JS::Stencil> stencil;
+  if (source.init(cx_, text.data(), text.size(), JS::SourceOwnership::Borrowed))
+    stencil = JS::CompileGlobalScriptToStencil(cx_, options, source);
+  if (stencil)
+    startupScripts_.push_back(std::move(stencil));
+  else
+    reportFailure();
+}
+
+void JSHost::compileStartupScripts(std::string_view startupScript) {
+  // The start-up script, then the colour, display and identity objects; each realm adds the natives after them.
+  for (std::string_view script : {startupScript, std::string_view(kColorScript), std::string_view(kDisplayScript),
+                                  std::string_view(kIdentityScript)})
+    addStartupScript(script);
+}
+
+std::unique_ptr<JSHost::DocumentRealm> JSHost::newDocumentRealm(const std::string& id) {
+  auto realm = std::make_unique<DocumentRealm>(cx_, id);
+  JS::RealmOptions options;
+  realm->global = JS_NewGlobalObject(cx_, &kDocumentGlobalClass, nullptr, JS::FireOnNewGlobalHook, options);
+  if (!realm->global) {
+    JS_ClearPendingException(cx_);
+    return nullptr;
   }
-  evaluate(kDisplayScript);
-  evaluate(kIdentityScript);
+  ++liveDocumentGlobalCount;
+  JSAutoRealm in(cx_, realm->global);
+  JS::SetRealmPrivate(JS::GetObjectRealmOrNull(realm->global), realm.get());
+  bool made = JS::InitRealmStandardClasses(cx_);
+  if (made) {
+    realm->fieldProto = NewFieldPrototype(cx_);
+    realm->groupProto = NewGroupPrototype(cx_);
+    realm->documentProto = NewDocumentPrototype(cx_);
+    made = realm->fieldProto && realm->groupProto && realm->documentProto;
+  }
+  if (!made) {
+    JS_ClearPendingException(cx_);
+    dropRealm(std::move(realm));
+    return nullptr;
+  }
+  runStartupScripts(*realm);
+  return realm;
+}
+
+void JSHost::runStartupScripts(DocumentRealm& realm) {
+  if (callback_) callback_->resetError();
+  JS::RootedObject global(cx_, realm.global);
+  // The start-up script's objects are the document's own: its scripts may change them, which the next document,
+  // in a realm of its own, never sees. All of it runs within the limits of one evaluation.
+  Run run(*this);
+  JS::CompileOptions compile(cx_);
+  compile.setFileAndLine(kScriptFileName, 1);
+  const JS::InstantiateOptions options(compile);
+  JS::RootedScript script(cx_);
+  JS::RootedValue ignored(cx_);
+  for (const RefPtr<JS::Stencil>& stencil : startupScripts_) {
+    script = JS::InstantiateGlobalStencil(cx_, options, stencil.get());
+    if (!script || !JS_ExecuteScript(cx_, script, &ignored)) reportFailure();
+  }
+  if (JS::RootedObject color(cx_, globalObject("color")); color) DefineColorNatives(cx_, color);
   JS::RootedObject bridge(cx_, globalObject("veltojs"));
   if (bridge) {
     JS_DefineFunction(cx_, bridge, "initApp", InitAppNative, 1, 0);
     JS_DefineFunction(cx_, bridge, "debuglog", DebugLogNative, 1, 0);
+    JS::RootedObject app(cx_, globalObject("app"));
+    JS::RootedValueVector args(cx_);
+    if (app && args.append(JS::ObjectValue(*app)) && !JS_CallFunctionName(cx_, bridge, "initApp", args, &ignored))
+      reportFailure();
   }
-  evaluate("veltojs.initApp( app );");
+  applyIdentity(global);
 }
+
+void JSHost::dropRealm(std::unique_ptr<DocumentRealm> realm) {
+  if (!realm) return;
+  if (current_ == realm.get()) current_ = nullptr;
+  // The global may outlive its roots until the engine collects it; nothing finds the document through it any more.
+  if (realm->global) JS::SetRealmPrivate(JS::GetObjectRealmOrNull(realm->global), nullptr);
+}
+
+int JSHost::liveDocumentGlobals() { return liveDocumentGlobalCount; }
 
 std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
   if (!callback_) return nullptr;
@@ -214,10 +322,10 @@ std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
     idleWork_.clear();
     idleDispatcher_.reset();
     idlePosted_ = false;
-    currentDocument_.reset();
-    fieldProto_.reset();
-    groupProto_.reset();
-    documentProto_.reset();
+    for (auto& [id, realm] : realms_) dropRealm(std::move(realm));
+    realms_.clear();
+    current_ = nullptr;
+    startupScripts_.clear();
     if (global_) {
       JS::LeaveRealm(cx_, outerRealm_);
       global_.reset();
@@ -234,17 +342,24 @@ std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
 //----- Evaluation
 
 JSObject* JSHost::globalObject(const char* name) {
+  JS::RootedObject global(cx_, JS::CurrentGlobalOrNull(cx_));
   JS::RootedValue value(cx_);
-  if (!JS_GetProperty(cx_, global_, name, &value) || !value.isObject()) {
+  if (!global || !JS_GetProperty(cx_, global, name, &value) || !value.isObject()) {
     JS_ClearPendingException(cx_);
     return nullptr;
   }
   return &value.toObject();
 }
 
+JSObject* JSHost::currentGlobal() const { return current_ ? current_->global.get() : global_.get(); }
+
 bool JSHost::evaluateWith(JS::HandleObject object, std::string_view script, JS::MutableHandleValue result) {
   if (!cx_ || !global_) return false;
+  // A document whose scripts the user stopped runs nothing more until it is opened again.
+  if (current_ && current_->stopped) return false;
   if (callback_) callback_->resetError();
+  JS::RootedObject global(cx_, currentGlobal());
+  JSAutoRealm in(cx_, global);
   const std::u16string text = QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())).toStdU16String();
   JS::CompileOptions options(cx_);
   options.setFileAndLine(kScriptFileName, 1);
@@ -256,7 +371,7 @@ bool JSHost::evaluateWith(JS::HandleObject object, std::string_view script, JS::
   bool ok = false;
   {
     Run run(*this);
-    if (object && object != global_) {
+    if (object && object != global) {
       JS::RootedObjectVector scope(cx_);
       ok = scope.append(object) && JS::Evaluate(cx_, scope, options, source, result);
     } else {
@@ -281,14 +396,17 @@ bool JSHost::evaluateIn(JS::HandleObject object, std::string_view script) {
 
 bool JSHost::evaluateInCurrent(std::string_view script) {
   if (!cx_) return false;
-  JS::RootedObject document(cx_, currentDocument_);
+  JS::RootedObject document(cx_, current_ ? current_->document.get() : nullptr);
   return evaluateIn(document, script);
 }
 
 bool JSHost::callBridge(const char* function, JS::HandleObject first, const std::vector<std::string>& texts,
                         JS::MutableHandleValue result) {
   if (!cx_ || !global_) return false;
+  if (current_ && current_->stopped) return false;
   if (callback_) callback_->resetError();
+  JS::RootedObject global(cx_, currentGlobal());
+  JSAutoRealm in(cx_, global);
   JS::RootedObject bridge(cx_, globalObject("veltojs"));
   if (!bridge) return false;
   JS::RootedValueVector args(cx_);
@@ -376,58 +494,116 @@ void JSHost::runIdleWork() {
 bool JSHost::selectDocument(const std::string& id) {
   lock_.lock();
   if (!cx_) return false;
+  const auto it = realms_.find(id);
+  if (it == realms_.end() || it->second->stopped) return false;
+  current_ = it->second.get();
+  JS::RootedObject global(cx_, current_->global);
+  JSAutoRealm in(cx_, global);
+  // The script side learns of the selection as before; this of the scripts stays the document object that
+  // registration made, whatever the document's own bridge answers.
   JS::RootedObject app(cx_, globalObject("app"));
-  JS::RootedValue result(cx_);
-  callBridge("selectOpenedDoc", app, {id}, &result);
-  currentDocument_ = result.isObject() ? &result.toObject() : nullptr;
-  return currentDocument_ != nullptr;
+  JS::RootedValue ignored(cx_);
+  callBridge("selectOpenedDoc", app, {id}, &ignored);
+  return current_ && current_->document && !current_->stopped;
 }
 
-std::string JSHost::currentDocumentId() {
-  if (!cx_ || !currentDocument_) return {};
-  // A script may have made _uid a getter; it runs within the limits of any other script.
-  Run run(*this);
-  JS::RootedObject document(cx_, currentDocument_);
-  return PropertyText(cx_, document, "_uid").value_or(std::string());
+std::string JSHost::currentDocumentId() const { return current_ ? current_->id : std::string(); }
+
+std::string JSHost::runningDocument(JSContext* cx) {
+  JS::Realm* realm = JS::GetCurrentRealmOrNull(cx);
+  const auto* document = realm ? static_cast<const DocumentRealm*>(JS::GetRealmPrivate(realm)) : nullptr;
+  return document && !document->stopped ? document->id : std::string();
+}
+
+JSObject* JSHost::documentObject(const std::string& id) const {
+  const auto it = realms_.find(id);
+  return it == realms_.end() ? nullptr : it->second->document.get();
+}
+
+void JSHost::stopDocumentScripts(const std::string& id) {
+  const auto it = realms_.find(id);
+  if (it == realms_.end()) return;
+  it->second->stopped = true;
+  if (callback_) callback_->killDocumentTimers(id);
+}
+
+bool JSHost::documentScriptsStopped(const std::string& id) const {
+  const auto it = realms_.find(id);
+  return it != realms_.end() && it->second->stopped;
+}
+
+int JSHost::countAlert(const std::string& id) {
+  const auto it = realms_.find(id);
+  return it == realms_.end() ? 1 : ++it->second->alerts;
+}
+
+void JSHost::applyIdentity(JS::HandleObject global) {
+  JS::RootedObject identity(cx_);
+  JS::RootedValue value(cx_);
+  if (!JS_GetProperty(cx_, global, "identity", &value) || !value.isObject()) {
+    JS_ClearPendingException(cx_);
+    return;
+  }
+  identity = &value.toObject();
+  static const char* const kKeys[] = {"corporation", "email", "loginName", "name"};
+  JS::RootedValue text(cx_);
+  for (int i = 0; i < 4; ++i) {
+    if (!identity_[i]) continue;
+    if (!SetStringValue(cx_, *identity_[i], &text) || !JS_SetProperty(cx_, identity, kKeys[i], text))
+      JS_ClearPendingException(cx_);
+  }
 }
 
 void JSHost::setIdentity(const std::string* corporation, const std::string* email, const std::string* loginName,
                          const std::string* name) {
   if (!cx_) return;
-  JS::RootedObject identity(cx_, globalObject("identity"));
-  if (!identity) return;
-  const std::pair<const char*, const std::string*> values[] = {
-      {"corporation", corporation}, {"email", email}, {"loginName", loginName}, {"name", name}};
-  JS::RootedValue text(cx_);
-  for (const auto& [key, value] : values) {
-    if (!value) continue;
-    if (!SetStringValue(cx_, *value, &text) || !JS_SetProperty(cx_, identity, key, text)) JS_ClearPendingException(cx_);
+  const std::string* values[] = {corporation, email, loginName, name};
+  for (int i = 0; i < 4; ++i)
+    if (values[i]) identity_[i] = *values[i];
+  for (const auto& [id, realm] : realms_) {
+    JS::RootedObject global(cx_, realm->global);
+    JSAutoRealm in(cx_, global);
+    applyIdentity(global);
   }
 }
 
 void JSHost::registerDocument(const std::string& id) {
   if (!cx_ || !global_) return;
+  // Registered again, the document starts in a new world: what its scripts did before is gone with the old one.
+  if (const auto old = realms_.find(id); old != realms_.end()) {
+    dropRealm(std::move(old->second));
+    realms_.erase(old);
+  }
+  std::unique_ptr<DocumentRealm> made = newDocumentRealm(id);
+  if (!made) return;
+  DocumentRealm* realm = made.get();
+  realms_[id] = std::move(made);
+  current_ = realm;
+  JS::RootedObject global(cx_, realm->global);
+  JSAutoRealm in(cx_, global);
   // The objects that the bridge answers are the scripts' own: reading them may run script code too.
   Run run(*this);
   JS::RootedObject app(cx_, globalObject("app"));
   JS::RootedValue result(cx_);
   callBridge("createRegistOpenedDoc", app, {id}, &result);
-  currentDocument_ = result.isObject() ? &result.toObject() : nullptr;
+  if (current_ != realm) return;
+  realm->document = result.isObject() ? &result.toObject() : nullptr;
   evaluate("app.currentDoc.ADBE = { Reader_Value_Asked : true, Viewer_Value_Asked : true };");
   registerFields(id);
-  if (!currentDocument_) return;
-  JS::RootedObject document(cx_, currentDocument_);
-  JS::RootedObject prototype(cx_, documentProto_);
+  if (current_ != realm || !realm->document) return;
+  JS::RootedObject document(cx_, realm->document);
+  JS::RootedObject prototype(cx_, realm->documentProto);
   if (!JS_SetPrototype(cx_, document, prototype)) JS_ClearPendingException(cx_);
 }
 
 void JSHost::registerFields(const std::string& id) {
   const int count = callback_->getNumFields(id);
-  if (count <= 0 || !currentDocument_) return;
-  JS::RootedObject document(cx_, currentDocument_);
-  JS::RootedObject prototype(cx_, fieldProto_);
+  if (count <= 0 || !current_ || !current_->document) return;
+  DocumentRealm* realm = current_;
+  JS::RootedObject document(cx_, realm->document);
+  JS::RootedObject prototype(cx_, realm->fieldProto);
   JS::RootedValue result(cx_);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !realm->stopped; ++i) {
     const std::optional<std::string> name = callback_->getFieldName(id, i);
     if (!name) continue;
     if (!callBridge("createRegistField", document, {*name}, &result) || !result.isObject()) continue;
@@ -440,17 +616,36 @@ void JSHost::registerFields(const std::string& id) {
     return;
   }
   JS::RootedObject groupObject(cx_, &group.toObject());
-  prototype = groupProto_;
+  prototype = realm->groupProto;
   if (!JS_SetPrototype(cx_, groupObject, prototype)) JS_ClearPendingException(cx_);
 }
 
 void JSHost::unregisterDocument(const std::string& id) {
   if (!cx_ || !global_) return;
-  Run run(*this);
-  if (currentDocument_ && currentDocumentId() == id) currentDocument_ = nullptr;
-  JS::RootedObject app(cx_, globalObject("app"));
-  JS::RootedValue ignored(cx_);
-  callBridge("disposeUnregistClosedDoc", app, {id}, &ignored);
+  const auto it = realms_.find(id);
+  if (it == realms_.end()) return;
+  std::unique_ptr<DocumentRealm> realm = std::move(it->second);
+  realms_.erase(it);
+  DocumentRealm* before = current_ == realm.get() ? nullptr : current_;
+  if (realm->document && !realm->stopped) {
+    // The document's own bridge hears of its close, as before; then its world goes.
+    current_ = realm.get();
+    JS::RootedObject global(cx_, realm->global);
+    JSAutoRealm in(cx_, global);
+    Run run(*this);
+    JS::RootedObject app(cx_, globalObject("app"));
+    JS::RootedValue ignored(cx_);
+    callBridge("disposeUnregistClosedDoc", app, {id}, &ignored);
+  }
+  current_ = before;
+  JS::Zone* zone = realm->global ? JS::GetObjectZone(realm->global) : nullptr;
+  dropRealm(std::move(realm));
+  // Nothing else would collect the document's world: its zone of the heap allocates nothing more. Only that zone
+  // is collected, which costs little whatever the other documents hold.
+  if (zone && !running()) {
+    JS::PrepareZoneForGC(cx_, zone);
+    JS::NonIncrementalGC(cx_, JS::GCOptions::Normal, JS::GCReason::API);
+  }
 }
 
 //----- Field events
@@ -481,13 +676,17 @@ void JSHost::runEvent(const std::string* source, const std::string* target, cons
 }
 
 void JSHost::runFieldEvent(const std::string& eventName, const std::string& script, const std::string& target) {
+  JS::RootedObject global(cx_, currentGlobal());
+  JSAutoRealm in(cx_, global);
   JS::RootedValue ignored(cx_);
   callBridge("initEventForFieldMouseEvent", nullptr, {target, eventName}, &ignored);
   evaluateInCurrent(script);
 }
 
 void JSHost::runCalculate(const std::string& source, const std::string& target, const std::string& script) {
-  if (!global_) return;
+  if (!global_ || !current_) return;
+  JS::RootedObject global(cx_, currentGlobal());
+  JSAutoRealm in(cx_, global);
   // Reading the event back may call the script's own getters and toString: all of it is one evaluation.
   Run run(*this);
   JS::RootedValue result(cx_);

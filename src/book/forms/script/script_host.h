@@ -1,5 +1,6 @@
 #pragma once
 
+#include <js/experimental/JSStencil.h>
 #include <jsapi.h>
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,12 +21,15 @@
 
 class ScriptWatchdog;
 
-// Runs all JavaScript of the program in one engine context with one global object: the start-up script, documents'
-// scripts, actions, field events, calculations and timer expressions. Scripts from documents are untrusted: they see
-// the standard classes and the program's own objects only, and an evaluation that runs too long or takes too much
-// memory is stopped and reported. The host knows books only by their document ids; the callback object, which it
-// owns, maps ids to books. Everything runs on the GUI thread; the script lock orders script work against the timer
-// procedures and is taken before any book's document lock.
+// Runs all JavaScript of the program in one engine context: documents' scripts, actions, field events, calculations
+// and timer expressions. Each registered document has a world of its own, a realm with its own global object in
+// which the start-up scripts ran from their compiled form: what one document's scripts change there no other
+// document sees, its app.activeDocs holds only itself, and the realm goes when the document is unregistered. An
+// object of one realm reached from another is opaque, and the natives act only on the document whose realm runs.
+// Scripts from documents are untrusted: they see the standard classes and the program's own objects only, and an
+// evaluation that runs too long or takes too much memory is stopped and reported. The host knows books only by
+// their document ids; the callback object, which it owns, maps ids to books. Everything runs on the GUI thread; the
+// script lock orders script work against the timer procedures and is taken before any book's document lock.
 class JSHost {
  public:
   static constexpr std::uint32_t kHeapLimit = 24u << 20;
@@ -44,22 +49,40 @@ class JSHost {
   // Starts the engine and runs the start-up scripts; does nothing when the host has started already.
   void init(std::string_view startupScript, std::unique_ptr<PDFJSCallbackSpec> callback,
             std::chrono::milliseconds runLimit = kDefaultRunLimit);
+  // One more script that every document's realm runs after the start-up scripts; for documents registered later.
+  void addStartupScript(std::string_view script);
   // Ends the context; the engine itself stays loaded for a later init in the same process.
   std::unique_ptr<PDFJSCallbackSpec> shutdown();
   bool initialised() const { return callback_ != nullptr; }
   PDFJSCallbackSpec* callback() const { return callback_.get(); }
   JSContext* context() const { return cx_; }
 
-  // Evaluation in the global object, or with the object as this and on the scope chain. False when the script
-  // failed; the failure has been reported.
+  // Evaluation in the global object of the current document's realm (the host's bare one when none is current), or
+  // with the object of that realm as this and on the scope chain. False when the script failed or the document's
+  // scripts are stopped; a failure has been reported.
   bool evaluate(std::string_view script);
   bool evaluateIn(JS::HandleObject object, std::string_view script);
   // The script with the current document as this; the global object when no document is current.
   bool evaluateInCurrent(std::string_view script);
 
-  // Enters the script lock and makes the registered document current; the lock stays held either way.
+  // Enters the script lock and makes the registered document current; the lock stays held either way. False for a
+  // document the host does not know, one without a document object, or one whose scripts were stopped.
   bool selectDocument(const std::string& id);
-  std::string currentDocumentId();
+  // The id the current document was registered under; empty when none is current.
+  std::string currentDocumentId() const;
+  // The document whose realm the engine is in now, empty outside any document's realm or when its scripts are
+  // stopped: the only document that the natives act on.
+  static std::string runningDocument(JSContext* cx);
+  // The document object of a registered document, in its own realm; null when there is none.
+  JSObject* documentObject(const std::string& id) const;
+  // How many documents' realms are registered, and how many globals of documents the engine still holds.
+  std::size_t registeredRealms() const { return realms_.size(); }
+  static int liveDocumentGlobals();
+  // Stops the document's scripts until it is registered again: its timers end and nothing of it runs any more.
+  void stopDocumentScripts(const std::string& id);
+  bool documentScriptsStopped(const std::string& id) const;
+  // How many message boxes the document's scripts have shown since it was registered.
+  int countAlert(const std::string& id);
   void setIdentity(const std::string* corporation, const std::string* email, const std::string* loginName,
                    const std::string* name);
 
@@ -90,23 +113,28 @@ class JSHost {
     JSHost& host_;
   };
 
-  // The prototypes whose native properties the document's objects share.
-  JSObject* fieldPrototype() const { return fieldProto_; }
-  JSObject* groupPrototype() const { return groupProto_; }
-  JSObject* documentPrototype() const { return documentProto_; }
-
  private:
   class Run;
   struct Preparer;
+  struct DocumentRealm;
 
   JSHost() = default;
   bool startEngine(std::chrono::milliseconds runLimit);
-  void runStartupScripts(std::string_view startupScript);
+  // Compiles the start-up scripts once; each document's realm runs the compiled form.
+  void compileStartupScripts(std::string_view startupScript);
+  // A new realm for the document with the start-up scripts run in it; null when the engine could not make one.
+  std::unique_ptr<DocumentRealm> newDocumentRealm(const std::string& id);
+  void runStartupScripts(DocumentRealm& realm);
+  void applyIdentity(JS::HandleObject global);
+  void dropRealm(std::unique_ptr<DocumentRealm> realm);
   bool evaluateWith(JS::HandleObject object, std::string_view script, JS::MutableHandleValue result);
   // Calls a function of the start-up script's bridge object with text arguments and, first, app or a document.
   bool callBridge(const char* function, JS::HandleObject first, const std::vector<std::string>& texts,
                   JS::MutableHandleValue result);
+  // A property of the global object of the realm the engine is in.
   JSObject* globalObject(const char* name);
+  // The global object of the current document's realm, the host's own when none is current.
+  JSObject* currentGlobal() const;
   void reportFailure();
   void reportStop(int stop);
   void registerFields(const std::string& id);
@@ -120,11 +148,14 @@ class JSHost {
   std::unique_ptr<PDFJSCallbackSpec> callback_;
   JSContext* cx_ = nullptr;
   JS::Realm* outerRealm_ = nullptr;
+  // The host's own global, with the standard classes only: the engine is in its realm between evaluations.
   JS::PersistentRootedObject global_;
-  JS::PersistentRootedObject currentDocument_;
-  JS::PersistentRootedObject fieldProto_;
-  JS::PersistentRootedObject groupProto_;
-  JS::PersistentRootedObject documentProto_;
+  // The start-up scripts compiled, in the order they run.
+  std::vector<RefPtr<JS::Stencil>> startupScripts_;
+  std::map<std::string, std::unique_ptr<DocumentRealm>> realms_;
+  DocumentRealm* current_ = nullptr;
+  // The identity values given so far, applied to every new realm: corporation, email, loginName, name.
+  std::optional<std::string> identity_[4];
   std::unique_ptr<Preparer> preparer_;
   std::unique_ptr<ScriptWatchdog> watchdog_;
   std::recursive_mutex lock_;

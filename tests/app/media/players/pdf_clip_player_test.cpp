@@ -24,9 +24,13 @@
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
+#include "book/forms/script/script_engine.h"
+#include "book/forms/script/script_fixture.h"
+#include "book/forms/script/script_realm_fixture.h"
 #include "media_test_window.h"
 #include "platform/folders/xdg_folders.h"
 #include "support/book/book_documents.h"
+#include "support/pdf_builder.h"
 
 namespace {
 
@@ -287,6 +291,69 @@ TEST_F(PdfClipPlayerTest, ADocumentThatPlaysItselfIsRefusedInsideThreeClips) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* frame = dynamic_cast<CFullScreenFrame*>(window); frame && frame->isVisible()) ++live;
   EXPECT_EQ(live, MediaPDFPlayer::kMaxNesting);
+}
+
+// A clip of two pages with a text field x, whose document-level script tells what it sees of the open documents.
+std::string ScriptedClip() {
+  PdfBuilder pdf;
+  pdf.object(1,
+             "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 10 Tf 0 g) >>"
+             " /Names << /JavaScript << /Names [(doc) 6 0 R] >> >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R] >>");
+  pdf.object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  pdf.object(5, "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /T (x) /V (clip) /Rect [10 10 90 30] >>");
+  pdf.object(6,
+             "<< /S /JavaScript /JS (app.alert('clip sees ' + app.activeDocs.length + ' ' + "
+             "(app.activeDocs[0] === this))) >>");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
+TEST_F(PdfClipPlayerTest, TheBookAndItsClipEachSeeOnlyTheirOwnDocument) {
+  InitScriptEngine(scripttest::startupScript());
+  scripttest::RecordingPrompt prompt;
+  SetScriptAlertPrompt(&prompt);
+  open({{.data = ScriptedClip(), .screenParams = "/W 0 /F << /D [320 240] /T false >>"}});
+  clickClip();
+  MediaPDFPlayer* player = onlyPlayer();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(mediatest::waitFor([&] { return !prompt.messages.empty(); }));
+  EXPECT_EQ(prompt.messages.front(), "clip sees 1 true");
+  CPDFBook& clip = *player->book();
+  const QString book = view_->book().GetScriptDocumentId(), clipId = clip.GetScriptDocumentId();
+  ASSERT_FALSE(book.isEmpty());
+  ASSERT_FALSE(clipId.isEmpty());
+
+  // The book's script holds a reference to the clip's document object, as a leak would hand it one.
+  ASSERT_TRUE(scripttest::keepOthersDocument(book, clipId, "kept"));
+  ASSERT_TRUE(BeginDocumentScript(book));
+  RunDocumentScript(
+      "var seen = [app.activeDocs.length];"
+      "function attempt(f) { try { seen.push(String(f())); } catch (e) { seen.push('refused'); } }"
+      "attempt(function () { kept.getField('x').value = 'evil'; });"
+      "attempt(function () { kept.pageNum = 1; });"
+      "var named = Object.create(Object.getPrototypeOf(this)); named._uid = '" +
+      clipId +
+      "';"
+      "named.pageNum = 1; seen.push(named.numPages);"
+      "app.alert(seen.join(' '));");
+  EndDocumentScript(book);
+  EXPECT_EQ(prompt.messages.back(), "1 refused undefined 0");
+  EXPECT_EQ(clip.GetCurrentPage(), 1);
+  CPDFFormFields& fields = *clip.GetFormFields();
+  const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("x")));
+  EXPECT_EQ(value ? TakePDFTextString(value) : QString(), "clip");
+  EXPECT_FALSE(clip.IsModified());
+
+  // The clip's own script still reaches its own document.
+  ASSERT_TRUE(BeginDocumentScript(clipId));
+  RunDocumentScript("app.alert('clip has ' + numPages + ' ' + getField('x').value);");
+  EndDocumentScript(clipId);
+  EXPECT_EQ(prompt.messages.back(), "clip has 2 clip");
+  view_.reset();
+  SetScriptAlertPrompt(nullptr);
+  ShutdownScriptEngine();
 }
 
 }  // namespace

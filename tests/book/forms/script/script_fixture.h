@@ -16,6 +16,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/annot/action/link_action.h"
@@ -45,6 +46,16 @@ class ScriptEngine {
   ~ScriptEngine() { ShutdownScriptEngine(); }
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
+};
+
+// A message box that answers OK at once and notes each message.
+class RecordingPrompt : public ScriptAlertPrompt {
+ public:
+  int ask(const QString& message, Icon, Buttons) override {
+    messages.push_back(message);
+    return kOk;
+  }
+  std::vector<QString> messages;
 };
 
 // A PDF text string of UTF-8 text, as UTF-16BE hexadecimal, so that any name survives the file's syntax.
