@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,14 @@ class XRefAttachment {
 
 class XRef;
 
+// Told of every object that a table parses from the file or out of an object stream: the benchmarks count how often
+// work parses each object.
+class XRefParseListener {
+ public:
+  virtual ~XRefParseListener() = default;
+  virtual void parsed(int num) = 0;
+};
+
 // Holds the document lock of a table, when there is a table, for a scope, so that an exception leaves it free.
 class XRefLock {
  public:
@@ -62,8 +71,10 @@ class XRef : public RefResolver {
   static constexpr std::int64_t kMaxEntries = std::int64_t{1} << 23;
 
   // Reads the table of str (not owned), or rebuilds it by scanning when reconstruct is set. cacheDir: the folder
-  // for the decoded object streams' block file; null for the engine's temporary folder.
-  XRef(BaseStream* str, bool reconstruct, const GString* cacheDir = nullptr);
+  // for the decoded object streams' block file; null for the engine's temporary folder. previous: a table of the same
+  // file that failed (read for the whole constructor only): a rebuild takes over the object streams it decoded that
+  // lie where the scan finds them, so that a damaged file's large stream is decoded once.
+  XRef(BaseStream* str, bool reconstruct, const GString* cacheDir = nullptr, XRef* previous = nullptr);
   ~XRef();
   XRef(const XRef&) = delete;
   XRef& operator=(const XRef&) = delete;
@@ -144,6 +155,12 @@ class XRef : public RefResolver {
   // How many object streams are parsed and kept.
   std::size_t getCachedObjectStreamCount() const { return objectStreams_.size(); }
 
+  // The listener of every table from now on, or null; set while no document is read.
+  static void setParseListener(XRefParseListener* listener);
+  static void noteParsed(int num) {
+    if (XRefParseListener* listener = parseListener_.load(std::memory_order_relaxed)) listener->parsed(num);
+  }
+
  private:
   friend class ObjectStream;
 
@@ -157,7 +174,10 @@ class XRef : public RefResolver {
   bool readXRefStreamSection(Stream& data, std::span<const int, 3> widths, std::int64_t first, std::int64_t count);
   bool readTableEntries(Stream& data, std::int64_t first, std::int64_t count);
   std::optional<std::int64_t> readTrailer(std::int64_t pos, std::int64_t sectionPos);
-  bool constructXRef();
+  bool constructXRef(XRef* previous);
+  void indexObjectStreams(XRef* previous);
+  // The object stream streamNum of previous, moved to this table, when it lies where this table puts it.
+  std::shared_ptr<ObjectStream> takeOverObjectStream(XRef* previous, int streamNum);
   std::optional<int> scanLine(std::string_view line, std::int64_t linePos);
   void readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos);
   // Grows the entries to hold count; false beyond kMaxEntries.
@@ -207,4 +227,6 @@ class XRef : public RefResolver {
   std::unique_ptr<XRefAttachment> graphicsCaches_;
   XRefWriterView* writer_ = nullptr;
   OCGs* ocgs_ = nullptr;
+
+  static std::atomic<XRefParseListener*> parseListener_;
 };

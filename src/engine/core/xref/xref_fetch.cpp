@@ -39,6 +39,7 @@ Object XRef::fetchUncompressed(const XRefEntry& entry, int num, int gen, int rec
   // The Encrypt dictionary's own strings are never enciphered.
   const Object encrypt = trailerDict_.dictLookupNF("Encrypt");
   FileDecrypter* decrypter = encrypt.isRef() && encrypt.getRefNum() == num ? nullptr : decrypter_.get();
+  noteParsed(num);
   return parser.getObj(false, decrypter, Ref{num, gen}, recursionDepth);
 }
 
