@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/gstring.h"
@@ -106,6 +108,12 @@ class XRef : public RefResolver {
   // object that only the attached writer holds.
   Object fetch(int num, int gen, int recursionDepth = 0);
   Object fetch(Ref ref, int recursionDepth) override { return fetch(ref.num, ref.gen, recursionDepth); }
+  // A full save walks the document for what it reaches and then writes it: while keeping is on, what the walk
+  // fetched through fetchKept is held, and the writing takes each object over once through takeKept instead of
+  // parsing it again. Turning keeping off drops what is held.
+  void keepParsed(bool keep);
+  Object fetchKept(int num, int gen);
+  Object takeKept(int num, int gen);
   // Parses "num gen obj" and the value after it at offset (counted from start); null when the header is missing.
   Object fetchAtOffset(std::int64_t offset);
   // A reference to the object, with the generation the table knows, or the writer's value for an object it holds.
@@ -227,6 +235,10 @@ class XRef : public RefResolver {
   std::unique_ptr<XRefAttachment> graphicsCaches_;
   XRefWriterView* writer_ = nullptr;
   OCGs* ocgs_ = nullptr;
+
+  std::mutex keptLock_;
+  bool keeping_ = false;                                  // guarded by keptLock_
+  std::unordered_map<int, std::pair<int, Object>> kept_;  // by number: generation and value; guarded by keptLock_
 
   static std::atomic<XRefParseListener*> parseListener_;
 };
