@@ -121,11 +121,16 @@ void PDFDoc::setup(const GString* ownerPassword) {
 void PDFDoc::readDocument(const GString* ownerPassword) {
   str_->reset();
   checkHeader();
-  if (!setupXRefAndCatalog(false, ownerPassword)) {
+  if (!setupXRefAndCatalog(false, ownerPassword, nullptr)) {
+    // The failed table lives until the rebuilt one has taken over the object streams it decoded.
+    const std::unique_ptr<XRef> failed = std::move(xref_);
     // A download cannot be scanned without fetching all of it.
     if (str_->getKind() == StreamKind::Http || (errCode_ != kErrBadCatalog && errCode_ != kErrDamaged)) return;
     error(errSyntaxWarning, -1, "PDF file is damaged - attempting to reconstruct xref table...");
-    if (!setupXRefAndCatalog(true, ownerPassword)) return;
+    if (!setupXRefAndCatalog(true, ownerPassword, failed.get())) {
+      xref_.reset();
+      return;
+    }
   }
   optContent_ = std::make_unique<OCGs>(catalog_->getOCProperties(), xref_.get());
   xref_->setOCGs(optContent_.get());
@@ -163,9 +168,9 @@ void PDFDoc::checkHeader() {
   }
 }
 
-bool PDFDoc::setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword) {
+bool PDFDoc::setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword, XRef* previous) {
   catalog_.reset();
-  xref_ = std::make_unique<XRef>(str_.get(), reconstruct, cacheDir_ ? &*cacheDir_ : nullptr);
+  xref_ = std::make_unique<XRef>(str_.get(), reconstruct, cacheDir_ ? &*cacheDir_ : nullptr, previous);
   if (!xref_->isOk()) {
     error(errSyntaxError, -1, "Couldn't read xref table");
     errCode_ = xref_->getErrorCode();
@@ -178,7 +183,6 @@ bool PDFDoc::setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword)
     errCode_ = kErrBadCatalog;
     catalog_.reset();
   }
-  xref_.reset();
   return false;
 }
 

@@ -103,7 +103,8 @@ class PDFDoc {
   void setup(const GString* ownerPassword);
   void readDocument(const GString* ownerPassword);
   void checkHeader();
-  bool setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword);
+  // On failure the table is left in xref_ for the caller.
+  bool setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword, XRef* previous);
   bool checkEncryption(const GString* ownerPassword);
   void readFileId();
 

@@ -59,7 +59,8 @@ Object XEditObj::resolvedValue() const {
     std::lock_guard lock(valueMutex_);
     if (!value_.isNone()) return value_.copy();
   }
-  if (hasSource()) return doc->getXRef()->fetch(num, gen);
+  // A full save's walk may have parsed it already.
+  if (hasSource()) return doc->getXRef()->takeKept(num, gen);
   return Object::null();
 }
 
@@ -137,7 +138,7 @@ void XEditObj::writeBody(XBuffer& buffer) {
     Parser parser(sourceXRef(buffer), std::move(lexer), false);
     body = parser.getObj();
   } else if (hasSource()) {
-    body = doc->getXRef()->fetch(num, gen);
+    body = doc->getXRef()->takeKept(num, gen);
   } else {
     body = Object::null();
   }
@@ -425,7 +426,8 @@ void XEditObj::markReachable(XRef* xref, const Object& start, int* counter) {
       case ObjType::Ref: {
         XRefEntry* entry = entryOf(xref, value.getRefNum());
         if (!visitEntry(entry, counter)) break;
-        Object target = xref->fetch(value.getRefNum(), value.getRefGen());
+        // Kept for the writing when a full save walks.
+        Object target = xref->fetchKept(value.getRefNum(), value.getRefGen());
         if (target.isStream()) entry->flags |= writer_entry::kStream | writer_entry::kNotPackable;
         pending.push_back(std::move(target));
         break;

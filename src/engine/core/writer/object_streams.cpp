@@ -23,6 +23,7 @@
 namespace {
 
 constexpr std::size_t kBatchSize = 100;
+constexpr std::size_t kPageBatchSize = kBatchSize / 4;
 constexpr std::int64_t kSmallestCompressed = 16;
 constexpr std::size_t kCopyBlock = 40960;
 
@@ -80,7 +81,7 @@ int XVeltoWriter::markReachableObjects() {
     const int rootNum = xref->getRootNum();
     XEditObj::markReachable(xref, Object::ref(rootNum, xref->getRootGen()), &counter);
     if (XRefEntry* root = entryOf(xref, rootNum)) root->flags |= writer_entry::kVisited | writer_entry::kNotPackable;
-    const Object rootDict = xref->fetch(rootNum, xref->getRootGen());
+    const Object rootDict = xref->fetchKept(rootNum, xref->getRootGen());
     if (rootDict.isDict()) {
       const Object metadata = rootDict.dictLookupNF("Metadata");
       XRefEntry* entry = nullptr;
@@ -98,7 +99,7 @@ int XVeltoWriter::markReachableObjects() {
     }
     for (int page = 1; page <= pages; ++page) {
       const Ref ref = catalog->getPageRef(page);
-      XEditObj::markReachable(xref, xref->fetch(ref.num, ref.gen), &counter);
+      XEditObj::markReachable(xref, xref->fetchKept(ref.num, ref.gen), &counter);
       if (XRefEntry* entry = entryOf(xref, ref.num)) entry->writerWords[writer_entry::kOutGen] = counter++;
     }
     for (auto& object : objects_) {
@@ -168,7 +169,9 @@ int XVeltoWriter::writeBodyPacked() {
     if (object->state != XEditObj::kNew && object->num == nextPageNum) {
       ++nextPage;
       nextPageNum = nextPage <= pages ? catalog->getPageRef(nextPage).num : -1;
-      flush();
+      // A page starts a new object stream once the one being filled is worth its own: each stream costs a
+      // compressor and two scratch streams, which pages of a few objects each would pay once a page.
+      if (batch.size() >= kPageBatchSize) flush();
       if (result != kOk) break;
     }
     const std::int64_t start = out_->pos();

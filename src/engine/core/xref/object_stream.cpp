@@ -14,12 +14,21 @@ namespace {
 constexpr std::size_t kCopyBytes = 10240;
 }  // namespace
 
-ObjectStream::ObjectStream(XRef& xref, int streamNum) : xref_(xref), streamNum_(streamNum) {}
+ObjectStream::ObjectStream(XRef& xref, int streamNum) : xref_(&xref), streamNum_(streamNum) {}
 
 ObjectStream::~ObjectStream() = default;
 
 std::shared_ptr<ObjectStream> ObjectStream::load(XRef& xref, int streamNum,
                                                  const std::shared_ptr<CFileBlockCache>& cache, int recursionDepth) {
+  return start(xref, streamNum, recursionDepth, true, cache);
+}
+
+std::shared_ptr<ObjectStream> ObjectStream::loadHeader(XRef& xref, int streamNum) {
+  return start(xref, streamNum, 0, false, nullptr);
+}
+
+std::shared_ptr<ObjectStream> ObjectStream::start(XRef& xref, int streamNum, int recursionDepth, bool withData,
+                                                  const std::shared_ptr<CFileBlockCache>& cache) {
   const Object obj = xref.fetch(streamNum, 0, recursionDepth + 1);
   if (!obj.isStream()) return nullptr;
   const Dict* dict = obj.streamGetDict();
@@ -32,9 +41,14 @@ std::shared_ptr<ObjectStream> ObjectStream::load(XRef& xref, int streamNum,
     return nullptr;
   }
   std::shared_ptr<ObjectStream> stream(new ObjectStream(xref, streamNum));
+  if (const XRefEntry* entry = xref.getEntry(streamNum)) {
+    stream->sourceOffset_ = entry->offset;
+    stream->sourceGen_ = entry->gen;
+  }
   Stream* data = obj.getStream();
   data->reset();
-  const bool ok = stream->readHeader(*data, first.getInt(), n.getInt()) && stream->keepData(*data, cache);
+  const bool ok =
+      stream->readHeader(*data, first.getInt(), n.getInt()) && (!withData || stream->keepData(*data, cache));
   data->close();
   return ok ? stream : nullptr;
 }
@@ -95,8 +109,9 @@ bool ObjectStream::keepData(Stream& stream, const std::shared_ptr<CFileBlockCach
   }
   dataSize_ = static_cast<std::int64_t>(bytes->size());
   data_ = std::make_unique<MemStream>(std::move(bytes), 0, dataSize_, Object());
-  objects_.reserve(slots_.size());
-  for (const Slot& slot : slots_) objects_.push_back(parseSlot(slot));
+  keepsObjects_ = true;
+  objects_.resize(slots_.size());
+  parsed_.assign(slots_.size(), false);
   return true;
 }
 
@@ -105,7 +120,8 @@ Object ObjectStream::parseSlot(const Slot& slot) {
   const bool limited = slot.end >= 0;
   auto part =
       data_->makeSubStream(data_->getStart() + slot.begin, limited, limited ? slot.end - slot.begin : 0, Object());
-  Parser parser(&xref_, std::make_unique<Lexer>(std::move(part)), false);
+  Parser parser(xref_, std::make_unique<Lexer>(std::move(part)), false);
+  XRef::noteParsed(slot.number);
   return parser.getObj();
 }
 
@@ -114,6 +130,20 @@ Object ObjectStream::objectAt(int slot, int expectedNumber) {
     return Object::null();
   }
   std::lock_guard lock(mutex_);
-  if (!objects_.empty()) return objects_[static_cast<std::size_t>(slot)];
-  return parseSlot(slots_[static_cast<std::size_t>(slot)]);
+  if (!data_) return Object::null();
+  const auto at = static_cast<std::size_t>(slot);
+  if (!keepsObjects_) return parseSlot(slots_[at]);
+  if (!parsed_[at]) {
+    objects_[at] = parseSlot(slots_[at]);
+    parsed_[at] = true;
+  }
+  return objects_[at];
+}
+
+void ObjectStream::moveTo(XRef& xref) {
+  std::lock_guard lock(mutex_);
+  xref_ = &xref;
+  if (!keepsObjects_) return;
+  std::fill(objects_.begin(), objects_.end(), Object());
+  parsed_.assign(slots_.size(), false);
 }

@@ -11,9 +11,10 @@ class BaseStream;
 class CFileBlockCache;
 class XRef;
 
-// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header is read once; the objects are parsed
-// all at once when the decoded bytes stay in memory, or one by one when they live in the document's block cache.
-// Threads share it through std::shared_ptr; its own lock guards the parse of a packed object.
+// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header is read once; an object is parsed when
+// it is first fetched, and kept when the decoded bytes stay in memory (a stream of 65,000 objects of which a page
+// needs ten parses ten), or parsed at each fetch when the bytes live in the document's block cache. Threads share it
+// through std::shared_ptr; its own lock guards the parse of a packed object.
 class ObjectStream {
  public:
   // More objects than this in one stream are refused.
@@ -25,6 +26,8 @@ class ObjectStream {
   // decoded bytes go there; otherwise they stay in memory.
   static std::shared_ptr<ObjectStream> load(XRef& xref, int streamNum, const std::shared_ptr<CFileBlockCache>& cache,
                                             int recursionDepth);
+  // The header alone, which lists the object numbers: what rebuilding a table needs. Its objects read as null.
+  static std::shared_ptr<ObjectStream> loadHeader(XRef& xref, int streamNum);
 
   // The packed object at index slot, or null when the slot holds another object number: writers reuse slots
   // without telling the table.
@@ -40,6 +43,13 @@ class ObjectStream {
   int numberAt(int slot) const { return slots_[static_cast<std::size_t>(slot)].number; }
   // The decoded bytes kept, which the cache counts against its byte total.
   std::int64_t getDataSize() const { return dataSize_; }
+  // Where the stream object lay in the file (its table entry's offset and generation) when it was loaded.
+  std::int64_t getSourceOffset() const { return sourceOffset_; }
+  int getSourceGen() const { return sourceGen_; }
+
+  // Moves the stream to another table of the same file (one rebuilt after this one failed): the decoded bytes and
+  // the header stay, the objects parsed for the old table, whose dictionaries resolve through it, go.
+  void moveTo(XRef& xref);
 
  private:
   struct Slot {
@@ -48,15 +58,21 @@ class ObjectStream {
   };
 
   ObjectStream(XRef& xref, int streamNum);
+  static std::shared_ptr<ObjectStream> start(XRef& xref, int streamNum, int recursionDepth, bool withData,
+                                             const std::shared_ptr<CFileBlockCache>& cache);
   bool readHeader(Stream& stream, std::int64_t first, int count);
   bool keepData(Stream& stream, const std::shared_ptr<CFileBlockCache>& cache);
   Object parseSlot(const Slot& slot);
 
-  XRef& xref_;
+  XRef* xref_;
   int streamNum_;
+  std::int64_t sourceOffset_ = -1;
+  int sourceGen_ = 0;
   std::vector<Slot> slots_;
-  std::unique_ptr<BaseStream> data_;
+  std::unique_ptr<BaseStream> data_;  // null for a header alone
   std::int64_t dataSize_ = 0;
-  std::vector<Object> objects_;  // parsed at once when the data is in memory; empty otherwise
+  bool keepsObjects_ = false;    // the data is in memory: parsed objects are kept
+  std::vector<Object> objects_;  // by slot, once parsed, when keepsObjects_
+  std::vector<bool> parsed_;     // by slot, when keepsObjects_
   std::mutex mutex_;
 };

@@ -19,7 +19,8 @@ constexpr int kObjectStreamBlockSize = 10240;
 
 }  // namespace
 
-XRef::XRef(BaseStream* str, bool reconstruct, const GString* cacheDir) : str_(str), start_(str->getStart()) {
+XRef::XRef(BaseStream* str, bool reconstruct, const GString* cacheDir, XRef* previous)
+    : str_(str), start_(str->getStart()) {
   if (cacheDir) cacheDir_ = *cacheDir;
   if (const GString dir = getCacheDir(); !dir.empty()) {
     objectStreamBlocks_ = std::make_shared<CFileBlockCache>(
@@ -28,7 +29,7 @@ XRef::XRef(BaseStream* str, bool reconstruct, const GString* cacheDir) : str_(st
   }
 
   if (reconstruct) {
-    if (!constructXRef()) {
+    if (!constructXRef(previous)) {
       ok_ = false;
       errCode_ = kErrDamaged;
       return;
@@ -44,13 +45,17 @@ XRef::XRef(BaseStream* str, bool reconstruct, const GString* cacheDir) : str_(st
   if (const Object root = trailerDict_.dictLookupNF("Root"); root.isRef()) {
     rootNum_ = root.getRefNum();
     rootGen_ = root.getRefGen();
-  } else if (!constructXRef()) {
+  } else if (!constructXRef(previous)) {
     ok_ = false;
     errCode_ = kErrDamaged;
     return;
   }
   if (Dict* trailer = trailerDict_.getDict()) trailer->setXRef(this);
 }
+
+std::atomic<XRefParseListener*> XRef::parseListener_{nullptr};
+
+void XRef::setParseListener(XRefParseListener* listener) { parseListener_.store(listener); }
 
 XRef::~XRef() {
   // Object streams hold blocks of the block file: they go first.

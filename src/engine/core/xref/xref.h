@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/gstring.h"
@@ -40,6 +43,14 @@ class XRefAttachment {
 
 class XRef;
 
+// Told of every object that a table parses from the file or out of an object stream: the benchmarks count how often
+// work parses each object.
+class XRefParseListener {
+ public:
+  virtual ~XRefParseListener() = default;
+  virtual void parsed(int num) = 0;
+};
+
 // Holds the document lock of a table, when there is a table, for a scope, so that an exception leaves it free.
 class XRefLock {
  public:
@@ -62,8 +73,10 @@ class XRef : public RefResolver {
   static constexpr std::int64_t kMaxEntries = std::int64_t{1} << 23;
 
   // Reads the table of str (not owned), or rebuilds it by scanning when reconstruct is set. cacheDir: the folder
-  // for the decoded object streams' block file; null for the engine's temporary folder.
-  XRef(BaseStream* str, bool reconstruct, const GString* cacheDir = nullptr);
+  // for the decoded object streams' block file; null for the engine's temporary folder. previous: a table of the same
+  // file that failed (read for the whole constructor only): a rebuild takes over the object streams it decoded that
+  // lie where the scan finds them, so that a damaged file's large stream is decoded once.
+  XRef(BaseStream* str, bool reconstruct, const GString* cacheDir = nullptr, XRef* previous = nullptr);
   ~XRef();
   XRef(const XRef&) = delete;
   XRef& operator=(const XRef&) = delete;
@@ -95,6 +108,12 @@ class XRef : public RefResolver {
   // object that only the attached writer holds.
   Object fetch(int num, int gen, int recursionDepth = 0);
   Object fetch(Ref ref, int recursionDepth) override { return fetch(ref.num, ref.gen, recursionDepth); }
+  // A full save walks the document for what it reaches and then writes it: while keeping is on, what the walk
+  // fetched through fetchKept is held, and the writing takes each object over once through takeKept instead of
+  // parsing it again. Turning keeping off drops what is held.
+  void keepParsed(bool keep);
+  Object fetchKept(int num, int gen);
+  Object takeKept(int num, int gen);
   // Parses "num gen obj" and the value after it at offset (counted from start); null when the header is missing.
   Object fetchAtOffset(std::int64_t offset);
   // A reference to the object, with the generation the table knows, or the writer's value for an object it holds.
@@ -144,6 +163,12 @@ class XRef : public RefResolver {
   // How many object streams are parsed and kept.
   std::size_t getCachedObjectStreamCount() const { return objectStreams_.size(); }
 
+  // The listener of every table from now on, or null; set while no document is read.
+  static void setParseListener(XRefParseListener* listener);
+  static void noteParsed(int num) {
+    if (XRefParseListener* listener = parseListener_.load(std::memory_order_relaxed)) listener->parsed(num);
+  }
+
  private:
   friend class ObjectStream;
 
@@ -157,7 +182,10 @@ class XRef : public RefResolver {
   bool readXRefStreamSection(Stream& data, std::span<const int, 3> widths, std::int64_t first, std::int64_t count);
   bool readTableEntries(Stream& data, std::int64_t first, std::int64_t count);
   std::optional<std::int64_t> readTrailer(std::int64_t pos, std::int64_t sectionPos);
-  bool constructXRef();
+  bool constructXRef(XRef* previous);
+  void indexObjectStreams(XRef* previous);
+  // The object stream streamNum of previous, moved to this table, when it lies where this table puts it.
+  std::shared_ptr<ObjectStream> takeOverObjectStream(XRef* previous, int streamNum);
   std::optional<int> scanLine(std::string_view line, std::int64_t linePos);
   void readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos);
   // Grows the entries to hold count; false beyond kMaxEntries.
@@ -207,4 +235,10 @@ class XRef : public RefResolver {
   std::unique_ptr<XRefAttachment> graphicsCaches_;
   XRefWriterView* writer_ = nullptr;
   OCGs* ocgs_ = nullptr;
+
+  std::mutex keptLock_;
+  bool keeping_ = false;                                  // guarded by keptLock_
+  std::unordered_map<int, std::pair<int, Object>> kept_;  // by number: generation and value; guarded by keptLock_
+
+  static std::atomic<XRefParseListener*> parseListener_;
 };

@@ -27,6 +27,42 @@ Object XRef::fetch(int num, int gen, int recursionDepth) {
   return Object::null();
 }
 
+void XRef::keepParsed(bool keep) {
+  std::unordered_map<int, std::pair<int, Object>> dropped;
+  std::lock_guard lock(keptLock_);
+  keeping_ = keep;
+  if (!keep) dropped.swap(kept_);
+}
+
+Object XRef::fetchKept(int num, int gen) {
+  bool keeping;
+  {
+    std::lock_guard lock(keptLock_);
+    keeping = keeping_;
+    if (const auto it = kept_.find(num); keeping && it != kept_.end() && it->second.first == gen) {
+      return it->second.second;
+    }
+  }
+  // Parsed outside the lock, which guards only the kept objects.
+  Object value = fetch(num, gen);
+  if (!keeping) return value;
+  std::lock_guard lock(keptLock_);
+  if (keeping_) kept_.insert_or_assign(num, std::pair<int, Object>(gen, value));
+  return value;
+}
+
+Object XRef::takeKept(int num, int gen) {
+  {
+    std::lock_guard lock(keptLock_);
+    if (const auto it = kept_.find(num); it != kept_.end() && it->second.first == gen) {
+      Object value = std::move(it->second.second);
+      kept_.erase(it);
+      return value;
+    }
+  }
+  return fetch(num, gen);
+}
+
 Object XRef::fetchUncompressed(const XRefEntry& entry, int num, int gen, int recursionDepth) {
   if (gen != entry.gen) return Object::null();
   const auto pos = checkedAdd(start_, entry.offset);
@@ -39,6 +75,7 @@ Object XRef::fetchUncompressed(const XRefEntry& entry, int num, int gen, int rec
   // The Encrypt dictionary's own strings are never enciphered.
   const Object encrypt = trailerDict_.dictLookupNF("Encrypt");
   FileDecrypter* decrypter = encrypt.isRef() && encrypt.getRefNum() == num ? nullptr : decrypter_.get();
+  noteParsed(num);
   return parser.getObj(false, decrypter, Ref{num, gen}, recursionDepth);
 }
 

@@ -38,7 +38,7 @@ bool skipSpaces(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-bool XRef::constructXRef() {
+bool XRef::constructXRef(XRef* previous) {
   reconstructed_ = true;
   entries_.clear();
   streamEnds_.clear();
@@ -90,7 +90,7 @@ bool XRef::constructXRef() {
   }
   // The packed objects of an encrypted file can be read only once its key is known.
   if (!trailerDict_.dictLookupNF("Encrypt").isNull()) return true;
-  indexObjectStreams();
+  indexObjectStreams(previous);
   return true;
 }
 
@@ -117,16 +117,33 @@ void XRef::readScannedStreams(const std::vector<int>& candidates, std::int64_t t
   }
 }
 
-// Gives the objects packed in the scanned object streams their entries. A definition later in the file wins: an
-// object header after the stream, or another stream after it, keeps its entry.
-void XRef::indexObjectStreams() {
+void XRef::indexObjectStreams() { indexObjectStreams(nullptr); }
+
+std::shared_ptr<ObjectStream> XRef::takeOverObjectStream(XRef* previous, int streamNum) {
+  // Bytes deciphered with another key, or none, are not taken.
+  if (!previous || previous->encrypted_ || encrypted_) return nullptr;
+  std::shared_ptr<ObjectStream> stream = previous->objectStreams_.find(streamNum);
+  const XRefEntry& entry = entries_[static_cast<std::size_t>(streamNum)];
+  if (!stream || entry.type != XRefEntryType::Uncompressed || entry.offset != stream->getSourceOffset() ||
+      entry.gen != stream->getSourceGen()) {
+    return nullptr;
+  }
+  stream->moveTo(*this);
+  objectStreams_.add(stream);
+  return stream;
+}
+
+// Gives the objects packed in the scanned object streams their entries, from each stream's header alone. A
+// definition later in the file wins: an object header after the stream, or another stream after it, keeps its entry.
+void XRef::indexObjectStreams(XRef* previous) {
   const auto definedAt = [this](const XRefEntry& entry) -> std::int64_t {
     if (!entry.isSet() || entry.type == XRefEntryType::Free) return -1;
     if (entry.type == XRefEntryType::Uncompressed) return entry.offset;
     return entries_[static_cast<std::size_t>(entry.offset)].offset;
   };
   for (const int streamNum : objectStreamsToIndex_) {
-    const std::shared_ptr<ObjectStream> stream = ObjectStream::load(*this, streamNum, nullptr, 0);
+    std::shared_ptr<ObjectStream> stream = takeOverObjectStream(previous, streamNum);
+    if (!stream) stream = ObjectStream::loadHeader(*this, streamNum);
     if (!stream) continue;
     const std::int64_t streamAt = entries_[static_cast<std::size_t>(streamNum)].offset;
     for (int slot = 0; slot < stream->getObjectCount(); ++slot) {

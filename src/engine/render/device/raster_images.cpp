@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/filter/dct/dct_stream.h"
 #include "engine/core/stream/stream.h"
 #include "engine/core/xref/xref.h"
 #include "engine/graphics/color/cmyk_to_rgb.h"
@@ -201,6 +202,32 @@ RasterColor matteColorOf(std::span<const double> matte, const GfxColorSpace& spa
   return matteColor;
 }
 
+// A JPEG drawn at half its size or less is decoded at the smallest scale of eighths that still gives every device
+// pixel a decoded one (libjpeg's DCT scaling), so that neither the decoding nor the area filter after it work on
+// pixels that the page cannot show. The stream is reset with the scale chosen; width and height become the size of
+// its rows. A header whose size differs from the image dictionary's keeps the whole size, as before.
+void reduceJPEG(Stream& stream, const RasterMatrix& mat, int& width, int& height) {
+  if (stream.getKind() != StreamKind::DCT) return;
+  auto& dct = static_cast<DCTStream&>(stream);
+  // One device pixel more than the image covers, so that rounding never leaves a pixel without a sample.
+  const double needW = std::hypot(mat[0], mat[1]) + 1, needH = std::hypot(mat[2], mat[3]) + 1;
+  constexpr int kHalf = 4;
+  int eighths = 0;
+  for (int m = 1; m <= kHalf && !eighths; ++m) {
+    if (std::ceil(width * m / 8.0) >= needW && std::ceil(height * m / 8.0) >= needH) eighths = m;
+  }
+  if (!eighths) return;
+  dct.setScale(eighths);
+  dct.reset();
+  if (dct.getImageWidth() == width && dct.getImageHeight() == height && dct.getOutputWidth() > 0 &&
+      dct.getOutputHeight() > 0) {
+    width = dct.getOutputWidth();
+    height = dct.getOutputHeight();
+    return;
+  }
+  dct.setScale(8);
+}
+
 }  // namespace
 
 RasterMatrix RasterOutputDev::imageMatrix(const GfxState& state) {
@@ -306,9 +333,14 @@ void RasterOutputDev::drawImage(GfxState* state, const Object& image, int width,
     LockedEntry entry(imageCache_, rasterImageKey(objNum, RasterImageLayout::streamRGB, mode, false, false, transfer),
                       width, height, 24);
     if (Stream* stream = data.fresh()) {
-      if (rasterBlitStreamImage(r, mat, *stream, width, height, nComps, transfer ? &transfers : nullptr, entry.get(),
-                                &cmykRowToRGB) == rasterOk)
+      // A filled entry draws without reading the stream.
+      int rowsWide = width, rowsHigh = height;
+      if (!entry.filled()) reduceJPEG(*stream, mat, rowsWide, rowsHigh);
+      if (rasterBlitStreamImage(r, mat, *stream, rowsWide, rowsHigh, nComps, transfer ? &transfers : nullptr,
+                                entry.get(), &cmykRowToRGB) == rasterOk)
         return;
+      // The drawings below read the rows at the image's own size.
+      if (stream->getKind() == StreamKind::DCT) static_cast<DCTStream*>(stream)->setScale(8);
     }
   }
 

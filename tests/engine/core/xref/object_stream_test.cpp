@@ -164,3 +164,67 @@ TEST(ObjectStream, IndexWrappedAcrossLinesWithCommentsIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the objects parsed while it is the tables' listener.
+class ParseCount : public XRefParseListener {
+ public:
+  ParseCount() { XRef::setParseListener(this); }
+  ~ParseCount() override { XRef::setParseListener(nullptr); }
+  ParseCount(const ParseCount&) = delete;
+  ParseCount& operator=(const ParseCount&) = delete;
+  void parsed(int) override { ++count; }
+  int count = 0;
+};
+
+// One object stream of the catalog, the page tree and 2,000 more objects, whose cross-reference stream gives every
+// packed object the slot after its own: the catalog cannot be read until the table is rebuilt.
+std::string slotsOffByOne() {
+  constexpr int kObjects = 2000;
+  std::vector<std::pair<int, std::string>> objects = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                                      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                                                      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}};
+  for (int i = 0; i < kObjects; ++i) objects.emplace_back(4 + i, "[" + std::to_string(4 + i) + "]");
+  std::string header, bodies;
+  for (const auto& [num, body] : objects) {
+    header += std::to_string(num) + " " + std::to_string(bodies.size()) + " ";
+    bodies += body + "\n";
+  }
+  const int stream = 4 + kObjects, xref = stream + 1;
+  PdfBuilder pdf("1.5");
+  pdf.stream(stream, "/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()),
+             header + bodies);
+  auto put = [](std::string& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  std::string rows;
+  put(rows, 0, 1), put(rows, 0, 4), put(rows, 65535, 2);
+  for (std::size_t slot = 0; slot < objects.size(); ++slot)
+    put(rows, 2, 1), put(rows, stream, 4), put(rows, slot + 1, 2);
+  put(rows, 1, 1), put(rows, static_cast<std::uint64_t>(pdf.offsetOf(stream)), 4), put(rows, 0, 2);
+  const auto xrefAt = static_cast<std::uint64_t>(pdf.bytes().size());
+  put(rows, 1, 1), put(rows, xrefAt, 4), put(rows, 0, 2);
+  pdf.stream(xref, "/Type /XRef /Size " + std::to_string(xref + 1) + " /W [1 4 2] /Root 1 0 R", rows);
+  pdf.raw("startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n");
+  return pdf.bytes();
+}
+
+}  // namespace
+
+TEST(ObjectStream, RebuiltTableTakesOverTheStreamAndParsesOnlyWhatIsFetched) {
+  ErrorRecorder errors;
+  ParseCount parses;
+  const auto doc = openMemoryDocument(slotsOffByOne());
+  ASSERT_TRUE(doc->isOk());
+  EXPECT_EQ(doc->getNumPages(), 1);
+  XRef* xref = doc->getXRef();
+  EXPECT_TRUE(xref->wasReconstructed());
+  // The stream the failed table decoded serves the rebuilt one.
+  EXPECT_EQ(xref->getCachedObjectStreamCount(), 1u);
+  // Opening parsed the objects it fetched, not the 2,000 others.
+  EXPECT_LT(parses.count, 50);
+  const Object last = xref->fetch(2003, 0);
+  ASSERT_TRUE(last.isArray());
+  EXPECT_EQ(last.arrayGet(0).getInt(), 2003);
+}

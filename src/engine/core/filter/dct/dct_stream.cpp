@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,7 @@ struct DctDecoder {
   std::uint8_t input[kInputSize];
   std::vector<std::uint8_t> row;
   std::size_t rowSize = 0;
+  int eighths = 8;
   bool created = false;
 };
 
@@ -95,7 +97,7 @@ void chooseColorSpace(jpeg_decompress_struct& cinfo, int colorTransform) {
 }
 
 // Starts decompression; false, with the decompression object destroyed, when libjpeg fails.
-bool startDecoder(DctDecoder& d, int colorTransform) {
+bool startDecoder(DctDecoder& d, int colorTransform, int eighths) {
   d.cinfo.err = jpeg_std_error(&d.errors.pub);
   d.errors.pub.error_exit = errorExit;
   d.errors.owner = &d;
@@ -121,8 +123,9 @@ bool startDecoder(DctDecoder& d, int colorTransform) {
   d.cinfo.dct_method = JDCT_IFAST;
   d.cinfo.do_fancy_upsampling = FALSE;
   chooseColorSpace(d.cinfo, colorTransform);
-  d.cinfo.scale_num = 1;
-  d.cinfo.scale_denom = 1;
+  d.cinfo.scale_num = static_cast<unsigned>(eighths);
+  d.cinfo.scale_denom = 8;
+  d.eighths = eighths;
   jpeg_start_decompress(&d.cinfo);
   return true;
 }
@@ -170,13 +173,23 @@ void DCTStream::releaseDecoder() {
   clearWindow();
 }
 
+void DCTStream::setScale(int eighths) { scaleEighths_ = std::clamp(eighths, 1, 8); }
+
+int DCTStream::getImageWidth() const { return decoder_ ? static_cast<int>(decoder_->cinfo.image_width) : 0; }
+int DCTStream::getImageHeight() const { return decoder_ ? static_cast<int>(decoder_->cinfo.image_height) : 0; }
+int DCTStream::getOutputWidth() const { return decoder_ ? static_cast<int>(decoder_->cinfo.output_width) : 0; }
+int DCTStream::getOutputHeight() const { return decoder_ ? static_cast<int>(decoder_->cinfo.output_height) : 0; }
+
 void DCTStream::reset() {
+  // Nothing was read since the last reset: the decoder stands at the first row already.
+  if (untouched_ && decoder_ && decoder_->eighths == scaleEighths_) return;
+  untouched_ = false;
   releaseDecoder();
   FilterStream::reset();
   auto decoder = std::make_unique<DctDecoder>();
   decoder->source = &source();
   if (source().isEmbedded()) decoder->inputSize = 1;
-  if (!startDecoder(*decoder, colorTransform_)) {
+  if (!startDecoder(*decoder, colorTransform_, scaleEighths_)) {
     errorCode_ = kStartFailed;
     return;
   }
@@ -184,6 +197,7 @@ void DCTStream::reset() {
   decoder->rowSize = static_cast<std::size_t>(decoder->cinfo.output_width) *
                      static_cast<std::size_t>(decoder->cinfo.output_components);
   decoder_ = std::move(decoder);
+  untouched_ = true;
 }
 
 bool DCTStream::rowsRemain() const {
@@ -197,6 +211,7 @@ bool DCTStream::readRow(std::uint8_t* row) {
 }
 
 bool DCTStream::fillBuffer() {
+  untouched_ = false;
   if (!rowsRemain()) return false;
   std::vector<std::uint8_t>& row = decoder_->row;
   if (row.empty()) row.resize(decoder_->rowSize);
@@ -206,6 +221,7 @@ bool DCTStream::fillBuffer() {
 }
 
 std::size_t DCTStream::readBlock(std::span<std::uint8_t> out) {
+  untouched_ = false;
   std::size_t done = 0;
   // Whole rows are decoded straight into out; a part row goes through the row buffer.
   while (rowsRemain() && out.size() - done >= decoder_->rowSize) {
@@ -217,6 +233,7 @@ std::size_t DCTStream::readBlock(std::span<std::uint8_t> out) {
 }
 
 void DCTStream::close() {
+  untouched_ = false;
   if (decoder_) {
     finishDecoder(*decoder_);
     releaseDecoder();

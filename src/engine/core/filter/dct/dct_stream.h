@@ -24,6 +24,16 @@ class DCTStream : public FilterStream {
   void close() override;
   int getErrorCode() const override { return errorCode_; }
 
+  // Decodes at eighths/8 of the image's size from the next reset on (1 to 8; 8 is the whole size): libjpeg's DCT
+  // scaling, which costs a fraction of decoding the whole image and shrinking it after. A reset before any row was
+  // read keeps the decoder it started, so that the size can be looked at before the rows are read.
+  void setScale(int eighths);
+  // After a reset: the size the header gives, and the size of the rows this stream produces; 0 when it failed.
+  int getImageWidth() const;
+  int getImageHeight() const;
+  int getOutputWidth() const;
+  int getOutputHeight() const;
+
  protected:
   bool fillBuffer() override;
   std::size_t readBlock(std::span<std::uint8_t> out) override;
@@ -36,5 +46,7 @@ class DCTStream : public FilterStream {
 
   int colorTransform_;
   int errorCode_ = 0;
+  int scaleEighths_ = 8;
+  bool untouched_ = false;               // reset, and no row read since
   std::unique_ptr<DctDecoder> decoder_;  // between a successful reset and close
 };

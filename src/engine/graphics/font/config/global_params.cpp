@@ -162,13 +162,18 @@ bool reportBadCommand(std::string_view name, const GString& fileName, int line) 
 
 }  // namespace
 
+void GlobalParams::ensureNameLists() const {
+  std::call_once(nameListsBuilt_, [this] {
+    const EncodingTable& macRoman = macOsRomanEncoding();
+    for (int code = 255; code >= 0; --code) {
+      if (const char* name = macRoman[static_cast<std::size_t>(code)])
+        macRomanReverseMap_.add(name, static_cast<std::uint32_t>(code));
+    }
+    addGlyphLists(nameToUnicode_, dingbatNameToUnicode_);
+  });
+}
+
 GlobalParams::GlobalParams(const char* configFileName) {
-  const EncodingTable& macRoman = macOsRomanEncoding();
-  for (int code = 255; code >= 0; --code) {
-    if (const char* name = macRoman[static_cast<std::size_t>(code)])
-      macRomanReverseMap_.add(name, static_cast<std::uint32_t>(code));
-  }
-  addGlyphLists(nameToUnicode_, dingbatNameToUnicode_);
   for (const StoredSwitch& s : kStoredSwitches) storedSwitches_[s.command] = false;
   registerUnicodeMaps();
   readConfigFile(configFileName);
@@ -320,6 +325,7 @@ void GlobalParams::parseNameToUnicode(const std::vector<GString>& tokens, const 
       error(errConfig, -1, "Bad line in 'nameToUnicode' file ({0:t}:{1:d})", tokens[1], lineNumber);
       continue;
     }
+    ensureNameLists();
     nameToUnicode_.add(fields[1], value);
   }
   (void)fileName;
@@ -561,6 +567,7 @@ void GlobalParams::parseBind(const std::vector<GString>& tokens, bool bind, cons
 }
 
 char32_t GlobalParams::mapNameToUnicode(std::string_view name, bool dingbatFont) const {
+  ensureNameLists();
   return lookUpGlyphName(nameToUnicode_, dingbatNameToUnicode_, name, dingbatFont);
 }
 

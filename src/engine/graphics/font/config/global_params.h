@@ -55,7 +55,10 @@ class GlobalParams {
   // Unicode of a glyph name; 0 when unknown. The dingbat names a1 to a206 count only for dingbat fonts.
   char32_t mapNameToUnicode(std::string_view name, bool dingbatFont = false) const;
   // The Mac OS Roman code of a glyph name; 0 when none.
-  std::uint32_t macRomanCode(std::string_view name) const { return macRomanReverseMap_.lookup(name); }
+  std::uint32_t macRomanCode(std::string_view name) const {
+    ensureNameLists();
+    return macRomanReverseMap_.lookup(name);
+  }
 
   std::shared_ptr<const UnicodeMap> getResidentUnicodeMap(std::string_view encodingName);
   std::shared_ptr<const CharCodeToUnicode> getCIDToUnicode(const GString& collection);
@@ -142,9 +145,13 @@ class GlobalParams {
 
   std::recursive_mutex mutex_;
 
-  NameToCharCode macRomanReverseMap_;
-  NameToCharCode nameToUnicode_;
-  NameToCharCode dingbatNameToUnicode_;
+  // The glyph-name lists, built when a name is first looked up: a process that never maps a glyph name does not pay
+  // for them at start.
+  void ensureNameLists() const;
+  mutable std::once_flag nameListsBuilt_;
+  mutable NameToCharCode macRomanReverseMap_;
+  mutable NameToCharCode nameToUnicode_;
+  mutable NameToCharCode dingbatNameToUnicode_;
   GHash<GString> cidToUnicodes_;
   GHash<GString> unicodeToUnicodes_;
   GHash<std::shared_ptr<const UnicodeMap>> residentUnicodeMaps_;

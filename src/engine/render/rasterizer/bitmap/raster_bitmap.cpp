@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 int RasterBitmap::rowBytes(int width, RasterColorMode mode) {
   if (width <= 0) return -1;
@@ -32,8 +33,11 @@ std::unique_ptr<RasterBitmap> RasterBitmap::create(int width, int height, int ro
   const auto alphaBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (bytes > std::numeric_limits<std::ptrdiff_t>::max() / 2) return nullptr;
   std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[bytes]);
-  std::unique_ptr<std::uint8_t[]> alphaPlane;
-  if (alpha) alphaPlane.reset(new std::uint8_t[alphaBytes]);
+  AlphaPlane alphaPlane;
+  if (alpha) {
+    alphaPlane.reset(static_cast<std::uint8_t*>(std::calloc(alphaBytes, 1)));
+    if (!alphaPlane) throw std::bad_alloc();
+  }
   std::uint8_t* data = pixels.get();
   int signedRowSize = static_cast<int>(rowSize);
   if (!topDown) {
@@ -45,8 +49,7 @@ std::unique_ptr<RasterBitmap> RasterBitmap::create(int width, int height, int ro
 }
 
 RasterBitmap::RasterBitmap(int width, int height, int rowSize, RasterColorMode mode,
-                           std::unique_ptr<std::uint8_t[]> pixels, std::uint8_t* data,
-                           std::unique_ptr<std::uint8_t[]> alphaPlane)
+                           std::unique_ptr<std::uint8_t[]> pixels, std::uint8_t* data, AlphaPlane alphaPlane)
     : width(width),
       height(height),
       rowSize(rowSize),
@@ -86,16 +89,22 @@ void RasterBitmap::fillRow(int y, const RasterColor& color, std::uint8_t alphaVa
       break;
     }
   }
-  if (alpha) std::memset(alpha + static_cast<std::ptrdiff_t>(y) * width, alphaValue, w);
+  if (alpha && !(skipAlphaFill_ && alphaValue == 0)) {
+    std::memset(alpha + static_cast<std::ptrdiff_t>(y) * width, alphaValue, w);
+  }
 }
 
 void RasterBitmap::fill(const RasterColor& color, std::uint8_t alphaValue) {
   rowsLeft_ = 0;
   unusedRows_.clear();
+  alphaZero_ = skipAlphaFill_ = false;
   for (int y = 0; y < height; ++y) fillRow(y, color, alphaValue);
 }
 
 void RasterBitmap::fillOnFirstUse(const RasterColor& color, std::uint8_t alphaValue) {
+  // Rows that nothing has written since the zeroed allocation keep their zero alpha without a write.
+  skipAlphaFill_ = alphaZero_ && rowsLeft_ == 0;
+  alphaZero_ = false;
   unusedRows_.assign(static_cast<std::size_t>(height), 1);
   rowsLeft_ = height;
   pendingColor_ = color;

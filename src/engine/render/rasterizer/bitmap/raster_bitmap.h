@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ class RasterBitmap {
     return data;
   }
   std::uint8_t* getAlphaPtr() const {
+    alphaZero_ = false;
     fillRowsLeft();
     return alpha;
   }
@@ -45,6 +47,7 @@ class RasterBitmap {
   }
   std::uint8_t* alphaRow(int y) const {
     fillIfUnused(y);
+    alphaZero_ = false;
     return alpha + static_cast<std::ptrdiff_t>(y) * width;
   }
   // The bytes of the pixel buffer, |rowSize| × height.
@@ -77,8 +80,13 @@ class RasterBitmap {
   std::uint8_t* const alpha;
 
  private:
+  struct FreeBytes {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  using AlphaPlane = std::unique_ptr<std::uint8_t, FreeBytes>;
+
   RasterBitmap(int width, int height, int rowSize, RasterColorMode mode, std::unique_ptr<std::uint8_t[]> pixels,
-               std::uint8_t* data, std::unique_ptr<std::uint8_t[]> alphaPlane);
+               std::uint8_t* data, AlphaPlane alphaPlane);
 
   void fillIfUnused(int y) const {
     if (isRowUnused(y)) fillUnusedRow(y);
@@ -87,7 +95,11 @@ class RasterBitmap {
   void fillRow(int y, const RasterColor& color, std::uint8_t alphaValue) const;
 
   std::unique_ptr<std::uint8_t[]> pixels_;
-  std::unique_ptr<std::uint8_t[]> alpha_;
+  // Allocated zeroed (calloc, which a fresh mapping gives without writing), so that a fill with alpha 0 need not
+  // touch it while nothing has written it since.
+  AlphaPlane alpha_;
+  mutable bool alphaZero_ = true;  // no byte of the alpha plane has been handed out or filled since it was made
+  bool skipAlphaFill_ = false;     // the rows waiting for fillOnFirstUse have zero alpha already
   // The fill of fillOnFirstUse: one byte a row, set while the row waits for it, and how many still do. Filling a row
   // changes no pixel that the bitmap shows, so the accessors that do it stay const.
   mutable std::vector<std::uint8_t> unusedRows_;

@@ -66,13 +66,16 @@ void Rasterizer::drawScannedSpans(const RasterXPathScanner& scanner, const Raste
   for (int y = yMin; y <= yMax; ++y) {
     if (aa) {
       int x0, x1;
-      scanner.renderAALine(*aaBuf_, x0, x1, y);
+      scanner.renderAALine(*aaBuf_, x0, x1, y, &aaRuns_);
       if (partial) {
         clip.clipAALine(*aaBuf_, x0, x1, y);
       }
-      x0 = std::max(x0, xMin);
-      x1 = std::min(x1, xMax);
-      if (x0 <= x1) drawAALine(pipe, x0, x1, y);
+      // Only the touched runs are drawn: between them the row has no coverage.
+      if (aaRuns_.empty()) aaRuns_.emplace_back(x0, x1);
+      for (const auto& [from, to] : aaRuns_) {
+        const int a = std::max({from, x0, xMin}), b = std::min({to, x1, xMax});
+        if (a <= b) drawAALine(pipe, a, b, y);
+      }
       continue;
     }
     RasterXPathScanner::SpanIterator spans = scanner.spans(y);

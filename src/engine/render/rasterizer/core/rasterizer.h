@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/render/rasterizer/bitmap/raster_bitmap.h"
@@ -78,6 +79,8 @@ class Rasterizer {
   RasterError stroke(const RasterPath& path);
   RasterError strokeNarrow(const RasterPath& path);
   RasterError strokeWide(const RasterPath& path, RasterCoord width);
+  // An undashed, thin, axis-aligned rectangle or line drawn as the bands it covers; false when the path is not one.
+  bool strokeThinBox(const RasterPath& path, RasterCoord width);
   void drawSpan(const RasterPipe& pipe, int x0, int x1, int y, bool noClip);
   bool pathAllOutside(const RasterPath& path) const;
   // The outline of a stroke of width w, for clipping to it under the non-zero rule.
@@ -139,6 +142,7 @@ class Rasterizer {
   bool vectorAntialias_;
   std::unique_ptr<RasterState> state_;
   std::vector<std::uint8_t> scanBuf_;
+  std::vector<std::pair<int, int>> aaRuns_;  // the touched runs of one anti-aliased row, reused row after row
   std::unique_ptr<RasterAABuffer> aaBuf_;
   std::array<std::uint8_t, 17> aaGamma_{};
   CurveFlattener flattener_;

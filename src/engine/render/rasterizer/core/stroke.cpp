@@ -17,9 +17,14 @@ RasterError Rasterizer::stroke(const RasterPath& path) {
   if (path.isEmpty()) return rasterErrEmptyPath;
   const RasterCoord d = deviceScale();
   const RasterCoord w = state_->lineWidth;
-  if (d > 0 && d * w < minLineWidth) return strokeWide(path, minLineWidth / d);
+  if (d > 0 && d * w < minLineWidth) {
+    if (strokeThinBox(path, minLineWidth / d)) return rasterOk;
+    return strokeWide(path, minLineWidth / d);
+  }
   const bool thin = bitmap_->mode == rasterModeMono1 ? d * w < 1.001 : w == 0;
-  return thin ? strokeNarrow(path) : strokeWide(path, w);
+  if (thin) return strokeNarrow(path);
+  if (strokeThinBox(path, w)) return rasterOk;
+  return strokeWide(path, w);
 }
 
 std::unique_ptr<RasterPath> Rasterizer::dashForStroke(const RasterPath& path, bool& nothing) {

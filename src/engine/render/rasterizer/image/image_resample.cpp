@@ -736,16 +736,16 @@ struct SourceRows {
 struct CachedRows {
   Stream& s;
   std::size_t colorBytes, alphaBytes;
-  std::vector<std::uint8_t> buf;
   bool skip(std::int64_t n, std::uint8_t*, std::uint8_t*) {
     skipRawRows(s, n, static_cast<std::int64_t>(colorBytes + alphaBytes));
     return true;
   }
-  // A short read fills what it got.
+  // Read straight into the row buffers, which keep the row before where a short read ends.
   bool row(std::uint8_t* vals, std::uint8_t* a) {
-    const bool got = s.getBlock(buf) == static_cast<int>(buf.size());
-    std::memcpy(vals, buf.data(), colorBytes);
-    if (a) std::memcpy(a, buf.data() + colorBytes, alphaBytes);
+    bool got = s.getBlock(std::span(vals, colorBytes)) == static_cast<int>(colorBytes);
+    if (alphaBytes == 0) return got;
+    if (a) return s.getBlock(std::span(a, alphaBytes)) == static_cast<int>(alphaBytes) && got;
+    got = s.discardChars(static_cast<std::int64_t>(alphaBytes)) == static_cast<std::int64_t>(alphaBytes) && got;
     return got;
   }
 };
@@ -796,7 +796,7 @@ RasterScaled rasterScaleCachedImage(Stream& stream, const RasterScaleRequest& re
   if (req.srcWidth < 1 || req.srcHeight < 1 || (nComps != 1 && nComps != 3 && nComps != 4)) return {};
   const std::size_t colorBytes = static_cast<std::size_t>(req.srcWidth) * nComps;
   const std::size_t alphaBytes = req.hasAlpha ? static_cast<std::size_t>(req.srcWidth) : 0;
-  CachedRows rows{stream, colorBytes, alphaBytes, std::vector<std::uint8_t>(colorBytes + alphaBytes, 0)};
+  CachedRows rows{stream, colorBytes, alphaBytes};
   RasterCMYKToRGB conv = nComps == 4 ? (cmykToRGB ? cmykToRGB : rasterPlainCMYKToRGB) : nullptr;
   return scaleCore(rows, req, ScaleShape{nComps, nComps == 1 ? 1 : 3, true, transfer, conv});
 }

@@ -269,8 +269,10 @@ bool RasterXPathScanner::test(int x, int y) const {
   return insideBy(eo_, sum);
 }
 
-void RasterXPathScanner::renderAALine(RasterAABuffer& aaBuf, int& x0, int& x1, int y) const {
+void RasterXPathScanner::renderAALine(RasterAABuffer& aaBuf, int& x0, int& x1, int y,
+                                      std::vector<std::pair<int, int>>* runs) const {
   aaBuf.clearTouched();
+  if (runs) runs->clear();
   const int width = aaBuf.bitWidth();
   int lo = width, hi = -1;
   for (int i = 0; i < aaSize; ++i) {
@@ -283,15 +285,31 @@ void RasterXPathScanner::renderAALine(RasterAABuffer& aaBuf, int& x0, int& x1, i
       aaBuf.setBits(i, from, to);
       lo = std::min(lo, from);
       hi = std::max(hi, to);
+      if (runs) runs->emplace_back(from / aaSize, (to - 1) / aaSize);
     }
   }
   if (hi < 0) {
     x0 = width / aaSize;
     x1 = 0;
+    if (runs) runs->clear();
     return;
   }
   x0 = lo / aaSize;
   x1 = (hi - 1) / aaSize;
+  if (!runs || runs->size() < 2) return;
+  // The sub-rows' spans merged into runs of pixels; touching runs join.
+  std::sort(runs->begin(), runs->end());
+  std::size_t kept = 0;
+  for (std::size_t k = 1; k < runs->size(); ++k) {
+    std::pair<int, int>& last = (*runs)[kept];
+    const std::pair<int, int>& next = (*runs)[k];
+    if (next.first <= last.second + 1) {
+      last.second = std::max(last.second, next.second);
+    } else {
+      (*runs)[++kept] = next;
+    }
+  }
+  runs->resize(kept + 1);
 }
 
 void RasterXPathScanner::clipAALine(RasterAABuffer& aaBuf, int x0, int x1, int y) const {

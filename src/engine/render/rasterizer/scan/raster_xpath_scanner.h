@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/rasterizer/bitmap/raster_types.h"
@@ -85,8 +86,11 @@ class RasterXPathScanner {
   bool getNextSpan(int y, int& x0, int& x1);
 
   bool test(int x, int y) const;
-  // Sets the sub-samples of pixel row y; x0 and x1 receive the pixels touched (x0 > x1 when none).
-  void renderAALine(RasterAABuffer& aaBuf, int& x0, int& x1, int y) const;
+  // Sets the sub-samples of pixel row y; x0 and x1 receive the pixels touched (x0 > x1 when none). runs, when given,
+  // receives the touched pixels as runs, first to last inclusive, left to right: a stroked outline covers its border
+  // only, and the empty inside between its runs need not be drawn.
+  void renderAALine(RasterAABuffer& aaBuf, int& x0, int& x1, int y,
+                    std::vector<std::pair<int, int>>* runs = nullptr) const;
   // Clears the sub-samples of pixels x0 .. x1 of row y that lie outside this outline.
   void clipAALine(RasterAABuffer& aaBuf, int x0, int x1, int y) const;
   // Zeroes the bytes of line (indexed by pixel) from x0 to x1 that lie outside; false, with those bytes zeroed, when
