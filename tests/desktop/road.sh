@@ -95,6 +95,21 @@ road_desktop() {
   pids+=($!)
 }
 
+# `xdotool search` with the arguments given: the ids found, one a line, and false when there are none. A search walks
+# every window of the display, and a window destroyed during the walk (a tool tip, a menu closing, a dialog going)
+# cuts it short with an X error and no answer, the more often the slower a loaded machine walks. Only a whole walk
+# answers: a cut one is walked again.
+road_search() {
+  local found errors=$work/search.$BASHPID tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    found=$(xdotool search "$@" 2>"$errors") || true
+    grep -q '^X Error' "$errors" || break
+  done
+  rm -f "$errors"
+  [ -n "$found" ] || return 1
+  printf '%s\n' "$found"
+}
+
 # Whether the X server of process $1 still runs and its display answers.
 server_answers() { kill -0 "$1" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
 
@@ -140,13 +155,13 @@ box_of() {
 # The program's frame, titled after its document: `window`, looked up afresh, since windows of the start-up and of
 # a reopened document come and go. Both conditions must hold: by default a search takes either.
 road_window() {
-  window=$(xdotool search --all --onlyvisible --pid "$player_pid" --name '\.pdf' 2>/dev/null | tail -n1)
+  window=$(road_search --all --onlyvisible --pid "$player_pid" --name '\.pdf' 2>/dev/null | tail -n1)
   [ -n "$window" ]
 }
 
-# Keys to the frame.
+# Keys to the frame, once it shows: a reopened document's frame may be a moment coming.
 road_key() {
-  road_window || true
+  wait_for 20 road_window || true
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers "$@"
 }
@@ -155,7 +170,7 @@ road_key() {
 road_dialog() {
   dialog=""
   road_dialog_shows() {
-    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+    dialog=$(road_search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
     [ -n "$dialog" ]
   }
   wait_for 10 road_dialog_shows "$1" || fail "no window titled '$1' appeared"
