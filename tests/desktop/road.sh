@@ -159,10 +159,21 @@ road_window() {
   [ -n "$window" ]
 }
 
-# Keys to the frame, once it shows: a reopened document's frame may be a moment coming.
+# Gives the keyboard to the window that the function $1 finds (it sets `window`), looking it up afresh while none
+# shows or the one found went before it took the keyboard: windows of the start-up and of a reopened document come
+# and go. False when none took it within a bound that fits a loaded machine.
+road_focus() {
+  local end=$((SECONDS + 20))
+  until "$1" && { xdotool windowactivate --sync "$window" 2>/dev/null ||
+    xdotool windowfocus --sync "$window" 2>/dev/null; }; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+# Keys to the frame, once it shows.
 road_key() {
-  wait_for 20 road_window || true
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  road_focus road_window || fail "the program's window went before the keys $*"
   xdotool key --clearmodifiers "$@"
 }
 
