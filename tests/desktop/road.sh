@@ -147,7 +147,11 @@ box_fuzz=6 box_least=20
 # pixels of that colour elsewhere, such as in the window manager's icons, are opened away first.
 box_of() {
   timeout 5 import -window root "$shot" 2>/dev/null || return 1
-  convert "$shot" -alpha off -fuzz "$box_fuzz%" -fill '#00ff01' -opaque "$1" -fuzz 0 -fill black +opaque '#00ff01' \
+  box_of_picture "$shot" "$1"
+}
+# box_of's answer for a screenshot taken before, the picture $1, and the colour $2.
+box_of_picture() {
+  convert "$1" -alpha off -fuzz "$box_fuzz%" -fill '#00ff01' -opaque "$2" -fuzz 0 -fill black +opaque '#00ff01' \
     -fill white -opaque '#00ff01' -morphology Open Square:1 -trim -format '%w %h %X %Y' info: 2>/dev/null |
     tr -d '+' | awk -v least="$box_least" '$1 > least && $2 > least { print $3, $4, $1, $2 }'
 }
