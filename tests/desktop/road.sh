@@ -181,6 +181,23 @@ road_key() {
   xdotool key --clearmodifiers "$@"
 }
 
+# The number of the program's windows that show: a menu that opens is one more.
+road_windows_shown() { road_search --all --onlyvisible --pid "$player_pid" --name '' 2>/dev/null | wc -l; }
+# Chooses through the frame's menus by their letters: Alt and the first, then each next letter once the menu that the
+# one before opens shows, however long a loaded machine takes to open it.
+road_menu() {
+  local shown key
+  shown=$(road_windows_shown)
+  road_key "alt+$1"
+  shift
+  for key in "$@"; do
+    road_menu_opened() { [ "$(road_windows_shown)" -gt "$shown" ]; }
+    wait_for 20 road_menu_opened || fail "the menu before the key $key did not open"
+    shown=$(road_windows_shown)
+    xdotool key "$key"
+  done
+}
+
 # Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
 road_dialog() {
   dialog=""
