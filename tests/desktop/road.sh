@@ -100,8 +100,8 @@ road_desktop() {
 # cuts it short with an X error and no answer, the more often the slower a loaded machine walks. Only a whole walk
 # answers: a cut one is walked again.
 road_search() {
-  local found errors=$work/search.$BASHPID tries
-  for tries in 1 2 3 4 5 6 7 8 9 10; do
+  local found errors=$work/search.$BASHPID _
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
     found=$(xdotool search "$@" 2>"$errors") || true
     grep -q '^X Error' "$errors" || break
   done
