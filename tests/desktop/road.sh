@@ -95,6 +95,21 @@ road_desktop() {
   pids+=($!)
 }
 
+# `xdotool search` with the arguments given: the ids found, one a line, and false when there are none. A search walks
+# every window of the display, and a window destroyed during the walk (a tool tip, a menu closing, a dialog going)
+# cuts it short with an X error and no answer, the more often the slower a loaded machine walks. Only a whole walk
+# answers: a cut one is walked again.
+road_search() {
+  local found errors=$work/search.$BASHPID _
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    found=$(xdotool search "$@" 2>"$errors") || true
+    grep -q '^X Error' "$errors" || break
+  done
+  rm -f "$errors"
+  [ -n "$found" ] || return 1
+  printf '%s\n' "$found"
+}
+
 # Whether the X server of process $1 still runs and its display answers.
 server_answers() { kill -0 "$1" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
 
@@ -132,7 +147,11 @@ box_fuzz=6 box_least=20
 # pixels of that colour elsewhere, such as in the window manager's icons, are opened away first.
 box_of() {
   timeout 5 import -window root "$shot" 2>/dev/null || return 1
-  convert "$shot" -alpha off -fuzz "$box_fuzz%" -fill '#00ff01' -opaque "$1" -fuzz 0 -fill black +opaque '#00ff01' \
+  box_of_picture "$shot" "$1"
+}
+# box_of's answer for a screenshot taken before, the picture $1, and the colour $2.
+box_of_picture() {
+  convert "$1" -alpha off -fuzz "$box_fuzz%" -fill '#00ff01' -opaque "$2" -fuzz 0 -fill black +opaque '#00ff01' \
     -fill white -opaque '#00ff01' -morphology Open Square:1 -trim -format '%w %h %X %Y' info: 2>/dev/null |
     tr -d '+' | awk -v least="$box_least" '$1 > least && $2 > least { print $3, $4, $1, $2 }'
 }
@@ -140,22 +159,50 @@ box_of() {
 # The program's frame, titled after its document: `window`, looked up afresh, since windows of the start-up and of
 # a reopened document come and go. Both conditions must hold: by default a search takes either.
 road_window() {
-  window=$(xdotool search --all --onlyvisible --pid "$player_pid" --name '\.pdf' 2>/dev/null | tail -n1)
+  window=$(road_search --all --onlyvisible --pid "$player_pid" --name '\.pdf' 2>/dev/null | tail -n1)
   [ -n "$window" ]
 }
 
-# Keys to the frame.
+# Gives the keyboard to the window that the function $1 finds (it sets `window`), looking it up afresh while none
+# shows or the one found went before it took the keyboard: windows of the start-up and of a reopened document come
+# and go. False when none took it within a bound that fits a loaded machine.
+road_focus() {
+  local end=$((SECONDS + 20))
+  until "$1" && { xdotool windowactivate --sync "$window" 2>/dev/null ||
+    xdotool windowfocus --sync "$window" 2>/dev/null; }; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+# Keys to the frame, once it shows.
 road_key() {
-  road_window || true
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  road_focus road_window || fail "the program's window went before the keys $*"
   xdotool key --clearmodifiers "$@"
+}
+
+# The number of the program's windows that show: a menu that opens is one more.
+road_windows_shown() { road_search --all --onlyvisible --pid "$player_pid" --name '' 2>/dev/null | wc -l; }
+# Chooses through the frame's menus by their letters: Alt and the first, then each next letter once the menu that the
+# one before opens shows, however long a loaded machine takes to open it.
+road_menu() {
+  local shown key
+  shown=$(road_windows_shown)
+  road_key "alt+$1"
+  shift
+  for key in "$@"; do
+    road_menu_opened() { [ "$(road_windows_shown)" -gt "$shown" ]; }
+    wait_for 20 road_menu_opened || fail "the menu before the key $key did not open"
+    shown=$(road_windows_shown)
+    xdotool key "$key"
+  done
 }
 
 # Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
 road_dialog() {
   dialog=""
   road_dialog_shows() {
-    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+    dialog=$(road_search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
     [ -n "$dialog" ]
   }
   wait_for 10 road_dialog_shows "$1" || fail "no window titled '$1' appeared"

@@ -17,7 +17,8 @@
 #include "engine/annot/media/media_rendition.h"
 #include "platform/settings/settings_store.h"
 
-Q_LOGGING_CATEGORY(lcMediaPlayers, "velto.media.players")
+// The players' tracing is for developers: off in normal use, on with QT_LOGGING_RULES="velto.media.players.debug=true".
+Q_LOGGING_CATEGORY(lcMediaPlayers, "velto.media.players", QtInfoMsg)
 
 namespace {
 

@@ -1,15 +1,19 @@
 #include "app/shell/property_dialogs/property_grid_dialog.h"
 
 #include <QLayout>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/shell/property_dialogs/property_rows.h"
 #include "toolkit/grids/property/property_grid_bars.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
+#include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
 
 using velto::toolkit::CExtPropertyGridComboBoxBar;
 using velto::toolkit::CExtPropertyGridCtrl;
 using velto::toolkit::CExtPropertyGridToolBar;
+using velto::toolkit::CExtPropertyGridWnd;
 using velto::toolkit::CExtPropertyStore;
 
 CPropertyGridDialog::CPropertyGridDialog(const QString& title, int nameParts, int parts, QWidget* parent)
@@ -83,7 +87,35 @@ void CPropertyGridDialog::showEvent(QShowEvent* event) {
   fitted_ = true;
   if (body_)
     if (QLayout* own = body_->layout()) own->activate();
-  FitPropertyColumns(*grid_, nameParts_, parts_);
+  PropertyColumnNeeds needs;
+  for (const auto& shown : stores_) {
+    const PropertyColumnNeeds one = MeasurePropertyColumns(*shown, grid_->font());
+    needs = {std::max(needs.names, one.names), std::max(needs.values, one.values)};
+  }
+  widenFor(needs);
+  FitPropertyColumns(*grid_, nameParts_, parts_, needs);
+}
+
+void CPropertyGridDialog::widenFor(const PropertyColumnNeeds& needs) {
+  grid_->RecalcLayout();
+  std::vector<CExtPropertyGridWnd*> views;
+  grid_->ListViews(views);
+  int shown = 0;
+  for (CExtPropertyGridWnd* view : views) {
+    if (view->GetColumnCount() == 2) shown = std::max(shown, view->GetScrollClientRect().width() - 3);
+  }
+  const int missing = needs.names + needs.values - shown;
+  if (shown <= 0 || missing <= 0) return;
+  // Wider by what the texts miss, within the screen; centred where it was.
+  const QRect area = screen() != nullptr ? screen()->availableGeometry() : QRect();
+  int wanted = width() + missing;
+  if (!area.isEmpty()) wanted = std::min(wanted, area.width() - (frameGeometry().width() - width()));
+  if (wanted <= width()) return;
+  QRect placed(QPoint(x() - (wanted - width()) / 2, y()), QSize(wanted, height()));
+  if (!area.isEmpty()) placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+  setGeometry(placed);
+  if (body_)
+    if (QLayout* own = body_->layout()) own->activate();
 }
 
 void CPropertyGridDialog::resizeEvent(QResizeEvent* event) {

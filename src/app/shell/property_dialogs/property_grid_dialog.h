@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shell/property_dialogs/property_rows.h"
 #include "toolkit/controls/tab/tab_wnd.h"
 #include "toolkit/core/dialog/resizable_dialog.h"
 
@@ -53,6 +54,8 @@ class CPropertyGridDialog : public velto::toolkit::CExtResizableDialog {
 
  private:
   CPropertyGridDialog(const QString& templateName, const QString& title, int nameParts, int parts, QWidget* parent);
+  // Widens the dialog, within its screen, until its views hold the names and values whole.
+  void widenFor(const PropertyColumnNeeds& needs);
 
   QWidget* body_;
   velto::toolkit::CExtPropertyGridCtrl* grid_;

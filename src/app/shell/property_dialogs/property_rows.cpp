@@ -1,10 +1,12 @@
 #include "app/shell/property_dialogs/property_rows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <algorithm>
 #include <array>
 
 #include "toolkit/controls/colour/color_ref.h"
@@ -209,7 +211,46 @@ QString GetTextProperty(const CExtPropertyStore& store, const QString& categoryP
   return text;
 }
 
-void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts) {
+namespace {
+
+// The grid's tree indents each level by this much; a name or value keeps a few pixels clear on either side, and a
+// value leaves room for the button that an edited list or number shows.
+constexpr int kLevelIndent = 19;
+constexpr int kNamePadding = 10;
+constexpr int kValuePadding = 28;
+
+void measureLevel(const velto::toolkit::CExtPropertyItem& item, int depth, const QFontMetrics& plain,
+                  const QFontMetrics& bold, PropertyColumnNeeds& needs) {
+  for (int k = 0; k < item.GetChildCount(); ++k) {
+    const velto::toolkit::CExtPropertyItem* child = item.GetChildAt(k);
+    if (child == nullptr) continue;
+    const int indent = (depth + 1) * kLevelIndent + kNamePadding;
+    if (child->IsKindOf(PropertyKind::Category)) {
+      needs.names = std::max(needs.names, indent + bold.horizontalAdvance(child->GetName()));
+      measureLevel(*child, depth + 1, plain, bold, needs);
+      continue;
+    }
+    needs.names = std::max(needs.names, indent + plain.horizontalAdvance(child->GetName()));
+    if (const CExtGridCell* cell = child->GetValueCell()) {
+      QString text;
+      cell->GetText(text);
+      if (!text.isEmpty()) needs.values = std::max(needs.values, kValuePadding + plain.horizontalAdvance(text));
+    }
+  }
+}
+
+}  // namespace
+
+PropertyColumnNeeds MeasurePropertyColumns(const CExtPropertyStore& store, const QFont& font) {
+  QFont strong(font);
+  strong.setBold(true);
+  PropertyColumnNeeds needs;
+  measureLevel(store, 0, QFontMetrics(font), QFontMetrics(strong), needs);
+  return needs;
+}
+
+void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts,
+                        PropertyColumnNeeds needs) {
   if (parts <= 0) return;
   grid.RecalcLayout();
   std::vector<velto::toolkit::CExtPropertyGridWnd*> views;
@@ -217,7 +258,15 @@ void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int namePart
   for (velto::toolkit::CExtPropertyGridWnd* view : views) {
     if (view->GetColumnCount() != 2) continue;
     const int width = view->GetScrollClientRect().width() - 3;
-    const int widths[2] = {width * nameParts / parts, width * (parts - nameParts) / parts};
+    int names = width * nameParts / parts;
+    // Where both columns' needs fit, the share gives way to the one it would cut; where they do not, the width is
+    // shared in proportion to them.
+    if (needs.names + needs.values <= width) {
+      names = std::clamp(names, needs.names, width - needs.values);
+    } else if (needs.names + needs.values > 0) {
+      names = static_cast<int>(static_cast<long long>(width) * needs.names / (needs.names + needs.values));
+    }
+    const int widths[2] = {names, width - names};
     for (int column = 0; column < 2; ++column) {
       if (CExtGridCell* header = view->GetCell(column, 0, 0, -1)) header->SetExtent(widths[column]);
     }

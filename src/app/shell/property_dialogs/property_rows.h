@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -53,6 +54,16 @@ int GetComboProperty(const velto::toolkit::CExtPropertyStore& store, const QStri
 // The text of a row (a combo row's selected item text, a text row's text); empty when the row is missing.
 QString GetTextProperty(const velto::toolkit::CExtPropertyStore& store, const QString& categoryPath, int nameId);
 
+// The widths in pixels that show every name (its tree indent included) and every value of a store whole.
+struct PropertyColumnNeeds {
+  int names = 0;
+  int values = 0;
+};
+// What the store's rows need in the font: categories count towards the names, whose row they span.
+PropertyColumnNeeds MeasurePropertyColumns(const velto::toolkit::CExtPropertyStore& store, const QFont& font);
+
 // Shares the width of each two-column view of the grid between names and values: the names get `nameParts` of
-// `parts` of the client width (less 3 pixels), the values the rest. The dialogs call it once they are laid out.
-void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts);
+// `parts` of the client width (less 3 pixels), the values the rest, moved where that cuts a name or a value that the
+// width can hold whole (`needs`). The dialogs call it once they are laid out.
+void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts,
+                        PropertyColumnNeeds needs = {});

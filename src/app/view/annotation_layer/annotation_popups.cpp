@@ -22,17 +22,14 @@ QRect toClient(const QRect& r, const QWidget* widget) {
 }
 
 // A note that never had a place takes the one its window would: its first size, its top-left corner at the bottom
-// right of its annotation. Shown on a page out of sight, it then writes a real pop-up into the document and is drawn
-// once its page comes into view.
-void placeUnplacedNote(CVeltoAnnotation& a, const QWidget* widget) {
+// right of its annotation, inside the page's crop box. Shown on a page out of sight, it then writes a real pop-up into
+// the document and is drawn once its page comes into view.
+void placeUnplacedNote(CVeltoAnnotation& a, const CPDFBook* book, const QWidget* widget) {
   if (a.popupWidth >= 1 && a.popupHeight >= 1) return;
   const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
   const auto width =
       static_cast<int>(a.author.size()) * CPopupNoteDlg::kWidthPerAuthorCharacter + CPopupNoteDlg::kBaseWidth;
-  a.popupWidth = static_cast<int>(width * ratio);
-  a.popupHeight = static_cast<int>(CPopupNoteDlg::kHeight * ratio);
-  a.popupX = a.rect.x2;
-  a.popupY = a.rect.y1;
+  PlaceNewPopup(a, book, static_cast<int>(width * ratio), static_cast<int>(CPopupNoteDlg::kHeight * ratio));
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
     if (a->popupPicture.isNull()) a->popupPicture = RenderPopupPicture(book(), owner()->widget(), *a);
     owner()->invalidateClient(GetPopupWindowRect(a));
   } else {
-    placeUnplacedNote(*a, owner()->widget());
+    placeUnplacedNote(*a, book(), owner()->widget());
   }
   a->popupOpen = true;
   if (wasClosed) writePopupOpen(*a, true);

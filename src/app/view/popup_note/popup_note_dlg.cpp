@@ -50,6 +50,14 @@ QString stampText(const QString& stamp) {
 // The client pixels of the page window for a point of the widget the note lives in, and back.
 qreal ratioOf(const QWidget* widget) { return widget != nullptr ? widget->devicePixelRatioF() : 1.0; }
 
+// The rectangle shifted, its size kept, to lie inside the area; against an area too small it keeps the area's top
+// left corner.
+QRect keptInside(QRect r, const QRect& area) {
+  r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+  r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+  return r;
+}
+
 }  // namespace
 
 CPopupNoteDlg::CPopupNoteDlg(QWidget* parent) : CDialogSK(parent) {
@@ -235,11 +243,7 @@ void CPopupNoteDlg::mouseMoveEvent(QMouseEvent* event) {
   } else {
     next.translate(d);
     // A moved note stays inside its page window.
-    if (const QWidget* parent = parentWidget()) {
-      const QRect area = parent->rect();
-      next.moveLeft(std::clamp(next.left(), area.left(), std::max(area.left(), area.right() + 1 - next.width())));
-      next.moveTop(std::clamp(next.top(), area.top(), std::max(area.top(), area.bottom() + 1 - next.height())));
-    }
+    if (const QWidget* parent = parentWidget()) next = keptInside(next, parent->rect());
   }
   if (next.width() < kMinimumWidth || next.height() < kMinimumHeight) return;
   // Only a drag or the left grip moves the origin, which gives the note a new place on the page.
@@ -398,15 +402,33 @@ void CPopupNoteDlg::PositionFromPopupRect(CPDFBook* book) {
   const qreal ratio = ratioOf(parentWidget());
   if (annotation_->popupWidth < 1 || annotation_->popupHeight < 1) {
     // A note without a place of its own opens at the bottom right of its annotation, at the window's size.
-    annotation_->popupWidth = static_cast<int>(width() * ratio);
-    annotation_->popupHeight = static_cast<int>(height() * ratio);
-    annotation_->popupX = annotation_->rect.x2;
-    annotation_->popupY = annotation_->rect.y1;
+    PlaceNewPopup(*annotation_, book, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   }
   const QPoint corner = book->PageToWindowPoint(annotation_->page, static_cast<float>(annotation_->popupX),
                                                 static_cast<float>(annotation_->popupY));
-  setGeometry(QRect((QPointF(corner) / ratio).toPoint(), QSize(static_cast<int>(annotation_->popupWidth / ratio),
-                                                               static_cast<int>(annotation_->popupHeight / ratio))));
+  QRect placed((QPointF(corner) / ratio).toPoint(), QSize(static_cast<int>(annotation_->popupWidth / ratio),
+                                                          static_cast<int>(annotation_->popupHeight / ratio)));
+  // A place near the window's edge opens the note inside the window all the same, shifted as a moved note is; the
+  // place on the page stays the note's until the user moves it.
+  if (const QWidget* parent = parentWidget()) placed = keptInside(placed, parent->rect());
+  setGeometry(placed);
+}
+
+void PlaceNewPopup(CVeltoAnnotation& annotation, const CPDFBook* book, int width, int height) {
+  annotation.popupWidth = width;
+  annotation.popupHeight = height;
+  double x = annotation.rect.x2, y = annotation.rect.y1;
+  if (const auto box = book != nullptr ? book->GetPageBox(annotation.page) : std::nullopt) {
+    // Stored as (x, y - height, x + width, y): the right and bottom edges are brought in first, then the left and
+    // top, which win on a page too small to hold the note.
+    const auto [x1, y1, x2, y2] = *box;
+    const double left = std::min(x1, x2), right = std::max(x1, x2);
+    const double bottom = std::min(y1, y2), top = std::max(y1, y2);
+    x = std::max(std::min(x, right - width), left);
+    y = std::min(std::max(y, bottom + height), top);
+  }
+  annotation.popupX = x;
+  annotation.popupY = y;
 }
 
 QImage CPopupNoteDlg::CaptureBitmap() {

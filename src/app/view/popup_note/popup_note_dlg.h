@@ -121,6 +121,11 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   bool caret_ = false;
 };
 
+// Gives a note that has no place yet its first one: the size in window pixels (stored as points), the top-left corner
+// at the bottom right of its annotation, shifted so that the rectangle the note is stored as lies inside its page's
+// crop box.
+void PlaceNewPopup(CVeltoAnnotation& annotation, const CPDFBook* book, int width, int height);
+
 // Renders the pictures of the notes shown on the page that have a size and no picture yet, and drops the picture of
 // every shown note whose page or annotation is not shown now; live is the note whose window is open, which keeps its
 // picture. The keyboard focus stays where it was. The number of pictures made.

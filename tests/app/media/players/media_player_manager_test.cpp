@@ -257,17 +257,21 @@ TEST(MediaPlayerManager, WalksAndTakesAnOwnersPlayersOnlyOnTheFirstLockEntry) {
   EXPECT_EQ(manager->First(&window), seen[2]);
 }
 
-// Collects the manager's traces while it lives.
+// Collects the manager's traces while it lives: with the rule that a developer sets (QT_LOGGING_RULES), or, `enabled`
+// false, with none, as a user runs the program.
 class Traces {
  public:
-  Traces() {
-    QLoggingCategory::setFilterRules(QStringLiteral("velto.media.players.debug=true"));
+  explicit Traces(bool enabled = true) {
+    QLoggingCategory::setFilterRules(enabled ? QStringLiteral("velto.media.players.debug=true") : QString());
     lines_ = &lines;
     previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
       if (QByteArray(context.category) == "velto.media.players") lines_->push_back(text);
     });
   }
-  ~Traces() { qInstallMessageHandler(previous_); }
+  ~Traces() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+  }
   QStringList take() { return std::exchange(lines, {}); }
 
   QStringList lines;
@@ -295,6 +299,19 @@ TEST(MediaPlayerManager, DestroyAllTracesWhatItDid) {
   manager->DestroyAll(&window);
   EXPECT_EQ(traces.take(), (QStringList{"MediaPlayerManager::DestroyAll step 1",
                                         "MediaPlayerManager::DestroyAll mediaPlayerMap empty"}));
+}
+
+TEST(MediaPlayerManager, WithoutALoggingRuleItTracesNothing) {
+  if (qEnvironmentVariableIsSet("QT_LOGGING_RULES")) GTEST_SKIP() << "QT_LOGGING_RULES is set";
+  MediaTestWindow window;
+  auto manager = ScriptedManager(window);
+  Traces traces(false);
+  MediaRendition clip = clipFor("a.wav", kWav, 3);
+  clip.trustState = MediaPlayerManager::kTrustTrusted;
+  const QRect rect(0, 0, 10, 10);
+  manager->GetPlayer(&clip, &window, &rect);
+  manager->DestroyAll(&window);
+  EXPECT_EQ(traces.take(), QStringList());
 }
 
 TEST(MediaPlayerManager, TemporaryFilesAreRecordedOncePerWindowAndDeletedWithoutFollowingLinks) {

@@ -119,6 +119,16 @@ TEST_F(DocumentPropertiesTest, AnUnencryptedDocumentAllowsEverythingAndTheTabsSw
   EXPECT_EQ(shown(documentInfo(), kTitle), "Open");
 }
 
+TEST_F(DocumentPropertiesTest, EveryNameAndValueShowsWholeOnBothTabs) {
+  open(document("/Title (The Annual Report of the Example Company for the Year) /Creator (Some Long Application "
+                "Name 12.3) /CreationDate (D:20150102131415+09'00')"),
+       "a_document_with_a_rather_long_name.pdf");
+  EXPECT_EQ(cutText(*dialog_->grid()), QString());
+  pickTab(1);
+  ASSERT_EQ(dialog_->grid()->GetStore(), dialog_->store(1));
+  EXPECT_EQ(cutText(*dialog_->grid()), QString());
+}
+
 TEST_F(DocumentPropertiesTest, ACopyThatForbidsPrintingSaysSo) {
   if (!outsidetools::have("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const QString plain = surroundings_.path("plain.pdf");

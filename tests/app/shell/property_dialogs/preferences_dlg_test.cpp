@@ -138,6 +138,11 @@ TEST_F(PreferencesDialogTest, TheUsersEditsAreWrittenAndTheSystemResolutionIsThe
   EXPECT_EQ(ReadSettingString("Lang"), "");
 }
 
+TEST_F(PreferencesDialogTest, EveryNameAndValueShowsWhole) {
+  open();
+  EXPECT_EQ(cutText(grid()), QString());
+}
+
 TEST_F(PreferencesDialogTest, CancelWritesNothing) {
   open();
   ASSERT_TRUE(focusRow(grid(), pageDisplay(), kFacingShadow));

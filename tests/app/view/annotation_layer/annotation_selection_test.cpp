@@ -451,6 +451,70 @@ TEST_F(PopupNote, AResizeByTheRightGripKeepsThePlace) {
   EXPECT_EQ(open, nullptr);
 }
 
+// A note at the crop box's bottom right corner, its pop-up not placed yet.
+const std::string kNoteAtFoot =
+    "<< /Type /Annot /Subtype /Text /Rect [470 104 490 122] /C [1 1 0] /T (Kim) /Contents (low) /Name /Comment >>";
+
+class NoteAtFoot : public AnnotationSelection {
+ protected:
+  NoteAtFoot() : AnnotationSelection(croppedPage({kNoteAtFoot})) {}
+
+  // The rectangle of the note's pop-up entry in the document; false when it has none.
+  bool popupEntry(const CVeltoAnnotation& note, DRect& r) {
+    CPDFAnnotList& list = *view_.book().GetAnnotList();
+    list.BeginPage(note.page);
+    const int i = list.FindByObjNum(static_cast<int>(note.objectNumber));
+    const int popup = i >= 0 ? list.FindByObjNum(list.GetRefEntry(i, "Popup")) : -1;
+    if (popup >= 0) list.GetRect(popup, r.x1, r.y1, r.x2, r.y2, false);
+    list.EndPage();
+    return popup >= 0;
+  }
+};
+
+TEST_F(NoteAtFoot, ANewPopupByThePagesFootLiesInsideTheCropBoxAndTheWindow) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_NE(note, nullptr);
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  const CPopupNoteDlg* window = layer_->popupWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(view_.viewport()->rect().contains(window->geometry())) << "opened inside the window";
+  // Brought in just far enough: its right edge on the crop box's, its foot on the crop box's foot.
+  EXPECT_NEAR(note->popupX + note->popupWidth, 500, 1e-3);
+  EXPECT_NEAR(note->popupY - note->popupHeight, 100, 1e-3);
+  layer_->ClosePopupNote();
+  ASSERT_TRUE(layer_->HidePopupNote(note));
+  DRect r;
+  ASSERT_TRUE(popupEntry(*note, r));
+  EXPECT_GE(r.x1, 100);
+  EXPECT_GE(r.y1, 100);
+  EXPECT_LE(r.x2, 500);
+  EXPECT_LE(r.y2, 700);
+  EXPECT_NEAR(r.x2 - r.x1, note->popupWidth, 1e-3);
+  EXPECT_NEAR(r.y2 - r.y1, note->popupHeight, 1e-3);
+}
+
+TEST_F(NoteAtFoot, APlaceNearTheWindowsCornerOpensInsideTheWindowAndIsKept) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_NE(note, nullptr);
+  // A place whose window would reach past the view's bottom right corner, as one stored by another program may.
+  const QRect area = view_.viewport()->rect();
+  int page = 1;
+  const QPointF place = view_.book().WindowToPagePoint(&page, area.bottomRight() - QPoint(30, 30));
+  note->popupX = place.x();
+  note->popupY = place.y();
+  note->popupWidth = 200;
+  note->popupHeight = 150;
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  const CPopupNoteDlg* window = layer_->popupWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(area.contains(window->geometry())) << "shifted inside the window";
+  EXPECT_EQ(window->size(), QSize(200, 150));
+  EXPECT_FALSE(window->wasMoved());
+  layer_->ClosePopupNote();
+  EXPECT_NEAR(note->popupX, place.x(), 1e-3) << "the page place stays the note's until the user moves it";
+  EXPECT_NEAR(note->popupY, place.y(), 1e-3);
+}
+
 }  // namespace
 
 namespace {
