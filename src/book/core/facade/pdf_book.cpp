@@ -520,10 +520,23 @@ int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
   if (formFields) formFields->RefreshAllCheckMarks();
   const GString name(CStringToUtf8(path));
   std::lock_guard lock(pdf->DocLock());
-  return editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
+  const int result = editContext->writeUpdateInfo(&name, true);
+  fileChangedOnDisk = result == XDocEdit::kFileChanged;
+  return result > 0 ? 1 : 0;
 }
 
+void CPDFBook::State::ShowInPlaceSaveError() const {
+  if (fileChangedOnDisk) {
+    ShowMessage(BookString(book_string::kFileChangedOnDisk));
+  } else {
+    ShowLastFileError();
+  }
+}
+
+bool CPDFBook::FileChangedOnDisk() const { return state_->fileChangedOnDisk; }
+
 int CPDFBook::SaveAs(const QString& path) {
+  state_->fileChangedOnDisk = false;
   if (!IsOpen() || state_->httpState == HttpStreamState::kDownloading || !state_->pdf->CanSave()) return 0;
   state_->CancelAndAwaitJobs();
   if (path == GetFilePath() && !QFileInfo::exists(path)) {
@@ -535,7 +548,7 @@ int CPDFBook::SaveAs(const QString& path) {
   }
   if (state_->SameFileAsOpened(path)) {
     if (!state_->WriteUpdateInPlace(path)) {
-      state_->ShowLastFileError();
+      state_->ShowInPlaceSaveError();
       return 0;
     }
     state_->modified = 0;
@@ -561,13 +574,14 @@ int CPDFBook::SaveAs(const QString& path) {
 
 // Writes the document with its changes to the path; the book stays on its file.
 int CPDFBook::WriteDocumentTo(const QString& path) {
+  state_->fileChangedOnDisk = false;
   if (state_->httpState == HttpStreamState::kDownloading || !IsOpen() || !state_->pdf->CanSave()) return 0;
   if (state_->SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
     if (!state_->modified) return 1;
     state_->CancelAndAwaitJobs();
     if (!state_->WriteUpdateInPlace(path)) {
-      state_->ShowLastFileError();
+      state_->ShowInPlaceSaveError();
       return 0;
     }
     state_->modified = 0;

@@ -175,8 +175,12 @@ struct CPDFBook::State {
   // has no annotation object yet becomes one (not written into the document).
   void ReadAppendedTalks(const QString& path);
   bool SameFileAsOpened(const QString& path) const;
-  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  // Writes the changes since the document was opened into its own file; 1 at once without changes. 0 on failure,
+  // with fileChangedOnDisk telling whether the file was refused because another program changed it.
   int WriteUpdateInPlace(const QString& path);
+  // Says why a save into the document's own file failed.
+  void ShowInPlaceSaveError() const;
+  bool fileChangedOnDisk = false;
   // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
   std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
   // Cancels and awaits the book's jobs, as every save and close does before the document changes under them; the

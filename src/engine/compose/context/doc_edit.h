@@ -93,8 +93,10 @@ class XDocEdit {
   // Saving the book's changes as an incremental update, with the private update record when withRecord is set:
   // into the opened file, or into fileName, which then first receives the bytes of the file as it was opened.
   // Every save rewrites the whole update since opening at the same place. 1 on success, 0 with the files as they
-  // were.
+  // were, kFileChanged with nothing written when another program changed the opened file since it was read or last
+  // saved.
   int writeUpdateInfo(const GString* fileName, bool withRecord);
+  static constexpr int kFileChanged = -1;
   // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
   void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
   // Whether fileName names the document's own file: the same device and inode, whatever the spelling.

@@ -77,5 +77,7 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
   // Another name receives the stored bytes and the update in one file; onto its own file the document keeps
   // reading the saved bytes.
   if (fileName && !same) return doc_->saveAs(*fileName, writer->baseLength(), update.get()) ? 1 : 0;
-  return doc_->saveUpdate(writer->baseLength(), *update, nullptr) == 0 ? 1 : 0;
+  const int result = doc_->saveUpdate(writer->baseLength(), *update, nullptr);
+  if (result == PDFDoc::kErrChanged) return kFileChanged;
+  return result == 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/gstring.h"
+#include "engine/core/document/save/stored_file_mark.h"
 #include "engine/core/object/object.h"
 
 class Articles;
@@ -35,6 +36,8 @@ class PDFDoc {
 
   // What saveUpdate and patchFile answer besides 0 and kErrOpenFile.
   static constexpr int kErrWrite = 10;
+  // saveUpdate refused: the file no longer holds the bytes the document read from it or last wrote there.
+  static constexpr int kErrChanged = 11;
 
   // Opens a file by its UTF-8 name. ownerPassword is tried as the owner password with the empty user password
   // before the user is asked. cacheDir: the folder for temporary files, null for the engine's.
@@ -89,7 +92,8 @@ class PDFDoc {
   // when anything fails.
   bool saveAs(const GString& name, std::int64_t length = 0, Stream* update = nullptr);
   // Appends update at offset: into the named file, or, without a name, into the document's own storage so that
-  // readers continue on the updated bytes. 0, kErrOpenFile or kErrWrite.
+  // readers continue on the updated bytes. 0, kErrOpenFile, kErrWrite, or kErrChanged with nothing written when
+  // another program changed the document's own file since it was read or last saved.
   int saveUpdate(std::int64_t offset, Stream& update, const GString* fileName);
   // Writes the first offset bytes of the named file and then update into a file beside it, and puts that in its
   // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite.
@@ -109,6 +113,8 @@ class PDFDoc {
 
   std::optional<GString> fileName_;
   bool fromFile_ = false;
+  // What the document's own file held when it was opened or last saved.
+  StoredFileMark storedMark_;
   std::unique_ptr<BaseStream> str_;
   // Streams the document read before it was rebound; sub-streams of them may still be in use.
   std::vector<std::unique_ptr<BaseStream>> retiredStreams_;
