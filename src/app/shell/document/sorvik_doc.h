@@ -166,4 +166,6 @@ class CSorvikDoc : public QObject {
   RecentFiles recent_;
   CPaintingToolData paintings_;
   velto::platform::CommandHandlers commands_;
+  // SaveModified is saving a document that then closes or is replaced.
+  bool closing_ = false;
 };

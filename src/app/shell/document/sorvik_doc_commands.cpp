@@ -51,8 +51,10 @@ void CSorvikDoc::RegisterCommands() {
 
 void CSorvikDoc::OnFileSave() {
   QString reason;
-  if (SaveHoldingReports(reason) || reason.isEmpty()) return;
-  if (!book_->FileChangedOnDisk()) {
+  const bool saved = SaveHoldingReports(reason);
+  if (reason.isEmpty()) return;
+  // What the book had to say goes to the user as before, unless it is the reason for the choice below.
+  if (saved || !book_->FileChangedOnDisk()) {
     Tell(reason);
     return;
   }

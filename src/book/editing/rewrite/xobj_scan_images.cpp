@@ -12,11 +12,12 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/resources/gfx_xobject.h"
 #include "engine/graphics/state/gfx_state.h"
 #include "engine/render/rasterizer/triangle/raster_triangle.h"
-#include "engine/core/xref/xref.h"
 
 namespace {
 
@@ -111,24 +112,25 @@ XObjScanUsage* XObjScanOutputDev::copyImageForDrawing(const XObjScanUsage& origi
   auto* made = dynamic_cast<XEditObj*>(context_.duplicateStream(image).getEditObj());
   if (!made) return nullptr;
   // The masks are blanked with the image: the copy carries copies of them too.
+  std::vector<XEditObj*> objects = {made};
   Object value = made->currentValue();
   for (const char* key : {"SMask", "Mask"}) {
     const Object mask = image.streamGetDict()->lookup(key);
     if (!mask.isStream()) continue;
-    const Object maskCopy = context_.duplicateStream(mask);
-    if (!maskCopy.isEditObj()) {
-      writer_.deleteObject(made->num, made->gen);
+    auto* madeMask = dynamic_cast<XEditObj*>(context_.duplicateStream(mask).getEditObj());
+    if (!madeMask) {
+      for (XEditObj* object : objects) writer_.deleteObject(object->num, object->gen);
       return nullptr;
     }
-    value.streamGetDict()->set(key, maskCopy);
-    if (auto* madeMask = dynamic_cast<XEditObj*>(maskCopy.getEditObj())) pageForms_.push_back(madeMask);
+    objects.push_back(madeMask);
+    value.streamGetDict()->set(key, Object::editObj(madeMask));
   }
   replaceObjectValue(*made, std::move(value));
+  // Made for this page: a page that fails takes them away again with its new forms.
+  pageForms_.insert(pageForms_.end(), objects.begin(), objects.end());
   auto usage = std::make_unique<XObjScanUsage>(made->num, made->gen, true);
   XObjScanUsage* record = usage.get();
   xobjects_.add(made->num, std::move(usage));
-  // Made for this page: a page that fails takes it away again with its new forms.
-  pageForms_.push_back(made);
   name = nameNewXObject("Im", made);
   return record;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/object/object.h"
 
 class CachedBlockStream;
+class CCustomDataDict;
 class Dict;
 class CEncoder;
 class Page;
@@ -127,6 +128,13 @@ class XDocEdit {
   std::unique_ptr<XVeltoWriter> openCopyWriter(const GString* sourceName, const GString* password);
   // Writes a compacted full copy into target, or into a registered temporary stream without one: 1, the id, or 0.
   int writeFullCopy(const GString* sourceName, const GString* target, const GString* password = nullptr);
+  // Writes the document with its changes as a whole new file into target, beside it and renamed over it: without
+  // the objects that nothing references and without this program's private data, as the compacted copy, but
+  // keeping the document's encryption and identifiers, and with the appended records (when given) after its end.
+  // Nothing of an earlier revision remains in it. 1, or 0 with target as it was.
+  int writeWholeFile(const GString& target, const CCustomDataDict* appended);
+  // The second half of writeWholeFile: the file staged holds the document's bytes and changes.
+  int writeCompactedFrom(const GString& staged, const GString& target, const CCustomDataDict* appended);
 
   // --- Copying objects and pages between documents (compose/import) ---
 

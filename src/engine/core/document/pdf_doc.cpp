@@ -96,7 +96,7 @@ bool PDFDoc::openFile(const GString& fileName) {
     return false;
   }
   fromFile_ = true;
-  storedMark_ = StoredFileMark::ofDescriptor(fd);
+  storedMark_ = readMark_ = StoredFileMark::ofDescriptor(fd);
   str_ = std::make_unique<FileStream>(fd, Object());
   return true;
 }
@@ -300,7 +300,7 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
       const int result = file->writeUpdateAndReopen(
           *fileName_, offset, update,
           [](const GString& name, std::int64_t at, Stream& data) { return patchFile(&data, name, at); });
-      if (result == 0) storedMark_ = StoredFileMark::ofFile(*fileName_);
+      if (result == 0) storedMark_ = readMark_ = StoredFileMark::ofFile(*fileName_);
       return result;
     }
     case StreamKind::BlockCached:
@@ -360,7 +360,7 @@ int PDFDoc::rebindToFile(const GString* name) {
   const int fd = openForReading(*name);
   if (fd < 0) return kErrOpenFile;
   fileName_ = *name;
-  storedMark_ = StoredFileMark::ofDescriptor(fd);
+  storedMark_ = readMark_ = StoredFileMark::ofDescriptor(fd);
   if (fromFile_ && str_->getKind() == StreamKind::File) {
     static_cast<FileStream*>(str_.get())->replaceFile(fd);
     return 0;

@@ -98,6 +98,17 @@ class PDFDoc {
   // Writes the first offset bytes of the named file and then update into a file beside it, and puts that in its
   // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite.
   static int patchFile(Stream* update, const GString& fileName, std::int64_t offset);
+  // Whether the document's own file still holds what the document read from it or last saved there (true for a
+  // document that was not read from a file).
+  bool fileStillHoldsStoredBytes() const { return !fileName_ || storedMark_.stillHeldBy(*fileName_); }
+  // Whether the document can still read the bytes it read from its file: false once another program rewrote that
+  // file in place, when what it did not read yet is gone.
+  bool storedBytesStillReadable() const { return !fromFile_ || !str_ || readMark_.stillReadThrough(*str_); }
+  // The document's own file was written anew from the document, which goes on reading what it read before: the
+  // next save checks the file against what it holds now.
+  void fileRewritten() {
+    if (fileName_) storedMark_ = StoredFileMark::ofFile(*fileName_);
+  }
   // After the document was saved as name: reads that file from now on. 0, or kErrOpenFile.
   int rebindToFile(const GString* name);
 
@@ -113,8 +124,10 @@ class PDFDoc {
 
   std::optional<GString> fileName_;
   bool fromFile_ = false;
-  // What the document's own file held when it was opened or last saved.
+  // What the document's own file held when it was opened or last saved, and what the document reads (the same file,
+  // unless that was written anew while the document went on reading the old one).
   StoredFileMark storedMark_;
+  StoredFileMark readMark_;
   std::unique_ptr<BaseStream> str_;
   // Streams the document read before it was rebound; sub-streams of them may still be in use.
   std::vector<std::unique_ptr<BaseStream>> retiredStreams_;

@@ -190,7 +190,9 @@ TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
   ASSERT_TRUE(book.ok());
   const DRect areas[] = {{50, -10, 110, 110}};
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
-  expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
+  const std::vector<Object> copies = erasedCopies(book);
+  ASSERT_EQ(copies.size(), 1u);
+  expectBlankWhere(decoded(copies[0], 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
 }
 
 TEST(EraseImages, AFailedImageBringsBackTheMasksOfThoseReencodedBeforeIt) {

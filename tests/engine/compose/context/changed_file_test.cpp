@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "../../core/file/scratch_folder.h"
@@ -29,8 +31,8 @@ void rewriteSameSize(const std::string& path, const std::string& other) {
 }
 void truncate(const std::string& path, const std::string&) { writeBytes(path, fileBytes(path).substr(0, 100)); }
 void touch(const std::string& path, const std::string&) {
-  ::utime(path.c_str(), nullptr);
-  struct timespec later[2] = {{0, UTIME_NOW}, {std::time(nullptr) + 100, 0}};
+  // A later time than any the save could have given it, so that the change shows whatever the clock's grain.
+  const struct timespec later[2] = {{0, UTIME_NOW}, {std::time(nullptr) + 100, 0}};
   ::utimensat(AT_FDCWD, path.c_str(), later, 0);
 }
 void copyBack(const std::string& path, const std::string&) {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "engine/core/stream/stream.h"
 
 namespace {
 
@@ -44,6 +47,15 @@ StoredFileMark StoredFileMark::ofFile(const GString& fileName) {
   StoredFileMark mark = ofDescriptor(fd);
   ::close(fd);
   return mark;
+}
+
+bool StoredFileMark::stillReadThrough(BaseStream& stream) const {
+  if (empty()) return true;
+  const std::unique_ptr<BaseStream> whole = stream.makeSubStream(0, false, 0, Object());
+  if (whole->getLength() != size_) return false;
+  std::vector<std::uint8_t> tail(tail_.size());
+  whole->setPos(size_ - static_cast<std::int64_t>(tail.size()));
+  return whole->getBlock(tail) == static_cast<int>(tail.size()) && tail == tail_;
 }
 
 bool StoredFileMark::stillHeldBy(const GString& fileName) const {

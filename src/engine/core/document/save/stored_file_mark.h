@@ -8,6 +8,8 @@
 
 #include "engine/core/base/gstring.h"
 
+class BaseStream;
+
 // What a document's file held when the document last read or wrote it: the file's identity, size and modification
 // time, and its tail, where the last startxref lies. An update appended to the file counts on these bytes being there
 // still; another program may have rewritten the file in place while it was open. Copied by value.
@@ -28,6 +30,9 @@ class StoredFileMark {
   // Whether the named file still holds what was marked: a size other than the marked one never does; a changed
   // modification time or identity alone leads to comparing the tails. An empty mark holds every file.
   bool stillHeldBy(const GString& fileName) const;
+  // Whether the stream over the marked file, which the document reads, still gives what was marked: false once
+  // another program rewrote that file in place. An empty mark holds every stream.
+  bool stillReadThrough(BaseStream& stream) const;
 
  private:
   dev_t device_ = 0;
