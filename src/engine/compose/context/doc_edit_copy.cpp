@@ -5,9 +5,9 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "engine/compose/context/doc_edit.h"
-#include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/document/save/file_replacement.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr std::string_view kPrivateKeyPart = "VeltoReader_";
-// The whole file is built in a stream with this many MiB in memory before it goes beside the target.
-constexpr int kWholeFileStreamMiB = 4;
 constexpr std::size_t kCopyBlockBytes = 40960;
 
 // The first key of the dictionary that holds the program's private data, or none.
@@ -173,20 +171,21 @@ int XDocEdit::writeCompactedFrom(const GString& staged, const GString& target, c
   std::unique_ptr<XVeltoWriter> writer = compactingWriter(std::move(copy), folder);
   if (!writer) return 0;
   writer->removeUnreferenced = true;
-  std::unique_ptr<CachedBlockStream> whole = createTempStream(std::nullopt, kWholeFileStreamMiB);
-  if (!whole || !whole->isOk()) return 0;
-  writer->setOutput(makeStreamOutputBuffer(*whole));
-  const int written = writer->write();
-  writer->setOutput(nullptr);
-  if (written != XVeltoWriter::kOk || whole->getErrorCode() != 0) return 0;
-  const std::string tail = appended ? appended->AppendedAfter(whole->getLength(), writer->lastXRefOffset()) : "";
+  // Built whole first: the records that follow it name where its cross-reference section begins.
+  const int id = writeDocument(nullptr, writer.get());
+  const Prepared taken = id > 0 ? takeEncoder(id) : Prepared();
+  Stream* const* made = std::get_if<Stream*>(&taken);
+  if (!made || !*made) return 0;
+  const std::unique_ptr<Stream> whole(*made);
   FileReplacement out(target);
   if (!out.isOpen()) return 0;
-  whole->setPos(0);
+  whole->reset();
+  std::int64_t length = 0;
   std::array<std::uint8_t, kCopyBlockBytes> block{};
-  for (int got; (got = whole->getBlock(block)) > 0;) {
+  for (int got; (got = whole->getBlock(block)) > 0; length += got) {
     if (!out.write(std::span(block).first(static_cast<std::size_t>(got)))) return 0;
   }
+  const std::string tail = appended ? appended->AppendedAfter(length, writer->lastXRefOffset()) : "";
   if (whole->getErrorCode() != 0) return 0;
   if (!out.write(std::span(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size()))) return 0;
   return out.commit() ? 1 : 0;
