@@ -457,7 +457,8 @@ TEST_F(SorvikDocTest, SaveOntoAFileThatAnotherProgramChangedOffersSaveAsDiscardO
   prompts_.messages.clear();
   doc_.Commands().runCommand(shell_command::kFileSave);
   EXPECT_FALSE(reason.isEmpty());
-  EXPECT_TRUE(prompts_.messages.empty()) << "the reason is in the one box";
+  EXPECT_TRUE(prompts_.messages.empty()) << "the reason is in the one box: "
+                                         << (prompts_.messages.empty() ? "" : prompts_.messages[0].toStdString());
   EXPECT_EQ(Digest(path), digest);
   EXPECT_TRUE(doc_.IsModified());
 

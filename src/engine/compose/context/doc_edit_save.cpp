@@ -49,6 +49,8 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
   auto* writer = dynamic_cast<XVeltoIncrementalWriter*>(writer_);
   if (!doc_ || !doc_->isOk() || !writer) return 0;
   const bool same = fileName && isSameFile(fileName);
+  // First of all: what follows reads the stored bytes, which another program may have written over.
+  if ((!fileName || same) && !doc_->fileStillHoldsStoredBytes()) return kFileChanged;
 
   auto* record = static_cast<XEditObjPrivateUpdateInfo*>(updateRecord_);
   if (writesUpdateRecord() && withRecord) {

@@ -227,13 +227,14 @@ TEST_F(AreaEdits, TheSaveAfterAnEraseWritesTheWholeFileWithoutTheErasedWord) {
 }
 
 // An encrypted document stays encrypted under the same identifiers, and the records appended after its end stay.
-TEST(AreaEditsSaved, AWholeFileKeepsTheEncryptionTheIdentifiersAndTheAppendedRecords) {
-  if (!outsidetools::have("qpdf")) GTEST_SKIP() << "needs qpdf";
+void expectWholeFileKeepsEncryption(const std::string& method) {
+  SCOPED_TRACE(method);
   booktest::BookSurroundings surroundings;
   const QString plain = surroundings.path("plain.pdf");
   ASSERT_TRUE(booktest::writeFile(plain, twoWords()));
   const QString locked = surroundings.path("locked.pdf");
-  outsidetools::run("qpdf --encrypt '' owner 128 -- '" + plain.toStdString() + "' '" + locked.toStdString() + "'");
+  outsidetools::run("qpdf --encrypt '' owner " + method + " -- '" + plain.toStdString() + "' '" + locked.toStdString() +
+                    "'");
   const std::string talk = "<Talks><Identity docId=\"x\"/></Talks>";
   std::string bytes = readAll(locked);
   ASSERT_FALSE(bytes.empty());
@@ -266,6 +267,11 @@ TEST(AreaEditsSaved, AWholeFileKeepsTheEncryptionTheIdentifiersAndTheAppendedRec
   EXPECT_EQ(std::string(stored->data().begin(), stored->data().end()), talk);
   const auto [check, status] = outsidetools::run("qpdf --check '" + path.toStdString() + "'");
   EXPECT_EQ(status, 0) << check;
+}
+
+TEST(AreaEditsSaved, AWholeFileKeepsTheEncryptionTheIdentifiersAndTheAppendedRecords) {
+  if (!outsidetools::have("qpdf")) GTEST_SKIP() << "needs qpdf";
+  for (const char* method : {"128 --use-aes=y", "256"}) expectWholeFileKeepsEncryption(method);
 }
 
 }  // namespace
