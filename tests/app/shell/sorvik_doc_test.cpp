@@ -1,5 +1,6 @@
 #include "app/shell/document/sorvik_doc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 
 #include "app/shell/painting/painting_store.h"
 #include "app/shell/program/launch_options.h"
+#include "app/shell/program/shell_commands.h"
 #include "app/shell/save/save_dialogs.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
@@ -427,4 +429,54 @@ TEST_F(SorvikDocTest, DrawingsThatCannotBeWrittenOnClosingAreToldOfAndTheOldFile
   EXPECT_TRUE(prompts_.messages[0].contains(QLatin1String("drawings"))) << prompts_.messages[0].toStdString();
   EXPECT_EQ(booktest::readFile(folder), "in the way");
   QFile::remove(folder);
+}
+
+// Another program rewrote the file in place, longer: Save writes nothing into it and offers the same choice as for a
+// file that cannot be written; Discard reads the file as it is now, and a file only touched still saves.
+TEST_F(SorvikDocTest, SaveOntoAFileThatAnotherProgramChangedOffersSaveAsDiscardOrStaying) {
+  using Choice = CSorvikDoc::FailedSaveChoice;
+  Choice choice = Choice::kKeepOpen;
+  QString reason;
+  doc_.askAfterFailedSave = [&](const QString& why) {
+    reason = why;
+    return choice;
+  };
+  doc_.openDocumentFile = [&](const QString& path) { return doc_.OnOpenDocument(path); };
+  const QString path = Write("changed.pdf");
+  const auto change = [&] {
+    ASSERT_TRUE(doc_.OnOpenDocument(path));
+    std::lock_guard lock(doc_.Book().GetMyPDF()->DocLock());
+    ASSERT_GT(doc_.Book().GetEditContext()->setInfoEntry("Title", GString("Changed")), 0);
+    doc_.SetModifiedFlag(true);
+  };
+  change();
+  const std::string other = booktest::pagesDocument(1) + std::string(5000, '\0');
+  ASSERT_TRUE(booktest::writeFile(path, other));
+  const QByteArray digest = Digest(path);
+
+  prompts_.messages.clear();
+  doc_.Commands().runCommand(shell_command::kFileSave);
+  EXPECT_FALSE(reason.isEmpty());
+  EXPECT_TRUE(prompts_.messages.empty()) << "the reason is in the one box: "
+                                         << (prompts_.messages.empty() ? "" : prompts_.messages[0].toStdString());
+  EXPECT_EQ(Digest(path), digest);
+  EXPECT_TRUE(doc_.IsModified());
+
+  choice = Choice::kDiscard;
+  doc_.Commands().runCommand(shell_command::kFileSave);
+  EXPECT_TRUE(doc_.IsOpen());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_EQ(doc_.Book().GetPageCount(), 1) << "the file as the other program wrote it";
+  EXPECT_EQ(Digest(path), digest);
+
+  // Touched but unchanged: the update goes in.
+  change();
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toUtf8().constData(), nullptr, 0), 0);
+  reason.clear();
+  doc_.Commands().runCommand(shell_command::kFileSave);
+  EXPECT_TRUE(reason.isEmpty());
+  EXPECT_FALSE(doc_.IsModified());
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith(QByteArray::fromStdString(other))) << "appended as an update";
 }

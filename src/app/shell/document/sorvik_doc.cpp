@@ -248,7 +248,10 @@ bool CSorvikDoc::SaveModified() {
   if (!FromAddress()) {
     // A changed local document is saved without a question; Revert is the way to discard changes.
     QString reason;
-    if (!SaveHoldingReports(reason)) {
+    closing_ = true;
+    const bool saved = SaveHoldingReports(reason);
+    closing_ = false;
+    if (!saved) {
       // No reason: the user cancelled the save dialog of a document without a file, and so the closing.
       return !reason.isEmpty() && ChooseAfterFailedSave(reason);
     }

@@ -119,6 +119,8 @@ class CSorvikDoc : public QObject {
   // After a failed save on closing: true when the document may close (saved elsewhere or discarded).
   bool ChooseAfterFailedSave(const QString& reason);
   FailedSaveChoice AskAfterFailedSave(const QString& reason);
+  // Save (57603, 302): a refusal because another program changed the file offers Save As, Discard and Cancel.
+  void OnFileSave();
   void OnFileClose();
   void OnFileReload();
   void OnFileRevert();
@@ -164,4 +166,6 @@ class CSorvikDoc : public QObject {
   RecentFiles recent_;
   CPaintingToolData paintings_;
   velto::platform::CommandHandlers commands_;
+  // SaveModified is saving a document that then closes or is replaced.
+  bool closing_ = false;
 };

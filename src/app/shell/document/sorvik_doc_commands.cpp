@@ -20,7 +20,7 @@ void CSorvikDoc::RegisterCommands() {
   commands_.on(cmd::kFileRevert, [this](int) { OnFileRevert(); });
   commands_.onUpdate(cmd::kFileRevert,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && IsModified() && !FromAddress()); });
-  const auto save = [this](int) { DoFileSave(); };
+  const auto save = [this](int) { OnFileSave(); };
   const auto canSave = [this](CommandUpdate& u) {
     const bool changed = IsModified() || (hasUncommittedEdit && hasUncommittedEdit());
     u.enable(changed && book_->CanSave(true) && !FromAddress());
@@ -47,6 +47,36 @@ void CSorvikDoc::RegisterCommands() {
   });
   commands_.onUpdate(cmd::kFileExportTiff,
                      [this](CommandUpdate& u) { u.enable(IsOpen() && book_->GetPageCount() > 0); });
+}
+
+void CSorvikDoc::OnFileSave() {
+  QString reason;
+  const bool saved = SaveHoldingReports(reason);
+  if (reason.isEmpty()) return;
+  // What the book had to say goes to the user as before, unless it is the reason for the choice below.
+  if (saved || !book_->FileChangedOnDisk()) {
+    Tell(reason);
+    return;
+  }
+  // The file holds another program's bytes now: the changes can go to another file, or be dropped for what the
+  // file holds; the file itself is left as it is.
+  for (;;) {
+    switch (AskAfterFailedSave(reason)) {
+      case FailedSaveChoice::kSaveElsewhere:
+        if (DoSaveAs()) return;
+        break;
+      case FailedSaveChoice::kDiscard: {
+        const QString path = book_->GetFilePath();
+        const int page = book_->GetCurrentPage();
+        book_->SetModified(false);
+        OnNewDocument();
+        ReopenAtPage(path, page);
+        return;
+      }
+      case FailedSaveChoice::kKeepOpen:
+        return;
+    }
+  }
 }
 
 void CSorvikDoc::OnFileClose() {

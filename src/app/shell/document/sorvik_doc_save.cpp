@@ -35,6 +35,7 @@ bool CSorvikDoc::OnSaveDocument(const QString& path) {
   }
   SendBookNotification(static_cast<int>(BookNotification::kDocumentSaved));
   if (progress) progress->setProgress(40, 100);
+  const int page = book_->GetCurrentPage();
   // The book says why when the write fails; the changes stay in the open document.
   const bool saved = book_->SaveAs(path) != 0;
   if (progress) progress->setProgress(90, 100);
@@ -48,6 +49,9 @@ bool CSorvikDoc::OnSaveDocument(const QString& path) {
     SendBookNotification(static_cast<int>(BookNotification::kDocumentSaving));
   }
   if (progress) progress->close();
+  // A file written anew as a whole numbers its objects anew: the document goes on from it, opened again.
+  // The document about to close or be replaced needs no second opening.
+  if (saved && !closing_ && !book_->WholeFileWritten().isEmpty()) ReopenAtPage(book_->WholeFileWritten(), page);
   return saved;
 }
 

@@ -16,6 +16,14 @@ QString builtIn(int id) {
           "The security information of the document was wrong or you have no permission to open the document.");
     case book_string::kCannotSave:
       return QStringLiteral("The document could not be saved.");
+    case book_string::kFileChangedOnDisk:
+      return QStringLiteral(
+          "Another program changed the file since it was opened or last saved. Saving into it would damage it, so "
+          "nothing was written.");
+    case book_string::kStoredBytesGone:
+      return QStringLiteral(
+          "Another program wrote over the file in place, and the parts of the document that were not shown or "
+          "changed went with it. The document cannot be saved, so nothing was written.");
     case book_string::kSecurityFailure:
       return QStringLiteral("Cannot open the document (%d).\n%s");
     case book_string::kFormDataNotLoaded:

@@ -9,6 +9,11 @@ inline constexpr int kEncryptedDocument = 2901;  // "Cannot open: Encrypted docu
 inline constexpr int kDamagedDocument = 2902;    // "Cannot open: Damaged document."
 inline constexpr int kBadSecurityInfo = 3211;
 inline constexpr int kCannotSave = 3212;  // a save failed without a system error to explain it
+// A save into the document's own file was refused: another program changed the file after it was read.
+inline constexpr int kFileChangedOnDisk = 3653;
+// A save to another file was refused: the document's own file was written over in place, so what the document had
+// not read of it is gone.
+inline constexpr int kStoredBytesGone = 3654;
 // A printf-style format: the security handler's code (%d) in parentheses on the first line, its message (%s) on
 // the second.
 inline constexpr int kSecurityFailure = 3300;

@@ -31,6 +31,7 @@
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/core/articles/articles.h"
 #include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/attachments/embedded_files.h"
@@ -194,6 +195,8 @@ int CPDFBook::OpenFile(const QString& path) {
   if (opened) {
     ResetForOpenedDocument();
     state_->bookmarks.ReadAppendedTags(path);
+    state_->appendedRecords = std::make_unique<CCustomDataDict>();
+    if (!state_->appendedRecords->ReadFromFile(GString(CStringToUtf8(path)))) state_->appendedRecords.reset();
     state_->ReadAppendedTalks(path);
     OnDocumentOpened(true);
   } else {
@@ -495,6 +498,9 @@ void CPDFBook::CloseDocument() {
   state_->docName.clear();
   state_->navigation.ForgetDocument();
   state_->modified = 0;
+  state_->erasedSinceOpen = false;
+  state_->wholeFileWritten.clear();
+  state_->appendedRecords.reset();
   FreeCropPaths();
   FreeCropData();
   state_->articleBead.reset();
@@ -525,10 +531,42 @@ int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
   if (formFields) formFields->RefreshAllCheckMarks();
   const GString name(CStringToUtf8(path));
   std::lock_guard lock(pdf->DocLock());
-  return editContext->writeUpdateInfo(&name, true) > 0 ? 1 : 0;
+  return WriteChanges(name, true);
 }
 
+int CPDFBook::State::WriteChanges(const GString& name, bool ownFile) {
+  if (!erasedSinceOpen) {
+    const int result = editContext->writeUpdateInfo(&name, true);
+    fileChangedOnDisk = result == XDocEdit::kFileChanged;
+    return result > 0 ? 1 : 0;
+  }
+  PDFDoc* doc = pdf->GetDoc();
+  // Written over, another program's file would be lost as surely as appended to.
+  if (ownFile && !doc->fileStillHoldsStoredBytes()) {
+    fileChangedOnDisk = true;
+    return 0;
+  }
+  if (editContext->writeWholeFile(name, appendedRecords.get()) != 1) return 0;
+  if (ownFile) doc->fileRewritten();
+  wholeFileWritten = Utf8ToCString(name.view());
+  return 1;
+}
+
+void CPDFBook::State::ShowInPlaceSaveError() const {
+  if (fileChangedOnDisk) {
+    ShowMessage(BookString(book_string::kFileChangedOnDisk));
+  } else {
+    ShowLastFileError();
+  }
+}
+
+bool CPDFBook::FileChangedOnDisk() const { return state_->fileChangedOnDisk; }
+
+QString CPDFBook::WholeFileWritten() const { return state_->wholeFileWritten; }
+
 int CPDFBook::SaveAs(const QString& path) {
+  state_->fileChangedOnDisk = false;
+  state_->wholeFileWritten.clear();
   if (!IsOpen() || state_->httpState == HttpStreamState::kDownloading || !state_->pdf->CanSave()) return 0;
   state_->CancelAndAwaitJobs();
   if (path == GetFilePath() && !QFileInfo::exists(path)) {
@@ -540,7 +578,7 @@ int CPDFBook::SaveAs(const QString& path) {
   }
   if (state_->SameFileAsOpened(path)) {
     if (!state_->WriteUpdateInPlace(path)) {
-      state_->ShowLastFileError();
+      state_->ShowInPlaceSaveError();
       return 0;
     }
     state_->modified = 0;
@@ -549,6 +587,12 @@ int CPDFBook::SaveAs(const QString& path) {
   }
   const QString oldPath = GetFilePath();
   if (!WriteDocumentTo(path)) return 0;
+  if (!state_->wholeFileWritten.isEmpty()) {
+    // Its objects are numbered anew there: the document is to be opened from it, not read on from it.
+    state_->modified = 0;
+    state_->annotManager->modified = false;
+    return 1;
+  }
   if (!state_->pdf->RebindToFile(path)) {
     state_->ShowLastFileError();
     return 0;
@@ -566,13 +610,15 @@ int CPDFBook::SaveAs(const QString& path) {
 
 // Writes the document with its changes to the path; the book stays on its file.
 int CPDFBook::WriteDocumentTo(const QString& path) {
+  state_->fileChangedOnDisk = false;
+  state_->wholeFileWritten.clear();
   if (state_->httpState == HttpStreamState::kDownloading || !IsOpen() || !state_->pdf->CanSave()) return 0;
   if (state_->SameFileAsOpened(path)) {
     // Writing a book to its own file is saving it there: the changes go in, and without changes nothing is written.
     if (!state_->modified) return 1;
     state_->CancelAndAwaitJobs();
     if (!state_->WriteUpdateInPlace(path)) {
-      state_->ShowLastFileError();
+      state_->ShowInPlaceSaveError();
       return 0;
     }
     state_->modified = 0;
@@ -584,9 +630,14 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
   bool written = false;
   {
     std::lock_guard lock(state_->pdf->DocLock());
+    // A copy made of bytes that are no longer the document's would be a damaged file passed off as saved.
+    if (!GetPDFDoc()->storedBytesStillReadable()) {
+      state_->ShowMessage(BookString(book_string::kStoredBytesGone));
+      return 0;
+    }
     if (state_->editContext && state_->modified) {
       // A modified book is written with its changes or not at all: a plain copy would lose them.
-      written = state_->editContext->writeUpdateInfo(&name, true) > 0;
+      written = state_->WriteChanges(name, false) > 0;
     } else {
       written = GetPDFDoc()->saveAs(name);
     }

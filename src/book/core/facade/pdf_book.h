@@ -67,6 +67,13 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int SaveAs(const QString& path);
   // Writes the document with its changes to the path; the book stays on its file.
   int WriteDocumentTo(const QString& path);
+  // Whether the last save into the document's own file was refused because another program changed that file
+  // after the book read it or last saved there; nothing was written then.
+  bool FileChangedOnDisk() const;
+  // The file that the last save wrote anew as a whole, as every save does once an area was erased: its objects are
+  // numbered anew, so the document must be opened from it again before it is edited further; empty when the last
+  // save appended an update.
+  QString WholeFileWritten() const;
   QString GetFilePath() const override;
   QString GetDocName() const override;
   void SetTitle(const QString& title);

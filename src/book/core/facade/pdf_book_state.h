@@ -48,6 +48,7 @@
 #include "engine/core/object/ref.h"
 
 class BaseStream;
+class CCustomDataDict;
 class XDocEditSession;
 class HttpStream;
 class PageCoords;
@@ -182,8 +183,22 @@ struct CPDFBook::State {
   // The server settings, document id, login mode and cookie of the last set-up forgotten.
   void ForgetNotesSetUp();
   bool SameFileAsOpened(const QString& path) const;
-  // Writes the changes since the document was opened into its own file; 1 at once without changes.
+  // Writes the changes since the document was opened into its own file; 1 at once without changes. 0 on failure,
+  // with fileChangedOnDisk telling whether the file was refused because another program changed it.
   int WriteUpdateInPlace(const QString& path);
+  // Says why a save into the document's own file failed.
+  void ShowInPlaceSaveError() const;
+  // Writes the changes into the file named, the document's own or another, under the document lock: after an erase
+  // the whole file anew, so that no earlier revision in it keeps what was erased; otherwise as an appended update.
+  // 1 on success; 0, with fileChangedOnDisk telling whether the own file was refused as changed by another program.
+  int WriteChanges(const GString& name, bool ownFile);
+  bool fileChangedOnDisk = false;
+  // Some area of the document was erased since it was opened: its saves write whole files until it is opened again.
+  bool erasedSinceOpen = false;
+  // The file the last save wrote anew as a whole, which the document must be opened from again; empty otherwise.
+  QString wholeFileWritten;
+  // The records appended after the end of the file as it was opened, which a whole file written anew carries on.
+  std::unique_ptr<CCustomDataDict> appendedRecords;
   // The file copied into a new block stream that spills to spillPath; null when the file cannot be read.
   std::unique_ptr<BaseStream> CopyIntoBlockStream(const QString& path, const QString& spillPath) const;
   // Cancels and awaits the book's jobs, as every save and close does before the document changes under them; the

@@ -109,6 +109,7 @@ int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const st
   XObjScanOutputDev::Options options;
   options.clipTest = true;
   options.neutraliseActualText = true;
+  options.copyErasedImages = !skipImages;
   XObjScanOutputDev device(*context_, *writer_, xobjects, fonts, options);
   device.setEraseQuads(std::vector<TQuad>(quads.begin(), quads.end()));
   const XObjScanOutputDev::PageResult result = device.rewritePage(page);
@@ -117,7 +118,7 @@ int XDocEditSession::eraseUnder(int page, std::span<const TQuad> quads, const st
   // with the erased words still in the file.
   bool ok = result == XObjScanOutputDev::PageResult::Rewritten && !device.failed();
   if (ok && holes) ok = addClipHole(*context_, *writer_, *target, page, ref, *holes);
-  // Only the pixels under the areas go: an image may be shown whole elsewhere.
+  // Only the pixels under the areas go, in the copies made for the drawings they met.
   if (ok && !skipImages) {
     ok = reencodeUsedImages(*context_, *writer_, xobjects, BlankScope::Erased, undo, &erasedImages_);
   }

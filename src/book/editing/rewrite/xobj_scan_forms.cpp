@@ -1,5 +1,7 @@
 // Forms in the content rewriter: each form drawn by Do is rewritten into a scope of its own and becomes a new form
 // XObject, which the parent then draws in place of the old one.
+#include <string>
+
 #include "book/editing/rewrite/content_format.h"
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
 #include "engine/compose/context/doc_edit.h"
@@ -135,12 +137,17 @@ void XObjScanOutputDev::nameForm(XEditObj* made) {
   usage->useCount = 1;
   xobjects_.add(made->num, std::move(usage));
   pageForms_.push_back(made);
-  const GString base = GString::format("Fm{0:d}", made->num);
-  GString name = base;
-  for (int counter = 1; parent.xobjectNames.contains(name.view()); ++counter) {
-    name = GString::format("Fm{0:d}_{1:d}", made->num, counter);
+  parent.doName = nameNewXObject("Fm", made);
+}
+
+GString XObjScanOutputDev::nameNewXObject(const char* prefix, XEditObj* made) {
+  Scope& target = scope();
+  const std::string base = prefix + std::to_string(made->num);
+  GString name(base);
+  for (int counter = 1; target.xobjectNames.contains(name.view()); ++counter) {
+    name = GString(base + "_" + std::to_string(counter));
   }
-  parent.xobjectNames.add(name.view(), made->num);
-  parent.newForms.add(name.view(), made);
-  parent.doName = name;
+  target.xobjectNames.add(name.view(), made->num);
+  target.newForms.add(name.view(), made);
+  return name;
 }

@@ -6,9 +6,14 @@
 
 #include "book/editing/rewrite/xobj_scan_areas.h"
 #include "book/editing/rewrite/xobj_scan_output_dev.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/compose/import/import_support.h"
 #include "engine/core/base/error.h"
+#include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/edit_obj.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/velto_writer.h"
+#include "engine/core/xref/xref.h"
 #include "engine/graphics/color/gfx_image_color_map.h"
 #include "engine/graphics/resources/gfx_xobject.h"
 #include "engine/graphics/state/gfx_state.h"
@@ -62,15 +67,20 @@ void XObjScanOutputDev::drawImageXObject(GfxState* state, GfxImageXObject* image
 void XObjScanOutputDev::recordImageUse(GfxState* state, GfxImageXObject& image) {
   XObjScanUsage* usage = image.getKey().num > 0 ? xobjects_.lookup(image.getKey().num) : nullptr;
   const Matrix& ctm = state->getCTM();
-  bool hit = false;
+  const bool written = suppressed_ == 0 && !scopes_.empty();
+  std::vector<TQuad> hits = usage ? areas_->imageEraseHits(ctm) : std::vector<TQuad>();
+  const bool hit = !hits.empty();
+  GString name = written ? scope().doName : GString();
+  if (hit && written && options_.copyErasedImages) {
+    // Without a copy the blanking would reach every drawing of the image; the original then keeps it whole.
+    if (XObjScanUsage* copy = copyImageForDrawing(*usage, name)) usage = copy;
+  }
   if (usage) {
-    std::vector<TQuad> hits = areas_->imageEraseHits(ctm);
-    hit = !hits.empty();
     for (TQuad& quad : hits) usage->eraseHits.push_back(quad);
     ++usage->useCount;
   }
-  if (suppressed_ > 0 || scopes_.empty()) return;
-  writeDo(scope().doName);
+  if (!written) return;
+  writeDo(name);
   addDrawn();
   if (!usage) return;
   const std::optional<Matrix> inverse = invertMatrix(ctm);
@@ -93,6 +103,36 @@ void XObjScanOutputDev::recordImageUse(GfxState* state, GfxImageXObject& image) 
     usage->colorMap = image.colorMap;
     if (image.hasSMask && image.maskImage) usage->softMaskColorMap = image.maskImage->colorMap;
   }
+}
+
+XObjScanUsage* XObjScanOutputDev::copyImageForDrawing(const XObjScanUsage& original, GString& name) {
+  XRef* xref = doc_ ? doc_->getXRef() : nullptr;
+  if (!xref) return nullptr;
+  const Object image = xref->fetch(original.num, original.gen);
+  auto* made = dynamic_cast<XEditObj*>(context_.duplicateStream(image).getEditObj());
+  if (!made) return nullptr;
+  // The masks are blanked with the image: the copy carries copies of them too.
+  std::vector<XEditObj*> objects = {made};
+  Object value = made->currentValue();
+  for (const char* key : {"SMask", "Mask"}) {
+    const Object mask = image.streamGetDict()->lookup(key);
+    if (!mask.isStream()) continue;
+    auto* madeMask = dynamic_cast<XEditObj*>(context_.duplicateStream(mask).getEditObj());
+    if (!madeMask) {
+      for (XEditObj* object : objects) writer_.deleteObject(object->num, object->gen);
+      return nullptr;
+    }
+    objects.push_back(madeMask);
+    value.streamGetDict()->set(key, Object::editObj(madeMask));
+  }
+  replaceObjectValue(*made, std::move(value));
+  // Made for this page: a page that fails takes them away again with its new forms.
+  pageForms_.insert(pageForms_.end(), objects.begin(), objects.end());
+  auto usage = std::make_unique<XObjScanUsage>(made->num, made->gen, true);
+  XObjScanUsage* record = usage.get();
+  xobjects_.add(made->num, std::move(usage));
+  name = nameNewXObject("Im", made);
+  return record;
 }
 
 void XObjScanOutputDev::writeDo(const GString& name) {

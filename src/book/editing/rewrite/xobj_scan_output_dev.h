@@ -45,6 +45,9 @@ class XObjScanOutputDev : public OutputDev {
     // Resource entries (fonts, XObjects, patterns, shadings, graphics states, property lists) that the new content
     // does not name are dropped, whatever their use elsewhere; no object is deleted.
     bool pruneUnnamedResources = false;
+    // A drawing of an image XObject that an erase area meets draws a copy of the image made for it, which the job
+    // blanks, so that the image's other drawings (here or on other pages) stay whole.
+    bool copyErasedImages = false;
   };
 
   // What became of the last page.
@@ -234,6 +237,10 @@ class XObjScanOutputDev : public OutputDev {
   void recordImageUse(GfxState* state, GfxImageXObject& image);
   XEditObj* makeForm(const Object& form);
   void nameForm(XEditObj* made);
+  // A name for an object made for the current scope that its resources do not use yet, entered there.
+  GString nameNewXObject(const char* prefix, XEditObj* made);
+  // A copy of the image made for one drawing of it, registered as drawn by it; null when it cannot be made.
+  XObjScanUsage* copyImageForDrawing(const XObjScanUsage& original, GString& name);
   // Prunes the resources of a content dictionary (a page's or a new form's), changed in place; effective: what it
   // draws with when it has no resources of its own. The number of changes.
   int pruneResources(Object& contentDict, const Object& effective);

@@ -36,6 +36,8 @@ int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSess
         if (CanvasOutputDev* canvas = pdf->GetCanvasDevice()) canvas->dropCachedImages(image);
       }
       modified = 1;
+      // What was erased stays in the earlier revisions of the file: the next saves write it whole.
+      erasedSinceOpen = true;
       pdf->ResetPageLinkCache();
       if (textEngine) textEngine->FlushCache();
       // The page's images and its thumbnail show the content as it was.

@@ -16,6 +16,7 @@
 #include "engine/core/object/object.h"
 
 class CachedBlockStream;
+class CCustomDataDict;
 class Dict;
 class CEncoder;
 class Page;
@@ -93,8 +94,10 @@ class XDocEdit {
   // Saving the book's changes as an incremental update, with the private update record when withRecord is set:
   // into the opened file, or into fileName, which then first receives the bytes of the file as it was opened.
   // Every save rewrites the whole update since opening at the same place. 1 on success, 0 with the files as they
-  // were.
+  // were, kFileChanged with nothing written when another program changed the opened file since it was read or last
+  // saved.
   int writeUpdateInfo(const GString* fileName, bool withRecord);
+  static constexpr int kFileChanged = -1;
   // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
   void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
   // Whether fileName names the document's own file: the same device and inode, whatever the spelling.
@@ -125,6 +128,13 @@ class XDocEdit {
   std::unique_ptr<XVeltoWriter> openCopyWriter(const GString* sourceName, const GString* password);
   // Writes a compacted full copy into target, or into a registered temporary stream without one: 1, the id, or 0.
   int writeFullCopy(const GString* sourceName, const GString* target, const GString* password = nullptr);
+  // Writes the document with its changes as a whole new file into target, beside it and renamed over it: without
+  // the objects that nothing references and without this program's private data, as the compacted copy, but
+  // keeping the document's encryption and identifiers, and with the appended records (when given) after its end.
+  // Nothing of an earlier revision remains in it. 1, or 0 with target as it was.
+  int writeWholeFile(const GString& target, const CCustomDataDict* appended);
+  // The second half of writeWholeFile: the file staged holds the document's bytes and changes.
+  int writeCompactedFrom(const GString& staged, const GString& target, const CCustomDataDict* appended);
 
   // --- Copying objects and pages between documents (compose/import) ---
 

@@ -49,6 +49,8 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
   auto* writer = dynamic_cast<XVeltoIncrementalWriter*>(writer_);
   if (!doc_ || !doc_->isOk() || !writer) return 0;
   const bool same = fileName && isSameFile(fileName);
+  // First of all: what follows reads the stored bytes, which another program may have written over.
+  if ((!fileName || same) && !doc_->fileStillHoldsStoredBytes()) return kFileChanged;
 
   auto* record = static_cast<XEditObjPrivateUpdateInfo*>(updateRecord_);
   if (writesUpdateRecord() && withRecord) {
@@ -77,5 +79,7 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
   // Another name receives the stored bytes and the update in one file; onto its own file the document keeps
   // reading the saved bytes.
   if (fileName && !same) return doc_->saveAs(*fileName, writer->baseLength(), update.get()) ? 1 : 0;
-  return doc_->saveUpdate(writer->baseLength(), *update, nullptr) == 0 ? 1 : 0;
+  const int result = doc_->saveUpdate(writer->baseLength(), *update, nullptr);
+  if (result == PDFDoc::kErrChanged) return kFileChanged;
+  return result == 0 ? 1 : 0;
 }

@@ -79,6 +79,20 @@ void CCustomDataDict::SetAt(const std::string& name, std::unique_ptr<CCustomData
   entries_.emplace(name, std::move(entry));
 }
 
+std::string CCustomDataDict::AppendedAfter(std::int64_t length, std::int64_t xrefOffset) const {
+  if (entries_.empty()) return {};
+  std::string blocks;
+  std::string directory = std::string(kBeginMarker) + "\n";
+  for (const auto& [name, entry] : entries_) {
+    const std::int64_t offset = length + static_cast<std::int64_t>(blocks.size());
+    directory += "%%" + name + ":" + std::to_string(offset) + "," + std::to_string(entry->length()) + "\n";
+    blocks.append(reinterpret_cast<const char*>(entry->data().data()), entry->data().size());
+  }
+  // The end marker stands one line end before the final startxref, where the reader looks for it.
+  directory += std::string(kEndMarker) + "\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+  return blocks + "\n" + directory;
+}
+
 const CCustomData* CCustomDataDict::Lookup(std::string_view name) const {
   const auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : it->second.get();

@@ -58,6 +58,10 @@ class CCustomDataDict {
   // The number after the final "startxref".
   std::int64_t xrefOffset() const { return xrefOffset_; }
 
+  // The blocks and their directory as they follow a file of length bytes whose cross-reference section starts at
+  // xrefOffset, ending in a startxref of their own that names it again; empty without blocks.
+  std::string AppendedAfter(std::int64_t length, std::int64_t xrefOffset) const;
+
  private:
   void parseDirectory(std::FILE* file, std::string_view lines, std::int64_t fileLength);
 

@@ -96,6 +96,7 @@ bool PDFDoc::openFile(const GString& fileName) {
     return false;
   }
   fromFile_ = true;
+  storedMark_ = readMark_ = StoredFileMark::ofDescriptor(fd);
   str_ = std::make_unique<FileStream>(fd, Object());
   return true;
 }
@@ -294,10 +295,17 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
   switch (str_->getKind()) {
     case StreamKind::File: {
       if (!fileName_) return kErrOpenFile;
+      // An update written for the bytes the document read would damage a file that another program rewrote.
+      if (!storedMark_.stillHeldBy(*fileName_)) {
+        error(errIO, -1, "File '{0:t}' was changed by another program", *fileName_);
+        return kErrChanged;
+      }
       auto* file = static_cast<FileStream*>(str_.get());
-      return file->writeUpdateAndReopen(
+      const int result = file->writeUpdateAndReopen(
           *fileName_, offset, update,
           [](const GString& name, std::int64_t at, Stream& data) { return patchFile(&data, name, at); });
+      if (result == 0) storedMark_ = readMark_ = StoredFileMark::ofFile(*fileName_);
+      return result;
     }
     case StreamKind::BlockCached:
     case StreamKind::Http: {
@@ -356,6 +364,7 @@ int PDFDoc::rebindToFile(const GString* name) {
   const int fd = openForReading(*name);
   if (fd < 0) return kErrOpenFile;
   fileName_ = *name;
+  storedMark_ = readMark_ = StoredFileMark::ofDescriptor(fd);
   if (fromFile_ && str_->getKind() == StreamKind::File) {
     static_cast<FileStream*>(str_.get())->replaceFile(fd);
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/gstring.h"
+#include "engine/core/document/save/stored_file_mark.h"
 #include "engine/core/object/object.h"
 
 class Articles;
@@ -35,6 +36,8 @@ class PDFDoc {
 
   // What saveUpdate and patchFile answer besides 0 and kErrOpenFile.
   static constexpr int kErrWrite = 10;
+  // saveUpdate refused: the file no longer holds the bytes the document read from it or last wrote there.
+  static constexpr int kErrChanged = 11;
 
   // Opens a file by its UTF-8 name. ownerPassword is tried as the owner password with the empty user password
   // before the user is asked. cacheDir: the folder for temporary files, null for the engine's.
@@ -89,11 +92,23 @@ class PDFDoc {
   // when anything fails.
   bool saveAs(const GString& name, std::int64_t length = 0, Stream* update = nullptr);
   // Appends update at offset: into the named file, or, without a name, into the document's own storage so that
-  // readers continue on the updated bytes. 0, kErrOpenFile or kErrWrite.
+  // readers continue on the updated bytes. 0, kErrOpenFile, kErrWrite, or kErrChanged with nothing written when
+  // another program changed the document's own file since it was read or last saved.
   int saveUpdate(std::int64_t offset, Stream& update, const GString* fileName);
   // Writes the first offset bytes of the named file and then update into a file beside it, and puts that in its
   // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite.
   static int patchFile(Stream* update, const GString& fileName, std::int64_t offset);
+  // Whether the document's own file still holds what the document read from it or last saved there (true for a
+  // document that was not read from a file).
+  bool fileStillHoldsStoredBytes() const { return !fileName_ || storedMark_.stillHeldBy(*fileName_); }
+  // Whether the document can still read the bytes it read from its file: false once another program rewrote that
+  // file in place, when what it did not read yet is gone.
+  bool storedBytesStillReadable() const { return !fromFile_ || !str_ || readMark_.stillReadThrough(*str_); }
+  // The document's own file was written anew from the document, which goes on reading what it read before: the
+  // next save checks the file against what it holds now.
+  void fileRewritten() {
+    if (fileName_) storedMark_ = StoredFileMark::ofFile(*fileName_);
+  }
   // After the document was saved as name: reads that file from now on. 0, or kErrOpenFile.
   int rebindToFile(const GString* name);
 
@@ -110,6 +125,10 @@ class PDFDoc {
 
   std::optional<GString> fileName_;
   bool fromFile_ = false;
+  // What the document's own file held when it was opened or last saved, and what the document reads (the same file,
+  // unless that was written anew while the document went on reading the old one).
+  StoredFileMark storedMark_;
+  StoredFileMark readMark_;
   std::unique_ptr<BaseStream> str_;
   // Streams the document read before it was rebound; sub-streams of them may still be in use.
   std::vector<std::unique_ptr<BaseStream>> retiredStreams_;

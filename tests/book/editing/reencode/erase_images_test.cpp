@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,26 @@ std::string document(const std::vector<Picture>& pictures, const std::vector<std
 
 Object currentValue(Edited& book, int num) { return book.session().writer()->getObject(num, 0)->currentValue(); }
 
+// The soft mask an image made by the erase carries: a copy of the original's, made with it.
+Object softMaskOf(const Object& image) {
+  auto* made = dynamic_cast<XEditObj*>(image.streamGetDict()->lookupNF("SMask").getEditObj());
+  return made ? made->currentValue() : Object::null();
+}
+
+// The images that the erase made for the drawings it met on the page (object 3), in the order they were drawn.
+std::vector<Object> erasedCopies(Edited& book) {
+  const Object xobjects = currentValue(book, 3).dictLookup("Resources").dictLookup("XObject");
+  std::map<int, Object> copies;
+  for (int i = 0; xobjects.isDict() && i < xobjects.dictGetLength(); ++i) {
+    if (auto* made = dynamic_cast<XEditObj*>(xobjects.dictGetValNF(i).getEditObj())) {
+      copies.emplace(made->num, made->currentValue());
+    }
+  }
+  std::vector<Object> drawn;
+  for (auto& [num, value] : copies) drawn.push_back(value);
+  return drawn;
+}
+
 // The pixel of the page as the outside renderer draws it at 72 dpi.
 unsigned char drawnAt(const Gray& page, int x, int y) { return page.at(x, page.height - 1 - y); }
 
@@ -79,14 +100,16 @@ TEST(EraseImages, FullErasingBlanksTheCoveredPixelsOfEveryKindOfImage) {
   for (std::size_t i = 0; i < pictures.size(); ++i) areas.push_back({100.0 * i + 50, -10, 100.0 * i + 95, 110});
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
 
+  const std::vector<Object> copies = erasedCopies(book);
+  ASSERT_EQ(copies.size(), pictures.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const Picture& p = pictures[i];
-    expectRightHalfBlank(decoded(currentValue(book, 10 + static_cast<int>(i)), p.comps), p.expected, p.comps, p.blank,
-                         p.tolerance, p.what);
+    expectRightHalfBlank(decoded(copies[i], p.comps), p.expected, p.comps, p.blank, p.tolerance, p.what);
   }
-  EXPECT_TRUE(currentValue(book, 11).streamGetDict()->lookup("Filter").isName("DCTDecode")) << "JPEG stays JPEG";
-  EXPECT_TRUE(currentValue(book, 12).streamGetDict()->lookup("Filter").isName("CCITTFaxDecode"));
-  expectRightHalfBlank(decoded(currentValue(book, 16), 1), opaque, 1, 0, 0, "the soft mask");
+  EXPECT_TRUE(copies[1].streamGetDict()->lookup("Filter").isName("DCTDecode")) << "JPEG stays JPEG";
+  EXPECT_TRUE(copies[2].streamGetDict()->lookup("Filter").isName("CCITTFaxDecode"));
+  expectRightHalfBlank(decoded(softMaskOf(copies[5]), 1), opaque, 1, 0, 0, "the soft mask");
+  EXPECT_EQ(decoded(currentValue(book, 16), 1), opaque) << "the original's soft mask stays whole";
 
   ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
   if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
@@ -123,7 +146,39 @@ TEST(EraseImages, AnImageSharedWithAnotherPageKeepsWhatThisPageDoesNotShow) {
   const DRect areas[] = {{-10, -10, 30, 50}};
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
   // Rows from the top: the lower half is rows 5 to 9; the area reaches x = 30 points, pixel 3.
-  expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 5 && x <= 3; });
+  const std::vector<Object> copies = erasedCopies(book);
+  ASSERT_EQ(copies.size(), 1u);
+  expectBlankWhere(decoded(copies[0], 1), gray, 255, [](int x, int y) { return y >= 5 && x <= 3; });
+  EXPECT_EQ(decoded(currentValue(book, 10), 1), gray) << "page 2 draws the image whole";
+}
+
+TEST(EraseImages, AnImageDrawnInTwoCellsKeepsTheCellThatWasNotErased) {
+  // One image drawn twice, as two cells of a grid: erasing the first cell leaves the second one's picture drawn.
+  const auto gray = samples(1, [](int, int, int) { return 0; });
+  Folder folder;
+  Edited book(folder, [&] {
+    PdfBuilder pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+               "/Resources << /XObject << /I0 10 0 R >> >> >>");
+    pdf.stream(4, "", "q 100 0 0 100 0 0 cm /I0 Do Q q 100 0 0 100 100 0 cm /I0 Do Q\n");
+    pdf.stream(10, "/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8",
+               bytesOf(gray));
+    pdf.xrefTable(1);
+    return pdf.bytes();
+  }());
+  ASSERT_TRUE(book.ok());
+  const DRect areas[] = {{-10, -10, 95, 110}};
+  ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
+  EXPECT_EQ(decoded(currentValue(book, 10), 1), gray) << "the image itself stays whole";
+  ASSERT_EQ(book.session().context()->writeUpdateInfo(nullptr, false), 1);
+  if (!haveTools()) GTEST_SKIP() << "needs qpdf and mutool";
+  const Gray page = render(book.path(), folder.file("page.pgm"));
+  ASSERT_GT(page.width, 0);
+  EXPECT_GE(drawnAt(page, 50, 50), 250) << "the erased cell";
+  EXPECT_LT(drawnAt(page, 150, 50), 20) << "the other cell";
 }
 
 TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
@@ -135,7 +190,9 @@ TEST(EraseImages, AnImageWhoseDataEndEarlyGetsItsCoveredRowsBlank) {
   ASSERT_TRUE(book.ok());
   const DRect areas[] = {{50, -10, 110, 110}};
   ASSERT_EQ(book.session().eraseRects(areas, 1, true, false), 1);
-  expectBlankWhere(decoded(currentValue(book, 10), 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
+  const std::vector<Object> copies = erasedCopies(book);
+  ASSERT_EQ(copies.size(), 1u);
+  expectBlankWhere(decoded(copies[0], 1), gray, 255, [](int x, int y) { return y >= 4 || x >= 5; });
 }
 
 TEST(EraseImages, AFailedImageBringsBackTheMasksOfThoseReencodedBeforeIt) {

@@ -2,14 +2,19 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
+#include "engine/compose/context/doc_edit.h"
+#include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -17,8 +22,10 @@
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
 #include "support/book/book_documents.h"
+#include "support/file_bytes.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
+#include "support/stream_scan.h"
 
 namespace {
 
@@ -167,7 +174,7 @@ std::string sharedPhoto() {
   return pdf.bytes();
 }
 
-TEST(AreaEditsOfImages, AnotherPageShowsTheBlankedPixelsOfASharedImageAtOnce) {
+TEST(AreaEditsOfImages, AnImageSharedWithAnotherPageStaysWholeThere) {
   drawtest::DrawnBook drawn(sharedPhoto(), 1, 100);
   CPDFBook& book = drawn.book();
   const SharedImage before = book.RenderPageImage(2, 72, nullptr, nullptr);
@@ -176,11 +183,95 @@ TEST(AreaEditsOfImages, AnotherPageShowsTheBlankedPixelsOfASharedImageAtOnce) {
   EXPECT_LT(qGray(before->pixel(centre)), 128);
   const std::vector<DRect> middle = {{30, 30, 70, 70}};
   ASSERT_GT(book.ClipPageToRects(1, middle, false), 0);
-  // Page 2 draws the same image object, blanked in place; what the devices had decoded of it is not drawn again.
-  const SharedImage after = book.RenderPageImage(2, 72, nullptr, nullptr);
-  ASSERT_TRUE(after && !after->isNull());
-  EXPECT_EQ(qGray(after->pixel(centre)), 255);
-  EXPECT_LT(qGray(after->pixel(2, 2)), 128);
+  // Page 1 draws a blanked copy made for it; page 2 goes on drawing the image itself, whole.
+  const SharedImage erased = book.RenderPageImage(1, 72, nullptr, nullptr);
+  ASSERT_TRUE(erased && !erased->isNull());
+  EXPECT_EQ(qGray(erased->pixel(centre)), 255);
+  const SharedImage other = book.RenderPageImage(2, 72, nullptr, nullptr);
+  ASSERT_TRUE(other && !other->isNull());
+  EXPECT_LT(qGray(other->pixel(centre)), 128);
+}
+
+// The saves after an erase write the whole file anew, and nothing in its bytes holds the erased word any more.
+TEST_F(AreaEdits, TheSaveAfterAnEraseWritesTheWholeFileWithoutTheErasedWord) {
+  const QString path = drawn_.surroundings().path("book.pdf");
+  const std::string stored = readAll(path);
+  ASSERT_NE(bytesWithInflatedStreams(stored).find("ONE"), std::string::npos) << "the scan finds the word before";
+  const std::vector<DRect> overOne = {{65, 690, 125, 730}};
+  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  ASSERT_EQ(book().SaveAs(path), 1);
+  EXPECT_EQ(book().WholeFileWritten(), path);
+  const std::string saved = readAll(path);
+  EXPECT_EQ(bytesWithInflatedStreams(saved).find("ONE"), std::string::npos);
+  EXPECT_NE(bytesWithInflatedStreams(saved).find("TWO"), std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(drawn_.surroundings().path(".book.pdf.part")));
+  if (outsidetools::have("mutool") && outsidetools::have("qpdf")) {
+    const auto [check, status] = outsidetools::run("qpdf --check '" + path.toStdString() + "'");
+    EXPECT_EQ(status, 0) << check;
+    const std::string text = outsidetools::run("mutool draw -q -F txt -o - '" + path.toStdString() + "'").first;
+    EXPECT_EQ(text.find("ONE"), std::string::npos);
+    EXPECT_NE(text.find("TWO"), std::string::npos);
+  }
+
+  // Opened again, the document saves its next change as an update appended to that file.
+  book().CloseDocument();
+  ASSERT_NE(book().OpenFile(path), 0);
+  {
+    std::lock_guard lock(book().GetMyPDF()->DocLock());
+    ASSERT_GT(book().GetEditContext()->setInfoEntry("Title", GString("Later")), 0);
+  }
+  book().SetModified(true);
+  ASSERT_EQ(book().SaveAs(path), 1);
+  EXPECT_TRUE(book().WholeFileWritten().isEmpty());
+  EXPECT_EQ(readAll(path).substr(0, saved.size()), saved);
+}
+
+// An encrypted document stays encrypted under the same identifiers, and the records appended after its end stay.
+void expectWholeFileKeepsEncryption(const std::string& method) {
+  SCOPED_TRACE(method);
+  booktest::BookSurroundings surroundings;
+  const QString plain = surroundings.path("plain.pdf");
+  ASSERT_TRUE(booktest::writeFile(plain, twoWords()));
+  const QString locked = surroundings.path("locked.pdf");
+  outsidetools::run("qpdf --encrypt '' owner " + method + " -- '" + plain.toStdString() + "' '" + locked.toStdString() +
+                    "'");
+  const std::string talk = "<Talks><Identity docId=\"x\"/></Talks>";
+  std::string bytes = readAll(locked);
+  ASSERT_FALSE(bytes.empty());
+  {
+    // The directory goes after the file as an authoring tool appends it, naming the file's own section again.
+    PDFDoc doc{GString(locked.toStdString())};
+    ASSERT_TRUE(doc.isEncrypted());
+  }
+  const std::size_t startxref = bytes.rfind("startxref");
+  const std::string xref = bytes.substr(startxref + 10, bytes.find('\n', startxref + 10) - startxref - 10);
+  bytes += talk + "\n%%--BeginOfVeltoReaderDataDirectory--%%\n%%Talk:" + std::to_string(bytes.size()) + "," +
+           std::to_string(talk.size()) + "\n%%--EndOfVeltoReaderDataDirectory--%%\nstartxref\n" + xref + "\n%%EOF\n";
+  drawtest::DrawnBook drawn(bytes, 1, 100);
+  CPDFBook& book = drawn.book();
+  const std::string id1 = book.GetPDFDoc()->getID1() ? book.GetPDFDoc()->getID1()->str() : std::string();
+  ASSERT_FALSE(id1.empty());
+  const std::vector<DRect> overOne = {{65, 690, 125, 730}};
+  ASSERT_GT(book.ClipPageToRects(1, overOne, false), 0);
+  const QString path = drawn.surroundings().path("book.pdf");
+  ASSERT_EQ(book.SaveAs(path), 1);
+  PDFDoc saved{GString(path.toStdString())};
+  ASSERT_TRUE(saved.isOk());
+  EXPECT_TRUE(saved.isEncrypted());
+  ASSERT_TRUE(saved.getID1());
+  EXPECT_EQ(saved.getID1()->str(), id1);
+  CCustomDataDict kept;
+  ASSERT_TRUE(kept.ReadFromFile(GString(path.toStdString())));
+  const CCustomData* stored = kept.Lookup("Talk");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(std::string(stored->data().begin(), stored->data().end()), talk);
+  const auto [check, status] = outsidetools::run("qpdf --check '" + path.toStdString() + "'");
+  EXPECT_EQ(status, 0) << check;
+}
+
+TEST(AreaEditsSaved, AWholeFileKeepsTheEncryptionTheIdentifiersAndTheAppendedRecords) {
+  if (!outsidetools::have("qpdf")) GTEST_SKIP() << "needs qpdf";
+  for (const char* method : {"128 --use-aes=y", "256"}) expectWholeFileKeepsEncryption(method);
 }
 
 }  // namespace
