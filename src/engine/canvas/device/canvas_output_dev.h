@@ -15,6 +15,7 @@
 #include "engine/canvas/path/canvas_path.h"
 #include "engine/canvas/renderer/canvas_renderer.h"
 #include "engine/graphics/device/output_dev.h"
+#include "engine/render/device/device_font_loader.h"
 #include "engine/render/device/type3_font_cache.h"
 #include "engine/render/device/type3_glyph_stack.h"
 #include "engine/render/fontengine/engine/raster_font_engine.h"
@@ -254,6 +255,7 @@ class CanvasOutputDev : public OutputDev {
   T3FontCaches type3Caches_;
   T3GlyphStack<CanvasType3Saved> type3Glyphs_;
   std::shared_ptr<RasterFont> font_;
+  FittedFonts fittedFonts_;  // font_'s glyphs fitted to the document's widths
   bool needFontUpdate_ = false;
   std::unique_ptr<CanvasPath> textClipPath_;
   std::vector<CanvasLayer> layers_;  // the innermost group last

@@ -21,8 +21,8 @@ bool isNonMarking(const std::shared_ptr<GfxColorSpace>& space) { return space &&
 
 // The engine's text matrix for this device: the glyph's device matrix with y flipped, so that outlines come out in
 // device pixels (y up) and bitmaps, through the base matrix's flip, exactly as on the raster device.
-std::array<double, 4> deviceTextMatrix(GfxState* state, const RasterFontFile* file) {
-  const std::array<double, 4> t = DeviceFontLoader::fontTextMatrix(state, file);
+std::array<double, 4> deviceTextMatrix(GfxState* state, double widthFactor = 1) {
+  const std::array<double, 4> t = DeviceFontLoader::fontTextMatrix(state, widthFactor);
   const GfxState::Matrix& c = state->getCTM();
   const double m11 = t[0] * c[0] + t[1] * c[2], m12 = t[0] * c[1] + t[1] * c[3];
   const double m21 = t[2] * c[0] + t[3] * c[2], m22 = t[2] * c[1] + t[3] * c[3];
@@ -67,7 +67,8 @@ void CanvasOutputDev::doUpdateFont(GfxState* state) {
     if (xref_) xref_->unlock();
   }
   if (!file) return;
-  font_ = fontEngine_->getFont(file, deviceTextMatrix(state, file.get()), renderer_->state().matrix);
+  fittedFonts_.clear();
+  font_ = fontEngine_->getFont(file, deviceTextMatrix(state), renderer_->state().matrix);
 }
 
 bool CanvasOutputDev::useGlyphBitmaps(const RasterFont& font) const {
@@ -86,10 +87,16 @@ void CanvasOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*
     // A substituted composite font lacks the character: the fallback font of the raster device shows it.
     const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
     if (xref_) xref_->lock();
-    std::shared_ptr<RasterFontFile> file = DeviceFontLoader(*fontEngine_, xref_).loadFallbackFile(*gfxFont);
+    std::shared_ptr<RasterFontFile> file =
+        DeviceFontLoader(*fontEngine_, xref_).loadFallbackFile(*gfxFont, font_->getFontFile().get());
     if (xref_) xref_->unlock();
     if (!file) return;
-    font = fontEngine_->getFont(file, deviceTextMatrix(state, nullptr), renderer_->state().matrix);
+    font = fontEngine_->getFont(file, deviceTextMatrix(state), renderer_->state().matrix);
+    if (!font) return;
+  } else if (const double fit = DeviceFontLoader::glyphWidthFactor(state, font->getFontFile().get(), code); fit != 1) {
+    font = fittedFonts_.get(fit, [&] {
+      return fontEngine_->getFont(font_->getFontFile(), deviceTextMatrix(state, fit), renderer_->state().matrix);
+    });
     if (!font) return;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,6 @@
 #include "engine/core/stream/stream.h"
 
 namespace {
-
-// The data length assumed when a stream's Length is missing or no integer; the scan for "endstream" corrects it.
-constexpr std::int64_t kDefaultStreamLength = 100;
 
 // Building a stream fetches its Length, Filter and DecodeParms entries, and each of them may be a stream that is
 // built in turn. The depth limit alone would let a few dozen streams that each name the next one twice cost 2^N
@@ -134,20 +132,23 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
   // towards the depth limit and the budget of nested streams.
   const StreamBuild build;
   const int entryDepth = StreamBuild::entryDepth(depth);
-  std::int64_t length = kDefaultStreamLength;
+  std::optional<std::int64_t> length;
   if (const Object lengthValue = dict.dictLookup("Length", entryDepth); lengthValue.isInt()) {
     length = std::max(lengthValue.getInt(), 0);
   }
   if (xref_) {
     if (const auto end = xref_->streamEnd(start); end && *end >= start) length = *end - start;
   }
+  // Without a length the data runs to the first "endstream" after its start: a guessed length may land on the
+  // "endstream" of a short stream that follows, and take in that object too.
+  if (!length) length = findStreamEnd(*base, start);
   // A document read over the network asks for the whole range at once, not block after block as it is read.
   if (base->getKind() == StreamKind::Http || base->getKind() == StreamKind::BlockCached) {
     if (auto* cached = dynamic_cast<CachedBlockStream*>(base)) {
-      cached->prefetchRange(checkedAdd(start, length).value_or(start), start);
+      cached->prefetchRange(checkedAdd(start, *length).value_or(start), start);
     }
   }
-  const auto dataEnd = checkedAdd(start, length);
+  const auto dataEnd = checkedAdd(start, *length);
   lexer_->setPos(dataEnd.value_or(start));
   shift();
   shift();
@@ -158,7 +159,7 @@ Object Parser::makeStream(Object dict, const ObjectDecrypter* decrypter, Ref ref
     length = findStreamEnd(*base, start);
   }
 
-  std::unique_ptr<Stream> data = base->makeSubStream(start, true, length, dict);
+  std::unique_ptr<Stream> data = base->makeSubStream(start, true, *length, dict);
   if (!data) return Object::error();
   if (decrypter) data = decrypter->decryptStream(std::move(data), dict.getDict(), ref);
   data = Stream::addFilters(dict, std::move(data), entryDepth);

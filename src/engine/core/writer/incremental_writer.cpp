@@ -64,6 +64,7 @@ int XVeltoIncrementalWriter::loadObjects() {
   }
   loadIdentifiers();
   nextNum_ = xref->getNumObjects() + 1000;
+  moveOutDirectContents();
   return kOk;
 }
 

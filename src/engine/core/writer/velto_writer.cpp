@@ -8,6 +8,8 @@
 #include "engine/core/base/error.h"
 #include "engine/core/crypto/hex.h"
 #include "engine/core/crypto/random_source.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/document/save/file_replacement.h"
 #include "engine/core/edit/writer_flags.h"
@@ -259,7 +261,28 @@ int XVeltoWriter::loadObjects() {
   }
   loadIdentifiers();
   nextNum_ = size + 1000;
+  moveOutDirectContents();
   return kOk;
+}
+
+void XVeltoWriter::moveOutDirectContents() {
+  Catalog* catalog = doc_->getCatalog();
+  if (!catalog) return;
+  for (int i = 1; i <= catalog->getNumPages(); ++i) {
+    const Page* page = catalog->getPage(i);
+    if (!page || !page->getContents().isStream()) continue;
+    const Ref ref = catalog->getPageRef(i);
+    XEditObj* object = ref.num > 0 ? getObject(ref.num, ref.gen) : nullptr;
+    if (!object) continue;
+    const Object value = object->currentValue();
+    if (!value.isDict() || !value.getDict()->lookupNF("Contents").isStream()) continue;
+    // The page's value is shared with the document's table: the writer's object gets a dictionary of its own.
+    Object moved = Object::dict(doc_->getXRef());
+    for (const auto& [key, entry] : *value.getDict()) moved.getDict()->set(key, entry);
+    moved.getDict()->set("Contents", Object::editObj(newObject(page->getContents())));
+    object->setObject(std::move(moved));
+    object->markModified();
+  }
 }
 
 XEditObj* XVeltoWriter::addObject(std::unique_ptr<XEditObj> object) {

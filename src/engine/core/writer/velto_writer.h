@@ -116,6 +116,9 @@ class XVeltoWriter : public XRefWriterView {
 
  protected:
   virtual int loadObjects();
+  // A content stream written into its page's dictionary cannot stand there in PDF syntax: it becomes an object of
+  // its own, and the page names it.
+  void moveOutDirectContents();
   virtual int writeHeader();
   virtual int writeBody(std::int64_t& end);
   virtual int writeXRef();

@@ -169,6 +169,9 @@ void Gfx::opSetFont(std::span<Object> args) {
   const std::string& tag = args[0].getName();
   const double size = args[1].getNum();
   std::shared_ptr<GfxFont> font = res_.lookupFont(tag);
+  // A font the resources lack, or one that cannot be built, has been reported: its text goes on in the standard
+  // substitute rather than vanishing with every later string of the content.
+  if (!font) font = GfxFont::standardSubstitute();
   if (recording()) {
     opList_->recordSetFont(std::move(font), size);
     return;

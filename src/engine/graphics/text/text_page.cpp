@@ -12,14 +12,27 @@ namespace {
 
 bool isSpace(const TextChar& c) { return c.nUnicode == 1 && c.u[0] == 0x20; }
 
+bool drawnRightAfter(const TextChar& before, const TextChar& c) {
+  return before.contentPos + before.nBytes == c.contentPos;
+}
+
 // A space whose origin lies inside a character already on the line was drawn over a word (a string of spaces shown
-// for justification where the word stands): it neither breaks that word nor adds a character.
-bool spaceOverText(const TextChar& space, const TextChar& c) {
+// for justification where the word stands): it neither breaks that word nor adds a character. The character ends
+// where the glyph drawn right after it starts, when that comes before the end of its advance: a font without widths
+// advances every glyph by a whole em, and the content moves the next glyph back by its real width.
+bool spaceOverText(const TextChar& space, const TextChar& c, const TextChar* neighbour) {
   if (isSpace(c)) return false;
   const double length2 = c.dx * c.dx + c.dy * c.dy;
   if (!(length2 > 0)) return false;
-  const double along = ((space.x - c.x) * c.dx + (space.y - c.y) * c.dy) / length2;
-  return along > -0.1 && along < 0.9;
+  auto alongOf = [&](const TextChar& p) { return ((p.x - c.x) * c.dx + (p.y - c.y) * c.dy) / length2; };
+  double end = 0.9;
+  if (drawnRightAfter(c, space)) {
+    end = std::min(end, alongOf(space));
+  } else if (neighbour && drawnRightAfter(c, *neighbour)) {
+    end = std::min(end, alongOf(*neighbour));
+  }
+  const double along = alongOf(space);
+  return along > -0.1 && along < end;
 }
 
 bool zeroAdvance(const TextChar& c) { return c.dx == 0 && c.dy == 0; }
@@ -337,15 +350,16 @@ void TextPage::addChar(TextChar c, std::uint32_t code, int nBytes, std::span<con
           break;
         }
       }
-      if (isSpace(stored) &&
-          (spaceOverText(stored, current_[at]) || (at > 0 && spaceOverText(stored, current_[at - 1]))))
+      const TextChar* afterAt = at + 1 < current_.size() ? &current_[at + 1] : nullptr;
+      if (isSpace(stored) && (spaceOverText(stored, current_[at], afterAt) ||
+                              (at > 0 && spaceOverText(stored, current_[at - 1], &current_[at]))))
         return;
       current_.insert(current_.begin() + static_cast<std::ptrdiff_t>(at), stored);
       last_ = stored;
       haveLast_ = true;
       return;
     }
-    if (isSpace(stored) && spaceOverText(stored, back)) return;
+    if (isSpace(stored) && spaceOverText(stored, back, nullptr)) return;
   } else if (isSpace(stored)) {
     return;
   }

@@ -25,28 +25,6 @@ constexpr std::string_view kCollections[] = {"Adobe-Korea1", "Adobe-Japan1", "Ad
 
 GString displayName(const GfxFont& font) { return font.getName() ? *font.getName() : GString("(unnamed)"); }
 
-// The glyphs of a substituted font are narrowed when the document's widths are on average narrower than the
-// substitute's, so that its words keep their lengths: by the mean of the average and the narrowest ratio.
-double substituteWidthFactor(const Gfx8BitFont& font, int substIdx) {
-  const BuiltinFont* builtin = findBuiltinFont(base14SubstituteName(substIdx));
-  if (!builtin) return 1;
-  double smallest = 1, sum = 0;
-  int count = 0;
-  for (int code = 0; code < 256; ++code) {
-    const std::string& name = font.getEncoding()[static_cast<std::size_t>(code)];
-    if (name.size() != 1 || !std::isalnum(static_cast<unsigned char>(name[0]))) continue;
-    const double w = font.getWidth(static_cast<std::uint8_t>(code));
-    const std::optional<double> s = builtin->width(name);
-    if (!s || !(w > 0.01) || !(*s > 10)) continue;
-    const double r = w / (*s * 0.001);
-    smallest = std::min(smallest, r);
-    sum += r;
-    ++count;
-  }
-  if (count == 0 || sum / count >= 1) return 1;
-  return (sum / count + smallest) / 2;
-}
-
 // The TrueType code-to-glyph map of a simple font, or nothing when the program does not open.
 std::vector<int> simpleTrueTypeMap(const GfxFont& font, const GString& source, int faceIndex, bool fromMemory) {
   const auto* simple = dynamic_cast<const Gfx8BitFont*>(&font);
@@ -165,9 +143,13 @@ std::shared_ptr<RasterFontFile> DeviceFontLoader::loadSource(const GfxFont& font
   }
 }
 
-std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFallbackFile(const GfxFont& font) {
+std::shared_ptr<RasterFontFile> DeviceFontLoader::loadFallbackFile(const GfxFont& font, const RasterFontFile* shown) {
   const GfxFont* gfxFont = &font;
-  if (gfxFont->getType() == GfxFontType::Type3 || gfxFont->getEmbeddedFontID().num >= 0 || !gfxFont->isCIDFont()) {
+  // An embedded program lacks only what the document never shows; a substitute standing in for a damaged one may
+  // lack anything.
+  const bool substituted = shown && shown->getID().getSubstIdx() >= 0;
+  if (gfxFont->getType() == GfxFontType::Type3 || (gfxFont->getEmbeddedFontID().num >= 0 && !substituted) ||
+      !gfxFont->isCIDFont()) {
     return nullptr;
   }
   const Ref ref = gfxFont->getID();
@@ -221,17 +203,32 @@ bool DeviceFontLoader::fontTooLarge(GfxState* state) {
   return !std::isfinite(size) || size > 10 * (state->getHDPI() + state->getVDPI());
 }
 
-std::array<double, 4> DeviceFontLoader::fontTextMatrix(GfxState* state, const RasterFontFile* file) {
+std::array<double, 4> DeviceFontLoader::fontTextMatrix(GfxState* state, double widthFactor) {
   const GfxState::Matrix& tm = state->getTextMat();
-  const double size = state->getFontSize(), scale = state->getHorizScaling();
-  std::array<double, 4> m = {size * tm[0] * scale, size * tm[1] * scale, size * tm[2], size * tm[3]};
+  const double size = state->getFontSize(), scale = state->getHorizScaling() * widthFactor;
+  return {size * tm[0] * scale, size * tm[1] * scale, size * tm[2], size * tm[3]};
+}
+
+double DeviceFontLoader::glyphWidthFactor(GfxState* state, const RasterFontFile* file, std::uint32_t code) {
   const int substIdx = file ? file->getID().getSubstIdx() : -1;
-  if (substIdx >= 0 && substIdx < kSubstituteCount) {
-    if (const auto* simple = dynamic_cast<const Gfx8BitFont*>(state->getFont().get())) {
-      const double factor = substituteWidthFactor(*simple, substIdx);
-      m[0] *= factor;
-      m[1] *= factor;
-    }
+  if (substIdx < 0 || substIdx >= kSubstituteCount || code > 255) return 1;
+  const auto* simple = dynamic_cast<const Gfx8BitFont*>(state->getFont().get());
+  const BuiltinFont* builtin = findBuiltinFont(base14SubstituteName(substIdx));
+  if (!simple || !builtin) return 1;
+  const std::string& name = simple->getEncoding()[code];
+  const std::optional<double> own = name.empty() ? std::nullopt : builtin->width(name);
+  const double declared = simple->getWidth(static_cast<std::uint8_t>(code));
+  if (!own || !(*own > 10) || !(declared > 0.01)) return 1;
+  // In steps of 1/256, so that a page needs only a few variants of a font.
+  return std::round(declared / (*own * 0.001) * 256) / 256;
+}
+
+std::shared_ptr<RasterFont> FittedFonts::get(double factor, const std::function<std::shared_ptr<RasterFont>()>& make) {
+  for (const auto& [held, font] : fonts_) {
+    if (held == factor) return font;
   }
-  return m;
+  std::shared_ptr<RasterFont> font = make();
+  if (fonts_.size() >= kMaxFonts) fonts_.erase(fonts_.begin());
+  fonts_.emplace_back(factor, font);
+  return font;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/render/fontengine/engine/raster_font_engine.h"
 
@@ -21,13 +25,16 @@ class DeviceFontLoader {
   // The font's program from the engine, else loaded from where the font says; null after a report.
   std::shared_ptr<RasterFontFile> loadFontFile(const GfxFont& font);
   // The installed file that stands in for characters a substituted composite font lacks; null when there is none.
-  std::shared_ptr<RasterFontFile> loadFallbackFile(const GfxFont& font);
+  // shown is the file the font is drawn with.
+  std::shared_ptr<RasterFontFile> loadFallbackFile(const GfxFont& font, const RasterFontFile* shown);
 
   // Text larger than this many pixels is not drawn (also a guard against absurd matrices).
   static bool fontTooLarge(GfxState* state);
-  // The font size, horizontal scaling and text matrix as one matrix, narrowed for a substitute whose glyphs are
-  // wider than the document's widths.
-  static std::array<double, 4> fontTextMatrix(GfxState* state, const RasterFontFile* file);
+  // The font size, horizontal scaling and text matrix as one matrix, its glyphs widened by widthFactor.
+  static std::array<double, 4> fontTextMatrix(GfxState* state, double widthFactor = 1);
+  // The horizontal factor that fits a substitute's glyph for the code to the document's width for that code; 1 for
+  // a font's own program, and for a code whose width either side does not know.
+  static double glyphWidthFactor(GfxState* state, const RasterFontFile* file, std::uint32_t code);
 
  private:
   // Where a font's program comes from: an installed file or the embedded bytes.
@@ -46,4 +53,17 @@ class DeviceFontLoader {
 
   RasterFontEngine& engine_;
   XRef* xref_;
+};
+
+// The variants of the current font whose glyphs are widened or narrowed to the document's widths, by factor; the
+// device forgets them when the font changes.
+class FittedFonts {
+ public:
+  void clear() { fonts_.clear(); }
+  // The variant for factor, made the first time it is asked for.
+  std::shared_ptr<RasterFont> get(double factor, const std::function<std::shared_ptr<RasterFont>()>& make);
+
+ private:
+  static constexpr std::size_t kMaxFonts = 32;
+  std::vector<std::pair<double, std::shared_ptr<RasterFont>>> fonts_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/device/output_dev.h"
+#include "engine/render/device/device_font_loader.h"
 #include "engine/render/device/type3_font_cache.h"
 #include "engine/render/device/type3_glyph_stack.h"
 #include "engine/render/fontengine/engine/raster_font_engine.h"
@@ -227,6 +228,7 @@ class RasterOutputDev : public OutputDev {
   T3FontCaches type3Caches_;
   T3GlyphStack<RasterType3Saved> type3Glyphs_;
   std::shared_ptr<RasterFont> font_;
+  FittedFonts fittedFonts_;  // font_'s glyphs fitted to the document's widths
   bool needFontUpdate_ = false;
   std::unique_ptr<RasterPath> textClipPath_;
   std::vector<RasterTransparencyGroup> groups_;  // the innermost group last

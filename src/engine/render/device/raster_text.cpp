@@ -34,16 +34,17 @@ void RasterOutputDev::doUpdateFont(GfxState* state) {
   }
   std::shared_ptr<RasterFontFile> file = DeviceFontLoader(*fontEngine_, xref_).loadFontFile(*gfxFont);
   if (!file) return;
-  font_ =
-      fontEngine_->getFont(file, DeviceFontLoader::fontTextMatrix(state, file.get()), rasterizer_->getState().matrix);
+  fittedFonts_.clear();
+  font_ = fontEngine_->getFont(file, DeviceFontLoader::fontTextMatrix(state), rasterizer_->getState().matrix);
 }
 
 std::shared_ptr<RasterFont> RasterOutputDev::getFallbackFont(GfxState* state) {
   const std::shared_ptr<GfxFont>& gfxFont = state->getFont();
   if (!gfxFont || !fontEngine_ || DeviceFontLoader::fontTooLarge(state)) return nullptr;
-  std::shared_ptr<RasterFontFile> file = DeviceFontLoader(*fontEngine_, xref_).loadFallbackFile(*gfxFont);
+  std::shared_ptr<RasterFontFile> file =
+      DeviceFontLoader(*fontEngine_, xref_).loadFallbackFile(*gfxFont, font_ ? font_->getFontFile().get() : nullptr);
   if (!file) return nullptr;
-  return fontEngine_->getFont(file, DeviceFontLoader::fontTextMatrix(state, nullptr), rasterizer_->getState().matrix);
+  return fontEngine_->getFont(file, DeviceFontLoader::fontTextMatrix(state), rasterizer_->getState().matrix);
 }
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*/, double /*dy*/, double originX,
@@ -56,6 +57,12 @@ void RasterOutputDev::drawChar(GfxState* state, double x, double y, double /*dx*
   std::shared_ptr<RasterFont> font = font_;
   if (!u.empty() && u[0] != U' ' && !font->hasGlyph(glyph)) {
     font = getFallbackFont(state);
+    if (!font) return;
+  } else if (const double fit = DeviceFontLoader::glyphWidthFactor(state, font->getFontFile().get(), code); fit != 1) {
+    font = fittedFonts_.get(fit, [&] {
+      return fontEngine_->getFont(font_->getFontFile(), DeviceFontLoader::fontTextMatrix(state, fit),
+                                  rasterizer_->getState().matrix);
+    });
     if (!font) return;
   }
 

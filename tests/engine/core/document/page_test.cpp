@@ -85,6 +85,22 @@ TEST(Page, WrongKindsOfEntries) {
   EXPECT_EQ(annot.getRef(), (Ref{6, 0}));
 }
 
+// A content stream written into the page dictionary itself is the page's content, also when it is the only page.
+TEST(Page, ContentsMayBeADirectStream) {
+  ErrorRecorder errors;
+  const auto doc = onePage("/Contents << /Length 12 >>\nstream\n0 0 9 9 re f\nendstream");
+  ASSERT_TRUE(doc->isOk());
+  const Page& page = *doc->getCatalog()->getPage(1);
+  EXPECT_TRUE(page.isOk());
+  ASSERT_TRUE(page.getContents().isStream());
+  Stream& data = *page.getContents().getStream();
+  data.reset();
+  std::string text;
+  for (int c; (c = data.getChar()) != EOF;) text.push_back(static_cast<char>(c));
+  EXPECT_EQ(text, "0 0 9 9 re f");
+  EXPECT_TRUE(errors.empty());
+}
+
 // An annotation of the editable model, as the editor puts it into a page's array.
 class EditedAnnot : public EditableValue {
  public:

@@ -167,9 +167,41 @@ TEST(Parser, FindsTheEndOfStreamsWithoutAGoodLength) {
     const Object obj = table.fetch({1, 0}, 0);
     ASSERT_TRUE(obj.isStream()) << entries;
     EXPECT_EQ(readAll(*obj.getStream()), data.substr(0) + '\n') << entries;  // up to the "endstream" line
-    // Reading on at the wrong end may meet more damage first; the data is found again either way.
-    EXPECT_EQ(errors.messages().back(), "Missing 'endstream'") << entries;
+    // Reading on at the wrong end may meet more damage first; the data is found again either way. Without a
+    // Length there is no wrong end to report: the data is scanned for from its start.
+    if (*entries) {
+      EXPECT_EQ(errors.messages().back(), "Missing 'endstream'") << entries;
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
   }
+}
+
+// Short streams in a row without a Length: each ends at its own "endstream", also when the next object's
+// "endstream" stands where a guessed length of 100 bytes would have looked.
+TEST(Parser, StreamsWithoutALengthEndAtTheFirstEndstream) {
+  int trapped = 0;
+  for (std::size_t pad = 0; pad < 120; pad += 3) {
+    PdfBuilder pdf;
+    pdf.stream(1, "", "1 0 0 RG", false);
+    const std::string second = "BT ET" + std::string(pad, ' ');
+    pdf.stream(2, "", second, false);
+    const std::string bytes = pdf.bytes();
+    const std::size_t guess = bytes.find("stream\n") + 7 + 100;
+    const std::size_t nextEnd = bytes.rfind("endstream");
+    if (guess <= nextEnd && bytes.find_first_not_of(" \n", guess) == nextEnd) ++trapped;
+
+    ErrorRecorder errors;
+    ParsingTable table(pdf);
+    const Object first = table.fetch({1, 0}, 0);
+    ASSERT_TRUE(first.isStream()) << pad;
+    EXPECT_EQ(readAll(*first.getStream()), "1 0 0 RG\n") << pad;
+    const Object next = table.fetch({2, 0}, 0);
+    ASSERT_TRUE(next.isStream()) << pad;
+    EXPECT_EQ(readAll(*next.getStream()), second + '\n') << pad;
+    EXPECT_TRUE(errors.empty()) << pad;
+  }
+  EXPECT_GT(trapped, 0);  // some of the files set the trap
 }
 
 TEST(Parser, StreamDataRunningToTheEndOfTheFileEndsThere) {

@@ -159,6 +159,46 @@ TEST(FullWriterTest, RenumbersDenselyAndKeepsValuesInEveryLayout) {
   }
 }
 
+// A content stream written into the page dictionary is saved as an object of its own that the page names, by
+// both writers, and the page draws the same content after reopening.
+TEST(FullWriterTest, APagesDirectContentStreamBecomesAnObjectOfItsOwn) {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 99 99] /Contents << /Length 12 >>\nstream\n"
+             "0 0 9 9 re f\nendstream >>");
+  pdf.xrefTable(1);
+  const struct {
+    bool incremental, stream, packed;
+  } layouts[] = {{false, false, false}, {false, true, true}, {true, false, false}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(testing::Message() << layout.incremental << layout.stream << layout.packed);
+    std::unique_ptr<XVeltoWriter> writer;
+    if (layout.incremental) {
+      writer = attached<XVeltoIncrementalWriter>(pdf.bytes());
+    } else {
+      writer = attached<XVeltoWriter>(pdf.bytes());
+      writer->compact = true;
+      writer->useXRefStream = layout.stream;
+      writer->useObjectStreams = layout.packed;
+    }
+    const Saved saved = save(*writer);
+    ASSERT_EQ(saved.result, 0);
+    auto reopened = open(saved.bytes);
+    EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
+    const Ref page = reopened->getCatalog()->getPageRef(1);
+    const Object contents = reopened->getXRef()->fetch(page.num, page.gen).dictLookupNF("Contents");
+    ASSERT_TRUE(contents.isRef());
+    const Object data = contents.fetch(reopened->getXRef());
+    ASSERT_TRUE(data.isStream());
+    data.getStream()->reset();
+    std::string text;
+    for (int c; (c = data.getStream()->getChar()) != EOF;) text.push_back(static_cast<char>(c));
+    EXPECT_EQ(text, "0 0 9 9 re f");
+  }
+}
+
 TEST(FullWriterTest, PacksSmallObjectsInHundredsAndDropsUnreferenced) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();

@@ -49,9 +49,20 @@ TEST(GfxRecording, OperandsAreRecordedAsParsedAndUnchecked) {
   LogDevice dev;
   dev.hook = true;
   ErrorRecorder errors;
-  const std::vector<std::string> expected = {
-      "fill gray 32768", "fill color 3", "fill space none", "gs",  "flat 7", "dash 2", "BT", "Tf",
-      "Tf none",         "Tz 150",       "TJ (A) -250 (B)", "' C", "\" D",   "ET"};
+  const std::vector<std::string> expected = {"fill gray 32768",
+                                             "fill color 3",
+                                             "fill space none",
+                                             "gs",
+                                             "flat 7",
+                                             "dash 2",
+                                             "BT",
+                                             "Tf",
+                                             "Tf",
+                                             "Tz 150",
+                                             "TJ (A) -250 (B)",
+                                             "' C",
+                                             "\" D",
+                                             "ET"};
   EXPECT_EQ(record(doc, dev), expected);
   EXPECT_TRUE(hasMessage(errors, "Element of show/space array must be number or string"));
   EXPECT_TRUE(hasMessage(errors, "Bad color space (fill)"));

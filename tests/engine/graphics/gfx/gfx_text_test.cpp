@@ -89,7 +89,6 @@ TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
       {"BT (A) ' ET", "No font in move/show"},
       {"BT 1 2 (A) \" ET", "No font in move/set/show"},
       {"BT [(A)] TJ ET", "No font in show/space"},
-      {"BT /F9 12 Tf (A) Tj ET", "No font in show"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -102,6 +101,36 @@ TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
     EXPECT_TRUE(dev.glyphs.empty());
     EXPECT_EQ(gfx->getState()->getFontSize(), 0);
     EXPECT_EQ(gfx->getState()->getTextY(), 0);
+  }
+}
+
+// A font name the resources lack, or one naming an object that does not exist, is reported once, and the text
+// goes on in the standard sans substitute: neither that string nor the later ones are lost.
+TEST(GfxText, TextWithoutAUsableFontGoesOnInTheStandardSubstitute) {
+  struct Case {
+    const char* content;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BT /F9 12 Tf (AB) Tj [(A) -1000 (B)] TJ (A) ' ET", "Unknown font tag 'F9'"},
+      {"BT /F2 12 Tf (AB) Tj [(A) -1000 (B)] TJ (A) ' ET", "font resource is not a dictionary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    GfxDoc doc("/Font << /F1 10 0 R /F2 99 0 R >>", c.content, {gfxtest::kSimpleFont});
+    LogDevice dev;
+    ErrorRecorder errors;
+    auto gfx = doc.makeGfx(dev);
+    gfx->display(doc.page().getContents());
+    EXPECT_TRUE(hasMessage(errors, c.message));
+    EXPECT_FALSE(hasMessage(errors, "No font in"));
+    ASSERT_EQ(dev.glyphs.size(), 5u);
+    // Helvetica's widths: A and B are 667 units wide.
+    EXPECT_NEAR(dev.glyphs[1].x, 12 * 0.667, 1e-9);
+    EXPECT_NEAR(dev.glyphs[3].x, 3 * 12 * 0.667 + 12, 1e-9);  // after AB, A and the array number
+    ASSERT_TRUE(gfx->getState()->getFont());
+    EXPECT_EQ(gfx->getState()->getFont()->getName()->view(), "Helvetica");
+    EXPECT_EQ(gfx->getState()->getFontSize(), 12);
   }
 }
 

@@ -142,6 +142,18 @@ TEST_F(TextPageTest, SpacesDrawnOverAWordNeitherBreakItNorAddToIt) {
   EXPECT_TRUE(page->firstWord()->next->flags & TextWord::kSpaceAfter);
 }
 
+// A font without widths advances every glyph by a whole em, and the content moves each next glyph back to where
+// it belongs: a real space is measured against where the next glyph starts, not against the em it was given.
+TEST_F(TextPageTest, ASpaceAfterAGlyphMovedBackByTheContentStillBreaksTheWord) {
+  state->setTextMat(1, 0, 0, 1, 100, 700);
+  const char32_t letters[] = {U'a', U'b', U' ', U'c', U'd'};
+  // Each glyph advances 10 (1000 units at 10 points) and the next is moved back, as [(a) 400 (b) 400 ( ) 800 ...].
+  const double at[] = {0, 6, 12, 14, 20};
+  for (std::size_t i = 0; i < 5; ++i) glyph(at[i], 0, 10, std::span<const char32_t>(&letters[i], 1));
+  EXPECT_EQ(words(), (Words{"ab", "cd"}));
+  EXPECT_TRUE(page->firstWord()->flags & TextWord::kSpaceAfter);
+}
+
 TEST_F(TextPageTest, AVerticalColumnDoesNotTakeInTheNextFontsHorizontalText) {
   Object dict = objects.parse(
       "<< /Type /Font /Subtype /Type0 /BaseFont /Column /Encoding /Identity-V /DescendantFonts [<< /Type /Font "

@@ -204,27 +204,57 @@ TEST_F(TextTest, TextColourOverrideReplacesBlackOrEveryColour) {
   }
 }
 
-TEST_F(TextTest, SubstitutesAreNarrowedToTheDocumentsWidths) {
-  // Helvetica's A and B are 667 units wide: these widths are 60 % and 100 % of that, 80 % on average. (Equal
-  // widths would make the font fixed-width, with another substitute.)
+// Each glyph of a substitute is fitted to the document's width for its code, narrower or wider: Helvetica's A and B
+// are 667 units wide, and the two fonts give them 400 and 667, then 667 and 1200. (Equal widths would make the font
+// fixed-width, with another substitute.)
+TEST_F(TextTest, SubstitutesAreFittedGlyphByGlyphToTheDocumentsWidths) {
   const std::string descriptor = "/FontDescriptor << /Type /FontDescriptor /FontName /NoSuchSans /Flags 32 >>";
-  const int narrow = doc.object(
-      "<< /Type /Font /Subtype /TrueType /BaseFont /NoSuchSans /FirstChar 65 /LastChar 66"
-      " /Widths [400 667] /Encoding /WinAnsiEncoding " +
-      descriptor + " >>");
-  const int plain = doc.object(
-      "<< /Type /Font /Subtype /TrueType /BaseFont /NoSuchSans /FirstChar 65 /LastChar 66"
-      " /Widths [667 700] /Encoding /WinAnsiEncoding " +
-      descriptor + " >>");
-  XRef* xref = doc.open();
-  auto widthOf = [&](int font) {
-    DevicePage page(100, 100, rasterModeRGB8, xref);
-    show(page, doc.font(font), '-', U"-", 90);  // a bar: hinting keeps no stems apart
-    return inkBox(page).width();
+  auto font = [&](const char* widths) {
+    return doc.object("<< /Type /Font /Subtype /TrueType /BaseFont /NoSuchSans /FirstChar 65 /LastChar 66 /Widths [" +
+                      std::string(widths) + "] /Encoding /WinAnsiEncoding " + descriptor + " >>");
   };
-  const int narrowWidth = widthOf(narrow), plainWidth = widthOf(plain);
-  ASSERT_GT(plainWidth, 20);
-  EXPECT_NEAR(static_cast<double>(narrowWidth) / plainWidth, 0.7, 0.06);
+  const int first = font("400 667"), second = font("667 1200");
+  XRef* xref = doc.open();
+  auto widthOf = [&](int num, char letter) {
+    DevicePage page(200, 100, rasterModeRGB8, xref);
+    show(page, doc.font(num), static_cast<std::uint32_t>(letter), std::u32string(1, letter), 90);
+    return static_cast<double>(inkBox(page).width());
+  };
+  const double plainA = widthOf(second, 'A'), plainB = widthOf(first, 'B');
+  ASSERT_GT(plainA, 30);
+  ASSERT_GT(plainB, 30);
+  EXPECT_NEAR(widthOf(first, 'A') / plainA, 0.6, 0.05);
+  EXPECT_NEAR(widthOf(second, 'B') / plainB, 1.8, 0.08);
+}
+
+// A composite font of the Identity collection whose embedded program is damaged or missing has no installed font
+// of a collection to fall back on: with a ToUnicode map its text is drawn by a standard substitute through Unicode.
+TEST_F(TextTest, IdentityCompositeFontsWithoutAUsableProgramAreDrawnThroughUnicode) {
+  const std::string toUnicode = devtest::toUnicodeCMap({"<0001> <0048>"});
+  struct Case {
+    const char* name;
+    int font;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"damaged", doc.compositeFont("CIDFontType2", "Damaged", "Identity", "FontFile2", "", "no font", toUnicode),
+       true},
+      {"missing", doc.compositeFont("CIDFontType2", "NoSuchCid", "Identity", "", "", "", toUnicode), true},
+      {"no map", doc.compositeFont("CIDFontType2", "NoMapCid", "Identity", "", "", ""), false},
+  };
+  XRef* xref = doc.open();
+  ASSERT_NE(xref, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DevicePage page(100, 100, rasterModeRGB8, xref);
+    show(page, doc.font(c.font), 1, U"H", 60);
+    if (c.drawn) {
+      EXPECT_GT(page.inkTotal(), 300);
+      EXPECT_GT(inkBox(page).height(), 30);
+    } else {
+      EXPECT_EQ(page.inkTotal(), 0);
+    }
+  }
 }
 
 TEST_F(TextTest, AnEmptyEmbeddedProgramFallsBackToAnInstalledFont) {

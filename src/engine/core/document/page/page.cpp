@@ -23,7 +23,8 @@ Page::Page(PDFDoc* doc, int num, const Dict& dict, std::unique_ptr<PageAttrs> at
     return;
   }
   contents_ = dict.lookupNF("Contents");
-  if (!isEntryKind(contents_)) {
+  // A content stream written directly into the page dictionary is drawn like a referenced one.
+  if (!isEntryKind(contents_) && !contents_.isStream()) {
     error(errSyntaxError, -1, "Page contents object (page {0:d}) is wrong type ({1:s})", num_, contents_.getTypeName());
     contents_ = Object::null();
     ok_ = false;

@@ -19,7 +19,8 @@ class Annot;
 class Annots;
 class Gfx;
 
-// One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values.
+// One page of a document: its number, its attributes and its unfetched "Annots", "B" and "Contents" values (a
+// "Contents" stream written directly into the page dictionary is kept as that stream).
 // Readable from any thread once the catalog handed it out; changed only under the document lock.
 class Page {
  public:

@@ -243,7 +243,6 @@ void Gfx8BitFont::buildUnicode(const Dict& fontDict) {
 }
 
 void Gfx8BitFont::readWidths(const Dict& fontDict) {
-  widths_.fill(0.001 * missingWidth_);
   int first = 0, last = 255;
   const Object firstChar = fontDict.lookup("FirstChar");
   if (firstChar.isInt() && firstChar.getInt() >= 0 && firstChar.getInt() < 256) first = firstChar.getInt();
@@ -252,6 +251,8 @@ void Gfx8BitFont::readWidths(const Dict& fontDict) {
   const double scale = type_ == GfxFontType::Type3 ? fontMatrix_[0] : 0.001;
   const Object widths = fontDict.lookup("Widths");
   if (widths.isArray()) {
+    // MissingWidth stands for the codes the Widths array leaves out, and only for those.
+    widths_.fill(0.001 * missingWidth_);
     flags_ |= kFontFixedWidth;
     last = std::min(last, first + widths.arrayGetLength() - 1);
     for (int code = first; code <= last; ++code) {
@@ -268,7 +269,10 @@ void Gfx8BitFont::readWidths(const Dict& fontDict) {
       metrics =
           findBuiltinFont(base14SubstituteName(base14SubstituteIndex(isFixedWidth(), isSerif(), isBold(), isItalic())));
     }
+    // A code the metrics have no glyph for shows the .notdef glyph, and advances by its width.
+    widths_.fill(0);
     if (metrics) {
+      if (auto notdef = metrics->width(".notdef")) widths_.fill(0.001 * *notdef);
       for (std::size_t code = 0; code < 256; ++code) {
         if (encoding_[code].empty()) continue;
         if (auto w = metrics->width(encoding_[code])) widths_[code] = 0.001 * *w;

@@ -6,6 +6,7 @@
 #include "engine/core/stream/stream.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/font/fontfile/font_program_kind.h"
+#include "engine/graphics/font/gfxfont/builtin_fonts.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ int GfxCIDFont::getNextChar(std::span<const std::uint8_t> bytes, std::uint32_t& 
 
 std::optional<GfxFontLoc> GfxCIDFont::locateSubstitute() const {
   const auto record = globalParams ? globalParams->findCCFontFile(collection_) : std::nullopt;
-  if (!record) return std::nullopt;
+  if (!record) return locateUnicodeSubstitute();
   error(errSyntaxWarning, -1, "Substituting font '{0:t}' for '{1:t}'", record->path,
         name_ ? *name_ : GString("(unnamed)"));
   GfxFontLoc loc;
@@ -339,5 +340,21 @@ std::optional<GfxFontLoc> GfxCIDFont::locateSubstitute() const {
   loc.type = kind == FontProgramKind::OpenTypeCffCid || kind == FontProgramKind::OpenTypeCff8Bit
                  ? GfxFontType::CIDType0COT
                  : GfxFontType::CIDType2;
+  return loc;
+}
+
+std::optional<GfxFontLoc> GfxCIDFont::locateUnicodeSubstitute() const {
+  // A collection no installed font serves (Identity above all) leaves the CIDs meaningless to any other font: only
+  // the ToUnicode map can lead from the codes to a substitute's glyphs, and the descriptor's flags choose it.
+  if (!toUnicode_) return std::nullopt;
+  const int index = base14SubstituteIndex(isFixedWidth(), isSerif(), isBold(), isItalic());
+  const GString substitute(base14SubstituteName(index));
+  // The glyphs are reached through a TrueType program's Unicode map: the TrueType twin of a standard font first.
+  auto loc = locateByName(GString("__TTF__" + substitute.str()));
+  if (!loc) loc = locateByName(substitute);
+  if (!loc) return std::nullopt;
+  error(errSyntaxWarning, -1, "Substituting font '{0:s}' for '{1:t}'", substitute,
+        name_ ? *name_ : GString("(unnamed)"));
+  loc->substituteIndex = index;
   return loc;
 }

@@ -44,6 +44,9 @@ class GfxCIDFont final : public GfxFont {
   void readWidths(const Dict& descendant);
   void readVerticalMetrics(const Dict& descendant);
   std::optional<GfxFontLoc> locateSubstitute() const override;
+  // A standard font chosen by the descriptor's flags, its glyphs reached through the ToUnicode map; nothing
+  // without that map.
+  std::optional<GfxFontLoc> locateUnicodeSubstitute() const;
 
   GString collection_;
   std::shared_ptr<const CMap> cmap_;

@@ -12,6 +12,7 @@
 #include "engine/graphics/font/gfxfont/builtin_fonts.h"
 #include "engine/graphics/font/gfxfont/gfx_8bit_font.h"
 #include "engine/graphics/font/gfxfont/gfx_cid_font.h"
+#include "engine/graphics/font/gfxfont/gfx_font_dict.h"
 
 namespace {
 
@@ -258,6 +259,18 @@ std::shared_ptr<GfxFont> GfxFont::makeFont(RefResolver* xref, std::string_view t
     if (auto font = GfxCIDFont::makeForGBKText(tag, id, name, fontDict)) return font;
   }
   return Gfx8BitFont::make(xref, tag, id, std::move(name), type, embedded, fontDict);
+}
+
+std::shared_ptr<GfxFont> GfxFont::standardSubstitute() {
+  static const std::shared_ptr<GfxFont> font = [] {
+    Object dict = Object::dict();
+    dict.getDict()->set("Type", Object::name("Font"));
+    dict.getDict()->set("Subtype", Object::name("Type1"));
+    dict.getDict()->set("BaseFont", Object::name("Helvetica"));
+    dict.getDict()->set("Encoding", Object::name("WinAnsiEncoding"));
+    return makeFont(nullptr, "", GfxFontDict::directFontID(Ref::none(), 0), *dict.getDict());
+  }();
+  return font;
 }
 
 GfxFontType GfxFont::getFontType(RefResolver* xref, const Dict& fontDict, Ref& embeddedRef) {

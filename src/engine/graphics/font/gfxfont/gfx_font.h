@@ -64,6 +64,8 @@ class GfxFont {
   // A simple or composite font for the dictionary; null when it cannot be built or the document's data was
   // incomplete.
   static std::shared_ptr<GfxFont> makeFont(RefResolver* xref, std::string_view tag, Ref id, const Dict& fontDict);
+  // The standard sans font that text goes on in when its own font is missing or unusable; one for the process.
+  static std::shared_ptr<GfxFont> standardSubstitute();
   virtual ~GfxFont() = default;
 
   bool isOk() const { return ok_; }

@@ -147,6 +147,31 @@ TEST_F(GfxFontTest, ReadsWidthsWithinFirstAndLastChar) {
   EXPECT_FALSE(font->isFixedWidth());
 }
 
+// Without Widths, a code that has no glyph name in the encoding advances by the .notdef width of the standard or
+// substitute metrics; MissingWidth belongs to the Widths array and is not used.
+TEST_F(GfxFontTest, WithoutWidthsCodesWithoutAGlyphAdvanceByTheNotdefWidth) {
+  struct Case {
+    const char* subtype;
+    const char* baseFont;
+    int flags;
+    double notdef;
+  };
+  for (const Case& c : {Case{"Type1", "Helvetica", 32, 0.278}, Case{"Type1", "Courier", 32, 0.6},
+                        Case{"TrueType", "NoSuchSerif", 2 | 32, 0.25}, Case{"TrueType", "NoSuchSans", 32, 0.278}}) {
+    SCOPED_TRACE(c.baseFont);
+    const Object descriptor =
+        dict(xref, {{"Flags", num(c.flags)}, {"FontName", name(c.baseFont)}, {"MissingWidth", num(900)}});
+    auto font = simple(dict(xref, {{"Subtype", name(c.subtype)},
+                                   {"BaseFont", name(c.baseFont)},
+                                   {"Encoding", name("WinAnsiEncoding")},
+                                   {"FontDescriptor", descriptor}}));
+    ASSERT_TRUE(font && font->isOk());
+    EXPECT_DOUBLE_EQ(font->getWidth(0x81), c.notdef);  // WinAnsi leaves 0x81 without a glyph name
+    EXPECT_DOUBLE_EQ(font->getWidth(7), c.notdef);
+    EXPECT_GT(font->getWidth('A'), 0.5);
+  }
+}
+
 Object cidFont(Objects& xref, const Object& w, const char* encoding, const Object& dw) {
   const Object info = dict(xref, {{"Registry", str("Adobe")}, {"Ordering", str("Identity")}, {"Supplement", num(0)}});
   const Object descendant = dict(
