@@ -3,6 +3,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -153,6 +154,55 @@ void convertComponent(const opj_image_t& image, int c, bool indexed, JpxImage& o
   }
 }
 
+// True when every served component is a plane of one sample per image pixel.
+bool fullPlanes(const opj_image_t& image, int components) {
+  for (int c = 0; c < components; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
+    if (comp.dx != 1 || comp.dy != 1 || comp.x0 != image.x0 || comp.y0 != image.y0 || comp.w != image.x1 - image.x0 ||
+        comp.h != image.y1 - image.y0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Interleaves the served bytes of full planes inside the first plane, which holds four bytes a pixel, and lets the
+// library's planes go before the samples are copied out: the samples served never sit beside all of the planes.
+// Pixel i's bytes land at or before the first plane's sample i, which has been read by then.
+bool packPlanes(opj_image_t& image, int components, bool indexed, JpxImage& out) {
+  struct Plane {
+    const OPJ_INT32* data;
+    int precision;
+    std::int64_t top, shift;
+  };
+  std::array<Plane, 4> planes{};
+  for (int c = 0; c < components; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
+    const auto precision = static_cast<int>(comp.prec);
+    const std::int64_t top = (std::int64_t{1} << precision) - 1;
+    planes[static_cast<std::size_t>(c)] = {comp.data, precision, top, comp.sgnd ? (top + 1) / 2 : 0};
+  }
+  const auto n = static_cast<std::size_t>(components);
+  const std::size_t pixels = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+  auto* packed = reinterpret_cast<std::uint8_t*>(image.comps[0].data);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t c = 0; c < n; ++c) {
+      const Plane& p = planes[c];
+      bytes[c] = toByte(std::clamp<std::int64_t>(p.data[i] + p.shift, 0, p.top), p.precision, indexed);
+    }
+    std::memcpy(packed + i * n, bytes.data(), n);
+  }
+  for (OPJ_UINT32 c = 1; c < image.numcomps; ++c) {
+    opj_image_data_free(image.comps[c].data);
+    image.comps[c].data = nullptr;
+  }
+  const auto count = checkedMul(static_cast<std::int64_t>(pixels), components);
+  if (!count || !checkedResize(out.samples, *count)) return false;
+  std::memcpy(out.samples.data(), packed, out.samples.size());
+  return true;
+}
+
 // Converts sYCC to RGB (ITU-R BT.601), at the luma's precision.
 void convertYcc(const opj_image_t& image, JpxImage& out) {
   const int p = static_cast<int>(image.comps[0].prec);
@@ -202,10 +252,15 @@ std::optional<JpxImage> decodeJpx(std::span<const std::uint8_t> data, const JpxD
   out.width = static_cast<int>(image->x1 - image->x0);
   out.height = static_cast<int>(image->y1 - image->y0);
   out.components = components;
+  const bool ycc = image->color_space == OPJ_CLRSPC_SYCC && components == 3 && !options.indexed;
+  if (!ycc && components <= 4 && fullPlanes(*image, components)) {
+    if (!packPlanes(*image, components, options.indexed, out)) return std::nullopt;
+    return out;
+  }
   const auto count = checkedMul(std::int64_t{out.width} * out.height, components);
   if (!count || !checkedResize(out.samples, *count)) return std::nullopt;
 
-  if (image->color_space == OPJ_CLRSPC_SYCC && components == 3 && !options.indexed) {
+  if (ycc) {
     convertYcc(*image, out);
   } else {
     for (int c = 0; c < components; ++c) convertComponent(*image, c, options.indexed, out);
