@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "book/annots/list/annot_name_index.h"
 #include "book/annots/list/document_lock.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
@@ -54,6 +55,7 @@ void CPDFAnnotList::Detach() {
   pageList_ = nullptr;
   page_ = 0;
   made_.clear();
+  nameIndexes_.clear();
   std::lock_guard lock(changesLock_);
   recording_ = false;
   changes_.clear();

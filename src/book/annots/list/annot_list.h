@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "engine/core/object/object.h"
 
 class Annot;
+class AnnotNameIndex;
 class CVeltoAnnotation;
 class Annots;
 class Dict;
@@ -97,6 +99,11 @@ class CPDFAnnotList {
   int FindByObjNum(int num) const;
   // The first entry whose NM string is name byte for byte, or -1 (also for an empty name). Takes the document lock.
   int FindByName(std::string_view name);
+  // From the first to the last, while imports run: FindByName, FindByNameText and FindByObjNum answer from each
+  // page's names and numbers read once, rather than from a walk of the page for every record. Pair each with an
+  // EndNameIndex (ScopedNameIndex does).
+  void BeginNameIndex();
+  void EndNameIndex();
   bool IsVisible(int i) const;
   // The PDF flags (the low 12 bits).
   int GetFlags(int i) const;
@@ -332,6 +339,12 @@ class CPDFAnnotList {
   int pageRotation(const Annot& entry) const;
   // The page's engine list, built when needed; null for a page out of range. The caller holds the document lock.
   Annots* pageAnnots(int page);
+  // The entry's NM string, or none. The caller holds the document lock.
+  std::optional<GString> nameOf(const Annot& entry) const;
+  // The page's name index while one is kept, else null. The caller holds the list lock.
+  AnnotNameIndex* nameIndex() const;
+  // Tells the name index, when one is kept, that entry i was replaced or renamed.
+  void noteRenamed(int i);
   // The FDF import's update of entry index from the record's dictionary; its object number, 0 without an editable
   // dictionary.
   int updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef);
@@ -391,6 +404,22 @@ class CPDFAnnotList {
   std::vector<AnnotChange> changes_;
 
   std::recursive_mutex lock_;
+
+  // Under lock_: how many BeginNameIndex calls are open, and the indexes of the pages asked so far.
+  int nameIndexDepth_ = 0;
+  mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
+};
+
+// The list's name index for the length of a scope.
+class ScopedNameIndex {
+ public:
+  explicit ScopedNameIndex(CPDFAnnotList& list) : list_(list) { list_.BeginNameIndex(); }
+  ~ScopedNameIndex() { list_.EndNameIndex(); }
+  ScopedNameIndex(const ScopedNameIndex&) = delete;
+  ScopedNameIndex& operator=(const ScopedNameIndex&) = delete;
+
+ private:
+  CPDFAnnotList& list_;
 };
 
 // A page selection for the length of a scope: BeginPage at once, and its EndPage when the scope ends, whether or not
