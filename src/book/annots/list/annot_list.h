@@ -99,11 +99,13 @@ class CPDFAnnotList {
   int FindByObjNum(int num) const;
   // The first entry whose NM string is name byte for byte, or -1 (also for an empty name). Takes the document lock.
   int FindByName(std::string_view name);
-  // From the first to the last, while imports run: FindByName, FindByNameText and FindByObjNum answer from each
-  // page's names and numbers read once, rather than from a walk of the page for every record. Pair each with an
-  // EndNameIndex (ScopedNameIndex does).
-  void BeginNameIndex();
-  void EndNameIndex();
+  // From the first to the last, while an import runs: FindByName, FindByNameText and FindByObjNum answer from each
+  // page's names and numbers read once, rather than from a walk of the page for every record, and the entries
+  // appended to a page reach its Annots array together, at the last EndImport or when GetEditablePageAnnots is
+  // next asked for that page, rather than each in a new copy of the array. Pair each with an EndImport
+  // (ScopedImport does).
+  void BeginImport();
+  void EndImport();
   bool IsVisible(int i) const;
   // The PDF flags (the low 12 bits).
   int GetFlags(int i) const;
@@ -345,6 +347,11 @@ class CPDFAnnotList {
   AnnotNameIndex* nameIndex() const;
   // Tells the name index, when one is kept, that entry i was replaced or renamed.
   void noteRenamed(int i);
+  // GetEditablePageAnnots without adding the entries an import holds back.
+  XEditObj* editablePageAnnots(int page);
+  // Adds the entries an import held back to the page's array (every page's for 0). The caller holds the document
+  // lock.
+  void addPendingAnnots(int page);
   // The FDF import's update of entry index from the record's dictionary; its object number, 0 without an editable
   // dictionary.
   int updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef);
@@ -405,18 +412,20 @@ class CPDFAnnotList {
 
   std::recursive_mutex lock_;
 
-  // Under lock_: how many BeginNameIndex calls are open, and the indexes of the pages asked so far.
-  int nameIndexDepth_ = 0;
+  // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
+  // entries held back from each page's array, in order.
+  int importDepth_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
+  std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
 };
 
-// The list's name index for the length of a scope.
-class ScopedNameIndex {
+// The list's import mode (BeginImport to EndImport) for the length of a scope.
+class ScopedImport {
  public:
-  explicit ScopedNameIndex(CPDFAnnotList& list) : list_(list) { list_.BeginNameIndex(); }
-  ~ScopedNameIndex() { list_.EndNameIndex(); }
-  ScopedNameIndex(const ScopedNameIndex&) = delete;
-  ScopedNameIndex& operator=(const ScopedNameIndex&) = delete;
+  explicit ScopedImport(CPDFAnnotList& list) : list_(list) { list_.BeginImport(); }
+  ~ScopedImport() { list_.EndImport(); }
+  ScopedImport(const ScopedImport&) = delete;
+  ScopedImport& operator=(const ScopedImport&) = delete;
 
  private:
   CPDFAnnotList& list_;

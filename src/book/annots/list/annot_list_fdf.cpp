@@ -223,7 +223,7 @@ int CPDFAnnotList::ImportAnnotations(const FDFAnnotList& records) {
   if (!isOpen(doc_)) return 0;
   std::lock_guard listLock(lock_);
   DocumentLock docLock(doc_);
-  const ScopedNameIndex names(*this);
+  const ScopedImport importing(*this);
   Annots* const startList = pageList_;
   const int startPage = page_;
   const int pages = doc_->getNumPages();

@@ -39,20 +39,23 @@ std::optional<GString> CPDFAnnotList::nameOf(const Annot& entry) const {
 }
 
 AnnotNameIndex* CPDFAnnotList::nameIndex() const {
-  if (nameIndexDepth_ == 0 || !pageList_ || page_ < 1) return nullptr;
+  if (importDepth_ == 0 || !pageList_ || page_ < 1) return nullptr;
   std::unique_ptr<AnnotNameIndex>& index = nameIndexes_[page_];
   if (!index) index = std::make_unique<AnnotNameIndex>();
   return index.get();
 }
 
-void CPDFAnnotList::BeginNameIndex() {
+void CPDFAnnotList::BeginImport() {
   std::lock_guard listLock(lock_);
-  ++nameIndexDepth_;
+  ++importDepth_;
 }
 
-void CPDFAnnotList::EndNameIndex() {
+void CPDFAnnotList::EndImport() {
   std::lock_guard listLock(lock_);
-  if (nameIndexDepth_ > 0 && --nameIndexDepth_ == 0) nameIndexes_.clear();
+  if (importDepth_ == 0 || --importDepth_ > 0) return;
+  nameIndexes_.clear();
+  DocumentLock docLock(doc_);
+  addPendingAnnots(0);
 }
 
 void CPDFAnnotList::noteRenamed(int i) {

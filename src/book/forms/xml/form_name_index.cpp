@@ -125,6 +125,11 @@ void FormNameIndex::Added(xmlNode* element) {
 }
 
 void FormNameIndex::Insert(std::vector<xmlNode*>& list, xmlNode* element, std::int64_t position) const {
+  // Merged data mostly appends in document order.
+  if (list.empty() || PositionOf(list.back()) < position) {
+    list.push_back(element);
+    return;
+  }
   const auto at = std::upper_bound(list.begin(), list.end(), position,
                                    [this](std::int64_t p, const xmlNode* node) { return p < PositionOf(node); });
   list.insert(at, element);

@@ -109,6 +109,14 @@ bool CFormXMLDoc::IsPlainName(const QString& component) {
 }
 
 std::string CFormXMLDoc::XmlNameOf(const QString& component) {
+  // Most names are plain ASCII letters, digits and "_" that stand as they are.
+  const auto plainAscii = [](QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'0' && c <= u'9');
+  };
+  if (!component.isEmpty() && !component.front().isDigit() &&
+      std::all_of(component.begin(), component.end(), plainAscii)) {
+    return component.toStdString();
+  }
   std::string name;
   bool atStart = true;
   for (char32_t c : component.toUcs4()) {

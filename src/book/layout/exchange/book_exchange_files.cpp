@@ -172,7 +172,7 @@ int BookExchange::ImportAnnotationsXFDF(const QString& path, const ExchangeOrigi
   }
   int created = 0;
   {
-    const ScopedNameIndex names(*list);
+    const ScopedImport importing(*list);
     for (const XFDFAnnotRecord& record : *xfdf.records) {
       if (XFDFImportAnnot(record, *list) >= 0) ++created;
     }
