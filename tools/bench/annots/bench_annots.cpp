@@ -211,8 +211,8 @@ void timeNamedSquaresImport(benchmark::State& state, const std::string& file, co
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(name));
   QFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(file.data(), static_cast<qint64>(file.size())) !=
-                                             static_cast<qint64>(file.size())) {
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(file.data(), static_cast<qint64>(file.size())) != static_cast<qint64>(file.size())) {
     state.SkipWithError("cannot write the exchange file");
     return;
   }
@@ -239,10 +239,7 @@ void BM_ImportNamedSquaresFDF(benchmark::State& state) {
   timeNamedSquaresImport(state, namedSquaresFDF(static_cast<int>(state.range(0))), "squares.fdf",
                          [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsFDF(path); });
 }
-BENCHMARK(BM_ImportNamedSquaresFDF)
-    ->ArgsProduct({{4000, 20000}, {1, 0}})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportNamedSquaresFDF)->ArgsProduct({{4000, 20000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ImportNamedSquaresXFDF(benchmark::State& state) {
   timeNamedSquaresImport(state, namedSquaresXFDF(static_cast<int>(state.range(0))), "squares.xfdf",

@@ -134,11 +134,11 @@ TEST(AnnotListFDF, RecordsWithoutAPlaceAddNothing) {
 
 TEST(AnnotListFDF, DictionariesWrittenStraightIntoTheArrayAreImported) {
   // A note and its reply, both written inside the Annots array, the reply first; and a popup of the note.
-  const auto fdf = readFDFBytes(
-      fdfFile("/Annots[<</Subtype/Text/Rect[0 0 10 10]/Page 0/NM(r1)/IRT(n1)/Contents(Agreed)>> "
-              "<</Subtype/Text/Rect[20 20 40 40]/Page 0/NM(n1)/Contents(Direct note)/C[1 0 0]>> "
-              "<</Subtype/Popup/Rect[50 50 150 100]/Page 0/Parent<</NM(n1)>>>>]",
-              ""));
+  const auto fdf =
+      readFDFBytes(fdfFile("/Annots[<</Subtype/Text/Rect[0 0 10 10]/Page 0/NM(r1)/IRT(n1)/Contents(Agreed)>> "
+                           "<</Subtype/Text/Rect[20 20 40 40]/Page 0/NM(n1)/Contents(Direct note)/C[1 0 0]>> "
+                           "<</Subtype/Popup/Rect[50 50 150 100]/Page 0/Parent<</NM(n1)>>>>]",
+                           ""));
   ASSERT_TRUE(fdf->isOk());
   ASSERT_EQ(fdf->getAnnots()->getLength(), 3);
   EXPECT_EQ(fdf->getAnnots()->get(0).num, -1);
@@ -159,14 +159,15 @@ TEST(AnnotListFDF, DictionariesWrittenStraightIntoTheArrayAreImported) {
 TEST(AnnotListFDF, NamedRecordsReplaceTheFirstEntryOfTheirNameAndLaterRecordsSeeEarlierOnes) {
   // Two entries named a on the first page (the first is updated) and one on the second; the file adds z, then
   // updates the z it added; its b adds an entry, as the document's b was renamed c, and its next b updates that one.
-  const auto fdf = readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R]",
-                                        "2 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(a)/Contents(A)>>\nendobj\n"
-                                        "3 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z1)>>\nendobj\n"
-                                        "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z2)>>\nendobj\n"
-                                        "5 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 1/NM(a)/Contents(A2)>>\nendobj\n"
-                                        "6 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B)>>\nendobj\n"
-                                        "7 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B2)>>\nendobj\n"
-                                        "8 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(c)/Contents(C)>>\nendobj\n"));
+  const auto fdf =
+      readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R]",
+                           "2 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(a)/Contents(A)>>\nendobj\n"
+                           "3 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z1)>>\nendobj\n"
+                           "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z2)>>\nendobj\n"
+                           "5 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 1/NM(a)/Contents(A2)>>\nendobj\n"
+                           "6 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B)>>\nendobj\n"
+                           "7 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B2)>>\nendobj\n"
+                           "8 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(c)/Contents(C)>>\nendobj\n"));
   ASSERT_TRUE(fdf->isOk());
   static const std::vector<int> page2 = {13};
   ListBook book({{10, "<< /Type /Annot /Subtype /Square /NM (a) /Rect [10 10 30 30] /Contents (first) >>"},
