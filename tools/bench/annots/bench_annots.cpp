@@ -3,10 +3,14 @@
 // time). Flattening a document of n pages, each with a stamp drawn by an appearance of its own, grows in step with
 // n as well: whether another annotation still shows an appearance is counted once, not searched page by page.
 // Importing an FDF of n notes, each answered by a reply that the file lists before it, places every reply behind its
-// note in one pass; what is left is the search of the page for each record's name, so twice the notes take about four
-// times as long.
+// note in one pass, and each record's name is found in the page's names, read once per import.
+// Importing n named squares, from FDF and from XFDF, through the book as the user does, into a page that holds them
+// (each record replaces its entry) or into an empty one (each adds): twice the squares, about twice the time.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -153,5 +157,97 @@ void BM_ImportRepliedNotes(benchmark::State& state) {
                    [&](CPDFAnnotList& list) { return list.ImportAnnotations(*fdf.getAnnots()) == 2 * notes; });
 }
 BENCHMARK(BM_ImportRepliedNotes)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+std::string squareRect(int i) {
+  const double x = 10 + (i % 50) * 11, y = 10 + (i / 50 % 100) * 7;
+  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 10) + " " + std::to_string(y + 6);
+}
+
+// One page holding the squares sq0, sq1 ... (none for 0).
+std::string namedSquaresPage(int squares) {
+  PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int tree = pdf.reserve();
+  const int page = pdf.reserve();
+  std::string annots;
+  for (int i = 0; i < squares; ++i) {
+    annots += std::to_string(pdf.object("<< /Type /Annot /Subtype /Square /Rect [" + squareRect(i) + "] /NM (sq" +
+                                        std::to_string(i) + ") /C [1 0 0] /Contents (old) >>")) +
+              " 0 R ";
+  }
+  pdf.object(page, "<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Annots [" +
+                       annots + "] >>");
+  return finished(pdf, catalog, tree, std::to_string(page) + " 0 R", 1);
+}
+
+std::string namedSquaresFDF(int squares) {
+  std::string annots, objects;
+  for (int i = 0; i < squares; ++i) {
+    const std::string num = std::to_string(2 + i);
+    annots += num + " 0 R ";
+    objects += num + " 0 obj\n<</Subtype/Square/Rect[" + squareRect(i) + "]/Page 0/NM(sq" + std::to_string(i) +
+               ")/C[0 0 1]/Contents(new)>>\nendobj\n";
+  }
+  return "%FDF-1.4\n1 0 obj\n<</FDF<</Annots[" + annots + "]>>/Type/Catalog>>\nendobj\n" + objects +
+         "trailer\n<</Root 1 0 R>>\n%%EOF\n";
+}
+
+std::string namedSquaresXFDF(int squares) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>";
+  for (int i = 0; i < squares; ++i) {
+    std::string rect = squareRect(i);
+    std::replace(rect.begin(), rect.end(), ' ', ',');
+    text += "<square page=\"0\" rect=\"" + rect + "\" color=\"#0000FF\" name=\"sq" + std::to_string(i) +
+            "\"><contents>new</contents></square>";
+  }
+  return text + "</annots></xfdf>\n";
+}
+
+// range(0) squares; range(1) 1 when the page holds them already, 0 when it is empty.
+template <typename Import>
+void timeNamedSquaresImport(benchmark::State& state, const std::string& file, const char* name, Import import) {
+  const int squares = static_cast<int>(state.range(0));
+  const std::string document = namedSquaresPage(state.range(1) != 0 ? squares : 0);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(file.data(), static_cast<qint64>(file.size())) != static_cast<qint64>(file.size())) {
+    state.SkipWithError("cannot write the exchange file");
+    return;
+  }
+  out.close();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto opened = std::make_unique<OpenedBook>("squares.pdf", document);
+    if (!opened->ok()) {
+      state.SkipWithError("cannot open the document");
+      return;
+    }
+    state.ResumeTiming();
+    if (import(opened->book(), path) != squares) {
+      state.SkipWithError("the import left squares out");
+      return;
+    }
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ImportNamedSquaresFDF(benchmark::State& state) {
+  timeNamedSquaresImport(state, namedSquaresFDF(static_cast<int>(state.range(0))), "squares.fdf",
+                         [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsFDF(path); });
+}
+BENCHMARK(BM_ImportNamedSquaresFDF)->ArgsProduct({{4000, 20000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportNamedSquaresXFDF(benchmark::State& state) {
+  timeNamedSquaresImport(state, namedSquaresXFDF(static_cast<int>(state.range(0))), "squares.xfdf",
+                         [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsXFDF(path); });
+}
+BENCHMARK(BM_ImportNamedSquaresXFDF)
+    ->ArgsProduct({{4000, 20000}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

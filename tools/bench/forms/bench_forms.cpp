@@ -103,4 +103,42 @@ void BM_ImportFormDataXML(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Form data far larger than the form: n elements merged into the form data the book holds, then copied into its
+// second form-data document. range(1) 1: rows of three values under one root, so that every row is a repeated
+// sibling of the one before; 0: n distinct names under the root. Twice the elements: about twice the time.
+std::string hugeFormData(int elements, bool rows) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form>";
+  xml.reserve(static_cast<std::size_t>(elements) * 24);
+  if (rows) {
+    for (int i = 0; i < elements / 4; ++i) {
+      const std::string k = std::to_string(i);
+      xml += "<row><name>n" + k + "</name><qty>" + k + "</qty><note/></row>";
+    }
+  } else {
+    for (int i = 0; i < elements; ++i) xml += "<v" + std::to_string(i) + ">x</v" + std::to_string(i) + ">";
+  }
+  return xml + "</form>\n";
+}
+
+void BM_ImportHugeFormDataXML(benchmark::State& state) {
+  OpenedBook opened("form.pdf", largeForm(200));
+  if (!opened.ok()) {
+    state.SkipWithError("cannot open the form");
+    return;
+  }
+  CPDFBook& book = opened.book();
+  const QString xml = QString::fromStdString(hugeFormData(static_cast<int>(state.range(0)), state.range(1) != 0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    book.Exchange().CloseFormData();
+    book.BuildFormDataXML();
+    state.ResumeTiming();
+    book.ImportFormData(xml);
+  }
+}
+BENCHMARK(BM_ImportHugeFormDataXML)
+    ->ArgsProduct({{250000, 1000000}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "book/annots/list/annot_name_index.h"
 #include "book/annots/list/document_lock.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
@@ -54,6 +55,8 @@ void CPDFAnnotList::Detach() {
   pageList_ = nullptr;
   page_ = 0;
   made_.clear();
+  nameIndexes_.clear();
+  pendingAnnots_.clear();
   std::lock_guard lock(changesLock_);
   recording_ = false;
   changes_.clear();
@@ -214,6 +217,28 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
 }
 
 XEditObj* CPDFAnnotList::GetEditablePageAnnots(int page) {
+  addPendingAnnots(page);
+  return editablePageAnnots(page);
+}
+
+void CPDFAnnotList::addPendingAnnots(int page) {
+  for (auto pending = pendingAnnots_.begin(); pending != pendingAnnots_.end();) {
+    if (page != 0 && pending->first != page) {
+      ++pending;
+      continue;
+    }
+    XEditObj* annots = editablePageAnnots(pending->first);
+    if (annots && annots->currentValue().isArray()) {
+      Object array = copyArray(annots->currentValue());
+      for (XEditObj* object : pending->second) array.arrayAdd(Object::editObj(object));
+      annots->setObject(array);
+      if (annots->state != XEditObj::kNew) annots->markModified();
+    }
+    pending = pendingAnnots_.erase(pending);
+  }
+}
+
+XEditObj* CPDFAnnotList::editablePageAnnots(int page) {
   if (!isOpen(doc_) || !writer_ || page < 1 || page > doc_->getNumPages()) return nullptr;
   Catalog* catalog = doc_->getCatalog();
   const Ref pageRef = catalog->getPageRef(page);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "engine/core/object/object.h"
 
 class Annot;
+class AnnotNameIndex;
 class CVeltoAnnotation;
 class Annots;
 class Dict;
@@ -97,6 +99,13 @@ class CPDFAnnotList {
   int FindByObjNum(int num) const;
   // The first entry whose NM string is name byte for byte, or -1 (also for an empty name). Takes the document lock.
   int FindByName(std::string_view name);
+  // From the first to the last, while an import runs: FindByName, FindByNameText and FindByObjNum answer from each
+  // page's names and numbers read once, rather than from a walk of the page for every record, and the entries
+  // appended to a page reach its Annots array together, at the last EndImport or when GetEditablePageAnnots is
+  // next asked for that page, rather than each in a new copy of the array. Pair each with an EndImport
+  // (ScopedImport does).
+  void BeginImport();
+  void EndImport();
   bool IsVisible(int i) const;
   // The PDF flags (the low 12 bits).
   int GetFlags(int i) const;
@@ -332,6 +341,17 @@ class CPDFAnnotList {
   int pageRotation(const Annot& entry) const;
   // The page's engine list, built when needed; null for a page out of range. The caller holds the document lock.
   Annots* pageAnnots(int page);
+  // The entry's NM string, or none. The caller holds the document lock.
+  std::optional<GString> nameOf(const Annot& entry) const;
+  // The page's name index while one is kept, else null. The caller holds the list lock.
+  AnnotNameIndex* nameIndex() const;
+  // Tells the name index, when one is kept, that entry i was replaced or renamed.
+  void noteRenamed(int i);
+  // GetEditablePageAnnots without adding the entries an import holds back.
+  XEditObj* editablePageAnnots(int page);
+  // Adds the entries an import held back to the page's array (every page's for 0). The caller holds the document
+  // lock.
+  void addPendingAnnots(int page);
   // The FDF import's update of entry index from the record's dictionary; its object number, 0 without an editable
   // dictionary.
   int updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef);
@@ -391,6 +411,24 @@ class CPDFAnnotList {
   std::vector<AnnotChange> changes_;
 
   std::recursive_mutex lock_;
+
+  // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
+  // entries held back from each page's array, in order.
+  int importDepth_ = 0;
+  mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
+  std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
+};
+
+// The list's import mode (BeginImport to EndImport) for the length of a scope.
+class ScopedImport {
+ public:
+  explicit ScopedImport(CPDFAnnotList& list) : list_(list) { list_.BeginImport(); }
+  ~ScopedImport() { list_.EndImport(); }
+  ScopedImport(const ScopedImport&) = delete;
+  ScopedImport& operator=(const ScopedImport&) = delete;
+
+ private:
+  CPDFAnnotList& list_;
 };
 
 // A page selection for the length of a scope: BeginPage at once, and its EndPage when the scope ends, whether or not

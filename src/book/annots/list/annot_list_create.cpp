@@ -99,21 +99,28 @@ Annot* CPDFAnnotList::InsertAnnotObject(XEditObj* object, int page, int position
   changeDict(*object, [&](Dict& d) { d.set("P", doc_->getXRef()->makeRef(pageRef.num, pageRef.gen)); });
   Page* p = catalog->getPage(page);
   Annots* list = p ? p->getAnnots(true) : nullptr;
-  XEditObj* annots = GetEditablePageAnnots(page);
+  // An import appends many entries: they go into the array together once it is done, as every new value of the
+  // array is a copy of it.
+  const bool holdBack = importDepth_ > 0 && position < 0;
+  XEditObj* annots = holdBack ? editablePageAnnots(page) : GetEditablePageAnnots(page);
   if (!list || !annots || !annots->currentValue().isArray()) return nullptr;
 
-  Object array = copyArray(annots->currentValue());
-  int at = array.arrayGetLength();
-  if (position == 0) at = 0;
-  for (int k = 0; position > 0 && k < array.arrayGetLength(); ++k) {
-    if (elementNumber(array.arrayGetNF(k)) == position) {
-      at = k + 1;
-      break;
+  if (holdBack) {
+    pendingAnnots_[page].push_back(object);
+  } else {
+    Object array = copyArray(annots->currentValue());
+    int at = array.arrayGetLength();
+    if (position == 0) at = 0;
+    for (int k = 0; position > 0 && k < array.arrayGetLength(); ++k) {
+      if (elementNumber(array.arrayGetNF(k)) == position) {
+        at = k + 1;
+        break;
+      }
     }
+    array.getArray()->insert(at, Object::editObj(object));
+    annots->setObject(array);
+    if (annots->state != XEditObj::kNew) annots->markModified();
   }
-  array.getArray()->insert(at, Object::editObj(object));
-  annots->setObject(array);
-  if (annots->state != XEditObj::kNew) annots->markModified();
 
   int entryAt = list->getNumAnnots();
   if (position == 0) entryAt = 0;

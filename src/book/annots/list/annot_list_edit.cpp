@@ -159,11 +159,13 @@ int CPDFAnnotList::SetDropCount(int i, int count) {
 }
 
 bool CPDFAnnotList::SetStringEntry(int i, std::string_view key, std::optional<GString> value) {
-  return editEntry(i, kNoRebuild, 0, [&](Annot&, Dict& d, int&) {
-           d.remove(key);
-           if (value && !value->empty()) d.set(key, Object::string(std::move(*value)));
-           return 1;
-         }) != 0;
+  const bool done = editEntry(i, kNoRebuild, 0, [&](Annot&, Dict& d, int&) {
+                      d.remove(key);
+                      if (value && !value->empty()) d.set(key, Object::string(std::move(*value)));
+                      return 1;
+                    }) != 0;
+  if (done && key == "NM") noteRenamed(i);
+  return done;
 }
 
 bool CPDFAnnotList::SetTextEntry(int i, std::string_view key, const QString* text) {

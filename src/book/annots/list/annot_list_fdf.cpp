@@ -23,7 +23,6 @@
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
-#include "engine/core/text/text_string.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
 
@@ -108,19 +107,6 @@ Annots* CPDFAnnotList::pageAnnots(int page) {
   if (!isOpen(doc_) || page < 1 || page > doc_->getNumPages()) return nullptr;
   Page* p = doc_->getCatalog()->getPage(page);
   return p ? p->getAnnots(true) : nullptr;
-}
-
-int CPDFAnnotList::FindByNameText(const QString& name) {
-  if (name.isEmpty()) return -1;
-  const std::u16string wanted = name.toStdU16String();
-  DocumentLock docLock(doc_);
-  for (int i = 0; i < GetCount(); ++i) {
-    const Object dict = fetchDict(*entry(i));
-    if (const Object nm = dict.dictLookup("NM"); nm.isString() && textStringToWide(nm.getString()) == wanted) {
-      return i;
-    }
-  }
-  return -1;
 }
 
 //----- export
@@ -237,6 +223,7 @@ int CPDFAnnotList::ImportAnnotations(const FDFAnnotList& records) {
   if (!isOpen(doc_)) return 0;
   std::lock_guard listLock(lock_);
   DocumentLock docLock(doc_);
+  const ScopedImport importing(*this);
   Annots* const startList = pageList_;
   const int startPage = page_;
   const int pages = doc_->getNumPages();
@@ -300,16 +287,15 @@ int CPDFAnnotList::updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef
   const Object current = object->currentValue();
   pageList_->removeAnnot(index);
   Annot* fresh = pageList_->insertAnnot(index, std::make_unique<Annot>(ref, doc_, *current.getDict(), page_, false));
+  noteRenamed(index);
   RegenerateAppearance(fresh, *object, 0);
   return ref.num;
 }
 
 int CPDFAnnotList::ImportFDFAnnot(const FDFAnnot& record, int position) {
-  if (!isOpen(doc_) || !writer_ || record.page < 1 || record.page > doc_->getNumPages() || record.num < 0 ||
-      !record.xref) {
-    return 0;
-  }
-  const Object fdfDict = record.xref->fetch(record.num, record.gen);
+  if (!isOpen(doc_) || !writer_ || record.page < 1 || record.page > doc_->getNumPages() || !record.xref) return 0;
+  // A dictionary standing directly in the FDF's Annots array is as good as one in an object of its own.
+  const Object fdfDict = record.fetchDict();
   if (!fdfDict.isDict()) return 0;
   Annots* const startList = pageList_;
   const int startPage = page_;

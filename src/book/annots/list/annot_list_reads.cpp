@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "book/annots/list/annot_list.h"
+#include "book/annots/list/annot_name_index.h"
 #include "book/annots/list/document_lock.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/list/annots.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/edit/writable/writable_value.h"
 #include "engine/core/object/dict.h"
+#include "engine/core/text/text_string.h"
 #include "engine/core/xref/xref.h"
 
 namespace {
@@ -31,7 +33,44 @@ Ref CPDFAnnotList::GetRef(int i) const {
   return e ? e->getRef() : Ref{0, 0};
 }
 
+std::optional<GString> CPDFAnnotList::nameOf(const Annot& entry) const {
+  const Object nm = fetchDict(entry).dictLookup("NM");
+  return nm.isString() ? std::optional<GString>(nm.getString()) : std::nullopt;
+}
+
+AnnotNameIndex* CPDFAnnotList::nameIndex() const {
+  if (importDepth_ == 0 || !pageList_ || page_ < 1) return nullptr;
+  std::unique_ptr<AnnotNameIndex>& index = nameIndexes_[page_];
+  if (!index) index = std::make_unique<AnnotNameIndex>();
+  return index.get();
+}
+
+void CPDFAnnotList::BeginImport() {
+  std::lock_guard listLock(lock_);
+  ++importDepth_;
+}
+
+void CPDFAnnotList::EndImport() {
+  std::lock_guard listLock(lock_);
+  if (importDepth_ == 0 || --importDepth_ > 0) return;
+  nameIndexes_.clear();
+  DocumentLock docLock(doc_);
+  addPendingAnnots(0);
+}
+
+void CPDFAnnotList::noteRenamed(int i) {
+  std::lock_guard listLock(lock_);
+  if (AnnotNameIndex* index = nameIndex()) {
+    DocumentLock docLock(doc_);
+    index->Renamed(*pageList_, i, [this](const Annot& e) { return nameOf(e); });
+  }
+}
+
 int CPDFAnnotList::FindByObjNum(int num) const {
+  if (AnnotNameIndex* index = nameIndex()) {
+    DocumentLock docLock(doc_);
+    return index->FindObjNum(*pageList_, num, [this](const Annot& e) { return nameOf(e); });
+  }
   for (int i = 0; i < GetCount(); ++i) {
     if (entry(i)->getRef().num == num) return i;
   }
@@ -42,9 +81,24 @@ int CPDFAnnotList::FindByName(std::string_view name) {
   if (name.empty()) return -1;
   // Callers that import notes hold no document lock of their own; the lock is re-entrant for those that do.
   DocumentLock docLock(doc_);
+  if (AnnotNameIndex* index = nameIndex()) {
+    return index->FindName(*pageList_, name, [this](const Annot& e) { return nameOf(e); });
+  }
   for (int i = 0; i < GetCount(); ++i) {
-    const Object dict = fetchDict(*entry(i));
-    if (const Object nm = dict.dictLookup("NM"); nm.isString() && nm.getString().view() == name) return i;
+    if (const std::optional<GString> nm = nameOf(*entry(i)); nm && nm->view() == name) return i;
+  }
+  return -1;
+}
+
+int CPDFAnnotList::FindByNameText(const QString& name) {
+  if (name.isEmpty()) return -1;
+  const std::u16string wanted = name.toStdU16String();
+  DocumentLock docLock(doc_);
+  if (AnnotNameIndex* index = nameIndex()) {
+    return index->FindText(*pageList_, wanted, [this](const Annot& e) { return nameOf(e); });
+  }
+  for (int i = 0; i < GetCount(); ++i) {
+    if (const std::optional<GString> nm = nameOf(*entry(i)); nm && textStringToWide(*nm) == wanted) return i;
   }
   return -1;
 }

@@ -41,11 +41,15 @@ constexpr double kAppearancePixels = 1048576.0;
 }  // namespace
 
 QString DefaultAuthorName() {
-  QString login;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
-    login = QString::fromLocal8Bit(entry->pw_name);
-  if (login.isEmpty()) login = qEnvironmentVariable("USER");
-  return login.left(kMaxAuthorLength);
+  // Read once: the login stays for the process, and a page of thousands of annotations asks it for each.
+  static const QString name = [] {
+    QString login;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
+      login = QString::fromLocal8Bit(entry->pw_name);
+    if (login.isEmpty()) login = qEnvironmentVariable("USER");
+    return login.left(kMaxAuthorLength);
+  }();
+  return name;
 }
 
 QRect OrderedRect(QPoint a, QPoint b) {

@@ -40,6 +40,12 @@ QString builtIn(int id) {
       return QStringLiteral("%1\n\nThe form data could not be read. Nothing was imported.");
     case book_string::kCannotWriteFile:
       return QStringLiteral("%1\n\nThe file could not be written.");
+    case book_string::kNoAnnotationInFile:
+      return QStringLiteral("%1\n\nThe file holds no annotations. Nothing was imported.");
+    case book_string::kNoAnnotationFits:
+      return QStringLiteral(
+          "%1\n\nNone of the file's annotations belongs to a page of this document or answers one of its "
+          "annotations. Nothing was imported.");
     case book_string::kPagesNotExported:
       return QStringLiteral("The pages could not be written to %1.");
     case book_string::kNotesSetUpRefused:

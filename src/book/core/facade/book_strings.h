@@ -29,6 +29,10 @@ inline constexpr int kCannotReadFDF = 3221;
 inline constexpr int kCannotReadXFDF = 3222;
 inline constexpr int kCannotReadFormData = 3223;
 inline constexpr int kCannotWriteFile = 3224;
+// An annotation import (FDF or XFDF) that brought in nothing: the file held no annotation, or none that belongs to a
+// page of the document or answers an annotation in it.
+inline constexpr int kNoAnnotationInFile = 3660;
+inline constexpr int kNoAnnotationFits = 3661;
 // Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; %1 is the file.
 inline constexpr int kPagesNotExported = 3974;
 // The user's shared-notes set-up file refused: the file (%1), the line (%2) and one of the reasons below (%3).

@@ -121,11 +121,17 @@ FDFAnnotList::FDFAnnotList(XRef* xref, const Object& annots) : xref_(xref) {
   }
 }
 
+Object FDFAnnot::fetchDict() const {
+  Object dict = num >= 0 ? (xref ? xref->fetch(num, gen) : Object::null()) : direct;
+  return dict.isDict() ? dict : Object::null();
+}
+
 std::optional<FDFAnnot> FDFAnnotList::makeRecord(XRef* xref, const Object& dict, int num, int gen) {
   FDFAnnot record;
   record.num = num;
   record.gen = gen;
   record.xref = xref;
+  if (num < 0) record.direct = dict;
   const Object subtype = dict.dictLookup("Subtype");
   if (!subtype.isName()) return std::nullopt;
   record.subtype = GString(subtype.getName());

@@ -50,6 +50,8 @@ struct FDFAnnot {
   int gen = -1;
   // The FDF's table (not owned), through which the importer fetches the dictionary.
   XRef* xref = nullptr;
+  // The dictionary itself when it stood directly in the array; null for one held in an object.
+  Object direct;
   GString subtype;
   // Normalised so that x1 <= x2 and y1 <= y2.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -59,6 +61,9 @@ struct FDFAnnot {
   // In FDF files the NM text of the annotation replied to.
   std::optional<GString> irt;
   int flags = 0;
+
+  // The annotation's dictionary: fetched from the FDF's table, or the direct one; null when neither is a dictionary.
+  Object fetchDict() const;
 };
 
 // The usable annotation records of an Annots array: those with a name Subtype and a four-element Rect.

@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -49,10 +50,22 @@ const std::vector<xmlNode*>& FormNameIndex::Named(const XmlNode& document, const
   return byName_[name];
 }
 
+const std::vector<xmlNode*>& FormNameIndex::Children(const XmlNode& document, const xmlNode* parent,
+                                                     const std::string& name) {
+  if (!IsBuiltFor(document)) Build(document);
+  return children_[ChildKey{parent, name}];
+}
+
+std::size_t FormNameIndex::ChildKeyHash::operator()(const ChildKey& key) const {
+  const std::size_t h = std::hash<std::string>()(key.name);
+  return h ^ (std::hash<const void*>()(key.parent) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
 void FormNameIndex::Invalidate() {
   valid_ = false;
   position_.clear();
   byName_.clear();
+  children_.clear();
 }
 
 void FormNameIndex::Build(const XmlNode& document) {
@@ -68,7 +81,9 @@ void FormNameIndex::Build(const XmlNode& document) {
     pending.pop_back();
     position += kSpacing;
     position_[node] = position;
-    byName_[WrittenName(node)].push_back(node);
+    std::string name = WrittenName(node);
+    byName_[name].push_back(node);
+    children_[ChildKey{node->parent, std::move(name)}].push_back(node);
     for (xmlNode* child = LastElementChild(node); child; child = PreviousElementSibling(child))
       pending.push_back(child);
   }
@@ -104,8 +119,18 @@ void FormNameIndex::Added(xmlNode* element) {
     return;
   }
   position_[element] = position;
-  std::vector<xmlNode*>& same = byName_[WrittenName(element)];
-  const auto at = std::upper_bound(same.begin(), same.end(), position,
+  std::string name = WrittenName(element);
+  Insert(byName_[name], element, position);
+  Insert(children_[ChildKey{element->parent, std::move(name)}], element, position);
+}
+
+void FormNameIndex::Insert(std::vector<xmlNode*>& list, xmlNode* element, std::int64_t position) const {
+  // Merged data mostly appends in document order.
+  if (list.empty() || PositionOf(list.back()) < position) {
+    list.push_back(element);
+    return;
+  }
+  const auto at = std::upper_bound(list.begin(), list.end(), position,
                                    [this](std::int64_t p, const xmlNode* node) { return p < PositionOf(node); });
-  same.insert(at, element);
+  list.insert(at, element);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ class FormNameIndex {
  public:
   // The elements named so (as written, with a prefix) in document order. Valid until the next call.
   const std::vector<_xmlNode*>& Named(const XmlNode& document, const std::string& name);
+  // The element children of parent named so, in document order. Valid until the next call.
+  const std::vector<_xmlNode*>& Children(const XmlNode& document, const _xmlNode* parent, const std::string& name);
   // An element just placed in the indexed document, with no element children yet.
   void Added(_xmlNode* element);
   void Invalidate();
@@ -26,10 +29,25 @@ class FormNameIndex {
   void Build(const XmlNode& document);
   bool IsBuiltFor(const XmlNode& document) const;
   std::int64_t PositionOf(const _xmlNode* element) const;
+  // Puts element into its place in the list, which is in document order.
+  void Insert(std::vector<_xmlNode*>& list, _xmlNode* element, std::int64_t position) const;
+
+  // A parent and one name of its children.
+  struct ChildKey {
+    const _xmlNode* parent;
+    std::string name;
+    bool operator==(const ChildKey&) const = default;
+  };
+  struct ChildKeyHash {
+    std::size_t operator()(const ChildKey& key) const;
+  };
 
   std::weak_ptr<XmlDocumentData> built_;
   bool valid_ = false;
   // Document-order positions, spaced so that new elements fit between; a gap that is used up rebuilds them.
   std::unordered_map<const _xmlNode*, std::int64_t> position_;
   std::unordered_map<std::string, std::vector<_xmlNode*>> byName_;
+  // Kept beside byName_ so that a step below one element looks at its own children only, not at every element of
+  // the name in the document.
+  std::unordered_map<ChildKey, std::vector<_xmlNode*>, ChildKeyHash> children_;
 };

@@ -109,6 +109,14 @@ bool CFormXMLDoc::IsPlainName(const QString& component) {
 }
 
 std::string CFormXMLDoc::XmlNameOf(const QString& component) {
+  // Most names are plain ASCII letters, digits and "_" that stand as they are.
+  const auto plainAscii = [](QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'0' && c <= u'9');
+  };
+  if (!component.isEmpty() && !component.front().isDigit() &&
+      std::all_of(component.begin(), component.end(), plainAscii)) {
+    return component.toStdString();
+  }
   std::string name;
   bool atStart = true;
   for (char32_t c : component.toUcs4()) {
@@ -176,14 +184,16 @@ int CFormXMLDoc::Locate(const QString& name, Walk& walk) {
   if (!IsSelectable(first)) return walk.writesText() ? kNoDocument : kMissing;
 
   const XmlNode document = Document();
-  std::vector<XmlNode> anywhere;
+  XmlNode element;
   if (first.contains(u'/')) {
-    anywhere = document.SelectNodes("//" + XmlNameOf(first));
+    const std::vector<XmlNode> anywhere = document.SelectNodes("//" + XmlNameOf(first));
+    if (index < static_cast<std::int64_t>(anywhere.size())) element = anywhere[static_cast<std::size_t>(index)];
   } else {
-    for (_xmlNode* element : index_.Named(document, XmlNameOf(first))) anywhere.emplace_back(document.Data(), element);
+    const std::vector<_xmlNode*>& anywhere = index_.Named(document, XmlNameOf(first));
+    if (index < static_cast<std::int64_t>(anywhere.size()))
+      element = XmlNode(document.Data(), anywhere[static_cast<std::size_t>(index)]);
   }
-  if (index < static_cast<std::int64_t>(anywhere.size())) {
-    const XmlNode element = anywhere[static_cast<std::size_t>(index)];
+  if (element) {
     // A flat form's first field is the document element, which holds the other fields: its value is its own text.
     if (rest.isEmpty() && !walk.onAttribute() && element == document.DocumentElement() && HasChildElements(element)) {
       if (walk.writesText()) {
@@ -245,28 +255,28 @@ int CFormXMLDoc::Descend(Walk& walk, XmlNode& current, QString component) {
   if (!IsPlainName(component)) return kBadPath;
   const std::string name = XmlNameOf(component);
   const XmlNode document = Document();
-  std::vector<XmlNode> matches;
+  // The current element's children of the name, in order: the document's is its element alone.
+  std::vector<_xmlNode*> rootMatch;
   if (current.IsDocument()) {
     if (const XmlNode root = document.DocumentElement(); root && root.Name().toStdString() == name)
-      matches.push_back(root);
-  } else {
-    for (_xmlNode* element : index_.Named(document, name)) {
-      XmlNode candidate(document.Data(), element);
-      if (candidate.Parent() == current) matches.push_back(std::move(candidate));
-    }
+      rootMatch.push_back(root.Raw());
   }
-  if (index < static_cast<std::int64_t>(matches.size())) {
-    current = matches[static_cast<std::size_t>(index)];
+  const std::vector<_xmlNode*>& matches =
+      current.IsDocument() ? rootMatch : index_.Children(document, current.Raw(), name);
+  const auto count = static_cast<std::int64_t>(matches.size());
+  if (index < count) {
+    current = XmlNode(document.Data(), matches[static_cast<std::size_t>(index)]);
     return kDone;
   }
   if (!walk.writesText()) return kMissing;
-  const std::int64_t needed = index - static_cast<std::int64_t>(matches.size()) + 1;
+  const std::int64_t needed = index - count + 1;
   if (static_cast<std::int64_t>(walk.made.size()) + needed > kMaxNewElements) {
     undo();
     return kBadPath;
   }
-  // New elements follow the last one of the name, in order; without one they end the children.
-  const XmlNode before = matches.empty() ? XmlNode() : matches.back().NextSibling();
+  // New elements follow the last one of the name, in order; without one they end the children. The list of
+  // matches changes as they are added, so the place is taken first.
+  const XmlNode before = count == 0 ? XmlNode() : XmlNode(document.Data(), matches.back()).NextSibling();
   for (std::int64_t i = 0; i < needed; ++i) {
     const XmlNode element = document.CreateElement(name);
     if (!element || !current.InsertBefore(element, before)) {

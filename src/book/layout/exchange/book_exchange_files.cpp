@@ -61,6 +61,12 @@ std::unique_ptr<XVeltoFDFWriter> MakeFDFWriter(const ExchangeOrigin& origin, con
   return writer;
 }
 
+// What an annotation import that brought in nothing tells: that the file holds no annotation, or that none of
+// those it holds could go into this document.
+QString NothingImported(const QString& path, bool hadAnnotations) {
+  return BookString(hadAnnotations ? book_string::kNoAnnotationFits : book_string::kNoAnnotationInFile).arg(path);
+}
+
 }  // namespace
 
 QString BookExchange::FileSpecification(const ExchangeOrigin& origin) {
@@ -93,8 +99,12 @@ int BookExchange::ImportAnnotationsFDF(const QString& path, const ExchangeOrigin
   const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
   if (!fdf) return 0;
   const FDFAnnotList* records = fdf->getAnnots();
-  const int added = records && records->getLength() > 0 ? list->ImportAnnotations(*records) : 0;
-  if (added > 0) ReloadAnnotations();
+  const bool any = records && records->getLength() > 0;
+  const int added = any ? list->ImportAnnotations(*records) : 0;
+  if (added > 0)
+    ReloadAnnotations();
+  else
+    Show(NothingImported(path, any));
   return added;
 }
 
@@ -161,10 +171,16 @@ int BookExchange::ImportAnnotationsXFDF(const QString& path, const ExchangeOrigi
     return 0;
   }
   int created = 0;
-  for (const XFDFAnnotRecord& record : *xfdf.records) {
-    if (XFDFImportAnnot(record, *list) >= 0) ++created;
+  {
+    const ScopedImport importing(*list);
+    for (const XFDFAnnotRecord& record : *xfdf.records) {
+      if (XFDFImportAnnot(record, *list) >= 0) ++created;
+    }
   }
-  if (created > 0) ReloadAnnotations();
+  if (created > 0)
+    ReloadAnnotations();
+  else
+    Show(NothingImported(path, !xfdf.records->empty()));
   return created;
 }
 

@@ -120,8 +120,8 @@ TEST(AnnotListFDF, NotesTravelWithPopupsAndRepliesAndComeBack) {
 
 TEST(AnnotListFDF, RecordsWithoutAPlaceAddNothing) {
   // A reply to a name no annotation has, a popup whose parent has no NM, a record on page 9 and one written
-  // straight into the array.
-  const auto fdf = readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 5 0 R <</Subtype/Square/Rect[0 0 5 5]/Page 0>>]",
+  // straight into the array for page 9.
+  const auto fdf = readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 5 0 R <</Subtype/Square/Rect[0 0 5 5]/Page 8>>]",
                                         "2 0 obj\n<</Subtype/Text/Rect[0 0 10 10]/Page 0/IRT(nobody)/NM(x)>>\nendobj\n"
                                         "3 0 obj\n<</Subtype/Popup/Rect[0 0 10 10]/Page 0/Parent 4 0 R>>\nendobj\n"
                                         "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 8>>\nendobj\n"
@@ -130,6 +130,70 @@ TEST(AnnotListFDF, RecordsWithoutAPlaceAddNothing) {
   ListBook book = blank();
   EXPECT_EQ(book.list.ImportAnnotations(*fdf->getAnnots()), 0);
   EXPECT_TRUE(annotNums(book, 1).empty());
+}
+
+TEST(AnnotListFDF, DictionariesWrittenStraightIntoTheArrayAreImported) {
+  // A note and its reply, both written inside the Annots array, the reply first; and a popup of the note.
+  const auto fdf =
+      readFDFBytes(fdfFile("/Annots[<</Subtype/Text/Rect[0 0 10 10]/Page 0/NM(r1)/IRT(n1)/Contents(Agreed)>> "
+                           "<</Subtype/Text/Rect[20 20 40 40]/Page 0/NM(n1)/Contents(Direct note)/C[1 0 0]>> "
+                           "<</Subtype/Popup/Rect[50 50 150 100]/Page 0/Parent<</NM(n1)>>>>]",
+                           ""));
+  ASSERT_TRUE(fdf->isOk());
+  ASSERT_EQ(fdf->getAnnots()->getLength(), 3);
+  EXPECT_EQ(fdf->getAnnots()->get(0).num, -1);
+  ListBook book = blank();
+  EXPECT_EQ(book.list.ImportAnnotations(*fdf->getAnnots()), 3);
+  Selected s(book.list, 1);
+  ASSERT_EQ(s.count, 3);
+  const int note = book.list.FindByName("n1"), reply = book.list.FindByName("r1");
+  ASSERT_GE(note, 0);
+  ASSERT_GE(reply, 0);
+  EXPECT_EQ(book.entryDict(note).dictLookup("Contents").getString().str(), "Direct note");
+  EXPECT_EQ(numberOf(book.entryValue(reply, "IRT")), book.list.GetRef(note).num);
+  const int popup = book.list.FindByObjNum(numberOf(book.entryValue(note, "Popup")));
+  ASSERT_GE(popup, 0);
+  EXPECT_EQ(numberOf(book.entryValue(popup, "Parent")), book.list.GetRef(note).num);
+}
+
+TEST(AnnotListFDF, NamedRecordsReplaceTheFirstEntryOfTheirNameAndLaterRecordsSeeEarlierOnes) {
+  // Two entries named a on the first page (the first is updated) and one on the second; the file adds z, then
+  // updates the z it added; its b adds an entry, as the document's b was renamed c, and its next b updates that one.
+  const auto fdf =
+      readFDFBytes(fdfFile("/Annots[2 0 R 3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R]",
+                           "2 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(a)/Contents(A)>>\nendobj\n"
+                           "3 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z1)>>\nendobj\n"
+                           "4 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(z)/Contents(Z2)>>\nendobj\n"
+                           "5 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 1/NM(a)/Contents(A2)>>\nendobj\n"
+                           "6 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B)>>\nendobj\n"
+                           "7 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(b)/Contents(B2)>>\nendobj\n"
+                           "8 0 obj\n<</Subtype/Square/Rect[0 0 10 10]/Page 0/NM(c)/Contents(C)>>\nendobj\n"));
+  ASSERT_TRUE(fdf->isOk());
+  static const std::vector<int> page2 = {13};
+  ListBook book({{10, "<< /Type /Annot /Subtype /Square /NM (a) /Rect [10 10 30 30] /Contents (first) >>"},
+                 {11, "<< /Type /Annot /Subtype /Square /NM (a) /Rect [10 10 30 30] /Contents (second) >>"},
+                 {12, "<< /Type /Annot /Subtype /Square /NM (b) /Rect [10 10 30 30] /Contents (old) >>"},
+                 {13, "<< /Type /Annot /Subtype /Square /NM (a) /Rect [10 10 30 30] /Contents (other page) >>"}},
+                {10, 11, 12}, {}, &page2);
+  {
+    Selected s(book.list, 1);
+    ASSERT_TRUE(book.list.SetNameId(2, "c"));
+  }
+  EXPECT_EQ(book.list.ImportAnnotations(*fdf->getAnnots()), 7);
+  const auto contents = [&](int i) { return book.entryDict(i).dictLookup("Contents").getString().str(); };
+  {
+    Selected s(book.list, 1);
+    ASSERT_EQ(s.count, 5);
+    EXPECT_EQ(book.list.GetRef(0).num, 10);
+    EXPECT_EQ(contents(0), "A");
+    EXPECT_EQ(contents(1), "second");
+    EXPECT_EQ(contents(2), "C");  // the entry named c, once b
+    EXPECT_EQ(contents(3), "Z2");
+    EXPECT_EQ(contents(4), "B2");  // the file's b added once, then updated
+  }
+  Selected s(book.list, 2);
+  ASSERT_EQ(s.count, 1);
+  EXPECT_EQ(contents(0), "A2");
 }
 
 TEST(AnnotListFDF, UpdatesKeepWhatTheRecordLacksAndRepliesFollowTheirParents) {

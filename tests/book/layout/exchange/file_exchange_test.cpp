@@ -15,6 +15,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/net/open_options.h"
+#include "engine/annot/annotation/annot.h"
 #include "platform/net/connection_pool.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -228,7 +229,77 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   window.deliverPosted();
   EXPECT_EQ(window.count(BookNotification::kAnnotsChanged), 0);
   EXPECT_FALSE(modified());
+  EXPECT_EQ(prompts.messages,
+            std::vector<QString>{bare + q("\n\nThe file holds no annotations. Nothing was imported.")});
+}
+
+TEST_F(FileExchangeTest, AnImportThatBringsInNothingSaysWhy) {
+  open(surroundings.path("bare.pdf"), annotatedPage(false));
+  const QString empty = surroundings.path("empty.fdf"), elsewhere = surroundings.path("elsewhere.fdf"),
+                farXfdf = surroundings.path("elsewhere.xfdf");
+  ASSERT_TRUE(booktest::writeFile(empty,
+                                  "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [] >> >>\nendobj\n"
+                                  "trailer\n<< /Root 1 0 R >>\n%%EOF\n"));
+  // Page 5 of a one-page document, and a reply to an annotation the document does not have.
+  ASSERT_TRUE(booktest::writeFile(elsewhere,
+                                  "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [<< /Subtype /Square "
+                                  "/Rect [0 0 9 9] /Page 4 >> << /Subtype /Text /Rect [0 0 9 9] /Page 0 "
+                                  "/IRT (gone) >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
+  ASSERT_TRUE(booktest::writeFile(farXfdf,
+                                  "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>"
+                                  "<square page=\"4\" rect=\"10,10,50,50\" name=\"far\"/></annots></xfdf>"));
+  EXPECT_EQ(book->ImportAnnotationsFDF(empty), 0);
+  EXPECT_EQ(book->ImportAnnotationsFDF(elsewhere), 0);
+  EXPECT_EQ(book->ImportAnnotationsXFDF(farXfdf), 0);
+  const QString fits =
+      q("\n\nNone of the file's annotations belongs to a page of this document or answers one of its annotations. "
+        "Nothing was imported.");
+  EXPECT_EQ(prompts.messages,
+            (std::vector<QString>{empty + q("\n\nThe file holds no annotations. Nothing was imported."),
+                                  elsewhere + fits, farXfdf + fits}));
+  EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 0);
+  EXPECT_FALSE(modified());
+}
+
+TEST_F(FileExchangeTest, ANoteWrittenInsideTheFDFsArrayIsImported) {
+  open(surroundings.path("bare.pdf"), annotatedPage(false));
+  const QString fdf = surroundings.path("direct.fdf");
+  ASSERT_TRUE(booktest::writeFile(fdf,
+                                  "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [<< /Type /Annot /Subtype /Text "
+                                  "/Rect [100 100 120 120] /Page 0 /NM (direct1) /Contents (Written inline) >>] "
+                                  ">> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
+  EXPECT_EQ(book->ImportAnnotationsFDF(fdf), 1);
   EXPECT_TRUE(prompts.messages.empty());
+  ASSERT_EQ(book->GetAnnotManager()->GetCount(), 1);
+  CPDFAnnotList& list = *book->GetAnnotList();
+  ScopedPageSelection page(&list, 1);
+  ASSERT_EQ(page.count(), 1);
+  const std::optional<GString> contents = list.GetStringEntry(0, "Contents");
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->str(), "Written inline");
+  EXPECT_TRUE(book->IsModified());
+}
+
+TEST_F(FileExchangeTest, XFDFRecordsOfOneNameUpdateWhatTheFirstOfThemMade) {
+  open(surroundings.path("annotated.pdf"), annotatedPage(true));
+  const QString xfdf = surroundings.path("twice.xfdf");
+  ASSERT_TRUE(booktest::writeFile(
+      xfdf,
+      "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>"
+      "<square page=\"0\" rect=\"200,200,250,250\" name=\"new1\"><contents>first</contents></square>"
+      "<square page=\"0\" rect=\"300,300,350,350\" name=\"new1\"><contents>second</contents></square>"
+      "<square page=\"0\" rect=\"20,20,70,70\" name=\"sq1\"><contents>moved</contents></square>"
+      "</annots></xfdf>"));
+  EXPECT_EQ(book->ImportAnnotationsXFDF(xfdf), 3);
+  CPDFAnnotList& list = *book->GetAnnotList();
+  ScopedPageSelection page(&list, 1);
+  ASSERT_EQ(page.count(), 3);
+  const auto contents = [&](int i) { return list.GetStringEntry(i, "Contents").value_or(GString()).str(); };
+  EXPECT_EQ(contents(0), "moved");
+  EXPECT_NEAR(list.GetEntry(0)->getXMin(), 20, 1);  // the rectangle holds half the border around the box
+  EXPECT_EQ(contents(1), "a note");
+  EXPECT_EQ(contents(2), "second");
+  EXPECT_NEAR(list.GetEntry(2)->getXMin(), 300, 1);
 }
 
 // The FDF export writes no stamps and no file attachments; the user is told how many stayed behind and why, so that
