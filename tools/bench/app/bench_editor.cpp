@@ -265,9 +265,14 @@ void benchAnnotatedScroll() {
               run.values.at("rescroll_worst"));
   appbench::verdict(rescrollPaints > 0 && annotations >= kAnnotationsPerPage * run.values.at("pages") &&
                     rescrollSlow == 0);
-  std::printf("  %-42s %5.0f paints, %3.0f of 16 ms or more, worst %.1f ms; longest loop gap %.1f ms\n",
-              "zoom afterwards", run.values.at("zoom_paints"), run.values.at("zoom_slow"), run.values.at("zoom_worst"),
-              run.values.at("gap"));
+  // Each zoom step lays the pages out anew; the appearances at the new scale come from the workers.
+  const double zoomPaints = run.values.at("zoom_paints");
+  const double zoomSlow = run.values.at("zoom_slow");
+  const double zoomGap = run.values.at("zoom_gap");
+  std::printf("%-44s %5.0f paints, %.0f of 16 ms or more, worst %.1f ms, longest loop gap %.1f ms (goal: none, 50 ms)",
+              "  zoom afterwards", zoomPaints, zoomSlow, run.values.at("zoom_worst"), zoomGap);
+  appbench::verdict(zoomPaints > 0 && zoomSlow == 0 && zoomGap <= 50);
+  std::printf("  %-42s %5.1f ms\n", "longest loop gap over the whole run", run.values.at("gap"));
 }
 
 void benchFormOpen() {

@@ -129,7 +129,8 @@ class MeasuredApplication : public QApplication {
   }
 };
 
-// The longest time between two turns of the event loop, from a timer that wants to run every millisecond.
+// The longest time between two turns of the event loop, from a timer that wants to run every millisecond: since
+// the start, and since the current phase began.
 class LoopGaps {
  public:
   LoopGaps() {
@@ -137,21 +138,26 @@ class LoopGaps {
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const auto now = Clock::now();
-      longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+      const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+      longest_ = std::max(longest_, gap);
+      longestInPhase_ = std::max(longestInPhase_, gap);
       last_ = now;
     });
   }
   void start() {
-    longest_ = 0;
+    longest_ = longestInPhase_ = 0;
     last_ = Clock::now();
     timer_.start();
   }
+  void startPhase() { longestInPhase_ = 0; }
   double longest() const { return longest_; }
+  double longestInPhase() const { return longestInPhase_; }
 
  private:
   QTimer timer_;
   Clock::time_point last_;
   double longest_ = 0;
+  double longestInPhase_ = 0;
 };
 
 // Runs the event loop for the time given, or until quit() is called on the loop.
@@ -328,6 +334,7 @@ int runScroll(int argc, char** argv, const QString& file) {
   scrollDownAndUp();
   report("pages", book.GetPageCount());
   program.reportPaintFigures("scroll");
+  report("scroll_gap", gaps.longestInPhase());
   // The pages' annotations are read on a worker as the pages first show, so the first pass may draw some pages
   // before theirs arrive; the second runs once every page's are read, so each of its paints draws them all.
   const CVeltoAnnotManager* annotations = book.GetAnnotManager();
@@ -336,12 +343,17 @@ int runScroll(int argc, char** argv, const QString& file) {
       if (!annotations || !annotations->HasReadPage(page)) return false;
     return true;
   };
+  gaps.startPhase();
   for (int waited = 0; waited < 10000 && !everyPageRead(); waited += 50) program.idle(50);
   report("annotations", annotations ? annotations->GetCount() : 0);
+  report("read_gap", gaps.longestInPhase());
   program.resetPaintFigures();
+  gaps.startPhase();
   scrollDownAndUp();
   program.reportPaintFigures("rescroll");
+  report("rescroll_gap", gaps.longestInPhase());
   program.resetPaintFigures();
+  gaps.startPhase();
   // Zooming in and out again with Ctrl and the wheel, a notch every tenth of a second.
   for (const int direction : {1, -1}) {
     int notches = 0;
@@ -352,6 +364,7 @@ int runScroll(int argc, char** argv, const QString& file) {
   }
   program.idle(1000);
   program.reportPaintFigures("zoom");
+  report("zoom_gap", gaps.longestInPhase());
   report("gap", gaps.longest());
   return 0;
 }

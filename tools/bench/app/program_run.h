@@ -15,8 +15,8 @@ int runEmptyWindow(int argc, char** argv);
 // libraries that play sound, video and web pages it holds by then.
 int runStart(int argc, char** argv, const QString& file);
 // Wheel scrolling in one-column mode, then Ctrl+wheel zooming in and out, in a 1920 x 1080 frame: for each of the
-// two, "_paints", "_slow" (16 ms or longer) and "_worst"; then "gap", the longest time the event loop did not come
-// round after the first full paint, in milliseconds.
+// two, "_paints", "_slow" (16 ms or longer) and "_worst"; then "zoom_gap", the longest time the event loop did not
+// come round while zooming, and "gap", the same since the first full paint, in milliseconds.
 int runScroll(int argc, char** argv, const QString& file);
 // Turns through the pages, each painted in full: "rss" afterwards in MiB, then "idle" processor milliseconds over
 // a few quiet seconds.
