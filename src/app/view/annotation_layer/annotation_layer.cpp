@@ -209,13 +209,15 @@ void CLayerAnnotation::Draw(QPainter& painter) {
   CPDFBook& b = *book();
   CVeltoAnnotManager* m = manager();
   if (m == nullptr) return;
+  // One walk of the objects gives the pages in view theirs; the paint's work follows what the window shows, not
+  // how many objects the document holds.
+  const auto [first, last] = b.GetVisiblePageRange();
+  std::vector<CVeltoAnnotation*> shown = m->ShownOnPages(first, last);
+  std::erase_if(shown, [&b](const CVeltoAnnotation* a) { return !b.IsPageVisible(a->page); });
   // Pictures of shown notes are made outside the paint, as making one runs a window of its own.
-  bool missing = false;
-  for (int k = 0; k < m->GetCount() && !missing; ++k) {
-    const CVeltoAnnotation* a = m->GetAt(k);
-    missing = a != nullptr && a->popupOpen && a != popupAnnotation_ && a->popupPicture.isNull() && a->popupWidth > 0 &&
-              a->popupHeight > 0 && b.IsPageVisible(a->page) && m->IsShown(a, a->page);
-  }
+  const bool missing = std::any_of(shown.begin(), shown.end(), [this](const CVeltoAnnotation* a) {
+    return a->popupOpen && a != popupAnnotation_ && a->popupPicture.isNull() && a->popupWidth > 0 && a->popupHeight > 0;
+  });
   if (missing && owner() != nullptr) {
     std::weak_ptr<CLayerAnnotation*> weak = self_;
     QMetaObject::invokeMethod(
@@ -229,10 +231,7 @@ void CLayerAnnotation::Draw(QPainter& painter) {
         },
         Qt::QueuedConnection);
   }
-  const auto [first, last] = b.GetVisiblePageRange();
-  for (int page = first; page >= 1 && page <= last; ++page) {
-    if (b.IsPageVisible(page)) m->DrawPage(b.GetAnnotationContext(), page, painter);
-  }
+  m->DrawShown(b.GetAnnotationContext(), shown, painter);
   if (editorShown_ != nullptr) {
     drawFreeTextFeedback(painter);
   } else {

@@ -1,6 +1,8 @@
 #include "book/annots/objects/annot_manager.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <limits>
 
 #include "book/annots/objects/icon_annots.h"
 #include "book/annots/objects/ink_annot.h"
@@ -252,15 +254,33 @@ int CVeltoAnnotManager::HitTestPopupAt(AnnotationBook& book, QPoint point) const
 
 void CVeltoAnnotManager::DrawPage(AnnotationBook& book, int page, QPainter& painter) const {
   if (!annotationsVisible) return;
-  // Drawing may render appearances under the document's locks, which the loader of page annotations may hold while
-  // it adds; so the objects are drawn outside the objects' lock. Only this thread deletes them: the pointers hold.
+  // A negative page stands for every page, in the array's order.
+  DrawShown(book, page < 0 ? ShownOnPages(1, std::numeric_limits<int>::max(), false) : ShownOnPages(page, page),
+            painter);
+}
+
+std::vector<CVeltoAnnotation*> CVeltoAnnotManager::ShownOnPages(int first, int last, bool byPage) const {
   std::vector<CVeltoAnnotation*> shown;
+  if (first < 1 || last < first) return shown;
   {
     const std::lock_guard guard(objectsLock_);
     for (const auto& annotation : objects) {
-      if (IsShown(annotation.get(), page)) shown.push_back(annotation.get());
+      const int page = annotation->page;
+      if (page >= first && page <= last && IsShown(annotation.get(), page)) shown.push_back(annotation.get());
     }
   }
+  if (byPage && last > first) {
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const CVeltoAnnotation* a, const CVeltoAnnotation* b) { return a->page < b->page; });
+  }
+  return shown;
+}
+
+void CVeltoAnnotManager::DrawShown(AnnotationBook& book, const std::vector<CVeltoAnnotation*>& shown,
+                                   QPainter& painter) const {
+  if (!annotationsVisible) return;
+  // Drawing may render appearances under the document's locks, which the loader of page annotations may hold while
+  // it adds; so the objects are drawn outside the objects' lock. Only this thread deletes them: the pointers hold.
   for (CVeltoAnnotation* annotation : shown) {
     // Objects without drawsItself appear through the page rendering of their entries.
     if (annotation->drawsItself && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {

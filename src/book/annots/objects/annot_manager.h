@@ -5,10 +5,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -113,6 +115,12 @@ class CVeltoAnnotManager {
   int HitTestPopupAt(AnnotationBook& book, QPoint point) const;
   // The objects that draw themselves over the page image, and their open pop-ups.
   void DrawPage(AnnotationBook& book, int page, QPainter& painter) const;
+  // The shown objects of the pages first to last, page by page (or, without byPage, as the array holds them) and on
+  // each page in drawing order, from one walk of the array: a paint asks for the pages in view once, whatever the
+  // document holds besides.
+  std::vector<CVeltoAnnotation*> ShownOnPages(int first, int last, bool byPage = true) const;
+  // Draws objects that ShownOnPages gave, as DrawPage draws a page's.
+  void DrawShown(AnnotationBook& book, const std::vector<CVeltoAnnotation*>& shown, QPainter& painter) const;
 
   //----- New objects, not yet added
   // By code modulo 1000; the thousands are the free text's typewriter flag (1010). None for a code without class.
@@ -178,6 +186,11 @@ class CVeltoAnnotManager {
     bool unnamed = false;
     QString author, contents;
     std::vector<ReplySeed> replies;
+    // The object's record as it was read, under this name and time, made by the reader so that the GUI thread
+    // need not write a thousand records in one step.
+    std::string record;
+    QString recordName;
+    std::int64_t recordTime = 0;
   };
 
   // One page's objects, added after the page is left; -1 when the page cannot be selected.

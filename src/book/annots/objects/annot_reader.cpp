@@ -328,6 +328,10 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     if (seed.unnamed) object->name = QStringLiteral("%1-%2").arg(documentName).arg(object->objectNumber);
     std::unordered_set<int> visited{list.GetRef(i).num};
     seed.replies = ReadReplies(list, i, repliesOf, visited);
+    // The object is still this reader's alone.
+    seed.record = object->SaveToXMLString().toStdString();
+    seed.recordName = object->name;
+    seed.recordTime = object->modifiedTime;
     seeds.push_back(std::move(seed));
     made.push_back(std::move(object));
     ++created;
@@ -384,7 +388,11 @@ void CVeltoAnnotManager::MakeTalks(const std::vector<TalkSeed>& seeds) {
     talk->objectNumber = static_cast<int>(seed.objectNumber);
     if (talk->talker) talk->talker->SetProperty(QStringLiteral("nm"), seed.author);
     talk->SetContent(seed.contents);
-    const std::string record = object->SaveToXMLString().toStdString();
+    // The reader's record holds while the object is as it was read; a note of another name, or an edit since,
+    // writes it anew.
+    const bool asRead =
+        !seed.record.empty() && object->name == seed.recordName && object->modifiedTime == seed.recordTime;
+    const std::string record = asRead ? seed.record : object->SaveToXMLString().toStdString();
     talk->SetAppearance(seed.page, std::string_view(record));
     talk->tstamp = QString::fromStdString(FormatCompactDate(object->modifiedTime).str());
     MakeReplyTalks(*client, *talk, seed.replies);
