@@ -40,6 +40,14 @@ QString builtIn(int id) {
       return QStringLiteral("%1\n\nThe form data could not be read. Nothing was imported.");
     case book_string::kCannotWriteFile:
       return QStringLiteral("%1\n\nThe file could not be written.");
+    case book_string::kAnnotationsLeftOut:
+      return QStringLiteral(
+          "%1\n\nAnnotations left out: %2. Stamps and file attachments are not written to FDF files, so importing "
+          "this file does not bring them back.");
+    case book_string::kOnlyAnnotationsLeftOut:
+      return QStringLiteral(
+          "%1\n\nNothing was exported. Annotations left out: %2. Stamps and file attachments are not written to FDF "
+          "files.");
     case book_string::kPagesNotExported:
       return QStringLiteral("The pages could not be written to %1.");
     case book_string::kNotesSetUpRefused:
