@@ -27,6 +27,8 @@ QString CToolAnnotFileBase::askFile(const QString& filter) const {
   QFileDialog dialog(owner() ? owner()->widget() : nullptr, QString(), QString(), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // Qt's own dialog, as the program's other file dialogs are: its file list is the one set below.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   // The dialog's own list leaves out the files that the chosen filter does not name, and then refuses such a file
   // when its name is typed: its Open button stays off, so a typed PNG under the image filter reached neither the
   // stamp nor the message of an unreadable file. Shown but greyed, such a file may be typed; what it holds is the

@@ -10,7 +10,7 @@
 #include "engine/core/writer/incremental_writer.h"
 
 int UprightScrapForm(CPDFBook& book, int form, double width, double height, int rotation) {
-  const int turn = ((rotation / 90) % 4 + 4) % 4;
+  const int turn = QuarterTurns(rotation);
   if (turn == 0) return form;
   XDocEdit* edit = book.GetEditContext();
   XVeltoIncrementalWriter* writer = book.GetWriter();

@@ -31,8 +31,10 @@ DRect CentredScrapRect(const DRect& scrap, const PageBox& page) {
   return {x1, y1, x1 + width, y1 + height};
 }
 
+int QuarterTurns(int rotation) { return ((rotation / 90) % 4 + 4) % 4; }
+
 std::array<double, 6> UprightOnTurnedPage(double width, double height, int rotation) {
-  switch (((rotation / 90) % 4 + 4) % 4) {
+  switch (QuarterTurns(rotation)) {
     case 1:
       // The page turns a quarter clockwise: the content a quarter the other way.
       return {0, 1, -1, 0, height, 0};

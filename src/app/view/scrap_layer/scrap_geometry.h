@@ -16,6 +16,9 @@ QRect ScrapCopyButtonRect(const QRect& selection);
 // A pasted scrap keeps its size and stands centred on the page's box.
 DRect CentredScrapRect(const DRect& scrap, const PageBox& page);
 
+// A page's turn in degrees (its Rotate, any multiple of 90, negative too) as clockwise quarter turns, 0 to 3.
+int QuarterTurns(int rotation);
+
 // A scrap read upright on a page that shows turned by `rotation` degrees (its Rotate): the matrix (a b c d e f)
 // that turns content of the box (0, 0, width, height) against the page's turn, into the box from (0, 0) of the
 // turned size (width and height swapped for 90 and 270), where the page's turn brings it upright again.

@@ -255,7 +255,7 @@ void CLayerScrap::OnEditPaste() {
     const int rotation = b.GetPageRotation(page, 0);
     const int form = UprightScrapForm(b, imported, width, height, rotation);
     if (form <= 0) return;
-    const bool across = ((rotation / 90) % 2 + 2) % 2 == 1;
+    const bool across = QuarterTurns(rotation) % 2 == 1;
     const DRect at = CentredScrapRect({0, 0, across ? height : width, across ? width : height}, *box);
     auto stamp = CVeltoStampAnnot::Create(at.x1, at.y1, at.x2, at.y2, 0);
     stamp->page = page;

@@ -46,6 +46,14 @@ QString builtIn(int id) {
       return QStringLiteral(
           "%1\n\nNone of the file's annotations belongs to a page of this document or answers one of its "
           "annotations. Nothing was imported.");
+    case book_string::kAnnotationsLeftOut:
+      return QStringLiteral(
+          "%1\n\nAnnotations left out: %2. Stamps and file attachments are not written to FDF files, so importing "
+          "this file does not bring them back.");
+    case book_string::kOnlyAnnotationsLeftOut:
+      return QStringLiteral(
+          "%1\n\nNothing was exported. Annotations left out: %2. Stamps and file attachments are not written to FDF "
+          "files.");
     case book_string::kPagesNotExported:
       return QStringLiteral("The pages could not be written to %1.");
     case book_string::kNotesSetUpRefused:

@@ -33,6 +33,10 @@ inline constexpr int kCannotWriteFile = 3224;
 // page of the document or answers an annotation in it.
 inline constexpr int kNoAnnotationInFile = 3660;
 inline constexpr int kNoAnnotationFits = 3661;
+// An FDF export of annotations that left stamps or file attachments out (it does not write them), with the file
+// (%1) and how many were left out (%2): one for a file written, one for nothing written.
+inline constexpr int kAnnotationsLeftOut = 3627;
+inline constexpr int kOnlyAnnotationsLeftOut = 3628;
 // Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; %1 is the file.
 inline constexpr int kPagesNotExported = 3974;
 // The user's shared-notes set-up file refused: the file (%1), the line (%2) and one of the reasons below (%3).

@@ -509,8 +509,9 @@ void CPDFBook::CloseDocument() {
 }
 
 QString CPDFBook::GetDocumentName() const {
-  // The notes client's document id, which only the user's notes set-up gives it, comes first.
-  if (const QString id = state_->talkClient->GetDocId(); !id.isEmpty()) return id;
+  // The notes client's document id, which only the user's notes set-up gives it, comes first; the set-up keeps a
+  // copy of its own, as the book's jobs ask this too.
+  if (!state_->notesDocumentName.isEmpty()) return state_->notesDocumentName;
   // The writer holds the first file identifier as hexadecimal text.
   return state_->writer ? QString::fromStdString(state_->writer->id1()) : QString();
 }

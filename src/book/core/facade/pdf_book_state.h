@@ -44,6 +44,7 @@
 #include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "book/net/book_download.h"
+#include "book/net/notes/notes_set_up.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/object/ref.h"
 
@@ -178,8 +179,8 @@ struct CPDFBook::State {
   void ReadAppendedTalks(const QString& path);
   // The user's notes set-up applied to the notes client before the stored notes are merged (the record's bytes,
   // empty when the document stores none): without a set-up file, or with one that is refused (which is told), the
-  // client stays without server and document id. True when a set-up was applied.
-  bool SetUpNotes(std::string_view storedRecord);
+  // client stays without server and document id. The identity the set-up chose, none when no set-up was applied.
+  std::optional<NotesIdentity> SetUpNotes(std::string_view storedRecord);
   // The server settings, document id, login mode and cookie of the last set-up forgotten.
   void ForgetNotesSetUp();
   bool SameFileAsOpened(const QString& path) const;
@@ -283,6 +284,9 @@ struct CPDFBook::State {
   // The login cookie of the notes set-up ("/cookie:"), for the notes server of the user's set-up only; empty
   // without a set-up.
   QString notesCookie;
+  // The document id of the notes set-up, empty without one. Written on the GUI thread at open and close, before
+  // and after the book's jobs, and read by them through GetDocumentName: the notes client itself has no lock.
+  QString notesDocumentName;
   QString displayTitle;
   // The name recorded at open: the file's name, an address's last path segment, or the title a stream was given.
   QString docName;

@@ -1,4 +1,5 @@
 #include <mutex>
+#include <optional>
 
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
@@ -18,18 +19,16 @@ void CPDFBook::State::ReadAppendedTalks(const QString& path) {
     }
   }
   // The set-up comes first: it begins with a reset, which would drop notes merged before it.
-  const bool setUp = SetUpNotes(record);
+  const std::optional<NotesIdentity> identity = SetUpNotes(record);
   if (record.empty() || !talkClient || !annotManager) return;
-  const QString docId = talkClient->docId;
-  const QString uci = talkClient->uci;
   // A record stored without a document id of its own (written while there was no set-up) holds this document's
   // notes all the same: it is merged as its own, and the client keeps the identity the set-up chose.
-  const bool ownRecord = setUp && ChooseNotesIdentity(record, {}).storedWithoutId;
+  const bool ownRecord = identity && identity->storedWithoutId;
   if (ownRecord) talkClient->docId.clear();
   talkClient->ParseTalksXML(record);
   if (ownRecord) {
-    talkClient->docId = docId;
-    talkClient->uci = uci;
+    talkClient->docId = identity->docId;
+    talkClient->uci = identity->uci;
   }
   for (int i = 0; i < talkClient->GetTalkCount(); ++i) {
     const CTalk* talk = talkClient->GetTalk(i);
@@ -41,17 +40,17 @@ void CPDFBook::State::ReadAppendedTalks(const QString& path) {
   }
 }
 
-bool CPDFBook::State::SetUpNotes(std::string_view storedRecord) {
+std::optional<NotesIdentity> CPDFBook::State::SetUpNotes(std::string_view storedRecord) {
   const QString path = NotesSetUpPath();
   // Without a set-up source (tests, tools) the client is left as it is.
-  if (path.isEmpty() || !talkClient) return false;
+  if (path.isEmpty() || !talkClient) return std::nullopt;
   ForgetNotesSetUp();
   const NotesSetUp setUp = NotesSetUp::Read(path);
   if (setUp.IsRefused()) {
     ShowMessage(setUp.RefusalMessage());
-    return false;
+    return std::nullopt;
   }
-  if (!setUp.IsRead()) return false;
+  if (!setUp.IsRead()) return std::nullopt;
   QString fileIdentifier;
   {
     std::lock_guard lock(pdf->DocLock());
@@ -62,12 +61,14 @@ bool CPDFBook::State::SetUpNotes(std::string_view storedRecord) {
   const NotesIdentity identity = ChooseNotesIdentity(storedRecord, fileIdentifier);
   // Neither the server nor the classes come from the document: only its identity does.
   talkClient->SetUp(setUp.For(identity.docId, identity.uci));
+  notesDocumentName = identity.docId;
   notesCookie = NotesLoginCookie();
-  return true;
+  return identity;
 }
 
 void CPDFBook::State::ForgetNotesSetUp() {
   notesCookie.clear();
+  notesDocumentName.clear();
   if (!talkClient) return;
   talkClient->serverUrl.clear();
   talkClient->docId.clear();

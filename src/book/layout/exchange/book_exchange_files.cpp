@@ -5,7 +5,6 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
-#include "book/core/environment/resource_strings.h"
 #include "book/core/facade/book_strings.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
@@ -20,24 +19,6 @@
 namespace {
 
 GString Utf8Path(const QString& path) { return GString(path.toStdString()); }
-
-// What an FDF export of annotations tells when it left stamps or file attachments out (the FDF export does not write
-// them): %1 is the file, %2 how many were left out. One string for a file written, one for nothing written.
-constexpr int kAnnotationsLeftOut = 3627;
-constexpr int kOnlyAnnotationsLeftOut = 3628;
-
-QString LeftOutMessage(bool written, const QString& path, int count) {
-  QString text = LoadResString(written ? kAnnotationsLeftOut : kOnlyAnnotationsLeftOut);
-  if (text.isEmpty()) {
-    text = written ? QStringLiteral(
-                         "%1\n\nAnnotations left out: %2. Stamps and file attachments are not written to FDF "
-                         "files, so importing this file does not bring them back.")
-                   : QStringLiteral(
-                         "%1\n\nNothing was exported. Annotations left out: %2. Stamps and file "
-                         "attachments are not written to FDF files.");
-  }
-  return text.arg(path).arg(count);
-}
 
 // Tells the window that annotations are about to change, so that pop-ups and media step aside first.
 void AnnounceChange(BookContext& context) {
@@ -116,14 +97,14 @@ bool BookExchange::ExportAnnotationsFDF(const QString& path, const ExchangeOrigi
   // Nothing is left out without a word: an import of the file would not bring the stamps and attachments back.
   const int leftOut = list->CountLeftOutOfFDF();
   if (list->WriteFDF(*fdf) <= 0) {
-    if (leftOut > 0) Show(LeftOutMessage(false, path, leftOut));
+    if (leftOut > 0) Show(BookString(book_string::kOnlyAnnotationsLeftOut).arg(path).arg(leftOut));
     return false;
   }
   if (fdf->saveToFile(Utf8Path(path)) != XVeltoFDFWriter::kOk) {
     Show(BookString(book_string::kCannotWriteFile).arg(path));
     return false;
   }
-  if (leftOut > 0) Show(LeftOutMessage(true, path, leftOut));
+  if (leftOut > 0) Show(BookString(book_string::kAnnotationsLeftOut).arg(path).arg(leftOut));
   return true;
 }
 

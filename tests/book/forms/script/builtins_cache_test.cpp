@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,12 +79,11 @@ class CacheFolder {
   QByteArray old_;
 };
 
-void writeCacheFile(const QByteArray& bytes) {
+bool writeCacheFile(const QByteArray& bytes) {
   const QString path = builtins_cache::filePath();
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The stored library as it is now: a sound one of this engine's, else nothing.
@@ -92,35 +93,62 @@ std::optional<std::vector<std::uint8_t>> storedLibrary() {
   return builtins_cache::decode(builtins_cache::engineKey(), stored.readAll());
 }
 
-// One start of each kind in a process: a file that fails our checks, and one that passes them but that the engine
-// declines. Each is compiled afresh and replaced by a library that the next start decodes.
-TEST(ScriptBuiltinsCache, ADamagedLibraryIsCompiledAgainAndTheStoredOneServesTheNextStart) {
-  const CacheFolder cache;
-  ASSERT_TRUE(cache.isValid());
-  ASSERT_FALSE(builtins_cache::engineKey().empty());
-  writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), kLibrary).chopped(1));
-  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
-  EXPECT_FALSE(builtins_cache::lastStartDecoded());
-  const auto library = storedLibrary();
-  ASSERT_TRUE(library);
-  EXPECT_GT(library->size(), 1000u);
-  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
-  EXPECT_TRUE(builtins_cache::lastStartDecoded()) << "the next start compiled again";
+// The library a process has read is the one its engine keeps using until the process ends (the engine may read it
+// until it shuts down), so what a start finds on disk is seen by the first start of a process alone. Each case below
+// therefore runs in a process of its own: run after another start in the same process it would meet that start's
+// library and not the file it wrote. The child tells the first thing that went wrong on its error output.
+using Scenario = std::string (*)();
+
+[[noreturn]] void runAndExit(Scenario scenario) {
+  const std::string wrong = scenario();
+  std::fputs(wrong.c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(wrong.empty() ? 0 : 1);
 }
 
-TEST(ScriptBuiltinsCache, ALibraryTheEngineDeclinesIsReplaced) {
-  const CacheFolder cache;
-  ASSERT_TRUE(cache.isValid());
-  // Whole and of this engine by our checks, but not what the engine encodes.
-  writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), std::vector<std::uint8_t>(4096, 0x5a)));
-  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
-  EXPECT_FALSE(builtins_cache::lastStartDecoded());
-  const auto library = storedLibrary();
-  ASSERT_TRUE(library);
-  EXPECT_GT(library->size(), 1000u);
-  EXPECT_NE(*library, std::vector<std::uint8_t>(4096, 0x5a)) << "the declined library was kept";
-  // Within this process the declined library is not offered again.
-  EXPECT_EQ(builtinsResult(), "1-9-10..x2ba");
+void expectInFreshProcess(Scenario scenario) {
+  // Started again from its own program file, not forked from this process and what it holds.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(runAndExit(scenario), ::testing::ExitedWithCode(0), "");
 }
+
+// A file that fails our checks: compiled afresh and replaced by a library that the next start decodes.
+std::string damagedLibraryIsReplaced() {
+  const CacheFolder cache;
+  if (!cache.isValid() || builtins_cache::engineKey().empty()) return "no cache folder or no engine key";
+  if (!writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), kLibrary).chopped(1)))
+    return "the cache file could not be written";
+  if (const std::string first = builtinsResult(); first != "1-9-10..x2ba") return "the first start gave " + first;
+  if (builtins_cache::lastStartDecoded()) return "the damaged library was decoded";
+  const auto library = storedLibrary();
+  if (!library || library->size() <= 1000u) return "no compiled library was stored";
+  if (builtinsResult() != "1-9-10..x2ba") return "the next start's built-ins are wrong";
+  if (!builtins_cache::lastStartDecoded()) return "the next start compiled again";
+  return {};
+}
+
+// A file that passes our checks but that the engine declines: compiled afresh and replaced, and not offered again.
+std::string declinedLibraryIsReplaced() {
+  const CacheFolder cache;
+  if (!cache.isValid() || builtins_cache::engineKey().empty()) return "no cache folder or no engine key";
+  // Whole and of this engine by our checks, but not what the engine encodes.
+  const std::vector<std::uint8_t> foreign(4096, 0x5a);
+  if (!writeCacheFile(builtins_cache::encode(builtins_cache::engineKey(), foreign)))
+    return "the cache file could not be written";
+  if (const std::string first = builtinsResult(); first != "1-9-10..x2ba") return "the first start gave " + first;
+  if (builtins_cache::lastStartDecoded()) return "the declined library counted as decoded";
+  const auto library = storedLibrary();
+  if (!library || library->size() <= 1000u) return "no compiled library was stored";
+  if (*library == foreign) return "the declined library was kept";
+  // Within this process the declined library is not offered again.
+  if (builtinsResult() != "1-9-10..x2ba") return "the next start's built-ins are wrong";
+  return {};
+}
+
+TEST(ScriptBuiltinsCache, ADamagedLibraryIsCompiledAgainAndTheStoredOneServesTheNextStart) {
+  expectInFreshProcess(&damagedLibraryIsReplaced);
+}
+
+TEST(ScriptBuiltinsCache, ALibraryTheEngineDeclinesIsReplaced) { expectInFreshProcess(&declinedLibraryIsReplaced); }
 
 }  // namespace
