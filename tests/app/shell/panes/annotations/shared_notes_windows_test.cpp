@@ -141,7 +141,7 @@ class SharedNotesWindows : public ::testing::TestWithParam<int> {
     server_.setScheme("C2",
                       "<?xml version=\"1.0\"?><TalkClass sq=\"C2\" nm=\"Review\" needLogin=\"Y\"><details>"
                       "<detail sq=\"1\" elementNm=\"memo\" size=\"100\"/></details></TalkClass>");
-    server_.setCookie("sid=kim", notes_test::kim());
+    server_.setCookie(session_.toStdString(), notes_test::kim());
     EXPECT_TRUE(shown_.openDocument(frametest::pagesWithLabels(1, false)));
     prompts_.SetParent(&shown_.frame());
     shown_.book().SetPrompts(&prompts_);
@@ -166,6 +166,13 @@ class SharedNotesWindows : public ::testing::TestWithParam<int> {
     ASSERT_EQ(client().GetClassCount(), 2);
   }
 
+  // The program remembers each server's cookies by its address for as long as it runs, and a later test's server
+  // may listen on the same port: each test's session is its own, so that no earlier login lets this one in.
+  static QString nextSession() {
+    static int sessions = 0;
+    return QStringLiteral("sid=kim%1").arg(++sessions);
+  }
+  const QString session_ = nextSession();
   // The application comes before the language is chosen, the language before the frame reads its menus.
   bool application_ = (frametest::ensureFrameApplication(), true);
   notes_test::LoopbackNotesServer server_;
@@ -184,7 +191,7 @@ TEST_P(SharedNotesWindows, ALoginRefusedAndAConnectionMadeAreReportedWhole) {
   ASSERT_EQ(refused.size(), 2);
   EXPECT_FALSE(client().ready);
 
-  ASSERT_EQ(client().Login(QString("sid=kim")), 1);
+  ASSERT_EQ(client().Login(session_), 1);
   EXPECT_EQ(client().OwnTalker().GetProperty("nm"), "Kim");
 }
 
@@ -224,7 +231,7 @@ TEST_P(SharedNotesWindows, TheTalkServerButtonAndItsMenuShowWhole) {
 
 TEST_P(SharedNotesWindows, ANoteOfAClassWithInputsOpensWholeOverThePage) {
   setUpNotes();
-  ASSERT_EQ(client().Login(QString("sid=kim")), 1);
+  ASSERT_EQ(client().Login(session_), 1);
   CVeltoAnnotManager& manager = *shown_.book().GetAnnotManager();
   auto added = CVeltoAnnotManager::CreateAnnotation(annot_type::kRectangle);
   added->page = 1;
@@ -252,7 +259,7 @@ TEST_P(SharedNotesWindows, ANoteOfAClassWithInputsOpensWholeOverThePage) {
 
 TEST_P(SharedNotesWindows, AFailedPullIsReportedWhole) {
   setUpNotes();
-  ASSERT_EQ(client().Login(QString("sid=kim")), 1);
+  ASSERT_EQ(client().Login(session_), 1);
   server_.setFault(NotesTestServer::Fault::kStatus500, "pull");
   const QStringList told =
       throughModals([&] { layer_->runCommand(annot_command::kReceiveTalks); }, shot("pull-failed"));
