@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::size_t kBatchSize = 100;
-constexpr std::size_t kPageBatchSize = kBatchSize / 4;
 constexpr std::int64_t kSmallestCompressed = 16;
 constexpr std::size_t kCopyBlock = 40960;
 
@@ -169,9 +168,7 @@ int XVeltoWriter::writeBodyPacked() {
     if (object->state != XEditObj::kNew && object->num == nextPageNum) {
       ++nextPage;
       nextPageNum = nextPage <= pages ? catalog->getPageRef(nextPage).num : -1;
-      // A page starts a new object stream once the one being filled is worth its own: each stream costs a
-      // compressor and two scratch streams, which pages of a few objects each would pay once a page.
-      if (batch.size() >= kPageBatchSize) flush();
+      flush();
       if (result != kOk) break;
     }
     const std::int64_t start = out_->pos();
