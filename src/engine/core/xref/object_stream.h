@@ -46,6 +46,9 @@ class ObjectStream {
   // Where the stream object lay in the file (its table entry's offset and generation) when it was loaded.
   std::int64_t getSourceOffset() const { return sourceOffset_; }
   int getSourceGen() const { return sourceGen_; }
+  // Whether another table of the same file would decode the same bytes from the stream object it reads: the same
+  // raw data extent, and Length, Filter and DecodeParms direct, so that no other table could resolve them otherwise.
+  bool decodesSameAs(Stream& stream) const;
 
   // Moves the stream to another table of the same file (one rebuilt after this one failed): the decoded bytes and
   // the header stay, the objects parsed for the old table, whose dictionaries resolve through it, go.
@@ -68,6 +71,8 @@ class ObjectStream {
   int streamNum_;
   std::int64_t sourceOffset_ = -1;
   int sourceGen_ = 0;
+  std::int64_t rawStart_ = -1, rawLength_ = -1;  // the encoded data's extent in the file
+  bool directEntries_ = false;                   // Length, Filter and DecodeParms hold no reference
   std::vector<Slot> slots_;
   std::unique_ptr<BaseStream> data_;  // null for a header alone
   std::int64_t dataSize_ = 0;

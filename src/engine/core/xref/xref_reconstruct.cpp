@@ -128,6 +128,10 @@ std::shared_ptr<ObjectStream> XRef::takeOverObjectStream(XRef* previous, int str
       entry.gen != stream->getSourceGen()) {
     return nullptr;
   }
+  // The failed table read Length and the filters through its own entries and knew no scanned stream end: its bytes
+  // serve only when this table would read the same ones.
+  Object obj = fetch(streamNum, entry.gen);
+  if (!obj.isStream() || !stream->decodesSameAs(*obj.getStream())) return nullptr;
   stream->moveTo(*this);
   objectStreams_.add(stream);
   return stream;
