@@ -577,13 +577,7 @@ void XVeltoWriter::sortObjects() {
 int XVeltoWriter::writeBody(std::int64_t& end) {
   const bool packed = useXRefStream && useObjectStreams;
   // What the walk parses is kept for the writing below, which takes each object over instead of parsing it again.
-  struct KeptParses {
-    XRef* xref;
-    explicit KeptParses(XRef* x) : xref(x) { xref->keepParsed(true); }
-    ~KeptParses() { xref->keepParsed(false); }
-    KeptParses(const KeptParses&) = delete;
-    KeptParses& operator=(const KeptParses&) = delete;
-  } kept(doc_->getXRef());
+  const XRefKeptParses kept(*doc_->getXRef());
   if (removeUnreferenced || packed) markReachableObjects();
   numberObjects();
   installCipher(encryptDict_ ? encryptDict_->outNum : (sourceEncryptObject() ? sourceEncryptObject()->outNum : -1));

@@ -11,10 +11,10 @@ class BaseStream;
 class CFileBlockCache;
 class XRef;
 
-// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header is read once; an object is parsed when
-// it is first fetched, and kept when the decoded bytes stay in memory (a stream of 65,000 objects of which a page
-// needs ten parses ten), or parsed at each fetch when the bytes live in the document's block cache. Threads share it
-// through std::shared_ptr; its own lock guards the parse of a packed object.
+// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header of object numbers and offsets is read
+// once, when it is loaded; each object is parsed from its own slot only when it is fetched, then kept while the
+// decoded bytes stay in memory, or parsed at each fetch when the bytes live in the document's block cache. Threads
+// share it through std::shared_ptr; its own lock guards the parse of a packed object.
 class ObjectStream {
  public:
   // More objects than this in one stream are refused.

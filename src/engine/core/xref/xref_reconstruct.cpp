@@ -117,8 +117,6 @@ void XRef::readScannedStreams(const std::vector<int>& candidates, std::int64_t t
   }
 }
 
-void XRef::indexObjectStreams() { indexObjectStreams(nullptr); }
-
 std::shared_ptr<ObjectStream> XRef::takeOverObjectStream(XRef* previous, int streamNum) {
   // Bytes deciphered with another key, or none, are not taken.
   if (!previous || previous->encrypted_ || encrypted_) return nullptr;
