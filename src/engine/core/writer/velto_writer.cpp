@@ -268,18 +268,18 @@ int XVeltoWriter::loadObjects() {
 void XVeltoWriter::moveOutDirectContents() {
   Catalog* catalog = doc_->getCatalog();
   if (!catalog) return;
-  for (int i = 1; i <= catalog->getNumPages(); ++i) {
-    const Page* page = catalog->getPage(i);
-    if (!page || !page->getContents().isStream()) continue;
-    const Ref ref = catalog->getPageRef(i);
+  // Only loaded pages can have been read with a direct stream: the others are not fetched for the save.
+  for (const Ref ref : catalog->getDirectContentsPages()) {
     XEditObj* object = ref.num > 0 ? getObject(ref.num, ref.gen) : nullptr;
     if (!object) continue;
     const Object value = object->currentValue();
-    if (!value.isDict() || !value.getDict()->lookupNF("Contents").isStream()) continue;
+    if (!value.isDict()) continue;
+    const Object contents = value.getDict()->lookupNF("Contents");
+    if (!contents.isStream()) continue;
     // The page's value is shared with the document's table: the writer's object gets a dictionary of its own.
     Object moved = Object::dict(doc_->getXRef());
     for (const auto& [key, entry] : *value.getDict()) moved.getDict()->set(key, entry);
-    moved.getDict()->set("Contents", Object::editObj(newObject(page->getContents())));
+    moved.getDict()->set("Contents", Object::editObj(newObject(contents)));
     object->setObject(std::move(moved));
     object->markModified();
   }
@@ -577,13 +577,7 @@ void XVeltoWriter::sortObjects() {
 int XVeltoWriter::writeBody(std::int64_t& end) {
   const bool packed = useXRefStream && useObjectStreams;
   // What the walk parses is kept for the writing below, which takes each object over instead of parsing it again.
-  struct KeptParses {
-    XRef* xref;
-    explicit KeptParses(XRef* x) : xref(x) { xref->keepParsed(true); }
-    ~KeptParses() { xref->keepParsed(false); }
-    KeptParses(const KeptParses&) = delete;
-    KeptParses& operator=(const KeptParses&) = delete;
-  } kept(doc_->getXRef());
+  const XRefKeptParses kept(*doc_->getXRef());
   if (removeUnreferenced || packed) markReachableObjects();
   numberObjects();
   installCipher(encryptDict_ ? encryptDict_->outNum : (sourceEncryptObject() ? sourceEncryptObject()->outNum : -1));

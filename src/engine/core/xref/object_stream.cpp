@@ -12,6 +12,16 @@
 
 namespace {
 constexpr std::size_t kCopyBytes = 10240;
+
+// An entry that a reference, or an array holding one, could make read differently through another table.
+bool holdsReference(const Object& entry) {
+  if (entry.isRef()) return true;
+  if (!entry.isArray()) return false;
+  for (int i = 0; i < entry.arrayGetLength(); ++i) {
+    if (entry.arrayGetNF(i).isRef()) return true;
+  }
+  return false;
+}
 }  // namespace
 
 ObjectStream::ObjectStream(XRef& xref, int streamNum) : xref_(&xref), streamNum_(streamNum) {}
@@ -46,11 +56,22 @@ std::shared_ptr<ObjectStream> ObjectStream::start(XRef& xref, int streamNum, int
     stream->sourceGen_ = entry->gen;
   }
   Stream* data = obj.getStream();
+  if (BaseStream* raw = data->getBaseStream()) {
+    stream->rawStart_ = raw->getStart();
+    stream->rawLength_ = raw->getLength();
+  }
+  stream->directEntries_ = !holdsReference(dict->lookupNF("Length")) && !holdsReference(dict->lookupNF("Filter")) &&
+                           !holdsReference(dict->lookupNF("DecodeParms"));
   data->reset();
   const bool ok =
       stream->readHeader(*data, first.getInt(), n.getInt()) && (!withData || stream->keepData(*data, cache));
   data->close();
   return ok ? stream : nullptr;
+}
+
+bool ObjectStream::decodesSameAs(Stream& stream) const {
+  BaseStream* raw = stream.getBaseStream();
+  return directEntries_ && raw && raw->getStart() == rawStart_ && raw->getLength() == rawLength_;
 }
 
 bool ObjectStream::readHeader(Stream& stream, std::int64_t first, int count) {

@@ -11,10 +11,10 @@ class BaseStream;
 class CFileBlockCache;
 class XRef;
 
-// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header is read once; an object is parsed when
-// it is first fetched, and kept when the decoded bytes stay in memory (a stream of 65,000 objects of which a page
-// needs ten parses ten), or parsed at each fetch when the bytes live in the document's block cache. Threads share it
-// through std::shared_ptr; its own lock guards the parse of a packed object.
+// The objects packed into one object stream (ISO 32000-1, 7.5.7). Its header of object numbers and offsets is read
+// once, when it is loaded; each object is parsed from its own slot only when it is fetched, then kept while the
+// decoded bytes stay in memory, or parsed at each fetch when the bytes live in the document's block cache. Threads
+// share it through std::shared_ptr; its own lock guards the parse of a packed object.
 class ObjectStream {
  public:
   // More objects than this in one stream are refused.
@@ -46,6 +46,9 @@ class ObjectStream {
   // Where the stream object lay in the file (its table entry's offset and generation) when it was loaded.
   std::int64_t getSourceOffset() const { return sourceOffset_; }
   int getSourceGen() const { return sourceGen_; }
+  // Whether another table of the same file would decode the same bytes from the stream object it reads: the same
+  // raw data extent, and Length, Filter and DecodeParms direct, so that no other table could resolve them otherwise.
+  bool decodesSameAs(Stream& stream) const;
 
   // Moves the stream to another table of the same file (one rebuilt after this one failed): the decoded bytes and
   // the header stay, the objects parsed for the old table, whose dictionaries resolve through it, go.
@@ -68,6 +71,8 @@ class ObjectStream {
   int streamNum_;
   std::int64_t sourceOffset_ = -1;
   int sourceGen_ = 0;
+  std::int64_t rawStart_ = -1, rawLength_ = -1;  // the encoded data's extent in the file
+  bool directEntries_ = false;                   // Length, Filter and DecodeParms hold no reference
   std::vector<Slot> slots_;
   std::unique_ptr<BaseStream> data_;  // null for a header alone
   std::int64_t dataSize_ = 0;

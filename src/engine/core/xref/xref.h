@@ -123,8 +123,9 @@ class XRef : public RefResolver {
   std::optional<std::int64_t> streamEnd(std::int64_t streamStart) const override;
 
   // A rebuilt table of an encrypted file gives the objects packed in its object streams their entries once the
-  // document has set up its decryption (or found that it needs none); nothing otherwise.
-  void indexObjectStreams();
+  // document has set up its decryption (or found that it needs none); nothing otherwise. The rebuild itself passes
+  // the table that failed, whose decoded streams it may take over.
+  void indexObjectStreams(XRef* previous = nullptr);
 
   // Called once, right after an encrypted document was authorised.
   void setEncryption(int keyLength, int permFlags, bool ownerPasswordOk, std::span<const std::uint8_t> fileKey,
@@ -183,8 +184,8 @@ class XRef : public RefResolver {
   bool readTableEntries(Stream& data, std::int64_t first, std::int64_t count);
   std::optional<std::int64_t> readTrailer(std::int64_t pos, std::int64_t sectionPos);
   bool constructXRef(XRef* previous);
-  void indexObjectStreams(XRef* previous);
-  // The object stream streamNum of previous, moved to this table, when it lies where this table puts it.
+  // The object stream streamNum of previous, moved to this table, when it lies where this table puts it and this
+  // table would decode the same bytes.
   std::shared_ptr<ObjectStream> takeOverObjectStream(XRef* previous, int streamNum);
   std::optional<int> scanLine(std::string_view line, std::int64_t linePos);
   void readScannedStreams(const std::vector<int>& candidates, std::int64_t trailerPos);
@@ -241,4 +242,17 @@ class XRef : public RefResolver {
   std::unordered_map<int, std::pair<int, Object>> kept_;  // by number: generation and value; guarded by keptLock_
 
   static std::atomic<XRefParseListener*> parseListener_;
+};
+
+// Keeps what a table parses through fetchKept for a scope (a full save's walk and its writing), and drops it at the
+// end, so that an early return or an exception leaves no parsed objects held.
+class XRefKeptParses {
+ public:
+  explicit XRefKeptParses(XRef& xref) : xref_(xref) { xref_.keepParsed(true); }
+  ~XRefKeptParses() { xref_.keepParsed(false); }
+  XRefKeptParses(const XRefKeptParses&) = delete;
+  XRefKeptParses& operator=(const XRefKeptParses&) = delete;
+
+ private:
+  XRef& xref_;
 };

@@ -117,8 +117,6 @@ void XRef::readScannedStreams(const std::vector<int>& candidates, std::int64_t t
   }
 }
 
-void XRef::indexObjectStreams() { indexObjectStreams(nullptr); }
-
 std::shared_ptr<ObjectStream> XRef::takeOverObjectStream(XRef* previous, int streamNum) {
   // Bytes deciphered with another key, or none, are not taken.
   if (!previous || previous->encrypted_ || encrypted_) return nullptr;
@@ -128,6 +126,10 @@ std::shared_ptr<ObjectStream> XRef::takeOverObjectStream(XRef* previous, int str
       entry.gen != stream->getSourceGen()) {
     return nullptr;
   }
+  // The failed table read Length and the filters through its own entries and knew no scanned stream end: its bytes
+  // serve only when this table would read the same ones.
+  Object obj = fetch(streamNum, entry.gen);
+  if (!obj.isStream() || !stream->decodesSameAs(*obj.getStream())) return nullptr;
   stream->moveTo(*this);
   objectStreams_.add(stream);
   return stream;

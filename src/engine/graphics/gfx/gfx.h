@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -370,6 +371,9 @@ class Gfx {
   int opCounter_ = 0;
   std::unique_ptr<GfxState> state_;
   bool fontChanged_ = false;
+  // The font tags reported missing, and whether text shown before any font was, each reported once.
+  std::vector<std::string> reportedFontTags_;
+  bool reportedNoFont_ = false;
   int pendingClip_ = 0;
   int ignoreUndef_ = 0;
   Matrix baseMatrix_{1, 0, 0, 1, 0, 0};

@@ -168,10 +168,16 @@ void Gfx::textNextLine() {
 void Gfx::opSetFont(std::span<Object> args) {
   const std::string& tag = args[0].getName();
   const double size = args[1].getNum();
-  std::shared_ptr<GfxFont> font = res_.lookupFont(tag);
-  // A font the resources lack, or one that cannot be built, has been reported: its text goes on in the standard
-  // substitute rather than vanishing with every later string of the content.
-  if (!font) font = GfxFont::standardSubstitute();
+  std::shared_ptr<GfxFont> font = res_.findFont(tag);
+  // A font the resources lack, or one that cannot be built, is reported once a tag: its text goes on in the
+  // standard substitute rather than vanishing with every later string of the content.
+  if (!font) {
+    if (std::find(reportedFontTags_.begin(), reportedFontTags_.end(), tag) == reportedFontTags_.end()) {
+      error(errSyntaxError, opList_ ? -1 : contentPosition(), "Unknown font tag '{0:s}'", std::string_view(tag));
+      reportedFontTags_.push_back(tag);
+    }
+    font = GfxFont::standardSubstitute();
+  }
   if (recording()) {
     opList_->recordSetFont(std::move(font), size);
     return;
@@ -339,9 +345,17 @@ void Gfx::moveSetShowText(const GString& s, double wordSpace, double charSpace) 
 }
 
 bool Gfx::checkFont(const char* noFontMessage) {
+  // Text shown before any font was set goes on in the standard substitute, as a missing font's does; the fault is
+  // reported once.
   if (!state_->getFont()) {
-    error(errSyntaxError, opList_ ? -1 : contentPosition(), "{0:s}", std::string_view(noFontMessage));
-    return false;
+    if (!reportedNoFont_) {
+      error(errSyntaxError, opList_ ? -1 : contentPosition(), "{0:s}", std::string_view(noFontMessage));
+      reportedNoFont_ = true;
+    }
+    std::shared_ptr<GfxFont> substitute = GfxFont::standardSubstitute();
+    if (!substitute) return false;
+    state_->setFont(std::move(substitute), state_->getFontSize());
+    fontChanged_ = true;
   }
   if (fontChanged_) {
     out_->updateFont(state_.get());

@@ -188,8 +188,12 @@ std::shared_ptr<T> GfxResourceStack::search(Lookup lookup) {
   return found;
 }
 
+std::shared_ptr<GfxFont> GfxResourceStack::findFont(std::string_view tag) {
+  return search<GfxFont>([&](GfxResources& r) { return r.lookupFont(tag); });
+}
+
 std::shared_ptr<GfxFont> GfxResourceStack::lookupFont(std::string_view tag) {
-  auto font = search<GfxFont>([&](GfxResources& r) { return r.lookupFont(tag); });
+  auto font = findFont(tag);
   if (!font) error(errSyntaxError, -1, "Unknown font tag '{0:s}'", tag);
   return font;
 }

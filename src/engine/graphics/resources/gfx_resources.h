@@ -84,6 +84,8 @@ class GfxResourceStack {
   const std::shared_ptr<GfxResources>& innermost() const { return stack_.front(); }
 
   std::shared_ptr<GfxFont> lookupFont(std::string_view tag);
+  // As lookupFont, without the report: for a caller that reports each tag once.
+  std::shared_ptr<GfxFont> findFont(std::string_view tag);
   std::shared_ptr<GfxFont> lookupFontByRef(Ref ref);
   // The font of an extended graphics state: from the Font resources when one of them lists it, otherwise loaded
   // by its reference through the document's font cache, since the state need not name it anywhere else.

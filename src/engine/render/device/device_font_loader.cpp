@@ -219,8 +219,12 @@ double DeviceFontLoader::glyphWidthFactor(GfxState* state, const RasterFontFile*
   const std::optional<double> own = name.empty() ? std::nullopt : builtin->width(name);
   const double declared = simple->getWidth(static_cast<std::uint8_t>(code));
   if (!own || !(*own > 10) || !(declared > 0.01)) return 1;
-  // In steps of 1/256, so that a page needs only a few variants of a font.
-  return std::round(declared / (*own * 0.001) * 256) / 256;
+  // A width from the file stretches a glyph at most four times either way, a near match is left as it is, and the
+  // rest goes in steps of 1/64, so that a page needs only a few variants of a font.
+  constexpr double kMinFactor = 0.25, kMaxFactor = 4, kNearOne = 0.02, kSteps = 64;
+  const double factor = std::clamp(declared / (*own * 0.001), kMinFactor, kMaxFactor);
+  if (std::fabs(factor - 1) < kNearOne) return 1;
+  return std::round(factor * kSteps) / kSteps;
 }
 
 std::shared_ptr<RasterFont> FittedFonts::get(double factor, const std::function<std::shared_ptr<RasterFont>()>& make) {

@@ -212,9 +212,13 @@ void reduceJPEG(Stream& stream, const RasterMatrix& mat, int& width, int& height
   // One device pixel more than the image covers, so that rounding never leaves a pixel without a sample.
   const double needW = std::hypot(mat[0], mat[1]) + 1, needH = std::hypot(mat[2], mat[3]) + 1;
   constexpr int kHalf = 4;
+  // The blit takes no image under this many pixels on both sides: a scale that gave one would be decoded again at
+  // full size.
+  constexpr double kBlitMin = 32;
   int eighths = 0;
   for (int m = 1; m <= kHalf && !eighths; ++m) {
-    if (std::ceil(width * m / 8.0) >= needW && std::ceil(height * m / 8.0) >= needH) eighths = m;
+    const double w = std::ceil(width * m / 8.0), h = std::ceil(height * m / 8.0);
+    if (w >= needW && h >= needH && (w >= kBlitMin || h >= kBlitMin)) eighths = m;
   }
   if (!eighths) return;
   dct.setScale(eighths);

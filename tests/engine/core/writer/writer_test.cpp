@@ -159,6 +159,32 @@ TEST(FullWriterTest, RenumbersDenselyAndKeepsValuesInEveryLayout) {
   }
 }
 
+// A save reads no page that was not loaded before it, full or incremental: a document read over the network would
+// fetch every page for it.
+TEST(FullWriterTest, SavingLoadsNoPageThatWasNotLoaded) {
+  constexpr int kPages = 40;
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) {
+    kids += std::to_string(3 + i) + " 0 R ";
+    pdf.object(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 99 99] >>");
+  }
+  pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  pdf.xrefTable(1);
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental);
+    std::unique_ptr<XVeltoWriter> writer =
+        incremental ? attached<XVeltoIncrementalWriter>(pdf.bytes()) : attached<XVeltoWriter>(pdf.bytes());
+    Catalog* catalog = writer->getDoc()->getCatalog();
+    ASSERT_NE(catalog->getPage(5), nullptr);
+    std::vector<bool> before;
+    for (int i = 1; i <= kPages; ++i) before.push_back(catalog->isPageLoaded(i));
+    ASSERT_EQ(save(*writer).result, 0);
+    for (int i = 1; i <= kPages; ++i) EXPECT_EQ(catalog->isPageLoaded(i), before[i - 1]) << i;
+  }
+}
+
 // A content stream written into the page dictionary is saved as an object of its own that the page names, by
 // both writers, and the page draws the same content after reopening.
 TEST(FullWriterTest, APagesDirectContentStreamBecomesAnObjectOfItsOwn) {

@@ -178,23 +178,27 @@ class ParseCount : public XRefParseListener {
   int count = 0;
 };
 
-// One object stream of the catalog, the page tree and 2,000 more objects, whose cross-reference stream gives every
-// packed object the slot after its own: the catalog cannot be read until the table is rebuilt.
-std::string slotsOffByOne() {
-  constexpr int kObjects = 2000;
+// One object stream of the catalog, the page tree and the objects 4 on, whose cross-reference stream gives every
+// packed object the slot after its own: the catalog cannot be read until the table is rebuilt. With cutBefore, the
+// stream's Length ends its data just before that text, where the token "endstream" follows.
+std::string slotsOffByOne(const std::vector<std::string>& more, std::string_view cutBefore = {}) {
   std::vector<std::pair<int, std::string>> objects = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
                                                       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
                                                       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}};
-  for (int i = 0; i < kObjects; ++i) objects.emplace_back(4 + i, "[" + std::to_string(4 + i) + "]");
+  for (const std::string& body : more) objects.emplace_back(4 + static_cast<int>(objects.size()) - 3, body);
   std::string header, bodies;
   for (const auto& [num, body] : objects) {
     header += std::to_string(num) + " " + std::to_string(bodies.size()) + " ";
     bodies += body + "\n";
   }
-  const int stream = 4 + kObjects, xref = stream + 1;
+  const int stream = 4 + static_cast<int>(more.size()), xref = stream + 1;
   PdfBuilder pdf("1.5");
-  pdf.stream(stream, "/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()),
-             header + bodies);
+  const std::string data = header + bodies;
+  const std::size_t length = cutBefore.empty() ? data.size() : data.find(cutBefore);
+  pdf.stream(stream,
+             "/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()) +
+                 " /Length " + std::to_string(length),
+             data, false);
   auto put = [](std::string& out, std::uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
   };
@@ -215,7 +219,9 @@ std::string slotsOffByOne() {
 TEST(ObjectStream, RebuiltTableTakesOverTheStreamAndParsesOnlyWhatIsFetched) {
   ErrorRecorder errors;
   ParseCount parses;
-  const auto doc = openMemoryDocument(slotsOffByOne());
+  std::vector<std::string> more;
+  for (int i = 0; i < 2000; ++i) more.push_back("[" + std::to_string(4 + i) + "]");
+  const auto doc = openMemoryDocument(slotsOffByOne(more));
   ASSERT_TRUE(doc->isOk());
   EXPECT_EQ(doc->getNumPages(), 1);
   XRef* xref = doc->getXRef();
@@ -227,4 +233,18 @@ TEST(ObjectStream, RebuiltTableTakesOverTheStreamAndParsesOnlyWhatIsFetched) {
   const Object last = xref->fetch(2003, 0);
   ASSERT_TRUE(last.isArray());
   EXPECT_EQ(last.arrayGet(0).getInt(), 2003);
+}
+
+// A Length that ends the data early, where a packed string holds " endstream": the failed table read the stream cut
+// there, the rebuilt one reads it to its "endstream" line and decodes it again.
+TEST(ObjectStream, RebuiltTableDecodesAgainAStreamItsLengthCut) {
+  ErrorRecorder errors;
+  const auto doc = openMemoryDocument(slotsOffByOne({"(cut endstream here)", "[5]"}, " endstream here"));
+  ASSERT_TRUE(doc->isOk());
+  XRef* xref = doc->getXRef();
+  EXPECT_TRUE(xref->wasReconstructed());
+  EXPECT_EQ(describe(xref->fetch(4, 0)), "(cut endstream here)");
+  const Object last = xref->fetch(5, 0);
+  ASSERT_TRUE(last.isArray());
+  EXPECT_EQ(last.arrayGet(0).getInt(), 5);
 }

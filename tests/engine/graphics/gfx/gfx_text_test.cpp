@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../font/engine_settings.h"
@@ -79,16 +80,18 @@ TEST(GfxText, ArrayNumbersReachTheDeviceAndScalingForcesAFontUpdate) {
   EXPECT_EQ(dev.count("updateFont"), 3);
 }
 
-TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
+// Text shown before any font was set is drawn in the standard substitute at the state's size, and the fault is
+// reported once however many strings follow.
+TEST(GfxText, ShowingWithoutAFontReportsOnceAndDrawsInTheSubstitute) {
   struct Case {
     const char* content;
     const char* message;
   };
   const Case cases[] = {
-      {"BT (A) Tj ET", "No font in show"},
-      {"BT (A) ' ET", "No font in move/show"},
-      {"BT 1 2 (A) \" ET", "No font in move/set/show"},
-      {"BT [(A)] TJ ET", "No font in show/space"},
+      {"BT (A) Tj (B) Tj ET", "No font in show"},
+      {"BT (A) ' (B) ' ET", "No font in move/show"},
+      {"BT 1 2 (A) \" 1 2 (B) \" ET", "No font in move/set/show"},
+      {"BT [(A)] TJ [(B)] TJ ET", "No font in show/space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -97,8 +100,11 @@ TEST(GfxText, ShowingWithoutAFontReportsAndDoesNotMove) {
     ErrorRecorder errors;
     auto gfx = doc.makeGfx(dev);
     gfx->display(doc.page().getContents());
-    EXPECT_TRUE(hasMessage(errors, c.message));
-    EXPECT_TRUE(dev.glyphs.empty());
+    const auto messages = errors.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), c.message), 1);
+    EXPECT_EQ(dev.glyphs.size(), 2u);
+    ASSERT_TRUE(gfx->getState()->getFont());
+    EXPECT_EQ(gfx->getState()->getFont()->getName()->view(), "Helvetica");
     EXPECT_EQ(gfx->getState()->getFontSize(), 0);
     EXPECT_EQ(gfx->getState()->getTextY(), 0);
   }
@@ -112,7 +118,7 @@ TEST(GfxText, TextWithoutAUsableFontGoesOnInTheStandardSubstitute) {
     const char* message;
   };
   const Case cases[] = {
-      {"BT /F9 12 Tf (AB) Tj [(A) -1000 (B)] TJ (A) ' ET", "Unknown font tag 'F9'"},
+      {"BT /F9 12 Tf (AB) Tj /F9 12 Tf [(A) -1000 (B)] TJ /F9 12 Tf (A) ' ET", "Unknown font tag 'F9'"},
       {"BT /F2 12 Tf (AB) Tj [(A) -1000 (B)] TJ (A) ' ET", "font resource is not a dictionary"},
   };
   for (const Case& c : cases) {
@@ -123,6 +129,8 @@ TEST(GfxText, TextWithoutAUsableFontGoesOnInTheStandardSubstitute) {
     auto gfx = doc.makeGfx(dev);
     gfx->display(doc.page().getContents());
     EXPECT_TRUE(hasMessage(errors, c.message));
+    const auto messages = errors.messages();
+    EXPECT_LE(std::count(messages.begin(), messages.end(), "Unknown font tag 'F9'"), 1);
     EXPECT_FALSE(hasMessage(errors, "No font in"));
     ASSERT_EQ(dev.glyphs.size(), 5u);
     // Helvetica's widths: A and B are 667 units wide.

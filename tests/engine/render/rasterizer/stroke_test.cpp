@@ -194,3 +194,26 @@ TEST(RasterStroke, HugeCoordinatesAndDeepZoomStayBounded) {
   EXPECT_EQ(r.fill(bogus, false), rasterOk);
   EXPECT_EQ(r.stroke(bogus), rasterOk);
 }
+
+TEST(RasterStroke, ThinClosedPathDoublingBackPaintsOnlyItsOwnSides) {
+  // Four axis-aligned corners that are not a box: along the top and back, then down the left side and back up.
+  RasterCanvas c(50, 50, rasterModeMono8, true);
+  c.raster->getState().lineWidth = 1;
+  RasterPath p;
+  p.moveTo(10.5, 10.5);
+  p.lineTo(40.5, 10.5);
+  p.lineTo(10.5, 10.5);
+  p.lineTo(10.5, 40.5);
+  p.close();
+  c.raster->stroke(p);
+  EXPECT_EQ(c.grey(25, 10), 0);
+  EXPECT_EQ(c.grey(10, 25), 0);
+  EXPECT_EQ(c.grey(40, 25), 255);  // the box's right side, which the path does not have
+  EXPECT_EQ(c.grey(25, 40), 255);  // and its bottom
+
+  RasterCanvas box(50, 50, rasterModeMono8, true);
+  box.raster->getState().lineWidth = 1;
+  box.raster->stroke(rectPath(10.5, 10.5, 40.5, 40.5));
+  for (const auto& [x, y] : {std::pair{25, 10}, {10, 25}, {40, 25}, {25, 40}}) EXPECT_EQ(box.grey(x, y), 0);
+  EXPECT_EQ(box.grey(25, 25), 255);
+}

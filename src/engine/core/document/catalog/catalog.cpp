@@ -165,8 +165,18 @@ void Catalog::storePage(int index, std::unique_ptr<Page> page, Ref ref) {
     pages_.resize(i + 1);
     pageRefs_.resize(i + 1, Ref::none());
   }
+  noteDirectContents(page.get(), ref);
   pages_[i] = std::move(page);
   pageRefs_[i] = ref;
+}
+
+void Catalog::noteDirectContents(const Page* page, Ref ref) {
+  if (page && page->getContents().isStream() && ref != Ref::none()) directContentsPages_.push_back(ref);
+}
+
+std::vector<Ref> Catalog::getDirectContentsPages() {
+  std::lock_guard lock(lock_);
+  return directContentsPages_;
 }
 
 Page* Catalog::getPage(int page) {
@@ -326,6 +336,7 @@ bool Catalog::expand(PageTreeNode& node, int page) {
       pageRefs_[i] = Ref::none();
     }
     auto loaded = std::make_unique<Page>(doc_, page, *obj.getDict(), std::move(attrs));
+    if (loaded->isOk()) noteDirectContents(loaded.get(), pageRefs_[i]);
     pages_[i] = loaded->isOk() ? std::move(loaded) : std::make_unique<Page>(doc_, page);
     return false;
   }

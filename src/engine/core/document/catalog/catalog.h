@@ -39,6 +39,9 @@ class Catalog {
   // The page's reference, loading the page when it is not yet known; none outside the range.
   Ref getPageRef(int page);
   bool isPageLoaded(int page);
+  // The pages loaded so far whose /Contents is a stream written into the page dictionary, which a saved file holds
+  // as an object of its own: pages never loaded are not read for it.
+  std::vector<Ref> getDirectContentsPages();
   // The number of the page with that reference, or 0.
   int findPage(int num, int gen);
   // The page's crop box; null outside the range.
@@ -101,6 +104,7 @@ class Catalog {
   // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
   int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, PageTreeWalk& walk, int depth);
   void storePage(int index, std::unique_ptr<Page> page, Ref ref);
+  void noteDirectContents(const Page* page, Ref ref);
   void readBaseURI(const Object& catalog);
   // The on-demand loader; the lock is held.
   void loadPage(int page);
@@ -113,6 +117,7 @@ class Catalog {
   std::unique_ptr<PageTreeNode> pageTree_;
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<Ref> pageRefs_;
+  std::vector<Ref> directContentsPages_;
   int numPages_ = 0;
   Object dests_, nameTree_;
   std::optional<GString> baseURI_;

@@ -2,7 +2,9 @@
 // through the wide stroker and the anti-aliased scanner costs the scan of its whole box at four sub-rows a pixel row,
 // while its border is all that is painted.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/render/rasterizer/core/rasterizer.h"
 #include "engine/render/rasterizer/path/curve_flattener.h"
@@ -73,43 +75,50 @@ bool Rasterizer::strokeThinBox(const RasterPath& path, RasterCoord width) {
   }
   int corners = n;
   if (n == 5 && xs[4] == xs[0] && ys[4] == ys[0]) corners = 4;
-  std::vector<Band> bands;
+  std::array<Band, 4> bands;
+  int bandCount = 0;
   if (corners == 2 && !closed) {
     const RasterCoord cap = st.lineCap == kCapButt ? 0 : 1;
     if (ys[0] == ys[1] && xs[0] != xs[1]) {
-      bands.push_back({std::min(xs[0], xs[1]) - cap * hx, ys[0] - hy, std::max(xs[0], xs[1]) + cap * hx, ys[0] + hy});
+      bands[bandCount++] = {std::min(xs[0], xs[1]) - cap * hx, ys[0] - hy, std::max(xs[0], xs[1]) + cap * hx,
+                            ys[0] + hy};
     } else if (xs[0] == xs[1] && ys[0] != ys[1]) {
-      bands.push_back({xs[0] - hx, std::min(ys[0], ys[1]) - cap * hy, xs[0] + hx, std::max(ys[0], ys[1]) + cap * hy});
+      bands[bandCount++] = {xs[0] - hx, std::min(ys[0], ys[1]) - cap * hy, xs[0] + hx,
+                            std::max(ys[0], ys[1]) + cap * hy};
     } else {
       return false;
     }
   } else if (corners == 4 && closed) {
+    // Horizontal and vertical edges alternate, none of zero length: the four corners then close a box, while a
+    // path that doubles back along one axis (two horizontal edges in a row) has sides its box would paint.
+    const bool firstHorizontal = ys[0] == ys[1];
     for (int i = 0; i < 4; ++i) {
       const int j = (i + 1) % 4;
-      if (xs[i] != xs[j] && ys[i] != ys[j]) return false;
-      if (xs[i] == xs[j] && ys[i] == ys[j]) return false;
+      const bool horizontal = (i % 2 == 0) == firstHorizontal;
+      if (horizontal ? (ys[i] != ys[j] || xs[i] == xs[j]) : (xs[i] != xs[j] || ys[i] == ys[j])) return false;
     }
     const RasterCoord left = std::min({xs[0], xs[1], xs[2], xs[3]}), right = std::max({xs[0], xs[1], xs[2], xs[3]});
     const RasterCoord top = std::min({ys[0], ys[1], ys[2], ys[3]}), bottom = std::max({ys[0], ys[1], ys[2], ys[3]});
     // Four bands that do not overlap: the top and bottom rules across the whole width, the sides between them.
     const Band outer{left - hx, top - hy, right + hx, bottom + hy};
     if (right - left <= 2 * hx || bottom - top <= 2 * hy) {
-      bands.push_back(outer);
+      bands[bandCount++] = outer;
     } else {
-      bands.push_back({outer.x0, outer.y0, outer.x1, top + hy});
-      bands.push_back({outer.x0, bottom - hy, outer.x1, outer.y1});
-      bands.push_back({outer.x0, top + hy, left + hx, bottom - hy});
-      bands.push_back({right - hx, top + hy, outer.x1, bottom - hy});
+      bands[bandCount++] = {outer.x0, outer.y0, outer.x1, top + hy};
+      bands[bandCount++] = {outer.x0, bottom - hy, outer.x1, outer.y1};
+      bands[bandCount++] = {outer.x0, top + hy, left + hx, bottom - hy};
+      bands[bandCount++] = {right - hx, top + hy, outer.x1, bottom - hy};
     }
   } else {
     return false;
   }
+  const std::span<Band> used(bands.data(), static_cast<std::size_t>(bandCount));
   if (st.strokeAdjust) {
-    for (Band& b : bands) snapBand(b);
+    for (Band& b : used) snapBand(b);
   }
 
   RasterCoord bx0 = bands[0].x0, by0 = bands[0].y0, bx1 = bands[0].x1, by1 = bands[0].y1;
-  for (const Band& b : bands) {
+  for (const Band& b : used) {
     bx0 = std::min(bx0, b.x0), by0 = std::min(by0, b.y0), bx1 = std::max(bx1, b.x1), by1 = std::max(by1, b.y1);
   }
   const int px0 = rasterFloor(bx0), py0 = rasterFloor(by0), px1 = rasterFloor(bx1), py1 = rasterFloor(by1);
@@ -135,7 +144,7 @@ bool Rasterizer::strokeThinBox(const RasterPath& path, RasterCoord width) {
     // inside between two sides is passed over.
     Active active[4];
     int count = 0;
-    for (const Band& b : bands) {
+    for (const Band& b : used) {
       const RasterCoord cy = overlap(y, y + 1, b.y0, b.y1);
       if (cy > 0) active[count++] = {&b, cy, rasterFloor(b.x0), std::min(rasterFloor(b.x1), px1)};
     }
