@@ -244,10 +244,8 @@ void PDFJSCallbackImpl::setValue(const std::string& doc, const std::string& name
   if (!f) return;
   if (value) {
     const QString text = ToQString(*value);
-    f->fields->SetValue(f->index, &text);
-    notifyFieldChange(doc, f->index + 1);
-  } else {
-    f->fields->SetValue(f->index, nullptr);
+    if (f->fields->SetValue(f->index, &text) == 1) notifyFieldChange(doc, f->index + 1);
+  } else if (f->fields->SetValue(f->index, nullptr) == 1) {
     notifyFieldChange(doc, 0);
   }
 }

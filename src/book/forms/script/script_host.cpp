@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/script/builtins_cache.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
@@ -716,6 +717,11 @@ void JSHost::runCalculate(const std::string& source, const std::string& target, 
       return;
     }
     after.setString(string);
+  }
+  // Measured on the script's string: a value longer than a field takes is refused before any of it is copied out.
+  if (after.isString() && FieldValueTooLong(JS::GetStringLength(after.toString()))) {
+    callback_->reportError(false, 0, 0, ScriptValueTooLongMessage(QString::fromStdString(target)).toStdString());
+    return;
   }
   std::string text;
   if (!after.isNullOrUndefined()) {
