@@ -27,7 +27,7 @@ struct AlertRequest {
 int IntProperty(JSContext* cx, JS::HandleObject object, const char* name) {
   JS::RootedValue value(cx);
   if (!JS_GetProperty(cx, object, name, &value)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return 0;
   }
   return WholeInt32(value).value_or(0);
@@ -142,7 +142,7 @@ void ColorArrayToRgb(JSContext* cx, JS::HandleValue value, ScriptRgb& rgb) {
   JS::RootedObject array(cx, &value.toObject());
   std::uint32_t length = 0;
   if (!JS::IsArrayObject(cx, array, &isArray) || !isArray || !JS::GetArrayLength(cx, array, &length)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return;
   }
   if (length != 1 && length != 2 && length != 4 && length != 5) return;
@@ -150,7 +150,7 @@ void ColorArrayToRgb(JSContext* cx, JS::HandleValue value, ScriptRgb& rgb) {
   JS::RootedValue element(cx);
   for (std::uint32_t i = 1; i < length; ++i) {
     if (!JS_GetElement(cx, array, i, &element) || !element.isNumber()) {
-      JS_ClearPendingException(cx);
+      DropFailure(cx);
       return;
     }
     components[i - 1] = element.toNumber();

@@ -39,7 +39,7 @@ std::optional<FieldRef> FieldOf(JSContext* cx, JS::HandleObject object) {
 JSObject* ThisObject(JSContext* cx, const JS::CallArgs& args) {
   JS::RootedObject self(cx);
   if (!args.computeThis(cx, &self)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return nullptr;
   }
   return self;
@@ -326,7 +326,7 @@ bool SetItems(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject array(cx, &args[0].toObject());
   std::uint32_t length = 0;
   if (!JS::IsArrayObject(cx, array, &isArray) || !isArray || !JS::GetArrayLength(cx, array, &length)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return true;
   }
   std::vector<std::string> texts, exports;
@@ -336,7 +336,7 @@ bool SetItems(JSContext* cx, unsigned argc, JS::Value* vp) {
     bool refused = false;
     if (!JS_GetElement(cx, array, i, &element) || !ReadOption(cx, *f, element, text, exportValue, refused)) {
       if (refused) return false;
-      JS_ClearPendingException(cx);
+      DropFailure(cx);
       break;
     }
     texts.push_back(std::move(text));

@@ -525,6 +525,8 @@ void JSHost::stopDocumentScripts(const std::string& id) {
   const auto it = realms_.find(id);
   if (it == realms_.end()) return;
   it->second->stopped = true;
+  // A script of the document that runs now ends at its next check.
+  if (cx_) JS_RequestInterruptCallback(cx_);
   if (callback_) callback_->killDocumentTimers(id);
 }
 
