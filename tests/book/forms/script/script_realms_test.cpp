@@ -192,6 +192,20 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   SetScriptAlertPrompt(nullptr);
 }
 
+TEST(ScriptAlerts, APromiseJobOfStoppedScriptsRunsNoMore) {
+  ScriptEngine engine(std::chrono::seconds(60));
+  StoppingPrompt prompt;
+  prompt.stopAt = 2;
+  SetScriptAlertPrompt(&prompt);
+  ScriptBook doc(sumForm());
+  doc.run(
+      "Promise.resolve().then(function () { getField('out').value = 'job ran'; });"
+      "for (;;) { try { app.alert('nag'); } catch (e) {} }");
+  EXPECT_EQ(prompt.messages.size(), 2u);
+  EXPECT_EQ(doc.value("out"), "<none>");
+  SetScriptAlertPrompt(nullptr);
+}
+
 TEST(ScriptAlerts, QuittingFromABoxEndsTheScript) {
   ScriptEngine engine(std::chrono::seconds(60));
   StoppingPrompt prompt;
