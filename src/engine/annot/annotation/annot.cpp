@@ -12,6 +12,7 @@
 #include "engine/graphics/gfx/annot_border.h"
 #include "engine/graphics/gfx/gfx.h"
 #include "engine/graphics/state/gfx_state.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void Annot::readRect(const Dict& dict) {
   double v[4];
   for (int i = 0; i < 4; ++i) {
     const Object n = rect.arrayGet(i);
-    v[i] = n.isNum() ? n.getNum() : 0;
+    v[i] = n.isNum() ? HeldCoordinate(n.getNum()) : 0;
   }
   xMin_ = std::min(v[0], v[2]);
   xMax_ = std::max(v[0], v[2]);
