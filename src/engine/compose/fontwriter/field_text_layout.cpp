@@ -9,6 +9,7 @@
 #include "engine/compose/fontwriter/text_direction.h"
 #include "engine/core/edit/xbuffer.h"
 #include "engine/graphics/font/cmap/cmap.h"
+#include "engine/core/geometry/number_limits.h"
 
 using namespace fieldtext;
 
@@ -17,11 +18,8 @@ namespace {
 constexpr int kWhitespace = -2;
 constexpr int kUnassigned = -1;
 
-// The numbers that come in are held where tenths of a point, and the layout's products of them, stay inside an
-// int: the box's sides within a million points of the origin (pages end at 14,400), sizes up to 10,000 points and
-// a character's width or a font's height up to ten times its size.
-constexpr double kMaxCoordinate = 1e6;
-constexpr double kMaxFontSize = 1e4;
+// The numbers that come in are held to the document limits, where tenths of a point, and the layout's products of
+// them, stay inside an int; a character's width or a font's height is held to ten times its size.
 constexpr int kMaxMetric = 10000;
 // Text laid out past the box's bottom (kPastBottom) stops this far below its top, beyond any page.
 constexpr long long kMaxDepth = 20000000;
@@ -36,10 +34,7 @@ constexpr int kSmallestCountedSize = 10;
 constexpr int kSmallestFittedSize = 40;
 constexpr std::size_t kMostCharacters = std::size_t{1} << 18;
 
-int tenths(double v) {
-  if (!(v == v)) return 0;
-  return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate) * 10 + 0.5);
-}
+int tenths(double v) { return static_cast<int>(HeldCoordinate(v) * 10 + 0.5); }
 
 // a * b / c without overflow of the product.
 int scaled(long long a, long long b, long long c) { return c ? static_cast<int>(a * b / c) : 0; }
@@ -471,7 +466,7 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
   if (sizeOut) *sizeOut = fontSize;
   if (const std::size_t zero = input.find(u'\0'); zero != std::u16string_view::npos) input = input.substr(0, zero);
   if (input.empty() || entries_.empty()) return 0;
-  const double size = std::isfinite(fontSize) ? std::clamp(fontSize, -kMaxFontSize, kMaxFontSize) : 0;
+  const double size = HeldSize(fontSize);
   const int requested = tenths(size);
   const int counted =
       std::max(kSmallestCountedSize, (flags & kFitSize) ? std::min(requested, kSmallestFittedSize) : requested);
@@ -512,8 +507,8 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
     output->printf("{0:d} Tz\n", scale);
   }
   const int boxX = tenths(x0), top = tenths(y1);
-  x0 = std::clamp(x0, -kMaxCoordinate, kMaxCoordinate);
-  x1 = std::clamp(x1, -kMaxCoordinate, kMaxCoordinate);
+  x0 = std::clamp(x0, -kMaxDocumentCoordinate, kMaxDocumentCoordinate);
+  x1 = std::clamp(x1, -kMaxDocumentCoordinate, kMaxDocumentCoordinate);
   FieldTextLayout layout{*this,
                          output,
                          text,
