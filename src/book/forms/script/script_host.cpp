@@ -584,7 +584,12 @@ void JSHost::registerDocument(const std::string& id) {
     realms_.erase(old);
   }
   std::unique_ptr<DocumentRealm> made = newDocumentRealm(id);
-  if (!made) return;
+  if (!made) {
+    // Most likely the engine's heap is full: the document opens, but its scripts cannot run, and the user is told.
+    JS_ClearPendingException(cx_);
+    if (callback_) callback_->reportError(false, 0, 0, "the document's scripts cannot run: out of script memory");
+    return;
+  }
   DocumentRealm* realm = made.get();
   realms_[id] = std::move(made);
   current_ = realm;
