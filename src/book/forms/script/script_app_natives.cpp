@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_colors.h"
 #include "book/forms/script/script_host.h"
 #include "book/forms/script/script_natives.h"
@@ -89,13 +90,13 @@ bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     JSHost::ClockPause pause(*host);
     answer = host->callback()->alert(request->message, request->icon, request->type, request->title, offerStop);
   }
-  if (answer == PDFJSCallbackSpec::kStopScripts) {
+  if (answer == ScriptAlertPrompt::kStopScripts) {
     // The running script ends at once, uncatchably, and the document's scripts stay off until it opens again.
     host->stopDocumentScripts(running);
     return false;
   }
   // Quitting from the box ends the script; the program goes on to quit.
-  if (answer == PDFJSCallbackSpec::kQuit) return false;
+  if (answer == ScriptAlertPrompt::kQuit) return false;
   args.rval().setInt32(answer);
   return true;
 }

@@ -97,11 +97,8 @@ int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, con
         book->GetView()->SendNotify(BookNotification::kScriptMessage, NotifyArg::object(ToQString(message))));
   }
   if (!prompt_) return ScriptAlertPrompt::kOk;
-  const int answer = prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon),
-                                        ScriptAlertPrompt::ButtonsOf(type), offerStop);
-  if (answer == ScriptAlertPrompt::kStopScripts) return kStopScripts;
-  if (answer == ScriptAlertPrompt::kQuit) return kQuit;
-  return answer;
+  return prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon), ScriptAlertPrompt::ButtonsOf(type),
+                            offerStop);
 }
 
 void PDFJSCallbackImpl::reportError(bool isWarning, int number, int line, const std::string& message) {
