@@ -18,8 +18,8 @@
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/edit/text_run_info.h"
 #include "engine/core/base/gstring.h"
-#include "toolkit/core/resource/resource_string.h"
 #include "engine/core/geometry/number_limits.h"
+#include "toolkit/core/resource/resource_string.h"
 
 using velto::toolkit::ResourceString;
 

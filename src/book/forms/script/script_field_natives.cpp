@@ -298,8 +298,8 @@ bool OptionText(JSContext* cx, const FieldRef& f, JS::HandleValue value, std::st
 }
 
 // An option is [text, export value], or one value that is both.
-bool ReadOption(JSContext* cx, const FieldRef& f, JS::HandleValue element, std::string& text,
-                std::string& exportValue, bool& refused) {
+bool ReadOption(JSContext* cx, const FieldRef& f, JS::HandleValue element, std::string& text, std::string& exportValue,
+                bool& refused) {
   bool isArray = false;
   std::uint32_t length = 0;
   if (element.isObject()) {

@@ -6,13 +6,13 @@
 
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/optcontent/oc_membership.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/xref/xref.h"
 #include "engine/graphics/gfx/annot_border.h"
 #include "engine/graphics/gfx/gfx.h"
 #include "engine/graphics/state/gfx_state.h"
-#include "engine/core/geometry/number_limits.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/annot/annotation/annot_border_style.h"
 
 #include "engine/annot/annotation/annot.h"
-#include "engine/core/object/dict.h"
 #include "engine/core/geometry/number_limits.h"
+#include "engine/core/object/dict.h"
 
 namespace {
 

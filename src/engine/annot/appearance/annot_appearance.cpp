@@ -11,11 +11,11 @@
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/encode/encoder.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/object/array.h"
 #include "engine/core/stream/mem_stream.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/graphics/color/cmyk_to_rgb.h"
-#include "engine/core/geometry/number_limits.h"
 
 namespace {
 

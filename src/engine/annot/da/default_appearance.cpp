@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/graphics/color/cmyk_to_rgb.h"
 #include "engine/core/geometry/number_limits.h"
+#include "engine/graphics/color/cmyk_to_rgb.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/compose/fontwriter/text_direction.h"
 #include "engine/core/edit/xbuffer.h"
-#include "engine/graphics/font/cmap/cmap.h"
 #include "engine/core/geometry/number_limits.h"
+#include "engine/graphics/font/cmap/cmap.h"
 
 using namespace fieldtext;
 
