@@ -173,11 +173,14 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   ScriptBook nagging(sumForm());
   ScriptBook other(sumForm());
   nagging.run("app.setInterval('getField(\"b\").value = \"tick\"', 10);");
-  // Not even a script's own catch holds the stop.
-  nagging.run("for (;;) { try { app.alert('nag'); } catch (e) {} } ");
+  // Not even a script's own catch holds the stop, and the promise job that the script left waiting runs no more.
+  nagging.run(
+      "Promise.resolve().then(function () { getField('out').value = 'job ran'; });"
+      "for (;;) { try { app.alert('nag'); } catch (e) {} } ");
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_EQ(prompt.offered, (std::vector<bool>{false, true, true}));
   EXPECT_TRUE(JSHost::existing()->documentScriptsStopped(nagging.id().toStdString()));
+  EXPECT_EQ(nagging.value("out"), "<none>");
   // The document's scripts stay off: actions, calculations and its timers.
   nagging.setValue("b", "kept");
   EXPECT_FALSE(BeginDocumentScript(nagging.id()));
@@ -189,20 +192,6 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   EXPECT_EQ(other.value("out"), "goes on");
   ASSERT_EQ(prompt.offered.size(), 4u);
   EXPECT_FALSE(prompt.offered[3]);
-  SetScriptAlertPrompt(nullptr);
-}
-
-TEST(ScriptAlerts, APromiseJobOfStoppedScriptsRunsNoMore) {
-  ScriptEngine engine(std::chrono::seconds(60));
-  StoppingPrompt prompt;
-  prompt.stopAt = 2;
-  SetScriptAlertPrompt(&prompt);
-  ScriptBook doc(sumForm());
-  doc.run(
-      "Promise.resolve().then(function () { getField('out').value = 'job ran'; });"
-      "for (;;) { try { app.alert('nag'); } catch (e) {} }");
-  EXPECT_EQ(prompt.messages.size(), 2u);
-  EXPECT_EQ(doc.value("out"), "<none>");
   SetScriptAlertPrompt(nullptr);
 }
 
