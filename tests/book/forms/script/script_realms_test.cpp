@@ -175,12 +175,12 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   nagging.run("app.setInterval('getField(\"b\").value = \"tick\"', 10);");
   // Not even a script's own catch holds the stop, and the promise job that the script left waiting runs no more.
   nagging.run(
-      "Promise.resolve().then(function () { getField('out').value = 'job ran'; });"
+      "Promise.resolve().then(function () { globalThis.jobRan = true; });"
       "for (;;) { try { app.alert('nag'); } catch (e) {} } ");
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_EQ(prompt.offered, (std::vector<bool>{false, true, true}));
   EXPECT_TRUE(JSHost::existing()->documentScriptsStopped(nagging.id().toStdString()));
-  EXPECT_EQ(nagging.value("out"), "<none>");
+  EXPECT_FALSE(scripttest::globalFlag(nagging.id(), "jobRan"));
   // The document's scripts stay off: actions, calculations and its timers.
   nagging.setValue("b", "kept");
   EXPECT_FALSE(BeginDocumentScript(nagging.id()));
@@ -188,7 +188,10 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   EXPECT_EQ(nagging.value("b"), "kept");
   EXPECT_EQ(prompt.messages.size(), 3u);
   // The other document's first box is its own first.
-  other.run("app.alert('other'); getField('out').value = 'goes on';");
+  other.run(
+      "Promise.resolve().then(function () { globalThis.jobRan = true; });"
+      "app.alert('other'); getField('out').value = 'goes on';");
+  EXPECT_TRUE(scripttest::globalFlag(other.id(), "jobRan"));
   EXPECT_EQ(other.value("out"), "goes on");
   ASSERT_EQ(prompt.offered.size(), 4u);
   EXPECT_FALSE(prompt.offered[3]);
