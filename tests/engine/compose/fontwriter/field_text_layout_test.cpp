@@ -173,7 +173,7 @@ TEST_F(WrittenText, SizesAndBoxesBeyondAnyPageAreHeldInsideTheLayout) {
   ASSERT_EQ(fonts().drawFieldText(nullptr, &out, u"Hello", 0, nullptr, nullptr, nullptr, 0, -1e300, std::nan(""), 1e300,
                                   -std::numeric_limits<double>::infinity()),
             1);
-  const std::string content = out.text();
+  const std::string content(out.text());
   const std::smatch clip = [&] {
     std::smatch m;
     std::regex_search(content, m, std::regex(R"((\S+) (\S+) (\S+) (\S+) re)"));
