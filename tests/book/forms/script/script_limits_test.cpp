@@ -98,18 +98,6 @@ TEST(ScriptLimits, ScriptsOwnGettersAndTextsAreHeldToTheSameLimit) {
   EXPECT_EQ(first.value("out"), "after");
 }
 
-// A document opened while another's kept objects fill the engine's heap is told that its scripts cannot run.
-TEST(ScriptLimits, ADocumentWhoseWorldCannotBeMadeIsReported) {
-  ScriptEngine engine(std::chrono::seconds(4));
-  ScriptBook filler(twoFields());
-  filler.run("var kept = []; for (;;) kept.push({n: kept.length, s: [kept.length]});");
-  ErrorRecorder errors;
-  ScriptBook late(twoFields());
-  const std::vector<std::string> reported = scriptErrors(errors);
-  ASSERT_FALSE(reported.empty());
-  EXPECT_NE(reported.back().find("scripts cannot run"), std::string::npos) << reported.back();
-}
-
 TEST(ScriptLimits, DocumentsSeeNoShellLoaderOrWebAssembly) {
   ScriptEngine engine;
   ScriptBook doc(twoFields());

@@ -23,17 +23,4 @@ inline bool keepOthersDocument(const QString& holder, const QString& other, cons
   return JS_WrapValue(cx, &kept) && JS_SetProperty(cx, global, name, kept);
 }
 
-// Whether the global of document `id` has a property `name` that is true; false without the document.
-inline bool globalFlag(const QString& id, const char* name) {
-  JSHost* host = JSHost::existing();
-  if (!host) return false;
-  JSContext* cx = host->context();
-  JS::RootedObject document(cx, host->documentObject(id.toStdString()));
-  if (!document) return false;
-  JSAutoRealm in(cx, document);
-  JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
-  JS::RootedValue value(cx);
-  return JS_GetProperty(cx, global, name, &value) && value.isTrue();
-}
-
 }  // namespace scripttest

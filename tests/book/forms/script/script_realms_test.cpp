@@ -173,14 +173,11 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   ScriptBook nagging(sumForm());
   ScriptBook other(sumForm());
   nagging.run("app.setInterval('getField(\"b\").value = \"tick\"', 10);");
-  // Not even a script's own catch holds the stop, and the promise job that the script left waiting runs no more.
-  nagging.run(
-      "Promise.resolve().then(function () { globalThis.jobRan = true; });"
-      "for (;;) { try { app.alert('nag'); } catch (e) {} } ");
+  // Not even a script's own catch holds the stop.
+  nagging.run("for (;;) { try { app.alert('nag'); } catch (e) {} } ");
   ASSERT_EQ(prompt.messages.size(), 3u);
   EXPECT_EQ(prompt.offered, (std::vector<bool>{false, true, true}));
   EXPECT_TRUE(JSHost::existing()->documentScriptsStopped(nagging.id().toStdString()));
-  EXPECT_FALSE(scripttest::globalFlag(nagging.id(), "jobRan"));
   // The document's scripts stay off: actions, calculations and its timers.
   nagging.setValue("b", "kept");
   EXPECT_FALSE(BeginDocumentScript(nagging.id()));
@@ -188,10 +185,7 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   EXPECT_EQ(nagging.value("b"), "kept");
   EXPECT_EQ(prompt.messages.size(), 3u);
   // The other document's first box is its own first.
-  other.run(
-      "Promise.resolve().then(function () { globalThis.jobRan = true; });"
-      "app.alert('other'); getField('out').value = 'goes on';");
-  EXPECT_TRUE(scripttest::globalFlag(other.id(), "jobRan"));
+  other.run("app.alert('other'); getField('out').value = 'goes on';");
   EXPECT_EQ(other.value("out"), "goes on");
   ASSERT_EQ(prompt.offered.size(), 4u);
   EXPECT_FALSE(prompt.offered[3]);

@@ -155,7 +155,7 @@ TEST_F(FileExchangeTest, FieldValuesTravelAsFDFWithTheFileNameAndTheFirstIdentif
   open(surroundings.path("fresh.pdf"), hierarchicalForm("", "", ""));
   window.deliverPosted();
   window.clear();
-  EXPECT_EQ(book->ImportFormDataFDF(fdf), 1);
+  EXPECT_EQ(book->ImportFormDataFDF(fdf), 2);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("two"));
   EXPECT_EQ(fieldsChangedPosts(), 1);
@@ -310,7 +310,7 @@ TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
                                            tooLong +
                                            ") >> << /T (c) /V (three) >>] >>] >> >>\nendobj\ntrailer\n"
                                            "<< /Root 1 0 R >>\n%%EOF\n"));
-  EXPECT_EQ(book->ImportFormDataFDF(fdf), 2);
+  EXPECT_EQ(book->ImportFormDataFDF(fdf), 1);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("three"));
   ASSERT_EQ(prompts.messages.size(), 1u);

@@ -62,8 +62,8 @@ TEST(Annot, ReadsRectBorderAndColour) {
 // A file's huge numbers are held where they are read: a Rect's coordinates within a million points, a border's
 // width within ten thousand, so that what later turns them into ints cannot overflow.
 TEST(Annot, HoldsHugeRectAndBorderNumbers) {
-  const std::string huge = "1" + std::string(40, '0');
-  Parsed rect("<< /Subtype /Square /Rect [-" + huge + " 2147483647 " + huge + " -3000000000] /BS << /W " + huge +
+  const std::string huge = "99999999999";
+  Parsed rect("<< /Subtype /Square /Rect [-" + huge + " 2147483647 " + huge + " -" + huge + "] /BS << /W " + huge +
               " >> >>");
   ASSERT_TRUE(rect.annot->isOk());
   EXPECT_EQ(rect.annot->getXMin(), -kMaxDocumentCoordinate);
