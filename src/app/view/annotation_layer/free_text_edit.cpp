@@ -17,6 +17,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ bool isTypewriter(const std::optional<GString>& intent) {
   return intent && (intent->view() == "FreeTextTypewriter" || intent->view() == "FreeTextTypeWriter");
 }
 
-// A document's sizes and boxes are held to what a page can hold before they become the editor's ints.
-constexpr double kMaxPoints = 100000;
-
-double heldPoints(double points) { return std::isfinite(points) ? std::clamp(points, -kMaxPoints, kMaxPoints) : 0; }
-
 FreeTextEntry readEntry(CPDFAnnotList& list, int i) {
   FreeTextEntry e;
   e.fontSize = list.GetFontSize(i);
@@ -64,7 +60,7 @@ FreeTextEntry readEntry(CPDFAnnotList& list, int i) {
   }
   if (list.GetTextColor(i, r, g, b) > 0) e.textColor = colorOf(r, g, b);
   list.GetRect(i, e.rect.x1, e.rect.y1, e.rect.x2, e.rect.y2, true);
-  for (double* side : {&e.rect.x1, &e.rect.y1, &e.rect.x2, &e.rect.y2}) *side = heldPoints(*side);
+  for (double* side : {&e.rect.x1, &e.rect.y1, &e.rect.x2, &e.rect.y2}) *side = HeldCoordinate(*side);
   e.rect = OrderedDRect(e.rect);
   if (const std::optional<GString> font = list.GetFontName(i)) {
     e.fontName = QString::fromUtf8(font->view().data(), static_cast<qsizetype>(font->view().size()));
@@ -72,7 +68,7 @@ FreeTextEntry readEntry(CPDFAnnotList& list, int i) {
   return e;
 }
 
-int tenths(double points) { return static_cast<int>(heldPoints(points) * kLayoutUnitsPerPoint); }
+int tenths(double points) { return static_cast<int>(HeldCoordinate(points) * kLayoutUnitsPerPoint); }
 
 // The box reaches to the page's edge in the direction the text grows: a typewriter note along its lines and down,
 // a text box only down, each turned with the text.
@@ -146,7 +142,7 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   if (across) layout.transpose();
   const QRect device =
       b.PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);
-  int borderPixels = static_cast<int>(b.PointsToPixels(static_cast<float>(heldPoints(e.borderWidth))));
+  int borderPixels = static_cast<int>(b.PointsToPixels(static_cast<float>(HeldSize(e.borderWidth))));
   if (e.borderWidth != 0) borderPixels = std::max(1, borderPixels);
 
   // The commit and the end of the edit work on the one selected object: this one.
@@ -162,7 +158,7 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   editor.SetText(QString());
   editor.SetFont(font);
   editor.SetFlags(flags);
-  editor.SetFontPoints(static_cast<int>(heldPoints(e.fontSize) + 0.5));
+  editor.SetFontPoints(static_cast<int>(HeldSize(e.fontSize) + 0.5));
   editor.SetBorder(e.borderColor, borderPixels);
   editor.SetBackgroundColor(QColor());
   editor.SetTextColor(e.textColor);

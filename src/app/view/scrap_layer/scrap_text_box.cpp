@@ -18,6 +18,7 @@
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/edit/text_run_info.h"
 #include "engine/core/base/gstring.h"
+#include "engine/core/geometry/number_limits.h"
 #include "toolkit/core/resource/resource_string.h"
 
 using velto::toolkit::ResourceString;
@@ -33,12 +34,7 @@ constexpr int kEditorMargin = 1;
 // Where the editor paints, the page window paints again when it closes.
 constexpr int kRepaintMargin = 10;
 
-// A document's sizes and boxes are held to what a page can hold before they become the editor's ints.
-constexpr double kMaxPoints = 100000;
-
-double heldPoints(double points) { return std::isfinite(points) ? std::clamp(points, -kMaxPoints, kMaxPoints) : 0; }
-
-int tenths(double points) { return static_cast<int>(heldPoints(points) * kLayoutUnitsPerPoint); }
+int tenths(double points) { return static_cast<int>(HeldCoordinate(points) * kLayoutUnitsPerPoint); }
 
 bool across(int turn) { return turn == 90 || turn == 270; }
 
@@ -99,7 +95,7 @@ bool CLayerScrap::OpenTextBox() {
   editor.SetFont(font);
   editor.SetFlags(flags);
   editor.SetBorder(QColor(), 0);
-  editor.SetFontPoints(static_cast<int>(heldPoints(run->fontSize) + 0.5));
+  editor.SetFontPoints(static_cast<int>(HeldSize(run->fontSize) + 0.5));
   editor.SetBackgroundColor(QColor());
   editor.SetTextColor(color);
   editor.SetLayoutRect(0, 0, layout.width(), layout.height());

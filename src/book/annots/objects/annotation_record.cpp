@@ -7,6 +7,7 @@
 #include "book/annots/objects/annotation.h"
 #include "book/forms/xml/xml_doc.h"
 #include "book/layout/coords/pixel_math.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ void WriteRectAttributes(CXMLElement& element, const DRect& r, const char* x1, c
 }
 
 DRect ReadRectAttributes(const CXMLElement& element, const char* x1, const char* y1, const char* x2, const char* y2) {
-  return DRect{element.GetAttrDouble(x1), element.GetAttrDouble(y1), element.GetAttrDouble(x2),
-               element.GetAttrDouble(y2)};
+  return DRect{HeldCoordinate(element.GetAttrDouble(x1)), HeldCoordinate(element.GetAttrDouble(y1)),
+               HeldCoordinate(element.GetAttrDouble(x2)), HeldCoordinate(element.GetAttrDouble(y2))};
 }
 
 XmlNode WriteShapeElement(const XmlNode& document, const XmlNode& annotation, std::string_view name, double lineWidth,
@@ -95,7 +96,7 @@ std::optional<std::pair<double, DRect>> ReadShapeElement(const XmlNode& annotati
   const XmlNode node = annotation.ChildElement(name);
   if (!node) return std::nullopt;
   const CXMLElement element(node);
-  return std::pair{element.GetAttrDouble("linewidth"), ReadRectAttributes(element, "x1", "y1", "x2", "y2")};
+  return std::pair{HeldSize(element.GetAttrDouble("linewidth")), ReadRectAttributes(element, "x1", "y1", "x2", "y2")};
 }
 
 void CVeltoAnnotation::WriteXML(const XmlNode& document, const XmlNode& annotation) {

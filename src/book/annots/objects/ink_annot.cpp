@@ -10,6 +10,7 @@
 #include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
 #include "engine/core/geometry/line.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -225,13 +226,13 @@ int CVeltoInkAnnot::ReadXML(const XmlNode& annotation) {
   type = annot_type::kInk;
   RemoveAllStrokes();
   if (const XmlNode ink = annotation.ChildElement("Ink")) {
-    lineWidth = CXMLElement(ink).GetAttrDouble("linewidth");
+    lineWidth = HeldSize(CXMLElement(ink).GetAttrDouble("linewidth"));
     for (const XmlNode& polyline : ink.SelectNodes("Polyline")) {
       std::vector<TFPoint> points = ReadPoints(polyline);
       if (!points.empty()) strokes.push_back(std::move(points));
     }
   } else if (const XmlNode polyline = annotation.ChildElement("Polyline")) {
-    lineWidth = CXMLElement(polyline).GetAttrDouble("linewidth");
+    lineWidth = HeldSize(CXMLElement(polyline).GetAttrDouble("linewidth"));
     std::vector<TFPoint> points = ReadPoints(polyline);
     if (!points.empty()) strokes.push_back(std::move(points));
   }
@@ -326,7 +327,7 @@ int CVeltoPolylineAnnot::ReadXML(const XmlNode& annotation) {
   const int result = CVeltoAnnotation::ReadXML(annotation);
   vertices.clear();
   if (const XmlNode polyline = annotation.ChildElement("Polyline")) {
-    lineWidth = CXMLElement(polyline).GetAttrDouble("linewidth");
+    lineWidth = HeldSize(CXMLElement(polyline).GetAttrDouble("linewidth"));
     vertices = ReadPoints(polyline);
   }
   return result;

@@ -10,6 +10,7 @@
 #include "book/forms/xml/xml_doc.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/line.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ int CVeltoLineAnnot::ReadXML(const XmlNode& annotation) {
   const int result = CVeltoAnnotation::ReadXML(annotation);
   const XmlNode line = annotation.ChildElement("Line");
   if (!line) return result;
-  lineWidth = CXMLElement(line).GetAttrDouble("linewidth");
+  lineWidth = HeldSize(CXMLElement(line).GetAttrDouble("linewidth"));
   const std::vector<XmlNode> points = line.SelectNodes("Point");
   if (points.size() > 0) {
     linePoints.x1 = CXMLElement(points[0]).GetAttrDouble("x");

@@ -6,6 +6,7 @@
 #include "book/annots/objects/annotation_record.h"
 #include "book/core/context/annotation_book.h"
 #include "book/forms/xml/xml_doc.h"
+#include "engine/core/geometry/number_limits.h"
 
 //----- Redaction
 
@@ -154,6 +155,6 @@ int CVeltoFreeTextAnnot::ReadXML(const XmlNode& annotation) {
   const CXMLElement element(annotation.ChildElement("FreeText"));
   typewriter = element.GetAttrBool("typewriter");
   if (const auto rgb = ParseColorTriple(element.GetAttrString("textcolor"))) textColor = ColorFromTriple(*rgb);
-  fontSize = element.GetAttrDouble("fontsize");
+  fontSize = HeldSize(element.GetAttrDouble("fontsize"));
   return result;
 }

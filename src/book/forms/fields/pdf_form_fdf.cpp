@@ -17,21 +17,20 @@ QString toQString(const std::u16string& text) { return QString::fromStdU16String
 
 int CPDFFormFields::ImportFDFValues(const FDFFieldList* list, QStringList* tooLong) {
   if (!list || !tree_) return 0;
-  int found = 0;
+  int set = 0;
   for (const FDFField& value : list->fields()) {
     const QString name = toQString(textStringToWide(value.name));
     const int f = FindByName(name);
     if (f < 0) continue;
-    ++found;
     // Measured on the file's bytes, so that a refused value is never widened.
     if (FieldValueTooLong(TextStringUnits(value.value.view().data(), value.value.view().size()))) {
       if (tooLong) tooLong->append(name);
       continue;
     }
     const QString text = toQString(textStringToWide(value.value));
-    SetValue(f, &text);
+    if (SetValue(f, &text) == 1) ++set;
   }
-  return found;
+  return set;
 }
 
 int CPDFFormFields::ExportToFDF(XVeltoFDFWriter& writer) const {

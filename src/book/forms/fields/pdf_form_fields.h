@@ -148,7 +148,7 @@ class CPDFFormFields {
   int SetButtonIconRef(int field, int widget, int imageNum, std::string_view key);
 
   //----- exchange with FDF files
-  // Gives each field that the list names the value it carries; the number of names found. 0 without a list or a
+  // Gives each field that the list names the value it carries; the number of values set. 0 without a list or a
   // tree. Takes the document lock once per value. A value longer than kMaxFieldValueLength is not set: its field
   // keeps its value and its name goes to tooLong.
   int ImportFDFValues(const FDFFieldList* list, QStringList* tooLong = nullptr);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_colors.h"
 #include "book/forms/script/script_host.h"
 #include "book/forms/script/script_natives.h"
@@ -27,7 +28,7 @@ struct AlertRequest {
 int IntProperty(JSContext* cx, JS::HandleObject object, const char* name) {
   JS::RootedValue value(cx);
   if (!JS_GetProperty(cx, object, name, &value)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return 0;
   }
   return WholeInt32(value).value_or(0);
@@ -89,13 +90,13 @@ bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     JSHost::ClockPause pause(*host);
     answer = host->callback()->alert(request->message, request->icon, request->type, request->title, offerStop);
   }
-  if (answer == PDFJSCallbackSpec::kStopScripts) {
+  if (answer == ScriptAlertPrompt::kStopScripts) {
     // The running script ends at once, uncatchably, and the document's scripts stay off until it opens again.
     host->stopDocumentScripts(running);
     return false;
   }
   // Quitting from the box ends the script; the program goes on to quit.
-  if (answer == PDFJSCallbackSpec::kQuit) return false;
+  if (answer == ScriptAlertPrompt::kQuit) return false;
   args.rval().setInt32(answer);
   return true;
 }
@@ -142,7 +143,7 @@ void ColorArrayToRgb(JSContext* cx, JS::HandleValue value, ScriptRgb& rgb) {
   JS::RootedObject array(cx, &value.toObject());
   std::uint32_t length = 0;
   if (!JS::IsArrayObject(cx, array, &isArray) || !isArray || !JS::GetArrayLength(cx, array, &length)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return;
   }
   if (length != 1 && length != 2 && length != 4 && length != 5) return;
@@ -150,7 +151,7 @@ void ColorArrayToRgb(JSContext* cx, JS::HandleValue value, ScriptRgb& rgb) {
   JS::RootedValue element(cx);
   for (std::uint32_t i = 1; i < length; ++i) {
     if (!JS_GetElement(cx, array, i, &element) || !element.isNumber()) {
-      JS_ClearPendingException(cx);
+      DropFailure(cx);
       return;
     }
     components[i - 1] = element.toNumber();

@@ -19,10 +19,9 @@ class PDFJSCallbackSpec {
   virtual ~PDFJSCallbackSpec() = default;
 
   virtual void debugLog(const std::string& text) = 0;
-  // The button the user chose: 1 OK, 2 Cancel, 3 No, 4 Yes; or, where offerStop let the box offer it, kStopScripts
-  // to stop the document's scripts, and kQuit when the user quit the program from the box. Neither reaches a script.
-  static constexpr int kStopScripts = -1;
-  static constexpr int kQuit = -2;
+  // The button the user chose, a ScriptAlertPrompt::Answer: kOk, kCancel, kNo or kYes as scripts read them; or,
+  // where offerStop let the box offer it, kStopScripts to stop the document's scripts, and kQuit when the user quit
+  // the program from the box. Neither of the last two reaches a script.
   virtual int alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) = 0;
   // The new timer's id, or nothing when the document cannot run timers.
   virtual std::optional<std::string> setTimer(const std::string&, const std::string&, int, bool) { return {}; }

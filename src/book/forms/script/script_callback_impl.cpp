@@ -97,11 +97,8 @@ int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, con
         book->GetView()->SendNotify(BookNotification::kScriptMessage, NotifyArg::object(ToQString(message))));
   }
   if (!prompt_) return ScriptAlertPrompt::kOk;
-  const int answer = prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon),
-                                        ScriptAlertPrompt::ButtonsOf(type), offerStop);
-  if (answer == ScriptAlertPrompt::kStopScripts) return kStopScripts;
-  if (answer == ScriptAlertPrompt::kQuit) return kQuit;
-  return answer;
+  return prompt_->askScript(ToQString(message), ScriptAlertPrompt::IconOf(icon), ScriptAlertPrompt::ButtonsOf(type),
+                            offerStop);
 }
 
 void PDFJSCallbackImpl::reportError(bool isWarning, int number, int line, const std::string& message) {
@@ -244,10 +241,8 @@ void PDFJSCallbackImpl::setValue(const std::string& doc, const std::string& name
   if (!f) return;
   if (value) {
     const QString text = ToQString(*value);
-    f->fields->SetValue(f->index, &text);
-    notifyFieldChange(doc, f->index + 1);
-  } else {
-    f->fields->SetValue(f->index, nullptr);
+    if (f->fields->SetValue(f->index, &text) == 1) notifyFieldChange(doc, f->index + 1);
+  } else if (f->fields->SetValue(f->index, nullptr) == 1) {
     notifyFieldChange(doc, 0);
   }
 }

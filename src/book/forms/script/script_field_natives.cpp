@@ -39,7 +39,7 @@ std::optional<FieldRef> FieldOf(JSContext* cx, JS::HandleObject object) {
 JSObject* ThisObject(JSContext* cx, const JS::CallArgs& args) {
   JS::RootedObject self(cx);
   if (!args.computeThis(cx, &self)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return nullptr;
   }
   return self;
@@ -273,14 +273,33 @@ bool InsertItemAt(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   const std::optional<FieldRef> f = ThisField(cx, args);
   if (!f) return true;
-  const std::string text = ValueToText(cx, args.get(0));
-  const std::string exportValue = args.get(1).isString() ? ValueToText(cx, args[1]) : std::string();
-  f->callback->insertItemAt(f->document, f->name, text, exportValue, WholeInt32(args.get(2)).value_or(0));
+  // An option's texts are held to the same bound as a value: a longer one throws and the list stays as it was.
+  const std::optional<std::string> text = FieldValueText(cx, *f, args.get(0));
+  if (!text) return false;
+  std::string exportValue;
+  if (args.get(1).isString()) {
+    const std::optional<std::string> given = FieldValueText(cx, *f, args[1]);
+    if (!given) return false;
+    exportValue = *given;
+  }
+  f->callback->insertItemAt(f->document, f->name, *text, exportValue, WholeInt32(args.get(2)).value_or(0));
+  return true;
+}
+
+// One text of an option, or false with `refused` set when it is longer than a field takes (the error is thrown).
+bool OptionText(JSContext* cx, const FieldRef& f, JS::HandleValue value, std::string& out, bool& refused) {
+  std::optional<std::string> text = FieldValueText(cx, f, value);
+  if (!text) {
+    refused = JS_IsExceptionPending(cx);
+    return false;
+  }
+  out = std::move(*text);
   return true;
 }
 
 // An option is [text, export value], or one value that is both.
-bool ReadOption(JSContext* cx, JS::HandleValue element, std::string& text, std::string& exportValue) {
+bool ReadOption(JSContext* cx, const FieldRef& f, JS::HandleValue element, std::string& text, std::string& exportValue,
+                bool& refused) {
   bool isArray = false;
   std::uint32_t length = 0;
   if (element.isObject()) {
@@ -289,14 +308,12 @@ bool ReadOption(JSContext* cx, JS::HandleValue element, std::string& text, std::
     if (isArray && !JS::GetArrayLength(cx, pair, &length)) return false;
     if (isArray && length == 2) {
       JS::RootedValue part(cx);
-      if (!JS_GetElement(cx, pair, 0, &part)) return false;
-      text = ValueToText(cx, part);
-      if (!JS_GetElement(cx, pair, 1, &part)) return false;
-      exportValue = ValueToText(cx, part);
-      return true;
+      if (!JS_GetElement(cx, pair, 0, &part) || !OptionText(cx, f, part, text, refused)) return false;
+      return JS_GetElement(cx, pair, 1, &part) && OptionText(cx, f, part, exportValue, refused);
     }
   }
-  text = exportValue = ValueToText(cx, element);
+  if (!OptionText(cx, f, element, text, refused)) return false;
+  exportValue = text;
   return true;
 }
 
@@ -309,15 +326,17 @@ bool SetItems(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedObject array(cx, &args[0].toObject());
   std::uint32_t length = 0;
   if (!JS::IsArrayObject(cx, array, &isArray) || !isArray || !JS::GetArrayLength(cx, array, &length)) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return true;
   }
   std::vector<std::string> texts, exports;
   JS::RootedValue element(cx);
   for (std::uint32_t i = 0; i < length; ++i) {
     std::string text, exportValue;
-    if (!JS_GetElement(cx, array, i, &element) || !ReadOption(cx, element, text, exportValue)) {
-      JS_ClearPendingException(cx);
+    bool refused = false;
+    if (!JS_GetElement(cx, array, i, &element) || !ReadOption(cx, *f, element, text, exportValue, refused)) {
+      if (refused) return false;
+      DropFailure(cx);
       break;
     }
     texts.push_back(std::move(text));

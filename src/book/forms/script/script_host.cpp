@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/script/builtins_cache.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
@@ -127,10 +128,7 @@ class JSHost::Run {
 // Promise jobs run through the engine's own queue; an exception that one throws is reported like any other.
 struct JSHost::Preparer : js::ScriptEnvironmentPreparer {
   explicit Preparer(JSHost& host) : host(host) {}
-  void invoke(JS::HandleObject global, Closure& closure) override {
-    JSAutoRealm realm(host.cx_, global);
-    if (!closure(host.cx_)) host.reportFailure();
-  }
+  void invoke(JS::HandleObject global, Closure& closure) override;
   JSHost& host;
 };
 
@@ -148,6 +146,15 @@ struct JSHost::DocumentRealm {
   int alerts = 0;
   bool stopped = false;
 };
+
+void JSHost::Preparer::invoke(JS::HandleObject global, Closure& closure) {
+  // A job of a document that was closed, or whose scripts the user stopped, runs no more.
+  JS::Realm* of = JS::GetObjectRealmOrNull(global);
+  const auto* document = of ? static_cast<const DocumentRealm*>(JS::GetRealmPrivate(of)) : nullptr;
+  if (!document || document->stopped) return;
+  JSAutoRealm realm(host.cx_, global);
+  if (!closure(host.cx_)) host.reportFailure();
+}
 
 JSHost::ClockPause::ClockPause(JSHost& host) : host_(host) {
   if (host_.watchdog_) host_.watchdog_->pause();
@@ -524,6 +531,8 @@ void JSHost::stopDocumentScripts(const std::string& id) {
   const auto it = realms_.find(id);
   if (it == realms_.end()) return;
   it->second->stopped = true;
+  // A script of the document that runs now ends at its next check.
+  if (cx_) JS_RequestInterruptCallback(cx_);
   if (callback_) callback_->killDocumentTimers(id);
 }
 
@@ -575,7 +584,12 @@ void JSHost::registerDocument(const std::string& id) {
     realms_.erase(old);
   }
   std::unique_ptr<DocumentRealm> made = newDocumentRealm(id);
-  if (!made) return;
+  if (!made) {
+    // Most likely the engine's heap is full: the document opens, but its scripts cannot run, and the user is told.
+    JS_ClearPendingException(cx_);
+    if (callback_) callback_->reportError(false, 0, 0, "the document's scripts cannot run: out of script memory");
+    return;
+  }
   DocumentRealm* realm = made.get();
   realms_[id] = std::move(made);
   current_ = realm;
@@ -716,6 +730,11 @@ void JSHost::runCalculate(const std::string& source, const std::string& target, 
       return;
     }
     after.setString(string);
+  }
+  // Measured on the script's string: a value longer than a field takes is refused before any of it is copied out.
+  if (after.isString() && FieldValueTooLong(JS::GetStringLength(after.toString()))) {
+    callback_->reportError(false, 0, 0, ScriptValueTooLongMessage(QString::fromStdString(target)).toStdString());
+    return;
   }
   std::string text;
   if (!after.isNullOrUndefined()) {

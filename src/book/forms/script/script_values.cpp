@@ -2,6 +2,7 @@
 
 #include <js/CharacterEncoding.h>
 #include <js/Conversions.h>
+#include <js/Interrupt.h>
 #include <js/PropertyAndElement.h>
 #include <js/String.h>
 
@@ -66,10 +67,17 @@ std::optional<double> DecimalWithPoint(std::string_view text) {
 
 }  // namespace
 
+void DropFailure(JSContext* cx) {
+  if (JS_IsExceptionPending(cx))
+    JS_ClearPendingException(cx);
+  else
+    JS_RequestInterruptCallback(cx);
+}
+
 std::string ValueToText(JSContext* cx, JS::HandleValue value) {
   JS::RootedString string(cx, JS::ToString(cx, value));
   if (!string) {
-    JS_ClearPendingException(cx);
+    DropFailure(cx);
     return {};
   }
   std::string text = EncodeUtf8(cx, string);
@@ -120,8 +128,9 @@ std::optional<int> WholeInt32(const JS::Value& value) {
 
 std::optional<std::string> PropertyText(JSContext* cx, JS::HandleObject object, const char* name) {
   JS::RootedValue value(cx);
-  if (!object || !JS_GetProperty(cx, object, name, &value)) {
-    JS_ClearPendingException(cx);
+  if (!object) return std::nullopt;
+  if (!JS_GetProperty(cx, object, name, &value)) {
+    DropFailure(cx);
     return std::nullopt;
   }
   if (value.isUndefined()) return std::nullopt;
@@ -130,8 +139,9 @@ std::optional<std::string> PropertyText(JSContext* cx, JS::HandleObject object, 
 
 std::optional<std::string> StringProperty(JSContext* cx, JS::HandleObject object, const char* name) {
   JS::RootedValue value(cx);
-  if (!object || !JS_GetProperty(cx, object, name, &value)) {
-    JS_ClearPendingException(cx);
+  if (!object) return std::nullopt;
+  if (!JS_GetProperty(cx, object, name, &value)) {
+    DropFailure(cx);
     return std::nullopt;
   }
   if (!value.isString()) return std::nullopt;

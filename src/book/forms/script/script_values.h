@@ -12,6 +12,11 @@
 // full, limited to the range of a float, and tiny ones become 0, so that no exponent reaches a field.
 std::string ValueToText(JSContext* cx, JS::HandleValue value);
 
+// After a call into script code failed: a thrown exception is cleared, to be answered as "none"; with nothing
+// pending the script was ended (by the watchdog or a stop), which nothing may catch, so the end is asked for again
+// and the script ends at its next check instead of going on with the helper's answer.
+void DropFailure(JSContext* cx);
+
 // A script string of the UTF-8 text; null, with an exception pending, when the engine cannot make one.
 JSString* NewScriptString(JSContext* cx, std::string_view utf8);
 bool SetStringValue(JSContext* cx, std::string_view utf8, JS::MutableHandleValue out);

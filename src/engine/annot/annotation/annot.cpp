@@ -6,6 +6,7 @@
 
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/optcontent/oc_membership.h"
 #include "engine/core/optcontent/ocgs.h"
 #include "engine/core/xref/xref.h"
@@ -56,7 +57,7 @@ void Annot::readRect(const Dict& dict) {
   double v[4];
   for (int i = 0; i < 4; ++i) {
     const Object n = rect.arrayGet(i);
-    v[i] = n.isNum() ? n.getNum() : 0;
+    v[i] = n.isNum() ? HeldCoordinate(n.getNum()) : 0;
   }
   xMin_ = std::min(v[0], v[2]);
   xMax_ = std::max(v[0], v[2]);

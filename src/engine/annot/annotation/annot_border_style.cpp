@@ -1,6 +1,7 @@
 #include "engine/annot/annotation/annot_border_style.h"
 
 #include "engine/annot/annotation/annot.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/object/dict.h"
 
 namespace {
@@ -29,10 +30,10 @@ AnnotBorderStyle readAnnotBorderStyle(const Dict& dict) {
   AnnotBorderStyle style;
   if (const Object bs = dict.lookup("BS"); bs.isDict()) {
     style.type = borderTypeOf(bs.dictLookup("S"));
-    if (const Object w = bs.dictLookup("W"); w.isNum()) style.width = w.getNum();
+    if (const Object w = bs.dictLookup("W"); w.isNum()) style.width = HeldSize(w.getNum());
     if (const Object d = bs.dictLookup("D"); d.isArray()) style.dash = readDash(d);
   } else if (const Object border = dict.lookup("Border"); border.isArray() && border.arrayGetLength() >= 3) {
-    if (const Object w = border.arrayGet(2); w.isNum()) style.width = w.getNum();
+    if (const Object w = border.arrayGet(2); w.isNum()) style.width = HeldSize(w.getNum());
     if (border.arrayGetLength() >= 4) {
       if (const Object d = border.arrayGet(3); d.isArray()) {
         style.type = AnnotBorderStyle::kDashed;

@@ -11,6 +11,7 @@
 #include "engine/annot/appearance/appearance_job.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/encode/encoder.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/object/array.h"
 #include "engine/core/stream/mem_stream.h"
 #include "engine/core/writer/velto_writer.h"
@@ -132,7 +133,7 @@ AppearanceRect readAppearanceRect(const Dict& dict) {
   double v[4];
   for (int i = 0; i < 4; ++i) {
     const double n = rect.arrayGet(i).getNum();
-    v[i] = std::isfinite(n) ? std::clamp(n, -kMaxRectCoordinate, kMaxRectCoordinate) : 0;
+    v[i] = HeldCoordinate(n);
   }
   return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }

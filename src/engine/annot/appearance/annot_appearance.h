@@ -37,10 +37,8 @@ std::optional<GeneratedAppearance> generateAnnotAppearance(Dict& annotDict, cons
 // context (compressed unless it is tiny), or, without one, a memory stream that owns its bytes, so a drawing that
 // still reads it outlives the next generation. Null when the stream cannot be made.
 Object appearanceFormStream(XDocEdit* context, std::string_view content, Object dict);
-// The farthest a Rect's coordinate is read from the origin: every appearance builder works with numbers inside it.
-inline constexpr double kMaxRectCoordinate = 1e6;
 // The Rect of an annotation dictionary, normalised; empty when it is not an array of four (non-numbers count as 0,
-// and coordinates are held within kMaxRectCoordinate).
+// and coordinates are held within kMaxDocumentCoordinate).
 AppearanceRect readAppearanceRect(const Dict& annotDict);
 // The border of an annotation dictionary: BS, else Border, and the colour C.
 AppearanceBorder readAppearanceBorder(const Dict& annotDict);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/geometry/number_limits.h"
 #include "engine/graphics/color/cmyk_to_rgb.h"
 
 namespace {
@@ -160,7 +161,7 @@ void DefaultAppearance::setFontName(std::string_view name) {
 
 double DefaultAppearance::getFontSize() const {
   const double size = fontIndex_ < 0 ? 0 : number(fontIndex_ + 1);
-  return std::isfinite(size) ? std::clamp(size, -kMaxFontSize, kMaxFontSize) : 0;
+  return HeldSize(size);
 }
 
 void DefaultAppearance::setFontSize(double size) {

@@ -15,9 +15,6 @@ class DefaultAppearance {
   explicit DefaultAppearance(const GString* da) : DefaultAppearance(da ? da->view() : std::string_view()) {}
   explicit DefaultAppearance(std::string_view da);
 
-  // The largest font size read from a document: no page is wider.
-  static constexpr double kMaxFontSize = 10000;
-
   // Every token followed by one space.
   GString toString() const;
 
@@ -26,7 +23,7 @@ class DefaultAppearance {
   // Replaces the font name, written as a PDF name (a leading slash is taken as the name's own marker); appends
   // "name 10 Tf" without a font operator.
   void setFontName(std::string_view name);
-  // As written, fraction included, held within kMaxFontSize either way (a document's number goes on into text
+  // As written, fraction included, held within kMaxDocumentSize either way (a document's number goes on into text
   // layout and editors); 0 without "Tf" or for a number that is not one.
   double getFontSize() const;
   // Stored as a whole number; appends "/Helv n Tf" without a font operator.

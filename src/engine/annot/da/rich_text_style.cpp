@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/annot/da/default_appearance.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void RichTextStyle::setFont(std::string_view name) { table_.add("font-family", G
 
 double RichTextStyle::getFontSize() const {
   const double size = writtenFontSize();
-  return std::isfinite(size) ? std::clamp(size, -DefaultAppearance::kMaxFontSize, DefaultAppearance::kMaxFontSize) : 0;
+  return HeldSize(size);
 }
 
 double RichTextStyle::writtenFontSize() const {

@@ -26,7 +26,7 @@ class RichTextStyle {
   // From "font-family", else from the family part of "font".
   std::optional<GString> getFont() const;
   void setFont(std::string_view name);
-  // From "font-size", else from a "9pt" piece of "font", held within DefaultAppearance::kMaxFontSize; 0 when
+  // From "font-size", else from a "9pt" piece of "font", held within kMaxDocumentSize; 0 when
   // absent.
   double getFontSize() const;
   void setFontSize(double size);

@@ -8,6 +8,7 @@
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/compose/fontwriter/text_direction.h"
 #include "engine/core/edit/xbuffer.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/graphics/font/cmap/cmap.h"
 
 using namespace fieldtext;
@@ -17,11 +18,8 @@ namespace {
 constexpr int kWhitespace = -2;
 constexpr int kUnassigned = -1;
 
-// The numbers that come in are held where tenths of a point, and the layout's products of them, stay inside an
-// int: the box's sides within a million points of the origin (pages end at 14,400), sizes up to 10,000 points and
-// a character's width or a font's height up to ten times its size.
-constexpr double kMaxCoordinate = 1e6;
-constexpr double kMaxFontSize = 1e4;
+// The numbers that come in are held to the document limits, where tenths of a point, and the layout's products of
+// them, stay inside an int; a character's width or a font's height is held to ten times its size.
 constexpr int kMaxMetric = 10000;
 // Text laid out past the box's bottom (kPastBottom) stops this far below its top, beyond any page.
 constexpr long long kMaxDepth = 20000000;
@@ -36,10 +34,7 @@ constexpr int kSmallestCountedSize = 10;
 constexpr int kSmallestFittedSize = 40;
 constexpr std::size_t kMostCharacters = std::size_t{1} << 18;
 
-int tenths(double v) {
-  if (!(v == v)) return 0;
-  return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate) * 10 + 0.5);
-}
+int tenths(double v) { return static_cast<int>(HeldCoordinate(v) * 10 + 0.5); }
 
 // a * b / c without overflow of the product.
 int scaled(long long a, long long b, long long c) { return c ? static_cast<int>(a * b / c) : 0; }
@@ -76,6 +71,25 @@ std::size_t shownLength(std::u16string_view input, int flags, int size, int boxW
   auto end = static_cast<std::size_t>(most);
   if (end > 0 && input[end - 1] >= 0xD800 && input[end - 1] <= 0xDBFF) --end;
   return end;
+}
+
+// The sizes a layout starts from, in tenths of a point, and the part of the text that it lays out.
+struct FieldTextCut {
+  int requested = 0;      // the size asked for
+  int counted = 0;        // the size the cut counts with
+  std::size_t shown = 0;  // UTF-16 units laid out
+  bool cut = false;       // whether some of the text was left out
+};
+
+// What the box can show of the text at size points: the lines that fit, plus one, whatever its length.
+FieldTextCut cutToBox(std::u16string_view input, int flags, double size, int boxWidth, int boxHeight) {
+  FieldTextCut c;
+  c.requested = tenths(size);
+  c.counted = std::max(kSmallestCountedSize,
+                       (flags & fieldtext::kFitSize) ? std::min(c.requested, kSmallestFittedSize) : c.requested);
+  c.shown = shownLength(input, flags, c.counted, boxWidth, boxHeight);
+  c.cut = c.shown < input.size();
+  return c;
 }
 
 }  // namespace
@@ -471,15 +485,11 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
   if (sizeOut) *sizeOut = fontSize;
   if (const std::size_t zero = input.find(u'\0'); zero != std::u16string_view::npos) input = input.substr(0, zero);
   if (input.empty() || entries_.empty()) return 0;
-  const double size = std::isfinite(fontSize) ? std::clamp(fontSize, -kMaxFontSize, kMaxFontSize) : 0;
-  const int requested = tenths(size);
-  const int counted =
-      std::max(kSmallestCountedSize, (flags & kFitSize) ? std::min(requested, kSmallestFittedSize) : requested);
-  const std::size_t shown =
-      shownLength(input, flags, counted, tenths(x1) - tenths(x0), std::abs(tenths(y0) - tenths(y1)));
-  const bool cut = shown < input.size();
-  input = input.substr(0, shown);
-  std::u16string text(input);
+  // The box's sides come from documents: held once here, for the clip and the layout alike.
+  x0 = HeldCoordinate(x0), y0 = HeldCoordinate(y0), x1 = HeldCoordinate(x1), y1 = HeldCoordinate(y1);
+  const double size = HeldSize(fontSize);
+  const FieldTextCut cut = cutToBox(input, flags, size, tenths(x1) - tenths(x0), std::abs(tenths(y0) - tenths(y1)));
+  std::u16string text(input.substr(0, cut.shown));
   const bool rightToLeft = std::any_of(text.begin(), text.end(), isRightToLeftChar);
   if (rightToLeft) flags = (flags & ~kCentre) | kRight;
   std::replace(text.begin(), text.end(), u'\t', u' ');
@@ -512,8 +522,6 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
     output->printf("{0:d} Tz\n", scale);
   }
   const int boxX = tenths(x0), top = tenths(y1);
-  x0 = std::clamp(x0, -kMaxCoordinate, kMaxCoordinate);
-  x1 = std::clamp(x1, -kMaxCoordinate, kMaxCoordinate);
   FieldTextLayout layout{*this,
                          output,
                          text,
@@ -530,9 +538,9 @@ int XFontWriter::drawFieldText(Object* resources, XBuffer* output, std::u16strin
                          top,
                          tenths(x1) - boxX,
                          std::abs(tenths(y0) - top)};
-  if (cut) layout.smallestSize = std::min(requested, counted);
+  if (cut.cut) layout.smallestSize = std::min(cut.requested, cut.counted);
   const FieldTextLayout::Measures m =
-      (flags & kSingleLine) ? layout.singleLine(requested, combCells) : layout.severalLines(requested);
+      (flags & kSingleLine) ? layout.singleLine(cut.requested, combCells) : layout.severalLines(cut.requested);
   if (widthOut) *widthOut = m.width / 10.0;
   if (heightOut) *heightOut = m.height / 10.0;
   if (sizeOut) *sizeOut = m.size / 10.0;

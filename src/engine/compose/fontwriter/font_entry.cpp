@@ -12,6 +12,7 @@
 
 #include "engine/compose/fontwriter/font_writer.h"
 #include "engine/compose/fontwriter/form_resources.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/core/unicode/pdf_doc_encoding.h"
 #include "engine/graphics/font/cmap/cmap.h"
 #include "engine/graphics/font/gfxfont/builtin_fonts.h"
@@ -19,7 +20,6 @@
 namespace {
 
 // A size beyond any page's, which keeps the average width inside an int.
-constexpr double kMaxScaledSize = 1e4;
 const char* pdfDocGlyphName(std::uint8_t code);
 }  // namespace
 
@@ -125,8 +125,8 @@ int XFontEntry::getHorizontalScale(double fontSize, double targetCharWidth) cons
   if (builtin || !f || targetCharWidth == 0 || f->units_per_EM == 0) return 100;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   if (!os2 || os2->version == 0xFFFF) return 100;
-  const int average = static_cast<int>(static_cast<int>(os2->xAvgCharWidth * 1000 / f->units_per_EM) *
-                                       std::clamp(fontSize, -kMaxScaledSize, kMaxScaledSize) / 1000);
+  const int average =
+      static_cast<int>(static_cast<int>(os2->xAvgCharWidth * 1000 / f->units_per_EM) * HeldSize(fontSize) / 1000);
   if (average <= 0 || !std::isfinite(targetCharWidth)) return 100;
   // Tz stays between 1 and 1000 percent, whatever width was asked for.
   return static_cast<int>(std::clamp(targetCharWidth * 100 / average, 1.0, 1000.0));

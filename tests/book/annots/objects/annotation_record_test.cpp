@@ -10,6 +10,7 @@
 #include "book/annots/objects/stamp_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
 #include "book/forms/xml/xml_doc.h"
+#include "engine/core/geometry/number_limits.h"
 
 namespace {
 
@@ -257,6 +258,27 @@ TEST(AnnotationRecordTest, TypeFourIsInkInOldRecordsAndAPolylineFromVersionThree
   // A polyline of the factory reads back as a polyline too.
   std::unique_ptr<CVeltoAnnotation> fresh = CVeltoAnnotManager::CreateAnnotation(4);
   EXPECT_TRUE(dynamic_cast<CVeltoPolylineAnnot*>(CVeltoAnnotManager::CreateFromXML(fresh->SaveToXMLString()).get()));
+}
+
+// A record's huge or non-numeric widths come in held, as a file's do.
+TEST(AnnotationRecordTest, HugeLineWidthsOfARecordComeInHeld) {
+  const auto make = [](const char* version, const char* width) {
+    return QStringLiteral(
+               "<Annotation type=\"4\" version=\"%1\"><Polyline linewidth=\"%2\"><Point x=\"1\" y=\"2\"/>"
+               "<Point x=\"3\" y=\"4\"/></Polyline></Annotation>")
+        .arg(version, width);
+  };
+  struct Case {
+    const char* width;
+    double held;
+  };
+  for (const Case c : {Case{"1e300", kMaxDocumentSize}, Case{"-1e300", -kMaxDocumentSize}, Case{"nan", 0}}) {
+    for (const char* version : {"1", "3"}) {
+      const std::unique_ptr<CVeltoAnnotation> read = CVeltoAnnotManager::CreateFromXML(make(version, c.width));
+      ASSERT_TRUE(read) << c.width;
+      EXPECT_EQ(read->GetLineWidth(), c.held) << c.width << " " << version;
+    }
+  }
 }
 
 TEST(AnnotationRecordTest, EarlyInkRecordsAreWrittenInTheFormTheirStrokesNeed) {

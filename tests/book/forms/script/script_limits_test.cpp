@@ -72,6 +72,19 @@ TEST(ScriptLimits, ScriptsOwnGettersAndTextsAreHeldToTheSameLimit) {
     EXPECT_FALSE(scriptErrors(errors).empty()) << script;
     EXPECT_EQ(first.value("out"), "kept") << script;
   }
+  // An end inside a text that a native reads is not swallowed: the loop around the native ends with it.
+  const char* insideNatives[] = {
+      "for (;;) getField('a').insertItemAt({toString: function () { for (;;) {} }})",
+      "for (;;) getField('a').setItems([{toString: function () { for (;;) {} }}])",
+  };
+  for (const char* script : insideNatives) {
+    ErrorRecorder errors;
+    QElapsedTimer clock;
+    clock.start();
+    first.run(script);
+    EXPECT_FALSE(scriptErrors(errors).empty()) << script;
+    EXPECT_LT(clock.elapsed(), 3000) << script;
+  }
   first.run("delete event.value; event.value = null;");
   first.runEvent("event.value = 'calculated'", "a", "out", "C");
   EXPECT_EQ(first.value("out"), "calculated");

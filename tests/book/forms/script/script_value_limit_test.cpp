@@ -10,6 +10,7 @@
 using scripttest::formDocument;
 using scripttest::ScriptBook;
 using scripttest::ScriptEngine;
+using scripttest::scriptErrors;
 using scripttest::textField;
 
 namespace {
@@ -35,6 +36,35 @@ TEST(ScriptValueLimits, AValueLongerThanAFieldTakesThrowsAndTheFieldKeepsItsValu
   // The longest value a field takes, and one of 64 KiB, are kept whole.
   doc.run("getField('a').value = 'z'.repeat(65536)");
   EXPECT_EQ(doc.value("a"), std::string(65536, 'z'));
+}
+
+TEST(ScriptValueLimits, ACalculationOrAnOptionLongerThanAFieldTakesIsRefusedAndTold) {
+  ScriptEngine engine(std::chrono::milliseconds(2000));
+  ScriptBook doc(threeFields());
+  const std::string length = std::to_string(kMaxFieldValueLength + 1);
+  doc.setValue("out", "kept");
+  doc.window().clear();
+  ErrorRecorder errors;
+  doc.runEvent("event.value = 'x'.repeat(" + length + ")", "a", "out", "C");
+  EXPECT_EQ(doc.value("out"), "kept");
+  ASSERT_EQ(scriptErrors(errors).size(), 1u);
+  EXPECT_NE(scriptErrors(errors)[0].find("\"out\""), std::string::npos) << scriptErrors(errors)[0];
+  EXPECT_EQ(doc.window().count(BookNotification::kFieldsChanged), 0);
+
+  // A list's option texts are held to the same bound: the script gets the error, the list is unchanged.
+  const char* options[] = {
+      "getField('a').insertItemAt(TOO)",
+      "getField('a').insertItemAt('t', TOO)",
+      "getField('a').setItems(['one', TOO])",
+      "getField('a').setItems([['one', TOO]])",
+  };
+  for (const char* option : options) {
+    std::string script = option;
+    script.replace(script.find("TOO"), 3, "'y'.repeat(" + length + ")");
+    doc.setValue("out", "");
+    doc.run("try { " + script + "; getField('out').value = 'taken'; } catch (e) { getField('out').value = 'thrown'; }");
+    EXPECT_EQ(doc.value("out"), "thrown") << option;
+  }
 }
 
 TEST(ScriptValueLimits, PageNumbersAtTheIntLimitTurnNowhere) {

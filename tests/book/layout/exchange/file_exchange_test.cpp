@@ -381,12 +381,21 @@ TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
                                            tooLong +
                                            ") >> << /T (c) /V (three) >>] >>] >> >>\nendobj\ntrailer\n"
                                            "<< /Root 1 0 R >>\n%%EOF\n"));
-  EXPECT_EQ(book->ImportFormDataFDF(fdf), 2);
+  EXPECT_EQ(book->ImportFormDataFDF(fdf), 1);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("three"));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(fdf));
   EXPECT_TRUE(prompts.messages[0].contains(q("\"a.b\""))) << prompts.messages[0].toStdString();
+
+  // A file whose only value is refused changes nothing, so the document is not marked modified.
+  ASSERT_EQ(book->SaveAs(surroundings.path("first.pdf")), 1);
+  ASSERT_FALSE(book->IsModified());
+  const QString refused = surroundings.path("refused.fdf");
+  ASSERT_TRUE(booktest::writeFile(refused, "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (a.b) /V (" + tooLong +
+                                               ") >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
+  EXPECT_EQ(book->ImportFormDataFDF(refused), 0);
+  EXPECT_FALSE(book->IsModified());
 
   const std::string kept(65536, 'k');
   const QString whole = surroundings.path("whole.fdf");

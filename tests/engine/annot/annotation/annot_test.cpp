@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../annot_objects.h"
+#include "engine/core/geometry/number_limits.h"
 #include "support/error_recorder.h"
 
 namespace {
@@ -56,6 +57,22 @@ TEST(Annot, ReadsRectBorderAndColour) {
     EXPECT_NEAR(style.g, c.g, 0.15);
     EXPECT_NEAR(style.b, c.b, 0.15);
   }
+}
+
+// A file's huge numbers are held where they are read: a Rect's coordinates within a million points, a border's
+// width within ten thousand, so that what later turns them into ints cannot overflow.
+TEST(Annot, HoldsHugeRectAndBorderNumbers) {
+  const std::string huge = "99999999999";
+  Parsed rect("<< /Subtype /Square /Rect [-" + huge + " 2147483647 " + huge + " -" + huge + "] /BS << /W " + huge +
+              " >> >>");
+  ASSERT_TRUE(rect.annot->isOk());
+  EXPECT_EQ(rect.annot->getXMin(), -kMaxDocumentCoordinate);
+  EXPECT_EQ(rect.annot->getXMax(), kMaxDocumentCoordinate);
+  EXPECT_EQ(rect.annot->getYMin(), -kMaxDocumentCoordinate);
+  EXPECT_EQ(rect.annot->getYMax(), kMaxDocumentCoordinate);
+  EXPECT_EQ(rect.annot->getBorderStyle().width, kMaxDocumentSize);
+  Parsed border("<< /Subtype /Square /Rect [0 0 10 10] /Border [0 0 -" + huge + "] >>");
+  EXPECT_EQ(border.annot->getBorderStyle().width, -kMaxDocumentSize);
 }
 
 TEST(Annot, ChoosesTheAppearanceState) {

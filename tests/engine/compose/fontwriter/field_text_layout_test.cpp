@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <vector>
 
@@ -165,4 +166,19 @@ TEST_F(WrittenText, SizesAndBoxesBeyondAnyPageAreHeldInsideTheLayout) {
       EXPECT_EQ(std::string(out.text()).find("nan"), std::string::npos);
     }
   }
+  // The clip takes the box's sides as held, a side that is not a number included.
+  fonts().fontSize = 12;
+  XBuffer out;
+  out.init(256);
+  ASSERT_EQ(fonts().drawFieldText(nullptr, &out, u"Hello", 0, nullptr, nullptr, nullptr, 0, -1e300, std::nan(""), 1e300,
+                                  -std::numeric_limits<double>::infinity()),
+            1);
+  const std::string content(out.text());
+  const std::smatch clip = [&] {
+    std::smatch m;
+    std::regex_search(content, m, std::regex(R"((\S+) (\S+) (\S+) (\S+) re)"));
+    return m;
+  }();
+  ASSERT_EQ(clip.size(), 5u) << content;
+  for (int i = 1; i <= 4; ++i) EXPECT_LE(std::abs(std::stod(clip[i])), 2e6) << content;
 }
