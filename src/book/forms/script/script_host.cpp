@@ -128,7 +128,10 @@ class JSHost::Run {
 // Promise jobs run through the engine's own queue; an exception that one throws is reported like any other.
 struct JSHost::Preparer : js::ScriptEnvironmentPreparer {
   explicit Preparer(JSHost& host) : host(host) {}
-  void invoke(JS::HandleObject global, Closure& closure) override;
+  void invoke(JS::HandleObject global, Closure& closure) override {
+    JSAutoRealm realm(host.cx_, global);
+    if (!closure(host.cx_)) host.reportFailure();
+  }
   JSHost& host;
 };
 
@@ -146,15 +149,6 @@ struct JSHost::DocumentRealm {
   int alerts = 0;
   bool stopped = false;
 };
-
-void JSHost::Preparer::invoke(JS::HandleObject global, Closure& closure) {
-  // A job of a document that was closed, or whose scripts the user stopped, runs no more.
-  JS::Realm* of = JS::GetObjectRealmOrNull(global);
-  const auto* document = of ? static_cast<const DocumentRealm*>(JS::GetRealmPrivate(of)) : nullptr;
-  if (!document || document->stopped) return;
-  JSAutoRealm realm(host.cx_, global);
-  if (!closure(host.cx_)) host.reportFailure();
-}
 
 JSHost::ClockPause::ClockPause(JSHost& host) : host_(host) {
   if (host_.watchdog_) host_.watchdog_->pause();
