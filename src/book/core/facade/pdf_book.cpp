@@ -537,7 +537,7 @@ int CPDFBook::State::WriteUpdateInPlace(const QString& path) {
 
 int CPDFBook::State::WriteChanges(const GString& name, bool ownFile) {
   if (!erasedSinceOpen) {
-    const int result = editContext->writeUpdateInfo(&name, true);
+    const int result = editContext->writeUpdateInfo(&name, true, appendedRecords.get());
     fileChangedOnDisk = result == XDocEdit::kFileChanged;
     return result > 0 ? 1 : 0;
   }

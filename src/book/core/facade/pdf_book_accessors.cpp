@@ -1,7 +1,11 @@
 // The small accessors of CPDFBook over its state.
 
+#include <mutex>
+
+#include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "engine/core/document/pdf_doc.h"
 
 CPDFBookView* CPDFBook::GetView() const { return state_->view.get(); }
 
@@ -59,7 +63,21 @@ void CPDFBook::SetStartsAtLeft(bool on) { state_->startAtLeft = on ? 1 : 0; }
 
 bool CPDFBook::IsModified() const { return state_->modified != 0; }
 
-void CPDFBook::SetModified(bool modified) { state_->modified = modified ? 1 : 0; }
+void CPDFBook::SetModified(bool modified) {
+  if (modified) {
+    state_->MarkModified();
+  } else {
+    state_->modified = 0;
+  }
+}
+
+void CPDFBook::State::MarkModified() {
+  if (pdf && pdf->GetDoc()) {
+    std::lock_guard lock(pdf->DocLock());
+    pdf->GetDoc()->keepStoredBytes();
+  }
+  modified = 1;
+}
 
 const QString& CPDFBook::GetDisplayTitle() const { return state_->displayTitle; }
 

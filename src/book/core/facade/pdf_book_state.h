@@ -293,6 +293,9 @@ struct CPDFBook::State {
   std::unique_ptr<CPDFBookView> view;
   BookPrompts* prompts = nullptr;
   int modified = 0;
+  // Marks the document changed, first keeping aside the bytes it read from its file: another program may rewrite
+  // that file in place before the changes are saved, and Save As still writes the whole document then.
+  void MarkModified();
   int printState = 0;
   QString lastErrorText;
   int lastErrorCode = 0;

@@ -35,7 +35,7 @@ int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSess
         }
         if (CanvasOutputDev* canvas = pdf->GetCanvasDevice()) canvas->dropCachedImages(image);
       }
-      modified = 1;
+      MarkModified();
       // What was erased stays in the earlier revisions of the file: the next saves write it whole.
       erasedSinceOpen = true;
       pdf->ResetPageLinkCache();

@@ -78,7 +78,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
     std::lock_guard docLock(pdf->DocLock());
     pageCount = doc->getCatalog()->getNumPages();
   }
-  modified = 1;
+  MarkModified();
   book.BuildPageLabelMap();
   pdf->ResetPageLinkCache();
   // The text engine counts the pages when it is made: a new one reaches pages added since.
@@ -215,7 +215,7 @@ int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double 
       placed = session.placeXObject(form, page, rotation, x, y);
     }
     if (placed > 0) {
-      state_->modified = 1;
+      state_->MarkModified();
       state_->pdf->ResetPageLinkCache();
       if (state_->textEngine) state_->textEngine->FlushCache();
       state_->pageImages->RemoveAll();

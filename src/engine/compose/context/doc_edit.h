@@ -95,11 +95,14 @@ class XDocEdit {
   // into the opened file, or into fileName, which then first receives the bytes of the file as it was opened.
   // Every save rewrites the whole update since opening at the same place. 1 on success, 0 with the files as they
   // were, kFileChanged with nothing written when another program changed the opened file since it was read or last
-  // saved.
-  int writeUpdateInfo(const GString* fileName, bool withRecord);
+  // saved. appended: the records that the file carried after its end, written again after the update, where their
+  // reader looks for them just before the final startxref.
+  int writeUpdateInfo(const GString* fileName, bool withRecord, const CCustomDataDict* appended = nullptr);
   static constexpr int kFileChanged = -1;
-  // Puts the update's length, startxref and /Size into the record's bytes inside the written update.
-  void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update);
+  // Puts the update's length (with the following bytes that are appended after it), startxref and /Size into the
+  // record's bytes inside the written update.
+  void patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record, CachedBlockStream& update,
+                         std::int64_t following);
   // Whether fileName names the document's own file: the same device and inode, whatever the spelling.
   bool isSameFile(const GString* fileName) const;
 

@@ -5,6 +5,7 @@
 #include "engine/compose/context/doc_edit.h"
 #include "engine/compose/context/private_update_record.h"
 #include "engine/core/cache/cached_block_stream.h"
+#include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/file/same_file.h"
 #include "engine/core/writer/incremental_writer.h"
@@ -36,8 +37,8 @@ bool XDocEdit::isSameFile(const GString* fileName) const {
 }
 
 void XDocEdit::patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivateUpdateInfo& record,
-                                 CachedBlockStream& update) {
-  record.setUpdate(update.getLength(), writer.lastXRefOffset(), writer.trailerSize());
+                                 CachedBlockStream& update, std::int64_t following) {
+  record.setUpdate(update.getLength() + following, writer.lastXRefOffset(), writer.trailerSize());
   const std::string text = record.patchText();
   if (record.patchPosition() >= 0) {
     update.writeAt(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), record.patchPosition());
@@ -45,7 +46,7 @@ void XDocEdit::patchUpdateRecord(XVeltoIncrementalWriter& writer, XEditObjPrivat
   update.setPos(0);
 }
 
-int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
+int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord, const CCustomDataDict* appended) {
   auto* writer = dynamic_cast<XVeltoIncrementalWriter*>(writer_);
   if (!doc_ || !doc_->isOk() || !writer) return 0;
   const bool same = fileName && isSameFile(fileName);
@@ -73,7 +74,18 @@ int XDocEdit::writeUpdateInfo(const GString* fileName, bool withRecord) {
     const int result = writer->write();
     writer->setOutput(nullptr);
     if (result != XVeltoWriter::kOk || update->getErrorCode() != 0) return 0;
-    if (record && withRecord && writesUpdateRecord()) patchUpdateRecord(*writer, *record, *update);
+    // The update hides the records behind its own startxref: they follow it again, as part of the update, so that
+    // the next sitting still finds its update where the record says it ends.
+    const std::string tail =
+        appended ? appended->AppendedAfter(writer->baseLength() + update->getLength(), writer->lastXRefOffset()) : "";
+    if (record && withRecord && writesUpdateRecord()) {
+      patchUpdateRecord(*writer, *record, *update, static_cast<std::int64_t>(tail.size()));
+    }
+    if (!tail.empty()) {
+      update->setPos(update->getLength());
+      const std::span bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size());
+      if (update->writeBytes(bytes) != static_cast<std::int64_t>(bytes.size())) return 0;
+    }
   }
   update->setPos(0);
   // Another name receives the stored bytes and the update in one file; onto its own file the document keeps

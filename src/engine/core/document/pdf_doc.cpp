@@ -16,6 +16,7 @@
 #include "engine/core/cache/cached_block_stream.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/save/file_replacement.h"
+#include "engine/core/document/save/private_copy.h"
 #include "engine/core/edit/outline/outline.h"
 #include "engine/core/file/file_open.h"
 #include "engine/core/file/utf16_names.h"
@@ -304,6 +305,8 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
       const int result = file->writeUpdateAndReopen(
           *fileName_, offset, update,
           [](const GString& name, std::int64_t at, Stream& data) { return patchFile(&data, name, at); });
+      // The stream reads the file again, whatever the outcome.
+      privateCopy_ = PrivateCopy::None;
       if (result == 0) storedMark_ = readMark_ = StoredFileMark::ofFile(*fileName_);
       return result;
     }
@@ -367,6 +370,7 @@ int PDFDoc::rebindToFile(const GString* name) {
   storedMark_ = readMark_ = StoredFileMark::ofDescriptor(fd);
   if (fromFile_ && str_->getKind() == StreamKind::File) {
     static_cast<FileStream*>(str_.get())->replaceFile(fd);
+    privateCopy_ = PrivateCopy::None;
     return 0;
   }
   // The saved file holds the same bytes from byte 0, so offsets still count from the same header.
@@ -379,4 +383,28 @@ int PDFDoc::rebindToFile(const GString* name) {
   fromFile_ = true;
   if (xref_) xref_->setBaseStream(str_.get());
   return 0;
+}
+
+bool PDFDoc::keepStoredBytes() {
+  if (privateCopy_ != PrivateCopy::None || !fromFile_ || !cacheDir_ || !str_ || str_->getKind() != StreamKind::File) {
+    return privateCopy_ == PrivateCopy::Held;
+  }
+  privateCopy_ = PrivateCopy::Refused;
+  auto* file = static_cast<FileStream*>(str_.get());
+  const int source = file->duplicateFile();
+  const int copy = makePrivateCopy(source, *cacheDir_);
+  if (source >= 0) ::close(source);
+  if (copy < 0) {
+    error(errIO, -1, "Couldn't copy file '{0:t}' aside", fileName_ ? *fileName_ : GString());
+    return false;
+  }
+  // Rewritten before the copy: what the document read is gone already, and it goes on with what is there.
+  if (!StoredFileMark::ofDescriptor(copy).sameBytesAs(readMark_)) {
+    ::close(copy);
+    error(errIO, -1, "File '{0:t}' was changed by another program", fileName_ ? *fileName_ : GString());
+    return false;
+  }
+  file->replaceFile(copy);
+  privateCopy_ = PrivateCopy::Held;
+  return true;
 }

@@ -109,6 +109,11 @@ class PDFDoc {
   void fileRewritten() {
     if (fileName_) storedMark_ = StoredFileMark::ofFile(*fileName_);
   }
+  // Before another program can rewrite the document's file in place: reads from now on from a private copy of the
+  // bytes it read, taken in the cache folder (see makePrivateCopy), so that the document can still be written whole
+  // once its file changed. Once per stretch between saves; true when the document reads from such a copy, false when
+  // none could be taken (no cache folder, not a file, or the file already changed).
+  bool keepStoredBytes();
   // After the document was saved as name: reads that file from now on. 0, or kErrOpenFile.
   int rebindToFile(const GString* name);
 
@@ -130,6 +135,9 @@ class PDFDoc {
   StoredFileMark storedMark_;
   StoredFileMark readMark_;
   std::unique_ptr<BaseStream> str_;
+  // Whether the document reads a private copy of its bytes, or tried to take one since it last read its file.
+  enum class PrivateCopy { None, Held, Refused };
+  PrivateCopy privateCopy_ = PrivateCopy::None;
   // Streams the document read before it was rebound; sub-streams of them may still be in use.
   std::vector<std::unique_ptr<BaseStream>> retiredStreams_;
   double pdfVersion_ = 0;

@@ -38,6 +38,8 @@ class FileStream : public BaseStream {
   int writeUpdateAndReopen(const GString& fileName, std::int64_t offset, Stream& update, const UpdateWriter& write);
   // Reads newFd from now on, in every copy and sub-stream; the old descriptor is closed.
   void replaceFile(int newFd);
+  // A new descriptor of the file read now (closed by the caller), or -1.
+  int duplicateFile() const { return file_->duplicate(); }
 
  protected:
   bool fillBuffer() override;

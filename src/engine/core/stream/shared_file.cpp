@@ -1,5 +1,6 @@
 #include "engine/core/stream/shared_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,11 @@ std::optional<std::int64_t> SharedFile::size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return std::nullopt;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+int SharedFile::duplicate() const {
+  std::shared_lock lock(mutex_);
+  return fd_ >= 0 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 void SharedFile::replace(int newFd) {

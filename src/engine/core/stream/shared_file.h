@@ -35,6 +35,8 @@ class SharedFile {
   std::optional<std::int64_t> size() const;
   // Closes the current descriptor (when there is one) and reads newFd from now on.
   void replace(int newFd);
+  // A new descriptor of the file read now (closed by the caller), or -1.
+  int duplicate() const;
 
  private:
   static constexpr std::size_t kWindows = 4;

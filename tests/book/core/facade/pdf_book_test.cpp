@@ -13,11 +13,15 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/prefs/view_preferences.h"
 #include "engine/compose/context/doc_edit.h"
+#include "engine/core/document/catalog/catalog.h"
+#include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/graphics/text/text_output_dev.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
 #include "support/error_recorder.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -319,6 +323,60 @@ TEST_F(PdfBookTest, OnlyAnUnmodifiedBookIsCopiedPlainly) {
   EXPECT_EQ(book->SaveAs(env.path("no-such-folder/changed.pdf")), 0);
   EXPECT_TRUE(book->IsModified());
   EXPECT_EQ(book->GetFilePath(), path);
+}
+
+// Another program writes over the open file in place, longer than it was: the save onto it is refused and writes
+// nothing, while Save As still writes the whole changed document, read from the bytes kept aside at the first change.
+// Written over before any change, nothing was kept: the copy is refused with a message, and the book goes on.
+TEST_F(PdfBookTest, AFileWrittenOverInPlaceStillSavesWholeUnderAnotherName) {
+  const auto writeOver = [](const QString& path) {
+    QFile file(path);  // opened for writing, the same file: its bytes change under the open document
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const std::string other = booktest::pagesDocument(1) + std::string(5000, '\0');
+    ASSERT_EQ(file.write(other.data(), static_cast<qint64>(other.size())), static_cast<qint64>(other.size()));
+  };
+  for (const bool changedFirst : {true, false}) {
+    SCOPED_TRACE(changedFirst ? "changed before the file" : "the file changed first");
+    const QString path = write("a.pdf", booktest::pagesDocument(3));
+    const QString copy = env.path(changedFirst ? "whole.pdf" : "refused.pdf");
+    ASSERT_NE(book->OpenFile(path), 0);
+    if (changedFirst) edit("Kept aside");
+    writeOver(path);
+    if (!changedFirst) book->SetModified(true);
+    const std::string rewritten = booktest::readFile(path);
+    EXPECT_EQ(book->SaveAs(path), 0);
+    EXPECT_TRUE(book->FileChangedOnDisk());
+    prompts.messages.clear();
+    EXPECT_EQ(book->SaveAs(copy), changedFirst ? 1 : 0);
+    EXPECT_EQ(booktest::readFile(path), rewritten);
+    if (!changedFirst) {
+      {
+        // Its pages read what the file holds now, which must not bring the book down.
+        std::lock_guard lock(book->GetMyPDF()->DocLock());
+        for (int page = 1; page <= book->GetPageCount(); ++page) {
+          if (Page* read = book->GetPDFDoc()->getCatalog()->getPage(page)) {
+            TextOutputDev device;
+            read->display(&device, 0, false, true, 1, -1, nullptr, 72, 72);
+          }
+        }
+      }
+      EXPECT_EQ(prompts.messages.size(), 1u);
+      EXPECT_FALSE(QFileInfo::exists(copy));
+      EXPECT_TRUE(book->IsModified());
+      continue;
+    }
+    EXPECT_EQ(book->GetFilePath(), copy);
+    EXPECT_FALSE(book->IsModified());
+    PDFDoc saved{GString(copy.toStdString())};
+    ASSERT_TRUE(saved.isOk());
+    EXPECT_EQ(saved.getNumPages(), 3);
+    EXPECT_NE(booktest::readFile(copy).find("Kept aside"), std::string::npos);
+    if (outsidetools::have("qpdf")) {
+      const auto [check, status] = outsidetools::run("qpdf --check '" + copy.toStdString() + "'");
+      EXPECT_EQ(status, 0) << check;
+    }
+    book->CloseDocument();
+  }
 }
 
 TEST_F(PdfBookTest, SavingAStreamDocumentMovesItOntoTheSavedFile) {

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/core/document/my_pdf.h"
@@ -18,6 +21,7 @@
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
+#include "engine/core/xref/xref.h"
 #include "engine/graphics/text/text_output_dev.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
@@ -39,6 +43,28 @@ std::string twoWords() {
   pdf.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.xrefTable(1);
   return pdf.bytes();
+}
+
+// The bytes with records appended after their end as an authoring tool appends them: each block, then the directory
+// that names them, then the file's own startxref again.
+std::string withAppendedRecords(std::string bytes, const std::vector<std::pair<std::string, std::string>>& records) {
+  const std::size_t startxref = bytes.rfind("startxref");
+  const std::string xref = bytes.substr(startxref + 10, bytes.find('\n', startxref + 10) - startxref - 10);
+  std::string directory = "\n%%--BeginOfVeltoReaderDataDirectory--%%\n";
+  for (const auto& [name, data] : records) {
+    directory += "%%" + name + ":" + std::to_string(bytes.size()) + "," + std::to_string(data.size()) + "\n";
+    bytes += data;
+  }
+  return bytes + directory + "%%--EndOfVeltoReaderDataDirectory--%%\nstartxref\n" + xref + "\n%%EOF\n";
+}
+
+// The named record of the data directory after the file's end, or nullopt.
+std::optional<std::string> appendedRecord(const QString& path, std::string_view name) {
+  CCustomDataDict kept;
+  if (!kept.ReadFromFile(GString(path.toStdString()))) return std::nullopt;
+  const CCustomData* stored = kept.Lookup(name);
+  if (!stored) return std::nullopt;
+  return std::string(stored->data().begin(), stored->data().end());
 }
 
 class AreaEdits : public ::testing::Test {
@@ -236,18 +262,13 @@ void expectWholeFileKeepsEncryption(const std::string& method) {
   outsidetools::run("qpdf --encrypt '' owner " + method + " -- '" + plain.toStdString() + "' '" + locked.toStdString() +
                     "'");
   const std::string talk = "<Talks><Identity docId=\"x\"/></Talks>";
-  std::string bytes = readAll(locked);
+  const std::string bytes = readAll(locked);
   ASSERT_FALSE(bytes.empty());
   {
-    // The directory goes after the file as an authoring tool appends it, naming the file's own section again.
     PDFDoc doc{GString(locked.toStdString())};
     ASSERT_TRUE(doc.isEncrypted());
   }
-  const std::size_t startxref = bytes.rfind("startxref");
-  const std::string xref = bytes.substr(startxref + 10, bytes.find('\n', startxref + 10) - startxref - 10);
-  bytes += talk + "\n%%--BeginOfVeltoReaderDataDirectory--%%\n%%Talk:" + std::to_string(bytes.size()) + "," +
-           std::to_string(talk.size()) + "\n%%--EndOfVeltoReaderDataDirectory--%%\nstartxref\n" + xref + "\n%%EOF\n";
-  drawtest::DrawnBook drawn(bytes, 1, 100);
+  drawtest::DrawnBook drawn(withAppendedRecords(bytes, {{"Talk", talk}}), 1, 100);
   CPDFBook& book = drawn.book();
   const std::string id1 = book.GetPDFDoc()->getID1() ? book.GetPDFDoc()->getID1()->str() : std::string();
   ASSERT_FALSE(id1.empty());
@@ -260,11 +281,7 @@ void expectWholeFileKeepsEncryption(const std::string& method) {
   EXPECT_TRUE(saved.isEncrypted());
   ASSERT_TRUE(saved.getID1());
   EXPECT_EQ(saved.getID1()->str(), id1);
-  CCustomDataDict kept;
-  ASSERT_TRUE(kept.ReadFromFile(GString(path.toStdString())));
-  const CCustomData* stored = kept.Lookup("Talk");
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(std::string(stored->data().begin(), stored->data().end()), talk);
+  EXPECT_EQ(appendedRecord(path, "Talk"), talk);
   const auto [check, status] = outsidetools::run("qpdf --check '" + path.toStdString() + "'");
   EXPECT_EQ(status, 0) << check;
 }
@@ -272,6 +289,60 @@ void expectWholeFileKeepsEncryption(const std::string& method) {
 TEST(AreaEditsSaved, AWholeFileKeepsTheEncryptionTheIdentifiersAndTheAppendedRecords) {
   if (!outsidetools::have("qpdf")) GTEST_SKIP() << "needs qpdf";
   for (const char* method : {"128 --use-aes=y", "256"}) expectWholeFileKeepsEncryption(method);
+}
+
+// An update saved onto the file, and another after it, leave the stored notes and the other records readable after
+// the file's new end, and the file sound.
+TEST(AreaEditsSaved, IncrementalSavesKeepTheRecordsAppendedAfterTheFilesEnd) {
+  const std::string talk = "<Talks><Identity docId=\"x\"/></Talks>";
+  const std::string custom(300, '\x07');
+  drawtest::DrawnBook drawn(withAppendedRecords(twoWords(), {{"Talk", talk}, {"Custom", custom}}), 1, 100);
+  CPDFBook& book = drawn.book();
+  const QString path = drawn.surroundings().path("book.pdf");
+  ASSERT_EQ(appendedRecord(path, "Talk"), talk) << "the fixture holds the records";
+  std::size_t before = readAll(path).size();
+  for (const char* title : {"First", "Second"}) {
+    SCOPED_TRACE(title);
+    {
+      std::lock_guard lock(book.GetMyPDF()->DocLock());
+      ASSERT_GT(book.GetEditContext()->setInfoEntry("Title", GString(title)), 0);
+    }
+    book.SetModified(true);
+    ASSERT_EQ(book.SaveAs(path), 1);
+    EXPECT_TRUE(book.WholeFileWritten().isEmpty()) << "saved as an update";
+    const std::string saved = readAll(path);
+    EXPECT_GT(saved.size(), before);
+    EXPECT_NE(saved.find(title), std::string::npos);
+    before = saved.size();
+    EXPECT_EQ(appendedRecord(path, "Talk"), talk);
+    EXPECT_EQ(appendedRecord(path, "Custom"), custom);
+    PDFDoc reread{GString(path.toStdString())};
+    EXPECT_TRUE(reread.isOk());
+    if (outsidetools::have("qpdf")) {
+      const auto [check, status] = outsidetools::run("qpdf --check '" + path.toStdString() + "'");
+      EXPECT_EQ(status, 0) << check;
+    }
+  }
+
+  // Opened again, the next save continues the chain of updates that the first sitting's record began.
+  book.CloseDocument();
+  ASSERT_NE(book.OpenFile(path), 0);
+  {
+    std::lock_guard lock(book.GetMyPDF()->DocLock());
+    ASSERT_GT(book.GetEditContext()->setInfoEntry("Title", GString("Third")), 0);
+  }
+  book.SetModified(true);
+  ASSERT_EQ(book.SaveAs(path), 1);
+  EXPECT_EQ(appendedRecord(path, "Talk"), talk);
+  PDFDoc reread{GString(path.toStdString())};
+  ASSERT_TRUE(reread.isOk());
+  XRef* xref = reread.getXRef();
+  const Object record = xref->fetch(xref->getRootNum(), xref->getRootGen())
+                            .dictLookup("PieceInfo")
+                            .dictLookup("VeltoReader_Update")
+                            .dictLookup("Private");
+  ASSERT_TRUE(record.isArray());
+  EXPECT_EQ(record.arrayGet(7).getInt(), 2) << "the second sitting's update continues the chain";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class StoredFileMark {
   // Whether the stream over the marked file, which the document reads, still gives what was marked: false once
   // another program rewrote that file in place. An empty mark holds every stream.
   bool stillReadThrough(BaseStream& stream) const;
+  // Whether both marks have the same size and tail: a copy of the marked bytes.
+  bool sameBytesAs(const StoredFileMark& other) const { return size_ == other.size_ && tail_ == other.tail_; }
 
  private:
   dev_t device_ = 0;
