@@ -133,6 +133,20 @@ class BookUrlOpenTest : public ::testing::Test {
     return server.stalledNow() == 2;
   }
 
+  // Hands the posted notices over until a progress notice tells the amount given.
+  bool deliverUntilProgress(const QString& amount) {
+    bool seen = false;
+    for (int round = 0; round < 1000 && !seen; ++round) {
+      window.deliverPosted([&](const FakeBookWindow::Call& call) {
+        if (call.code != BookNotification::kDownloadProgress) return;
+        const QString& text = *call.arg.object<QString>();
+        if (text.contains(amount)) seen = true;
+      });
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return seen;
+  }
+
   bool downloadSilent() {
     bool silent = true;
     window.deliverPosted([&](const FakeBookWindow::Call& call) {
@@ -435,7 +449,9 @@ TEST_F(BookUrlOpenTest, ClosingDuringAStalledDownloadThreads) {
   book->ShowDownloadProgress();
   ASSERT_TRUE(waitForDownloadStall());
   book->QueuePageRender(1, 1, 0, 1, 100);
-  window.deliverPosted();  // the progress of the blocks that came before the stall
+  // The server stalls once it has written the bytes; the download may still be posting the progress of the blocks
+  // it read before that. Those are taken first, so that whatever follows the close is the close's own doing.
+  ASSERT_TRUE(deliverUntilProgress(": 64(KB) /"));
   book->CloseDocument();
   EXPECT_EQ(server.stalledNow(), 2);
   EXPECT_TRUE(downloadSilent());
