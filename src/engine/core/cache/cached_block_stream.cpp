@@ -111,6 +111,10 @@ bool CachedBlockStream::load(int block, std::uint8_t* out) {
   return false;
 }
 
+bool CachedBlockStream::readHeldPart(int block, int offset, std::uint8_t* out, int n) {
+  return map_ ? map_->readFromBlock(block, offset, out, n) : cache_->readFromBlock(block, offset, out, n);
+}
+
 bool CachedBlockStream::loadIfHeld(int block, std::uint8_t* out) {
   return map_ ? map_->getBlockIfHeld(block, out) : cache_->getBlockIfHeld(block, out);
 }
@@ -230,6 +234,10 @@ std::int64_t CachedBlockStream::readBytes(std::span<std::uint8_t> out) {
     const std::int64_t n = std::min<std::int64_t>(blockSize_ - from, count - done);
     // A whole block goes straight into the caller's bytes; a part of one through the stream's buffer.
     const bool whole = n == blockSize_;
+    if (!whole && readHeldPart(block, static_cast<int>(from), out.data() + done, static_cast<int>(n))) {
+      done += n;
+      continue;
+    }
     const Obtained got = obtain(lock, block, whole ? out.data() + done : buffer_.data());
     if (got == Obtained::FetchFailed) return 0;
     if (got == Obtained::Missing) break;

@@ -90,6 +90,7 @@ class CachedBlockStream : public BaseStream {
   bool holds(int block);
   bool load(int block, std::uint8_t* out);
   bool loadIfHeld(int block, std::uint8_t* out);
+  bool readHeldPart(int block, int offset, std::uint8_t* out, int n);
   enum class Obtained { Loaded, Missing, FetchFailed };
   // Loads the block into out, asking the callback for it when it is not held. Other readers may push it out of
   // memory before it is read, so a block that vanished is asked for again a few times.

@@ -193,6 +193,17 @@ bool CFileBlockCache::writeIntoBlock(int block, int offset, const std::uint8_t* 
   return true;
 }
 
+bool CFileBlockCache::readFromBlock(int block, int offset, std::uint8_t* out, int n) {
+  std::lock_guard lock(mutex_);
+  if (!ok_ || block < 0 || block >= blockCount_ || memSlot_[block] <= 0 || offset < 0 || n < 0 ||
+      n > blockSize_ - offset) {
+    return false;
+  }
+  std::memcpy(out, slotMemory(memSlot_[block] - 1) + offset, static_cast<std::size_t>(n));
+  moveToFront(block);
+  return true;
+}
+
 bool CFileBlockCache::getBlock(int block, std::uint8_t* out) {
   std::lock_guard lock(mutex_);
   if (!ok_) return false;

@@ -49,6 +49,9 @@ class CFileBlockCache {
   // Copies n bytes into a block held in memory, from offset, as storeBlock of the changed block would, without
   // copying the rest; false, changing nothing, when the block is not in memory.
   bool writeIntoBlock(int block, int offset, const std::uint8_t* data, int n);
+  // Copies n bytes from offset of a block held in memory into out, without the rest of the block; false, with no
+  // error, when the block is not in memory.
+  bool readFromBlock(int block, int offset, std::uint8_t* out, int n);
   // Gives a held block back: its number heads the chain of numbers to reuse. The block, or -1 when not held.
   int discardBlock(int block);
   // Takes the head of the discarded chain, or -1 when it is empty.

@@ -57,3 +57,9 @@ bool CFileBlockMap::writeIntoBlock(int index, int offset, const std::uint8_t* da
   if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
   return cache_->writeIntoBlock(entries_[index], offset, data, n);
 }
+
+bool CFileBlockMap::readFromBlock(int index, int offset, std::uint8_t* out, int n) {
+  std::lock_guard lock(*cache_);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
+  return cache_->readFromBlock(entries_[index], offset, out, n);
+}

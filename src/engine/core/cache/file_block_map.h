@@ -27,6 +27,8 @@ class CFileBlockMap {
   bool storeBlock(int index, const std::uint8_t* data, bool dirty);
   // CFileBlockCache::writeIntoBlock for a mapped index; false for an unmapped one.
   bool writeIntoBlock(int index, int offset, const std::uint8_t* data, int n);
+  // CFileBlockCache::readFromBlock for a mapped index; false for an unmapped one.
+  bool readFromBlock(int index, int offset, std::uint8_t* out, int n);
 
  private:
   std::shared_ptr<CFileBlockCache> cache_;
