@@ -112,8 +112,8 @@ class CachedBlockStream : public BaseStream {
   std::int64_t totalLength_ = 0;
   int blockSize_;
   // The read window lends buffer_; pos_ is the stream position of the window's first byte.
-  std::vector<std::uint8_t> buffer_;
-  std::vector<std::uint8_t> writeBuffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::vector<std::uint8_t> writeBuffer_;  // a spilled block read back to be written into
   const std::uint8_t* windowBegin_ = nullptr;
   const std::uint8_t* windowStop_ = nullptr;
   std::int64_t pos_ = 0;
