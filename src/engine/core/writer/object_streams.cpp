@@ -52,7 +52,7 @@ void keepOutOfObjectStreams(XRef* xref, const Object& value, int depth) {
 // Hands a batch's tokens to the data stream a block at a time: one by one, each would take the stream's locks.
 class GatheringSink : public XBufferSink {
  public:
-  GatheringSink(CEncoder& chain, std::vector<std::uint8_t>& gathered) : chain_(chain), gathered_(gathered) {
+  GatheringSink(CBlockCacheWriter& chain, std::vector<std::uint8_t>& gathered) : chain_(chain), gathered_(gathered) {
     gathered_.clear();
   }
   std::int64_t write(std::span<const std::uint8_t> data) override {
@@ -61,7 +61,11 @@ class GatheringSink : public XBufferSink {
     gathered_.insert(gathered_.end(), data.begin(), data.end());
     return static_cast<std::int64_t>(data.size());
   }
-  void reset() override { gathered_.clear(); }
+  void reset() override {
+    gathered_.clear();
+    chain_.target().setSize(0);
+    chain_.target().setPos(0);
+  }
   // Passes on what is gathered; false when the stream took less.
   bool drain() {
     const auto n = static_cast<std::int64_t>(gathered_.size());
@@ -71,7 +75,7 @@ class GatheringSink : public XBufferSink {
   }
 
  private:
-  CEncoder& chain_;
+  CBlockCacheWriter& chain_;
   std::vector<std::uint8_t>& gathered_;
 };
 
