@@ -161,6 +161,27 @@ TEST(ImageDraw, ImageClaimingHugeHeightStopsAtItsLastRow) {
   EXPECT_EQ(canvas.grey(5, 19), 200);
 }
 
+TEST(ImageDraw, ASkewThatStretchesFewRowsOverABillionIsDrawnFromThoseRows) {
+  // The image's column runs a billion pixels sideways over 20 rows: the sliver that crosses the canvas is drawn
+  // from the image's own four rows, with nothing made a billion rows tall.
+  RasterCanvas canvas(40, 40);
+  TestImage img = greyImage(4, 4, [](int, int) { return 50; });
+  ASSERT_EQ(rasterDrawImage(*canvas.raster, &TestImage::source, &img, rasterModeMono8, false, 4, 4,
+                            {20, 0, -1e9, 20, 5e8 + 10, 10}),
+            0);
+  EXPECT_LE(img.rowsServed, 4);
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int grey = canvas.grey(x, y);
+      if (grey == 255) continue;
+      EXPECT_EQ(grey, 50) << x << "," << y;
+      ++inked;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_LE(inked, 3 * 40);
+}
+
 TEST(ImageDraw, SubRectOfTheCopy) {
   int x0, x1, y0, y1;
   EXPECT_TRUE(rasterGetImageSubRect({100, 0, 0, 100, 0, 0}, 10, 20, 10, 20, 100, 100, 50, 50, x0, x1, y0, y1));
