@@ -243,6 +243,8 @@ void Catalog::storePage(int index, std::unique_ptr<Page> page, Ref ref) {
 }
 
 void Catalog::loadEveryPage() {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
   if (treeEdited_) return;
   for (int page = 1; page <= numPages_; ++page) {
@@ -251,6 +253,8 @@ void Catalog::loadEveryPage() {
 }
 
 std::vector<Ref> Catalog::getDirectContentsPages() {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
   std::vector<Ref> refs;
   for (int page = 1; page <= numPages_; ++page) {
@@ -263,17 +267,37 @@ std::vector<Ref> Catalog::getDirectContentsPages() {
 
 Page* Catalog::getPage(int page) {
   if (page < 1 || page > numPages_) return nullptr;
+  const auto i = static_cast<std::size_t>(page - 1);
+  {
+    std::lock_guard lock(lock_);
+    if (pages_[i]) return pages_[i].get();
+  }
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
-  if (!pages_[static_cast<std::size_t>(page - 1)]) loadPage(page);
-  return pages_[static_cast<std::size_t>(page - 1)].get();
+  if (!pages_[i]) loadPage(page);
+  return pages_[i].get();
 }
 
 Ref Catalog::getPageRef(int page) {
   if (page < 1 || page > numPages_) return Ref::none();
-  std::lock_guard lock(lock_);
   const auto i = static_cast<std::size_t>(page - 1);
+  {
+    std::lock_guard lock(lock_);
+    if (pageRefs_[i] != Ref::none() || pages_[i]) return pageRefs_[i];
+  }
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
+  std::lock_guard lock(lock_);
   if (pageRefs_[i] == Ref::none() && !pages_[i]) loadPage(page);
   return pageRefs_[i];
+}
+
+void Catalog::lockDocumentForLoading(std::optional<XRefLock>& docLock) {
+  // A page of a document from a file counts as loaded for every reader, so none of them takes the document lock
+  // for it: it is taken here, before the page lock, as the opening held it while it read the pages. A page read
+  // over the network is loaded by a caller that holds the lock already.
+  if (isLocal()) docLock.emplace(xref_);
 }
 
 bool Catalog::isPageLoaded(int page) {

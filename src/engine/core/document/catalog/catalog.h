@@ -12,6 +12,7 @@
 #include "engine/core/names/embedded_files.h"
 #include "engine/core/names/page_labels.h"
 #include "engine/core/object/object.h"
+#include "engine/core/xref/xref.h"
 
 class PDFDoc;
 class XRef;
@@ -126,6 +127,8 @@ class Catalog {
   // of the whole tree, so that the pages keep the numbers that reading gives them. The lock is held.
   void loadEveryPageFromWalk();
   bool isLocal() const { return !network_; }
+  // The document lock, held while a page is loaded on demand.
+  void lockDocumentForLoading(std::optional<XRefLock>& docLock);
   // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
   int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, PageTreeWalk& walk, int depth);
   void storePage(int index, std::unique_ptr<Page> page, Ref ref);
