@@ -267,6 +267,12 @@ class CPDFAnnotList {
   // encoder chain of a stamp's image or an attachment's file (0: none); formObjNum a stamp's form (0: none). The
   // new entry's object number, 0 when none was made. Defined with the objects.
   int AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum);
+  // The entry that AddAnnotation would write for the object, made from the object alone and kept out of the
+  // document: no writer object, no Annots element, nothing marked changed. Its appearance is generated in memory by
+  // the builders that a written entry's goes through. Null when the object's page is not in the document or its
+  // kind has no entry of its own (a stamp's image, an attachment's file and a form stamp need writer objects: such
+  // an object shows its kind's face without them). Defined with the objects.
+  std::unique_ptr<Annot> MakeDetachedEntry(const CVeltoAnnotation& object);
   // Deletes entry i with its popup, its replies (members of a reply group stay) and the appearance objects that
   // nothing else uses; the number of writer objects deleted, 0 for a bad index.
   int DeleteAnnotation(int i);
