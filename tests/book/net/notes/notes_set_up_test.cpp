@@ -186,6 +186,19 @@ TEST(NotesSetUpFile, RefusesAMalformedFileNamingItsLine) {
   }
 }
 
+// The path is the user's own text: a "%2" in it stays as it is and takes neither the line nor the reason.
+TEST(NotesSetUpFile, ARefusalNamesAPathWithPlaceholdersAsItIs) {
+  booktest::BookSurroundings surroundings;
+  const QString path = surroundings.path("notes %2 %3.xml");
+  ASSERT_TRUE(writeText(path, "<notes>\n  <TalkClass sq=\"A\"/>\n</notes>"));
+  const NotesSetUp setUp = NotesSetUp::Read(path);
+  ASSERT_TRUE(setUp.IsRefused());
+  const QString message = setUp.RefusalMessage();
+  EXPECT_TRUE(message.contains(path)) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("(line 1)"))) << message.toStdString();
+  EXPECT_EQ(message.count(setUp.Reason()), 1) << message.toStdString();
+}
+
 TEST(NotesSetUpFile, AnUnreadableFileIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   booktest::BookSurroundings surroundings;
@@ -231,7 +244,7 @@ TEST_F(NotesSetUpBook, WithoutASetUpFileNothingChanges) {
   EXPECT_EQ(book->GetDocumentName(), kFileId) << "the painting store's key, as before";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as before";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  EXPECT_TRUE(book->GetCookie().isEmpty()) << "the login cookie has no server to go to";
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty()) << "the login cookie has no server to go to";
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -258,7 +271,8 @@ TEST_F(NotesSetUpBook, ASetUpFileGivesTheServerClassesAndTheFileIdentifier) {
   EXPECT_TRUE(client.ready) << "no login needed";
   EXPECT_EQ(server.paramsOf("talkScheme").size(), 1u);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_EQ(book->GetCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_EQ(book->GetNotesLoginCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_TRUE(book->GetCookie().isEmpty()) << "a local document has no cookie of its own";
   EXPECT_TRUE(prompts.messages.empty());
 
   // A second copy of the same document meets the same notes on the server.
@@ -291,7 +305,7 @@ TEST_F(NotesSetUpBook, TheStoredRecordGivesOnlyTheIdentity) {
   EXPECT_EQ(book->GetDocumentName(), "STORED-ID") << "the notes client's id first";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note still shows";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  ASSERT_EQ(client.Login(book->GetCookie()), -1) << "the loopback server knows no cookie here";
+  ASSERT_EQ(client.Login(book->GetNotesLoginCookie()), -1) << "the loopback server knows no cookie here";
   EXPECT_TRUE(decoy.requests().empty()) << "nothing, and no cookie, goes to the document's address";
   ASSERT_FALSE(server.requests().empty());
   const std::string cookie = server.requests().back().header("Cookie");
@@ -309,7 +323,7 @@ TEST_F(NotesSetUpBook, ARecordStoredWithoutIdStillShowsItsNotes) {
   EXPECT_EQ(client.GetTalk(0)->talkId, "STORED");
   ASSERT_EQ(book->GetAnnotManager()->GetCount(), 1);
   EXPECT_EQ(book->GetAnnotManager()->GetAt(0)->page, 2);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
 }
 
 TEST_F(NotesSetUpBook, AStoredRecordOfAnotherIdIsTheDocumentsIdentity) {
@@ -336,7 +350,7 @@ TEST_F(NotesSetUpBook, ARefusedSetUpIsToldAndLeavesTheCommandsOff) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.GetClassCount(), 0);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as without a set-up";
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(setUpPath));
@@ -356,7 +370,7 @@ TEST_F(NotesSetUpBook, TheNextDocumentIsSetUpAfreshOrNotAtAll) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.loginMode, 0);
   EXPECT_TRUE(client.serverUrl.isEmpty());
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(book->GetDocumentName(), kFileId);
 
   ASSERT_TRUE(writeText(setUpPath, setUpFile(url())));
