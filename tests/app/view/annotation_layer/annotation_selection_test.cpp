@@ -469,6 +469,18 @@ class NoteAtFoot : public AnnotationSelection {
     list.EndPage();
     return popup >= 0;
   }
+
+  // The note's pop-up entry lies inside the crop box [100 100 500 700], at the note's size.
+  void expectEntryInsideCropBox(const CVeltoAnnotation& note) {
+    DRect r;
+    ASSERT_TRUE(popupEntry(note, r));
+    EXPECT_GE(r.x1, 100);
+    EXPECT_GE(r.y1, 100);
+    EXPECT_LE(r.x2, 500);
+    EXPECT_LE(r.y2, 700);
+    EXPECT_NEAR(r.x2 - r.x1, note.popupWidth, 1e-3);
+    EXPECT_NEAR(r.y2 - r.y1, note.popupHeight, 1e-3);
+  }
 };
 
 TEST_F(NoteAtFoot, ANewPopupByThePagesFootLiesInsideTheCropBoxAndTheWindow) {
@@ -483,14 +495,7 @@ TEST_F(NoteAtFoot, ANewPopupByThePagesFootLiesInsideTheCropBoxAndTheWindow) {
   EXPECT_NEAR(note->popupY - note->popupHeight, 100, 1e-3);
   layer_->ClosePopupNote();
   ASSERT_TRUE(layer_->HidePopupNote(note));
-  DRect r;
-  ASSERT_TRUE(popupEntry(*note, r));
-  EXPECT_GE(r.x1, 100);
-  EXPECT_GE(r.y1, 100);
-  EXPECT_LE(r.x2, 500);
-  EXPECT_LE(r.y2, 700);
-  EXPECT_NEAR(r.x2 - r.x1, note->popupWidth, 1e-3);
-  EXPECT_NEAR(r.y2 - r.y1, note->popupHeight, 1e-3);
+  expectEntryInsideCropBox(*note);
 }
 
 // A note dragged past the page's edge, into the grey around it, is stored inside the crop box all the same.
@@ -508,12 +513,7 @@ TEST_F(NoteAtFoot, APopupMovedOffThePageIsStoredInsideTheCropBox) {
   ASSERT_NE(window->pos(), before);
   layer_->ClosePopupNote();
   ASSERT_TRUE(layer_->HidePopupNote(note));
-  DRect r;
-  ASSERT_TRUE(popupEntry(*note, r));
-  EXPECT_GE(r.x1, 100);
-  EXPECT_GE(r.y1, 100);
-  EXPECT_LE(r.x2, 500);
-  EXPECT_LE(r.y2, 700);
+  expectEntryInsideCropBox(*note);
   EXPECT_NEAR(note->popupX + note->popupWidth, 500, 1e-3) << "brought in just far enough";
   EXPECT_NEAR(note->popupY - note->popupHeight, 100, 1e-3);
 }

@@ -170,7 +170,9 @@ TEST(NotesSetUpFile, RefusesAMalformedFileNamingItsLine) {
       {"<notes>\n  <server>http://a/</server>\n  <sever>http://b/</sever>\n</notes>", 3, "sever"},
   };
   booktest::BookSurroundings surroundings;
-  const QString path = surroundings.path("notes.xml");
+  // The path is the user's own text: the placeholders in it stay as they are and take neither the line nor the
+  // reason.
+  const QString path = surroundings.path("notes %2 %3.xml");
   for (const Case& c : cases) {
     ASSERT_TRUE(writeText(path, c.text));
     const NotesSetUp setUp = NotesSetUp::Read(path);
@@ -184,19 +186,6 @@ TEST(NotesSetUpFile, RefusesAMalformedFileNamingItsLine) {
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("line %1").arg(c.line))) << message.toStdString();
   }
-}
-
-// The path is the user's own text: a "%2" in it stays as it is and takes neither the line nor the reason.
-TEST(NotesSetUpFile, ARefusalNamesAPathWithPlaceholdersAsItIs) {
-  booktest::BookSurroundings surroundings;
-  const QString path = surroundings.path("notes %2 %3.xml");
-  ASSERT_TRUE(writeText(path, "<notes>\n  <TalkClass sq=\"A\"/>\n</notes>"));
-  const NotesSetUp setUp = NotesSetUp::Read(path);
-  ASSERT_TRUE(setUp.IsRefused());
-  const QString message = setUp.RefusalMessage();
-  EXPECT_TRUE(message.contains(path)) << message.toStdString();
-  EXPECT_TRUE(message.contains(QStringLiteral("(line 1)"))) << message.toStdString();
-  EXPECT_EQ(message.count(setUp.Reason()), 1) << message.toStdString();
 }
 
 TEST(NotesSetUpFile, AnUnreadableFileIsRefused) {
