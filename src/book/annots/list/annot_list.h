@@ -303,13 +303,16 @@ class CPDFAnnotList {
   //----- exchange through FDF files: each run holds the list's lock and then the document lock throughout, so that
   //      the annotation-loading worker cannot select pages under it, and gives the selection back at its end
 
-  // Adds the document's markup annotations, with their popups and replies, to the writer; the number of
-  // dictionaries added, 0 without an open document.
-  int WriteFDF(XVeltoFDFWriter& writer);
-  int ExportAllToFDF(XVeltoFDFWriter& writer);
-  // The stamps and file attachments of every page, which the export leaves out, so that the user can
-  // be told of them; replies and popups are not counted. 0 without an open document.
-  int CountLeftOutOfFDF();
+  // What an export to FDF did: the dictionaries added, and the stamps and file attachments that it leaves out, so
+  // that the user can be told of them (replies and popups are not counted).
+  struct FDFExportCount {
+    int written = 0;
+    int leftOut = 0;
+  };
+  // Adds the document's markup annotations, with their popups and replies, to the writer; nothing without an open
+  // document.
+  FDFExportCount WriteFDF(XVeltoFDFWriter& writer);
+  FDFExportCount ExportAllToFDF(XVeltoFDFWriter& writer);
   // Exports the entries in order; replies found on the way are appended and exported in their turn. The number of
   // dictionaries added. The caller holds the list's and the document's locks.
   int ExportAnnotsToFDF(std::vector<Annot*>& entries, XVeltoFDFWriter& writer);

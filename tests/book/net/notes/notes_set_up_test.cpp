@@ -177,7 +177,9 @@ TEST(NotesSetUpFile, RefusesAMalformedFileNamingItsLine) {
       {"<notes>\n  <server>http://a/</server>\n  <sever>http://b/</sever>\n</notes>", 3, "sever"},
   };
   booktest::BookSurroundings surroundings;
-  const QString path = surroundings.path("notes.xml");
+  // The path is the user's own text: the placeholders in it stay as they are and take neither the line nor the
+  // reason.
+  const QString path = surroundings.path("notes %2 %3.xml");
   for (const Case& c : cases) {
     ASSERT_TRUE(writeText(path, c.text));
     const NotesSetUp setUp = NotesSetUp::Read(path);
@@ -238,7 +240,7 @@ TEST_F(NotesSetUpBook, WithoutASetUpFileNothingChanges) {
   EXPECT_EQ(book->GetDocumentName(), kFileId) << "the painting store's key, as before";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as before";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  EXPECT_TRUE(book->GetCookie().isEmpty()) << "the login cookie has no server to go to";
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty()) << "the login cookie has no server to go to";
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -265,7 +267,8 @@ TEST_F(NotesSetUpBook, ASetUpFileGivesTheServerClassesAndTheFileIdentifier) {
   EXPECT_TRUE(client.ready) << "no login needed";
   EXPECT_EQ(server.paramsOf("talkScheme").size(), 1u);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_EQ(book->GetCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_EQ(book->GetNotesLoginCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_TRUE(book->GetCookie().isEmpty()) << "a local document has no cookie of its own";
   EXPECT_TRUE(prompts.messages.empty());
 
   // A second copy of the same document meets the same notes on the server.
@@ -298,7 +301,7 @@ TEST_F(NotesSetUpBook, TheStoredRecordGivesOnlyTheIdentity) {
   EXPECT_EQ(book->GetDocumentName(), "STORED-ID") << "the notes client's id first";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note still shows";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  ASSERT_EQ(client.Login(book->GetCookie()), -1) << "the loopback server knows no cookie here";
+  ASSERT_EQ(client.Login(book->GetNotesLoginCookie()), -1) << "the loopback server knows no cookie here";
   EXPECT_TRUE(decoy.requests().empty()) << "nothing, and no cookie, goes to the document's address";
   ASSERT_FALSE(server.requests().empty());
   const std::string cookie = server.requests().back().header("Cookie");
@@ -316,7 +319,7 @@ TEST_F(NotesSetUpBook, ARecordStoredWithoutIdStillShowsItsNotes) {
   EXPECT_EQ(client.GetTalk(0)->talkId, "STORED");
   ASSERT_EQ(book->GetAnnotManager()->GetCount(), 1);
   EXPECT_EQ(book->GetAnnotManager()->GetAt(0)->page, 2);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
 }
 
 TEST_F(NotesSetUpBook, AStoredRecordOfAnotherIdIsTheDocumentsIdentity) {
@@ -343,7 +346,7 @@ TEST_F(NotesSetUpBook, ARefusedSetUpIsToldAndLeavesTheCommandsOff) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.GetClassCount(), 0);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as without a set-up";
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(setUpPath));
@@ -363,7 +366,7 @@ TEST_F(NotesSetUpBook, TheNextDocumentIsSetUpAfreshOrNotAtAll) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.loginMode, 0);
   EXPECT_TRUE(client.serverUrl.isEmpty());
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(book->GetDocumentName(), kFileId);
 
   ASSERT_TRUE(writeText(setUpPath, setUpFile(url())));
