@@ -211,7 +211,12 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
   XEditObj* object = writer_->getObject(entry->getRef().num, entry->getRef().gen);
   if (!object || !object->currentValue().isDict()) return object;
   if (withDate && !entry->isType("Widget")) {
-    changeDict(*object, [](Dict& d) { d.set("M", Object::string(currentPDFDate())); });
+    // Edits within one second leave the date as the first of them wrote it, without another copy of the dictionary.
+    GString now = currentPDFDate();
+    const Object stored = object->currentValue().dictLookupNF("M");
+    if (!stored.isString() || stored.getString() != now) {
+      changeDict(*object, [&](Dict& d) { d.set("M", Object::string(std::move(now))); });
+    }
   }
   return object;
 }

@@ -216,6 +216,13 @@ class CPDFAnnotList {
 
   // Rebuilds the entry's appearance from its editable dictionary and stores it; flag goes to the markup builder.
   int RegenerateAppearance(Annot* entry, XEditObj& dict, int flag);
+  // From the first to the last, a rebuild that an edit asks for only notes the entry, and every entry noted is
+  // rebuilt once at the last EndDeferredAppearances, from its dictionary as the edits left it, with the markup
+  // builder's flag set when any of the edits set it: an import that sets many properties of one annotation draws it
+  // once. The entries noted stay on their page until then. Pair each with an EndDeferredAppearances
+  // (ScopedDeferredAppearances does); the caller holds the list lock throughout.
+  void BeginDeferredAppearances();
+  void EndDeferredAppearances();
   // Stores the entry's generated appearance as the normal appearance of dict (the entry's dictionary): into the
   // object the list made for it before, else into a new object. 0, writing nothing, unless the entry holds a newly
   // generated stream.
@@ -358,6 +365,8 @@ class CPDFAnnotList {
   // Writes value under key unless the fetched dictionary holds it already; for SetRepeat and its kin.
   int setEntryUnlessEqual(int i, std::string_view key, Object value, bool rebuildRedaction);
 
+  // RegenerateAppearance's work, done at once or, while appearances are deferred, at their end.
+  int rebuildAppearance(Annot* entry, XEditObj& dict, int flag);
   // RegenerateAppearance's branches.
   int regenerateCheckBox(Annot& entry, XEditObj& dict, const Object& acroForm);
   void regenerateOverlay(Annot& entry, XEditObj& dict, const Dict* acroForm, int flag);
@@ -417,6 +426,28 @@ class CPDFAnnotList {
   int importDepth_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
   std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
+
+  // Under lock_: how many BeginDeferredAppearances calls are open, and the entries whose rebuild waits for the last
+  // EndDeferredAppearances, in the order they were first asked for.
+  struct DeferredAppearance {
+    Annot* entry;
+    XEditObj* dict;
+    int flag;
+  };
+  int deferDepth_ = 0;
+  std::vector<DeferredAppearance> deferred_;
+};
+
+// The list's deferred appearances (BeginDeferredAppearances to EndDeferredAppearances) for the length of a scope.
+class ScopedDeferredAppearances {
+ public:
+  explicit ScopedDeferredAppearances(CPDFAnnotList& list) : list_(list) { list_.BeginDeferredAppearances(); }
+  ~ScopedDeferredAppearances() { list_.EndDeferredAppearances(); }
+  ScopedDeferredAppearances(const ScopedDeferredAppearances&) = delete;
+  ScopedDeferredAppearances& operator=(const ScopedDeferredAppearances&) = delete;
+
+ private:
+  CPDFAnnotList& list_;
 };
 
 // The list's import mode (BeginImport to EndImport) for the length of a scope.

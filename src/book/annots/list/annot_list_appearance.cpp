@@ -135,6 +135,32 @@ int CPDFAnnotList::PrepareMissingAppearances(int page) {
 
 int CPDFAnnotList::RegenerateAppearance(Annot* entry, XEditObj& dict, int flag) {
   if (!entry) return 0;
+  if (deferDepth_ == 0) return rebuildAppearance(entry, dict, flag);
+  // The area it covers now is repainted, as the rebuild would have it.
+  RecordChange(entry, false);
+  const auto noted = std::find_if(deferred_.begin(), deferred_.end(),
+                                  [entry](const DeferredAppearance& d) { return d.entry == entry; });
+  if (noted == deferred_.end()) {
+    deferred_.push_back({entry, &dict, flag});
+  } else {
+    noted->dict = &dict;
+    noted->flag = noted->flag != 0 || flag != 0 ? 1 : 0;
+  }
+  return 1;
+}
+
+void CPDFAnnotList::BeginDeferredAppearances() { ++deferDepth_; }
+
+void CPDFAnnotList::EndDeferredAppearances() {
+  if (deferDepth_ == 0 || --deferDepth_ > 0) return;
+  std::vector<DeferredAppearance> noted;
+  noted.swap(deferred_);
+  if (noted.empty() || !isOpen(doc_)) return;
+  DocumentLock docLock(doc_);
+  for (const DeferredAppearance& d : noted) rebuildAppearance(d.entry, *d.dict, d.flag);
+}
+
+int CPDFAnnotList::rebuildAppearance(Annot* entry, XEditObj& dict, int flag) {
   RecordChange(entry, false);
   const Object form = acroForm();
   const Dict* formDict = form.isDict() ? form.getDict() : nullptr;
