@@ -47,13 +47,24 @@ bool FormNameIndex::IsBuiltFor(const XmlNode& document) const {
 
 const std::vector<xmlNode*>& FormNameIndex::Named(const XmlNode& document, const std::string& name) {
   if (!IsBuiltFor(document)) Build(document);
-  return byName_[name];
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? none_ : found->second;
 }
 
 const std::vector<xmlNode*>& FormNameIndex::Children(const XmlNode& document, const xmlNode* parent,
                                                      const std::string& name) {
   if (!IsBuiltFor(document)) Build(document);
-  return children_[ChildKey{parent, name}];
+  const auto named = byName_.find(name);
+  if (named == byName_.end()) return none_;
+  if (named->second.size() <= kFewOfAName) {
+    few_.clear();
+    for (xmlNode* node : named->second) {
+      if (node->parent == parent) few_.push_back(node);
+    }
+    return few_;
+  }
+  const auto found = children_.find(ChildKey{parent, name});
+  return found == children_.end() ? none_ : found->second;
 }
 
 std::size_t FormNameIndex::ChildKeyHash::operator()(const ChildKey& key) const {
@@ -81,11 +92,14 @@ void FormNameIndex::Build(const XmlNode& document) {
     pending.pop_back();
     position += kSpacing;
     position_[node] = position;
-    std::string name = WrittenName(node);
-    byName_[name].push_back(node);
-    children_[ChildKey{node->parent, std::move(name)}].push_back(node);
+    byName_[WrittenName(node)].push_back(node);
     for (xmlNode* child = LastElementChild(node); child; child = PreviousElementSibling(child))
       pending.push_back(child);
+  }
+  for (const auto& [name, list] : byName_) {
+    if (list.size() > kFewOfAName) {
+      for (xmlNode* node : list) children_[ChildKey{node->parent, name}].push_back(node);
+    }
   }
   valid_ = true;
 }
@@ -120,8 +134,14 @@ void FormNameIndex::Added(xmlNode* element) {
   }
   position_[element] = position;
   std::string name = WrittenName(element);
-  Insert(byName_[name], element, position);
-  Insert(children_[ChildKey{element->parent, std::move(name)}], element, position);
+  std::vector<xmlNode*>& named = byName_[name];
+  Insert(named, element, position);
+  if (named.size() == kFewOfAName + 1) {
+    // The name has become common: its elements are kept by parent from now on.
+    for (xmlNode* node : named) children_[ChildKey{node->parent, name}].push_back(node);
+  } else if (named.size() > kFewOfAName + 1) {
+    Insert(children_[ChildKey{element->parent, std::move(name)}], element, position);
+  }
 }
 
 void FormNameIndex::Insert(std::vector<xmlNode*>& list, xmlNode* element, std::int64_t position) const {

@@ -42,12 +42,18 @@ class FormNameIndex {
     std::size_t operator()(const ChildKey& key) const;
   };
 
+  // A name borne by no more elements than this finds the children of a parent among them all.
+  static constexpr std::size_t kFewOfAName = 8;
+
   std::weak_ptr<XmlDocumentData> built_;
   bool valid_ = false;
   // Document-order positions, spaced so that new elements fit between; a gap that is used up rebuilds them.
   std::unordered_map<const _xmlNode*, std::int64_t> position_;
   std::unordered_map<std::string, std::vector<_xmlNode*>> byName_;
-  // Kept beside byName_ so that a step below one element looks at its own children only, not at every element of
-  // the name in the document.
+  // Kept beside byName_, for the names of more than a few elements, so that a step below one element looks at its
+  // own children only, not at every element of the name in the document.
   std::unordered_map<ChildKey, std::vector<_xmlNode*>, ChildKeyHash> children_;
+  // What Named and Children answer when nothing bears the name, and the children found among a few.
+  const std::vector<_xmlNode*> none_;
+  std::vector<_xmlNode*> few_;
 };
