@@ -8,6 +8,9 @@
 
 namespace {
 
+// Positions are kept in the elements themselves.
+static_assert(sizeof(std::intptr_t) >= sizeof(std::int64_t));
+
 constexpr std::int64_t kSpacing = std::int64_t{1} << 32;
 // How far past its predecessor a new element goes at most, so that a run of additions at one place keeps room.
 constexpr std::int64_t kStep = std::int64_t{1} << 16;
@@ -74,7 +77,6 @@ std::size_t FormNameIndex::ChildKeyHash::operator()(const ChildKey& key) const {
 
 void FormNameIndex::Invalidate() {
   valid_ = false;
-  position_.clear();
   byName_.clear();
   children_.clear();
 }
@@ -91,7 +93,7 @@ void FormNameIndex::Build(const XmlNode& document) {
     xmlNode* node = pending.back();
     pending.pop_back();
     position += kSpacing;
-    position_[node] = position;
+    SetPosition(node, position);
     byName_[WrittenName(node)].push_back(node);
     for (xmlNode* child = LastElementChild(node); child; child = PreviousElementSibling(child))
       pending.push_back(child);
@@ -105,8 +107,12 @@ void FormNameIndex::Build(const XmlNode& document) {
 }
 
 std::int64_t FormNameIndex::PositionOf(const xmlNode* element) const {
-  const auto found = position_.find(element);
-  return found == position_.end() ? -1 : found->second;
+  // An element that the index has not placed holds none.
+  return element->_private ? static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(element->_private)) : -1;
+}
+
+void FormNameIndex::SetPosition(xmlNode* element, std::int64_t position) {
+  element->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(position));
 }
 
 void FormNameIndex::Added(xmlNode* element) {
@@ -132,7 +138,7 @@ void FormNameIndex::Added(xmlNode* element) {
     Invalidate();
     return;
   }
-  position_[element] = position;
+  SetPosition(element, position);
   std::string name = WrittenName(element);
   std::vector<xmlNode*>& named = byName_[name];
   Insert(named, element, position);
