@@ -234,6 +234,9 @@ bool Join(xmlDoc* doc, xmlNode* root, xmlDoc* part, std::size_t openCount, long 
     xmlNode* first = level + 1 < chain.size() ? from->children->next : from->children;
     MoveChildren(doc, from, first, to, namespaces, lineOffset);
   }
+  // What follows the document element in the last run (comments, processing instructions) follows it here.
+  MoveChildren(doc, reinterpret_cast<xmlNode*>(part), chain.front().first->next, reinterpret_cast<xmlNode*>(doc),
+               namespaces, lineOffset);
   return true;
 }
 
