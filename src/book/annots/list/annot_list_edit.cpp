@@ -159,6 +159,17 @@ int CPDFAnnotList::SetDropCount(int i, int count) {
 }
 
 bool CPDFAnnotList::SetStringEntry(int i, std::string_view key, std::optional<GString> value) {
+  if (Annot* e = entry(i)) {
+    // A value the entry holds already is not written again; the date is, as for any edit.
+    DocumentLock docLock(doc_);
+    XEditObj* object = GetEditableDict(e, true);
+    const Object current = object ? object->currentValue() : Object::null();
+    if (!current.isDict()) return false;
+    const bool empty = !value || value->empty();
+    const bool held = current.getDict()->contains(key);
+    if (empty ? !held : held && current.dictLookupNF(key).isString() && current.dictLookupNF(key).getString() == *value)
+      return true;
+  }
   const bool done = editEntry(i, kNoRebuild, 0, [&](Annot&, Dict& d, int&) {
                       d.remove(key);
                       if (value && !value->empty()) d.set(key, Object::string(std::move(*value)));
