@@ -51,6 +51,16 @@ std::size_t TagEnd(std::string_view text, std::size_t at) {
   return kNone;
 }
 
+// Just past the comment, processing instruction or character data section that begins at at; at itself when none
+// begins there, kNone when it does not end.
+std::size_t PastAside(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  if (rest.starts_with("<!--")) return After(text, at + 4, "-->");
+  if (rest.starts_with("<![CDATA[")) return After(text, at + 9, "]]>");
+  if (rest.starts_with("<?")) return After(text, at + 2, "?>");
+  return at;
+}
+
 // The position of the document element's start tag past the declaration, comments and processing instructions;
 // none for a document type declaration or anything the parser would refuse.
 std::optional<std::size_t> DocumentElementAt(std::string_view text) {
@@ -58,17 +68,10 @@ std::optional<std::size_t> DocumentElementAt(std::string_view text) {
   for (;;) {
     while (at < text.size() && IsBlank(text[at])) ++at;
     if (at >= text.size() || text[at] != '<') return std::nullopt;
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with("<?")) {
-      at = After(text, at + 2, "?>");
-    } else if (rest.starts_with("<!--")) {
-      at = After(text, at + 4, "-->");
-    } else if (rest.starts_with("<!")) {
-      return std::nullopt;
-    } else {
-      return at;
-    }
-    if (at == kNone) return std::nullopt;
+    const std::size_t past = PastAside(text, at);
+    if (past == kNone) return std::nullopt;
+    if (past == at) return text.substr(at).starts_with("<!") ? std::nullopt : std::optional(at);
+    at = past;
   }
 }
 
@@ -87,12 +90,8 @@ std::optional<std::vector<Cut>> CutsOf(std::string_view text) {
     at = text.find('<', at);
     if (at == kNone) return std::nullopt;
     const std::string_view rest = text.substr(at);
-    if (rest.starts_with("<!--")) {
-      at = After(text, at + 4, "-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      at = After(text, at + 9, "]]>");
-    } else if (rest.starts_with("<?")) {
-      at = After(text, at + 2, "?>");
+    if (const std::size_t past = PastAside(text, at); past != at) {
+      at = past;
     } else if (rest.starts_with("<!")) {
       return std::nullopt;
     } else if (rest.starts_with("</")) {
