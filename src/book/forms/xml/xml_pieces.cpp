@@ -184,7 +184,8 @@ void Adopt(xmlDoc* doc, xmlNode* first, const NamespaceMap& namespaces, long lin
       for (xmlNode* text = attribute->children; text; text = text->next) text->doc = doc;
       if (attribute->atype == XML_ATTRIBUTE_ID) {
         xmlChar* id = xmlNodeListGetString(doc, attribute->children, 1);
-        if (id) xmlAddID(nullptr, doc, id, attribute);
+        // As in one parse, the first element of an identifier keeps it.
+        if (id && !xmlGetID(doc, id)) xmlAddID(nullptr, doc, id, attribute);
         xmlFree(id);
       }
     }

@@ -18,7 +18,7 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // A document of some megabytes: namespaces declared on the document element and on the way down, attributes of the
 // "xml" prefix, comments, processing instructions, character data and references, blanks and line breaks between
-// elements, and a long list deep inside, so that runs begin and end at several depths.
+// elements, identifiers, and a long list deep inside, so that runs begin and end at several depths.
 std::string bigBody(bool textFirst, const std::string& fault = {}) {
   std::string body = "<form xmlns=\"urn:d\"\n      xmlns:p=\"urn:p\" xml:lang=\"en\">";
   body += textFirst ? "lead text\n" : "\n  ";
@@ -26,7 +26,8 @@ std::string bigBody(bool textFirst, const std::string& fault = {}) {
   for (int i = 0; i < 30000; ++i) {
     const std::string k = std::to_string(i);
     body += "    <p:item n=\"" + k + "\" xml:lang=\"ko\"><q:v>" + k + "</q:v> <![CDATA[<x>]]>&amp;" + k + "</p:item>\n";
-    if (i % 1000 == 999) body += "    <!-- " + k + " --><section/>\n";
+    // Identifiers, the last one taken already.
+    if (i % 1000 == 999) body += "    <!-- " + k + " --><section xml:id=\"s" + (i == 29999 ? "999" : k) + "\"/>\n";
   }
   body += fault;
   body += "  </list></group>\n";
