@@ -206,6 +206,12 @@ class CPDFAnnotList {
   int SetDropCount(int i, int count);
   // Removes the key, then stores the string when it is not empty.
   bool SetStringEntry(int i, std::string_view key, std::optional<GString> value);
+  // Several string entries (of different keys) written as SetStringEntry writes each, in order, in one edit.
+  struct StringEntry {
+    std::string_view key;
+    std::optional<GString> value;
+  };
+  bool SetStringEntries(int i, std::vector<StringEntry> entries);
   bool SetTextEntry(int i, std::string_view key, const QString* text);
   bool SetNameId(int i, std::string_view name);
   bool SetNameEntry(int i, std::string_view key, std::string_view name);

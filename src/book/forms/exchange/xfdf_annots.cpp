@@ -181,10 +181,12 @@ void applyRecord(const XFDFAnnotRecord& record, CPDFAnnotList& list, int index) 
     list.SetInteriorColor(index, -1, -1, -1);
   }
   list.SetBorder(index, record.borderStyle, record.dashes, record.borderWidth);
-  list.SetStringEntry(index, "T", textEntry(record.title));
+  std::vector<CPDFAnnotList::StringEntry> entries;
+  entries.push_back({"T", textEntry(record.title)});
   // The name is stored as a PDF text string, so that one in any script matches the next time.
-  list.SetNameId(index, record.name.isEmpty() ? std::string_view() : toTextString(record.name).view());
-  list.SetStringEntry(index, "CreationDate", textEntry(record.creationDate));
+  entries.push_back({"NM", record.name.isEmpty() ? GString() : toTextString(record.name)});
+  entries.push_back({"CreationDate", textEntry(record.creationDate)});
+  list.SetStringEntries(index, std::move(entries));
   if (!record.intent.isEmpty()) list.SetNameEntry(index, "IT", record.intent.toStdString());
   list.SetContents(index, record.contents);
   list.SetStringEntry(index, "Subj", textEntry(record.subject));
