@@ -54,7 +54,8 @@ std::string source() {
              "<< /Type /Annot /Subtype /FreeText /Rect [0 0 200 100] /DA (/Helv 12 Tf 1e30 g) /C [0 0 0] "
              "/Contents (Hello there) >>");
   pdf.object(16,
-             "<< /Type /Annot /Subtype /FreeText /Rect [0 0 200 100] /DA (/Helv 12 Tf 0 0 0 rg) /C [1e300 -1e300 0] "
+             "<< /Type /Annot /Subtype /FreeText /Rect [0 0 200 100] /DA (/Helv 12 Tf 0 0 0 rg) /C "
+             "[100000000000000000000000.0 -100000000000000000000000.0 0] "
              "/DS (color: rgb(-2147483648, 2147483647, 0)) /Contents (Hello there) >>");
   pdf.xrefTable(1);
   return pdf.bytes();
