@@ -90,7 +90,7 @@ TEST(ScriptValueLimits, PageNumbersAtTheIntLimitTurnNowhere) {
   doc.run(
       "this.pageNum = 1; this.pageNum = 2147483647; this.pageNum = -2147483648; "
       "getField('out').value = this.pageNum");
-  // One page: every turn outside it stays on the first.
+  // The last turn, far before the first page, ends on it.
   EXPECT_EQ(doc.value("out"), "0");
 }
 
