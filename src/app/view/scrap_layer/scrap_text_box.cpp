@@ -19,6 +19,7 @@
 #include "book/layout/edit/text_run_info.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/geometry/layout_tenths.h"
+#include "engine/core/geometry/number_limits.h"
 #include "toolkit/core/resource/resource_string.h"
 
 using velto::toolkit::ResourceString;
