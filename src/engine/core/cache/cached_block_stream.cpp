@@ -9,7 +9,7 @@ CachedBlockStream::CachedBlockStream(Object dict, std::int64_t totalLength, std:
       length_(std::max<std::int64_t>(totalLength, 0)),
       totalLength_(length_),
       blockSize_(blockSize > 0 ? blockSize : kDefaultBlockSize),
-      buffer_(blockSize_, 0),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(blockSize_))),
       fetch_(std::move(fetch)) {
   cache_ = std::make_shared<CFileBlockCache>(
       std::move(spillPath), totalLength_, maxInMemory > 0 ? maxInMemory : kDefaultMaxInMemory, cipherMode, blockSize_);
@@ -21,7 +21,7 @@ CachedBlockStream::CachedBlockStream(Object dict, std::shared_ptr<CFileBlockCach
     : BaseStream(std::move(dict)),
       cache_(std::move(cache)),
       blockSize_(cache_->getBlockSize()),
-      buffer_(blockSize_, 0) {
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(blockSize_))) {
   map_ = std::make_shared<CFileBlockMap>(cache_);
   ok_ = true;
   seek(0);
@@ -35,7 +35,7 @@ CachedBlockStream::CachedBlockStream(SubStreamTag, const CachedBlockStream& pare
       start_(std::max<std::int64_t>(start, 0)),
       limited_(limited),
       blockSize_(parent.blockSize_),
-      buffer_(blockSize_, 0),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(blockSize_))),
       fetch_(parent.fetch_),
       ok_(parent.ok_) {
   {
@@ -111,6 +111,10 @@ bool CachedBlockStream::load(int block, std::uint8_t* out) {
   return false;
 }
 
+bool CachedBlockStream::readHeldPart(int block, int offset, std::uint8_t* out, int n) {
+  return map_ ? map_->readFromBlock(block, offset, out, n) : cache_->readFromBlock(block, offset, out, n);
+}
+
 bool CachedBlockStream::loadIfHeld(int block, std::uint8_t* out) {
   return map_ ? map_->getBlockIfHeld(block, out) : cache_->getBlockIfHeld(block, out);
 }
@@ -129,8 +133,8 @@ CachedBlockStream::Obtained CachedBlockStream::obtain(std::unique_lock<std::mute
 void CachedBlockStream::lendBuffer(int block) {
   const std::int64_t blockStart = static_cast<std::int64_t>(block) * blockSize_;
   const std::int64_t stop = std::min(blockStart + blockSize_, windowEnd());
-  windowBegin_ = buffer_.data() + (pos_ - blockStart);
-  windowStop_ = buffer_.data() + (stop - blockStart);
+  windowBegin_ = buffer_.get() + (pos_ - blockStart);
+  windowStop_ = buffer_.get() + (stop - blockStart);
   setWindow(windowBegin_, windowStop_);
 }
 
@@ -156,7 +160,7 @@ void CachedBlockStream::seek(std::int64_t pos) {
   clearWindow();
   pos_ = pos;
   const int block = blockOf(pos);
-  if (pos >= windowEnd() || !loadIfHeld(block, buffer_.data())) return;
+  if (pos >= windowEnd() || !loadIfHeld(block, buffer_.get())) return;
   lendBuffer(block);
 }
 
@@ -207,7 +211,7 @@ bool CachedBlockStream::fillBuffer() {
   dropWindow();
   if (errorCode_ != 0 || pos_ >= windowEnd()) return false;
   const int block = blockOf(pos_);
-  if (obtain(lock, block, buffer_.data()) != Obtained::Loaded) return false;
+  if (obtain(lock, block, buffer_.get()) != Obtained::Loaded) return false;
   lendBuffer(block);
   return windowBegin_ < windowStop_;
 }
@@ -230,10 +234,14 @@ std::int64_t CachedBlockStream::readBytes(std::span<std::uint8_t> out) {
     const std::int64_t n = std::min<std::int64_t>(blockSize_ - from, count - done);
     // A whole block goes straight into the caller's bytes; a part of one through the stream's buffer.
     const bool whole = n == blockSize_;
-    const Obtained got = obtain(lock, block, whole ? out.data() + done : buffer_.data());
+    if (!whole && readHeldPart(block, static_cast<int>(from), out.data() + done, static_cast<int>(n))) {
+      done += n;
+      continue;
+    }
+    const Obtained got = obtain(lock, block, whole ? out.data() + done : buffer_.get());
     if (got == Obtained::FetchFailed) return 0;
     if (got == Obtained::Missing) break;
-    if (!whole) std::memcpy(out.data() + done, buffer_.data() + from, n);
+    if (!whole) std::memcpy(out.data() + done, buffer_.get() + from, n);
     done += n;
   }
   pos_ += done;
@@ -251,7 +259,6 @@ std::int64_t CachedBlockStream::writeLocked(std::span<const std::uint8_t> data, 
     setLength(position + count);
   }
   if (count <= 0) return 0;
-  work.resize(blockSize_);
   std::int64_t done = 0;
   while (done < count) {
     const int block = blockOf(position + done);
@@ -265,18 +272,25 @@ std::int64_t CachedBlockStream::writeLocked(std::span<const std::uint8_t> data, 
       done += n;
       continue;
     }
-    if (held) {
-      // A part of a block in memory is written in place; one spilled to the file is read back and stored whole.
-      const auto offset = static_cast<int>(from), length = static_cast<int>(n);
-      if (map_ ? map_->writeIntoBlock(block, offset, data.data() + done, length)
-               : cache_->writeIntoBlock(block, offset, data.data() + done, length)) {
-        done += n;
-        continue;
+    const auto offset = static_cast<int>(from), length = static_cast<int>(n);
+    if (!held) {
+      // A new block holds these bytes and zeros.
+      if (!(map_ ? map_->storeBlockPart(block, offset, data.data() + done, length, false)
+                 : cache_->storeBlockPart(block, offset, data.data() + done, length, false))) {
+        if (const int code = cache_->getErrorCode()) errorCode_ = code;
+        break;
       }
-      if (!load(block, work.data())) break;
-    } else {
-      std::fill(work.begin(), work.end(), 0);
+      done += n;
+      continue;
     }
+    // A part of a block in memory is written in place; one spilled to the file is read back and stored whole.
+    if (map_ ? map_->writeIntoBlock(block, offset, data.data() + done, length)
+             : cache_->writeIntoBlock(block, offset, data.data() + done, length)) {
+      done += n;
+      continue;
+    }
+    work.resize(blockSize_);
+    if (!load(block, work.data())) break;
     std::memcpy(work.data() + from, data.data() + done, n);
     if (!store(block, work.data(), held)) break;
     done += n;
@@ -287,7 +301,7 @@ std::int64_t CachedBlockStream::writeLocked(std::span<const std::uint8_t> data, 
 std::int64_t CachedBlockStream::writeBytes(std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex_);
   dropWindow();
-  const std::int64_t done = writeLocked(data, pos_, buffer_);
+  const std::int64_t done = writeLocked(data, pos_, writeBuffer_);
   pos_ += done;
   return done;
 }

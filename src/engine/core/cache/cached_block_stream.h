@@ -90,6 +90,7 @@ class CachedBlockStream : public BaseStream {
   bool holds(int block);
   bool load(int block, std::uint8_t* out);
   bool loadIfHeld(int block, std::uint8_t* out);
+  bool readHeldPart(int block, int offset, std::uint8_t* out, int n);
   enum class Obtained { Loaded, Missing, FetchFailed };
   // Loads the block into out, asking the callback for it when it is not held. Other readers may push it out of
   // memory before it is read, so a block that vanished is asked for again a few times.
@@ -111,8 +112,8 @@ class CachedBlockStream : public BaseStream {
   std::int64_t totalLength_ = 0;
   int blockSize_;
   // The read window lends buffer_; pos_ is the stream position of the window's first byte.
-  std::vector<std::uint8_t> buffer_;
-  std::vector<std::uint8_t> writeBuffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::vector<std::uint8_t> writeBuffer_;  // a spilled block read back to be written into
   const std::uint8_t* windowBegin_ = nullptr;
   const std::uint8_t* windowStop_ = nullptr;
   std::int64_t pos_ = 0;

@@ -163,21 +163,38 @@ int CFileBlockCache::takeMemorySlot() {
   return slot;
 }
 
-bool CFileBlockCache::storeBlock(int block, const std::uint8_t* data, bool dirty) {
-  std::lock_guard lock(mutex_);
-  if (!ok_ || block < 0 || block == INT32_MAX || !growTables(block)) return false;
+std::uint8_t* CFileBlockCache::slotToStore(int block, bool dirty) {
+  if (!ok_ || block < 0 || block == INT32_MAX || !growTables(block)) return nullptr;
   int slot;
   if (memSlot_[block] > 0) {
     slot = memSlot_[block] - 1;
     moveToFront(block);
   } else {
     slot = takeMemorySlot();
-    if (slot < 0) return false;
+    if (slot < 0) return nullptr;
     recency_[0] = block + 1;
     memSlot_[block] = slot + 1;
   }
-  std::memcpy(slotMemory(slot), data, blockSize_);
   if (dirty && fileSlot_[block] > 0) fileSlot_[block] = -fileSlot_[block];
+  return slotMemory(slot);
+}
+
+bool CFileBlockCache::storeBlock(int block, const std::uint8_t* data, bool dirty) {
+  std::lock_guard lock(mutex_);
+  std::uint8_t* memory = slotToStore(block, dirty);
+  if (!memory) return false;
+  std::memcpy(memory, data, blockSize_);
+  return true;
+}
+
+bool CFileBlockCache::storeBlockPart(int block, int offset, const std::uint8_t* data, int n, bool dirty) {
+  if (offset < 0 || n < 0 || n > blockSize_ - offset) return false;
+  std::lock_guard lock(mutex_);
+  std::uint8_t* memory = slotToStore(block, dirty);
+  if (!memory) return false;
+  std::memset(memory, 0, static_cast<std::size_t>(offset));
+  std::memcpy(memory + offset, data, static_cast<std::size_t>(n));
+  std::memset(memory + offset + n, 0, static_cast<std::size_t>(blockSize_ - offset - n));
   return true;
 }
 
@@ -190,6 +207,17 @@ bool CFileBlockCache::writeIntoBlock(int block, int offset, const std::uint8_t* 
   moveToFront(block);
   std::memcpy(slotMemory(memSlot_[block] - 1) + offset, data, static_cast<std::size_t>(n));
   if (fileSlot_[block] > 0) fileSlot_[block] = -fileSlot_[block];
+  return true;
+}
+
+bool CFileBlockCache::readFromBlock(int block, int offset, std::uint8_t* out, int n) {
+  std::lock_guard lock(mutex_);
+  if (!ok_ || block < 0 || block >= blockCount_ || memSlot_[block] <= 0 || offset < 0 || n < 0 ||
+      n > blockSize_ - offset) {
+    return false;
+  }
+  std::memcpy(out, slotMemory(memSlot_[block] - 1) + offset, static_cast<std::size_t>(n));
+  moveToFront(block);
   return true;
 }
 

@@ -46,9 +46,14 @@ class CFileBlockCache {
   bool getBlockIfHeld(int block, std::uint8_t* out);
   // Stores blockSize bytes as the block's content. dirty: the content differs from a copy the spill file may hold.
   bool storeBlock(int block, const std::uint8_t* data, bool dirty);
+  // As storeBlock of a block holding n bytes at offset and zeros around them, without a block-sized copy.
+  bool storeBlockPart(int block, int offset, const std::uint8_t* data, int n, bool dirty);
   // Copies n bytes into a block held in memory, from offset, as storeBlock of the changed block would, without
   // copying the rest; false, changing nothing, when the block is not in memory.
   bool writeIntoBlock(int block, int offset, const std::uint8_t* data, int n);
+  // Copies n bytes from offset of a block held in memory into out, without the rest of the block; false, with no
+  // error, when the block is not in memory.
+  bool readFromBlock(int block, int offset, std::uint8_t* out, int n);
   // Gives a held block back: its number heads the chain of numbers to reuse. The block, or -1 when not held.
   int discardBlock(int block);
   // Takes the head of the discarded chain, or -1 when it is empty.
@@ -68,6 +73,8 @@ class CFileBlockCache {
 
  private:
   bool growTables(int block);
+  // The memory that will hold block, in a slot taken for it when it has none; null on failure.
+  std::uint8_t* slotToStore(int block, bool dirty);
   bool reserveTables(int blocks);
   int takeMemorySlot();
   bool evictLeastRecent();

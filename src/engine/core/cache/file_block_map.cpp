@@ -36,9 +36,8 @@ bool CFileBlockMap::getBlockIfHeld(int index, std::uint8_t* out) {
   return cache_->getBlockIfHeld(entries_[index], out);
 }
 
-bool CFileBlockMap::storeBlock(int index, const std::uint8_t* data, bool dirty) {
-  if (index < 0) return false;
-  std::lock_guard lock(*cache_);
+int CFileBlockMap::mapForStore(int index, bool& dirty) {
+  if (index < 0) return -1;
   if (static_cast<std::size_t>(index) >= entries_.size()) resize(index + 1);
   if (entries_[index] == 0) {
     int block = cache_->takeDiscardedBlock();
@@ -49,11 +48,29 @@ bool CFileBlockMap::storeBlock(int index, const std::uint8_t* data, bool dirty) 
     }
     entries_[index] = block;
   }
-  return cache_->storeBlock(entries_[index], data, dirty);
+  return entries_[index];
+}
+
+bool CFileBlockMap::storeBlock(int index, const std::uint8_t* data, bool dirty) {
+  std::lock_guard lock(*cache_);
+  const int block = mapForStore(index, dirty);
+  return block >= 0 && cache_->storeBlock(block, data, dirty);
+}
+
+bool CFileBlockMap::storeBlockPart(int index, int offset, const std::uint8_t* data, int n, bool dirty) {
+  std::lock_guard lock(*cache_);
+  const int block = mapForStore(index, dirty);
+  return block >= 0 && cache_->storeBlockPart(block, offset, data, n, dirty);
 }
 
 bool CFileBlockMap::writeIntoBlock(int index, int offset, const std::uint8_t* data, int n) {
   std::lock_guard lock(*cache_);
   if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
   return cache_->writeIntoBlock(entries_[index], offset, data, n);
+}
+
+bool CFileBlockMap::readFromBlock(int index, int offset, std::uint8_t* out, int n) {
+  std::lock_guard lock(*cache_);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[index] <= 0) return false;
+  return cache_->readFromBlock(entries_[index], offset, out, n);
 }

@@ -25,10 +25,17 @@ class CFileBlockMap {
   bool getBlockIfHeld(int index, std::uint8_t* out);
   // Maps an unmapped index to a discarded cache block when there is one, else to a new block, and stores there.
   bool storeBlock(int index, const std::uint8_t* data, bool dirty);
+  // CFileBlockCache::storeBlockPart, mapping the index as storeBlock does.
+  bool storeBlockPart(int index, int offset, const std::uint8_t* data, int n, bool dirty);
   // CFileBlockCache::writeIntoBlock for a mapped index; false for an unmapped one.
   bool writeIntoBlock(int index, int offset, const std::uint8_t* data, int n);
+  // CFileBlockCache::readFromBlock for a mapped index; false for an unmapped one.
+  bool readFromBlock(int index, int offset, std::uint8_t* out, int n);
 
  private:
+  // The cache block of index, mapped as storeBlock says; -1 for a negative index. Called with the cache locked.
+  int mapForStore(int index, bool& dirty);
+
   std::shared_ptr<CFileBlockCache> cache_;
   std::vector<int> entries_;
 };

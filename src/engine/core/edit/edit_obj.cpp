@@ -1,6 +1,7 @@
 #include "engine/core/edit/edit_obj.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -330,8 +331,10 @@ void XEditObj::writeStream(XBuffer& buffer, const Object& value) {
   XBuffer plain;
   plain.init(std::max<std::int64_t>(length, 0), length > kLargeStream ? kLargeStream : XBuffer::kDefaultStep);
   data->reset();
-  std::vector<std::uint8_t> block(kCopyBlock);
-  for (int n; (n = data->getBlock(block)) > 0;) plain.putData(std::span(block.data(), static_cast<std::size_t>(n)));
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
+  for (int n; (n = data->getBlock(std::span(block.get(), kCopyBlock))) > 0;) {
+    plain.putData(std::span(block.get(), static_cast<std::size_t>(n)));
+  }
   data->close();
   if (encipher) cipher->encryptData(plain, outNum, outGen);
   writeStreamData(buffer, plain);
@@ -350,12 +353,13 @@ void XEditObj::copyStreamData(XBuffer& buffer, Stream& data, std::int64_t length
   buffer.putInt(length);
   buffer.putString(">>\nstream\r\n");
   data.reset();
-  std::vector<std::uint8_t> block(kCopyBlock);
+  // Not cleared: only what the stream fills is read.
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
   std::int64_t copied = 0;
   while (!buffer.error()) {
-    const int n = data.getBlock(block);
+    const int n = data.getBlock(std::span(block.get(), kCopyBlock));
     if (n <= 0) break;
-    const std::int64_t stored = buffer.putData(std::span(block.data(), static_cast<std::size_t>(n)));
+    const std::int64_t stored = buffer.putData(std::span(block.get(), static_cast<std::size_t>(n)));
     copied += stored;
     if (stored < n) break;
   }

@@ -16,12 +16,14 @@ CBlockCacheWriter::CBlockCacheWriter(CachedBlockStream& target) : target_(target
 
 CBlockCacheWriter::~CBlockCacheWriter() = default;
 
-std::unique_ptr<CEncoder> CBlockCacheWriter::create(std::unique_ptr<CachedBlockStream> stream, bool compress) {
+std::unique_ptr<CEncoder> CBlockCacheWriter::create(std::unique_ptr<CachedBlockStream> stream, bool compress,
+                                                    DeflateState* deflate) {
   Dict* dict = stream->getDict();
   std::unique_ptr<CEncoder> head = std::make_unique<CBlockCacheWriter>(std::move(stream));
   if (compress) {
     if (dict) dict->set("Filter", Object::name("FlateDecode"));
-    head = std::make_unique<CFlateEncoder>(std::move(head), -1);
+    head = deflate ? std::make_unique<CFlateEncoder>(std::move(head), *deflate)
+                   : std::make_unique<CFlateEncoder>(std::move(head), -1);
   }
   head->begin();
   return head;

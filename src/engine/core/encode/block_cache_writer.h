@@ -5,6 +5,7 @@
 #include "engine/core/encode/encoder.h"
 
 class CachedBlockStream;
+class DeflateState;
 class RefResolver;
 class XBufferSink;
 
@@ -19,8 +20,9 @@ class CBlockCacheWriter : public CEncoder {
   ~CBlockCacheWriter() override;
 
   // The begun head of a chain into stream; with compress set, a Flate encoder in front and /Filter /FlateDecode in
-  // the stream's dictionary.
-  static std::unique_ptr<CEncoder> create(std::unique_ptr<CachedBlockStream> stream, bool compress);
+  // the stream's dictionary, compressing through deflate when one is given.
+  static std::unique_ptr<CEncoder> create(std::unique_ptr<CachedBlockStream> stream, bool compress,
+                                          DeflateState* deflate = nullptr);
   // The stream, handed to the caller; null for a stream the chain never owned.
   std::unique_ptr<CachedBlockStream> takeTarget() { return std::move(owned_); }
 

@@ -2,29 +2,53 @@
 
 #include <algorithm>
 
+DeflateState::DeflateState(int levelKind) : block_(CFlateEncoder::kBlockSize) {
+  ready_ = deflateInit(&zs_, CFlateEncoder::levelOf(levelKind)) == Z_OK;
+}
+
+DeflateState::~DeflateState() {
+  if (ready_) deflateEnd(&zs_);
+}
+
+z_stream* DeflateState::restart() {
+  if (!ready_) return nullptr;
+  if (used_ && deflateReset(&zs_) != Z_OK) return nullptr;
+  used_ = true;
+  return &zs_;
+}
+
 CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, int levelKind)
-    : CEncoder(std::move(next)),
-      level_(levelKind == 0 || levelKind == 1 || levelKind == 9 ? levelKind : Z_DEFAULT_COMPRESSION) {}
+    : CEncoder(std::move(next)), level_(levelOf(levelKind)) {}
+
+CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, DeflateState& shared)
+    : CEncoder(std::move(next)), shared_(&shared), block_(&shared.block()), level_(Z_DEFAULT_COMPRESSION) {}
 
 CFlateEncoder::~CFlateEncoder() { release(); }
 
 void CFlateEncoder::release() {
-  if (zsReady_) deflateEnd(&zs_);
-  zsReady_ = false;
-  block_.clear();
-  block_.shrink_to_fit();
+  if (zs_ == &own_) deflateEnd(&own_);
+  zs_ = nullptr;
+  ownBlock_.clear();
+  ownBlock_.shrink_to_fit();
 }
 
 int CFlateEncoder::begin() {
   if (begun_) return 0;
   begun_ = true;
   beginNext();
-  block_.assign(kBlockSize, 0);
-  zs_ = z_stream{};
-  zsReady_ = deflateInit(&zs_, level_) == Z_OK;
-  if (!zsReady_) error_ = kErrDeflate;
-  zs_.next_out = block_.data();
-  zs_.avail_out = static_cast<uInt>(kBlockSize);
+  if (shared_) {
+    zs_ = shared_->restart();
+  } else {
+    ownBlock_.assign(kBlockSize, 0);
+    own_ = z_stream{};
+    if (deflateInit(&own_, level_) == Z_OK) zs_ = &own_;
+  }
+  if (!zs_) {
+    error_ = kErrDeflate;
+    return 1;
+  }
+  zs_->next_out = block_->data();
+  zs_->avail_out = static_cast<uInt>(kBlockSize);
   return 1;
 }
 
@@ -34,17 +58,17 @@ std::int64_t CFlateEncoder::put(std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size() && !error_) {
     const std::size_t slice = std::min<std::size_t>(data.size() - done, 1u << 30);
-    zs_.next_in = const_cast<Bytef*>(data.data() + done);
-    zs_.avail_in = static_cast<uInt>(slice);
-    while (zs_.avail_in > 0 && !error_) {
-      if (deflate(&zs_, Z_NO_FLUSH) == Z_STREAM_ERROR) {
+    zs_->next_in = const_cast<Bytef*>(data.data() + done);
+    zs_->avail_in = static_cast<uInt>(slice);
+    while (zs_->avail_in > 0 && !error_) {
+      if (deflate(zs_, Z_NO_FLUSH) == Z_STREAM_ERROR) {
         error_ = kErrDeflate;
         break;
       }
-      if (zs_.avail_out == 0) {
-        if (passOn(block_) < static_cast<std::int64_t>(kBlockSize)) error_ = kErrShortBlock;
-        zs_.next_out = block_.data();
-        zs_.avail_out = static_cast<uInt>(kBlockSize);
+      if (zs_->avail_out == 0) {
+        if (passOn(*block_) < static_cast<std::int64_t>(kBlockSize)) error_ = kErrShortBlock;
+        zs_->next_out = block_->data();
+        zs_->avail_out = static_cast<uInt>(kBlockSize);
       }
     }
     done += slice;
@@ -54,16 +78,16 @@ std::int64_t CFlateEncoder::put(std::span<const std::uint8_t> data) {
 
 int CFlateEncoder::finish() {
   if (!begun_) return 0;
-  while (zsReady_ && !error_) {
-    zs_.next_in = nullptr;
-    zs_.avail_in = 0;
-    const int result = deflate(&zs_, Z_FINISH);
-    const std::size_t filled = kBlockSize - zs_.avail_out;
-    if (filled > 0 && passOn(std::span(block_.data(), filled)) < static_cast<std::int64_t>(filled)) {
+  while (zs_ && !error_) {
+    zs_->next_in = nullptr;
+    zs_->avail_in = 0;
+    const int result = deflate(zs_, Z_FINISH);
+    const std::size_t filled = kBlockSize - zs_->avail_out;
+    if (filled > 0 && passOn(std::span(block_->data(), filled)) < static_cast<std::int64_t>(filled)) {
       error_ = kErrShortLastBlock;
     }
-    zs_.next_out = block_.data();
-    zs_.avail_out = static_cast<uInt>(kBlockSize);
+    zs_->next_out = block_->data();
+    zs_->avail_out = static_cast<uInt>(kBlockSize);
     if (result == Z_STREAM_END) break;
     if (result != Z_OK && !(result == Z_BUF_ERROR && filled == 0)) error_ = kErrFinish;
     if (result == Z_BUF_ERROR && filled == 0) break;

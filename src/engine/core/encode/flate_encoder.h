@@ -6,6 +6,28 @@
 
 #include "engine/core/encode/encoder.h"
 
+// A deflate stream and its output block, kept for a run of compressions one after another (the object streams of a
+// save): reset, it writes the same bytes as a fresh stream, without allocating and clearing its tables for each.
+// One chain at a time uses it.
+class DeflateState {
+ public:
+  // levelKind as for CFlateEncoder.
+  explicit DeflateState(int levelKind);
+  ~DeflateState();
+  DeflateState(const DeflateState&) = delete;
+  DeflateState& operator=(const DeflateState&) = delete;
+
+  // The stream, reset for a new compression; null when it could not be set up.
+  z_stream* restart();
+  std::vector<std::uint8_t>& block() { return block_; }
+
+ private:
+  z_stream zs_{};
+  bool ready_ = false;
+  bool used_ = false;
+  std::vector<std::uint8_t> block_;
+};
+
 // Compresses into the zlib format (RFC 1950, 1951), handing the next link 10,240 bytes at a time.
 class CFlateEncoder : public CEncoder {
  public:
@@ -18,17 +40,25 @@ class CFlateEncoder : public CEncoder {
 
   // levelKind 0, 1 and 9 are used as they are; anything else is the library's default.
   CFlateEncoder(std::unique_ptr<CEncoder> next, int levelKind);
+  // Through a deflate state that outlives the chain; its level is the one it was made with.
+  CFlateEncoder(std::unique_ptr<CEncoder> next, DeflateState& shared);
   ~CFlateEncoder() override;
 
   int begin() override;
   std::int64_t put(std::span<const std::uint8_t> data) override;
   int finish() override;
 
+  static int levelOf(int levelKind) {
+    return levelKind == 0 || levelKind == 1 || levelKind == 9 ? levelKind : Z_DEFAULT_COMPRESSION;
+  }
+
  private:
   void release();
 
-  z_stream zs_{};
-  bool zsReady_ = false;
-  std::vector<std::uint8_t> block_;
+  DeflateState* shared_ = nullptr;
+  z_stream own_{};
+  z_stream* zs_ = nullptr;  // own_ while begun, or the shared state's stream
+  std::vector<std::uint8_t> ownBlock_;
+  std::vector<std::uint8_t>* block_ = &ownBlock_;
   int level_;
 };

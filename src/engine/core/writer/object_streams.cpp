@@ -17,6 +17,7 @@
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/packing_scratch.h"
 #include "engine/core/writer/velto_writer.h"
 #include "engine/core/xref/xref.h"
 
@@ -47,6 +48,36 @@ void keepOutOfObjectStreams(XRef* xref, const Object& value, int depth) {
     }
   }
 }
+
+// Hands a batch's tokens to the data stream a block at a time: one by one, each would take the stream's locks.
+class GatheringSink : public XBufferSink {
+ public:
+  GatheringSink(CBlockCacheWriter& chain, std::vector<std::uint8_t>& gathered) : chain_(chain), gathered_(gathered) {
+    gathered_.clear();
+  }
+  std::int64_t write(std::span<const std::uint8_t> data) override {
+    if (gathered_.size() + data.size() > gathered_.capacity() && !drain()) return 0;
+    if (data.size() >= gathered_.capacity()) return chain_.put(data);
+    gathered_.insert(gathered_.end(), data.begin(), data.end());
+    return static_cast<std::int64_t>(data.size());
+  }
+  void reset() override {
+    gathered_.clear();
+    chain_.target().setSize(0);
+    chain_.target().setPos(0);
+  }
+  // Passes on what is gathered; false when the stream took less.
+  bool drain() {
+    const auto n = static_cast<std::int64_t>(gathered_.size());
+    const bool taken = n == 0 || chain_.put(gathered_) == n;
+    gathered_.clear();
+    return taken;
+  }
+
+ private:
+  CBlockCacheWriter& chain_;
+  std::vector<std::uint8_t>& gathered_;
+};
 
 }  // namespace
 
@@ -192,34 +223,53 @@ int XVeltoWriter::writeBodyPacked() {
     }
   }
   if (!cancelled && result == kOk) flush();
+  packing_.reset();
   return cancelled ? kCancelled : out_->error();
 }
 
-std::optional<GString> XVeltoWriter::scratchFolder() const {
+const std::optional<GString>& XVeltoWriter::scratchFolder() {
+  if (scratchFolder_) return *scratchFolder_;
   GString folder = getTempDir();
   if (folder.empty()) folder = ::getTempDir();
   if (folder.empty()) {
     std::error_code failed;
     const auto system = std::filesystem::temp_directory_path(failed);
-    if (failed) return std::nullopt;
+    if (failed) return scratchFolder_.emplace(std::nullopt);
     folder = GString(system.string());
   }
-  return folder;
+  return scratchFolder_.emplace(std::move(folder));
 }
 
-std::unique_ptr<CachedBlockStream> XVeltoWriter::newTempStream(int num, int gen, int cipherMode) {
+std::optional<GString> XVeltoWriter::tempStreamPath(int num, int gen) {
   std::optional<GString> path = scratchFolder();
   if (path) {
     *path = makeTempFileName(path->view(), "_tmpobjstrm_", reinterpret_cast<std::uintptr_t>(this));
     path->appendf("_{0:d}_{1:d}", num, gen);
   }
-  return std::make_unique<CachedBlockStream>(Object::dict(doc_ ? doc_->getXRef() : nullptr), 0, std::move(path),
-                                             cipherMode, kTempBlocksInMemory, kTempBlockSize);
+  return path;
 }
 
-std::unique_ptr<CEncoder> XVeltoWriter::openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress) {
+std::unique_ptr<CachedBlockStream> XVeltoWriter::newTempStream(int num, int gen, int cipherMode) {
+  return std::make_unique<CachedBlockStream>(Object::dict(doc_ ? doc_->getXRef() : nullptr), 0,
+                                             tempStreamPath(num, gen), cipherMode, kTempBlocksInMemory, kTempBlockSize);
+}
+
+std::unique_ptr<CEncoder> XVeltoWriter::openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress,
+                                                         DeflateState* deflate) {
   if (!stream || !stream->isOk()) return nullptr;
-  return CBlockCacheWriter::create(std::move(stream), compress);
+  return CBlockCacheWriter::create(std::move(stream), compress, deflate);
+}
+
+XVeltoWriter::PackingScratch* XVeltoWriter::packingScratch() {
+  if (!packing_) {
+    std::unique_ptr<CachedBlockStream> data = newTempStream(count_, 0, 0);
+    if (!data || !data->isOk()) return nullptr;
+    auto packed =
+        std::make_shared<CFileBlockCache>(tempStreamPath(count_, 1), 0, kTempBlocksInMemory, 0, kTempBlockSize);
+    if (packed->getErrorCode() != 0) return nullptr;
+    packing_ = std::make_unique<PackingScratch>(std::move(data), std::move(packed));
+  }
+  return packing_.get();
 }
 
 std::unique_ptr<Stream> XVeltoWriter::finishStreamWriter(std::unique_ptr<CEncoder> chain) {
@@ -228,10 +278,15 @@ std::unique_ptr<Stream> XVeltoWriter::finishStreamWriter(std::unique_ptr<CEncode
 
 XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
   XRef* xref = doc_->getXRef();
-  std::unique_ptr<CEncoder> dataChain = openStreamWriter(newTempStream(count_, 0, 0), false);
-  if (!dataChain) return nullptr;
+  PackingScratch* scratch = packingScratch();
+  if (!scratch) return nullptr;
+  CachedBlockStream& plain = *scratch->data;
+  plain.setSize(0);
+  plain.setPos(0);
   XBuffer data;
-  data.initSink(makeChainSink(*dataChain));
+  auto sink = std::make_unique<GatheringSink>(scratch->dataWriter, scratch->gathered);
+  GatheringSink& gathering = *sink;
+  data.initSink(std::move(sink));
   data.setSourceXRef(xref);
   XBuffer header;
   header.init(1000, 4096);
@@ -247,23 +302,20 @@ XEditObj* XVeltoWriter::buildObjectStream(const std::vector<XEditObj*>& batch) {
     packedIndex_[object] = static_cast<int>(k);
     if (XRefEntry* entry = entryOf(xref, object->num)) entry->flags |= writer_entry::kPacked;
   }
-  const bool written = data.error() == 0;
+  const bool written = data.error() == 0 && gathering.drain() && plain.getErrorCode() == 0;
   data.close();
-  std::unique_ptr<Stream> plain = finishStreamWriter(std::move(dataChain));
-  if (!written || !plain || header.error()) return nullptr;
+  if (!written || header.error()) return nullptr;
 
-  std::unique_ptr<CachedBlockStream> packedStream = newTempStream(count_ - 1, 1, 0);
-  Dict* dict = packedStream ? packedStream->getDict() : nullptr;
-  std::unique_ptr<CEncoder> packedChain = openStreamWriter(std::move(packedStream), true);
+  auto packedStream = std::make_unique<CachedBlockStream>(Object::dict(xref), scratch->packedBlocks);
+  Dict* dict = packedStream->getDict();
+  std::unique_ptr<CEncoder> packedChain = openStreamWriter(std::move(packedStream), true, &scratch->deflate);
   if (!packedChain || !dict) return nullptr;
   bool copied = packedChain->put(header.bytes()) == header.size();
-  std::vector<std::uint8_t> block(kTempBlockSize);
-  plain->reset();
-  for (int n; copied && (n = plain->getBlock(block)) > 0;) {
-    copied = packedChain->put(std::span(block.data(), static_cast<std::size_t>(n))) == n;
+  plain.setPos(0);
+  for (std::int64_t n; copied && (n = plain.readBytes(scratch->block)) > 0;) {
+    copied = packedChain->put(std::span(scratch->block.data(), static_cast<std::size_t>(n))) == n;
   }
-  plain->close();
-  plain.reset();
+  copied = copied && plain.getErrorCode() == 0;
   dict->set("Type", Object::name("ObjStm"));
   dict->set("N", Object::integer(static_cast<int>(batch.size())));
   dict->set("First", Object::integer(static_cast<int>(header.size())));

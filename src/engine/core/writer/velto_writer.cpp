@@ -20,6 +20,7 @@
 #include "engine/core/security/security_handler.h"
 #include "engine/core/security/write/xencrypt.h"
 #include "engine/core/stream/stream.h"
+#include "engine/core/writer/packing_scratch.h"
 #include "engine/core/writer/xref_stream_rows.h"
 #include "engine/core/xref/xref.h"
 
@@ -507,6 +508,7 @@ int XVeltoWriter::write() {
   if (!out_) return kErrWrite;
   if (!doc_) return kErrNoDocument;
   if (refused_) return kErrPermission;
+  scratchFolder_.reset();
   dropWriterObjectStreams();
   out_->setSourceXRef(doc_->getXRef());
   // The source's Encrypt dictionary goes when the output's encryption was chosen anew; otherwise the source's

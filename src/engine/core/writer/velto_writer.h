@@ -16,6 +16,7 @@
 
 class CachedBlockStream;
 class CEncoder;
+class DeflateState;
 class PDFDoc;
 class Stream;
 class XEncrypt;
@@ -158,9 +159,16 @@ class XVeltoWriter : public XRefWriterView {
   // batch needs its full size in memory.
   static constexpr int kTempBlocksInMemory = 102;
   static constexpr int kTempBlockSize = 10240;
-  std::optional<GString> scratchFolder() const;
+  // Looked up once a save: every temporary stream of the save goes there.
+  const std::optional<GString>& scratchFolder();
+  std::optional<GString> tempStreamPath(int num, int gen);
   std::unique_ptr<CachedBlockStream> newTempStream(int num, int gen, int cipherMode);
-  std::unique_ptr<CEncoder> openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress);
+  std::unique_ptr<CEncoder> openStreamWriter(std::unique_ptr<CachedBlockStream> stream, bool compress,
+                                             DeflateState* deflate = nullptr);
+  // What packing reuses from one object stream to the next; made on the first batch of a save. Null when its data
+  // stream cannot be made.
+  struct PackingScratch;
+  PackingScratch* packingScratch();
   std::unique_ptr<Stream> finishStreamWriter(std::unique_ptr<CEncoder> chain);
 
   std::unique_ptr<PDFDoc> doc_;
@@ -185,6 +193,8 @@ class XVeltoWriter : public XRefWriterView {
   // Where each packed object sits inside its object stream. Kept apart from outGen, which references to the
   // object write as its generation.
   std::unordered_map<const XEditObj*, int> packedIndex_;
+  std::optional<std::optional<GString>> scratchFolder_;  // outer: looked up in this save
+  std::unique_ptr<PackingScratch> packing_;
 
  private:
   mutable std::shared_mutex indexLock_;

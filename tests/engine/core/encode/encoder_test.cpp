@@ -97,6 +97,29 @@ TEST(FlateEncoderTest, ASinkThatTakesTooLittleFailsTheChain) {
   EXPECT_EQ(late.error(), CFlateEncoder::kErrShortLastBlock);
 }
 
+// A deflate state kept across chains, also after one that failed half-way, writes what a fresh one writes.
+TEST(FlateEncoderTest, ASharedDeflateStateWritesTheBytesOfAFreshOne) {
+  std::mt19937 random(11);
+  DeflateState shared(-1);
+  for (std::size_t size : {0, 175, 20000, 3, 70000}) {
+    std::vector<std::uint8_t> data(size);
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i % 5 == 0 ? random() : i / 64);
+    std::vector<std::uint8_t> fresh, reused;
+    CFlateEncoder alone(std::make_unique<Collector>(fresh), -1);
+    encodeAll(alone, data, 4096);
+    CFlateEncoder again(std::make_unique<Collector>(reused), shared);
+    encodeAll(again, data, 4096);
+    EXPECT_EQ(reused, fresh) << size;
+    EXPECT_EQ(decode(reused, "FlateDecode"), data) << size;
+
+    std::vector<std::uint8_t> cut;
+    CFlateEncoder failing(std::make_unique<Collector>(cut, 4), shared);
+    failing.begin();
+    failing.put(data);
+    EXPECT_EQ(failing.finish(), 0);
+  }
+}
+
 TEST(BufferWriterTest, AnswersTheBytesTheBufferStored) {
   XBuffer buffer;
   buffer.init(0);
