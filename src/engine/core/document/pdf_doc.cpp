@@ -304,7 +304,9 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
       // Checked again on the descriptor that is copied, for a rewrite between the check above and the copy.
       auto* file = static_cast<FileStream*>(str_.get());
       const StoredFileMark expected = storedMark_;
-      const int held = privateCopy_ == PrivateCopy::Held ? file->duplicateFile() : -1;
+      // A private copy of what the file held goes on holding it with the update; not one of a file written anew.
+      const bool copyOfFile = privateCopy_ == PrivateCopy::Held && storedMark_.sameBytesAs(readMark_);
+      const int held = copyOfFile ? file->duplicateFile() : -1;
       const int result = file->writeUpdateAndReopen(
           *fileName_, offset, update,
           [&expected](const GString& name, std::int64_t at, Stream& data) {
