@@ -11,12 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_data.h"
+
 namespace {
 
-std::string SourceRoot() {
-  const char* data = std::getenv("VELTO_TEST_DATA");
-  return data ? std::string(data) + "/../.." : std::string(".");
-}
+std::string SourceRoot() { return sourceRoot(); }
 
 const char* kManualPage = "resources/man/velto-player.1";
 const char* kCommandLine = "src/app/shell/command_line/command_line.cpp";

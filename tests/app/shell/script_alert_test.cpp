@@ -14,6 +14,7 @@
 #include "app/shell/program/shell_prompts.h"
 #include "app/shell/program/shell_strings.h"
 #include "book/forms/script/script_engine.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ void AnswerBoxes(std::vector<QMessageBox::StandardButton> answers, std::vector<S
 }
 
 QString StartupScript() {
-  const char* data = std::getenv("VELTO_TEST_DATA");
-  QFile file(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+  QFile file(QString::fromStdString(startupScriptPath()));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

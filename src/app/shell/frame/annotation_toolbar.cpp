@@ -75,9 +75,11 @@ bool AttachAnnotationsMenu(toolkit::CExtToolControlBar& bar) {
 
 namespace {
 
+// The classes of the document shown now: a document without classes lists none, neither the resource's item nor the
+// classes of the document before.
 void listTalkClasses(QMenu& menu, const QString& profile, const CTalkClient* client) {
-  if (client == nullptr || client->GetClassCount() == 0) return;
   for (QAction* old : menu.actions()) menu.removeAction(old);
+  if (client == nullptr) return;
   const int count = std::min(client->GetClassCount(), cmd::kLastTalkClass - cmd::kFirstTalkClass + 1);
   for (int k = 0; k < count; ++k) {
     const CTalkClass* cls = client->GetClass(k);

@@ -107,6 +107,8 @@ std::int64_t CMainFrame::OnBookNotify(BookNotification code, const NotifyArg& ar
       RefreshZoomBox();
       BindPanes(nullptr);
       if (view_ != nullptr) view_->EndMediaPlayers();
+      // The closed document's talk server goes from the tool bar with it.
+      if (toolBar_ != nullptr && book() != nullptr) UpdateTalkServerButton(*toolBar_, book()->GetTalkClient());
       break;
     case BookNotification::kFullscreenStarting:
       hide();

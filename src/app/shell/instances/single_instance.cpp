@@ -28,7 +28,7 @@ QString SingleInstanceChannel::DefaultName() {
   QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) folder = velto::platform::XdgFolders::appStateHome();
   QDir().mkpath(folder);
-  return QStringLiteral("%1/velto-player-single-%2").arg(folder).arg(::getuid());
+  return QStringLiteral("%1/velto-player-single-%2").arg(folder, QString::number(::getuid()));
 }
 
 bool SingleInstanceChannel::ClosePrevious(int timeoutMs) {

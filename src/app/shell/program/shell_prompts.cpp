@@ -1,11 +1,16 @@
 #include "app/shell/program/shell_prompts.h"
 
+#include <xcb/xcb.h>
+
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
 #include "app/shell/password/password_dialog.h"
 #include "app/shell/program/shell_strings.h"
@@ -47,6 +52,10 @@ class QuitKey : public QObject {
  public:
   explicit QuitKey(QDialog& box) : box_(box) { box.installEventFilter(this); }
   bool pressed() const { return pressed_; }
+  void press() {
+    pressed_ = true;
+    box_.done(QMessageBox::Cancel);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -54,8 +63,7 @@ class QuitKey : public QObject {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (key->matches(QKeySequence::Quit) ||
           key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
-        pressed_ = true;
-        box_.done(QMessageBox::Cancel);
+        press();
         return true;
       }
     }
@@ -65,6 +73,48 @@ class QuitKey : public QObject {
  private:
   QDialog& box_;
   bool pressed_ = false;
+};
+
+// The window manager's close of the frame while a script's box is up. The modal box keeps every event from the
+// frame, its close too, so the close is taken where it comes in and answered as the quit key is.
+class FrameClose : public QAbstractNativeEventFilter {
+ public:
+  FrameClose(QuitKey& quit, const QWidget* frame) : quit_(quit), frame_(frame ? frame->window()->winId() : 0) {
+    if (frame_ && (deleteWindow_ = DeleteWindowAtom()) != 0) qApp->installNativeEventFilter(this);
+  }
+  ~FrameClose() override {
+    if (deleteWindow_) qApp->removeNativeEventFilter(this);
+  }
+  FrameClose(const FrameClose&) = delete;
+  FrameClose& operator=(const FrameClose&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->format != 32 || client->window != frame_ || client->data.data32[0] != deleteWindow_) return false;
+    quit_.press();
+    return true;
+  }
+
+ private:
+  // The atom of the window manager's close; 0 away from X.
+  static xcb_atom_t DeleteWindowAtom() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return 0;
+    static constexpr char kName[] = "WM_DELETE_WINDOW";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+  }
+
+  QuitKey& quit_;
+  WId frame_;
+  xcb_atom_t deleteWindow_ = 0;
 };
 
 }  // namespace
@@ -79,8 +129,10 @@ int ShellPrompts::askScript(const QString& message, Icon icon, Buttons buttons, 
     stop = box.addButton(ShellString(shell_string::kStopScripts), QMessageBox::DestructiveRole);
     KeepEscape(box);
   }
-  // The program's quit key works in the box too: the box closes, its script ends and the program quits.
-  const QuitKey quitKey(box);
+  // The program's quit key works in the box too, and so does the frame's close: the box closes, its script ends and
+  // the program quits.
+  QuitKey quitKey(box);
+  const FrameClose frameClose(quitKey, parent_);
   const int result = box.exec();
   if (quitKey.pressed()) {
     if (quit_) QTimer::singleShot(0, qApp, quit_);

@@ -195,15 +195,16 @@ CSorvikApp::StartResult CSorvikApp::InitInstance() {
   launch.applySkinAtStart = launch.applySkin;
   CommandLine::ChooseDocumentToOpen(launch, pass);
   if (pass.registerOnly) return StartResult::kDoneNoWindow;
-  // Shared notes reach only the server of the user's own set-up, which every document reads as it opens; the
-  // "/cookie:" value is that server's login.
-  SetNotesSetUpSource(velto::platform::XdgFolders::appConfigHome() + QStringLiteral("/notes.xml"), launch.cookie);
 
   if (!CreateDocumentAndWindow()) return StartResult::kFailed;
+  // A print without a window has no shared notes: it neither reaches the notes server nor shows a message.
   if (pass.printFile) {
     PrintWithoutWindow(pass.fileToOpen);
     return StartResult::kDoneNoWindow;
   }
+  // Shared notes reach only the server of the user's own set-up, which every document reads as it opens; the
+  // "/cookie:" value is that server's login.
+  SetNotesSetUpSource(velto::platform::XdgFolders::appConfigHome() + QStringLiteral("/notes.xml"), launch.cookie);
   ShowMainWindow();
   return StartResult::kRun;
 }

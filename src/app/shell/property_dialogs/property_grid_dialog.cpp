@@ -13,7 +13,6 @@
 using velto::toolkit::CExtPropertyGridComboBoxBar;
 using velto::toolkit::CExtPropertyGridCtrl;
 using velto::toolkit::CExtPropertyGridToolBar;
-using velto::toolkit::CExtPropertyGridWnd;
 using velto::toolkit::CExtPropertyStore;
 
 CPropertyGridDialog::CPropertyGridDialog(const QString& title, int nameParts, int parts, QWidget* parent)
@@ -97,13 +96,8 @@ void CPropertyGridDialog::showEvent(QShowEvent* event) {
 }
 
 void CPropertyGridDialog::widenFor(const PropertyColumnNeeds& needs) {
-  grid_->RecalcLayout();
-  std::vector<CExtPropertyGridWnd*> views;
-  grid_->ListViews(views);
   int shown = 0;
-  for (CExtPropertyGridWnd* view : views) {
-    if (view->GetColumnCount() == 2) shown = std::max(shown, view->GetScrollClientRect().width() - 3);
-  }
+  for (const PropertyColumnView& columns : PropertyColumnViews(*grid_)) shown = std::max(shown, columns.width);
   const int missing = needs.names + needs.values - shown;
   if (shown <= 0 || missing <= 0) return;
   // Wider by what the texts miss, within the screen; centred where it was.

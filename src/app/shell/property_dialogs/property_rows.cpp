@@ -16,6 +16,7 @@
 #include "toolkit/grids/property/property_grid_ctrl.h"
 #include "toolkit/grids/property/property_grid_wnd.h"
 #include "toolkit/grids/property/property_item.h"
+#include "toolkit/grids/tree/tree_node.h"
 
 using velto::toolkit::CExtGridCell;
 using velto::toolkit::CExtGridCellBool;
@@ -213,9 +214,9 @@ QString GetTextProperty(const CExtPropertyStore& store, const QString& categoryP
 
 namespace {
 
-// The grid's tree indents each level by this much; a name or value keeps a few pixels clear on either side, and a
-// value leaves room for the button that an edited list or number shows.
-constexpr int kLevelIndent = 19;
+// The grid's tree indents each level by its rows' indent; a name or value keeps a few pixels clear on either side,
+// and a value leaves room for the button that an edited list or number shows.
+constexpr int kLevelIndent = velto::toolkit::CExtTreeGridCellNode::kDefaultIndent;
 constexpr int kNamePadding = 10;
 constexpr int kValuePadding = 28;
 
@@ -249,15 +250,21 @@ PropertyColumnNeeds MeasurePropertyColumns(const CExtPropertyStore& store, const
   return needs;
 }
 
-void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts,
-                        PropertyColumnNeeds needs) {
-  if (parts <= 0) return;
+std::vector<PropertyColumnView> PropertyColumnViews(velto::toolkit::CExtPropertyGridCtrl& grid) {
   grid.RecalcLayout();
   std::vector<velto::toolkit::CExtPropertyGridWnd*> views;
   grid.ListViews(views);
+  std::vector<PropertyColumnView> shown;
   for (velto::toolkit::CExtPropertyGridWnd* view : views) {
-    if (view->GetColumnCount() != 2) continue;
-    const int width = view->GetScrollClientRect().width() - 3;
+    if (view->GetColumnCount() == 2) shown.push_back({view, view->GetScrollClientRect().width() - 3});
+  }
+  return shown;
+}
+
+void FitPropertyColumns(velto::toolkit::CExtPropertyGridCtrl& grid, int nameParts, int parts,
+                        PropertyColumnNeeds needs) {
+  if (parts <= 0) return;
+  for (const auto& [view, width] : PropertyColumnViews(grid)) {
     int names = width * nameParts / parts;
     // Where both columns' needs fit, the share gives way to the one it would cut; where they do not, the width is
     // shared in proportion to them.

@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace velto::toolkit {
 class CExtPropertyCategory;
 class CExtPropertyGridCtrl;
+class CExtPropertyGridWnd;
 class CExtPropertyStore;
 class CExtPropertyValue;
 }  // namespace velto::toolkit
@@ -61,6 +63,14 @@ struct PropertyColumnNeeds {
 };
 // What the store's rows need in the font: categories count towards the names, whose row they span.
 PropertyColumnNeeds MeasurePropertyColumns(const velto::toolkit::CExtPropertyStore& store, const QFont& font);
+
+// The grid's views that show names and values side by side, laid out, each with the width that its two columns
+// share: the client width less 3 pixels.
+struct PropertyColumnView {
+  velto::toolkit::CExtPropertyGridWnd* view;
+  int width;
+};
+std::vector<PropertyColumnView> PropertyColumnViews(velto::toolkit::CExtPropertyGridCtrl& grid);
 
 // Shares the width of each two-column view of the grid between names and values: the names get `nameParts` of
 // `parts` of the client width (less 3 pixels), the values the rest, moved where that cuts a name or a value that the

@@ -44,7 +44,7 @@ PageBoxTexts PageBoxTextsFor(const QString& label, int page, int count, bool has
     return {label, QStringLiteral("%1/%2").arg(page).arg(count)};
   }
   if (label.isEmpty()) return {QStringLiteral("%1 / %2").arg(page).arg(count), {}};
-  return {QStringLiteral("%1 (%2/%3)").arg(label).arg(page).arg(count), {}};
+  return {QStringLiteral("%1 (%2/%3)").arg(label, QString::number(page), QString::number(count)), {}};
 }
 
 int PageBoxSelectionEnd(const QString& text) {

@@ -457,11 +457,15 @@ bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
   if (!accepted || dialog.readOnly || !bookReady() || manager() != m || m->IndexOf(a) < 0) return false;
   if (dialog.modified) {
     markModified();
-    UpdateTalkAppearances(a);
     RefreshPopupBitmap(a);
     a->ReleaseAppearance(&book()->GetAnnotationContext());
-    if (withEntry(*a, [a](CPDFAnnotList& list, int i) { writeProperties(list, i, *a); }))
-      book()->InvalidateChangedAnnots();
+    const bool written = withEntry(*a, [a](CPDFAnnotList& list, int i) {
+      writeProperties(list, i, *a);
+      takeEntryDate(list, i, *a);
+    });
+    if (written) book()->InvalidateChangedAnnots();
+    // The note's stored record carries the entry as it is now, with its new date.
+    UpdateTalkAppearances(a);
     postReason(notify_reason::kPropertiesChanged, a);
   }
   if (dialog.makeDefault) {
@@ -685,7 +689,9 @@ void CLayerAnnotation::registerTalkCommands() {
   });
   onRange(cmd::kFirstTalkClass, cmd::kLastTalkClass, [this](CommandId id) { addTalk(id - cmd::kFirstTalkClass); });
   onUpdateRange(cmd::kFirstTalkClass, cmd::kLastTalkClass, [this, client](CommandUpdate& u) {
-    u.enable(bookReady() && client() != nullptr && selection_.size() == 1 && selection_.front().first->name.isEmpty());
+    const int index = u.id() - cmd::kFirstTalkClass;
+    u.enable(bookReady() && client() != nullptr && index < client()->GetClassCount() && selection_.size() == 1 &&
+             selection_.front().first->name.isEmpty());
   });
   for (const int id : {cmd::kSetupTalker, cmd::kUserInfo}) {
     on(id, [this](CommandId) { setupTalker(); });

@@ -23,16 +23,12 @@
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
-namespace {
-
 // The entry's setters date it with the present moment; the object takes that date, so that the properties show
 // when it was last changed. The object's old date would also be written back by its next full update.
-void takeEntryDate(CPDFAnnotList& entries, int i, CVeltoAnnotation& a) {
+void CLayerAnnotation::takeEntryDate(CPDFAnnotList& entries, int i, CVeltoAnnotation& a) {
   const std::int64_t modified = ParsePDFDate(entries.GetStringEntry(i, "M").value_or(GString()).view());
   if (modified != 0) a.modifiedTime = modified;
 }
-
-}  // namespace
 
 // What the selection looks like while a tracking runs: shifted by a move, or one object's frame at a resize's
 // rectangle, or the line tracker's own line.

@@ -217,8 +217,9 @@ class CLayerAnnotation : public CLayerBase {
   CVeltoAnnotation* onlySelected() const;
   // Condition of the property controls and setters: one selected object, the hand tool current.
   bool propertiesEditable() const;
-  // The end of a property change: the note's picture, the appearance, the flags and the window.
+  // The end of a property change: the object's date, the note's picture, the appearance, the flags and the window.
   void propertyChanged(CVeltoAnnotation& a);
+  static void takeEntryDate(CPDFAnnotList& entries, int i, CVeltoAnnotation& a);
   void onAnnotsChanged(const NotifyArg& arg, bool& consumed);
   void selectAndShow(CVeltoAnnotation* a);
   void bringInMarkedText(CVeltoAnnotation* a);

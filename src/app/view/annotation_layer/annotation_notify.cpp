@@ -293,7 +293,8 @@ int CLayerAnnotation::ConnectTalkServer() {
     client->InitIdentity();
   } else if (client->loginMode != 0) {
     if (client->loginMode == 1) {
-      answer = client->Login(book()->GetCookie().isEmpty() ? std::nullopt : std::optional(book()->GetCookie()));
+      const QString& cookie = book()->GetNotesLoginCookie();
+      answer = client->Login(cookie.isEmpty() ? std::nullopt : std::optional(cookie));
     } else {
       client->LoginWithPassword(QString(), QString());
       prompts_.tell(dialogParent(), AnnotationLayerString(annot_string::kPasswordLoginMissing));
@@ -355,6 +356,7 @@ bool CLayerAnnotation::setProperty(BookNotification code, const NotifyArg& arg) 
 }
 
 void CLayerAnnotation::propertyChanged(CVeltoAnnotation& a) {
+  withEntry(a, [&a](CPDFAnnotList& entries, int i) { takeEntryDate(entries, i, a); });
   RefreshPopupBitmap(&a);
   a.ReleaseAppearance(&book()->GetAnnotationContext());
   markModified();

@@ -27,9 +27,8 @@ QRect toClient(const QRect& r, const QWidget* widget) {
 void placeUnplacedNote(CVeltoAnnotation& a, const CPDFBook* book, const QWidget* widget) {
   if (a.popupWidth >= 1 && a.popupHeight >= 1) return;
   const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
-  const auto width =
-      static_cast<int>(a.author.size()) * CPopupNoteDlg::kWidthPerAuthorCharacter + CPopupNoteDlg::kBaseWidth;
-  PlaceNewPopup(a, book, static_cast<int>(width * ratio), static_cast<int>(CPopupNoteDlg::kHeight * ratio));
+  PlaceNewPopup(a, book, static_cast<int>(CPopupNoteDlg::FirstWidth(a) * ratio),
+                static_cast<int>(CPopupNoteDlg::kHeight * ratio));
 }
 
 }  // namespace

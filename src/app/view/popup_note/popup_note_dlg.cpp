@@ -103,11 +103,15 @@ int CPopupNoteDlg::annotationIndex() const {
   return manager != nullptr && annotation_ != nullptr ? manager->IndexOf(annotation_) : -1;
 }
 
+int CPopupNoteDlg::FirstWidth(const CVeltoAnnotation& annotation) {
+  return static_cast<int>(annotation.author.size()) * kWidthPerAuthorCharacter + kBaseWidth;
+}
+
 void CPopupNoteDlg::Create() {
   if (annotation_ == nullptr) return;
   // A note never grows past the screen it is on.
   if (const QScreen* shown = screen()) setMaximumSize(shown->size());
-  resize(static_cast<int>(annotation_->author.size()) * kWidthPerAuthorCharacter + kBaseWidth, kHeight);
+  resize(FirstWidth(*annotation_), kHeight);
   fillTexts();
   const CTalk* talk = findTalk();
   const CTalkClient* client = book_ != nullptr ? book_->GetTalkClient() : nullptr;
@@ -418,17 +422,19 @@ void PlaceNewPopup(CVeltoAnnotation& annotation, const CPDFBook* book, int width
   annotation.popupWidth = width;
   annotation.popupHeight = height;
   double x = annotation.rect.x2, y = annotation.rect.y1;
-  if (const auto box = book != nullptr ? book->GetPageBox(annotation.page) : std::nullopt) {
-    // Stored as (x, y - height, x + width, y): the right and bottom edges are brought in first, then the left and
-    // top, which win on a page too small to hold the note.
-    const auto [x1, y1, x2, y2] = *box;
-    const double left = std::min(x1, x2), right = std::max(x1, x2);
-    const double bottom = std::min(y1, y2), top = std::max(y1, y2);
-    x = std::max(std::min(x, right - width), left);
-    y = std::min(std::max(y, bottom + height), top);
-  }
+  KeepPopupOnPage(book, annotation.page, width, height, x, y);
   annotation.popupX = x;
   annotation.popupY = y;
+}
+
+void KeepPopupOnPage(const CPDFBook* book, int page, int width, int height, double& x, double& y) {
+  const auto box = book != nullptr ? book->GetPageBox(page) : std::nullopt;
+  if (!box) return;
+  const auto [x1, y1, x2, y2] = *box;
+  const double left = std::min(x1, x2), right = std::max(x1, x2);
+  const double bottom = std::min(y1, y2), top = std::max(y1, y2);
+  x = std::max(std::min(x, right - width), left);
+  y = std::min(std::max(y, bottom + height), top);
 }
 
 QImage CPopupNoteDlg::CaptureBitmap() {
@@ -455,6 +461,8 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
     y = point.y();
   }
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
+  // A note moved past the page's edge is stored inside the crop box all the same.
+  if (moved_) KeepPopupOnPage(book, a.page, w, h, x, y);
   moved_ = false;
   if (x == a.popupX && y == a.popupY && w == a.popupWidth && h == a.popupHeight) return 0;
   a.popupX = x;

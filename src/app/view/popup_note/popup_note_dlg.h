@@ -26,6 +26,8 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
   static constexpr int kBaseWidth = 150;
   static constexpr int kHeight = 120;
   static constexpr int kWidthPerAuthorCharacter = 4;
+  // The window's first width, before the user sizes it: wider for a longer author's name.
+  static int FirstWidth(const CVeltoAnnotation& annotation);
   static constexpr int kGripSize = 20;
   static constexpr int kMinimumWidth = 150, kMinimumHeight = 120;
   // The text of a note that cannot be changed.
@@ -125,6 +127,10 @@ class CPopupNoteDlg : public velto::app::CDialogSK {
 // at the bottom right of its annotation, shifted so that the rectangle the note is stored as lies inside its page's
 // crop box.
 void PlaceNewPopup(CVeltoAnnotation& annotation, const CPDFBook* book, int width, int height);
+// Shifts a note's top-left corner (x, y) on its page so that the rectangle of the size given that it is stored as,
+// (x, y - height, x + width, y), lies inside the page's crop box: the right and bottom edges are brought in first,
+// then the left and top, which win on a page too small to hold the note.
+void KeepPopupOnPage(const CPDFBook* book, int page, int width, int height, double& x, double& y);
 
 // Renders the pictures of the notes shown on the page that have a size and no picture yet, and drops the picture of
 // every shown note whose page or annotation is not shown now; live is the note whose window is open, which keeps its

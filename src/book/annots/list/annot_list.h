@@ -267,6 +267,12 @@ class CPDFAnnotList {
   // encoder chain of a stamp's image or an attachment's file (0: none); formObjNum a stamp's form (0: none). The
   // new entry's object number, 0 when none was made. Defined with the objects.
   int AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum);
+  // The entry that AddAnnotation would write for the object, made from the object alone and kept out of the
+  // document: no writer object, no Annots element, nothing marked changed. Its appearance is generated in memory by
+  // the builders that a written entry's goes through. Null when the object's page is not in the document or its
+  // kind has no entry of its own (a stamp's image, an attachment's file and a form stamp need writer objects: such
+  // an object shows its kind's face without them). Defined with the objects.
+  std::unique_ptr<Annot> MakeDetachedEntry(const CVeltoAnnotation& object);
   // Deletes entry i with its popup, its replies (members of a reply group stay) and the appearance objects that
   // nothing else uses; the number of writer objects deleted, 0 for a bad index.
   int DeleteAnnotation(int i);
@@ -297,13 +303,16 @@ class CPDFAnnotList {
   //----- exchange through FDF files: each run holds the list's lock and then the document lock throughout, so that
   //      the annotation-loading worker cannot select pages under it, and gives the selection back at its end
 
-  // Adds the document's markup annotations, with their popups and replies, to the writer; the number of
-  // dictionaries added, 0 without an open document.
-  int WriteFDF(XVeltoFDFWriter& writer);
-  int ExportAllToFDF(XVeltoFDFWriter& writer);
-  // The stamps and file attachments of every page, which the export leaves out, so that the user can
-  // be told of them; replies and popups are not counted. 0 without an open document.
-  int CountLeftOutOfFDF();
+  // What an export to FDF did: the dictionaries added, and the stamps and file attachments that it leaves out, so
+  // that the user can be told of them (replies and popups are not counted).
+  struct FDFExportCount {
+    int written = 0;
+    int leftOut = 0;
+  };
+  // Adds the document's markup annotations, with their popups and replies, to the writer; nothing without an open
+  // document.
+  FDFExportCount WriteFDF(XVeltoFDFWriter& writer);
+  FDFExportCount ExportAllToFDF(XVeltoFDFWriter& writer);
   // Exports the entries in order; replies found on the way are appended and exported in their turn. The number of
   // dictionaries added. The caller holds the list's and the document's locks.
   int ExportAnnotsToFDF(std::vector<Annot*>& entries, XVeltoFDFWriter& writer);

@@ -111,41 +111,32 @@ Annots* CPDFAnnotList::pageAnnots(int page) {
 
 //----- export
 
-int CPDFAnnotList::WriteFDF(XVeltoFDFWriter& writer) { return isOpen(doc_) ? ExportAllToFDF(writer) : 0; }
+CPDFAnnotList::FDFExportCount CPDFAnnotList::WriteFDF(XVeltoFDFWriter& writer) {
+  return isOpen(doc_) ? ExportAllToFDF(writer) : FDFExportCount{};
+}
 
-int CPDFAnnotList::ExportAllToFDF(XVeltoFDFWriter& writer) {
-  if (!isOpen(doc_)) return 0;
+CPDFAnnotList::FDFExportCount CPDFAnnotList::ExportAllToFDF(XVeltoFDFWriter& writer) {
+  if (!isOpen(doc_)) return {};
   std::lock_guard listLock(lock_);
   DocumentLock docLock(doc_);
   std::vector<Annot*> entries;
+  FDFExportCount count;
   for (int page = 1; page <= doc_->getNumPages(); ++page) {
     // Each page's selection ends by giving back the one that was there before.
     if (BeginPage(page)) {
       for (int i = 0; i < GetCount(); ++i) {
         Annot* e = entry(i);
-        if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment) || !isExported(*e)) continue;
-        entries.push_back(e);
+        if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment)) continue;
+        if (isExported(*e)) {
+          entries.push_back(e);
+        } else if (isLeftOut(*e)) {
+          ++count.leftOut;
+        }
       }
     }
     EndPage();
   }
-  return ExportAnnotsToFDF(entries, writer);
-}
-
-int CPDFAnnotList::CountLeftOutOfFDF() {
-  if (!isOpen(doc_)) return 0;
-  std::lock_guard listLock(lock_);
-  DocumentLock docLock(doc_);
-  int count = 0;
-  for (int page = 1; page <= doc_->getNumPages(); ++page) {
-    if (BeginPage(page)) {
-      for (int i = 0; i < GetCount(); ++i) {
-        const Annot* e = entry(i);
-        if (!(e->getFlags() & Annot::kFlagReplyComment) && isLeftOut(*e)) ++count;
-      }
-    }
-    EndPage();
-  }
+  count.written = ExportAnnotsToFDF(entries, writer);
   return count;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "book/annots/list/annot_list.h"
+#include "book/annots/list/document_lock.h"
 #include "book/annots/list/pdf_text_string.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/icon_annots.h"
@@ -17,7 +18,10 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/net/notes/talk.h"
 #include "engine/annot/annotation/annot.h"
+#include "engine/annot/appearance/annot_icons.h"
+#include "engine/core/object/dict.h"
 #include "engine/core/unicode/ansi_code_page.h"
+#include "engine/core/xref/xref.h"
 
 namespace {
 
@@ -202,7 +206,156 @@ void writePopup(CPDFAnnotList& list, int i, const CVeltoAnnotation& object) {
   }
 }
 
+// The points that writeGeometry gives the entry of the object, or none for kinds whose rectangle says it all.
+std::vector<std::vector<double>> geometryOf(const CVeltoAnnotation& object) {
+  switch (object.type) {
+    case annot_type::kHighlight:
+    case annot_type::kUnderline:
+    case annot_type::kStrikeOut:
+      return {wordBoxPoints(static_cast<const CVeltoTextMarkupAnnot&>(object).wordBoxes)};
+    case annot_type::kLine: {
+      const DRect& l = static_cast<const CVeltoLineAnnot&>(object).linePoints;
+      return {{l.x1, l.y1, l.x2, l.y2}};
+    }
+    case annot_type::kPolyline: {
+      std::vector<double> points;
+      for (const TFPoint& p : static_cast<const CVeltoPolylineAnnot&>(object).vertices) {
+        points.push_back(p.x);
+        points.push_back(p.y);
+      }
+      return {points};
+    }
+    case annot_type::kInk: {
+      std::vector<std::vector<double>> strokes;
+      for (const auto& stroke : static_cast<const CVeltoInkAnnot&>(object).strokes) {
+        std::vector<double>& points = strokes.emplace_back();
+        for (const TFPoint& p : stroke) {
+          points.push_back(p.x);
+          points.push_back(p.y);
+        }
+      }
+      return strokes;
+    }
+    case annot_type::kRectangle:
+    case annot_type::kEllipse:
+    case annot_type::kFreeText:
+    case annot_type::kStamp:
+    case annot_type::kFileAttachment:
+    case annot_type::kRedaction:
+      return {orderedCorners(static_cast<const CVeltoShapeAnnot&>(object).shapeRect)};
+    default:
+      return {};
+  }
+}
+
+// The creation operations' dictionary of the object's kind (createEntry), with the completions that AddAnnotation
+// and UpdatePDFEntry write into the entry afterwards. Null for a kind that has no entry of its own.
+Object detachedDict(PDFDoc& doc, const CVeltoAnnotation& object) {
+  constexpr int kIconFlags = Annot::kFlagPrint | Annot::kFlagNoZoom | Annot::kFlagNoRotate;
+  XRef* xref = doc.getXRef();
+  const Components c = componentsOf(object.color);
+  const GString author = toTextString(object.author);
+  CPDFAnnotList::NewAnnot spec{{},
+                               Annot::kFlagPrint,
+                               &object.contents,
+                               &object.subject,
+                               &author,
+                               object.rect.x1,
+                               object.rect.y1,
+                               object.rect.x2,
+                               object.rect.y2,
+                               c.r,
+                               c.g,
+                               c.b,
+                               object.opacity / 100.0};
+  std::string_view name;
+  if (const char* subtype = markupSubtype(object.type)) {
+    spec.subtype = subtype;
+  } else if (object.type == annot_type::kStickyNote) {
+    // As AddTextNote: the icon's box hangs from the note's anchor.
+    const auto& note = static_cast<const CVeltoStickyNoteAnnot&>(object);
+    double box[4];
+    getAnnotIconBBox("Comment", box);
+    spec = {"Text",
+            kIconFlags,
+            spec.contents,
+            spec.subject,
+            spec.author,
+            note.anchorX,
+            note.anchorY - box[3],
+            note.anchorX + box[2],
+            note.anchorY,
+            c.r,
+            c.g,
+            c.b,
+            spec.opacity};
+    name = "Comment";
+  } else if (object.type == annot_type::kFileAttachment) {
+    double box[4];
+    getAnnotIconBBox("Paperclip", box);
+    spec = {"FileAttachment",
+            kIconFlags,
+            spec.contents,
+            spec.subject,
+            spec.author,
+            object.rect.x1,
+            object.rect.y2 - box[3],
+            object.rect.x1 + box[2],
+            object.rect.y2,
+            c.r,
+            c.g,
+            c.b,
+            spec.opacity};
+    name = "Paperclip";
+  } else {
+    // A stamp draws an image or a form that only writer objects can hold.
+    return Object::null();
+  }
+  Object dict = CPDFAnnotList::BuildAnnotDict(xref, spec);
+  if (!name.empty()) dict.dictAdd("Name", Object::name(name));
+  if (spec.subtype == std::string_view("FreeText") || spec.subtype == std::string_view("Redact")) {
+    if (const int rotation = doc.getCatalog()->getPageRotate(object.page); rotation != 0)
+      dict.dictAdd("Rotate", Object::integer(rotation));
+  }
+  dict.dictAdd("NM", Object::string(toTextString(object.name)));
+  // The completions go through the engine's editors of a dictionary, as the list's setters do for an entry.
+  Annot editor(Ref{0, -1}, &doc, *dict.getDict(), object.page, true);
+  Dict& d = *dict.getDict();
+  if (object.GetLineWidth() != editor.getBorderStyle().width) editor.setBorderStyle(d, 0, {}, object.GetLineWidth());
+  if (object.HasFillColor()) {
+    const Components fill = componentsOf(static_cast<std::uint32_t>(object.fillColor));
+    editor.setInteriorColor(d, fill.r, fill.g, fill.b);
+  }
+  if (object.type == annot_type::kFreeText) {
+    const auto& text = static_cast<const CVeltoFreeTextAnnot&>(object);
+    if (text.typewriter) d.set("IT", Object::name("FreeTextTypeWriter"));
+    const Components color = componentsOf(text.textColor);
+    editor.setTextColor(d, color.r, color.g, color.b);
+    editor.setFontSize(d, text.fontSize);
+  }
+  const std::vector<std::vector<double>> geometry = geometryOf(object);
+  for (std::size_t k = 0; k < geometry.size(); ++k) editor.setPoints(d, geometry[k], k == 0);
+  return dict;
+}
+
 }  // namespace
+
+std::unique_ptr<Annot> CPDFAnnotList::MakeDetachedEntry(const CVeltoAnnotation& object) {
+  std::lock_guard listLock(lock_);
+  if (!isOpen(doc_) || object.page < 1 || object.page > doc_->getNumPages()) return nullptr;
+  DocumentLock docLock(doc_);
+  Object dict = detachedDict(*doc_, object);
+  if (!dict.isDict()) return nullptr;
+  auto entry = std::make_unique<Annot>(Ref{0, -1}, doc_, *dict.getDict(), object.page, true);
+  if (!entry->isOk()) return nullptr;
+  const Object form = acroForm();
+  // No edit context: the appearance is a memory stream that nothing writes.
+  if (!entry->generateAppearance(*dict.getDict(), form.isDict() ? form.getDict() : nullptr, true, nullptr,
+                                 doc_->getCatalog()->getPageRotate(object.page))) {
+    return nullptr;
+  }
+  return entry;
+}
 
 int CPDFAnnotList::AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum) {
   if (!BeginPage(object.page)) {

@@ -282,8 +282,10 @@ void CVeltoAnnotManager::DrawShown(AnnotationBook& book, const std::vector<CVelt
   // Drawing may render appearances under the document's locks, which the loader of page annotations may hold while
   // it adds; so the objects are drawn outside the objects' lock. Only this thread deletes them: the pointers hold.
   for (CVeltoAnnotation* annotation : shown) {
-    // Objects without drawsItself appear through the page rendering of their entries.
-    if (annotation->drawsItself && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {
+    // Objects without drawsItself appear through the page rendering of their entries; an object without an entry
+    // (a stored note merged at open) has none to appear through and draws itself from its own record.
+    const bool drawn = annotation->drawsItself || annotation->objectNumber == 0;
+    if (drawn && annotation->opacity > 0 && !(annotation->flags & annot_flag::kNoView)) {
       annotation->Draw(book, painter, nullptr, 0, false);
     }
     if (annotation->popupOpen) annotation->DrawPopup(book, painter, nullptr, 0, false);

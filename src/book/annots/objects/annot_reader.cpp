@@ -325,7 +325,7 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     readPopup(e, *object, byNumber);
     object->name = TakePDFTextString(list.GetStringEntry(i, "NM"));
     TalkSeed seed{page, object->objectNumber, object->name.isEmpty(), object->author, object->contents, {}, {}, {}, 0};
-    if (seed.unnamed) object->name = QStringLiteral("%1-%2").arg(documentName).arg(object->objectNumber);
+    if (seed.unnamed) object->name = QStringLiteral("%1-%2").arg(documentName, QString::number(object->objectNumber));
     std::unordered_set<int> visited{list.GetRef(i).num};
     seed.replies = ReadReplies(list, i, repliesOf, visited);
     // The object is still this reader's alone.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <ctime>
@@ -105,8 +106,38 @@ bool CVeltoAnnotation::BothLocks() const { return (flags & annot_flag::kReadOnly
 
 //----- Drawing
 
+std::int64_t CVeltoAnnotation::DetachedAppearanceId() {
+  const std::size_t hash = qHash(SaveToXMLString(), qHash(contents));
+  return -static_cast<std::int64_t>(hash % 0x7FFFFFFEu) - 1;
+}
+
 SharedImage CVeltoAnnotation::FetchAppearance(AnnotationBook& book, int zoom) {
   const bool noZoom = flags & annot_flag::kNoZoom;
+  if (objectNumber == 0) {
+    // No entry to render: the appearance is made from the object, now, and made again after every change.
+    const std::int64_t id = DetachedAppearanceId();
+    if (id != appearanceId) {
+      // An image cached under the old number shows the object as it was, and only such an object looks it up:
+      // nothing needs purging here, in the middle of a paint.
+      appearanceImage.reset();
+      appearanceZoom = 0;
+      appearanceId = id;
+    }
+    if (appearanceImage && (zoom == appearanceZoom || noZoom)) return appearanceImage;
+    SharedImage image = book.LookupAnnotationImage(page, id, zoom);
+    if (!image) image = book.RenderObjectAppearance(*this, id, zoom);
+    if (image) {
+      appearanceImage = std::move(image);
+      appearanceZoom = zoom;
+    }
+    return appearanceImage;
+  }
+  if (appearanceId != 0) {
+    // The object has an entry now: what it drew before is not the entry's.
+    appearanceImage.reset();
+    appearanceZoom = 0;
+    appearanceId = 0;
+  }
   if (appearanceImage && (zoom == appearanceZoom || noZoom)) return appearanceImage;
   SharedImage image = book.LookupAnnotationImage(page, objectNumber, zoom);
   if (!image && !book.AreImagesCurrent()) image = book.RenderAnnotationImage(page, objectNumber, zoom);
@@ -323,5 +354,7 @@ void CVeltoAnnotation::SetLineEndingName(const QString& endingName, int index) {
 void CVeltoAnnotation::ReleaseAppearance(AnnotationBook* book) {
   appearanceImage.reset();
   appearanceZoom = 0;
+  if (book && appearanceId != 0) book->PurgeAnnotationImages(page, appearanceId);
+  appearanceId = 0;
   if (book && objectNumber != 0) book->PurgeAnnotationImages(page, objectNumber);
 }

@@ -129,6 +129,10 @@ class CVeltoAnnotation {
   void SetLineEndingName(const QString& endingName, int index);
   // Drops the appearance image and, with a book, the book's cached images of this item.
   void ReleaseAppearance(AnnotationBook* book);
+  // An object without an entry in the document (objectNumber 0: a stored note merged at open, before anything
+  // writes it) is drawn with an appearance made from the object alone; its images are cached under this number, a
+  // negative one that follows the object's record and contents, so that a changed object is drawn afresh.
+  std::int64_t DetachedAppearanceId();
   // The object's window rectangle of the view, corners ordered (anchored at its top-left corner with NoZoom).
   QRect WindowRect(AnnotationBook& book) const;
   // The view's zoom in percent of the device resolution.
@@ -177,6 +181,8 @@ class CVeltoAnnotation {
   bool drawsItself = false;
   SharedImage appearanceImage;
   int appearanceZoom = 0;
+  // The DetachedAppearanceId that appearanceImage was made under; 0 for an entry's appearance.
+  std::int64_t appearanceId = 0;
 
  protected:
   // The appearance image at the zoom, fetched as the book allows; null when there is none yet.

@@ -76,7 +76,15 @@ void CVeltoStickyNoteAnnot::WriteXML(const XmlNode& document, const XmlNode& ann
 int CVeltoStickyNoteAnnot::ReadXML(const XmlNode& annotation) {
   const int result = CVeltoAnnotation::ReadXML(annotation);
   const XmlNode note = annotation.ChildElement("StickyNote");
-  if (!note) return result;
+  if (!note) {
+    // A record without its note element (one written by another program) still says where the note is: its box.
+    const DRect box = OrderedDRect(rect);
+    anchorX = box.x1;
+    anchorY = box.y2;
+    iconWidth = static_cast<int>(box.x2 - box.x1);
+    iconHeight = static_cast<int>(box.y2 - box.y1);
+    return result;
+  }
   const CXMLElement element(note);
   anchorX = element.GetAttrDouble("x");
   anchorY = element.GetAttrDouble("y");

@@ -9,6 +9,8 @@
 
 #include "book/core/cache/page_image_cache.h"
 
+class CVeltoAnnotation;
+
 // What annotation objects and their manager use of their book: the conversions between page space (points, y up),
 // the page window (client pixels) and a print destination; the view's resolution and rotation; the annotation images
 // that the book renders and caches; and the text of the page. The book implements it; tests give small fakes.
@@ -44,6 +46,13 @@ class AnnotationBook {
   virtual void QueueAnnotationImageRender(int page, int object, int zoom) = 0;
   virtual void CountMissingAnnotationImage() = 0;
   virtual int PurgeAnnotationImages(int page, std::int64_t object) = 0;
+  // The appearance of an object that has no entry in the document, made from the object alone and cached under
+  // appearance (a negative number, CVeltoAnnotation::DetachedAppearanceId), which the look-up and the purge above
+  // take as they take an entry's number. Rendered now; null when the object's kind has no face of its own.
+  virtual SharedImage RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) {
+    (void)object, (void)appearance, (void)zoom;
+    return nullptr;
+  }
 
   // The text of the page's words between two page-space points; empty without text.
   virtual QString SelectedText(int page, int x1, int y1, int x2, int y2) = 0;

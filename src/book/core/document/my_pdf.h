@@ -18,6 +18,7 @@
 #include "engine/core/document/page/pdf_rectangle.h"
 #include "engine/core/object/object.h"
 
+class Annot;
 class BaseStream;
 class CanvasOutputDev;
 class CPageImageFileCache;
@@ -150,6 +151,9 @@ class CMyPDF {
   // One annotation alone, with transparency around it. scaleFixedSize draws a NoZoom annotation at resolution too.
   QImage RenderAnnotationsImage(int page, int annotation, float resolution, bool scaleFixedSize, bool slice,
                                 AbortCallback abort, void* abortData);
+  // An annotation that is in no list of the page (made from an object's own dictionary) alone, as
+  // RenderAnnotationsImage draws a listed one.
+  QImage RenderDetachedAnnotImage(int page, const Annot& annot, float resolution, bool scaleFixedSize);
   // An image XObject drawn at width x height pixels; with 32 bits per pixel and more it keeps its transparency.
   // Uses the persistent raster device: the caller's render lock serialises it.
   QImage RenderImageXObject(int objNum, int width, int height, int bitsPerPixel);

@@ -175,3 +175,17 @@ QImage CMyPDF::RenderAnnotationsImage(int page, int annotation, float resolution
   if (!bitmap || aborted(abort, abortData) || StreamFailed()) return {};
   return rasterToImage(*bitmap, true);
 }
+
+QImage CMyPDF::RenderDetachedAnnotImage(int page, const Annot& annot, float resolution, bool scaleFixedSize) {
+  if (!rasterDev_ || !IsPageLoaded(page)) return {};
+  if (resolution <= 0) resolution = resolution_;
+  Page* target = doc_->getCatalog()->getPage(page);
+  if (!target) return {};
+  std::unique_ptr<RasterOutputDev> dev = temporaryDevice(*rasterDev_, doc_->getXRef());
+  dev->setKeepTransparency(true);
+  target->displayDetachedAnnot(dev.get(), annot, scaleFixedSize, {}, resolution, resolution);
+  dev->setKeepTransparency(false);
+  std::unique_ptr<RasterBitmap> bitmap = dev->takeBitmap();
+  if (!bitmap || StreamFailed()) return {};
+  return rasterToImage(*bitmap, true);
+}

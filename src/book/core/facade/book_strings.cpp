@@ -54,6 +54,10 @@ QString builtIn(int id) {
       return QStringLiteral(
           "%1\n\nNothing was exported. Annotations left out: %2. Stamps and file attachments are not written to FDF "
           "files.");
+    case book_string::kNothingToExport:
+      return QStringLiteral("%1\n\nThe document has no annotations to export. No file was written.");
+    case book_string::kCannotReadNotesFile:
+      return QStringLiteral("%1\n\nThe file could not be read as an annotation file. Nothing was imported.");
     case book_string::kPagesNotExported:
       return QStringLiteral("The pages could not be written to %1.");
     case book_string::kNotesSetUpRefused:

@@ -37,6 +37,10 @@ inline constexpr int kNoAnnotationFits = 3661;
 // (%1) and how many were left out (%2): one for a file written, one for nothing written.
 inline constexpr int kAnnotationsLeftOut = 3627;
 inline constexpr int kOnlyAnnotationsLeftOut = 3628;
+// An annotation export (FDF or XFDF) that found nothing to write and left nothing out; %1 is the file.
+inline constexpr int kNothingToExport = 3629;
+// A notes file (the program's own annotation XML) that could not be read; %1 is the file.
+inline constexpr int kCannotReadNotesFile = 3630;
 // Told when exported pages or areas (a page range, a scrap, a TIFF file) cannot be written; %1 is the file.
 inline constexpr int kPagesNotExported = 3974;
 // The user's shared-notes set-up file refused: the file (%1), the line (%2) and one of the reasons below (%3).

@@ -114,7 +114,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   const QString& GetCacheKey() const;
   const QString& GetCacheFolder() const;
   const QString& GetSourceName() const override;
+  // The cookie of the document's own address; empty for a local document.
   const QString& GetCookie() const;
+  // The login cookie of the user's notes set-up, which the notes client sends to the set-up's server alone; empty
+  // without a set-up.
+  const QString& GetNotesLoginCookie() const;
   const QString& GetLastErrorText() const;
   int GetLastErrorCode() const;
   void ClearLastError();

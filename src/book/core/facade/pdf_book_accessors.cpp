@@ -87,9 +87,9 @@ const QString& CPDFBook::GetCacheFolder() const { return state_->cacheFolder; }
 
 const QString& CPDFBook::GetSourceName() const { return state_->sourceName; }
 
-// The document's own cookie; a local document opened with the user's notes set-up answers the login cookie of
-// that set-up, which the notes client sends to the set-up's server alone.
-const QString& CPDFBook::GetCookie() const { return state_->cookie.isEmpty() ? state_->notesCookie : state_->cookie; }
+const QString& CPDFBook::GetCookie() const { return state_->cookie; }
+
+const QString& CPDFBook::GetNotesLoginCookie() const { return state_->notesCookie; }
 
 const QString& CPDFBook::GetLastErrorText() const { return state_->lastErrorText; }
 

@@ -123,6 +123,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   int PurgeAnnotationImages(int page, std::int64_t object) override {
     return book_.PurgeAnnotationImages(page, object);
   }
+  SharedImage RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) override;
   QString SelectedText(int page, int x1, int y1, int x2, int y2) override;
   int MissingAnnotationImages() const { return missingAnnotationImages_; }
 

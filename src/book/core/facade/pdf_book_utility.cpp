@@ -66,6 +66,11 @@ int CPDFBook::Context::ViewRotation() const { return book_.GetMyPDF()->GetViewRo
 
 bool CPDFBook::Context::AreImagesCurrent() const { return book_.PageDrawing().AreImagesCurrent(); }
 
+SharedImage CPDFBook::Context::RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance,
+                                                      int zoom) {
+  return book_.state_->pageImageStore.RenderObjectImage(object, appearance, zoom);
+}
+
 QString CPDFBook::Context::SelectedText(int page, int x1, int y1, int x2, int y2) {
   CPDFTextEngine* engine = book_.GetTextEngine();
   if (!engine || (x1 == x2 && y1 == y2)) return {};

@@ -87,7 +87,7 @@ void unpackPackage(MediaRendition& record) {
   const QString path = fromU16(record.filePath);
   QString moved;
   for (int n = 1;; ++n) {
-    moved = QStringLiteral("%1_%2").arg(path).arg(n);
+    moved = QStringLiteral("%1_%2").arg(path, QString::number(n));
     if (MediaFileExists(moved)) continue;
     if (QFile::rename(path, moved)) break;
     if (!MediaFileExists(moved)) return;

@@ -16,6 +16,7 @@
 #include <js/Stack.h>
 #include <js/Warnings.h>
 #include <js/Wrapper.h>
+#include <js/Zone.h>
 #include <jsfriendapi.h>
 
 #include <QMetaObject>
@@ -25,6 +26,7 @@
 
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/script/builtins_cache.h"
+#include "book/forms/script/script_job_queue.h"
 #include "book/forms/script/script_natives.h"
 #include "book/forms/script/script_values.h"
 #include "book/forms/script/script_watchdog.h"
@@ -112,7 +114,7 @@ class JSHost::Run {
       --host_.depth_;
       return;
     }
-    js::RunJobs(host_.cx_);
+    host_.jobs_->runJobs(host_.cx_);
     const ScriptWatchdog::Stop stop = host_.watchdog_->end();
     --host_.depth_;
     host_.finishOutermost(static_cast<int>(stop));
@@ -125,7 +127,8 @@ class JSHost::Run {
   bool resumed_ = false;
 };
 
-// Promise jobs run through the engine's own queue; an exception that one throws is reported like any other.
+// What the engine runs of a realm's own accord (the debugger's hooks among them): an exception is reported like any
+// other.
 struct JSHost::Preparer : js::ScriptEnvironmentPreparer {
   explicit Preparer(JSHost& host) : host(host) {}
   void invoke(JS::HandleObject global, Closure& closure) override {
@@ -185,7 +188,9 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   if (!cx_) return false;
   // Documents get neither WebAssembly nor asm.js; shared memory is off in every realm by default.
   JS::ContextOptionsRef(cx_).setWasm(false).setAsmJS(false);
-  js::UseInternalJobQueues(cx_);
+  jobs_ = std::make_unique<ScriptJobQueue>(
+      cx_, [this](JS::Realm* realm) { return realmMayRun(realm); }, [this] { reportFailure(); });
+  JS::SetJobQueue(cx_, jobs_.get());
   if (!builtins_cache::startBuiltins(cx_)) {
     JS_DestroyContext(cx_);
     cx_ = nullptr;
@@ -196,6 +201,8 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   JS_AddInterruptCallback(cx_, [](JSContext* cx) {
     JSHost* host = HostOf(cx);
     if (host && host->current_ && host->current_->stopped) return false;
+    // A promise job runs in its own realm, whichever document is current.
+    if (host && !host->realmMayRun(JS::GetCurrentRealmOrNull(cx))) return false;
     return !host || !host->watchdog_ || host->watchdog_->stopping() == ScriptWatchdog::Stop::kNone;
   });
   JS::SetWarningReporter(cx_, [](JSContext* cx, JSErrorReport* report) {
@@ -211,6 +218,10 @@ bool JSHost::startEngine(std::chrono::milliseconds runLimit) {
   preparer_ = std::make_unique<Preparer>(*this);
   js::SetScriptEnvironmentPreparer(cx_, preparer_.get());
   JS_SetWrapObjectCallbacks(cx_, &kOpaqueWrapping);
+  // A zone that the engine frees in a collection of its own no longer waits for one of the host's.
+  JS_SetDestroyZoneCallback(cx_, [](JS::GCContext*, JS::Zone* zone) {
+    if (JSHost* host = JSHost::existing()) host->forgetZone(zone);
+  });
 
   JS::RealmOptions options;
   global_.init(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
@@ -263,14 +274,12 @@ std::unique_ptr<JSHost::DocumentRealm> JSHost::newDocumentRealm(const std::strin
   ++liveDocumentGlobalCount;
   JSAutoRealm in(cx_, realm->global);
   JS::SetRealmPrivate(JS::GetObjectRealmOrNull(realm->global), realm.get());
-  bool made = JS::InitRealmStandardClasses(cx_);
-  if (made) {
-    realm->fieldProto = NewFieldPrototype(cx_);
-    realm->groupProto = NewGroupPrototype(cx_);
-    realm->documentProto = NewDocumentPrototype(cx_);
-    made = realm->fieldProto && realm->groupProto && realm->documentProto;
-  }
-  if (!made) {
+  // The standard classes come into the realm as its scripts first name them (the global's resolve hook): most
+  // documents use few of them, and making them all took longer than the rest of a document's world.
+  realm->fieldProto = NewFieldPrototype(cx_);
+  realm->groupProto = NewGroupPrototype(cx_);
+  realm->documentProto = NewDocumentPrototype(cx_);
+  if (!realm->fieldProto || !realm->groupProto || !realm->documentProto) {
     JS_ClearPendingException(cx_);
     dropRealm(std::move(realm));
     return nullptr;
@@ -310,11 +319,23 @@ void JSHost::runStartupScripts(DocumentRealm& realm) {
 void JSHost::dropRealm(std::unique_ptr<DocumentRealm> realm) {
   if (!realm) return;
   if (current_ == realm.get()) current_ = nullptr;
+  // None of its promise jobs runs, and none holds its world any longer.
+  if (realm->global && jobs_) jobs_->dropJobsOf(JS::GetObjectRealmOrNull(realm->global));
   // The global may outlive its roots until the engine collects it; nothing finds the document through it any more.
   if (realm->global) JS::SetRealmPrivate(JS::GetObjectRealmOrNull(realm->global), nullptr);
 }
 
 int JSHost::liveDocumentGlobals() { return liveDocumentGlobalCount; }
+
+bool JSHost::realmMayRun(JS::Realm* realm) const {
+  if (!realm) return false;
+  if (global_ && realm == JS::GetObjectRealmOrNull(global_)) return true;
+  // A document's realm keeps its document until it is unregistered.
+  const auto* document = static_cast<const DocumentRealm*>(JS::GetRealmPrivate(realm));
+  return document && !document->stopped;
+}
+
+std::size_t JSHost::waitingPromiseJobs() const { return jobs_ ? jobs_->waiting() : 0; }
 
 std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
   if (!callback_) return nullptr;
@@ -323,6 +344,8 @@ std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
     idleWork_.clear();
     idleDispatcher_.reset();
     idlePosted_ = false;
+    closedZones_.clear();
+    collectionPosted_ = false;
     for (auto& [id, realm] : realms_) dropRealm(std::move(realm));
     realms_.clear();
     current_ = nullptr;
@@ -332,6 +355,8 @@ std::unique_ptr<PDFJSCallbackSpec> JSHost::shutdown() {
       global_.reset();
     }
     js::SetScriptEnvironmentPreparer(cx_, nullptr);
+    JS::SetJobQueue(cx_, nullptr);
+    jobs_.reset();
     watchdog_.reset();
     JS_DestroyContext(cx_);
     cx_ = nullptr;
@@ -461,6 +486,7 @@ void JSHost::finishOutermost(int stop) {
   // What the stopped script held is garbage now; take it back before the next script runs.
   if (stop == static_cast<int>(ScriptWatchdog::Stop::kMemory)) JS_GC(cx_);
   postIdleWork();
+  postClosedZonesCollection();
 }
 
 void JSHost::runWhenIdle(QObject* context, std::function<void()> work) {
@@ -525,6 +551,7 @@ void JSHost::stopDocumentScripts(const std::string& id) {
   const auto it = realms_.find(id);
   if (it == realms_.end()) return;
   it->second->stopped = true;
+  if (jobs_ && it->second->global) jobs_->dropJobsOf(JS::GetObjectRealmOrNull(it->second->global));
   // A script of the document that runs now ends at its next check.
   if (cx_) JS_RequestInterruptCallback(cx_);
   if (callback_) callback_->killDocumentTimers(id);
@@ -648,13 +675,38 @@ void JSHost::unregisterDocument(const std::string& id) {
   current_ = before;
   JS::Zone* zone = realm->global ? JS::GetObjectZone(realm->global) : nullptr;
   dropRealm(std::move(realm));
-  // Nothing else would collect the document's world: its zone of the heap allocates nothing more. Only that zone
-  // is collected, which costs little whatever the other documents hold.
-  if (zone && !running()) {
-    JS::PrepareZoneForGC(cx_, zone);
-    JS::NonIncrementalGC(cx_, JS::GCOptions::Normal, JS::GCReason::API);
-  }
+  // Nothing else would collect the document's world: its zone of the heap allocates nothing more.
+  if (zone) closedZones_.push_back(zone);
+  if (closedZones_.size() >= kClosedZonesPerCollection)
+    collectClosedZones();
+  else
+    postClosedZonesCollection();
 }
+
+void JSHost::postClosedZonesCollection() {
+  if (closedZones_.empty() || collectionPosted_ || !idleDispatcher_) return;
+  collectionPosted_ = true;
+  QMetaObject::invokeMethod(
+      idleDispatcher_.get(),
+      [this] {
+        collectionPosted_ = false;
+        collectClosedZones();
+      },
+      Qt::QueuedConnection);
+}
+
+void JSHost::collectClosedZones() {
+  // Not under a script, whose objects the collection would have to keep track of: the end of the outermost
+  // evaluation asks again.
+  if (closedZones_.empty() || running()) return;
+  // Only those zones are collected, which costs little whatever the open documents hold, and closing several
+  // documents in a row costs one collection.
+  for (JS::Zone* zone : closedZones_) JS::PrepareZoneForGC(cx_, zone);
+  closedZones_.clear();
+  JS::NonIncrementalGC(cx_, JS::GCOptions::Normal, JS::GCReason::API);
+}
+
+void JSHost::forgetZone(JS::Zone* zone) { std::erase(closedZones_, zone); }
 
 //----- Field events
 

@@ -19,6 +19,7 @@
 #include "book/forms/script/script_callback.h"
 #include "book/forms/script/script_engine.h"
 
+class ScriptJobQueue;
 class ScriptWatchdog;
 
 // Runs all JavaScript of the program in one engine context: documents' scripts, actions, field events, calculations
@@ -78,6 +79,8 @@ class JSHost {
   // How many documents' realms are registered, and how many globals of documents the engine still holds.
   std::size_t registeredRealms() const { return realms_.size(); }
   static int liveDocumentGlobals();
+  // How many promise jobs wait to run.
+  std::size_t waitingPromiseJobs() const;
   // Stops the document's scripts until it is registered again: its timers end and nothing of it runs any more.
   void stopDocumentScripts(const std::string& id);
   bool documentScriptsStopped(const std::string& id) const;
@@ -127,6 +130,8 @@ class JSHost {
   void runStartupScripts(DocumentRealm& realm);
   void applyIdentity(JS::HandleObject global);
   void dropRealm(std::unique_ptr<DocumentRealm> realm);
+  // Whether code of the realm may run: the host's own, or a registered document's whose scripts are not stopped.
+  bool realmMayRun(JS::Realm* realm) const;
   bool evaluateWith(JS::HandleObject object, std::string_view script, JS::MutableHandleValue result);
   // Calls a function of the start-up script's bridge object with text arguments and, first, app or a document.
   bool callBridge(const char* function, JS::HandleObject first, const std::vector<std::string>& texts,
@@ -144,6 +149,11 @@ class JSHost {
   // Has the event loop run the waiting work, unless it is asked to already.
   void postIdleWork();
   void runIdleWork();
+  // Collects the zones of closed documents' worlds together, from the event loop once no script runs, or at once
+  // when kClosedZonesPerCollection of them wait.
+  void postClosedZonesCollection();
+  void collectClosedZones();
+  void forgetZone(JS::Zone* zone);
 
   std::unique_ptr<PDFJSCallbackSpec> callback_;
   JSContext* cx_ = nullptr;
@@ -158,6 +168,7 @@ class JSHost {
   std::optional<std::string> identity_[4];
   std::unique_ptr<Preparer> preparer_;
   std::unique_ptr<ScriptWatchdog> watchdog_;
+  std::unique_ptr<ScriptJobQueue> jobs_;
   std::recursive_mutex lock_;
   int depth_ = 0;
   struct IdleWork {
@@ -168,4 +179,8 @@ class JSHost {
   // Delivers the waiting work from the event loop; lives as long as the context.
   std::unique_ptr<QObject> idleDispatcher_;
   bool idlePosted_ = false;
+  static constexpr std::size_t kClosedZonesPerCollection = 8;
+  // Zones of closed documents that no collection has freed yet; the engine's own collections take them off.
+  std::vector<JS::Zone*> closedZones_;
+  bool collectionPosted_ = false;
 };

@@ -95,16 +95,18 @@ bool BookExchange::ExportAnnotationsFDF(const QString& path, const ExchangeOrigi
   std::unique_ptr<XVeltoFDFWriter> fdf = MakeFDFWriter(origin, FileSpecification(origin));
   if (!fdf) return false;
   // Nothing is left out without a word: an import of the file would not bring the stamps and attachments back.
-  const int leftOut = list->CountLeftOutOfFDF();
-  if (list->WriteFDF(*fdf) <= 0) {
-    if (leftOut > 0) Show(BookString(book_string::kOnlyAnnotationsLeftOut).arg(path).arg(leftOut));
+  const CPDFAnnotList::FDFExportCount count = list->WriteFDF(*fdf);
+  const QString leftOut = QString::number(count.leftOut);
+  if (count.written <= 0) {
+    Show(count.leftOut > 0 ? BookString(book_string::kOnlyAnnotationsLeftOut).arg(path, leftOut)
+                           : BookString(book_string::kNothingToExport).arg(path));
     return false;
   }
   if (fdf->saveToFile(Utf8Path(path)) != XVeltoFDFWriter::kOk) {
     Show(BookString(book_string::kCannotWriteFile).arg(path));
     return false;
   }
-  if (leftOut > 0) Show(BookString(book_string::kAnnotationsLeftOut).arg(path).arg(leftOut));
+  if (count.leftOut > 0) Show(BookString(book_string::kAnnotationsLeftOut).arg(path, leftOut));
   return true;
 }
 
@@ -171,7 +173,10 @@ bool BookExchange::ExportAnnotationsXFDF(const QString& path, const ExchangeOrig
   CPDFAnnotList* list = context_.AnnotList();
   if (!list) return false;
   XFDFContext xfdf;
-  if (XFDFCollectAnnots(xfdf, *list, context_.PageCount()) <= 0) return false;
+  if (XFDFCollectAnnots(xfdf, *list, context_.PageCount()) <= 0) {
+    Show(BookString(book_string::kNothingToExport).arg(path));
+    return false;
+  }
   if (XFDFWriteFile(xfdf, path)) return true;
   Show(BookString(book_string::kCannotWriteFile).arg(path));
   return false;

@@ -34,6 +34,7 @@
 #include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
+#include "engine/annot/annotation/annot.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
@@ -205,6 +206,25 @@ SharedImage BookPageImages::RenderAnnotationImage(int page, std::int64_t annotat
   });
 }
 
+SharedImage BookPageImages::RenderObjectImage(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) {
+  const int page = object.page;
+  CPDFAnnotList* list = context_.AnnotList();
+  if (appearance >= 0 || !HasPage(page) || !list) return nullptr;
+  const float scale = ScaleOf(zoom);
+  const QString key = keys::Annotation(page, static_cast<int>(appearance), keys::ScaleField(scale), 0, 0);
+  if (SharedImage cached = annotations_.Lookup(key)) return cached;
+  // The entry is made under the list's and the document's locks, which come before the render lock.
+  const std::unique_ptr<Annot> entry = list->MakeDetachedEntry(object);
+  if (!entry) return nullptr;
+  RenderLock lock(context_, UsesCanvas());
+  return CachedRender(annotations_, key, nullptr, nullptr, [&] {
+    // The entry would be an icon that keeps its size; the object draws it into its own rectangle at the view's
+    // zoom unless it keeps its size itself.
+    const bool atScale = !(object.flags & annot_flag::kNoZoom);
+    return context_.Document()->RenderDetachedAnnotImage(page, *entry, scale, atScale);
+  });
+}
+
 int BookPageImages::CancelJobsOf(int page) {
   const int cancelled = !context_.FindJobs() ? 0
                         : page > 0           ? context_.FindJobs()->CancelPageJobs(page)
@@ -219,7 +239,8 @@ int BookPageImages::PurgeAnnotationImages(int page, std::int64_t annotation) {
   CancelJobsOf(page);
   std::lock_guard lock(context_.BookLock());
   if (page <= 0) return cache->RemoveByPrefix(keys::AllAnnotations());
-  if (annotation > 0) return cache->RemoveByPrefix(keys::AnnotationsOf(page, annotation));
+  // A negative number is the appearance of an object without entry (RenderObjectImage).
+  if (annotation != 0) return cache->RemoveByPrefix(keys::AnnotationsOf(page, static_cast<int>(annotation)));
   return cache->RemoveByPrefix(keys::AnnotationsOf(page));
 }
 

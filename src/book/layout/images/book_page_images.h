@@ -11,6 +11,7 @@
 #include "book/core/jobs/book_job.h"
 
 class BookContext;
+class CVeltoAnnotation;
 class BookGeometry;
 class QPainter;
 
@@ -61,6 +62,12 @@ class BookPageImages {
   }
   SharedImage RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
                                     AbortCallback abort, void* data);
+  // The appearance of an annotation object that has no entry in the document, made from the object alone
+  // (CPDFAnnotList::MakeDetachedEntry) and cached beside the entries' images under appearance, a negative number
+  // that stands for the object as it is now (CVeltoAnnotation::DetachedAppearanceId): the look-up and the purge of
+  // annotation images take it as they take an entry's object number. Null when the object's kind has no face of
+  // its own or its page is missing. GUI thread.
+  SharedImage RenderObjectImage(const CVeltoAnnotation& object, std::int64_t appearance, int zoom);
 
   // After changes: page 0 or less means every page, annotation 0 or less every annotation of the page. Both cancel
   // the page's jobs first. The answers count removed images (for pages with a changed area, the whole-page ones).

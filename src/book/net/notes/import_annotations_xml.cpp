@@ -4,7 +4,9 @@
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
+#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/prompts/book_prompts.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/document/pdf_doc.h"
@@ -72,7 +74,11 @@ int CPDFBook::ImportAnnotationsXML(const QString* path) {
   CTalkClient* client = GetTalkClient();
   CPDFAnnotList* list = GetAnnotList();
   if (document == nullptr || !document->isOk() || manager == nullptr || client == nullptr || list == nullptr) return 0;
-  if (path != nullptr) client->LoadFromXMLFile(*path);
+  if (path != nullptr && client->LoadFromXMLFile(*path) < 0) {
+    if (BookPrompts* prompts = GetPrompts())
+      prompts->showMessage(BookString(book_string::kCannotReadNotesFile).arg(*path));
+    return 0;
+  }
   int count = 0;
   for (int k = 0; k < client->GetTalkCount(); ++k) {
     CTalk* talk = client->GetTalk(k);

@@ -63,7 +63,6 @@ NotesSetUp NotesSetUp::Read(const QString& path) {
 void NotesSetUp::ReadRoot(const XmlNode& root) {
   XmlNode server;
   for (const XmlNode& child : root.Children()) {
-    if (IsRefused()) return;
     if (!child.IsElement()) continue;
     const QString name = child.Name();
     if (name == u"server") {
@@ -97,7 +96,7 @@ void NotesSetUp::Refuse(int line, const QString& reason) {
 }
 
 QString NotesSetUp::RefusalMessage() const {
-  return BookString(book_string::kNotesSetUpRefused).arg(path_).arg(line_).arg(reason_);
+  return BookString(book_string::kNotesSetUpRefused).arg(path_, QString::number(line_), reason_);
 }
 
 TalkSetUp NotesSetUp::For(const QString& docId, const QString& uci) const {

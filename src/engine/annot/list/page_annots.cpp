@@ -131,6 +131,14 @@ void Page::displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const s
   out->dump();
 }
 
+void Page::displayDetachedAnnot(OutputDev* out, const Annot& annot, bool ignoreNoZoom,
+                                const std::function<bool()>& abortCheck, double hDPI, double vDPI) {
+  if (!doc_) return;
+  const std::unique_ptr<Gfx> gfx = annotGfx(out, annot, ignoreNoZoom, 0, abortCheck, hDPI, vDPI);
+  annot.draw(gfx.get(), false, ignoreNoZoom, true);
+  out->dump();
+}
+
 void Page::displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoom,
                                   const std::function<bool()>& abortCheck, double hDPI, double vDPI) {
   if (!doc_) return;

@@ -49,6 +49,7 @@ int XDocEdit::insertPageNodes(int position, const std::vector<Ref>& pages) {
   if (count < 1) return 0;
   if (pages.empty()) return 1;
   position = std::clamp(position, 0, count);
+  catalog->loadEveryPage();
   XRef* xref = doc_->getXRef();
   const Ref besideRef = catalog->getPageRef(std::max(position, 1));
   const Object parentRef = xref->fetch(besideRef.num, besideRef.gen).dictLookupNF("Parent");
@@ -86,6 +87,7 @@ int XDocEdit::removePageNode(int page) {
   if (!doc_ || !writer_) return 0;
   Catalog* catalog = doc_->getCatalog();
   if (catalog->getNumPages() <= 1 || page < 1 || page > catalog->getNumPages()) return 0;
+  catalog->loadEveryPage();
   XRef* xref = doc_->getXRef();
   const Ref pageRef = catalog->getPageRef(page);
   Object child = xref->makeRef(pageRef.num, pageRef.gen);

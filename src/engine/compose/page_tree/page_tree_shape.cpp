@@ -62,6 +62,7 @@ int XDocEdit::rebuildPageTree(XEditObj* node, int first, int last) {
     int deepest = 0;
     const bool needed = pageTreeNeedsRebuild(top, -1, &deepest) != 0;
     if (!needed) return 1;
+    catalog->loadEveryPage();
     node = modifiableObject(*writer_, top);
     if (!node) return 0;
     first = 1;

@@ -77,6 +77,9 @@ class OutputDev {
   }
   virtual void startPage(int pageNum, GfxState* state) { (void)pageNum, (void)state; }
   virtual void endPage() {}
+  // True, once, when the page just drawn left out what it turned out to need: it is then drawn again, and the
+  // device draws it whole the second time.
+  virtual bool drawPageAgain() { return false; }
   // Flush output.
   virtual void dump() {}
 

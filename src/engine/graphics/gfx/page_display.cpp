@@ -90,6 +90,10 @@ void Page::displaySlice(OutputDev* out, int rotate, int sliceX, int sliceY, int 
     const AllocationBoundary boundary;
     drawSlice(out, rotate, box, sliced ? &crop : nullptr, printing, drawContents, annotMode, recordingLevel, abortCheck,
               hDPI, vDPI);
+    if (out->drawPageAgain() && !(abortCheck && abortCheck())) {
+      drawSlice(out, rotate, box, sliced ? &crop : nullptr, printing, drawContents, annotMode, recordingLevel,
+                abortCheck, hDPI, vDPI);
+    }
   } catch (const std::bad_alloc&) {
     error(errInternal, -1, "Out of memory: page {0:d} is not drawn whole", num_);
   }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/base/error.h"
+#include "engine/core/document/page/page.h"
 #include "engine/graphics/color/gfx_color_space.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/function/function.h"
@@ -158,13 +160,17 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
     height = pageSide(state->getPageHeight());
   }
   rasterizer_.reset();
-  const bool fresh = !bitmap_ || bitmap_->getWidth() != width || bitmap_->getHeight() != height;
+  const bool alpha = alphaPlane_ && !(alphaOnDemand_ && eraseOnStart_ && !keepTransparency_);
+  alphaOnDemand_ = false;
+  // A backdrop handed over keeps the alpha plane it has.
+  const bool fresh = !bitmap_ || bitmap_->getWidth() != width || bitmap_->getHeight() != height ||
+                     (eraseOnStart_ && (bitmap_->alpha != nullptr) != (alpha && colorMode_ != rasterModeMono1));
   if (fresh) {
     bitmap_.reset();
-    bitmap_ = makeBitmap(width, height, colorMode_, alphaPlane_, bitmapTopDown_);
+    bitmap_ = makeBitmap(width, height, colorMode_, alpha, bitmapTopDown_);
     if (!bitmap_) {
       error(ErrorCategory::Internal, -1, "The page's bitmap of {0:d} x {1:d} pixels cannot be held", width, height);
-      bitmap_ = makeBitmap(1, 1, colorMode_, alphaPlane_, bitmapTopDown_);
+      bitmap_ = makeBitmap(1, 1, colorMode_, alpha, bitmapTopDown_);
     }
   }
   rasterizer_ = makeRasterizer(bitmap_.get(), vectorAntialias_);
@@ -193,8 +199,18 @@ void RasterOutputDev::startPage(int /*pageNum*/, GfxState* state) {
   }
 }
 
+bool RasterOutputDev::checkPageSlice(Page* page, double, double, int, bool, bool, int, int, int, int, bool,
+                                     const std::function<bool()>&) {
+  alphaOnDemand_ = page && !page->getGroup().isDict();
+  return true;
+}
+
+bool RasterOutputDev::drawPageAgain() { return std::exchange(drawAgain_, false); }
+
 void RasterOutputDev::endPage() {
   unwindType3Glyphs();
+  // The next start draws the page again, with the plane.
+  if (rasterizer_ && rasterizer_->lostPageAlpha()) drawAgain_ = true;
   if (eraseOnStart_ && !keepTransparency_ && colorMode_ != rasterModeMono1 && bitmap_->alpha) {
     if (rasterizer_ && rasterizer_->isOverPaper()) {
       // The rows drawn on become opaque; the rows never drawn on take the paper, opaque, in the same pass.

@@ -68,6 +68,10 @@ class RasterOutputDev : public OutputDev {
   const std::shared_ptr<RasterImageCache>& getImageCache() const { return imageCache_; }
   void setAbortCheck(AbortCheck check, void* data);
   void setKeepTransparency(bool keep) { keepTransparency_ = keep; }
+  bool checkPageSlice(Page* page, double hDPI, double vDPI, int rotate, bool useMediaBox, bool crop, int sliceX,
+                      int sliceY, int sliceW, int sliceH, bool printing,
+                      const std::function<bool()>& abortCheck) override;
+  bool drawPageAgain() override;
   bool getKeepTransparency() const { return keepTransparency_; }
   // The next page draws over bitmap, which has that page's size.
   void setBackdropBitmap(std::unique_ptr<RasterBitmap> bitmap);
@@ -240,5 +244,10 @@ class RasterOutputDev : public OutputDev {
   void* abortCheckData_ = nullptr;
   bool eraseOnStart_ = true;
   bool alphaPlane_ = true;
+  // A page that the document's page display draws on fresh paper, whose alpha ends all opaque, gets its alpha plane
+  // only when it may need one: when it declares a transparency group, or when, drawn without one, it met what needs
+  // the page's own alphas (a blend mode, a group over the page) and is drawn again. Other drawings keep the plane.
+  bool alphaOnDemand_ = false;
+  bool drawAgain_ = false;
   bool keepTransparency_ = false;
 };

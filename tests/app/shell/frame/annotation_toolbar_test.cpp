@@ -99,6 +99,12 @@ TEST(AnnotationToolBar, AddTalkListsTheTalkServersClassesByTheirCommands) {
   EXPECT_EQ(items[0]->text(), "Question");
   EXPECT_EQ(items[1]->data().toInt(), annot_command::kFirstTalkClass + 1);
   EXPECT_EQ(items[1]->text(), "Answer && note");
+
+  // A document without classes lists none of the document before.
+  client.Reset();
+  ASSERT_EQ(client.GetClassCount(), 0);
+  emit addTalk->aboutToShow();
+  EXPECT_TRUE(addTalk->actions().isEmpty());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QString>
 #include <QTest>
-#include <functional>
 
 #include "app/shell/property_dialogs/property_rows.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
@@ -40,29 +39,38 @@ inline bool focusRow(velto::toolkit::CExtPropertyGridCtrl& grid, const QString& 
   return true;
 }
 
-// The first name or value of the shown store that its column cuts (the grid indents each level of the tree by 19
-// pixels), as "name" or "name = value"; empty when every one shows whole.
+// The first name or value of the visible view that the cell the grid draws it in cuts, as "name" or
+// "name = value"; empty when every one shows whole. A cell keeps a pixel of frame and two of margin on either side of
+// its text; a category's name, in bold, spans its row.
 inline QString cutText(velto::toolkit::CExtPropertyGridCtrl& grid) {
+  constexpr int kTextSides = 2 * (1 + 2);
   auto& view = visibleView(grid);
-  int names = 0, values = 0;
-  if (velto::toolkit::CExtGridCell* header = view.GetCell(0, 0, 0, -1)) header->GetExtent(names);
-  if (velto::toolkit::CExtGridCell* header = view.GetCell(1, 0, 0, -1)) header->GetExtent(values);
-  const QFontMetrics metrics(view.font());
-  QString cut;
-  std::function<void(const velto::toolkit::CExtPropertyItem&, int)> walk = [&](const auto& item, int depth) {
-    for (int k = 0; k < item.GetChildCount() && cut.isEmpty(); ++k) {
-      const velto::toolkit::CExtPropertyItem& child = *item.GetChildAt(k);
-      if (child.IsKindOf(velto::toolkit::PropertyKind::Category)) {
-        walk(child, depth + 1);
-        continue;
-      }
-      QString text;
-      if (child.GetValueCell()) child.GetValueCell()->GetText(text);
-      if ((depth + 1) * 19 + metrics.horizontalAdvance(child.GetName()) > names) cut = child.GetName();
-      if (cut.isEmpty() && metrics.horizontalAdvance(text) > values) cut = child.GetName() + " = " + text;
-    }
+  QFont strong(view.font());
+  strong.setBold(true);
+  const QFontMetrics plain(view.font()), bold(strong);
+  const auto needs = [&](velto::toolkit::CExtGridCell& cell, const QFontMetrics& metrics, QString& text) {
+    cell.GetText(text);
+    const int icon = cell.GetIconSize().width();
+    return metrics.horizontalAdvance(text) + kTextSides + (icon > 0 ? icon + 2 : 0);
   };
-  if (grid.GetStore()) walk(*grid.GetStore(), 0);
+  const QPoint focus = view.GetFocusedCell();
+  QString cut;
+  for (int row = 0; row < view.GetRowCount() && cut.isEmpty(); ++row) {
+    // A row is measured where the grid places it: it is scrolled into view first.
+    view.SetFocusedCell(QPoint(0, row), false, true, false, false);
+    const velto::toolkit::CExtPropertyItem* item = view.FindNodeProperty(view.GetItemAtRow(row));
+    if (!item) continue;
+    const bool category = item->IsKindOf(velto::toolkit::PropertyKind::Category);
+    for (int column = 0; column < (category ? 1 : 2) && cut.isEmpty(); ++column) {
+      velto::toolkit::CExtGridCell* cell = view.GetItemCell(view.GetItemAtRow(row), column);
+      QRect outer, drawn;
+      if (!cell || !view.CalcCellRects(column, row, 0, 0, &outer, &drawn)) continue;
+      QString text;
+      const int needed = needs(*cell, category ? bold : plain, text);
+      if (!text.isEmpty() && needed > drawn.width()) cut = column == 0 ? text : item->GetName() + " = " + text;
+    }
+  }
+  if (focus.y() >= 0) view.SetFocusedCell(focus, false, true, false, false);
   return cut;
 }
 

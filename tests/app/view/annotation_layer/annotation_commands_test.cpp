@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "../../../book/net/net_test_support.h"
 #include "../../../book/net/notes/notes_server_faults.h"
@@ -328,23 +329,33 @@ TEST_F(AnnotationCommands, CodeElevenForAllWithReasonZeroIsConsumed) {
   EXPECT_FALSE(layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kSelect)));
 }
 
-// A move dates the entry with the present moment, and the object, which the Annotation Properties show, takes the
-// same date; the creation date stays.
-TEST_F(AnnotationCommands, AMoveDatesTheEntryAndTheObjectAlike) {
+// A move and each change from the property bar date the entry with the present moment, and the object, which the
+// Annotation Properties and the pop-up show, takes the same date; the creation date stays.
+TEST_F(AnnotationCommands, EveryEditDatesTheEntryAndTheObjectAlike) {
+  const std::pair<const char*, std::function<void(CLayerAnnotation&)>> edits[] = {
+      {"move", [](CLayerAnnotation& l) { ASSERT_EQ(l.MoveSelectionBy(10, 0), 1); }},
+      {"opacity", [](CLayerAnnotation& l) { l.SetSelectedOpacity(40); }},
+      {"line width", [](CLayerAnnotation& l) { l.SetSelectedLineWidth(4); }},
+      {"line colour", [](CLayerAnnotation& l) { l.SetSelectedLineColor(0x00ff00); }},
+  };
   select(annot_type::kRectangle);
   CVeltoAnnotation* square = first(annot_type::kRectangle);
   ASSERT_NE(square, nullptr);
-  const std::int64_t created = square->creationTime, before = square->modifiedTime;
-  ASSERT_EQ(before, ParsePDFDate("D:20200101000000Z"));
-  ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
-  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-  EXPECT_NEAR(static_cast<double>(square->modifiedTime), static_cast<double>(now), 5);
-  EXPECT_EQ(square->creationTime, created);
+  const std::int64_t created = square->creationTime;
+  const std::int64_t old = ParsePDFDate("D:20200101000000Z");
+  ASSERT_EQ(square->modifiedTime, old);
   CPDFAnnotList& list = *view_.book().GetAnnotList();
-  const ScopedPageSelection selected(&list, 1);
-  const int i = list.FindByObjNum(static_cast<int>(square->objectNumber));
-  ASSERT_GE(i, 0);
-  EXPECT_EQ(ParsePDFDate(list.GetStringEntry(i, "M").value_or(GString()).view()), square->modifiedTime);
+  for (const auto& [what, edit] : edits) {
+    square->modifiedTime = old;
+    edit(*layer_);
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_NEAR(static_cast<double>(square->modifiedTime), static_cast<double>(now), 5) << what;
+    EXPECT_EQ(square->creationTime, created) << what;
+    const ScopedPageSelection selected(&list, 1);
+    const int i = list.FindByObjNum(static_cast<int>(square->objectNumber));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(ParsePDFDate(list.GetStringEntry(i, "M").value_or(GString()).view()), square->modifiedTime) << what;
+  }
 }
 
 TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
@@ -437,6 +448,13 @@ TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
   // A talk of the first class for the selected square, with the class's mandatory text.
   CVeltoAnnotation* square = first(annot_type::kRectangle);
   select(annot_type::kRectangle);
+  // Only the items of the classes there are: the second would add a talk of no class.
+  velto::platform::CommandUpdate firstClass(annot_command::kFirstTalkClass);
+  velto::platform::CommandUpdate secondClass(annot_command::kFirstTalkClass + 1);
+  layer_->updateCommand(firstClass);
+  layer_->updateCommand(secondClass);
+  EXPECT_TRUE(firstClass.enabled());
+  EXPECT_TRUE(secondClass.enableSet() && !secondClass.enabled());
   layer_->runCommand(annot_command::kFirstTalkClass);
   ASSERT_FALSE(square->name.isEmpty());
   CTalk* talk = client.FindTalk(square->name);

@@ -469,6 +469,18 @@ class NoteAtFoot : public AnnotationSelection {
     list.EndPage();
     return popup >= 0;
   }
+
+  // The note's pop-up entry lies inside the crop box [100 100 500 700], at the note's size.
+  void expectEntryInsideCropBox(const CVeltoAnnotation& note) {
+    DRect r;
+    ASSERT_TRUE(popupEntry(note, r));
+    EXPECT_GE(r.x1, 100);
+    EXPECT_GE(r.y1, 100);
+    EXPECT_LE(r.x2, 500);
+    EXPECT_LE(r.y2, 700);
+    EXPECT_NEAR(r.x2 - r.x1, note.popupWidth, 1e-3);
+    EXPECT_NEAR(r.y2 - r.y1, note.popupHeight, 1e-3);
+  }
 };
 
 TEST_F(NoteAtFoot, ANewPopupByThePagesFootLiesInsideTheCropBoxAndTheWindow) {
@@ -483,14 +495,27 @@ TEST_F(NoteAtFoot, ANewPopupByThePagesFootLiesInsideTheCropBoxAndTheWindow) {
   EXPECT_NEAR(note->popupY - note->popupHeight, 100, 1e-3);
   layer_->ClosePopupNote();
   ASSERT_TRUE(layer_->HidePopupNote(note));
-  DRect r;
-  ASSERT_TRUE(popupEntry(*note, r));
-  EXPECT_GE(r.x1, 100);
-  EXPECT_GE(r.y1, 100);
-  EXPECT_LE(r.x2, 500);
-  EXPECT_LE(r.y2, 700);
-  EXPECT_NEAR(r.x2 - r.x1, note->popupWidth, 1e-3);
-  EXPECT_NEAR(r.y2 - r.y1, note->popupHeight, 1e-3);
+  expectEntryInsideCropBox(*note);
+}
+
+// A note dragged past the page's edge, into the grey around it, is stored inside the crop box all the same.
+TEST_F(NoteAtFoot, APopupMovedOffThePageIsStoredInsideTheCropBox) {
+  CVeltoAnnotation* note = manager_->GetAt(0);
+  ASSERT_NE(note, nullptr);
+  ASSERT_TRUE(layer_->OpenPopupNote(note));
+  CPopupNoteDlg* window = layer_->popupWindow();
+  ASSERT_NE(window, nullptr);
+  const QPoint before = window->pos();
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, {40, 10});
+  QTest::mouseMove(window, {240, 210});
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, {240, 210});
+  ASSERT_TRUE(window->wasMoved());
+  ASSERT_NE(window->pos(), before);
+  layer_->ClosePopupNote();
+  ASSERT_TRUE(layer_->HidePopupNote(note));
+  expectEntryInsideCropBox(*note);
+  EXPECT_NEAR(note->popupX + note->popupWidth, 500, 1e-3) << "brought in just far enough";
+  EXPECT_NEAR(note->popupY - note->popupHeight, 100, 1e-3);
 }
 
 TEST_F(NoteAtFoot, APlaceNearTheWindowsCornerOpensInsideTheWindowAndIsKept) {

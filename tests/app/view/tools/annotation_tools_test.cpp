@@ -300,7 +300,7 @@ TEST_F(AnnotationToolsTest, AStampReturnsToTheHandToolAndAnUnreadableImageMakesN
   EXPECT_EQ(view_.view().toolId(), view_command::kHandTool);
 }
 
-// The stamp's dialog offers the Part's image filter first and every file beside it. A PNG makes the stamp whether
+// The stamp's dialog offers the stamp's own image filter first and every file beside it. A PNG makes the stamp whether
 // it is chosen or its name is typed under the image filter: the dialog's list left such a file out, and its Open
 // button then stayed off for the typed name, so that the click reached neither the stamp nor the message. A typed
 // file that is no picture is told, and makes nothing.

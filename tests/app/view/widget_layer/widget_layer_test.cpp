@@ -38,6 +38,7 @@
 #include "support/book/book_documents.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -129,8 +130,7 @@ class WidgetLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     viewtest::ensureApplication();
-    const char* data = std::getenv("VELTO_TEST_DATA");
-    QFile startup(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+    QFile startup(QString::fromStdString(startupScriptPath()));
     InitScriptEngine(startup.open(QIODevice::ReadOnly) ? QString::fromUtf8(startup.readAll()) : QString());
     // A quiz book, so that the answer commands have their quiz manager.
     view_ = std::make_unique<ToolView>(Form(), 3, QSize(800, 600), "VELTOBOOK_LUMRA");

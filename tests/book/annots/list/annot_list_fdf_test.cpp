@@ -44,7 +44,7 @@ ListBook blank() {
 // The FDF the list exports, saved and read back.
 std::unique_ptr<FDFDoc> exported(ListBook& book, const QString& path, int* count = nullptr) {
   XVeltoFDFWriter writer;
-  const int added = book.list.WriteFDF(writer);
+  const int added = book.list.WriteFDF(writer).written;
   if (count) *count = added;
   EXPECT_EQ(writer.saveToFile(pathOf(path)), 0);
   return std::make_unique<FDFDoc>(pathOf(path), nullptr);

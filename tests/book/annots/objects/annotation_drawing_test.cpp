@@ -98,6 +98,7 @@ TEST(AnnotationDrawingTest, AStampIsFadedAndTurnedByItsOwnTransform) {
   // Window rectangle 200 x 100 centred on (300, 400).
   const auto drawn = [&](int alpha, int rotation) {
     auto stamp = CVeltoStampAnnot::Create(200, 350, 400, 450, 0.05);
+    stamp->objectNumber = 7;  // its entry's appearance is the book's image
     EXPECT_EQ(stamp->GetLineWidth(), 1.0);
     stamp->stampAlpha = alpha;
     stamp->stampRotation = rotation;
@@ -122,6 +123,7 @@ TEST(AnnotationDrawingTest, AStampKeepsToItsRectangleWhateverNoZoomSays) {
   book.image = QImage(40, 20, QImage::Format_ARGB32);
   book.image.fill(Qt::red);
   auto stamp = CVeltoStampAnnot::Create(200, 350, 400, 450, 1);
+  stamp->objectNumber = 7;
   stamp->flags |= annot_flag::kNoZoom;
   QImage image = canvas(QImage::Format_ARGB32, Qt::transparent);
   QPainter painter(&image);
@@ -129,6 +131,35 @@ TEST(AnnotationDrawingTest, AStampKeepsToItsRectangleWhateverNoZoomSays) {
   painter.end();
   EXPECT_EQ(image.pixelColor(790, 890), QColor(Qt::red));
   EXPECT_EQ(stamp->HitTest(book, {780, 880}), annot_hit::kInside);
+}
+
+TEST(AnnotationDrawingTest, AnObjectWithoutEntryIsDrawnFromItselfAndAfreshAfterAChange) {
+  FakeAnnotationBook book;
+  book.resolution = 72;
+  book.image = QImage(200, 100, QImage::Format_ARGB32);
+  book.image.fill(Qt::red);  // an entry's image, which an object without entry never shows
+  book.objectImage = QImage(200, 100, QImage::Format_ARGB32);
+  book.objectImage.fill(Qt::blue);
+  auto stamp = CVeltoStampAnnot::Create(200, 350, 400, 450, 1);
+  const auto paint = [&] {
+    QImage image = canvas(QImage::Format_ARGB32, Qt::transparent);
+    QPainter painter(&image);
+    stamp->DrawAppearance(book, painter);
+    painter.end();
+    return image.pixelColor(300, 400);
+  };
+  EXPECT_EQ(paint(), QColor(Qt::blue));
+  ASSERT_EQ(book.objectAppearances.size(), 1u);
+  const std::int64_t first = book.objectAppearances[0];
+  EXPECT_LT(first, 0) << "apart from every entry's number";
+  EXPECT_EQ(paint(), QColor(Qt::blue));
+  EXPECT_EQ(book.objectAppearances.size(), 1u) << "kept while the object stays as it was";
+  stamp->color = 0x00FF00;
+  paint();
+  ASSERT_EQ(book.objectAppearances.size(), 2u) << "a changed object is drawn afresh";
+  EXPECT_NE(book.objectAppearances[1], first);
+  stamp->objectNumber = 9;  // written into the document: its entry draws it from now on
+  EXPECT_EQ(paint(), QColor(Qt::red));
 }
 
 TEST(AnnotationDrawingTest, LargeAppearancesAreFetchedAtALowerZoom) {

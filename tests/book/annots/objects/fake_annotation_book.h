@@ -20,6 +20,9 @@ class FakeAnnotationBook : public AnnotationBook {
   int pageUnderPoint = 1;
   bool imagesCurrent = false;
   QImage image;
+  // What an object without entry is drawn with, and the appearance numbers it was asked for under.
+  QImage objectImage;
+  std::vector<std::int64_t> objectAppearances;
   std::vector<int> zooms;
   int windowToPageCalls = 0, queued = 0, missing = 0;
   QString text;
@@ -55,6 +58,10 @@ class FakeAnnotationBook : public AnnotationBook {
   SharedImage RenderAnnotationImage(int, std::int64_t, int zoom) override {
     zooms.push_back(zoom);
     return image.isNull() ? nullptr : std::make_shared<const QImage>(image);
+  }
+  SharedImage RenderObjectAppearance(const CVeltoAnnotation&, std::int64_t appearance, int) override {
+    objectAppearances.push_back(appearance);
+    return objectImage.isNull() ? nullptr : std::make_shared<const QImage>(objectImage);
   }
   bool AreImagesCurrent() const override { return imagesCurrent; }
   void QueueAnnotationImageRender(int, int, int) override { ++queued; }

@@ -25,13 +25,13 @@
 #include "support/book/gui_application.h"
 #include "support/error_recorder.h"
 #include "support/pdf_builder.h"
+#include "support/test_data.h"
 
 namespace scripttest {
 
 // The start-up script the program carries, read from the source tree.
 inline QString startupScript() {
-  const char* data = std::getenv("VELTO_TEST_DATA");
-  QFile file(QString::fromUtf8(data ? data : "tests/data") + "/../../resources/data/startup_script.js");
+  QFile file(QString::fromStdString(startupScriptPath()));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

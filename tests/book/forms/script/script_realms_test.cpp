@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/forms/script/script_alert.h"
@@ -135,8 +137,22 @@ TEST(ScriptRealms, ADocumentsWorldGoesWhenItCloses) {
     EXPECT_EQ(JSHost::liveDocumentGlobals(), before + 1);
     doc.book().CloseDocument();
   }
-  // Collected with its close, not at some later collection.
+  // Collected once the close is over, by the host itself: no other collection would take it.
   EXPECT_EQ(host->registeredRealms(), 0u);
+  processEventsUntil([&] { return JSHost::liveDocumentGlobals() == before; }, 2000);
+  EXPECT_EQ(JSHost::liveDocumentGlobals(), before);
+}
+
+TEST(ScriptRealms, DocumentsClosedInARowAreCollectedWithoutWaitingForTheEventLoop) {
+  ScriptEngine engine;
+  const int before = JSHost::liveDocumentGlobals();
+  // Far more closes than the host lets wait for one collection, with no event loop in between.
+  for (int round = 0; round < 40; ++round) {
+    ScriptBook doc(sumForm("var big = []; for (var i = 0; i < 100; i++) big.push({i: i});"));
+    doc.book().CloseDocument();
+  }
+  EXPECT_LT(JSHost::liveDocumentGlobals(), before + 10);
+  processEventsUntil([&] { return JSHost::liveDocumentGlobals() == before; }, 2000);
   EXPECT_EQ(JSHost::liveDocumentGlobals(), before);
 }
 
@@ -190,6 +206,73 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   ASSERT_EQ(prompt.offered.size(), 4u);
   EXPECT_FALSE(prompt.offered[3]);
   SetScriptAlertPrompt(nullptr);
+}
+
+// Runs the work given at the first box, which stands for whatever else the program does while a box is up, and
+// stops the document's scripts at the box numbered stopAt (none at 0).
+class CallingPrompt : public ScriptAlertPrompt {
+ public:
+  CallingPrompt(std::function<void()> atFirst, int stopAt) : atFirst_(std::move(atFirst)), stopAt_(stopAt) {}
+  int ask(const QString& message, Icon, Buttons) override { return askScript(message, {}, {}, false); }
+  int askScript(const QString&, Icon, Buttons, bool) override {
+    if (++boxes == 1) atFirst_();
+    return boxes == stopAt_ ? kStopScripts : kOk;
+  }
+  int boxes = 0;
+
+ private:
+  std::function<void()> atFirst_;
+  int stopAt_;
+};
+
+TEST(ScriptAlerts, PromiseJobsOfStoppedScriptsNeverRunAndOthersKeepTheirOrder) {
+  ScriptEngine engine(std::chrono::seconds(60));
+  ScriptBook nagging(sumForm());
+  ScriptBook other(sumForm());
+  // The other document's jobs wait in the same queue as the nagging one's, between them.
+  CallingPrompt prompt(
+      [&] {
+        other.run(
+            "globalThis.order = [];"
+            "Promise.resolve().then(function () { order.push(1); }).then(function () { order.push(3); });"
+            "Promise.resolve().then(function () { order.push(2); getField('out').value = order.join(','); });");
+      },
+      2);
+  SetScriptAlertPrompt(&prompt);
+  nagging.run(
+      "globalThis.ran = [];"
+      "Promise.resolve().then(function () { ran.push('before'); });"
+      "app.alert('first');"
+      "Promise.resolve().then(function () { for (;;) {} });"
+      "for (;;) { try { app.alert('nag'); } catch (e) {} }");
+  EXPECT_EQ(prompt.boxes, 2);
+  EXPECT_EQ(scripttest::globalText(nagging.id(), "ran"), "");
+  EXPECT_EQ(scripttest::globalText(other.id(), "order"), "1,2,3");
+  EXPECT_EQ(other.value("out"), "1,2");
+  EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 0u);
+  SetScriptAlertPrompt(nullptr);
+}
+
+TEST(ScriptRealms, AClosedDocumentsPromiseJobsAreDroppedWithIt) {
+  ScriptEngine engine(std::chrono::seconds(60));
+  ScriptBook open(sumForm());
+  {
+    ScriptBook closing(sumForm());
+    // The close comes while the open document's box holds both documents' jobs.
+    CallingPrompt prompt(
+        [&] {
+          closing.run("Promise.resolve().then(function () { for (;;) {} });");
+          EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 2u);
+          closing.book().CloseDocument();
+          EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 1u);
+        },
+        0);
+    SetScriptAlertPrompt(&prompt);
+    open.run("Promise.resolve().then(function () { getField('out').value = 'own job ran'; }); app.alert('x');");
+    SetScriptAlertPrompt(nullptr);
+  }
+  EXPECT_EQ(open.value("out"), "own job ran");
+  EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 0u);
 }
 
 TEST(ScriptAlerts, QuittingFromABoxEndsTheScript) {

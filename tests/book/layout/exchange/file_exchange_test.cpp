@@ -215,11 +215,16 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
     }
   }
   EXPECT_TRUE(prompts.messages.empty());
-  // Nothing to export writes no file, and a file without annotations adds none, after telling the window.
-  const QString none = surroundings.path("none.xfdf");
+  // Nothing to export writes no file and says so, in either format; a file without annotations adds none, after
+  // telling the window.
   open(surroundings.path("bare.pdf"), annotatedPage(false));
-  EXPECT_FALSE(book->ExportAnnotationsXFDF(none));
-  EXPECT_FALSE(QFileInfo::exists(none));
+  for (const QString& none : {surroundings.path("none.xfdf"), surroundings.path("none.fdf")}) {
+    EXPECT_FALSE(none.endsWith(q(".fdf")) ? book->ExportAnnotationsFDF(none) : book->ExportAnnotationsXFDF(none));
+    EXPECT_FALSE(QFileInfo::exists(none));
+    EXPECT_EQ(prompts.messages,
+              std::vector<QString>{none + q("\n\nThe document has no annotations to export. No file was written.")});
+    prompts.messages.clear();
+  }
   const QString bare = surroundings.path("bare.xfdf");
   ASSERT_TRUE(
       booktest::writeFile(bare, "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots/></xfdf>"));

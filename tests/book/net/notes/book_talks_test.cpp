@@ -144,7 +144,9 @@ TEST(BookTalks, AuthorFilterSeesTheTalkerOfLoggedInNotes) {
 TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   booktest::BookSurroundings surroundings;
   FakeBookWindow window;
+  FakeBookPrompts prompts;
   std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
+  book->SetPrompts(&prompts);
   EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 0) << "no document";
   const QString path = surroundings.path("notes.pdf");
   ASSERT_TRUE(booktest::writeFile(path, withAppendedBlock(booktest::pagesDocument(2), "Talk", storedTalks())));
@@ -192,4 +194,15 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   EXPECT_EQ(book->ImportAnnotationsXML(&notes), 0);
   EXPECT_EQ(manager.GetCount(), 3);
   EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 4);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // A file that is no notes file is told, with its path, and changes nothing.
+  const QString broken = surroundings.path("broken.xml");
+  ASSERT_TRUE(booktest::writeFile(broken, "<Talks><Talk talkId=\"FIFTH\""));
+  EXPECT_EQ(book->ImportAnnotationsXML(&broken), 0);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].contains(broken)) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("could not be read"))) << prompts.messages[0].toStdString();
+  EXPECT_EQ(manager.GetCount(), 3);
+  EXPECT_EQ(client.FindTalk("FIFTH"), nullptr);
 }

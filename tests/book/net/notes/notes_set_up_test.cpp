@@ -1,14 +1,21 @@
 // The user's shared-notes set-up: the file read and refused, and the book that applies it at open, taking only the
-// document's identity from the document.
+// document's identity from the document; a note stored in the document, which the open writes into no page, is drawn
+// from its own record.
 #include "book/net/notes/notes_set_up.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <span>
 
 #include "book/annots/objects/annot_manager.h"
+#include "book/annots/objects/icon_annots.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/drawing/draw_fixture.h"
 #include "engine/core/crypto/base64.h"
 #include "engine/core/custom/custom_data_dict.h"
 #include "notes_server_faults.h"
@@ -170,7 +177,9 @@ TEST(NotesSetUpFile, RefusesAMalformedFileNamingItsLine) {
       {"<notes>\n  <server>http://a/</server>\n  <sever>http://b/</sever>\n</notes>", 3, "sever"},
   };
   booktest::BookSurroundings surroundings;
-  const QString path = surroundings.path("notes.xml");
+  // The path is the user's own text: the placeholders in it stay as they are and take neither the line nor the
+  // reason.
+  const QString path = surroundings.path("notes %2 %3.xml");
   for (const Case& c : cases) {
     ASSERT_TRUE(writeText(path, c.text));
     const NotesSetUp setUp = NotesSetUp::Read(path);
@@ -231,7 +240,7 @@ TEST_F(NotesSetUpBook, WithoutASetUpFileNothingChanges) {
   EXPECT_EQ(book->GetDocumentName(), kFileId) << "the painting store's key, as before";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as before";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  EXPECT_TRUE(book->GetCookie().isEmpty()) << "the login cookie has no server to go to";
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty()) << "the login cookie has no server to go to";
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -258,7 +267,8 @@ TEST_F(NotesSetUpBook, ASetUpFileGivesTheServerClassesAndTheFileIdentifier) {
   EXPECT_TRUE(client.ready) << "no login needed";
   EXPECT_EQ(server.paramsOf("talkScheme").size(), 1u);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_EQ(book->GetCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_EQ(book->GetNotesLoginCookie(), "abc") << "kept for the login at the set-up's server";
+  EXPECT_TRUE(book->GetCookie().isEmpty()) << "a local document has no cookie of its own";
   EXPECT_TRUE(prompts.messages.empty());
 
   // A second copy of the same document meets the same notes on the server.
@@ -291,7 +301,7 @@ TEST_F(NotesSetUpBook, TheStoredRecordGivesOnlyTheIdentity) {
   EXPECT_EQ(book->GetDocumentName(), "STORED-ID") << "the notes client's id first";
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note still shows";
   EXPECT_EQ(book->GetAnnotManager()->GetCount(), 1);
-  ASSERT_EQ(client.Login(book->GetCookie()), -1) << "the loopback server knows no cookie here";
+  ASSERT_EQ(client.Login(book->GetNotesLoginCookie()), -1) << "the loopback server knows no cookie here";
   EXPECT_TRUE(decoy.requests().empty()) << "nothing, and no cookie, goes to the document's address";
   ASSERT_FALSE(server.requests().empty());
   const std::string cookie = server.requests().back().header("Cookie");
@@ -309,7 +319,7 @@ TEST_F(NotesSetUpBook, ARecordStoredWithoutIdStillShowsItsNotes) {
   EXPECT_EQ(client.GetTalk(0)->talkId, "STORED");
   ASSERT_EQ(book->GetAnnotManager()->GetCount(), 1);
   EXPECT_EQ(book->GetAnnotManager()->GetAt(0)->page, 2);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
 }
 
 TEST_F(NotesSetUpBook, AStoredRecordOfAnotherIdIsTheDocumentsIdentity) {
@@ -336,7 +346,7 @@ TEST_F(NotesSetUpBook, ARefusedSetUpIsToldAndLeavesTheCommandsOff) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.GetClassCount(), 0);
   EXPECT_EQ(book->GetDocumentName(), kFileId);
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(client.GetTalkCount(), 1) << "the stored note is merged as without a set-up";
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(setUpPath));
@@ -356,7 +366,7 @@ TEST_F(NotesSetUpBook, TheNextDocumentIsSetUpAfreshOrNotAtAll) {
   EXPECT_FALSE(client.IsEnabled());
   EXPECT_EQ(client.loginMode, 0);
   EXPECT_TRUE(client.serverUrl.isEmpty());
-  EXPECT_TRUE(book->GetCookie().isEmpty());
+  EXPECT_TRUE(book->GetNotesLoginCookie().isEmpty());
   EXPECT_EQ(book->GetDocumentName(), kFileId);
 
   ASSERT_TRUE(writeText(setUpPath, setUpFile(url())));
@@ -364,4 +374,107 @@ TEST_F(NotesSetUpBook, TheNextDocumentIsSetUpAfreshOrNotAtAll) {
   EXPECT_EQ(book->GetTalkClient()->loginMode, 0) << "the login settings of this set-up alone";
   book->CloseDocument();
   EXPECT_FALSE(book->GetTalkClient()->IsEnabled());
+}
+
+//----- A stored note without an entry, drawn from its own record
+
+namespace {
+
+// A yellow sticky note's record, as the program writes it, whose icon hangs from (400, 700) on page 1.
+std::string yellowNoteRecord() {
+  return "<Annotation type=\"2\" version=\"3\" page=\"1\" bbox=\"400,676,424,700\" color=\"255,255,0\" "
+         "opacity=\"100\"><Author>Stored Author</Author><StickyNote x=\"400\" y=\"700\">"
+         "<Icon sq=\"0\" hotspotX=\"0\" hotspotY=\"0\" w=\"24\" h=\"24\"/></StickyNote></Annotation>";
+}
+
+std::string storedNote(const std::string& record) {
+  const std::string encoded =
+      base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Talks><Identity><docId>STORED-ID</docId><uci>U</uci>"
+         "</Identity><Talk talkId=\"STORED-NOTE\" upperTalkId=\"\" classSq=\"NOTE\" tstamp=\"20200101000000000\">"
+         "<appearance page=\"1\">" +
+         encoded + "</appearance></Talk></Talks>";
+}
+
+// The book's paint of its pages with the objects drawn over them, as the annotation layer draws them.
+QImage paintWithObjects(drawtest::DrawnBook& drawn) {
+  CPDFBook& book = drawn.book();
+  QImage shown = drawn.Paint();
+  CVeltoAnnotManager& manager = *book.GetAnnotManager();
+  QPainter painter(&shown);
+  manager.DrawShown(book.GetAnnotationContext(), manager.ShownOnPages(1, book.GetPageCount()), painter);
+  return shown;
+}
+
+// How many pixels inside the box are near the colour.
+int pixelsLike(const QImage& image, const QRect& box, QColor colour) {
+  int count = 0;
+  for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), image.height() - 1); ++y) {
+    for (int x = std::max(box.left(), 0); x <= std::min(box.right(), image.width() - 1); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+          std::abs(c.blue() - colour.blue()) < 40) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST_F(NotesSetUpBook, AStoredNoteWithoutEntryIsDrawnAtItsPlaceFromItsRecord) {
+  const SetUpSource source(setUpPath, {});
+  ASSERT_TRUE(writeText(setUpPath, setUpFile(url())));
+  const std::string pages = drawtest::MarkedPages(drawtest::Uniform(2, 612, 792));
+  drawtest::DrawnBook drawn(withAppendedTalks(pages, storedNote(yellowNoteRecord())), 1, 100);
+  CPDFBook& b = drawn.book();
+  ASSERT_EQ(b.GetTalkClient()->docId, "STORED-ID");
+  CVeltoAnnotManager& manager = *b.GetAnnotManager();
+  ASSERT_EQ(manager.GetCount(), 1);
+  CVeltoAnnotation& note = *manager.GetAt(0);
+  EXPECT_EQ(note.objectNumber, 0u) << "the open step writes no entry (Part 5.103)";
+  EXPECT_FALSE(b.IsModified());
+
+  const QRect place = note.WindowRect(b.GetAnnotationContext());
+  ASSERT_FALSE(place.isEmpty());
+  const QImage bare = drawn.Paint();
+  EXPECT_EQ(pixelsLike(bare, place, QColor(255, 255, 0)), 0) << "the page itself holds no note";
+  const QImage shown = paintWithObjects(drawn);
+  const int yellow = pixelsLike(shown, place, QColor(255, 255, 0));
+  EXPECT_GT(yellow, place.width() * place.height() / 8) << "the note's icon, in its colour, at its place";
+  EXPECT_EQ(pixelsLike(shown, place.translated(0, place.height() * 3), QColor(255, 255, 0)), 0) << "and nowhere else";
+
+  // A change of the object shows at the next paint: the appearance follows the object, not a cached image.
+  note.color = 0xFF0000;  // blue, red in the low byte
+  const QImage changed = paintWithObjects(drawn);
+  EXPECT_EQ(pixelsLike(changed, place, QColor(255, 255, 0)), 0);
+  EXPECT_GT(pixelsLike(changed, place, QColor(0, 0, 255)), place.width() * place.height() / 8);
+  note.ReleaseAppearance(&b.GetAnnotationContext());
+  EXPECT_GT(pixelsLike(paintWithObjects(drawn), place, QColor(0, 0, 255)), 0) << "drawn afresh after a release";
+
+  // Nothing of this went into the document: its pages still have no annotations, and a save writes none.
+  EXPECT_FALSE(b.IsModified());
+  const QString copy = drawn.surroundings().path("copy.pdf");
+  ASSERT_NE(b.SaveAs(copy), 0);
+  EXPECT_EQ(booktest::readFile(copy).find("/Subtype /Text"), std::string::npos) << "no entry written for the note";
+}
+
+TEST_F(NotesSetUpBook, AStoredNoteRecordWithoutItsNoteElementStandsAtItsBox) {
+  const SetUpSource source(setUpPath, {});
+  ASSERT_TRUE(writeText(setUpPath, setUpFile(url())));
+  const std::string record =
+      "<Annotation type=\"2\" version=\"3\" page=\"1\" bbox=\"400,700,420,720\" color=\"255,0,0\" "
+      "opacity=\"100\"><Author>Stored Author</Author></Annotation>";
+  const std::string pages = drawtest::MarkedPages(drawtest::Uniform(2, 612, 792));
+  drawtest::DrawnBook drawn(withAppendedTalks(pages, storedNote(record)), 1, 100);
+  CVeltoAnnotManager& manager = *drawn.book().GetAnnotManager();
+  ASSERT_EQ(manager.GetCount(), 1);
+  const auto& note = static_cast<const CVeltoStickyNoteAnnot&>(*manager.GetAt(0));
+  EXPECT_EQ(note.anchorX, 400);
+  EXPECT_EQ(note.anchorY, 720);
+  EXPECT_EQ(note.iconWidth, 20);
+  EXPECT_EQ(note.iconHeight, 20);
+  const QRect place = manager.GetAt(0)->WindowRect(drawn.book().GetAnnotationContext());
+  EXPECT_GT(pixelsLike(paintWithObjects(drawn), place, QColor(255, 0, 0)), place.width() * place.height() / 8);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/document/pdf_doc.h"
 #include "memory_document.h"
@@ -37,6 +38,54 @@ TEST(Catalog, PageCountsFollowThePagesFound) {
     const auto doc = openMemoryDocument(pageTree(c.kids, c.count, 3));
     ASSERT_TRUE(doc->isOk()) << c.name;
     EXPECT_EQ(doc->getNumPages(), c.expected) << c.name;
+    EXPECT_EQ(contains(errors.messages(), "Page count in top-level pages object is incorrect"), c.countMessage)
+        << c.name;
+  }
+}
+
+TEST(Catalog, PagesAreFoundByTheCountsAndATreeThatLiesIsReadWhole) {
+  // Pages 10 to 13 under a top node (2) and one intermediate node (3), whose counts the case writes.
+  struct Case {
+    const char* name;
+    std::string top, node;
+    int pages;
+    std::vector<int> refs;
+    bool countMessage;
+  };
+  for (const Case& c :
+       {Case{"counts hold", "/Kids [3 0 R 12 0 R] /Count 3", "/Kids [10 0 R 11 0 R] /Count 2", 3, {10, 11, 12}, false},
+        // The top has as many kids as its count, but the node it leads to first holds two pages.
+        Case{"first page's node lies",
+             "/Kids [3 0 R 12 0 R] /Count 2",
+             "/Kids [10 0 R 11 0 R] /Count 1",
+             3,
+             {10, 11, 12},
+             true},
+        // The lie is found only when page 3 is asked for: the pages keep the numbers the whole tree gives them,
+        // and the count the document opened with.
+        Case{"later node lies",
+             "/Kids [10 0 R 11 0 R 3 0 R] /Count 3",
+             "/Kids [12 0 R 13 0 R] /Count 1",
+             3,
+             {10, 11, 12},
+             true}}) {
+    PdfBuilder pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages " + c.top + " >>");
+    pdf.object(3, "<< /Type /Pages /Parent 2 0 R " + c.node + " >>");
+    for (int i = 0; i < 4; ++i)
+      pdf.object(10 + i, "<< /Type /Page /MediaBox [0 0 100 " + std::to_string(100 + i) + "] >>");
+    pdf.xrefTable(1);
+    ErrorRecorder errors;
+    const auto doc = openMemoryDocument(pdf.bytes());
+    ASSERT_TRUE(doc->isOk()) << c.name;
+    ASSERT_EQ(doc->getNumPages(), c.pages) << c.name;
+    for (int page = c.pages; page >= 1; --page) {
+      const int ref = c.refs[static_cast<std::size_t>(page - 1)];
+      EXPECT_EQ(doc->getCatalog()->getPageRef(page), (Ref{ref, 0})) << c.name << " page " << page;
+      EXPECT_DOUBLE_EQ(doc->getCatalog()->getPage(page)->getMediaBox().y2, 90 + ref) << c.name << " page " << page;
+      EXPECT_EQ(doc->getCatalog()->getPage(page)->getNum(), page) << c.name;
+    }
     EXPECT_EQ(contains(errors.messages(), "Page count in top-level pages object is incorrect"), c.countMessage)
         << c.name;
   }

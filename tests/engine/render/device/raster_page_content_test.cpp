@@ -346,3 +346,31 @@ TEST(RasterPageContent, APatternFilledInAFillAndStrokeGroupKeepsItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page drawn on fresh paper carries no alpha plane unless it may need one; one that turns out to need one (a
+// blend mode over what is unpainted) is drawn again with it, and blends with the page, not with the paper.
+TEST(RasterPageContent, AlphaPlaneOnlyWhereThePageNeedsOne) {
+  struct Case {
+    const char* name;
+    std::string resources, content, pageEntries;
+    bool alpha;
+    RasterColor at20;
+  };
+  const std::string difference = "/ExtGState << /G0 << /BM /Difference >> >>";
+  for (const Case& c :
+       {Case{"plain", "", "1 0 0 rg 0 762 50 30 re f", "", false, {255, 0, 0}},
+        // Difference over nothing painted is the source: drawn against the paper it would be cyan.
+        Case{"blend mode", difference, "/G0 gs 1 0 0 rg 0 762 50 30 re f", "", true, {255, 0, 0}},
+        Case{"page group", "", "1 0 0 rg 0 762 50 30 re f", "/Group << /S /Transparency >>", true, {255, 0, 0}}}) {
+    gfxtest::GfxDoc doc(c.resources, c.content, {}, c.pageEntries);
+    const auto dev = drawPage(doc);
+    EXPECT_EQ(dev->getBitmap()->alpha != nullptr, c.alpha) << c.name;
+    EXPECT_EQ(pixelAt(*dev, 20, 20), c.at20) << c.name;
+    EXPECT_EQ(pixelAt(*dev, 100, 100), (RasterColor{255, 255, 255})) << c.name;
+    EXPECT_FALSE(dev->drawPageAgain()) << c.name;
+  }
+}
+
+}  // namespace

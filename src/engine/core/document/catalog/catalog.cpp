@@ -75,28 +75,102 @@ bool Catalog::readPageTree(const Object& catalog) {
   const Object count = pages.dictLookup("Count");
   const std::int64_t declared =
       std::clamp<std::int64_t>(count.isInt() ? count.getInt() : 1, 0, std::max(xref_->getNumObjects(), 0));
-  if (readOverNetwork(*doc_)) {
-    pages_.resize(static_cast<std::size_t>(declared));
-    pageRefs_.assign(static_cast<std::size_t>(declared), Ref::none());
-    pageTree_ = std::make_unique<PageTreeNode>(top, declared, nullptr);
-    numPages_ = static_cast<int>(declared);
-  } else {
-    pages_.reserve(static_cast<std::size_t>(declared));
-    pageRefs_.reserve(static_cast<std::size_t>(declared));
-    PageTreeWalk walk(xref_->getLast() + 1, declared + xref_->getNumObjects());
-    walk.enter(top);
-    const int read = readPages(top, nullptr, 0, walk, 0);
-    if (read < 0) return false;
-    numPages_ = read;
+  network_ = readOverNetwork(*doc_);
+  if (!network_) {
+    std::vector<bool> seen(static_cast<std::size_t>(std::max(xref_->getLast() + 1, 0)), false);
+    const bool sane = count.isInt() && declared >= 1 && declared == count.getInt() &&
+                      static_cast<std::size_t>(top.getRefNum()) < seen.size() &&
+                      (seen[static_cast<std::size_t>(top.getRefNum())] = true) &&
+                      countsAddUp(pages, declared, seen, 0) && readFirstPage(top, declared);
+    if (!sane) return readWholeTree(top, declared);
+    return true;
   }
+  pages_.resize(static_cast<std::size_t>(declared));
+  pageRefs_.assign(static_cast<std::size_t>(declared), Ref::none());
+  pageTree_ = std::make_unique<PageTreeNode>(top, declared, nullptr);
+  numPages_ = static_cast<int>(declared);
   if (declared != numPages_) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
   return numPages_ > 0;
 }
 
-Catalog::PageTreeWalk::PageTreeWalk(int objects, std::int64_t revisits)
+bool Catalog::readFirstPage(const Object& top, std::int64_t declared) {
+  pages_.resize(static_cast<std::size_t>(declared));
+  pageRefs_.assign(static_cast<std::size_t>(declared), Ref::none());
+  pageTree_ = std::make_unique<PageTreeNode>(top, declared, nullptr);
+  numPages_ = static_cast<int>(declared);
+  // The first page is read now: a damaged one fails the open as the whole reading would, so that a table that
+  // points at the wrong objects is rebuilt.
+  std::lock_guard lock(lock_);
+  readingFirstPage_ = true;
+  loadPage(1);
+  readingFirstPage_ = false;
+  if (!firstPageDamaged_) return true;
+  pages_.clear();
+  pageRefs_.clear();
+  pageTree_.reset();
+  numPages_ = 0;
+  return false;
+}
+
+bool Catalog::readWholeTree(const Object& top, std::int64_t declared) {
+  pages_.reserve(static_cast<std::size_t>(declared));
+  pageRefs_.reserve(static_cast<std::size_t>(declared));
+  PageTreeWalk walk(xref_->getLast() + 1, declared + xref_->getNumObjects());
+  walk.enter(top);
+  const int read = readPages(top, nullptr, 0, walk, 0);
+  if (read < 0) return false;
+  numPages_ = read;
+  wholeTreeRead_ = true;
+  if (declared != numPages_) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
+  return numPages_ > 0;
+}
+
+Catalog::NodeKind Catalog::kindOf(const Object& node) {
+  // Writers mislabel nodes ("Template", a misspelling): a Type other than these two says nothing, and the node is
+  // read by its shape.
+  const Object type = node.dictLookup("Type");
+  const bool typed = type.isName("Pages") || type.isName("Page");
+  const Object kids = node.dictLookup("Kids");
+  const bool hasKids = kids.isArray() && kids.arrayGetLength() > 0;
+  if (type.isName("Pages") || (!typed && hasKids)) return NodeKind::pages;
+  if (type.isName("Page") || (!typed && kids.isNull())) return NodeKind::page;
+  return NodeKind::other;
+}
+
+bool Catalog::countsAddUp(const Object& node, std::int64_t count, std::vector<bool>& seen, int depth) {
+  if (depth >= kMaxTreeDepth || kindOf(node) != NodeKind::pages) return false;
+  const Object kids = node.dictLookup("Kids");
+  const int kidCount = kids.isArray() ? kids.arrayGetLength() : 0;
+  const bool pagesOnly = count == kidCount;
+  std::int64_t sum = 0;
+  for (int i = 0; i < kidCount && sum <= count; ++i) {
+    const Object kid = kids.arrayGetNF(i);
+    if (!kid.isRef()) return false;
+    if (pagesOnly) continue;
+    const Object kidNode = kid.fetch(xref_);
+    if (!kidNode.isDict()) return false;
+    const NodeKind kind = kindOf(kidNode);
+    if (kind == NodeKind::page) {
+      ++sum;
+      continue;
+    }
+    const Object kidCountObj = kidNode.dictLookup("Count");
+    const auto n = static_cast<std::size_t>(kid.getRefNum());
+    if (kind != NodeKind::pages || !kidCountObj.isInt() || kidCountObj.getInt() < 1 || n >= seen.size() || seen[n]) {
+      return false;
+    }
+    seen[n] = true;
+    if (!countsAddUp(kidNode, kidCountObj.getInt(), seen, depth + 1)) return false;
+    sum += kidCountObj.getInt();
+  }
+  return pagesOnly || sum == count;
+}
+
+Catalog::PageTreeWalk::PageTreeWalk(int objects, std::int64_t revisits, bool keepDamagedPages)
     : read_(static_cast<std::size_t>(std::max(objects, 0)), false),
       onPath_(read_.size(), false),
-      revisitsLeft_(std::min(revisits, kMaxRevisits)) {}
+      revisitsLeft_(std::min(revisits, kMaxRevisits)),
+      keepDamagedPages_(keepDamagedPages) {}
 
 bool Catalog::PageTreeWalk::enter(const Object& kid) {
   if (!kid.isRef() || kid.getRefNum() < 0 || static_cast<std::size_t>(kid.getRefNum()) >= read_.size()) return true;
@@ -126,18 +200,14 @@ int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int in
     error(errSyntaxError, -1, "Kid object (page {0:d}) is wrong type ({1:s})", index + 1, node.getTypeName());
     return -1;
   }
-  // Writers mislabel nodes ("Template", a misspelling): a Type other than these two says nothing, and the node is
-  // read by its shape, as the on-demand loader does.
-  const Object type = node.dictLookup("Type");
-  const bool typed = type.isName("Pages") || type.isName("Page");
-  const Object kids = node.dictLookup("Kids");
-  const bool hasKids = kids.isArray() && kids.arrayGetLength() > 0;
-  if (type.isName("Pages") || (!typed && hasKids)) {
+  const NodeKind kind = kindOf(node);
+  if (kind == NodeKind::pages) {
     if (depth >= kMaxTreeDepth) {
       error(errSyntaxError, -1, "Loop in Pages tree");
       return index;
     }
     const PageAttrs attrs(inherited, *node.getDict());
+    const Object kids = node.dictLookup("Kids");
     const int kidCount = kids.isArray() ? kids.arrayGetLength() : 0;
     for (int i = 0; i < kidCount; ++i) {
       const Object kid = kids.arrayGetNF(i);
@@ -148,10 +218,13 @@ int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int in
     }
     return index;
   }
-  if (type.isName("Page") || (!typed && kids.isNull())) {
+  if (kind == NodeKind::page) {
     auto page = std::make_unique<Page>(doc_, index + 1, *node.getDict(),
                                        std::make_unique<PageAttrs>(inherited, *node.getDict()));
-    if (!page->isOk()) return -1;
+    if (!page->isOk()) {
+      if (!walk.keepsDamagedPages()) return -1;
+      page = std::make_unique<Page>(doc_, index + 1);
+    }
     storePage(index, std::move(page), nodeRef.isRef() ? nodeRef.getRef() : Ref::none());
     return index + 1;
   }
@@ -165,45 +238,78 @@ void Catalog::storePage(int index, std::unique_ptr<Page> page, Ref ref) {
     pages_.resize(i + 1);
     pageRefs_.resize(i + 1, Ref::none());
   }
-  noteDirectContents(page.get(), ref);
   pages_[i] = std::move(page);
   pageRefs_[i] = ref;
 }
 
-void Catalog::noteDirectContents(const Page* page, Ref ref) {
-  if (page && page->getContents().isStream() && ref != Ref::none()) directContentsPages_.push_back(ref);
+void Catalog::loadEveryPage() {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
+  std::lock_guard lock(lock_);
+  if (treeEdited_) return;
+  for (int page = 1; page <= numPages_; ++page) {
+    if (!pages_[static_cast<std::size_t>(page - 1)]) loadPage(page);
+  }
 }
 
 std::vector<Ref> Catalog::getDirectContentsPages() {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
-  return directContentsPages_;
+  std::vector<Ref> refs;
+  for (int page = 1; page <= numPages_; ++page) {
+    const auto i = static_cast<std::size_t>(page - 1);
+    if (!pages_[i] && isLocal()) loadPage(page);
+    if (pages_[i] && pages_[i]->getContents().isStream() && pageRefs_[i] != Ref::none()) refs.push_back(pageRefs_[i]);
+  }
+  return refs;
 }
 
 Page* Catalog::getPage(int page) {
   if (page < 1 || page > numPages_) return nullptr;
+  const auto i = static_cast<std::size_t>(page - 1);
+  {
+    std::lock_guard lock(lock_);
+    if (pages_[i]) return pages_[i].get();
+  }
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
-  if (!pages_[static_cast<std::size_t>(page - 1)]) loadPage(page);
-  return pages_[static_cast<std::size_t>(page - 1)].get();
+  if (!pages_[i]) loadPage(page);
+  return pages_[i].get();
 }
 
 Ref Catalog::getPageRef(int page) {
   if (page < 1 || page > numPages_) return Ref::none();
-  std::lock_guard lock(lock_);
   const auto i = static_cast<std::size_t>(page - 1);
+  {
+    std::lock_guard lock(lock_);
+    if (pageRefs_[i] != Ref::none() || pages_[i]) return pageRefs_[i];
+  }
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
+  std::lock_guard lock(lock_);
   if (pageRefs_[i] == Ref::none() && !pages_[i]) loadPage(page);
   return pageRefs_[i];
 }
 
+void Catalog::lockDocumentForLoading(std::optional<XRefLock>& docLock) {
+  // A page of a document from a file counts as loaded for every reader, so none of them takes the document lock
+  // for it: it is taken here, before the page lock, as the opening held it while it read the pages. A page read
+  // over the network is loaded by a caller that holds the lock already.
+  if (isLocal()) docLock.emplace(xref_);
+}
+
 bool Catalog::isPageLoaded(int page) {
   if (page < 1 || page > numPages_) return false;
+  if (isLocal()) return true;
   std::lock_guard lock(lock_);
   return pages_[static_cast<std::size_t>(page - 1)] != nullptr;
 }
 
 int Catalog::findPage(int num, int gen) {
-  const bool network = readOverNetwork(*doc_);
   for (int page = 1; page <= numPages_; ++page) {
-    if (!network) getPage(page);
+    if (isLocal()) getPage(page);
     std::lock_guard lock(lock_);
     if (pageRefs_[static_cast<std::size_t>(page - 1)] == Ref{num, gen}) return page;
   }
@@ -231,6 +337,7 @@ void Catalog::insertPageEntry(int page, int num, int gen) {
   }
   // The tree changed under the editor: it is read again from the catalog.
   pageTree_.reset();
+  treeEdited_ = true;
   loadPage(static_cast<int>(i) + 1);
 }
 
@@ -245,6 +352,7 @@ void Catalog::insertPageEntries(int first, const std::vector<Ref>& refs) {
     if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
   }
   pageTree_.reset();
+  treeEdited_ = true;
   for (std::size_t i = 0; i < refs.size(); ++i) loadPage(static_cast<int>(at + static_cast<std::ptrdiff_t>(i)) + 1);
 }
 
@@ -259,15 +367,55 @@ void Catalog::removePageEntry(int page) {
     if (pages_[k]) pages_[k]->setNum(static_cast<int>(k) + 1);
   }
   pageTree_.reset();
+  treeEdited_ = true;
 }
 
 void Catalog::forgetPageTree() {
   std::lock_guard lock(lock_);
   pageTree_.reset();
+  treeEdited_ = true;
 }
 
 void Catalog::setEmptyPage(int page) {
   pages_[static_cast<std::size_t>(page - 1)] = std::make_unique<Page>(doc_, page);
+}
+
+void Catalog::damagedPage(int page) {
+  if (readingFirstPage_) {
+    firstPageDamaged_ = true;
+  } else if (isLocal() && !wholeTreeRead_ && !treeEdited_) {
+    loadEveryPageFromWalk();
+    if (pages_[static_cast<std::size_t>(page - 1)]) return;
+  }
+  setEmptyPage(page);
+}
+
+void Catalog::loadEveryPageFromWalk() {
+  wholeTreeRead_ = true;
+  const Object catalog = xref_->fetch(xref_->getRootNum(), xref_->getRootGen());
+  const Object top = catalog.isDict() ? catalog.dictLookupNF("Pages") : Object::null();
+  std::vector<std::unique_ptr<Page>> walked = std::move(pages_);
+  std::vector<Ref> walkedRefs = std::move(pageRefs_);
+  pages_.clear();
+  pageRefs_.clear();
+  if (top.isRef()) {
+    PageTreeWalk walk(xref_->getLast() + 1, numPages_ + std::int64_t{xref_->getNumObjects()}, true);
+    walk.enter(top);
+    (void)readPages(top, nullptr, 0, walk, 0);
+  }
+  std::swap(walked, pages_);
+  std::swap(walkedRefs, pageRefs_);
+  // Pages handed out already stay as they are; the count stays the one the document opened with.
+  if (walked.size() != pages_.size()) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i]) continue;
+    if (i < walked.size() && walked[i]) {
+      pages_[i] = std::move(walked[i]);
+      pageRefs_[i] = walkedRefs[i];
+    } else {
+      setEmptyPage(static_cast<int>(i) + 1);
+    }
+  }
 }
 
 void Catalog::loadPage(int page) {
@@ -285,7 +433,7 @@ void Catalog::loadPage(int page) {
   for (int depth = 0;; ++depth) {
     if (rest >= node->count || depth > kMaxTreeDepth) {
       error(errSyntaxError, -1, "Internal error in page tree");
-      setEmptyPage(page);
+      damagedPage(page);
       return;
     }
     if (!node->expanded) {
@@ -301,7 +449,7 @@ void Catalog::loadPage(int page) {
     }
     if (!next) {
       error(errSyntaxError, -1, "Invalid page count in page tree");
-      setEmptyPage(page);
+      damagedPage(page);
       return;
     }
     node = next;
@@ -309,23 +457,34 @@ void Catalog::loadPage(int page) {
 }
 
 // Reads node: a node with kids gets a child for each; a leaf becomes the page. True when the descent goes on.
+//
+// A document from a file, whose tree has not been edited, holds the tree to what reading it whole would find: a
+// node is told by its shape as that reading tells it, and a node's count must be what its kids' counts add up to.
+// A node with as many kids as its count has pages for kids, which are then not fetched before they are reached.
 bool Catalog::expand(PageTreeNode& node, int page) {
   for (const PageTreeNode* up = node.parent; up; up = up->parent) {
     if (node.ref.isRef() && up->ref.isRef() && up->ref.getRef() == node.ref.getRef()) {
       error(errSyntaxError, -1, "Loop in Pages tree");
-      setEmptyPage(page);
+      damagedPage(page);
       return false;
     }
   }
   const Object obj = node.ref.fetch(xref_);
   if (!obj.isDict()) {
     error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", obj.getTypeName());
-    setEmptyPage(page);
+    damagedPage(page);
+    return false;
+  }
+  const bool checked = isLocal() && !treeEdited_;
+  const NodeKind kind = kindOf(obj);
+  if (checked && kind == NodeKind::other) {
+    error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", obj.getTypeName());
+    damagedPage(page);
     return false;
   }
   auto attrs = std::make_unique<PageAttrs>(node.parent ? node.parent->attrs.get() : nullptr, *obj.getDict());
   const Object kids = obj.dictLookup("Kids");
-  if (!kids.isArray()) {
+  if (checked ? kind == NodeKind::page : !kids.isArray()) {
     const auto i = static_cast<std::size_t>(page - 1);
     // A page the editor made is named by its object in the editable model.
     if (node.ref.isRef()) {
@@ -336,26 +495,43 @@ bool Catalog::expand(PageTreeNode& node, int page) {
       pageRefs_[i] = Ref::none();
     }
     auto loaded = std::make_unique<Page>(doc_, page, *obj.getDict(), std::move(attrs));
-    if (loaded->isOk()) noteDirectContents(loaded.get(), pageRefs_[i]);
-    pages_[i] = loaded->isOk() ? std::move(loaded) : std::make_unique<Page>(doc_, page);
+    if (loaded->isOk()) {
+      pages_[i] = std::move(loaded);
+    } else if (checked) {
+      damagedPage(page);
+    } else {
+      setEmptyPage(page);
+    }
     return false;
   }
   node.attrs = std::move(attrs);
   node.expanded = true;
-  for (int k = 0; k < kids.arrayGetLength(); ++k) {
+  const int kidCount = kids.arrayGetLength();
+  const bool pagesOnly = checked && node.count == kidCount;
+  std::int64_t sum = 0;
+  for (int k = 0; k < kidCount; ++k) {
     Object kid = kids.arrayGetNF(k);
     if (!kid.isIndirect()) {
       error(errSyntaxError, -1, "Page tree reference is wrong type ({0:s})", kid.getTypeName());
       continue;
     }
-    const Object kidObj = kid.fetch(xref_);
-    if (!kidObj.isDict()) {
-      error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", kidObj.getTypeName());
-      continue;
+    std::int64_t pages = 1;
+    if (!pagesOnly) {
+      const Object kidObj = kid.fetch(xref_);
+      if (!kidObj.isDict()) {
+        error(errSyntaxError, -1, "Page tree object is wrong type ({0:s})", kidObj.getTypeName());
+        continue;
+      }
+      const Object count = kidObj.dictLookup("Count");
+      pages = count.isInt() && (!checked || kindOf(kidObj) == NodeKind::pages) ? std::max(count.getInt(), 0) : 1;
     }
-    const Object count = kidObj.dictLookup("Count");
-    const std::int64_t pages = count.isInt() ? std::max(count.getInt(), 0) : 1;
+    sum += pages;
     node.kids.push_back(std::make_unique<PageTreeNode>(std::move(kid), pages, &node));
+  }
+  if (checked && sum != node.count) {
+    error(errSyntaxError, -1, "Invalid page count in page tree");
+    damagedPage(page);
+    return false;
   }
   return true;
 }

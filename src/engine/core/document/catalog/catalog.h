@@ -12,12 +12,16 @@
 #include "engine/core/names/embedded_files.h"
 #include "engine/core/names/page_labels.h"
 #include "engine/core/object/object.h"
+#include "engine/core/xref/xref.h"
 
 class PDFDoc;
 class XRef;
 
-// The document catalog (ISO 32000-1, 7.7.2) and its page tree (7.7.3). A document from a file has all its pages
-// built when it opens; one read over the network builds each page when it is first asked for.
+// The document catalog (ISO 32000-1, 7.7.2) and its page tree (7.7.3). Pages are built when they are first asked
+// for, found by descending the tree with the nodes' counts. A document from a file has its page count checked
+// against the tree's intermediate nodes when it opens, and a tree whose counts do not add up, or whose first page
+// is damaged, is read whole at once instead; one read over the network trusts the top count and fetches nothing
+// for pages never shown.
 //
 // Threads: the page lock guards the pages, their references and the page tree, so that two threads asking for the
 // same page build it once. A page handed out is used without the lock; pages go only through the page-entry edits
@@ -38,9 +42,10 @@ class Catalog {
   Page* getPage(int page);
   // The page's reference, loading the page when it is not yet known; none outside the range.
   Ref getPageRef(int page);
+  // Whether using the page costs no network read: always, in the range, for a document from a file.
   bool isPageLoaded(int page);
-  // The pages loaded so far whose /Contents is a stream written into the page dictionary, which a saved file holds
-  // as an object of its own: pages never loaded are not read for it.
+  // The pages whose /Contents is a stream written into the page dictionary, which a saved file holds as an object of
+  // its own. A document from a file has every page read for it; one read over the network only those loaded so far.
   std::vector<Ref> getDirectContentsPages();
   // The number of the page with that reference, or 0.
   int findPage(int num, int gen);
@@ -49,6 +54,9 @@ class Catalog {
   // The page's rotation; 0 outside the range.
   int getPageRotate(int page);
 
+  // Loads every page from the tree as the document holds it: the page editor calls it before it changes the tree,
+  // whose pages are then all known by the entries below.
+  void loadEveryPage();
   // The page editor's changes: a new page entry at page (1 to getNumPages() + 1), loaded at once, and the removal
   // of one.
   void insertPageEntry(int page, int num, int gen);
@@ -88,7 +96,9 @@ class Catalog {
   // that a page listed twice is two pages while a tree that shares whole subtrees cannot multiply its work.
   class PageTreeWalk {
    public:
-    PageTreeWalk(int objects, std::int64_t revisits);
+    // With keepDamagedPages a page that is not ok becomes an empty page instead of failing the walk.
+    PageTreeWalk(int objects, std::int64_t revisits, bool keepDamagedPages = false);
+    bool keepsDamagedPages() const { return keepDamagedPages_; }
     // False, after a report, when the kid is not to be read.
     bool enter(const Object& kid);
     void leave(const Object& kid);
@@ -98,17 +108,37 @@ class Catalog {
 
     std::vector<bool> read_, onPath_;
     std::int64_t revisitsLeft_;
+    bool keepDamagedPages_;
   };
 
+  enum class NodeKind { pages, page, other };
+  // What reading the whole tree takes the node for.
+  static NodeKind kindOf(const Object& node);
+
   bool readPageTree(const Object& catalog);
+  // Sets the catalog up to load pages on demand and loads the first; false, with nothing kept, when it is damaged.
+  bool readFirstPage(const Object& top, std::int64_t declared);
+  // Reads every page now; false when the catalog cannot be read.
+  bool readWholeTree(const Object& top, std::int64_t declared);
+  // True when the tree below node holds exactly count pages, as far as its intermediate nodes tell: a node with as
+  // many kids as its count is taken to hold pages only, which the descent checks when it gets there.
+  bool countsAddUp(const Object& nodeRef, std::int64_t count, std::vector<bool>& seen, int depth);
+  // After the descent met a count that lies or a damaged page: every page not yet loaded is taken from a reading
+  // of the whole tree, so that the pages keep the numbers that reading gives them. The lock is held.
+  void loadEveryPageFromWalk();
+  bool isLocal() const { return !network_; }
+  // The document lock, held while a page is loaded on demand.
+  void lockDocumentForLoading(std::optional<XRefLock>& docLock);
   // Reads the pages below node from index; the next index, or -1 when the catalog cannot be read.
   int readPages(const Object& nodeRef, const PageAttrs* inherited, int index, PageTreeWalk& walk, int depth);
   void storePage(int index, std::unique_ptr<Page> page, Ref ref);
-  void noteDirectContents(const Page* page, Ref ref);
   void readBaseURI(const Object& catalog);
   // The on-demand loader; the lock is held.
   void loadPage(int page);
   bool expand(PageTreeNode& node, int page);
+  // The on-demand loader met damage: a document from a file reads its whole tree once, other documents get an
+  // empty page.
+  void damagedPage(int page);
   void setEmptyPage(int page);
 
   PDFDoc* doc_;
@@ -117,8 +147,11 @@ class Catalog {
   std::unique_ptr<PageTreeNode> pageTree_;
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<Ref> pageRefs_;
-  std::vector<Ref> directContentsPages_;
   int numPages_ = 0;
+  bool network_ = false;
+  bool wholeTreeRead_ = false;  // every page slot was filled by reading the whole tree
+  bool treeEdited_ = false;     // the editor changed the tree since the document opened
+  bool readingFirstPage_ = false, firstPageDamaged_ = false;
   Object dests_, nameTree_;
   std::optional<GString> baseURI_;
   Object metadata_, structTreeRoot_, outline_, acroForm_, threads_, ocProperties_;

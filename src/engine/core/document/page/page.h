@@ -93,6 +93,10 @@ class Page {
   // annotations.
   void displayAnnot(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
                     double hDPI, double vDPI);
+  // Draws an annotation that is in no list of the page (one made from a dictionary of its own, whose appearance
+  // lives in memory) alone, in a box of its rectangle, as displayAnnot draws a listed one.
+  void displayDetachedAnnot(OutputDev* out, const Annot& annot, bool ignoreNoZoom,
+                            const std::function<bool()>& abortCheck, double hDPI, double vDPI);
   // Draws what lies behind that annotation: the page content and every other annotation, in its rectangle.
   void displayAnnotBackground(OutputDev* out, int annotNum, bool ignoreNoZoom, const std::function<bool()>& abortCheck,
                               double hDPI, double vDPI);

@@ -1,7 +1,10 @@
 #include "engine/graphics/font/gfxfont/builtin_fonts.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -36,12 +39,10 @@ const std::vector<BuiltinFont>& builtinFonts() {
     const auto afm = afmBase14Fonts();
     for (std::size_t i = 0; i < afm.size() && i < std::size(kMetrics); ++i) {
       const Metrics& m = kMetrics[i];
-      BuiltinFont font{m.name, &kStandardEncoding, m.ascent, m.descent, m.bbox, {}};
+      BuiltinFont font{m.name, &kStandardEncoding, m.ascent, m.descent, m.bbox, i};
       if (font.name == "Symbol") font.defaultEncoding = &kSymbolEncoding;
       if (font.name == "ZapfDingbats") font.defaultEncoding = &kZapfDingbatsEncoding;
-      // The first entry of a name counts, as later duplicates are shadowed.
-      for (const AfmGlyph& g : afm[i].glyphs) font.widths.emplace(g.name, g.width);
-      list.push_back(std::move(font));
+      list.push_back(font);
     }
     return list;
   }();
@@ -90,6 +91,16 @@ const std::vector<std::pair<std::string, std::string>>& aliasTable() {
 }  // namespace
 
 std::optional<double> BuiltinFont::width(std::string_view glyph) const {
+  // A document uses few of the fourteen fonts: each font's table is hashed when it is first asked for a width.
+  using Widths = std::unordered_map<std::string_view, int>;
+  static std::array<Widths, std::size(kMetrics)> tables;
+  static std::array<std::once_flag, std::size(kMetrics)> built;
+  if (afmIndex >= tables.size()) return std::nullopt;
+  std::call_once(built[afmIndex], [this] {
+    // The first entry of a name counts, as later duplicates are shadowed.
+    for (const AfmGlyph& g : afmBase14Fonts()[afmIndex].glyphs) tables[afmIndex].emplace(g.name, g.width);
+  });
+  const Widths& widths = tables[afmIndex];
   auto it = widths.find(glyph);
   if (it == widths.end()) return std::nullopt;
   return it->second;

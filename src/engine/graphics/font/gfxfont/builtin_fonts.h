@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "engine/graphics/font/builtin/afm_tables.h"
 
@@ -17,7 +16,8 @@ struct BuiltinFont {
   // The AFM width of a glyph name; nothing when the font has no such glyph.
   std::optional<double> width(std::string_view glyph) const;
 
-  std::unordered_map<std::string_view, int> widths;
+  // The font's place in the AFM tables, whose widths are looked up by name once the font is first asked for one.
+  std::size_t afmIndex;
 };
 
 // The standard font of that name; null for any other name.

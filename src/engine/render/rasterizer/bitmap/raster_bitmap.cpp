@@ -1,6 +1,9 @@
 #include "engine/render/rasterizer/bitmap/raster_bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -32,7 +35,7 @@ std::unique_ptr<RasterBitmap> RasterBitmap::create(int width, int height, int ro
   const auto bytes = static_cast<std::uint64_t>(rowSize) * static_cast<std::uint64_t>(height);
   const auto alphaBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (bytes > std::numeric_limits<std::ptrdiff_t>::max() / 2) return nullptr;
-  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[bytes]);
+  Pixels pixels = allocatePixels(static_cast<std::size_t>(bytes));
   AlphaPlane alphaPlane;
   if (alpha) {
     alphaPlane.reset(static_cast<std::uint8_t*>(std::calloc(alphaBytes, 1)));
@@ -48,8 +51,34 @@ std::unique_ptr<RasterBitmap> RasterBitmap::create(int width, int height, int ro
       new RasterBitmap(width, height, signedRowSize, mode, std::move(pixels), data, std::move(alphaPlane)));
 }
 
-RasterBitmap::RasterBitmap(int width, int height, int rowSize, RasterColorMode mode,
-                           std::unique_ptr<std::uint8_t[]> pixels, std::uint8_t* data, AlphaPlane alphaPlane)
+RasterBitmap::Pixels RasterBitmap::allocatePixels(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  constexpr std::size_t kSmallPage = 4096;
+  if (bytes < 2 * kHugePage) return Pixels(new std::uint8_t[bytes], ReleasePixels{});
+  const std::size_t length = (bytes + kSmallPage - 1) / kSmallPage * kSmallPage;
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  // The mapping is cut to start on a huge page; its end stays where the buffer ends, so that the last, partial huge
+  // page is held in small pages and nothing beyond the buffer is ever touched.
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::uintptr_t end = start + length + kHugePage;
+  if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return Pixels(reinterpret_cast<std::uint8_t*>(aligned), ReleasePixels{length});
+}
+
+void RasterBitmap::ReleasePixels::operator()(std::uint8_t* p) const {
+  if (mappedBytes) {
+    ::munmap(p, mappedBytes);
+  } else {
+    delete[] p;
+  }
+}
+
+RasterBitmap::RasterBitmap(int width, int height, int rowSize, RasterColorMode mode, Pixels pixels, std::uint8_t* data,
+                           AlphaPlane alphaPlane)
     : width(width),
       height(height),
       rowSize(rowSize),

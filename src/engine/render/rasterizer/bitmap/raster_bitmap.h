@@ -84,9 +84,17 @@ class RasterBitmap {
     void operator()(std::uint8_t* p) const { std::free(p); }
   };
   using AlphaPlane = std::unique_ptr<std::uint8_t, FreeBytes>;
+  // A large pixel buffer is a mapping of its own, held in huge pages where the system has them: a page is first
+  // touched in a few faults instead of one for every 4 KiB. Smaller ones come from the heap.
+  struct ReleasePixels {
+    std::size_t mappedBytes = 0;
+    void operator()(std::uint8_t* p) const;
+  };
+  using Pixels = std::unique_ptr<std::uint8_t, ReleasePixels>;
+  static Pixels allocatePixels(std::size_t bytes);
 
-  RasterBitmap(int width, int height, int rowSize, RasterColorMode mode, std::unique_ptr<std::uint8_t[]> pixels,
-               std::uint8_t* data, AlphaPlane alphaPlane);
+  RasterBitmap(int width, int height, int rowSize, RasterColorMode mode, Pixels pixels, std::uint8_t* data,
+               AlphaPlane alphaPlane);
 
   void fillIfUnused(int y) const {
     if (isRowUnused(y)) fillUnusedRow(y);
@@ -94,7 +102,7 @@ class RasterBitmap {
   void fillUnusedRow(int y) const;
   void fillRow(int y, const RasterColor& color, std::uint8_t alphaValue) const;
 
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  Pixels pixels_;
   // Allocated zeroed (calloc, which a fresh mapping gives without writing), so that a fill with alpha 0 need not
   // touch it while nothing has written it since.
   AlphaPlane alpha_;

@@ -99,10 +99,12 @@ void Rasterizer::fillBitmap(const RasterColor& color) { bitmap_->fill(color, 0);
 
 void Rasterizer::drawOverPaper(const RasterColor& paper) {
   overPaper_ = bitmap_->alpha != nullptr && bitmap_->mode != rasterModeMono1;
+  paperWithoutAlpha_ = bitmap_->alpha == nullptr && bitmap_->mode != rasterModeMono1;
   paper_ = paper;
 }
 
 void Rasterizer::separatePaper() {
+  if (paperWithoutAlpha_) lostPageAlpha_ = true;
   if (!overPaper_) return;
   overPaper_ = false;
   // A pixel painted to a coverage of a shows f = paper·(1 − a) + c·a; its own colour c comes back from f. An
@@ -208,8 +210,8 @@ void Rasterizer::pipeInit(RasterPipe& pipe, const RasterColor* color, std::uint8
   pipe.groupBackX = groupBackX;
   pipe.groupBackY = groupBackY;
   const RasterState& st = *state_;
-  if (overPaper_ && (st.blendFunc || st.blendMode != RasterBlendMode::normal || st.inNonIsolatedGroup ||
-                     st.inKnockoutGroup || nonIsolatedGroup)) {
+  if ((overPaper_ || paperWithoutAlpha_) && (st.blendFunc || st.blendMode != RasterBlendMode::normal ||
+                                             st.inNonIsolatedGroup || st.inKnockoutGroup || nonIsolatedGroup)) {
     separatePaper();
   }
   pipe.overPaper = overPaper_;

@@ -61,9 +61,13 @@ class Rasterizer {
   // A page on opaque paper, just filled with it, is drawn straight over the paper: its alpha plane keeps only how
   // much of each pixel was painted, so that the page needs no compositing over the paper when it is done. What
   // needs the page's own colours and alphas (a blend mode, a group over the page) takes the paper out first.
+  // Without an alpha plane the page is drawn on the paper as on an opaque backdrop; what would need the page's own
+  // alphas is drawn so too, and noted.
   void drawOverPaper(const RasterColor& paper);
   void separatePaper();
   bool isOverPaper() const { return overPaper_; }
+  // True when the page, drawn over paper without an alpha plane, met what needed one.
+  bool lostPageAlpha() const { return lostPageAlpha_; }
 
   // Queries.
   void transform(RasterCoord x, RasterCoord y, RasterCoord& tx, RasterCoord& ty) const;
@@ -149,6 +153,8 @@ class Rasterizer {
   RasterXPathScanner scanner_;  // reused by every fill and wide stroke
   RasterWideStroker stroker_{scanner_};
   bool overPaper_ = false;
+  bool paperWithoutAlpha_ = false;
+  bool lostPageAlpha_ = false;
   RasterColor paper_{};
   std::unique_ptr<GlyphMemo> glyphMemo_;  // made at the first glyph drawn
 };

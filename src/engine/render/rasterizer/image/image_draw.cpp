@@ -318,6 +318,30 @@ bool bandExtent(const double (&px)[4], const double (&py)[4], double y0, double 
   return lo <= hi;
 }
 
+// One axis of the part of a scaled image that a transformed drawing reads: the scaled positions [begin, end) of an
+// axis of `scaled` positions over `src`. A shrinking axis is made at its scaled size; a growing one at the source's,
+// from the source position of begin to that of end - 1.
+class GrownAxis {
+ public:
+  GrownAxis(int src, int scaled, int begin, int end)
+      : map_{src, scaled},
+        grows_(scaled >= src),
+        partBegin_(grows_ ? sourceOf(begin) : begin),
+        partEnd_(grows_ ? sourceOf(end - 1) + 1 : end) {}
+  int partSize() const { return static_cast<int>(grows_ ? map_.src : map_.scaled); }
+  int partBegin() const { return partBegin_; }
+  int partEnd() const { return partEnd_; }
+  // Where the part holds scaled position k, for begin <= k < end.
+  int partIndex(int k) const { return (grows_ ? sourceOf(k) : k) - partBegin_; }
+
+ private:
+  int sourceOf(int k) const { return static_cast<int>(std::min<std::int64_t>(map_.first(k), map_.src - 1)); }
+
+  AxisMap map_;
+  bool grows_;
+  int partBegin_, partEnd_;
+};
+
 RasterError arbitraryTransformImage(Rasterizer& r, RasterImageSource source, void* data, RasterColorMode srcMode,
                                     bool hasAlpha, int w, int h, const RasterMatrix& mat) {
   RasterImageTransform t;
@@ -351,7 +375,12 @@ RasterError arbitraryTransformImage(Rasterizer& r, RasterImageSource source, voi
             rx1 = std::clamp(rasterFloor(umax * sw) + 2, 1, sw);
   const int ry0 = std::clamp(rasterFloor(vmin * sh) - 1, 0, sh - 1),
             ry1 = std::clamp(rasterFloor(vmax * sh) + 2, 1, sh);
-  auto img = rasterScaleImagePart(source, data, srcMode, hasAlpha, w, h, sw, sh, rx0, ry0, rx1, ry1);
+  // A growing axis only repeats source positions, so the part is made at the source's own size along it and a
+  // scaled position is looked up through the same stepping: a skew that stretches a few rows over millions of
+  // scaled ones makes no more than those rows.
+  const GrownAxis xAxis(w, sw, rx0, rx1), yAxis(h, sh, ry0, ry1);
+  auto img = rasterScaleImagePart(source, data, srcMode, hasAlpha, w, h, xAxis.partSize(), yAxis.partSize(),
+                                  xAxis.partBegin(), yAxis.partBegin(), xAxis.partEnd(), yAxis.partEnd());
   if (!img) return rasterOk;
   const int nc = compsOf(srcMode);
   RasterPipe pipe;
@@ -373,8 +402,8 @@ RasterError arbitraryTransformImage(Rasterizer& r, RasterImageSource source, voi
     for (int x = xa; x <= xb; ++x) {
       double u, v;
       toImage(x + 0.5, y + 0.5, u, v);
-      const int xs = std::clamp(rasterFloor(u * sw), rx0, rx1 - 1) - rx0;
-      const int ys = std::clamp(rasterFloor(v * sh), ry0, ry1 - 1) - ry0;
+      const int xs = xAxis.partIndex(std::clamp(rasterFloor(u * sw), rx0, rx1 - 1));
+      const int ys = yAxis.partIndex(std::clamp(rasterFloor(v * sh), ry0, ry1 - 1));
       std::memcpy(colors.data() + static_cast<std::size_t>(x - xa) * nc,
                   img->row(ys) + static_cast<std::size_t>(xs) * nc, static_cast<std::size_t>(nc));
       if (hasAlpha) line[x] = static_cast<std::uint8_t>(div255(line[x] * alphaAt(*img, xs, ys)));

@@ -69,6 +69,18 @@ TEST(AnnotationPaneInFrame, TheTalkServerButtonFollowsTheNotesServer) {
   notes.serverUrl.clear();
   velto::app::UpdateTalkServerButton(bar, &notes);
   EXPECT_EQ(buttonsOf(bar), before);
+
+  // The frame shows the button with a document that has a notes server, and takes it away when that document
+  // closes, which forgets its server.
+  CTalkClient& own = *shown.book().GetTalkClient();
+  own.serverUrl = "http://127.0.0.1:9/notes";
+  own.docId = "doc";
+  shown.book().GetView()->SendNotify(BookNotification::kDocumentShown);
+  EXPECT_GE(bar.FindButtonByCommand(annot_command::kTalkServer), 0);
+  own.serverUrl.clear();
+  own.docId.clear();
+  shown.book().GetView()->SendNotify(BookNotification::kDocumentClosing);
+  EXPECT_EQ(buttonsOf(bar), before);
 }
 
 TEST(AnnotationPaneInFrame, TheFramesAnnotationsMenuNamesTheReviewers) {

@@ -1,11 +1,19 @@
 #include "engine/render/rasterizer/image/image_draw.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "../raster_test_support.h"
 #include "image_test_support.h"
 
 namespace {
+
+// The most memory the process has held at once so far.
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 // A 2 x 2 image: 0 at the top left, 80 top right, 160 bottom left, 240 bottom right.
 TestImage quad() {
@@ -159,6 +167,29 @@ TEST(ImageDraw, ImageClaimingHugeHeightStopsAtItsLastRow) {
   EXPECT_EQ(img.rowsServed, 2);
   EXPECT_EQ(canvas.grey(5, 0), 199);  // 0 + 200 * (n - 1), over n rows, truncated
   EXPECT_EQ(canvas.grey(5, 19), 200);
+}
+
+TEST(ImageDraw, ASkewThatStretchesFewRowsOverABillionIsDrawnFromThoseRows) {
+  // The image's column runs a billion pixels sideways over 20 rows: the sliver that crosses the canvas is drawn
+  // from the image's own four rows, with nothing made a billion rows tall.
+  RasterCanvas canvas(40, 40);
+  TestImage img = greyImage(4, 4, [](int, int) { return 50; });
+  const long peakBefore = peakResidentKiB();
+  ASSERT_EQ(rasterDrawImage(*canvas.raster, &TestImage::source, &img, rasterModeMono8, false, 4, 4,
+                            {20, 0, -1e9, 20, 5e8 + 10, 10}),
+            0);
+  EXPECT_LT(peakResidentKiB() - peakBefore, 64 * 1024);
+  EXPECT_LE(img.rowsServed, 4);
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const int grey = canvas.grey(x, y);
+      if (grey == 255) continue;
+      EXPECT_EQ(grey, 50) << x << "," << y;
+      ++inked;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_LE(inked, 3 * 40);
 }
 
 TEST(ImageDraw, SubRectOfTheCopy) {
