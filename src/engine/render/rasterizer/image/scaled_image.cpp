@@ -469,7 +469,7 @@ class EntryRowBand {
   }
 
  private:
-  static constexpr std::size_t kBandBytes = std::size_t{256} << 10;
+  static constexpr std::size_t kBandBytes = std::size_t{64} << 10;
 
   bool load(int first) {
     CachedBlockStream* es = entry_.getStream();
