@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,9 @@ class CPDFAnnotList {
   // Ends this thread's latest BeginPage: when that one took the lock, forgets the selection and leaves the lock, 1.
   // After a BeginPage that took nothing it changes nothing (another thread may hold the selection) and answers 0.
   int EndPage();
+  // For a reader that lets go of the list between slices of its work: gives the threads that wait in BeginPage
+  // their turn before it selects a page again. Called without holding the list lock.
+  void LetWaitersIn() const;
   int GetCount() const;
   int GetSelectedPage() const { return page_; }
   // The selected page's entry i, or null.
@@ -206,6 +210,12 @@ class CPDFAnnotList {
   int SetDropCount(int i, int count);
   // Removes the key, then stores the string when it is not empty.
   bool SetStringEntry(int i, std::string_view key, std::optional<GString> value);
+  // Several string entries (of different keys) written as SetStringEntry writes each, in order, in one edit.
+  struct StringEntry {
+    std::string_view key;
+    std::optional<GString> value;
+  };
+  bool SetStringEntries(int i, std::vector<StringEntry> entries);
   bool SetTextEntry(int i, std::string_view key, const QString* text);
   bool SetNameId(int i, std::string_view name);
   bool SetNameEntry(int i, std::string_view key, std::string_view name);
@@ -216,6 +226,13 @@ class CPDFAnnotList {
 
   // Rebuilds the entry's appearance from its editable dictionary and stores it; flag goes to the markup builder.
   int RegenerateAppearance(Annot* entry, XEditObj& dict, int flag);
+  // From the first to the last, a rebuild that an edit asks for only notes the entry, and every entry noted is
+  // rebuilt once at the last EndDeferredAppearances, from its dictionary as the edits left it, with the markup
+  // builder's flag set when any of the edits set it: an import that sets many properties of one annotation draws it
+  // once. The entries noted stay on their page until then. Pair each with an EndDeferredAppearances
+  // (ScopedDeferredAppearances does); the caller holds the list lock throughout.
+  void BeginDeferredAppearances();
+  void EndDeferredAppearances();
   // Stores the entry's generated appearance as the normal appearance of dict (the entry's dictionary): into the
   // object the list made for it before, else into a new object. 0, writing nothing, unless the entry holds a newly
   // generated stream.
@@ -367,6 +384,8 @@ class CPDFAnnotList {
   // Writes value under key unless the fetched dictionary holds it already; for SetRepeat and its kin.
   int setEntryUnlessEqual(int i, std::string_view key, Object value, bool rebuildRedaction);
 
+  // RegenerateAppearance's work, done at once or, while appearances are deferred, at their end.
+  int rebuildAppearance(Annot* entry, XEditObj& dict, int flag);
   // RegenerateAppearance's branches.
   int regenerateCheckBox(Annot& entry, XEditObj& dict, const Object& acroForm);
   void regenerateOverlay(Annot& entry, XEditObj& dict, const Dict* acroForm, int flag);
@@ -420,12 +439,37 @@ class CPDFAnnotList {
   std::vector<AnnotChange> changes_;
 
   std::recursive_mutex lock_;
+  // Threads blocked in BeginPage: a mutex does not queue its waiters, so a reader that takes it again at once would
+  // keep them out.
+  std::atomic<int> waiting_{0};
 
   // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
   // entries held back from each page's array, in order.
   int importDepth_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
   std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
+
+  // Under lock_: how many BeginDeferredAppearances calls are open, and the entries whose rebuild waits for the last
+  // EndDeferredAppearances, in the order they were first asked for.
+  struct DeferredAppearance {
+    Annot* entry;
+    XEditObj* dict;
+    int flag;
+  };
+  int deferDepth_ = 0;
+  std::vector<DeferredAppearance> deferred_;
+};
+
+// The list's deferred appearances (BeginDeferredAppearances to EndDeferredAppearances) for the length of a scope.
+class ScopedDeferredAppearances {
+ public:
+  explicit ScopedDeferredAppearances(CPDFAnnotList& list) : list_(list) { list_.BeginDeferredAppearances(); }
+  ~ScopedDeferredAppearances() { list_.EndDeferredAppearances(); }
+  ScopedDeferredAppearances(const ScopedDeferredAppearances&) = delete;
+  ScopedDeferredAppearances& operator=(const ScopedDeferredAppearances&) = delete;
+
+ private:
+  CPDFAnnotList& list_;
 };
 
 // The list's import mode (BeginImport to EndImport) for the length of a scope.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/document_lock.h"
@@ -159,13 +160,35 @@ int CPDFAnnotList::SetDropCount(int i, int count) {
 }
 
 bool CPDFAnnotList::SetStringEntry(int i, std::string_view key, std::optional<GString> value) {
-  const bool done = editEntry(i, kNoRebuild, 0, [&](Annot&, Dict& d, int&) {
-                      d.remove(key);
-                      if (value && !value->empty()) d.set(key, Object::string(std::move(*value)));
-                      return 1;
-                    }) != 0;
-  if (done && key == "NM") noteRenamed(i);
-  return done;
+  std::vector<StringEntry> entries;
+  entries.push_back({key, std::move(value)});
+  return SetStringEntries(i, std::move(entries));
+}
+
+bool CPDFAnnotList::SetStringEntries(int i, std::vector<StringEntry> entries) {
+  Annot* e = entry(i);
+  if (!e) return false;
+  DocumentLock docLock(doc_);
+  XEditObj* object = GetEditableDict(e, true);
+  const Object current = object ? object->currentValue() : Object::null();
+  if (!current.isDict()) return false;
+  // A value the entry holds already is not written again; the date is, as for any edit.
+  std::erase_if(entries, [&](const StringEntry& s) {
+    const Object held = current.getDict()->lookupNF(s.key);
+    if (!s.value || s.value->empty()) return !current.getDict()->contains(s.key);
+    return held.isString() && held.getString() == *s.value;
+  });
+  if (entries.empty()) return true;
+  bool renamed = false;
+  changeDict(*object, [&](Dict& d) {
+    for (StringEntry& s : entries) {
+      d.remove(s.key);
+      if (s.value && !s.value->empty()) d.set(s.key, Object::string(std::move(*s.value)));
+      renamed = renamed || s.key == "NM";
+    }
+  });
+  if (renamed) noteRenamed(i);
+  return true;
 }
 
 bool CPDFAnnotList::SetTextEntry(int i, std::string_view key, const QString* text) {

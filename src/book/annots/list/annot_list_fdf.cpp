@@ -276,8 +276,7 @@ int CPDFAnnotList::updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef
   });
   const Ref ref = e->getRef();
   const Object current = object->currentValue();
-  pageList_->removeAnnot(index);
-  Annot* fresh = pageList_->insertAnnot(index, std::make_unique<Annot>(ref, doc_, *current.getDict(), page_, false));
+  Annot* fresh = pageList_->replaceAnnot(index, std::make_unique<Annot>(ref, doc_, *current.getDict(), page_, false));
   noteRenamed(index);
   RegenerateAppearance(fresh, *object, 0);
   return ref.num;

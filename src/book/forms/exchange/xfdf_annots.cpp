@@ -144,23 +144,8 @@ int create(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
                              record.y2, record.opacity);
 }
 
-}  // namespace
-
-int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
-  if (!list.BeginPage(record.page)) {
-    list.EndPage();
-    return -1;
-  }
-  int index = list.FindByNameText(record.name);
-  if (index < 0) {
-    const int num = create(record, list);
-    index = num > 0 ? list.FindByObjNum(num) : -1;
-    if (index < 0) {
-      list.EndPage();
-      return -1;
-    }
-  }
-
+// Writes the record's properties into entry index of the selected page.
+void applyRecord(const XFDFAnnotRecord& record, CPDFAnnotList& list, int index) {
   switch (record.type) {
     case kHighlight:
     case kUnderline:
@@ -196,15 +181,32 @@ int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
     list.SetInteriorColor(index, -1, -1, -1);
   }
   list.SetBorder(index, record.borderStyle, record.dashes, record.borderWidth);
-  list.SetStringEntry(index, "T", textEntry(record.title));
+  std::vector<CPDFAnnotList::StringEntry> entries;
+  entries.push_back({"T", textEntry(record.title)});
   // The name is stored as a PDF text string, so that one in any script matches the next time.
-  list.SetNameId(index, record.name.isEmpty() ? std::string_view() : toTextString(record.name).view());
-  list.SetStringEntry(index, "CreationDate", textEntry(record.creationDate));
+  entries.push_back({"NM", record.name.isEmpty() ? GString() : toTextString(record.name)});
+  entries.push_back({"CreationDate", textEntry(record.creationDate)});
+  list.SetStringEntries(index, std::move(entries));
   if (!record.intent.isEmpty()) list.SetNameEntry(index, "IT", record.intent.toStdString());
   list.SetContents(index, record.contents);
   list.SetStringEntry(index, "Subj", textEntry(record.subject));
   if (record.popupOpen) applyPopup(record, list, index);
-  list.EndPage();
+}
+
+}  // namespace
+
+int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
+  const ScopedPageSelection page(&list, record.page);
+  if (!page) return -1;
+  // The annotation is drawn once, with every property of the record in place.
+  const ScopedDeferredAppearances drawnOnce(list);
+  int index = list.FindByNameText(record.name);
+  if (index < 0) {
+    const int num = create(record, list);
+    index = num > 0 ? list.FindByObjNum(num) : -1;
+    if (index < 0) return -1;
+  }
+  applyRecord(record, list, index);
   return index;
 }
 

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Positions are kept in the elements themselves.
+static_assert(sizeof(std::intptr_t) >= sizeof(std::int64_t));
+
 constexpr std::int64_t kSpacing = std::int64_t{1} << 32;
 // How far past its predecessor a new element goes at most, so that a run of additions at one place keeps room.
 constexpr std::int64_t kStep = std::int64_t{1} << 16;
@@ -47,13 +50,24 @@ bool FormNameIndex::IsBuiltFor(const XmlNode& document) const {
 
 const std::vector<xmlNode*>& FormNameIndex::Named(const XmlNode& document, const std::string& name) {
   if (!IsBuiltFor(document)) Build(document);
-  return byName_[name];
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? none_ : found->second;
 }
 
 const std::vector<xmlNode*>& FormNameIndex::Children(const XmlNode& document, const xmlNode* parent,
                                                      const std::string& name) {
   if (!IsBuiltFor(document)) Build(document);
-  return children_[ChildKey{parent, name}];
+  const auto named = byName_.find(name);
+  if (named == byName_.end()) return none_;
+  if (named->second.size() <= kFewOfAName) {
+    few_.clear();
+    for (xmlNode* node : named->second) {
+      if (node->parent == parent) few_.push_back(node);
+    }
+    return few_;
+  }
+  const auto found = children_.find(ChildKey{parent, name});
+  return found == children_.end() ? none_ : found->second;
 }
 
 std::size_t FormNameIndex::ChildKeyHash::operator()(const ChildKey& key) const {
@@ -63,7 +77,6 @@ std::size_t FormNameIndex::ChildKeyHash::operator()(const ChildKey& key) const {
 
 void FormNameIndex::Invalidate() {
   valid_ = false;
-  position_.clear();
   byName_.clear();
   children_.clear();
 }
@@ -80,19 +93,26 @@ void FormNameIndex::Build(const XmlNode& document) {
     xmlNode* node = pending.back();
     pending.pop_back();
     position += kSpacing;
-    position_[node] = position;
-    std::string name = WrittenName(node);
-    byName_[name].push_back(node);
-    children_[ChildKey{node->parent, std::move(name)}].push_back(node);
+    SetPosition(node, position);
+    byName_[WrittenName(node)].push_back(node);
     for (xmlNode* child = LastElementChild(node); child; child = PreviousElementSibling(child))
       pending.push_back(child);
+  }
+  for (const auto& [name, list] : byName_) {
+    if (list.size() > kFewOfAName) {
+      for (xmlNode* node : list) children_[ChildKey{node->parent, name}].push_back(node);
+    }
   }
   valid_ = true;
 }
 
 std::int64_t FormNameIndex::PositionOf(const xmlNode* element) const {
-  const auto found = position_.find(element);
-  return found == position_.end() ? -1 : found->second;
+  // An element that the index has not placed holds none.
+  return element->_private ? static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(element->_private)) : -1;
+}
+
+void FormNameIndex::SetPosition(xmlNode* element, std::int64_t position) {
+  element->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(position));
 }
 
 void FormNameIndex::Added(xmlNode* element) {
@@ -118,10 +138,16 @@ void FormNameIndex::Added(xmlNode* element) {
     Invalidate();
     return;
   }
-  position_[element] = position;
+  SetPosition(element, position);
   std::string name = WrittenName(element);
-  Insert(byName_[name], element, position);
-  Insert(children_[ChildKey{element->parent, std::move(name)}], element, position);
+  std::vector<xmlNode*>& named = byName_[name];
+  Insert(named, element, position);
+  if (named.size() == kFewOfAName + 1) {
+    // The name has become common: its elements are kept by parent from now on.
+    for (xmlNode* node : named) children_[ChildKey{node->parent, name}].push_back(node);
+  } else if (named.size() > kFewOfAName + 1) {
+    Insert(children_[ChildKey{element->parent, std::move(name)}], element, position);
+  }
 }
 
 void FormNameIndex::Insert(std::vector<xmlNode*>& list, xmlNode* element, std::int64_t position) const {

@@ -28,7 +28,11 @@ class FormNameIndex {
  private:
   void Build(const XmlNode& document);
   bool IsBuiltFor(const XmlNode& document) const;
+  // Document-order positions, spaced so that new elements fit between (a gap that is used up rebuilds them), kept in
+  // the element's field for the application's own data, which nothing else here uses: a table of a million
+  // elements costs more than the merge that fills it. -1 for an element the index has not placed.
   std::int64_t PositionOf(const _xmlNode* element) const;
+  static void SetPosition(_xmlNode* element, std::int64_t position);
   // Puts element into its place in the list, which is in document order.
   void Insert(std::vector<_xmlNode*>& list, _xmlNode* element, std::int64_t position) const;
 
@@ -42,12 +46,16 @@ class FormNameIndex {
     std::size_t operator()(const ChildKey& key) const;
   };
 
+  // A name borne by no more elements than this finds the children of a parent among them all.
+  static constexpr std::size_t kFewOfAName = 8;
+
   std::weak_ptr<XmlDocumentData> built_;
   bool valid_ = false;
-  // Document-order positions, spaced so that new elements fit between; a gap that is used up rebuilds them.
-  std::unordered_map<const _xmlNode*, std::int64_t> position_;
   std::unordered_map<std::string, std::vector<_xmlNode*>> byName_;
-  // Kept beside byName_ so that a step below one element looks at its own children only, not at every element of
-  // the name in the document.
+  // Kept beside byName_, for the names of more than a few elements, so that a step below one element looks at its
+  // own children only, not at every element of the name in the document.
   std::unordered_map<ChildKey, std::vector<_xmlNode*>, ChildKeyHash> children_;
+  // What Named and Children answer when nothing bears the name, and the children found among a few.
+  const std::vector<_xmlNode*> none_;
+  std::vector<_xmlNode*> few_;
 };

@@ -1,3 +1,6 @@
+#include <libxml/tree.h>
+
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 
@@ -66,6 +69,22 @@ bool CFormXMLDoc::MergeIncoming(CXMLDoc& incoming) {
 
 namespace {
 
+// How many elements of each name a merge has met among one element's children so far. A plain name is counted by
+// the incoming element's own bytes, which live as long as the merge, so that counting makes no copy of it.
+class SiblingCount {
+ public:
+  // The count before this one; counts it.
+  int Next(const XmlNode& element, const QString& name) {
+    const xmlNode* node = element.Raw();
+    if (node->ns && node->ns->prefix) return prefixed_[name]++;
+    return plain_[QByteArrayView(reinterpret_cast<const char*>(node->name))]++;
+  }
+
+ private:
+  QHash<QByteArrayView, int> plain_;
+  QHash<QString, int> prefixed_;
+};
+
 void MergeAt(CFormXMLDoc& target, const XmlNode& element, const QString& path) {
   for (const auto& [name, value] : element.Attributes()) target.SetValueAt(path, name, value);
   XmlNode child = element.FirstChild();
@@ -74,7 +93,7 @@ void MergeAt(CFormXMLDoc& target, const XmlNode& element, const QString& path) {
     return;
   }
   // Repeated elements stay apart: the n-th of a name among its siblings is name[n], the first plain name.
-  QHash<QString, int> seen;
+  SiblingCount seen;
   bool holdsElements = false;
   for (XmlNode node = child; node && !holdsElements; node = node.NextSibling()) holdsElements = node.IsElement();
   QString text;
@@ -90,7 +109,7 @@ void MergeAt(CFormXMLDoc& target, const XmlNode& element, const QString& path) {
     if (child.IsElement()) {
       flushText();
       const QString name = child.Name();
-      const int n = seen[name]++;
+      const int n = seen.Next(child, name);
       MergeAt(target, child, path + u'.' + name + (n > 0 ? QStringLiteral("[%1]").arg(n) : QString()));
     } else if (child.IsText() || child.IsEntityReference()) {
       // Text and CDATA pieces next to each other (comments between them aside) are one value.

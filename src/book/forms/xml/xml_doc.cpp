@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "book/forms/xml/xml_pieces.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/save/file_replacement.h"
 #include "engine/core/unicode/ansi_code_page.h"
@@ -69,6 +70,14 @@ const char* ConverterFor(const std::string& encoding) {
   return EqualsIgnoringCase(encoding, "EUC-KR") ? "CP949" : encoding.c_str();
 }
 
+// Whether the parser reads the bytes as UTF-8: forced so, or by a declaration or byte-order mark of UTF-8 or none.
+bool IsUtf8(std::string_view bytes, const char* forced) {
+  if (forced) return EqualsIgnoringCase(forced, "UTF-8");
+  if (StartsWithBom(bytes) && !bytes.starts_with("\xEF\xBB\xBF")) return false;
+  const std::optional<std::string> declared = DeclaredEncoding(bytes);
+  return !declared || EqualsIgnoringCase(*declared, "UTF-8");
+}
+
 // Parses the bytes; forced overrides any byte-order mark or declaration. The document keeps the declared encoding
 // name for saving.
 XmlNode ParseBytes(std::string_view bytes, const char* forced, bool keepBlanks) {
@@ -81,9 +90,15 @@ XmlNode ParseBytes(std::string_view bytes, const char* forced, bool keepBlanks) 
     converter = ConverterFor(*declared);
     forced = converter.c_str();
   }
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+  // Without a dictionary the nodes own their names: a document that grows by many elements of new names does not
+  // go through a table that stops growing (nor does one parsed in pieces).
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT |
                       (keepBlanks ? 0 : XML_PARSE_NOBLANKS) | (forced ? XML_PARSE_IGNORE_ENC : 0);
-  xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, forced, options);
+  xmlDoc* doc = IsUtf8(bytes, forced) ? ParseInPieces(bytes, forced, options) : nullptr;
+  if (!doc) {
+    xmlResetLastError();
+    doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, forced, options);
+  }
   if (!doc) return {};
   if (doc->encoding) xmlFree(const_cast<xmlChar*>(doc->encoding));
   doc->encoding = declared ? xmlStrdup(reinterpret_cast<const xmlChar*>(declared->c_str())) : nullptr;

@@ -109,3 +109,10 @@ void Annots::removeAnnot(int i) {
   if (i < 0 || i >= getNumAnnots()) return;
   annots_.erase(annots_.begin() + i);
 }
+
+Annot* Annots::replaceAnnot(int i, std::unique_ptr<Annot> annot) {
+  if (!annot || i < 0 || i >= getNumAnnots()) return nullptr;
+  if (annot->isType("Widget")) hasWidgets_ = true;
+  annots_[static_cast<std::size_t>(i)] = std::move(annot);
+  return annots_[static_cast<std::size_t>(i)].get();
+}

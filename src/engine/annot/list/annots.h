@@ -23,6 +23,9 @@ class Annots {
   Annot* insertAnnot(int i, std::unique_ptr<Annot> annot);
   // Removes and deletes record i; nothing when i is out of range.
   void removeAnnot(int i);
+  // Deletes record i and puts annot in its place, the others staying where they are; null, changing nothing, when i
+  // is out of range.
+  Annot* replaceAnnot(int i, std::unique_ptr<Annot> annot);
   bool hasWidgets() const { return hasWidgets_; }
 
  private:

@@ -156,6 +156,32 @@ TEST(XFDFAnnots, ImportUpdatesByNameAndAppliesTheRecord) {
   EXPECT_EQ(XFDFImportAnnot(far, book.list), -1);
 }
 
+TEST(XFDFAnnots, ImportDrawsEachAnnotationWithAllItsProperties) {
+  ListBook book = blank();
+  XFDFAnnotRecord square = record(6, "sq");
+  square.interiorColor = 0x00FF00;
+  square.borderStyle = 2;
+  square.dashes = {3, 2};
+  square.borderWidth = 3;
+  EXPECT_EQ(XFDFImportAnnot(square, book.list), 0);
+  // A typewriter box is laid out as one: its text on one line, in a box no taller than the record's and its stroke.
+  XFDFAnnotRecord typewriter = record(10, "tw");
+  typewriter.y1 = 150;
+  typewriter.y2 = 165;
+  typewriter.intent = "FreeTextTypewriter";
+  typewriter.contents = "Typewriter";
+  EXPECT_EQ(XFDFImportAnnot(typewriter, book.list), 1);
+
+  Selected s(book.list, 1);
+  const std::string drawn = streamText(book.entryDict(0).dictLookup("AP").dictLookupNF("N"), book.xref());
+  for (const char* piece : {"0.00 1.00 0.00 rg", "3.00 w", "[ 3.00 2.00] 0 d", "1.00 0.00 0.00 RG", " re\nb"}) {
+    EXPECT_TRUE(has(drawn, piece)) << piece << " in " << drawn;
+  }
+  const Annot* box = book.list.GetEntry(1);
+  EXPECT_DOUBLE_EQ(box->getYMax() - box->getYMin(), 16);
+  EXPECT_EQ(book.entryDict(1).dictLookup("IT").getName(), std::string_view("FreeTextTypewriter"));
+}
+
 TEST(XFDFAnnots, ImportingTwiceKeepsOneNoteAndOnePopup) {
   ListBook book = blank();
   XFDFAnnotRecord note = record(2, QString::fromUtf8("메모"));
