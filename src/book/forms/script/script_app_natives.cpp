@@ -60,9 +60,6 @@ std::optional<AlertRequest> ReadAlert(JSContext* cx, const JS::CallArgs& args) {
   return request;
 }
 
-// A box of the program's own kind (a message for the page window) is addressed by document id in its title.
-constexpr int kWindowMessage = 10;
-
 bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -72,8 +69,8 @@ bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (running.empty() || !host) return false;
   const std::optional<AlertRequest> request = ReadAlert(cx, args);
   if (!request || !host->callback()) return true;
-  if (request->type == kWindowMessage) {
-    // The page window of the running document only.
+  if (request->type == PDFJSCallbackSpec::kWindowMessage) {
+    // Addressed by document id in its title: the page window of the running document only.
     if (request->title != running) {
       args.rval().setInt32(0);
       return true;

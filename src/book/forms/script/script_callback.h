@@ -16,6 +16,10 @@ class PDFJSCallbackSpec {
   // Which of a widget's colours: its border, its fill, its text.
   enum class ColorKind { kBorder = 0, kFill = 1, kText = 2 };
 
+  // The alert type of the program's own messages: one for the page window of the document that the title names,
+  // never shown as a box.
+  static constexpr int kWindowMessage = 10;
+
   virtual ~PDFJSCallbackSpec() = default;
 
   virtual void debugLog(const std::string& text) = 0;

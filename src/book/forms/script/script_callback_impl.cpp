@@ -88,8 +88,6 @@ void PDFJSCallbackImpl::notifyFieldChange(const std::string& doc, long long item
 void PDFJSCallbackImpl::debugLog(const std::string& text) { (void)text; }
 
 int PDFJSCallbackImpl::alert(const std::string& message, int icon, int type, const std::string& title, bool offerStop) {
-  // Type 10 is the program's own: a message for the page window of the document that the title names.
-  constexpr int kWindowMessage = 10;
   if (type == kWindowMessage) {
     CPDFBook* book = bookOf(title);
     if (!book || !book->GetView() || !book->GetView()->GetWindow()) return 0;

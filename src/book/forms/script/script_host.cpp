@@ -547,24 +547,35 @@ JSObject* JSHost::documentObject(const std::string& id) const {
   return it == realms_.end() ? nullptr : it->second->document.get();
 }
 
-void JSHost::stopDocumentScripts(const std::string& id) {
+JSHost::DocumentRealm* JSHost::realmOf(const std::string& id) const {
+  // The realm that runs comes first: a document's close hook, and the promise jobs it leaves, run after its world
+  // has left the registered ones, and act on that world as every other script of the document does.
+  if (JS::Realm* running = cx_ ? JS::GetCurrentRealmOrNull(cx_) : nullptr) {
+    auto* document = static_cast<DocumentRealm*>(JS::GetRealmPrivate(running));
+    if (document && document->id == id) return document;
+  }
   const auto it = realms_.find(id);
-  if (it == realms_.end()) return;
-  it->second->stopped = true;
-  if (jobs_ && it->second->global) jobs_->dropJobsOf(JS::GetObjectRealmOrNull(it->second->global));
+  return it == realms_.end() ? nullptr : it->second.get();
+}
+
+void JSHost::stopDocumentScripts(const std::string& id) {
+  DocumentRealm* realm = realmOf(id);
+  if (!realm) return;
+  realm->stopped = true;
+  if (jobs_ && realm->global) jobs_->dropJobsOf(JS::GetObjectRealmOrNull(realm->global));
   // A script of the document that runs now ends at its next check.
   if (cx_) JS_RequestInterruptCallback(cx_);
   if (callback_) callback_->killDocumentTimers(id);
 }
 
 bool JSHost::documentScriptsStopped(const std::string& id) const {
-  const auto it = realms_.find(id);
-  return it != realms_.end() && it->second->stopped;
+  const DocumentRealm* realm = realmOf(id);
+  return realm && realm->stopped;
 }
 
 int JSHost::countAlert(const std::string& id) {
-  const auto it = realms_.find(id);
-  return it == realms_.end() ? 1 : ++it->second->alerts;
+  DocumentRealm* realm = realmOf(id);
+  return realm ? ++realm->alerts : 1;
 }
 
 void JSHost::applyIdentity(JS::HandleObject global) {

@@ -130,6 +130,9 @@ class JSHost {
   void runStartupScripts(DocumentRealm& realm);
   void applyIdentity(JS::HandleObject global);
   void dropRealm(std::unique_ptr<DocumentRealm> realm);
+  // The world of the document registered under the id, or of the one under that id whose code runs now; null when
+  // there is none.
+  DocumentRealm* realmOf(const std::string& id) const;
   // Whether code of the realm may run: the host's own, or a registered document's whose scripts are not stopped.
   bool realmMayRun(JS::Realm* realm) const;
   bool evaluateWith(JS::HandleObject object, std::string_view script, JS::MutableHandleValue result);

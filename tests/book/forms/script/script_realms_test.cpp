@@ -208,6 +208,50 @@ TEST(ScriptAlerts, FromTheSecondBoxOnTheUserCanStopTheDocumentsScripts) {
   SetScriptAlertPrompt(nullptr);
 }
 
+TEST(ScriptAlerts, BoxesOfADocumentsCloseHookCanBeStoppedAndTheCloseCompletes) {
+  // The document replaces the hook its close calls; each loop would hold the close for ever without the stop.
+  struct Case {
+    const char* hook;
+    std::vector<bool> offered;
+  };
+  const Case cases[] = {
+      // Its own job, queued before the loop, never shows its box once the user stopped the document's scripts.
+      {"Promise.resolve().then(function () { app.alert('job'); });"
+       "for (;;) { try { app.alert('bye'); } catch (e) {} }",
+       {false, true}},
+      // The loop in a job that the hook leaves, which runs as the close's script ends.
+      {"Promise.resolve().then(function () { for (;;) app.alert('bye'); });", {false, true}},
+      // Without a box the script clock runs, and the limit ends the loop.
+      {"for (;;) {}", {}},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine engine;
+    JSHost* host = JSHost::existing();
+    StoppingPrompt prompt;
+    prompt.stopAt = 2;
+    prompt.quitAt = 5;
+    SetScriptAlertPrompt(&prompt);
+    const int before = JSHost::liveDocumentGlobals();
+    {
+      ScriptBook closing(sumForm(std::string("veltojs.disposeUnregistClosedDoc = function () {") + c.hook + "};"));
+      processEventsUntil([] { return false; }, 20);
+      closing.book().CloseDocument();
+    }
+    EXPECT_EQ(prompt.offered, c.offered) << c.hook;
+    for (const QString& message : prompt.messages) EXPECT_EQ(message.toStdString(), "bye") << c.hook;
+    EXPECT_EQ(host->registeredRealms(), 0u) << c.hook;
+    EXPECT_EQ(host->waitingPromiseJobs(), 0u) << c.hook;
+    processEventsUntil([&] { return JSHost::liveDocumentGlobals() == before; }, 2000);
+    EXPECT_EQ(JSHost::liveDocumentGlobals(), before) << c.hook;
+    // The next document's scripts run and count their boxes from the first.
+    ScriptBook next(sumForm());
+    next.run("app.alert('bye'); getField('out').value = 'runs';");
+    EXPECT_EQ(next.value("out"), "runs") << c.hook;
+    EXPECT_FALSE(prompt.offered.back()) << c.hook;
+    SetScriptAlertPrompt(nullptr);
+  }
+}
+
 // Runs the work given at the first box, which stands for whatever else the program does while a box is up, and
 // stops the document's scripts at the box numbered stopAt (none at 0).
 class CallingPrompt : public ScriptAlertPrompt {
