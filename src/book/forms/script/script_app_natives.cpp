@@ -92,8 +92,12 @@ bool AlertNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     host->stopDocumentScripts(running);
     return false;
   }
-  // Quitting from the box ends the script; the program goes on to quit.
-  if (answer == ScriptAlertPrompt::kQuit) return false;
+  // Quitting from the box ends the script and keeps the document's waiting jobs and hooks from showing boxes of
+  // their own while the program goes on to quit.
+  if (answer == ScriptAlertPrompt::kQuit) {
+    host->stopDocumentScripts(running);
+    return false;
+  }
   args.rval().setInt32(answer);
   return true;
 }

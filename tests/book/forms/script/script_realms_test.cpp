@@ -319,16 +319,25 @@ TEST(ScriptRealms, AClosedDocumentsPromiseJobsAreDroppedWithIt) {
   EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 0u);
 }
 
-TEST(ScriptAlerts, QuittingFromABoxEndsTheScript) {
+// Quitting from a box ends the script and keeps its document from showing more boxes before the program ends.
+TEST(ScriptAlerts, QuittingFromABoxEndsTheScriptAndHoldsItsDocument) {
   ScriptEngine engine(std::chrono::seconds(60));
   StoppingPrompt prompt;
   prompt.quitAt = 1;
   SetScriptAlertPrompt(&prompt);
   ScriptBook doc(sumForm());
-  doc.run("for (;;) { try { app.alert('nag'); } catch (e) {} }");
+  ScriptBook other(sumForm());
+  // A job queued before the box would show a box of its own after the quit.
+  doc.run(
+      "Promise.resolve().then(function () { app.alert('after the quit'); });"
+      "for (;;) { try { app.alert('nag'); } catch (e) {} }");
   EXPECT_EQ(prompt.messages.size(), 1u);
-  doc.run("getField('out').value = 'later'");
-  EXPECT_EQ(doc.value("out"), "later");
+  EXPECT_EQ(JSHost::existing()->waitingPromiseJobs(), 0u);
+  EXPECT_TRUE(JSHost::existing()->documentScriptsStopped(doc.id().toStdString()));
+  EXPECT_FALSE(BeginDocumentScript(doc.id()));
+  // Only the document whose box was quit is held; the program's end does the rest.
+  other.run("getField('out').value = 'goes on'");
+  EXPECT_EQ(other.value("out"), "goes on");
   SetScriptAlertPrompt(nullptr);
 }
 
