@@ -68,36 +68,36 @@ const double kEdges[] = {0,
                          NAN};
 constexpr std::size_t kEdgeCount = sizeof kEdges / sizeof kEdges[0];
 
-// The calls; a, b, c and d stand for the numbers that follow the choosing byte.
+// The calls; n0 to n3 stand for the numbers that follow the choosing byte (t, c, l and b are the fields).
 const char* const kCalls[] = {
-    "t.checkThisBox(a, true)",
-    "c.checkThisBox(a, b > 0)",
-    "c.isBoxChecked(a)",
-    "l.insertItemAt('x', 'y', a)",
-    "l.getItemAt(a, b > 0)",
-    "l.currentValueIndices = a",
-    "l.currentValueIndices = [a, b, c]",
+    "t.checkThisBox(n0, true)",
+    "c.checkThisBox(n0, n1 > 0)",
+    "c.isBoxChecked(n0)",
+    "l.insertItemAt('x', 'y', n0)",
+    "l.getItemAt(n0, n1 > 0)",
+    "l.currentValueIndices = n0",
+    "l.currentValueIndices = [n0, n1, n2]",
     "l.currentValueIndices",
-    "t.display = a",
-    "this.pageNum = a",
-    "this.pageNum = this.pageNum + a",
-    "b.buttonGetIcon(a)",
-    "b.buttonSetIcon({_refNo: a}, b)",
-    "b.buttonSetIcon(b.buttonGetIcon(0), a)",
-    "t.fillColor = ['RGB', a, b, c]",
-    "t.textColor = ['CMYK', a, b, c, d]",
-    "t.strokeColor = ['G', a]",
-    "t.bgColor = [a, b, c]",
-    "color.convert(['RGB', a, b, c], 'CMYK')",
-    "color.convert(['CMYK', a, b, c, d], 'G')",
-    "color.equal(['G', a], ['RGB', b, c, d])",
-    "app.clearTimeOut(app.setTimeOut('1', a))",
-    "app.clearInterval(app.setInterval('1', a))",
-    "t.value = a; t.value",
-    "l.setItems([[a, b], c])",
-    "l.value = a; l.currentValueIndices",
-    "t.required = a; t.readonly = b; t.hidden = c",
-    "this.getField('l').value = [a, b]",
+    "t.display = n0",
+    "this.pageNum = n0",
+    "this.pageNum = this.pageNum + n0",
+    "b.buttonGetIcon(n0)",
+    "b.buttonSetIcon({_refNo: n0}, n1)",
+    "b.buttonSetIcon(b.buttonGetIcon(0), n0)",
+    "t.fillColor = ['RGB', n0, n1, n2]",
+    "t.textColor = ['CMYK', n0, n1, n2, n3]",
+    "t.strokeColor = ['G', n0]",
+    "t.bgColor = [n0, n1, n2]",
+    "color.convert(['RGB', n0, n1, n2], 'CMYK')",
+    "color.convert(['CMYK', n0, n1, n2, n3], 'G')",
+    "color.equal(['G', n0], ['RGB', n1, n2, n3])",
+    "app.clearTimeOut(app.setTimeOut('1', n0))",
+    "app.clearInterval(app.setInterval('1', n0))",
+    "t.value = n0; t.value",
+    "l.setItems([[n0, n1], n2])",
+    "l.value = n0; l.currentValueIndices",
+    "t.required = n0; t.readonly = n1; t.hidden = n2",
+    "this.getField('l').value = [n0, n1]",
 };
 constexpr std::size_t kCallCount = sizeof kCalls / sizeof kCalls[0];
 constexpr int kMaxCalls = 32;
@@ -134,7 +134,7 @@ std::string script(Reader& in) {
       "var t = this.getField('t'), c = this.getField('c'), l = this.getField('l'), b = this.getField('b');\n";
   for (int k = 0; k < kMaxCalls && in.more(); ++k) {
     const char* call = kCalls[in.byte() % kCallCount];
-    text += "(function (a, b, c, d) { try { " + std::string(call) + "; } catch (e) {} })(";
+    text += "(function (n0, n1, n2, n3) { try { " + std::string(call) + "; } catch (e) {} })(";
     for (int i = 0; i < 4; ++i) text += literal(in.number()) + (i < 3 ? ", " : ");\n");
   }
   return text;

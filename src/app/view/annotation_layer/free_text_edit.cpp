@@ -17,12 +17,11 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
+#include "engine/core/geometry/layout_tenths.h"
 #include "engine/core/geometry/number_limits.h"
 
 namespace {
 
-// The editor's layout is in tenths of a point, as the field editors' is.
-constexpr double kLayoutUnitsPerPoint = 10;
 // Without a size in its appearance the text is 12 points.
 constexpr int kDefaultFontHeight = 120;
 // The border is drawn centred on the box, half again its width inside.
@@ -41,7 +40,11 @@ struct FreeTextEntry {
   QString fontName;
 };
 
-QColor colorOf(double r, double g, double b) { return QColor::fromRgbF(r, g, b); }
+// The document's components held to 0..1 first: a float conversion of one far outside it is undefined.
+QColor colorOf(double r, double g, double b) {
+  return QColor::fromRgbF(static_cast<float>(HeldColourComponent(r)), static_cast<float>(HeldColourComponent(g)),
+                          static_cast<float>(HeldColourComponent(b)));
+}
 
 bool isTypewriter(const std::optional<GString>& intent) {
   return intent && (intent->view() == "FreeTextTypewriter" || intent->view() == "FreeTextTypeWriter");
@@ -67,8 +70,6 @@ FreeTextEntry readEntry(CPDFAnnotList& list, int i) {
   }
   return e;
 }
-
-int tenths(double points) { return static_cast<int>(HeldCoordinate(points) * kLayoutUnitsPerPoint); }
 
 // The box reaches to the page's edge in the direction the text grows: a typewriter note along its lines and down,
 // a text box only down, each turned with the text.
@@ -125,7 +126,7 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   const bool across = (rotation / 90) % 2 == 1;
 
   // The font first: without one there is no edit, and the entry stays shown.
-  const int height = tenths(e.fontSize) != 0 ? tenths(e.fontSize) : kDefaultFontHeight;
+  const int height = LayoutTenths(e.fontSize) != 0 ? LayoutTenths(e.fontSize) : kDefaultFontHeight;
   const std::optional<FieldFontDescription> described = EditorFontForField(e.fontName, height);
   if (!described) return false;
   const EditorFont font = EditorFontOf(*described);
@@ -135,10 +136,10 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
 
   DRect inner = e.rect;
   DRectInflate(inner, -kBorderInset * e.borderWidth, -kBorderInset * e.borderWidth);
-  QSize hot(tenths(inner.x2 - inner.x1), tenths(inner.y2 - inner.y1));
+  QSize hot(LayoutTenths(inner.x2 - inner.x1), LayoutTenths(inner.y2 - inner.y1));
   if (across) hot.transpose();
   const DRect extended = extendToPage(inner, b.CopyPageBox(a->page).value_or(PageBox{}), rotation, e.typewriter);
-  QSize layout(tenths(extended.x2 - extended.x1), tenths(extended.y2 - extended.y1));
+  QSize layout(LayoutTenths(extended.x2 - extended.x1), LayoutTenths(extended.y2 - extended.y1));
   if (across) layout.transpose();
   const QRect device =
       b.PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);

@@ -500,9 +500,9 @@ int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotati
   CVeltoAnnotManager* manager = book != nullptr ? book->GetAnnotManager() : nullptr;
   if (manager == nullptr || parent == nullptr) return 0;
   int made = 0;
-  for (int k = 0; k < manager->GetCount(); ++k) {
-    CVeltoAnnotation* a = manager->GetAt(k);
-    if (a == nullptr || !a->popupOpen || a == live) continue;
+  // Only notes that are open have pictures to make or drop: a page of a thousand objects has few of them.
+  for (CVeltoAnnotation* a : manager->WithPopupsOpen()) {
+    if (a == live) continue;
     if (!book->IsPageVisible(a->page) || !manager->IsShown(a, a->page)) {
       a->popupPicture = QImage();
       continue;

@@ -18,6 +18,7 @@
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/edit/text_run_info.h"
 #include "engine/core/base/gstring.h"
+#include "engine/core/geometry/layout_tenths.h"
 #include "engine/core/geometry/number_limits.h"
 #include "toolkit/core/resource/resource_string.h"
 
@@ -25,8 +26,6 @@ using velto::toolkit::ResourceString;
 
 namespace {
 
-// The editor's layout is in tenths of a point, as the field editors' is.
-constexpr double kLayoutUnitsPerPoint = 10;
 // Without a size the text is 12 points.
 constexpr int kDefaultFontHeight = 120;
 // The editor stands a pixel beyond the area on every side.
@@ -34,12 +33,10 @@ constexpr int kEditorMargin = 1;
 // Where the editor paints, the page window paints again when it closes.
 constexpr int kRepaintMargin = 10;
 
-int tenths(double points) { return static_cast<int>(HeldCoordinate(points) * kLayoutUnitsPerPoint); }
-
 bool across(int turn) { return turn == 90 || turn == 270; }
 
 QSize layoutSize(const DRect& r, int turn) {
-  QSize size(tenths(r.x2 - r.x1), tenths(r.y2 - r.y1));
+  QSize size(LayoutTenths(r.x2 - r.x1), LayoutTenths(r.y2 - r.y1));
   if (across(turn)) size.transpose();
   return size;
 }
@@ -68,7 +65,7 @@ bool CLayerScrap::OpenTextBox() {
 
   bool bold = false, italic = false;
   const QString face = pdfFontToFaceName(run->fontName, run->fontFlags, bold, italic);
-  const int height = tenths(run->fontSize) != 0 ? tenths(run->fontSize) : kDefaultFontHeight;
+  const int height = LayoutTenths(run->fontSize) != 0 ? LayoutTenths(run->fontSize) : kDefaultFontHeight;
   const std::optional<FieldFontDescription> described =
       CreateEditorFont(face, bold, italic, height, ShellString(shell_string::kUiFontFace));
   if (!described) return false;

@@ -18,6 +18,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
@@ -260,7 +261,8 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   editor->SetBorder(s.borderColour.isValid() ? s.borderColour : QColor(Qt::black), s.borderPixels);
   editor->SetBackgroundColor(s.background);
   editor->SetTextColor(s.textColour);
-  editor->SetMaxLength(s.maxLength);
+  // Without MaxLen the editor takes no more than a field's value may hold.
+  editor->SetMaxLength(s.maxLength > 0 ? s.maxLength : static_cast<int>(kMaxFieldValueLength));
   editor->SetPassword((s.flags & field_flags::kPassword) != 0);
   const bool readOnly = (s.flags & field_flags::kReadOnly) || (s.combo && !(s.flags & field_flags::kEditableCombo));
   editor->SetReadOnly(readOnly);
@@ -378,6 +380,10 @@ bool CLayerWidget::commitText(int field) {
   if (!editor) return false;
   const QString value = editor->GetText();
   if (value == TakePDFTextString(form.GetValue(field))) return false;
+  if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) {
+    tellUser(ScriptValueTooLongMessage(PDFTextToCString(form.GetFieldName(field))));
+    return false;
+  }
   const int page = form.GetWidgetPage(field, 0);
   annots()->BeginPage(page);
   const bool written = form.SetValue(field, &value) > 0;

@@ -1,6 +1,7 @@
 #include "book/annots/list/annot_list.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "book/annots/list/annot_name_index.h"
@@ -67,7 +68,9 @@ PageSelection CPDFAnnotList::BeginPage(int page) {
     threadSelections.push_back({this, false});
     return {};
   }
+  ++waiting_;
   lock_.lock();
+  --waiting_;
   // Holding the lock, this thread owns the current selection, if any: keep it for the matching EndPage.
   threadSelections.push_back({this, true, pageList_, page_});
   Catalog* catalog = doc_->getCatalog();
@@ -100,6 +103,12 @@ int CPDFAnnotList::EndPage() {
   page_ = ended.outerPage;
   lock_.unlock();
   return isOpen(doc_) ? 1 : 0;
+}
+
+void CPDFAnnotList::LetWaitersIn() const {
+  // Bounded, as new waiters may keep coming; each one that got in holds the lock, and BeginPage then waits for it.
+  constexpr int kYields = 1000;
+  for (int k = 0; k < kYields && waiting_.load() > 0; ++k) std::this_thread::yield();
 }
 
 int CPDFAnnotList::GetCount() const { return pageList_ ? pageList_->getNumAnnots() : 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,9 @@ class CPDFAnnotList {
   // Ends this thread's latest BeginPage: when that one took the lock, forgets the selection and leaves the lock, 1.
   // After a BeginPage that took nothing it changes nothing (another thread may hold the selection) and answers 0.
   int EndPage();
+  // For a reader that lets go of the list between slices of its work: gives the threads that wait in BeginPage
+  // their turn before it selects a page again. Called without holding the list lock.
+  void LetWaitersIn() const;
   int GetCount() const;
   int GetSelectedPage() const { return page_; }
   // The selected page's entry i, or null.
@@ -435,6 +439,9 @@ class CPDFAnnotList {
   std::vector<AnnotChange> changes_;
 
   std::recursive_mutex lock_;
+  // Threads blocked in BeginPage: a mutex does not queue its waiters, so a reader that takes it again at once would
+  // keep them out.
+  std::atomic<int> waiting_{0};
 
   // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
   // entries held back from each page's array, in order.

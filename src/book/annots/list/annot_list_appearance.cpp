@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -93,7 +94,11 @@ std::array<double, 4> formIconBounds(const Annot& entry, const Dict& iconDict) {
 
 int CPDFAnnotList::PrepareMissingAppearances(int page) {
   if (!isOpen(doc_) || page < 1 || page > doc_->getNumPages()) return 0;
-  DocumentLock docLock(doc_);
+  // The document lock is let go after each slice of entries, so that the GUI thread, which reads the document to
+  // paint and to run page actions, never waits for a whole page of generated appearances. An entry that has its
+  // appearance is passed over, so a page whose list changed meanwhile is simply walked again from the start.
+  constexpr int kEntriesPerSlice = 32;
+  std::optional<DocumentLock> docLock(std::in_place, doc_);
   Page* p = doc_->getCatalog()->getPage(page);
   Annots* list = p ? p->getAnnots(true) : nullptr;
   if (doc_->getBaseStream() && doc_->getBaseStream()->getErrorCode() != 0) return 0;
@@ -102,6 +107,23 @@ int CPDFAnnotList::PrepareMissingAppearances(int page) {
   const Dict* formDict = form.isDict() ? form.getDict() : nullptr;
   int answer = 0;
   for (int i = 0; i < list->getNumAnnots(); ++i) {
+    if (i > 0 && i % kEntriesPerSlice == 0) {
+      const int count = list->getNumAnnots();
+      docLock.reset();
+      docLock.emplace(doc_);
+      // The document may have closed, or its pages changed, in between.
+      if (!isOpen(doc_) || page > doc_->getNumPages()) return answer;
+      Page* now = doc_->getCatalog()->getPage(page);
+      Annots* again = now ? now->getAnnots(true) : nullptr;
+      if (again == nullptr) return answer;
+      if (now != p || again != list || again->getNumAnnots() != count) {
+        p = now;
+        list = again;
+        answer = 0;
+        i = -1;
+        continue;
+      }
+    }
     Annot* e = list->getAnnot(i);
     const int flags = e->getFlags();
     if (flags & (Annot::kFlagHidden | Annot::kFlagNoView)) continue;

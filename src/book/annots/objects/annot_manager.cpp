@@ -276,6 +276,15 @@ std::vector<CVeltoAnnotation*> CVeltoAnnotManager::ShownOnPages(int first, int l
   return shown;
 }
 
+std::vector<CVeltoAnnotation*> CVeltoAnnotManager::WithPopupsOpen() const {
+  std::vector<CVeltoAnnotation*> open;
+  const std::lock_guard guard(objectsLock_);
+  for (const auto& annotation : objects) {
+    if (annotation->popupOpen) open.push_back(annotation.get());
+  }
+  return open;
+}
+
 void CVeltoAnnotManager::DrawShown(AnnotationBook& book, const std::vector<CVeltoAnnotation*>& shown,
                                    QPainter& painter) const {
   if (!annotationsVisible) return;

@@ -119,6 +119,8 @@ class CVeltoAnnotManager {
   // each page in drawing order, from one walk of the array: a paint asks for the pages in view once, whatever the
   // document holds besides.
   std::vector<CVeltoAnnotation*> ShownOnPages(int first, int last, bool byPage = true) const;
+  // The objects whose pop-up note is open, in drawing order, from one walk under the objects' lock.
+  std::vector<CVeltoAnnotation*> WithPopupsOpen() const;
   // Draws objects that ShownOnPages gave, as DrawPage draws a page's.
   void DrawShown(AnnotationBook& book, const std::vector<CVeltoAnnotation*>& shown, QPainter& painter) const;
 
@@ -195,6 +197,16 @@ class CVeltoAnnotManager {
 
   // One page's objects, added after the page is left; -1 when the page cannot be selected.
   int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments, std::vector<TalkSeed>& seeds);
+  // What one reading of a page made, before it joins the array.
+  struct PageRead {
+    std::vector<std::unique_ptr<CVeltoAnnotation>> made;
+    std::vector<TalkSeed> seeds;
+    int attachments = 0;
+  };
+  enum class PageReadResult { kRead, kChanged, kFailed };
+  // Reads the page's entries, holding the list lock for the whole page when whole is set and otherwise a slice of
+  // entries at a time; kChanged when another thread added or removed entries of the page between two slices.
+  PageReadResult ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list, bool whole, PageRead& read);
   // Names the objects of the seeds after their notes and makes the notes with their replies; GUI thread.
   void MakeTalks(const std::vector<TalkSeed>& seeds);
   void MakeReplyTalks(CTalkClient& client, CTalk& parent, const std::vector<ReplySeed>& replies);

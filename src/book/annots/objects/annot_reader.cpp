@@ -284,28 +284,66 @@ int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnn
 
 int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments,
                                  std::vector<TalkSeed>& seeds) {
+  // A page changed between two slices is read again; after a few tries it is read holding the lock throughout.
+  constexpr int kTriesInSlices = 3;
+  for (int attempt = 0;; ++attempt) {
+    PageRead read;
+    const PageReadResult result = ReadPageEntries(book, page, list, attempt >= kTriesInSlices, read);
+    if (result == PageReadResult::kFailed) return -1;
+    if (result == PageReadResult::kChanged) continue;
+    attachments += read.attachments;
+    for (TalkSeed& seed : read.seeds) seeds.push_back(std::move(seed));
+    // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
+    const int created = static_cast<int>(read.made.size());
+    for (auto& object : read.made) Add(std::move(object));
+    return created;
+  }
+}
+
+CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list,
+                                                                       bool whole, PageRead& read) {
+  // The list lock is held for a slice of entries at a time: the GUI thread, which selects pages to paint and to run
+  // their actions, then waits for one slice at most rather than for a page of a thousand entries. Between two slices
+  // another thread may add or remove entries, which moves the indexes; the page's entries are compared on each
+  // return, and a page that changed is read from the start.
+  constexpr int kEntriesPerSlice = 32;
   const PageSelection selected = list.BeginPage(page);
   if (!selected) {
     list.EndPage();
-    return -1;
+    return PageReadResult::kFailed;
   }
   const int count = selected.count;
+  std::vector<int> numbers(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = list.GetRef(i).num;
+  const auto sameEntries = [&](const PageSelection& again) {
+    if (!again || again.count != count) return false;
+    for (int i = 0; i < count; ++i) {
+      if (list.GetRef(i).num != numbers[static_cast<std::size_t>(i)]) return false;
+    }
+    return true;
+  };
   const QString& type = book.BookType();
   const bool toggles = type == book_type::kPlayer || type == book_type::kReader;
   const bool stickers = type == book_type::kReader;
   const QString documentName = book.DocumentName();
   // Popups and replies are found through one index of the page, whatever their number.
   std::unordered_map<int, int> byNumber;
-  for (int i = count - 1; i >= 0; --i) byNumber[list.GetRef(i).num] = i;
+  for (int i = count - 1; i >= 0; --i) byNumber[numbers[static_cast<std::size_t>(i)]] = i;
   std::unordered_map<int, std::vector<int>> repliesOf;
   for (int i = 0; i < count; ++i) {
     const Annot* entry = list.GetEntry(i);
     if (entry && (entry->getFlags() & Annot::kFlagReplyComment)) repliesOf[list.GetRefEntry(i, "IRT")].push_back(i);
   }
 
-  int created = 0;
-  std::vector<std::unique_ptr<CVeltoAnnotation>> made;
   for (int i = 0; i < count; ++i) {
+    if (!whole && i > 0 && i % kEntriesPerSlice == 0) {
+      list.EndPage();
+      list.LetWaitersIn();
+      if (!sameEntries(list.BeginPage(page))) {
+        list.EndPage();
+        return PageReadResult::kChanged;
+      }
+    }
     const Annot* entry = list.GetEntry(i);
     const GString* subtype = list.GetSubtype(i);
     if (!entry || !subtype) continue;
@@ -314,7 +352,7 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     list.GetRect(i, e.x1, e.y1, e.x2, e.y2, false);
     std::unique_ptr<CVeltoAnnotation> object = objectFor(e, subtype->view(), stickers, byNumber);
     if (!object) continue;
-    if (object->type == annot_type::kFileAttachment) ++attachments;
+    if (object->type == annot_type::kFileAttachment) ++read.attachments;
     object->flags = list.GetFlags(i);
     object->page = page;
     object->objectNumber = static_cast<std::uint32_t>(std::max(list.GetRef(i).num, 0));
@@ -332,14 +370,11 @@ int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& lis
     seed.record = object->SaveToXMLString().toStdString();
     seed.recordName = object->name;
     seed.recordTime = object->modifiedTime;
-    seeds.push_back(std::move(seed));
-    made.push_back(std::move(object));
-    ++created;
+    read.seeds.push_back(std::move(seed));
+    read.made.push_back(std::move(object));
   }
   list.EndPage();
-  // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
-  for (auto& object : made) Add(std::move(object));
-  return created;
+  return PageReadResult::kRead;
 }
 
 std::vector<CVeltoAnnotManager::ReplySeed> CVeltoAnnotManager::ReadReplies(

@@ -1,5 +1,6 @@
 // The executor's form actions: hiding and showing fields, submitting a quiz for scoring, and resetting fields.
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -9,6 +10,8 @@
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/notify/book_view.h"
+#include "book/core/prompts/book_prompts.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/action_quiz.h"
 #include "book/layout/actions/book_actions.h"
@@ -104,12 +107,21 @@ void BookActions::ResetForm(LinkResetForm& action, Annot* annot) {
 
 int BookActions::ResetFields(CPDFFormFields& fields, const std::vector<int>& numbers) {
   int changed = 0;
+  std::optional<QString> refused;
   for (const int f : numbers) {
     const Object fallback = fields.LookupKey(f, "DV", 0);
     QString value;
     if (fallback.isString()) value = PDFTextToCString(&fallback.getString());
     if (fallback.isName()) value = QString::fromStdString(fallback.getName());
+    // A default too long to take leaves the field as it is; the user is told of the first such field, once.
+    if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) {
+      if (!refused) refused = PDFTextToCString(fields.GetFieldName(f));
+      continue;
+    }
     changed += fields.SetValue(f, &value);
+  }
+  if (BookPrompts* prompts = context_.Prompts(); refused && prompts) {
+    prompts->showMessage(ScriptValueTooLongMessage(*refused));
   }
   return changed;
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <vector>
 
@@ -156,7 +157,15 @@ void BookPageDrawing::DrawBackground(QPainter& painter, const QRect& layoutBound
   const QColor background = ColourOfStoredRgb(context_.BackgroundColor());
   const int mode = geometry_.ViewMode();
   if (view_mode::IsScroll(mode)) {
-    painter.fillRect(paintRect, background);
+    // A page drawn in tiles covers its rectangle whole, with images, a stand-in or white: the background goes only
+    // around such pages, so that no pixel is filled twice.
+    QRegion around(paintRect);
+    const QPoint scroll = ScrollOf(context_);
+    const auto [first, last] = PagesMeeting(geometry_, paintRect.translated(scroll));
+    for (int page = std::max(first, 1); page <= std::min(last, context_.PageCount()); ++page) {
+      if (!DrawsWhole(page)) around -= QRegion(geometry_.PageWindowRect(page).translated(-scroll));
+    }
+    for (const QRect& r : around) painter.fillRect(r, background);
     return;
   }
   const bool whole = geometry_.IsWholePageImage();
@@ -262,8 +271,16 @@ int BookPageDrawing::DrawPageInTiles(QPainter& painter, const QRect& pageRect, i
   bool backdrop = false;
   if (!missing.empty() && AreImagesCurrent()) {
     if (SharedImage nearest = images_.GetNearestPageImage(page)) {
+      // Stretched only over the tiles that are missing: those present cover it at once anyway.
+      QRegion gaps;
+      for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!images[i]) gaps += tiles[i].device;
+      }
+      painter.save();
+      painter.setClipRegion(gaps, Qt::IntersectClip);
       SetFastGraphicsMode(painter);
       DrawImageFitted(painter, *nearest, pageRect, rotation);
+      painter.restore();
       backdrop = true;
     }
   }

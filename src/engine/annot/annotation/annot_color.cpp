@@ -1,21 +1,21 @@
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "engine/annot/annotation/annot.h"
+#include "engine/core/geometry/number_limits.h"
 #include "engine/graphics/color/cmyk_to_rgb.h"
 
 int annotColorToRGB(const Object& color, double& r, double& g, double& b) {
   if (!color.isArray()) return 0;
   const int n = color.arrayGetLength();
   if (n == 1) {
-    if (const Object gray = color.arrayGet(0); gray.isNum()) r = g = b = gray.getNum();
+    if (const Object gray = color.arrayGet(0); gray.isNum()) r = g = b = HeldColourComponent(gray.getNum());
     return 1;
   }
   if (n == 3) {
     double* out[3] = {&r, &g, &b};
     for (int i = 0; i < 3; ++i) {
-      if (const Object c = color.arrayGet(i); c.isNum()) *out[i] = c.getNum();
+      if (const Object c = color.arrayGet(i); c.isNum()) *out[i] = HeldColourComponent(c.getNum());
     }
     return 3;
   }
@@ -25,7 +25,7 @@ int annotColorToRGB(const Object& color, double& r, double& g, double& b) {
     for (int i = 0; i < 4; ++i) {
       const Object c = color.arrayGet(i);
       const double v = c.isNum() ? c.getNum() : 0;
-      cmyk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<int>(std::clamp(v, 0.0, 1.0) * 255));
+      cmyk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(HeldColourComponent(v) * 255);
     }
     std::array<std::uint8_t, 3> rgb{};
     convertCMYKRowToRGB(cmyk, rgb, 1);

@@ -112,9 +112,9 @@ double DefaultAppearance::number(int index) const {
 
 bool DefaultAppearance::readRgb(int index, double& r, double& g, double& b) const {
   if (index < 0) return false;
-  r = number(index);
-  g = number(index + 1);
-  b = number(index + 2);
+  r = HeldColourComponent(number(index));
+  g = HeldColourComponent(number(index + 1));
+  b = HeldColourComponent(number(index + 2));
   return true;
 }
 
@@ -181,12 +181,12 @@ bool DefaultAppearance::getFillColor(double& r, double& g, double& b) const {
     case FillKind::Rgb:
       return readRgb(fillIndex_, r, g, b);
     case FillKind::Gray:
-      r = g = b = number(fillIndex_);
+      r = g = b = HeldColourComponent(number(fillIndex_));
       return true;
     case FillKind::Cmyk: {
       std::array<std::uint8_t, 4> cmyk{};
       for (int i = 0; i < 4; ++i) {
-        cmyk[i] = static_cast<std::uint8_t>(std::clamp(number(fillIndex_ + i), 0.0, 1.0) * 255);
+        cmyk[i] = static_cast<std::uint8_t>(HeldColourComponent(number(fillIndex_ + i)) * 255);
       }
       std::array<std::uint8_t, 3> rgb{};
       convertCMYKRowToRGB(cmyk, rgb, 1);

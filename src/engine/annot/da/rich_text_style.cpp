@@ -94,16 +94,16 @@ bool RichTextStyle::getColor(double& r, double& g, double& b) {
     if (pieces.size() != 3) return false;
     int values[3] = {};
     for (int i = 0; i < 3; ++i) std::from_chars(pieces[i].data(), pieces[i].data() + pieces[i].size(), values[i]);
-    r = values[0] / 255.0;
-    g = values[1] / 255.0;
-    b = values[2] / 255.0;
+    r = HeldColourComponent(values[0] / 255.0);
+    g = HeldColourComponent(values[1] / 255.0);
+    b = HeldColourComponent(values[2] / 255.0);
     return true;
   }
   return false;
 }
 
 void RichTextStyle::setColor(double r, double g, double b) {
-  auto byte = [](double c) { return std::clamp(static_cast<int>(c * 255), 0, 255); };
+  auto byte = [](double c) { return static_cast<int>(HeldColourComponent(c) * 255); };
   GString text = GString::format("#{0:02x}{1:02x}{2:02x}", byte(r), byte(g), byte(b));
   text.upperCase();
   table_.add("color", std::move(text));

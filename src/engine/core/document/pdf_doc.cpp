@@ -301,13 +301,31 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
         error(errIO, -1, "File '{0:t}' was changed by another program", *fileName_);
         return kErrChanged;
       }
+      // Checked again on the descriptor that is copied, for a rewrite between the check above and the copy.
       auto* file = static_cast<FileStream*>(str_.get());
+      const StoredFileMark expected = storedMark_;
+      // A private copy of what the file held goes on holding it with the update; not one of a file written anew.
+      const bool copyOfFile = privateCopy_ == PrivateCopy::Held && storedMark_.sameBytesAs(readMark_);
+      const int held = copyOfFile ? file->duplicateFile() : -1;
       const int result = file->writeUpdateAndReopen(
           *fileName_, offset, update,
-          [](const GString& name, std::int64_t at, Stream& data) { return patchFile(&data, name, at); });
-      // The stream reads the file again, whatever the outcome.
+          [&expected](const GString& name, std::int64_t at, Stream& data) {
+            return patchFile(&data, name, at, &expected);
+          },
+          kErrChanged);
+      // Refused, the document goes on reading what it read; otherwise the stream reads the file again, whatever
+      // the outcome.
+      if (result == kErrChanged) {
+        if (held >= 0) ::close(held);
+        return result;
+      }
       privateCopy_ = PrivateCopy::None;
-      if (result == 0) storedMark_ = readMark_ = StoredFileMark::ofFile(*fileName_);
+      if (result != 0) {
+        if (held >= 0) ::close(held);
+        return result;
+      }
+      storedMark_ = readMark_ = StoredFileMark::ofFile(*fileName_);
+      keepExtendedCopy(held, offset, update);
       return result;
     }
     case StreamKind::BlockCached:
@@ -333,12 +351,17 @@ int PDFDoc::saveUpdate(std::int64_t offset, Stream& update, const GString* fileN
   }
 }
 
-int PDFDoc::patchFile(Stream* update, const GString& fileName, std::int64_t offset) {
+int PDFDoc::patchFile(Stream* update, const GString& fileName, std::int64_t offset, const StoredFileMark* expected) {
   if (update) update->reset();
   const int fd = openForReading(fileName);
   if (fd < 0) {
     error(errIO, -1, "Couldn't open file '{0:t}'", fileName);
     return kErrOpenFile;
+  }
+  if (expected && !expected->stillHeldByDescriptor(fd)) {
+    ::close(fd);
+    error(errIO, -1, "File '{0:t}' was changed by another program", fileName);
+    return kErrChanged;
   }
   FileStream old(fd, Object());
   FileReplacement out(fileName);
@@ -383,6 +406,17 @@ int PDFDoc::rebindToFile(const GString* name) {
   fromFile_ = true;
   if (xref_) xref_->setBaseStream(str_.get());
   return 0;
+}
+
+void PDFDoc::keepExtendedCopy(int copy, std::int64_t offset, Stream& update) {
+  if (copy < 0) return;
+  auto* file = static_cast<FileStream*>(str_.get());
+  if (!extendPrivateCopy(copy, offset, update) || !StoredFileMark::ofDescriptor(copy).sameBytesAs(readMark_)) {
+    ::close(copy);
+    return;
+  }
+  file->replaceFile(copy);
+  privateCopy_ = PrivateCopy::Held;
 }
 
 bool PDFDoc::keepStoredBytes() {

@@ -96,8 +96,10 @@ class PDFDoc {
   // another program changed the document's own file since it was read or last saved.
   int saveUpdate(std::int64_t offset, Stream& update, const GString* fileName);
   // Writes the first offset bytes of the named file and then update into a file beside it, and puts that in its
-  // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite.
-  static int patchFile(Stream* update, const GString& fileName, std::int64_t offset);
+  // place; a failure leaves the old file whole. 0, kErrOpenFile or kErrWrite; kErrChanged, with nothing written,
+  // when expected is given and the file opened for the copy no longer holds what it marks.
+  static int patchFile(Stream* update, const GString& fileName, std::int64_t offset,
+                       const StoredFileMark* expected = nullptr);
   // Whether the document's own file still holds what the document read from it or last saved there (true for a
   // document that was not read from a file).
   bool fileStillHoldsStoredBytes() const { return !fileName_ || storedMark_.stillHeldBy(*fileName_); }
@@ -111,8 +113,9 @@ class PDFDoc {
   }
   // Before another program can rewrite the document's file in place: reads from now on from a private copy of the
   // bytes it read, taken in the cache folder (see makePrivateCopy), so that the document can still be written whole
-  // once its file changed. Once per stretch between saves; true when the document reads from such a copy, false when
-  // none could be taken (no cache folder, not a file, or the file already changed).
+  // once its file changed. Taken once for the file the document reads: an incremental save keeps the copy, with the
+  // update appended; true when the document reads from such a copy, false when none could be taken (no cache
+  // folder, not a file, or the file already changed).
   bool keepStoredBytes();
   // After the document was saved as name: reads that file from now on. 0, or kErrOpenFile.
   int rebindToFile(const GString* name);
@@ -127,6 +130,10 @@ class PDFDoc {
   bool setupXRefAndCatalog(bool reconstruct, const GString* ownerPassword, XRef* previous);
   bool checkEncryption(const GString* ownerPassword);
   void readFileId();
+  // After update was appended to the file at offset: the private copy open as copy, which held what the document
+  // read, made to hold what the file holds now and read from now on, so that the next change need not copy the
+  // whole file again. Takes copy, closed when it cannot be kept.
+  void keepExtendedCopy(int copy, std::int64_t offset, Stream& update);
 
   std::optional<GString> fileName_;
   bool fromFile_ = false;

@@ -16,3 +16,6 @@ inline constexpr double kMaxDocumentSize = 1e4;
 inline double HeldNumber(double v, double limit) { return std::isfinite(v) ? std::clamp(v, -limit, limit) : 0; }
 inline double HeldCoordinate(double v) { return HeldNumber(v, kMaxDocumentCoordinate); }
 inline double HeldSize(double v) { return HeldNumber(v, kMaxDocumentSize); }
+// A colour component held within 0..1, the range every colour operand is clipped to (ISO 32000-1, 8.6.3); 0 for a
+// number that is not finite.
+inline double HeldColourComponent(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }

@@ -97,10 +97,11 @@ void FileStream::moveStart(std::int64_t delta) {
 }
 
 int FileStream::writeUpdateAndReopen(const GString& fileName, std::int64_t offset, Stream& update,
-                                     const UpdateWriter& write) {
+                                     const UpdateWriter& write, std::optional<int> refusal) {
   // The record keeps reading the old file while the update is written beside it; only the swap of the descriptor
   // is done under its lock.
   int result = write(fileName, offset, update);
+  if (refusal && result == *refusal) return result;
   const int writeErrno = errno;
   const int fd = ::open(fileName.getCString(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/stream/shared_file.h"
 #include "engine/core/stream/stream.h"
@@ -34,8 +35,10 @@ class FileStream : public BaseStream {
   void moveStart(std::int64_t delta) override;
 
   // Has write put the update into fileName, then reads that file from now on, in this stream and in every copy
-  // and sub-stream. The answer is write's, or 1 when the file cannot be opened again.
-  int writeUpdateAndReopen(const GString& fileName, std::int64_t offset, Stream& update, const UpdateWriter& write);
+  // and sub-stream. The answer is write's, or 1 when the file cannot be opened again. When write answers refusal
+  // (it wrote nothing, the file holding other bytes than this stream's), the stream goes on reading what it reads.
+  int writeUpdateAndReopen(const GString& fileName, std::int64_t offset, Stream& update, const UpdateWriter& write,
+                           std::optional<int> refusal = std::nullopt);
   // Reads newFd from now on, in every copy and sub-stream; the old descriptor is closed.
   void replaceFile(int newFd);
   // A new descriptor of the file read now (closed by the caller), or -1.

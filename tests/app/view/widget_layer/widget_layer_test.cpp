@@ -29,6 +29,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
@@ -449,6 +450,10 @@ TEST_F(WidgetLayerTest, MaxLengthRefusesTheSixthCharacter) {
   QTest::keyClick(editor(), Qt::Key_Return);
   viewtest::settle();
   EXPECT_EQ(value("code"), "abcde");
+  // Without MaxLen the editor takes what a field's value may hold, so that nothing typed is dropped at the commit.
+  layer_->SetFieldFocus(widget("name"));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->MaxLength(), static_cast<int>(kMaxFieldValueLength));
 }
 
 TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {

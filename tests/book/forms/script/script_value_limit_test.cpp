@@ -15,9 +15,21 @@ using scripttest::textField;
 
 namespace {
 
+// The text fields a, out and g.one, and the list l of one and two.
 std::string threeFields() {
-  return formDocument({textField("a", "kept"), textField("out", {}, 40), textField("g.one", {}, 70)},
-                      "10 0 R 11 0 R 12 0 R");
+  return formDocument({textField("a", "kept"), textField("out", {}, 40), textField("g.one", {}, 70),
+                       "/FT /Ch /T (l) /Opt [(one) (two)] /Rect [10 100 90 150]"},
+                      "10 0 R 11 0 R 12 0 R 13 0 R");
+}
+
+// The list's option texts, one a line.
+std::string options(ScriptBook& doc, const std::string& name) {
+  std::string texts;
+  const int f = doc.field(name);
+  for (int o = 0; o < doc.fields().GetOptionCount(f); ++o) {
+    texts += TakePDFTextString(doc.fields().GetOptionText(f, o)).toStdString() + "\n";
+  }
+  return texts;
 }
 
 TEST(ScriptValueLimits, AValueLongerThanAFieldTakesThrowsAndTheFieldKeepsItsValue) {
@@ -33,9 +45,13 @@ TEST(ScriptValueLimits, AValueLongerThanAFieldTakesThrowsAndTheFieldKeepsItsValu
           "); }}; } catch (e) { getField('out').value = 'group'; }");
   EXPECT_EQ(doc.value("out"), "group");
   EXPECT_EQ(doc.value("g.one"), "<none>");
-  // The longest value a field takes, and one of 64 KiB, are kept whole.
-  doc.run("getField('a').value = 'z'.repeat(65536)");
-  EXPECT_EQ(doc.value("a"), std::string(65536, 'z'));
+  // One of 64 KiB, and the longest value a field takes, are kept whole.
+  for (const std::size_t kept : {std::size_t{65536}, kMaxFieldValueLength}) {
+    doc.run("getField('a').value = 'z'.repeat(" + std::to_string(kept) + ")");
+    const std::string value = doc.value("a");
+    EXPECT_EQ(value.size(), kept);
+    EXPECT_EQ(value.find_first_not_of('z'), std::string::npos);
+  }
 }
 
 TEST(ScriptValueLimits, ACalculationOrAnOptionLongerThanAFieldTakesIsRefusedAndTold) {
@@ -52,18 +68,19 @@ TEST(ScriptValueLimits, ACalculationOrAnOptionLongerThanAFieldTakesIsRefusedAndT
   EXPECT_EQ(doc.window().count(BookNotification::kFieldsChanged), 0);
 
   // A list's option texts are held to the same bound: the script gets the error, the list is unchanged.
-  const char* options[] = {
-      "getField('a').insertItemAt(TOO)",
-      "getField('a').insertItemAt('t', TOO)",
-      "getField('a').setItems(['one', TOO])",
-      "getField('a').setItems([['one', TOO]])",
+  const char* changes[] = {
+      "getField('l').insertItemAt(TOO)",
+      "getField('l').insertItemAt('t', TOO)",
+      "getField('l').setItems(['one', TOO])",
+      "getField('l').setItems([['one', TOO]])",
   };
-  for (const char* option : options) {
-    std::string script = option;
+  for (const char* change : changes) {
+    std::string script = change;
     script.replace(script.find("TOO"), 3, "'y'.repeat(" + length + ")");
     doc.setValue("out", "");
     doc.run("try { " + script + "; getField('out').value = 'taken'; } catch (e) { getField('out').value = 'thrown'; }");
-    EXPECT_EQ(doc.value("out"), "thrown") << option;
+    EXPECT_EQ(doc.value("out"), "thrown") << change;
+    EXPECT_EQ(options(doc, "l"), "one\ntwo\n") << change;
   }
 }
 
@@ -73,8 +90,8 @@ TEST(ScriptValueLimits, PageNumbersAtTheIntLimitTurnNowhere) {
   doc.run(
       "this.pageNum = 1; this.pageNum = 2147483647; this.pageNum = -2147483648; "
       "getField('out').value = this.pageNum");
-  const std::string page = doc.value("out");
-  EXPECT_TRUE(page == "0" || page == "1" || page == "2") << page;
+  // The last turn, far before the first page, ends on it.
+  EXPECT_EQ(doc.value("out"), "0");
 }
 
 }  // namespace

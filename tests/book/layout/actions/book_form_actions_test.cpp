@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
+#include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/annot/action/link_action.h"
@@ -42,9 +43,26 @@ std::string formDocument() {
   return pdf.bytes();
 }
 
+// The fields long, whose default is longer than a field takes, and short, and action 20 resetting both.
+std::string longDefaultDocument() {
+  PdfBuilder pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 11 0 R] /DA (/Helv 10 Tf 0 g) >> >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Annots [10 0 R 11 0 R] >>");
+  pdf.object(10, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (long) /V (typed) /DV (" +
+                     std::string(kMaxFieldValueLength + 1, 'x') + ") /Rect [10 10 90 30] >>");
+  pdf.object(11,
+             "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (short) /V (typed) /DV (default) "
+             "/Rect [10 40 90 60] >>");
+  pdf.object(20, "<< /S /ResetForm >>");
+  pdf.xrefTable(1);
+  return pdf.bytes();
+}
+
 class FormActionBook {
  public:
-  FormActionBook() : drawn_(formDocument(), 1, 100) {}
+  explicit FormActionBook(const std::string& document = formDocument()) : drawn_(document, 1, 100) {}
+  FakeBookPrompts& prompts() { return drawn_.prompts(); }
   CPDFBook& book() { return drawn_.book(); }
   void run(int number) {
     const Object ref = Object::ref(number, 0);
@@ -91,6 +109,16 @@ TEST(BookFormActions, ResetFormGivesFieldsTheirDefaults) {
   EXPECT_EQ(form.text(13), "kept");
   EXPECT_EQ(form.formNotices(), 1);
   EXPECT_TRUE(form.book().IsModified());
+}
+
+TEST(BookFormActions, ADefaultTooLongToTakeLeavesItsFieldAndSaysSo) {
+  FormActionBook form(longDefaultDocument());
+  form.run(20);
+  EXPECT_EQ(form.text(10), "typed");
+  EXPECT_EQ(form.text(11), "default");
+  ASSERT_EQ(form.prompts().messages.size(), 1u);
+  EXPECT_TRUE(form.prompts().messages.front().contains(QStringLiteral("\"long\"")))
+      << form.prompts().messages.front().toStdString();
 }
 
 TEST(BookFormActions, ResetFormResetsOrSparesTheFieldsItNames) {

@@ -50,6 +50,13 @@ std::string source() {
                      ") /DA (/Helv 12 Tf 0 g) /Rect [50 500 250 600] >>");
   pdf.object(14, "<< /Type /Annot /Subtype /Widget /T (line) /FT /Tx /V (" + longValue() +
                      ") /DA (/Helv 0 Tf 0 g) /Rect [50 400 250 420] >>");
+  pdf.object(15,
+             "<< /Type /Annot /Subtype /FreeText /Rect [0 0 200 100] /DA (/Helv 12 Tf 1e30 g) /C [0 0 0] "
+             "/Contents (Hello there) >>");
+  pdf.object(16,
+             "<< /Type /Annot /Subtype /FreeText /Rect [0 0 200 100] /DA (/Helv 12 Tf 0 0 0 rg) /C "
+             "[100000000000000000000000.0 -100000000000000000000000.0 0] "
+             "/DS (color: rgb(-2147483648, 2147483647, 0)) /Contents (Hello there) >>");
   pdf.xrefTable(1);
   return pdf.bytes();
 }
@@ -119,6 +126,19 @@ TEST_F(OutsideNumbers, AFontSizeOf1e30IsHeldToTenThousandPoints) {
   const std::string free = annot(12);
   EXPECT_TRUE(finite(free)) << free.substr(0, 400);
   EXPECT_NE(free.find(" Tf"), std::string::npos) << free.substr(0, 400);
+}
+
+TEST_F(OutsideNumbers, ColoursFarOutsideTheirRangeAreHeldToIt) {
+  // A text colour of 1e30 on a black background is white; components past either end are written as 0 and 1.
+  const std::string white = annot(15);
+  EXPECT_NE(white.find("1.000 1.000 1.000 rg"), std::string::npos) << white.substr(0, 400);
+  const std::string mixed = annot(16);
+  EXPECT_NE(mixed.find("1.000 0.000 0.000 rg"), std::string::npos) << mixed.substr(0, 400);
+  EXPECT_NE(mixed.find("0.000 1.000 0.000 rg"), std::string::npos) << mixed.substr(0, 400);
+  for (const std::string& content : {white, mixed}) {
+    EXPECT_TRUE(finite(content));
+    EXPECT_EQ(content.find("0000000"), std::string::npos) << content.substr(0, 400);
+  }
 }
 
 TEST_F(OutsideNumbers, ALongValueIsDrawnAsFarAsTheBoxShows) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "../file/scratch_folder.h"
@@ -22,6 +23,12 @@ namespace {
 std::string readFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A stream over bytes, which outlive it.
+std::unique_ptr<MemStream> streamOver(const std::string& bytes) {
+  return std::make_unique<MemStream>(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0,
+                                     static_cast<std::int64_t>(bytes.size()), Object());
 }
 
 std::string twoPageFile(std::string_view junk = {}) {
@@ -117,14 +124,38 @@ TEST(PDFDoc, SaveUpdateIntoTheOpenFileIsSeenByLaterReads) {
   PDFDoc doc{GString(source)};
   ASSERT_TRUE(doc.isOk());
   const std::string update = updateFor(bytes);
-  MemStream updateStream(std::span(reinterpret_cast<const std::uint8_t*>(update.data()), update.size()), 0,
-                         static_cast<std::int64_t>(update.size()), Object());
-  ASSERT_EQ(doc.saveUpdate(static_cast<std::int64_t>(bytes.size()), updateStream, nullptr), 0);
+  const std::unique_ptr<MemStream> updateStream = streamOver(update);
+  ASSERT_EQ(doc.saveUpdate(static_cast<std::int64_t>(bytes.size()), *updateStream, nullptr), 0);
   EXPECT_EQ(readFile(source), bytes + update);
   // The document reads the new bytes; a fresh open sees the update.
   EXPECT_EQ(doc.getXRef()->fetchAtOffset(static_cast<std::int64_t>(bytes.size())).getString(), "updated");
   PDFDoc reopened{GString(source)};
   EXPECT_EQ(reopened.getXRef()->fetch(40, 0).getString(), "updated");
+}
+
+// The bytes kept aside at the first change stay kept across an incremental save, with the update appended: the file
+// written over in place afterwards, the document still reads, and saves whole, what it and the update hold.
+TEST(PDFDoc, AnIncrementalSaveKeepsThePrivateCopyWithTheUpdate) {
+  ScratchFolder scratch;
+  const std::string source = scratch.path() + "/source.pdf", copy = scratch.path() + "/copy.pdf";
+  const std::string bytes = twoPageFile();
+  ASSERT_TRUE(std::ofstream(source, std::ios::binary) << bytes);
+  const GString cacheDir(scratch.path());
+  PDFDoc doc{GString(source), nullptr, &cacheDir};
+  ASSERT_TRUE(doc.isOk());
+  ASSERT_TRUE(doc.keepStoredBytes());
+  const std::string update = updateFor(bytes);
+  const std::unique_ptr<MemStream> updateStream = streamOver(update);
+  ASSERT_EQ(doc.saveUpdate(static_cast<std::int64_t>(bytes.size()), *updateStream, nullptr), 0);
+  ASSERT_EQ(readFile(source), bytes + update);
+
+  ASSERT_TRUE(std::ofstream(source, std::ios::binary | std::ios::trunc) << twoPageFile(std::string(9000, 'J')));
+  EXPECT_FALSE(doc.fileStillHoldsStoredBytes());
+  EXPECT_TRUE(doc.storedBytesStillReadable());
+  EXPECT_TRUE(doc.keepStoredBytes());
+  EXPECT_EQ(doc.getXRef()->fetchAtOffset(static_cast<std::int64_t>(bytes.size())).getString(), "updated");
+  ASSERT_TRUE(doc.saveAs(GString(copy)));
+  EXPECT_EQ(readFile(copy), bytes + update);
 }
 
 TEST(PDFDoc, PatchFileReplacesThroughLinksKeepsModeAndFailsWhole) {
@@ -135,10 +166,9 @@ TEST(PDFDoc, PatchFileReplacesThroughLinksKeepsModeAndFailsWhole) {
   ::chmod(target.c_str(), 0640);
   std::filesystem::create_symlink(target, link);
   const std::string update = updateFor(bytes);
-  MemStream updateStream(std::span(reinterpret_cast<const std::uint8_t*>(update.data()), update.size()), 0,
-                         static_cast<std::int64_t>(update.size()), Object());
+  const std::unique_ptr<MemStream> updateStream = streamOver(update);
 
-  ASSERT_EQ(PDFDoc::patchFile(&updateStream, GString(link), static_cast<std::int64_t>(bytes.size())), 0);
+  ASSERT_EQ(PDFDoc::patchFile(updateStream.get(), GString(link), static_cast<std::int64_t>(bytes.size())), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(readFile(target), bytes + update);
   struct stat info {};
@@ -147,10 +177,36 @@ TEST(PDFDoc, PatchFileReplacesThroughLinksKeepsModeAndFailsWhole) {
 
   // An offset past the end fails, and the file stays as it was.
   ErrorRecorder errors;
-  EXPECT_EQ(PDFDoc::patchFile(&updateStream, GString(target), 1 << 20), PDFDoc::kErrWrite);
+  EXPECT_EQ(PDFDoc::patchFile(updateStream.get(), GString(target), 1 << 20), PDFDoc::kErrWrite);
   EXPECT_EQ(readFile(target), bytes + update);
-  EXPECT_EQ(PDFDoc::patchFile(&updateStream, GString(scratch.path() + "/missing.pdf"), 0), PDFDoc::kErrOpenFile);
+  EXPECT_EQ(PDFDoc::patchFile(updateStream.get(), GString(scratch.path() + "/missing.pdf"), 0), PDFDoc::kErrOpenFile);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 2);
+}
+
+TEST(PDFDoc, PatchFileRefusesAFileThatNoLongerHoldsTheMarkedBytes) {
+  ScratchFolder scratch;
+  const std::string target = scratch.path() + "/target.pdf";
+  const std::string bytes = twoPageFile();
+  ASSERT_TRUE(std::ofstream(target, std::ios::binary) << bytes);
+  const StoredFileMark mark = StoredFileMark::ofFile(GString(target));
+  const std::string update = updateFor(bytes);
+  const std::unique_ptr<MemStream> updateStream = streamOver(update);
+  const auto offset = static_cast<std::int64_t>(bytes.size());
+
+  // Rewritten in place with another document of the same length, and with a longer one: nothing is written.
+  std::string other = bytes;
+  other.replace(other.rfind("startxref"), 9, "STARTXREF");
+  for (const std::string& rewrite : {other, bytes + std::string(5000, '\0')}) {
+    ASSERT_TRUE(std::ofstream(target, std::ios::binary | std::ios::trunc) << rewrite);
+    ErrorRecorder errors;
+    EXPECT_EQ(PDFDoc::patchFile(updateStream.get(), GString(target), offset, &mark), PDFDoc::kErrChanged);
+    EXPECT_EQ(readFile(target), rewrite);
+  }
+  // The same bytes again, at a later time, take the update.
+  ASSERT_TRUE(std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes);
+  ASSERT_EQ(PDFDoc::patchFile(updateStream.get(), GString(target), offset, &mark), 0);
+  EXPECT_EQ(readFile(target), bytes + update);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 }
 
 TEST(PDFDoc, RebindReadsTheSavedFileAndComparesNamesExactly) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/stream/stream.h"
+
 namespace {
 
 // An unnamed file in folder, open for reading and writing; -1 when none can be made.
@@ -60,4 +62,26 @@ int makePrivateCopy(int source, const GString& folder) {
   if (::ioctl(copy, FICLONE, source) == 0 || copyBytes(source, copy, info.st_size)) return copy;
   ::close(copy);
   return -1;
+}
+
+bool extendPrivateCopy(int copy, std::int64_t offset, Stream& update) {
+  if (copy < 0 || offset < 0 || ::ftruncate(copy, static_cast<off_t>(offset)) != 0) return false;
+  std::array<std::uint8_t, 1 << 16> block{};
+  auto at = static_cast<off_t>(offset);
+  bool written = true;
+  update.reset();
+  for (int got; written && (got = update.getBlock(block)) > 0;) {
+    for (int put = 0; put < got;) {
+      const ssize_t wrote = ::pwrite(copy, block.data() + put, static_cast<std::size_t>(got - put), at);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        written = false;
+        break;
+      }
+      put += static_cast<int>(wrote);
+      at += wrote;
+    }
+  }
+  update.close();
+  return written;
 }

@@ -58,9 +58,11 @@ bool StoredFileMark::stillReadThrough(BaseStream& stream) const {
   return whole->getBlock(tail) == static_cast<int>(tail.size()) && tail == tail_;
 }
 
-bool StoredFileMark::stillHeldBy(const GString& fileName) const {
-  if (empty()) return true;
-  const StoredFileMark now = ofFile(fileName);
+bool StoredFileMark::stillHeldBy(const GString& fileName) const { return empty() || heldBy(ofFile(fileName)); }
+
+bool StoredFileMark::stillHeldByDescriptor(int fd) const { return empty() || heldBy(ofDescriptor(fd)); }
+
+bool StoredFileMark::heldBy(const StoredFileMark& now) const {
   if (now.empty() || now.size_ != size_) return false;
   if (now.device_ == device_ && now.inode_ == inode_ && sameTime(now.modified_, modified_)) return true;
   // Touched, or copied back with its bytes: the same tail is the same file as far as an update is concerned.

@@ -30,6 +30,8 @@ class StoredFileMark {
   // Whether the named file still holds what was marked: a size other than the marked one never does; a changed
   // modification time or identity alone leads to comparing the tails. An empty mark holds every file.
   bool stillHeldBy(const GString& fileName) const;
+  // The same question of the file open as fd, the one that is then read.
+  bool stillHeldByDescriptor(int fd) const;
   // Whether the stream over the marked file, which the document reads, still gives what was marked: false once
   // another program rewrote that file in place. An empty mark holds every stream.
   bool stillReadThrough(BaseStream& stream) const;
@@ -37,6 +39,8 @@ class StoredFileMark {
   bool sameBytesAs(const StoredFileMark& other) const { return size_ == other.size_ && tail_ == other.tail_; }
 
  private:
+  bool heldBy(const StoredFileMark& now) const;
+
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::int64_t size_ = -1;
