@@ -18,14 +18,14 @@ class PDFDoc;
 class XRef;
 
 // The document catalog (ISO 32000-1, 7.7.2) and its page tree (7.7.3). Pages are built when they are first asked
-// for, found by descending the tree with the nodes' counts. A document from a file has its page count checked
-// against the tree's intermediate nodes when it opens, and a tree whose counts do not add up, or whose first page
-// is damaged, is read whole at once instead; one read over the network trusts the top count and fetches nothing
-// for pages never shown.
+// for, found by descending the tree with the nodes' counts. A document from a file has every node and page
+// dictionary of its tree checked when it opens, and a tree whose counts do not add up, or that holds a damaged page,
+// is read whole at once instead; one read over the network trusts the top count and fetches nothing for pages
+// never shown.
 //
 // Threads: the page lock guards the pages, their references and the page tree, so that two threads asking for the
 // same page build it once. A page handed out is used without the lock; pages go only through the page-entry edits
-// and the destructor.
+// and the destructor, and one replaced by a later reading of the whole tree is kept until the catalog goes.
 class Catalog {
  public:
   // Page trees nested deeper than this are damage.
