@@ -13,12 +13,20 @@
 namespace {
 constexpr std::size_t kCopyBytes = 10240;
 
-// An entry that a reference, or an array holding one, could make read differently through another table.
-bool holdsReference(const Object& entry) {
+// Direct values nest only as deep as the parser lets them; deeper ones are taken to hold a reference.
+constexpr int kMaxEntryDepth = 32;
+
+// An entry that a reference anywhere inside it (a filter's parameters are dictionaries, or arrays of them) could
+// make read differently through another table.
+bool holdsReference(const Object& entry, int depth = 0) {
   if (entry.isRef()) return true;
-  if (!entry.isArray()) return false;
-  for (int i = 0; i < entry.arrayGetLength(); ++i) {
-    if (entry.arrayGetNF(i).isRef()) return true;
+  if (entry.isArray() || entry.isDict()) {
+    if (depth >= kMaxEntryDepth) return true;
+    const bool array = entry.isArray();
+    const int length = array ? entry.arrayGetLength() : entry.dictGetLength();
+    for (int i = 0; i < length; ++i) {
+      if (holdsReference(array ? entry.arrayGetNF(i) : entry.dictGetValNF(i), depth + 1)) return true;
+    }
   }
   return false;
 }

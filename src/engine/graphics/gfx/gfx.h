@@ -371,9 +371,8 @@ class Gfx {
   int opCounter_ = 0;
   std::unique_ptr<GfxState> state_;
   bool fontChanged_ = false;
-  // The font tags reported missing, and whether text shown before any font was, each reported once.
+  // The font tags reported missing, each reported once.
   std::vector<std::string> reportedFontTags_;
-  bool reportedNoFont_ = false;
   int pendingClip_ = 0;
   int ignoreUndef_ = 0;
   Matrix baseMatrix_{1, 0, 0, 1, 0, 0};

@@ -345,17 +345,11 @@ void Gfx::moveSetShowText(const GString& s, double wordSpace, double charSpace) 
 }
 
 bool Gfx::checkFont(const char* noFontMessage) {
-  // Text shown before any font was set goes on in the standard substitute, as a missing font's does; the fault is
-  // reported once.
+  // Only text shown before any font was set meets no font here: a font the resources lack was replaced by the
+  // standard substitute when it was set.
   if (!state_->getFont()) {
-    if (!reportedNoFont_) {
-      error(errSyntaxError, opList_ ? -1 : contentPosition(), "{0:s}", std::string_view(noFontMessage));
-      reportedNoFont_ = true;
-    }
-    std::shared_ptr<GfxFont> substitute = GfxFont::standardSubstitute();
-    if (!substitute) return false;
-    state_->setFont(std::move(substitute), state_->getFontSize());
-    fontChanged_ = true;
+    error(errSyntaxError, opList_ ? -1 : contentPosition(), "{0:s}", std::string_view(noFontMessage));
+    return false;
   }
   if (fontChanged_) {
     out_->updateFont(state_.get());

@@ -61,13 +61,12 @@ TEST(Catalog, PagesAreFoundByTheCountsAndATreeThatLiesIsReadWhole) {
              3,
              {10, 11, 12},
              true},
-        // The lie is found only when page 3 is asked for: the pages keep the numbers the whole tree gives them,
-        // and the count the document opened with.
+        // The top has as many kids as its count, but its last kid is a node of two pages: every page is found.
         Case{"later node lies",
              "/Kids [10 0 R 11 0 R 3 0 R] /Count 3",
              "/Kids [12 0 R 13 0 R] /Count 1",
-             3,
-             {10, 11, 12},
+             4,
+             {10, 11, 12, 13},
              true}}) {
     PdfBuilder pdf;
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -88,6 +87,29 @@ TEST(Catalog, PagesAreFoundByTheCountsAndATreeThatLiesIsReadWhole) {
     }
     EXPECT_EQ(contains(errors.messages(), "Page count in top-level pages object is incorrect"), c.countMessage)
         << c.name;
+  }
+}
+
+TEST(Catalog, ADamagedPageOrKidFailsTheOpen) {
+  // Three pages whose counts hold; the case spoils the third, which is read only on demand once opened.
+  struct Case {
+    const char* name;
+    std::string third;
+  };
+  for (const Case& c : {Case{"contents of a wrong type", "<< /Type /Page /Parent 2 0 R /Contents 5 >>"},
+                        Case{"annotations of a wrong type", "<< /Type /Page /Parent 2 0 R /Annots (x) >>"},
+                        Case{"kid of a wrong type", "(not a page)"}}) {
+    PdfBuilder pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 >>");
+    pdf.object(10, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.object(11, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.object(12, c.third);
+    pdf.xrefTable(1);
+    ErrorRecorder errors;
+    const auto doc = openMemoryDocument(pdf.bytes());
+    EXPECT_FALSE(doc->isOk()) << c.name;
+    EXPECT_EQ(doc->getErrorCode(), PDFDoc::kErrBadCatalog) << c.name;
   }
 }
 

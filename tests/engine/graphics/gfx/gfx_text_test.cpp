@@ -80,9 +80,8 @@ TEST(GfxText, ArrayNumbersReachTheDeviceAndScalingForcesAFontUpdate) {
   EXPECT_EQ(dev.count("updateFont"), 3);
 }
 
-// Text shown before any font was set is drawn in the standard substitute at the state's size, and the fault is
-// reported once however many strings follow.
-TEST(GfxText, ShowingWithoutAFontReportsOnceAndDrawsInTheSubstitute) {
+// Text shown before any font was set is reported at each string and shows nothing; the text position stays.
+TEST(GfxText, ShowingWithoutAFontReportsAndShowsNothing) {
   struct Case {
     const char* content;
     const char* message;
@@ -101,10 +100,9 @@ TEST(GfxText, ShowingWithoutAFontReportsOnceAndDrawsInTheSubstitute) {
     auto gfx = doc.makeGfx(dev);
     gfx->display(doc.page().getContents());
     const auto messages = errors.messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), c.message), 1);
-    EXPECT_EQ(dev.glyphs.size(), 2u);
-    ASSERT_TRUE(gfx->getState()->getFont());
-    EXPECT_EQ(gfx->getState()->getFont()->getName()->view(), "Helvetica");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), c.message), 2);
+    EXPECT_TRUE(dev.glyphs.empty());
+    EXPECT_FALSE(gfx->getState()->getFont());
     EXPECT_EQ(gfx->getState()->getFontSize(), 0);
     EXPECT_EQ(gfx->getState()->getTextY(), 0);
   }

@@ -217,3 +217,31 @@ TEST(RasterStroke, ThinClosedPathDoublingBackPaintsOnlyItsOwnSides) {
   for (const auto& [x, y] : {std::pair{25, 10}, {10, 25}, {40, 25}, {25, 40}}) EXPECT_EQ(box.grey(x, y), 0);
   EXPECT_EQ(box.grey(25, 25), 255);
 }
+
+TEST(RasterStroke, ThinStrokesKeepTheirJoinsAndCaps) {
+  // A box's outer corner pixel and a line's end pixel, under a pen three pixels wide: only mitred corners and
+  // square ends cover them whole.
+  struct Case {
+    const char* name;
+    bool box;
+    int join, cap;
+    double miterLimit;
+    bool covered;
+  };
+  for (const Case& c : {Case{"mitre", true, 0, 0, 10, true}, Case{"round join", true, 1, 0, 10, false},
+                        Case{"bevel", true, 2, 0, 10, false}, Case{"mitre over its limit", true, 0, 0, 1.2, false},
+                        Case{"square cap", false, 0, 2, 10, true}, Case{"round cap", false, 0, 1, 10, false}}) {
+    RasterCanvas canvas(50, 50, rasterModeMono8, true);
+    RasterState& st = canvas.raster->getState();
+    st.lineWidth = 3;
+    st.lineJoin = c.join;
+    st.lineCap = c.cap;
+    st.miterLimit = c.miterLimit;
+    RasterPath line;
+    line.moveTo(10.5, 25.5);
+    line.lineTo(40.5, 25.5);
+    canvas.raster->stroke(c.box ? rectPath(10.5, 10.5, 40.5, 40.5) : line);
+    const int grey = c.box ? canvas.grey(9, 9) : canvas.grey(9, 24);
+    EXPECT_EQ(grey == 0, c.covered) << c.name << ": " << grey;
+  }
+}

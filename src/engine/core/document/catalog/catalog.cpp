@@ -141,16 +141,17 @@ bool Catalog::countsAddUp(const Object& node, std::int64_t count, std::vector<bo
   if (depth >= kMaxTreeDepth || kindOf(node) != NodeKind::pages) return false;
   const Object kids = node.dictLookup("Kids");
   const int kidCount = kids.isArray() ? kids.arrayGetLength() : 0;
-  const bool pagesOnly = count == kidCount;
   std::int64_t sum = 0;
   for (int i = 0; i < kidCount && sum <= count; ++i) {
     const Object kid = kids.arrayGetNF(i);
     if (!kid.isRef()) return false;
-    if (pagesOnly) continue;
+    // Every kid is fetched, pages too: a free entry, a node of another kind or a page that would not be ok is
+    // found now, while the open can still fall back to reading the whole tree or rebuilding the table.
     const Object kidNode = kid.fetch(xref_);
     if (!kidNode.isDict()) return false;
     const NodeKind kind = kindOf(kidNode);
     if (kind == NodeKind::page) {
+      if (!Page::readsSoundly(*kidNode.getDict())) return false;
       ++sum;
       continue;
     }
@@ -163,7 +164,7 @@ bool Catalog::countsAddUp(const Object& node, std::int64_t count, std::vector<bo
     if (!countsAddUp(kidNode, kidCountObj.getInt(), seen, depth + 1)) return false;
     sum += kidCountObj.getInt();
   }
-  return pagesOnly || sum == count;
+  return sum == count;
 }
 
 Catalog::PageTreeWalk::PageTreeWalk(int objects, std::int64_t revisits, bool keepDamagedPages)
@@ -198,7 +199,8 @@ int Catalog::readPages(const Object& nodeRef, const PageAttrs* inherited, int in
   const Object node = nodeRef.fetch(xref_);
   if (!node.isDict()) {
     error(errSyntaxError, -1, "Kid object (page {0:d}) is wrong type ({1:s})", index + 1, node.getTypeName());
-    return -1;
+    // Reading for damaged pages, one broken kid costs only itself.
+    return walk.keepsDamagedPages() ? index : -1;
   }
   const NodeKind kind = kindOf(node);
   if (kind == NodeKind::pages) {
@@ -270,11 +272,14 @@ Page* Catalog::getPage(int page) {
   const auto i = static_cast<std::size_t>(page - 1);
   {
     std::lock_guard lock(lock_);
+    if (page > numPages_) return nullptr;
     if (pages_[i]) return pages_[i].get();
   }
   std::optional<XRefLock> docLock;
   lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
+  // The editor may have removed pages while this caller waited for the locks.
+  if (page > numPages_) return nullptr;
   if (!pages_[i]) loadPage(page);
   return pages_[i].get();
 }
@@ -284,11 +289,13 @@ Ref Catalog::getPageRef(int page) {
   const auto i = static_cast<std::size_t>(page - 1);
   {
     std::lock_guard lock(lock_);
+    if (page > numPages_) return Ref::none();
     if (pageRefs_[i] != Ref::none() || pages_[i]) return pageRefs_[i];
   }
   std::optional<XRefLock> docLock;
   lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
+  if (page > numPages_) return Ref::none();
   if (pageRefs_[i] == Ref::none() && !pages_[i]) loadPage(page);
   return pageRefs_[i];
 }
@@ -304,13 +311,14 @@ bool Catalog::isPageLoaded(int page) {
   if (page < 1 || page > numPages_) return false;
   if (isLocal()) return true;
   std::lock_guard lock(lock_);
-  return pages_[static_cast<std::size_t>(page - 1)] != nullptr;
+  return page <= numPages_ && pages_[static_cast<std::size_t>(page - 1)] != nullptr;
 }
 
 int Catalog::findPage(int num, int gen) {
   for (int page = 1; page <= numPages_; ++page) {
     if (isLocal()) getPage(page);
     std::lock_guard lock(lock_);
+    if (page > numPages_) break;
     if (pageRefs_[static_cast<std::size_t>(page - 1)] == Ref{num, gen}) return page;
   }
   return 0;
@@ -327,6 +335,8 @@ int Catalog::getPageRotate(int page) {
 }
 
 void Catalog::insertPageEntry(int page, int num, int gen) {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
   const auto i = static_cast<std::size_t>(std::clamp(page, 1, numPages_ + 1) - 1);
   pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(i), nullptr);
@@ -342,6 +352,8 @@ void Catalog::insertPageEntry(int page, int num, int gen) {
 }
 
 void Catalog::insertPageEntries(int first, const std::vector<Ref>& refs) {
+  std::optional<XRefLock> docLock;
+  lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
   const auto at = static_cast<std::ptrdiff_t>(std::clamp(first, 1, numPages_ + 1) - 1);
   std::vector<std::unique_ptr<Page>> empty(refs.size());
@@ -394,8 +406,12 @@ void Catalog::loadEveryPageFromWalk() {
   wholeTreeRead_ = true;
   const Object catalog = xref_->fetch(xref_->getRootNum(), xref_->getRootGen());
   const Object top = catalog.isDict() ? catalog.dictLookupNF("Pages") : Object::null();
-  std::vector<std::unique_ptr<Page>> walked = std::move(pages_);
-  std::vector<Ref> walkedRefs = std::move(pageRefs_);
+  // Pages handed out already may be in use without the lock: they are kept aside until the catalog goes, and every
+  // slot takes the page the whole tree puts there, so that no page is shown twice while another is lost.
+  for (auto& page : pages_) {
+    if (page) retiredPages_.push_back(std::move(page));
+  }
+  const std::size_t slots = pages_.size();
   pages_.clear();
   pageRefs_.clear();
   if (top.isRef()) {
@@ -403,18 +419,13 @@ void Catalog::loadEveryPageFromWalk() {
     walk.enter(top);
     (void)readPages(top, nullptr, 0, walk, 0);
   }
-  std::swap(walked, pages_);
-  std::swap(walkedRefs, pageRefs_);
-  // Pages handed out already stay as they are; the count stays the one the document opened with.
-  if (walked.size() != pages_.size()) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
-    if (pages_[i]) continue;
-    if (i < walked.size() && walked[i]) {
-      pages_[i] = std::move(walked[i]);
-      pageRefs_[i] = walkedRefs[i];
-    } else {
-      setEmptyPage(static_cast<int>(i) + 1);
-    }
+  // The opening checked every node and page against the counts, so the tree read now holds as many pages as the
+  // document opened with; only a table that changed since could make them differ.
+  if (pages_.size() != slots) error(errSyntaxError, -1, "Page count in top-level pages object is incorrect");
+  pages_.resize(slots);
+  pageRefs_.resize(slots, Ref::none());
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (!pages_[i]) setEmptyPage(static_cast<int>(i) + 1);
   }
 }
 

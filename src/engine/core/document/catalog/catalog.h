@@ -18,14 +18,14 @@ class PDFDoc;
 class XRef;
 
 // The document catalog (ISO 32000-1, 7.7.2) and its page tree (7.7.3). Pages are built when they are first asked
-// for, found by descending the tree with the nodes' counts. A document from a file has its page count checked
-// against the tree's intermediate nodes when it opens, and a tree whose counts do not add up, or whose first page
-// is damaged, is read whole at once instead; one read over the network trusts the top count and fetches nothing
-// for pages never shown.
+// for, found by descending the tree with the nodes' counts. A document from a file has every node and page
+// dictionary of its tree checked when it opens, and a tree whose counts do not add up, or that holds a damaged page,
+// is read whole at once instead; one read over the network trusts the top count and fetches nothing for pages
+// never shown.
 //
 // Threads: the page lock guards the pages, their references and the page tree, so that two threads asking for the
 // same page build it once. A page handed out is used without the lock; pages go only through the page-entry edits
-// and the destructor.
+// and the destructor, and one replaced by a later reading of the whole tree is kept until the catalog goes.
 class Catalog {
  public:
   // Page trees nested deeper than this are damage.
@@ -120,11 +120,11 @@ class Catalog {
   bool readFirstPage(const Object& top, std::int64_t declared);
   // Reads every page now; false when the catalog cannot be read.
   bool readWholeTree(const Object& top, std::int64_t declared);
-  // True when the tree below node holds exactly count pages, as far as its intermediate nodes tell: a node with as
-  // many kids as its count is taken to hold pages only, which the descent checks when it gets there.
+  // True when the tree below node holds exactly count pages, every kid an object of its table that reads as an
+  // intermediate node whose count adds up or as a page that would be ok.
   bool countsAddUp(const Object& nodeRef, std::int64_t count, std::vector<bool>& seen, int depth);
-  // After the descent met a count that lies or a damaged page: every page not yet loaded is taken from a reading
-  // of the whole tree, so that the pages keep the numbers that reading gives them. The lock is held.
+  // After the descent met a count that lies or a damaged page: every slot is filled from a reading of the whole
+  // tree, so that the pages keep the numbers that reading gives them. Both locks are held.
   void loadEveryPageFromWalk();
   bool isLocal() const { return !network_; }
   // The document lock, held while a page is loaded on demand.
@@ -147,6 +147,7 @@ class Catalog {
   std::unique_ptr<PageTreeNode> pageTree_;
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<Ref> pageRefs_;
+  std::vector<std::unique_ptr<Page>> retiredPages_;  // replaced while callers may still use them
   int numPages_ = 0;
   bool network_ = false;
   bool wholeTreeRead_ = false;  // every page slot was filled by reading the whole tree

@@ -31,6 +31,11 @@ Page::Page(PDFDoc* doc, int num, const Dict& dict, std::unique_ptr<PageAttrs> at
   }
 }
 
+bool Page::readsSoundly(const Dict& dict) {
+  const Object contents = dict.lookupNF("Contents");
+  return isEntryKind(dict.lookupNF("Annots")) && (isEntryKind(contents) || contents.isStream());
+}
+
 Page::Page(PDFDoc* doc, int num)
     : doc_(doc),
       num_(num),

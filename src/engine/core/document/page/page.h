@@ -28,6 +28,8 @@ class Page {
   Page(PDFDoc* doc, int num, const Dict& dict, std::unique_ptr<PageAttrs> attrs);
   // An empty page: what a page that cannot be read becomes.
   Page(PDFDoc* doc, int num);
+  // Whether a page read from dict would be ok, told without building it.
+  static bool readsSoundly(const Dict& dict);
 
   bool isOk() const { return ok_; }
   int getNum() const { return num_; }

@@ -15,7 +15,10 @@ namespace {
 
 // Strokes wider than this many pixels keep the stroker, whose joins and caps then show.
 constexpr RasterCoord kThinPixels = 3;
-constexpr int kCapButt = 0;
+constexpr int kCapButt = 0, kCapRound = 1;
+constexpr int kJoinMiter = 0;
+// A right-angled corner's mitre is this many line widths long; a lower limit bevels it.
+constexpr RasterCoord kRightAngleMiter = 1.4142135623730951;
 
 struct Band {
   RasterCoord x0, y0, x1, y1;
@@ -77,7 +80,9 @@ bool Rasterizer::strokeThinBox(const RasterPath& path, RasterCoord width) {
   if (n == 5 && xs[4] == xs[0] && ys[4] == ys[0]) corners = 4;
   std::array<Band, 4> bands;
   int bandCount = 0;
+  // Bands make square ends and mitred corners only: round caps and joins, and bevels, are left to the stroker.
   if (corners == 2 && !closed) {
+    if (st.lineCap == kCapRound) return false;
     const RasterCoord cap = st.lineCap == kCapButt ? 0 : 1;
     if (ys[0] == ys[1] && xs[0] != xs[1]) {
       bands[bandCount++] = {std::min(xs[0], xs[1]) - cap * hx, ys[0] - hy, std::max(xs[0], xs[1]) + cap * hx,
@@ -89,6 +94,7 @@ bool Rasterizer::strokeThinBox(const RasterPath& path, RasterCoord width) {
       return false;
     }
   } else if (corners == 4 && closed) {
+    if (st.lineJoin != kJoinMiter || st.miterLimit < kRightAngleMiter) return false;
     // Horizontal and vertical edges alternate, none of zero length: the four corners then close a box, while a
     // path that doubles back along one axis (two horizontal edges in a row) has sides its box would paint.
     const bool firstHorizontal = ys[0] == ys[1];
