@@ -166,10 +166,11 @@ bool fullPlanes(const opj_image_t& image, int components) {
   return true;
 }
 
-// Interleaves the served bytes of full planes inside the first plane, which holds four bytes a pixel, and lets the
-// library's planes go before the samples are copied out: the samples served never sit beside all of the planes.
+// Interleaves the served bytes of full planes inside the first plane, which holds four bytes a pixel, and keeps that
+// plane as the image's samples while the library's other planes go: the samples are never copied into a buffer of
+// their own, which would outlive the planes in the middle of the heap and keep their memory from the system.
 // Pixel i's bytes land at or before the first plane's sample i, which has been read by then.
-bool packPlanes(opj_image_t& image, int components, bool indexed, JpxImage& out) {
+void packPlanes(opj_image_t& image, int components, bool indexed, JpxImage& out) {
   struct Plane {
     const OPJ_INT32* data;
     int precision;
@@ -197,9 +198,17 @@ bool packPlanes(opj_image_t& image, int components, bool indexed, JpxImage& out)
     opj_image_data_free(image.comps[c].data);
     image.comps[c].data = nullptr;
   }
-  const auto count = checkedMul(static_cast<std::int64_t>(pixels), components);
-  if (!count || !checkedResize(out.samples, *count)) return false;
-  std::memcpy(out.samples.data(), packed, out.samples.size());
+  image.comps[0].data = nullptr;
+  out.storage = {packed, {[](std::uint8_t* p) { opj_image_data_free(p); }}};
+  out.samples = {packed, pixels * n};
+}
+
+// A buffer of our own for samples converted one by one; false when it would be too large.
+bool allocateSamples(std::int64_t count, JpxImage& out) {
+  if (!checkedByteSize(count, 1)) return false;
+  const auto size = static_cast<std::size_t>(count);
+  out.storage = {new std::uint8_t[size], {[](std::uint8_t* p) { delete[] p; }}};
+  out.samples = {out.storage.get(), size};
   return true;
 }
 
@@ -254,11 +263,11 @@ std::optional<JpxImage> decodeJpx(std::span<const std::uint8_t> data, const JpxD
   out.components = components;
   const bool ycc = image->color_space == OPJ_CLRSPC_SYCC && components == 3 && !options.indexed;
   if (!ycc && components <= 4 && fullPlanes(*image, components)) {
-    if (!packPlanes(*image, components, options.indexed, out)) return std::nullopt;
+    packPlanes(*image, components, options.indexed, out);
     return out;
   }
   const auto count = checkedMul(std::int64_t{out.width} * out.height, components);
-  if (!count || !checkedResize(out.samples, *count)) return std::nullopt;
+  if (!count || !allocateSamples(*count, out)) return std::nullopt;
 
   if (ycc) {
     convertYcc(*image, out);

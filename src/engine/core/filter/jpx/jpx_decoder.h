@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
+
+// How a buffer of decoded samples goes: the library's own plane, in which they were interleaved, or one of ours.
+struct JpxSampleRelease {
+  void (*release)(std::uint8_t*) = nullptr;
+  void operator()(std::uint8_t* p) const { release(p); }
+};
 
 // A decoded JPEG 2000 image: every component at the full image size, 8 bits a sample, interleaved pixel by pixel.
 struct JpxImage {
   int width = 0;
   int height = 0;
   int components = 0;
-  std::vector<std::uint8_t> samples;
+  std::span<std::uint8_t> samples;  // width × height × components bytes, at the start of storage
+  std::unique_ptr<std::uint8_t, JpxSampleRelease> storage;
 };
 
 // How the decoded samples are to be served.

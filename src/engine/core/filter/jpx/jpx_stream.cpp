@@ -1,5 +1,7 @@
 #include "engine/core/filter/jpx/jpx_stream.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <vector>
 
@@ -7,6 +9,9 @@
 #include "engine/core/filter/jpx/jpx_image_params.h"
 
 namespace {
+
+// Decoded images of this size or more hand the decoder's freed memory back to the system.
+constexpr std::size_t kReturnMemoryAfterBytes = std::size_t{1} << 20;
 
 std::vector<std::uint8_t> readAll(Stream& stream) {
   std::vector<std::uint8_t> bytes;
@@ -67,9 +72,14 @@ void JPXStream::reset() {
   // Data read in place out of a parent is never decoded: the decoder would have to read it all.
   if (!source().isEmbedded() && !image_) {
     source().reset();
-    const std::vector<std::uint8_t> data = readAll(source());
+    std::vector<std::uint8_t> data = readAll(source());
     source().close();
     image_ = decodeJpx(data, optionsFromDict());
+    data = {};
+    // The library's working memory for a large image, freed in many pieces in the middle of the heap, would stay
+    // resident under what is allocated next (the image cache's blocks, the page's rows): it goes back to the system
+    // before the image is drawn.
+    if (image_ && image_->samples.size() >= kReturnMemoryAfterBytes) malloc_trim(0);
   }
   served_ = false;
   clearWindow();

@@ -398,12 +398,19 @@ void copyUprightRow(const std::vector<BoxColumn>& columns, const BoxMap& m, cons
   }
 }
 
-// Copies an upright buffer into the bitmap inside the clip, a row at a time. False when the box is not of that kind.
-bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
-                 int x0, int y0, int bufW, int bufH, int nComps) {
+// Whether a picture of nComps bytes a pixel goes into the bitmap a row at a time: upright, inside the clip and of the
+// bitmap's own pixel size.
+bool blitsUpright(const Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int nComps) {
+  const int step = r.getBitmap()->mode == rasterModeMono8 ? 1 : 3;
+  return mat[1] == 0 && mat[2] == 0 && m.clipRes == rasterClipAllInside && nComps == step;
+}
+
+// Copies an upright picture of bufW x bufH pixels into the bitmap, a row at a time. rowAt(br) gives the picture's row
+// br.rr, with row br.rr + 1 right after it when br.next, or null when it cannot be read; false then.
+template <class RowAt>
+bool blitUprightRows(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, int x0, int y0,
+                     int bufW, int bufH, int nComps, RowAt rowAt) {
   RasterBitmap& bm = *r.getBitmap();
-  const int step = bm.mode == rasterModeMono8 ? 1 : 3;
-  if (mat[1] != 0 || mat[2] != 0 || m.clipRes != rasterClipAllInside || nComps != step) return false;
   const bool blend = blendsUpright(m, copyW, copyH, r.getVectorAntialias());
   const std::vector<BoxColumn> columns = uprightColumns(mat, m, copyW, x0, bufW, blend);
   const auto n = static_cast<std::size_t>(nComps);
@@ -411,7 +418,8 @@ bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int co
   for (int y = m.by0; y <= m.by1; ++y) {
     BoxRow br;
     if (uprightRow(mat, copyH, y0, bufH, blend, y, br)) {
-      const std::uint8_t* src = buf + static_cast<std::size_t>(br.rr) * bufW * n;
+      const std::uint8_t* src = rowAt(br);
+      if (!src) return false;
       std::uint8_t* dest = bm.row(y);
       std::uint8_t* alpha = bm.alpha ? bm.alphaRow(y) : nullptr;
       if (!blend) {
@@ -426,6 +434,64 @@ bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int co
   }
   return true;
 }
+
+// Copies an upright buffer into the bitmap inside the clip, a row at a time. False when the box is not of that kind.
+bool blitUpright(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
+                 int x0, int y0, int bufW, int bufH, int nComps) {
+  if (!blitsUpright(r, mat, m, nComps)) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(bufW) * static_cast<std::size_t>(nComps);
+  blitUprightRows(r, mat, m, copyW, copyH, x0, y0, bufW, bufH, nComps,
+                  [&](const BoxRow& br) { return buf + static_cast<std::size_t>(br.rr) * rowBytes; });
+  return true;
+}
+
+// The rows of a part of an entry's RGB copy, read a band at a time: a picture drawn from the entry needs no second
+// buffer of the part's size beside the entry's own rows.
+class EntryRowBand {
+ public:
+  EntryRowBand(RasterImageCacheEntry& entry, int x0, int y0, int width, int height)
+      : entry_(entry),
+        x0_(x0),
+        y0_(y0),
+        height_(height),
+        rowBytes_(static_cast<std::size_t>(width) * 3),
+        bandRows_(std::clamp(static_cast<int>(kBandBytes / std::max<std::size_t>(rowBytes_, 1)), 2, height)) {}
+
+  // Row `row` of the part, with the next row after it when withNext; the band moves in the direction the rows are
+  // asked for. Null when the entry cannot be read.
+  const std::uint8_t* rows(int row, bool withNext, bool descending) {
+    const int last = row + (withNext ? 1 : 0);
+    if (row < first_ || last >= first_ + count_) {
+      const int first = descending ? last + 1 - bandRows_ : row;
+      if (!load(std::clamp(first, 0, height_ - bandRows_))) return nullptr;
+    }
+    return bytes_.data() + static_cast<std::size_t>(row - first_) * rowBytes_;
+  }
+
+ private:
+  static constexpr std::size_t kBandBytes = std::size_t{64} << 10;
+
+  bool load(int first) {
+    CachedBlockStream* es = entry_.getStream();
+    bytes_.resize(rowBytes_ * static_cast<std::size_t>(bandRows_));
+    const std::int64_t entryRowBytes = std::int64_t{entry_.width} * 3;
+    for (int i = 0; i < bandRows_; ++i) {
+      es->setPos((y0_ + first + i) * entryRowBytes + std::int64_t{x0_} * 3);
+      const std::span<std::uint8_t> out(bytes_.data() + static_cast<std::size_t>(i) * rowBytes_, rowBytes_);
+      if (es->getBlock(out) != static_cast<int>(rowBytes_) || !entry_.streamOk()) return false;
+    }
+    first_ = first;
+    count_ = bandRows_;
+    return true;
+  }
+
+  RasterImageCacheEntry& entry_;
+  int x0_, y0_, height_;
+  std::size_t rowBytes_;
+  int bandRows_;
+  std::vector<std::uint8_t> bytes_;
+  int first_ = 0, count_ = 0;
+};
 
 // Writes opaque samples of a produced buffer into the bitmap.
 void blitBuffer(Rasterizer& r, const RasterMatrix& mat, const BoxMap& m, int copyW, int copyH, const std::uint8_t* buf,
@@ -495,9 +561,17 @@ RasterError rasterBlitStreamImage(Rasterizer& r, const RasterMatrix& mat, Stream
       if (aborted(r)) return rasterOk;
       if (!entry->store(24, copyW, nullptr, copyH)) return rasterErrCacheStream;
     }
-    // A larger copy is scaled down to the size needed now.
     int x0, x1, y0, y1;
     if (!subRectFor(mat, m, copyW, copyH, x0, x1, y0, y1)) return rasterOk;
+    // A copy of the size needed now is drawn straight from the entry's rows.
+    if (entry->width == copyW && entry->height == copyH && blitsUpright(r, mat, m, 3)) {
+      EntryRowBand band(*entry, x0, y0, x1 - x0, y1 - y0);
+      const bool descending = mat[3] < 0;
+      const bool read = blitUprightRows(r, mat, m, copyW, copyH, x0, y0, x1 - x0, y1 - y0, 3,
+                                        [&](const BoxRow& br) { return band.rows(br.rr, br.next, descending); });
+      return read ? rasterOk : rasterErrCacheStream;
+    }
+    // A larger copy is scaled down to the size needed now.
     es->setPos(0);
     const RasterScaleRequest req = partOfCopy(base, entry->width, entry->height, copyW, copyH, x0, x1, y0, y1);
     RasterScaled part = rasterScaleCachedImage(*es, req, 3, nullptr);

@@ -272,6 +272,46 @@ TEST(ScaledImage, UprightCopiesShowThePixelsOfThePixelWalk) {
   }
 }
 
+// A large image enlarged upright, as a page-sized photograph is: its copy is streamed into the entry and drawn from
+// the entry's rows a band at a time, with the pixels of a drawing straight from the image, at the first draw and when
+// the entry is read again, upright and flipped, for the part inside the canvas.
+TEST(ScaledImage, LargeUprightImageDrawsFromItsEntryRows) {
+  constexpr int kW = 1400, kH = 1100;  // a copy of 4.4 MiB, above what is scaled in memory
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(std::size_t{kW} * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                             static_cast<std::uint8_t>((x ^ y) & 0xFF)});
+  const RasterMatrix mats[] = {{1600, 0, 0, 1250, -300, -200}, {1600, 0, 0, -1250, -310.5, 1050.25}};
+  TempCache tc;
+  int key = 40;
+  for (bool smooth : {false, true}) {
+    for (const RasterMatrix& mat : mats) {
+      SCOPED_TRACE(testing::Message() << "smooth " << smooth << ", flipped " << (mat[3] < 0));
+      auto draw = [&](RasterImageCacheEntry* entry) {
+        auto canvas = std::make_unique<RasterCanvas>(400, 300, rasterModeRGB8, smooth, true);
+        auto s = bytesStream(rgb);
+        EXPECT_EQ(rasterBlitStreamImage(*canvas->raster, mat, *s, kW, kH, 3, nullptr, entry), rasterOk);
+        return canvas;
+      };
+      std::shared_ptr<RasterImageCacheEntry> e = tc.cache->lookup({++key, 0}, kW, kH, 24);
+      ASSERT_TRUE(e);
+      e->lockRows();
+      const auto direct = draw(nullptr), filling = draw(e.get()), reading = draw(e.get());
+      e->unlock();
+      EXPECT_TRUE(e->filled);
+      for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+          ASSERT_EQ(direct->rgb(x, y), filling->rgb(x, y)) << x << ", " << y;
+          ASSERT_EQ(direct->rgb(x, y), reading->rgb(x, y)) << x << ", " << y;
+        }
+      }
+      EXPECT_NE(direct->rgb(200, 150), (RasterColor{255, 255, 255}));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
