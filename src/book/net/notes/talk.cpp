@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "book/annots/folders/annotation_folder.h"
@@ -15,7 +16,22 @@
 
 namespace {
 
-QDateTime localNow() { return QDateTime::currentDateTime(); }
+// The local time without a time zone lookup per call: the zone's offset is looked up again only when the clock
+// enters another second (zones change their offsets on whole seconds), so a run of notes made at once pays one.
+QDateTime localNow() {
+  struct Offset {
+    qint64 second = std::numeric_limits<qint64>::min();
+    int ahead = 0;
+  };
+  thread_local Offset cached;
+  const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+  const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+  if (second != cached.second) {
+    cached.ahead = QDateTime::fromMSecsSinceEpoch(msecs).offsetFromUtc();
+    cached.second = second;
+  }
+  return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, cached.ahead);
+}
 
 TalkClock g_clock = &localNow;
 

@@ -9,6 +9,7 @@
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/encode/block_cache_writer.h"
 #include "engine/core/encode/encoder.h"
+#include "engine/core/encode/flate_encoder.h"
 #include "engine/core/file/directory_settings.h"
 #include "engine/core/file/temp_file.h"
 #include "engine/core/xref/xref.h"
@@ -76,7 +77,9 @@ std::unique_ptr<CachedBlockStream> XDocEdit::createTempStream(std::optional<Obje
 std::unique_ptr<CEncoder> XDocEdit::createCacheWriter(std::optional<Object> dict, bool compress) {
   auto stream = std::make_unique<CachedBlockStream>(dict ? std::move(*dict) : newStreamDict(), getSpillCache());
   if (stream->getErrorCode() != 0) return nullptr;
-  return CBlockCacheWriter::create(std::move(stream), compress);
+  if (!compress) return CBlockCacheWriter::create(std::move(stream), false);
+  if (!deflatePool_) deflatePool_ = std::make_shared<DeflatePool>();
+  return CBlockCacheWriter::create(std::move(stream), deflatePool_);
 }
 
 int XDocEdit::addEncoder(Prepared object) {

@@ -23,6 +23,7 @@ class Page;
 class XRef;
 struct PDFRectangle;
 class CFileBlockCache;
+class DeflatePool;
 class PDFDoc;
 class RefResolver;
 class Stream;
@@ -75,7 +76,7 @@ class XDocEdit {
   // the stream's dictionary, or none for a new empty one bound to the document (null without one).
   std::unique_ptr<CachedBlockStream> createTempStream(std::optional<Object> dict, int memMiB);
   // The begun head of a chain into a new stream on the spill cache; null when the stream fails at once. The
-  // stream is owned by the chain's result (see CEncoder::finishChain).
+  // stream is owned by the chain's result (see CEncoder::finishChain). Compressed chains share a few deflate states.
   std::unique_ptr<CEncoder> createCacheWriter(std::optional<Object> dict, bool compress);
 
   // Registers a prepared chain or stream under the next id, taking it over (what nobody takes goes with the
@@ -243,6 +244,7 @@ class XDocEdit {
   int spillBudgetMiB_ = 1;
   int cipherMode_ = 0;
   std::shared_ptr<CFileBlockCache> spillCache_;
+  std::shared_ptr<DeflatePool> deflatePool_;  // made with the first compressed chain
   int tempStreamCounter_ = 0;
   GIntHash<Prepared> ids_;
   int nextId_ = kFirstId;

@@ -29,6 +29,15 @@ std::unique_ptr<CEncoder> CBlockCacheWriter::create(std::unique_ptr<CachedBlockS
   return head;
 }
 
+std::unique_ptr<CEncoder> CBlockCacheWriter::create(std::unique_ptr<CachedBlockStream> stream,
+                                                    std::shared_ptr<DeflatePool> pool) {
+  if (Dict* dict = stream->getDict()) dict->set("Filter", Object::name("FlateDecode"));
+  std::unique_ptr<CEncoder> head =
+      std::make_unique<CFlateEncoder>(std::make_unique<CBlockCacheWriter>(std::move(stream)), std::move(pool));
+  head->begin();
+  return head;
+}
+
 std::int64_t CBlockCacheWriter::put(std::span<const std::uint8_t> data) { return target_.writeBytes(data); }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/core/encode/encoder.h"
 
 class CachedBlockStream;
+class DeflatePool;
 class DeflateState;
 class RefResolver;
 class XBufferSink;
@@ -23,6 +24,8 @@ class CBlockCacheWriter : public CEncoder {
   // the stream's dictionary, compressing through deflate when one is given.
   static std::unique_ptr<CEncoder> create(std::unique_ptr<CachedBlockStream> stream, bool compress,
                                           DeflateState* deflate = nullptr);
+  // Compressed through a state borrowed from the pool.
+  static std::unique_ptr<CEncoder> create(std::unique_ptr<CachedBlockStream> stream, std::shared_ptr<DeflatePool> pool);
   // The stream, handed to the caller; null for a stream the chain never owned.
   std::unique_ptr<CachedBlockStream> takeTarget() { return std::move(owned_); }
 

@@ -17,17 +17,43 @@ z_stream* DeflateState::restart() {
   return &zs_;
 }
 
+std::unique_ptr<DeflateState> DeflatePool::take() {
+  {
+    const std::lock_guard guard(lock_);
+    if (!free_.empty()) {
+      std::unique_ptr<DeflateState> state = std::move(free_.back());
+      free_.pop_back();
+      return state;
+    }
+  }
+  return std::make_unique<DeflateState>(-1);
+}
+
+void DeflatePool::giveBack(std::unique_ptr<DeflateState> state) {
+  if (!state) return;
+  const std::lock_guard guard(lock_);
+  if (free_.size() < kKept) free_.push_back(std::move(state));
+}
+
 CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, int levelKind)
     : CEncoder(std::move(next)), level_(levelOf(levelKind)) {}
 
 CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, DeflateState& shared)
     : CEncoder(std::move(next)), shared_(&shared), block_(&shared.block()), level_(Z_DEFAULT_COMPRESSION) {}
 
+CFlateEncoder::CFlateEncoder(std::unique_ptr<CEncoder> next, std::shared_ptr<DeflatePool> pool)
+    : CEncoder(std::move(next)), pool_(std::move(pool)), level_(Z_DEFAULT_COMPRESSION) {}
+
 CFlateEncoder::~CFlateEncoder() { release(); }
 
 void CFlateEncoder::release() {
   if (zs_ == &own_) deflateEnd(&own_);
   zs_ = nullptr;
+  if (borrowed_) {
+    shared_ = nullptr;
+    block_ = &ownBlock_;
+    pool_->giveBack(std::move(borrowed_));
+  }
   ownBlock_.clear();
   ownBlock_.shrink_to_fit();
 }
@@ -36,6 +62,13 @@ int CFlateEncoder::begin() {
   if (begun_) return 0;
   begun_ = true;
   beginNext();
+  if (pool_) {
+    borrowed_ = pool_->take();
+    if (borrowed_) {
+      shared_ = borrowed_.get();
+      block_ = &borrowed_->block();
+    }
+  }
   if (shared_) {
     zs_ = shared_->restart();
   } else {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/encode/encoder.h"
@@ -28,6 +30,22 @@ class DeflateState {
   std::vector<std::uint8_t> block_;
 };
 
+// Deflate states at the default level lent to chains that may be open side by side (the new streams of an edit
+// session): each chain takes one as it begins and gives it back as it ends, so a run of small streams sets up the
+// tables once. A few states are kept for the next chains; any thread may borrow.
+class DeflatePool {
+ public:
+  static constexpr std::size_t kKept = 4;
+
+  // A state of its own for the caller; null when none could be set up.
+  std::unique_ptr<DeflateState> take();
+  void giveBack(std::unique_ptr<DeflateState> state);
+
+ private:
+  std::mutex lock_;
+  std::vector<std::unique_ptr<DeflateState>> free_;
+};
+
 // Compresses into the zlib format (RFC 1950, 1951), handing the next link 10,240 bytes at a time.
 class CFlateEncoder : public CEncoder {
  public:
@@ -42,6 +60,8 @@ class CFlateEncoder : public CEncoder {
   CFlateEncoder(std::unique_ptr<CEncoder> next, int levelKind);
   // Through a deflate state that outlives the chain; its level is the one it was made with.
   CFlateEncoder(std::unique_ptr<CEncoder> next, DeflateState& shared);
+  // At the default level, through a state borrowed from the pool while the chain is begun.
+  CFlateEncoder(std::unique_ptr<CEncoder> next, std::shared_ptr<DeflatePool> pool);
   ~CFlateEncoder() override;
 
   int begin() override;
@@ -56,6 +76,8 @@ class CFlateEncoder : public CEncoder {
   void release();
 
   DeflateState* shared_ = nullptr;
+  std::shared_ptr<DeflatePool> pool_;
+  std::unique_ptr<DeflateState> borrowed_;
   z_stream own_{};
   z_stream* zs_ = nullptr;  // own_ while begun, or the shared state's stream
   std::vector<std::uint8_t> ownBlock_;

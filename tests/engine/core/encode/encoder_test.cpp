@@ -120,6 +120,36 @@ TEST(FlateEncoderTest, ASharedDeflateStateWritesTheBytesOfAFreshOne) {
   }
 }
 
+// Chains open side by side through one pool each get a state of their own, and the states given back serve the
+// next chains with the bytes of fresh ones.
+TEST(FlateEncoderTest, PooledChainsSideBySideWriteTheBytesOfFreshOnes) {
+  const auto pool = std::make_shared<DeflatePool>();
+  std::mt19937 random(5);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::uint8_t> first(30000 + round * 7), second(1200);
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i % 3 ? random() : i / 32);
+    for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<std::uint8_t>(i / 16 + round);
+    std::vector<std::uint8_t> firstFresh, secondFresh, firstPooled, secondPooled;
+    CFlateEncoder alone(std::make_unique<Collector>(firstFresh), -1);
+    encodeAll(alone, first, 4096);
+    CFlateEncoder aloneToo(std::make_unique<Collector>(secondFresh), -1);
+    encodeAll(aloneToo, second, 4096);
+
+    CFlateEncoder a(std::make_unique<Collector>(firstPooled), pool);
+    CFlateEncoder b(std::make_unique<Collector>(secondPooled), pool);
+    a.begin();
+    b.begin();
+    const std::size_t half = first.size() / 2;
+    a.put(std::span(first).first(half));
+    b.put(second);
+    a.put(std::span(first).subspan(half));
+    EXPECT_NE(b.finish(), 0);
+    EXPECT_NE(a.finish(), 0);
+    EXPECT_EQ(firstPooled, firstFresh) << round;
+    EXPECT_EQ(secondPooled, secondFresh) << round;
+  }
+}
+
 TEST(BufferWriterTest, AnswersTheBytesTheBufferStored) {
   XBuffer buffer;
   buffer.init(0);
