@@ -56,6 +56,6 @@ class FormNameIndex {
   // own children only, not at every element of the name in the document.
   std::unordered_map<ChildKey, std::vector<_xmlNode*>, ChildKeyHash> children_;
   // What Named and Children answer when nothing bears the name, and the children found among a few.
-  const std::vector<_xmlNode*> none_;
+  const std::vector<_xmlNode*> none_{};
   std::vector<_xmlNode*> few_;
 };
