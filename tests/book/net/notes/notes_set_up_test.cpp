@@ -433,7 +433,7 @@ TEST_F(NotesSetUpBook, AStoredNoteWithoutEntryIsDrawnAtItsPlaceFromItsRecord) {
   CVeltoAnnotManager& manager = *b.GetAnnotManager();
   ASSERT_EQ(manager.GetCount(), 1);
   CVeltoAnnotation& note = *manager.GetAt(0);
-  EXPECT_EQ(note.objectNumber, 0u) << "the open step writes no entry (Part 5.103)";
+  EXPECT_EQ(note.objectNumber, 0u) << "opening writes no entry of its own";
   EXPECT_FALSE(b.IsModified());
 
   const QRect place = note.WindowRect(b.GetAnnotationContext());
