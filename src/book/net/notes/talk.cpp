@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <span>
 
@@ -99,8 +100,11 @@ TalkClock SetTalkClock(TalkClock clock) {
 QString FormatTalkTime(const QDateTime& time) {
   const QDate date = time.date();
   const QTime clock = time.time();
-  return QString::asprintf("%4d%02d%02d%02d%02d%02d%03d", date.year(), date.month(), date.day(), clock.hour(),
-                           clock.minute(), clock.second(), clock.msec());
+  // Formatted in bytes: a reading makes three stamps for each of thousands of notes.
+  char text[40];
+  const int length = std::snprintf(text, sizeof text, "%4d%02d%02d%02d%02d%02d%03d", date.year(), date.month(),
+                                   date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec());
+  return QString::fromLatin1(text, std::clamp(length, 0, static_cast<int>(sizeof text) - 1));
 }
 
 bool IsTalkTrue(const std::optional<QString>& value) { return value && isTrueText(*value); }

@@ -1,6 +1,8 @@
 #include "engine/core/text/pdf_date.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 GString pdfDateAt(std::time_t moment) {
   std::tm local{};
@@ -14,4 +16,19 @@ GString pdfDateAt(std::time_t moment) {
                          minutes % 60);
 }
 
-GString currentPDFDate() { return pdfDateAt(std::time(nullptr)); }
+GString currentPDFDate() {
+  // An import dates thousands of edits within one second: the local time is worked out once a second per thread,
+  // and again when the zone changed.
+  thread_local std::time_t second = -1;
+  thread_local std::string zone;
+  thread_local GString text;
+  const std::time_t now = std::time(nullptr);
+  const char* tz = std::getenv("TZ");
+  const std::string_view zoneNow = tz ? std::string_view(tz) : std::string_view("\n");
+  if (now != second || zoneNow != zone) {
+    text = pdfDateAt(now);
+    second = now;
+    zone = zoneNow;
+  }
+  return text;
+}
