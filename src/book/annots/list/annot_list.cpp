@@ -58,6 +58,10 @@ void CPDFAnnotList::Detach() {
   made_.clear();
   nameIndexes_.clear();
   pendingAnnots_.clear();
+  {
+    std::lock_guard lock(importedLock_);
+    imported_.clear();
+  }
   std::lock_guard lock(changesLock_);
   recording_ = false;
   changes_.clear();
@@ -112,6 +116,8 @@ void CPDFAnnotList::LetWaitersIn() const {
 }
 
 int CPDFAnnotList::GetCount() const { return pageList_ ? pageList_->getNumAnnots() : 0; }
+
+std::uint64_t CPDFAnnotList::GetPageStamp() const { return pageList_ ? pageList_->stamp() : 0; }
 
 Annot* CPDFAnnotList::GetEntry(int i) const { return entry(i); }
 
@@ -219,6 +225,7 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
   if (!entry || !writer_ || entry->getRef().num <= 0) return nullptr;
   XEditObj* object = writer_->getObject(entry->getRef().num, entry->getRef().gen);
   if (!object || !object->currentValue().isDict()) return object;
+  noteImported(*entry);
   if (withDate && !entry->isType("Widget")) {
     // Edits within one second leave the date as the first of them wrote it, without another copy of the dictionary.
     GString now = currentPDFDate();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,9 @@ class CPDFAnnotList {
   // their turn before it selects a page again. Called without holding the list lock.
   void LetWaitersIn() const;
   int GetCount() const;
+  // Tells the selected page's entries as they are: it changes when one is added, removed or replaced. 0 without a
+  // selection.
+  std::uint64_t GetPageStamp() const;
   int GetSelectedPage() const { return page_; }
   // The selected page's entry i, or null.
   Annot* GetEntry(int i) const;
@@ -110,6 +114,9 @@ class CPDFAnnotList {
   // (ScopedImport does).
   void BeginImport();
   void EndImport();
+  // The entries that imports added or changed (asked to be edited, however little) since the last call: the
+  // annotation objects of those alone need reading again.
+  ChangedEntries TakeImportedEntries();
   bool IsVisible(int i) const;
   // The PDF flags (the low 12 bits).
   int GetFlags(int i) const;
@@ -373,6 +380,8 @@ class CPDFAnnotList {
   AnnotNameIndex* nameIndex() const;
   // Tells the name index, when one is kept, that entry i was replaced or renamed.
   void noteRenamed(int i);
+  // While an import runs, the entry joins those it changed.
+  void noteImported(const Annot& entry);
   // GetEditablePageAnnots without adding the entries an import holds back.
   XEditObj* editablePageAnnots(int page);
   // Adds the entries an import held back to the page's array (every page's for 0). The caller holds the document
@@ -443,11 +452,15 @@ class CPDFAnnotList {
   // keep them out.
   std::atomic<int> waiting_{0};
 
-  // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
-  // entries held back from each page's array, in order.
-  int importDepth_ = 0;
+  // Under lock_: how many BeginImport calls are open (atomic, as edits under the document lock alone read it), the
+  // name indexes of the pages asked so far, and the new entries held back from each page's array, in order.
+  std::atomic<int> importDepth_{0};
   mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
   std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
+  // The entries that imports added or changed, until TakeImportedEntries. A lock of its own, taken last: edits note
+  // entries under the document lock, where the list lock may not be taken.
+  std::mutex importedLock_;
+  ChangedEntries imported_;
 
   // Under lock_: how many BeginDeferredAppearances calls are open, and the entries whose rebuild waits for the last
   // EndDeferredAppearances, in the order they were first asked for.

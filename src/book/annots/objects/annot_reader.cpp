@@ -261,50 +261,61 @@ int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnn
       list.PrepareMissingAppearances(p);
     }
   }
-  CPDFBookView* view = book->View();
+  AnnounceRead(*book, created, attachments, std::move(seeds));
+  return created;
+}
+
+void CVeltoAnnotManager::AnnounceRead(BookContext& book, int objectCount, int attachments,
+                                      std::vector<TalkSeed> seeds) {
+  CPDFBookView* view = book.View();
   const bool onGuiThread =
       !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
   if (onGuiThread) MakeTalks(seeds);
-  if (view && view->GetWindow()) {
-    if (created > 0 && onGuiThread) {
-      view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
-    } else if (created > 0) {
-      // The notes are the GUI thread's: it makes them as the notification arrives, before the window handles it.
-      GuiStep step{[this, seeds = std::move(seeds)] {
-        MakeTalks(seeds);
-        return true;
-      }};
-      view->PostNotify(BookNotification::kAnnotsChanged,
-                       NotifyArg::object(std::move(step), notify_reason::kLoadingState | 0xFFFF));
-    }
-    if (attachments > 0) view->PostNotify(BookNotification::kAttachmentsChanged, NotifyArg::all(notify_reason::kAdded));
+  if (!view || !view->GetWindow()) return;
+  if (objectCount > 0 && onGuiThread) {
+    view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
+  } else if (objectCount > 0) {
+    // The notes are the GUI thread's: it makes them as the notification arrives, before the window handles it.
+    GuiStep step{[this, seeds = std::move(seeds)] {
+      MakeTalks(seeds);
+      return true;
+    }};
+    view->PostNotify(BookNotification::kAnnotsChanged,
+                     NotifyArg::object(std::move(step), notify_reason::kLoadingState | 0xFFFF));
   }
-  return created;
+  if (attachments > 0) view->PostNotify(BookNotification::kAttachmentsChanged, NotifyArg::all(notify_reason::kAdded));
 }
 
 int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments,
                                  std::vector<TalkSeed>& seeds) {
+  PageRead read;
+  if (!ReadWholePage(book, page, list, nullptr, read)) return -1;
+  attachments += read.attachments;
+  for (TalkSeed& seed : read.seeds) seeds.push_back(std::move(seed));
+  // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
+  const int created = static_cast<int>(read.made.size());
+  for (auto& object : read.made) Add(std::move(object));
+  return created;
+}
+
+bool CVeltoAnnotManager::ReadWholePage(BookContext& book, int page, CPDFAnnotList& list, const PageKeep* keep,
+                                       PageRead& read) {
   // A page changed between two slices is read again; after a few tries it is read holding the lock throughout.
   constexpr int kTriesInSlices = 3;
   for (int attempt = 0;; ++attempt) {
-    PageRead read;
-    const PageReadResult result = ReadPageEntries(book, page, list, attempt >= kTriesInSlices, read);
-    if (result == PageReadResult::kFailed) return -1;
-    if (result == PageReadResult::kChanged) continue;
-    attachments += read.attachments;
-    for (TalkSeed& seed : read.seeds) seeds.push_back(std::move(seed));
-    // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
-    const int created = static_cast<int>(read.made.size());
-    for (auto& object : read.made) Add(std::move(object));
-    return created;
+    read = PageRead();
+    const PageReadResult result = ReadPageEntries(book, page, list, attempt >= kTriesInSlices, keep, read);
+    if (result == PageReadResult::kFailed) return false;
+    if (result == PageReadResult::kRead) return true;
   }
 }
 
 CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list,
-                                                                       bool whole, PageRead& read) {
+                                                                       bool whole, const PageKeep* keep,
+                                                                       PageRead& read) {
   // The list lock is held for a slice of entries at a time: the GUI thread, which selects pages to paint and to run
   // their actions, then waits for one slice at most rather than for a page of a thousand entries. Between two slices
-  // another thread may add or remove entries, which moves the indexes; the page's entries are compared on each
+  // another thread may add or remove entries, which moves the indexes; the page list's stamp is compared on each
   // return, and a page that changed is read from the start.
   constexpr int kEntriesPerSlice = 32;
   const PageSelection selected = list.BeginPage(page);
@@ -315,12 +326,9 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
   const int count = selected.count;
   std::vector<int> numbers(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = list.GetRef(i).num;
+  const std::uint64_t stamp = list.GetPageStamp();
   const auto sameEntries = [&](const PageSelection& again) {
-    if (!again || again.count != count) return false;
-    for (int i = 0; i < count; ++i) {
-      if (list.GetRef(i).num != numbers[static_cast<std::size_t>(i)]) return false;
-    }
-    return true;
+    return again && again.count == count && list.GetPageStamp() == stamp;
   };
   const QString& type = book.BookType();
   const bool toggles = type == book_type::kPlayer || type == book_type::kReader;
@@ -334,6 +342,9 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     const Annot* entry = list.GetEntry(i);
     if (entry && (entry->getFlags() & Annot::kFlagReplyComment)) repliesOf[list.GetRefEntry(i, "IRT")].push_back(i);
   }
+  const std::vector<bool> stale = keep ? StaleEntries(list, numbers, byNumber, *keep->changed) : std::vector<bool>();
+  // How many of each number's kept objects this reading has taken, for a number the page lists twice.
+  std::unordered_map<int, std::size_t> taken;
 
   for (int i = 0; i < count; ++i) {
     if (!whole && i > 0 && i % kEntriesPerSlice == 0) {
@@ -348,6 +359,12 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     const GString* subtype = list.GetSubtype(i);
     if (!entry || !subtype) continue;
     if (entry->getFlags() & (Annot::kFlagHidden | Annot::kFlagReplyComment | Annot::kFlagLinkKind)) continue;
+    if (keep && !stale[static_cast<std::size_t>(i)]) {
+      if (CVeltoAnnotation* kept = TakeKept(*keep, numbers[static_cast<std::size_t>(i)], taken)) {
+        read.order.push_back(kept);
+        continue;
+      }
+    }
     Entry e{list, i, 0, 0, 0, 0};
     list.GetRect(i, e.x1, e.y1, e.x2, e.y2, false);
     std::unique_ptr<CVeltoAnnotation> object = objectFor(e, subtype->view(), stickers, byNumber);
@@ -371,6 +388,7 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     seed.recordName = object->name;
     seed.recordTime = object->modifiedTime;
     read.seeds.push_back(std::move(seed));
+    read.order.push_back(object.get());
     read.made.push_back(std::move(object));
   }
   list.EndPage();

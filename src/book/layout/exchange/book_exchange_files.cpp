@@ -67,10 +67,8 @@ std::unique_ptr<FDFDoc> BookExchange::OpenFDF(const QString& path, const Exchang
 
 void BookExchange::ReloadAnnotations() {
   CVeltoAnnotManager* manager = context_.AnnotManager();
-  if (manager) {
-    manager->RemoveAll();
-    LoadPageAnnotations(context_, 0);
-  }
+  CPDFAnnotList* list = context_.AnnotList();
+  if (manager && list) manager->ReloadChangedEntries(&context_, *list, list->TakeImportedEntries());
   MarkChanged(false);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/annot/list/annots.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/core/document/catalog/catalog.h"
@@ -13,6 +14,11 @@
 
 namespace {
 
+std::uint64_t nextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 XVeltoWriter* writerOf(PDFDoc* doc) {
   XRef* xref = doc ? doc->getXRef() : nullptr;
   return xref ? dynamic_cast<XVeltoWriter*>(xref->getWriter()) : nullptr;
@@ -20,7 +26,7 @@ XVeltoWriter* writerOf(PDFDoc* doc) {
 
 }  // namespace
 
-Annots::Annots(PDFDoc* doc, const Object& annots, int pageNum, bool displayOnly) : doc_(doc) {
+Annots::Annots(PDFDoc* doc, const Object& annots, int pageNum, bool displayOnly) : doc_(doc), stamp_(nextStamp()) {
   if (!annots.isArray() || annots.arrayGetLength() == 0) return;
   XRef* xref = doc ? doc->getXRef() : nullptr;
   const bool convert = !displayOnly && writerOf(doc);
@@ -102,17 +108,20 @@ Annot* Annots::insertAnnot(int i, std::unique_ptr<Annot> annot) {
   if (!annot) return nullptr;
   i = std::clamp(i, 0, getNumAnnots());
   if (annot->isType("Widget")) hasWidgets_ = true;
+  stamp_ = nextStamp();
   return annots_.insert(annots_.begin() + i, std::move(annot))->get();
 }
 
 void Annots::removeAnnot(int i) {
   if (i < 0 || i >= getNumAnnots()) return;
+  stamp_ = nextStamp();
   annots_.erase(annots_.begin() + i);
 }
 
 Annot* Annots::replaceAnnot(int i, std::unique_ptr<Annot> annot) {
   if (!annot || i < 0 || i >= getNumAnnots()) return nullptr;
   if (annot->isType("Widget")) hasWidgets_ = true;
+  stamp_ = nextStamp();
   annots_[static_cast<std::size_t>(i)] = std::move(annot);
   return annots_[static_cast<std::size_t>(i)].get();
 }

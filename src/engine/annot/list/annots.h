@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Annots {
   // is out of range.
   Annot* replaceAnnot(int i, std::unique_ptr<Annot> annot);
   bool hasWidgets() const { return hasWidgets_; }
+  // Changes whenever a record is inserted, removed or replaced, and no two lists ever share one: a reader that let
+  // go of the list tells by it, without a walk, whether the records it read are still there.
+  std::uint64_t stamp() const { return stamp_; }
 
  private:
   // Moves the inline dictionary at index i of array into a new object of the writer; its reference.
@@ -36,4 +40,5 @@ class Annots {
   PDFDoc* doc_;
   std::vector<std::unique_ptr<Annot>> annots_;
   bool hasWidgets_ = false;
+  std::uint64_t stamp_;
 };
