@@ -5,7 +5,8 @@
 // Importing an FDF of n notes, each answered by a reply that the file lists before it, places every reply behind its
 // note in one pass, and each record's name is found in the page's names, read once per import.
 // Importing n named squares, from FDF and from XFDF, through the book as the user does, into a page that holds them
-// (each record replaces its entry) or into an empty one (each adds): twice the squares, about twice the time.
+// (each record replaces its entry) or into an empty one (each adds): twice the squares, about twice the time. A few
+// squares updated on a crowded page take time in step with the few.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -203,11 +204,11 @@ std::string namedSquaresXFDF(int squares) {
   return text + "</annots></xfdf>\n";
 }
 
-// range(0) squares; range(1) 1 when the page holds them already, 0 when it is empty.
+// The file brings squares named squares; the page holds onPage named the same way, the first of them updated.
 template <typename Import>
-void timeNamedSquaresImport(benchmark::State& state, const std::string& file, const char* name, Import import) {
-  const int squares = static_cast<int>(state.range(0));
-  const std::string document = namedSquaresPage(state.range(1) != 0 ? squares : 0);
+void timeSquaresImport(benchmark::State& state, int squares, int onPage, const std::string& file, const char* name,
+                       Import import) {
+  const std::string document = namedSquaresPage(onPage);
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(name));
   QFile out(path);
@@ -235,6 +236,13 @@ void timeNamedSquaresImport(benchmark::State& state, const std::string& file, co
   }
 }
 
+// range(0) squares; range(1) 1 when the page holds them already, 0 when it is empty.
+template <typename Import>
+void timeNamedSquaresImport(benchmark::State& state, const std::string& file, const char* name, Import import) {
+  const int squares = static_cast<int>(state.range(0));
+  timeSquaresImport(state, squares, state.range(1) != 0 ? squares : 0, file, name, import);
+}
+
 void BM_ImportNamedSquaresFDF(benchmark::State& state) {
   timeNamedSquaresImport(state, namedSquaresFDF(static_cast<int>(state.range(0))), "squares.fdf",
                          [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsFDF(path); });
@@ -249,5 +257,14 @@ BENCHMARK(BM_ImportNamedSquaresXFDF)
     ->ArgsProduct({{4000, 20000}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// range(0) squares updated from XFDF on a page of 20,000: the objects of the others stay as they are, so the time
+// follows the squares the file brings rather than the page.
+void BM_ImportFewSquaresIntoACrowdedPage(benchmark::State& state) {
+  const int squares = static_cast<int>(state.range(0));
+  timeSquaresImport(state, squares, 20000, namedSquaresXFDF(squares), "few.xfdf",
+                    [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsXFDF(path); });
+}
+BENCHMARK(BM_ImportFewSquaresIntoACrowdedPage)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
