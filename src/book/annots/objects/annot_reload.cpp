@@ -15,7 +15,7 @@ int CVeltoAnnotManager::ReloadChangedEntries(BookContext* book, CPDFAnnotList& l
   std::vector<CVeltoAnnotation*> order;
   std::vector<std::unique_ptr<CVeltoAnnotation>> made;
   std::vector<TalkSeed> seeds;
-  int attachments = 0;
+  int attachments = 0, created = 0;
   {
     const std::lock_guard guard(lock);
     // The objects of the pages read before, which a page's reading may keep.
@@ -48,12 +48,13 @@ int CVeltoAnnotManager::ReloadChangedEntries(BookContext* book, CPDFAnnotList& l
     loadedPages = std::move(read);
     // As after RemoveAll: the objects hold what the entries hold.
     modified = false;
+    for (const CVeltoAnnotation* object : order) {
+      if (object->type == annot_type::kFileAttachment) ++attachments;
+    }
+    created = static_cast<int>(made.size());
+    // Still under lock, so that no reading of a page joins the array before it is replaced.
+    ReplaceObjects(order, std::move(made));
   }
-  const int created = static_cast<int>(made.size());
-  for (const CVeltoAnnotation* object : order) {
-    if (object->type == annot_type::kFileAttachment) ++attachments;
-  }
-  ReplaceObjects(order, std::move(made));
   AnnounceRead(*book, static_cast<int>(order.size()), attachments, std::move(seeds));
   return created;
 }
