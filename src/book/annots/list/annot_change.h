@@ -1,8 +1,5 @@
 #pragma once
 
-#include <unordered_map>
-#include <unordered_set>
-
 // What the book repaints after an annotation changed: an area of one page in PDF user space, and how the
 // annotation is drawn there.
 struct AnnotChange {
@@ -18,6 +15,3 @@ struct AnnotChange {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int kind = kPageImage;
 };
-
-// The entries of a document that changed, as the object numbers of each page's (pages 1-based).
-using ChangedEntries = std::unordered_map<int, std::unordered_set<int>>;

@@ -58,10 +58,6 @@ void CPDFAnnotList::Detach() {
   made_.clear();
   nameIndexes_.clear();
   pendingAnnots_.clear();
-  {
-    std::lock_guard lock(importedLock_);
-    imported_.clear();
-  }
   std::lock_guard lock(changesLock_);
   recording_ = false;
   changes_.clear();
@@ -225,7 +221,6 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
   if (!entry || !writer_ || entry->getRef().num <= 0) return nullptr;
   XEditObj* object = writer_->getObject(entry->getRef().num, entry->getRef().gen);
   if (!object || !object->currentValue().isDict()) return object;
-  noteImported(*entry);
   if (withDate && !entry->isType("Widget")) {
     // Edits within one second leave the date as the first of them wrote it, without another copy of the dictionary.
     GString now = currentPDFDate();

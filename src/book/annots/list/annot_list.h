@@ -114,9 +114,6 @@ class CPDFAnnotList {
   // (ScopedImport does).
   void BeginImport();
   void EndImport();
-  // The entries that imports added or changed (asked to be edited, however little) since the last call: the
-  // annotation objects of those alone need reading again.
-  ChangedEntries TakeImportedEntries();
   bool IsVisible(int i) const;
   // The PDF flags (the low 12 bits).
   int GetFlags(int i) const;
@@ -380,8 +377,6 @@ class CPDFAnnotList {
   AnnotNameIndex* nameIndex() const;
   // Tells the name index, when one is kept, that entry i was replaced or renamed.
   void noteRenamed(int i);
-  // While an import runs, the entry joins those it changed.
-  void noteImported(const Annot& entry);
   // GetEditablePageAnnots without adding the entries an import holds back.
   XEditObj* editablePageAnnots(int page);
   // Adds the entries an import held back to the page's array (every page's for 0). The caller holds the document
@@ -452,15 +447,11 @@ class CPDFAnnotList {
   // keep them out.
   std::atomic<int> waiting_{0};
 
-  // Under lock_: how many BeginImport calls are open (atomic, as edits under the document lock alone read it), the
-  // name indexes of the pages asked so far, and the new entries held back from each page's array, in order.
-  std::atomic<int> importDepth_{0};
+  // Under lock_: how many BeginImport calls are open, the name indexes of the pages asked so far, and the new
+  // entries held back from each page's array, in order.
+  int importDepth_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<AnnotNameIndex>> nameIndexes_;
   std::unordered_map<int, std::vector<XEditObj*>> pendingAnnots_;
-  // The entries that imports added or changed, until TakeImportedEntries. A lock of its own, taken last: edits note
-  // entries under the document lock, where the list lock may not be taken.
-  std::mutex importedLock_;
-  ChangedEntries imported_;
 
   // Under lock_: how many BeginDeferredAppearances calls are open, and the entries whose rebuild waits for the last
   // EndDeferredAppearances, in the order they were first asked for.

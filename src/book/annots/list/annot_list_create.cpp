@@ -135,7 +135,6 @@ Annot* CPDFAnnotList::InsertAnnotObject(XEditObj* object, int page, int position
   // Writer objects go by number alone, as the engine list names them when it reads the array.
   auto made = std::make_unique<Annot>(Ref{object->num, -1}, doc_, *dict.getDict(), page, false);
   Annot* entry = list->insertAnnot(entryAt, std::move(made));
-  noteImported(*entry);
   if (!(entry->getFlags() & (Annot::kFlagHidden | Annot::kFlagNoView))) RegenerateAppearance(entry, *object, 1);
   return entry;
 }

@@ -1,7 +1,6 @@
 // The list's reads of entry data: from the engine's record of the entry, or from its dictionary.
 
 #include <algorithm>
-#include <utility>
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/annot_name_index.h"
@@ -57,17 +56,6 @@ void CPDFAnnotList::EndImport() {
   nameIndexes_.clear();
   DocumentLock docLock(doc_);
   addPendingAnnots(0);
-}
-
-ChangedEntries CPDFAnnotList::TakeImportedEntries() {
-  std::lock_guard lock(importedLock_);
-  return std::exchange(imported_, {});
-}
-
-void CPDFAnnotList::noteImported(const Annot& entry) {
-  if (importDepth_ == 0) return;
-  std::lock_guard lock(importedLock_);
-  imported_[entry.getPageNum()].insert(entry.getRef().num);
 }
 
 void CPDFAnnotList::noteRenamed(int i) {

@@ -16,7 +16,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "book/annots/list/annot_change.h"
 #include "book/annots/objects/annotation.h"
 
 class BookContext;
@@ -162,10 +161,6 @@ class CVeltoAnnotManager {
   // them. The number of objects made; 0 without a book. Any thread: it holds lock for its run and the list's page
   // lock while it reads a page.
   int LoadPageAnnotations(BookContext* book, int page, CPDFAnnotList& list);
-  // After an import changed the entries given: the objects and notifications that RemoveAll and a reading of every
-  // page would give, but the object of an entry that did not change, nor its popup or replies, stays the object it
-  // is (its note too), and pages not read before are read whole. The number of objects made. GUI thread.
-  int ReloadChangedEntries(BookContext* book, CPDFAnnotList& list, const ChangedEntries& changed);
   bool IsPageLoaded(int page) const;
   std::recursive_mutex& Lock() const { return lock; }
 
@@ -202,41 +197,16 @@ class CVeltoAnnotManager {
 
   // One page's objects, added after the page is left; -1 when the page cannot be selected.
   int ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments, std::vector<TalkSeed>& seeds);
-  // What a page read again may keep: its objects by object number, in array order, and its entries that changed.
-  struct PageKeep {
-    const std::unordered_set<int>* changed = nullptr;
-    std::unordered_map<int, std::vector<CVeltoAnnotation*>> objects;
-  };
   // What one reading of a page made, before it joins the array.
   struct PageRead {
     std::vector<std::unique_ptr<CVeltoAnnotation>> made;
-    // The page's objects in the order of its entries: those made and those kept.
-    std::vector<CVeltoAnnotation*> order;
     std::vector<TalkSeed> seeds;
     int attachments = 0;
   };
   enum class PageReadResult { kRead, kChanged, kFailed };
-  // Reads the page until one reading finds it unchanged throughout; false when the page cannot be selected.
-  bool ReadWholePage(BookContext& book, int page, CPDFAnnotList& list, const PageKeep* keep, PageRead& read);
   // Reads the page's entries, holding the list lock for the whole page when whole is set and otherwise a slice of
-  // entries at a time; kChanged when another thread added or removed entries of the page between two slices. With
-  // keep, an entry whose object may stay takes that object instead of a new one.
-  PageReadResult ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list, bool whole, const PageKeep* keep,
-                                 PageRead& read);
-  // Which entries of the selected page (their numbers and the index of each number's first entry given) need new
-  // objects although the page was read before: those that changed, those whose popup changed, the annotations that
-  // changed replies answer (up to the top of each thread), and the stamps that answer a changed entry.
-  static std::vector<bool> StaleEntries(CPDFAnnotList& list, const std::vector<int>& numbers,
-                                        const std::unordered_map<int, int>& byNumber,
-                                        const std::unordered_set<int>& changed);
-  // The next kept object of the number, or null when this reading has taken them all.
-  static CVeltoAnnotation* TakeKept(const PageKeep& keep, int number, std::unordered_map<int, std::size_t>& taken);
-  // Posts what a reading that made objects posts; on a worker the notes of the seeds are made as the notification
-  // arrives, on the GUI thread now.
-  void AnnounceRead(BookContext& book, int objectCount, int attachments, std::vector<TalkSeed> seeds);
-  // Puts the objects in the given order in place of the array: those of the order that are not in it yet join it,
-  // and those of the array that are not in the order are destroyed, their listeners told first.
-  void ReplaceObjects(const std::vector<CVeltoAnnotation*>& order, std::vector<std::unique_ptr<CVeltoAnnotation>> made);
+  // entries at a time; kChanged when another thread added or removed entries of the page between two slices.
+  PageReadResult ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list, bool whole, PageRead& read);
   // Names the objects of the seeds after their notes and makes the notes with their replies; GUI thread.
   void MakeTalks(const std::vector<TalkSeed>& seeds);
   void MakeReplyTalks(CTalkClient& client, CTalk& parent, const std::vector<ReplySeed>& replies);

@@ -261,58 +261,47 @@ int CVeltoAnnotManager::LoadPageAnnotations(BookContext* book, int page, CPDFAnn
       list.PrepareMissingAppearances(p);
     }
   }
-  AnnounceRead(*book, created, attachments, std::move(seeds));
-  return created;
-}
-
-void CVeltoAnnotManager::AnnounceRead(BookContext& book, int objectCount, int attachments,
-                                      std::vector<TalkSeed> seeds) {
-  CPDFBookView* view = book.View();
+  CPDFBookView* view = book->View();
   const bool onGuiThread =
       !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
   if (onGuiThread) MakeTalks(seeds);
-  if (!view || !view->GetWindow()) return;
-  if (objectCount > 0 && onGuiThread) {
-    view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
-  } else if (objectCount > 0) {
-    // The notes are the GUI thread's: it makes them as the notification arrives, before the window handles it.
-    GuiStep step{[this, seeds = std::move(seeds)] {
-      MakeTalks(seeds);
-      return true;
-    }};
-    view->PostNotify(BookNotification::kAnnotsChanged,
-                     NotifyArg::object(std::move(step), notify_reason::kLoadingState | 0xFFFF));
+  if (view && view->GetWindow()) {
+    if (created > 0 && onGuiThread) {
+      view->PostNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kLoadingState));
+    } else if (created > 0) {
+      // The notes are the GUI thread's: it makes them as the notification arrives, before the window handles it.
+      GuiStep step{[this, seeds = std::move(seeds)] {
+        MakeTalks(seeds);
+        return true;
+      }};
+      view->PostNotify(BookNotification::kAnnotsChanged,
+                       NotifyArg::object(std::move(step), notify_reason::kLoadingState | 0xFFFF));
+    }
+    if (attachments > 0) view->PostNotify(BookNotification::kAttachmentsChanged, NotifyArg::all(notify_reason::kAdded));
   }
-  if (attachments > 0) view->PostNotify(BookNotification::kAttachmentsChanged, NotifyArg::all(notify_reason::kAdded));
+  return created;
 }
 
 int CVeltoAnnotManager::ReadPage(BookContext& book, int page, CPDFAnnotList& list, int& attachments,
                                  std::vector<TalkSeed>& seeds) {
-  PageRead read;
-  if (!ReadWholePage(book, page, list, nullptr, read)) return -1;
-  attachments += read.attachments;
-  for (TalkSeed& seed : read.seeds) seeds.push_back(std::move(seed));
-  // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
-  const int created = static_cast<int>(read.made.size());
-  for (auto& object : read.made) Add(std::move(object));
-  return created;
-}
-
-bool CVeltoAnnotManager::ReadWholePage(BookContext& book, int page, CPDFAnnotList& list, const PageKeep* keep,
-                                       PageRead& read) {
   // A page changed between two slices is read again; after a few tries it is read holding the lock throughout.
   constexpr int kTriesInSlices = 3;
   for (int attempt = 0;; ++attempt) {
-    read = PageRead();
-    const PageReadResult result = ReadPageEntries(book, page, list, attempt >= kTriesInSlices, keep, read);
-    if (result == PageReadResult::kFailed) return false;
-    if (result == PageReadResult::kRead) return true;
+    PageRead read;
+    const PageReadResult result = ReadPageEntries(book, page, list, attempt >= kTriesInSlices, read);
+    if (result == PageReadResult::kFailed) return -1;
+    if (result == PageReadResult::kChanged) continue;
+    attachments += read.attachments;
+    for (TalkSeed& seed : read.seeds) seeds.push_back(std::move(seed));
+    // The page's objects join the array together, each under its small lock, so painting never waits for a reading.
+    const int created = static_cast<int>(read.made.size());
+    for (auto& object : read.made) Add(std::move(object));
+    return created;
   }
 }
 
 CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookContext& book, int page, CPDFAnnotList& list,
-                                                                       bool whole, const PageKeep* keep,
-                                                                       PageRead& read) {
+                                                                       bool whole, PageRead& read) {
   // The list lock is held for a slice of entries at a time: the GUI thread, which selects pages to paint and to run
   // their actions, then waits for one slice at most rather than for a page of a thousand entries. Between two slices
   // another thread may add or remove entries, which moves the indexes; the page list's stamp is compared on each
@@ -342,9 +331,6 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     const Annot* entry = list.GetEntry(i);
     if (entry && (entry->getFlags() & Annot::kFlagReplyComment)) repliesOf[list.GetRefEntry(i, "IRT")].push_back(i);
   }
-  const std::vector<bool> stale = keep ? StaleEntries(list, numbers, byNumber, *keep->changed) : std::vector<bool>();
-  // How many of each number's kept objects this reading has taken, for a number the page lists twice.
-  std::unordered_map<int, std::size_t> taken;
 
   for (int i = 0; i < count; ++i) {
     if (!whole && i > 0 && i % kEntriesPerSlice == 0) {
@@ -359,12 +345,6 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     const GString* subtype = list.GetSubtype(i);
     if (!entry || !subtype) continue;
     if (entry->getFlags() & (Annot::kFlagHidden | Annot::kFlagReplyComment | Annot::kFlagLinkKind)) continue;
-    if (keep && !stale[static_cast<std::size_t>(i)]) {
-      if (CVeltoAnnotation* kept = TakeKept(*keep, numbers[static_cast<std::size_t>(i)], taken)) {
-        read.order.push_back(kept);
-        continue;
-      }
-    }
     Entry e{list, i, 0, 0, 0, 0};
     list.GetRect(i, e.x1, e.y1, e.x2, e.y2, false);
     std::unique_ptr<CVeltoAnnotation> object = objectFor(e, subtype->view(), stickers, byNumber);
@@ -388,7 +368,6 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     seed.recordName = object->name;
     seed.recordTime = object->modifiedTime;
     read.seeds.push_back(std::move(seed));
-    read.order.push_back(object.get());
     read.made.push_back(std::move(object));
   }
   list.EndPage();

@@ -85,7 +85,7 @@ class BookExchange {
   void MarkChanged(bool fields);
   // The FDF file read; null, after saying so, when it cannot be.
   std::unique_ptr<FDFDoc> OpenFDF(const QString& path, const ExchangeOrigin& origin) const;
-  // After annotations came in: the objects of the entries the import changed are read again from the document.
+  // After annotations came in: the objects are read again from the document's entries.
   void ReloadAnnotations();
   // The F entry of written FDF files: the address the document came from, else its file name.
   static QString FileSpecification(const ExchangeOrigin& origin);

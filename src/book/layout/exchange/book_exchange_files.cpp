@@ -67,8 +67,10 @@ std::unique_ptr<FDFDoc> BookExchange::OpenFDF(const QString& path, const Exchang
 
 void BookExchange::ReloadAnnotations() {
   CVeltoAnnotManager* manager = context_.AnnotManager();
-  CPDFAnnotList* list = context_.AnnotList();
-  if (manager && list) manager->ReloadChangedEntries(&context_, *list, list->TakeImportedEntries());
+  if (manager) {
+    manager->RemoveAll();
+    LoadPageAnnotations(context_, 0);
+  }
   MarkChanged(false);
 }
 

@@ -79,32 +79,3 @@ TEST(AnnotPageReading, EntriesChangedWhileAPageIsReadGiveEachEntryOneObject) {
   // At most the one circle that was on the page when it was read, besides the squares.
   EXPECT_LE(manager.GetCount(), kSquares + 1);
 }
-
-// Read again after its popup alone changed, an annotation gets a new object that shows the popup where it is now;
-// the page's other objects stay the objects they were.
-TEST(AnnotPageReading, AnAnnotationWhosePopupChangedIsReadAgainAndTheOthersStay) {
-  ListBook book({{10, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /NM (a) /Popup 12 0 R >>"},
-                 {11, "<< /Type /Annot /Subtype /Square /Rect [30 30 50 50] /NM (b) >>"},
-                 {12, "<< /Type /Annot /Subtype /Popup /Rect [100 100 300 300] /Parent 10 0 R >>"}},
-                {10, 11, 12});
-  SmallBookContext context;
-  context.setPageCount(1);
-  CVeltoAnnotManager manager;
-  ASSERT_EQ(manager.LoadPageAnnotations(&context, 1, book.list), 2);
-  CVeltoAnnotation* const first = manager.GetAt(0);
-  CVeltoAnnotation* const second = manager.GetAt(1);
-  {
-    ScopedPageSelection page(&book.list, 1);
-    ASSERT_TRUE(page);
-    book.list.SetRect(2, false, 400, 400, 600, 600);
-  }
-  EXPECT_EQ(manager.ReloadChangedEntries(&context, book.list, {{1, {12}}}), 1);
-  ASSERT_EQ(manager.GetCount(), 2);
-  EXPECT_NE(manager.GetAt(0), first);
-  EXPECT_EQ(manager.GetAt(0)->objectNumber, 10u);
-  EXPECT_EQ(manager.GetAt(0)->popupX, 400);
-  EXPECT_EQ(manager.GetAt(1), second);
-  // Nothing changed: every object stays.
-  EXPECT_EQ(manager.ReloadChangedEntries(&context, book.list, {}), 0);
-  EXPECT_EQ(manager.GetAt(1), second);
-}

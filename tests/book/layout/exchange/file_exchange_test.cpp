@@ -14,8 +14,6 @@
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/exchange/book_exchange.h"
-#include "book/net/notes/talk.h"
-#include "book/net/notes/talk_client.h"
 #include "book/net/open_options.h"
 #include "engine/annot/annotation/annot.h"
 #include "platform/net/connection_pool.h"
@@ -307,66 +305,6 @@ TEST_F(FileExchangeTest, XFDFRecordsOfOneNameUpdateWhatTheFirstOfThemMade) {
   EXPECT_EQ(contents(1), "a note");
   EXPECT_EQ(contents(2), "second");
   EXPECT_NEAR(list.GetEntry(2)->getXMin(), 300, 1);
-}
-
-// An import reads again only the objects of the entries it changed: the others stay the objects they were, with
-// their notes, and the array ends in the page's order as a reading from the start gives it, telling the window as
-// that reading does.
-TEST_F(FileExchangeTest, AnImportKeepsTheObjectsOfTheEntriesItLeftAlone) {
-  open(surroundings.path("annotated.pdf"), annotatedPage(true));
-  CVeltoAnnotManager& manager = *book->GetAnnotManager();
-  ASSERT_EQ(manager.GetCount(), 2);
-  CVeltoAnnotation* const square = manager.GetAt(0);
-  CVeltoAnnotation* const note = manager.GetAt(1);
-  // Shared with the listener, which the manager may still call after the test body ends.
-  const auto removed = std::make_shared<std::vector<const CVeltoAnnotation*>>();
-  manager.AddRemovalListener(this, [removed](const CVeltoAnnotation* gone) { removed->push_back(gone); });
-  const auto names = [&] {
-    std::vector<std::string> out;
-    for (int i = 0; i < manager.GetCount(); ++i) out.push_back(manager.GetAt(i)->name.toStdString());
-    return out;
-  };
-
-  const QString xfdf = surroundings.path("update.xfdf");
-  ASSERT_TRUE(booktest::writeFile(
-      xfdf,
-      "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>"
-      "<square page=\"0\" rect=\"200,200,250,250\" name=\"new1\"><contents>added</contents></square>"
-      "<square page=\"0\" rect=\"20,20,70,70\" name=\"sq1\"><contents>moved</contents></square>"
-      "</annots></xfdf>"));
-  window.deliverPosted();
-  window.clear();
-  ASSERT_EQ(book->ImportAnnotationsXFDF(xfdf), 2);
-  EXPECT_EQ(names(), (std::vector<std::string>{"sq1", "note1", "new1"}));
-  EXPECT_NE(manager.GetAt(0), square) << "the square the import moved is read again";
-  EXPECT_EQ(manager.GetAt(0)->contents, q("moved"));
-  EXPECT_EQ(manager.GetAt(1), note);
-  EXPECT_EQ(*removed, std::vector<const CVeltoAnnotation*>{square});
-  window.deliverPosted();
-  EXPECT_EQ(window.count(BookNotification::kAnnotsChanged), 1);
-  EXPECT_TRUE(manager.modified);
-
-  // A new square and a reply to it: the square goes last, with the reply in its note's thread, and every object
-  // that was there stays.
-  const std::vector<CVeltoAnnotation*> before = {manager.GetAt(0), manager.GetAt(1), manager.GetAt(2)};
-  removed->clear();
-  const QString fdf = surroundings.path("reply.fdf");
-  ASSERT_TRUE(booktest::writeFile(fdf,
-                                  "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [<< /Subtype /Text /Rect [0 0 9 9] /Page 0 "
-                                  "/NM (reply1) /IRT (fdf1) /Contents (an answer) >> << /Subtype /Square "
-                                  "/Rect [300 300 350 350] /Page 0 /NM (fdf1) >>] >> >>\nendobj\n"
-                                  "trailer\n<< /Root 1 0 R >>\n%%EOF\n"));
-  ASSERT_EQ(book->ImportAnnotationsFDF(fdf), 2);
-  EXPECT_EQ(names(), (std::vector<std::string>{"sq1", "note1", "new1", "fdf1"}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(manager.GetAt(i), before[static_cast<std::size_t>(i)]) << i;
-  EXPECT_TRUE(removed->empty());
-  if (CTalkClient* notes = book->GetTalkClient()) {
-    const CTalk* thread = notes->FindTalk(q("fdf1"));
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(thread->GetReplies().size(), 1u);
-    EXPECT_EQ(thread->GetReplies().front()->talkId, q("reply1"));
-  }
-  manager.RemoveRemovalListener(this);
 }
 
 // The FDF export writes no stamps and no file attachments; the user is told how many stayed behind and why, so that
