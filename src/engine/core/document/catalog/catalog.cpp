@@ -267,13 +267,14 @@ std::vector<Ref> Catalog::getDirectContentsPages() {
   for (int page = 1; page <= numPages_; ++page) {
     const auto i = static_cast<std::size_t>(page - 1);
     if (!pages_[i] && isLocal()) {
-      // A page that the tree names is only looked at: building every page of a large document would cost more than
-      // the save that asks.
+      // A page that the tree names is read as a dictionary, not built: building every page of a large document
+      // would cost more than the save that asks.
       if (const std::optional<Ref> ref = refFromTree(page)) {
         pageRefs_[i] = *ref;
         if (xref_->fetch(ref->num, ref->gen).dictLookupNF("Contents").isStream()) refs.push_back(*ref);
         continue;
       }
+      // The tree's descent may have met damage and read every page at once, this one included.
       if (!pages_[i]) loadPage(page);
     }
     if (pages_[i] && pages_[i]->getContents().isStream() && pageRefs_[i] != Ref::none()) refs.push_back(pageRefs_[i]);
@@ -313,7 +314,7 @@ Ref Catalog::getPageRef(int page) {
   if (pageRefs_[i] == Ref::none() && !pages_[i]) {
     if (const std::optional<Ref> ref = refFromTree(page)) {
       pageRefs_[i] = *ref;
-    } else if (!pages_[i]) {
+    } else if (!pages_[i]) {  // unless the descent met damage and read every page at once
       loadPage(page);
     }
   }
