@@ -1,6 +1,8 @@
 # What every road through the real program shares: sourced, never run. A road sets `road` (its name, for messages)
 # and calls road_needs with the tools it uses; then road_home, road_desktop and road_start. Every wait is for
 # something seen; none trusts a fixed pause alone.
+# The roads run with pipefail, so a reader that stops at its first match (grep -q, head) would cut the command that
+# writes to it short, and a pipeline that found what it looked for would fail: the roads read a command's whole output.
 
 # Skips the road (exit 77) when one of the tools is missing. Where every tool is installed on purpose (CI sets
 # VELTO_ROADS_REQUIRED=1), a missing one is a failure instead, never a quiet skip.
