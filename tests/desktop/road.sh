@@ -200,6 +200,24 @@ road_menu() {
   done
 }
 
+# A rectangle from the Annotations menu, dragged from ($1, $2) through the middle to ($3, $4). Two of the menu's items
+# answer R: the first is the rectangle's, chosen with Return once the menu shows.
+road_rectangle() {
+  road_menu n r
+  xdotool key Return
+  sleep 0.4
+  xdotool mousemove "$1" "$2" mousedown 1
+  local point
+  for point in "$((($1 + $3) / 2)) $((($2 + $4) / 2))" "$3 $4"; do
+    sleep 0.1
+    # shellcheck disable=SC2086
+    xdotool mousemove $point
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  xdotool mousemove 5 5
+}
+
 # Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
 road_dialog() {
   dialog=""
@@ -214,9 +232,7 @@ road_dialog() {
 # Chooses File, Save a Copy and Reopen (the menu bar shown), names the copy $1 in the folder that the dialog offers,
 # the document's own, and waits for the copy's window.
 road_save_copy_and_reopen() {
-  road_key alt+f
-  sleep 0.3
-  road_key r
+  road_menu f r
   road_dialog '^Save As'
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$1"
