@@ -33,6 +33,9 @@ trap road_cleanup EXIT
 # Stops the road with a message and a screenshot of the whole screen beside the temporary folder.
 fail() {
   echo "${road:-road}: $*" >&2
+  if [ -n "${window_manager:-}" ] && ! kill -0 "$window_manager" 2>/dev/null; then
+    echo "${road:-road}: the window manager had ended: $(cat "$work/window_manager.log" 2>/dev/null)" >&2
+  fi
   timeout 5 import -window root "${TMPDIR:-/tmp}/${road:-road}_failure.png" 2>/dev/null || true
   exit 1
 }
@@ -73,8 +76,9 @@ road_install() {
   [ -x "$player" ] || fail "the installed tree has no program"
 }
 
-# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager. The display is the first
-# free one, or ROAD_DISPLAY's number when that is set.
+# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager that manages it before the
+# road goes on: a window mapped before it would keep its own size, and no window would be made active. The display is
+# the first free one, or ROAD_DISPLAY's number when that is set.
 road_desktop() {
   local displayfd=$work/display
   if [ -n "${ROAD_DISPLAY:-}" ]; then
@@ -93,9 +97,13 @@ road_desktop() {
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$displayfd")"
   fi
-  jwm >/dev/null 2>&1 &
-  pids+=($!)
+  jwm >"$work/window_manager.log" 2>&1 &
+  window_manager=$!
+  pids+=("$window_manager")
+  wait_for 20 window_manager_runs || fail "the window manager did not start: $(cat "$work/window_manager.log")"
 }
+# Whether the window manager still runs and manages the display: only then does the root window name a desktop.
+window_manager_runs() { kill -0 "$window_manager" 2>/dev/null && xdotool get_desktop >/dev/null 2>&1; }
 
 # `xdotool search` with the arguments given: the ids found, one a line, and false when there are none. A search walks
 # every window of the display, and a window destroyed during the walk (a tool tip, a menu closing, a dialog going)
