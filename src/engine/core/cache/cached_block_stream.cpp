@@ -98,6 +98,7 @@ std::int64_t CachedBlockStream::currentPos() const {
 std::int64_t CachedBlockStream::getPos() const { return currentPos(); }
 
 void CachedBlockStream::dropWindow() {
+  positioned_ = false;
   pos_ = currentPos();
   windowBegin_ = windowStop_ = nullptr;
   clearWindow();
@@ -150,8 +151,9 @@ void CachedBlockStream::setLength(std::int64_t length) {
   if (map_) map_->resize(static_cast<int>((length + blockSize_ - 1) / blockSize_));
 }
 
-// Positions at pos and lends the block holding it as the read window when the cache holds it. Called with the
-// stream lock held, or from a constructor.
+// Positions at pos. The block there is read on the first read: a stream is often positioned several times (emptied,
+// rewound, restored after a copy) between reads, and each would copy a whole block. Called with the stream lock held,
+// or from a constructor.
 void CachedBlockStream::seek(std::int64_t pos) {
   pos = std::max<std::int64_t>(pos, 0);
   if (limited_) pos = std::min(pos, start_ + length_);
@@ -159,9 +161,7 @@ void CachedBlockStream::seek(std::int64_t pos) {
   windowBegin_ = windowStop_ = nullptr;
   clearWindow();
   pos_ = pos;
-  const int block = blockOf(pos);
-  if (pos >= windowEnd() || !loadIfHeld(block, buffer_.get())) return;
-  lendBuffer(block);
+  positioned_ = true;
 }
 
 void CachedBlockStream::setPos(std::int64_t pos, int dir) {
@@ -208,7 +208,14 @@ bool CachedBlockStream::fetchBlock(std::unique_lock<std::mutex>& lock, int block
 
 bool CachedBlockStream::fillBuffer() {
   std::unique_lock lock(mutex_);
+  const bool positioned = positioned_;
   dropWindow();
+  // The first read after positioning takes a held block whatever error an earlier read met, as a window lent at the
+  // positioning would have been.
+  if (positioned && pos_ < windowEnd() && loadIfHeld(blockOf(pos_), buffer_.get())) {
+    lendBuffer(blockOf(pos_));
+    return windowBegin_ < windowStop_;
+  }
   if (errorCode_ != 0 || pos_ >= windowEnd()) return false;
   const int block = blockOf(pos_);
   if (obtain(lock, block, buffer_.get()) != Obtained::Loaded) return false;

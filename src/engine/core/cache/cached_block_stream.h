@@ -117,6 +117,7 @@ class CachedBlockStream : public BaseStream {
   const std::uint8_t* windowBegin_ = nullptr;
   const std::uint8_t* windowStop_ = nullptr;
   std::int64_t pos_ = 0;
+  bool positioned_ = false;  // positioned since the last read: the block there is read on the next
   std::int64_t savedPos_ = 0;
   bool resetActive_ = false;
   FetchCallback fetch_;

@@ -1,6 +1,7 @@
 #include "engine/core/edit/xbuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,10 +12,14 @@
 namespace {
 
 // The bytes a name carries unescaped: printable ASCII but the delimiters, "#" and "%" (ISO 32000-1, 7.3.5).
-bool isRegularNameByte(std::uint8_t c) {
-  if (c < 0x21 || c > 0x7E) return false;
-  return std::strchr("#%()/<>[]{}", c) == nullptr;
-}
+constexpr std::array<bool, 256> kRegularNameBytes = [] {
+  std::array<bool, 256> regular{};
+  for (int c = 0x21; c <= 0x7E; ++c) regular[c] = true;
+  for (const char c : std::string_view("#%()/<>[]{}")) regular[static_cast<std::uint8_t>(c)] = false;
+  return regular;
+}();
+
+bool isRegularNameByte(std::uint8_t c) { return kRegularNameBytes[c]; }
 
 // The value in fixed notation with the given decimals, trailing zeros trimmed to one after the point.
 std::string fixedText(double value, int decimals) {

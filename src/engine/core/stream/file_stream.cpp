@@ -78,9 +78,10 @@ bool FileStream::fillBuffer() {
 }
 
 std::size_t FileStream::readBlock(std::span<std::uint8_t> out) {
-  // A request of a buffer or more goes straight from the file into out.
-  if (out.size() < kBufferSize) return BaseStream::readBlock(out);
+  // A request of a buffer or more goes straight from the file into out, unless what is left of a short stream is
+  // less: the file's read-ahead windows then serve it without a read of its own.
   const std::int64_t pos = bufferPos_ + static_cast<std::int64_t>(bufferFill_);
+  if (out.size() < kBufferSize || readableFrom(pos, out.size()) < kBufferSize) return BaseStream::readBlock(out);
   const std::size_t got = file_->read(pos, out.first(readableFrom(pos, out.size())));
   rewindTo(pos + static_cast<std::int64_t>(got));
   return got;

@@ -492,12 +492,16 @@ void XVeltoWriter::installCipher(int encryptObjectNum) {
 }
 
 void XVeltoWriter::dropWriterObjectStreams() {
-  std::vector<XEditObj*> made;
-  for (auto& object : objects_) {
-    if (object->flags & XEditObj::kWriterObjectStream) made.push_back(object.get());
-    object->flags &= ~(XEditObj::kPacked | XEditObj::kVisited);
+  for (auto& object : objects_) object->flags &= ~(XEditObj::kPacked | XEditObj::kVisited);
+  {
+    // In one pass: a large document packs a thousand streams, and each removal alone would walk the whole table.
+    std::unique_lock lock(indexLock_);
+    std::erase_if(objects_, [this](const std::unique_ptr<XEditObj>& object) {
+      if (!(object->flags & XEditObj::kWriterObjectStream)) return false;
+      if (auto it = index_.find(object->num); it != index_.end() && it->second == object.get()) index_.erase(it);
+      return true;
+    });
   }
-  for (XEditObj* object : made) removeObject(object);
   packedIndex_.clear();
   if (!doc_) return;
   XRef* xref = doc_->getXRef();

@@ -171,6 +171,15 @@ TEST(CachedBlockStream, PositionsBeyondTheEndExtendIt) {
   EXPECT_EQ(stream.getPos(), kBlock - 3);
 }
 
+// A stream is read from where it was positioned as it is when read, not as it was when positioned.
+TEST(CachedBlockStream, ReadsWhatWasWrittenSincePositioning) {
+  CachedBlockStream stream(Object::null(), 0, std::nullopt, 0, 10, kBlock);
+  ASSERT_EQ(stream.writeAt(bytesOf("old text"), 0), 8);
+  stream.setPos(0);
+  ASSERT_EQ(stream.writeAt(bytesOf("new"), 0), 3);
+  EXPECT_EQ(readAll(stream), "new text");
+}
+
 TEST(CachedBlockStream, SubStreamsReadTheirWindow) {
   FetchingStream fetching(pattern(4 * kBlock, 2));
   auto sub = fetching.stream.makeSubStream(50, true, 100, Object::null());

@@ -186,14 +186,16 @@ TEST(FullWriterTest, SavingLoadsNoPageThatWasNotLoaded) {
 }
 
 // A content stream written into the page dictionary is saved as an object of its own that the page names, by
-// both writers, and the page draws the same content after reopening.
+// both writers, and the page draws the same content after reopening: on the page read at the opening and on one
+// that nothing has read before the save.
 TEST(FullWriterTest, APagesDirectContentStreamBecomesAnObjectOfItsOwn) {
   PdfBuilder pdf;
+  const std::string direct = " /MediaBox [0 0 99 99] /Contents << /Length 12 >>\nstream\n0 0 9 9 re f\nendstream >>";
   pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.object(3,
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 99 99] /Contents << /Length 12 >>\nstream\n"
-             "0 0 9 9 re f\nendstream >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R" + direct);
+  pdf.object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 99 99] >>");
+  pdf.object(5, "<< /Type /Page /Parent 2 0 R" + direct);
   pdf.xrefTable(1);
   const struct {
     bool incremental, stream, packed;
@@ -213,15 +215,18 @@ TEST(FullWriterTest, APagesDirectContentStreamBecomesAnObjectOfItsOwn) {
     ASSERT_EQ(saved.result, 0);
     auto reopened = open(saved.bytes);
     EXPECT_FALSE(reopened->getXRef()->wasReconstructed());
-    const Ref page = reopened->getCatalog()->getPageRef(1);
-    const Object contents = reopened->getXRef()->fetch(page.num, page.gen).dictLookupNF("Contents");
-    ASSERT_TRUE(contents.isRef());
-    const Object data = contents.fetch(reopened->getXRef());
-    ASSERT_TRUE(data.isStream());
-    data.getStream()->reset();
-    std::string text;
-    for (int c; (c = data.getStream()->getChar()) != EOF;) text.push_back(static_cast<char>(c));
-    EXPECT_EQ(text, "0 0 9 9 re f");
+    for (const int number : {1, 3}) {
+      SCOPED_TRACE(number);
+      const Ref page = reopened->getCatalog()->getPageRef(number);
+      const Object contents = reopened->getXRef()->fetch(page.num, page.gen).dictLookupNF("Contents");
+      ASSERT_TRUE(contents.isRef());
+      const Object data = contents.fetch(reopened->getXRef());
+      ASSERT_TRUE(data.isStream());
+      data.getStream()->reset();
+      std::string text;
+      for (int c; (c = data.getStream()->getChar()) != EOF;) text.push_back(static_cast<char>(c));
+      EXPECT_EQ(text, "0 0 9 9 re f");
+    }
   }
 }
 

@@ -78,11 +78,15 @@ bool Catalog::readPageTree(const Object& catalog) {
   network_ = readOverNetwork(*doc_);
   if (!network_) {
     std::vector<bool> seen(static_cast<std::size_t>(std::max(xref_->getLast() + 1, 0)), false);
+    treePages_.assign(seen.size(), false);
     const bool sane = count.isInt() && declared >= 1 && declared == count.getInt() &&
                       static_cast<std::size_t>(top.getRefNum()) < seen.size() &&
                       (seen[static_cast<std::size_t>(top.getRefNum())] = true) &&
                       countsAddUp(pages, declared, seen, 0) && readFirstPage(top, declared);
-    if (!sane) return readWholeTree(top, declared);
+    if (!sane) {
+      treePages_.clear();
+      return readWholeTree(top, declared);
+    }
     return true;
   }
   pages_.resize(static_cast<std::size_t>(declared));
@@ -152,6 +156,7 @@ bool Catalog::countsAddUp(const Object& node, std::int64_t count, std::vector<bo
     const NodeKind kind = kindOf(kidNode);
     if (kind == NodeKind::page) {
       if (!Page::readsSoundly(*kidNode.getDict())) return false;
+      if (const auto num = static_cast<std::size_t>(kid.getRefNum()); num < treePages_.size()) treePages_[num] = true;
       ++sum;
       continue;
     }
@@ -261,7 +266,16 @@ std::vector<Ref> Catalog::getDirectContentsPages() {
   std::vector<Ref> refs;
   for (int page = 1; page <= numPages_; ++page) {
     const auto i = static_cast<std::size_t>(page - 1);
-    if (!pages_[i] && isLocal()) loadPage(page);
+    if (!pages_[i] && isLocal()) {
+      // A page that the tree names is only looked at: building every page of a large document would cost more than
+      // the save that asks.
+      if (const std::optional<Ref> ref = refFromTree(page)) {
+        pageRefs_[i] = *ref;
+        if (xref_->fetch(ref->num, ref->gen).dictLookupNF("Contents").isStream()) refs.push_back(*ref);
+        continue;
+      }
+      if (!pages_[i]) loadPage(page);
+    }
     if (pages_[i] && pages_[i]->getContents().isStream() && pageRefs_[i] != Ref::none()) refs.push_back(pageRefs_[i]);
   }
   return refs;
@@ -296,8 +310,42 @@ Ref Catalog::getPageRef(int page) {
   lockDocumentForLoading(docLock);
   std::lock_guard lock(lock_);
   if (page > numPages_) return Ref::none();
-  if (pageRefs_[i] == Ref::none() && !pages_[i]) loadPage(page);
+  if (pageRefs_[i] == Ref::none() && !pages_[i]) {
+    if (const std::optional<Ref> ref = refFromTree(page)) {
+      pageRefs_[i] = *ref;
+    } else if (!pages_[i]) {
+      loadPage(page);
+    }
+  }
   return pageRefs_[i];
+}
+
+std::optional<Ref> Catalog::refFromTree(int page) {
+  if (!pageTree_ || !isLocal() || treeEdited_) return std::nullopt;
+  PageTreeNode* node = pageTree_.get();
+  std::int64_t rest = page - 1;
+  for (int depth = 0; depth <= kMaxTreeDepth && rest < node->count; ++depth) {
+    // Only a node above one page is certain to be an inner node, whose expansion reads no page.
+    if (!node->expanded && ((node != pageTree_.get() && node->count <= 1) || !expand(*node, page))) return std::nullopt;
+    if (node->pageKids && rest < static_cast<std::int64_t>(node->kids.size())) {
+      // A kid of one page may still be a node above it: only what the opening found to be a page is taken.
+      const Object& ref = node->kids[static_cast<std::size_t>(rest)]->ref;
+      const auto num = ref.isRef() ? static_cast<std::size_t>(ref.getRefNum()) : treePages_.size();
+      if (num >= treePages_.size() || !treePages_[num]) return std::nullopt;
+      return ref.getRef();
+    }
+    PageTreeNode* next = nullptr;
+    for (const auto& kid : node->kids) {
+      if (rest < kid->count) {
+        next = kid.get();
+        break;
+      }
+      rest -= kid->count;
+    }
+    if (!next) return std::nullopt;
+    node = next;
+  }
+  return std::nullopt;
 }
 
 void Catalog::lockDocumentForLoading(std::optional<XRefLock>& docLock) {
@@ -451,9 +499,14 @@ void Catalog::loadPage(int page) {
       if (!expand(*node, page)) return;  // node was page p, or could not be read
     }
     PageTreeNode* next = nullptr;
-    for (const auto& kid : node->kids) {
+    if (node->pageKids && rest < static_cast<std::int64_t>(node->kids.size())) {
+      next = node->kids[static_cast<std::size_t>(rest)].get();
+      rest = 0;
+    }
+    for (std::size_t k = 0; !next && k < node->kids.size(); ++k) {
+      PageTreeNode* kid = node->kids[k].get();
       if (rest < kid->count) {
-        next = kid.get();
+        next = kid;
         break;
       }
       rest -= kid->count;
@@ -544,5 +597,6 @@ bool Catalog::expand(PageTreeNode& node, int page) {
     damagedPage(page);
     return false;
   }
+  node.pageKids = pagesOnly && static_cast<std::int64_t>(node.kids.size()) == node.count;
   return true;
 }

@@ -136,6 +136,9 @@ class Catalog {
   // The on-demand loader; the lock is held.
   void loadPage(int page);
   bool expand(PageTreeNode& node, int page);
+  // The page's reference as a node whose kids are all pages names it, without reading the page; none when the page
+  // must be loaded to be known. The lock is held.
+  std::optional<Ref> refFromTree(int page);
   // The on-demand loader met damage: a document from a file reads its whole tree once, other documents get an
   // empty page.
   void damagedPage(int page);
@@ -147,6 +150,7 @@ class Catalog {
   std::unique_ptr<PageTreeNode> pageTree_;
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<Ref> pageRefs_;
+  std::vector<bool> treePages_;                      // by object number: the kids that the opening read as pages
   std::vector<std::unique_ptr<Page>> retiredPages_;  // replaced while callers may still use them
   int numPages_ = 0;
   bool network_ = false;

@@ -16,6 +16,7 @@ struct PageTreeNode {
   std::int64_t count;  // pages below the node; 1 for a page
   PageTreeNode* parent;
   bool expanded = false;
+  bool pageKids = false;  // every kid is one page, so page k of the node is kid k
   std::vector<std::unique_ptr<PageTreeNode>> kids;
   std::unique_ptr<PageAttrs> attrs;  // kept for the kids to inherit from, once expanded
 };
