@@ -23,11 +23,16 @@ road_needs() {
 
 work=$(mktemp -d)
 pids=()
+x_server=""
+# The next road's X server may take this one's display number: it must not meet this one still going, whose last
+# steps would take the display from under it.
 road_cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$x_server" ] || wait_for 10 x_server_gone || true
   rm -rf "$work"
 }
+x_server_gone() { ! kill -0 "$x_server" 2>/dev/null; }
 trap road_cleanup EXIT
 
 # Stops the road with a message and a screenshot of the whole screen beside the temporary folder.
@@ -87,23 +92,32 @@ road_desktop() {
       fail "display :$ROAD_DISPLAY is taken"
     fi
     Xvfb ":$ROAD_DISPLAY" -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>/dev/null &
-    local server=$!
-    pids+=("$server")
+    x_server=$!
     export DISPLAY=":$ROAD_DISPLAY"
-    wait_for 10 server_answers "$server" || fail "Xvfb did not start"
   else
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
-    pids+=($!)
+    x_server=$!
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$displayfd")"
   fi
-  jwm >"$work/window_manager.log" 2>&1 &
-  window_manager=$!
-  pids+=("$window_manager")
+  pids+=("$x_server")
+  wait_for 10 server_answers "$x_server" || fail "Xvfb did not start"
+  # A window manager that could not open the display (another road's server ending on the same number, from a run
+  # beside this one) is started again.
+  window_manager=""
   wait_for 20 window_manager_runs || fail "the window manager did not start: $(cat "$work/window_manager.log")"
 }
-# Whether the window manager still runs and manages the display: only then does the root window name a desktop.
-window_manager_runs() { kill -0 "$window_manager" 2>/dev/null && xdotool get_desktop >/dev/null 2>&1; }
+# Whether the window manager runs and manages the display, once it is started: only then does the root window
+# name a desktop.
+window_manager_runs() {
+  if [ -z "$window_manager" ] || ! kill -0 "$window_manager" 2>/dev/null; then
+    jwm >"$work/window_manager.log" 2>&1 &
+    window_manager=$!
+    pids+=("$window_manager")
+    sleep 0.5
+  fi
+  kill -0 "$window_manager" 2>/dev/null && xdotool get_desktop >/dev/null 2>&1
+}
 
 # `xdotool search` with the arguments given: the ids found, one a line, and false when there are none. A search walks
 # every window of the display, and a window destroyed during the walk (a tool tip, a menu closing, a dialog going)
