@@ -1,6 +1,8 @@
 # What every road through the real program shares: sourced, never run. A road sets `road` (its name, for messages)
 # and calls road_needs with the tools it uses; then road_home, road_desktop and road_start. Every wait is for
 # something seen; none trusts a fixed pause alone.
+# The roads run with pipefail, so a reader that stops at its first match (grep -q, head) would cut the command that
+# writes to it short, and a pipeline that found what it looked for would fail: the roads read a command's whole output.
 
 # Skips the road (exit 77) when one of the tools is missing. Where every tool is installed on purpose (CI sets
 # VELTO_ROADS_REQUIRED=1), a missing one is a failure instead, never a quiet skip.
@@ -21,16 +23,24 @@ road_needs() {
 
 work=$(mktemp -d)
 pids=()
+x_server=""
+# The next road's X server may take this one's display number: it must not meet this one still going, whose last
+# steps would take the display from under it.
 road_cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$x_server" ] || wait_for 10 x_server_gone || true
   rm -rf "$work"
 }
+x_server_gone() { ! kill -0 "$x_server" 2>/dev/null; }
 trap road_cleanup EXIT
 
 # Stops the road with a message and a screenshot of the whole screen beside the temporary folder.
 fail() {
   echo "${road:-road}: $*" >&2
+  if [ -n "${window_manager:-}" ] && ! kill -0 "$window_manager" 2>/dev/null; then
+    echo "${road:-road}: the window manager had ended: $(cat "$work/window_manager.log" 2>/dev/null)" >&2
+  fi
   timeout 5 import -window root "${TMPDIR:-/tmp}/${road:-road}_failure.png" 2>/dev/null || true
   exit 1
 }
@@ -71,8 +81,9 @@ road_install() {
   [ -x "$player" ] || fail "the installed tree has no program"
 }
 
-# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager. The display is the first
-# free one, or ROAD_DISPLAY's number when that is set.
+# Xvfb on a display of its own, of size $1 (default 1280x1024), with a window manager that manages it before the
+# road goes on: a window mapped before it would keep its own size, and no window would be made active. The display is
+# the first free one, or ROAD_DISPLAY's number when that is set.
 road_desktop() {
   local displayfd=$work/display
   if [ -n "${ROAD_DISPLAY:-}" ]; then
@@ -81,18 +92,31 @@ road_desktop() {
       fail "display :$ROAD_DISPLAY is taken"
     fi
     Xvfb ":$ROAD_DISPLAY" -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>/dev/null &
-    local server=$!
-    pids+=("$server")
+    x_server=$!
     export DISPLAY=":$ROAD_DISPLAY"
-    wait_for 10 server_answers "$server" || fail "Xvfb did not start"
   else
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$displayfd" 2>/dev/null &
-    pids+=($!)
+    x_server=$!
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$displayfd")"
   fi
-  jwm >/dev/null 2>&1 &
-  pids+=($!)
+  pids+=("$x_server")
+  wait_for 10 server_answers "$x_server" || fail "Xvfb did not start"
+  # A window manager that could not open the display (another road's server ending on the same number, from a run
+  # beside this one) is started again.
+  window_manager=""
+  wait_for 20 window_manager_runs || fail "the window manager did not start: $(cat "$work/window_manager.log")"
+}
+# Whether the window manager runs and manages the display, once it is started: only then does the root window
+# name a desktop.
+window_manager_runs() {
+  if [ -z "$window_manager" ] || ! kill -0 "$window_manager" 2>/dev/null; then
+    jwm >"$work/window_manager.log" 2>&1 &
+    window_manager=$!
+    pids+=("$window_manager")
+    sleep 0.5
+  fi
+  kill -0 "$window_manager" 2>/dev/null && xdotool get_desktop >/dev/null 2>&1
 }
 
 # `xdotool search` with the arguments given: the ids found, one a line, and false when there are none. A search walks
@@ -198,6 +222,24 @@ road_menu() {
   done
 }
 
+# A rectangle from the Annotations menu, dragged from ($1, $2) through the middle to ($3, $4). Two of the menu's items
+# answer R: the first is the rectangle's, chosen with Return once the menu shows.
+road_rectangle() {
+  road_menu n r
+  xdotool key Return
+  sleep 0.4
+  xdotool mousemove "$1" "$2" mousedown 1
+  local point
+  for point in "$((($1 + $3) / 2)) $((($2 + $4) / 2))" "$3 $4"; do
+    sleep 0.1
+    # shellcheck disable=SC2086
+    xdotool mousemove $point
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  xdotool mousemove 5 5
+}
+
 # Waits up to 10 seconds for a window whose title matches $1, sets `dialog` to it and gives it the keyboard.
 road_dialog() {
   dialog=""
@@ -212,9 +254,7 @@ road_dialog() {
 # Chooses File, Save a Copy and Reopen (the menu bar shown), names the copy $1 in the folder that the dialog offers,
 # the document's own, and waits for the copy's window.
 road_save_copy_and_reopen() {
-  road_key alt+f
-  sleep 0.3
-  road_key r
+  road_menu f r
   road_dialog '^Save As'
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$1"
