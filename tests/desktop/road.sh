@@ -24,11 +24,14 @@ road_needs() {
 work=$(mktemp -d)
 pids=()
 x_server=""
-# The next road's X server may take this one's display number: it must not meet this one still going, whose last
-# steps would take the display from under it.
+# Only a process that is still this shell's child is ended: the number of one that ended may belong to another
+# process by now. The next road's X server may take this one's display number: it must not meet this one still
+# going, whose last steps would take the display from under it.
 road_cleanup() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] && kill "$pid" 2>/dev/null || true
+  done
   [ -z "$x_server" ] || wait_for 10 x_server_gone || true
   rm -rf "$work"
 }
