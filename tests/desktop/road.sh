@@ -140,9 +140,12 @@ road_search() {
 # Whether the X server of process $1 still runs and its display answers.
 server_answers() { kill -0 "$1" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; }
 
-# Starts the program with the arguments given, from the road's folder; `player_pid` is its process.
+# Starts the program with the arguments given, from the road's folder; `player_pid` is its process. Its temporary
+# files stay in the road's folder: a program that runs alone empties the shared temporary folder as it starts, which
+# would take the files of tests running beside the road.
 road_start() {
-  (cd "$work" && exec "$player" "$@") >>"$work/player.log" 2>&1 &
+  mkdir -p "$work/tmp"
+  (cd "$work" && TMPDIR="$work/tmp" exec "$player" "$@") >>"$work/player.log" 2>&1 &
   player_pid=$!
   pids+=("$player_pid")
 }
