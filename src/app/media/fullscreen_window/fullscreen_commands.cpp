@@ -4,13 +4,12 @@
 
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
-#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_commands.h"
 #include "app/view/widget_layer/widget_layer.h"
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/document/my_pdf.h"
@@ -112,28 +111,7 @@ void FullScreenCommands::relativeZoom(int percent) {
   }
 }
 
-void FullScreenCommands::fitToggle(FitKind kind) {
-  if (window_.fitKind_ == kind) {
-    window_.fitKind_ = FitKind::kNone;
-    return;
-  }
-  window_.fitKind_ = kind;
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  const int page = std::max(1, b.GetSpreadStart());
-  window_.LockUpdate();
-  if (kind == FitKind::kWidth) {
-    const PagePoint point = window_.pagePointAtScroll(page);
-    b.ZoomFit(static_cast<int>(kind), page);
-    window_.updateScrollRange();
-    window_.scrollToPagePoint(point);
-  } else {
-    b.ZoomFit(static_cast<int>(kind), page);
-    window_.updateScrollRange();
-    window_.ScrollToPage(page, 0);
-  }
-  window_.UnlockUpdate();
-}
+void FullScreenCommands::fitToggle(FitKind kind) { window_.chooseFit(kind, kind == FitKind::kWidth); }
 
 //----- Navigation and scrolling
 
@@ -243,19 +221,7 @@ void FullScreenCommands::rotate(int delta) {
 //----- Page turning and the slide show
 
 void FullScreenCommands::addPageTurning() {
-  static constexpr std::pair<CommandId, int> kDirections[] = {
-      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
-  for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction = direction](CommandId) {
-      if (!book()) return;
-      book()->SetPageTurnDirection(direction);
-      window_.Relayout(-1);
-    });
-    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
-      u.enable(book() != nullptr);
-      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
-    });
-  }
+  AddTurnDirectionCommands(*this, window_);
   on(cmd::kPageTurnAnimation, [this](CommandId) {
     if (!book() || book()->GetViewMode() >= 3) return;
     book()->SetPageTurnMode(book()->GetPageTurnMode() != kNoPageTurn ? kNoPageTurn : kDefaultPageTurn);
@@ -266,14 +232,7 @@ void FullScreenCommands::addPageTurning() {
     u.enable(book() && book()->GetViewMode() < 3);
     u.setChecked(book() && book()->GetPageTurnMode() != kNoPageTurn);
   });
-  on(cmd::kSlideShow, [this](CommandId) {
-    if (window_.isSlideShowRunning()) {
-      window_.stopSlideShow();
-    } else {
-      window_.startSlideShow();
-    }
-  });
-  onUpdate(cmd::kSlideShow, [this](CommandUpdate& u) { u.setChecked(window_.isSlideShowRunning()); });
+  AddSlideShowCommand(*this, window_);
 }
 
 //----- Deselecting
@@ -331,19 +290,8 @@ void FullScreenCommands::addWindowAndDocument() {
 }
 
 void FullScreenCommands::editPreferences() {
-  CPreferencesDlg dialog(&window_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const ViewPreferences& prefs = ViewPreferences::instance();
-  if (window_.host_)
-    window_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
-  if (bookOpen()) {
-    CPDFBook& b = *book();
-    const int page = b.GetCurrentPage();
-    b.ApplyInitialLayout();
-    b.GoToPage(page, true);
-  }
-  if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
-  window_.background_ = prefs.backgroundColor;
+  if (!RunPreferencesDialog(window_)) return;
+  window_.background_ = ViewPreferences::instance().backgroundColor;
   window_.Relayout(-1);
 }
 

@@ -8,13 +8,12 @@
 #include <algorithm>
 
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
-#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_commands.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/view_mode.h"
@@ -151,28 +150,7 @@ void ViewCommands::zoomStep(bool zoomIn) {
   view_.fitKind_ = FitOfZoom(zoom, fits.width, fits.height);
 }
 
-void ViewCommands::fitCommand(FitKind kind) {
-  if (view_.fitKind_ == kind) {
-    view_.fitKind_ = FitKind::kNone;
-    return;
-  }
-  view_.fitKind_ = kind;
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  view_.LockUpdate();
-  const int page = std::max(1, b.GetSpreadStart());
-  if (kind == FitKind::kPage) {
-    b.ZoomFit(1, page);
-    view_.UpdateScrollSizes();
-    view_.ScrollToPage(page, 0);
-  } else {
-    const PagePoint point = view_.pagePointAtScroll(page);
-    b.ZoomFit(static_cast<int>(kind), page);
-    view_.UpdateScrollSizes();
-    view_.scrollToPagePoint(point);
-  }
-  view_.UnlockUpdate();
-}
+void ViewCommands::fitCommand(FitKind kind) { view_.chooseFit(kind, kind != FitKind::kPage); }
 
 //----- View modes and rotation
 
@@ -276,19 +254,7 @@ void ViewCommands::addPageTurning() {
     u.enable(book() != nullptr);
     u.setChecked(book() && book()->GetPageTurnMode() == kNoPageTurn);
   });
-  static constexpr std::pair<CommandId, int> kDirections[] = {
-      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
-  for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction = direction](CommandId) {
-      if (!book()) return;
-      book()->SetPageTurnDirection(direction);
-      view_.RelayoutKeepPage(-1);
-    });
-    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
-      u.enable(book() != nullptr);
-      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
-    });
-  }
+  AddTurnDirectionCommands(*this, view_);
   on(cmd::kFirstPageAlone, [this](CommandId) {
     if (!book()) return;
     book()->SetStartsAtLeft(!book()->StartsAtLeft());
@@ -303,14 +269,7 @@ void ViewCommands::addPageTurning() {
     book()->GoToPage(book()->GetCurrentPage(), true);
   });
   onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
-  on(cmd::kSlideShow, [this](CommandId) {
-    if (view_.slideShowRunning_) {
-      view_.stopSlideShow();
-    } else {
-      view_.startSlideShowTimer();
-    }
-  });
-  onUpdate(cmd::kSlideShow, [this](CommandUpdate& u) { u.setChecked(view_.slideShowRunning_); });
+  AddSlideShowCommand(*this, view_);
 }
 
 //----- Tools
@@ -404,7 +363,7 @@ void ViewCommands::addEditing() {
            [this, firstLayer](CommandUpdate& u) { u.enable(book() && firstLayer(EditKind::kDeleteOrDeselect)); });
   on(cmd::kEscape, [this](CommandId) {
     runCommand(cmd::kDeselect);
-    if (view_.slideShowRunning_) view_.stopSlideShow();
+    if (view_.isSlideShowRunning()) view_.stopSlideShow();
     if (view_.toolId() != cmd::kHandTool && view_.toolId() != cmd::kTextSelectTool) view_.selectHandTool();
   });
 }
@@ -500,18 +459,7 @@ void ViewCommands::showDocumentProperties() {
 }
 
 void ViewCommands::editPreferences() {
-  CPreferencesDlg dialog(&view_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const ViewPreferences& prefs = ViewPreferences::instance();
-  if (view_.host_)
-    view_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
-  if (bookOpen()) {
-    CPDFBook& b = *book();
-    const int page = b.GetCurrentPage();
-    b.ApplyInitialLayout();
-    b.GoToPage(page, true);
-  }
-  if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
+  if (!RunPreferencesDialog(view_)) return;
   view_.viewport()->update();
   view_.RelayoutKeepPage(-1);
 }
