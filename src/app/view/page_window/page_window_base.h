@@ -19,7 +19,7 @@
 #include "app/view/page_window/wheel_accumulator.h"
 #include "app/view/tool/tool_base.h"
 #include "book/core/notify/book_window.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
 
 class CStickerAnimationManager;
 class LinkDest;
