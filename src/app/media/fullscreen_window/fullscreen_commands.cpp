@@ -5,7 +5,6 @@
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -116,14 +115,7 @@ void FullScreenCommands::fitToggle(FitKind kind) { window_.chooseFit(kind, kind 
 //----- Navigation and scrolling
 
 void FullScreenCommands::addNavigation() {
-  for (const PageStep& step : kPageSteps) {
-    on(step.command, [this, step](CommandId) {
-      window_.giveFocus();
-      if (window_.isEnabled() && bookOpen() && (book()->*step.can)()) (book()->*step.go)();
-    });
-    onUpdate(step.command,
-             [this, step](CommandUpdate& u) { u.enable(window_.isEnabled() && bookOpen() && (book()->*step.can)()); });
-  }
+  AddPageStepCommands(*this, window_, true);
   // The scroll commands move by "ScrollSize" where the layout is larger that way, else turn a page.
   struct Arrow {
     CommandId id;
@@ -162,8 +154,8 @@ void FullScreenCommands::addModes() {
     on(id, [this, mode = mode](CommandId) { viewModeCommand(mode); });
     onUpdate(id, [this, mode = mode](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == mode); });
   }
-  on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
-  on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
+  on(cmd::kRotateClockwise, [this](CommandId) { window_.rotateBy(90); });
+  on(cmd::kRotateCounterClockwise, [this](CommandId) { window_.rotateBy(-90); });
   onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
                 [this](CommandUpdate& u) { u.enable(bookOpen()); });
   on(cmd::kReadArticle, [this](CommandId) {
@@ -183,39 +175,7 @@ void FullScreenCommands::viewModeCommand(int mode) {
   CPDFBook& b = *book();
   const PagePoint point = window_.pagePointAtScroll(b.GetCurrentPage());
   b.SetViewMode(mode);
-  window_.LockUpdate();
-  const ViewSettings s = window_.settings();
-  const int setting = mode == 1 || mode == 3 ? s.initialFitSingle : s.initialFitDouble;
-  if (setting >= 1 && setting <= 4) {
-    window_.fitKind_ = static_cast<FitKind>(setting);
-  } else {
-    window_.fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
-  }
-  b.ZoomFit(static_cast<int>(window_.fitKind_), point.page);
-  window_.updateScrollRange();
-  window_.scrollToPagePoint(point);
-  window_.UnlockUpdate();
-}
-
-void FullScreenCommands::rotate(int delta) {
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  window_.LockUpdate();
-  const int page = b.GetCurrentPage();
-  b.SetRotation((b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0) + delta);
-  if (!IsScrollMode(b.GetViewMode())) {
-    window_.Relayout(-1);
-  } else {
-    if (window_.fitKind_ == FitKind::kNone) {
-      b.RecalcLayout();
-    } else {
-      b.ZoomFit(static_cast<int>(window_.fitKind_), page);
-    }
-    window_.updateScrollRange();
-    window_.UpdateScrollerButtons();
-    window_.ScrollToPage(page, 0);
-  }
-  window_.UnlockUpdate();
+  window_.fitViewMode(mode, point);
 }
 
 //----- Page turning and the slide show

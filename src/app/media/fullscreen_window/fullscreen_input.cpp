@@ -81,12 +81,7 @@ void CFullScreenWnd::showContextMenu(QPoint client) {
 
 //----- Wheel
 
-void CFullScreenWnd::onWheel(int delta, const ViewMouse& mouse) {
-  if (!hasOpenBook() || delta == 0) return;
-  if (mouse.control()) {
-    zoomByWheel(delta, mouse);
-    return;
-  }
+void CFullScreenWnd::onWheelScroll(int delta, const ViewMouse& mouse) {
   // Without scroll bars the window scrolls where the layout is taller than it, by "ScrollSize" a line.
   const bool taller = tallerThanClient();
   const int before = scrollPosition().y();

@@ -29,12 +29,7 @@ std::int64_t CFullScreenWnd::handleBookNotify(BookNotification code, const Notif
   // relayout still loads that page's stickers, and only the painting waits for the lock.
   noteAutoPlay(code);
   // Unlike the main view, the layers come before the tool here.
-  if (offerNotification(code, arg, true)) return 1;
-  bool forward = true;
-  const std::int64_t answer = handleOwnNotification(code, arg, forward);
-  if (!forward) return answer;
-  if (host_) host_->forwardNotification(code, arg);
-  return 1;
+  return passNotification(code, arg, true);
 }
 
 std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) {
@@ -64,12 +59,9 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
     case BookNotification::kVisibleRange:
       loadVisibleStickers();
       break;
-    case BookNotification::kSelection: {
-      if (!b || arg.number() == 0) break;
-      const PageRect box = FirstSelectionBox(*b);
-      if (!ScrollRectIntoView(box.page, box)) viewport()->update();
+    case BookNotification::kSelection:
+      showFirstSelection(arg.number());
       break;
-    }
     case BookNotification::kBeforeChange:
       if (edgeButtonsWanted_) hideEdgeButtons();
       break;
@@ -124,9 +116,4 @@ bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
   });
 }
 
-bool CFullScreenWnd::ScrollRectIntoView(int page, const PageRect& rect) {
-  const bool moved = scrollRectIntoView(page, rect);
-  // The edge buttons follow the layout that the move showed.
-  if (moved && page >= 1 && hasOpenBook()) UpdateScrollerButtons();
-  return moved;
-}
+bool CFullScreenWnd::ScrollRectIntoView(int page, const PageRect& rect) { return scrollRectIntoView(page, rect); }

@@ -164,15 +164,10 @@ void CFullScreenWnd::createLayers() {
 //----- Binding a book
 
 void CFullScreenWnd::SetBook(CPDFBook* next) {
-  CPDFBook* previous = book();
-  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
-    previous->GetView()->SetWindow(nullptr);
-  setBook(next);
+  switchBook(next);
   if (!created_) return;
   if (next) background_ = next->GetBackgroundColor();
-  stickers().Clear();
-  stickers().Init(this, next);
-  for (const auto& layer : layers()) layer->Attach(next, this);
+  attachParts();
   if (!next) {
     viewport()->update();
     return;
@@ -257,38 +252,9 @@ void CFullScreenWnd::ScrollTo(int x, int y) {
   PageWindowBase::ScrollTo(newX, newY);
 }
 
-void CFullScreenWnd::Relayout(int pageHint) {
-  if (!hasOpenBook()) {
-    viewport()->update();
-    return;
-  }
-  CPDFBook& b = *book();
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(pageHint);
-  if (fitKind_ == FitKind::kNone) {
-    b.RecalcLayout();
-  } else {
-    b.ZoomFit(static_cast<int>(fitKind_), point.page);
-  }
-  updateScrollRange();
-  if (pageHint < 0) {
-    scrollToPagePoint(point);
-  } else {
-    ScrollToPage(point.page, 0);
-  }
-  UnlockUpdate();
-}
+void CFullScreenWnd::Relayout(int pageHint) { relayoutAt(pageHint, pageHint < 0); }
 
-void CFullScreenWnd::ZoomKeepingOrigin(int percent) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(-1);
-  book()->SetZoomPercent(percent);
-  updateScrollRange();
-  scrollToPagePoint(point);
-  UnlockUpdate();
-}
+void CFullScreenWnd::ZoomKeepingOrigin(int percent) { zoomKeepingTopLeft(percent); }
 
 void CFullScreenWnd::ZoomAtPoint(int percent, int page, double x, double y) { zoomCentredOn(percent, page, {x, y}); }
 

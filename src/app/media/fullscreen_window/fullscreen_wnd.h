@@ -131,6 +131,8 @@ class CFullScreenWnd : public PageWindowBase {
   void relayout(int pageHint) override { Relayout(pageHint); }
   void moveTo(QPoint position) override { ScrollTo(position.x(), position.y()); }
   void updateUnlocked() override;
+  // The edge buttons follow the layout that bringing a rectangle into view showed.
+  void movedForRect() override { UpdateScrollerButtons(); }
   ViewSettings settingsAlone() const override;
 
   std::int64_t handleBookNotify(BookNotification code, const NotifyArg& arg) override;
@@ -146,7 +148,7 @@ class CFullScreenWnd : public PageWindowBase {
   void onLButtonDown(const ViewMouse& mouse) override;
   void onRButtonDown(const ViewMouse& mouse) override;
   void onMouseMove(const ViewMouse& mouse) override;
-  void onWheel(int delta, const ViewMouse& mouse) override;
+  void onWheelScroll(int delta, const ViewMouse& mouse) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -169,7 +171,7 @@ class CFullScreenWnd : public PageWindowBase {
   void goNext();
   // The key table's command for the key, run through the frame's chain or the window's; false for none.
   bool runKeyTableCommand(const QKeyEvent& event);
-  std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
+  std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) override;
   void finishPaint();
 
   bool fullScreen_;

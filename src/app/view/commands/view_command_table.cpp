@@ -9,7 +9,6 @@
 
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -66,13 +65,7 @@ bool ViewCommands::bookOpen() const { return view_.hasOpenBook(); }
 //----- Navigation
 
 void ViewCommands::addNavigation() {
-  for (const PageStep& step : kPageSteps) {
-    on(step.command, [this, step](CommandId) {
-      view_.giveFocus();
-      if (bookOpen() && (book()->*step.can)()) (book()->*step.go)();
-    });
-    onUpdate(step.command, [this, step](CommandUpdate& u) { u.enable(bookOpen() && (book()->*step.can)()); });
-  }
+  AddPageStepCommands(*this, view_, false);
   on(cmd::kBack, [this](CommandId) {
     if (const CPageViewInfo* entry = view_.history().Back()) view_.RestoreViewInfo(*entry, true);
   });
@@ -129,16 +122,7 @@ void ViewCommands::addZoom() {
   }
 }
 
-void CSorvikView::ApplyZoom(int percent) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(0);
-  book()->SetZoomPercent(percent);
-  UpdateScrollSizes();
-  scrollToPagePoint(point);
-  UnlockUpdate();
-}
+void CSorvikView::ApplyZoom(int percent) { zoomKeepingTopLeft(percent); }
 
 void ViewCommands::zoomStep(bool zoomIn) {
   view_.fitKind_ = FitKind::kNone;
@@ -164,8 +148,8 @@ void ViewCommands::addModes() {
     on(id, [this, number](CommandId) { viewModeCommand(number); });
     onUpdate(id, [this, number](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == number); });
   }
-  on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
-  on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
+  on(cmd::kRotateClockwise, [this](CommandId) { view_.rotateBy(90); });
+  on(cmd::kRotateCounterClockwise, [this](CommandId) { view_.rotateBy(-90); });
   onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
                 [this](CommandUpdate& u) { u.enable(bookOpen()); });
   on(cmd::kReadArticle, [this](CommandId) {
@@ -192,39 +176,7 @@ void ViewCommands::viewModeCommand(int mode) {
   } else {
     b.SetViewMode(mode);
   }
-  view_.LockUpdate();
-  const int setting = view_.initialFitSetting(mode);
-  if (setting >= static_cast<int>(FitKind::kPage) && setting <= static_cast<int>(FitKind::kSpreadPage)) {
-    view_.fitKind_ = static_cast<FitKind>(setting);
-  } else {
-    // Spreads fit whole pages; the scrolling modes fit the width.
-    view_.fitKind_ = mode <= static_cast<int>(ViewMode::kTwoPages) ? FitKind::kPage : FitKind::kWidth;
-  }
-  b.ZoomFit(static_cast<int>(view_.fitKind_), point.page);
-  view_.UpdateScrollSizes();
-  view_.scrollToPagePoint(point);
-  view_.UnlockUpdate();
-}
-
-void ViewCommands::rotate(int delta) {
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  view_.LockUpdate();
-  const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
-  b.SetRotation(rotation + delta);
-  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == static_cast<int>(ViewMode::kArticle)) {
-    view_.RelayoutKeepPage(-1);
-  } else {
-    const int page = b.GetCurrentPage();
-    if (view_.fitKind_ != FitKind::kNone) {
-      b.ZoomFit(static_cast<int>(view_.fitKind_), page);
-    } else {
-      b.RecalcLayout();
-    }
-    view_.UpdateScrollSizes();
-    view_.ScrollToPage(page, 0);
-  }
-  view_.UnlockUpdate();
+  view_.fitViewMode(mode, point);
 }
 
 //----- Page turning and the slide show

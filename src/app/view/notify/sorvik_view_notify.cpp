@@ -29,12 +29,7 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
   if (code == BookNotification::kOpenRequest && book()) book()->OnOpenRequest(arg.number());
   noteAutoPlay(code);
   if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
-  if (offerNotification(code, arg, false)) return 1;
-  bool forward = true;
-  const std::int64_t answer = handleOwnNotification(code, arg, forward);
-  if (!forward) return answer;
-  if (host_) host_->forwardNotification(code, arg);
-  return 1;
+  return passNotification(code, arg, false);
 }
 
 std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) {
@@ -44,12 +39,9 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
     case BookNotification::kCurrentPage:
       followCurrentPage(arg.number());
       break;
-    case BookNotification::kSelection: {
-      if (!b || arg.number() == 0) break;
-      const PageRect box = FirstSelectionBox(*b);
-      if (!ScrollIntoView(box.page, box)) viewport()->update();
+    case BookNotification::kSelection:
+      showFirstSelection(arg.number());
       break;
-    }
     case BookNotification::kGoToDest:
       forward = false;
       return GoToDestination(arg.object<LinkDest>());

@@ -113,11 +113,7 @@ int CSorvikView::initialFitSetting(int viewMode) const {
 //----- Attaching
 
 void CSorvikView::AttachBook(CPDFBook* next) {
-  CPDFBook* previous = book();
-  // A book that is no longer shown must not reach this window any more, nor take it down when it goes.
-  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
-    previous->GetView()->SetWindow(nullptr);
-  setBook(next);
+  switchBook(next);
   if (isFullScreen()) {
     // The full-screen window shows the book, from the page asked for at start-up when there is one; the main frame
     // stays out of sight.
@@ -127,9 +123,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
     fullScreen_->BookAttached();
     return;
   }
-  stickers().Clear();
-  stickers().Init(this, next);
-  for (const auto& layer : layers()) layer->Attach(next, this);
+  attachParts();
   // A document may switch the bookmark layer off from the start.
   readLayerProperties(nullptr);
   LockUpdate();
@@ -256,25 +250,8 @@ void CSorvikView::UpdateScrollSizes() {
 }
 
 void CSorvikView::RelayoutKeepPage(int n) {
-  if (!hasOpenBook()) {
-    viewport()->update();
-    return;
-  }
-  CPDFBook& b = *book();
-  const PagePoint point = pagePointAtScroll(b.GetCurrentPage());
-  LockUpdate();
-  if (fitKind_ != FitKind::kNone) {
-    b.ZoomFit(static_cast<int>(fitKind_), point.page);
-  } else {
-    b.RecalcLayout();
-  }
-  UpdateScrollSizes();
-  if (n < 0) {
-    scrollToPagePoint(point);
-  } else {
-    ScrollToPage(point.page, 0);
-  }
-  UnlockUpdate();
+  // Only the sign of n counts: the page point is taken on the current page.
+  relayoutAt(book() ? book()->GetCurrentPage() : 0, n < 0);
 }
 
 void CSorvikView::clientResized() {

@@ -123,7 +123,7 @@ class CSorvikView : public PageWindowBase {
   // A press outside what the tool and the layers take deselects; the right button shows the view's menu.
   void onLButtonDown(const ViewMouse& mouse) override;
   void onRButtonDown(const ViewMouse& mouse) override;
-  void onWheel(int delta, const ViewMouse& mouse) override;
+  void onWheelScroll(int delta, const ViewMouse& mouse) override;
 
  private:
   friend class ViewCommands;
@@ -135,7 +135,7 @@ class CSorvikView : public PageWindowBase {
   void deselectAll();
   void showContextMenu(QPoint client);
   void openAutoPlayBox();
-  std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward);
+  std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) override;
   bool handleUnnamedNotification(BookNotification code, const NotifyArg& arg);
   // The book's "EnableAnnotation" and "EnableBookmark" properties; a null or empty name reads both.
   void readLayerProperties(const QString* name);

@@ -62,12 +62,7 @@ void CSorvikView::showContextMenu(QPoint client) {
 
 //----- Wheel
 
-void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
-  if (!hasOpenBook() || delta == 0) return;
-  if (mouse.control()) {
-    zoomByWheel(delta, mouse);
-    return;
-  }
+void CSorvikView::onWheelScroll(int delta, const ViewMouse& mouse) {
   bool scrolled = false;
   if (showsVerticalScrollBar()) {
     // The delta comes in whole units of a line each, so no line is lost to rounding whatever a notch scrolls.

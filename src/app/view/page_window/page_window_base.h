@@ -176,7 +176,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // Both page windows: the tool, the layers, then what the book offers under the pointer for turning the page.
   virtual void onMouseMove(const ViewMouse& mouse);
   // A wheel turn in whole steps of 120 per notch (gathered from smaller deltas), with the point and keys.
-  virtual void onWheel(int delta, const ViewMouse& mouse) { (void)delta, (void)mouse; }
+  // Nothing without an open book or for a turn of nothing; with Ctrl a zoom step a notch, the page point under the
+  // pointer staying there; else onWheelScroll.
+  void onWheel(int delta, const ViewMouse& mouse);
+  // A wheel turn without Ctrl over an open book: the window's own scrolling, then turnPageByWheel.
+  virtual void onWheelScroll(int delta, const ViewMouse& mouse) = 0;
   // The unit the wheel gathers up to before onWheel: a notch for a zoom step (with Ctrl), a line's share of one to
   // scroll.
   virtual int wheelUnit(Qt::KeyboardModifiers modifiers) const;
@@ -198,6 +202,8 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   virtual void updateUnlocked() {}
   // A page change that brings a rectangle into view, inside its relayout.
   virtual void pageChangedForRect() {}
+  // After a rectangle was brought into view by a move, once the move's relayout is over.
+  virtual void movedForRect() {}
   // The settings without a host.
   virtual ViewSettings settingsAlone() const { return {}; }
 
@@ -227,8 +233,6 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // After the tool and the layers declined a press: the book's page turning, else the page follows the mouse
   // while canDrag. True when the press turned or moved something.
   bool turnOrDragPage(const ViewMouse& mouse, bool canDrag);
-  // A wheel's zoom with Ctrl held, one step per notch; the page point under the pointer stays there.
-  void zoomByWheel(int delta, const ViewMouse& mouse);
   // What is left of a wheel turn after the window's own scrolling: one that scrolled starts the page turn's
   // gathering again; else a whole notch turns a page, and turning back shows the new page's bottom where showBottom
   // says so.
@@ -246,10 +250,17 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // The notification to the layers and the tool, in the window's order; then the host learns whether the document
   // is modified. True when one of them consumed it.
   bool offerNotification(BookNotification code, const NotifyArg& arg, bool layersFirst);
+  // The way of a notification once the window answered what it answers at once: offerNotification, then the
+  // window's own handling, then the host unless that handling kept it. The answer goes back to the sender.
+  std::int64_t passNotification(BookNotification code, const NotifyArg& arg, bool layersFirst);
+  // The window's own handling of a notification that nobody consumed; forward false keeps it from the host.
+  virtual std::int64_t handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) = 0;
   // The current page changed: the window shows it, unless a destination reports its own page change.
   void followCurrentPage(std::int64_t page);
   // Brings a page-space rectangle into view (turning to its page first in the page modes); true when it moved.
   bool scrollRectIntoView(int page, const PageRect& rect);
+  // The book's first text selection comes into view; one that needed no move repaints. Nothing for an argument of 0.
+  void showFirstSelection(std::int64_t show);
   // A download's notice: a page that arrived, a failure below 0, or the completion and its second notice. reload:
   // the window reloads the document when the download completes and tells its layers; else the host only learns
   // of the file.
@@ -257,6 +268,18 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   // Choosing the current fit again only clears it, and the zoom stays; another fit zooms the spread's first page so,
   // keeping the page point at the top left where keepPoint says so, else showing the page from its top.
   void chooseFit(FitKind kind, bool keepPoint);
+  // Lays the book out again at the window's fit around the page point at the top left, found on that page (0 or
+  // less: from the point): keepPoint keeps it there, else the page shows from its top. Without an open book it only
+  // repaints.
+  void relayoutAt(int page, bool keepPoint);
+  // An explicit zoom; the page point at the top left stays there.
+  void zoomKeepingTopLeft(int percent);
+  // The book has just taken a view mode: the window fits it as the settings say for single or double pages, else
+  // whole pages in the page modes and the width in the scroll modes, with the page point back at the top left.
+  void fitViewMode(int mode, const PagePoint& point);
+  // Turns the pages by a quarter turn or more (the book normalises the angle): the page modes keep the page point
+  // at the top left, the scroll modes show the current page from its top.
+  void rotateBy(int delta);
   // An explicit zoom with the page-space point of that page in the middle of the window.
   void zoomCentredOn(int percent, int page, QPointF point);
   // Goes to a destination; false, with nothing moved, for one whose page the book does not have. adjust may move
@@ -264,6 +287,11 @@ class PageWindowBase : public QAbstractScrollArea, public PageWindow, public Boo
   bool goToDestination(const LinkDest* dest, const std::function<void(int page, QPoint& target)>& adjust = {});
 
   void setBook(CPDFBook* book) { book_ = book; }
+  // Shows another book (or none): the book shown before no longer reaches this window, nor takes it down when it
+  // goes.
+  void switchBook(CPDFBook* next);
+  // The stickers and the layers work on the window's book from now on.
+  void attachParts();
   // The book's notifications come to this window from now on, and its view holds this window's tool.
   void takeBookView();
   // This window is the one the book's notifications go to.

@@ -49,7 +49,12 @@ void PageWindowBase::onMouseMove(const ViewMouse& mouse) {
 
 //----- Wheel
 
-void PageWindowBase::zoomByWheel(int delta, const ViewMouse& mouse) {
+void PageWindowBase::onWheel(int delta, const ViewMouse& mouse) {
+  if (!bookIsOpen() || delta == 0) return;
+  if (!mouse.control()) {
+    onWheelScroll(delta, mouse);
+    return;
+  }
   if (isUpdateLocked()) return;
   CPDFBook& b = *book_;
   // One step per notch: a fast turn zooms as far as its notches.

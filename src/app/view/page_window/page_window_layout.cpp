@@ -10,6 +10,8 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/page_window_base.h"
 #include "app/view/page_window/page_window_host.h"
+#include "app/view/page_window/view_modes.h"
+#include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "platform/command/command_router.h"
@@ -25,6 +27,19 @@ ViewSettings PageWindowBase::settings() const { return windowHost_ ? windowHost_
 
 void PageWindowBase::syncModifiedFlag() {
   if (windowHost_ && book_) windowHost_->setDocumentModified(book_->IsModified());
+}
+
+void PageWindowBase::switchBook(CPDFBook* next) {
+  CPDFBook* previous = book_;
+  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
+    previous->GetView()->SetWindow(nullptr);
+  book_ = next;
+}
+
+void PageWindowBase::attachParts() {
+  stickers_->Clear();
+  stickers_->Init(this, book_);
+  for (const auto& layer : layers_) layer->Attach(book_, this);
 }
 
 //----- Commands
@@ -108,6 +123,68 @@ void PageWindowBase::chooseFit(FitKind kind, bool keepPoint) {
     scrollToPagePoint(point);
   } else {
     ScrollToPage(page, 0);
+  }
+  UnlockUpdate();
+}
+
+void PageWindowBase::relayoutAt(int page, bool keepPoint) {
+  if (!bookIsOpen()) {
+    viewport()->update();
+    return;
+  }
+  CPDFBook& b = *book_;
+  const PagePoint point = pagePointAtScroll(page);
+  LockUpdate();
+  if (fitKind_ != FitKind::kNone) {
+    b.ZoomFit(static_cast<int>(fitKind_), point.page);
+  } else {
+    b.RecalcLayout();
+  }
+  followLayoutSize();
+  if (keepPoint) {
+    scrollToPagePoint(point);
+  } else {
+    ScrollToPage(point.page, 0);
+  }
+  UnlockUpdate();
+}
+
+void PageWindowBase::zoomKeepingTopLeft(int percent) {
+  fitKind_ = FitKind::kNone;
+  if (!bookIsOpen()) return;
+  LockUpdate();
+  const PagePoint point = pagePointAtScroll(0);
+  book_->SetZoomPercent(percent);
+  followLayoutSize();
+  scrollToPagePoint(point);
+  UnlockUpdate();
+}
+
+void PageWindowBase::fitViewMode(int mode, const PagePoint& point) {
+  LockUpdate();
+  const ViewSettings s = settings();
+  const int setting = mode % 2 != 0 ? s.initialFitSingle : s.initialFitDouble;
+  if (setting >= static_cast<int>(FitKind::kPage) && setting <= static_cast<int>(FitKind::kSpreadPage)) {
+    fitKind_ = static_cast<FitKind>(setting);
+  } else {
+    // Spreads fit whole pages; the scrolling modes fit the width.
+    fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
+  }
+  book_->ZoomFit(static_cast<int>(fitKind_), point.page);
+  followLayoutSize();
+  scrollToPagePoint(point);
+  UnlockUpdate();
+}
+
+void PageWindowBase::rotateBy(int delta) {
+  if (!bookIsOpen()) return;
+  CPDFBook& b = *book_;
+  LockUpdate();
+  b.SetRotation((b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0) + delta);
+  if (IsScrollMode(b.GetViewMode())) {
+    relayoutAt(b.GetCurrentPage(), false);
+  } else {
+    relayout(-1);
   }
   UnlockUpdate();
 }

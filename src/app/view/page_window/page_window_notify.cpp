@@ -47,6 +47,15 @@ bool PageWindowBase::offerNotification(BookNotification code, const NotifyArg& a
   return consumed;
 }
 
+std::int64_t PageWindowBase::passNotification(BookNotification code, const NotifyArg& arg, bool layersFirst) {
+  if (offerNotification(code, arg, layersFirst)) return 1;
+  bool forward = true;
+  const std::int64_t answer = handleOwnNotification(code, arg, forward);
+  if (!forward) return answer;
+  if (windowHost_) windowHost_->forwardNotification(code, arg);
+  return 1;
+}
+
 void PageWindowBase::followCurrentPage(std::int64_t page) {
   // A destination reports its own page change and keeps its position.
   if (!book_ || keepPositionOnPageChange_) return;
@@ -83,11 +92,21 @@ bool PageWindowBase::scrollRectIntoView(int page, const PageRect& rect) {
                       .normalized()
                       .translated(scroll)
                       .adjusted(-kRectMargin, -kRectMargin, kRectMargin, kRectMargin);
-  if (QRect(scroll, clientSize()).contains(r)) return moved;
+  if (QRect(scroll, clientSize()).contains(r)) {
+    if (moved) movedForRect();
+    return moved;
+  }
   LockUpdate();
   moveTo(ScrollShowingRect(r, scroll, clientSize(), {b.GetLayoutWidth(), b.GetLayoutHeight()}));
   UnlockUpdate();
+  movedForRect();
   return true;
+}
+
+void PageWindowBase::showFirstSelection(std::int64_t show) {
+  if (!book_ || show == 0) return;
+  const PageRect box = FirstSelectionBox(*book_);
+  if (!scrollRectIntoView(box.page, box)) viewport()->update();
 }
 
 void PageWindowBase::zoomCentredOn(int percent, int page, QPointF point) {

@@ -2,6 +2,7 @@
 
 #include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
+#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_window_base.h"
 #include "app/view/page_window/page_window_host.h"
@@ -11,6 +12,19 @@
 using velto::platform::CommandId;
 using velto::platform::CommandUpdate;
 namespace cmd = view_command;
+
+void AddPageStepCommands(velto::platform::CommandHandlers& table, PageWindowBase& window, bool onlyWhileEnabled) {
+  const auto canStep = [&window, onlyWhileEnabled](const PageStep& step) {
+    return (!onlyWhileEnabled || window.isEnabled()) && window.hasOpenBook() && (window.book()->*step.can)();
+  };
+  for (const PageStep& step : kPageSteps) {
+    table.on(step.command, [&window, canStep, step](CommandId) {
+      window.giveFocus();
+      if (canStep(step)) (window.book()->*step.go)();
+    });
+    table.onUpdate(step.command, [canStep, step](CommandUpdate& u) { u.enable(canStep(step)); });
+  }
+}
 
 void AddTurnDirectionCommands(velto::platform::CommandHandlers& table, PageWindowBase& window) {
   static constexpr std::pair<CommandId, int> kDirections[] = {
