@@ -40,14 +40,13 @@ void BookActions::HideFields(const LinkHide& action) {
     for (const int f : fields->FindTargets(*action.getTarget(t))) {
       for (int w = 0; w < fields->GetWidgetCount(f); ++w) {
         // Nothing of the list is read unless this selection holds it.
-        const int i =
-            list->BeginPage(fields->GetWidgetPage(f, w)) ? list->FindByObjNum(fields->GetWidgetObjNum(f, w)) : -1;
+        const ScopedPageSelection selection(list, fields->GetWidgetPage(f, w));
+        const int i = selection ? list->FindByObjNum(fields->GetWidgetObjNum(f, w)) : -1;
         if (i >= 0) {
           const int flags = list->GetFlags(i);
           const int wanted = action.getHide() ? flags | Annot::kFlagHidden : flags & ~Annot::kFlagHidden;
           if (wanted != flags && list->SetFlags(i, wanted)) MarkFormChanged();
         }
-        list->EndPage();
       }
     }
   }
