@@ -10,7 +10,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
 #include "book/core/document/my_pdf.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
