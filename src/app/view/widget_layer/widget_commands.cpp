@@ -197,11 +197,7 @@ void CLayerWidget::ClearAnswers() {
   }
   bool changed = false;
   for (CVeltoTestWidget* q : questions) changed = manager->ResetQuestion(*q, true) > 0 || changed;
-  const QString empty;
-  for (const int field : answerFields) {
-    const ScopedPageSelection selection(list, page);
-    changed = form->SetValue(field, &empty) > 0 || changed;
-  }
+  changed = book()->Forms().ClearValues(answerFields, page) || changed;
   if (changed) markModified();
   repaintChanged();
 }
@@ -270,12 +266,7 @@ void CLayerWidget::selectButtonImage(const QString& name) {
   if (path.isEmpty()) return;
   const int image = book()->AddImageXObjectFromFile(path);
   if (image <= 0) return;
-  bool set = false;
-  {
-    const ScopedPageSelection selection(annots(), form->GetWidgetPage(field, widget));
-    set = form->SetButtonIcon(field, widget, image) > 0;
-  }
-  if (!set) return;
+  if (!book()->Forms().SetButtonIcon(field, widget, image)) return;
   markModified();
   repaintChanged();
 }

@@ -214,12 +214,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   }
   // The transparent editor would show the value over the widget's own text.
   const bool hide = !s.background.isValid() && !s.value.isEmpty();
-  bool hidden = false;
-  if (hide) {
-    const ScopedPageSelection selection(annots(), page);
-    const int i = annots()->FindByObjNum(widgetNum);
-    hidden = i >= 0 && annots()->SetHiddenFlag(i, true) > 0;
-  }
+  const bool hidden = hide && book()->Forms().SetWidgetHidden(widgetNum, page, true);
 
   QString shown = s.value;
   TB_Edit* editor = nullptr;
@@ -376,15 +371,9 @@ void CLayerWidget::EndFieldEdit(bool commit) {
     locate(focused_, field, widget, page);
     if (current_ == EditorKind::kText || current_ == EditorKind::kCombo) {
       TB_Edit* editor = current_ == EditorKind::kCombo ? static_cast<TB_Edit*>(combo_) : edit_.data();
-      if (editor && !editor->BackgroundColor().isValid() && page > 0) {
-        bool shown = false;
-        {
-          const ScopedPageSelection selection(annots(), page);
-          const int i = annots()->FindByObjNum(focused_);
-          shown = i >= 0 && annots()->SetHiddenFlag(i, false) > 0;
-        }
-        if (shown) repaintChanged();
-      }
+      if (editor && !editor->BackgroundColor().isValid() && page > 0 &&
+          book()->Forms().SetWidgetHidden(focused_, page, false))
+        repaintChanged();
       if (combo_ && current_ == EditorKind::kCombo) combo_->HideDropDown();
     } else if (current_ == EditorKind::kQuiz && quizControl_) {
       if (CVeltoTestWidget* q = quizWidget(focused_); q && q->OnControlNotify(*quizControl_) > 0) {

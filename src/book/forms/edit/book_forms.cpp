@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
@@ -60,7 +61,7 @@ FieldCommit BookForms::CommitValue(int widgetNum, const QString& value) {
   if (value == TakePDFTextString(fields.GetValue(field))) return FieldCommit::kUnchanged;
   if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) return FieldCommit::kTooLong;
   {
-    const ScopedPageSelection selection(context_.AnnotList(), fields.GetWidgetPage(field, 0));
+    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
     if (fields.SetValue(field, &value) <= 0) return FieldCommit::kUnchanged;
     ApplyFormat(field);
   }
@@ -74,7 +75,7 @@ FieldCommit BookForms::CommitChoices(int widgetNum, std::span<const int> chosen,
   if (field < 0) return FieldCommit::kUnchanged;
   CPDFFormFields& fields = *Fields();
   {
-    const ScopedPageSelection selection(context_.AnnotList(), fields.GetWidgetPage(field, 0));
+    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
     if (fields.SetSelectedIndices(field, chosen, topIndex) <= 0) return FieldCommit::kUnchanged;
   }
   RunCalculationOrder(field);
@@ -94,7 +95,7 @@ FieldCommit BookForms::ToggleCheckBox(int widgetNum) {
   if (on && (flags & field_flags::kRadio)) return FieldCommit::kUnchanged;
   bool changed = false;
   {
-    const ScopedPageSelection selection(context_.AnnotList(), fields.GetWidgetPage(field, widget));
+    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, widget));
     changed = fields.CheckBox(field, widget, !on) > 0;
     if (on && !(flags & field_flags::kRequired)) {
       const QString empty;
@@ -111,8 +112,33 @@ FieldCommit BookForms::ToggleCheckBox(int widgetNum) {
 void BookForms::Reformat(int field) {
   CPDFFormFields* fields = Fields();
   if (!fields || field < 0 || field >= fields->GetCount() || fields->GetWidgetCount(field) == 0) return;
-  const ScopedPageSelection selection(context_.AnnotList(), fields->GetWidgetPage(field, 0));
+  const AnnotEditScope scope(context_, fields->GetWidgetPage(field, 0));
   ApplyFormat(field);
+}
+
+bool BookForms::SetWidgetHidden(int widgetNum, int page, bool hidden) {
+  CPDFAnnotList* list = context_.AnnotList();
+  if (!list) return false;
+  const AnnotEditScope scope(context_, page);
+  const int i = list->FindByObjNum(widgetNum);
+  return i >= 0 && list->SetHiddenFlag(i, hidden) > 0;
+}
+
+bool BookForms::ClearValues(std::span<const int> fields, int page) {
+  CPDFFormFields* form = Fields();
+  if (!form || fields.empty()) return false;
+  const AnnotEditScope scope(context_, page);
+  const QString empty;
+  bool changed = false;
+  for (const int field : fields) changed = form->SetValue(field, &empty) > 0 || changed;
+  return changed;
+}
+
+bool BookForms::SetButtonIcon(int field, int widget, int image) {
+  CPDFFormFields* form = Fields();
+  if (!form) return false;
+  const AnnotEditScope scope(context_, form->GetWidgetPage(field, widget));
+  return form->SetButtonIcon(field, widget, image) > 0;
 }
 
 // The format script is not run: its number or percent call is recognised and the new value shown in that format.

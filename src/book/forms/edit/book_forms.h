@@ -24,8 +24,8 @@ enum class FieldCommit {
 // document's calculation order run after it, the book marked as changed; and the document's own data stream that
 // holds its stored form data. The window only shows and ends the editors, and draws what a commit answers.
 //
-// Threads: the GUI thread. It takes no lock of its own: each write selects its page in the annotation list, which
-// takes the list lock and then the document lock.
+// Threads: the GUI thread. It takes no lock of its own: each commit writes in one edit scope of its field's page,
+// which holds the list lock and then the document lock, and runs the calculations once both are let go.
 class BookForms {
  public:
   // repaintChanged draws the book's changed annotations again; the calculation order calls it once its scripts
@@ -46,6 +46,14 @@ class BookForms {
   FieldCommit ToggleCheckBox(int widgetNum);
   // Shows the field's value in its format again, after something else changed it.
   void Reformat(int field);
+
+  //----- Other changes of the fields, each one edit
+  // Hides the widget on its page while an editor stands over it, or shows it again; whether its flag changed.
+  bool SetWidgetHidden(int widgetNum, int page, bool hidden);
+  // Empties the text fields named, whose widgets are on the page; whether any value changed.
+  bool ClearValues(std::span<const int> fields, int page);
+  // The image object as the face of the button's widget; whether it was set.
+  bool SetButtonIcon(int field, int widget, int image);
 
   //----- The document's own data stream, which holds its stored form data (under the document lock)
   // The stored bytes; empty without a bound form, without the stream or when it is empty.
