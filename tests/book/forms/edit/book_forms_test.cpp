@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,12 @@
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
+#include "engine/core/document/pdf_doc.h"
+#include "engine/core/object/object.h"
+#include "engine/core/stream/stream.h"
+#include "engine/core/xref/xref.h"
 #include "support/book/book_documents.h"
 #include "support/pdf_builder.h"
 #include "support/stream_scan.h"
@@ -74,6 +80,78 @@ std::string Form() {
                           std::to_string(numbers[4]) + " 0 R " + std::to_string(numbers[9]) + " 0 R] >> >>");
   pdf.xrefTable(catalog);
   return pdf.bytes();
+}
+
+// The script of the field's calculation, empty without one.
+std::string CalculationOf(CPDFFormFields& fields, int field) {
+  const LinkAction* action = fields.GetFieldAction("C", field);
+  if (!action || action->getKind() != LinkActionKind::JavaScript) return {};
+  return PDFTextToCString(static_cast<const LinkJavaScript*>(action)->getScript()).toStdString();
+}
+
+// The same commits made step by step through the field table, as a window that drives the table itself makes
+// them: the value written while its page is selected, the format's text set on the widget beside it, then each
+// calculation of the order run at once.
+class StepByStep {
+ public:
+  explicit StepByStep(scripttest::ScriptBook& book) : book_(book) {}
+
+  void commit(const char* name, const char* text, const char* shown = nullptr) {
+    CPDFFormFields& fields = book_.fields();
+    const int f = book_.field(name);
+    {
+      const ScopedPageSelection selection(book_.book().GetAnnotList(), fields.GetWidgetPage(f, 0));
+      const QString value = QString::fromUtf8(text);
+      ASSERT_EQ(fields.SetValue(f, &value), 1) << name;
+      // The amount's format draws a negative number without its sign, in red.
+      if (shown) fields.SetWidgetText(f, 0, QString::fromUtf8(shown), 1);
+    }
+    calculate(name);
+  }
+  void check(const char* name) {
+    CPDFFormFields& fields = book_.fields();
+    const int f = book_.field(name);
+    {
+      const ScopedPageSelection selection(book_.book().GetAnnotList(), fields.GetWidgetPage(f, 0));
+      ASSERT_EQ(fields.CheckBox(f, 0, true), 1);
+    }
+    calculate(name);
+  }
+
+ private:
+  // Then the book is marked as changed, which is what a save writes.
+  void calculate(const char* source) {
+    book_.book().SetModified(true);
+    CPDFFormFields& fields = book_.fields();
+    std::vector<int> order(static_cast<std::size_t>(fields.GetCalculationOrder({})));
+    fields.GetCalculationOrder(order);
+    for (const int num : order) {
+      const int target = fields.FindByFieldRef(num);
+      const std::string script = CalculationOf(fields, target);
+      const std::string name = PDFTextToCString(fields.GetFieldName(target)).toStdString();
+      if (!script.empty()) book_.runEvent(script, source, name, "C");
+    }
+  }
+
+  scripttest::ScriptBook& book_;
+};
+
+// The decoded normal appearance that the widget of the field shows, in the state it is in.
+std::string Appearance(scripttest::ScriptBook& book, const char* name) {
+  const int num = book.fields().GetWidgetObjNum(book.field(name), 0);
+  XRef* xref = book.book().GetPDFDoc()->getXRef();
+  std::lock_guard lock(*xref);
+  const Object widget = xref->fetch(num, 0);
+  Object normal = widget.dictLookup("AP").dictLookup("N");
+  if (normal.isDict())
+    normal = normal.dictLookup(widget.dictLookup("AS").isName() ? widget.dictLookup("AS").getName() : "");
+  if (!normal.isStream()) return "<none>";
+  Stream* stream = normal.getStream();
+  std::string text;
+  stream->reset();
+  for (int c; (c = stream->getChar()) != EOF;) text.push_back(static_cast<char>(c));
+  stream->close();
+  return text;
 }
 
 class BookFormsTest : public ::testing::Test {
@@ -141,6 +219,36 @@ TEST_F(BookFormsTest, CommitsWriteTheValuesTheirFormatsAndTheCalculatedTotal) {
   EXPECT_NE(file.find("<3432>Tj"), std::string::npos);
   EXPECT_NE(file.find("<312C3233342E3530>Tj"), std::string::npos);
   EXPECT_EQ(file.find("<2D313233342E35>Tj"), std::string::npos);
+}
+
+// The road's steps give, in the saved file, the values and the drawn widgets that the same steps taken through the
+// field table one by one give.
+TEST_F(BookFormsTest, CommitsSaveTheDocumentThatTheFieldTableStepsSave) {
+  ASSERT_EQ(commit("name", "Kim"), FieldCommit::kWritten);
+  ASSERT_EQ(commit("amount", "-1234.5"), FieldCommit::kWritten);
+  ASSERT_EQ(commit("a", "7"), FieldCommit::kWritten);
+  ASSERT_EQ(commit("b", "35"), FieldCommit::kWritten);
+  ASSERT_EQ(forms().ToggleCheckBox(widget("agree")), FieldCommit::kWritten);
+  ASSERT_TRUE(logged("LLLLL")) << value("log");
+
+  scripttest::ScriptBook steps(Form());
+  StepByStep by(steps);
+  by.commit("name", "Kim");
+  by.commit("amount", "-1234.5", "1,234.50");
+  by.commit("a", "7");
+  by.commit("b", "35");
+  by.check("agree");
+  ASSERT_EQ(steps.value("log"), "LLLLL");
+  ASSERT_NE(steps.book().WriteDocumentTo(folder_.filePath(QStringLiteral("steps.pdf"))), 0);
+
+  scripttest::ScriptBook committed(booktest::readFile(save()));
+  scripttest::ScriptBook stepped(booktest::readFile(folder_.filePath(QStringLiteral("steps.pdf"))));
+  for (const char* name : {"name", "amount", "a", "b", "total", "agree", "tally", "log"}) {
+    EXPECT_EQ(committed.value(name), stepped.value(name)) << name;
+    EXPECT_EQ(Appearance(committed, name), Appearance(stepped, name)) << name;
+  }
+  EXPECT_EQ(committed.value("total"), "42");
+  EXPECT_NE(Appearance(committed, "amount").find("<312C3233342E3530>Tj"), std::string::npos);
 }
 
 TEST_F(BookFormsTest, ACommitThatChangesNothingRunsNoCalculation) {
