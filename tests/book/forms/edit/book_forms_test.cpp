@@ -13,6 +13,7 @@
 
 #include "../script/script_fixture.h"
 #include "book/annots/list/annot_list.h"
+#include "book/annots/list/annot_list_fixture.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/field_value_limit.h"
@@ -21,7 +22,6 @@
 #include "engine/annot/annotation/annot.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/object/object.h"
-#include "engine/core/stream/stream.h"
 #include "engine/core/xref/xref.h"
 #include "support/book/book_documents.h"
 #include "support/pdf_builder.h"
@@ -142,16 +142,12 @@ std::string Appearance(scripttest::ScriptBook& book, const char* name) {
   XRef* xref = book.book().GetPDFDoc()->getXRef();
   std::lock_guard lock(*xref);
   const Object widget = xref->fetch(num, 0);
-  Object normal = widget.dictLookup("AP").dictLookup("N");
-  if (normal.isDict())
-    normal = normal.dictLookup(widget.dictLookup("AS").isName() ? widget.dictLookup("AS").getName() : "");
-  if (!normal.isStream()) return "<none>";
-  Stream* stream = normal.getStream();
-  std::string text;
-  stream->reset();
-  for (int c; (c = stream->getChar()) != EOF;) text.push_back(static_cast<char>(c));
-  stream->close();
-  return text;
+  Object normal = widget.dictLookup("AP").dictLookupNF("N");
+  if (normal.fetch(xref).isDict()) {
+    const Object state = widget.dictLookup("AS");
+    normal = normal.fetch(xref).dictLookupNF(state.isName() ? state.getName() : "");
+  }
+  return streamText(normal, xref);
 }
 
 class BookFormsTest : public ::testing::Test {
