@@ -8,6 +8,7 @@ class AnnotationBook;
 class Annots;
 class Articles;
 class BookExchange;
+class BookForms;
 class BookJobs;
 class BookLauncher;
 class BookLayout;
