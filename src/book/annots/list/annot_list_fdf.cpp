@@ -276,6 +276,7 @@ int CPDFAnnotList::updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef
   });
   const Ref ref = e->getRef();
   const Object current = object->currentValue();
+  forgetPending(*e);
   Annot* fresh = pageList_->replaceAnnot(index, std::make_unique<Annot>(ref, doc_, *current.getDict(), page_, false));
   noteRenamed(index);
   RegenerateAppearance(fresh, *object, 0);
