@@ -214,7 +214,7 @@ int XFDFCollectAnnots(XFDFContext& context, CPDFAnnotList& list, int pageCount) 
   context.records.emplace();
   int added = 0;
   for (int page = 1; page <= pageCount; ++page) {
-    if (list.BeginPage(page)) {
+    if (const ScopedPageSelection selection(&list, page); selection) {
       for (int i = 0; i < list.GetCount(); ++i) {
         const Annot* e = list.GetEntry(i);
         if (e->getFlags() & (Annot::kFlagHidden | Annot::kFlagReplyComment | Annot::kFlagLinkKind)) continue;
@@ -225,7 +225,6 @@ int XFDFCollectAnnots(XFDFContext& context, CPDFAnnotList& list, int pageCount) 
         ++added;
       }
     }
-    list.EndPage();
   }
   return added;
 }
