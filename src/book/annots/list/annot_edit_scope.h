@@ -26,6 +26,9 @@ class AnnotEditScope {
  public:
   // Selects the page of the book's open document; an action over a page that cannot be selected changes nothing.
   AnnotEditScope(BookContext& book, int page);
+  // The same over a list alone, for the list's own steps: no book is marked or told at its end. Inside a scope of
+  // the book over the same page it joins that action, whose end does the work.
+  AnnotEditScope(CPDFAnnotList* list, int page);
   ~AnnotEditScope();
   AnnotEditScope(const AnnotEditScope&) = delete;
   AnnotEditScope& operator=(const AnnotEditScope&) = delete;
@@ -54,6 +57,9 @@ class AnnotEditScope {
   // The entry's appearance is built again at the end, from its dictionary as the action left it; a non-zero flag
   // goes to the markup builder.
   void rebuildAppearance(int objectNumber, int flag = 0);
+  // Builds now, once, the appearances asked for so far, for a step that reads what a build makes (the rectangle
+  // that a wider border needs); what the action asks for afterwards is built at its end.
+  void buildAppearances();
   // The action changed the document: the book is marked modified at the end.
   void markModified() { modified_ = true; }
   // The code is sent to the book's window at the end, once, with the argument of its last ask; posted unless send.
@@ -71,7 +77,7 @@ class AnnotEditScope {
     bool send;
   };
 
-  BookContext& book_;
+  BookContext* book_;
   CPDFAnnotList* list_;
   int page_;
   bool selected_ = false;

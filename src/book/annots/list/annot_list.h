@@ -239,6 +239,8 @@ class CPDFAnnotList {
   // (ScopedDeferredAppearances does); the caller holds the list lock throughout.
   void BeginDeferredAppearances();
   void EndDeferredAppearances();
+  // Builds the appearances noted so far now, whatever the depth; the caller holds the document lock.
+  void BuildDeferredAppearances();
   // From the first to the last, one user action (AnnotEditScope): besides deferring appearances as above, an edit
   // that dates an entry only notes it, and the entries noted are dated once at the last EndAction unless the action
   // wrote their M itself; the change records of one entry (of one kind, with an area) become one record that covers

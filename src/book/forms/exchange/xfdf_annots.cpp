@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/pdf_text_string.h"
 #include "engine/annot/annotation/annot.h"
@@ -196,10 +197,9 @@ void applyRecord(const XFDFAnnotRecord& record, CPDFAnnotList& list, int index) 
 }  // namespace
 
 int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
-  const ScopedPageSelection page(&list, record.page);
+  // One action: the annotation is drawn and dated once, with every property of the record in place.
+  const AnnotEditScope page(&list, record.page);
   if (!page) return -1;
-  // The annotation is drawn once, with every property of the record in place.
-  const ScopedDeferredAppearances drawnOnce(list);
   int index = list.FindByNameText(record.name);
   if (index < 0) {
     const int num = create(record, list);
