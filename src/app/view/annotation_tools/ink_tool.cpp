@@ -3,6 +3,7 @@
 #include "app/view/annotation_tools/annotation_tool_ids.h"
 #include "app/view/annotation_tools/shape_tracker.h"
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/ink_annot.h"
@@ -91,11 +92,7 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
       xy.push_back(p.x);
       xy.push_back(p.y);
     }
-    CPDFAnnotList* list = book()->GetAnnotList();
-    if (ScopedPageSelection selection(list, page); selection) {
-      const int i = list->FindByObjNum(static_cast<int>(held_->objectNumber));
-      if (i >= 0) list->SetPoints(i, xy, false);
-    }
+    book()->Annotations().Edit(*held_, [&](CPDFAnnotList& list, int i) { list.SetPoints(i, xy, false); });
     book()->InvalidateChangedAnnots();
     annotations.modified = true;
     book()->SetModified(true);
