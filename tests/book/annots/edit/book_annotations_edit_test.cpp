@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../list/annot_list_fixture.h"
+#include "../list/list_book_context.h"
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/document_lock.h"
 #include "book/annots/objects/annot_manager.h"
@@ -17,23 +18,6 @@
 #include "support/book/small_book_context.h"
 
 namespace {
-
-// A context over a ListBook's list and document, with the book's objects and a window that records notices.
-class ListContext : public SmallBookContext {
- public:
-  explicit ListContext(ListBook& book) : book_(book) { view().SetWindow(&window); }
-  ~ListContext() override { view().SetWindow(nullptr); }
-  CPDFAnnotList* AnnotList() const override { return &book_.list; }
-  PDFDoc* PdfDoc() const override { return &book_.doc(); }
-  bool IsOpen() const override { return true; }
-  CVeltoAnnotManager* AnnotManager() const override { return manager_.get(); }
-
-  FakeBookWindow window;
-
- private:
-  ListBook& book_;
-  std::unique_ptr<CVeltoAnnotManager> manager_ = std::make_unique<CVeltoAnnotManager>();
-};
 
 class BookAnnotationsEdit : public ::testing::Test {
  protected:
@@ -94,7 +78,7 @@ std::vector<double> colorOf(ListBook& book, std::uint32_t num) {
 
 TEST_F(BookAnnotationsEdit, DrawingMovingAndColouringAreOneActionEach) {
   ListBook book(std::vector<ListBook::Obj>{}, {});
-  ListContext context(book);
+  ListBookContext context(book);
   BookAnnotations annotations(context);
 
   int index = -1;
@@ -138,7 +122,7 @@ TEST_F(BookAnnotationsEdit, DrawingMovingAndColouringAreOneActionEach) {
 
 TEST_F(BookAnnotationsEdit, ADeletedNeighbourLeavesTheOthersEditsOnTheirEntries) {
   ListBook book(std::vector<ListBook::Obj>{}, {});
-  ListContext context(book);
+  ListBookContext context(book);
   BookAnnotations annotations(context);
   CVeltoAnnotManager& manager = *context.AnnotManager();
   for (double x : {10.0, 60.0, 110.0}) ASSERT_GE(annotations.Add(rectangle(x, 0x000000), 0, 0), 0);
