@@ -17,7 +17,7 @@
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/layout/navigation/system_text.h"
+#include "book/core/strings/system_text.h"
 #include "platform/files/atomic_write.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"

@@ -25,11 +25,11 @@
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "book/core/environment/engine_environment.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/core/startup/engine_environment.h"
 #include "platform/command/command_event.h"
 #include "platform/command/command_router.h"
 

@@ -22,7 +22,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/base/ghash.h"

@@ -16,8 +16,8 @@
 #include "app/view/widget_layer/widget_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
@@ -25,8 +25,8 @@
 #include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/script/script_engine.h"
 #include "book/forms/xml/form_xml_doc.h"
-#include "book/layout/coords/page_point.h"
 #include "book/layout/exchange/book_exchange.h"
+#include "book/layout/geometry/page_point.h"
 #include "engine/annot/action/link_actions.h"
 
 namespace {
