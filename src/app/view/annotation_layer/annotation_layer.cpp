@@ -561,6 +561,7 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
   const bool found = withEntry(a, [&a, &write](CPDFAnnotList& entries, int i) {
     write(entries, i);
     // The entry's box, which the document's appearance decides, becomes the object's.
+    entries.BuildDeferredAppearances();
     double x1, y1, x2, y2;
     if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
     takeEntryDate(entries, i, a);

@@ -81,7 +81,6 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
     const QPointF page = toPage(p);
     stroke.push_back({page.x(), page.y()});
   }
-  CVeltoAnnotManager& annotations = *manager();
   const int page = currentPage();
   if (held_ != nullptr && held_->page == page) {
     held_->AddStroke(stroke);
@@ -92,14 +91,9 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
       xy.push_back(p.x);
       xy.push_back(p.y);
     }
-    book()->Annotations().Edit(*held_, [&](CPDFAnnotList& list, int i) { list.SetPoints(i, xy, false); });
+    book()->Annotations().Change(*held_, notify_reason::kPropertiesChanged,
+                                 [&](CPDFAnnotList& list, int i) { list.SetPoints(i, xy, false); });
     book()->InvalidateChangedAnnots();
-    annotations.modified = true;
-    book()->SetModified(true);
-    if (bookView()) {
-      bookView()->PostNotify(BookNotification::kAnnotsChanged,
-                             NotifyArg::packed(notify_reason::kPropertiesChanged, annotations.IndexOf(held_)));
-    }
   } else {
     std::unique_ptr<CVeltoInkAnnot> ink = CVeltoInkAnnot::Create(stroke);
     CVeltoInkAnnot* made = ink.get();

@@ -42,7 +42,7 @@ CVeltoAnnotation* BookAnnotations::AnnotationPopupAt(int x, int y) {
   return context_.AnnotManager()->GetAt(HitTestAnnotationPopup(x, y));
 }
 
-int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, int formObjNum) {
+int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, int formObjNum, bool defaultStyle) {
   CVeltoAnnotManager* manager = context_.IsOpen() ? context_.AnnotManager() : nullptr;
   CPDFAnnotList* list = context_.AnnotList();
   if (manager == nullptr || list == nullptr || object == nullptr) return -1;
@@ -50,7 +50,7 @@ int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, 
   CTalkClient* talks = manager->GetTalkClient();
   CTalk* talk = talks ? talks->AddTalk(nullptr, nullptr, object->name) : nullptr;
   if (talk) object->SetName(talk->talkId);
-  manager->ApplyDefault(*object);
+  if (defaultStyle) manager->ApplyDefault(*object);
   AnnotEditScope scope(context_, object->page);
   if (list->AddAnnotation(*object, imageId, formObjNum) == 0) {
     if (talk) talks->DropTalk(talk);
@@ -67,10 +67,26 @@ int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, 
 
 bool BookAnnotations::Edit(const CVeltoAnnotation& object,
                            const std::function<void(CPDFAnnotList& list, int index)>& change) {
+  return editEntry(object, change, nullptr);
+}
+
+bool BookAnnotations::Change(const CVeltoAnnotation& object, std::uint32_t reason,
+                             const std::function<void(CPDFAnnotList& list, int index)>& change) {
+  return editEntry(object, change, &reason);
+}
+
+bool BookAnnotations::editEntry(const CVeltoAnnotation& object,
+                                const std::function<void(CPDFAnnotList& list, int index)>& change,
+                                const std::uint32_t* reason) {
   if (object.objectNumber == 0) return false;
   AnnotEditScope scope(context_, object.page);
   const int i = scope.indexOf(static_cast<int>(object.objectNumber));
   if (i < 0) return false;
   change(*scope.list(), i);
+  if (reason == nullptr) return true;
+  CVeltoAnnotManager* manager = context_.AnnotManager();
+  if (manager) manager->modified = true;
+  scope.markModified();
+  scope.notify(BookNotification::kAnnotsChanged, NotifyArg::packed(*reason, manager ? manager->IndexOf(&object) : -1));
   return true;
 }

@@ -8,7 +8,6 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
-#include "book/core/strings/book_strings.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/strings/book_strings.h"
 #include "book/net/notes/talk.h"

@@ -120,6 +120,65 @@ TEST_F(BookAnnotationsEdit, DrawingMovingAndColouringAreOneActionEach) {
   EXPECT_EQ(colorOf(book, square.objectNumber), (std::vector<double>{0, 1, 0}));
 }
 
+TEST_F(BookAnnotationsEdit, AChangeOfTheUsersMarksAndTellsOnceAsItEnds) {
+  ListBook book(std::vector<ListBook::Obj>{}, {});
+  ListBookContext context(book);
+  BookAnnotations annotations(context);
+  CVeltoAnnotManager& manager = *context.AnnotManager();
+  ASSERT_GE(annotations.Add(rectangle(10, 0x000000), 0, 0), 0);
+  ASSERT_EQ(annotations.Add(rectangle(60, 0x000000), 0, 0), 1);
+  context.window.deliverPosted();
+  manager.modified = false;
+  context.SetModified(false);
+
+  // A stroke's worth of steps on the second object: colour, width and place, one action.
+  const CVeltoAnnotation& second = *manager.GetAt(1);
+  const Cost cost = costOf(book, [&] {
+    EXPECT_TRUE(annotations.Change(second, notify_reason::kPropertiesChanged, [](CPDFAnnotList& list, int i) {
+      list.SetColor(i, 0, 0, 1);
+      list.SetOpacity(i, 0.5);
+      list.SetRect(i, false, 70, 70, 120, 120);
+    }));
+  });
+  EXPECT_EQ(cost.builds, 1);
+  EXPECT_EQ(cost.dates, 1);
+  EXPECT_EQ(cost.changes, 1u);
+  EXPECT_EQ(cost.trips, 1);
+  EXPECT_TRUE(manager.modified);
+  EXPECT_TRUE(context.IsModified());
+  std::vector<NotifyArg> told;
+  EXPECT_EQ(context.window.deliverPosted([&](const FakeBookWindow::Call& call) { told.push_back(call.arg); }), 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].reason(), notify_reason::kPropertiesChanged);
+  EXPECT_EQ(told[0].item(), 1);
+
+  // An object without an entry is left alone: nothing marked, nothing told.
+  manager.modified = false;
+  std::unique_ptr<CVeltoAnnotation> loose = rectangle(150, 0x000000);
+  EXPECT_FALSE(annotations.Change(*loose, notify_reason::kPropertiesChanged, [](CPDFAnnotList&, int) { FAIL(); }));
+  EXPECT_FALSE(manager.modified);
+  EXPECT_EQ(context.window.deliverPosted(), 0);
+}
+
+TEST_F(BookAnnotationsEdit, APastedObjectKeepsItsOwnStyle) {
+  ListBook book(std::vector<ListBook::Obj>{}, {});
+  ListBookContext context(book);
+  BookAnnotations annotations(context);
+  CVeltoAnnotManager& manager = *context.AnnotManager();
+  // A default style for rectangles that differs from what the object brings.
+  std::unique_ptr<CVeltoAnnotation> style = rectangle(0, 0x00FF00);
+  style->SetLineWidth(7);
+  manager.SaveAsDefault(*style);
+
+  const int styled = annotations.Add(rectangle(10, 0x0000FF), 0, 0);
+  const int own = annotations.Add(rectangle(60, 0x0000FF), 0, 0, false);
+  ASSERT_GE(styled, 0);
+  ASSERT_GE(own, 0);
+  EXPECT_EQ(manager.GetAt(styled)->color, 0x00FF00u);
+  EXPECT_EQ(manager.GetAt(own)->color, 0x0000FFu);
+  EXPECT_EQ(entryOf(book, manager.GetAt(own)->objectNumber).dictLookup("BS").dictLookup("W").getNum(), 3);
+}
+
 TEST_F(BookAnnotationsEdit, ADeletedNeighbourLeavesTheOthersEditsOnTheirEntries) {
   ListBook book(std::vector<ListBook::Obj>{}, {});
   ListBookContext context(book);
