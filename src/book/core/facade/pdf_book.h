@@ -344,6 +344,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CPDFAnnotList* GetAnnotList() const;
   // The form fields (CPDFFormFields): made with the book; the field tree is read at open and freed at close.
   CPDFFormFields* GetFormFields() const;
+  // Filling in the form: commits with their format and calculations, and the stored form data (BookForms).
+  BookForms& Forms();
   // The quizzes of the two quiz book types (CVeltoTestManager), made with the book; null in other books.
   CVeltoTestManager* GetQuizManager() const;
   CUserTagManager* GetUserTagManager();
@@ -436,11 +438,6 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int ExportFormValuesXML(CFormXMLDoc& formData);
   bool LoadFormXML(CFormXMLDoc& formData, std::string_view bytes);
   BookExchange& Exchange();
-  //----- The document's own data stream, which holds its stored form data (under the document lock)
-  // The stored bytes; empty without a bound form, without the stream or when it is empty.
-  std::string ReadCustomDataStream();
-  // Stores the bytes, replacing what was stored; non-zero on success, 0 without a bound form or an edit context.
-  int StoreCustomDataStream(std::span<const std::uint8_t> bytes);
   //----- Opening from an address, and a streamed document's download (BookDownloadNotifier)
   int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
               FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);

@@ -184,6 +184,7 @@ int CPDFBook::GetLayerStateId() const { return state_->layerStates.Current(); }
 CPDFAnnotList* CPDFBook::GetAnnotList() const { return state_->annotList.get(); }
 
 CPDFFormFields* CPDFBook::GetFormFields() const { return state_->formFields.get(); }
+BookForms& CPDFBook::Forms() { return state_->forms; }
 
 CVeltoTestManager* CPDFBook::GetQuizManager() const { return state_->quiz.get(); }
 

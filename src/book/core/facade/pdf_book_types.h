@@ -9,6 +9,7 @@ class Annots;
 class Articles;
 class BookAnnotations;
 class BookExchange;
+class BookForms;
 class BookJobs;
 class BookLauncher;
 class BookLayout;
