@@ -7,6 +7,7 @@ class Annot;
 class AnnotationBook;
 class Annots;
 class Articles;
+class BookAnnotations;
 class BookExchange;
 class BookForms;
 class BookJobs;

@@ -1,5 +1,6 @@
 // The book's background jobs: the CPDFBook operations, and what the job list asks of the book.
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
@@ -48,7 +49,7 @@ class BookJobBridge : public BookJobHost {
   bool RenderAnnotationImage(int page, int annotation, int zoom, AbortCallback abort, void* data) override {
     return book_.RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
   }
-  void LoadPageAnnotations(int page) override { book_.LoadPageAnnotations(page); }
+  void LoadPageAnnotations(int page) override { book_.Annotations().LoadPageAnnotations(page); }
 
   bool HasWindow() const override { return book_.GetView() && book_.GetView()->GetWindow(); }
   void InvalidateWindow() override { book_.GetView()->Invalidate(); }
@@ -89,8 +90,6 @@ void CPDFBook::QueueAnnotationImageRender(int page, int annotation, int zoom) {
 }
 
 void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(last); }
-
-void CPDFBook::QueuePageAnnotationReading(int first, int last) { Jobs().QueuePageAnnotationReading(first, last); }
 
 // A paint that must show its tiles at once: rendered on this thread and every free worker together.
 void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
