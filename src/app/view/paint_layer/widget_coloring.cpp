@@ -8,6 +8,7 @@
 
 #include "app/shell/painting/painting_store.h"
 #include "app/view/paint_layer/paint_stroke.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/document/my_pdf.h"
@@ -51,10 +52,7 @@ std::optional<std::uint32_t> ColorRefFromHex(const QString& text) {
 
 }  // namespace
 
-void MarkFormModified(CPDFBook& book) {
-  if (CVeltoAnnotManager* annots = book.GetAnnotManager()) annots->modified = true;
-  book.SetModified(true);
-}
+void MarkFormModified(CPDFBook& book) { book.Annotations().MarkChanged(); }
 
 bool WidgetColoring::Begin(CPDFBook& book) {
   CPDFFormFields* fields = book.GetFormFields();

@@ -58,11 +58,19 @@ int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, 
   }
   if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
   const int index = manager->Add(std::move(object));
-  manager->modified = true;
-  scope.markModified();
+  MarkChanged(&scope);
   scope.notify(BookNotification::kAnnotsChanged,
                NotifyArg::packed(notify_reason::kAdded, index >= 0 ? index : NotifyArg::kAllItems));
   return index;
+}
+
+void BookAnnotations::MarkChanged(AnnotEditScope* scope) {
+  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->MarkUnsavedChanges();
+  if (scope != nullptr) {
+    scope->markModified();
+  } else {
+    context_.SetModified(true);
+  }
 }
 
 bool BookAnnotations::Edit(const CVeltoAnnotation& object,
@@ -85,8 +93,7 @@ bool BookAnnotations::editEntry(const CVeltoAnnotation& object,
   change(*scope.list(), i);
   if (reason == nullptr) return true;
   CVeltoAnnotManager* manager = context_.AnnotManager();
-  if (manager) manager->modified = true;
-  scope.markModified();
+  MarkChanged(&scope);
   scope.notify(BookNotification::kAnnotsChanged, NotifyArg::packed(*reason, manager ? manager->IndexOf(&object) : -1));
   return true;
 }

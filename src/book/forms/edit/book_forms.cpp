@@ -48,7 +48,7 @@ int BookForms::WritableField(int widgetNum) const {
 QString BookForms::FieldName(int field) const { return PDFTextToCString(Fields()->GetFieldName(field)); }
 
 void BookForms::MarkModified() {
-  if (CVeltoAnnotManager* annots = context_.AnnotManager()) annots->modified = true;
+  if (CVeltoAnnotManager* annots = context_.AnnotManager()) annots->MarkUnsavedChanges();
   context_.SetModified(true);
 }
 
