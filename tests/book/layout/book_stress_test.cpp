@@ -3,6 +3,7 @@
 #include <random>
 
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;
@@ -39,7 +40,7 @@ TEST(BookStress, SurvivesRandomReadingWhileTilesRender) {
         }
         break;
       case 4:
-        pick(0, 1) ? book.GoNextPage() : book.GoPrevPage();
+        pick(0, 1) ? book.Navigation().GoNextPage() : book.Navigation().GoPrevPage();
         break;
       default: {
         const int height = std::max(1, book.GetLayoutHeight() - 700);

@@ -11,7 +11,10 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -80,7 +83,7 @@ TEST_F(BookLayoutTest, OneColumnCentresTheNarrowPageInAWindowOfTheWidestPage) {
   EXPECT_EQ(book->GetPageWindowRect(1), EdgeRect(4, 4, 604, 504));
   EXPECT_EQ(book->GetPageWindowRect(2), EdgeRect(104, 512, 504, 812));
   // Beside the narrow page lies the background.
-  QImage image = window.paint([&](QPainter& p, const QRect& client) { book->Draw(p, client); });
+  QImage image = window.paint([&](QPainter& p, const QRect& client) { book->PageDrawing().Draw(p, client); });
   EXPECT_EQ(image.pixelColor(50, 600), QColor(40, 40, 40));
   EXPECT_EQ(image.pixelColor(2, 200), QColor(40, 40, 40));
 }
@@ -156,11 +159,11 @@ TEST_F(BookLayoutTest, PaintedMarksLieWhereTheConversionsSay) {
         book->SetRotation(rotation);
         book->SetZoomPercent(zoom);
         ASSERT_EQ(book->IsWholePageImage(), zoom == 75 || mode < 3);
-        book->SetVisibleArea(QRect(QPoint(0, 0), window.clientSize()));
-        QImage image = window.paint([&](QPainter& p, const QRect& client) { book->Draw(p, client); });
+        book->Layout().SetVisibleArea(QRect(QPoint(0, 0), window.clientSize()));
+        QImage image = window.paint([&](QPainter& p, const QRect& client) { book->PageDrawing().Draw(p, client); });
         int checked = 0;
         for (int page = 1; page <= 4; ++page) {
-          if (!book->IsPageVisible(page)) continue;
+          if (!book->Navigation().IsPageVisible(page)) continue;
           QPoint expected = book->PageToWindowPoint(page, kMarkX, kMarkY);
           if (!QRect(QPoint(0, 0), window.clientSize()).contains(expected)) continue;
           QPointF found = DarkCentreNear(image, expected, 12);

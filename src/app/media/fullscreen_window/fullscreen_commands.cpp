@@ -16,6 +16,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "toolkit/core/cursor/wait_cursor.h"
@@ -120,7 +122,7 @@ void FullScreenCommands::fitToggle(FitKind kind) {
   window_.fitKind_ = kind;
   if (!bookOpen()) return;
   CPDFBook& b = *book();
-  const int page = std::max(1, b.GetSpreadStart());
+  const int page = std::max(1, b.Navigation().SpreadStart());
   window_.LockUpdate();
   if (kind == FitKind::kWidth) {
     const PagePoint point = window_.pagePointAtScroll(page);
@@ -141,10 +143,11 @@ void FullScreenCommands::addNavigation() {
   for (const PageStep& step : kPageSteps) {
     on(step.command, [this, step](CommandId) {
       window_.giveFocus();
-      if (window_.isEnabled() && bookOpen() && (book()->*step.can)()) (book()->*step.go)();
+      if (window_.isEnabled() && bookOpen() && (book()->Navigation().*step.can)()) (book()->Navigation().*step.go)();
     });
-    onUpdate(step.command,
-             [this, step](CommandUpdate& u) { u.enable(window_.isEnabled() && bookOpen() && (book()->*step.can)()); });
+    onUpdate(step.command, [this, step](CommandUpdate& u) {
+      u.enable(window_.isEnabled() && bookOpen() && (book()->Navigation().*step.can)());
+    });
   }
   // The scroll commands move by "ScrollSize" where the layout is larger that way, else turn a page.
   struct Arrow {
@@ -203,7 +206,7 @@ void FullScreenCommands::addModes() {
 void FullScreenCommands::viewModeCommand(int mode) {
   if (!book() || book()->GetViewMode() == mode) return;
   CPDFBook& b = *book();
-  const PagePoint point = window_.pagePointAtScroll(b.GetCurrentPage());
+  const PagePoint point = window_.pagePointAtScroll(b.Navigation().CurrentPage());
   b.SetViewMode(mode);
   window_.LockUpdate();
   const ViewSettings s = window_.settings();
@@ -223,7 +226,7 @@ void FullScreenCommands::rotate(int delta) {
   if (!bookOpen()) return;
   CPDFBook& b = *book();
   window_.LockUpdate();
-  const int page = b.GetCurrentPage();
+  const int page = b.Navigation().CurrentPage();
   b.SetRotation((b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0) + delta);
   if (!IsScrollMode(b.GetViewMode())) {
     window_.Relayout(-1);
@@ -284,9 +287,9 @@ void FullScreenCommands::addEditing() {
     bool any = false;
     for (const auto& layer : window_.layers()) any = any || layer->CanEdit(EditKind::kDeleteOrDeselect);
     if (!any && book()) {
-      const CTextSelection* selection = book()->LockFirstSelection();
+      const CTextSelection* selection = book()->Selections().LockFirst();
       any = selection && selection->GetPieceCount() > 0;
-      book()->UnlockSelection();
+      book()->Selections().Lock().unlock();
     }
     u.enable(any);
   });
@@ -296,7 +299,7 @@ void FullScreenCommands::deselect() {
   for (const auto& layer : window_.layers()) layer->OnEditDeselect();
   if (!book()) return;
   // The selections are drawn with the pages: without them the next paint shows the pages bare.
-  book()->ResetTextSelection();
+  book()->Selections().Reset();
   window_.viewport()->update();
   window_.syncModifiedFlag();
 }
@@ -338,9 +341,9 @@ void FullScreenCommands::editPreferences() {
     window_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
   if (bookOpen()) {
     CPDFBook& b = *book();
-    const int page = b.GetCurrentPage();
+    const int page = b.Navigation().CurrentPage();
     b.ApplyInitialLayout();
-    b.GoToPage(page, true);
+    b.Navigation().GoToPage(page, true);
   }
   if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
   window_.background_ = prefs.backgroundColor;

@@ -11,6 +11,8 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace cmd = view_command;
 
@@ -54,7 +56,7 @@ void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
   giveFocus();
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   CPDFBook& b = *book();
-  b.UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  b.Navigation().UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
   if (tool()) {
     const bool taken = tool()->OnLButtonDown(mouse);
     // The zoom tools act once, then the hand is back.
@@ -63,7 +65,7 @@ void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
   }
   if (offerLayers(&CLayerBase::OnLButtonDown, mouse)) return;
   const QPoint layout = mouse.point + scrollPosition();
-  if (b.OnPageTurnLButtonDown(layout.x(), layout.y())) return;
+  if (b.PageTurn().OnLButtonDown(layout.x(), layout.y())) return;
   if (widerThanClient() || tallerThanClient()) {
     handDragging_ = true;
     showCursor(QCursor(Qt::ClosedHandCursor));
@@ -81,9 +83,9 @@ void CFullScreenWnd::onMouseMove(const ViewMouse& mouse) {
   // Only the hand and the painting tool follow what the book offers under the pointer.
   if (toolId() == cmd::kHandTool || toolId() == cmd::kPaintTool) {
     const QPoint layout = mouse.point + scrollPosition();
-    book()->OnPageTurnMouseMove(layout.x(), layout.y());
+    book()->PageTurn().OnMouseMove(layout.x(), layout.y());
   } else {
-    book()->ClearPageTurnCursor();
+    book()->PageTurn().ClearCursor();
   }
 }
 
@@ -136,11 +138,11 @@ void CFullScreenWnd::onWheel(int delta, const ViewMouse& mouse) {
   if (b.GetViewMode() == 0) {
     postCommand(delta > 0 ? cmd::kPreviousPage : cmd::kNextPage);
   } else if (delta > 0) {
-    if (!b.CanGoPrev()) return;
-    b.GoPrevPage();
-    if (taller) ScrollToPage(b.GetCurrentPage(), 2);
-  } else if (b.CanGoNext()) {
-    b.GoNextPage();
+    if (!b.Navigation().CanGoPrev()) return;
+    b.Navigation().GoPrevPage();
+    if (taller) ScrollToPage(b.Navigation().CurrentPage(), 2);
+  } else if (b.Navigation().CanGoNext()) {
+    b.Navigation().GoNextPage();
   }
 }
 
@@ -232,8 +234,8 @@ void CFullScreenWnd::pageForward(bool control) {
   }
   if (article) {
     postCommand(cmd::kNextPage);
-  } else if (b.CanGoNext()) {
-    b.GoNextPage();
+  } else if (b.Navigation().CanGoNext()) {
+    b.Navigation().GoNextPage();
   }
 }
 
@@ -256,18 +258,18 @@ void CFullScreenWnd::pageBackward(bool control) {
   }
   if (article) {
     postCommand(cmd::kPreviousPage);
-  } else if (b.CanGoPrev()) {
-    b.GoPrevPage();
-    ScrollToPage(b.GetCurrentPage(), 2);
+  } else if (b.Navigation().CanGoPrev()) {
+    b.Navigation().GoPrevPage();
+    ScrollToPage(b.Navigation().CurrentPage(), 2);
   }
 }
 
 void CFullScreenWnd::goPrevious() {
   giveFocus();
-  if (hasOpenBook() && isEnabled() && book()->CanGoPrev()) book()->GoPrevPage();
+  if (hasOpenBook() && isEnabled() && book()->Navigation().CanGoPrev()) book()->Navigation().GoPrevPage();
 }
 
 void CFullScreenWnd::goNext() {
   giveFocus();
-  if (hasOpenBook() && isEnabled() && book()->CanGoNext()) book()->GoNextPage();
+  if (hasOpenBook() && isEnabled() && book()->Navigation().CanGoNext()) book()->Navigation().GoNextPage();
 }

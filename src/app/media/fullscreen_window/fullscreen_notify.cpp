@@ -11,6 +11,7 @@
 #include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
 
@@ -27,7 +28,7 @@ std::int64_t CFullScreenWnd::handleBookNotify(BookNotification code, const Notif
       return scroll.y();
     case BookNotification::kOpenRequest:
       if (book()) {
-        book()->OnOpenRequest(arg.number());
+        book()->Navigation().OnOpenRequest(arg.number());
         SetBook(book());
       }
       return 1;
@@ -58,7 +59,7 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
   CPDFBook* b = book();
   auto loadVisibleStickers = [this, b] {
     if (!b) return;
-    const auto [first, last] = b->GetVisiblePageRange();
+    const auto [first, last] = b->Navigation().GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page) stickers_->LoadPage(page);
   };
   if (code == view_notification::kBeginBulkUpdate) {
@@ -135,7 +136,7 @@ void CFullScreenWnd::handleDownload(std::int64_t state) {
     b->ReloadAfterDownload();
     const QString path = b->GetFilePath();
     if (host_ && !path.isEmpty()) host_->setDocumentPath(path);
-    if (IsScrollMode(b->GetViewMode())) Relayout(b->GetCurrentPage());
+    if (IsScrollMode(b->GetViewMode())) Relayout(b->Navigation().CurrentPage());
     viewport()->update();
     // The layers and the frame learn of the reloaded document from the window's own notice.
     sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
@@ -143,7 +144,7 @@ void CFullScreenWnd::handleDownload(std::int64_t state) {
     // Nothing more: the notice is for the layers, the tool and the frame.
   } else if (state < 0) {
     b->OnDownloadFinished(static_cast<int>(state));
-  } else if (b->IsPageVisible(static_cast<int>(state))) {
+  } else if (b->Navigation().IsPageVisible(static_cast<int>(state))) {
     Relayout(static_cast<int>(state));
     viewport()->update();
   }
@@ -157,7 +158,7 @@ bool CFullScreenWnd::GoToDestination(const LinkDest* dest) {
   const int page = DestinationPage(b, dest);
   if (page == 0) return false;
   LockUpdate();
-  const bool pageChanged = page != b.GetCurrentPage();
+  const bool pageChanged = page != b.Navigation().CurrentPage();
   QPoint target = ApplyDestination(
       b, *dest, page,
       [this] {
@@ -193,9 +194,9 @@ bool CFullScreenWnd::ScrollRectIntoView(int page, const PageRect& rect) {
   }
   CPDFBook& b = *book();
   bool moved = false;
-  if (b.GetViewMode() < 3 && page != b.GetCurrentPage()) {
+  if (b.GetViewMode() < 3 && page != b.Navigation().CurrentPage()) {
     LockUpdate();
-    b.GoToPage(page, false);
+    b.Navigation().GoToPage(page, false);
     if (fitKind_ == FitKind::kNone) {
       b.RecalcLayout();
     } else {

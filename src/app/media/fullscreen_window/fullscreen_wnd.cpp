@@ -23,6 +23,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_router.h"
 
 namespace cmd = view_command;
@@ -189,7 +190,7 @@ void CFullScreenWnd::SetBook(CPDFBook* next) {
   }
   LockUpdate();
   takeBookView();
-  const int start = std::max(1, next->GetCurrentPage());
+  const int start = std::max(1, next->Navigation().CurrentPage());
   next->AttachView(nullptr, start);
   if (next->IsOpen()) {
     applyInitialFit(start);
@@ -482,9 +483,9 @@ void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
         this, [this] { Relayout(-1); }, Qt::QueuedConnection);
     return;
   }
-  b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  b.Navigation().UpdateCurrentPage(QRect(QPoint(0, 0), client));
   {
-    const auto [first, last] = b.GetVisiblePageRange();
+    const auto [first, last] = b.Navigation().GetVisiblePageRange();
     stickers_->LoadReadPages(first, last);
   }
   BookPageDrawing& drawing = b.PageDrawing();

@@ -20,6 +20,9 @@
 #include "book/annots/objects/pdf_dates.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -201,15 +204,15 @@ int CLayerAnnotation::Show(bool show) {
 void CLayerAnnotation::OnScrollBy(int /*dx*/, int /*dy*/, bool /*doScroll*/) { ClosePopupNote(); }
 
 void CLayerAnnotation::Draw(QPainter& painter) {
-  if (!bookReady() || !IsEnabled() || showCount() <= 0 || book()->GetPageTurnTool()) return;
+  if (!bookReady() || !IsEnabled() || showCount() <= 0 || book()->PageTurn().Tool()) return;
   CPDFBook& b = *book();
   CVeltoAnnotManager* m = manager();
   if (m == nullptr) return;
   // One walk of the objects gives the pages in view theirs; the paint's work follows what the window shows, not
   // how many objects the document holds.
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   std::vector<CVeltoAnnotation*> shown = m->ShownOnPages(first, last);
-  std::erase_if(shown, [&b](const CVeltoAnnotation* a) { return !b.IsPageVisible(a->page); });
+  std::erase_if(shown, [&b](const CVeltoAnnotation* a) { return !b.Navigation().IsPageVisible(a->page); });
   // Pictures of shown notes are made outside the paint, as making one runs a window of its own.
   const bool missing = std::any_of(shown.begin(), shown.end(), [this](const CVeltoAnnotation* a) {
     return a->popupOpen && a != popupAnnotation_ && a->popupPicture.isNull() && a->popupWidth > 0 && a->popupHeight > 0;
@@ -257,7 +260,7 @@ void CLayerAnnotation::drawSelectionAt(QPainter& painter, QPoint offset, const Q
   for (const QPen& pen : {QPen(brown, kFeedbackPenWidth), QPen(QBrush(brown, Qt::BDiagPattern), kFeedbackPenWidth)}) {
     painter.setPen(pen);
     for (const auto& [a, index] : selection_) {
-      if (b.IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
+      if (b.Navigation().IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
     }
   }
   if (b.CanAnnotate()) {
@@ -268,7 +271,7 @@ void CLayerAnnotation::drawSelectionAt(QPainter& painter, QPoint offset, const Q
     painter.setPen(Qt::white);
   }
   for (const auto& [a, index] : selection_) {
-    if (!b.IsPageVisible(a->page)) continue;
+    if (!b.Navigation().IsPageVisible(a->page)) continue;
     if (a->IsResizable()) {
       CVeltoAnnotation::DrawResizeHandles(painter, rect ? *rect : a->WindowRect(context));
     } else if (a->HasPointHandles()) {
@@ -345,7 +348,7 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     });
     ++moved;
   }
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   return moved;
 }
 
@@ -374,7 +377,7 @@ int CLayerAnnotation::DeleteSelected() {
   }
   selection_.clear();
   if (count > 0) {
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
     invalidate();
     if (bookView() != nullptr) {
       bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kDeleted));
@@ -409,7 +412,7 @@ void CLayerAnnotation::DropHiddenFromSelection() {
   CVeltoAnnotManager* m = manager();
   if (!bookReady() || m == nullptr) return;
   for (const auto& [a, index] : std::vector(selection_)) {
-    if (book()->IsPageVisible(a->page) && m->IsShown(a, a->page)) continue;
+    if (book()->Navigation().IsPageVisible(a->page) && m->IsShown(a, a->page)) continue;
     std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
     HidePopupNote(a);
   }
@@ -421,7 +424,7 @@ int CLayerAnnotation::SyncAllHiddenFlags() {
   if (m == nullptr || list == nullptr) return 0;
   int changed = 0;
   for (int page = 1; page <= book()->GetPageCount(); ++page) changed += m->SyncHiddenFlags(*list, page);
-  if (changed > 0) book()->InvalidateChangedAnnots();
+  if (changed > 0) book()->Actions().InvalidateChangedAnnots();
   return changed;
 }
 
@@ -570,7 +573,7 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
     if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
     takeEntryDate(entries, i, a);
   });
-  if (found) b.InvalidateChangedAnnots();
+  if (found) b.Actions().InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, &a);
   invalidate();

@@ -10,6 +10,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -130,7 +131,7 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
   if (a == nullptr || !bookReady() || owner() == nullptr) return false;
   const bool wasClosed = !a->popupOpen;
   CVeltoAnnotManager* m = manager();
-  if (book()->IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
+  if (book()->Navigation().IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
     if (a->popupPicture.isNull()) a->popupPicture = RenderPopupPicture(book(), owner()->widget(), *a);
     owner()->invalidateClient(GetPopupWindowRect(a));
   } else {

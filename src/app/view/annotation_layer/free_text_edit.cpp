@@ -15,6 +15,7 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/geometry/layout_tenths.h"
@@ -132,13 +133,13 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   const EditorFont font = EditorFontOf(*described);
   if (font.isNull()) return false;
   withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, true); });
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
 
   DRect inner = e.rect;
   DRectInflate(inner, -kBorderInset * e.borderWidth, -kBorderInset * e.borderWidth);
   QSize hot(LayoutTenths(inner.x2 - inner.x1), LayoutTenths(inner.y2 - inner.y1));
   if (across) hot.transpose();
-  const DRect extended = extendToPage(inner, b.CopyPageBox(a->page).value_or(PageBox{}), rotation, e.typewriter);
+  const DRect extended = extendToPage(inner, b.GetPageBox(a->page).value_or(PageBox{}), rotation, e.typewriter);
   QSize layout(LayoutTenths(extended.x2 - extended.x1), LayoutTenths(extended.y2 - extended.y1));
   if (across) layout.transpose();
   const QRect device =
@@ -242,7 +243,7 @@ void CLayerAnnotation::CommitFreeTextEdit() {
     if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, true)) a->SetShapeRect(r.x1, r.y1, r.x2, r.y2);
   });
   RefreshPopupBitmap(a);
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, a);
   b.SetModified(true);
@@ -255,7 +256,7 @@ void CLayerAnnotation::EndFreeTextEdit() {
   selection_.clear();
   if (book() == nullptr) return;
   withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, false); });
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   invalidate();
 }
 

@@ -11,6 +11,8 @@
 #include "book/annots/objects/annotation.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -46,7 +48,7 @@ bool CToolAnnotCreator::overShownPage(QPoint client) const {
   if (b == nullptr || !b->IsOpen() || owner() == nullptr) return false;
   int page = -1;
   b->WindowToPagePoint(&page, client);
-  if (page < 1 || !b->IsPageVisible(page)) return false;
+  if (page < 1 || !b->Navigation().IsPageVisible(page)) return false;
   return b->GetPageWindowRect(page).translated(-owner()->scrollPosition()).contains(client);
 }
 
@@ -54,7 +56,7 @@ CVeltoAnnotManager* CToolAnnotCreator::manager() const {
   return book() != nullptr && book()->IsOpen() ? book()->GetAnnotManager() : nullptr;
 }
 
-int CToolAnnotCreator::currentPage() const { return book() ? book()->GetCurrentPage() : 0; }
+int CToolAnnotCreator::currentPage() const { return book() ? book()->Navigation().CurrentPage() : 0; }
 
 QPointF CToolAnnotCreator::toPage(QPoint client) const {
   int page = currentPage();
@@ -96,7 +98,7 @@ int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object
   }
   if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
   // The page images drawn before the entry was there go.
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   const DRect r = object->GetRect();
   invalidateGrown(book()->PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
   const int index = annotations->Add(std::move(object));

@@ -8,6 +8,7 @@
 #include "book/annots/objects/ink_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
       const int i = list->FindByObjNum(static_cast<int>(held_->objectNumber));
       if (i >= 0) list->SetPoints(i, xy, false);
     }
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
     annotations.modified = true;
     book()->SetModified(true);
     if (bookView()) {

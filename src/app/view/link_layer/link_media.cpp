@@ -19,6 +19,9 @@
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -201,11 +204,11 @@ QRect LinkMediaLayer::clipWindowRect(const MediaRendition& clip) const {
 }
 
 void LinkMediaLayer::invalidateClip(const MediaRendition& clip) const {
-  if (!bookOpen() || owner() == nullptr || !book()->IsPageVisible(clip.page)) return;
+  if (!bookOpen() || owner() == nullptr || !book()->Navigation().IsPageVisible(clip.page)) return;
   owner()->invalidateClient(clipWindowRect(clip).adjusted(-4, -4, 4, 4));
 }
 
-bool LinkMediaLayer::pageTurning() const { return book() != nullptr && book()->GetPageTurnTool() != nullptr; }
+bool LinkMediaLayer::pageTurning() const { return book() != nullptr && book()->PageTurn().Tool() != nullptr; }
 
 void LinkMediaLayer::setAnnotHidden(const MediaRendition& clip, bool hidden) {
   CPDFAnnotList* list = bookOpen() ? book()->GetAnnotList() : nullptr;
@@ -215,7 +218,7 @@ void LinkMediaLayer::setAnnotHidden(const MediaRendition& clip, bool hidden) {
     const int i = selection ? list->FindByObjNum(clip.clipId) : -1;
     if (i >= 0) list->SetHiddenFlag(i, hidden);
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
 }
 
 bool LinkMediaLayer::removeWrapper(int clipId) {
@@ -252,7 +255,7 @@ void LinkMediaLayer::Draw(QPainter& painter) {
   CPDFBook& b = *book();
   const bool active = layer_.showCount() > 0 && !pageTurning();
   if (active) {
-    const auto [first, last] = b.GetVisiblePageRange();
+    const auto [first, last] = b.Navigation().GetVisiblePageRange();
     if (first != visibleFirst_ || last != visibleLast_) post(BookNotification::kStopOffpageMedia, 0);
   }
   ManagerLock lock(manager());
@@ -262,7 +265,8 @@ void LinkMediaLayer::Draw(QPainter& painter) {
     const MediaRendition& clip = *p->clip();
     if (clip.windowType == 3) inPage = true;
     const LinkRendition* rendition = pendingSubtitles(clip.clipId);
-    if (active && rendition != nullptr && b.IsPageVisible(clip.page)) drawHighlight(painter, clip, *rendition);
+    if (active && rendition != nullptr && b.Navigation().IsPageVisible(clip.page))
+      drawHighlight(painter, clip, *rendition);
   }
   lock.release();
   // Players are child windows: moving them inside a paint would paint again, so it waits for the event loop.
@@ -575,7 +579,7 @@ void LinkMediaLayer::redrawClip(const MediaRendition* record) {
   ManagerLock lock(manager());
   if (!lock.first) return;
   for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-    if (p->clip() != record || !book()->IsPageVisible(record->page) || !p->IsInPage(-1)) continue;
+    if (p->clip() != record || !book()->Navigation().IsPageVisible(record->page) || !p->IsInPage(-1)) continue;
     if (stickers != nullptr) stickers->Redraw(clipWindowRect(*record));
     return;
   }
@@ -584,15 +588,15 @@ void LinkMediaLayer::redrawClip(const MediaRendition* record) {
 void LinkMediaLayer::animationStarted(int number) {
   if (number <= 0 || !bookOpen()) return;
   CPDFBook& b = *book();
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   for (int page = first; page >= 1 && page <= last; ++page) {
-    Annot* annot = b.FindAnnotByRef(number, -1, page);
+    Annot* annot = b.Actions().FindAnnotByRef(number, -1, page);
     if (annot == nullptr) continue;
     LinkAction* action = annot->getAdditionalAction();
     if (action != nullptr && action->getKind() == LinkActionKind::Rendition) {
       auto* rendition = static_cast<LinkRendition*>(action);
       if (rendition->getNumSubtitles() > 0) rendition->currentSubtitle = -1;
-      b.ExecuteAction(action, annot);
+      b.Actions().ExecuteAction(action, annot);
     }
     return;
   }
@@ -624,7 +628,7 @@ void LinkMediaLayer::BeforeLinkAction(LinkAction* action, int page, QPointF page
     autoPlayPage_ = page;
     if (entry > 0) send(BookNotification::kAnimationEnded, entry);
     buildAutoPlayList();
-    if (!book()->IsPageVisible(page)) book()->TurnToPage(page);
+    if (!book()->Navigation().IsPageVisible(page)) book()->Navigation().TurnToPage(page);
     autoPlayIndex_ = 0;
     return;
   }
@@ -652,15 +656,15 @@ void LinkMediaLayer::BeforeLinkAction(LinkAction* action, int page, QPointF page
 
 void LinkMediaLayer::fullScreenStarted() {
   if (!bookOpen()) return;
-  book()->GoToPage(book()->GetCurrentPage(), true);
+  book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
 }
 
 void LinkMediaLayer::fullScreenEnded(int clipId) {
   if (clipId > 0) endClip(BookNotification::kAnimationEnded, clipId, nullptr);
   if (!bookOpen()) return;
-  book()->GoToPage(book()->GetCurrentPage(), true);
+  book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
   if (autoPlaying()) {
-    autoPlayPage_ = book()->GetCurrentPage();
+    autoPlayPage_ = book()->Navigation().CurrentPage();
     buildAutoPlayList();
     post(BookNotification::kTimedLinkStep, autoPlayPage_);
   }
@@ -692,11 +696,11 @@ void LinkMediaLayer::registerCommands() {
   layer_.on(kAutoPlayStop, [this](CommandId) { stopAutoPlay(); });
   layer_.on(kMediaResume, [this](CommandId) {
     if (menuMediaAnnot_ <= 0 || !bookOpen()) return;
-    Annot* annot = book()->FindAnnotByRef(menuMediaAnnot_, -1, 0);
+    Annot* annot = book()->Actions().FindAnnotByRef(menuMediaAnnot_, -1, 0);
     LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
     if (action == nullptr || action->getKind() != LinkActionKind::Rendition) return;
     static_cast<LinkRendition*>(action)->currentSubtitle = -1;
-    book()->ExecuteAction(action, annot);
+    book()->Actions().ExecuteAction(action, annot);
   });
   layer_.onUpdate(kMediaResume, [this](CommandUpdate& u) { u.enable(menuMediaAnnot_ > 0); });
   // Stop ends the clip whether it plays or is paused, through the window like any other ending animation.

@@ -16,6 +16,7 @@
 #include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
@@ -35,7 +36,7 @@ std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& a
     case BookNotification::kQueryScrollY:
       return scroll.y();
     case BookNotification::kOpenRequest:
-      if (book()) book()->OnOpenRequest(arg.number());
+      if (book()) book()->Navigation().OnOpenRequest(arg.number());
       break;
     case BookNotification::kAutoplayEnded:
       if (auto* box = dynamic_cast<AutoPlayBox*>(autoPlayBox_.data())) box->OnPlayingEnded();
@@ -89,7 +90,8 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
       }
       break;
     case BookNotification::kShowPageRect:
-      if (const PageRect* rect = arg.object<PageRect>(); rect && b) ScrollIntoView(b->GetCurrentPage(), *rect);
+      if (const PageRect* rect = arg.object<PageRect>(); rect && b)
+        ScrollIntoView(b->Navigation().CurrentPage(), *rect);
       break;
     case BookNotification::kSetTool:
       TakeHandedOverTool(*this, arg);
@@ -179,13 +181,13 @@ void CSorvikView::handleDownload(std::int64_t state) {
     b->ReloadAfterDownload();
     const QString path = b->GetFilePath();
     if (host_ && !path.isEmpty()) host_->setDocumentPath(path);
-    if (IsScrollMode(b->GetViewMode())) RelayoutKeepPage(b->GetCurrentPage());
+    if (IsScrollMode(b->GetViewMode())) RelayoutKeepPage(b->Navigation().CurrentPage());
     sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
   } else if (state == download_state::kCompletionHandled) {
     // Nothing more: the second notice is for the tool, the layers and the frame.
   } else if (state < 0) {
     b->OnDownloadFinished(static_cast<int>(state));
-  } else if (b->IsPageVisible(static_cast<int>(state))) {
+  } else if (b->Navigation().IsPageVisible(static_cast<int>(state))) {
     RelayoutKeepPage(static_cast<int>(state));
     viewport()->update();
   }
@@ -200,9 +202,9 @@ bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
   }
   CPDFBook& b = *book();
   bool moved = false;
-  if (b.GetViewMode() <= 2 && page != b.GetCurrentPage()) {
+  if (b.GetViewMode() <= 2 && page != b.Navigation().CurrentPage()) {
     LockUpdate();
-    b.GoToPage(page, false);
+    b.Navigation().GoToPage(page, false);
     if (fitKind_ != FitKind::kNone) {
       b.ZoomFit(static_cast<int>(fitKind_), page);
     } else {
@@ -244,7 +246,7 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
   const int page = DestinationPage(b, dest);
   if (page == 0) return false;
   LockUpdate();
-  const bool pageChanged = page != b.GetCurrentPage();
+  const bool pageChanged = page != b.Navigation().CurrentPage();
   const QPoint target = ApplyDestination(
       b, *dest, page,
       [this] {
@@ -258,7 +260,7 @@ bool CSorvikView::GoToDestination(const LinkDest* dest) {
   return true;
 }
 
-int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->TurnToPage(page) : -1; }
+int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->Navigation().TurnToPage(page) : -1; }
 
 void CSorvikView::FindNext(const QString& text) {
   if (!hasOpenBook() || CTextFindTool::GetJobCount() >= 1) return;

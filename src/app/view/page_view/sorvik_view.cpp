@@ -30,6 +30,7 @@
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_router.h"
 #include "toolkit/core/resource/resource_string.h"
 
@@ -157,7 +158,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
       fitKind_ = next->GetViewMode() <= 2 ? FitKind::kPage : FitKind::kWidth;
     }
     const int requested = host_ ? host_->takeStartPage() : 0;
-    const int start = requested > 0 ? requested : next->GetCurrentPage();
+    const int start = requested > 0 ? requested : next->Navigation().CurrentPage();
     next->AttachView(nullptr, start);
     if (fitKind_ != FitKind::kNone) {
       next->ZoomFit(static_cast<int>(fitKind_), start);
@@ -228,7 +229,7 @@ void CSorvikView::LeaveFullScreen() {
     LockUpdate();
     b->GetView()->SetWindow(this);
     if (hasOpenBook()) {
-      const int page = std::max(1, b->GetSpreadStart());
+      const int page = std::max(1, b->Navigation().SpreadStart());
       b->AttachView(nullptr, page);
       if (fitKind_ != FitKind::kNone) {
         b->ZoomFit(static_cast<int>(fitKind_), page);
@@ -237,7 +238,7 @@ void CSorvikView::LeaveFullScreen() {
       }
       UpdateScrollSizes();
       ScrollToPage(page, 0);
-      b->GetView()->NotifyVisibleRange(b->GetCurrentPage());
+      b->GetView()->NotifyVisibleRange(b->Navigation().CurrentPage());
     }
     UnlockUpdate();
   }
@@ -312,7 +313,7 @@ void CSorvikView::RelayoutKeepPage(int n) {
     return;
   }
   CPDFBook& b = *book();
-  const PagePoint point = pagePointAtScroll(b.GetCurrentPage());
+  const PagePoint point = pagePointAtScroll(b.Navigation().CurrentPage());
   LockUpdate();
   if (fitKind_ != FitKind::kNone) {
     b.ZoomFit(static_cast<int>(fitKind_), point.page);
@@ -365,9 +366,9 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
         this, [this] { RelayoutKeepPage(-1); }, Qt::QueuedConnection);
     return;
   }
-  b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  b.Navigation().UpdateCurrentPage(QRect(QPoint(0, 0), client));
   {
-    const auto [first, last] = b.GetVisiblePageRange();
+    const auto [first, last] = b.Navigation().GetVisiblePageRange();
     stickers_->LoadReadPages(first, last);
   }
   BookPageDrawing& drawing = b.PageDrawing();

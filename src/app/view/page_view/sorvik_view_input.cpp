@@ -12,6 +12,8 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace {
 
@@ -39,10 +41,10 @@ void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
   giveFocus();
   if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
   CPDFBook& b = *book();
-  b.UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  b.Navigation().UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
   if (offerToolThenLayers(&CToolBase::OnLButtonDown, &CLayerBase::OnLButtonDown, mouse)) return;
   const QPoint layout = mouse.point + scrollPosition();
-  if (b.OnPageTurnLButtonDown(layout.x(), layout.y())) return;
+  if (b.PageTurn().OnLButtonDown(layout.x(), layout.y())) return;
   if (showsHorizontalScrollBar() || showsVerticalScrollBar()) {
     // The page follows the mouse until the button comes up; a drag that moved deselects nothing.
     handDragging_ = true;
@@ -63,9 +65,9 @@ void CSorvikView::onMouseMove(const ViewMouse& mouse) {
   // hover behind for the next tool.
   if (toolId() == view_command::kHandTool || toolId() == view_command::kPaintTool) {
     const QPoint layout = mouse.point + scrollPosition();
-    book()->OnPageTurnMouseMove(layout.x(), layout.y());
+    book()->PageTurn().OnMouseMove(layout.x(), layout.y());
   } else {
-    book()->ClearPageTurnCursor();
+    book()->PageTurn().ClearCursor();
   }
 }
 
@@ -126,11 +128,11 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
     return;
   }
   if (delta > 0) {
-    if (!b.CanGoPrev()) return;
-    b.GoPrevPage();
-    if (showsVerticalScrollBar()) ScrollToPage(b.GetCurrentPage(), 2);
-  } else if (b.CanGoNext()) {
-    b.GoNextPage();
+    if (!b.Navigation().CanGoPrev()) return;
+    b.Navigation().GoPrevPage();
+    if (showsVerticalScrollBar()) ScrollToPage(b.Navigation().CurrentPage(), 2);
+  } else if (b.Navigation().CanGoNext()) {
+    b.Navigation().GoNextPage();
   }
 }
 
@@ -153,9 +155,9 @@ bool CSorvikView::preTranslateKey(QKeyEvent& event) {
 
 void CSorvikView::goBackToPreviousPageBottom() {
   CPDFBook& b = *book();
-  if (!b.CanGoPrev()) return;
-  b.GoPrevPage();
-  ScrollToPage(b.GetCurrentPage(), 2);
+  if (!b.Navigation().CanGoPrev()) return;
+  b.Navigation().GoPrevPage();
+  ScrollToPage(b.Navigation().CurrentPage(), 2);
 }
 
 void CSorvikView::onKeyDown(const ViewKey& key) {
@@ -184,7 +186,7 @@ void CSorvikView::onKeyDown(const ViewKey& key) {
   if (mode == 0) {
     postCommand(forward ? view_command::kNextPage : view_command::kPreviousPage);
   } else if (forward) {
-    if (b.CanGoNext()) b.GoNextPage();
+    if (b.Navigation().CanGoNext()) b.Navigation().GoNextPage();
   } else {
     goBackToPreviousPageBottom();
   }

@@ -17,6 +17,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "platform/command/command_event.h"
@@ -503,7 +504,7 @@ int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotati
   // Only notes that are open have pictures to make or drop: a page of a thousand objects has few of them.
   for (CVeltoAnnotation* a : manager->WithPopupsOpen()) {
     if (a == live) continue;
-    if (!book->IsPageVisible(a->page) || !manager->IsShown(a, a->page)) {
+    if (!book->Navigation().IsPageVisible(a->page) || !manager->IsShown(a, a->page)) {
       a->popupPicture = QImage();
       continue;
     }

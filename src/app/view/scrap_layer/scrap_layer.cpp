@@ -27,7 +27,9 @@
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/edit/crop_selection.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "toolkit/core/resource/resource_string.h"
@@ -89,7 +91,7 @@ const CropSelection* CLayerScrap::selection() const {
 
 QRect CLayerScrap::selectionRect() const {
   const CropSelection* s = selection();
-  if (s == nullptr || !book()->IsPageVisible(s->page)) return {};
+  if (s == nullptr || !book()->Navigation().IsPageVisible(s->page)) return {};
   return book()->PageToWindowRect(s->page, s->bounds.x1, s->bounds.y1, s->bounds.x2, s->bounds.y2).normalized();
 }
 
@@ -233,8 +235,8 @@ void CLayerScrap::OnEditPaste() {
   const auto scrap = peekClipboardScrap(clipboardFormat());
   if (!scrap) return;
   CPDFBook& b = *book();
-  const int page = b.GetCurrentPage();
-  const std::optional<PageBox> box = b.CopyPageBox(page);
+  const int page = b.Navigation().CurrentPage();
+  const std::optional<PageBox> box = b.GetPageBox(page);
   if (!box) return;
   int index = -1;
   {
@@ -283,7 +285,7 @@ int CLayerScrap::addScrapStamp(std::unique_ptr<CVeltoAnnotation> stamp, int form
     return -1;
   }
   if (talk) talk->objectNumber = static_cast<int>(stamp->objectNumber);
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   const DRect r = stamp->GetRect();
   if (owner()) {
     owner()->invalidateClient(b.PageToWindowRect(stamp->page, r.x1, r.y1, r.x2, r.y2)

@@ -9,6 +9,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_text_string.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/pageturn/book_page_turn.h"
 
 namespace {
@@ -109,7 +110,7 @@ bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
       }
     }
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   MarkModified();
   // Announced and shown once the page is left: a worker that reads the page is not held up by the box.
   if (animation > 0 && owner()) owner()->postNotify(BookNotification::kAnimationStarted, animation);
@@ -127,7 +128,7 @@ bool CLayerTapReveal::OnLButtonDown(const ViewMouse& mouse) {
 
 bool CLayerTapReveal::OnMouseMove(const ViewMouse& mouse) {
   if (!BookOpen() || ObjectAt(mouse.point) == nullptr) return false;
-  book()->SetPageTurnCursor(BookCursor::kSystemHand);
+  book()->PageTurn().SetCursor(BookCursor::kSystemHand);
   return true;
 }
 
@@ -172,7 +173,7 @@ int CLayerTapReveal::ResetPage(int page) {
       ++changed;
     }
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changed > 0) {
     MarkModified();
     if (owner()) owner()->invalidateAll();
@@ -184,7 +185,7 @@ int CLayerTapReveal::ResetAll() {
   if (!BookOpen()) return 0;
   int changed = 0;
   for (int page = 1; page <= book()->GetPageCount(); ++page) changed += ResetPage(page);
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changed > 0) MarkModified();
   return changed;
 }

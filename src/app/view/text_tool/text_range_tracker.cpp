@@ -11,7 +11,7 @@ CTextRangeSelectTracker::CTextRangeSelectTracker(PageWindow& window, CPDFBook* b
   if (!bookOpen()) return;
   // A press on a search hit only takes the hit away.
   if (book->Selections().IsSearchHit()) {
-    book->ResetTextSelection();
+    book->Selections().Reset();
     window.invalidateAll();
     return;
   }

@@ -25,8 +25,10 @@
 #include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/script/script_engine.h"
 #include "book/forms/xml/form_xml_doc.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/coords/page_point.h"
 #include "book/layout/exchange/book_exchange.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/action/link_actions.h"
 
 namespace {
@@ -437,7 +439,7 @@ void CLayerWidget::runCalculationOrder(int field) {
     for (const auto& [script, target] : scripts) RunEventScript(&script, &source, &target, &trigger);
     EndDocumentScript(id);
     // Run later than the commit, the totals the scripts wrote are drawn now.
-    b->InvalidateChangedAnnots();
+    b->Actions().InvalidateChangedAnnots();
   });
 }
 
@@ -514,7 +516,8 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
   const QRect rect = widgetWindowRect(widgetNum, page);
   const QRect client(QPoint(0, 0), owner()->clientSize());
   const QRect around = rect.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin);
-  if (!b.IsPageVisible(page) || !client.contains(around.topLeft()) || !client.contains(around.bottomRight())) {
+  if (!b.Navigation().IsPageVisible(page) || !client.contains(around.topLeft()) ||
+      !client.contains(around.bottomRight())) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     annots()->BeginPage(page);
     const int i = annots()->FindByObjNum(widgetNum);
@@ -539,7 +542,7 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
 void CLayerWidget::ScrollPageRectIntoView(double x1, double y1, double x2, double y2, int page) {
   CPDFBook& b = *book();
   if (owner()) owner()->giveFocus();
-  if (page != b.GetCurrentPage()) b.GoToPage(page, true);
+  if (page != b.Navigation().CurrentPage()) b.Navigation().GoToPage(page, true);
   const PageRect rect{page, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   if (bookView()) bookView()->SendNotify(BookNotification::kShowPageRect, NotifyArg::object(rect));
   if (owner()) owner()->invalidateAll();
@@ -617,7 +620,7 @@ int CLayerWidget::findFocusable(int widgetNum, bool forward, bool rescan) {
   const int pages = book()->GetPageCount();
   int field = -1, widget = -1, startPage = 0;
   const bool located = locate(widgetNum, field, widget, startPage) && startPage > 0;
-  if (!located) startPage = std::max(1, book()->GetCurrentPage());
+  if (!located) startPage = std::max(1, book()->Navigation().CurrentPage());
   if (const int found = ScanPage(list, form, startPage, located ? widgetNum : 0, forward)) return found;
   for (int step = 1; step < pages; ++step) {
     const int page = ((startPage - 1 + (forward ? step : -step)) % pages + pages) % pages + 1;

@@ -8,6 +8,8 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/facade/view_mode.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 
 namespace {
@@ -35,10 +37,10 @@ void drawPieces(CPDFBook& book, QPainter& painter, const CTextSelection& selecti
 
 std::pair<int, int> CPDFBook::State::ShownSelectionPages() {
   const int mode = book.GetViewMode();
-  const int s = book.GetSpreadStart();
+  const int s = book.Navigation().SpreadStart();
   if (view_mode::Is(mode, ViewMode::kTwoPages)) return {s, std::min(s + 1, book.GetPageCount())};
   if (view_mode::IsScroll(mode)) {
-    return CurrentGeometry().PagesMeeting(book.GetVisibleArea());
+    return CurrentGeometry().PagesMeeting(book.Layout().VisibleArea());
   }
   return {s, s};
 }

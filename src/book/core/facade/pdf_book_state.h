@@ -69,7 +69,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   PDFDoc* PdfDoc() const override { return book_.GetPDFDoc(); }
   std::recursive_mutex& BookLock() const override { return book_.BookLock(); }
   int PageCount() const override { return book_.GetPageCount(); }
-  LayoutSnapshot CurrentLayout() const override { return book_.GetLayoutSnapshot(); }
+  LayoutSnapshot CurrentLayout() const override { return book_.Layout().Snapshot(); }
   XDocEdit* EditContext() const override { return book_.GetEditContext(); }
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
   CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
@@ -110,40 +110,40 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
     return book_.PageToDeviceLength(rotation, length, page, dest);
   }
   SharedImage LookupAnnotationImage(int page, std::int64_t object, int zoom) override {
-    return book_.LookupAnnotationImage(page, object, zoom);
+    return book_.PageImages().LookupAnnotationImage(page, object, zoom);
   }
   SharedImage RenderAnnotationImage(int page, std::int64_t object, int zoom) override {
-    return book_.RenderAnnotationImage(page, object, zoom, 0, 0, nullptr, nullptr);
+    return book_.PageImages().RenderAnnotationImage(page, object, zoom, 0, 0, nullptr, nullptr);
   }
   bool AreImagesCurrent() const override;
   void QueueAnnotationImageRender(int page, int object, int zoom) override {
-    book_.QueueAnnotationImageRender(page, object, zoom);
+    book_.Jobs().QueueAnnotationImageRender(page, object, zoom);
   }
   void CountMissingAnnotationImage() override { ++missingAnnotationImages_; }
   int PurgeAnnotationImages(int page, std::int64_t object) override {
-    return book_.PurgeAnnotationImages(page, object);
+    return book_.PageImages().PurgeAnnotationImages(page, object);
   }
   SharedImage RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) override;
   QString SelectedText(int page, int x1, int y1, int x2, int y2) override;
   int MissingAnnotationImages() const { return missingAnnotationImages_; }
 
   // BookGeometry
-  int CurrentPage() const override { return book_.GetCurrentPage(); }
-  int SpreadStart() const override { return book_.GetSpreadStart(); }
+  int CurrentPage() const override { return book_.Navigation().CurrentPage(); }
+  int SpreadStart() const override { return book_.Navigation().SpreadStart(); }
   int ViewMode() const override { return book_.GetViewMode(); }
   int SetViewMode(int mode) override { return book_.SetViewMode(mode); }
   int PageTurnMode() const override { return book_.GetPageTurnMode(); }
   bool IsRightToLeft() const override { return book_.IsRightToLeft(); }
   bool StartsAtLeft() const override { return book_.StartsAtLeft(); }
   void RecalcLayout() override { book_.RecalcLayout(); }
-  const BookLayout& Layout() const override { return book_.GetLayout(); }
-  bool IsVerticalSpread() const override { return book_.IsVerticalSpread(); }
+  const BookLayout& Layout() const override { return book_.Layout(); }
+  bool IsVerticalSpread() const override { return book_.Layout().IsVerticalSpread(); }
   QRect PageWindowRect(int page) override { return book_.GetPageWindowRect(page); }
   QRect LayoutBounds() override { return book_.GetLayoutBounds(); }
   int LayoutWidth() override { return book_.GetLayoutWidth(); }
   int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.GetPageAtPoint(pp, x, y); }
   const std::optional<PageBox>& ArticleBead() const override { return book_.GetArticleBead(); }
-  QRect BeadWindowRect() const override { return book_.GetBeadWindowRect(); }
+  QRect BeadWindowRect() const override { return book_.Layout().BeadWindowRect(); }
   int PageRotation(int page, int rotation) const override { return book_.GetPageRotation(page, rotation); }
   int ZoomPercent() const override { return book_.GetZoomPercent(); }
   void ZoomFit(int kind, int page) override { book_.ZoomFit(kind, page); }
@@ -367,7 +367,7 @@ struct CPDFBook::State {
   BookSelections selections;
   BookDownloadNotifier downloadNotifier{context};
   // The exchange of annotations and field values, with the two form-data documents.
-  BookExchange exchange{context};
+  BookExchange exchange{context, [this] { return MakeExchangeOrigin(); }};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList;

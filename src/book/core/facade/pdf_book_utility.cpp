@@ -4,6 +4,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
 

@@ -34,6 +34,7 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/script/script_engine.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/book_documents.h"
 #include "support/outside_tools.h"
@@ -312,11 +313,11 @@ TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   QTest::keyClick(editor(), Qt::Key_Tab);
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), first);
-  EXPECT_TRUE(book().IsPageVisible(1));
+  EXPECT_TRUE(book().Navigation().IsPageVisible(1));
   QTest::keyClick(editor(), Qt::Key_Tab, Qt::ShiftModifier);
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), last);
-  EXPECT_TRUE(book().IsPageVisible(2));
+  EXPECT_TRUE(book().Navigation().IsPageVisible(2));
 }
 
 // Through the window, as the desktop delivers it: the press goes to whichever widget has the focus once the
@@ -350,7 +351,7 @@ TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
   EXPECT_EQ(value("log"), "CDCD");
 
   // A required box turns off too; a radio button that is on stays on.
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   click(at(2, 310, 170));
   EXPECT_FALSE(form().IsBoxChecked(field("must"), 0));
@@ -466,7 +467,7 @@ TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {
   EXPECT_EQ(CLayerWidget::HighlightTint(false), QColor(203, 234, 255));
   EXPECT_EQ(CLayerWidget::HighlightTint(true), QColor(255, 234, 203));
   // A required field has the other tint.
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   view_->view().viewport()->repaint();
   EXPECT_EQ(view_->shownAt(at(2, 200, 211)), QColor(255, 234, 203));
@@ -583,9 +584,9 @@ TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
     set("DADAVUDED_b", "kept");
     set("DADAVUDED_P.1.A", "k");
     set("DADAVUDED_P.2.A", "k");
-    book().GoToPage(p.page, true);
+    book().Navigation().GoToPage(p.page, true);
     viewtest::settle();
-    ASSERT_EQ(book().GetCurrentPage(), p.page);
+    ASSERT_EQ(book().Navigation().CurrentPage(), p.page);
     view_->view().executeCommand(widget_command::kCheckAnswers);
     EXPECT_NE(p.checked->State(), -1);
     EXPECT_EQ(p.untouched->State(), -1);
@@ -600,7 +601,7 @@ TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
 }
 
 TEST_F(WidgetLayerTest, ReadOnlyButtonsTakeNoPressAndNoKey) {
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   click(at(2, 150, 50));
   EXPECT_EQ(layer_->FocusedWidget(), 0);
@@ -632,7 +633,7 @@ TEST_F(WidgetLayerTest, Code248SwitchesTheHighlightAndTheFocusFrame) {
 }
 
 TEST_F(WidgetLayerTest, ANegativeValueOfStyleOneIsDrawnRedWithoutItsSign) {
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   layer_->SetFieldFocus(widget("debt"));
   ASSERT_NE(editor(), nullptr);

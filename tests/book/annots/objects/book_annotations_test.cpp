@@ -14,6 +14,7 @@
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/print/page_printer.h"
 #include "book/net/notes/talk.h"
@@ -78,7 +79,7 @@ TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker)
   EXPECT_FALSE(book_->GetAnnotManager()->modified);
   window_.deliverPosted();
   const std::size_t before = window_.calls().size();
-  book_->QueueAnnotationLoading(3);
+  book_->Jobs().QueueAnnotationLoading(3);
   for (int wait = 0; wait < 500 && window_.deliverPosted() == 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
