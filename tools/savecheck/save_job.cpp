@@ -48,7 +48,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"

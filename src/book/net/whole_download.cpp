@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "book/core/facade/book_strings.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/strings/book_strings.h"
 #include "book/net/request.h"
 #include "engine/core/cache/cached_block_stream.h"
 

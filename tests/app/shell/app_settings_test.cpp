@@ -6,9 +6,9 @@
 #include <QFile>
 
 #include "app/shell/program/launch_options.h"
-#include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
+#include "book/core/startup/engine_environment.h"
 #include "support/book/book_documents.h"
 
 TEST(AppSettingsTest, StoredValuesReplaceOnlyWhatIsThere) {

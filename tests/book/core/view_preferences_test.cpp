@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "book/core/environment/engine_environment.h"
+#include "book/core/startup/engine_environment.h"
 #include "platform/ini/ini_file.h"
 #include "platform/settings/settings_store.h"
 

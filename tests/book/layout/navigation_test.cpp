@@ -2,10 +2,10 @@
 
 #include <QFile>
 
+#include "book/core/strings/system_text.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
-#include "book/layout/navigation/system_text.h"
 #include "engine/core/base/gstring.h"
 
 using drawtest::DrawnBook;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "support/fuzz_qt.h"

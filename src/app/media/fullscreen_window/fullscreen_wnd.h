@@ -11,7 +11,7 @@
 #include "app/view/page_view/view_host.h"
 #include "app/view/page_window/fit_kind.h"
 #include "app/view/page_window/page_window_base.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
 
 class CPaintingToolData;
 class CStickerAnimationManager;

@@ -7,8 +7,8 @@
 #include "app/shell/program/shell_commands.h"
 #include "app/shell/program/shell_strings.h"
 #include "app/shell/save/save_dialogs.h"
-#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/strings/book_strings.h"
 #include "book/layout/navigation/book_navigation.h"
 
 void CSorvikDoc::RegisterCommands() {

@@ -1,7 +1,8 @@
 #include "app/shell/print_dialog/print_dialog_options.h"
 
-#include "book/core/environment/engine_environment.h"
+#include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/core/startup/engine_environment.h"
 #include "platform/ini/ini_file.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/shell/settings/app_settings.h"
 
 #include "app/shell/program/launch_options.h"
-#include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/core/startup/engine_environment.h"
 
 int ReadSettingBool(const QString& name, int fallback) {
   int value = 0;

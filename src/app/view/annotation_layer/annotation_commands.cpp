@@ -21,7 +21,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/net/notes/talk.h"

@@ -4,10 +4,10 @@
 #include "app/view/notify/view_notification_codes.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/view_mode.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/geometry/view_mode.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/core/articles/articles.h"
 

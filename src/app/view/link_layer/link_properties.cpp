@@ -7,7 +7,7 @@
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/navigation/book_navigation.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/view/page_window/fit_kind.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
 
 class CPDFBook;
 class LinkDest;

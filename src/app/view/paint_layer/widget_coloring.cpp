@@ -12,7 +12,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/images/book_page_images.h"

@@ -7,8 +7,8 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/pageturn/book_page_turn.h"
 

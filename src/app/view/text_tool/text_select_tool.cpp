@@ -7,9 +7,9 @@
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_range_tracker.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/view_mode.h"
 #include "book/layout/clipboard/book_selections.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
+#include "book/layout/geometry/view_mode.h"
 #include "book/layout/navigation/book_navigation.h"
 
 namespace {

@@ -63,7 +63,7 @@ void CPDFAnnotList::Detach() {
   changes_.clear();
 }
 
-PageSelection CPDFAnnotList::BeginPage(int page) {
+PageSelection CPDFAnnotList::BeginPage(int page, std::optional<DocumentLock>* holdDocument) {
   if (!isOpen(doc_) || page < 1 || page > doc_->getNumPages()) {
     threadSelections.push_back({this, false});
     return {};
@@ -81,6 +81,7 @@ PageSelection CPDFAnnotList::BeginPage(int page) {
     const bool loaded = catalog->isPageLoaded(page);
     Page* p = loaded ? catalog->getPage(page) : nullptr;
     list = p ? p->getAnnots(false) : nullptr;
+    if (holdDocument) holdDocument->emplace(doc_);
     if (!list) {
       DocumentLock docLock(doc_);
       if (!p) p = catalog->getPage(page);
@@ -222,14 +223,25 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
   XEditObj* object = writer_->getObject(entry->getRef().num, entry->getRef().gen);
   if (!object || !object->currentValue().isDict()) return object;
   if (withDate && !entry->isType("Widget")) {
-    // Edits within one second leave the date as the first of them wrote it, without another copy of the dictionary.
-    GString now = currentPDFDate();
-    const Object stored = object->currentValue().dictLookupNF("M");
-    if (!stored.isString() || stored.getString() != now) {
-      changeDict(*object, [&](Dict& d) { d.set("M", Object::string(std::move(now))); });
+    if (actionDepth_ > 0) {
+      // The action dates the entry once, at its end.
+      const Ref ref = entry->getRef();
+      if (std::find(actionDated_.begin(), actionDated_.end(), ref) == actionDated_.end()) actionDated_.push_back(ref);
+    } else {
+      writeDate(*object);
     }
   }
   return object;
+}
+
+void CPDFAnnotList::writeDate(XEditObj& object) {
+  ++tally_.datesWritten;
+  // Edits within one second leave the date as the first of them wrote it, without another copy of the dictionary.
+  GString now = currentPDFDate();
+  const Object stored = object.currentValue().dictLookupNF("M");
+  if (!stored.isString() || stored.getString() != now) {
+    changeDict(object, [&](Dict& d) { d.set("M", Object::string(std::move(now))); });
+  }
 }
 
 XEditObj* CPDFAnnotList::GetEditablePageAnnots(int page) {
@@ -297,7 +309,9 @@ int CPDFAnnotList::RecordChange(const Annot* entry, bool force) {
                    : (flags & Annot::kFlagLinkKind)    ? AnnotChange::kLinkLike
                    : (flags & Annot::kFlagDrawnByBook) ? AnnotChange::kOverlay
                                                        : AnnotChange::kPageImage;
-  AddChange(entry->getPageNum(), kind, entry->getXMin(), entry->getYMin(), entry->getXMax(), entry->getYMax());
+  const AnnotChange change{entry->getPageNum(), entry->getXMin(), entry->getYMin(),
+                           entry->getXMax(),    entry->getYMax(), kind};
+  if (!gatherChange(*entry, change)) AddChange(change.page, kind, change.x1, change.y1, change.x2, change.y2);
   return 1;
 }
 

@@ -24,6 +24,7 @@ class AnnotNameIndex;
 class CVeltoAnnotation;
 class Annots;
 class Dict;
+class DocumentLock;
 class FDFAnnotList;
 struct FDFAnnot;
 class LinkAction;
@@ -78,8 +79,9 @@ class CPDFAnnotList {
 
   // Selects the page and holds the list lock until EndPage, answering the number of its entries. Fails without
   // taking the lock when no document is open or the page is out of range. Every call is paired with an EndPage,
-  // whether it failed or not.
-  PageSelection BeginPage(int page);
+  // whether it failed or not. With holdDocument, a selection also takes the document lock into it, once, and
+  // leaves it held there for the caller to let go before EndPage.
+  PageSelection BeginPage(int page, std::optional<DocumentLock>* holdDocument = nullptr);
   // Ends this thread's latest BeginPage: when that one took the lock, forgets the selection and leaves the lock, 1.
   // After a BeginPage that took nothing it changes nothing (another thread may hold the selection) and answers 0.
   int EndPage();
@@ -237,6 +239,25 @@ class CPDFAnnotList {
   // (ScopedDeferredAppearances does); the caller holds the list lock throughout.
   void BeginDeferredAppearances();
   void EndDeferredAppearances();
+  // From the first to the last, one user action (AnnotEditScope): besides deferring appearances as above, an edit
+  // that dates an entry only notes it, and the entries noted are dated once at the last EndAction unless the action
+  // wrote their M itself; the change records of one entry (of one kind, with an area) become one record that covers
+  // every area it had during the action. Pair each with an EndAction; the caller holds the list lock throughout
+  // and the document lock at the last EndAction.
+  void BeginAction();
+  void EndAction();
+  // Whether an action is open.
+  bool InAction() const { return actionDepth_ > 0; }
+  // Notes that the action wrote the entry's M itself, so that its end leaves it as written.
+  void NoteDateWritten(Ref ref);
+  // How many appearances were built, and how many times entries were dated (a date already current is left as it
+  // is), since the list was made: what one action costs.
+  struct EditTally {
+    int appearanceBuilds = 0;
+    int datesWritten = 0;
+  };
+  EditTally GetEditTally() const { return tally_; }
+
   // Stores the entry's generated appearance as the normal appearance of dict (the entry's dictionary): into the
   // object the list made for it before, else into a new object. 0, writing nothing, unless the entry holds a newly
   // generated stream.
@@ -462,6 +483,25 @@ class CPDFAnnotList {
   };
   int deferDepth_ = 0;
   std::vector<DeferredAppearance> deferred_;
+
+  // Under lock_: how many BeginAction calls are open; the entries to date at the last EndAction and those whose
+  // date the action wrote itself; each entry's one change record so far, with the records that merge with none.
+  struct ActionChange {
+    Ref ref;
+    AnnotChange change;
+  };
+  int actionDepth_ = 0;
+  std::vector<Ref> actionDated_;
+  std::vector<Ref> actionDateWritten_;
+  std::vector<ActionChange> actionChanges_;
+  EditTally tally_;
+
+  // Writes M as now into an entry's editable dictionary unless it holds that already.
+  void writeDate(XEditObj& object);
+  // During an action, adds the record to the entry's one record; false when it is to be added as it is.
+  bool gatherChange(const Annot& entry, const AnnotChange& change);
+  // Forgets what waits for the end of the action or of the deferred appearances about a removed entry.
+  void forgetPending(const Annot& entry);
 };
 
 // The list's deferred appearances (BeginDeferredAppearances to EndDeferredAppearances) for the length of a scope.

@@ -183,6 +183,7 @@ void CPDFAnnotList::EndDeferredAppearances() {
 }
 
 int CPDFAnnotList::rebuildAppearance(Annot* entry, XEditObj& dict, int flag) {
+  ++tally_.appearanceBuilds;
   RecordChange(entry, false);
   const Object form = acroForm();
   const Dict* formDict = form.isDict() ? form.getDict() : nullptr;

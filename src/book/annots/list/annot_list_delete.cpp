@@ -200,6 +200,7 @@ int CPDFAnnotList::DeleteAnnotObject(int page, const std::vector<int>& roots, bo
     array.getArray()->remove(k);
     for (int n = list->getNumAnnots() - 1; n >= 0; --n) {
       if (list->getAnnot(n)->getRef().num == num) {
+        forgetPending(*list->getAnnot(n));
         list->removeAnnot(n);
         break;
       }

@@ -172,6 +172,9 @@ bool CPDFAnnotList::SetStringEntries(int i, std::vector<StringEntry> entries) {
   XEditObj* object = GetEditableDict(e, true);
   const Object current = object ? object->currentValue() : Object::null();
   if (!current.isDict()) return false;
+  if (std::any_of(entries.begin(), entries.end(), [](const StringEntry& s) { return s.key == "M"; })) {
+    NoteDateWritten(e->getRef());
+  }
   // A value the entry holds already is not written again; the date is, as for any edit.
   std::erase_if(entries, [&](const StringEntry& s) {
     const Object held = current.getDict()->lookupNF(s.key);

@@ -11,7 +11,7 @@
 
 #include "book/annots/folders/annotation_folder.h"
 #include "book/annots/objects/annot_manager.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "platform/folders/xdg_folders.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/annots/objects/text_markup_annots.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/net/notes/talk.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/appearance/annot_icons.h"

@@ -12,8 +12,8 @@
 #include "book/annots/objects/text_markup_annots.h"
 #include "book/core/context/annotation_book.h"
 #include "book/core/environment/resource_strings.h"
-#include "book/core/facade/view_mode.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
+#include "book/layout/geometry/view_mode.h"
 #include "book/net/notes/talk_client.h"
 
 std::unique_ptr<CVeltoAnnotManager> CVeltoAnnotManager::Create() { return std::make_unique<CVeltoAnnotManager>(); }

@@ -12,7 +12,7 @@
 
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/core/context/annotation_book.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
 
 namespace {

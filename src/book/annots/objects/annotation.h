@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "book/core/cache/page_image_cache.h"
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 #include "engine/core/geometry/rect.h"
 
 class AnnotationBook;

@@ -4,7 +4,7 @@
 #include <QTransform>
 
 #include "book/core/context/annotation_book.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/layout/geometry/pixel_math.h"
 
 int AnnotAlpha(int opacity) { return opacity * 255 / 100; }
 

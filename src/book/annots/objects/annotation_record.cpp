@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "book/annots/objects/annotation.h"
-#include "book/forms/xml/xml_doc.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/core/xml/xml_doc.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "engine/core/geometry/number_limits.h"
 
 namespace {

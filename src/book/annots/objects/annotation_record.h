@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 #include "engine/core/geometry/rect.h"
 
 class CXMLElement;

@@ -4,8 +4,8 @@
 
 #include "book/annots/objects/annotation_record.h"
 #include "book/core/context/annotation_book.h"
-#include "book/forms/xml/xml_doc.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/core/xml/xml_doc.h"
+#include "book/layout/geometry/pixel_math.h"
 
 //----- Sticky note
 

@@ -8,7 +8,7 @@
 #include "book/annots/objects/annotation_record.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/core/context/annotation_book.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "engine/core/geometry/line.h"
 #include "engine/core/geometry/number_limits.h"
 

@@ -5,7 +5,7 @@
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/core/context/annotation_book.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "engine/core/geometry/number_limits.h"
 
 //----- Redaction

@@ -6,7 +6,7 @@
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/core/context/annotation_book.h"
-#include "book/core/facade/book_strings.h"
+#include "book/core/strings/book_strings.h"
 #include "engine/core/geometry/line.h"
 
 QString DefaultAnnotSubject(int type) { return BookString(book_string::kAnnotSubjectBase + type); }

@@ -6,8 +6,8 @@
 #include "book/annots/objects/annotation_drawing.h"
 #include "book/annots/objects/annotation_record.h"
 #include "book/core/context/annotation_book.h"
-#include "book/forms/xml/xml_doc.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/core/xml/xml_doc.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "engine/core/geometry/angle.h"
 #include "engine/core/geometry/matrix.h"
 

@@ -10,8 +10,8 @@
 #include "book/annots/objects/quad_points.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/core/context/annotation_book.h"
-#include "book/forms/xml/xml_doc.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/core/xml/xml_doc.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/core/geometry/angle.h"
 

@@ -7,8 +7,8 @@
 
 #include "book/core/cache/image_file_cache.h"
 #include "book/core/environment/text_helpers.h"
-#include "book/core/facade/book_strings.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/strings/book_strings.h"
 #include "engine/annot/link/links.h"
 #include "engine/canvas/device/canvas_output_dev.h"
 #include "engine/core/document/catalog/catalog.h"

@@ -22,7 +22,7 @@
 #include "book/core/facade/pdf_book_types.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
 #include "book/net/open_options.h"
 #include "engine/core/geometry/point.h"
 #include "engine/core/geometry/rect.h"

@@ -6,7 +6,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
-#include "book/layout/navigation/system_text.h"
+#include "book/core/strings/system_text.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/core/document/pdf_doc.h"

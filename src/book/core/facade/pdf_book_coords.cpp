@@ -6,7 +6,7 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/layout/coords/device_coords.h"
 #include "book/layout/coords/page_coords.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/layout/geometry/pixel_math.h"
 
 PageCoords CPDFBook::State::Coords(const LayoutPages& pages) {
   return PageCoords(CurrentGeometry(), pages, pdf ? pdf->GetResolution() : 0, wholePageImage, view.get());

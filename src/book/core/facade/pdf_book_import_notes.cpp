@@ -4,9 +4,9 @@
 
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
-#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/strings/book_strings.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/document/pdf_doc.h"

@@ -8,8 +8,8 @@
 
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
-#include "book/core/facade/book_strings.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/core/strings/book_strings.h"
 #include "book/editing/session/doc_edit_session.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"

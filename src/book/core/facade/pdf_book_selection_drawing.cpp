@@ -7,8 +7,8 @@
 
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
-#include "book/core/facade/view_mode.h"
 #include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/view_mode.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 

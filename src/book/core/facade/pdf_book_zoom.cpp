@@ -4,8 +4,8 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_layout_pages.h"
 #include "book/core/facade/pdf_book_state.h"
-#include "book/core/facade/view_mode.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/geometry/view_mode.h"
 #include "book/layout/zoom/zoom.h"
 
 namespace {

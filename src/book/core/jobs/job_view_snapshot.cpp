@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "book/core/facade/view_mode.h"
+#include "book/layout/geometry/view_mode.h"
 
 JobViewSnapshot JobViewSnapshot::Of(const LayoutSnapshot& layout, int viewRotation, int zoomPercent) {
   const LayoutGeometry& geometry = *layout.geometry;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "book/core/archive/zip_archive.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/annot/media/link_media.h"
 #include "engine/annot/media/link_rendition.h"
 #include "engine/annot/media/media_types.h"

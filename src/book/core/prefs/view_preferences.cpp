@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "book/core/environment/engine_environment.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "platform/ini/ini_file.h"
 #include "platform/settings/settings_store.h"

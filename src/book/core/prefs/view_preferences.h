@@ -10,6 +10,9 @@ class SettingsStore;
 class IniFile;
 }  // namespace velto::platform
 
+// The settings key under which the library keeps its own values, the view preferences among them.
+inline const QString SettingsKeyPath = QStringLiteral("Settings");
+
 // How books are shown, for the whole process: background, margins, shadows, slide show, resolution, page turning,
 // tiles and the page image budget. Written on the GUI thread (start-up, the preferences dialog, exit) and read by
 // workers too, which only read single aligned values.

@@ -3,7 +3,7 @@
 #include <set>
 #include <string_view>
 
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/dict.h"

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "book/core/environment/engine_environment.h"
 #include "book/core/environment/resource_strings.h"
 #include "book/core/skins/skin_download.h"
 #include "platform/folders/xdg_folders.h"

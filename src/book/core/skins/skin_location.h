@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The name of the skin settings file.
+inline const QString SkinFileName = QStringLiteral("VeltoReader.skn");
+
 // Where skins live and which one is current. A skin is one settings file in the per-user skin folder plus the
 // bitmaps it names, in the same folder. The state is the process's and is used on the GUI thread only.
 class SkinLocation {

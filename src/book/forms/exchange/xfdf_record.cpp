@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "platform/settings/setting_texts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 
 // One point of an XFDF record.
 struct XFDFPoint {

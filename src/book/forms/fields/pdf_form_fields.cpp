@@ -7,7 +7,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/document_lock.h"
 #include "book/annots/list/pdf_text_string.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/catalog/catalog.h"

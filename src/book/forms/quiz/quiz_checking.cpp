@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_names.h"

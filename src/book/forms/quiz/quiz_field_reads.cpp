@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "book/annots/list/document_lock.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_names.h"
 #include "engine/annot/annotation/annot.h"

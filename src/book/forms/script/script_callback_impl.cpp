@@ -6,8 +6,8 @@
 
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_host.h"

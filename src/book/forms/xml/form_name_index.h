@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 
 // Where the elements of each name sit in one form-data document, in document order, so that finding a field costs
 // no walk of the whole document. It is built on first use and again whenever the document is not the one it was

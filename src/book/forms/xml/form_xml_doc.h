@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "book/core/xml/xml_doc.h"
 #include "book/forms/xml/form_name_index.h"
-#include "book/forms/xml/xml_doc.h"
 
 // A book's form data as XML: the value of a field named order.item.qty is the text of the element qty inside item
 // inside order. Each book keeps two, the form data in use and a copy of its last good state.

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "book/core/context/book_context.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
 #include "book/layout/actions/book_actions.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "book/core/environment/text_helpers.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"

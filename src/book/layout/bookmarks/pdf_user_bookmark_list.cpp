@@ -5,7 +5,7 @@
 
 #include "book/annots/list/document_lock.h"
 #include "book/annots/list/pdf_text_string.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/edit/edit_obj.h"

@@ -1,6 +1,6 @@
 #include "book/layout/coords/device_coords.h"
 
-#include "book/layout/coords/pixel_math.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
 
 namespace {

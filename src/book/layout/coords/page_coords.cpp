@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "book/core/notify/book_view.h"
-#include "book/layout/coords/pixel_math.h"
 #include "book/layout/coords/whole_page_shift.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
 
 PageCoords::PageCoords(const LayoutGeometry& geometry, const LayoutDocument& doc, float scale, bool wholePageImage,

@@ -5,9 +5,9 @@
 #include <QRect>
 #include <span>
 
-#include "book/layout/coords/page_point.h"
 #include "book/layout/geometry/layout_document.h"
 #include "book/layout/geometry/layout_geometry.h"
+#include "book/layout/geometry/page_point.h"
 
 class CPDFBookView;
 

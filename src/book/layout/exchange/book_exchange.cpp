@@ -4,10 +4,10 @@
 
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
-#include "book/core/facade/book_strings.h"
-#include "book/core/facade/pdf_text_string.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/core/strings/book_strings.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/net/http_form.h"

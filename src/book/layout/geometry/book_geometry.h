@@ -5,8 +5,8 @@
 #include <QRect>
 #include <optional>
 
-#include "book/layout/coords/page_point.h"
 #include "book/layout/geometry/layout_document.h"
+#include "book/layout/geometry/page_point.h"
 
 class BookLayout;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "book/core/facade/view_mode.h"
-#include "book/layout/coords/pixel_math.h"
+#include "book/layout/geometry/pixel_math.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/geometry/view_mode.h"
 
 namespace {
 

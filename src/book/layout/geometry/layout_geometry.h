@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "book/core/facade/view_mode.h"
 #include "book/layout/geometry/layout_document.h"
+#include "book/layout/geometry/view_mode.h"
 
 // One band of the scroll modes: a page of the single column, or the pages side by side in a row of two columns.
 struct PageRow {

@@ -1,7 +1,10 @@
 // The text engine's selections: between two positions, of a whole page, and again over a page's current entry.
+// A page entry's whole-page selection is made here too, for the text folder stands below the selections.
 
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
+#include "book/layout/text/text_page_entry.h"
+#include "engine/graphics/text/text_word.h"
 
 std::unique_ptr<CTextSelection> CPDFTextEngine::SelectText(int page, bool text, bool firstLine, TextPosition first,
                                                            TextPosition last) {
@@ -50,4 +53,15 @@ std::unique_ptr<CTextSelection> CPDFTextEngine::RebuildSelection(const std::shar
     if (rebuilt->FillFromRange(entry, *space, false, true, false, range) == 0) return nullptr;
   }
   return rebuilt;
+}
+
+std::unique_ptr<CTextSelection> CTextPageCacheEntry::SelectAll() const {
+  if (words_.empty() || !lineStarts_ || lineStarts_->empty()) return nullptr;
+  auto selection = std::make_unique<CTextSelection>(page_);
+  for (int line = 0; line < lineCount(); ++line) {
+    const auto [first, end] = lineWords(line);
+    if (end <= first) continue;
+    selection->AddRange({first, 0, end - 1, words_[static_cast<std::size_t>(end - 1)]->count});
+  }
+  return selection;
 }

@@ -1,6 +1,5 @@
 #include "book/layout/text/text_page_entry.h"
 
-#include "book/layout/selection/text_selection.h"
 #include "engine/core/articles/articles.h"
 #include "engine/graphics/text/text_page.h"
 #include "engine/graphics/text/text_word.h"
@@ -29,15 +28,4 @@ void CTextPageCacheEntry::setStructure(std::vector<std::unique_ptr<TextBlock>> s
   blockTree_ = std::move(tree);
   paragraphs_ = std::move(paragraphs);
   sections_ = std::move(sections);
-}
-
-std::unique_ptr<CTextSelection> CTextPageCacheEntry::SelectAll() const {
-  if (words_.empty() || !lineStarts_ || lineStarts_->empty()) return nullptr;
-  auto selection = std::make_unique<CTextSelection>(page_);
-  for (int line = 0; line < lineCount(); ++line) {
-    const auto [first, end] = lineWords(line);
-    if (end <= first) continue;
-    selection->AddRange({first, 0, end - 1, words_[static_cast<std::size_t>(end - 1)]->count});
-  }
-  return selection;
 }

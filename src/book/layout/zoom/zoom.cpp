@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "book/core/facade/view_mode.h"
-#include "book/layout/coords/pixel_math.h"
 #include "book/layout/geometry/book_layout.h"
+#include "book/layout/geometry/pixel_math.h"
+#include "book/layout/geometry/view_mode.h"
 
 int ClampZoom(int zoom) { return std::clamp(zoom, kMinZoom, kMaxZoom); }
 

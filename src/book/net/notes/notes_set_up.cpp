@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "book/core/facade/book_strings.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/strings/book_strings.h"
+#include "book/core/xml/xml_doc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 #include "book/net/notes/talk_client.h"
 
 // The user's set-up of shared notes: the notes server's address, the declared note classes and the login settings. They

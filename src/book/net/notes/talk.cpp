@@ -12,7 +12,7 @@
 
 #include "book/annots/folders/annotation_folder.h"
 #include "book/core/environment/resource_strings.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "engine/core/crypto/base64.h"
 
 namespace {

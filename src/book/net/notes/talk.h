@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 
 // The records of shared notes ("talks"): a note, its author, the annotation it is shown with and the note class
 // that says which fields it has. The notes client owns every note; a note owns its author and appearance as values;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "platform/identity/machine_identity.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 #include "book/net/notes/talk.h"
 
 class BookPrompts;

@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "book/core/prompts/book_prompts.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "book/net/http_form.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/unicode/ansi_code_page.h"

@@ -30,7 +30,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
 #include "book/forms/script/script_fixture.h"

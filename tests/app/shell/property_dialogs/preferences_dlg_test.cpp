@@ -6,8 +6,8 @@
 #include <QScreen>
 
 #include "app/shell/settings/app_settings.h"
-#include "book/core/environment/engine_environment.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/startup/engine_environment.h"
 #include "platform/settings/settings_store.h"
 #include "property_dialog_support.h"
 #include "support/book/book_documents.h"

@@ -9,7 +9,7 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "engine/core/geometry/number_limits.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
-#include "book/core/environment/engine_environment.h"
-#include "book/core/facade/pdf_text_string.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/core/startup/engine_environment.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/catalog/catalog.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "book/core/environment/engine_environment.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/startup/engine_environment.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_engine.h"

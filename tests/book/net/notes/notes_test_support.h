@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/media/interactive/stickers/sticker_player.h"
-#include "book/layout/coords/page_point.h"
+#include "book/layout/geometry/page_point.h"
 
 class CPDFBook;
 class CVeltoAnnotation;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 
 namespace {
 

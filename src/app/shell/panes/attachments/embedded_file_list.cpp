@@ -13,7 +13,7 @@
 
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/media/multimedia_file.h"

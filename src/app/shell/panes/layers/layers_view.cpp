@@ -8,7 +8,7 @@
 #include "app/shell/panes/layers/layers_model.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
 

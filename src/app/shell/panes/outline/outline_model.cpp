@@ -8,7 +8,7 @@
 #include "app/shell/panes/outline/outline_item_page.h"
 #include "app/shell/panes/outline/outline_text.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/outline/outline.h"
 #include "engine/core/edit/outline/outline_editor.h"

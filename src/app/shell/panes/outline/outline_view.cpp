@@ -13,7 +13,7 @@
 #include "app/shell/panes/outline/outline_model.h"
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/facade/pdf_book.h"
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/core/edit/outline/outline.h"

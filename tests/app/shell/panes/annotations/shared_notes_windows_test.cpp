@@ -24,7 +24,7 @@
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/popup_note/popup_note_dlg.h"
 #include "book/annots/objects/annot_manager.h"
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 #include "book/net/notes/talk_client.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/core/resource/resource_manager.h"

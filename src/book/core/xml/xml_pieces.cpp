@@ -1,4 +1,4 @@
-#include "book/forms/xml/xml_pieces.h"
+#include "book/core/xml/xml_pieces.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,4 +1,4 @@
-#include "book/core/environment/engine_environment.h"
+#include "book/core/startup/engine_environment.h"
 
 #include <pwd.h>
 #include <unistd.h>

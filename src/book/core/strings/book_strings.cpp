@@ -1,7 +1,7 @@
-#include "book/core/facade/book_strings.h"
+#include "book/core/strings/book_strings.h"
 
 #include "book/core/environment/resource_strings.h"
-#include "book/layout/navigation/system_text.h"
+#include "book/core/strings/system_text.h"
 
 namespace {
 

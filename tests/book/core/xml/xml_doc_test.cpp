@@ -1,4 +1,4 @@
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "book/forms/xml/xml_pieces.h"
+#include "book/core/xml/xml_pieces.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/document/save/file_replacement.h"
 #include "engine/core/unicode/ansi_code_page.h"

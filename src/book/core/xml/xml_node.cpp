@@ -1,4 +1,4 @@
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 
 #include <libxml/tree.h>
 

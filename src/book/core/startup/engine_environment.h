@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "book/core/prefs/view_preferences.h"
 #include "engine/core/base/error.h"
 
 // The process-wide set-up that every book needs: the engine's settings, pointed at the per-user CMap folder and
 // base fonts, and its error reports. Built by the first caller of InitEngineEnvironment and taken down when the
 // last one calls ReleaseEngineEnvironment. Both run on the GUI thread.
-
-// The settings key of the library's values, and the name of the skin settings file.
-inline const QString SettingsKeyPath = QStringLiteral("Settings");
-inline const QString SkinFileName = QStringLiteral("VeltoReader.skn");
 
 // dataFolder: the per-user data folder, parent of the "Resource" folder the archive was unpacked into;
 // programFolder: the folder of the program; screenDpi: the screen's horizontal resolution; startupScript: the

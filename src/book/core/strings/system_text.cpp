@@ -1,9 +1,9 @@
-#include "book/layout/navigation/system_text.h"
+#include "book/core/strings/system_text.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 
 QString FormatSystemError(int code) {
   if (code == 0) code = errno;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book/forms/xml/xml_doc.h"
+#include "book/core/xml/xml_doc.h"
 
 namespace {
 

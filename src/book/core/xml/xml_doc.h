@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "book/forms/xml/xml_node.h"
+#include "book/core/xml/xml_node.h"
 
 // Gets XML documents in and out: from a file, from text (UTF-16, or bytes decoded by their byte-order mark or
 // declaration), as a new document with only a declaration, as text and as a file. It holds at most one document;

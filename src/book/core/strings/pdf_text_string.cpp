@@ -1,4 +1,4 @@
-#include "book/core/facade/pdf_text_string.h"
+#include "book/core/strings/pdf_text_string.h"
 
 #include "engine/core/text/text_string.h"
 

@@ -1,6 +1,7 @@
 // Annotations in and out of FDF files. An FDF annotation names its page by a 0-based "Page", a reply names the
 // annotation it answers by that one's NM text in "IRT", and a popup and its parent point at each other by
-// references inside the FDF.
+// references inside the FDF. These members of the list stand here, beside the FDF reader and writer, which come
+// after the list in the book's order.
 
 #include <algorithm>
 #include <array>
@@ -276,6 +277,7 @@ int CPDFAnnotList::updateFromFDF(int index, const Object& fdfDict, XRef* fdfXRef
   });
   const Ref ref = e->getRef();
   const Object current = object->currentValue();
+  forgetPending(*e);
   Annot* fresh = pageList_->replaceAnnot(index, std::make_unique<Annot>(ref, doc_, *current.getDict(), page_, false));
   noteRenamed(index);
   RegenerateAppearance(fresh, *object, 0);
