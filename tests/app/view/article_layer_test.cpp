@@ -35,7 +35,7 @@ CommandUpdate stateOf(CSorvikView& view, int command) {
 // The bead's rectangle on screen: in the client area, centred in it.
 void expectBeadCentred(ShownView& shown, const BeadSpec& bead) {
   CPDFBook& book = shown.book();
-  const QRect r = book.PageToWindowRect(bead.page, bead.x1, bead.y1, bead.x2, bead.y2);
+  const QRect r = book.Coords().PageToWindowRect(bead.page, bead.x1, bead.y1, bead.x2, bead.y2);
   const QSize client = shown.view().clientSize();
   EXPECT_NEAR(r.center().x(), client.width() / 2, 3) << "page " << bead.page;
   EXPECT_NEAR(r.center().y(), client.height() / 2, 3) << "page " << bead.page;

@@ -89,7 +89,7 @@ TEST(ViewDestinations, FitRectangleFitsTheWindowOnceAndForAll) {
   EXPECT_EQ(zoom, book.CalcZoomForRect(100, 100, 300, 200));
   EXPECT_GT(zoom, 200);
   EXPECT_EQ(view.fitKind(), FitKind::kNone);
-  const QPoint centre = book.PageToWindowPoint(5, 200, 150);
+  const QPoint centre = book.Coords().PageToWindowPoint(5, 200, 150);
   EXPECT_NEAR(centre.x(), view.clientSize().width() / 2, 2);
   EXPECT_NEAR(centre.y(), view.clientSize().height() / 2, 2);
   goTo(view, rect);
@@ -146,7 +146,7 @@ TEST(ViewDestinations, AClickedLinkGoesThereAndBackReturns) {
   CSorvikView& view = shown.view();
   CPDFBook& book = shown.book();
   const int zoomBefore = book.GetZoomPercent();
-  const QPoint link = book.PageToWindowPoint(1, 150, 650);
+  const QPoint link = book.Coords().PageToWindowPoint(1, 150, 650);
   const qreal ratio = view.pixelRatio();
   const QPoint at = (QPointF(link) / ratio).toPoint();
   // The press is tracked in a loop of its own, which the queued release reaches.

@@ -17,7 +17,7 @@ QRect selectionOnScreen(CPDFBook& book, int* page) {
   if (const CTextSelection* selection = book.Selections().LockFirst()) {
     const DRect box = selection->GetBoundingBox();
     *page = selection->GetPage();
-    rect = book.PageToWindowRect(selection->GetPage(), box.x1, box.y1, box.x2, box.y2).normalized();
+    rect = book.Coords().PageToWindowRect(selection->GetPage(), box.x1, box.y1, box.x2, box.y2).normalized();
   }
   book.Selections().Lock().unlock();
   return rect;

@@ -124,13 +124,13 @@ TEST(ViewScrolling, ControlWheelZoomsAboutThePointUnderTheMouse) {
   shown.paint();
   const QPoint mouse(300, 250);
   int page = -1;
-  const QPointF before = shown.book().WindowToPagePoint(&page, mouse);
+  const QPointF before = shown.book().Coords().WindowToPagePoint(&page, mouse);
   const int zoom = shown.book().GetZoomPercent();
   wheel(view, 120, mouse, Qt::ControlModifier);
   EXPECT_GT(shown.book().GetZoomPercent(), zoom);
   EXPECT_EQ(view.fitKind(), FitKind::kNone);
   int after_page = page;
-  const QPointF after = shown.book().WindowToPagePoint(&after_page, mouse);
+  const QPointF after = shown.book().Coords().WindowToPagePoint(&after_page, mouse);
   EXPECT_EQ(after_page, page);
   EXPECT_NEAR(after.x(), before.x(), 1.0);
   EXPECT_NEAR(after.y(), before.y(), 1.0);

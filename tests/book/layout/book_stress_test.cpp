@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "book/core/jobs/book_jobs.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/navigation/book_navigation.h"
 
@@ -52,5 +53,5 @@ TEST(BookStress, SurvivesRandomReadingWhileTilesRender) {
     drawn.window().deliverPosted();
   }
   book.StopBackgroundWork();
-  EXPECT_EQ(book.GetJobCount(), 0);
+  EXPECT_EQ(book.Jobs().GetJobCount(), 0);
 }

@@ -122,7 +122,7 @@ TEST_F(BookLayoutTest, ReadersLayOutAgainAfterTheViewModeOrPageCountChanged) {
   }()),
             0);
   EXPECT_EQ(book->GetPageWindowRect(4), book->GetPageWindowRect(1));
-  EXPECT_EQ(book->GetPageAtPoint(nullptr, 5, 100000), 1);
+  EXPECT_EQ(book->Coords().GetPageAtPoint(nullptr, 5, 100000), 1);
 }
 
 // The centre of the black pixels near a point of the image; (-1, -1) when there are none.
@@ -164,14 +164,14 @@ TEST_F(BookLayoutTest, PaintedMarksLieWhereTheConversionsSay) {
         int checked = 0;
         for (int page = 1; page <= 4; ++page) {
           if (!book->Navigation().IsPageVisible(page)) continue;
-          QPoint expected = book->PageToWindowPoint(page, kMarkX, kMarkY);
+          QPoint expected = book->Coords().PageToWindowPoint(page, kMarkX, kMarkY);
           if (!QRect(QPoint(0, 0), window.clientSize()).contains(expected)) continue;
           QPointF found = DarkCentreNear(image, expected, 12);
           ASSERT_GE(found.x(), 0) << "page " << page;
           EXPECT_NEAR(found.x(), expected.x(), 1) << "page " << page;
           EXPECT_NEAR(found.y(), expected.y(), 1) << "page " << page;
           int hit = -1;
-          QPointF back = book->WindowToPagePoint(&hit, found.toPoint());
+          QPointF back = book->Coords().WindowToPagePoint(&hit, found.toPoint());
           EXPECT_EQ(hit, page);
           EXPECT_NEAR(back.x(), kMarkX, 3);
           EXPECT_NEAR(back.y(), kMarkY, 3);

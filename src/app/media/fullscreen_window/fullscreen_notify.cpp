@@ -207,7 +207,8 @@ bool CFullScreenWnd::ScrollRectIntoView(int page, const PageRect& rect) {
     moved = true;
   }
   const QPoint scroll = scrollPosition();
-  const QRect r = b.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
+  const QRect r = b.Coords()
+                      .PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
                       .normalized()
                       .translated(scroll)
                       .adjusted(-20, -20, 20, 20);

@@ -347,7 +347,7 @@ void CFullScreenWnd::ZoomAtPoint(int percent, int page, double x, double y) {
   LockUpdate();
   book()->SetZoomPercent(percent);
   updateScrollRange();
-  const QPoint centre = book()->PageToLayoutPoint(page, x, y);
+  const QPoint centre = book()->Coords().PageToLayoutPoint(page, x, y);
   ScrollTo(centre.x() - clientSize().width() / 2, centre.y() - clientSize().height() / 2);
   UnlockUpdate();
 }

@@ -323,9 +323,9 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
   for (const auto& [a, index] : std::vector(selection_)) {
     if (!a->IsMovable()) continue;
     int page = a->page;
-    const QPointF origin = b.WindowToPagePoint(&page, QPoint(0, 0));
+    const QPointF origin = b.Coords().WindowToPagePoint(&page, QPoint(0, 0));
     page = a->page;
-    const QPointF shifted = b.WindowToPagePoint(&page, QPoint(dx, dy));
+    const QPointF shifted = b.Coords().WindowToPagePoint(&page, QPoint(dx, dy));
     double ddx = shifted.x() - origin.x(), ddy = shifted.y() - origin.y();
     // The object stays inside its page's crop box, on each axis at the box's own edges.
     const auto [bx1, by1, bx2, by2] = cropBox(a->page);
@@ -543,7 +543,7 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
   CPDFBook& b = *book();
   DRect r = a->GetRect();
   withEntry(*a, [&r](CPDFAnnotList& entries, int i) { entries.GetRect(i, r.x1, r.y1, r.x2, r.y2, true); });
-  const QRect window = b.PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
+  const QRect window = b.Coords().PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
   CScaleTracker tracker(*owner(), &b, static_cast<ResizeHandle>(handle), EdgeRect::fromRect(window), [this, &tracker] {
     feedback_->rect = tracker.currentRect().toRect();
     refreshFeedback();
@@ -557,7 +557,7 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
     return;
   }
   int page = a->page;
-  const PageRect p = b.WindowRectToPageRect(tracker.result(), &page);
+  const PageRect p = b.Coords().WindowRectToPageRect(tracker.result(), &page);
   a->SetShapeRect(p.x1, p.y1, p.x2, p.y2);
   a->rect = {p.x1, p.y1, p.x2, p.y2};
   commitShape(*a, [&p](CPDFAnnotList& entries, int i) { entries.SetRect(i, true, p.x1, p.y1, p.x2, p.y2); });
@@ -584,8 +584,8 @@ void CLayerAnnotation::dragLineEnd(CVeltoAnnotation* a, int handle, QPoint point
   auto* line = static_cast<CVeltoLineAnnot*>(a);
   const bool first = (handle & 0xffff) == 1;
   const DRect ends = line->linePoints;
-  const QPoint p1 = b.PageToWindowPoint(a->page, static_cast<float>(ends.x1), static_cast<float>(ends.y1));
-  const QPoint p2 = b.PageToWindowPoint(a->page, static_cast<float>(ends.x2), static_cast<float>(ends.y2));
+  const QPoint p1 = b.Coords().PageToWindowPoint(a->page, static_cast<float>(ends.x1), static_cast<float>(ends.y1));
+  const QPoint p2 = b.Coords().PageToWindowPoint(a->page, static_cast<float>(ends.x2), static_cast<float>(ends.y2));
   owner()->showCursor(QCursor(Qt::CrossCursor));
   CLineEditTracker tracker(*owner(), &b, first ? p2 : p1, first ? p1 : p2, [this] { refreshFeedback(); });
   feedback_->line = &tracker;
@@ -597,7 +597,7 @@ void CLayerAnnotation::dragLineEnd(CVeltoAnnotation* a, int handle, QPoint point
     return;
   }
   int page = a->page;
-  const QPointF moved = b.WindowToPagePoint(&page, tracker.movingEnd());
+  const QPointF moved = b.Coords().WindowToPagePoint(&page, tracker.movingEnd());
   if (first) {
     line->linePoints.x1 = moved.x();
     line->linePoints.y1 = moved.y();

@@ -42,7 +42,7 @@ int CLayerAnnotation::PopupState(const CVeltoAnnotation* annotation) const {
 QRect CLayerAnnotation::GetPopupWindowRect(const CVeltoAnnotation* a) const {
   if (book() == nullptr || owner() == nullptr || a == nullptr || a->popupWidth <= 0 || a->popupHeight <= 0) return {};
   const QPoint corner =
-      book()->PageToWindowPoint(a->page, static_cast<float>(a->popupX), static_cast<float>(a->popupY));
+      book()->Coords().PageToWindowPoint(a->page, static_cast<float>(a->popupX), static_cast<float>(a->popupY));
   return {corner, QSize(a->popupWidth, a->popupHeight)};
 }
 

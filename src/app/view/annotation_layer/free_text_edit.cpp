@@ -143,7 +143,7 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   QSize layout(LayoutTenths(extended.x2 - extended.x1), LayoutTenths(extended.y2 - extended.y1));
   if (across) layout.transpose();
   const QRect device =
-      b.PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);
+      b.Coords().PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);
   int borderPixels = static_cast<int>(b.PointsToPixels(static_cast<float>(HeldSize(e.borderWidth))));
   if (e.borderWidth != 0) borderPixels = std::max(1, borderPixels);
 
@@ -272,10 +272,10 @@ void CLayerAnnotation::drawFreeTextFeedback(QPainter& painter) {
   const QRect typed = editorShown_->GetTextBoundsDevice().united(editorShown_->HotRect());
   DRect inner = OrderedDRect(a->rect);
   DRectInflate(inner, -kBorderInset * width, -kBorderInset * width);
-  const QRect window = b.PageToWindowRect(a->page, inner.x1, inner.y1, inner.x2, inner.y2).normalized();
+  const QRect window = b.Coords().PageToWindowRect(a->page, inner.x1, inner.y1, inner.x2, inner.y2).normalized();
   const QRect grown = growFromAnchor(window, typed.size(), editorShown_->QuarterTurns());
   int page = a->page;
-  const PageRect p = b.WindowRectToPageRect(grown, &page);
+  const PageRect p = b.Coords().WindowRectToPageRect(grown, &page);
   DRect shape = OrderedDRect({p.x1, p.y1, p.x2, p.y2});
   DRectInflate(shape, kBorderInset * width, kBorderInset * width);
   DRect stored = shape;

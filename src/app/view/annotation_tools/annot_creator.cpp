@@ -47,7 +47,7 @@ bool CToolAnnotCreator::overShownPage(QPoint client) const {
   CPDFBook* b = book();
   if (b == nullptr || !b->IsOpen() || owner() == nullptr) return false;
   int page = -1;
-  b->WindowToPagePoint(&page, client);
+  b->Coords().WindowToPagePoint(&page, client);
   if (page < 1 || !b->Navigation().IsPageVisible(page)) return false;
   return b->GetPageWindowRect(page).translated(-owner()->scrollPosition()).contains(client);
 }
@@ -60,7 +60,7 @@ int CToolAnnotCreator::currentPage() const { return book() ? book()->Navigation(
 
 QPointF CToolAnnotCreator::toPage(QPoint client) const {
   int page = currentPage();
-  return book()->WindowToPagePoint(&page, client);
+  return book()->Coords().WindowToPagePoint(&page, client);
 }
 
 DRect CToolAnnotCreator::toPageBox(QPoint a, QPoint b) const {
@@ -100,7 +100,7 @@ int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object
   // The page images drawn before the entry was there go.
   book()->Actions().InvalidateChangedAnnots();
   const DRect r = object->GetRect();
-  invalidateGrown(book()->PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
+  invalidateGrown(book()->Coords().PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
   const int index = annotations->Add(std::move(object));
   annotations->modified = true;
   book()->SetModified(true);

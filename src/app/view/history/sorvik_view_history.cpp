@@ -31,7 +31,7 @@ std::unique_ptr<CPageViewInfo> CSorvikView::NewPageViewInfo(QSize client, QPoint
   int page = b.Navigation().CurrentPage();
   const QPoint layout = scroll;
   PagePoint point{page, 0, 0};
-  b.LayoutToPage(layout.x(), layout.y(), point);
+  b.Coords().LayoutToPage(layout.x(), layout.y(), point);
   info->centerX = static_cast<float>(point.x);
   info->centerY = static_cast<float>(point.y);
   return info;
@@ -74,7 +74,7 @@ void CSorvikView::RestoreViewInfo(const CPageViewInfo& entry, bool fromHistory) 
   UpdateScrollSizes();
   // The point was taken on the entry's own page, so it is found on that page again, also in a spread.
   const int page = entry.page > 0 ? entry.page : b.Navigation().CurrentPage();
-  const QPoint target = b.PageToLayoutPoint(page, entry.centerX, entry.centerY);
+  const QPoint target = b.Coords().PageToLayoutPoint(page, entry.centerX, entry.centerY);
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (CPDFBookView* view = b.GetView()) view->NotifyVisibleRange(entry.page);

@@ -71,7 +71,7 @@ QRect CLayerLink::LinkWindowRect(const SelectedLink& link) const {
   if (!bookOpen()) return {};
   const Link* l = book()->Actions().FindLinkByObjNum(link.page, link.number);
   if (l == nullptr) return {};
-  return book()->PageToWindowRect(link.page, l->getX1(), l->getY1(), l->getX2(), l->getY2()).normalized();
+  return book()->Coords().PageToWindowRect(link.page, l->getX1(), l->getY1(), l->getX2(), l->getY2()).normalized();
 }
 
 std::optional<std::pair<CLayerLink::SelectedLink, int>> CLayerLink::HitTestSelectionHandle(QPoint point) const {
@@ -103,7 +103,7 @@ bool CLayerLink::pressInEditTool(const ViewMouse& mouse) {
     return true;
   }
   int page = -1;
-  b.WindowToPagePoint(&page, mouse.point);
+  b.Coords().WindowToPagePoint(&page, mouse.point);
   const Link* link = b.Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr) {
     EmptyLinkSelection();
@@ -131,7 +131,7 @@ void CLayerLink::resizeLink(const SelectedLink& link, int handle, QPoint point) 
     return;
   }
   int page = link.page;
-  const PageRect r = b.WindowRectToPageRect(tracker.result(), &page);
+  const PageRect r = b.Coords().WindowRectToPageRect(tracker.result(), &page);
   bool written = false;
   if (CPDFAnnotList* list = b.GetAnnotList()) {
     ScopedPageSelection selection(list, link.page);
@@ -174,9 +174,9 @@ int CLayerLink::MoveSelectedLinks(QPoint from, QPoint to) {
   for (const SelectedLink& link : selection_) {
     if (!IsLinkResizable(link)) continue;
     int page = link.page;
-    const QPointF a = b.WindowToPagePoint(&page, from);
+    const QPointF a = b.Coords().WindowToPagePoint(&page, from);
     page = link.page;
-    const QPointF c = b.WindowToPagePoint(&page, to);
+    const QPointF c = b.Coords().WindowToPagePoint(&page, to);
     ScopedPageSelection selection(list, link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     double x1, y1, x2, y2;

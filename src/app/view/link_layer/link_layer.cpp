@@ -83,7 +83,7 @@ bool CLayerLink::OnLButtonDown(const ViewMouse& mouse) {
 bool CLayerLink::pressLink(const ViewMouse& mouse) {
   CPDFBook& b = *book();
   int page = -1;
-  b.WindowToPagePoint(&page, mouse.point);
+  b.Coords().WindowToPagePoint(&page, mouse.point);
   const Link* link = b.Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr || owner() == nullptr) return false;
   hoverAnnot_ = hoverPage_ = 0;
@@ -104,7 +104,7 @@ bool CLayerLink::pressLink(const ViewMouse& mouse) {
   LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
   if (action == nullptr) action = again->getAction();
   int clickedPage = page;
-  const QPointF pagePoint = b.WindowToPagePoint(&clickedPage, mouse.point);
+  const QPointF pagePoint = b.Coords().WindowToPagePoint(&clickedPage, mouse.point);
   media_->BeforeLinkAction(action, page, pagePoint, mouse.shift());
   b.Actions().ExecuteAction(action, annot);
   // The follow may have opened another document: the annotation went with the old one.
@@ -148,7 +148,7 @@ bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
 bool CLayerLink::OnLButtonDblClk(const ViewMouse& mouse) {
   if (!bookOpen() || currentTool() != kLinkEditTool) return false;
   int page = -1;
-  book()->WindowToPagePoint(&page, mouse.point);
+  book()->Coords().WindowToPagePoint(&page, mouse.point);
   const Link* link = book()->Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr) return false;
   return EditLinkProperties({page, link->getAnnotRef().num}) != 0;

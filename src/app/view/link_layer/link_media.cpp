@@ -199,7 +199,8 @@ void LinkMediaLayer::OnDestroy(bool final) {
 QRect LinkMediaLayer::clipWindowRect(const MediaRendition& clip) const {
   if (!bookOpen()) return {};
   return book()
-      ->PageToWindowRect(clip.page, clip.pageRect[0], clip.pageRect[2], clip.pageRect[1], clip.pageRect[3])
+      ->Coords()
+      .PageToWindowRect(clip.page, clip.pageRect[0], clip.pageRect[2], clip.pageRect[1], clip.pageRect[3])
       .normalized();
 }
 
@@ -298,7 +299,7 @@ void LinkMediaLayer::drawHighlight(QPainter& painter, const MediaRendition& clip
   xy.reserve(area->size() * 2);
   for (const DPoint& p : *area) xy.insert(xy.end(), {p.x, p.y});
   std::vector<QPoint> window(area->size());
-  book()->PageToWindowPoints(clip.page, xy, window);
+  book()->Coords().PageToWindowPoints(clip.page, xy, window);
   const QPainterPath path = SubtitleHighlightPath(window);
   const QRect bounds = path.boundingRect().toAlignedRect();
   if (bounds.isEmpty()) return;

@@ -216,7 +216,8 @@ bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
     moved = true;
   }
   const QPoint scroll = scrollPosition();
-  const QRect r = b.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
+  const QRect r = b.Coords()
+                      .PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
                       .normalized()
                       .translated(scroll)
                       .adjusted(-20, -20, 20, 20);
@@ -235,7 +236,7 @@ void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) {
   LockUpdate();
   b.SetZoomPercent(zoom);
   UpdateScrollSizes();
-  const QPoint p = b.PageToLayoutPoint(page, point.x(), point.y());
+  const QPoint p = b.Coords().PageToLayoutPoint(page, point.x(), point.y());
   ScrollTo(p.x() - clientSize().width() / 2, p.y() - clientSize().height() / 2);
   UnlockUpdate();
 }

@@ -105,7 +105,7 @@ void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
     LockUpdate();
     b.SetZoomPercent(zoom);
     UpdateScrollSizes();
-    const QPoint target = b.PageToLayoutPoint(point.page, point.x, point.y) - mouse.point;
+    const QPoint target = b.Coords().PageToLayoutPoint(point.page, point.x, point.y) - mouse.point;
     ScrollTo(target.x(), target.y());
     UnlockUpdate();
     return;

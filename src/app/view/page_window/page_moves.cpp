@@ -12,7 +12,7 @@
 
 PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
   PagePoint point{page > 0 ? page : -1, 0, 0};
-  const QPointF p = book.WindowToPagePoint(&point.page, client);
+  const QPointF p = book.Coords().WindowToPagePoint(&point.page, client);
   point.x = p.x();
   point.y = p.y();
   return point;
@@ -21,13 +21,13 @@ PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
 PagePoint PagePointAtPageTop(CPDFBook& book, int page) {
   const QRect r = book.GetPageWindowRect(page);
   PagePoint corner{page, 0, 0};
-  book.LayoutToPage(r.x(), r.y(), corner);
+  book.Coords().LayoutToPage(r.x(), r.y(), corner);
   corner.page = page;
   return corner;
 }
 
 QPoint ScrollForPagePoint(CPDFBook& book, const PagePoint& point) {
-  return book.PageToLayoutPoint(point.page, point.x, point.y);
+  return book.Coords().PageToLayoutPoint(point.page, point.x, point.y);
 }
 
 QPoint ScrollShowingRect(const QRect& rect, QPoint scroll, QSize client, QSize layout) {
@@ -116,7 +116,7 @@ QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, const st
   const PageRect rect = DestinationRect(dest, page);
   FitDestinationRect(book, rect, fit);
   const QSize client = sized();
-  const QRect area = book.PageToLayoutRect(rect);
+  const QRect area = book.Coords().PageToLayoutRect(rect);
   return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
 }
 

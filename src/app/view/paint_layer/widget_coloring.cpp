@@ -138,7 +138,7 @@ bool WidgetColoring::setEntryHidden(CPDFBook& book, bool hidden) const {
 
 QRect WidgetColoring::WindowRect(CPDFBook& book) const {
   if (field_ < 0) return {};
-  return book.PageToWindowRect(page_, rect_.x1, rect_.y1, rect_.x2, rect_.y2).normalized();
+  return book.Coords().PageToWindowRect(page_, rect_.x1, rect_.y1, rect_.x2, rect_.y2).normalized();
 }
 
 void WidgetColoring::Paint(CPDFBook& book, const PaintStroke& stroke) {

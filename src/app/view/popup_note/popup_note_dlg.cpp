@@ -409,8 +409,8 @@ void CPopupNoteDlg::PositionFromPopupRect(CPDFBook* book) {
     // A note without a place of its own opens at the bottom right of its annotation, at the window's size.
     PlaceNewPopup(*annotation_, book, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   }
-  const QPoint corner = book->PageToWindowPoint(annotation_->page, static_cast<float>(annotation_->popupX),
-                                                static_cast<float>(annotation_->popupY));
+  const QPoint corner = book->Coords().PageToWindowPoint(annotation_->page, static_cast<float>(annotation_->popupX),
+                                                         static_cast<float>(annotation_->popupY));
   QRect placed((QPointF(corner) / ratio).toPoint(), QSize(static_cast<int>(annotation_->popupWidth / ratio),
                                                           static_cast<int>(annotation_->popupHeight / ratio)));
   // A place near the window's edge opens the note inside the window all the same, shifted as a moved note is; the
@@ -457,7 +457,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
   double x = a.popupX, y = a.popupY;
   if (moved_) {
     int page = a.page;
-    const QPointF point = book->WindowToPagePoint(&page, (QPointF(pos()) * ratio).toPoint());
+    const QPointF point = book->Coords().WindowToPagePoint(&page, (QPointF(pos()) * ratio).toPoint());
     x = point.x();
     y = point.y();
   }

@@ -92,7 +92,10 @@ const CropSelection* CLayerScrap::selection() const {
 QRect CLayerScrap::selectionRect() const {
   const CropSelection* s = selection();
   if (s == nullptr || !book()->Navigation().IsPageVisible(s->page)) return {};
-  return book()->PageToWindowRect(s->page, s->bounds.x1, s->bounds.y1, s->bounds.x2, s->bounds.y2).normalized();
+  return book()
+      ->Coords()
+      .PageToWindowRect(s->page, s->bounds.x1, s->bounds.y1, s->bounds.x2, s->bounds.y2)
+      .normalized();
 }
 
 QRect CLayerScrap::copyButtonRect() const {
@@ -120,7 +123,7 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
     xy.reserve(s->points.size() * 2);
     for (const DPoint& p : s->points) xy.insert(xy.end(), {p.x, p.y});
     std::vector<QPoint> window(s->points.size());
-    book()->PageToWindowPoints(s->page, xy, window);
+    book()->Coords().PageToWindowPoints(s->page, xy, window);
     painter.drawPolyline(window.data(), static_cast<int>(window.size()));
   }
   painter.restore();
@@ -149,7 +152,7 @@ void CLayerScrap::Draw(QPainter& painter) {
   // The editor is transparent: the old text must not show through it.
   DRect r = run_->rect;
   DRectInflate(r, 1, 1);
-  painter.fillRect(book()->PageToWindowRect(runPage_, r.x1, r.y1, r.x2, r.y2).normalized(), Qt::white);
+  painter.fillRect(book()->Coords().PageToWindowRect(runPage_, r.x1, r.y1, r.x2, r.y2).normalized(), Qt::white);
 }
 
 int CLayerScrap::Show(bool show) {
@@ -288,7 +291,8 @@ int CLayerScrap::addScrapStamp(std::unique_ptr<CVeltoAnnotation> stamp, int form
   b.Actions().InvalidateChangedAnnots();
   const DRect r = stamp->GetRect();
   if (owner()) {
-    owner()->invalidateClient(b.PageToWindowRect(stamp->page, r.x1, r.y1, r.x2, r.y2)
+    owner()->invalidateClient(b.Coords()
+                                  .PageToWindowRect(stamp->page, r.x1, r.y1, r.x2, r.y2)
                                   .normalized()
                                   .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
   }

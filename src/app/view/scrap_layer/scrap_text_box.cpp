@@ -76,7 +76,8 @@ bool CLayerScrap::OpenTextBox() {
   const QSize hot = layoutSize(run->rect, turn);
   const DRect area = RunEditingArea(run->rect, *box, turn);
   const QSize layout = layoutSize(area, turn);
-  const QRect device = b.PageToWindowRect(page, area.x1, area.y1, area.x2, area.y2)
+  const QRect device = b.Coords()
+                           .PageToWindowRect(page, area.x1, area.y1, area.x2, area.y2)
                            .normalized()
                            .adjusted(-kEditorMargin, -kEditorMargin, kEditorMargin, kEditorMargin);
 

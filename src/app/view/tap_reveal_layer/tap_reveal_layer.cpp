@@ -37,7 +37,7 @@ CVeltoAnnotation* CLayerTapReveal::ObjectAt(QPoint point) const {
   CVeltoAnnotManager* manager = book()->GetAnnotManager();
   if (manager == nullptr) return nullptr;
   int page = -1;
-  book()->WindowToPagePoint(&page, point);
+  book()->Coords().WindowToPagePoint(&page, point);
   if (page < 1) return nullptr;
   for (int i = manager->GetCount() - 1; i >= 0; --i) {
     CVeltoAnnotation* object = manager->GetAt(i);

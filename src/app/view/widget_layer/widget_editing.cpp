@@ -128,7 +128,7 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   const int turned = ((pageRotate - relative) % 360 + 360) % 360;
   if (turned == 90 || turned == 270) std::swap(width, height);
   s.layout = EdgeRect{0, 0, width, height};
-  s.window = b.PageToWindowRect(page, x1, y1, x2, y2).normalized().adjusted(0, 0, 1, 1);
+  s.window = b.Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized().adjusted(0, 0, 1, 1);
   s.borderPixels = std::max(1, static_cast<int>(b.PointsToPixels(static_cast<float>(borderWidth))));
   const int viewRotation = b.GetPageRotation(page, -1) - pageRotate;
   s.rotation = ((viewRotation + relative) % 360 + 360) % 360;

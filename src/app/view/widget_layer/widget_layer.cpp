@@ -142,7 +142,7 @@ void CLayerWidget::repaintChanged() {
 QRect CLayerWidget::widgetWindowRect(int widgetNum, int page) {
   if (CVeltoTestWidget* q = quizWidget(widgetNum)) {
     const DRect& r = q->RepaintRect();
-    return book()->PageToWindowRect(q->Page(), r.x1, r.y1, r.x2, r.y2).normalized();
+    return book()->Coords().PageToWindowRect(q->Page(), r.x1, r.y1, r.x2, r.y2).normalized();
   }
   CPDFAnnotList* list = annots();
   if (!list || page < 1) return {};
@@ -152,7 +152,7 @@ QRect CLayerWidget::widgetWindowRect(int widgetNum, int page) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   const bool found = i >= 0 && list->GetRect(i, x1, y1, x2, y2, false);
   list->EndPage();
-  if (found) rect = book()->PageToWindowRect(page, x1, y1, x2, y2).normalized();
+  if (found) rect = book()->Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized();
   return rect;
 }
 
@@ -314,7 +314,7 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
   if (!hasLists()) return 0;
   CPDFBook& b = *book();
   int page = -1;
-  const QPointF at = b.WindowToPagePoint(&page, point);
+  const QPointF at = b.Coords().WindowToPagePoint(&page, point);
   if (page < 1) return 0;
   CPDFAnnotList& list = *annots();
   CPDFFormFields& form = *fields();
@@ -659,7 +659,7 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
     if (num <= 0 || !list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     list.GetRect(i, x1, y1, x2, y2, false);
-    const QRect rect = b.PageToWindowRect(page, x1, y1, x2, y2).normalized();
+    const QRect rect = b.Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized();
     if (!WidgetRepaintArea(rect).intersects(clip)) continue;
     const int field = form.FindByRef(num);
     if (field < 0) continue;

@@ -685,11 +685,7 @@ int CPDFBook::StopBackgroundWork() {
 
 void CPDFBook::State::CancelAndAwaitJobs() {
   // Level 2 is above every job's priority, so this reaches them all.
-  book.CancelJobs(2);
+  if (jobList) jobList->CancelJobs(2);
   annotCount.Stop();
   book.WaitJobs();
-}
-
-void CPDFBook::RemoveJob(CPDFBookJob* job) {
-  if (state_->jobList) state_->jobList->RemoveJob(job);
 }

@@ -22,6 +22,7 @@
 #include "book/core/facade/pdf_book_types.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/coords/page_coords.h"
 #include "book/layout/geometry/page_point.h"
 #include "book/net/open_options.h"
 #include "engine/core/geometry/point.h"
@@ -80,12 +81,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   //----- Background jobs on the job pool (BookJobs)
   // Cancels and awaits every job and search and empties the text selection; 1, or 0 without a document wrapper.
   int StopBackgroundWork();
-  void RemoveJob(CPDFBookJob* job);
-  int CancelJobs(int level);
-  int CancelPageJobs(int page);
   // Returns once every job, and the count of annotations at open, has left the book. Never called from a job.
   void WaitJobs();
-  int GetJobCount() const;
   //----- Reading state and the small values the panes and the view read
   int GetPageCount() const override;
   int GetViewMode() const;
@@ -157,19 +154,12 @@ class CPDFBook final : public BookPages, public BookFileNames {
   QSize GetPageSizePixels(int page, float scale = 0, int rotation = -1) const;
   int GetPageRotation(int page, int rotation = -1) const override;
   std::optional<PageBox> GetPageBox(int page) const override;
-  //----- Coordinates (PageCoords): page points (y up), layout, client (layout less scroll) and device pixels
+  //----- Coordinates: page points (y up), layout, client (layout less scroll) and device pixels
   float PointsToPixels(float points) const;
   float PixelsToPoints(float pixels) const;
-  int GetPageAtPoint(PagePoint* pp, int x, int y);
-  bool LayoutToPage(int x, int y, PagePoint& pp);
-  QPointF WindowToPagePoint(int* page, QPoint point);
-  PageRect WindowRectToPageRect(const QRect& rect, int* page);
-  QPoint PageToLayoutPoint(int page, double x, double y);
-  QRect PageToLayoutRect(const PageRect& rect);
-  QPoint PageToWindowPoint(int page, float x, float y);
-  QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2);
-  void PageToWindowPointsF(int page, std::span<const float> xy, std::span<QPoint> out);
-  void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out);
+  // The conversions between page space and layout or client pixels for the layout, scale and scroll position of
+  // now (laid out again first when the view mode or page count changed): for the call at hand, never kept.
+  PageCoords Coords();
   QPoint PageToDevicePoint(int page, int rotation, float x, float y, const QRect& dest) const;
   QPoint PageToDevicePointD(int page, int rotation, double x, double y, const QRect& dest) const;
   float PageToDeviceLength(int rotation, float length, int page, const QRect& dest) const;

@@ -18,57 +18,7 @@ float CPDFBook::PointsToPixels(float points) const { return PointsToPixelsAt(sta
 
 float CPDFBook::PixelsToPoints(float pixels) const { return PixelsToPointsAt(state_->pdf->GetResolution(), pixels); }
 
-// The page at a layout point; a given pp->page (0 or more in the page modes, above 0 in the scroll modes) is taken
-// without a hit test. Stored in pp when given.
-int CPDFBook::GetPageAtPoint(PagePoint* pp, int x, int y) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).GetPageAtPoint(pp, x, y);
-}
-
-bool CPDFBook::LayoutToPage(int x, int y, PagePoint& pp) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).LayoutToPage(x, y, pp);
-}
-
-QPointF CPDFBook::WindowToPagePoint(int* page, QPoint point) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).WindowToPagePoint(page, point);
-}
-
-PageRect CPDFBook::WindowRectToPageRect(const QRect& rect, int* page) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).WindowRectToPageRect(rect, page);
-}
-
-QPoint CPDFBook::PageToLayoutPoint(int page, double x, double y) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).PageToLayoutPoint(page, x, y);
-}
-
-QRect CPDFBook::PageToLayoutRect(const PageRect& rect) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).PageToLayoutRect(rect);
-}
-
-QPoint CPDFBook::PageToWindowPoint(int page, float x, float y) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).PageToWindowPoint(page, x, y);
-}
-
-QRect CPDFBook::PageToWindowRect(int page, double x1, double y1, double x2, double y2) {
-  LayoutPages pages(*this);
-  return state_->Coords(pages).PageToWindowRect(page, x1, y1, x2, y2);
-}
-
-void CPDFBook::PageToWindowPointsF(int page, std::span<const float> xy, std::span<QPoint> out) {
-  LayoutPages pages(*this);
-  state_->Coords(pages).PageToWindowPointsF(page, xy, out);
-}
-
-void CPDFBook::PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out) {
-  LayoutPages pages(*this);
-  state_->Coords(pages).PageToWindowPoints(page, xy, out);
-}
+PageCoords CPDFBook::Coords() { return state_->Coords(state_->layoutPages); }
 
 QPoint CPDFBook::PageToDevicePoint(int page, int rotation, float x, float y, const QRect& dest) const {
   return PageToDevicePointD(page, rotation, x, y, dest);

@@ -77,14 +77,7 @@ BookJobs& CPDFBook::Jobs() const {
 
 void CPDFBook::QueuePageAnnotationReading(int first, int last) { Jobs().QueuePageAnnotationReading(first, last); }
 
-// How many jobs of priority up to level (2: all), or of the page (0 or less: all), now carry the cancel flag.
-int CPDFBook::CancelJobs(int level) { return state_->jobList ? state_->jobList->CancelJobs(level) : 0; }
-
-int CPDFBook::CancelPageJobs(int page) { return state_->jobList ? state_->jobList->CancelPageJobs(page) : 0; }
-
 void CPDFBook::WaitJobs() {
   if (state_->jobList) state_->jobList->WaitJobs();
   state_->annotCount.Wait();
 }
-
-int CPDFBook::GetJobCount() const { return state_->jobList ? state_->jobList->GetJobCount() : 0; }

@@ -27,9 +27,11 @@ bool ArrivesOverNetwork(PDFDoc& doc) {
 
 }  // namespace
 
-CPDFBook::LayoutPages::LayoutPages(const CPDFBook& book) : book_(book) {
-  PDFDoc* doc = book.GetPDFDoc();
-  readyOnly_ = doc && ArrivesOverNetwork(*doc) && doc->getXRef() && !doc->getXRef()->isSortedLayout();
+CPDFBook::LayoutPages::LayoutPages(const CPDFBook& book) : book_(book) {}
+
+bool CPDFBook::LayoutPages::MeasuresReadyPagesOnly() const {
+  PDFDoc* doc = book_.GetPDFDoc();
+  return doc && ArrivesOverNetwork(*doc) && doc->getXRef() && !doc->getXRef()->isSortedLayout();
 }
 
 int CPDFBook::LayoutPages::PageRotation(int page) const {

@@ -20,6 +20,7 @@
 #include "book/core/context/book_context.h"
 #include "book/core/facade/book_quiz_host.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_layout_pages.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
@@ -99,9 +100,9 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   float ViewResolution() const override;
   float DeviceResolution() const override;
   int ViewRotation() const override;
-  QPoint PageToWindowPoint(int page, float x, float y) override { return book_.PageToWindowPoint(page, x, y); }
+  QPoint PageToWindowPoint(int page, float x, float y) override { return book_.Coords().PageToWindowPoint(page, x, y); }
   void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out) override {
-    book_.PageToWindowPoints(page, xy, out);
+    book_.Coords().PageToWindowPoints(page, xy, out);
   }
   QPoint PageToDevicePoint(int page, int rotation, double x, double y, const QRect& dest) const override {
     return book_.PageToDevicePointD(page, rotation, x, y, dest);
@@ -141,7 +142,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   QRect PageWindowRect(int page) override { return book_.GetPageWindowRect(page); }
   QRect LayoutBounds() override { return book_.GetLayoutBounds(); }
   int LayoutWidth() override { return book_.GetLayoutWidth(); }
-  int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.GetPageAtPoint(pp, x, y); }
+  int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.Coords().GetPageAtPoint(pp, x, y); }
   const std::optional<PageBox>& ArticleBead() const override { return book_.GetArticleBead(); }
   QRect BeadWindowRect() const override { return book_.Layout().BeadWindowRect(); }
   int PageRotation(int page, int rotation) const override { return book_.GetPageRotation(page, rotation); }
@@ -150,9 +151,9 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   bool IsWholePageImage() const override { return book_.IsWholePageImage(); }
   void ClearWholePageImage() override { book_.ClearWholePageImage(); }
   bool CanUseWholePageImage(int zoom) const override { return book_.CanUseWholePageImage(zoom); }
-  QPointF WindowToPagePoint(int* page, QPoint point) override { return book_.WindowToPagePoint(page, point); }
+  QPointF WindowToPagePoint(int* page, QPoint point) override { return book_.Coords().WindowToPagePoint(page, point); }
   QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2) override {
-    return book_.PageToWindowRect(page, x1, y1, x2, y2);
+    return book_.Coords().PageToWindowRect(page, x1, y1, x2, y2);
   }
 
  private:
@@ -333,6 +334,8 @@ struct CPDFBook::State {
   std::optional<PageBox> articleBead;
   int articleBeadKey = 0;
   bool wholePageImage = true;
+  // The open document as the conversions read it, for the book's whole life.
+  LayoutPages layoutPages{book};
 
   //----- The duties and the state they share
   BookLayerStates layerStates;

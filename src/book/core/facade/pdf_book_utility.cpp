@@ -12,7 +12,7 @@
 // word keeps its page's text alive.
 std::shared_ptr<const TextWord> CPDFBook::FindTextAt(int x, int y) {
   int page = -1;
-  const QPointF point = WindowToPagePoint(&page, QPoint(x, y));
+  const QPointF point = Coords().WindowToPagePoint(&page, QPoint(x, y));
   if (page <= 0) return nullptr;
   CPDFTextEngine* engine = GetTextEngine();
   return engine ? engine->FindWordAt(point.x(), point.y(), page) : nullptr;

@@ -164,7 +164,7 @@ class ShownFullScreen {
   }
   QPointF pointAt(QPoint client) {
     int page = -1;
-    return book_->WindowToPagePoint(&page, client);
+    return book_->Coords().WindowToPagePoint(&page, client);
   }
 
  private:
@@ -334,7 +334,7 @@ TEST(FullScreenWindow, AnInteractiveBookWorksAsInTheMainView) {
   CFullScreenWnd& window = shown.window();
   CPDFBook& book = shown.book();
   QWidget* client = shown.client();
-  const auto at = [&](int page, double x, double y) { return book.PageToWindowPoint(page, x, y); };
+  const auto at = [&](int page, double x, double y) { return book.Coords().PageToWindowPoint(page, x, y); };
   const auto entry = [&](int number, auto read) {
     CPDFAnnotList& list = *book.GetAnnotList();
     list.BeginPage(1);
@@ -643,8 +643,8 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
   ASSERT_EQ(goTo(window, destination(2, "FitR", {100, 500, 300, 650})), 1);
   shown.paint();
   const QSize client = window.clientSize();
-  const QPoint topLeft = shown.book().PageToWindowPoint(2, 100, 650);
-  const QPoint bottomRight = shown.book().PageToWindowPoint(2, 300, 500);
+  const QPoint topLeft = shown.book().Coords().PageToWindowPoint(2, 100, 650);
+  const QPoint bottomRight = shown.book().Coords().PageToWindowPoint(2, 300, 500);
   const QRect shownRect = QRect(topLeft, bottomRight).normalized();
   EXPECT_TRUE(QRect(QPoint(0, 0), client).adjusted(-2, -2, 2, 2).contains(shownRect));
   // It fills one direction of the window, more or less.
@@ -767,7 +767,8 @@ class FullScreenFieldTyping : public ::testing::Test {
     QWidget* frame = shown_->window().window();
     frame->activateWindow();
     (void)QTest::qWaitForWindowActive(frame);
-    QTest::mouseClick(shown_->client(), Qt::LeftButton, Qt::NoModifier, shown_->book().PageToWindowPoint(1, 100, 520));
+    QTest::mouseClick(shown_->client(), Qt::LeftButton, Qt::NoModifier,
+                      shown_->book().Coords().PageToWindowPoint(1, 100, 520));
     viewtest::settle();
     TB_Edit* editor = layer->TextEditor();
     return editor && editor->hasFocus() ? editor : nullptr;

@@ -238,7 +238,7 @@ TEST_F(PopupNote, TakesTypedTextClosesOnAClickElsewhereAndStoresItsPlace) {
   EXPECT_EQ(layer_->popupWindow(), nullptr);
   EXPECT_EQ(note->contents, "new text");
   int page = 1;
-  const QPointF stored = view_.book().WindowToPagePoint(&page, corner);
+  const QPointF stored = view_.book().Coords().WindowToPagePoint(&page, corner);
   EXPECT_NEAR(note->popupX, stored.x(), 1e-3);
   EXPECT_NEAR(note->popupY, stored.y(), 1e-3);
 
@@ -525,7 +525,7 @@ TEST_F(NoteAtFoot, APlaceNearTheWindowsCornerOpensInsideTheWindowAndIsKept) {
   // A place whose window would reach past the view's bottom right corner, as one stored by another program may.
   const QRect area = view_.viewport()->rect();
   int page = 1;
-  const QPointF place = view_.book().WindowToPagePoint(&page, area.bottomRight() - QPoint(30, 30));
+  const QPointF place = view_.book().Coords().WindowToPagePoint(&page, area.bottomRight() - QPoint(30, 30));
   note->popupX = place.x();
   note->popupY = place.y();
   note->popupWidth = 200;

@@ -129,7 +129,7 @@ class QuizWindowTest : public ::testing::Test {
     return book_->GetQuizManager()->FindWidget(book_->GetFormFields()->GetWidgetObjNum(Field(name), 0));
   }
   QPoint Screen(double x, double y) {
-    return window_->mapToGlobal(book_->PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y)));
+    return window_->mapToGlobal(book_->Coords().PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y)));
   }
 
   // Presses at the first point, moves through the others and releases at the last, a little apart in time.

@@ -156,7 +156,7 @@ TEST(ScrapLayer, CopyButtonPutsTheAreaOnTheClipboard) {
   const CropSelection* selection = s.book().GetCropSelection();
   ASSERT_NE(selection, nullptr);
   const DRect bounds = selection->bounds;
-  const QRect shown = s.book().PageToWindowRect(1, bounds.x1, bounds.y1, bounds.x2, bounds.y2).normalized();
+  const QRect shown = s.book().Coords().PageToWindowRect(1, bounds.x1, bounds.y1, bounds.x2, bounds.y2).normalized();
   ASSERT_TRUE(s.layer().IsOnCopyButton(shown.topLeft() + QPoint(5, 5)));
   s.drag({shown.topLeft() + QPoint(5, 5)});
   EXPECT_EQ(s.book().GetCropSelection(), nullptr);
@@ -215,7 +215,7 @@ TEST(ScrapLayer, APasteOnATurnedPageReadsUpright) {
     EXPECT_NEAR((r.x1 + r.x2) / 2, 150, 0.01);
     EXPECT_NEAR((r.y1 + r.y2) / 2, 100, 0.01);
     // On the screen too: 60 wide and 40 high.
-    const QRect shown = s.book().PageToWindowRect(1, r.x1, r.y1, r.x2, r.y2).normalized();
+    const QRect shown = s.book().Coords().PageToWindowRect(1, r.x1, r.y1, r.x2, r.y2).normalized();
     EXPECT_GT(shown.width(), shown.height());
     booktest::BookSurroundings files;
     const QString saved = files.path("pasted.pdf");
@@ -401,7 +401,7 @@ TEST(ScrapLayer, RetypedWordsAreDrawnAtOnce) {
         EXPECT_GT(DarkPixelsIn(*page, PixelsOf(*page, run)), 0) << "zoom " << zoom;
       }
       // Page images are drawn in the background.
-      const QRect shown = s.book().PageToWindowRect(1, run.x1, run.y1, run.x2, run.y2).normalized();
+      const QRect shown = s.book().Coords().PageToWindowRect(1, run.x1, run.y1, run.x2, run.y2).normalized();
       bool drawn = false;
       for (int wait = 0; wait < 100 && !drawn; ++wait) {
         QTest::qWait(10);

@@ -286,6 +286,7 @@ TEST_F(WidgetLayerTest, TypingGoesOnWhenTheWindowLaysThePagesOutAgain) {
   EXPECT_TRUE(editor()->hasFocus());
   // Over the field where the new layout put it.
   EXPECT_TRUE(book()
+                  .Coords()
                   .PageToWindowRect(1, 40, 240, 240, 262)
                   .normalized()
                   .adjusted(-2, -2, 2, 2)
@@ -386,7 +387,7 @@ TEST_F(WidgetLayerTest, APushButtonReleasedOutsideRunsNothing) {
 TEST_F(WidgetLayerTest, APushedButtonLooksPushedOnlyWhileThePointerIsInside) {
   // The button's left edge, which the pushed look draws black; the focus frame, drawn there too, is off.
   view_->view().sendNotify(BookNotification::kFieldHighlight, 100);
-  const QRect rect = book().PageToWindowRect(1, 260, 240, 360, 262).normalized();
+  const QRect rect = book().Coords().PageToWindowRect(1, 260, 240, 360, 262).normalized();
   const QPoint button = rect.center(), edge(rect.left(), rect.center().y());
   QColor inside, outside;
   Script press;
@@ -479,7 +480,7 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   EXPECT_TRUE(book().ReadCustomDataStream().empty());
   EXPECT_FALSE(book().IsModified());
   // The empty field flashes orange and blue, and the orange of the last frame stays.
-  const QRect req = book().PageToWindowRect(2, 40, 200, 240, 222).normalized();
+  const QRect req = book().Coords().PageToWindowRect(2, 40, 200, 240, 222).normalized();
   const QPoint edge(req.left() - 2, req.center().y());
   const QColor orange(255, 200, 120), blue(120, 200, 255);
   std::vector<QColor> seen;
@@ -683,6 +684,7 @@ TEST_F(WidgetLayerTest, TheEditorFollowsItsFieldWhenThePageScrolls) {
   ASSERT_NE(moved, 0);
   EXPECT_EQ(editor()->DeviceRect(), before.translated(0, -moved));
   EXPECT_TRUE(book()
+                  .Coords()
                   .PageToWindowRect(1, 40, 200, 240, 222)
                   .normalized()
                   .adjusted(-2, -2, 2, 2)

@@ -56,7 +56,7 @@ class BookJobsBookTest : public ::testing::Test {
   }
   void TearDown() override {
     book_->CloseDocument();
-    EXPECT_EQ(book_->GetJobCount(), 0);
+    EXPECT_EQ(book_->Jobs().GetJobCount(), 0);
     book_->GetView()->SetWindow(nullptr);
   }
 
@@ -133,11 +133,11 @@ TEST_F(BookJobsBookTest, RandomViewChangesWhileTilesRenderNeitherHangNorRace) {
       case 8:
         if (pick(0, 9) == 0) {
           book_->CloseDocument();
-          ASSERT_EQ(book_->GetJobCount(), 0);
+          ASSERT_EQ(book_->Jobs().GetJobCount(), 0);
           ASSERT_TRUE(book_->OpenFile(path_));
           book_->RecalcLayout();
         } else {
-          book_->CancelPageJobs(pick(0, 40));
+          book_->Jobs().CancelPageJobs(pick(0, 40));
         }
         break;
       case 9:

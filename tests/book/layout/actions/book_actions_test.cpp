@@ -434,7 +434,7 @@ TEST(BookActions, RepaintsWhatAnnotationChangesName) {
   book.window().clear();
   EXPECT_EQ(book.book().Actions().InvalidateChangedAnnots(), 1);
   EXPECT_EQ(book.window().invalidations(), 1);
-  const QRect expected = book.book().PageToWindowRect(1, 10, 10, 60, 50).adjusted(-2, -2, 2, 2);
+  const QRect expected = book.book().Coords().PageToWindowRect(1, 10, 10, 60, 50).adjusted(-2, -2, 2, 2);
   EXPECT_EQ(book.window().invalidatedRects(), std::vector<QRect>{expected});
   EXPECT_TRUE(list->GetChanges().empty());
   EXPECT_FALSE(book.book().PageDrawing().AreImagesCurrent());

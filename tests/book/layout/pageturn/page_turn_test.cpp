@@ -275,7 +275,7 @@ TEST(PageTurn, TheAnnotationPointerShowsOverAnObjectOfTheSpread) {
   const CPDFBookView* view = book.GetView();
   const QPoint client = spread.center() - QPoint(view->GetScrollX(), view->GetScrollY());
   int page = -1;
-  const QPointF at = book.WindowToPagePoint(&page, client);
+  const QPointF at = book.Coords().WindowToPagePoint(&page, client);
   ASSERT_GE(page, 1);
   auto rectangle = CVeltoRectangleAnnot::Create(at.x() - 30, at.y() - 30, at.x() + 30, at.y() + 30, 1);
   rectangle->page = page;

@@ -48,7 +48,7 @@ QRect hitInLayout(CPDFBook& book) {
   const CTextSelection* hit = book.Selections().OnPage(book.Selections().LockFirst()->GetPage());
   book.Selections().Lock().unlock();
   const DRect box = hit->GetBoundingBox();
-  return book.PageToLayoutRect({hit->GetPage(), box.x1, box.y1, box.x2, box.y2});
+  return book.Coords().PageToLayoutRect({hit->GetPage(), box.x1, box.y1, box.x2, box.y2});
 }
 
 // The word on the page made the book's search hit; its box in layout pixels.

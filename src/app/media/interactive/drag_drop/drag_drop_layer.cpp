@@ -108,7 +108,7 @@ CVeltoStampAnnot* CLayerDragDrop::PieceAt(QPoint point) const {
   CVeltoAnnotManager* manager = book()->GetAnnotManager();
   if (manager == nullptr) return nullptr;
   int page = -1;
-  book()->WindowToPagePoint(&page, point);
+  book()->Coords().WindowToPagePoint(&page, point);
   if (page < 1) return nullptr;
   for (int i = manager->GetCount() - 1; i >= 0; --i) {
     auto* piece = dynamic_cast<CVeltoStampAnnot*>(manager->GetAt(i));
@@ -280,12 +280,12 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
     return true;
   }
   int p = page;
-  const QPointF moved = book()->WindowToPagePoint(&p, QPoint(dx, dy));
+  const QPointF moved = book()->Coords().WindowToPagePoint(&p, QPoint(dx, dy));
   p = page;
-  const QPointF origin = book()->WindowToPagePoint(&p, QPoint(0, 0));
+  const QPointF origin = book()->Coords().WindowToPagePoint(&p, QPoint(0, 0));
   const double ddx = moved.x() - origin.x(), ddy = moved.y() - origin.y();
   p = page;
-  const QPointF dropAt = book()->WindowToPagePoint(&p, end);
+  const QPointF dropAt = book()->Coords().WindowToPagePoint(&p, end);
   std::vector<int> animations;
   int changes = 0;
   CPDFAnnotList* list = book()->GetAnnotList();

@@ -214,7 +214,7 @@ CStickerAnimationManager::ViewState CStickerAnimationManager::CurrentState() con
   if (owner_ == nullptr || book_ == nullptr) return state;
   state.client = QRect(QPoint(0, 0), owner_->clientSize());
   int page = -1;
-  state.pageRect = book_->WindowRectToPageRect(state.client, &page);
+  state.pageRect = book_->Coords().WindowRectToPageRect(state.client, &page);
   state.mode = book_->GetViewMode();
   state.page = book_->Navigation().CurrentPage();
   return state;

@@ -265,7 +265,7 @@ void CThumbnailListCtrl::DrawThumbnails(int page) {
 void CThumbnailListCtrl::OnPollTimer() {
   m_timer.stop();
   if (!m_book || m_missing <= 0) return;
-  if (m_book->GetJobCount() > 0) {
+  if (m_book->Jobs().GetJobCount() > 0) {
     m_timer.start(kPollMilliseconds, this);
     return;
   }
