@@ -14,6 +14,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
@@ -183,28 +184,24 @@ void CLayerWidget::ClearAnswers() {
   // The questions and answer fields of the page are collected first; resetting a question selects pages itself.
   std::vector<CVeltoTestWidget*> questions;
   std::vector<int> answerFields;
-  const PageSelection selection = list->BeginPage(page);
-  for (int i = 0; selection && i < selection.count; ++i) {
-    const int num = list->GetRef(i).num;
-    if (CVeltoTestWidget* q = manager->FindWidget(num)) {
-      if (q->IsQuestion()) questions.push_back(q);
-      continue;
+  {
+    const ScopedPageSelection selection(list, page);
+    for (int i = 0; selection && i < selection.count(); ++i) {
+      const int num = list->GetRef(i).num;
+      if (CVeltoTestWidget* q = manager->FindWidget(num)) {
+        if (q->IsQuestion()) questions.push_back(q);
+        continue;
+      }
+      if (!IsFieldType(list->GetSubtype(i), "Widget")) continue;
+      const int field = form->FindByRef(num);
+      if (field >= 0 && IsFieldType(form->GetFieldType(field), "Tx") &&
+          fieldName(field).startsWith(QLatin1String(kAnswerFieldPrefix)))
+        answerFields.push_back(field);
     }
-    if (!IsFieldType(list->GetSubtype(i), "Widget")) continue;
-    const int field = form->FindByRef(num);
-    if (field >= 0 && IsFieldType(form->GetFieldType(field), "Tx") &&
-        fieldName(field).startsWith(QLatin1String(kAnswerFieldPrefix)))
-      answerFields.push_back(field);
   }
-  list->EndPage();
   bool changed = false;
   for (CVeltoTestWidget* q : questions) changed = manager->ResetQuestion(*q, true) > 0 || changed;
-  const QString empty;
-  for (const int field : answerFields) {
-    list->BeginPage(page);
-    changed = form->SetValue(field, &empty) > 0 || changed;
-    list->EndPage();
-  }
+  changed = book()->Forms().ClearValues(answerFields, page) || changed;
   if (changed) markModified();
   repaintChanged();
 }
@@ -221,7 +218,7 @@ void CLayerWidget::StoreFormData() {
   const QString xml = book()->Exchange().BuildFormDataXML();
   if (xml.isEmpty()) return;
   const QByteArray bytes = StoredFormData(xml);
-  const int stored = book()->StoreCustomDataStream(
+  const int stored = book()->Forms().StoreCustomDataStream(
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
   if (stored == 0) {
     tellUser(ResourceString(kStoreFailed, "The form data could not be stored in the document."));
@@ -273,11 +270,7 @@ void CLayerWidget::selectButtonImage(const QString& name) {
   if (path.isEmpty()) return;
   const int image = book()->AddImageXObjectFromFile(path);
   if (image <= 0) return;
-  const int page = form->GetWidgetPage(field, widget);
-  annots()->BeginPage(page);
-  const bool set = form->SetButtonIcon(field, widget, image) > 0;
-  annots()->EndPage();
-  if (!set) return;
+  if (!book()->Forms().SetButtonIcon(field, widget, image)) return;
   markModified();
   repaintChanged();
 }

@@ -1,5 +1,5 @@
-// The widget layer's editing: opening the in-place editor that fits a field, committing its value with the
-// field's display format and the document's calculation order, ending the edit, and moving the focus.
+// The widget layer's editing: opening the in-place editor that fits a field, handing its value to the book's forms
+// to commit, ending the edit, and moving the focus.
 
 #include <QApplication>
 #include <QTimer>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/view/editors/field_font.h"
-#include "app/view/editors/field_formats.h"
 #include "app/view/editors/tb_combo.h"
 #include "app/view/editors/tb_edit.h"
 #include "app/view/editors/tb_list.h"
@@ -18,18 +17,17 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
-#include "book/forms/script/script_engine.h"
 #include "book/forms/xml/form_xml_doc.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/layout/geometry/page_point.h"
 #include "book/layout/navigation/book_navigation.h"
-#include "engine/annot/action/link_actions.h"
 
 namespace {
 
@@ -42,12 +40,6 @@ constexpr int kVisibleMargin = 10;
 QColor ColourOf(double r, double g, double b) {
   const auto c = [](double v) { return std::clamp(static_cast<int>(v * 255), 0, 255); };
   return QColor(c(r), c(g), c(b));
-}
-
-// The script of a JavaScript action; empty for other actions.
-QString ScriptOf(const LinkAction* action) {
-  if (!action || action->getKind() != LinkActionKind::JavaScript) return {};
-  return PDFTextToCString(static_cast<const LinkJavaScript*>(action)->getScript());
 }
 
 // A menu that is closing gives the focus back to the widget that had it before: an editor opened by a menu's
@@ -98,23 +90,24 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, fontSize = 0, borderWidth = 0;
   int relative = 0;
   bool hasBorder = false;
-  const PageSelection selection = list.BeginPage(page);
-  s.entry = selection ? list.FindByObjNum(widgetNum) : -1;
-  if (s.entry >= 0) {
-    const int i = s.entry;
-    fontSize = list.GetFontSize(i);
-    s.alignment = std::clamp(list.GetAlignment(i), 0, 2);
-    relative = list.GetRelativeRotation(i);
-    double r = 0, g = 0, bl = 0;
-    hasBorder = list.GetColor(i, r, g, bl) > 0;
-    if (hasBorder) s.borderColour = ColourOf(r, g, bl);
-    borderWidth = list.GetBorderWidth(i);
-    if (list.GetInteriorColor(i, r, g, bl) > 0) s.background = ColourOf(r, g, bl);
-    if (list.GetTextColor(i, r, g, bl) > 0) s.textColour = ColourOf(r, g, bl);
-    list.GetRect(i, x1, y1, x2, y2, false);
-    if (std::optional<GString> name = list.GetFontName(i)) s.fontName = QString::fromStdString(name->str());
+  {
+    const ScopedPageSelection selection(&list, page);
+    s.entry = selection ? list.FindByObjNum(widgetNum) : -1;
+    if (s.entry >= 0) {
+      const int i = s.entry;
+      fontSize = list.GetFontSize(i);
+      s.alignment = std::clamp(list.GetAlignment(i), 0, 2);
+      relative = list.GetRelativeRotation(i);
+      double r = 0, g = 0, bl = 0;
+      hasBorder = list.GetColor(i, r, g, bl) > 0;
+      if (hasBorder) s.borderColour = ColourOf(r, g, bl);
+      borderWidth = list.GetBorderWidth(i);
+      if (list.GetInteriorColor(i, r, g, bl) > 0) s.background = ColourOf(r, g, bl);
+      if (list.GetTextColor(i, r, g, bl) > 0) s.textColour = ColourOf(r, g, bl);
+      list.GetRect(i, x1, y1, x2, y2, false);
+      if (std::optional<GString> name = list.GetFontName(i)) s.fontName = QString::fromStdString(name->str());
+    }
   }
-  list.EndPage();
   if (s.entry < 0) return std::nullopt;
 
   if (x1 > x2) std::swap(x1, x2);
@@ -223,13 +216,7 @@ bool CLayerWidget::openTextOrCombo(int widgetNum, int field, int page, const Edi
   }
   // The transparent editor would show the value over the widget's own text.
   const bool hide = !s.background.isValid() && !s.value.isEmpty();
-  bool hidden = false;
-  if (hide) {
-    annots()->BeginPage(page);
-    const int i = annots()->FindByObjNum(widgetNum);
-    hidden = i >= 0 && annots()->SetHiddenFlag(i, true) > 0;
-    annots()->EndPage();
-  }
+  const bool hidden = hide && book()->Forms().SetWidgetHidden(widgetNum, page, true);
 
   QString shown = s.value;
   TB_Edit* editor = nullptr;
@@ -326,11 +313,9 @@ void CLayerWidget::CommitFieldEdit() {
   if (!form || focused_ == 0 || current_ == EditorKind::kNone || current_ == EditorKind::kQuiz) return;
   const int field = form->FindByRef(focused_);
   if (field < 0 || (form->GetFieldFlags(field) & field_flags::kReadOnly)) return;
-  const bool changed = current_ == EditorKind::kList ? commitList(field) : commitText(field);
-  if (!changed) return;
-  runCalculationOrder(field);
-  markModified();
-  repaintChanged();
+  const FieldCommit result = current_ == EditorKind::kList ? commitList(field) : commitText();
+  if (result == FieldCommit::kTooLong) tellUser(ScriptValueTooLongMessage(fieldName(field)));
+  if (result == FieldCommit::kWritten) repaintChanged();
 }
 
 bool CLayerWidget::HasUncommittedEdit() const {
@@ -364,83 +349,17 @@ bool CLayerWidget::listDiffers(int field, std::vector<int>& chosen, int& top) co
   return stored != chosen || storedTop != top;
 }
 
-bool CLayerWidget::commitList(int field) {
-  CPDFFormFields& form = *fields();
+FieldCommit CLayerWidget::commitList(int field) {
   std::vector<int> chosen;
   int top = 0;
-  if (!listDiffers(field, chosen, top)) return false;
-  const int page = form.GetWidgetPage(field, 0);
-  annots()->BeginPage(page);
-  const bool written = form.SetSelectedIndices(field, chosen, top) > 0;
-  annots()->EndPage();
-  return written;
+  if (!listDiffers(field, chosen, top)) return FieldCommit::kUnchanged;
+  return book()->Forms().CommitChoices(focused_, chosen, top);
 }
 
-bool CLayerWidget::commitText(int field) {
-  CPDFFormFields& form = *fields();
+FieldCommit CLayerWidget::commitText() {
   TB_Edit* editor = current_ == EditorKind::kCombo ? static_cast<TB_Edit*>(combo_) : edit_.data();
-  if (!editor) return false;
-  const QString value = editor->GetText();
-  if (value == TakePDFTextString(form.GetValue(field))) return false;
-  if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) {
-    tellUser(ScriptValueTooLongMessage(PDFTextToCString(form.GetFieldName(field))));
-    return false;
-  }
-  const int page = form.GetWidgetPage(field, 0);
-  annots()->BeginPage(page);
-  const bool written = form.SetValue(field, &value) > 0;
-  if (written) applyFormat(field);
-  annots()->EndPage();
-  return written;
-}
-
-// The format script is not run: its number or percent call is recognised and the new value shown in that format.
-void CLayerWidget::applyFormat(int field) {
-  CPDFFormFields& form = *fields();
-  LinkAction* action = form.GetFieldAction("F", field);
-  if (!action || action->getKind() != LinkActionKind::JavaScript) return;
-  const GString* script = static_cast<LinkJavaScript*>(action)->getScript();
-  if (!script) return;
-  std::unique_ptr<AnnotValueFormat> format = CreateValueFormat(*script);
-  if (!format || !format->IsValid()) return;
-  const GString text = format->Format(TakePDFTextString(form.GetValue(field)).toStdU16String());
-  const QString shown = PDFTextToCString(&text);
-  const int red = format->IsNegativeRed() ? 1 : 0;
-  for (int w = 0; w < form.GetWidgetCount(field); ++w) form.SetWidgetText(field, w, shown, red);
-}
-
-void CLayerWidget::reformatField(int field) {
-  CPDFFormFields* form = fields();
-  if (!form || field < 0 || field >= form->GetCount() || form->GetWidgetCount(field) == 0) return;
-  annots()->BeginPage(form->GetWidgetPage(field, 0));
-  applyFormat(field);
-  annots()->EndPage();
-}
-
-void CLayerWidget::runCalculationOrder(int field) {
-  CPDFFormFields& form = *fields();
-  const int count = form.GetCalculationOrder({});
-  if (count <= 0) return;
-  std::vector<int> order(static_cast<std::size_t>(count));
-  form.GetCalculationOrder(order);
-  // The scripts are taken now: the work may wait for a script in progress.
-  std::vector<std::pair<QString, QString>> scripts;
-  for (const int num : order) {
-    const int target = form.FindByFieldRef(num);
-    const QString script = target >= 0 ? ScriptOf(form.GetFieldAction("C", target)) : QString();
-    if (!script.isEmpty()) scripts.emplace_back(script, fieldName(target));
-  }
-  if (scripts.empty()) return;
-  // The book outlives the work, which is dropped with the book's script work.
-  RunWhenScriptsIdle(book()->GetScriptWork(), [b = book(), id = book()->GetScriptDocumentId(),
-                                               source = fieldName(field), scripts = std::move(scripts)] {
-    if (!BeginDocumentScript(id)) return;
-    const QString trigger = QStringLiteral("C");
-    for (const auto& [script, target] : scripts) RunEventScript(&script, &source, &target, &trigger);
-    EndDocumentScript(id);
-    // Run later than the commit, the totals the scripts wrote are drawn now.
-    b->Actions().InvalidateChangedAnnots();
-  });
+  if (!editor) return FieldCommit::kUnchanged;
+  return book()->Forms().CommitValue(focused_, editor->GetText());
 }
 
 //----- Ending an edit
@@ -454,13 +373,9 @@ void CLayerWidget::EndFieldEdit(bool commit) {
     locate(focused_, field, widget, page);
     if (current_ == EditorKind::kText || current_ == EditorKind::kCombo) {
       TB_Edit* editor = current_ == EditorKind::kCombo ? static_cast<TB_Edit*>(combo_) : edit_.data();
-      if (editor && !editor->BackgroundColor().isValid() && page > 0) {
-        annots()->BeginPage(page);
-        const int i = annots()->FindByObjNum(focused_);
-        const bool shown = i >= 0 && annots()->SetHiddenFlag(i, false) > 0;
-        annots()->EndPage();
-        if (shown) repaintChanged();
-      }
+      if (editor && !editor->BackgroundColor().isValid() && page > 0 &&
+          book()->Forms().SetWidgetHidden(focused_, page, false))
+        repaintChanged();
       if (combo_ && current_ == EditorKind::kCombo) combo_->HideDropDown();
     } else if (current_ == EditorKind::kQuiz && quizControl_) {
       if (CVeltoTestWidget* q = quizWidget(focused_); q && q->OnControlNotify(*quizControl_) > 0) {
@@ -519,10 +434,11 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
   if (!b.Navigation().IsPageVisible(page) || !client.contains(around.topLeft()) ||
       !client.contains(around.bottomRight())) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    annots()->BeginPage(page);
-    const int i = annots()->FindByObjNum(widgetNum);
-    if (i >= 0) annots()->GetRect(i, x1, y1, x2, y2, false);
-    annots()->EndPage();
+    {
+      const ScopedPageSelection selection(annots(), page);
+      const int i = annots()->FindByObjNum(widgetNum);
+      if (i >= 0) annots()->GetRect(i, x1, y1, x2, y2, false);
+    }
     ScrollPageRectIntoView(x1, y1, x2, y2, page);
   }
   InvalidateFieldWidgets(field);
@@ -589,19 +505,18 @@ bool Focusable(CPDFAnnotList& list, CPDFFormFields& form, int i) {
 
 // Scans one page from the entry after (or before) the start entry, or from its end when start is -1.
 int ScanPage(CPDFAnnotList& list, CPDFFormFields& form, int page, int startNum, bool forward) {
-  const PageSelection selection = list.BeginPage(page);
+  const ScopedPageSelection selection(&list, page);
   int found = 0;
-  if (selection && selection.count > 0) {
+  if (selection && selection.count() > 0) {
     const int start = startNum != 0 ? list.FindByObjNum(startNum) : -1;
     if (forward) {
-      for (int i = start + 1; i < selection.count && found == 0; ++i)
+      for (int i = start + 1; i < selection.count() && found == 0; ++i)
         if (Focusable(list, form, i)) found = list.GetRef(i).num;
     } else {
-      for (int i = (start < 0 ? selection.count : start) - 1; i >= 0 && found == 0; --i)
+      for (int i = (start < 0 ? selection.count() : start) - 1; i >= 0 && found == 0; --i)
         if (Focusable(list, form, i)) found = list.GetRef(i).num;
     }
   }
-  list.EndPage();
   return found;
 }
 
@@ -635,14 +550,13 @@ int CLayerWidget::FindFirstEmptyRequired() {
   CPDFAnnotList& list = *annots();
   for (int page = 1; page <= book()->GetPageCount(); ++page) {
     int found = 0;
-    const PageSelection selection = list.BeginPage(page);
-    for (int i = 0; selection && i < selection.count && found == 0; ++i) {
+    const ScopedPageSelection selection(&list, page);
+    for (int i = 0; selection && i < selection.count() && found == 0; ++i) {
       if (!list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
       const int field = form.FindByRef(list.GetRef(i).num);
       if (field < 0 || !(form.GetFieldFlags(field) & field_flags::kRequired)) continue;
       if (TakePDFTextString(form.GetValue(field)).isEmpty()) found = list.GetRef(i).num;
     }
-    list.EndPage();
     if (found != 0) return found;
   }
   return 0;

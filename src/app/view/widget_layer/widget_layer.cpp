@@ -20,6 +20,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/form_field.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
@@ -147,11 +148,13 @@ QRect CLayerWidget::widgetWindowRect(int widgetNum, int page) {
   CPDFAnnotList* list = annots();
   if (!list || page < 1) return {};
   QRect rect;
-  const PageSelection selection = list->BeginPage(page);
-  const int i = selection ? list->FindByObjNum(widgetNum) : -1;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  const bool found = i >= 0 && list->GetRect(i, x1, y1, x2, y2, false);
-  list->EndPage();
+  bool found = false;
+  {
+    const ScopedPageSelection selection(list, page);
+    const int i = selection ? list->FindByObjNum(widgetNum) : -1;
+    found = i >= 0 && list->GetRect(i, x1, y1, x2, y2, false);
+  }
   if (found) rect = book()->Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized();
   return rect;
 }
@@ -319,8 +322,8 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
   CPDFAnnotList& list = *annots();
   CPDFFormFields& form = *fields();
   int hit = 0;
-  const PageSelection selection = list.BeginPage(page);
-  for (int i = 0; selection && i < selection.count && hit == 0; ++i) {
+  const ScopedPageSelection selection(&list, page);
+  for (int i = 0; selection && i < selection.count() && hit == 0; ++i) {
     const int num = list.GetRef(i).num;
     CVeltoTestWidget* q = quizWidget(num);
     const bool question = q && q->IsQuestion();
@@ -341,7 +344,6 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
       hit = num;
     }
   }
-  list.EndPage();
   return hit;
 }
 
@@ -419,7 +421,7 @@ bool CLayerWidget::OnLButtonDown(const ViewMouse& mouse) {
     QCoreApplication::sendEvent(editor, &release);
   } else if (IsFieldType(type, "Btn") || IsFieldType(type, "Sig")) {
     const bool push = IsFieldType(type, "Sig") || (flags & field_flags::kPushButton) != 0;
-    pressButton(hit, field, widget, page, push, mouse.point);
+    pressButton(hit, field, page, push, mouse.point);
     return true;
   }
   runReleaseActions(hit, page, true);
@@ -428,16 +430,17 @@ bool CLayerWidget::OnLButtonDown(const ViewMouse& mouse) {
   return true;
 }
 
-void CLayerWidget::pressButton(int widgetNum, int field, int widget, int page, bool pushButton, QPoint point) {
+void CLayerWidget::pressButton(int widgetNum, int field, int page, bool pushButton, QPoint point) {
   CPDFAnnotList& list = *annots();
   QString highlight;
   int borderWidth = 1;
-  const PageSelection selection = list.BeginPage(page);
-  if (const int i = selection ? list.FindByObjNum(widgetNum) : -1; i >= 0) {
-    if (std::optional<GString> h = list.GetNameEntry(i, "H")) highlight = QString::fromStdString(h->str());
-    borderWidth = static_cast<int>(list.GetBorderWidth(i));
+  {
+    const ScopedPageSelection selection(&list, page);
+    if (const int i = selection ? list.FindByObjNum(widgetNum) : -1; i >= 0) {
+      if (std::optional<GString> h = list.GetNameEntry(i, "H")) highlight = QString::fromStdString(h->str());
+      borderWidth = static_cast<int>(list.GetBorderWidth(i));
+    }
   }
-  list.EndPage();
   const bool isSignature = IsFieldType(fields()->GetFieldType(field), "Sig");
   CButtonTracker tracker(*owner(), widgetWindowRect(widgetNum, page), highlight, borderWidth, pushButton, point);
   pressed_ = &tracker;
@@ -447,32 +450,11 @@ void CLayerWidget::pressButton(int widgetNum, int field, int widget, int page, b
   owner()->invalidateClient(WidgetRepaintArea(tracker.Rect()));
   // A press dragged off the button and let go there does nothing: that is how a reader takes a press back.
   if (tracker.ReleasedInside()) {
-    if (!pushButton && !isSignature) toggleCheckBox(field, widget, page);
+    if (!pushButton && !isSignature) (void)book()->Forms().ToggleCheckBox(widgetNum);
     runReleaseActions(widgetNum, page, true);
     checkQuestionOf(widgetNum);
   }
   repaintChanged();
-}
-
-void CLayerWidget::toggleCheckBox(int field, int widget, int page) {
-  CPDFFormFields& form = *fields();
-  const int flags = form.GetFieldFlags(field);
-  // A script can focus a read-only box, but its state is not the reader's to change.
-  if (flags & field_flags::kReadOnly) return;
-  const bool on = form.IsBoxChecked(field, widget);
-  if (on && (flags & field_flags::kRadio)) return;
-  CPDFAnnotList& list = *annots();
-  list.BeginPage(page);
-  bool changed = form.CheckBox(field, widget, !on) > 0;
-  if (on && !(flags & field_flags::kRequired)) {
-    const QString empty;
-    changed = form.SetValue(field, &empty) > 0 || changed;
-  }
-  list.EndPage();
-  if (!changed) return;
-  markModified();
-  // Totals that depend on the box are worked out again, as after a typed value.
-  runCalculationOrder(field);
 }
 
 //----- Keys
@@ -486,13 +468,13 @@ bool CLayerWidget::OnKeyDown(const ViewKey& key) {
   if (key.key != Qt::Key_Return && key.key != Qt::Key_Enter && key.key != Qt::Key_Space) return false;
   int field = -1, widget = -1, page = 0;
   if (!locate(focused_, field, widget, page) || !IsFieldType(fields()->GetFieldType(field), "Btn")) return false;
-  keyPressButton(focused_, field, widget, page);
+  keyPressButton(focused_, field, page);
   return true;
 }
 
-void CLayerWidget::keyPressButton(int widgetNum, int field, int widget, int page) {
+void CLayerWidget::keyPressButton(int widgetNum, int field, int page) {
   runAction(widgetNum, page, "D", false);
-  if (!(fields()->GetFieldFlags(field) & field_flags::kPushButton)) toggleCheckBox(field, widget, page);
+  if (!(fields()->GetFieldFlags(field) & field_flags::kPushButton)) (void)book()->Forms().ToggleCheckBox(widgetNum);
   runReleaseActions(widgetNum, page, false);
   repaintChanged();
 }
@@ -566,7 +548,7 @@ bool CLayerWidget::OnBookNotify(BookNotification code, const NotifyArg& arg) {
         SetFieldFocus(next);
       break;
     case BookNotification::kFieldsChanged:
-      reformatField(static_cast<int>(arg.number()) - 1);
+      if (fields()) book()->Forms().Reformat(static_cast<int>(arg.number()) - 1);
       repaintChanged();
       break;
     case BookNotification::kNamedTarget:
@@ -651,10 +633,10 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
   CPDFBook& b = *book();
   // A page without fields has nothing to draw here, and its annotations may be being read in the background.
   if (!form.HasWidgetsOn(page)) return;
-  const PageSelection selection = list.BeginPage(page);
+  const ScopedPageSelection selection(&list, page);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (int i = 0; selection && i < selection.count; ++i) {
+  for (int i = 0; selection && i < selection.count(); ++i) {
     const int num = list.GetRef(i).num;
     if (num <= 0 || !list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -680,7 +662,6 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
     }
   }
   painter.restore();
-  list.EndPage();
 }
 
 //----- Flashing a widget

@@ -13,6 +13,7 @@
 #include "app/view/layer/layer_base.h"
 #include "book/forms/quiz/quiz_page_window.h"
 
+enum class FieldCommit;
 class Annot;
 class GString;
 class CButtonTracker;
@@ -30,10 +31,10 @@ class TB_List;
 struct EditorFont;
 
 // The layer through which the reader fills in a document's form fields on the page: it finds the widget under the
-// mouse, gives it the focus, opens the in-place editors over text and choice fields, toggles check boxes and radio
-// buttons, shows press feedback on buttons, commits values (formatting number and percent fields and running the
-// calculation order), runs the fields' trigger actions, tints fillable fields, and hands quiz widgets their clicks
-// and controls. It also carries the form-data and quiz commands. It reacts to the mouse only with the hand tool.
+// mouse, gives it the focus, opens the in-place editors over text and choice fields, hands what they hold and the
+// presses of check boxes and radio buttons to the book's forms to commit, shows press feedback on buttons, runs the
+// fields' trigger actions, tints fillable fields, and hands quiz widgets their clicks and controls. It also carries
+// the form-data and quiz commands. It reacts to the mouse only with the hand tool.
 //
 // The field table, annotation list and quiz manager are the book's, asked for at each use. GUI thread only.
 class CLayerWidget : public CLayerBase, private QuizPageWindow {
@@ -167,19 +168,15 @@ class CLayerWidget : public CLayerBase, private QuizPageWindow {
   void onEditorTab(bool forward);
   // The list editor's selection and top row, and whether they differ from the field's.
   bool listDiffers(int field, std::vector<int>& chosen, int& top) const;
-  bool commitList(int field);
-  bool commitText(int field);
-  void applyFormat(int field);
-  void runCalculationOrder(int field);
-  void toggleCheckBox(int field, int widget, int page);
-  void pressButton(int widgetNum, int field, int widget, int page, bool pushButton, QPoint point);
-  void keyPressButton(int widgetNum, int field, int widget, int page);
+  FieldCommit commitList(int field);
+  FieldCommit commitText();
+  void pressButton(int widgetNum, int field, int page, bool pushButton, QPoint point);
+  void keyPressButton(int widgetNum, int field, int page);
   void moveFocusByTab(bool forward);
   int findFocusable(int widgetNum, bool forward, bool rescan);
   // True when the message was this layer's alone (choosing a button's image).
   bool onScriptMessage(const QString& message);
   void selectButtonImage(const QString& fieldName);
-  void reformatField(int field);
   void onVisibleRangeChanged();
   void takeBookLists();
   void registerCommands();

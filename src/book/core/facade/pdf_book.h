@@ -139,6 +139,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // Annotations and field values in FDF, XFDF and form-data XML: 0, false or empty without an open document; a
   // file that cannot be read or written is shown and changes nothing.
   BookExchange& Exchange();
+  // Filling in the form: commits with their format and calculations, and the stored form data (BookForms).
+  BookForms& Forms();
   //----- Page layout, in layout pixels; the readers lay out again when the mode or page count changed
   void RecalcLayout();
   QSize GetLayoutSize(float scale = -1, int page = -1);
@@ -338,11 +340,6 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void DrawTextSelections(QPainter& painter);
   void InvertPageSelections(QPainter& painter, int page);
   void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
-  //----- The document's own data stream, which holds its stored form data (under the document lock)
-  // The stored bytes; empty without a bound form, without the stream or when it is empty.
-  std::string ReadCustomDataStream();
-  // Stores the bytes, replacing what was stored; non-zero on success, 0 without a bound form or an edit context.
-  int StoreCustomDataStream(std::span<const std::uint8_t> bytes);
   //----- Opening from an address, and a streamed document's download (BookDownloadNotifier)
   int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
               FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);

@@ -133,6 +133,7 @@ CPageImageCache* CPDFBook::PrintImageCache() const { return state_->printImages.
 CPDFAnnotList* CPDFBook::GetAnnotList() const { return state_->annotList.get(); }
 
 CPDFFormFields* CPDFBook::GetFormFields() const { return state_->formFields.get(); }
+BookForms& CPDFBook::Forms() { return state_->forms; }
 
 CVeltoTestManager* CPDFBook::GetQuizManager() const { return state_->quiz.get(); }
 

@@ -19,7 +19,7 @@ ExchangeOrigin CPDFBook::State::MakeExchangeOrigin() const {
 }
 
 void CPDFBook::State::LoadStoredFormData() {
-  const std::string stored = book.ReadCustomDataStream();
+  const std::string stored = forms.ReadCustomDataStream();
   if (stored.empty()) return;
   // Setting the stored values is part of opening: the document is as it was saved.
   const bool managerModified = annotManager->modified;

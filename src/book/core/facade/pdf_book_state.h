@@ -25,6 +25,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/scripts/layer_states.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/layout/actions/book_actions.h"
@@ -365,6 +366,8 @@ struct CPDFBook::State {
                                                  [this] { StartDueAnnotCount(); }}};
   BookActions actions{context, context, navigation, pageImageStore, drawing};
   BookPageTurn pageTurn{context, context, {navigation, drawing, actions, tags, pageImageStore, bookmarks}};
+  // Filling in the form; the totals its calculations write are drawn as the actions draw what they changed.
+  BookForms forms{context, [this] { actions.InvalidateChangedAnnots(); }};
   std::unique_ptr<CPDFTextEngine> textEngine;
   std::unique_ptr<CTextFindTool> findTool;
   BookSelections selections;

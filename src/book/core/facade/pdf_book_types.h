@@ -10,6 +10,7 @@ class Articles;
 class BookActions;
 class BookBookmarks;
 class BookExchange;
+class BookForms;
 class BookJobs;
 class BookLauncher;
 class BookLayerStates;

@@ -52,7 +52,7 @@ Object withoutElements(const Object& array, const std::unordered_set<int>& nums)
 int CPDFFormFields::FlattenFields() {
   if (!tree_ || !editContext_ || !editContext_->getFontWriter() || !annots_ || !isOpen(doc_)) return 0;
   // The list's page lock comes before the document lock; held for the run, it keeps the loader off the pages.
-  annots_->BeginPage(1);
+  const ScopedPageSelection selection(annots_, 1);
   int result = 1;
   {
     DocumentLock lock(doc_);
@@ -75,7 +75,6 @@ int CPDFFormFields::FlattenFields() {
     }
     if (!pages.empty()) tree_->purgeDeleted(editContext_);
   }
-  annots_->EndPage();
   return result;
 }
 

@@ -42,18 +42,16 @@ int CPDFFormFields::SetHidden(int f, bool hide) {
   // The list's page selection comes first, and takes the document lock inside itself.
   for (int w = 0; w < found->getWidgetCount(); ++w) {
     const FieldWidget& widget = *found->getWidget(w);
-    if (annots_->BeginPage(widget.page)) {
-      const int i = annots_->FindByObjNum(widget.ref.num);
-      if (i >= 0) {
-        const int flags = annots_->GetFlags(i);
-        const bool hidden = (flags & kVisibilityFlags) != 0;
-        if (hidden != hide) {
-          const int wanted = hide ? flags | Annot::kFlagHidden : flags & ~kVisibilityFlags;
-          changed += annots_->SetFlags(i, wanted);
-        }
-      }
+    const ScopedPageSelection selection(annots_, widget.page);
+    if (!selection) continue;
+    const int i = annots_->FindByObjNum(widget.ref.num);
+    if (i < 0) continue;
+    const int flags = annots_->GetFlags(i);
+    const bool hidden = (flags & kVisibilityFlags) != 0;
+    if (hidden != hide) {
+      const int wanted = hide ? flags | Annot::kFlagHidden : flags & ~kVisibilityFlags;
+      changed += annots_->SetFlags(i, wanted);
     }
-    annots_->EndPage();
   }
   if (hide) return changed;
   DocumentLock lock(doc_);

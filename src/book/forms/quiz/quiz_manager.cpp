@@ -90,11 +90,11 @@ CVeltoTestWidget* CVeltoTestManager::FindFieldWidget(int field) const {
 }
 
 bool CVeltoTestManager::WithEntry(int page, int objNum, const std::function<void(CPDFAnnotList&, int)>& read) const {
-  // Every BeginPage has its EndPage, also one that selected nothing: an unmatched one would end a selection that
-  // an outer caller of this thread holds.
-  const int i = annots_.BeginPage(page) ? annots_.FindByObjNum(objNum) : -1;
+  // The scope ends also a selection that selected nothing: an unmatched end would end a selection that an outer
+  // caller of this thread holds.
+  const ScopedPageSelection selection(&annots_, page);
+  const int i = selection ? annots_.FindByObjNum(objNum) : -1;
   if (i >= 0) read(annots_, i);
-  annots_.EndPage();
   return i >= 0;
 }
 
@@ -130,15 +130,16 @@ void CVeltoTestManager::DrawPage(int page, QImage& image, double dpi, const QRec
     DRect rect;
   };
   std::vector<Seen> seen;
-  const int count = annots_.BeginPage(page).count;
-  for (int i = 0; i < count; ++i) {
-    const Annot* entry = annots_.GetEntry(i);
-    if (!entry || !entry->isType("Widget")) continue;
-    if (entry->getFlags() & (kHiddenFlag | kNoViewFlag | kPopupOrReplyMark)) continue;
-    if (entry->getRef().num < 1) continue;
-    seen.push_back({entry->getRef().num, {entry->getXMin(), entry->getYMin(), entry->getXMax(), entry->getYMax()}});
+  {
+    const ScopedPageSelection selection(&annots_, page);
+    for (int i = 0; i < selection.count(); ++i) {
+      const Annot* entry = annots_.GetEntry(i);
+      if (!entry || !entry->isType("Widget")) continue;
+      if (entry->getFlags() & (kHiddenFlag | kNoViewFlag | kPopupOrReplyMark)) continue;
+      if (entry->getRef().num < 1) continue;
+      seen.push_back({entry->getRef().num, {entry->getXMin(), entry->getYMin(), entry->getXMax(), entry->getYMax()}});
+    }
   }
-  annots_.EndPage();
   std::vector<QuizMarkEntry> marks;
   {
     std::lock_guard lock(markLock_);

@@ -420,10 +420,8 @@ void PDFJSCallbackImpl::setColor(const std::string& doc, const std::string& name
   for (int w = 0; w < widgets; ++w) {
     const int page = f->fields->GetWidgetPage(f->index, w);
     const int number = f->fields->GetWidgetObjNum(f->index, w);
-    if (!annots->BeginPage(page)) {
-      annots->EndPage();
-      continue;
-    }
+    const ScopedPageSelection selection(annots, page);
+    if (!selection) continue;
     const int entry = annots->FindByObjNum(number);
     if (kind == ColorKind::kFill)
       annots->SetInteriorColor(entry, color.r, color.g, color.b);
@@ -431,7 +429,6 @@ void PDFJSCallbackImpl::setColor(const std::string& doc, const std::string& name
       annots->SetTextColor(entry, color.r, color.g, color.b);
     else
       annots->SetColor(entry, color.r, color.g, color.b);
-    annots->EndPage();
   }
   notifyFieldChange(doc, 0);
 }
@@ -441,20 +438,19 @@ std::optional<PDFJSCallbackSpec::Rgb> PDFJSCallbackImpl::getColor(const std::str
   const std::optional<FieldAt> f = fieldOf(doc, name);
   CPDFAnnotList* annots = f ? f->book->GetAnnotList() : nullptr;
   if (!annots || f->fields->GetWidgetCount(f->index) == 0) return std::nullopt;
-  if (!annots->BeginPage(f->fields->GetWidgetPage(f->index, 0))) {
-    annots->EndPage();
-    return std::nullopt;
-  }
-  const int entry = annots->FindByObjNum(f->fields->GetWidgetObjNum(f->index, 0));
   Rgb rgb;
   int found = 0;
-  if (kind == ColorKind::kFill)
-    found = annots->GetInteriorColor(entry, rgb.r, rgb.g, rgb.b);
-  else if (kind == ColorKind::kText)
-    found = annots->GetTextColor(entry, rgb.r, rgb.g, rgb.b);
-  else
-    found = annots->GetColor(entry, rgb.r, rgb.g, rgb.b);
-  annots->EndPage();
+  {
+    const ScopedPageSelection selection(annots, f->fields->GetWidgetPage(f->index, 0));
+    if (!selection) return std::nullopt;
+    const int entry = annots->FindByObjNum(f->fields->GetWidgetObjNum(f->index, 0));
+    if (kind == ColorKind::kFill)
+      found = annots->GetInteriorColor(entry, rgb.r, rgb.g, rgb.b);
+    else if (kind == ColorKind::kText)
+      found = annots->GetTextColor(entry, rgb.r, rgb.g, rgb.b);
+    else
+      found = annots->GetColor(entry, rgb.r, rgb.g, rgb.b);
+  }
   if (!found) return std::nullopt;
   return rgb;
 }

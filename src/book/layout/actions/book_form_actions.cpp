@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
@@ -39,15 +40,14 @@ void BookActions::HideFields(const LinkHide& action) {
   for (int t = 0; t < action.getNumTargets(); ++t) {
     for (const int f : fields->FindTargets(*action.getTarget(t))) {
       for (int w = 0; w < fields->GetWidgetCount(f); ++w) {
-        // Nothing of the list is read unless this selection holds it.
-        const int i =
-            list->BeginPage(fields->GetWidgetPage(f, w)) ? list->FindByObjNum(fields->GetWidgetObjNum(f, w)) : -1;
+        // Nothing of the list is read unless this edit holds its page.
+        AnnotEditScope scope(context_, fields->GetWidgetPage(f, w));
+        const int i = scope.indexOf(fields->GetWidgetObjNum(f, w));
         if (i >= 0) {
           const int flags = list->GetFlags(i);
           const int wanted = action.getHide() ? flags | Annot::kFlagHidden : flags & ~Annot::kFlagHidden;
           if (wanted != flags && list->SetFlags(i, wanted)) MarkFormChanged();
         }
-        list->EndPage();
       }
     }
   }
@@ -118,6 +118,8 @@ int BookActions::ResetFields(CPDFFormFields& fields, const std::vector<int>& num
       if (!refused) refused = PDFTextToCString(fields.GetFieldName(f));
       continue;
     }
+    // Each field's value is one edit of its first widget's page, as a value the user commits.
+    const AnnotEditScope scope(context_, fields.GetWidgetPage(f, 0));
     changed += fields.SetValue(f, &value);
   }
   if (BookPrompts* prompts = context_.Prompts(); refused && prompts) {

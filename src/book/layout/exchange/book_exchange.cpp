@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
 #include "book/core/notify/book_view.h"
@@ -91,6 +92,8 @@ int BookExchange::ImportFormValuesXML(CFormXMLDoc& formData, const QString& sour
       tooLong.append(name);
       continue;
     }
+    // Each value is one edit of its field's first page, as a value the user commits.
+    const AnnotEditScope scope(context_, fields->GetWidgetPage(field, 0));
     changed += fields->SetValue(field, &value);
   }
   if (!tooLong.isEmpty()) Show(ImportValueTooLongMessage(source, tooLong));

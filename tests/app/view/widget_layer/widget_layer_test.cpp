@@ -29,6 +29,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
@@ -477,7 +478,7 @@ TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {
 TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocument) {
   view_->view().executeCommand(widget_command::kStoreFormData);
   EXPECT_EQ(layer_->FocusedWidget(), widget("req"));
-  EXPECT_TRUE(book().ReadCustomDataStream().empty());
+  EXPECT_TRUE(book().Forms().ReadCustomDataStream().empty());
   EXPECT_FALSE(book().IsModified());
   // The empty field flashes orange and blue, and the orange of the last frame stays.
   const QRect req = book().Coords().PageToWindowRect(2, 40, 200, 240, 222).normalized();
@@ -501,7 +502,7 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   QTest::keyClicks(editor(), "here");
   book().SetModified(false);
   view_->view().executeCommand(widget_command::kStoreFormData);
-  const std::string stored = book().ReadCustomDataStream();
+  const std::string stored = book().Forms().ReadCustomDataStream();
   EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << stored;
   EXPECT_EQ(stored.find("<?xml", 1), std::string::npos);
   EXPECT_NE(stored.find("here"), std::string::npos) << stored;
@@ -518,7 +519,7 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   ASSERT_NE(book().WriteDocumentTo(copy), 0);
   std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
   ASSERT_NE(reopened->OpenFile(copy), 0);
-  EXPECT_EQ(reopened->ReadCustomDataStream(), stored);
+  EXPECT_EQ(reopened->Forms().ReadCustomDataStream(), stored);
   if (outsidetools::have("mutool")) {
     // The value is drawn into the page's content.
     const auto [text, drawn] = outsidetools::run("mutool draw -F txt -o - '" + copy.toStdString() + "' 2");

@@ -10,6 +10,7 @@
 
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/xml/form_xml_doc.h"
@@ -234,9 +235,10 @@ TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileT
   ASSERT_TRUE(booktest::writeFile(path, flatForm(kFields, true)));
   ASSERT_EQ(book->OpenFile(path), 1);
   const std::string stored = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><name>Lee<city>Busan</city></name>";
-  ASSERT_NE(book->StoreCustomDataStream(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size())),
+  ASSERT_NE(book->Forms().StoreCustomDataStream(
+                std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size())),
             0);
-  EXPECT_EQ(book->ReadCustomDataStream(), stored);
+  EXPECT_EQ(book->Forms().ReadCustomDataStream(), stored);
   book->SetModified(true);
   ASSERT_EQ(book->SaveAs(path), 1);
   book->CloseDocument();
@@ -262,7 +264,8 @@ TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileT
   EXPECT_EQ(text, q("Minji"));
 
   const std::string broken = "<name>Park<city>";
-  ASSERT_NE(book->StoreCustomDataStream(std::span(reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size())),
+  ASSERT_NE(book->Forms().StoreCustomDataStream(
+                std::span(reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size())),
             0);
   book->SetModified(true);
   ASSERT_EQ(book->SaveAs(path), 1);

@@ -1,4 +1,4 @@
-#include "app/view/editors/field_formats.h"
+#include "book/forms/format/field_formats.h"
 
 #include <optional>
 #include <vector>
