@@ -120,13 +120,13 @@ class CPDFBook final : public BookPages, public BookFileNames {
   const BookLayout& Layout() const;
   BookNavigation& Navigation();
   const BookNavigation& Navigation() const;
-  // Zoom 0 or less is the current scale.
+  // The rendered page images: looked up, rendered into the three caches and purged.
   BookPageImages& PageImages();
   BookPageDrawing& PageDrawing();
   // Actions, links and the engine's annotations.
   BookActions& Actions();
   const BookActions& Actions() const;
-  // The mouse in layout coordinates; non-zero when an event was handled.
+  // The animated page turn, driven by the mouse in layout coordinates.
   BookPageTurn& PageTurn();
   const BookPageTurn& PageTurn() const;
   // Personal bookmarks, and their tags drawn on the pages.
