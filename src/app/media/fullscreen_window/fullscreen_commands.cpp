@@ -4,13 +4,11 @@
 
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
-#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/bookmark_layer/bookmark_commands.h"
-#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_commands.h"
 #include "app/view/widget_layer/widget_layer.h"
 #include "app/view/zoom_tool/zoom_tools.h"
 #include "book/core/document/my_pdf.h"
@@ -114,41 +112,12 @@ void FullScreenCommands::relativeZoom(int percent) {
   }
 }
 
-void FullScreenCommands::fitToggle(FitKind kind) {
-  if (window_.fitKind_ == kind) {
-    window_.fitKind_ = FitKind::kNone;
-    return;
-  }
-  window_.fitKind_ = kind;
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  const int page = std::max(1, b.Navigation().SpreadStart());
-  window_.LockUpdate();
-  if (kind == FitKind::kWidth) {
-    const PagePoint point = window_.pagePointAtScroll(page);
-    b.ZoomFit(static_cast<int>(kind), page);
-    window_.updateScrollRange();
-    window_.scrollToPagePoint(point);
-  } else {
-    b.ZoomFit(static_cast<int>(kind), page);
-    window_.updateScrollRange();
-    window_.ScrollToPage(page, 0);
-  }
-  window_.UnlockUpdate();
-}
+void FullScreenCommands::fitToggle(FitKind kind) { window_.chooseFit(kind, kind == FitKind::kWidth); }
 
 //----- Navigation and scrolling
 
 void FullScreenCommands::addNavigation() {
-  for (const PageStep& step : kPageSteps) {
-    on(step.command, [this, step](CommandId) {
-      window_.giveFocus();
-      if (window_.isEnabled() && bookOpen() && (book()->Navigation().*step.can)()) (book()->Navigation().*step.go)();
-    });
-    onUpdate(step.command, [this, step](CommandUpdate& u) {
-      u.enable(window_.isEnabled() && bookOpen() && (book()->Navigation().*step.can)());
-    });
-  }
+  AddPageStepCommands(*this, window_, true);
   // The scroll commands move by "ScrollSize" where the layout is larger that way, else turn a page.
   struct Arrow {
     CommandId id;
@@ -187,8 +156,8 @@ void FullScreenCommands::addModes() {
     on(id, [this, mode = mode](CommandId) { viewModeCommand(mode); });
     onUpdate(id, [this, mode = mode](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == mode); });
   }
-  on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
-  on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
+  on(cmd::kRotateClockwise, [this](CommandId) { window_.rotateBy(90); });
+  on(cmd::kRotateCounterClockwise, [this](CommandId) { window_.rotateBy(-90); });
   onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
                 [this](CommandUpdate& u) { u.enable(bookOpen()); });
   on(cmd::kReadArticle, [this](CommandId) {
@@ -208,57 +177,13 @@ void FullScreenCommands::viewModeCommand(int mode) {
   CPDFBook& b = *book();
   const PagePoint point = window_.pagePointAtScroll(b.Navigation().CurrentPage());
   b.SetViewMode(mode);
-  window_.LockUpdate();
-  const ViewSettings s = window_.settings();
-  const int setting = mode == 1 || mode == 3 ? s.initialFitSingle : s.initialFitDouble;
-  if (setting >= 1 && setting <= 4) {
-    window_.fitKind_ = static_cast<FitKind>(setting);
-  } else {
-    window_.fitKind_ = mode <= 2 ? FitKind::kPage : FitKind::kWidth;
-  }
-  b.ZoomFit(static_cast<int>(window_.fitKind_), point.page);
-  window_.updateScrollRange();
-  window_.scrollToPagePoint(point);
-  window_.UnlockUpdate();
-}
-
-void FullScreenCommands::rotate(int delta) {
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  window_.LockUpdate();
-  const int page = b.Navigation().CurrentPage();
-  b.SetRotation((b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0) + delta);
-  if (!IsScrollMode(b.GetViewMode())) {
-    window_.Relayout(-1);
-  } else {
-    if (window_.fitKind_ == FitKind::kNone) {
-      b.RecalcLayout();
-    } else {
-      b.ZoomFit(static_cast<int>(window_.fitKind_), page);
-    }
-    window_.updateScrollRange();
-    window_.UpdateScrollerButtons();
-    window_.ScrollToPage(page, 0);
-  }
-  window_.UnlockUpdate();
+  window_.fitViewMode(mode, point);
 }
 
 //----- Page turning and the slide show
 
 void FullScreenCommands::addPageTurning() {
-  static constexpr std::pair<CommandId, int> kDirections[] = {
-      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
-  for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction = direction](CommandId) {
-      if (!book()) return;
-      book()->SetPageTurnDirection(direction);
-      window_.Relayout(-1);
-    });
-    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
-      u.enable(book() != nullptr);
-      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
-    });
-  }
+  AddTurnDirectionCommands(*this, window_);
   on(cmd::kPageTurnAnimation, [this](CommandId) {
     if (!book() || book()->GetViewMode() >= 3) return;
     book()->SetPageTurnMode(book()->GetPageTurnMode() != kNoPageTurn ? kNoPageTurn : kDefaultPageTurn);
@@ -269,14 +194,7 @@ void FullScreenCommands::addPageTurning() {
     u.enable(book() && book()->GetViewMode() < 3);
     u.setChecked(book() && book()->GetPageTurnMode() != kNoPageTurn);
   });
-  on(cmd::kSlideShow, [this](CommandId) {
-    if (window_.isSlideShowRunning()) {
-      window_.stopSlideShow();
-    } else {
-      window_.startSlideShow();
-    }
-  });
-  onUpdate(cmd::kSlideShow, [this](CommandUpdate& u) { u.setChecked(window_.isSlideShowRunning()); });
+  AddSlideShowCommand(*this, window_);
 }
 
 //----- Deselecting
@@ -334,19 +252,8 @@ void FullScreenCommands::addWindowAndDocument() {
 }
 
 void FullScreenCommands::editPreferences() {
-  CPreferencesDlg dialog(&window_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const ViewPreferences& prefs = ViewPreferences::instance();
-  if (window_.host_)
-    window_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
-  if (bookOpen()) {
-    CPDFBook& b = *book();
-    const int page = b.Navigation().CurrentPage();
-    b.ApplyInitialLayout();
-    b.Navigation().GoToPage(page, true);
-  }
-  if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
-  window_.background_ = prefs.backgroundColor;
+  if (!RunPreferencesDialog(window_)) return;
+  window_.background_ = ViewPreferences::instance().backgroundColor;
   window_.Relayout(-1);
 }
 

@@ -20,7 +20,6 @@ class FullScreenCommands : public velto::platform::CommandHandlers {
   // Choosing the current fit again only clears the fit; the zoom stays.
   void fitToggle(FitKind kind);
   void viewModeCommand(int mode);
-  void rotate(int delta);
   void deselect();
   void editPreferences();
   void save();

@@ -7,7 +7,6 @@
 #include "app/media/fullscreen_window/fullscreen_keys.h"
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "app/view/commands/view_commands.h"
-#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
@@ -53,10 +52,7 @@ int ArrowCommandOf(const ViewKey& key) {
 //----- Mouse
 
 void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
-  giveFocus();
-  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
-  CPDFBook& b = *book();
-  b.Navigation().UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  if (!pressReachesPages(mouse)) return;
   if (tool()) {
     const bool taken = tool()->OnLButtonDown(mouse);
     // The zoom tools act once, then the hand is back.
@@ -64,29 +60,13 @@ void CFullScreenWnd::onLButtonDown(const ViewMouse& mouse) {
     if (taken) return;
   }
   if (offerLayers(&CLayerBase::OnLButtonDown, mouse)) return;
-  const QPoint layout = mouse.point + scrollPosition();
-  if (b.PageTurn().OnLButtonDown(layout.x(), layout.y())) return;
-  if (widerThanClient() || tallerThanClient()) {
-    handDragging_ = true;
-    showCursor(QCursor(Qt::ClosedHandCursor));
-    CHandTracker hand(*this, book());
-    hand.track(mouse.point);
-    handDragging_ = false;
-    if (toolCursor()) showCursor(*toolCursor());
-  }
+  // The page is dragged where it is larger than the window.
+  turnOrDragPage(mouse, widerThanClient() || tallerThanClient());
 }
 
 void CFullScreenWnd::onMouseMove(const ViewMouse& mouse) {
   if (host_) host_->pointerMoved(clientToGlobal(mouse.point));
-  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
-  if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
-  // Only the hand and the painting tool follow what the book offers under the pointer.
-  if (toolId() == cmd::kHandTool || toolId() == cmd::kPaintTool) {
-    const QPoint layout = mouse.point + scrollPosition();
-    book()->PageTurn().OnMouseMove(layout.x(), layout.y());
-  } else {
-    book()->PageTurn().ClearCursor();
-  }
+  PageWindowBase::onMouseMove(mouse);
 }
 
 void CFullScreenWnd::onRButtonDown(const ViewMouse& mouse) {
@@ -101,49 +81,15 @@ void CFullScreenWnd::showContextMenu(QPoint client) {
   host_->showContextMenu(kContextMenu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CFullScreenWnd::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
-
 //----- Wheel
 
-void CFullScreenWnd::onWheel(int delta, const ViewMouse& mouse) {
-  if (!hasOpenBook() || delta == 0) return;
-  CPDFBook& b = *book();
-  if (mouse.control()) {
-    if (isUpdateLocked()) return;
-    const int zoom = SteppedZoom(b, delta > 0, std::abs(delta) / kWheelNotch);
-    const PagePoint point = PagePointAtClient(b, mouse.point, -1);
-    fitKind_ = FitKind::kNone;
-    LockUpdate();
-    b.SetZoomPercent(zoom);
-    updateScrollRange();
-    UpdateScrollerButtons();
-    const QPoint target = ScrollForPagePoint(b, point) - mouse.point;
-    ScrollTo(target.x(), target.y());
-    UnlockUpdate();
-    return;
-  }
+void CFullScreenWnd::onWheelScroll(int delta, const ViewMouse& mouse) {
+  // Without scroll bars the window scrolls where the layout is taller than it, by "ScrollSize" a line.
   const bool taller = tallerThanClient();
-  if (taller) {
-    const int lines = delta / wheelUnit(mouse.modifiers);
-    const int before = scrollPosition().y();
-    if (lines != 0) ScrollTo(scrollPosition().x(), before - lines * scrollStep());
-    if (scrollPosition().y() != before) {
-      pageTurnWheel_.reset();
-      return;
-    }
-  }
-  // A page turns for a whole notch only: a touchpad's line-sized pieces would otherwise turn a page each.
-  delta = pageTurnWheel_.take(delta, kWheelNotch);
-  if (delta == 0) return;
-  if (b.GetViewMode() == 0) {
-    postCommand(delta > 0 ? cmd::kPreviousPage : cmd::kNextPage);
-  } else if (delta > 0) {
-    if (!b.Navigation().CanGoPrev()) return;
-    b.Navigation().GoPrevPage();
-    if (taller) ScrollToPage(b.Navigation().CurrentPage(), 2);
-  } else if (b.Navigation().CanGoNext()) {
-    b.Navigation().GoNextPage();
-  }
+  const int before = scrollPosition().y();
+  if (const int lines = delta / wheelUnit(mouse.modifiers); taller && lines != 0)
+    ScrollTo(scrollPosition().x(), before - lines * scrollStep());
+  turnPageByWheel(delta, scrollPosition().y() != before, [taller] { return taller; });
 }
 
 //----- Keyboard
@@ -177,10 +123,7 @@ bool CFullScreenWnd::runKeyTableCommand(const QKeyEvent& event) {
 }
 
 void CFullScreenWnd::onKeyDown(const ViewKey& key) {
-  if (tool() && tool()->OnKeyDown(key)) return;
-  for (const auto& layer : layers())
-    if (layer->OnKeyDown(key)) return;
-  handleOwnKey(key);
+  if (!offerKey(key)) handleOwnKey(key);
 }
 
 void CFullScreenWnd::onKeyUp(const ViewKey& key) {
@@ -194,18 +137,20 @@ bool CFullScreenWnd::handleOwnKey(const ViewKey& key) {
       if (host_) host_->closeFrame();
     } else {
       executeCommand(cmd::kDeselect);
-      if (slideShowRunning_) stopSlideShow();
+      if (isSlideShowRunning()) stopSlideShow();
       if (toolId() != cmd::kHandTool && toolId() != cmd::kTextSelectTool) selectHandTool();
     }
     return true;
   }
   if (!hasOpenBook()) return false;
-  if (key.key == Qt::Key_Space || key.key == Qt::Key_PageDown) {
-    pageForward(key.control());
-    return true;
-  }
-  if (key.key == Qt::Key_PageUp) {
-    pageBackward(key.control());
+  if (IsPageKey(key.key)) {
+    const bool forward = key.key != Qt::Key_PageUp;
+    if (!key.control() && tallerThanClient()) {
+      const QPoint before = scrollPosition();
+      ScrollTo(before.x(), before.y() + (forward ? clientSize().height() : -clientSize().height()));
+      if (scrollPosition() != before) return true;
+    }
+    turnPageByKey(forward, key.control());
     return true;
   }
   if (const int arrow = ArrowCommandOf(key)) {
@@ -213,55 +158,6 @@ bool CFullScreenWnd::handleOwnKey(const ViewKey& key) {
     return true;
   }
   return false;
-}
-
-void CFullScreenWnd::pageForward(bool control) {
-  CPDFBook& b = *book();
-  const bool article = b.GetViewMode() == 0;
-  if (control) {
-    if (article) {
-      postCommand(cmd::kNextPage);
-    } else {
-      executeCommand(cmd::kLastPage);
-      ScrollToPage(b.GetPageCount(), 2);
-    }
-    return;
-  }
-  if (tallerThanClient()) {
-    const QPoint before = scrollPosition();
-    ScrollTo(before.x(), before.y() + clientSize().height());
-    if (scrollPosition() != before) return;
-  }
-  if (article) {
-    postCommand(cmd::kNextPage);
-  } else if (b.Navigation().CanGoNext()) {
-    b.Navigation().GoNextPage();
-  }
-}
-
-void CFullScreenWnd::pageBackward(bool control) {
-  CPDFBook& b = *book();
-  const bool article = b.GetViewMode() == 0;
-  if (control) {
-    if (article) {
-      postCommand(cmd::kPreviousPage);
-    } else {
-      executeCommand(cmd::kFirstPage);
-      ScrollToPage(1, 0);
-    }
-    return;
-  }
-  if (tallerThanClient()) {
-    const QPoint before = scrollPosition();
-    ScrollTo(before.x(), before.y() - clientSize().height());
-    if (scrollPosition() != before) return;
-  }
-  if (article) {
-    postCommand(cmd::kPreviousPage);
-  } else if (b.Navigation().CanGoPrev()) {
-    b.Navigation().GoPrevPage();
-    ScrollToPage(b.Navigation().CurrentPage(), 2);
-  }
 }
 
 void CFullScreenWnd::goPrevious() {

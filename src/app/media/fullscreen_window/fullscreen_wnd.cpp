@@ -55,11 +55,7 @@ CFullScreenWnd::CFullScreenWnd(bool fullScreen, QWidget* parent) : PageWindowBas
   edgeButtonsWanted_ = prefs.fullScreenScroller;
   commands_ = std::make_unique<FullScreenCommands>(*this);
   // While a book is bound the layers from the last to the first, then the window's own table; never the tool.
-  chain_ =
-      std::make_unique<LayerCommandChain>(*this, false, std::vector<velto::platform::CommandTarget*>{commands_.get()});
-  router_ = new velto::platform::CommandRouter(this);
-  router_->addTarget(chain_.get());
-  stickers_ = std::make_unique<CStickerAnimationManager>(this, nullptr);
+  makeCommandChain(false, {commands_.get()});
   showCursor(Qt::ArrowCursor);
 }
 
@@ -70,24 +66,18 @@ CFullScreenWnd::~CFullScreenWnd() {
   edgeButtons_.clear();
   // The box is a tool window of this one; it goes with it and sends nothing.
   delete autoPlayBox_.data();
-  if (router_) router_->removeTarget(chain_.get());
+  releaseCommandChain();
   if (showsBook()) book()->GetView()->SetWindow(nullptr);
   SetTool(nullptr, 0);
   deleteLayers();
 }
 
-velto::app::CPlayerAutoDlg* CFullScreenWnd::autoPlayBox() const { return autoPlayBox_.data(); }
+velto::app::CPlayerAutoDlg* CFullScreenWnd::autoPlayBox() const {
+  // The only box the window opens.
+  return static_cast<velto::app::CPlayerAutoDlg*>(autoPlayBox_.data());
+}
 
-velto::platform::CommandTarget& CFullScreenWnd::commandTarget() { return *chain_; }
-
-bool CFullScreenWnd::executeCommand(int command) { return router_->execute(command); }
-
-bool CFullScreenWnd::updateCommand(velto::platform::CommandUpdate& update) { return router_->update(update); }
-
-bool CFullScreenWnd::hasOpenBook() const { return book() && book()->IsOpen(); }
-
-ViewSettings CFullScreenWnd::settings() const {
-  if (host_) return host_->settings();
+ViewSettings CFullScreenWnd::settingsAlone() const {
   const ViewPreferences& prefs = ViewPreferences::instance();
   ViewSettings alone;
   alone.slideShowInterval = prefs.slideShowInterval;
@@ -106,7 +96,7 @@ bool CFullScreenWnd::Create() {
   ScrollTo(0, 0);
   if (edgeButtonsWanted_) createEdgeButtons();
   readBookProperties();
-  stickers_->Init(this, book());
+  stickers().Init(this, book());
   createLayers();
   created_ = true;
   if (book()) SetBook(book());
@@ -143,7 +133,7 @@ void CFullScreenWnd::createLayers() {
   if (articleWanted_) appendLayer(std::make_unique<CLayerArticle>(book(), this));
   if (dragDropWanted_) {
     auto dragDrop = std::make_unique<CLayerDragDrop>(book(), this);
-    dragDrop->SetStickerManager(stickers_.get());
+    dragDrop->SetStickerManager(&stickers());
     appendLayer(std::move(dragDrop));
   }
   if (tapRevealWanted_) appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
@@ -162,7 +152,7 @@ void CFullScreenWnd::createLayers() {
   QuizPageWindow* quizInput = &widgets->QuizInput();
   appendLayer(std::move(widgets));
   auto link = std::make_unique<CLayerLink>(book(), this);
-  link->SetStickerManager(stickers_.get());
+  link->SetStickerManager(&stickers());
   appendLayer(std::move(link));
   if (store_) {
     auto paint = std::make_unique<CLayerPaint>(book(), this, store_);
@@ -175,15 +165,10 @@ void CFullScreenWnd::createLayers() {
 //----- Binding a book
 
 void CFullScreenWnd::SetBook(CPDFBook* next) {
-  CPDFBook* previous = book();
-  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
-    previous->GetView()->SetWindow(nullptr);
-  setBook(next);
+  switchBook(next);
   if (!created_) return;
   if (next) background_ = next->GetBackgroundColor();
-  stickers_->Clear();
-  stickers_->Init(this, next);
-  for (const auto& layer : layers()) layer->Attach(next, this);
+  attachParts();
   if (!next) {
     viewport()->update();
     return;
@@ -228,34 +213,10 @@ void CFullScreenWnd::applyInitialFit(int start) {
 
 void CFullScreenWnd::selectHandTool() { SetTool(nullptr, cmd::kHandTool, QCursor(Qt::OpenHandCursor)); }
 
-void CFullScreenWnd::syncModifiedFlag() {
-  if (host_ && book()) host_->setDocumentModified(book()->IsModified());
-}
-
 //----- Layout and scrolling
 
-void CFullScreenWnd::LockUpdate() {
-  ++updateLock_;
-  showLayers(false);
-}
-
-void CFullScreenWnd::UnlockUpdate() {
-  showLayers(true);
-  if (--updateLock_ > 0) return;
-  updateLock_ = 0;
+void CFullScreenWnd::updateUnlocked() {
   UpdateScrollerButtons();
-  viewport()->update();
-  // One notice for a burst of relayouts: the frame reads the state when the notice arrives.
-  if (host_ && !viewStatePending_) {
-    viewStatePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          viewStatePending_ = false;
-          if (host_) host_->viewStateChanged();
-        },
-        Qt::QueuedConnection);
-  }
   // The window takes the keys again, but an in-place editor in it keeps them.
   QWidget* focus = QApplication::focusWidget();
   if (!focus || (focus != viewport() && !isAncestorOf(focus))) giveFocus();
@@ -286,86 +247,21 @@ void CFullScreenWnd::ScrollTo(int x, int y) {
   const int newY = client.height() < layoutHeight ? std::clamp(y, 0, layoutHeight - client.height()) : 0;
   const QPoint old = scrollPosition();
   if (newX == old.x() && newY == old.y()) return;
-  const bool unlocked = updateLock_ == 0;
+  const bool unlocked = !isUpdateLocked();
   for (const auto& layer : layers()) layer->OnScrollBy(newX - old.x(), newY - old.y(), unlocked);
   if (tool()) tool()->OnScrollBy(newX - old.x(), newY - old.y(), unlocked);
   PageWindowBase::ScrollTo(newX, newY);
 }
 
-void CFullScreenWnd::ScrollToPage(int page, int where) {
-  if (!book()) return;
-  const QRect r = book()->GetPageWindowRect(page);
-  int y = r.y();
-  if (where == 1) y = r.y() + r.height() / 2;
-  if (where == 2) y = r.y() + r.height();
-  ScrollTo(r.x(), y);
-}
+void CFullScreenWnd::Relayout(int pageHint) { relayoutAt(pageHint, pageHint < 0); }
 
-PagePoint CFullScreenWnd::pagePointAtScroll(int page) { return PagePointAtClient(*book(), QPoint(0, 0), page); }
+void CFullScreenWnd::ZoomKeepingOrigin(int percent) { zoomKeepingTopLeft(percent); }
 
-void CFullScreenWnd::scrollToPagePoint(const PagePoint& point) {
-  const QPoint target = ScrollForPagePoint(*book(), point);
-  ScrollTo(target.x(), target.y());
-}
-
-void CFullScreenWnd::Relayout(int pageHint) {
-  if (!hasOpenBook()) {
-    viewport()->update();
-    return;
-  }
-  CPDFBook& b = *book();
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(pageHint);
-  if (fitKind_ == FitKind::kNone) {
-    b.RecalcLayout();
-  } else {
-    b.ZoomFit(static_cast<int>(fitKind_), point.page);
-  }
-  updateScrollRange();
-  if (pageHint < 0) {
-    scrollToPagePoint(point);
-  } else {
-    ScrollToPage(point.page, 0);
-  }
-  UnlockUpdate();
-}
-
-void CFullScreenWnd::ZoomKeepingOrigin(int percent) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(-1);
-  book()->SetZoomPercent(percent);
-  updateScrollRange();
-  scrollToPagePoint(point);
-  UnlockUpdate();
-}
-
-void CFullScreenWnd::ZoomAtPoint(int percent, int page, double x, double y) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  LockUpdate();
-  book()->SetZoomPercent(percent);
-  updateScrollRange();
-  const QPoint centre = book()->Coords().PageToLayoutPoint(page, x, y);
-  ScrollTo(centre.x() - clientSize().width() / 2, centre.y() - clientSize().height() / 2);
-  UnlockUpdate();
-}
+void CFullScreenWnd::ZoomAtPoint(int percent, int page, double x, double y) { zoomCentredOn(percent, page, {x, y}); }
 
 void CFullScreenWnd::clientResized() {
   updateScrollRange();
-  if (!hasOpenBook()) return;
-  // A resize inside a relayout is laid out again once that relayout is over.
-  if (isUpdateLocked()) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (hasOpenBook() && !isUpdateLocked()) Relayout(-1);
-        },
-        Qt::QueuedConnection);
-    return;
-  }
-  Relayout(-1);
+  relayoutAfterResize();
 }
 
 //----- Edge buttons
@@ -417,31 +313,7 @@ void CFullScreenWnd::showEvent(QShowEvent* event) {
   UpdateScrollerButtons();
 }
 
-//----- The slide show and the auto-play box
-
-void CFullScreenWnd::startSlideShow() {
-  const int interval = settings().slideShowInterval;
-  startWindowTimer(kSlideShowTimer, interval > 0 ? interval : 5000);
-  slideShowRunning_ = true;
-}
-
-void CFullScreenWnd::stopSlideShow() {
-  stopWindowTimer(kSlideShowTimer);
-  slideShowRunning_ = false;
-}
-
-void CFullScreenWnd::slideShowTick() {
-  stopWindowTimer(kSlideShowTimer);
-  if (!slideShowRunning_ || !book()) {
-    slideShowRunning_ = false;
-    return;
-  }
-  if (TurnSlideShowPage(*book(), settings().slideShowRepeat)) {
-    startSlideShow();
-  } else {
-    slideShowRunning_ = false;
-  }
-}
+//----- The auto-play box
 
 void CFullScreenWnd::openAutoPlayBox() {
   if (autoPlayBox_ || !hasOpenBook()) return;
@@ -453,9 +325,7 @@ void CFullScreenWnd::openAutoPlayBox() {
 //----- Timers
 
 void CFullScreenWnd::onWindowTimer(int id) {
-  if (id == kSlideShowTimer) {
-    slideShowTick();
-  } else if (id == kRepaintTimer) {
+  if (id == kRepaintTimer) {
     stopWindowTimer(kRepaintTimer);
     // One more paint for what the last one stood in for; it arms no further timer, as each image that a worker
     // finishes repaints the window by itself.
@@ -473,28 +343,8 @@ void CFullScreenWnd::paintClient(QPainter& painter, const QRect& clip) {
     painter.fillRect(clip, ColourOfStoredRgb(background_));
     return;
   }
-  // While a relayout runs the window shows what it showed before.
-  if (isUpdateLocked()) return;
-  CPDFBook& b = *book();
-  const QSize client = clientSize();
-  if (StreamedPagesChangedSize(b, scrollPosition(), client)) {
-    // Never lay out inside a paint: the relayout comes next and repaints.
-    QMetaObject::invokeMethod(
-        this, [this] { Relayout(-1); }, Qt::QueuedConnection);
-    return;
-  }
-  b.Navigation().UpdateCurrentPage(QRect(QPoint(0, 0), client));
-  {
-    const auto [first, last] = b.Navigation().GetVisiblePageRange();
-    stickers_->LoadReadPages(first, last);
-  }
-  BookPageDrawing& drawing = b.PageDrawing();
-  drawing.SetPlaceholderCount(drawing.AreImagesCurrent() && !timerRepaint_ ? kMayStandIn : kRenderWhatIsMissing);
-  drawBookPages(painter, clip);
-  for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
-  if (tool()) tool()->Draw(painter);
-  if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);
-  finishPaint();
+  // The paint that the repaint timer asked for renders what is still missing.
+  if (paintBook(painter, clip, !timerRepaint_)) finishPaint();
 }
 
 void CFullScreenWnd::finishPaint() {

@@ -8,13 +8,11 @@
 #include <algorithm>
 
 #include "app/shell/property_dialogs/document/doc_info_dlg.h"
-#include "app/shell/property_dialogs/preferences/preferences_dlg.h"
 #include "app/view/article_layer/article_layer.h"
-#include "app/view/bookmark_layer/bookmark_commands.h"
-#include "app/view/commands/page_steps.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
+#include "app/view/page_window/window_commands.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
@@ -69,14 +67,7 @@ bool ViewCommands::bookOpen() const { return view_.hasOpenBook(); }
 //----- Navigation
 
 void ViewCommands::addNavigation() {
-  for (const PageStep& step : kPageSteps) {
-    on(step.command, [this, step](CommandId) {
-      view_.giveFocus();
-      if (bookOpen() && (book()->Navigation().*step.can)()) (book()->Navigation().*step.go)();
-    });
-    onUpdate(step.command,
-             [this, step](CommandUpdate& u) { u.enable(bookOpen() && (book()->Navigation().*step.can)()); });
-  }
+  AddPageStepCommands(*this, view_, false);
   on(cmd::kBack, [this](CommandId) {
     if (const CPageViewInfo* entry = view_.history().Back()) view_.RestoreViewInfo(*entry, true);
   });
@@ -133,16 +124,7 @@ void ViewCommands::addZoom() {
   }
 }
 
-void CSorvikView::ApplyZoom(int percent) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  LockUpdate();
-  const PagePoint point = pagePointAtScroll(0);
-  book()->SetZoomPercent(percent);
-  UpdateScrollSizes();
-  scrollToPagePoint(point);
-  UnlockUpdate();
-}
+void CSorvikView::ApplyZoom(int percent) { zoomKeepingTopLeft(percent); }
 
 void ViewCommands::zoomStep(bool zoomIn) {
   view_.fitKind_ = FitKind::kNone;
@@ -154,28 +136,7 @@ void ViewCommands::zoomStep(bool zoomIn) {
   view_.fitKind_ = FitOfZoom(zoom, fits.width, fits.height);
 }
 
-void ViewCommands::fitCommand(FitKind kind) {
-  if (view_.fitKind_ == kind) {
-    view_.fitKind_ = FitKind::kNone;
-    return;
-  }
-  view_.fitKind_ = kind;
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  view_.LockUpdate();
-  const int page = std::max(1, b.Navigation().SpreadStart());
-  if (kind == FitKind::kPage) {
-    b.ZoomFit(1, page);
-    view_.UpdateScrollSizes();
-    view_.ScrollToPage(page, 0);
-  } else {
-    const PagePoint point = view_.pagePointAtScroll(page);
-    b.ZoomFit(static_cast<int>(kind), page);
-    view_.UpdateScrollSizes();
-    view_.scrollToPagePoint(point);
-  }
-  view_.UnlockUpdate();
-}
+void ViewCommands::fitCommand(FitKind kind) { view_.chooseFit(kind, kind != FitKind::kPage); }
 
 //----- View modes and rotation
 
@@ -189,8 +150,8 @@ void ViewCommands::addModes() {
     on(id, [this, number](CommandId) { viewModeCommand(number); });
     onUpdate(id, [this, number](CommandUpdate& u) { u.setChecked(book() && book()->GetViewMode() == number); });
   }
-  on(cmd::kRotateClockwise, [this](CommandId) { rotate(90); });
-  on(cmd::kRotateCounterClockwise, [this](CommandId) { rotate(-90); });
+  on(cmd::kRotateClockwise, [this](CommandId) { view_.rotateBy(90); });
+  on(cmd::kRotateCounterClockwise, [this](CommandId) { view_.rotateBy(-90); });
   onUpdateRange(cmd::kRotateClockwise, cmd::kRotateCounterClockwise,
                 [this](CommandUpdate& u) { u.enable(bookOpen()); });
   on(cmd::kReadArticle, [this](CommandId) {
@@ -217,39 +178,7 @@ void ViewCommands::viewModeCommand(int mode) {
   } else {
     b.SetViewMode(mode);
   }
-  view_.LockUpdate();
-  const int setting = view_.initialFitSetting(mode);
-  if (setting >= static_cast<int>(FitKind::kPage) && setting <= static_cast<int>(FitKind::kSpreadPage)) {
-    view_.fitKind_ = static_cast<FitKind>(setting);
-  } else {
-    // Spreads fit whole pages; the scrolling modes fit the width.
-    view_.fitKind_ = mode <= static_cast<int>(ViewMode::kTwoPages) ? FitKind::kPage : FitKind::kWidth;
-  }
-  b.ZoomFit(static_cast<int>(view_.fitKind_), point.page);
-  view_.UpdateScrollSizes();
-  view_.scrollToPagePoint(point);
-  view_.UnlockUpdate();
-}
-
-void ViewCommands::rotate(int delta) {
-  if (!bookOpen()) return;
-  CPDFBook& b = *book();
-  view_.LockUpdate();
-  const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
-  b.SetRotation(rotation + delta);
-  if (IsPageMode(b.GetViewMode()) || b.GetViewMode() == static_cast<int>(ViewMode::kArticle)) {
-    view_.RelayoutKeepPage(-1);
-  } else {
-    const int page = b.Navigation().CurrentPage();
-    if (view_.fitKind_ != FitKind::kNone) {
-      b.ZoomFit(static_cast<int>(view_.fitKind_), page);
-    } else {
-      b.RecalcLayout();
-    }
-    view_.UpdateScrollSizes();
-    view_.ScrollToPage(page, 0);
-  }
-  view_.UnlockUpdate();
+  view_.fitViewMode(mode, point);
 }
 
 //----- Page turning and the slide show
@@ -279,19 +208,7 @@ void ViewCommands::addPageTurning() {
     u.enable(book() != nullptr);
     u.setChecked(book() && book()->GetPageTurnMode() == kNoPageTurn);
   });
-  static constexpr std::pair<CommandId, int> kDirections[] = {
-      {cmd::kAutomaticTurnDirection, 0}, {cmd::kHorizontalTurn, 1}, {cmd::kVerticalTurn, 2}};
-  for (const auto& [id, direction] : kDirections) {
-    on(id, [this, direction = direction](CommandId) {
-      if (!book()) return;
-      book()->SetPageTurnDirection(direction);
-      view_.RelayoutKeepPage(-1);
-    });
-    onUpdate(id, [this, direction = direction](CommandUpdate& u) {
-      u.enable(book() != nullptr);
-      u.setChecked(book() && book()->GetPageTurnDirection() == direction);
-    });
-  }
+  AddTurnDirectionCommands(*this, view_);
   on(cmd::kFirstPageAlone, [this](CommandId) {
     if (!book()) return;
     book()->SetStartsAtLeft(!book()->StartsAtLeft());
@@ -306,14 +223,7 @@ void ViewCommands::addPageTurning() {
     book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
   });
   onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
-  on(cmd::kSlideShow, [this](CommandId) {
-    if (view_.slideShowRunning_) {
-      view_.stopSlideShow();
-    } else {
-      view_.startSlideShowTimer();
-    }
-  });
-  onUpdate(cmd::kSlideShow, [this](CommandUpdate& u) { u.setChecked(view_.slideShowRunning_); });
+  AddSlideShowCommand(*this, view_);
 }
 
 //----- Tools
@@ -407,7 +317,7 @@ void ViewCommands::addEditing() {
            [this, firstLayer](CommandUpdate& u) { u.enable(book() && firstLayer(EditKind::kDeleteOrDeselect)); });
   on(cmd::kEscape, [this](CommandId) {
     runCommand(cmd::kDeselect);
-    if (view_.slideShowRunning_) view_.stopSlideShow();
+    if (view_.isSlideShowRunning()) view_.stopSlideShow();
     if (view_.toolId() != cmd::kHandTool && view_.toolId() != cmd::kTextSelectTool) view_.selectHandTool();
   });
 }
@@ -503,18 +413,7 @@ void ViewCommands::showDocumentProperties() {
 }
 
 void ViewCommands::editPreferences() {
-  CPreferencesDlg dialog(&view_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const ViewPreferences& prefs = ViewPreferences::instance();
-  if (view_.host_)
-    view_.host_->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
-  if (bookOpen()) {
-    CPDFBook& b = *book();
-    const int page = b.Navigation().CurrentPage();
-    b.ApplyInitialLayout();
-    b.Navigation().GoToPage(page, true);
-  }
-  if (book()) book()->SetBackgroundColor(prefs.backgroundColor);
+  if (!RunPreferencesDialog(view_)) return;
   view_.viewport()->update();
   view_.RelayoutKeepPage(-1);
 }

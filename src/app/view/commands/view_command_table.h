@@ -20,7 +20,6 @@ class ViewCommands : public velto::platform::CommandHandlers {
   // Fit page, width or height; choosing the current fit again returns to an explicit zoom.
   void fitCommand(FitKind kind);
   void viewModeCommand(int mode);
-  void rotate(int delta);
   void saveCopy();
   void showDocumentProperties();
   // Runs the preferences dialog; after OK the book and the window show the new preferences.

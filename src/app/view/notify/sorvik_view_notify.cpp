@@ -9,7 +9,6 @@
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/notify/view_notification_codes.h"
-#include "app/view/page_view/auto_play_box.h"
 #include "app/view/page_view/sorvik_view.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
@@ -27,36 +26,11 @@ std::int64_t CSorvikView::handleBookNotify(BookNotification code, const NotifyAr
 
 std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& arg) {
   // The scroll queries are answered even while the view is locked: the book converts coordinates during a relayout.
-  const QPoint scroll = scrollPosition();
-  switch (code) {
-    case BookNotification::kQueryScrollPos:
-      return (static_cast<std::int64_t>(scroll.y() & 0xffff) << 16) | (scroll.x() & 0xffff);
-    case BookNotification::kQueryScrollX:
-      return scroll.x();
-    case BookNotification::kQueryScrollY:
-      return scroll.y();
-    case BookNotification::kOpenRequest:
-      if (book()) book()->Navigation().OnOpenRequest(arg.number());
-      break;
-    case BookNotification::kAutoplayEnded:
-      if (auto* box = dynamic_cast<AutoPlayBox*>(autoPlayBox_.data())) box->OnPlayingEnded();
-      break;
-    case BookNotification::kAutoplayClosed:
-      autoPlayBox_.clear();
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<std::int64_t> scroll = answerScrollQuery(code)) return *scroll;
+  if (code == BookNotification::kOpenRequest && book()) book()->Navigation().OnOpenRequest(arg.number());
+  noteAutoPlay(code);
   if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
-  bool consumed = tool() && tool()->OnBookNotify(code, arg);
-  for (std::size_t i = 0; !consumed && i < layers().size(); ++i) consumed = layers()[i]->OnBookNotify(code, arg);
-  syncModifiedFlag();
-  if (consumed) return 1;
-  bool forward = true;
-  const std::int64_t answer = handleOwnNotification(code, arg, forward);
-  if (!forward) return answer;
-  if (host_) host_->forwardNotification(code, arg);
-  return 1;
+  return passNotification(code, arg, false);
 }
 
 std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const NotifyArg& arg, bool& forward) {
@@ -64,22 +38,11 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
   if (handleUnnamedNotification(code, arg)) return 1;
   switch (code) {
     case BookNotification::kCurrentPage:
-      if (!b) break;
-      // A destination reports its own page change and keeps its position.
-      if (!keepPositionOnPageChange_) {
-        if (arg.number() > 0 && IsScrollMode(b->GetViewMode())) {
-          ScrollToPage(static_cast<int>(arg.number()), 0);
-        } else {
-          RelayoutKeepPage(static_cast<int>(arg.number()));
-        }
-      }
+      followCurrentPage(arg.number());
       break;
-    case BookNotification::kSelection: {
-      if (!b || arg.number() == 0) break;
-      const PageRect box = FirstSelectionBox(*b);
-      if (!ScrollIntoView(box.page, box)) viewport()->update();
+    case BookNotification::kSelection:
+      showFirstSelection(arg.number());
       break;
-    }
     case BookNotification::kGoToDest:
       forward = false;
       return GoToDestination(arg.object<LinkDest>());
@@ -97,7 +60,9 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
       TakeHandedOverTool(*this, arg);
       break;
     case BookNotification::kDownload:
-      handleDownload(arg.number());
+      // In full screen the full-screen window has reloaded the document already and told its own layers: the view
+      // only keeps the file it was stored into.
+      handleDownload(arg.number(), !isFullScreen());
       break;
     case BookNotification::kDownloadProgress:
       if (b) ShowDownloadProgress(*b, arg);
@@ -168,98 +133,13 @@ void CSorvikView::readLayerProperties(const QString* name) {
   }
 }
 
-void CSorvikView::handleDownload(std::int64_t state) {
-  CPDFBook* b = book();
-  if (!b) return;
-  if (state == download_state::kComplete) {
-    if (isFullScreen()) {
-      // The full-screen window has reloaded the document already and told its own layers: the view only keeps the
-      // file it was stored into.
-      if (const QString path = b->GetFilePath(); host_ && !path.isEmpty()) host_->setDocumentPath(path);
-      return;
-    }
-    b->ReloadAfterDownload();
-    const QString path = b->GetFilePath();
-    if (host_ && !path.isEmpty()) host_->setDocumentPath(path);
-    if (IsScrollMode(b->GetViewMode())) RelayoutKeepPage(b->Navigation().CurrentPage());
-    sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
-  } else if (state == download_state::kCompletionHandled) {
-    // Nothing more: the second notice is for the tool, the layers and the frame.
-  } else if (state < 0) {
-    b->OnDownloadFinished(static_cast<int>(state));
-  } else if (b->Navigation().IsPageVisible(static_cast<int>(state))) {
-    RelayoutKeepPage(static_cast<int>(state));
-    viewport()->update();
-  }
-}
-
 //----- Moves that notifications ask for
 
-bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) {
-  if (page < 1 || !hasOpenBook()) {
-    viewport()->update();
-    return true;
-  }
-  CPDFBook& b = *book();
-  bool moved = false;
-  if (b.GetViewMode() <= 2 && page != b.Navigation().CurrentPage()) {
-    LockUpdate();
-    b.Navigation().GoToPage(page, false);
-    if (fitKind_ != FitKind::kNone) {
-      b.ZoomFit(static_cast<int>(fitKind_), page);
-    } else {
-      b.RecalcLayout();
-    }
-    UpdateScrollSizes();
-    if (host_) host_->refreshPageBox();
-    UnlockUpdate();
-    moved = true;
-  }
-  const QPoint scroll = scrollPosition();
-  const QRect r = b.Coords()
-                      .PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
-                      .normalized()
-                      .translated(scroll)
-                      .adjusted(-20, -20, 20, 20);
-  if (QRect(scroll, clientSize()).contains(r)) return moved;
-  LockUpdate();
-  const QPoint target = ScrollShowingRect(r, scroll, clientSize(), {b.GetLayoutWidth(), b.GetLayoutHeight()});
-  ScrollTo(target.x(), target.y());
-  UnlockUpdate();
-  return true;
-}
+bool CSorvikView::ScrollIntoView(int page, const PageRect& rect) { return scrollRectIntoView(page, rect); }
 
-void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) {
-  fitKind_ = FitKind::kNone;
-  if (!hasOpenBook()) return;
-  CPDFBook& b = *book();
-  LockUpdate();
-  b.SetZoomPercent(zoom);
-  UpdateScrollSizes();
-  const QPoint p = b.Coords().PageToLayoutPoint(page, point.x(), point.y());
-  ScrollTo(p.x() - clientSize().width() / 2, p.y() - clientSize().height() / 2);
-  UnlockUpdate();
-}
+void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) { zoomCentredOn(zoom, page, point); }
 
-bool CSorvikView::GoToDestination(const LinkDest* dest) {
-  if (!hasOpenBook()) return false;
-  CPDFBook& b = *book();
-  const int page = DestinationPage(b, dest);
-  if (page == 0) return false;
-  LockUpdate();
-  const bool pageChanged = page != b.Navigation().CurrentPage();
-  const QPoint target = ApplyDestination(
-      b, *dest, page,
-      [this] {
-        UpdateScrollSizes();
-        return clientSize();
-      },
-      fitKind_);
-  ScrollTo(target.x(), target.y());
-  UnlockUpdate();
-  if (pageChanged) ReportDestinationPage(b, page, keepPositionOnPageChange_);
-  return true;
-}
+bool CSorvikView::GoToDestination(const LinkDest* dest) { return goToDestination(dest); }
 
 int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->Navigation().TurnToPage(page) : -1; }
 

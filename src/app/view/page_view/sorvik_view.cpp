@@ -46,12 +46,8 @@ CSorvikView::CSorvikView(QWidget* parent) : PageWindowBase(parent) {
   commands_ = std::make_unique<ViewCommands>(*this);
   printing_ = std::make_unique<CViewPrinting>(*this, [this] { return book(); });
   // While a book is attached the layers from the last to the first, then the tool; then the view's own tables.
-  chain_ = std::make_unique<LayerCommandChain>(
-      *this, true, std::vector<velto::platform::CommandTarget*>{commands_.get(), printing_.get()});
-  router_ = new velto::platform::CommandRouter(this);
-  router_->addTarget(chain_.get());
+  makeCommandChain(true, {commands_.get(), printing_.get()});
   showCursor(Qt::ArrowCursor);
-  stickers_ = std::make_unique<CStickerAnimationManager>(this, book());
   createLayers();
   setToolFactory(view_command::kTextSelectTool, &CToolTextSelect::create);
   setToolFactory(view_command::kZoomInTool, &CToolZoomIn::create);
@@ -63,7 +59,7 @@ void CSorvikView::createLayers() {
   appendLayer(std::make_unique<CLayerText>(book(), this));
   appendLayer(std::make_unique<CLayerArticle>(book(), this));
   auto dragDrop = std::make_unique<CLayerDragDrop>(book(), this);
-  dragDrop->SetStickerManager(stickers_.get());
+  dragDrop->SetStickerManager(&stickers());
   appendLayer(std::move(dragDrop));
   appendLayer(std::make_unique<CLayerTapReveal>(book(), this));
   auto annotations = std::make_unique<CLayerAnnotation>(book(), this);
@@ -78,7 +74,7 @@ void CSorvikView::createLayers() {
   paint->SetQuizWindow(&widgets->QuizInput());
   appendLayer(std::move(widgets));
   auto link = std::make_unique<CLayerLink>(book(), this);
-  link->SetStickerManager(stickers_.get());
+  link->SetStickerManager(&stickers());
   appendLayer(std::move(link));
   appendLayer(std::make_unique<CLayerScrap>(book(), this));
   appendLayer(std::move(paint));
@@ -96,7 +92,7 @@ CSorvikView::~CSorvikView() {
   if (fullScreen_) fullScreen_->Leave();
   delete autoPlayBox_.data();
   for (const auto& layer : layers()) layer->OnDestroy(true);
-  if (router_) router_->removeTarget(chain_.get());
+  releaseCommandChain();
   stopWindowTimer(kSlideShowTimer);
   stopWindowTimer(kRepaintTimer);
   if (CPDFBook* current = book(); current && current->GetView() && current->GetView()->GetWindow() == this) {
@@ -106,17 +102,9 @@ CSorvikView::~CSorvikView() {
   deleteLayers();
 }
 
-velto::platform::CommandTarget& CSorvikView::commandTarget() { return *chain_; }
-
-bool CSorvikView::executeCommand(int command) { return router_->execute(command); }
-
 void CSorvikView::setToolFactory(int command, ToolFactory factory) {
   commands_->setToolFactory(command, std::move(factory));
 }
-
-bool CSorvikView::hasOpenBook() const { return book() && book()->IsOpen(); }
-
-ViewSettings CSorvikView::settings() const { return host_ ? host_->settings() : ViewSettings{}; }
 
 int CSorvikView::initialFitSetting(int viewMode) const {
   const ViewSettings s = settings();
@@ -126,11 +114,7 @@ int CSorvikView::initialFitSetting(int viewMode) const {
 //----- Attaching
 
 void CSorvikView::AttachBook(CPDFBook* next) {
-  CPDFBook* previous = book();
-  // A book that is no longer shown must not reach this window any more, nor take it down when it goes.
-  if (previous && previous != next && previous->GetView() && previous->GetView()->GetWindow() == this)
-    previous->GetView()->SetWindow(nullptr);
-  setBook(next);
+  switchBook(next);
   if (isFullScreen()) {
     // The full-screen window shows the book, from the page asked for at start-up when there is one; the main frame
     // stays out of sight.
@@ -140,9 +124,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
     fullScreen_->BookAttached();
     return;
   }
-  stickers_->Clear();
-  stickers_->Init(this, next);
-  for (const auto& layer : layers()) layer->Attach(next, this);
+  attachParts();
   // A document may switch the bookmark layer off from the start.
   readLayerProperties(nullptr);
   LockUpdate();
@@ -214,7 +196,7 @@ void CSorvikView::EnterFullScreen() {
     return;
   }
   window()->hide();
-  if (slideShowRunning_) {
+  if (isSlideShowRunning()) {
     stopSlideShow();
     fullScreen_->TakeSlideShow();
   }
@@ -252,32 +234,13 @@ void CSorvikView::openAutoPlayBox() {
 
 void CSorvikView::deselectAll() { commands_->runCommand(view_command::kDeselect); }
 
+void CSorvikView::pageChangedForRect() {
+  if (host_) host_->refreshPageBox();
+}
+
 void CSorvikView::selectHandTool() { SetTool(nullptr, view_command::kHandTool, QCursor(Qt::OpenHandCursor)); }
 
 //----- Layout
-
-void CSorvikView::LockUpdate() {
-  ++updateLock_;
-  showLayers(false);
-}
-
-void CSorvikView::UnlockUpdate() {
-  showLayers(true);
-  if (--updateLock_ > 0) return;
-  updateLock_ = 0;
-  viewport()->update();
-  // One notice for a burst of relayouts: the frame reads the state when the notice arrives.
-  if (host_ && !viewStatePending_) {
-    viewStatePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          viewStatePending_ = false;
-          if (host_) host_->viewStateChanged();
-        },
-        Qt::QueuedConnection);
-  }
-}
 
 void CSorvikView::UpdateScrollSizes() {
   if (hasOpenBook()) {
@@ -287,64 +250,14 @@ void CSorvikView::UpdateScrollSizes() {
   }
 }
 
-void CSorvikView::ScrollToPage(int page, int where) {
-  if (!book()) return;
-  const QRect r = book()->GetPageWindowRect(page);
-  int y = r.y();
-  if (where == 1) y = (r.y() + r.y() + r.height()) / 2;
-  if (where == 2) y = r.y() + r.height();
-  ScrollTo(r.x(), y);
-}
-
-PagePoint CSorvikView::pagePointAtScroll(int page) {
-  if (!book()) return PagePoint{page > 0 ? page : -1, 0, 0};
-  return PagePointAtClient(*book(), QPoint(0, 0), page);
-}
-
-void CSorvikView::scrollToPagePoint(const PagePoint& point) {
-  if (!book()) return;
-  const QPoint target = ScrollForPagePoint(*book(), point);
-  ScrollTo(target.x(), target.y());
-}
-
 void CSorvikView::RelayoutKeepPage(int n) {
-  if (!hasOpenBook()) {
-    viewport()->update();
-    return;
-  }
-  CPDFBook& b = *book();
-  const PagePoint point = pagePointAtScroll(b.Navigation().CurrentPage());
-  LockUpdate();
-  if (fitKind_ != FitKind::kNone) {
-    b.ZoomFit(static_cast<int>(fitKind_), point.page);
-  } else {
-    b.RecalcLayout();
-  }
-  UpdateScrollSizes();
-  if (n < 0) {
-    scrollToPagePoint(point);
-  } else {
-    ScrollToPage(point.page, 0);
-  }
-  UnlockUpdate();
+  // Only the sign of n counts: the page point is taken on the current page.
+  relayoutAt(book() ? book()->Navigation().CurrentPage() : 0, n < 0);
 }
 
 void CSorvikView::clientResized() {
-  if (!hasOpenBook()) {
-    UpdateScrollSizes();
-    return;
-  }
-  // A resize inside a relayout (a scroll bar came or went) is laid out again once that relayout is over.
-  if (isUpdateLocked()) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (hasOpenBook() && !isUpdateLocked()) RelayoutKeepPage(-1);
-        },
-        Qt::QueuedConnection);
-    return;
-  }
-  RelayoutKeepPage(-1);
+  if (!hasOpenBook()) UpdateScrollSizes();
+  relayoutAfterResize();
 }
 
 //----- Painting
@@ -356,33 +269,7 @@ void CSorvikView::paintClient(QPainter& painter, const QRect& clip) {
     painter.fillRect(clip, ColourOfStoredRgb(background));
     return;
   }
-  // While a relayout runs the window shows what it showed before.
-  if (isUpdateLocked()) return;
-  CPDFBook& b = *book();
-  const QSize client = clientSize();
-  if (streamedPagesChangedSize()) {
-    // Never lay out inside a paint: the relayout comes next and repaints.
-    QMetaObject::invokeMethod(
-        this, [this] { RelayoutKeepPage(-1); }, Qt::QueuedConnection);
-    return;
-  }
-  b.Navigation().UpdateCurrentPage(QRect(QPoint(0, 0), client));
-  {
-    const auto [first, last] = b.Navigation().GetVisiblePageRange();
-    stickers_->LoadReadPages(first, last);
-  }
-  BookPageDrawing& drawing = b.PageDrawing();
-  const bool imagesCurrent = drawing.AreImagesCurrent();
-  drawing.SetPlaceholderCount(imagesCurrent ? kMayStandIn : kRenderWhatIsMissing);
-  drawBookPages(painter, clip);
-  for (auto it = layers().rbegin(); it != layers().rend(); ++it) (*it)->Draw(painter);
-  if (tool()) tool()->Draw(painter);
-  if (!b.SuppressesStickers()) stickers_->Paint(painter, clip);
-  finishPaint();
-}
-
-bool CSorvikView::streamedPagesChangedSize() {
-  return StreamedPagesChangedSize(*book(), scrollPosition(), clientSize());
+  if (paintBook(painter, clip, true)) finishPaint();
 }
 
 void CSorvikView::finishPaint() {
@@ -419,19 +306,6 @@ void CSorvikView::finishPaint() {
 }
 
 void CSorvikView::onWindowTimer(int id) {
-  if (id == kSlideShowTimer) {
-    stopWindowTimer(kSlideShowTimer);
-    if (!slideShowRunning_ || !book()) {
-      slideShowRunning_ = false;
-      return;
-    }
-    if (TurnSlideShowPage(*book(), settings().slideShowRepeat)) {
-      startSlideShowTimer();
-    } else {
-      slideShowRunning_ = false;
-    }
-    return;
-  }
   if (id == kRepaintTimer) {
     stopWindowTimer(kRepaintTimer);
     repaintArmed_ = false;
@@ -439,19 +313,4 @@ void CSorvikView::onWindowTimer(int id) {
     // repaints the window by itself.
     if (hasOpenBook() && book()->PageDrawing().AreImagesCurrent()) viewport()->update();
   }
-}
-
-void CSorvikView::startSlideShowTimer() {
-  const int interval = settings().slideShowInterval;
-  startWindowTimer(kSlideShowTimer, interval > 0 ? interval : 5000);
-  slideShowRunning_ = true;
-}
-
-void CSorvikView::stopSlideShow() {
-  stopWindowTimer(kSlideShowTimer);
-  slideShowRunning_ = false;
-}
-
-void CSorvikView::syncModifiedFlag() {
-  if (host_ && book()) host_->setDocumentModified(book()->IsModified());
 }

@@ -8,7 +8,6 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_view/full_screen_mode.h"
 #include "app/view/page_view/sorvik_view.h"
-#include "app/view/page_window/hand_tracker.h"
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
@@ -38,37 +37,11 @@ bool IsNavigationKey(int key) {
 //----- Mouse
 
 void CSorvikView::onLButtonDown(const ViewMouse& mouse) {
-  giveFocus();
-  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
-  CPDFBook& b = *book();
-  b.Navigation().UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  if (!pressReachesPages(mouse)) return;
   if (offerToolThenLayers(&CToolBase::OnLButtonDown, &CLayerBase::OnLButtonDown, mouse)) return;
-  const QPoint layout = mouse.point + scrollPosition();
-  if (b.PageTurn().OnLButtonDown(layout.x(), layout.y())) return;
-  if (showsHorizontalScrollBar() || showsVerticalScrollBar()) {
-    // The page follows the mouse until the button comes up; a drag that moved deselects nothing.
-    handDragging_ = true;
-    showCursor(QCursor(Qt::ClosedHandCursor));
-    CHandTracker hand(*this, book());
-    const bool moved = hand.track(mouse.point);
-    handDragging_ = false;
-    if (toolCursor()) showCursor(*toolCursor());
-    if (moved) return;
-  }
+  // The page is dragged where there are scroll bars; a drag that moved deselects nothing.
+  if (turnOrDragPage(mouse, showsHorizontalScrollBar() || showsVerticalScrollBar())) return;
   deselectAll();
-}
-
-void CSorvikView::onMouseMove(const ViewMouse& mouse) {
-  if (!hasOpenBook() || outsideArticleBead(mouse.point)) return;
-  if (offerToolThenLayers(&CToolBase::OnMouseMove, &CLayerBase::OnMouseMove, mouse)) return;
-  // Only the hand and the painting tool follow what the book offers under the pointer; the others leave no stale
-  // hover behind for the next tool.
-  if (toolId() == view_command::kHandTool || toolId() == view_command::kPaintTool) {
-    const QPoint layout = mouse.point + scrollPosition();
-    book()->PageTurn().OnMouseMove(layout.x(), layout.y());
-  } else {
-    book()->PageTurn().ClearCursor();
-  }
 }
 
 void CSorvikView::onRButtonDown(const ViewMouse& mouse) {
@@ -89,51 +62,18 @@ void CSorvikView::showContextMenu(QPoint client) {
   host_->showContextMenu(menu, clientToGlobal(client));
 }
 
-std::optional<QCursor> CSorvikView::chooseCursor() const { return toolOrPageTurnCursor(handDragging_); }
-
 //----- Wheel
 
-void CSorvikView::onWheel(int delta, const ViewMouse& mouse) {
-  if (!hasOpenBook() || delta == 0) return;
-  CPDFBook& b = *book();
-  if (mouse.control()) {
-    if (isUpdateLocked()) return;
-    // One step per notch: a fast turn zooms as far as its notches.
-    const int zoom = SteppedZoom(b, delta > 0, std::abs(delta) / kWheelNotch);
-    const PagePoint point = PagePointAtClient(b, mouse.point, -1);
-    fitKind_ = FitKind::kNone;
-    LockUpdate();
-    b.SetZoomPercent(zoom);
-    UpdateScrollSizes();
-    const QPoint target = b.Coords().PageToLayoutPoint(point.page, point.x, point.y) - mouse.point;
-    ScrollTo(target.x(), target.y());
-    UnlockUpdate();
-    return;
-  }
-  const int mode = b.GetViewMode();
+void CSorvikView::onWheelScroll(int delta, const ViewMouse& mouse) {
+  bool scrolled = false;
   if (showsVerticalScrollBar()) {
     // The delta comes in whole units of a line each, so no line is lost to rounding whatever a notch scrolls.
     const int lines = delta / wheelUnit(mouse.modifiers);
-    if (lines != 0 && OnScrollBy(0, -lines * scrollLine().height(), true)) {
-      pageTurnWheel_.reset();
-      return;
-    }
-    if (IsScrollMode(mode)) return;
+    scrolled = lines != 0 && OnScrollBy(0, -lines * scrollLine().height(), true);
+    // A scroll mode with a bar only scrolls.
+    if (!scrolled && IsScrollMode(book()->GetViewMode())) return;
   }
-  // A page turns for a whole notch only: a touchpad's line-sized pieces would otherwise turn a page each.
-  delta = pageTurnWheel_.take(delta, kWheelNotch);
-  if (delta == 0) return;
-  if (mode == 0) {
-    postCommand(delta > 0 ? view_command::kPreviousPage : view_command::kNextPage);
-    return;
-  }
-  if (delta > 0) {
-    if (!b.Navigation().CanGoPrev()) return;
-    b.Navigation().GoPrevPage();
-    if (showsVerticalScrollBar()) ScrollToPage(b.Navigation().CurrentPage(), 2);
-  } else if (b.Navigation().CanGoNext()) {
-    b.Navigation().GoNextPage();
-  }
+  turnPageByWheel(delta, scrolled, [this] { return showsVerticalScrollBar(); });
 }
 
 //----- Keyboard
@@ -153,43 +93,11 @@ bool CSorvikView::preTranslateKey(QKeyEvent& event) {
   return true;
 }
 
-void CSorvikView::goBackToPreviousPageBottom() {
-  CPDFBook& b = *book();
-  if (!b.Navigation().CanGoPrev()) return;
-  b.Navigation().GoPrevPage();
-  ScrollToPage(b.Navigation().CurrentPage(), 2);
-}
-
 void CSorvikView::onKeyDown(const ViewKey& key) {
-  if (tool() && tool()->OnKeyDown(key)) return;
-  for (const auto& layer : layers())
-    if (layer->OnKeyDown(key)) return;
-  if (!hasOpenBook()) return;
-  CPDFBook& b = *book();
-  const int mode = b.GetViewMode();
+  if (offerKey(key) || !hasOpenBook()) return;
   const bool forward = key.key == Qt::Key_Space || key.key == Qt::Key_PageDown;
-  const bool backward = key.key == Qt::Key_PageUp;
-  if (!forward && !backward) return;
-  if (key.control()) {
-    if (mode == 0) {
-      postCommand(forward ? view_command::kNextPage : view_command::kPreviousPage);
-    } else if (forward) {
-      executeCommand(view_command::kLastPage);
-      ScrollToPage(b.GetPageCount(), 2);
-    } else {
-      executeCommand(view_command::kFirstPage);
-      ScrollToPage(1, 0);
-    }
-    return;
-  }
-  if (showsVerticalScrollBar() && OnScrollBy(0, forward ? clientSize().height() : -clientSize().height(), true)) return;
-  if (mode == 0) {
-    postCommand(forward ? view_command::kNextPage : view_command::kPreviousPage);
-  } else if (forward) {
-    if (b.Navigation().CanGoNext()) b.Navigation().GoNextPage();
-  } else {
-    goBackToPreviousPageBottom();
-  }
+  if (!forward && key.key != Qt::Key_PageUp) return;
+  const int screen = forward ? clientSize().height() : -clientSize().height();
+  if (!key.control() && showsVerticalScrollBar() && OnScrollBy(0, screen, true)) return;
+  turnPageByKey(forward, key.control());
 }
-
-void CSorvikView::onKeyUp(const ViewKey& key) { PageWindowBase::onKeyUp(key); }

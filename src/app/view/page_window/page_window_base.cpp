@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/book_page_drawing.h"
@@ -79,10 +80,13 @@ PageWindowBase::PageWindowBase(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAttribute(Qt::WA_NoSystemBackground);
   timers_ = std::make_unique<velto::platform::IdTimers>([this](int id) { onTimerTick(id); }, this);
+  stickers_ = std::make_unique<CStickerAnimationManager>(this, nullptr);
   updateCachedGeometry();
 }
 
 PageWindowBase::~PageWindowBase() {
+  // The sticker players stop their timers as they go, so they go before the timers.
+  stickers_.reset();
   timers_->stopAll();
   // The book must not call into a window that is going away.
   if (showsBook()) book_->GetView()->SetWindow(nullptr);
@@ -624,10 +628,13 @@ void PageWindowBase::keyReleaseEvent(QKeyEvent* event) {
   onKeyUp(keyOf(*event));
 }
 
-void PageWindowBase::onKeyDown(const ViewKey& key) {
-  if (tool_ && tool_->OnKeyDown(key)) return;
+void PageWindowBase::onKeyDown(const ViewKey& key) { offerKey(key); }
+
+bool PageWindowBase::offerKey(const ViewKey& key) {
+  if (tool_ && tool_->OnKeyDown(key)) return true;
   for (std::size_t i = 0; i < layers_.size(); ++i)
-    if (layers_[i]->OnKeyDown(key)) return;
+    if (layers_[i]->OnKeyDown(key)) return true;
+  return false;
 }
 
 void PageWindowBase::onKeyUp(const ViewKey& key) {
@@ -656,6 +663,10 @@ void PageWindowBase::onTimerTick(int id) {
   }
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->OnTimer(id)) return;
+  if (id == kSlideShowTimer) {
+    slideShowTick();
+    return;
+  }
   onWindowTimer(id);
 }
 

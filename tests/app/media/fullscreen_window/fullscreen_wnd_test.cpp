@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/prefs/view_preferences.h"
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_engine.h"
@@ -482,6 +484,45 @@ TEST(FullScreenWindow, ControlWheelKeepsThePagePointUnderThePointer) {
   const QPointF after = shown.pointAt(pointer);
   EXPECT_NEAR(after.x(), before.x(), 2.0);
   EXPECT_NEAR(after.y(), before.y(), 2.0);
+}
+
+TEST(FullScreenWindow, TheWheelScrollsByScrollSizeThenTurnsPagesOnlyForWholeNotches) {
+  ShownFullScreen shown(booktest::pagesDocument(3));
+  CFullScreenWnd& window = shown.window();
+  CPDFBook& book = shown.book();
+  auto turn = [&shown](int delta) {
+    const QPoint pointer(400, 300);
+    QWheelEvent wheel(QPointF(pointer), QPointF(shown.client()->mapToGlobal(pointer)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.client(), &wheel);
+    shown.paint();
+  };
+  // A fitting page: a touchpad's line-sized pieces turn no page until they make a whole notch.
+  ASSERT_FALSE(window.tallerThanClient());
+  const int line = 120 / std::max(1, QApplication::wheelScrollLines());
+  turn(-line);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
+  turn(-(120 - line));
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
+  turn(120);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
+  // Taller than the window: a notch scrolls its lines of "ScrollSize" first.
+  shown.run(cmd::kZoom400);
+  window.ScrollTo(0, 0);
+  shown.paint();
+  ASSERT_TRUE(window.tallerThanClient());
+  const int lines = 120 / line;
+  turn(-120);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
+  EXPECT_EQ(window.scrollPosition().y(), lines * std::max(1, ViewPreferences::instance().scrollSize));
+  // Nothing left above the top of page 2: a notch up turns back to page 1 and shows its bottom.
+  book.Navigation().GoNextPage();
+  shown.paint();
+  window.ScrollTo(0, 0);
+  ASSERT_EQ(book.Navigation().CurrentPage(), 2);
+  turn(120);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
+  EXPECT_EQ(window.scrollPosition().y(), book.GetLayoutHeight() - window.clientSize().height());
 }
 
 TEST(FullScreenWindow, AZoomInToolClickZoomsOnceAndTheHandIsBack) {
