@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/panes/annotations/annotation_view_ex.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "support/book/book_documents.h"
@@ -55,7 +56,7 @@ class AnnotatedBook {
     booktest::writeFile(path, annotatedPages(count));
     book_->SetPrompts(&prompts_);
     book_->OpenFile(path);
-    book_->LoadPageAnnotations(0);
+    book_->Annotations().LoadPageAnnotations(0);
   }
   ~AnnotatedBook() { book_->StopBackgroundWork(); }
   CPDFBook& book() { return *book_; }

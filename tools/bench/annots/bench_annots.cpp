@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/forms/exchange/fdf_doc.h"
@@ -71,7 +72,7 @@ void BM_ReadCrowdedPage(benchmark::State& state) {
     book.GetAnnotManager()->RemoveAll();
     if (CTalkClient* client = book.GetTalkClient()) client->Reset();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(book.LoadPageAnnotations(1));
+    benchmark::DoNotOptimize(book.Annotations().LoadPageAnnotations(1));
   }
 }
 BENCHMARK(BM_ReadCrowdedPage)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "app/view/annotation_tools/annotation_tools.h"
 #include "app/view/page_window/page_window.h"
 #include "app/view/tool/tool_base.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
@@ -501,7 +502,7 @@ int CLayerAnnotation::DeleteAllAnnotations() {
   ClosePopupNote();
   selection_.clear();
   // Pages never shown keep their annotations unread until now: they go too.
-  book()->LoadPageAnnotations(0);
+  book()->Annotations().LoadPageAnnotations(0);
   int deleted = 0;
   for (int k = 0; k < m->GetCount(); ++k) {
     CVeltoAnnotation* a = m->GetAt(k);
@@ -551,7 +552,7 @@ int CLayerAnnotation::FlattenAnnotations(bool all) {
   book()->Actions().InvalidateChangedAnnots();
   // The objects are read again from what the pages now hold.
   m->RemoveAll();
-  book()->LoadPageAnnotations(0);
+  book()->Annotations().LoadPageAnnotations(0);
   m->modified = true;
   book()->SetModified(true);
   postReasonForAll(notify_reason::kDeleted);
@@ -620,7 +621,7 @@ int CLayerAnnotation::ImportByExtension(const QString& path) {
 
 int CLayerAnnotation::ImportTalkFile(const QString* path) {
   if (!bookReady()) return 0;
-  const int count = book()->ImportAnnotationsXML(path);
+  const int count = book()->Annotations().ImportAnnotationsXML(path);
   book()->Actions().InvalidateChangedAnnots();
   return count;
 }

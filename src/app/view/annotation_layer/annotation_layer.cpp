@@ -14,6 +14,7 @@
 #include "app/view/trackers/move_tracker.h"
 #include "app/view/trackers/scale_tracker.h"
 #include "app/view/trackers/xor_feedback.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
@@ -143,13 +144,7 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
 }
 
 bool CLayerAnnotation::withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const {
-  CPDFAnnotList* list = book() != nullptr ? book()->GetAnnotList() : nullptr;
-  if (list == nullptr || a.objectNumber == 0) return false;
-  const ScopedPageSelection selected(list, a.page);
-  const int i = selected ? list->FindByObjNum(static_cast<int>(a.objectNumber)) : -1;
-  if (i < 0) return false;
-  use(*list, i);
-  return true;
+  return book() != nullptr && book()->Annotations().Edit(a, use);
 }
 
 std::array<double, 4> CLayerAnnotation::cropBox(int page) const {
@@ -491,7 +486,7 @@ bool CLayerAnnotation::OnLButtonDown(const ViewMouse& mouse) {
   ClosePopupNote();
   if (const std::optional<bool> handled = pressHandle(mouse)) return *handled;
   CPDFBook& b = *book();
-  const int i = b.HitTestAnnotation(mouse.point.x(), mouse.point.y());
+  const int i = b.Annotations().HitTestAnnotation(mouse.point.x(), mouse.point.y());
   if (i < 0) {
     if (selection_.empty()) return false;
     selection_.clear();
@@ -511,7 +506,7 @@ bool CLayerAnnotation::OnLButtonDown(const ViewMouse& mouse) {
 }
 
 bool CLayerAnnotation::pressPopup(const ViewMouse& mouse) {
-  CVeltoAnnotation* a = book()->AnnotationPopupAt(mouse.point.x(), mouse.point.y());
+  CVeltoAnnotation* a = book()->Annotations().AnnotationPopupAt(mouse.point.x(), mouse.point.y());
   if (a == nullptr || a == popupAnnotation_) return false;
   OpenPopupNote(a);
   SelectAnnotation(a, mouse.control());
@@ -569,6 +564,7 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
   const bool found = withEntry(a, [&a, &write](CPDFAnnotList& entries, int i) {
     write(entries, i);
     // The entry's box, which the document's appearance decides, becomes the object's.
+    entries.BuildDeferredAppearances();
     double x1, y1, x2, y2;
     if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
     takeEntryDate(entries, i, a);
@@ -628,7 +624,7 @@ void CLayerAnnotation::moveSelectionByDrag(QPoint point) {
 bool CLayerAnnotation::OnMouseMove(const ViewMouse& mouse) {
   if (!annotatable() || owner() == nullptr) return false;
   CPDFBook& b = *book();
-  if (b.AnnotationPopupAt(mouse.point.x(), mouse.point.y()) != nullptr) {
+  if (b.Annotations().AnnotationPopupAt(mouse.point.x(), mouse.point.y()) != nullptr) {
     owner()->showCursor(QCursor(Qt::ArrowCursor));
     return true;
   }
@@ -640,7 +636,7 @@ bool CLayerAnnotation::OnMouseMove(const ViewMouse& mouse) {
     owner()->showCursor(QCursor(handle >= 0 && handle <= 8 ? kByHandle[handle] : Qt::CrossCursor));
     return true;
   }
-  const CVeltoAnnotation* a = b.AnnotationAt(mouse.point.x(), mouse.point.y());
+  const CVeltoAnnotation* a = b.Annotations().AnnotationAt(mouse.point.x(), mouse.point.y());
   if (a == nullptr) return false;
   if (a->toggleLayer) {
     if (a->toggleDisabled) return false;
@@ -653,7 +649,7 @@ bool CLayerAnnotation::OnMouseMove(const ViewMouse& mouse) {
 
 bool CLayerAnnotation::OnLButtonDblClk(const ViewMouse& mouse) {
   if (!annotatable()) return false;
-  const int i = book()->HitTestAnnotation(mouse.point.x(), mouse.point.y());
+  const int i = book()->Annotations().HitTestAnnotation(mouse.point.x(), mouse.point.y());
   if (i < 0) return false;
   const CVeltoAnnotation* a = manager()->GetAt(i);
   if (a != nullptr && (a->toggleLayer || a->dragPiece)) return true;
@@ -680,7 +676,7 @@ bool CLayerAnnotation::OnRButtonDown(const ViewMouse& mouse) {
 
 int CLayerAnnotation::OnToolHitTest(QPoint point, ToolTipInfo& info) {
   if (!bookReady()) return -1;
-  CVeltoAnnotation* a = book()->AnnotationAt(point.x(), point.y());
+  CVeltoAnnotation* a = book()->Annotations().AnnotationAt(point.x(), point.y());
   if (a == nullptr) {
     toolTip_ = nullptr;
     return -1;

@@ -238,6 +238,7 @@ void CLayerAnnotation::CommitFreeTextEdit() {
     list.SetHiddenFlag(i, false);
     list.SetContents(i, typed);
     // The appearance made for the new text may have grown the box: the entry's box becomes the object's.
+    list.BuildDeferredAppearances();
     DRect r;
     if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, false)) a->rect = r;
     if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, true)) a->SetShapeRect(r.x1, r.y1, r.x2, r.y2);

@@ -6,7 +6,7 @@
 #include "app/view/annotation_tools/tool_cursors.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/page_window/page_window.h"
-#include "book/annots/list/annot_list.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/annotation.h"
 #include "book/core/facade/pdf_book.h"
@@ -83,30 +83,15 @@ void CToolAnnotCreator::invalidateGrown(const QRect& client) const {
 }
 
 int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object, int imageId, int formObjNum) {
-  CVeltoAnnotManager* annotations = manager();
-  CPDFAnnotList* list = book() ? book()->GetAnnotList() : nullptr;
-  if (annotations == nullptr || list == nullptr || object == nullptr) return -1;
-  // The note shares the object's name; a nameless object takes the note's fresh id as its name.
-  CTalkClient* talks = book()->GetTalkClient();
-  CTalk* talk = talks ? talks->AddTalk(nullptr, nullptr, object->name) : nullptr;
-  if (talk) object->SetName(talk->talkId);
-  annotations->ApplyDefault(*object);
-  if (list->AddAnnotation(*object, imageId, formObjNum) == 0) {
-    // Without an entry the object would show and never be saved.
-    if (talk) talks->DropTalk(talk);
-    return -1;
-  }
-  if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
-  // The page images drawn before the entry was there go.
-  book()->Actions().InvalidateChangedAnnots();
+  if (book() == nullptr || object == nullptr) return -1;
+  const int page = object->page;
   const DRect r = object->GetRect();
-  invalidateGrown(book()->Coords().PageToWindowRect(object->page, r.x1, r.y1, r.x2, r.y2));
-  const int index = annotations->Add(std::move(object));
-  annotations->modified = true;
-  book()->SetModified(true);
-  if (bookView()) {
-    bookView()->PostNotify(BookNotification::kAnnotsChanged,
-                           NotifyArg::packed(notify_reason::kAdded, index >= 0 ? index : NotifyArg::kAllItems));
-  }
+  const int index = book()->Annotations().Add(std::move(object), imageId, formObjNum);
+  if (index < 0) return -1;
+  // The page images drawn before the entry was there go, and the object's place is drawn anew.
+  book()->Actions().InvalidateChangedAnnots();
+  const CVeltoAnnotation* added = manager() ? manager()->GetAt(index) : nullptr;
+  const DRect shown = added ? added->GetRect() : r;
+  invalidateGrown(book()->Coords().PageToWindowRect(page, shown.x1, shown.y1, shown.x2, shown.y2));
   return index;
 }

@@ -3,6 +3,7 @@
 #include "app/view/annotation_tools/annotation_tool_ids.h"
 #include "app/view/annotation_tools/shape_tracker.h"
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/ink_annot.h"
@@ -81,7 +82,6 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
     const QPointF page = toPage(p);
     stroke.push_back({page.x(), page.y()});
   }
-  CVeltoAnnotManager& annotations = *manager();
   const int page = currentPage();
   if (held_ != nullptr && held_->page == page) {
     held_->AddStroke(stroke);
@@ -92,18 +92,9 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
       xy.push_back(p.x);
       xy.push_back(p.y);
     }
-    CPDFAnnotList* list = book()->GetAnnotList();
-    if (ScopedPageSelection selection(list, page); selection) {
-      const int i = list->FindByObjNum(static_cast<int>(held_->objectNumber));
-      if (i >= 0) list->SetPoints(i, xy, false);
-    }
+    book()->Annotations().Change(*held_, notify_reason::kPropertiesChanged,
+                                 [&](CPDFAnnotList& list, int i) { list.SetPoints(i, xy, false); });
     book()->Actions().InvalidateChangedAnnots();
-    annotations.modified = true;
-    book()->SetModified(true);
-    if (bookView()) {
-      bookView()->PostNotify(BookNotification::kAnnotsChanged,
-                             NotifyArg::packed(notify_reason::kPropertiesChanged, annotations.IndexOf(held_)));
-    }
   } else {
     std::unique_ptr<CVeltoInkAnnot> ink = CVeltoInkAnnot::Create(stroke);
     CVeltoInkAnnot* made = ink.get();

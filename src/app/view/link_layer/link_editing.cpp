@@ -12,6 +12,7 @@
 #include "app/view/trackers/move_tracker.h"
 #include "app/view/trackers/scale_tracker.h"
 #include "app/view/trackers/xor_feedback.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annotation.h"
 #include "book/core/facade/pdf_book.h"
@@ -134,7 +135,7 @@ void CLayerLink::resizeLink(const SelectedLink& link, int handle, QPoint point) 
   const PageRect r = b.Coords().WindowRectToPageRect(tracker.result(), &page);
   bool written = false;
   if (CPDFAnnotList* list = b.GetAnnotList()) {
-    ScopedPageSelection selection(list, link.page);
+    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     written = i >= 0 && list->SetRect(i, false, r.x1, r.y1, r.x2, r.y2) != 0;
   }
@@ -177,7 +178,7 @@ int CLayerLink::MoveSelectedLinks(QPoint from, QPoint to) {
     const QPointF a = b.Coords().WindowToPagePoint(&page, from);
     page = link.page;
     const QPointF c = b.Coords().WindowToPagePoint(&page, to);
-    ScopedPageSelection selection(list, link.page);
+    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     double x1, y1, x2, y2;
     if (i < 0 || !list->GetRect(i, x1, y1, x2, y2, false)) continue;
@@ -205,7 +206,7 @@ int CLayerLink::DeleteSelectedLinks() {
   int deleted = 0;
   for (const SelectedLink& link : selection_) {
     if (list == nullptr) break;
-    ScopedPageSelection selection(list, link.page);
+    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     if (i >= 0 && list->DeleteAnnotation(i) > 0) {
       ++deleted;

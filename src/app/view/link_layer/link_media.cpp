@@ -17,6 +17,7 @@
 #include "app/view/link_layer/link_media_lock.h"
 #include "app/view/link_layer/link_timers.h"
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/actions/book_actions.h"
@@ -215,7 +216,7 @@ void LinkMediaLayer::setAnnotHidden(const MediaRendition& clip, bool hidden) {
   CPDFAnnotList* list = bookOpen() ? book()->GetAnnotList() : nullptr;
   if (list == nullptr) return;
   {
-    ScopedPageSelection selection(list, clip.page);
+    const AnnotEditScope selection = book()->Annotations().EditPage(clip.page);
     const int i = selection ? list->FindByObjNum(clip.clipId) : -1;
     if (i >= 0) list->SetHiddenFlag(i, hidden);
   }

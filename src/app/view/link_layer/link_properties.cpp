@@ -5,6 +5,7 @@
 
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
@@ -153,7 +154,7 @@ int CLayerLink::EditLinkProperties(SelectedLink link) {
   if (dialog.exec() != QDialog::Accepted || !bookOpen()) return 1;
   bool written = false;
   {
-    ScopedPageSelection selection(list, link.page);
+    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     if (i >= 0) written = WriteLinkChanges(*list, i, *before, edited);
   }

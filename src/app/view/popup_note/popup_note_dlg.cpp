@@ -14,6 +14,7 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
@@ -373,9 +374,12 @@ bool CPopupNoteDlg::SaveText() {
   // The entry is the note's own, or the object's when the note has none: either way the document keeps the text.
   const int number =
       talk != nullptr && talk->objectNumber > 0 ? talk->objectNumber : static_cast<int>(annotation_->objectNumber);
-  if (ScopedPageSelection selected(list, annotation_->page); list != nullptr && number > 0 && selected) {
+  if (AnnotEditScope selected = book_->Annotations().EditPage(annotation_->page);
+      list != nullptr && number > 0 && selected) {
     if (const int i = list->FindByObjNum(number); i >= 0) {
       list->SetContents(i, text);
+      // A free text's appearance fits its box to the text: built now, for the box read back.
+      selected.buildAppearances();
       double x1, y1, x2, y2;
       if (annotation_->type == annot_type::kFreeText && number == static_cast<int>(annotation_->objectNumber) &&
           list->GetRect(i, x1, y1, x2, y2, true)) {
@@ -471,7 +475,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
   a.popupWidth = w;
   a.popupHeight = h;
   if (CPDFAnnotList* list = book->GetAnnotList(); list != nullptr && a.objectNumber > 0) {
-    if (ScopedPageSelection selected(list, a.page); selected) {
+    if (AnnotEditScope selected = book->Annotations().EditPage(a.page); selected) {
       if (const int i = list->FindByObjNum(static_cast<int>(a.objectNumber)); i >= 0) {
         // The pixel size is stored as the rectangle's size in points, as notes have always been read back.
         const int popup = list->GetRefEntry(i, "Popup");

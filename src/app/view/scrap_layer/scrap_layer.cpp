@@ -22,7 +22,7 @@
 #include "app/view/scrap_layer/scrap_geometry.h"
 #include "app/view/tool/tool_base.h"
 #include "app/view/trackers/xor_feedback.h"
-#include "book/annots/list/annot_list.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/facade/pdf_book.h"
@@ -276,32 +276,18 @@ void CLayerScrap::OnEditPaste() {
 
 int CLayerScrap::addScrapStamp(std::unique_ptr<CVeltoAnnotation> stamp, int formObjNum) {
   CPDFBook& b = *book();
-  CVeltoAnnotManager* annotations = b.GetAnnotManager();
-  CPDFAnnotList* list = b.GetAnnotList();
-  if (annotations == nullptr || list == nullptr) return -1;
-  CTalkClient* talks = b.GetTalkClient();
-  CTalk* talk = talks ? talks->AddTalk(nullptr, nullptr, stamp->name) : nullptr;
-  if (talk) stamp->SetName(talk->talkId);
+  // A pasted scrap keeps its own look: no default style, and no colour of its own.
   stamp->color = kNoColor;
-  if (list->AddAnnotation(*stamp, 0, formObjNum) == 0) {
-    if (talk) talks->DropTalk(talk);
-    return -1;
-  }
-  if (talk) talk->objectNumber = static_cast<int>(stamp->objectNumber);
+  const int index = b.Annotations().Add(std::move(stamp), 0, formObjNum, false);
+  const CVeltoAnnotation* added = index >= 0 ? b.GetAnnotManager()->GetAt(index) : nullptr;
+  if (added == nullptr) return -1;
   b.Actions().InvalidateChangedAnnots();
-  const DRect r = stamp->GetRect();
   if (owner()) {
+    const DRect r = added->GetRect();
     owner()->invalidateClient(b.Coords()
-                                  .PageToWindowRect(stamp->page, r.x1, r.y1, r.x2, r.y2)
+                                  .PageToWindowRect(added->page, r.x1, r.y1, r.x2, r.y2)
                                   .normalized()
                                   .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
-  }
-  const int index = annotations->Add(std::move(stamp));
-  annotations->modified = true;
-  b.SetModified(true);
-  if (bookView()) {
-    bookView()->PostNotify(BookNotification::kAnnotsChanged,
-                           NotifyArg::packed(notify_reason::kAdded, index >= 0 ? index : NotifyArg::kAllItems));
   }
   return index;
 }

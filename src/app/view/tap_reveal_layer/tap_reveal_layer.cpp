@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
@@ -70,7 +71,7 @@ bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
   const bool unison = target.toggleGroupType == QLatin1String("InUnison");
   int animation = 0;
   QString clicker;
-  if (ScopedPageSelection selection(list, page); selection) {
+  if (AnnotEditScope selection = book()->Annotations().EditPage(page); selection) {
     const int i = list->FindByObjNum(static_cast<int>(number));
     if (i >= 0) {
       const bool initiallyHidden = InitiallyHidden(*list, i);
@@ -156,7 +157,7 @@ int CLayerTapReveal::ResetPage(int page) {
   const QString& type = book()->GetBookType();
   const bool books = type == QLatin1String(book_type::kReader) || type == QLatin1String(book_type::kPlayer);
   int changed = 0;
-  if (ScopedPageSelection selection(books ? list : nullptr, page); selection) {
+  if (AnnotEditScope selection = book()->Annotations().EditPage(books ? page : 0); selection) {
     for (int i = 0; i < list->GetCount(); ++i) {
       CVeltoAnnotation* object = ToggleObjectOf(page, list->GetRef(i).num);
       if (object == nullptr) {

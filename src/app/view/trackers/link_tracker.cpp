@@ -42,8 +42,8 @@ CLinkTracker::~CLinkTracker() {
 void CLinkTracker::readAnnotation(int annotNumber) {
   CPDFAnnotList* list = book()->GetAnnotList();
   if (annotNumber <= 0 || list == nullptr) return;
-  // Every BeginPage has its EndPage, also one that selected nothing or an empty page.
-  if (const int i = list->BeginPage(page_) ? list->FindByObjNum(annotNumber) : -1; i >= 0) {
+  const ScopedPageSelection selection(list, page_);
+  if (const int i = selection ? list->FindByObjNum(annotNumber) : -1; i >= 0) {
     mode_ = list->GetNameEntry(i, "H").value_or(GString("I")).str();
     borderWidth_ = static_cast<int>(list->GetBorderWidth(i));
     std::vector<double> xy;
@@ -55,7 +55,6 @@ void CLinkTracker::readAnnotation(int annotNumber) {
     }
     quads_.resize(quads_.size() / 4 * 4);
   }
-  list->EndPage();
 }
 
 void CLinkTracker::followPointer(QPoint /*previous*/) {

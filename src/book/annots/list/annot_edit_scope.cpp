@@ -11,7 +11,9 @@
 #include "engine/core/object/dict.h"
 #include "engine/core/writer/velto_writer.h"
 
-AnnotEditScope::AnnotEditScope(BookContext& book, int page) : book_(book), list_(book.AnnotList()), page_(page) {
+AnnotEditScope::AnnotEditScope(BookContext& book, int page) : AnnotEditScope(book.AnnotList(), page) { book_ = &book; }
+
+AnnotEditScope::AnnotEditScope(CPDFAnnotList* list, int page) : book_(nullptr), list_(list), page_(page) {
   if (!list_) return;
   // The document lock is taken once, inside the list lock, and kept: the action's edits re-enter it.
   selected_ = static_cast<bool>(list_->BeginPage(page, &docLock_));
@@ -27,8 +29,9 @@ AnnotEditScope::~AnnotEditScope() {
   docLock_.reset();
   if (list_) list_->EndPage();
   // The window's handlers may paint and wait for workers that read the document: they run with both locks free.
-  if (modified_) book_.SetModified(true);
-  CPDFBookView* view = book_.View();
+  if (!book_) return;
+  if (modified_) book_->SetModified(true);
+  CPDFBookView* view = book_->View();
   for (Notice& notice : notices_) {
     if (!view) break;
     if (notice.send) {
@@ -75,6 +78,12 @@ void AnnotEditScope::rebuildAppearance(int objectNumber, int flag) {
   XEditObj* object = e ? list_->GetEditableDict(e, false) : nullptr;
   // Noted now, built at the end from what the action left in the object.
   if (object) list_->RegenerateAppearance(e, *object, flag);
+}
+
+void AnnotEditScope::buildAppearances() {
+  if (!selected_) return;
+  storeAll();
+  list_->BuildDeferredAppearances();
 }
 
 void AnnotEditScope::notify(BookNotification code, NotifyArg arg, bool send) {

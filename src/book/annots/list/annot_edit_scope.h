@@ -17,8 +17,8 @@ class XEditObj;
 // One user action's changes to the annotations of one page. From its start to its end it holds the list lock and
 // then the document lock (the order annot_list.h states) with the page selected, and names entries by object
 // number, so that an entry removed by the action never shifts what a later edit of it reaches. Everything the
-// action writes gathers into one editable dictionary per entry; at the end the appearances asked for are built
-// once, each edited entry is dated once, each entry's repaint is one change record, the book is marked modified
+// action writes gathers into one editable dictionary per entry, which is dated once, at its first edit; at the end
+// the appearances asked for are built once, each entry's repaint is one change record, the book is marked modified
 // once, and the notifications asked for are sent once each, after both locks are let go.
 //
 // Threads: the thread that made it, which keeps it on its stack; an action never spans threads.
@@ -26,6 +26,9 @@ class AnnotEditScope {
  public:
   // Selects the page of the book's open document; an action over a page that cannot be selected changes nothing.
   AnnotEditScope(BookContext& book, int page);
+  // The same over a list alone, for the list's own steps: no book is marked or told at its end. Inside a scope of
+  // the book over the same page it joins that action, whose end does the work.
+  AnnotEditScope(CPDFAnnotList* list, int page);
   ~AnnotEditScope();
   AnnotEditScope(const AnnotEditScope&) = delete;
   AnnotEditScope& operator=(const AnnotEditScope&) = delete;
@@ -45,8 +48,8 @@ class AnnotEditScope {
   int indexOf(int objectNumber);
   // The entry's one editable dictionary for this action: a copy made at the first call, which later calls answer
   // and the action changes in place, stored into the writer's object of the entry once, at the end (render workers
-  // read that object without the document lock, so it never holds a dictionary being changed). The entry is
-  // dated at the end. Null without an entry, a writer or a dictionary.
+  // read that object without the document lock, so it never holds a dictionary being changed). Null without an
+  // entry, a writer or a dictionary.
   Dict* dict(int objectNumber);
   // The writer's object of the entry, with what dict() gathered stored into it first, for the list's own edits;
   // null without one.
@@ -54,6 +57,9 @@ class AnnotEditScope {
   // The entry's appearance is built again at the end, from its dictionary as the action left it; a non-zero flag
   // goes to the markup builder.
   void rebuildAppearance(int objectNumber, int flag = 0);
+  // Builds now, once, the appearances asked for so far, for a step that reads what a build makes (the rectangle
+  // that a wider border needs); what the action asks for afterwards is built at its end.
+  void buildAppearances();
   // The action changed the document: the book is marked modified at the end.
   void markModified() { modified_ = true; }
   // The code is sent to the book's window at the end, once, with the argument of its last ask; posted unless send.
@@ -71,7 +77,7 @@ class AnnotEditScope {
     bool send;
   };
 
-  BookContext& book_;
+  BookContext* book_;
   CPDFAnnotList* list_;
   int page_;
   bool selected_ = false;

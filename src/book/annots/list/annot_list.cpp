@@ -223,12 +223,15 @@ XEditObj* CPDFAnnotList::GetEditableDict(Annot* entry, bool withDate) {
   XEditObj* object = writer_->getObject(entry->getRef().num, entry->getRef().gen);
   if (!object || !object->currentValue().isDict()) return object;
   if (withDate && !entry->isType("Widget")) {
-    if (actionDepth_ > 0) {
-      // The action dates the entry once, at its end.
-      const Ref ref = entry->getRef();
-      if (std::find(actionDated_.begin(), actionDated_.end(), ref) == actionDated_.end()) actionDated_.push_back(ref);
-    } else {
+    const Ref ref = entry->getRef();
+    if (actionDepth_ == 0) {
       writeDate(*object);
+    } else if (std::find(actionDated_.begin(), actionDated_.end(), ref) == actionDated_.end()) {
+      // An action dates the entry once, at its first edit, so that what it reads back within has the new date.
+      actionDated_.push_back(ref);
+      if (std::find(actionDateWritten_.begin(), actionDateWritten_.end(), ref) == actionDateWritten_.end()) {
+        writeDate(*object);
+      }
     }
   }
   return object;

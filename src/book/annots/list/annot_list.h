@@ -239,10 +239,12 @@ class CPDFAnnotList {
   // (ScopedDeferredAppearances does); the caller holds the list lock throughout.
   void BeginDeferredAppearances();
   void EndDeferredAppearances();
-  // From the first to the last, one user action (AnnotEditScope): besides deferring appearances as above, an edit
-  // that dates an entry only notes it, and the entries noted are dated once at the last EndAction unless the action
-  // wrote their M itself; the change records of one entry (of one kind, with an area) become one record that covers
-  // every area it had during the action. Pair each with an EndAction; the caller holds the list lock throughout
+  // Builds the appearances noted so far now, whatever the depth; the caller holds the document lock.
+  void BuildDeferredAppearances();
+  // From the first to the last, one user action (AnnotEditScope): besides deferring appearances as above, an entry
+  // is dated once, at its first edit, and not over an M that the action wrote itself; the change records of one
+  // entry (of one kind, with an area) become one record, at the last EndAction, that covers every area it had
+  // during the action. Pair each with an EndAction; the caller holds the list lock throughout
   // and the document lock at the last EndAction.
   void BeginAction();
   void EndAction();
@@ -484,8 +486,8 @@ class CPDFAnnotList {
   int deferDepth_ = 0;
   std::vector<DeferredAppearance> deferred_;
 
-  // Under lock_: how many BeginAction calls are open; the entries to date at the last EndAction and those whose
-  // date the action wrote itself; each entry's one change record so far, with the records that merge with none.
+  // Under lock_: how many BeginAction calls are open; the entries the action dated and those whose date it wrote
+  // itself; each entry's one change record so far, with the records that merge with none.
   struct ActionChange {
     Ref ref;
     AnnotChange change;

@@ -29,19 +29,8 @@ void CPDFAnnotList::EndAction() {
     --actionDepth_;
     return;
   }
-  std::vector<Ref> dated;
-  dated.swap(actionDated_);
-  std::vector<Ref> written;
-  written.swap(actionDateWritten_);
-  for (const Ref ref : dated) {
-    if (std::find(written.begin(), written.end(), ref) != written.end()) continue;
-    const int i = FindByObjNum(ref.num);
-    Annot* e = entry(i);
-    if (!e || e->getRef() != ref || !writer_) continue;
-    if (XEditObj* object = writer_->getObject(ref.num, ref.gen); object && object->currentValue().isDict()) {
-      writeDate(*object);
-    }
-  }
+  actionDated_.clear();
+  actionDateWritten_.clear();
   actionDepth_ = 0;
   std::vector<ActionChange> gathered;
   gathered.swap(actionChanges_);

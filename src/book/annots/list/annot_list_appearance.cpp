@@ -175,6 +175,10 @@ void CPDFAnnotList::BeginDeferredAppearances() { ++deferDepth_; }
 
 void CPDFAnnotList::EndDeferredAppearances() {
   if (deferDepth_ == 0 || --deferDepth_ > 0) return;
+  BuildDeferredAppearances();
+}
+
+void CPDFAnnotList::BuildDeferredAppearances() {
   std::vector<DeferredAppearance> noted;
   noted.swap(deferred_);
   if (noted.empty() || !isOpen(doc_)) return;

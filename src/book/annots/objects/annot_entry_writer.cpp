@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/document_lock.h"
 #include "book/annots/list/pdf_text_string.h"
@@ -358,71 +361,101 @@ std::unique_ptr<Annot> CPDFAnnotList::MakeDetachedEntry(const CVeltoAnnotation& 
 }
 
 int CPDFAnnotList::AddAnnotation(CVeltoAnnotation& object, int imageId, int formObjNum) {
-  if (!BeginPage(object.page)) {
-    EndPage();
-    return 0;
-  }
+  AnnotEditScope scope(this, object.page);
+  if (!scope) return 0;
   const int num = createEntry(*this, object, imageId, formObjNum);
-  const int i = num > 0 ? FindByObjNum(num) : -1;
-  if (i >= 0) {
-    object.objectNumber = static_cast<std::uint32_t>(num);
-    if (object.type == annot_type::kRedaction) completeRedaction(*this, i, static_cast<CVeltoRedactAnnot&>(object));
-    if (object.drawsItself) MarkDrawnByObjects(i);
-    object.flags = GetFlags(i);
-    if (object.HasFillColor()) {
-      const Components fill = componentsOf(static_cast<std::uint32_t>(object.fillColor));
-      SetInteriorColor(i, fill.r, fill.g, fill.b);
-    }
-    if (object.type == annot_type::kFreeText) {
-      const auto& text = static_cast<CVeltoFreeTextAnnot&>(object);
-      if (text.typewriter) SetNameEntry(i, "IT", "FreeTextTypeWriter");
-      const Components color = componentsOf(text.textColor);
-      SetTextColor(i, color.r, color.g, color.b);
-      SetFontSize(i, text.fontSize);
-    }
+  if (num <= 0 || !scope.entry(num)) return 0;
+  const int i = scope.indexOf(num);
+  object.objectNumber = static_cast<std::uint32_t>(num);
+  if (object.type == annot_type::kRedaction) completeRedaction(*this, i, static_cast<CVeltoRedactAnnot&>(object));
+  if (object.drawsItself) MarkDrawnByObjects(i);
+  object.flags = GetFlags(i);
+  if (object.HasFillColor()) {
+    const Components fill = componentsOf(static_cast<std::uint32_t>(object.fillColor));
+    SetInteriorColor(i, fill.r, fill.g, fill.b);
   }
-  EndPage();
-  if (i < 0) return 0;
-  CVeltoAnnotManager::UpdatePDFEntry(object, *this, true, false);
+  if (object.type == annot_type::kFreeText) {
+    const auto& text = static_cast<CVeltoFreeTextAnnot&>(object);
+    if (text.typewriter) SetNameEntry(i, "IT", "FreeTextTypeWriter");
+    const Components color = componentsOf(text.textColor);
+    SetTextColor(i, color.r, color.g, color.b);
+    SetFontSize(i, text.fontSize);
+  }
+  CVeltoAnnotManager::WriteEntry(object, scope, true, false);
   return num;
 }
 
 std::uint32_t CVeltoAnnotManager::UpdatePDFEntry(CVeltoAnnotation& object, CPDFAnnotList& list, bool style,
                                                  bool contents) {
-  if (!list.BeginPage(object.page)) {
-    list.EndPage();
-    return 0;
-  }
-  const int i = list.FindByObjNum(static_cast<int>(object.objectNumber));
-  if (i < 0) {
-    list.EndPage();
-    return 0;
-  }
+  AnnotEditScope scope(&list, object.page);
+  return WriteEntry(object, scope, style, contents);
+}
+
+namespace {
+
+// The object's style, geometry and texts written into the entry's one dictionary of the action, as the list's
+// setters would write them one by one; whether the appearance needs the markup builder's flag (a new width, new
+// points), or none when it needs no rebuild.
+std::optional<int> writeIntoDict(CVeltoAnnotation& object, Annot& entry, Dict& d, bool style, bool contents) {
+  std::optional<int> rebuild;
+  const auto ask = [&](int flag) { rebuild = std::max(rebuild.value_or(0), flag); };
   if (style) {
     const Components c = componentsOf(object.color);
-    list.SetColor(i, c.r, c.g, c.b);
-    if (object.GetLineWidth() != list.GetBorderWidth(i)) {
-      // The entry keeps its own style and dashes; the list's setters change those.
-      std::vector<double> dashes;
-      list.GetBorderDash(i, &dashes);
-      list.SetBorder(i, std::max(1, list.GetBorderStyle(i)), dashes, object.GetLineWidth());
+    entry.setColor(d, c.r, c.g, c.b);
+    ask(0);
+    const AnnotBorderStyle& border = entry.getBorderStyle();
+    if (object.GetLineWidth() != border.width) {
+      // The entry keeps its own style and dashes; only the width changes, and with it the rectangle needed.
+      const std::vector<double> dashes = border.dash;
+      entry.setBorderStyle(d, std::max(0, border.type), dashes, object.GetLineWidth());
+      ask(1);
     }
-    if (object.opacity / 100.0 != list.GetOpacity(i)) list.SetOpacity(i, object.opacity / 100.0);
+    if (object.opacity / 100.0 != Annot::getOpacity(d)) d.set("CA", Object::real(object.opacity / 100.0));
+    if (object.type != annot_type::kStickyNote) {
+      const std::vector<std::vector<double>> geometry = geometryOf(object);
+      int written = 0;
+      for (std::size_t k = 0; k < geometry.size(); ++k) written += entry.setPoints(d, geometry[k], k == 0);
+      if (written > 0) ask(1);
+    }
   }
-  list.SetStringEntry(i, "T", toTextString(object.author));
-  list.SetStringEntry(i, "NM", toTextString(object.name));
+  if (contents) {
+    entry.setContents(d, toTextString(object.contents));
+    if (entry.isType("FreeText")) ask(1);
+  }
+  // The dates go last and stay as written: the action dates no entry over them.
+  for (const auto& [key, time] :
+       {std::pair{"CreationDate", object.creationTime}, std::pair{"M", object.modifiedTime}}) {
+    GString date = FormatPDFDate(time);
+    d.remove(key);
+    if (!date.empty()) d.set(key, Object::string(std::move(date)));
+  }
+  return rebuild;
+}
+
+}  // namespace
+
+std::uint32_t CVeltoAnnotManager::WriteEntry(CVeltoAnnotation& object, AnnotEditScope& scope, bool style,
+                                             bool contents) {
+  const int num = static_cast<int>(object.objectNumber);
+  if (!scope || !scope.entry(num)) return 0;
+  CPDFAnnotList& list = *scope.list();
+  list.SetStringEntries(scope.indexOf(num), {{"T", toTextString(object.author)}, {"NM", toTextString(object.name)}});
   if (style) {
-    writeGeometry(list, i, object);
-    writePopup(list, i, object);
+    if (object.type == annot_type::kStickyNote) writeGeometry(list, scope.indexOf(num), object);
+    writePopup(list, scope.indexOf(num), object);
   }
-  if (contents) list.SetContents(i, object.contents);
-  // The dates go last: every setter before them dates the entry with the present moment.
-  list.SetStringEntry(i, "CreationDate", FormatPDFDate(object.creationTime));
-  list.SetStringEntry(i, "M", FormatPDFDate(object.modifiedTime));
+  Annot* entry = scope.entry(num);
+  Dict* d = scope.dict(num);
+  if (!entry || !d) return 0;
+  const std::optional<int> rebuild = writeIntoDict(object, *entry, *d, style, contents);
+  list.NoteDateWritten(entry->getRef());
+  if (rebuild) scope.rebuildAppearance(num, *rebuild);
+  // The object takes the rectangle that the new appearance needs.
+  scope.buildAppearances();
   double x1, y1, x2, y2;
+  const int i = scope.indexOf(num);
   if (list.GetRect(i, x1, y1, x2, y2, false)) object.rect = {x1, y1, x2, y2};
   object.flags = list.GetFlags(i);
-  list.EndPage();
   return object.objectNumber;
 }
 
@@ -437,16 +470,13 @@ int CVeltoAnnotManager::SyncHiddenFlags(CPDFAnnotList& list, int page) {
     }
   }
   if (onPage.empty()) return 0;
-  if (!list.BeginPage(page)) {
-    list.EndPage();
-    return 0;
-  }
+  AnnotEditScope scope(&list, page);
+  if (!scope) return 0;
   int changed = 0;
   for (const auto& [num, shown] : onPage) {
-    const int i = list.FindByObjNum(static_cast<int>(num));
+    const int i = scope.indexOf(static_cast<int>(num));
     if (i >= 0) changed += list.SetHiddenFlag(i, !shown);
   }
-  list.EndPage();
   return changed;
 }
 
@@ -469,13 +499,11 @@ int replyNamed(CPDFAnnotList& list, const std::vector<int>& replies, const QStri
 
 int CVeltoAnnotManager::WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnotation& annotation, int parentNum,
                                          CTalk& talk) {
-  // A reply that got no entry has no replies written either; and only a page selected here is left here.
+  // A reply that got no entry has no replies written either.
   if (parentNum < 1) return 0;
-  if (!list.BeginPage(annotation.page)) {
-    list.EndPage();
-    return 0;
-  }
   int count = 0;
+  AnnotEditScope scope(&list, annotation.page);
+  if (!scope) return 0;
   const int parent = list.FindByObjNum(parentNum);
   if (parent >= 0) {
     std::vector<int> replies(static_cast<std::size_t>(std::max(list.GetCount(), 1)));
@@ -505,7 +533,6 @@ int CVeltoAnnotManager::WriteTalkReplies(CPDFAnnotList& list, const CVeltoAnnota
       ++count;
     }
   }
-  list.EndPage();
   for (CTalk* reply : talk.GetReplies()) count += WriteTalkReplies(list, annotation, reply->objectNumber, *reply);
   return count;
 }

@@ -20,6 +20,7 @@
 
 class BookContext;
 
+class AnnotEditScope;
 class AnnotationBook;
 class CPDFAnnotList;
 class CTalk;
@@ -151,6 +152,8 @@ class CVeltoAnnotManager {
   // contents, its text; always its author, name and dates. Then the object takes the entry's rectangle and flags.
   // The object number, or 0 when its entry is not on its page.
   static std::uint32_t UpdatePDFEntry(CVeltoAnnotation& annotation, CPDFAnnotList& list, bool style, bool contents);
+  // The same within an action: one write into the entry's dictionary, its appearance built once.
+  static std::uint32_t WriteEntry(CVeltoAnnotation& annotation, AnnotEditScope& scope, bool style, bool contents);
   // Marks the page's entries of objects that the filters hide, and clears the mark of those shown again; the
   // number of entries whose mark changed.
   int SyncHiddenFlags(CPDFAnnotList& list, int page);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "book/annots/list/annot_list.h"
@@ -307,17 +308,14 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
   // another thread may add or remove entries, which moves the indexes; the page list's stamp is compared on each
   // return, and a page that changed is read from the start.
   constexpr int kEntriesPerSlice = 32;
-  const PageSelection selected = list.BeginPage(page);
-  if (!selected) {
-    list.EndPage();
-    return PageReadResult::kFailed;
-  }
-  const int count = selected.count;
+  std::optional<ScopedPageSelection> selected(std::in_place, &list, page);
+  if (!*selected) return PageReadResult::kFailed;
+  const int count = selected->count();
   std::vector<int> numbers(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = list.GetRef(i).num;
   const std::uint64_t stamp = list.GetPageStamp();
-  const auto sameEntries = [&](const PageSelection& again) {
-    return again && again.count == count && list.GetPageStamp() == stamp;
+  const auto sameEntries = [&](const ScopedPageSelection& again) {
+    return again && again.count() == count && list.GetPageStamp() == stamp;
   };
   const QString& type = book.BookType();
   const bool toggles = type == book_type::kPlayer || type == book_type::kReader;
@@ -334,12 +332,10 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
 
   for (int i = 0; i < count; ++i) {
     if (!whole && i > 0 && i % kEntriesPerSlice == 0) {
-      list.EndPage();
+      selected.reset();
       list.LetWaitersIn();
-      if (!sameEntries(list.BeginPage(page))) {
-        list.EndPage();
-        return PageReadResult::kChanged;
-      }
+      selected.emplace(&list, page);
+      if (!sameEntries(*selected)) return PageReadResult::kChanged;
     }
     const Annot* entry = list.GetEntry(i);
     const GString* subtype = list.GetSubtype(i);
@@ -370,7 +366,6 @@ CVeltoAnnotManager::PageReadResult CVeltoAnnotManager::ReadPageEntries(BookConte
     read.seeds.push_back(std::move(seed));
     read.made.push_back(std::move(object));
   }
-  list.EndPage();
   return PageReadResult::kRead;
 }
 

@@ -141,6 +141,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   BookExchange& Exchange();
   // Filling in the form: commits with their format and calculations, and the stored form data (BookForms).
   BookForms& Forms();
+  // Reading, finding and changing annotations (BookAnnotations).
+  BookAnnotations& Annotations();
   //----- Page layout, in layout pixels; the readers lay out again when the mode or page count changed
   void RecalcLayout();
   QSize GetLayoutSize(float scale = -1, int page = -1);
@@ -286,28 +288,11 @@ class CPDFBook final : public BookPages, public BookFileNames {
   CPDFFormFields* GetFormFields() const;
   // The quizzes of the two quiz book types (CVeltoTestManager), made with the book; null in other books.
   CVeltoTestManager* GetQuizManager() const;
-  // Reads the page's annotation entries into objects, once per page (0: every page); the number made.
-  int LoadPageAnnotations(int page);
-  // Whether the page's annotations are in objects already; false also while a worker is reading them.
-  bool HasReadPageAnnotations(int page) const;
-  // Reads the annotations of first to last in the background and repaints the window when they are in.
-  void QueuePageAnnotationReading(int first, int last);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
   CVeltoAnnotManager* GetAnnotManager() const;
   // The shared-notes client: made with the book, emptied when the document closes.
   CTalkClient* GetTalkClient() const;
   AnnotationBook& GetAnnotationContext() const;
-  int GetMissingAnnotationImages() const;
-  int HitTestAnnotation(int x, int y);
-  CVeltoAnnotation* AnnotationAt(int x, int y);
-  bool ContainsAnnotation(const CVeltoAnnotation* annotation) const;
-  int HitTestAnnotationPopup(int x, int y);
-  CVeltoAnnotation* AnnotationPopupAt(int x, int y);
-  // Merges the notes client's notes (after loading the notes file at path, when given) into the annotation objects
-  // and their document entries: a note without an object gets one, an object whose note has no entry yet takes the
-  // note's record and text, and replies become comment replies. The number of objects and replies created or
-  // updated; 0 without an open document, manager, notes client or list. Its body lives with the notes client.
-  int ImportAnnotationsXML(const QString* path);
   //----- Text: the word at a point, the document lock, the text engine and search (CPDFTextEngine, CTextFindTool)
   std::shared_ptr<const TextWord> FindTextAt(int x, int y);
   // The engine wrapper's document lock, for panes that read the document briefly; the caller pairs them.

@@ -1,5 +1,6 @@
 // The book's background jobs: the CPDFBook operations, and what the job list asks of the book.
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
@@ -50,7 +51,7 @@ class BookJobBridge : public BookJobHost {
   bool RenderAnnotationImage(int page, int annotation, int zoom, AbortCallback abort, void* data) override {
     return book_.PageImages().RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
   }
-  void LoadPageAnnotations(int page) override { book_.LoadPageAnnotations(page); }
+  void LoadPageAnnotations(int page) override { book_.Annotations().LoadPageAnnotations(page); }
 
   bool HasWindow() const override { return book_.GetView() && book_.GetView()->GetWindow(); }
   void InvalidateWindow() override { book_.GetView()->Invalidate(); }
@@ -74,8 +75,6 @@ BookJobs& CPDFBook::Jobs() const {
   }
   return *state_->jobList;
 }
-
-void CPDFBook::QueuePageAnnotationReading(int first, int last) { Jobs().QueuePageAnnotationReading(first, last); }
 
 void CPDFBook::WaitJobs() {
   if (state_->jobList) state_->jobList->WaitJobs();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/environment/text_helpers.h"
 #include "book/core/facade/pdf_book_state.h"
@@ -133,7 +134,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
   }
   // The annotation objects are read again for the new numbering: the old ones go first.
   annotManager->RemoveAll();
-  book.LoadPageAnnotations(0);
+  book.Annotations().LoadPageAnnotations(0);
   if (quiz) quiz->Load();
   // The notes are mapped again from the annotations read; those that did not come back (their page went) are
   // deleted on the server too.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_count_job.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
@@ -95,7 +96,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   std::uint32_t BackgroundColor() const override { return book_.GetBackgroundColor(); }
   QString ScriptDocumentId() const override { return book_.GetScriptDocumentId(); }
   QObject* ScriptWork() const override { return book_.GetScriptWork(); }
-  CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.AnnotationAt(x, y); }
+  CVeltoAnnotation* AnnotationAt(int x, int y) override { return book_.Annotations().AnnotationAt(x, y); }
 
   // AnnotationBook, beside the geometry's calls below
   float ViewResolution() const override;
@@ -121,13 +122,12 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   void QueueAnnotationImageRender(int page, int object, int zoom) override {
     book_.Jobs().QueueAnnotationImageRender(page, object, zoom);
   }
-  void CountMissingAnnotationImage() override { ++missingAnnotationImages_; }
+  void CountMissingAnnotationImage() override { book_.Annotations().CountMissingImage(); }
   int PurgeAnnotationImages(int page, std::int64_t object) override {
     return book_.PageImages().PurgeAnnotationImages(page, object);
   }
   SharedImage RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) override;
   QString SelectedText(int page, int x1, int y1, int x2, int y2) override;
-  int MissingAnnotationImages() const { return missingAnnotationImages_; }
 
   // BookGeometry
   int CurrentPage() const override { return book_.Navigation().CurrentPage(); }
@@ -159,7 +159,6 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
 
  private:
   CPDFBook& book_;
-  std::atomic<int> missingAnnotationImages_{0};
 };
 
 // What one book holds. The order of the duties says who needs whom: each takes the context, the layout and the
@@ -356,6 +355,7 @@ struct CPDFBook::State {
   // keeps the client, so it goes first.
   std::unique_ptr<CTalkClient> talkClient = CTalkClient::Create();
   std::unique_ptr<CVeltoAnnotManager> annotManager = CVeltoAnnotManager::Create();
+  BookAnnotations annotations{context};
   BookBookmarks bookmarks;
   BookPageImages pageImageStore{context, context, *pageImages, *annotImages, *printImages};
   BookTags tags{context, context, bookmarks, pageTurn};

@@ -8,6 +8,7 @@ class AnnotationBook;
 class Annots;
 class Articles;
 class BookActions;
+class BookAnnotations;
 class BookBookmarks;
 class BookExchange;
 class BookForms;

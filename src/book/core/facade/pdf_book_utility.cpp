@@ -36,27 +36,6 @@ CTalkClient* CPDFBook::GetTalkClient() const { return state_->talkClient.get(); 
 // What the objects use of the book (its context), handed to their drawing and hit tests.
 AnnotationBook& CPDFBook::GetAnnotationContext() const { return state_->context; }
 
-// The annotation images that drawing found missing while images were rendered in the background.
-int CPDFBook::GetMissingAnnotationImages() const { return state_->context.MissingAnnotationImages(); }
-
-// The annotation object (or the object whose open pop-up note lies) under a client point: its index in the
-// manager's array, or the object itself; -1 or null when none.
-int CPDFBook::HitTestAnnotation(int x, int y) { return state_->annotManager->HitTestAt(state_->context, QPoint(x, y)); }
-
-CVeltoAnnotation* CPDFBook::AnnotationAt(int x, int y) { return state_->annotManager->GetAt(HitTestAnnotation(x, y)); }
-
-bool CPDFBook::ContainsAnnotation(const CVeltoAnnotation* annotation) const {
-  return state_->annotManager->IndexOf(annotation) != -1;
-}
-
-int CPDFBook::HitTestAnnotationPopup(int x, int y) {
-  return state_->annotManager->HitTestPopupAt(state_->context, QPoint(x, y));
-}
-
-CVeltoAnnotation* CPDFBook::AnnotationPopupAt(int x, int y) {
-  return state_->annotManager->GetAt(HitTestAnnotationPopup(x, y));
-}
-
 //----- What the annotation objects use of the book
 
 float CPDFBook::Context::ViewResolution() const { return book_.GetMyPDF()->GetResolution(); }

@@ -141,6 +141,25 @@ bool BookForms::SetButtonIcon(int field, int widget, int image) {
   return form->SetButtonIcon(field, widget, image) > 0;
 }
 
+//----- Writes of the scripts
+
+int BookForms::EditField(int field, const std::function<int(CPDFFormFields&)>& write) {
+  CPDFFormFields* fields = Fields();
+  if (!fields || field < 0 || field >= fields->GetCount()) return 0;
+  const AnnotEditScope scope(context_, fields->GetWidgetPage(field, 0));
+  return write(*fields);
+}
+
+void BookForms::EditWidgets(int field, const std::function<void(CPDFAnnotList&, int entry)>& change) {
+  CPDFFormFields* fields = Fields();
+  if (!fields || field < 0 || field >= fields->GetCount()) return;
+  for (int w = 0; w < fields->GetWidgetCount(field); ++w) {
+    AnnotEditScope scope(context_, fields->GetWidgetPage(field, w));
+    const int entry = scope.indexOf(fields->GetWidgetObjNum(field, w));
+    if (entry >= 0) change(*scope.list(), entry);
+  }
+}
+
 // The format script is not run: its number or percent call is recognised and the new value shown in that format.
 void BookForms::ApplyFormat(int field) {
   CPDFFormFields& fields = *Fields();

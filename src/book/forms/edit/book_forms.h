@@ -7,6 +7,7 @@
 #include <string>
 
 class BookContext;
+class CPDFAnnotList;
 class CPDFFormFields;
 
 // What a commit did to its field, and so what the window draws again.
@@ -54,6 +55,15 @@ class BookForms {
   bool ClearValues(std::span<const int> fields, int page);
   // The image object as the face of the button's widget; whether it was set.
   bool SetButtonIcon(int field, int widget, int image);
+
+  //----- Writes that the document's scripts make, each one edit; the window is told by the caller
+  // Runs write, one change of the field through the field table (its value, check state, options, selection,
+  // flags, visibility or icons), in one edit of the page of its first widget; what write answers, or 0 for an
+  // unknown field.
+  int EditField(int field, const std::function<int(CPDFFormFields&)>& write);
+  // Runs change for each widget of the field, each in one edit of the widget's page, with the widget's position in
+  // that page's list; a widget that its page cannot show is passed over.
+  void EditWidgets(int field, const std::function<void(CPDFAnnotList&, int entry)>& change);
 
   //----- The document's own data stream, which holds its stored form data (under the document lock)
   // The stored bytes; empty without a bound form, without the stream or when it is empty.

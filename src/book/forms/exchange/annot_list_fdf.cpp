@@ -124,18 +124,16 @@ CPDFAnnotList::FDFExportCount CPDFAnnotList::ExportAllToFDF(XVeltoFDFWriter& wri
   FDFExportCount count;
   for (int page = 1; page <= doc_->getNumPages(); ++page) {
     // Each page's selection ends by giving back the one that was there before.
-    if (BeginPage(page)) {
-      for (int i = 0; i < GetCount(); ++i) {
-        Annot* e = entry(i);
-        if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment)) continue;
-        if (isExported(*e)) {
-          entries.push_back(e);
-        } else if (isLeftOut(*e)) {
-          ++count.leftOut;
-        }
+    const ScopedPageSelection selection(this, page);
+    for (int i = 0; selection && i < GetCount(); ++i) {
+      Annot* e = entry(i);
+      if (e->isType("Popup") || (e->getFlags() & Annot::kFlagReplyComment)) continue;
+      if (isExported(*e)) {
+        entries.push_back(e);
+      } else if (isLeftOut(*e)) {
+        ++count.leftOut;
       }
     }
-    EndPage();
   }
   count.written = ExportAnnotsToFDF(entries, writer);
   return count;

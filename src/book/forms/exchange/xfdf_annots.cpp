@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/pdf_text_string.h"
 #include "engine/annot/annotation/annot.h"
@@ -196,10 +197,9 @@ void applyRecord(const XFDFAnnotRecord& record, CPDFAnnotList& list, int index) 
 }  // namespace
 
 int XFDFImportAnnot(const XFDFAnnotRecord& record, CPDFAnnotList& list) {
-  const ScopedPageSelection page(&list, record.page);
+  // One action: the annotation is drawn and dated once, with every property of the record in place.
+  const AnnotEditScope page(&list, record.page);
   if (!page) return -1;
-  // The annotation is drawn once, with every property of the record in place.
-  const ScopedDeferredAppearances drawnOnce(list);
   int index = list.FindByNameText(record.name);
   if (index < 0) {
     const int num = create(record, list);
@@ -214,7 +214,7 @@ int XFDFCollectAnnots(XFDFContext& context, CPDFAnnotList& list, int pageCount) 
   context.records.emplace();
   int added = 0;
   for (int page = 1; page <= pageCount; ++page) {
-    if (list.BeginPage(page)) {
+    if (const ScopedPageSelection selection(&list, page); selection) {
       for (int i = 0; i < list.GetCount(); ++i) {
         const Annot* e = list.GetEntry(i);
         if (e->getFlags() & (Annot::kFlagHidden | Annot::kFlagReplyComment | Annot::kFlagLinkKind)) continue;
@@ -225,7 +225,6 @@ int XFDFCollectAnnots(XFDFContext& context, CPDFAnnotList& list, int pageCount) 
         ++added;
       }
     }
-    list.EndPage();
   }
   return added;
 }

@@ -15,7 +15,7 @@ QString toQString(const std::u16string& text) { return QString::fromStdU16String
 
 }  // namespace
 
-int CPDFFormFields::ImportFDFValues(const FDFFieldList* list, QStringList* tooLong) {
+int CPDFFormFields::ImportFDFValues(const FDFFieldList* list, QStringList* tooLong, const ValueWrite& write) {
   if (!list || !tree_) return 0;
   int set = 0;
   for (const FDFField& value : list->fields()) {
@@ -28,7 +28,7 @@ int CPDFFormFields::ImportFDFValues(const FDFFieldList* list, QStringList* tooLo
       continue;
     }
     const QString text = toQString(textStringToWide(value.value));
-    if (SetValue(f, &text) == 1) ++set;
+    if ((write ? write(f, text) : SetValue(f, &text)) == 1) ++set;
   }
   return set;
 }

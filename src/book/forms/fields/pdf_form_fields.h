@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -148,10 +149,13 @@ class CPDFFormFields {
   int SetButtonIconRef(int field, int widget, int imageNum, std::string_view key);
 
   //----- exchange with FDF files
+  // How an import writes one value into its field: the field table's answer for it, 1 when it was set.
+  using ValueWrite = std::function<int(int field, const QString& value)>;
   // Gives each field that the list names the value it carries; the number of values set. 0 without a list or a
-  // tree. Takes the document lock once per value. A value longer than kMaxFieldValueLength is not set: its field
-  // keeps its value and its name goes to tooLong.
-  int ImportFDFValues(const FDFFieldList* list, QStringList* tooLong = nullptr);
+  // tree. Each value is written by write (SetValue when none is given, which takes the document lock once per
+  // value). A value longer than kMaxFieldValueLength is not set: its field keeps its value and its name goes to
+  // tooLong.
+  int ImportFDFValues(const FDFFieldList* list, QStringList* tooLong = nullptr, const ValueWrite& write = {});
   // Hands every field's full name and value (none when it has no value) to the writer, under the document lock;
   // the number of fields the writer took.
   int ExportToFDF(XVeltoFDFWriter& writer) const;

@@ -8,6 +8,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_host.h"
@@ -82,6 +83,10 @@ std::optional<PDFJSCallbackImpl::FieldAt> PDFJSCallbackImpl::fieldOf(const std::
 void PDFJSCallbackImpl::notifyFieldChange(const std::string& doc, long long item) {
   if (CPDFBook* book = bookOf(doc); book && book->GetView())
     book->GetView()->PostNotify(BookNotification::kFieldsChanged, NotifyArg(item));
+}
+
+int PDFJSCallbackImpl::edit(const FieldAt& f, const std::function<int(CPDFFormFields& fields, int field)>& write) {
+  return f.book->Forms().EditField(f.index, [&](CPDFFormFields& fields) { return write(fields, f.index); });
 }
 
 //----- Messages and errors
@@ -238,12 +243,10 @@ void PDFJSCallbackImpl::setValue(const std::string& doc, const std::string& name
                                  const std::optional<std::string>& value) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  if (value) {
-    const QString text = ToQString(*value);
-    if (f->fields->SetValue(f->index, &text) == 1) notifyFieldChange(doc, f->index + 1);
-  } else if (f->fields->SetValue(f->index, nullptr) == 1) {
-    notifyFieldChange(doc, 0);
-  }
+  const std::optional<QString> text = value ? std::optional(ToQString(*value)) : std::nullopt;
+  const int set =
+      edit(*f, [&](CPDFFormFields& fields, int field) { return fields.SetValue(field, text ? &*text : nullptr); });
+  if (set == 1) notifyFieldChange(doc, text ? f->index + 1 : 0);
 }
 
 bool PDFJSCallbackImpl::getRequired(const std::string& doc, const std::string& name) {
@@ -261,7 +264,9 @@ void PDFJSCallbackImpl::setFlag(const std::string& doc, const std::string& name,
   if (!f) return;
   const int flags = f->fields->GetFieldFlags(f->index);
   if (((flags & bit) != 0) == on) return;
-  f->fields->SetFieldFlags(f->index, on ? flags | bit : flags & ~bit);
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    return fields.SetFieldFlags(field, on ? flags | bit : flags & ~bit) ? 1 : 0;
+  });
   notifyFieldChange(doc, 0);
 }
 
@@ -281,7 +286,7 @@ bool PDFJSCallbackImpl::getHidden(const std::string& doc, const std::string& nam
 void PDFJSCallbackImpl::setHidden(const std::string& doc, const std::string& name, bool on) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  f->fields->SetHidden(f->index, on);
+  edit(*f, [&](CPDFFormFields& fields, int field) { return fields.SetHidden(field, on); });
   notifyFieldChange(doc, 0);
 }
 
@@ -298,7 +303,7 @@ bool PDFJSCallbackImpl::isBoxChecked(const std::string& doc, const std::string& 
 void PDFJSCallbackImpl::checkThisBox(const std::string& doc, const std::string& name, int widget, bool on) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  f->fields->CheckBox(f->index, widget, on);
+  edit(*f, [&](CPDFFormFields& fields, int field) { return fields.CheckBox(field, widget, on); });
   notifyFieldChange(doc, 0);
 }
 
@@ -313,8 +318,10 @@ void PDFJSCallbackImpl::setItems(const std::string& doc, const std::string& name
   std::vector<std::optional<QString>> exports;
   if (exportValues)
     for (const std::string& value : *exportValues) exports.emplace_back(ToQString(value));
-  f->fields->SetOptions(f->index, displays, exportValues ? &exports : nullptr);
-  f->fields->SetValue(f->index, nullptr);
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    fields.SetOptions(field, displays, exportValues ? &exports : nullptr);
+    return fields.SetValue(field, nullptr);
+  });
   notifyFieldChange(doc, 0);
 }
 
@@ -329,20 +336,26 @@ std::optional<std::string> PDFJSCallbackImpl::getItemAt(const std::string& doc, 
 void PDFJSCallbackImpl::removeItems(const std::string& doc, const std::string& name) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  f->fields->SetOptions(f->index, {}, nullptr);
-  f->fields->SetValue(f->index, nullptr);
+  edit(*f, [](CPDFFormFields& fields, int field) {
+    fields.SetOptions(field, {}, nullptr);
+    return fields.SetValue(field, nullptr);
+  });
   notifyFieldChange(doc, 0);
 }
 
 void PDFJSCallbackImpl::deleteItemAt(const std::string& doc, const std::string& name, int index) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  if (index < 0) {
+  // Without a position the chosen option goes, and the choice with it.
+  const bool chosen = index < 0;
+  if (chosen) {
     index = f->fields->GetSelectedIndex(f->index);
     if (index < 0) return;
-    f->fields->SetSelectedIndices(f->index, {}, f->fields->GetTopIndex(f->index));
   }
-  f->fields->DeleteOption(f->index, index);
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    if (chosen) fields.SetSelectedIndices(field, {}, fields.GetTopIndex(field));
+    return fields.DeleteOption(field, index);
+  });
   notifyFieldChange(doc, 0);
 }
 
@@ -351,8 +364,10 @@ void PDFJSCallbackImpl::insertItemAt(const std::string& doc, const std::string& 
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
   const QString exported = ToQString(exportValue);
-  f->fields->InsertOption(f->index, ToQString(text), exportValue.empty() ? nullptr : &exported, index);
-  f->fields->SetSelectedIndex(f->index, index);
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    fields.InsertOption(field, ToQString(text), exportValue.empty() ? nullptr : &exported, index);
+    return fields.SetSelectedIndex(field, index);
+  });
   notifyFieldChange(doc, 0);
 }
 
@@ -371,10 +386,10 @@ void PDFJSCallbackImpl::setCurrentValueIndices(const std::string& doc, const std
                                                const std::vector<int>& indices) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f) return;
-  if (indices.size() == 1)
-    f->fields->SetSelectedIndex(f->index, indices[0]);
-  else
-    f->fields->SetSelectedIndices(f->index, indices, f->fields->GetTopIndex(f->index));
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    if (indices.size() == 1) return fields.SetSelectedIndex(field, indices[0]);
+    return fields.SetSelectedIndices(field, indices, fields.GetTopIndex(field));
+  });
   notifyFieldChange(doc, 0);
 }
 
@@ -407,29 +422,25 @@ bool IsFormXObject(PDFDoc* doc, int objectNumber) {
 void PDFJSCallbackImpl::buttonSetIcon(const std::string& doc, const std::string& name, int objectNumber, int face) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
   if (!f || !IsFormXObject(f->fields->GetDocument(), objectNumber)) return;
-  const int widgets = f->fields->GetWidgetCount(f->index);
-  for (int w = 0; w < widgets; ++w) f->fields->SetButtonIconRef(f->index, w, objectNumber, IconKeyOf(face));
+  edit(*f, [&](CPDFFormFields& fields, int field) {
+    for (int w = 0; w < fields.GetWidgetCount(field); ++w)
+      fields.SetButtonIconRef(field, w, objectNumber, IconKeyOf(face));
+    return 1;
+  });
   notifyFieldChange(doc, 0);
 }
 
 void PDFJSCallbackImpl::setColor(const std::string& doc, const std::string& name, Rgb color, ColorKind kind) {
   const std::optional<FieldAt> f = fieldOf(doc, name);
-  CPDFAnnotList* annots = f ? f->book->GetAnnotList() : nullptr;
-  if (!annots) return;
-  const int widgets = f->fields->GetWidgetCount(f->index);
-  for (int w = 0; w < widgets; ++w) {
-    const int page = f->fields->GetWidgetPage(f->index, w);
-    const int number = f->fields->GetWidgetObjNum(f->index, w);
-    const ScopedPageSelection selection(annots, page);
-    if (!selection) continue;
-    const int entry = annots->FindByObjNum(number);
+  if (!f || !f->book->GetAnnotList()) return;
+  f->book->Forms().EditWidgets(f->index, [&](CPDFAnnotList& annots, int entry) {
     if (kind == ColorKind::kFill)
-      annots->SetInteriorColor(entry, color.r, color.g, color.b);
+      annots.SetInteriorColor(entry, color.r, color.g, color.b);
     else if (kind == ColorKind::kText)
-      annots->SetTextColor(entry, color.r, color.g, color.b);
+      annots.SetTextColor(entry, color.r, color.g, color.b);
     else
-      annots->SetColor(entry, color.r, color.g, color.b);
-  }
+      annots.SetColor(entry, color.r, color.g, color.b);
+  });
   notifyFieldChange(doc, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,8 @@ class PDFJSCallbackImpl : public PDFJSCallbackSpec {
   CPDFBook* bookOf(const std::string& doc) const;
   std::optional<FieldAt> fieldOf(const std::string& doc, const std::string& name) const;
   void notifyFieldChange(const std::string& doc, long long item);
+  // Runs one write of the field in one edit of its book's forms; what write answers.
+  static int edit(const FieldAt& f, const std::function<int(CPDFFormFields& fields, int field)>& write);
   void setFlag(const std::string& doc, const std::string& name, int bit, bool on);
   void fireTimer(const std::string& timerId);
   void runTimer(const std::string& timerId);

@@ -541,7 +541,8 @@ Annot* BookActions::FindAnnotByRef(int number, int generation, int page) const {
 int BookActions::InvalidateChangedAnnots() {
   CPDFAnnotList* list = context_.AnnotList();
   if (!list) return 0;
-  list->BeginPage(1);
+  // The records are taken under the list lock, so that no edit adds one between the reading and the reset.
+  const ScopedPageSelection selection(list, 1);
   int counted = 0;
   BookWindow* window = context_.View() ? context_.View()->GetWindow() : nullptr;
   for (const AnnotChange& change : list->GetChanges()) {
@@ -560,7 +561,6 @@ int BookActions::InvalidateChangedAnnots() {
     if (!rect.isEmpty()) window->invalidateRect(rect.adjusted(-2, -2, 2, 2));
   }
   list->ResetChanges();
-  list->EndPage();
   if (counted > 0) drawing_.SetImagesCurrent(false);
   return counted;
 }

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_context.h"
@@ -120,7 +121,12 @@ int BookExchange::ImportFormDataFDF(const QString& path) {
   if (!fdf) return 0;
   const FDFFieldList* list = fdf->getFields();
   QStringList tooLong;
-  const int set = list && list->getLength() > 0 ? fields->ImportFDFValues(list, &tooLong) : 0;
+  // Each value is one edit of its field's first page, as a value the user commits.
+  const auto write = [&](int field, const QString& value) {
+    const AnnotEditScope scope(context_, fields->GetWidgetPage(field, 0));
+    return fields->SetValue(field, &value);
+  };
+  const int set = list && list->getLength() > 0 ? fields->ImportFDFValues(list, &tooLong, write) : 0;
   if (!tooLong.isEmpty()) Show(ImportValueTooLongMessage(path, tooLong));
   if (set > 0) {
     RefreshFormData();

@@ -10,6 +10,7 @@
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/tap_reveal_layer/tap_reveal_layer.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
@@ -173,7 +174,7 @@ void ExerciseView::paint() {
   const auto shownPagesRead = [this] {
     const auto [first, last] = book().Navigation().GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page)
-      if (!book().HasReadPageAnnotations(page)) return false;
+      if (!book().Annotations().HasReadPageAnnotations(page)) return false;
     return true;
   };
   for (int round = 0; round < 500; ++round) {

@@ -9,6 +9,7 @@
 
 #include "app/media/interactive/drag_drop/drag_drop_layer.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/navigation/book_navigation.h"
@@ -277,7 +278,7 @@ TEST(Stickers, StickersReadAgainStayTheManagers) {
   EXPECT_FALSE(red());
   CVeltoAnnotManager& objects = *view.book().GetAnnotManager();
   objects.RemoveAll();
-  view.book().LoadPageAnnotations(0);
+  view.book().Annotations().LoadPageAnnotations(0);
   EXPECT_FALSE(red());
   ASSERT_NE(view.player(hidden), nullptr);
   EXPECT_FALSE(view.object(hidden)->drawsItself);

@@ -20,6 +20,7 @@
 #include "../../../book/net/notes/notes_server_faults.h"
 #include "../tools/tool_view.h"
 #include "app/view/annotation_layer/annotation_layer.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/folders/annotation_folder.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
@@ -494,7 +495,7 @@ TEST_F(AnnotationCommands, TalksGoToTheNotesServerAndComeBack) {
 }
 
 TEST_F(AnnotationCommands, SelectAndShowTurnsToTheAnnotationsPageAndSelectsIt) {
-  view_.book().LoadPageAnnotations(0);
+  view_.book().Annotations().LoadPageAnnotations(0);
   int index = -1;
   for (int k = 0; k < manager_->GetCount(); ++k)
     if (manager_->GetAt(k)->page == 2 && manager_->GetAt(k)->type == annot_type::kRectangle) index = k;

@@ -19,6 +19,7 @@
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/popup_note/popup_note_dlg.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
@@ -387,7 +388,7 @@ class NoteOutOfSight : public AnnotationSelection {
 };
 
 TEST_F(NoteOutOfSight, ANoteShownOnAPageOutOfSightGetsAPlaceAndIsDrawnWhenItsPageComes) {
-  view_.book().LoadPageAnnotations(2);
+  view_.book().Annotations().LoadPageAnnotations(2);
   ASSERT_EQ(manager_->GetCount(), 1);
   CVeltoAnnotation* note = manager_->GetAt(0);
   ASSERT_EQ(note->page, 2);

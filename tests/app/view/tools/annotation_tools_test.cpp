@@ -24,6 +24,7 @@
 #include "app/view/annotation_tools/ink_tool.h"
 #include "app/view/commands/view_commands.h"
 #include "app/view/editors/tb_edit.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/icon_annots.h"
@@ -431,7 +432,7 @@ TEST_F(AnnotationToolsTest, EveryToolsAnnotationIsInTheSavedDocument) {
   // Opened again, the document gives back all thirteen.
   std::unique_ptr<CPDFBook> reopened = CPDFBook::Create(nullptr);
   ASSERT_NE(reopened->OpenFile(saved), 0);
-  reopened->LoadPageAnnotations(0);
+  reopened->Annotations().LoadPageAnnotations(0);
   int types = 0;
   for (int i = 0; i < reopened->GetAnnotManager()->GetCount(); ++i)
     types |= 1 << reopened->GetAnnotManager()->GetAt(i)->type;

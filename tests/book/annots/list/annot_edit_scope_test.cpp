@@ -15,25 +15,11 @@
 #include "book/annots/list/document_lock.h"
 #include "book/core/notify/book_view.h"
 #include "engine/annot/annotation/annot.h"
+#include "list_book_context.h"
 #include "support/book/fake_book_window.h"
 #include "support/book/small_book_context.h"
 
 namespace {
-
-// The small context over a ListBook's list and document, with a window that records what it is told.
-class ListContext : public SmallBookContext {
- public:
-  explicit ListContext(ListBook& book) : book_(book) { view().SetWindow(&window); }
-  ~ListContext() override { view().SetWindow(nullptr); }
-  CPDFAnnotList* AnnotList() const override { return &book_.list; }
-  PDFDoc* PdfDoc() const override { return &book_.doc(); }
-  bool IsOpen() const override { return true; }
-
-  FakeBookWindow window;
-
- private:
-  ListBook& book_;
-};
 
 std::vector<double> numbersOf(const Object& array) {
   std::vector<double> out;
@@ -68,7 +54,7 @@ const std::vector<ListBook::Obj> kSquares = {
 
 TEST(AnnotEditScope, EachActionBuildsDatesAndRecordsOnce) {
   ListBook book(kSquares, {10, 11, 12});
-  ListContext context(book);
+  ListBookContext context(book);
 
   // Drawing with a style of its own: colour, width and opacity through the list's setters.
   const Cost styled = costOf(book, [&] {
@@ -127,7 +113,7 @@ TEST(AnnotEditScope, EachActionBuildsDatesAndRecordsOnce) {
 
 TEST(AnnotEditScope, ADateTheActionWritesStays) {
   ListBook book(kSquares, {10, 11, 12});
-  ListContext context(book);
+  ListBookContext context(book);
   {
     AnnotEditScope scope(context, 1);
     scope.list()->SetColor(scope.indexOf(11), 1, 0, 0);
@@ -138,7 +124,7 @@ TEST(AnnotEditScope, ADateTheActionWritesStays) {
 
 TEST(AnnotEditScope, ADeletionBetweenEditsLeavesTheNeighboursEditsOnTheirEntries) {
   ListBook book(kSquares, {10, 11, 12});
-  ListContext context(book);
+  ListBookContext context(book);
   {
     AnnotEditScope scope(context, 1);
     scope.entry(10)->setColor(*scope.dict(10), 1, 0, 0);
@@ -163,7 +149,7 @@ TEST(AnnotEditScope, ADeletionBetweenEditsLeavesTheNeighboursEditsOnTheirEntries
 
 TEST(AnnotEditScope, HoldsBothLocksForItsLengthAndEntersTheDocumentLockOnce) {
   ListBook book(kSquares, {10, 11, 12});
-  ListContext context(book);
+  ListBookContext context(book);
   const auto othersGetIn = [&] {
     return std::async(std::launch::async,
                       [&] {
@@ -199,7 +185,7 @@ TEST(AnnotEditScope, HoldsBothLocksForItsLengthAndEntersTheDocumentLockOnce) {
 
 TEST(AnnotEditScope, APageThatCannotBeSelectedChangesNothing) {
   ListBook book(kSquares, {10, 11, 12});
-  ListContext context(book);
+  ListBookContext context(book);
   {
     AnnotEditScope scope(context, 7);
     EXPECT_FALSE(scope);

@@ -1,6 +1,8 @@
 // A book reads its documents' annotations into objects when it opens them, on its loading worker and before it
 // prints a page.
 
+#include "book/annots/edit/book_annotations.h"
+
 #include <gtest/gtest.h>
 
 #include <QPageLayout>
@@ -10,11 +12,13 @@
 #include <chrono>
 #include <thread>
 
+#include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/jobs/book_jobs.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/print/page_printer.h"
 #include "book/net/notes/talk.h"
@@ -135,6 +139,37 @@ TEST_F(BookAnnotationsTest, AReaderWithoutAWindowCountsAtOnceAndACloseStopsTheCo
   open(book_type::kReader, 2, false);
   book_->WaitJobs();
   EXPECT_TRUE(listBuilt(2));
+}
+
+TEST_F(BookAnnotationsTest, EditsOnTheGuiThreadGoOnWhilePagesRenderAndTheCountRuns) {
+  open(book_type::kReader, 80);
+  book_->RecalcLayout();
+  const int before = objects();
+  QImage target(400, 300, QImage::Format_RGB32);
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    // Each paint queues the page renders, and the first starts the count of every page, on the workers.
+    {
+      QPainter painter(&target);
+      book_->PageDrawing().Draw(painter, target.rect());
+    }
+    std::unique_ptr<CVeltoAnnotation> square = CVeltoAnnotManager::CreateAnnotation(annot_type::kRectangle);
+    square->page = 1 + round % 2;
+    square->rect = {10.0 + 10 * round, 20, 40.0 + 10 * round, 50};
+    square->SetShapeRect(square->rect.x1, 20, square->rect.x2, 50);
+    const int index = book_->Annotations().Add(std::move(square), 0, 0);
+    ASSERT_GE(index, 0);
+    CVeltoAnnotation& made = *book_->GetAnnotManager()->GetAt(index);
+    EXPECT_TRUE(book_->Annotations().Edit(made, [round](CPDFAnnotList& list, int i) {
+      list.SetColor(i, 0, 1, 0);
+      list.SetRect(i, false, 5.0 * round, 100, 5.0 * round + 40, 140);
+    }));
+    book_->Actions().InvalidateChangedAnnots();
+    window_.deliverPosted();
+  }
+  book_->WaitJobs();
+  EXPECT_EQ(objects(), before + kRounds);
+  EXPECT_TRUE(book_->IsModified());
 }
 
 TEST_F(BookAnnotationsTest, APlayerLoadsThePrintedPagesObjectsFirst) {

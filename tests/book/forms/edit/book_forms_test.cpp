@@ -279,6 +279,30 @@ TEST_F(BookFormsTest, BoxesAndListsCommitAsTheirPressesDo) {
   EXPECT_TRUE(logged("LLLL")) << value("log");
 }
 
+// What a script writes is one edit of its field: each widget it changed is repainted once, whatever steps the write
+// took, and the script reads back what it wrote.
+TEST_F(BookFormsTest, AScriptsWritesAreEachOneEditOfTheirField) {
+  CPDFAnnotList& list = *book().GetAnnotList();
+  list.ResetChanges();
+  book_.run(
+      "getField('name').value = 'Kim'; getField('agree').checkThisBox(0, true);"
+      "getField('fruit').currentValueIndices = 2;"
+      "getField('log').value = getField('name').value + getField('agree').value;");
+  EXPECT_EQ(value("name"), "Kim");
+  EXPECT_EQ(value("agree"), "Yes");
+  EXPECT_EQ(value("fruit"), "Cherry");
+  EXPECT_EQ(value("log"), "KimYes");
+  EXPECT_EQ(list.GetChanges().size(), 4u);
+
+  list.ResetChanges();
+  book_.run("getField('name').fillColor = color.red;");
+  EXPECT_EQ(list.GetChanges().size(), 1u);
+  const ScopedPageSelection selection(&list, 1);
+  double r = 0, g = 0, b = 0;
+  ASSERT_TRUE(list.GetInteriorColor(list.FindByObjNum(widget("name")), r, g, b));
+  EXPECT_EQ(std::vector<double>({r, g, b}), std::vector<double>({1, 0, 0}));
+}
+
 TEST_F(BookFormsTest, AValueChangedElsewhereIsShownInItsFormatOnceReformatted) {
   book_.setValue("amount", "7");
   forms().Reformat(book_.field("amount"));

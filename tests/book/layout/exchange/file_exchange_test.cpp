@@ -155,10 +155,13 @@ TEST_F(FileExchangeTest, FieldValuesTravelAsFDFWithTheFileNameAndTheFirstIdentif
   // Into a fresh copy: both values, one notice, the book modified.
   open(surroundings.path("fresh.pdf"), hierarchicalForm("", "", ""));
   window.deliverPosted();
+  book->GetAnnotList()->ResetChanges();
   window.clear();
   EXPECT_EQ(book->Exchange().ImportFormDataFDF(fdf), 2);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("two"));
+  // Each value is one edit of its field: one repaint of its widget.
+  EXPECT_EQ(book->GetAnnotList()->GetChanges().size(), 2u);
   EXPECT_EQ(fieldsChangedPosts(), 1);
   EXPECT_TRUE(book->IsModified());
   QString text;

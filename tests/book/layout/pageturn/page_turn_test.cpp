@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
 #include "book/layout/bookmarks/book_bookmarks.h"
@@ -282,18 +283,18 @@ TEST(PageTurn, TheAnnotationPointerShowsOverAnObjectOfTheSpread) {
   rectangle->fillColor = 0xFF;
   CVeltoAnnotation* object = rectangle.get();
   book.GetAnnotManager()->Add(std::move(rectangle));
-  EXPECT_EQ(book.AnnotationAt(client.x(), client.y()), object);
-  EXPECT_TRUE(book.ContainsAnnotation(object));
+  EXPECT_EQ(book.Annotations().AnnotationAt(client.x(), client.y()), object);
+  EXPECT_TRUE(book.Annotations().ContainsAnnotation(object));
   book.PageTurn().OnMouseMove(spread.center().x(), spread.center().y());
   EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kAnnotation);
   object->toggleLayer = true;
   book.PageTurn().OnMouseMove(spread.center().x(), spread.center().y());
   EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kNone);
-  EXPECT_EQ(book.HitTestAnnotation(client.x(), client.y()), -1);
+  EXPECT_EQ(book.Annotations().HitTestAnnotation(client.x(), client.y()), -1);
   // Closing the document empties the manager.
   book.CloseDocument();
   EXPECT_EQ(book.GetAnnotManager()->GetCount(), 0);
-  EXPECT_FALSE(book.ContainsAnnotation(object));
+  EXPECT_FALSE(book.Annotations().ContainsAnnotation(object));
 }
 
 }  // namespace

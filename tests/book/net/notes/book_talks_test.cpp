@@ -1,6 +1,7 @@
 // The book's notes: the client made with the book, the notes stored in the file at open, the reset at close.
 #include <gtest/gtest.h>
 
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
@@ -147,7 +148,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   FakeBookPrompts prompts;
   std::unique_ptr<CPDFBook> book = CPDFBook::Create(nullptr);
   book->SetPrompts(&prompts);
-  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 0) << "no document";
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(nullptr), 0) << "no document";
   const QString path = surroundings.path("notes.pdf");
   ASSERT_TRUE(booktest::writeFile(path, withAppendedBlock(booktest::pagesDocument(2), "Talk", storedTalks())));
   book->GetView()->SetWindow(&window);
@@ -157,7 +158,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   ASSERT_EQ(manager.GetCount(), 2);
 
   // The objects made from the stored notes get their entries, and the reply its comment.
-  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 3);
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(nullptr), 3);
   EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 3);
   EXPECT_EQ(manager.GetCount(), 2);
   for (const char* id : {"FIRST", "SECOND", "REPLY"}) EXPECT_GT(client.FindTalk(id)->objectNumber, 0) << id;
@@ -166,7 +167,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   EXPECT_TRUE(book->IsModified());
 
   // Nothing is written twice.
-  EXPECT_EQ(book->ImportAnnotationsXML(nullptr), 0);
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(nullptr), 0);
   EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 3);
 
   // A notes file brings a note the book has not seen: a new object on its page, with its entry.
@@ -177,7 +178,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
       appearance(2) + "</appearance></Talk></Talks>";
   const QString notes = surroundings.path("notes.xml");
   ASSERT_TRUE(booktest::writeFile(notes, file));
-  EXPECT_EQ(book->ImportAnnotationsXML(&notes), 1);
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(&notes), 1);
   ASSERT_EQ(manager.GetCount(), 3);
   EXPECT_EQ(manager.GetAt(2)->name, "THIRD");
   EXPECT_EQ(manager.GetAt(2)->page, 2);
@@ -191,7 +192,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
       "<appearance page=\"9\">" +
       appearance(9) + "</appearance></Talk></Talks>";
   ASSERT_TRUE(booktest::writeFile(notes, astray));
-  EXPECT_EQ(book->ImportAnnotationsXML(&notes), 0);
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(&notes), 0);
   EXPECT_EQ(manager.GetCount(), 3);
   EXPECT_EQ(book->GetAnnotList()->CountAllAnnots(), 4);
   EXPECT_TRUE(prompts.messages.empty());
@@ -199,7 +200,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   // A file that is no notes file is told, with its path, and changes nothing.
   const QString broken = surroundings.path("broken.xml");
   ASSERT_TRUE(booktest::writeFile(broken, "<Talks><Talk talkId=\"FIFTH\""));
-  EXPECT_EQ(book->ImportAnnotationsXML(&broken), 0);
+  EXPECT_EQ(book->Annotations().ImportAnnotationsXML(&broken), 0);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(broken)) << prompts.messages[0].toStdString();
   EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("could not be read"))) << prompts.messages[0].toStdString();

@@ -10,6 +10,7 @@
 #include "app/media/interactive/stickers/sticker_keys.h"
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/stamp_annot.h"
@@ -289,7 +290,7 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
   std::vector<int> animations;
   int changes = 0;
   CPDFAnnotList* list = book()->GetAnnotList();
-  if (ScopedPageSelection selection(list, page); selection) {
+  if (AnnotEditScope selection = book()->Annotations().EditPage(page); selection) {
     const int i = list->FindByObjNum(static_cast<int>(key));
     const std::string target = i >= 0 ? NameOf(*list, i, sticker_key::kTarget) : std::string();
     if (i < 0) {
@@ -393,7 +394,7 @@ int CLayerDragDrop::ResetPage(int page) {
   stickerManager_->LoadPage(page);
   CPDFAnnotList* list = book()->GetAnnotList();
   int changes = 0;
-  if (ScopedPageSelection selection(list, page); selection) {
+  if (AnnotEditScope selection = book()->Annotations().EditPage(page); selection) {
     std::vector<int> zones, pieces;
     for (int i = 0; i < list->GetCount(); ++i) {
       if (IsExerciseKind(*list, i, "Drop")) zones.push_back(i);

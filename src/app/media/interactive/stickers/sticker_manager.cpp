@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/view/page_window/page_window.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/context/book_type.h"
@@ -138,7 +139,7 @@ int CStickerAnimationManager::LoadPage(int page) {
   CVeltoAnnotManager* annotations = book_->GetAnnotManager();
   if (annotations == nullptr) return 0;
   const int before = annotations->GetCount();
-  book_->LoadPageAnnotations(page);
+  book_->Annotations().LoadPageAnnotations(page);
   bool others = false;
   int made = 0;
   for (int i = 0; i < annotations->GetCount(); ++i) {
@@ -160,13 +161,13 @@ void CStickerAnimationManager::LoadReadPages(int first, int last) {
   int unread = 0;
   for (int page = first; page <= last; ++page) {
     if (loadedPages_.count(page) > 0) continue;
-    if (book_->HasReadPageAnnotations(page)) {
+    if (book_->Annotations().HasReadPageAnnotations(page)) {
       LoadPage(page);
     } else if (unread == 0) {
       unread = page;
     }
   }
-  if (unread > 0) book_->QueuePageAnnotationReading(unread, last);
+  if (unread > 0) book_->Annotations().QueuePageAnnotationReading(unread, last);
 }
 
 bool CStickerAnimationManager::PageVisible(int page) const {

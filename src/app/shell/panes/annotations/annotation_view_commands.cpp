@@ -10,6 +10,7 @@
 #include "app/shell/save/resource_popup_menu.h"
 #include "app/view/popup_note/popup_note_dlg.h"
 #include "app/view/popup_note/talk_titles.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/pdf_dates.h"
@@ -175,7 +176,8 @@ void CAnnotationViewEx::OnAddReply() {
   int answered = selected->objectNumber;
   if (answered <= 0 && selected->GetParent() == nullptr && root != nullptr)
     answered = static_cast<int>(root->objectNumber);
-  if (ScopedPageSelection page(list, root != nullptr ? root->page : 0); list != nullptr && page && answered > 0) {
+  if (AnnotEditScope page = book_->Annotations().EditPage(root != nullptr ? root->page : 0);
+      list != nullptr && page && answered > 0) {
     if (const int i = list->FindByObjNum(answered); i >= 0) {
       double r = 1, g = 1, b = 0;
       list->GetColor(i, r, g, b);
@@ -214,7 +216,7 @@ void CAnnotationViewEx::OnDeleteReply() {
   ready_ = false;
   const CVeltoAnnotation* root = RootAnnotation(*talk);
   CPDFAnnotList* list = book_->GetAnnotList();
-  if (ScopedPageSelection page(list, root != nullptr ? root->page : 0);
+  if (AnnotEditScope page = book_->Annotations().EditPage(root != nullptr ? root->page : 0);
       list != nullptr && page && talk->objectNumber > 0) {
     if (const int i = list->FindByObjNum(talk->objectNumber); i >= 0) list->DeleteAnnotation(i);
   }

@@ -19,6 +19,7 @@
 #include "app/view/annotation_layer/annotation_commands.h"
 #include "app/view/annotation_layer/annotation_layer.h"
 #include "app/view/popup_note/popup_note_dlg.h"
+#include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
@@ -54,7 +55,7 @@ std::string fourAnnotations() {
 class AnnotationPane : public ::testing::Test {
  protected:
   AnnotationPane() : view_(fourAnnotations(), 3, {600, 500}) {
-    book().LoadPageAnnotations(0);
+    book().Annotations().LoadPageAnnotations(0);
     layer_ = static_cast<CLayerAnnotation*>(view_.view().findLayer(CLayerAnnotation::kName));
     pane_ = std::make_unique<CAnnotationViewEx>();
     pane_->Create();

@@ -1,10 +1,13 @@
 // The book's merge of shared notes into its annotations: every note becomes, or brings up to date, the annotation
 // object it was made from and that object's document entry, with the note's replies as comment replies.
 #include <memory>
+#include <optional>
 
+#include "book/annots/edit/book_annotations.h"
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
-#include "book/core/facade/pdf_book.h"
+#include "book/core/context/book_context.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/strings/book_strings.h"
 #include "book/net/notes/talk.h"
@@ -68,14 +71,14 @@ void updateFromTalk(CTalk& talk, CVeltoAnnotation& object, CPDFAnnotList& list, 
 
 }  // namespace
 
-int CPDFBook::ImportAnnotationsXML(const QString* path) {
-  PDFDoc* document = GetPDFDoc();
-  CVeltoAnnotManager* manager = GetAnnotManager();
-  CTalkClient* client = GetTalkClient();
-  CPDFAnnotList* list = GetAnnotList();
+int BookAnnotations::ImportAnnotationsXML(const QString* path) {
+  PDFDoc* document = context_.PdfDoc();
+  CVeltoAnnotManager* manager = context_.AnnotManager();
+  CTalkClient* client = manager ? manager->GetTalkClient() : nullptr;
+  CPDFAnnotList* list = context_.AnnotList();
   if (document == nullptr || !document->isOk() || manager == nullptr || client == nullptr || list == nullptr) return 0;
   if (path != nullptr && client->LoadFromXMLFile(*path) < 0) {
-    if (BookPrompts* prompts = GetPrompts())
+    if (BookPrompts* prompts = context_.Prompts())
       prompts->showMessage(BookString(book_string::kCannotReadNotesFile).arg(*path));
     return 0;
   }
@@ -84,18 +87,25 @@ int CPDFBook::ImportAnnotationsXML(const QString* path) {
     CTalk* talk = client->GetTalk(k);
     if (talk == nullptr) continue;
     CVeltoAnnotation* object = manager->FindByName(talk);
+    // Each note is one action over its object's page: its entry, its record and its replies.
+    const int page = object ? object->page : 0;
+    std::optional<AnnotEditScope> scope;
+    if (page > 0) scope.emplace(context_, page);
     if (object == nullptr) {
       object = createFromTalk(*talk, *manager, *list, count);
     } else if (talk->objectNumber == 0) {
       updateFromTalk(*talk, *object, *list, count);
     }
-    if (object == nullptr || talk->GetReplies().empty()) continue;
-    const ScopedPageSelection selection(list, object->page);
-    if (selection) count += manager->WriteTalkReplies(*list, *object, static_cast<int>(object->objectNumber), *talk);
+    if (object != nullptr && !talk->GetReplies().empty()) {
+      if (!scope || scope->page() != object->page) scope.emplace(context_, object->page);
+      if (*scope) {
+        count += manager->WriteTalkReplies(*list, *object, static_cast<int>(object->objectNumber), *talk);
+      }
+    }
   }
   if (count > 0) {
     manager->modified = true;
-    SetModified(true);
+    context_.SetModified(true);
   }
   return count;
 }
