@@ -503,12 +503,15 @@ int CLayerAnnotation::DeleteAllAnnotations() {
   selection_.clear();
   // Pages never shown keep their annotations unread until now: they go too.
   book()->Annotations().LoadPageAnnotations(0);
-  int deleted = 0;
+  std::vector<CVeltoAnnotation*> doomed;
   for (int k = 0; k < m->GetCount(); ++k) {
     CVeltoAnnotation* a = m->GetAt(k);
     // Redaction marks stay whole, as their objects stay: a mark without its entry would show and never be saved.
     if (a == nullptr || a->toggleLayer || a->dragPiece || a->type == annot_type::kRedaction) continue;
-    if (withEntry(*a, [](CPDFAnnotList& list, int i) { list.DeleteAnnotation(i); })) ++deleted;
+    doomed.push_back(a);
+  }
+  const int deleted = withEntries(doomed, [](CPDFAnnotList& list, int i, std::size_t) { list.DeleteAnnotation(i); });
+  for (CVeltoAnnotation* a : doomed) {
     if (client != nullptr && !a->name.isEmpty()) {
       if (CTalk* talk = client->FindTalk(a->name)) client->DeleteTalk(talk);
       a->name.clear();
@@ -543,10 +546,13 @@ int CLayerAnnotation::FlattenAnnotations(bool all) {
     flattened = list->FlattenAll(subtypes);
     if (flattened == 0) return 0;
   } else {
-    for (const auto& [a, index] : std::vector(selection_)) {
-      if (m->IndexOf(a) < 0 || a->type == annot_type::kRedaction) continue;
-      withEntry(*a, [&flattened](CPDFAnnotList& entries, int i) { flattened += entries.FlattenAnnotation(i); });
+    std::vector<CVeltoAnnotation*> chosen;
+    for (const auto& [a, index] : selection_) {
+      if (m->IndexOf(a) >= 0 && a->type != annot_type::kRedaction) chosen.push_back(a);
     }
+    withEntries(chosen, [&flattened](CPDFAnnotList& entries, int i, std::size_t) {
+      flattened += entries.FlattenAnnotation(i);
+    });
     OnEditDeselect();
   }
   book()->Actions().InvalidateChangedAnnots();

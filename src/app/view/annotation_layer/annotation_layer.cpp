@@ -15,6 +15,7 @@
 #include "app/view/trackers/scale_tracker.h"
 #include "app/view/trackers/xor_feedback.h"
 #include "book/annots/edit/book_annotations.h"
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/line_annot.h"
@@ -145,6 +146,29 @@ void CLayerAnnotation::announceProperties(const CVeltoAnnotation& a) const {
 
 bool CLayerAnnotation::withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const {
   return book() != nullptr && book()->Annotations().Edit(a, use);
+}
+
+int CLayerAnnotation::withEntries(const std::vector<CVeltoAnnotation*>& objects,
+                                  const std::function<void(CPDFAnnotList&, int, std::size_t)>& use) const {
+  if (book() == nullptr) return 0;
+  std::vector<std::size_t> order(objects.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&objects](std::size_t l, std::size_t r) { return objects[l]->page < objects[r]->page; });
+  int found = 0;
+  for (auto first = order.begin(); first != order.end();) {
+    const int page = objects[*first]->page;
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return objects[k]->page != page; });
+    AnnotEditScope scope = book()->Annotations().EditPage(page);
+    for (; first != last; ++first) {
+      const CVeltoAnnotation& a = *objects[*first];
+      const int i = a.objectNumber != 0 ? scope.indexOf(static_cast<int>(a.objectNumber)) : -1;
+      if (i < 0) continue;
+      use(*scope.list(), i, *first);
+      ++found;
+    }
+  }
+  return found;
 }
 
 std::array<double, 4> CLayerAnnotation::cropBox(int page) const {
@@ -314,7 +338,8 @@ bool CLayerAnnotation::AllSelectedMovable() const {
 int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
   if (!bookReady()) return 0;
   CPDFBook& b = *book();
-  int moved = 0;
+  std::vector<CVeltoAnnotation*> moved;
+  std::vector<std::pair<double, double>> by;
   for (const auto& [a, index] : std::vector(selection_)) {
     if (!a->IsMovable()) continue;
     int page = a->page;
@@ -337,14 +362,15 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     }
     if (ddx == 0 && ddy == 0) continue;
     a->Offset(ddx, ddy);
-    withEntry(*a, [a, ddx, ddy](CPDFAnnotList& entries, int i) {
-      entries.OffsetPoints(i, ddx, ddy);
-      takeEntryDate(entries, i, *a);
-    });
-    ++moved;
+    moved.push_back(a);
+    by.emplace_back(ddx, ddy);
   }
+  withEntries(moved, [&moved, &by](CPDFAnnotList& entries, int i, std::size_t k) {
+    entries.OffsetPoints(i, by[k].first, by[k].second);
+    takeEntryDate(entries, i, *moved[k]);
+  });
   b.Actions().InvalidateChangedAnnots();
-  return moved;
+  return static_cast<int>(moved.size());
 }
 
 int CLayerAnnotation::DeleteSelected() {

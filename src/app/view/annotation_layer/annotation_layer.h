@@ -217,7 +217,10 @@ class CLayerAnnotation : public CLayerBase {
   CVeltoAnnotation* onlySelected() const;
   // Condition of the property controls and setters: one selected object, the hand tool current.
   bool propertiesEditable() const;
-  // The end of a property change: the object's date, the note's picture, the appearance, the flags and the window.
+  // Runs change on the object's entry as one action; when change answers that it changed the entry, the object
+  // takes the date that the action gave the entry. Whether it changed.
+  bool changeEntry(CVeltoAnnotation& a, const std::function<bool(CPDFAnnotList&, int)>& change);
+  // The end of a property change: the note's picture, the appearance, the flags and the window.
   void propertyChanged(CVeltoAnnotation& a);
   static void takeEntryDate(CPDFAnnotList& entries, int i, CVeltoAnnotation& a);
   void onAnnotsChanged(const NotifyArg& arg, bool& consumed);
@@ -253,6 +256,10 @@ class CLayerAnnotation : public CLayerBase {
   void commitShape(CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& write);
   // Runs use on the object's document entry with its page selected for the call; false when the entry is not there.
   bool withEntry(const CVeltoAnnotation& a, const std::function<void(CPDFAnnotList&, int)>& use) const;
+  // The same over several objects, one action per page: use gets each found entry and the object's position in
+  // objects. The number of entries found.
+  int withEntries(const std::vector<CVeltoAnnotation*>& objects,
+                  const std::function<void(CPDFAnnotList&, int, std::size_t)>& use) const;
   // The page's crop box; zeros outside the document.
   std::array<double, 4> cropBox(int page) const;
   void markModified() const;

@@ -358,8 +358,16 @@ bool CLayerAnnotation::setProperty(BookNotification code, const NotifyArg& arg) 
   return false;
 }
 
+bool CLayerAnnotation::changeEntry(CVeltoAnnotation& a, const std::function<bool(CPDFAnnotList&, int)>& change) {
+  bool changed = false;
+  withEntry(a, [&](CPDFAnnotList& entries, int i) {
+    changed = change(entries, i);
+    if (changed) takeEntryDate(entries, i, a);
+  });
+  return changed;
+}
+
 void CLayerAnnotation::propertyChanged(CVeltoAnnotation& a) {
-  withEntry(a, [&a](CPDFAnnotList& entries, int i) { takeEntryDate(entries, i, a); });
   RefreshPopupBitmap(&a);
   a.ReleaseAppearance(&book()->GetAnnotationContext());
   markModified();
@@ -378,10 +386,9 @@ void CLayerAnnotation::SetSelectedFontName(const QString* name) {
   const QByteArray bytes = name->toUtf8();
   const GString font(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!text.fontName || text.fontName->view() != font.view()) text.SetFontName(&font);
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
     const std::optional<GString> current = list.GetFontName(i);
-    if (!current || current->view() != font.view()) changed = list.SetFontName(i, font.view()) != 0;
+    return (!current || current->view() != font.view()) && list.SetFontName(i, font.view()) != 0;
   });
   if (changed) propertyChanged(*a);
 }
@@ -391,11 +398,11 @@ void CLayerAnnotation::SetSelectedFontSize(int points) {
   if (a == nullptr || a->type != annot_type::kFreeText || manager() == nullptr || points < 0) return;
   auto& text = static_cast<CVeltoFreeTextAnnot&>(*a);
   if (static_cast<int>(text.fontSize) != points) text.fontSize = points;
-  bool changed = false;
   double written = 0;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
-    if (list.GetFontSize(i) != points) changed = list.SetFontSize(i, points) != 0;
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
+    const bool set = list.GetFontSize(i) != points && list.SetFontSize(i, points) != 0;
     written = list.GetFontSize(i);
+    return set;
   });
   if (!changed) return;
   if (bookView() != nullptr) {
@@ -412,13 +419,11 @@ void CLayerAnnotation::SetSelectedLineColor(std::uint32_t color) {
       a->type != annot_type::kStrikeOut && a->type != annot_type::kFileAttachment)
     return;
   if (a->color != color) a->color = color;
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
     const auto now = readColor([&](double& r, double& g, double& b) { return list.GetColor(i, r, g, b); }, -1);
-    if (now != static_cast<std::int64_t>(color)) {
-      const auto [r, g, b] = toComponents(color);
-      changed = list.SetColor(i, r, g, b) != 0;
-    }
+    if (now == static_cast<std::int64_t>(color)) return false;
+    const auto [r, g, b] = toComponents(color);
+    return list.SetColor(i, r, g, b) != 0;
   });
   if (changed) propertyChanged(*a);
 }
@@ -428,13 +433,11 @@ void CLayerAnnotation::SetSelectedTextColor(std::uint32_t color) {
   if (a == nullptr || a->type != annot_type::kFreeText || manager() == nullptr) return;
   auto& text = static_cast<CVeltoFreeTextAnnot&>(*a);
   if (text.textColor != color) text.textColor = color;
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
     const auto now = readColor([&](double& r, double& g, double& b) { return list.GetTextColor(i, r, g, b); }, 0);
-    if (now != static_cast<std::int64_t>(color)) {
-      const auto [r, g, b] = toComponents(color);
-      changed = list.SetTextColor(i, r, g, b) != 0;
-    }
+    if (now == static_cast<std::int64_t>(color)) return false;
+    const auto [r, g, b] = toComponents(color);
+    return list.SetTextColor(i, r, g, b) != 0;
   });
   if (changed) propertyChanged(*a);
 }
@@ -443,14 +446,12 @@ void CLayerAnnotation::SetSelectedFillColor(std::uint32_t color) {
   CVeltoAnnotation* a = onlySelected();
   if (a == nullptr || !a->HasFillColor() || manager() == nullptr) return;
   if (a->fillColor != static_cast<int>(color)) a->fillColor = static_cast<int>(color);
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
     // A missing fill differs from every colour, white among them.
     const auto now = readColor([&](double& r, double& g, double& b) { return list.GetInteriorColor(i, r, g, b); }, -1);
-    if (now != static_cast<std::int64_t>(color)) {
-      const auto [r, g, b] = toComponents(color);
-      changed = list.SetInteriorColor(i, r, g, b) != 0;
-    }
+    if (now == static_cast<std::int64_t>(color)) return false;
+    const auto [r, g, b] = toComponents(color);
+    return list.SetInteriorColor(i, r, g, b) != 0;
   });
   if (changed) propertyChanged(*a);
 }
@@ -459,8 +460,8 @@ void CLayerAnnotation::RemoveSelectedFill() {
   CVeltoAnnotation* a = onlySelected();
   if (a == nullptr || !a->HasFillColor() || manager() == nullptr) return;
   a->fillColor = -1;
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) { changed = list.SetInteriorColor(i, -1, -1, -1) != 0; });
+  const bool changed =
+      changeEntry(*a, [](CPDFAnnotList& list, int i) { return list.SetInteriorColor(i, -1, -1, -1) != 0; });
   if (changed) propertyChanged(*a);
 }
 
@@ -468,9 +469,8 @@ void CLayerAnnotation::SetSelectedOpacity(int percent) {
   CVeltoAnnotation* a = onlySelected();
   if (a == nullptr || manager() == nullptr) return;
   if (a->opacity != percent) a->opacity = percent;
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
-    if (std::lround(list.GetOpacity(i) * 100) != percent) changed = list.SetOpacity(i, percent / 100.0) != 0;
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
+    return std::lround(list.GetOpacity(i) * 100) != percent && list.SetOpacity(i, percent / 100.0) != 0;
   });
   if (changed) propertyChanged(*a);
 }
@@ -479,12 +479,11 @@ void CLayerAnnotation::SetSelectedLineWidth(int width) {
   CVeltoAnnotation* a = onlySelected();
   if (a == nullptr || !a->HasLineStyle() || manager() == nullptr) return;
   if (static_cast<int>(a->GetLineWidth()) != width) a->SetLineWidth(width);
-  bool changed = false;
-  withEntry(*a, [&](CPDFAnnotList& list, int i) {
-    if (list.GetBorderWidth(i) == width) return;
+  const bool changed = changeEntry(*a, [&](CPDFAnnotList& list, int i) {
+    if (list.GetBorderWidth(i) == width) return false;
     std::vector<double> dashes;
     list.GetBorderDash(i, &dashes);
-    changed = list.SetBorder(i, list.GetBorderStyle(i), dashes, width) != 0;
+    return list.SetBorder(i, list.GetBorderStyle(i), dashes, width) != 0;
   });
   if (changed) propertyChanged(*a);
 }

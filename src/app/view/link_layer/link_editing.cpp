@@ -171,22 +171,44 @@ int CLayerLink::MoveSelectedLinks(QPoint from, QPoint to) {
   CPDFBook& b = *book();
   CPDFAnnotList* list = b.GetAnnotList();
   if (list == nullptr) return 0;
-  int moved = 0;
+  std::vector<SelectedLink> links;
+  std::vector<QPointF> by;
   for (const SelectedLink& link : selection_) {
     if (!IsLinkResizable(link)) continue;
     int page = link.page;
     const QPointF a = b.Coords().WindowToPagePoint(&page, from);
     page = link.page;
     const QPointF c = b.Coords().WindowToPagePoint(&page, to);
-    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
-    const int i = selection ? list->FindByObjNum(link.number) : -1;
-    double x1, y1, x2, y2;
-    if (i < 0 || !list->GetRect(i, x1, y1, x2, y2, false)) continue;
-    const double dx = c.x() - a.x(), dy = c.y() - a.y();
-    list->SetRect(i, false, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
-    ++moved;
+    links.push_back(link);
+    by.push_back(c - a);
   }
-  return moved;
+  return onEachPage(links, [list, &by](int i, std::size_t k) {
+    double x1, y1, x2, y2;
+    if (!list->GetRect(i, x1, y1, x2, y2, false)) return false;
+    const double dx = by[k].x(), dy = by[k].y();
+    list->SetRect(i, false, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+    return true;
+  });
+}
+
+int CLayerLink::onEachPage(const std::vector<SelectedLink>& links,
+                           const std::function<bool(int, std::size_t)>& use) const {
+  CPDFBook& b = *book();
+  std::vector<std::size_t> order(links.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&links](std::size_t l, std::size_t r) { return links[l].page < links[r].page; });
+  int done = 0;
+  for (auto first = order.begin(); first != order.end();) {
+    const int page = links[*first].page;
+    const auto last = std::find_if(first, order.end(), [&](std::size_t k) { return links[k].page != page; });
+    const AnnotEditScope scope = b.Annotations().EditPage(page);
+    for (; first != last; ++first) {
+      const int i = scope ? scope.list()->FindByObjNum(links[*first].number) : -1;
+      if (i >= 0 && use(i, *first)) ++done;
+    }
+  }
+  return done;
 }
 
 void CLayerLink::linksChanged(int page) {
@@ -203,16 +225,12 @@ int CLayerLink::DeleteSelectedLinks() {
   CPDFBook& b = *book();
   CPDFAnnotList* list = b.GetAnnotList();
   std::vector<int> pages;
-  int deleted = 0;
-  for (const SelectedLink& link : selection_) {
-    if (list == nullptr) break;
-    const AnnotEditScope selection = b.Annotations().EditPage(link.page);
-    const int i = selection ? list->FindByObjNum(link.number) : -1;
-    if (i >= 0 && list->DeleteAnnotation(i) > 0) {
-      ++deleted;
-      pages.push_back(link.page);
-    }
-  }
+  const std::vector<SelectedLink> links = selection_;
+  const int deleted = list == nullptr ? 0 : onEachPage(links, [list, &links, &pages](int i, std::size_t k) {
+    if (list->DeleteAnnotation(i) <= 0) return false;
+    pages.push_back(links[k].page);
+    return true;
+  });
   selection_.clear();
   std::sort(pages.begin(), pages.end());
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());

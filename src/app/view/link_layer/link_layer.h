@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,6 +109,9 @@ class CLayerLink : public CLayerBase {
   void moveLinks(QPoint point);
   // After a change of the page's links: the book is modified, the page's players end and its links are read again.
   void linksChanged(int page);
+  // Runs use on each link's entry, one action per page, with the link's position in links; the number of links
+  // for which use answered true.
+  int onEachPage(const std::vector<SelectedLink>& links, const std::function<bool(int, std::size_t)>& use) const;
   void drawLinkSelection(QPainter& painter) const;
   void showCursorFor(int handle);
   void showLinkContextMenu(QPoint client);

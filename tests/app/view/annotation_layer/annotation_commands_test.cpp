@@ -23,6 +23,7 @@
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/folders/annotation_folder.h"
 #include "book/annots/list/annot_list.h"
+#include "book/annots/list/document_lock.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/pdf_dates.h"
 #include "book/core/facade/pdf_book.h"
@@ -358,6 +359,26 @@ TEST_F(AnnotationCommands, EveryEditDatesTheEntryAndTheObjectAlike) {
     ASSERT_GE(i, 0);
     EXPECT_EQ(ParsePDFDate(list.GetStringEntry(i, "M").value_or(GString()).view()), square->modifiedTime) << what;
   }
+}
+
+// Moving several objects of one page is one action of that page: one dating per entry and one trip into the
+// document lock for them all.
+TEST_F(AnnotationCommands, MovingTwoObjectsOfAPageIsOneActionOfThatPage) {
+  CPDFAnnotList& list = *view_.book().GetAnnotList();
+  const auto cost = [&](std::vector<CVeltoAnnotation*> objects) {
+    layer_->EmptySelection();
+    for (CVeltoAnnotation* a : objects) layer_->SelectAnnotation(a, true);
+    const int dates = list.GetEditTally().datesWritten;
+    const long trips = DocumentLock::TripsOnThisThread();
+    EXPECT_EQ(layer_->MoveSelectionBy(10, 0), static_cast<int>(objects.size()));
+    return std::pair{list.GetEditTally().datesWritten - dates, DocumentLock::TripsOnThisThread() - trips};
+  };
+  CVeltoAnnotation* square = first(annot_type::kRectangle);
+  CVeltoAnnotation* text = first(annot_type::kFreeText);
+  ASSERT_NE(square, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(cost({square}), std::pair(1, 1L));
+  EXPECT_EQ(cost({square, text}), std::pair(2, 1L));
 }
 
 TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
