@@ -50,8 +50,11 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/exchange/book_exchange.h"
+#include "book/layout/tags/book_tags.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/geometry/rect.h"
 #include "platform/settings/settings_store.h"
@@ -222,14 +225,14 @@ bool save(CPDFBook& book, std::string_view kind, const QString& target, const QS
     const DRect area{50, 550, 300, 700};
     return book.RedactPages(1, std::span(&area, 1), target) > 0;
   }
-  if (kind == "fdf") return book.ExportAnnotationsFDF(target);
-  if (kind == "xfdf") return book.ExportAnnotationsXFDF(target);
+  if (kind == "fdf") return book.Exchange().ExportAnnotationsFDF(target);
+  if (kind == "xfdf") return book.Exchange().ExportAnnotationsXFDF(target);
   if (kind == "bookmarks") {
     for (int i = 0; i <= 400; ++i) {
       auto tag = CPageViewInfo::Create();
       tag->page = 2;
       const QString title = i < 400 ? QStringLiteral("bulk%1").arg(i) : mark;
-      book.GetUserTagManager()->AddTag(CUserTagManager::kKeepColor, &title, std::move(tag));
+      book.Bookmarks().Tags().AddTag(CUserTagManager::kKeepColor, &title, std::move(tag));
     }
     return CLayerBookmark(&book, nullptr).ExportTo(target);
   }
@@ -246,8 +249,9 @@ int formMarks(const QString& source, const QString& path, FakeBookPrompts& promp
   book->SetPrompts(&prompts);
   book->GetView()->SetWindow(&window);
   if (book->OpenFile(source) == 0) return fail(prompts, "the source does not open");
-  const bool read = path.endsWith(QStringLiteral(".fdf")) ? book->ImportFormDataFDF(path) > 0
-                                                          : book->ImportFormData(path) > 0 && prompts.messages.empty();
+  const bool read = path.endsWith(QStringLiteral(".fdf"))
+                        ? book->Exchange().ImportFormDataFDF(path) > 0
+                        : book->Exchange().ImportFormData(path) > 0 && prompts.messages.empty();
   CPDFFormFields& fields = *book->GetFormFields();
   const std::optional<GString> held = fields.GetValue(fields.FindByName(QStringLiteral("mark")));
   book->StopBackgroundWork();

@@ -18,6 +18,7 @@
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/system_text.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/files/atomic_write.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
@@ -86,7 +87,7 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   const QString path = open("secure.pdf");
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
   CPDFBook& book = doc_.Book();
-  book.GoToPage(2, true);
+  book.Navigation().GoToPage(2, true);
   ASSERT_EQ(book.DeletePage(4), 1);  // a change that is saved first
   CSorvikDoc::SecurityChoice choice;
   choice.openPassword = "abcde";
@@ -100,7 +101,7 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   EXPECT_TRUE(book.HasSecurity());
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_EQ(book.GetPageCount(), 3);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   EXPECT_EQ(mode(path), 0640);
   EXPECT_TRUE(leftovers({"secure.pdf"}).isEmpty()) << leftovers({"secure.pdf"}).join(",").toStdString();
   const std::string file = path.toStdString();
@@ -123,7 +124,7 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   doc_.OnRemoveSecurity();
   ASSERT_TRUE(book.IsOpen());
   EXPECT_FALSE(book.HasSecurity());
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   EXPECT_EQ(mode(path), 0640);
   const auto [plain, status] = run("qpdf --check '" + file + "'");
   EXPECT_EQ(status, 0) << plain;
@@ -156,14 +157,14 @@ TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesTheFileBehindItsLink) {
   ASSERT_TRUE(QFile::link(file, link));
   ASSERT_TRUE(doc_.OnOpenDocument(link));
   CPDFBook& book = doc_.Book();
-  book.GoToPage(2, true);
+  book.Navigation().GoToPage(2, true);
   ASSERT_EQ(book.DeletePage(4), 1);
   doc_.askSaveAsPath = [&](const CPDFBook&) { return link; };
   doc_.OnSaveCopyAndReopen();
   ASSERT_TRUE(book.IsOpen());
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_EQ(book.GetPageCount(), 3);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(mode(file), 0640);
   EXPECT_TRUE(leftovers({"own.pdf", "link.pdf"}).isEmpty());

@@ -19,6 +19,7 @@
 #include "app/shell/save/save_dialogs.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "engine/compose/context/doc_edit.h"
 #include "platform/settings/settings_store.h"
@@ -139,7 +140,7 @@ TEST_F(SorvikDocTest, SaveAsToANameDifferingInCaseWritesASecondFile) {
   const QString lower = Write("a.pdf", 5);
   const QByteArray before = Digest(lower);
   ASSERT_TRUE(doc_.OnOpenDocument(lower));
-  doc_.Book().GoToPage(4, true);
+  doc_.Book().Navigation().GoToPage(4, true);
   const QString upper = surroundings_.path("A.pdf");
   bool reopened = false;
   doc_.openDocumentFile = [&](const QString& path) {
@@ -152,7 +153,7 @@ TEST_F(SorvikDocTest, SaveAsToANameDifferingInCaseWritesASecondFile) {
   EXPECT_EQ(Digest(lower), before);
   EXPECT_TRUE(QFile::exists(upper));
   EXPECT_EQ(doc_.GetPathName(), upper);
-  EXPECT_EQ(doc_.Book().GetCurrentPage(), 4);
+  EXPECT_EQ(doc_.Book().Navigation().CurrentPage(), 4);
 }
 
 TEST_F(SorvikDocTest, SaveAsOntoTheOpenFileSavesInPlace) {

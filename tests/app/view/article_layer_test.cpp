@@ -8,6 +8,7 @@
 #include "app/view/commands/view_commands.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/pdf_builder.h"
 #include "view_fixture.h"
 
@@ -34,7 +35,7 @@ CommandUpdate stateOf(CSorvikView& view, int command) {
 // The bead's rectangle on screen: in the client area, centred in it.
 void expectBeadCentred(ShownView& shown, const BeadSpec& bead) {
   CPDFBook& book = shown.book();
-  const QRect r = book.PageToWindowRect(bead.page, bead.x1, bead.y1, bead.x2, bead.y2);
+  const QRect r = book.Coords().PageToWindowRect(bead.page, bead.x1, bead.y1, bead.x2, bead.y2);
   const QSize client = shown.view().clientSize();
   EXPECT_NEAR(r.center().x(), client.width() / 2, 3) << "page " << bead.page;
   EXPECT_NEAR(r.center().y(), client.height() / 2, 3) << "page " << bead.page;
@@ -65,7 +66,7 @@ TEST(ArticleLayer, ReadsBeadByBeadAndRestoresTheViewMode) {
   ASSERT_TRUE(view.executeCommand(cmd::kReadArticle));
   shown.paint();
   EXPECT_EQ(book.GetViewMode(), 0);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(stateOf(view, cmd::kReadArticle).check(), CommandUpdate::Check::kChecked);
   expectBeadCentred(shown, kTwoThreads[0][0]);
   EXPECT_FALSE(view.executeCommand(cmd::kPreviousPage));
@@ -74,13 +75,13 @@ TEST(ArticleLayer, ReadsBeadByBeadAndRestoresTheViewMode) {
     ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
     shown.paint();
     EXPECT_EQ(layer->beadIndex(), i);
-    EXPECT_EQ(book.GetCurrentPage(), kTwoThreads[0][i].page);
+    EXPECT_EQ(book.Navigation().CurrentPage(), kTwoThreads[0][i].page);
     expectBeadCentred(shown, kTwoThreads[0][i]);
   }
   // The last bead of a thread: Next Page is disabled, and Last Page goes to the next thread's first bead.
   EXPECT_FALSE(stateOf(view, cmd::kNextPage).enabled());
   EXPECT_FALSE(view.executeCommand(cmd::kNextPage));
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
   ASSERT_TRUE(view.executeCommand(cmd::kLastPage));
   shown.paint();
   EXPECT_EQ(layer->threadIndex(), 1);
@@ -96,11 +97,11 @@ TEST(ArticleLayer, ReadsBeadByBeadAndRestoresTheViewMode) {
   EXPECT_FALSE(book.GetArticleBead().has_value());
   EXPECT_EQ(book.GetArticleBeadKey(), 0);
   // Outside the article view the navigation commands are the view's own again.
-  const int page = book.GetCurrentPage();
+  const int page = book.Navigation().CurrentPage();
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
   viewtest::settle();
   EXPECT_EQ(layer->beadIndex(), 0);
-  EXPECT_EQ(book.GetCurrentPage(), page + 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), page + 1);
 }
 
 // The wheel and Page Down in the article view step to the next bead, through the view's own keys.
@@ -129,7 +130,7 @@ TEST(ArticleLayer, ADocumentWithoutThreadsKeepsItsPageCommands) {
   EXPECT_FALSE(view.executeCommand(cmd::kReadArticle));
   EXPECT_EQ(shown.book().GetViewMode(), 1);
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
 }
 
 // A bead with an empty rectangle cannot be shown: reading starts at the next one and Previous Page does not go
@@ -148,7 +149,7 @@ TEST(ArticleLayer, SkipsBeadsThatCannotBeShown) {
   EXPECT_FALSE(stateOf(view, cmd::kPreviousPage).enabled());
   ASSERT_TRUE(view.executeCommand(cmd::kNextPage));
   EXPECT_EQ(layer->beadIndex(), 3);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
 
   ShownView empty(articleDocument(2, {{{1, 50, 50, 50, 300}, {2, 10, 10, 200, 10}}}), 1);
   EXPECT_FALSE(empty.view().executeCommand(cmd::kReadArticle));

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "recording_parts.h"
 #include "view_fixture.h"
 
@@ -36,7 +37,7 @@ TEST(ViewCommands, FitsToggleAndZoomStepsFindTheFits) {
   EXPECT_EQ(book.GetZoomPercent(), zoom);
 
   view.ApplyZoom(25);
-  const int width = book.CalcZoomForFit(book.GetCurrentPage(), 2);
+  const int width = book.CalcZoomForFit(book.Navigation().CurrentPage(), 2);
   for (int i = 0; i < 40 && book.GetZoomPercent() < width; ++i) view.executeCommand(cmd::kZoomIn);
   if (book.GetZoomPercent() == width) {
     EXPECT_EQ(view.fitKind(), FitKind::kWidth);
@@ -48,7 +49,7 @@ TEST(ViewCommands, FitsToggleAndZoomStepsFindTheFits) {
   view.executeCommand(cmd::kFitPage);
   shown.paint();
   EXPECT_EQ(view.fitKind(), FitKind::kPage);
-  EXPECT_EQ(book.GetZoomPercent(), book.CalcZoomForFit(book.GetSpreadStart(), 1));
+  EXPECT_EQ(book.GetZoomPercent(), book.CalcZoomForFit(book.Navigation().SpreadStart(), 1));
   view.executeCommand(cmd::kZoom150);
   EXPECT_EQ(book.GetZoomPercent(), 150);
   EXPECT_EQ(view.fitKind(), FitKind::kNone);
@@ -59,17 +60,17 @@ TEST(ViewCommands, ViewModesKeepThePageAndTakeTheirFit) {
   ShownView shown(booktest::pagesDocument(8), 2);
   CSorvikView& view = shown.view();
   CPDFBook& book = shown.book();
-  book.GoToPage(5, true);
-  ASSERT_NE(book.GetSpreadStart(), 5);
+  book.Navigation().GoToPage(5, true);
+  ASSERT_NE(book.Navigation().SpreadStart(), 5);
   view.executeCommand(cmd::kSinglePage);
   EXPECT_EQ(book.GetViewMode(), 1);
-  EXPECT_EQ(book.GetCurrentPage(), 5);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 5);
   EXPECT_EQ(view.fitKind(), FitKind::kPage);
   EXPECT_EQ(stateOf(view, cmd::kSinglePage).check(), CommandUpdate::Check::kChecked);
   view.executeCommand(cmd::kOneColumn);
   EXPECT_EQ(book.GetViewMode(), 3);
   EXPECT_EQ(view.fitKind(), FitKind::kWidth);
-  EXPECT_EQ(book.GetCurrentPage(), 5);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 5);
 }
 
 // Escape deselects, stops the slide show and returns from a zoom tool to the hand, but keeps the text tool.
@@ -95,11 +96,11 @@ TEST(ViewCommands, SlideShowTurnsPagesAndRepeats) {
   shown.host().viewSettings.slideShowInterval = 10;
   CSorvikView& view = shown.view();
   view.executeCommand(cmd::kSlideShow);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.book().GetCurrentPage() == 2; }, 3000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.book().GetCurrentPage() == 1; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.book().Navigation().CurrentPage() == 2; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.book().Navigation().CurrentPage() == 1; }, 3000));
   shown.host().viewSettings.slideShowRepeat = false;
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isSlideShowRunning(); }, 3000));
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
 }
 
 // Navigation enables by what the book can do; the skinned tool windows' numbers act as the commands they stand for.
@@ -109,12 +110,12 @@ TEST(ViewCommands, NavigationAndTheSkinNumbers) {
   EXPECT_FALSE(stateOf(view, cmd::kPreviousPage).enabled());
   EXPECT_TRUE(stateOf(view, cmd::kNextPage).enabled());
   view.executeCommand(314);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   view.executeCommand(cmd::kLastPage);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
   EXPECT_FALSE(stateOf(view, 315).enabled());
   view.executeCommand(312);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
 }
 
 // Copy goes to the first layer that can copy; without one it is enabled only by selected words.

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/view/commands/view_commands.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/object/array.h"
 #include "engine/core/object/object.h"
@@ -43,7 +44,7 @@ TEST_P(ViewDestination, XyzPutsThePointAtTheTopLeftAndBackReturns) {
   const FitKind fitBefore = view.fitKind();
   EXPECT_EQ(goTo(view, destination(7, "XYZ", {100, 396, 1.5})), 1);
   shown.paint();
-  EXPECT_EQ(book.GetCurrentPage(), 7);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 7);
   EXPECT_EQ(book.GetZoomPercent(), 150);
   const QPointF topLeft = shown.pointAtTopLeft(7);
   EXPECT_NEAR(topLeft.x(), 100, 1.0);
@@ -54,12 +55,12 @@ TEST_P(ViewDestination, XyzPutsThePointAtTheTopLeftAndBackReturns) {
   ASSERT_EQ(view.history().count(), 2);
   ASSERT_TRUE(view.executeCommand(view_command::kBack));
   shown.paint();
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(book.GetZoomPercent(), zoomBefore);
   EXPECT_EQ(view.fitKind(), fitBefore);
   EXPECT_TRUE(view.executeCommand(view_command::kForward));
   shown.paint();
-  EXPECT_EQ(book.GetCurrentPage(), 7);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 7);
   EXPECT_EQ(book.GetZoomPercent(), 150);
 }
 
@@ -71,9 +72,9 @@ TEST(ViewDestinations, XyzWithoutZoomKeepsItAndAMissingPageIsRefused) {
   shown.view().ApplyZoom(80);
   EXPECT_EQ(goTo(shown.view(), destination(4, "XYZ", {0, 500, 0})), 1);
   EXPECT_EQ(shown.book().GetZoomPercent(), 80);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 4);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 4);
   EXPECT_EQ(goTo(shown.view(), destination(40, "XYZ", {0, 500, 0})), 0);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 4);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 4);
 }
 
 // FitR fits the rectangle into the window and centres it; the same destination again gives the same zoom, and an
@@ -88,7 +89,7 @@ TEST(ViewDestinations, FitRectangleFitsTheWindowOnceAndForAll) {
   EXPECT_EQ(zoom, book.CalcZoomForRect(100, 100, 300, 200));
   EXPECT_GT(zoom, 200);
   EXPECT_EQ(view.fitKind(), FitKind::kNone);
-  const QPoint centre = book.PageToWindowPoint(5, 200, 150);
+  const QPoint centre = book.Coords().PageToWindowPoint(5, 200, 150);
   EXPECT_NEAR(centre.x(), view.clientSize().width() / 2, 2);
   EXPECT_NEAR(centre.y(), view.clientSize().height() / 2, 2);
   goTo(view, rect);
@@ -145,19 +146,19 @@ TEST(ViewDestinations, AClickedLinkGoesThereAndBackReturns) {
   CSorvikView& view = shown.view();
   CPDFBook& book = shown.book();
   const int zoomBefore = book.GetZoomPercent();
-  const QPoint link = book.PageToWindowPoint(1, 150, 650);
+  const QPoint link = book.Coords().PageToWindowPoint(1, 150, 650);
   const qreal ratio = view.pixelRatio();
   const QPoint at = (QPointF(link) / ratio).toPoint();
   // The press is tracked in a loop of its own, which the queued release reaches.
   QTimer::singleShot(0, [&view, at] { QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at); });
   QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
   shown.paint();
-  ASSERT_EQ(book.GetCurrentPage(), 7);
+  ASSERT_EQ(book.Navigation().CurrentPage(), 7);
   EXPECT_EQ(book.GetZoomPercent(), 150);
   EXPECT_NEAR(shown.pointAtTopLeft(7).x(), 100, 1.0);
   EXPECT_NEAR(shown.pointAtTopLeft(7).y(), 396, 1.0);
   view.executeCommand(view_command::kBack);
   shown.paint();
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(book.GetZoomPercent(), zoomBefore);
 }

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 #include "view_fixture.h"
 
@@ -12,12 +14,12 @@ namespace {
 // The client rectangle of the book's current selection, or an empty one.
 QRect selectionOnScreen(CPDFBook& book, int* page) {
   QRect rect;
-  if (const CTextSelection* selection = book.LockFirstSelection()) {
+  if (const CTextSelection* selection = book.Selections().LockFirst()) {
     const DRect box = selection->GetBoundingBox();
     *page = selection->GetPage();
-    rect = book.PageToWindowRect(selection->GetPage(), box.x1, box.y1, box.x2, box.y2).normalized();
+    rect = book.Coords().PageToWindowRect(selection->GetPage(), box.x1, box.y1, box.x2, box.y2).normalized();
   }
-  book.UnlockSelection();
+  book.Selections().Lock().unlock();
   return rect;
 }
 
@@ -40,7 +42,7 @@ TEST(ViewFind, FindNextScrollsTheHitIntoView) {
         10000));
     EXPECT_EQ(page, 5);
     shown.paint();
-    EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+    EXPECT_EQ(shown.book().Navigation().CurrentPage(), 5);
     EXPECT_TRUE(QRect(QPoint(0, 0), view.clientSize()).adjusted(19, 19, -19, -19).contains(hit));
   }
 }

@@ -119,7 +119,7 @@ void ShownView::paint() {
 
 QPointF ShownView::pointAtTopLeft(int page) {
   int p = page;
-  return book_->WindowToPagePoint(&p, QPoint(0, 0));
+  return book_->Coords().WindowToPagePoint(&p, QPoint(0, 0));
 }
 
 std::string articleDocument(int pageCount, const std::vector<std::vector<BeadSpec>>& threads) {

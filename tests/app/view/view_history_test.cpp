@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/view/commands/view_commands.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "view_fixture.h"
 
 using viewtest::ShownView;
@@ -54,14 +55,14 @@ TEST(ViewHistory, RecordsLongScrollsAtAZoomAndPageChangesInAFit) {
   EXPECT_EQ(view.history().count(), start + 1);
 
   view.executeCommand(view_command::kFitWidth);
-  shown.book().GoToPage(3, true);
+  shown.book().Navigation().GoToPage(3, true);
   shown.paint();
   const int fitted = view.history().count();
   view.ScrollTo(0, shown.scroll().y() + half + 10);
   shown.paint();
-  ASSERT_EQ(shown.book().GetCurrentPage(), 3);
+  ASSERT_EQ(shown.book().Navigation().CurrentPage(), 3);
   EXPECT_EQ(view.history().count(), fitted);
-  shown.book().GoToPage(7, true);
+  shown.book().Navigation().GoToPage(7, true);
   shown.paint();
   EXPECT_EQ(view.history().count(), fitted + 1);
   EXPECT_EQ(view.history().current()->page, 7);
@@ -71,15 +72,15 @@ TEST(ViewHistory, RecordsLongScrollsAtAZoomAndPageChangesInAFit) {
 TEST(ViewHistory, RestoringRecordsNothingAndAttachingEmptiesIt) {
   ShownView shown(booktest::pagesDocument(10), 1);
   CSorvikView& view = shown.view();
-  shown.book().GoToPage(4, true);
+  shown.book().Navigation().GoToPage(4, true);
   shown.paint();
-  shown.book().GoToPage(8, true);
+  shown.book().Navigation().GoToPage(8, true);
   shown.paint();
   const int count = view.history().count();
   ASSERT_GE(count, 3);
   view.executeCommand(view_command::kBack);
   shown.paint();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 4);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 4);
   EXPECT_EQ(view.history().count(), count);
   view.AttachBook(&shown.book());
   EXPECT_EQ(view.history().count(), 0);
@@ -94,19 +95,19 @@ TEST(ViewHistory, RestoresTheEntrysPointOnItsOwnPage) {
   CSorvikView& view = shown.view();
   CPDFBook& book = shown.book();
   view.ApplyZoom(300);
-  book.GoToPage(5, true);
+  book.Navigation().GoToPage(5, true);
   // The point at the top left lies on the right-hand page of the spread.
   const QRect right = book.GetPageWindowRect(5);
   view.ScrollTo(right.x() + 100, right.y() + 200);
   shown.paint();
-  ASSERT_EQ(book.GetCurrentPage(), 5);
-  ASSERT_NE(book.GetSpreadStart(), 5);
+  ASSERT_EQ(book.Navigation().CurrentPage(), 5);
+  ASSERT_NE(book.Navigation().SpreadStart(), 5);
   const QPoint before = shown.scroll();
   auto entry = view.NewPageViewInfo(view.clientSize(), before);
-  book.GoToPage(9, true);
+  book.Navigation().GoToPage(9, true);
   view.ApplyZoom(100);
   view.RestoreViewInfo(*entry, true);
-  EXPECT_EQ(book.GetCurrentPage(), 5);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 5);
   EXPECT_EQ(book.GetZoomPercent(), 300);
   EXPECT_NEAR(shown.scroll().x(), before.x(), 1);
   EXPECT_NEAR(shown.scroll().y(), before.y(), 1);

@@ -6,6 +6,7 @@
 
 #include "app/view/commands/view_commands.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "recording_parts.h"
 #include "view_fixture.h"
 
@@ -115,7 +116,7 @@ TEST(PageWindow, LayersTakeCommandsBeforeTheViewAndSeeTimersFirst) {
   log.clear();
   EXPECT_TRUE(view.executeCommand(view_command::kNextPage));
   EXPECT_EQ(log, (std::vector<std::string>{"B next"}));
-  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
 
   // Ids 1000 to 9999 are the stickers'; the exercise layer takes those.
   view.startWindowTimer(42420, 1);
@@ -153,7 +154,7 @@ TEST(PageWindow, KeyFilterRunsBeforeShortcuts) {
   filter->consumeKeys = false;
   QTest::keyClick(&view, Qt::Key_PageDown);
   EXPECT_EQ(pageDowns, 0);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   // With Alt an arrow is a system key: Alt+Left is Back, not a scroll.
   int backs = 0;
   QAction back(&view);

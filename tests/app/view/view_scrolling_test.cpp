@@ -5,6 +5,8 @@
 #include <QWheelEvent>
 
 #include "app/view/commands/view_commands.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "view_fixture.h"
 
 using viewtest::ShownView;
@@ -40,13 +42,13 @@ TEST(ViewScrolling, PageDownScrollsThroughTheZoomedPageThenTurnsIt) {
   while (shown.scroll().y() < bottom && steps < 20) {
     const int before = shown.scroll().y();
     key(view, Qt::Key_PageDown);
-    EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+    EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
     EXPECT_EQ(shown.scroll().y(), std::min(bottom, before + view.clientSize().height()));
     ++steps;
   }
   EXPECT_GT(steps, 1);
   key(view, Qt::Key_PageDown);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   EXPECT_EQ(shown.scroll().y(), shown.book().GetPageWindowRect(2).y());
   EXPECT_EQ(shown.book().GetZoomPercent(), 200);
 
@@ -54,7 +56,7 @@ TEST(ViewScrolling, PageDownScrollsThroughTheZoomedPageThenTurnsIt) {
   key(view, Qt::Key_PageUp);
   EXPECT_EQ(shown.scroll().y(), 0);
   key(view, Qt::Key_PageUp);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
   EXPECT_EQ(shown.scroll().y(), view.verticalScrollBar()->maximum());
 }
 
@@ -65,14 +67,14 @@ TEST(ViewScrolling, WheelInOneColumnCrossesPageBordersWithoutAJump) {
   CSorvikView& view = shown.view();
   const int border = shown.book().GetPageWindowRect(2).y();
   int steps = 0;
-  while (shown.book().GetCurrentPage() < 2 || shown.scroll().y() < border + 100) {
+  while (shown.book().Navigation().CurrentPage() < 2 || shown.scroll().y() < border + 100) {
     const int before = shown.scroll().y();
     wheel(view, -120);
     shown.paint();
     ASSERT_EQ(shown.scroll().y(), before + QApplication::wheelScrollLines() * 20) << "step " << steps;
     ASSERT_LT(++steps, 200);
   }
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
 }
 
 // A touchpad's small deltas add up: eight of 15 scroll as far as one notch of 120.
@@ -106,11 +108,11 @@ TEST(ViewScrolling, FittedPageTurnsOncePerNotchOfSmallDeltas) {
   CSorvikView& view = shown.view();
   ASSERT_FALSE(view.showsVerticalScrollBar());
   for (int i = 0; i < 8; ++i) wheel(view, -15);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   wheel(view, -120);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
   wheel(view, 120);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
 }
 
 // Ctrl with the wheel zooms by the book's steps and keeps the page point under the mouse where it was.
@@ -122,13 +124,13 @@ TEST(ViewScrolling, ControlWheelZoomsAboutThePointUnderTheMouse) {
   shown.paint();
   const QPoint mouse(300, 250);
   int page = -1;
-  const QPointF before = shown.book().WindowToPagePoint(&page, mouse);
+  const QPointF before = shown.book().Coords().WindowToPagePoint(&page, mouse);
   const int zoom = shown.book().GetZoomPercent();
   wheel(view, 120, mouse, Qt::ControlModifier);
   EXPECT_GT(shown.book().GetZoomPercent(), zoom);
   EXPECT_EQ(view.fitKind(), FitKind::kNone);
   int after_page = page;
-  const QPointF after = shown.book().WindowToPagePoint(&after_page, mouse);
+  const QPointF after = shown.book().Coords().WindowToPagePoint(&after_page, mouse);
   EXPECT_EQ(after_page, page);
   EXPECT_NEAR(after.x(), before.x(), 1.0);
   EXPECT_NEAR(after.y(), before.y(), 1.0);
@@ -146,17 +148,17 @@ TEST(ViewScrolling, FitWidthFollowsResizeAndRotation) {
   ASSERT_EQ(view.fitKind(), FitKind::kWidth);
   CPDFBook& book = shown.book();
   const int narrow = book.GetZoomPercent();
-  EXPECT_EQ(narrow, book.CalcZoomForFit(book.GetCurrentPage(), 2));
+  EXPECT_EQ(narrow, book.CalcZoomForFit(book.Navigation().CurrentPage(), 2));
   view.resize(1200, 600);
   shown.paint();
   const int wide = book.GetZoomPercent();
   EXPECT_GT(wide, narrow);
-  EXPECT_EQ(wide, book.CalcZoomForFit(book.GetCurrentPage(), 2));
+  EXPECT_EQ(wide, book.CalcZoomForFit(book.Navigation().CurrentPage(), 2));
 
   view.executeCommand(view_command::kRotateClockwise);
   shown.paint();
   EXPECT_LT(book.GetZoomPercent(), wide) << "the turned page is wider";
-  EXPECT_EQ(book.GetZoomPercent(), book.CalcZoomForFit(book.GetCurrentPage(), 2));
+  EXPECT_EQ(book.GetZoomPercent(), book.CalcZoomForFit(book.Navigation().CurrentPage(), 2));
   EXPECT_EQ(view.fitKind(), FitKind::kWidth);
 }
 
@@ -185,7 +187,7 @@ TEST(ViewScrolling, PageTurnAnimationRunsOnTheWindowsTimer) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         shown.paint();
-        return shown.book().GetCurrentPage() == 2 && !shown.book().GetPageTurnTool();
+        return shown.book().Navigation().CurrentPage() == 2 && !shown.book().PageTurn().Tool();
       },
       5000));
 }

@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "book/core/jobs/book_jobs.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;
@@ -39,7 +41,7 @@ TEST(BookStress, SurvivesRandomReadingWhileTilesRender) {
         }
         break;
       case 4:
-        pick(0, 1) ? book.GoNextPage() : book.GoPrevPage();
+        pick(0, 1) ? book.Navigation().GoNextPage() : book.Navigation().GoPrevPage();
         break;
       default: {
         const int height = std::max(1, book.GetLayoutHeight() - 700);
@@ -51,5 +53,5 @@ TEST(BookStress, SurvivesRandomReadingWhileTilesRender) {
     drawn.window().deliverPosted();
   }
   book.StopBackgroundWork();
-  EXPECT_EQ(book.GetJobCount(), 0);
+  EXPECT_EQ(book.Jobs().GetJobCount(), 0);
 }

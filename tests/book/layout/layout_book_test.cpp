@@ -11,7 +11,10 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -80,7 +83,7 @@ TEST_F(BookLayoutTest, OneColumnCentresTheNarrowPageInAWindowOfTheWidestPage) {
   EXPECT_EQ(book->GetPageWindowRect(1), EdgeRect(4, 4, 604, 504));
   EXPECT_EQ(book->GetPageWindowRect(2), EdgeRect(104, 512, 504, 812));
   // Beside the narrow page lies the background.
-  QImage image = window.paint([&](QPainter& p, const QRect& client) { book->Draw(p, client); });
+  QImage image = window.paint([&](QPainter& p, const QRect& client) { book->PageDrawing().Draw(p, client); });
   EXPECT_EQ(image.pixelColor(50, 600), QColor(40, 40, 40));
   EXPECT_EQ(image.pixelColor(2, 200), QColor(40, 40, 40));
 }
@@ -119,7 +122,7 @@ TEST_F(BookLayoutTest, ReadersLayOutAgainAfterTheViewModeOrPageCountChanged) {
   }()),
             0);
   EXPECT_EQ(book->GetPageWindowRect(4), book->GetPageWindowRect(1));
-  EXPECT_EQ(book->GetPageAtPoint(nullptr, 5, 100000), 1);
+  EXPECT_EQ(book->Coords().GetPageAtPoint(nullptr, 5, 100000), 1);
 }
 
 // The centre of the black pixels near a point of the image; (-1, -1) when there are none.
@@ -156,19 +159,19 @@ TEST_F(BookLayoutTest, PaintedMarksLieWhereTheConversionsSay) {
         book->SetRotation(rotation);
         book->SetZoomPercent(zoom);
         ASSERT_EQ(book->IsWholePageImage(), zoom == 75 || mode < 3);
-        book->SetVisibleArea(QRect(QPoint(0, 0), window.clientSize()));
-        QImage image = window.paint([&](QPainter& p, const QRect& client) { book->Draw(p, client); });
+        book->Layout().SetVisibleArea(QRect(QPoint(0, 0), window.clientSize()));
+        QImage image = window.paint([&](QPainter& p, const QRect& client) { book->PageDrawing().Draw(p, client); });
         int checked = 0;
         for (int page = 1; page <= 4; ++page) {
-          if (!book->IsPageVisible(page)) continue;
-          QPoint expected = book->PageToWindowPoint(page, kMarkX, kMarkY);
+          if (!book->Navigation().IsPageVisible(page)) continue;
+          QPoint expected = book->Coords().PageToWindowPoint(page, kMarkX, kMarkY);
           if (!QRect(QPoint(0, 0), window.clientSize()).contains(expected)) continue;
           QPointF found = DarkCentreNear(image, expected, 12);
           ASSERT_GE(found.x(), 0) << "page " << page;
           EXPECT_NEAR(found.x(), expected.x(), 1) << "page " << page;
           EXPECT_NEAR(found.y(), expected.y(), 1) << "page " << page;
           int hit = -1;
-          QPointF back = book->WindowToPagePoint(&hit, found.toPoint());
+          QPointF back = book->Coords().WindowToPagePoint(&hit, found.toPoint());
           EXPECT_EQ(hit, page);
           EXPECT_NEAR(back.x(), kMarkX, 3);
           EXPECT_NEAR(back.y(), kMarkY, 3);

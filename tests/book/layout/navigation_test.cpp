@@ -4,6 +4,7 @@
 
 #include "book/core/strings/system_text.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "engine/core/base/gstring.h"
 
@@ -34,10 +35,10 @@ TEST(Navigation, StepsByRowsInTwoColumnsWithACover) {
     int to;
   } steps[] = {{1, true, 2}, {3, true, 4}, {5, false, 2}, {3, false, 1}};
   for (const Step& step : steps) {
-    book.GoToPage(step.from, false);
+    book.Navigation().GoToPage(step.from, false);
     drawn.window().clear();
-    step.next ? book.GoNextPage() : book.GoPrevPage();
-    EXPECT_EQ(book.GetCurrentPage(), step.to) << "from " << step.from;
+    step.next ? book.Navigation().GoNextPage() : book.Navigation().GoPrevPage();
+    EXPECT_EQ(book.Navigation().CurrentPage(), step.to) << "from " << step.from;
     EXPECT_EQ(SentCodes(drawn.window()), (std::vector<int>{2, 1})) << "from " << step.from;
   }
 }
@@ -45,24 +46,24 @@ TEST(Navigation, StepsByRowsInTwoColumnsWithACover) {
 TEST(Navigation, ClampsPagesAndPairsSpreadsInTheTwoPageView) {
   DrawnBook drawn(MarkedPages(drawtest::Uniform(6, 200, 300)), 2, 100, {1200, 800});
   CPDFBook& book = drawn.book();
-  EXPECT_EQ(book.GoToPage(0, true), 1);
-  EXPECT_EQ(book.GetSpreadStart(), 0);
-  EXPECT_EQ(book.GoToPage(4, true), 4);
-  EXPECT_EQ(book.GetSpreadStart(), 4);
-  EXPECT_EQ(book.GoToPage(11, true), 6);
-  EXPECT_EQ(book.GetCurrentSpread(), std::make_pair(6, 6));
-  EXPECT_TRUE(book.IsPageVisible(6));
-  EXPECT_FALSE(book.IsPageVisible(5));
+  EXPECT_EQ(book.Navigation().GoToPage(0, true), 1);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 0);
+  EXPECT_EQ(book.Navigation().GoToPage(4, true), 4);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 4);
+  EXPECT_EQ(book.Navigation().GoToPage(11, true), 6);
+  EXPECT_EQ(book.Navigation().GetCurrentSpread(), std::make_pair(6, 6));
+  EXPECT_TRUE(book.Navigation().IsPageVisible(6));
+  EXPECT_FALSE(book.Navigation().IsPageVisible(5));
   // A spread that fits the window turns whole: from 2-3 on to 4-5.
-  book.GoToPage(2, true);
-  book.GoNextPage();
-  EXPECT_EQ(book.GetSpreadStart(), 4);
+  book.Navigation().GoToPage(2, true);
+  book.Navigation().GoNextPage();
+  EXPECT_EQ(book.Navigation().SpreadStart(), 4);
   // One that does not steps page by page.
   drawn.window().setClientSize({300, 800});
   book.RecalcLayout();
-  book.GoToPage(2, true);
-  book.GoNextPage();
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  book.Navigation().GoToPage(2, true);
+  book.Navigation().GoNextPage();
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
 }
 
 // A click makes its page current and keeps it so while 20-pixel-inset parts of it stay on screen.
@@ -73,12 +74,12 @@ TEST(Navigation, KeepsAClickedPageCurrentWhileItShows) {
   // Scrolled so that page 2's top 100 pixels show and page 3 fills the rest.
   drawn.window().setScrollPosition({0, page2.y() + page2.height() - 100});
   const QRect client(0, 0, 700, 800);
-  EXPECT_EQ(book.UpdateCurrentPage(client), 3);
-  EXPECT_EQ(book.UpdateCurrentPage(QRect(300, 50, 1, 1)), 2);
-  EXPECT_EQ(book.UpdateCurrentPage(client), 2);
+  EXPECT_EQ(book.Navigation().UpdateCurrentPage(client), 3);
+  EXPECT_EQ(book.Navigation().UpdateCurrentPage(QRect(300, 50, 1, 1)), 2);
+  EXPECT_EQ(book.Navigation().UpdateCurrentPage(client), 2);
   drawn.window().setScrollPosition({0, page2.y() + page2.height() - 10});
-  EXPECT_EQ(book.UpdateCurrentPage(client), 3);
-  const auto [first, last] = book.GetVisiblePageRange();
+  EXPECT_EQ(book.Navigation().UpdateCurrentPage(client), 3);
+  const auto [first, last] = book.Navigation().GetVisiblePageRange();
   EXPECT_EQ(first, 2);
   EXPECT_EQ(last, 4);
 }
@@ -90,17 +91,17 @@ TEST(Navigation, FindsPagesByLabel) {
                   3, 100);
   CPDFBook& book = drawn.book();
   QString label;
-  EXPECT_EQ(book.GetPageLabel(2, label), 2);
+  EXPECT_EQ(book.Navigation().GetPageLabel(2, label), 2);
   EXPECT_EQ(label, "ii");
-  EXPECT_EQ(book.FindPageByLabel("ii"), 2);
-  EXPECT_EQ(book.FindPageByLabel("A-2"), 6);
-  EXPECT_EQ(book.FindPageByLabel("A-1"), 5) << "the later page wins";
-  EXPECT_EQ(book.FindPageByLabel("nowhere"), 0);
+  EXPECT_EQ(book.Navigation().FindPageByLabel("ii"), 2);
+  EXPECT_EQ(book.Navigation().FindPageByLabel("A-2"), 6);
+  EXPECT_EQ(book.Navigation().FindPageByLabel("A-1"), 5) << "the later page wins";
+  EXPECT_EQ(book.Navigation().FindPageByLabel("nowhere"), 0);
 
   DrawnBook plain(MarkedPages(drawtest::Uniform(3, 200, 300)), 3, 100);
-  EXPECT_EQ(plain.book().GetPageLabel(2, label), -1);
-  EXPECT_EQ(plain.book().FindPageByLabel("12"), 12);
-  EXPECT_EQ(plain.book().FindPageByLabel("x12"), 0);
+  EXPECT_EQ(plain.book().Navigation().GetPageLabel(2, label), -1);
+  EXPECT_EQ(plain.book().Navigation().FindPageByLabel("12"), 12);
+  EXPECT_EQ(plain.book().Navigation().FindPageByLabel("x12"), 0);
 }
 
 // An action's open request replaces a modified document only after the save question; a cancel drops it.
@@ -111,17 +112,17 @@ TEST(Navigation, AsksBeforeAnOpenRequestReplacesUnsavedChanges) {
   ASSERT_TRUE(booktest::writeFile(other, MarkedPages(drawtest::Uniform(5, 200, 300))));
   book.SetModified(true);
   drawn.prompts().continueAfterSaveQuestion = false;
-  book.SetPendingOpen(other, QString());
+  book.Navigation().SetPendingOpen(other, QString());
   drawn.window().clear();
-  EXPECT_EQ(book.OnOpenRequest(3), 0);
+  EXPECT_EQ(book.Navigation().OnOpenRequest(3), 0);
   EXPECT_EQ(book.GetPageCount(), 2);
   EXPECT_EQ(drawn.prompts().saveQuestions.size(), 1u);
   EXPECT_EQ(drawn.window().count(BookNotification::kReopened), 0);
-  EXPECT_EQ(book.OnOpenRequest(3), 0) << "the cancelled request is gone";
+  EXPECT_EQ(book.Navigation().OnOpenRequest(3), 0) << "the cancelled request is gone";
 
   drawn.prompts().continueAfterSaveQuestion = true;
-  book.SetPendingOpen(other, QString());
-  EXPECT_NE(book.OnOpenRequest(3), 0);
+  book.Navigation().SetPendingOpen(other, QString());
+  EXPECT_NE(book.Navigation().OnOpenRequest(3), 0);
   EXPECT_EQ(book.GetPageCount(), 5);
   EXPECT_EQ(drawn.window().count(BookNotification::kReopened), 1);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/images/page_image_keys.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;
@@ -65,7 +68,7 @@ TEST(PageDrawing, AfterAZoomShowsAStretchedBackdropUntilTheTilesArrive) {
   const QImage sharp = drawn.Paint();
   EXPECT_EQ(book.PageDrawing().GetPlaceholderCount(), 0);
   book.PageDrawing().SetImagesCurrent(false);
-  book.PurgePageImages(0, true, 0, 0, 0, 0);
+  book.PageImages().PurgePageImages(0, true, 0, 0, 0, 0);
   const QImage rendered_now = drawn.Paint();
   EXPECT_EQ(sharp, rendered_now);
 }
@@ -75,9 +78,9 @@ TEST(PageDrawing, LeavesTheEmptySlotBesideTheCoverDark) {
   DrawnBook drawn(MarkedPages(drawtest::Uniform(4, 600, 800)), 2, 100, {2000, 1400});
   CPDFBook& book = drawn.book();
   book.SetPageTurnMode(0);
-  book.GoToPage(1, true);
+  book.Navigation().GoToPage(1, true);
   ASSERT_FALSE(book.IsWholePageImage());
-  EXPECT_EQ(book.GetSpreadStart(), 0);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 0);
   book.PageDrawing().SetImagesCurrent(true);
   const QImage shown = drawn.Paint();
   const QRect left = book.GetPageWindowRect(0), right = book.GetPageWindowRect(1);
@@ -92,7 +95,7 @@ TEST(PageDrawing, DrawsAPageOverTheImageBudgetFromTiles) {
   DrawnBook drawn(MarkedPages({{300, 200}, {1000, 1000}}), 3, 100, {1400, 2000});
   CPDFBook& book = drawn.book();
   ASSERT_TRUE(book.IsWholePageImage()) << "the current page fits one tile";
-  EXPECT_EQ(book.RenderPageImage(2, 0, nullptr, nullptr), nullptr);
+  EXPECT_EQ(book.PageImages().RenderPageImage(2, 0, nullptr, nullptr), nullptr);
   const QImage shown = drawn.Paint();
   const QRect page2 = book.GetPageWindowRect(2);
   ASSERT_LE(page2.y() + page2.height(), 2000);
@@ -103,7 +106,7 @@ TEST(PageDrawing, DrawsAPageOverTheImageBudgetFromTiles) {
   keys.clear();
   book.PageImageCache()->CollectKeysWithPrefix(page_image_keys::WholePagesOf(2), keys);
   EXPECT_TRUE(keys.isEmpty());
-  EXPECT_NE(book.LookupPageImage(1), nullptr);
+  EXPECT_NE(book.PageImages().LookupPageImage(1), nullptr);
 }
 
 // Whole-page images in a two-page spread lean on the spine: a narrower even page touches its slot's right edge.
@@ -111,7 +114,7 @@ TEST(PageDrawing, DrawsTheTurnHandlesAndTheSpineShadowOfASpread) {
   DrawnBook drawn(MarkedPages(drawtest::Uniform(6, 300, 400)), 2, 100, {1200, 900});
   CPDFBook& book = drawn.book();
   book.SetPageTurnMode(2);
-  book.GoToPage(3, true);
+  book.Navigation().GoToPage(3, true);
   ASSERT_TRUE(book.IsWholePageImage());
   const QImage shown = drawn.Paint();
   const QRect l = book.GetLayoutBounds();
@@ -152,7 +155,7 @@ TEST(PageDrawing, APartialRepaintDrawsOnlyItsAreaAndLeavesThePainterAsItCame) {
           const QRegion clip = painter.clipRegion();
           const QPainter::RenderHints hints = painter.renderHints();
           book.PageDrawing().SetPlaceholderCount(1);
-          book.Draw(painter, pageMode ? part.translated(scroll) : part);
+          book.PageDrawing().Draw(painter, pageMode ? part.translated(scroll) : part);
           stateKept = painter.transform() == transform && painter.clipRegion() == clip &&
                       painter.renderHints() == hints &&
                       painter.compositionMode() == QPainter::CompositionMode_SourceOver;

@@ -12,6 +12,7 @@
 #include "book/core/default_engine_settings.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/net/net_test_support.h"
 #include "book/net/web_request.h"
 #include "book/net/whole_download.h"
@@ -448,7 +449,7 @@ TEST_F(BookUrlOpenTest, ClosingDuringAStalledDownloadThreads) {
   const QString folder = book->GetCacheFolder();
   book->ShowDownloadProgress();
   ASSERT_TRUE(waitForDownloadStall());
-  book->QueuePageRender(1, 1, 0, 1, 100);
+  book->Jobs().QueuePageRender(1, 1, 0, 1, 100);
   // The server stalls once it has written the bytes; the download may still be posting the progress of the blocks
   // it read before that. Those are taken first, so that whatever follows the close is the close's own doing.
   ASSERT_TRUE(deliverUntilProgress(": 64(KB) /"));

@@ -20,6 +20,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/forms/exchange/fdf_doc.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/stream/mem_stream.h"
 #include "shared/opened_book.h"
@@ -245,14 +246,16 @@ void timeNamedSquaresImport(benchmark::State& state, const std::string& file, co
 }
 
 void BM_ImportNamedSquaresFDF(benchmark::State& state) {
-  timeNamedSquaresImport(state, namedSquaresFDF(static_cast<int>(state.range(0))), "squares.fdf",
-                         [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsFDF(path); });
+  timeNamedSquaresImport(
+      state, namedSquaresFDF(static_cast<int>(state.range(0))), "squares.fdf",
+      [](CPDFBook& book, const QString& path) { return book.Exchange().ImportAnnotationsFDF(path); });
 }
 BENCHMARK(BM_ImportNamedSquaresFDF)->ArgsProduct({{4000, 20000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ImportNamedSquaresXFDF(benchmark::State& state) {
-  timeNamedSquaresImport(state, namedSquaresXFDF(static_cast<int>(state.range(0))), "squares.xfdf",
-                         [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsXFDF(path); });
+  timeNamedSquaresImport(
+      state, namedSquaresXFDF(static_cast<int>(state.range(0))), "squares.xfdf",
+      [](CPDFBook& book, const QString& path) { return book.Exchange().ImportAnnotationsXFDF(path); });
 }
 BENCHMARK(BM_ImportNamedSquaresXFDF)
     ->ArgsProduct({{4000, 20000}, {1, 0}})
@@ -264,7 +267,7 @@ BENCHMARK(BM_ImportNamedSquaresXFDF)
 void BM_ImportFewSquaresIntoACrowdedPage(benchmark::State& state) {
   const int squares = static_cast<int>(state.range(0));
   timeSquaresImport(state, squares, 20000, namedSquaresXFDF(squares), "few.xfdf",
-                    [](CPDFBook& book, const QString& path) { return book.ImportAnnotationsXFDF(path); });
+                    [](CPDFBook& book, const QString& path) { return book.Exchange().ImportAnnotationsXFDF(path); });
 }
 BENCHMARK(BM_ImportFewSquaresIntoACrowdedPage)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

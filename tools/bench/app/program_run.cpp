@@ -33,6 +33,7 @@
 #include "book/layout/geometry/layout_geometry.h"
 #include "book/layout/geometry/rect_edges.h"
 #include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace appbench {
 namespace {
@@ -98,12 +99,12 @@ bool pageDrawnInFull(CPDFBook& book, QSize client, QPoint scroll, int page) {
   const QRect pageRect = book.GetPageWindowRect(page).translated(-scroll);
   if (!RectsMeet(pageRect, window)) return true;
   if (book.IsWholePageImage() && book.PageImages().FitsPageImageBudget(page, 0))
-    return book.LookupPageImage(page) != nullptr;
+    return book.PageImages().LookupPageImage(page) != nullptr;
   const int quarterTurns = book.GetMyPDF() ? book.GetMyPDF()->GetViewRotation() / 90 % 4 : 0;
   const ViewPreferences& prefs = ViewPreferences::instance();
   for (const PageTile& tile : SplitPageIntoTiles(pageRect, quarterTurns, prefs.tileWidth, prefs.tileHeight)) {
     if (!RectsMeet(tile.device, window)) continue;
-    if (!book.LookupRegionImage(page, EdgeRect(tile.x1, tile.y1, tile.x2, tile.y2))) return false;
+    if (!book.PageImages().LookupRegionImage(page, EdgeRect(tile.x1, tile.y1, tile.x2, tile.y2))) return false;
   }
   return true;
 }
@@ -251,7 +252,7 @@ class Program {
     // The full-screen window's first paint renders what it shows there and then, keeping no image of it.
     const bool renderedInPaint = shown_ != view_ && drawing.GetPlaceholderCount() == 0;
     if (!renderedInPaint &&
-        !pageDrawnInFull(book(), shown_->clientSize(), shown_->scrollPosition(), book().GetCurrentPage()))
+        !pageDrawnInFull(book(), shown_->clientSize(), shown_->scrollPosition(), book().Navigation().CurrentPage()))
       return;
     ++fullPaints_;
     if (waiting_) waiting_->quit();
@@ -373,7 +374,7 @@ int runPaging(int argc, char** argv, const QString& file, int pages) {
   Program program(argc, argv, file);
   if (!program.start() || !program.waitFullPaint()) return 1;
   int turned = 0;
-  while (turned < pages && program.book().CanGoNext()) {
+  while (turned < pages && program.book().Navigation().CanGoNext()) {
     program.view().executeCommand(view_command::kNextPage);
     if (!program.waitFullPaint()) break;
     ++turned;
@@ -412,7 +413,7 @@ int runFullScreen(int argc, char** argv, const QString& file) {
   Program program(argc, argv, file);
   if (!program.start() || !program.waitFullPaint()) return failure("no first paint");
   const QSize screen = program.window().screen()->size();
-  program.book().TurnToPage(kFullScreenPage);
+  program.book().Navigation().TurnToPage(kFullScreenPage);
   program.window().showNormal();
   program.window().resize(screen * 3 / 4);
   if (!program.waitFullPaint()) return failure("no paint at three quarters of the screen");
@@ -429,8 +430,8 @@ int runFullScreen(int argc, char** argv, const QString& file) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* candidate = dynamic_cast<CFullScreenFrame*>(window)) frame = candidate;
   if (!frame) return failure("no full-screen window");
-  if (program.book().GetCurrentPage() != kFullScreenPage)
-    return failure("full screen shows page " + std::to_string(program.book().GetCurrentPage()));
+  if (program.book().Navigation().CurrentPage() != kFullScreenPage)
+    return failure("full screen shows page " + std::to_string(program.book().Navigation().CurrentPage()));
   program.watch(frame->pageWindow());
   if (!program.waitFullPaint()) return failure("no full paint in full screen");
   report("fullscreen", static_cast<double>(fullScreen.nsecsElapsed()) / 1e6);

@@ -8,6 +8,8 @@
 
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -31,7 +33,7 @@ class PaintedBook {
     book_->RecalcLayout();
     const int middle = (pages + 1) / 2;
     window_.setScrollPosition({0, book_->GetPageWindowRect(middle).y() + 300});
-    book_->GoToPage(middle, false);
+    book_->Navigation().GoToPage(middle, false);
     // The first paint renders what it shows; the later ones draw from the caches.
     Paint();
     book_->PageDrawing().SetImagesCurrent(true);
@@ -46,10 +48,10 @@ class PaintedBook {
 
   void Paint() {
     const QRect client(QPoint(0, 0), kWindow);
-    book_->SetVisibleArea(client.translated(window_.scrollPosition()));
+    book_->Layout().SetVisibleArea(client.translated(window_.scrollPosition()));
     book_->PageDrawing().SetPlaceholderCount(book_->PageDrawing().AreImagesCurrent() ? 1 : 0);
     QPainter painter(&target_);
-    book_->Draw(painter, client);
+    book_->PageDrawing().Draw(painter, client);
   }
 
  private:

@@ -82,7 +82,7 @@ void BM_ExportFormDataXML(benchmark::State& state) {
   CPDFBook& book = opened->book();
   for (auto _ : state) {
     book.Exchange().WorkingFormData().Close();
-    const QString xml = book.BuildFormDataXML();
+    const QString xml = book.Exchange().BuildFormDataXML();
     if (xml.count(QStringLiteral("<field")) != fields) state.SkipWithError("fields missing");
     benchmark::DoNotOptimize(xml.size());
   }
@@ -93,12 +93,12 @@ void BM_ImportFormDataXML(benchmark::State& state) {
   const std::unique_ptr<OpenedBook> opened = openLargeForm(state);
   if (!opened) return;
   CPDFBook& book = opened->book();
-  const QString xml = book.BuildFormDataXML().replace(QStringLiteral(">value<"), QStringLiteral(">other<"));
+  const QString xml = book.Exchange().BuildFormDataXML().replace(QStringLiteral(">value<"), QStringLiteral(">other<"));
   for (auto _ : state) {
     state.PauseTiming();
     book.Exchange().CloseFormData();
     state.ResumeTiming();
-    book.ImportFormData(xml);
+    book.Exchange().ImportFormData(xml);
   }
 }
 BENCHMARK(BM_ImportFormDataXML)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -131,9 +131,9 @@ void BM_ImportHugeFormDataXML(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     book.Exchange().CloseFormData();
-    book.BuildFormDataXML();
+    book.Exchange().BuildFormDataXML();
     state.ResumeTiming();
-    book.ImportFormData(xml);
+    book.Exchange().ImportFormData(xml);
   }
 }
 BENCHMARK(BM_ImportHugeFormDataXML)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "book/layout/exchange/book_exchange.h"
 #include "support/fuzz_book.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!book) return 0;
   switch (bytes[0] % 4) {
     case 0:
-      book->ImportFormDataFDF(path);
+      book->Exchange().ImportFormDataFDF(path);
       break;
     case 1:
-      book->ImportAnnotationsFDF(path);
+      book->Exchange().ImportAnnotationsFDF(path);
       break;
     case 2:
-      book->ImportAnnotationsXFDF(path);
+      book->Exchange().ImportAnnotationsXFDF(path);
       break;
     default:
-      book->ImportFormData(path);
+      book->Exchange().ImportFormData(path);
       break;
   }
   fuzz::CloseFormBook(*book);

@@ -30,6 +30,7 @@
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
 #include "book/core/startup/engine_environment.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_event.h"
 #include "platform/command/command_router.h"
 
@@ -446,10 +447,10 @@ bool CFullScreenFrame::executeCommand(int command) { return router_->execute(com
 
 void CFullScreenFrame::refreshPageBox() {
   if (!tool_ || !book_ || !book_->IsOpen()) return;
-  const int page = book_->GetCurrentPage(), count = book_->GetPageCount();
+  const int page = book_->Navigation().CurrentPage(), count = book_->GetPageCount();
   if (velto::app::HasPageLabels(*book_)) {
     QString label;
-    book_->GetPageLabel(page, label);
+    book_->Navigation().GetPageLabel(page, label);
     tool_->ShowPagePosition(label, page, count);
   } else {
     tool_->ShowPageCount(page, count);
@@ -459,7 +460,7 @@ void CFullScreenFrame::refreshPageBox() {
 void CFullScreenFrame::goToPageInBox() {
   if (!tool_ || !book_ || !book_->IsOpen()) return;
   const int page = velto::app::parseGotoPageText(*book_, tool_->pageBoxText());
-  book_->TurnToPage(page);
+  book_->Navigation().TurnToPage(page);
   pageWindow_->giveFocus();
 }
 

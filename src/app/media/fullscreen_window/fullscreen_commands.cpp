@@ -14,6 +14,8 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "toolkit/core/cursor/wait_cursor.h"
@@ -173,7 +175,7 @@ void FullScreenCommands::addModes() {
 void FullScreenCommands::viewModeCommand(int mode) {
   if (!book() || book()->GetViewMode() == mode) return;
   CPDFBook& b = *book();
-  const PagePoint point = window_.pagePointAtScroll(b.GetCurrentPage());
+  const PagePoint point = window_.pagePointAtScroll(b.Navigation().CurrentPage());
   b.SetViewMode(mode);
   window_.fitViewMode(mode, point);
 }
@@ -203,9 +205,9 @@ void FullScreenCommands::addEditing() {
     bool any = false;
     for (const auto& layer : window_.layers()) any = any || layer->CanEdit(EditKind::kDeleteOrDeselect);
     if (!any && book()) {
-      const CTextSelection* selection = book()->LockFirstSelection();
+      const CTextSelection* selection = book()->Selections().LockFirst();
       any = selection && selection->GetPieceCount() > 0;
-      book()->UnlockSelection();
+      book()->Selections().Lock().unlock();
     }
     u.enable(any);
   });
@@ -215,7 +217,7 @@ void FullScreenCommands::deselect() {
   for (const auto& layer : window_.layers()) layer->OnEditDeselect();
   if (!book()) return;
   // The selections are drawn with the pages: without them the next paint shows the pages bare.
-  book()->ResetTextSelection();
+  book()->Selections().Reset();
   window_.viewport()->update();
   window_.syncModifiedFlag();
 }

@@ -10,6 +10,8 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace cmd = view_command;
 
@@ -160,10 +162,10 @@ bool CFullScreenWnd::handleOwnKey(const ViewKey& key) {
 
 void CFullScreenWnd::goPrevious() {
   giveFocus();
-  if (hasOpenBook() && isEnabled() && book()->CanGoPrev()) book()->GoPrevPage();
+  if (hasOpenBook() && isEnabled() && book()->Navigation().CanGoPrev()) book()->Navigation().GoPrevPage();
 }
 
 void CFullScreenWnd::goNext() {
   giveFocus();
-  if (hasOpenBook() && isEnabled() && book()->CanGoNext()) book()->GoNextPage();
+  if (hasOpenBook() && isEnabled() && book()->Navigation().CanGoNext()) book()->Navigation().GoNextPage();
 }

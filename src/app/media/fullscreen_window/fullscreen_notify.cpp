@@ -11,6 +11,7 @@
 #include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/bookmarks/page_view_info.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
 
@@ -20,7 +21,7 @@ std::int64_t CFullScreenWnd::handleBookNotify(BookNotification code, const Notif
   if (const std::optional<std::int64_t> scroll = answerScrollQuery(code)) return *scroll;
   if (code == BookNotification::kOpenRequest) {
     if (book()) {
-      book()->OnOpenRequest(arg.number());
+      book()->Navigation().OnOpenRequest(arg.number());
       SetBook(book());
     }
     return 1;
@@ -36,7 +37,7 @@ std::int64_t CFullScreenWnd::handleOwnNotification(BookNotification code, const 
   CPDFBook* b = book();
   auto loadVisibleStickers = [this, b] {
     if (!b) return;
-    const auto [first, last] = b->GetVisiblePageRange();
+    const auto [first, last] = b->Navigation().GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page) stickers().LoadPage(page);
   };
   if (code == view_notification::kBeginBulkUpdate) {

@@ -23,6 +23,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_router.h"
 
 namespace cmd = view_command;
@@ -174,7 +175,7 @@ void CFullScreenWnd::SetBook(CPDFBook* next) {
   }
   LockUpdate();
   takeBookView();
-  const int start = std::max(1, next->GetCurrentPage());
+  const int start = std::max(1, next->Navigation().CurrentPage());
   next->AttachView(nullptr, start);
   if (next->IsOpen()) {
     applyInitialFit(start);

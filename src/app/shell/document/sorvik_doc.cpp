@@ -21,6 +21,7 @@
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "platform/settings/settings_store.h"
 #include "toolkit/core/cursor/wait_cursor.h"
@@ -222,7 +223,7 @@ bool CSorvikDoc::ReopenAtPage(const QString& path, int page) {
   LaunchOptions::instance().startPage = page;
   const bool opened = openDocumentFile && openDocumentFile(path);
   LaunchOptions::instance().startPage = 0;
-  if (opened && book_->IsOpen() && book_->GetCurrentPage() != page) book_->GoToPage(page, true);
+  if (opened && book_->IsOpen() && book_->Navigation().CurrentPage() != page) book_->Navigation().GoToPage(page, true);
   return opened;
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/save/save_dialogs.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/book_strings.h"
+#include "book/layout/navigation/book_navigation.h"
 
 void CSorvikDoc::RegisterCommands() {
   using velto::platform::CommandUpdate;
@@ -67,7 +68,7 @@ void CSorvikDoc::OnFileSave() {
         break;
       case FailedSaveChoice::kDiscard: {
         const QString path = book_->GetFilePath();
-        const int page = book_->GetCurrentPage();
+        const int page = book_->Navigation().CurrentPage();
         book_->SetModified(false);
         OnNewDocument();
         ReopenAtPage(path, page);
@@ -86,7 +87,7 @@ void CSorvikDoc::OnFileClose() {
 
 void CSorvikDoc::OnFileReload() {
   const QString path = pathName_;
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   if (!SaveModified()) return;
   OnNewDocument();
   ReopenAtPage(path, page);
@@ -98,7 +99,7 @@ void CSorvikDoc::OnFileRevert() {
   if (QMessageBox::question(mainWindow_, QString(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const QString path = book_->GetFilePath();
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   book_->SetModified(false);
   OnNewDocument();
   ReopenAtPage(path, page);

@@ -11,6 +11,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool CSorvikDoc::OnSaveDocument(const QString& path) {
   }
   SendBookNotification(static_cast<int>(BookNotification::kDocumentSaved));
   if (progress) progress->setProgress(40, 100);
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   // The book says why when the write fails; the changes stay in the open document.
   const bool saved = book_->SaveAs(path) != 0;
   if (progress) progress->setProgress(90, 100);
@@ -93,7 +94,7 @@ bool CSorvikDoc::DoSaveAs() {
     pathName_ = path;
     return OnSaveDocument(target);
   }
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   SendBookNotification(static_cast<int>(BookNotification::kDocumentSaved));
   if (book_->WriteDocumentTo(target) == 0) {
     title_ = title;

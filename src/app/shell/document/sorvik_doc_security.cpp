@@ -17,6 +17,7 @@
 #include "book/core/password/open_password.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/files/atomic_write.h"
 
 namespace {
@@ -76,7 +77,7 @@ void CSorvikDoc::ReopenReplaced(const QString& path, int page) {
 
 bool CSorvikDoc::WriteSecuredOverFile(const std::function<int(const QString& target)>& write) {
   const QString file = book_->GetFilePath();
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   // The engine writes the copy beside the file it reads and renames it over that file (the file behind a link).
   if (write(FileBehind(file)) <= 0) return false;
   ReopenReplaced(file, page);
@@ -102,7 +103,7 @@ void CSorvikDoc::OnSaveCopyAndReopen() {
     restore();
     return;
   }
-  const int page = book_->GetCurrentPage();
+  const int page = book_->Navigation().CurrentPage();
   if (!IsSameFile(target, book_->GetFilePath())) {
     if (!book_->SaveCopyTo(target)) {
       restore();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/images/book_page_images.h"
 #include "platform/files/atomic_write.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool exportPagesAsTiff(CPDFBook& book, const QString& path, int* systemError) {
   }
   bool ok = true;
   for (int page = 1; ok && page <= pageCount; ++page) {
-    const SharedImage image = book.GetPageImage(page, kZoom);
+    const SharedImage image = book.PageImages().GetPageImage(page, kZoom);
     errno = 0;
     ok = image && !image->isNull() && writePage(tiff.get(), *image, page, pageCount);
   }

@@ -22,6 +22,7 @@
 #include "app/view/page_view/sorvik_view.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 #include "toolkit/bars/tool_bar/tool_control_bar.h"
 #include "toolkit/controls/label/ext_label.h"
@@ -207,7 +208,7 @@ void CMainFrame::OnPagesEdited(const NotifyArg& arg) {
 void CMainFrame::RefreshPageBox() {
   CPDFBook* b = book();
   if (b == nullptr || !pageBox_) return;
-  const int page = b->GetCurrentPage();
+  const int page = b->Navigation().CurrentPage();
   if (page > 0 && pageBox_->count() >= page) {
     pageBox_->SelectItem(page - 1);
     pageBox_->repaint();

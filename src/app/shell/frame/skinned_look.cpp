@@ -13,6 +13,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
 
 namespace velto::app {
@@ -165,9 +166,9 @@ void CMainFrame::ShowSkinnedTitle(CPDFBook* forBook) {
 void CMainFrame::RefreshSkinPageBox() {
   CPDFBook* b = book();
   if (!m_pSkinTool || !isOpen(b)) return;
-  const int page = b->GetCurrentPage(), count = b->GetPageCount();
+  const int page = b->Navigation().CurrentPage(), count = b->GetPageCount();
   QString label;
-  if (HasPageLabels(*b) && b->GetPageLabel(page, label) >= 0)
+  if (HasPageLabels(*b) && b->Navigation().GetPageLabel(page, label) >= 0)
     m_pSkinTool->ShowPagePosition(label, page, count);
   else
     m_pSkinTool->ShowPageCount(page, count);

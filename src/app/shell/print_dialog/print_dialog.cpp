@@ -26,6 +26,7 @@
 #include "app/shell/print_dialog/print_texts.h"
 #include "app/shell/print_dialog/printer_status.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ int CMyPrintDialog::exec() {
 
 int CMyPrintDialog::PageCount() const { return book_ && book_->IsOpen() ? book_->GetPageCount() : 0; }
 
-int CMyPrintDialog::CurrentBookPage() const { return book_ && book_->IsOpen() ? book_->GetCurrentPage() : 1; }
+int CMyPrintDialog::CurrentBookPage() const { return book_ && book_->IsOpen() ? book_->Navigation().CurrentPage() : 1; }
 
 void CMyPrintDialog::InitDialog() {
   preview_->SetBook(book_);

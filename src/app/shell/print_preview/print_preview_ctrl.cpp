@@ -6,6 +6,7 @@
 
 #include "book/core/context/book_pages.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/images/book_page_images.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ SharedImage CPrintPreviewCtrl::PageImage() {
   // Rendered for the printer, with its layers' print states, at no more than the control can show, in device
   // pixels so that the preview is sharp on a high-density screen.
   const qreal ratio = devicePixelRatioF();
-  SharedImage image =
-      book_->RenderPrintImage(page_, qRound((width() - kMargin) * ratio), qRound((height() - kMargin) * ratio), false,
-                              true, markup_ ? 1 : 0, nullptr, nullptr);
+  SharedImage image = book_->PageImages().RenderPrintImage(page_, qRound((width() - kMargin) * ratio),
+                                                           qRound((height() - kMargin) * ratio), false, true,
+                                                           markup_ ? 1 : 0, nullptr, nullptr);
   return image ? cache_.Add(std::move(image), key) : nullptr;
 }
 

@@ -23,6 +23,8 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/exchange/book_exchange.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/base/ghash.h"
@@ -464,7 +466,7 @@ bool CLayerAnnotation::EditAnnotationProperties(CVeltoAnnotation* a) {
       writeProperties(list, i, *a);
       takeEntryDate(list, i, *a);
     });
-    if (written) book()->InvalidateChangedAnnots();
+    if (written) book()->Actions().InvalidateChangedAnnots();
     // The note's stored record carries the entry as it is now, with its new date.
     UpdateTalkAppearances(a);
     postReason(notify_reason::kPropertiesChanged, a);
@@ -512,7 +514,7 @@ int CLayerAnnotation::DeleteAllAnnotations() {
       a->name.clear();
     }
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   m->Delete(-1, true);
   book()->SetModified(true);
   postReasonForAll(notify_reason::kDeleted);
@@ -547,7 +549,7 @@ int CLayerAnnotation::FlattenAnnotations(bool all) {
     }
     OnEditDeselect();
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   // The objects are read again from what the pages now hold.
   m->RemoveAll();
   book()->Annotations().LoadPageAnnotations(0);
@@ -600,7 +602,7 @@ void CLayerAnnotation::importAnnotations() {
     for (const QString& path : paths) count += ImportByExtension(path);
   }
   if (count > 0 && annotatable()) {
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
     markModified();
     book()->SetModified(true);
   }
@@ -611,8 +613,8 @@ void CLayerAnnotation::importAnnotations() {
 
 int CLayerAnnotation::ImportByExtension(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == u"fdf") return book()->ImportAnnotationsFDF(path);
-  if (extension == u"xfdf") return book()->ImportAnnotationsXFDF(path);
+  if (extension == u"fdf") return book()->Exchange().ImportAnnotationsFDF(path);
+  if (extension == u"xfdf") return book()->Exchange().ImportAnnotationsXFDF(path);
   if (extension == u"xml") return ImportTalkFile(&path);
   return 0;
 }
@@ -620,7 +622,7 @@ int CLayerAnnotation::ImportByExtension(const QString& path) {
 int CLayerAnnotation::ImportTalkFile(const QString* path) {
   if (!bookReady()) return 0;
   const int count = book()->Annotations().ImportAnnotationsXML(path);
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   return count;
 }
 
@@ -646,14 +648,15 @@ bool CLayerAnnotation::ImportXML(const QString& path) {
 bool CLayerAnnotation::ExportFDF(const QString& path, bool xfdf) {
   if (!bookReady() || manager() == nullptr) return false;
   UpdateTalkAppearances(nullptr);
-  return xfdf ? book()->ExportAnnotationsXFDF(path) : book()->ExportAnnotationsFDF(path);
+  return xfdf ? book()->Exchange().ExportAnnotationsXFDF(path) : book()->Exchange().ExportAnnotationsFDF(path);
 }
 
 bool CLayerAnnotation::ImportFDF(const QString& path, bool xfdf) {
   if (!annotatable() || manager() == nullptr) return false;
-  const int count = xfdf ? book()->ImportAnnotationsXFDF(path) : book()->ImportAnnotationsFDF(path);
+  const int count =
+      xfdf ? book()->Exchange().ImportAnnotationsXFDF(path) : book()->Exchange().ImportAnnotationsFDF(path);
   if (count > 0) {
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
     markModified();
     book()->SetModified(true);
   }

@@ -21,6 +21,9 @@
 #include "book/annots/objects/pdf_dates.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -196,15 +199,15 @@ int CLayerAnnotation::Show(bool show) {
 void CLayerAnnotation::OnScrollBy(int /*dx*/, int /*dy*/, bool /*doScroll*/) { ClosePopupNote(); }
 
 void CLayerAnnotation::Draw(QPainter& painter) {
-  if (!bookReady() || !IsEnabled() || showCount() <= 0 || book()->GetPageTurnTool()) return;
+  if (!bookReady() || !IsEnabled() || showCount() <= 0 || book()->PageTurn().Tool()) return;
   CPDFBook& b = *book();
   CVeltoAnnotManager* m = manager();
   if (m == nullptr) return;
   // One walk of the objects gives the pages in view theirs; the paint's work follows what the window shows, not
   // how many objects the document holds.
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   std::vector<CVeltoAnnotation*> shown = m->ShownOnPages(first, last);
-  std::erase_if(shown, [&b](const CVeltoAnnotation* a) { return !b.IsPageVisible(a->page); });
+  std::erase_if(shown, [&b](const CVeltoAnnotation* a) { return !b.Navigation().IsPageVisible(a->page); });
   // Pictures of shown notes are made outside the paint, as making one runs a window of its own.
   const bool missing = std::any_of(shown.begin(), shown.end(), [this](const CVeltoAnnotation* a) {
     return a->popupOpen && a != popupAnnotation_ && a->popupPicture.isNull() && a->popupWidth > 0 && a->popupHeight > 0;
@@ -252,7 +255,7 @@ void CLayerAnnotation::drawSelectionAt(QPainter& painter, QPoint offset, const Q
   for (const QPen& pen : {QPen(brown, kFeedbackPenWidth), QPen(QBrush(brown, Qt::BDiagPattern), kFeedbackPenWidth)}) {
     painter.setPen(pen);
     for (const auto& [a, index] : selection_) {
-      if (b.IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
+      if (b.Navigation().IsPageVisible(a->page)) a->DrawFrame(context, painter, rect);
     }
   }
   if (b.CanAnnotate()) {
@@ -263,7 +266,7 @@ void CLayerAnnotation::drawSelectionAt(QPainter& painter, QPoint offset, const Q
     painter.setPen(Qt::white);
   }
   for (const auto& [a, index] : selection_) {
-    if (!b.IsPageVisible(a->page)) continue;
+    if (!b.Navigation().IsPageVisible(a->page)) continue;
     if (a->IsResizable()) {
       CVeltoAnnotation::DrawResizeHandles(painter, rect ? *rect : a->WindowRect(context));
     } else if (a->HasPointHandles()) {
@@ -315,9 +318,9 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
   for (const auto& [a, index] : std::vector(selection_)) {
     if (!a->IsMovable()) continue;
     int page = a->page;
-    const QPointF origin = b.WindowToPagePoint(&page, QPoint(0, 0));
+    const QPointF origin = b.Coords().WindowToPagePoint(&page, QPoint(0, 0));
     page = a->page;
-    const QPointF shifted = b.WindowToPagePoint(&page, QPoint(dx, dy));
+    const QPointF shifted = b.Coords().WindowToPagePoint(&page, QPoint(dx, dy));
     double ddx = shifted.x() - origin.x(), ddy = shifted.y() - origin.y();
     // The object stays inside its page's crop box, on each axis at the box's own edges.
     const auto [bx1, by1, bx2, by2] = cropBox(a->page);
@@ -340,7 +343,7 @@ int CLayerAnnotation::MoveSelectionBy(int dx, int dy) {
     });
     ++moved;
   }
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   return moved;
 }
 
@@ -369,7 +372,7 @@ int CLayerAnnotation::DeleteSelected() {
   }
   selection_.clear();
   if (count > 0) {
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
     invalidate();
     if (bookView() != nullptr) {
       bookView()->SendNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kDeleted));
@@ -404,7 +407,7 @@ void CLayerAnnotation::DropHiddenFromSelection() {
   CVeltoAnnotManager* m = manager();
   if (!bookReady() || m == nullptr) return;
   for (const auto& [a, index] : std::vector(selection_)) {
-    if (book()->IsPageVisible(a->page) && m->IsShown(a, a->page)) continue;
+    if (book()->Navigation().IsPageVisible(a->page) && m->IsShown(a, a->page)) continue;
     std::erase_if(selection_, [a](const auto& e) { return e.first == a; });
     HidePopupNote(a);
   }
@@ -416,7 +419,7 @@ int CLayerAnnotation::SyncAllHiddenFlags() {
   if (m == nullptr || list == nullptr) return 0;
   int changed = 0;
   for (int page = 1; page <= book()->GetPageCount(); ++page) changed += m->SyncHiddenFlags(*list, page);
-  if (changed > 0) book()->InvalidateChangedAnnots();
+  if (changed > 0) book()->Actions().InvalidateChangedAnnots();
   return changed;
 }
 
@@ -535,7 +538,7 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
   CPDFBook& b = *book();
   DRect r = a->GetRect();
   withEntry(*a, [&r](CPDFAnnotList& entries, int i) { entries.GetRect(i, r.x1, r.y1, r.x2, r.y2, true); });
-  const QRect window = b.PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
+  const QRect window = b.Coords().PageToWindowRect(a->page, r.x1, r.y1, r.x2, r.y2).normalized();
   CScaleTracker tracker(*owner(), &b, static_cast<ResizeHandle>(handle), EdgeRect::fromRect(window), [this, &tracker] {
     feedback_->rect = tracker.currentRect().toRect();
     refreshFeedback();
@@ -549,7 +552,7 @@ void CLayerAnnotation::resizeByHandle(CVeltoAnnotation* a, int handle, QPoint po
     return;
   }
   int page = a->page;
-  const PageRect p = b.WindowRectToPageRect(tracker.result(), &page);
+  const PageRect p = b.Coords().WindowRectToPageRect(tracker.result(), &page);
   a->SetShapeRect(p.x1, p.y1, p.x2, p.y2);
   a->rect = {p.x1, p.y1, p.x2, p.y2};
   commitShape(*a, [&p](CPDFAnnotList& entries, int i) { entries.SetRect(i, true, p.x1, p.y1, p.x2, p.y2); });
@@ -566,7 +569,7 @@ void CLayerAnnotation::commitShape(CVeltoAnnotation& a, const std::function<void
     if (entries.GetRect(i, x1, y1, x2, y2, false)) a.rect = {x1, y1, x2, y2};
     takeEntryDate(entries, i, a);
   });
-  if (found) b.InvalidateChangedAnnots();
+  if (found) b.Actions().InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, &a);
   invalidate();
@@ -577,8 +580,8 @@ void CLayerAnnotation::dragLineEnd(CVeltoAnnotation* a, int handle, QPoint point
   auto* line = static_cast<CVeltoLineAnnot*>(a);
   const bool first = (handle & 0xffff) == 1;
   const DRect ends = line->linePoints;
-  const QPoint p1 = b.PageToWindowPoint(a->page, static_cast<float>(ends.x1), static_cast<float>(ends.y1));
-  const QPoint p2 = b.PageToWindowPoint(a->page, static_cast<float>(ends.x2), static_cast<float>(ends.y2));
+  const QPoint p1 = b.Coords().PageToWindowPoint(a->page, static_cast<float>(ends.x1), static_cast<float>(ends.y1));
+  const QPoint p2 = b.Coords().PageToWindowPoint(a->page, static_cast<float>(ends.x2), static_cast<float>(ends.y2));
   owner()->showCursor(QCursor(Qt::CrossCursor));
   CLineEditTracker tracker(*owner(), &b, first ? p2 : p1, first ? p1 : p2, [this] { refreshFeedback(); });
   feedback_->line = &tracker;
@@ -590,7 +593,7 @@ void CLayerAnnotation::dragLineEnd(CVeltoAnnotation* a, int handle, QPoint point
     return;
   }
   int page = a->page;
-  const QPointF moved = b.WindowToPagePoint(&page, tracker.movingEnd());
+  const QPointF moved = b.Coords().WindowToPagePoint(&page, tracker.movingEnd());
   if (first) {
     line->linePoints.x1 = moved.x();
     line->linePoints.y1 = moved.y();

@@ -16,7 +16,9 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/annots/objects/text_markup_annots.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/coords/page_coords.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -162,10 +164,10 @@ void CLayerAnnotation::selectAndShow(CVeltoAnnotation* a) {
   CVeltoAnnotManager* m = manager();
   const std::uint32_t number = a->objectNumber;
   const int index = m->IndexOf(a);
-  if (!book()->IsPageVisible(a->page)) {
+  if (!book()->Navigation().IsPageVisible(a->page)) {
     selection_.clear();
     invalidate();
-    book()->GoToPage(a->page, true);
+    book()->Navigation().GoToPage(a->page, true);
     QPointer<QWidget> alive = owner() != nullptr ? owner()->widget() : nullptr;
     QApplication::processEvents();
     // The events may have closed the document or deleted the object: it is looked up again.
@@ -195,7 +197,7 @@ void CLayerAnnotation::afterAnnotsChanged() {
   CVeltoAnnotManager* m = manager();
   if (!bookReady() || m == nullptr) return;
   // What changed is drawn again, and the book keeps the annotations' changes.
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (m->modified) book()->SetModified(true);
   if (!autoSave_ || !autoSave_() || !m->modified || autoSavePending_) return;
   // The changes of one turn of the event loop share one save.
@@ -360,7 +362,7 @@ void CLayerAnnotation::propertyChanged(CVeltoAnnotation& a) {
   RefreshPopupBitmap(&a);
   a.ReleaseAppearance(&book()->GetAnnotationContext());
   markModified();
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (bookView() != nullptr && manager() != nullptr) {
     bookView()->SendNotify(BookNotification::kAnnotsChanged,
                            NotifyArg::packed(notify_reason::kPropertiesChanged, manager()->IndexOf(&a)));

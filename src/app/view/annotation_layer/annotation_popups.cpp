@@ -10,6 +10,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -41,7 +42,7 @@ int CLayerAnnotation::PopupState(const CVeltoAnnotation* annotation) const {
 QRect CLayerAnnotation::GetPopupWindowRect(const CVeltoAnnotation* a) const {
   if (book() == nullptr || owner() == nullptr || a == nullptr || a->popupWidth <= 0 || a->popupHeight <= 0) return {};
   const QPoint corner =
-      book()->PageToWindowPoint(a->page, static_cast<float>(a->popupX), static_cast<float>(a->popupY));
+      book()->Coords().PageToWindowPoint(a->page, static_cast<float>(a->popupX), static_cast<float>(a->popupY));
   return {corner, QSize(a->popupWidth, a->popupHeight)};
 }
 
@@ -130,7 +131,7 @@ bool CLayerAnnotation::ShowPopupNote(CVeltoAnnotation* a) {
   if (a == nullptr || !bookReady() || owner() == nullptr) return false;
   const bool wasClosed = !a->popupOpen;
   CVeltoAnnotManager* m = manager();
-  if (book()->IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
+  if (book()->Navigation().IsPageVisible(a->page) && m != nullptr && m->IsShown(a, a->page)) {
     if (a->popupPicture.isNull()) a->popupPicture = RenderPopupPicture(book(), owner()->widget(), *a);
     owner()->invalidateClient(GetPopupWindowRect(a));
   } else {

@@ -15,6 +15,7 @@
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/core/geometry/layout_tenths.h"
@@ -132,17 +133,17 @@ bool CLayerAnnotation::BeginFreeTextEdit(CVeltoAnnotation* a) {
   const EditorFont font = EditorFontOf(*described);
   if (font.isNull()) return false;
   withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, true); });
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
 
   DRect inner = e.rect;
   DRectInflate(inner, -kBorderInset * e.borderWidth, -kBorderInset * e.borderWidth);
   QSize hot(LayoutTenths(inner.x2 - inner.x1), LayoutTenths(inner.y2 - inner.y1));
   if (across) hot.transpose();
-  const DRect extended = extendToPage(inner, b.CopyPageBox(a->page).value_or(PageBox{}), rotation, e.typewriter);
+  const DRect extended = extendToPage(inner, b.GetPageBox(a->page).value_or(PageBox{}), rotation, e.typewriter);
   QSize layout(LayoutTenths(extended.x2 - extended.x1), LayoutTenths(extended.y2 - extended.y1));
   if (across) layout.transpose();
   const QRect device =
-      b.PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);
+      b.Coords().PageToWindowRect(a->page, extended.x1, extended.y1, extended.x2, extended.y2).adjusted(0, 0, 1, 1);
   int borderPixels = static_cast<int>(b.PointsToPixels(static_cast<float>(HeldSize(e.borderWidth))));
   if (e.borderWidth != 0) borderPixels = std::max(1, borderPixels);
 
@@ -243,7 +244,7 @@ void CLayerAnnotation::CommitFreeTextEdit() {
     if (list.GetRect(i, r.x1, r.y1, r.x2, r.y2, true)) a->SetShapeRect(r.x1, r.y1, r.x2, r.y2);
   });
   RefreshPopupBitmap(a);
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   markModified();
   postReason(notify_reason::kPropertiesChanged, a);
   b.SetModified(true);
@@ -256,7 +257,7 @@ void CLayerAnnotation::EndFreeTextEdit() {
   selection_.clear();
   if (book() == nullptr) return;
   withEntry(*a, [](CPDFAnnotList& list, int i) { list.SetHiddenFlag(i, false); });
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   invalidate();
 }
 
@@ -272,10 +273,10 @@ void CLayerAnnotation::drawFreeTextFeedback(QPainter& painter) {
   const QRect typed = editorShown_->GetTextBoundsDevice().united(editorShown_->HotRect());
   DRect inner = OrderedDRect(a->rect);
   DRectInflate(inner, -kBorderInset * width, -kBorderInset * width);
-  const QRect window = b.PageToWindowRect(a->page, inner.x1, inner.y1, inner.x2, inner.y2).normalized();
+  const QRect window = b.Coords().PageToWindowRect(a->page, inner.x1, inner.y1, inner.x2, inner.y2).normalized();
   const QRect grown = growFromAnchor(window, typed.size(), editorShown_->QuarterTurns());
   int page = a->page;
-  const PageRect p = b.WindowRectToPageRect(grown, &page);
+  const PageRect p = b.Coords().WindowRectToPageRect(grown, &page);
   DRect shape = OrderedDRect({p.x1, p.y1, p.x2, p.y2});
   DRectInflate(shape, kBorderInset * width, kBorderInset * width);
   DRect stored = shape;

@@ -11,6 +11,8 @@
 #include "book/annots/objects/annotation.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -45,8 +47,8 @@ bool CToolAnnotCreator::overShownPage(QPoint client) const {
   CPDFBook* b = book();
   if (b == nullptr || !b->IsOpen() || owner() == nullptr) return false;
   int page = -1;
-  b->WindowToPagePoint(&page, client);
-  if (page < 1 || !b->IsPageVisible(page)) return false;
+  b->Coords().WindowToPagePoint(&page, client);
+  if (page < 1 || !b->Navigation().IsPageVisible(page)) return false;
   return b->GetPageWindowRect(page).translated(-owner()->scrollPosition()).contains(client);
 }
 
@@ -54,11 +56,11 @@ CVeltoAnnotManager* CToolAnnotCreator::manager() const {
   return book() != nullptr && book()->IsOpen() ? book()->GetAnnotManager() : nullptr;
 }
 
-int CToolAnnotCreator::currentPage() const { return book() ? book()->GetCurrentPage() : 0; }
+int CToolAnnotCreator::currentPage() const { return book() ? book()->Navigation().CurrentPage() : 0; }
 
 QPointF CToolAnnotCreator::toPage(QPoint client) const {
   int page = currentPage();
-  return book()->WindowToPagePoint(&page, client);
+  return book()->Coords().WindowToPagePoint(&page, client);
 }
 
 DRect CToolAnnotCreator::toPageBox(QPoint a, QPoint b) const {
@@ -87,9 +89,9 @@ int CToolAnnotCreator::CommitAnnotation(std::unique_ptr<CVeltoAnnotation> object
   const int index = book()->Annotations().Add(std::move(object), imageId, formObjNum);
   if (index < 0) return -1;
   // The page images drawn before the entry was there go, and the object's place is drawn anew.
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   const CVeltoAnnotation* added = manager() ? manager()->GetAt(index) : nullptr;
   const DRect shown = added ? added->GetRect() : r;
-  invalidateGrown(book()->PageToWindowRect(page, shown.x1, shown.y1, shown.x2, shown.y2));
+  invalidateGrown(book()->Coords().PageToWindowRect(page, shown.x1, shown.y1, shown.x2, shown.y2));
   return index;
 }

@@ -9,6 +9,7 @@
 #include "book/annots/objects/ink_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void CToolAnnotInk::addStroke(const std::vector<QPoint>& points) {
     }
     book()->Annotations().Change(*held_, notify_reason::kPropertiesChanged,
                                  [&](CPDFAnnotList& list, int i) { list.SetPoints(i, xy, false); });
-    book()->InvalidateChangedAnnots();
+    book()->Actions().InvalidateChangedAnnots();
   } else {
     std::unique_ptr<CVeltoInkAnnot> ink = CVeltoInkAnnot::Create(stroke);
     CVeltoInkAnnot* made = ink.get();

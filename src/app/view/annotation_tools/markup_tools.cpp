@@ -42,14 +42,14 @@ void CToolAnnotTextMarkup::mark(const TextPlace& anchor, const TextPlace& end) {
   CPDFBook& b = *book();
   b.SelectText(anchor.page, anchor.word, anchor.character, end.page, end.word, end.character, false);
   if (b.Selections().Count() == 1) {
-    std::unique_ptr<CTextSelection> selection = b.RemoveTextSelectionAt(0);
+    std::unique_ptr<CTextSelection> selection = b.Selections().RemoveAt(0);
     if (selection && selection->GetPieceCount() > 0) {
       std::unique_ptr<CVeltoAnnotation> object = makeObject(*selection, anchor, end);
       object->page = currentPage();
       CommitAnnotation(std::move(object), 0, 0);
     }
   }
-  b.ResetTextSelection();
+  b.Selections().Reset();
   owner()->invalidateAll();
 }
 

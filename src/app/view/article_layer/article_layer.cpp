@@ -8,6 +8,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/geometry/view_mode.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/articles/articles.h"
 
 using velto::platform::CommandId;
@@ -138,7 +139,7 @@ bool CLayerArticle::ShowCurrentBead() {
   const DRect& r = bead.getRect();
   CPDFBook& b = *book();
   b.SetViewMode(static_cast<int>(ViewMode::kArticle));
-  b.GoToPage(bead.getPage(), false);
+  b.Navigation().GoToPage(bead.getPage(), false);
   b.SetArticleBead(PageBox{r.x1, r.y1, r.x2, r.y2});
   b.SetArticleBeadKey(bead.getNum());
   b.RecalcLayout();

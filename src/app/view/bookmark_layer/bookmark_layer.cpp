@@ -9,7 +9,10 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/tags/book_tags.h"
 #include "toolkit/core/resource/resource_string.h"
 
 namespace {
@@ -60,10 +63,10 @@ void CLayerBookmark::registerCommands() {
   using velto::platform::CommandUpdate;
   on(bookmark_command::kShowAll, [this](int) { showTags(true); });
   onUpdate(bookmark_command::kShowAll,
-           [this](CommandUpdate& u) { u.enable(hasOpenBook() && !book()->GetUserTagManager()->GetShowTags()); });
+           [this](CommandUpdate& u) { u.enable(hasOpenBook() && !book()->Bookmarks().Tags().GetShowTags()); });
   on(bookmark_command::kHideAll, [this](int) { showTags(false); });
   onUpdate(bookmark_command::kHideAll,
-           [this](CommandUpdate& u) { u.enable(hasOpenBook() && book()->GetUserTagManager()->GetShowTags()); });
+           [this](CommandUpdate& u) { u.enable(hasOpenBook() && book()->Bookmarks().Tags().GetShowTags()); });
   on(bookmark_command::kExport, [this](int) { exportBookmarks(); });
   onUpdate(bookmark_command::kExport, [this](CommandUpdate& u) { u.enable(hasOpenBook() && hasTags()); });
   on(bookmark_command::kImport, [this](int) { importBookmarks(); });
@@ -73,11 +76,11 @@ void CLayerBookmark::registerCommands() {
 // A book whose "EnableBookmark" property is 0 keeps the layer switched off: it then takes nothing.
 bool CLayerBookmark::hasOpenBook() const { return IsEnabled() && book() && book()->IsOpen(); }
 
-bool CLayerBookmark::hasTags() const { return book() && book()->GetUserTagManager()->GetCount() > 0; }
+bool CLayerBookmark::hasTags() const { return book() && book()->Bookmarks().Tags().GetCount() > 0; }
 
 void CLayerBookmark::showTags(bool show) {
   if (!hasOpenBook()) return;
-  book()->GetUserTagManager()->SetShowTags(show);
+  book()->Bookmarks().Tags().SetShowTags(show);
   if (hasTags() && owner()) owner()->invalidateAll();
 }
 
@@ -88,11 +91,11 @@ bool CLayerBookmark::OnLButtonDown(const ViewMouse& mouse) {
   if (!hasOpenBook()) return true;
   const QPoint origin = bookView() ? bookView()->GetOrigin() : QPoint();
   const QPoint at = mouse.point + origin;
-  CPageViewInfo* tag = book()->HitTestBookmarkTag(at.x(), at.y());
+  CPageViewInfo* tag = book()->Tags().HitTestBookmarkTag(at.x(), at.y());
   if (!tag) return false;
   // The index is taken before turning: the tag stays the manager's, but the page turn may relayout.
-  const int index = book()->GetUserTagManager()->IndexOf(tag);
-  book()->TurnToPage(tag->page);
+  const int index = book()->Bookmarks().Tags().IndexOf(tag);
+  book()->Navigation().TurnToPage(tag->page);
   postBookmarks(bookmark_reason::kClicked, index);
   return true;
 }
@@ -100,7 +103,7 @@ bool CLayerBookmark::OnLButtonDown(const ViewMouse& mouse) {
 int CLayerBookmark::OnToolHitTest(QPoint point, ToolTipInfo& info) {
   if (!hasOpenBook()) return -1;
   const QPoint at = point + (bookView() ? bookView()->GetOrigin() : QPoint());
-  CPageViewInfo* tag = book()->HitTestBookmarkTag(at.x(), at.y());
+  CPageViewInfo* tag = book()->Tags().HitTestBookmarkTag(at.x(), at.y());
   if (!tag) return -1;
   info.text = tag->title;
   info.rect = QRect(point.x() - 50, point.y() - 50, 100, 100);
@@ -133,12 +136,12 @@ bool CLayerBookmark::OnBookNotify(BookNotification code, const NotifyArg& arg) {
 
 void CLayerBookmark::onBookmarksChanged(const NotifyArg& arg) {
   if (!book()) return;
-  CUserTagManager& tags = *book()->GetUserTagManager();
+  CUserTagManager& tags = book()->Bookmarks().Tags();
   const std::uint32_t reason = arg.reason();
   if (reason == bookmark_reason::kGoTo) {
     const std::int64_t index = arg.item();
     if (CPageViewInfo* tag = index >= 0 && index < 0xffff ? tags.GetTagAt(static_cast<int>(index)) : nullptr)
-      book()->GoToPage(tag->page, true);
+      book()->Navigation().GoToPage(tag->page, true);
   } else if (reason == bookmark_reason::kAdded || reason == bookmark_reason::kRemoved ||
              reason == bookmark_reason::kEdited) {
     if (owner()) owner()->invalidateAll();
@@ -149,7 +152,7 @@ void CLayerBookmark::onBookmarksChanged(const NotifyArg& arg) {
 
 void CLayerBookmark::saveAutomatically() {
   CPDFBook& b = *book();
-  CUserTagManager& tags = *b.GetUserTagManager();
+  CUserTagManager& tags = b.Bookmarks().Tags();
   const bool fromAddress = IsWebAddress(b.GetSourceName());
   const bool local = b.GetSourceName().isEmpty() && b.GetHttpStreamState() != HttpStreamState::kDownloading;
   const QString path = b.GetFilePath();
@@ -188,12 +191,12 @@ QString CLayerBookmark::AutoSavePath() const {
 int CLayerBookmark::LoadAutoSavedBookmarks() {
   const QString path = AutoSavePath();
   if (path.isEmpty() || !QFileInfo::exists(path)) return 0;
-  return book()->GetUserTagManager()->LoadFromFile(path);
+  return book()->Bookmarks().Tags().LoadFromFile(path);
 }
 
 bool CLayerBookmark::AutoSaveBookmarks() {
   if (!hasOpenBook()) return false;
-  CUserTagManager& tags = *book()->GetUserTagManager();
+  CUserTagManager& tags = book()->Bookmarks().Tags();
   if (!tags.IsModified()) return false;
   const QString path = AutoSavePath();
   if (path.isEmpty() || tags.SaveToFile(path) == 0) return false;
@@ -203,7 +206,7 @@ bool CLayerBookmark::AutoSaveBookmarks() {
 
 bool CLayerBookmark::ExportTo(const QString& path) {
   if (!hasOpenBook()) return false;
-  if (book()->GetUserTagManager()->SaveToFile(path) != 0) return true;
+  if (book()->Bookmarks().Tags().SaveToFile(path) != 0) return true;
   tellUser(ResourceString(kExportFailed, "The bookmarks could not be written to %1.").arg(path));
   return false;
 }
@@ -226,14 +229,14 @@ int CLayerBookmark::ImportBookmarksFile(const QString& path) {
 
 int CLayerBookmark::importFiles(const QStringList& paths, bool markModified) {
   CPDFBook& b = *book();
-  CUserTagManager& tags = *b.GetUserTagManager();
+  CUserTagManager& tags = b.Bookmarks().Tags();
   int sum = 0;
   for (const QString& path : paths) {
     const QFileInfo file(path);
     sum += file.isFile() && file.isReadable() ? tags.LoadFromFile(path) : -1;
   }
   if (sum < 0) return -1;
-  const int written = tags.SaveToPDF(*b.GetUserBookmarkList());
+  const int written = tags.SaveToPDF(b.Bookmarks().PdfList());
   if (sum + written > 0) {
     if (markModified) {
       tags.SetModified(true);

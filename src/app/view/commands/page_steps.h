@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/view/commands/view_commands.h"
-#include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 
 // The page-step commands of both page windows, with what says whether the book can take the step and what takes it.
 struct PageStep {
   int command;
-  bool (CPDFBook::*can)() const;
-  void (CPDFBook::*go)();
+  bool (BookNavigation::*can)() const;
+  void (BookNavigation::*go)();
 };
 
 inline constexpr PageStep kPageSteps[] = {
-    {view_command::kPreviousPage, &CPDFBook::CanGoPrev, &CPDFBook::GoPrevPage},
-    {view_command::kNextPage, &CPDFBook::CanGoNext, &CPDFBook::GoNextPage},
-    {view_command::kFirstPage, &CPDFBook::CanGoFirst, &CPDFBook::GoFirstPage},
-    {view_command::kLastPage, &CPDFBook::CanGoLast, &CPDFBook::GoLastPage},
+    {view_command::kPreviousPage, &BookNavigation::CanGoPrev, &BookNavigation::GoPrevPage},
+    {view_command::kNextPage, &BookNavigation::CanGoNext, &BookNavigation::GoNextPage},
+    {view_command::kFirstPage, &BookNavigation::CanGoFirst, &BookNavigation::GoFirstPage},
+    {view_command::kLastPage, &BookNavigation::CanGoLast, &BookNavigation::GoLastPage},
 };

@@ -16,8 +16,10 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/geometry/view_mode.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
@@ -96,9 +98,9 @@ void ViewCommands::addNavigation() {
       if (hasBar) {
         view_.OnScrollBy(arrow.dx, arrow.dy, true);
       } else if (arrow.forward) {
-        if (book()->CanGoNext()) book()->GoNextPage();
-      } else if (book()->CanGoPrev()) {
-        book()->GoPrevPage();
+        if (book()->Navigation().CanGoNext()) book()->Navigation().GoNextPage();
+      } else if (book()->Navigation().CanGoPrev()) {
+        book()->Navigation().GoPrevPage();
       }
     });
   }
@@ -165,14 +167,14 @@ void ViewCommands::addModes() {
 void ViewCommands::viewModeCommand(int mode) {
   if (!book() || book()->GetViewMode() == mode) return;
   CPDFBook& b = *book();
-  const int current = b.GetCurrentPage();
+  const int current = b.Navigation().CurrentPage();
   const PagePoint point = view_.pagePointAtScroll(current);
   constexpr int kSinglePage = static_cast<int>(ViewMode::kSinglePage);
   if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages) && mode == kSinglePage &&
-      current != b.GetSpreadStart()) {
+      current != b.Navigation().SpreadStart()) {
     // The right-hand page of the spread stays shown.
     b.SetViewMode(kSinglePage);
-    b.GoToPage(current, true);
+    b.Navigation().GoToPage(current, true);
   } else {
     b.SetViewMode(mode);
   }
@@ -211,14 +213,14 @@ void ViewCommands::addPageTurning() {
     if (!book()) return;
     book()->SetStartsAtLeft(!book()->StartsAtLeft());
     book()->RecalcLayout();
-    book()->GoToPage(book()->GetCurrentPage(), true);
+    book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
   });
   onUpdate(cmd::kFirstPageAlone, [this](CommandUpdate& u) { u.setChecked(book() && !book()->StartsAtLeft()); });
   on(cmd::kRightToLeft, [this](CommandId) {
     if (!book()) return;
     book()->SetRightToLeft(!book()->IsRightToLeft());
     book()->RecalcLayout();
-    book()->GoToPage(book()->GetCurrentPage(), true);
+    book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
   });
   onUpdate(cmd::kRightToLeft, [this](CommandUpdate& u) { u.setChecked(book() && book()->IsRightToLeft()); });
   AddSlideShowCommand(*this, view_);
@@ -272,9 +274,9 @@ void ViewCommands::addEditing() {
   };
   auto selectionHasWords = [this] {
     if (!book()) return false;
-    const CTextSelection* selection = book()->LockFirstSelection();
+    const CTextSelection* selection = book()->Selections().LockFirst();
     const bool words = selection && !selection->GetWords().empty();
-    book()->UnlockSelection();
+    book()->Selections().Lock().unlock();
     return words;
   };
   on(cmd::kCopy, [this, firstLayer](CommandId) {
@@ -326,10 +328,10 @@ void ViewCommands::selectAllText() {
   CPDFBook& b = *book();
   int first = 1, last = b.GetPageCount();
   if (!IsScrollMode(b.GetViewMode())) {
-    first = last = std::max(1, b.GetSpreadStart());
+    first = last = std::max(1, b.Navigation().SpreadStart());
     if (b.GetViewMode() == static_cast<int>(ViewMode::kTwoPages)) {
-      while (last + 1 <= b.GetPageCount() && b.IsPageVisible(last + 1)) ++last;
-      while (first - 1 >= 1 && b.IsPageVisible(first - 1)) --first;
+      while (last + 1 <= b.GetPageCount() && b.Navigation().IsPageVisible(last + 1)) ++last;
+      while (first - 1 >= 1 && b.Navigation().IsPageVisible(first - 1)) --first;
     }
   }
   b.SelectText(first, 0, 0, last, 0x7fffffff, 0x7fffffff, false);

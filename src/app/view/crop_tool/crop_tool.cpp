@@ -241,7 +241,7 @@ std::unique_ptr<CTextSelection> CToolCrop::selectPageText(QPoint pressed, bool f
   CPDFBook& b = *book();
   b.SelectText(anchor.page, anchor.word, anchor.character, end.page, end.word, end.character, firstLine);
   if (b.Selections().Count() < 1) return nullptr;
-  return b.RemoveTextSelectionAt(0);
+  return b.Selections().RemoveAt(0);
 }
 
 void CToolCrop::trackText(QPoint pressed) {
@@ -255,7 +255,7 @@ void CToolCrop::trackText(QPoint pressed) {
     rects.push_back(TransformedRectBounds({piece.x, piece.y}, {piece.ux, piece.uy}, {piece.wx, piece.wy}));
   }
   const int page = currentPage();
-  book()->ResetTextSelection();
+  book()->Selections().Reset();
   if (commandId() == page_edit_command::kEraseText) {
     if (!askErase()) {
       owner()->invalidateAll();
@@ -326,7 +326,7 @@ void CToolCrop::pickWord(QPoint pressed) {
   const std::shared_ptr<const TextWord> word = book()->FindTextAt(pressed.x(), pressed.y());
   if (word == nullptr) return;
   const int page = currentPage();
-  const std::optional<PageBox> box = book()->CopyPageBox(page);
+  const std::optional<PageBox> box = book()->GetPageBox(page);
   if (!box) return;
   auto run = std::make_unique<TextRunInfo>();
   run->text = wordText(*word);
@@ -345,7 +345,7 @@ void CToolCrop::pickWord(QPoint pressed) {
 void CToolCrop::pickRun(QPoint pressed) {
   showPageEditCursor(page_edit_cursor::kText);
   std::unique_ptr<CTextSelection> selection = selectPageText(pressed, true);
-  book()->ResetTextSelection();
+  book()->Selections().Reset();
   if (selection != nullptr && !selection->GetWords().empty() && selection->GetWords().front() != nullptr) {
     auto run = std::make_unique<TextRunInfo>();
     run->text = selection->GetText();

@@ -6,6 +6,7 @@
 #include "app/view/page_view/sorvik_view.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/core/command/cmd_manager.h"
 
 namespace {
@@ -22,15 +23,15 @@ std::unique_ptr<CPageViewInfo> CSorvikView::NewPageViewInfo(QSize client, QPoint
   info->scrollX = scroll.x();
   info->scrollY = scroll.y();
   info->viewMode = b.GetViewMode();
-  info->page = b.GetCurrentPage();
+  info->page = b.Navigation().CurrentPage();
   info->zoomMode = static_cast<int>(fitKind_);
   info->zoom = b.GetZoomPercent();
   info->rotation = ViewRotation(b);
   // The point at the top left, on the current page, so that it is found again on that page.
-  int page = b.GetCurrentPage();
+  int page = b.Navigation().CurrentPage();
   const QPoint layout = scroll;
   PagePoint point{page, 0, 0};
-  b.LayoutToPage(layout.x(), layout.y(), point);
+  b.Coords().LayoutToPage(layout.x(), layout.y(), point);
   info->centerX = static_cast<float>(point.x);
   info->centerY = static_cast<float>(point.y);
   return info;
@@ -40,7 +41,7 @@ void CSorvikView::RecordHistory(QSize client, QPoint scroll) {
   if (history_.navigating() || !hasOpenBook()) return;
   CPDFBook& b = *book();
   if (const CPageViewInfo* last = history_.current();
-      last && last->viewMode == b.GetViewMode() && last->page == b.GetCurrentPage() &&
+      last && last->viewMode == b.GetViewMode() && last->page == b.Navigation().CurrentPage() &&
       last->zoomMode == static_cast<int>(fitKind_) && last->rotation == ViewRotation(b)) {
     // Scrolling within a fitted view is not history, nor is a small scroll at the same zoom.
     if (fitKind_ != FitKind::kNone) return;
@@ -59,11 +60,11 @@ void CSorvikView::RestoreViewInfo(const CPageViewInfo& entry, bool fromHistory) 
   if (fromHistory) history_.setNavigating(true);
   LockUpdate();
   if (entry.viewMode >= 0 && entry.viewMode != b.GetViewMode()) b.SetViewMode(entry.viewMode);
-  if (entry.page >= 0 && entry.page != b.GetCurrentPage()) b.GoToPage(entry.page, true);
+  if (entry.page >= 0 && entry.page != b.Navigation().CurrentPage()) b.Navigation().GoToPage(entry.page, true);
   if (entry.rotation >= 0 && entry.rotation != ViewRotation(b)) b.SetRotation(entry.rotation);
   if (entry.zoomMode > 0) {
     fitKind_ = static_cast<FitKind>(entry.zoomMode);
-    b.ZoomFit(entry.zoomMode, std::max(1, b.GetSpreadStart()));
+    b.ZoomFit(entry.zoomMode, std::max(1, b.Navigation().SpreadStart()));
   } else if (entry.zoom >= 0) {
     fitKind_ = FitKind::kNone;
     b.SetZoomPercent(entry.zoom);
@@ -72,8 +73,8 @@ void CSorvikView::RestoreViewInfo(const CPageViewInfo& entry, bool fromHistory) 
   }
   UpdateScrollSizes();
   // The point was taken on the entry's own page, so it is found on that page again, also in a spread.
-  const int page = entry.page > 0 ? entry.page : b.GetCurrentPage();
-  const QPoint target = b.PageToLayoutPoint(page, entry.centerX, entry.centerY);
+  const int page = entry.page > 0 ? entry.page : b.Navigation().CurrentPage();
+  const QPoint target = b.Coords().PageToLayoutPoint(page, entry.centerX, entry.centerY);
   ScrollTo(target.x(), target.y());
   UnlockUpdate();
   if (CPDFBookView* view = b.GetView()) view->NotifyVisibleRange(entry.page);

@@ -16,6 +16,9 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annotation.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/link/link.h"
 
 // The link-editing tool: a click selects the link under it (Ctrl adds or takes away), a drag moves the selected
@@ -67,14 +70,14 @@ bool CLayerLink::IsLinkResizable(const SelectedLink& link) const {
 
 QRect CLayerLink::LinkWindowRect(const SelectedLink& link) const {
   if (!bookOpen()) return {};
-  const Link* l = book()->FindLinkByObjNum(link.page, link.number);
+  const Link* l = book()->Actions().FindLinkByObjNum(link.page, link.number);
   if (l == nullptr) return {};
-  return book()->PageToWindowRect(link.page, l->getX1(), l->getY1(), l->getX2(), l->getY2()).normalized();
+  return book()->Coords().PageToWindowRect(link.page, l->getX1(), l->getY1(), l->getX2(), l->getY2()).normalized();
 }
 
 std::optional<std::pair<CLayerLink::SelectedLink, int>> CLayerLink::HitTestSelectionHandle(QPoint point) const {
   for (const SelectedLink& link : selection_) {
-    if (!book()->IsPageVisible(link.page) || !IsLinkResizable(link)) continue;
+    if (!book()->Navigation().IsPageVisible(link.page) || !IsLinkResizable(link)) continue;
     const QRect r = LinkWindowRect(link);
     if (r.isNull()) continue;
     const int handle = CVeltoAnnotation::HitTestHandle(r, point);
@@ -101,8 +104,8 @@ bool CLayerLink::pressInEditTool(const ViewMouse& mouse) {
     return true;
   }
   int page = -1;
-  b.WindowToPagePoint(&page, mouse.point);
-  const Link* link = b.FindLinkAt(mouse.point.x(), mouse.point.y());
+  b.Coords().WindowToPagePoint(&page, mouse.point);
+  const Link* link = b.Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr) {
     EmptyLinkSelection();
     return false;
@@ -129,7 +132,7 @@ void CLayerLink::resizeLink(const SelectedLink& link, int handle, QPoint point) 
     return;
   }
   int page = link.page;
-  const PageRect r = b.WindowRectToPageRect(tracker.result(), &page);
+  const PageRect r = b.Coords().WindowRectToPageRect(tracker.result(), &page);
   bool written = false;
   if (CPDFAnnotList* list = b.GetAnnotList()) {
     const AnnotEditScope selection = b.Annotations().EditPage(link.page);
@@ -172,9 +175,9 @@ int CLayerLink::MoveSelectedLinks(QPoint from, QPoint to) {
   for (const SelectedLink& link : selection_) {
     if (!IsLinkResizable(link)) continue;
     int page = link.page;
-    const QPointF a = b.WindowToPagePoint(&page, from);
+    const QPointF a = b.Coords().WindowToPagePoint(&page, from);
     page = link.page;
-    const QPointF c = b.WindowToPagePoint(&page, to);
+    const QPointF c = b.Coords().WindowToPagePoint(&page, to);
     const AnnotEditScope selection = b.Annotations().EditPage(link.page);
     const int i = selection ? list->FindByObjNum(link.number) : -1;
     double x1, y1, x2, y2;
@@ -192,7 +195,7 @@ void CLayerLink::linksChanged(int page) {
   // The page's clip records go with its links: their players end first.
   media_->EndPagePlayers(page);
   b.ResetPageLinksLocked(page);
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   if (owner() != nullptr) owner()->invalidateAll();
 }
 
@@ -224,7 +227,7 @@ void CLayerLink::OnEditDelete() {
                             LinkLayerString(kDeleteQuestionString), QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes || !bookOpen()) return;
   DeleteSelectedLinks();
-  book()->PurgePageImages(0, false, 0, 0, 0, 0);
+  book()->PageImages().PurgePageImages(0, false, 0, 0, 0, 0);
   owner()->invalidateAll();
 }
 
@@ -251,13 +254,13 @@ void CLayerLink::drawLinkSelection(QPainter& painter) const {
   for (const QPen& pen : {QPen(brown, kFeedbackPenWidth), QPen(QBrush(brown, Qt::BDiagPattern), kFeedbackPenWidth)}) {
     painter.setPen(pen);
     for (const SelectedLink& link : selection_) {
-      if (!b.IsPageVisible(link.page)) continue;
+      if (!b.Navigation().IsPageVisible(link.page)) continue;
       const QRect r = dragRect_ ? *dragRect_ : LinkWindowRect(link);
       if (!r.isNull()) painter.drawRect(r);
     }
   }
   for (const SelectedLink& link : selection_) {
-    if (!b.IsPageVisible(link.page)) continue;
+    if (!b.Navigation().IsPageVisible(link.page)) continue;
     const QRect r = dragRect_ ? *dragRect_ : LinkWindowRect(link);
     if (r.isNull()) continue;
     if (IsLinkResizable(link)) {

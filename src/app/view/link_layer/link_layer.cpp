@@ -10,6 +10,7 @@
 #include "app/view/trackers/link_tracker.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
@@ -52,7 +53,7 @@ void CLayerLink::runAnnotationAction(Annot* annot, const char* trigger) const {
   if (annot == nullptr) return;
   if (LinkAction* action = annot->getAdditionalAction(trigger)) {
     const QString name = QString::fromLatin1(trigger);
-    book()->ExecuteAction(action, annot, nullptr, &name);
+    book()->Actions().ExecuteAction(action, annot, nullptr, &name);
   }
 }
 
@@ -82,8 +83,8 @@ bool CLayerLink::OnLButtonDown(const ViewMouse& mouse) {
 bool CLayerLink::pressLink(const ViewMouse& mouse) {
   CPDFBook& b = *book();
   int page = -1;
-  b.WindowToPagePoint(&page, mouse.point);
-  const Link* link = b.FindLinkAt(mouse.point.x(), mouse.point.y());
+  b.Coords().WindowToPagePoint(&page, mouse.point);
+  const Link* link = b.Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr || owner() == nullptr) return false;
   hoverAnnot_ = hoverPage_ = 0;
   const Ref ref = link->getAnnotRef();
@@ -91,21 +92,21 @@ bool CLayerLink::pressLink(const ViewMouse& mouse) {
   // The tracker copies what it needs of the link now: the press may outlive the page's links.
   CLinkTracker tracker(*owner(), &b, *link, page);
   pressed_ = &tracker;
-  if (ref.num > 0) runAnnotationAction(b.FindAnnotByRef(ref.num, ref.gen, page), "D");
+  if (ref.num > 0) runAnnotationAction(b.Actions().FindAnnotByRef(ref.num, ref.gen, page), "D");
   tracker.track(mouse.point);
   pressed_ = nullptr;
   // The document may have closed or changed under the press; then the link it pressed is gone.
   if (!tracker.inside() || !bookOpen() || b.GetPDFDoc() != document) return true;
-  Link* again = b.FindLinkAt(mouse.point.x(), mouse.point.y());
+  Link* again = b.Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (again == nullptr || again->getAnnotRef() != ref) return true;
-  Annot* annot = ref.num > 0 ? b.FindAnnotByRef(ref.num, ref.gen, page) : nullptr;
+  Annot* annot = ref.num > 0 ? b.Actions().FindAnnotByRef(ref.num, ref.gen, page) : nullptr;
   // An annotation's own main action stands in for the link's.
   LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
   if (action == nullptr) action = again->getAction();
   int clickedPage = page;
-  const QPointF pagePoint = b.WindowToPagePoint(&clickedPage, mouse.point);
+  const QPointF pagePoint = b.Coords().WindowToPagePoint(&clickedPage, mouse.point);
   media_->BeforeLinkAction(action, page, pagePoint, mouse.shift());
-  b.ExecuteAction(action, annot);
+  b.Actions().ExecuteAction(action, annot);
   // The follow may have opened another document: the annotation went with the old one.
   if (bookOpen() && b.GetPDFDoc() == document) runAnnotationAction(annot, "U");
   return true;
@@ -114,7 +115,7 @@ bool CLayerLink::pressLink(const ViewMouse& mouse) {
 bool CLayerLink::OnLButtonUp(const ViewMouse& mouse) {
   if (!bookOpen()) return true;
   hoverAnnot_ = hoverPage_ = 0;
-  runAnnotationAction(book()->FindAnnotAt(mouse.point.x(), mouse.point.y()), "U");
+  runAnnotationAction(book()->Actions().FindAnnotAt({mouse.point.x(), mouse.point.y()}), "U");
   return false;
 }
 
@@ -126,17 +127,17 @@ bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
       showCursorFor(hit->second);
       return true;
     }
-    if (book()->FindLinkAt(mouse.point.x(), mouse.point.y()) == nullptr) return false;
+    if (book()->Actions().FindLinkAt({mouse.point.x(), mouse.point.y()}) == nullptr) return false;
     if (owner() != nullptr) owner()->showCursor(ResourceCursor(kLinkCursor));
     return true;
   }
   if (tool != kHandTool) return false;
   CPDFBook& b = *book();
-  Annot* annot = b.FindAnnotAt(mouse.point.x(), mouse.point.y());
+  Annot* annot = b.Actions().FindAnnotAt({mouse.point.x(), mouse.point.y()});
   const int key = annot != nullptr ? annot->getRef().num : 0;
   if (hoverAnnot_ != 0 && hoverAnnot_ != key) {
     // Every annotation that was entered is left again, whatever kind it is.
-    runAnnotationAction(b.FindAnnotByRef(hoverAnnot_, -1, hoverPage_), "X");
+    runAnnotationAction(b.Actions().FindAnnotByRef(hoverAnnot_, -1, hoverPage_), "X");
   }
   if (key != 0 && key != hoverAnnot_) runAnnotationAction(annot, "E");
   hoverAnnot_ = key;
@@ -147,8 +148,8 @@ bool CLayerLink::OnMouseMove(const ViewMouse& mouse) {
 bool CLayerLink::OnLButtonDblClk(const ViewMouse& mouse) {
   if (!bookOpen() || currentTool() != kLinkEditTool) return false;
   int page = -1;
-  book()->WindowToPagePoint(&page, mouse.point);
-  const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y());
+  book()->Coords().WindowToPagePoint(&page, mouse.point);
+  const Link* link = book()->Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
   if (link == nullptr) return false;
   return EditLinkProperties({page, link->getAnnotRef().num}) != 0;
 }
@@ -158,9 +159,10 @@ bool CLayerLink::OnRButtonDown(const ViewMouse& mouse) {
   if (currentTool() != kHandTool && currentTool() != kLinkEditTool) return false;
   if (currentTool() == kHandTool) {
     media_->setMenuMediaAnnot(0);
-    if (const Link* link = book()->FindLinkAt(mouse.point.x(), mouse.point.y()); link && link->getAnnotRef().num > 0) {
+    if (const Link* link = book()->Actions().FindLinkAt({mouse.point.x(), mouse.point.y()});
+        link && link->getAnnotRef().num > 0) {
       const Ref ref = link->getAnnotRef();
-      Annot* annot = book()->FindAnnotByRef(ref.num, ref.gen, 0);
+      Annot* annot = book()->Actions().FindAnnotByRef(ref.num, ref.gen, 0);
       const bool screen = annot != nullptr && annot->getType() != nullptr && annot->getType()->view() == "Screen";
       LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
       auto* rendition = action != nullptr && action->getKind() == LinkActionKind::Rendition
@@ -192,7 +194,7 @@ bool CLayerLink::OnBookNotify(BookNotification code, const NotifyArg& arg) {
 
 int CLayerLink::OnToolHitTest(QPoint point, ToolTipInfo& info) {
   if (!bookOpen()) return -1;
-  const LinkAction* action = book()->GetLinkActionAt(point.x(), point.y());
+  const LinkAction* action = book()->Actions().GetLinkActionAt({point.x(), point.y()});
   if (action == nullptr || action->getKind() != LinkActionKind::URI) return -1;
   const GString* address = static_cast<const LinkURI*>(action)->getURI();
   if (address == nullptr || address->view().empty()) return -1;

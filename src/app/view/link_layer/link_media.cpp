@@ -20,6 +20,9 @@
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -197,16 +200,17 @@ void LinkMediaLayer::OnDestroy(bool final) {
 QRect LinkMediaLayer::clipWindowRect(const MediaRendition& clip) const {
   if (!bookOpen()) return {};
   return book()
-      ->PageToWindowRect(clip.page, clip.pageRect[0], clip.pageRect[2], clip.pageRect[1], clip.pageRect[3])
+      ->Coords()
+      .PageToWindowRect(clip.page, clip.pageRect[0], clip.pageRect[2], clip.pageRect[1], clip.pageRect[3])
       .normalized();
 }
 
 void LinkMediaLayer::invalidateClip(const MediaRendition& clip) const {
-  if (!bookOpen() || owner() == nullptr || !book()->IsPageVisible(clip.page)) return;
+  if (!bookOpen() || owner() == nullptr || !book()->Navigation().IsPageVisible(clip.page)) return;
   owner()->invalidateClient(clipWindowRect(clip).adjusted(-4, -4, 4, 4));
 }
 
-bool LinkMediaLayer::pageTurning() const { return book() != nullptr && book()->GetPageTurnTool() != nullptr; }
+bool LinkMediaLayer::pageTurning() const { return book() != nullptr && book()->PageTurn().Tool() != nullptr; }
 
 void LinkMediaLayer::setAnnotHidden(const MediaRendition& clip, bool hidden) {
   CPDFAnnotList* list = bookOpen() ? book()->GetAnnotList() : nullptr;
@@ -216,7 +220,7 @@ void LinkMediaLayer::setAnnotHidden(const MediaRendition& clip, bool hidden) {
     const int i = selection ? list->FindByObjNum(clip.clipId) : -1;
     if (i >= 0) list->SetHiddenFlag(i, hidden);
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
 }
 
 bool LinkMediaLayer::removeWrapper(int clipId) {
@@ -253,7 +257,7 @@ void LinkMediaLayer::Draw(QPainter& painter) {
   CPDFBook& b = *book();
   const bool active = layer_.showCount() > 0 && !pageTurning();
   if (active) {
-    const auto [first, last] = b.GetVisiblePageRange();
+    const auto [first, last] = b.Navigation().GetVisiblePageRange();
     if (first != visibleFirst_ || last != visibleLast_) post(BookNotification::kStopOffpageMedia, 0);
   }
   ManagerLock lock(manager());
@@ -263,7 +267,8 @@ void LinkMediaLayer::Draw(QPainter& painter) {
     const MediaRendition& clip = *p->clip();
     if (clip.windowType == 3) inPage = true;
     const LinkRendition* rendition = pendingSubtitles(clip.clipId);
-    if (active && rendition != nullptr && b.IsPageVisible(clip.page)) drawHighlight(painter, clip, *rendition);
+    if (active && rendition != nullptr && b.Navigation().IsPageVisible(clip.page))
+      drawHighlight(painter, clip, *rendition);
   }
   lock.release();
   // Players are child windows: moving them inside a paint would paint again, so it waits for the event loop.
@@ -295,7 +300,7 @@ void LinkMediaLayer::drawHighlight(QPainter& painter, const MediaRendition& clip
   xy.reserve(area->size() * 2);
   for (const DPoint& p : *area) xy.insert(xy.end(), {p.x, p.y});
   std::vector<QPoint> window(area->size());
-  book()->PageToWindowPoints(clip.page, xy, window);
+  book()->Coords().PageToWindowPoints(clip.page, xy, window);
   const QPainterPath path = SubtitleHighlightPath(window);
   const QRect bounds = path.boundingRect().toAlignedRect();
   if (bounds.isEmpty()) return;
@@ -576,7 +581,7 @@ void LinkMediaLayer::redrawClip(const MediaRendition* record) {
   ManagerLock lock(manager());
   if (!lock.first) return;
   for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-    if (p->clip() != record || !book()->IsPageVisible(record->page) || !p->IsInPage(-1)) continue;
+    if (p->clip() != record || !book()->Navigation().IsPageVisible(record->page) || !p->IsInPage(-1)) continue;
     if (stickers != nullptr) stickers->Redraw(clipWindowRect(*record));
     return;
   }
@@ -585,15 +590,15 @@ void LinkMediaLayer::redrawClip(const MediaRendition* record) {
 void LinkMediaLayer::animationStarted(int number) {
   if (number <= 0 || !bookOpen()) return;
   CPDFBook& b = *book();
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   for (int page = first; page >= 1 && page <= last; ++page) {
-    Annot* annot = b.FindAnnotByRef(number, -1, page);
+    Annot* annot = b.Actions().FindAnnotByRef(number, -1, page);
     if (annot == nullptr) continue;
     LinkAction* action = annot->getAdditionalAction();
     if (action != nullptr && action->getKind() == LinkActionKind::Rendition) {
       auto* rendition = static_cast<LinkRendition*>(action);
       if (rendition->getNumSubtitles() > 0) rendition->currentSubtitle = -1;
-      b.ExecuteAction(action, annot);
+      b.Actions().ExecuteAction(action, annot);
     }
     return;
   }
@@ -625,7 +630,7 @@ void LinkMediaLayer::BeforeLinkAction(LinkAction* action, int page, QPointF page
     autoPlayPage_ = page;
     if (entry > 0) send(BookNotification::kAnimationEnded, entry);
     buildAutoPlayList();
-    if (!book()->IsPageVisible(page)) book()->TurnToPage(page);
+    if (!book()->Navigation().IsPageVisible(page)) book()->Navigation().TurnToPage(page);
     autoPlayIndex_ = 0;
     return;
   }
@@ -653,15 +658,15 @@ void LinkMediaLayer::BeforeLinkAction(LinkAction* action, int page, QPointF page
 
 void LinkMediaLayer::fullScreenStarted() {
   if (!bookOpen()) return;
-  book()->GoToPage(book()->GetCurrentPage(), true);
+  book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
 }
 
 void LinkMediaLayer::fullScreenEnded(int clipId) {
   if (clipId > 0) endClip(BookNotification::kAnimationEnded, clipId, nullptr);
   if (!bookOpen()) return;
-  book()->GoToPage(book()->GetCurrentPage(), true);
+  book()->Navigation().GoToPage(book()->Navigation().CurrentPage(), true);
   if (autoPlaying()) {
-    autoPlayPage_ = book()->GetCurrentPage();
+    autoPlayPage_ = book()->Navigation().CurrentPage();
     buildAutoPlayList();
     post(BookNotification::kTimedLinkStep, autoPlayPage_);
   }
@@ -693,11 +698,11 @@ void LinkMediaLayer::registerCommands() {
   layer_.on(kAutoPlayStop, [this](CommandId) { stopAutoPlay(); });
   layer_.on(kMediaResume, [this](CommandId) {
     if (menuMediaAnnot_ <= 0 || !bookOpen()) return;
-    Annot* annot = book()->FindAnnotByRef(menuMediaAnnot_, -1, 0);
+    Annot* annot = book()->Actions().FindAnnotByRef(menuMediaAnnot_, -1, 0);
     LinkAction* action = annot != nullptr ? annot->getAdditionalAction() : nullptr;
     if (action == nullptr || action->getKind() != LinkActionKind::Rendition) return;
     static_cast<LinkRendition*>(action)->currentSubtitle = -1;
-    book()->ExecuteAction(action, annot);
+    book()->Actions().ExecuteAction(action, annot);
   });
   layer_.onUpdate(kMediaResume, [this](CommandUpdate& u) { u.enable(menuMediaAnnot_ > 0); });
   // Stop ends the clip whether it plays or is paused, through the window like any other ending animation.

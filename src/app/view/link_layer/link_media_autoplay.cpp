@@ -7,6 +7,8 @@
 #include "app/view/link_layer/link_timers.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -43,7 +45,7 @@ void LinkMediaLayer::buildAutoPlayList() {
   }
   // The links are read after the list has let its page go.
   for (int number : screens) {
-    Link* link = b.FindLinkByObjNum(autoPlayPage_, number);
+    Link* link = b.Actions().FindLinkByObjNum(autoPlayPage_, number);
     LinkAction* action = link != nullptr ? link->getAction() : nullptr;
     if (action == nullptr || action->getKind() != LinkActionKind::Rendition) continue;
     const MultimediaFile* file = static_cast<LinkRendition*>(action)->getMediaFile();
@@ -59,7 +61,7 @@ void LinkMediaLayer::autoPlayStep() {
     autoPlayOff();
     return;
   }
-  if (!b.IsPageVisible(autoPlayPage_)) b.TurnToPage(autoPlayPage_);
+  if (!b.Navigation().IsPageVisible(autoPlayPage_)) b.Navigation().TurnToPage(autoPlayPage_);
   const bool hadList = !autoPlayList_.empty();
   if (hadList) {
     ++autoPlayIndex_;
@@ -76,7 +78,7 @@ void LinkMediaLayer::autoPlayStep() {
     } else {
       timers_->arm(LinkTimerKind::kAutoPlayPage, autoPlayPage_, kEmptyPageMs);
     }
-    if (b.GetCurrentSpread().first != autoPlayPage_) b.GoToPage(autoPlayPage_, true);
+    if (b.Navigation().GetCurrentSpread().first != autoPlayPage_) b.Navigation().GoToPage(autoPlayPage_, true);
     return;
   }
   autoPlayOff();

@@ -13,6 +13,7 @@
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -57,7 +58,7 @@ void LinkMediaLayer::placeInPagePlayers(bool moveOnly) {
   for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
     const MediaRendition& clip = *p->clip();
     if (clip.windowType != 3) continue;
-    if (active && book()->IsPageVisible(clip.page)) {
+    if (active && book()->Navigation().IsPageVisible(clip.page)) {
       p->Move(clipWindowRect(clip));
       if (!moveOnly) p->Show(true, true);
     } else if (!moveOnly) {
@@ -92,7 +93,7 @@ void LinkMediaLayer::showInPagePlayers() {
     ManagerLock lock(manager());
     if (!lock.first) return;
     for (IMediaPlayer* p = manager().First(owner()); p != nullptr; p = manager().Next()) {
-      if (p->clip()->windowType != 3 || !book()->IsPageVisible(p->clip()->page)) continue;
+      if (p->clip()->windowType != 3 || !book()->Navigation().IsPageVisible(p->clip()->page)) continue;
       p->Show(true, true);
       if (layer_.stickerManager() != nullptr && layer_.stickerManager()->Find(p->clip()->clipId) != nullptr)
         wrapped.push_back(p->clip());
@@ -107,7 +108,7 @@ void LinkMediaLayer::showInPagePlayers() {
 void LinkMediaLayer::visibleRangeChanged() {
   if (!bookOpen()) return;
   CPDFBook& b = *book();
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   if (first == visibleFirst_ && last == visibleLast_) return;
   const int oldFirst = visibleFirst_, oldLast = visibleLast_;
   visibleFirst_ = first;
@@ -123,7 +124,7 @@ void LinkMediaLayer::visibleRangeChanged() {
 void LinkMediaLayer::spreadChanged() {
   if (!bookOpen() || !autoPlaying()) return;
   CPDFBook& b = *book();
-  const auto [first, last] = b.GetCurrentSpread();
+  const auto [first, last] = b.Navigation().GetCurrentSpread();
   if (first != spreadFirst_ || last != spreadLast_) {
     if (first > spreadLast_ || last < spreadFirst_) {
       if (spreadFirst_ > 0) b.ExecuteAnnotEventActions(spreadFirst_, "PC");

@@ -13,6 +13,7 @@
 #include "app/view/page_window/page_window.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -55,7 +56,8 @@ void LinkMediaLayer::followFrom(LinkRendition& rendition, const MediaRendition& 
 }
 
 void LinkMediaLayer::subtitleStep(int clipId) {
-  if (autoPlaying() && !book()->IsPageVisible(autoPlayPage_)) book()->TurnToPage(autoPlayPage_);
+  if (autoPlaying() && !book()->Navigation().IsPageVisible(autoPlayPage_))
+    book()->Navigation().TurnToPage(autoPlayPage_);
   for (;;) {
     ManagerLock lock(manager());
     if (!lock.first || owner() == nullptr) return;
@@ -67,7 +69,7 @@ void LinkMediaLayer::subtitleStep(int clipId) {
       }
     }
     LinkRendition* r = pendingSubtitles(clipId);
-    if (player == nullptr || r == nullptr || !book()->IsPageVisible(player->clip()->page)) return;
+    if (player == nullptr || r == nullptr || !book()->Navigation().IsPageVisible(player->clip()->page)) return;
     MediaRendition& clip = *player->clip();
     const int oldEntry = r->currentSubtitle;
     const int count = r->getNumSubtitles();

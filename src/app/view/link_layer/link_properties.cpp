@@ -9,6 +9,9 @@
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/action/link_actions.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/annot/annotation/annot.h"
@@ -34,9 +37,10 @@ bool ReadAction(CPDFBook& book, LinkAction& action, CLinkData& data) {
       data.action = CLinkData::kGoToPage;
       int page = 0;
       if (const LinkDest* dest = go.getDest()) {
-        page = book.FindPageByRef(dest);
+        page = book.Navigation().FindPageByRef(dest);
       } else if (const GString* name = go.getNamedDest()) {
-        if (std::unique_ptr<LinkDest> named = book.FindNamedDest(*name)) page = book.FindPageByRef(named.get());
+        if (std::unique_ptr<LinkDest> named = book.Actions().FindNamedDest(*name))
+          page = book.Navigation().FindPageByRef(named.get());
       }
       data.pageIndex = std::max(0, page - 1);
       return true;
@@ -156,7 +160,7 @@ int CLayerLink::EditLinkProperties(SelectedLink link) {
   }
   if (!written) return 1;
   linksChanged(link.page);
-  b.PurgePageImages(0, false, 0, 0, 0, 0);
+  b.PageImages().PurgePageImages(0, false, 0, 0, 0, 0);
   owner()->invalidateAll();
   return 1;
 }

@@ -15,6 +15,7 @@
 #include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
@@ -26,7 +27,7 @@ std::int64_t CSorvikView::handleBookNotify(BookNotification code, const NotifyAr
 std::int64_t CSorvikView::OnBookNotify(BookNotification code, const NotifyArg& arg) {
   // The scroll queries are answered even while the view is locked: the book converts coordinates during a relayout.
   if (const std::optional<std::int64_t> scroll = answerScrollQuery(code)) return *scroll;
-  if (code == BookNotification::kOpenRequest && book()) book()->OnOpenRequest(arg.number());
+  if (code == BookNotification::kOpenRequest && book()) book()->Navigation().OnOpenRequest(arg.number());
   noteAutoPlay(code);
   if (isUpdateLocked() && !view_notification::PassesUpdateLock(code)) return 0;
   return passNotification(code, arg, false);
@@ -52,7 +53,8 @@ std::int64_t CSorvikView::handleOwnNotification(BookNotification code, const Not
       }
       break;
     case BookNotification::kShowPageRect:
-      if (const PageRect* rect = arg.object<PageRect>(); rect && b) ScrollIntoView(b->GetCurrentPage(), *rect);
+      if (const PageRect* rect = arg.object<PageRect>(); rect && b)
+        ScrollIntoView(b->Navigation().CurrentPage(), *rect);
       break;
     case BookNotification::kSetTool:
       TakeHandedOverTool(*this, arg);
@@ -139,7 +141,7 @@ void CSorvikView::CenterOnPageView(int zoom, int page, QPointF point) { zoomCent
 
 bool CSorvikView::GoToDestination(const LinkDest* dest) { return goToDestination(dest); }
 
-int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->TurnToPage(page) : -1; }
+int CSorvikView::TurnToPage(int page) { return hasOpenBook() ? book()->Navigation().TurnToPage(page) : -1; }
 
 void CSorvikView::FindNext(const QString& text) {
   if (!hasOpenBook() || CTextFindTool::GetJobCount() >= 1) return;

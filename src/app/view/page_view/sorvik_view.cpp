@@ -30,6 +30,7 @@
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_router.h"
 #include "toolkit/core/resource/resource_string.h"
 
@@ -139,7 +140,7 @@ void CSorvikView::AttachBook(CPDFBook* next) {
       fitKind_ = next->GetViewMode() <= 2 ? FitKind::kPage : FitKind::kWidth;
     }
     const int requested = host_ ? host_->takeStartPage() : 0;
-    const int start = requested > 0 ? requested : next->GetCurrentPage();
+    const int start = requested > 0 ? requested : next->Navigation().CurrentPage();
     next->AttachView(nullptr, start);
     if (fitKind_ != FitKind::kNone) {
       next->ZoomFit(static_cast<int>(fitKind_), start);
@@ -210,7 +211,7 @@ void CSorvikView::LeaveFullScreen() {
     LockUpdate();
     b->GetView()->SetWindow(this);
     if (hasOpenBook()) {
-      const int page = std::max(1, b->GetSpreadStart());
+      const int page = std::max(1, b->Navigation().SpreadStart());
       b->AttachView(nullptr, page);
       if (fitKind_ != FitKind::kNone) {
         b->ZoomFit(static_cast<int>(fitKind_), page);
@@ -219,7 +220,7 @@ void CSorvikView::LeaveFullScreen() {
       }
       UpdateScrollSizes();
       ScrollToPage(page, 0);
-      b->GetView()->NotifyVisibleRange(b->GetCurrentPage());
+      b->GetView()->NotifyVisibleRange(b->Navigation().CurrentPage());
     }
     UnlockUpdate();
   }
@@ -251,7 +252,7 @@ void CSorvikView::UpdateScrollSizes() {
 
 void CSorvikView::RelayoutKeepPage(int n) {
   // Only the sign of n counts: the page point is taken on the current page.
-  relayoutAt(book() ? book()->GetCurrentPage() : 0, n < 0);
+  relayoutAt(book() ? book()->Navigation().CurrentPage() : 0, n < 0);
 }
 
 void CSorvikView::clientResized() {

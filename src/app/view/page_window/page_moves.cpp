@@ -5,12 +5,14 @@
 
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 #include "engine/annot/action/link_dest.h"
 
 PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
   PagePoint point{page > 0 ? page : -1, 0, 0};
-  const QPointF p = book.WindowToPagePoint(&point.page, client);
+  const QPointF p = book.Coords().WindowToPagePoint(&point.page, client);
   point.x = p.x();
   point.y = p.y();
   return point;
@@ -19,13 +21,13 @@ PagePoint PagePointAtClient(CPDFBook& book, QPoint client, int page) {
 PagePoint PagePointAtPageTop(CPDFBook& book, int page) {
   const QRect r = book.GetPageWindowRect(page);
   PagePoint corner{page, 0, 0};
-  book.LayoutToPage(r.x(), r.y(), corner);
+  book.Coords().LayoutToPage(r.x(), r.y(), corner);
   corner.page = page;
   return corner;
 }
 
 QPoint ScrollForPagePoint(CPDFBook& book, const PagePoint& point) {
-  return book.PageToLayoutPoint(point.page, point.x, point.y);
+  return book.Coords().PageToLayoutPoint(point.page, point.x, point.y);
 }
 
 QPoint ScrollShowingRect(const QRect& rect, QPoint scroll, QSize client, QSize layout) {
@@ -91,15 +93,15 @@ PageRect DestinationRect(const LinkDest& dest, int page) {
 
 int DestinationPage(CPDFBook& book, const LinkDest* dest) {
   if (!dest || !dest->isOk() || !book.IsOpen()) return 0;
-  const int page = book.FindPageByRef(dest);
+  const int page = book.Navigation().FindPageByRef(dest);
   return page >= 1 && page <= book.GetPageCount() ? page : 0;
 }
 
 QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, const std::function<QSize()>& sized,
                         FitKind& fit) {
   PagePoint point;
-  if (page != book.GetCurrentPage()) {
-    book.GoToPage(page, true);
+  if (page != book.Navigation().CurrentPage()) {
+    book.Navigation().GoToPage(page, true);
     point = PagePointAtPageTop(book, page);
   } else {
     point = PagePointAtClient(book, QPoint(0, 0), page);
@@ -114,17 +116,17 @@ QPoint ApplyDestination(CPDFBook& book, const LinkDest& dest, int page, const st
   const PageRect rect = DestinationRect(dest, page);
   FitDestinationRect(book, rect, fit);
   const QSize client = sized();
-  const QRect area = book.PageToLayoutRect(rect);
+  const QRect area = book.Coords().PageToLayoutRect(rect);
   return {area.x() + area.width() / 2 - client.width() / 2, area.y() + area.height() / 2 - client.height() / 2};
 }
 
 PageRect FirstSelectionBox(CPDFBook& book) {
   PageRect rect{-1, 0, 0, 0, 0};
-  if (const CTextSelection* selection = book.LockFirstSelection()) {
+  if (const CTextSelection* selection = book.Selections().LockFirst()) {
     const DRect box = selection->GetBoundingBox();
     rect = {selection->GetPage(), box.x1, box.y1, box.x2, box.y2};
   }
-  book.UnlockSelection();
+  book.Selections().Lock().unlock();
   return rect;
 }
 
@@ -136,7 +138,7 @@ FitKind FitOfZoom(int zoom, int widthFit, int heightFit) {
 }
 
 FitZooms CurrentPageFitZooms(CPDFBook& book) {
-  const int page = book.GetCurrentPage();
+  const int page = book.Navigation().CurrentPage();
   return {book.CalcZoomForFit(page, static_cast<int>(FitKind::kWidth)),
           book.CalcZoomForFit(page, static_cast<int>(FitKind::kHeight))};
 }
@@ -149,10 +151,10 @@ int SteppedZoom(CPDFBook& book, bool up, int steps) {
 }
 
 bool TurnSlideShowPage(CPDFBook& book, bool repeat) {
-  if (book.CanGoNext()) {
-    book.GoNextPage();
+  if (book.Navigation().CanGoNext()) {
+    book.Navigation().GoNextPage();
   } else if (repeat) {
-    book.GoFirstPage();
+    book.Navigation().GoFirstPage();
   } else {
     return false;
   }

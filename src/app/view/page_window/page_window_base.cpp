@@ -15,7 +15,10 @@
 #include "app/media/interactive/stickers/sticker_manager.h"
 #include "app/view/page_window/view_modes.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
 #include "book/layout/pageturn/book_cursors.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "platform/command/command_event.h"
 #include "platform/timers/id_timers.h"
 
@@ -247,15 +250,15 @@ void PageWindowBase::drawBookPages(QPainter& painter, const QRect& clip) {
   if (!book_) return;
   CPDFBook& b = *book_;
   const QPoint scroll = scrollPosition();
-  b.SetVisibleArea(QRect(scroll, clientSize()));
+  b.Layout().SetVisibleArea(QRect(scroll, clientSize()));
   if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(scroll.x(), scroll.y());
   if (IsScrollMode(b.GetViewMode())) {
-    b.Draw(painter, clip);
+    b.PageDrawing().Draw(painter, clip);
   } else {
     // The page modes draw in layout coordinates.
     painter.save();
     painter.translate(-scroll);
-    b.Draw(painter, clip.translated(scroll));
+    b.PageDrawing().Draw(painter, clip.translated(scroll));
     painter.restore();
   }
   if (CPDFBookView* view = b.GetView()) view->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
@@ -655,7 +658,7 @@ void PageWindowBase::onTimerTick(int id) {
     return;
   }
   if (id < 0) {
-    if (-id == book_timer::kPageTurn && book_) book_->OnPageTurnTimer();
+    if (-id == book_timer::kPageTurn && book_) book_->PageTurn().OnTimer();
     return;
   }
   for (std::size_t i = 0; i < layers_.size(); ++i)
@@ -671,14 +674,14 @@ bool PageWindowBase::bookIsOpen() const { return book_ && book_->IsOpen(); }
 
 bool PageWindowBase::outsideArticleBead(QPoint point) const {
   if (!book_ || book_->GetViewMode() != 0 || !book_->GetArticleBead()) return false;
-  return !book_->GetBeadWindowRect().contains(point + scrollPosition());
+  return !book_->Layout().BeadWindowRect().contains(point + scrollPosition());
 }
 
 void PageWindowBase::onLButtonUp(const ViewMouse& mouse) {
   if (!bookIsOpen()) return;
   if (offerToolThenLayers(&CToolBase::OnLButtonUp, &CLayerBase::OnLButtonUp, mouse)) return;
   const QPoint layout = mouse.point + scrollPosition();
-  book_->OnPageTurnLButtonUp(layout.x(), layout.y());
+  book_->PageTurn().OnLButtonUp(layout.x(), layout.y());
 }
 
 void PageWindowBase::onLButtonDblClk(const ViewMouse& mouse) {
@@ -696,7 +699,7 @@ std::optional<QCursor> PageWindowBase::toolOrPageTurnCursor(bool handDragging) c
   if (handDragging) return QCursor(Qt::ClosedHandCursor);
   if (tool_ && tool_->cursor()) return tool_->cursor();
   if (!tool_ && book_) {
-    const BookCursor turn = book_->GetPageTurnCursor();
+    const BookCursor turn = book_->PageTurn().Cursor();
     if (turn == BookCursor::kSystemHand) return QCursor(Qt::PointingHandCursor);
     if (turn == BookCursor::kSystemArrow) return QCursor(Qt::ArrowCursor);
     if (turn != BookCursor::kNone) {

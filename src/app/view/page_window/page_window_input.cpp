@@ -8,6 +8,8 @@
 #include "app/view/page_window/page_moves.h"
 #include "app/view/page_window/page_window_base.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace cmd = view_command;
 
@@ -16,13 +18,13 @@ namespace cmd = view_command;
 bool PageWindowBase::pressReachesPages(const ViewMouse& mouse) {
   giveFocus();
   if (!bookIsOpen() || outsideArticleBead(mouse.point)) return false;
-  book_->UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
+  book_->Navigation().UpdateCurrentPage(QRect(mouse.point, QSize(0, 0)));
   return true;
 }
 
 bool PageWindowBase::turnOrDragPage(const ViewMouse& mouse, bool canDrag) {
   const QPoint layout = mouse.point + scrollPosition();
-  if (book_->OnPageTurnLButtonDown(layout.x(), layout.y())) return true;
+  if (book_->PageTurn().OnLButtonDown(layout.x(), layout.y())) return true;
   if (!canDrag) return false;
   // The page follows the mouse until the button comes up.
   handDragging_ = true;
@@ -41,9 +43,9 @@ void PageWindowBase::onMouseMove(const ViewMouse& mouse) {
   // hover behind for the next tool.
   if (toolId_ == cmd::kHandTool || toolId_ == cmd::kPaintTool) {
     const QPoint layout = mouse.point + scrollPosition();
-    book_->OnPageTurnMouseMove(layout.x(), layout.y());
+    book_->PageTurn().OnMouseMove(layout.x(), layout.y());
   } else {
-    book_->ClearPageTurnCursor();
+    book_->PageTurn().ClearCursor();
   }
 }
 
@@ -80,11 +82,11 @@ void PageWindowBase::turnPageByWheel(int delta, bool scrolled, const std::functi
   if (b.GetViewMode() == 0) {
     postCommand(delta > 0 ? cmd::kPreviousPage : cmd::kNextPage);
   } else if (delta > 0) {
-    if (!b.CanGoPrev()) return;
-    b.GoPrevPage();
-    if (showBottom()) ScrollToPage(b.GetCurrentPage(), 2);
-  } else if (b.CanGoNext()) {
-    b.GoNextPage();
+    if (!b.Navigation().CanGoPrev()) return;
+    b.Navigation().GoPrevPage();
+    if (showBottom()) ScrollToPage(b.Navigation().CurrentPage(), 2);
+  } else if (b.Navigation().CanGoNext()) {
+    b.Navigation().GoNextPage();
   }
 }
 
@@ -102,9 +104,9 @@ void PageWindowBase::turnPageByKey(bool forward, bool control) {
     executeCommand(cmd::kFirstPage);
     ScrollToPage(1, 0);
   } else if (forward) {
-    if (b.CanGoNext()) b.GoNextPage();
-  } else if (b.CanGoPrev()) {
-    b.GoPrevPage();
-    ScrollToPage(b.GetCurrentPage(), 2);
+    if (b.Navigation().CanGoNext()) b.Navigation().GoNextPage();
+  } else if (b.Navigation().CanGoPrev()) {
+    b.Navigation().GoPrevPage();
+    ScrollToPage(b.Navigation().CurrentPage(), 2);
   }
 }

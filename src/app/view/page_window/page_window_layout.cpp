@@ -14,6 +14,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/command/command_router.h"
 
 namespace {
@@ -115,7 +116,7 @@ void PageWindowBase::chooseFit(FitKind kind, bool keepPoint) {
   if (!bookIsOpen()) return;
   CPDFBook& b = *book_;
   LockUpdate();
-  const int page = std::max(1, b.GetSpreadStart());
+  const int page = std::max(1, b.Navigation().SpreadStart());
   const PagePoint point = keepPoint ? pagePointAtScroll(page) : PagePoint{};
   b.ZoomFit(static_cast<int>(kind), page);
   followLayoutSize();
@@ -182,7 +183,7 @@ void PageWindowBase::rotateBy(int delta) {
   LockUpdate();
   b.SetRotation((b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0) + delta);
   if (IsScrollMode(b.GetViewMode())) {
-    relayoutAt(b.GetCurrentPage(), false);
+    relayoutAt(b.Navigation().CurrentPage(), false);
   } else {
     relayout(-1);
   }
@@ -217,9 +218,9 @@ bool PageWindowBase::paintBook(QPainter& painter, const QRect& clip, bool maySta
         this, [this] { relayout(-1); }, Qt::QueuedConnection);
     return false;
   }
-  b.UpdateCurrentPage(QRect(QPoint(0, 0), client));
+  b.Navigation().UpdateCurrentPage(QRect(QPoint(0, 0), client));
   {
-    const auto [first, last] = b.GetVisiblePageRange();
+    const auto [first, last] = b.Navigation().GetVisiblePageRange();
     stickers_->LoadReadPages(first, last);
   }
   BookPageDrawing& drawing = b.PageDrawing();

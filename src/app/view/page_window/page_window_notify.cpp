@@ -8,6 +8,7 @@
 #include "app/view/page_window/view_modes.h"
 #include "app/view/page_window/window_notices.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/action/link_dest.h"
 
 namespace {
@@ -74,9 +75,9 @@ bool PageWindowBase::scrollRectIntoView(int page, const PageRect& rect) {
   CPDFBook& b = *book_;
   bool moved = false;
   // The page modes and the article show one page at a time: the rectangle's page comes first.
-  if (b.GetViewMode() <= 2 && page != b.GetCurrentPage()) {
+  if (b.GetViewMode() <= 2 && page != b.Navigation().CurrentPage()) {
     LockUpdate();
-    b.GoToPage(page, false);
+    b.Navigation().GoToPage(page, false);
     if (fitKind_ != FitKind::kNone) {
       b.ZoomFit(static_cast<int>(fitKind_), page);
     } else {
@@ -88,7 +89,8 @@ bool PageWindowBase::scrollRectIntoView(int page, const PageRect& rect) {
     moved = true;
   }
   const QPoint scroll = scrollPosition();
-  const QRect r = b.PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
+  const QRect r = b.Coords()
+                      .PageToWindowRect(page, rect.x1, rect.y1, rect.x2, rect.y2)
                       .normalized()
                       .translated(scroll)
                       .adjusted(-kRectMargin, -kRectMargin, kRectMargin, kRectMargin);
@@ -116,7 +118,7 @@ void PageWindowBase::zoomCentredOn(int percent, int page, QPointF point) {
   LockUpdate();
   b.SetZoomPercent(percent);
   followLayoutSize();
-  const QPoint centre = b.PageToLayoutPoint(page, point.x(), point.y());
+  const QPoint centre = b.Coords().PageToLayoutPoint(page, point.x(), point.y());
   moveTo({centre.x() - clientSize().width() / 2, centre.y() - clientSize().height() / 2});
   UnlockUpdate();
 }
@@ -129,14 +131,14 @@ void PageWindowBase::handleDownload(std::int64_t state, bool reload) {
     const QString path = b->GetFilePath();
     if (windowHost_ && !path.isEmpty()) windowHost_->setDocumentPath(path);
     if (!reload) return;
-    if (IsScrollMode(b->GetViewMode())) relayout(b->GetCurrentPage());
+    if (IsScrollMode(b->GetViewMode())) relayout(b->Navigation().CurrentPage());
     // The layers, the tool and the frame learn of the reloaded document from the window's own notice.
     sendNotify(BookNotification::kDownload, download_state::kCompletionHandled);
   } else if (state == download_state::kCompletionHandled) {
     // Nothing more: the second notice is for the tool, the layers and the frame.
   } else if (state < 0) {
     b->OnDownloadFinished(static_cast<int>(state));
-  } else if (b->IsPageVisible(static_cast<int>(state))) {
+  } else if (b->Navigation().IsPageVisible(static_cast<int>(state))) {
     relayout(static_cast<int>(state));
     viewport()->update();
   }
@@ -148,7 +150,7 @@ bool PageWindowBase::goToDestination(const LinkDest* dest, const std::function<v
   const int page = DestinationPage(b, dest);
   if (page == 0) return false;
   LockUpdate();
-  const bool pageChanged = page != b.GetCurrentPage();
+  const bool pageChanged = page != b.Navigation().CurrentPage();
   QPoint target = ApplyDestination(
       b, *dest, page,
       [this] {

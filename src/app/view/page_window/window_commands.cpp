@@ -8,6 +8,7 @@
 #include "app/view/page_window/page_window_host.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using velto::platform::CommandId;
 using velto::platform::CommandUpdate;
@@ -15,12 +16,13 @@ namespace cmd = view_command;
 
 void AddPageStepCommands(velto::platform::CommandHandlers& table, PageWindowBase& window, bool onlyWhileEnabled) {
   const auto canStep = [&window, onlyWhileEnabled](const PageStep& step) {
-    return (!onlyWhileEnabled || window.isEnabled()) && window.hasOpenBook() && (window.book()->*step.can)();
+    return (!onlyWhileEnabled || window.isEnabled()) && window.hasOpenBook() &&
+           (window.book()->Navigation().*step.can)();
   };
   for (const PageStep& step : kPageSteps) {
     table.on(step.command, [&window, canStep, step](CommandId) {
       window.giveFocus();
-      if (canStep(step)) (window.book()->*step.go)();
+      if (canStep(step)) (window.book()->Navigation().*step.go)();
     });
     table.onUpdate(step.command, [canStep, step](CommandUpdate& u) { u.enable(canStep(step)); });
   }
@@ -61,9 +63,9 @@ bool RunPreferencesDialog(PageWindowBase& window) {
     host->postFrameCommand(prefs.drawBookmarkTags ? bookmark_command::kShowAll : bookmark_command::kHideAll);
   CPDFBook* book = window.book();
   if (book && book->IsOpen()) {
-    const int page = book->GetCurrentPage();
+    const int page = book->Navigation().CurrentPage();
     book->ApplyInitialLayout();
-    book->GoToPage(page, true);
+    book->Navigation().GoToPage(page, true);
   }
   if (book) book->SetBackgroundColor(prefs.backgroundColor);
   return true;

@@ -14,6 +14,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/navigation/book_navigation.h"
 
 CLayerPaint::CLayerPaint(CPDFBook* book, PageWindow* owner, CPaintingToolData* store)
     : CLayerBase(kName, book, owner), store_(store) {
@@ -51,7 +52,7 @@ void CLayerPaint::Draw(QPainter& painter) {
   CPDFBook& b = *book();
   const QPoint scroll = owner()->scrollPosition();
   const int rotation = b.GetMyPDF() ? b.GetMyPDF()->GetViewRotation() : 0;
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   for (int page = first; page >= 1 && page <= last; ++page) {
     const QImage* picture = store_->GetPage(page);
     if (picture == nullptr) continue;
@@ -90,7 +91,7 @@ bool CLayerPaint::colorWidget(int objNum) {
 
 void CLayerPaint::EraseVisiblePages() {
   if (!bookOpen() || store_ == nullptr) return;
-  const auto [first, last] = book()->GetCurrentSpread();
+  const auto [first, last] = book()->Navigation().GetCurrentSpread();
   for (int page = first; page >= 1 && page <= last; ++page) {
     store_->SetPage(page, QImage());
     // Without a document key the page's own numbered file goes, so a cleared page stays cleared.

@@ -13,7 +13,10 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_cursors.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ void CToolPainting::Deactivate() {
 }
 
 void CToolPainting::followBookCursor() {
-  const BookCursor hover = book() ? book()->GetPageTurnCursor() : BookCursor::kNone;
+  const BookCursor hover = book() ? book()->PageTurn().Cursor() : BookCursor::kNone;
   setCursor(hover == BookCursor::kNone ? QCursor(Qt::CrossCursor) : CursorFor(hover));
 }
 
@@ -80,7 +83,7 @@ bool CToolPainting::OnMouseMove(const ViewMouse& mouse) {
 
 bool CToolPainting::OnLButtonDown(const ViewMouse& mouse) {
   // A link, a page corner or a bookmark tag under the pointer: the press is theirs.
-  if (!bookOpen() || owner() == nullptr || book()->GetPageTurnCursor() != BookCursor::kNone) return false;
+  if (!bookOpen() || owner() == nullptr || book()->PageTurn().Cursor() != BookCursor::kNone) return false;
   CPDFBook& b = *book();
   const QRect area = coloring_ ? coloring_->WindowRect(b) : b.GetLayoutBounds().translated(-owner()->scrollPosition());
   if (!area.contains(mouse.point)) {
@@ -127,7 +130,7 @@ void CToolPainting::paintIntoPages(const PaintStroke& stroke) {
   const QRect covered = stroke.Bounds();
   const QPoint scroll = owner()->scrollPosition();
   const int rotation = ViewRotation(b);
-  const auto [first, last] = b.GetVisiblePageRange();
+  const auto [first, last] = b.Navigation().GetVisiblePageRange();
   for (int page = first; page >= 1 && page <= last; ++page) {
     const QRect pageRect = b.GetPageWindowRect(page).translated(-scroll);
     if (!pageRect.intersects(covered)) continue;
@@ -156,7 +159,7 @@ void CToolPainting::pressBesideWidget(QPoint point) {
   const int answer = widget->OnLButtonDown(*window, point.x(), point.y());
   if (answer > CVeltoTestWidget::kHandled) MarkFormModified(b);
   // A picked colour box shows its new state at once.
-  if (answer > CVeltoTestWidget::kNotHandled) b.InvalidateChangedAnnots();
+  if (answer > CVeltoTestWidget::kNotHandled) b.Actions().InvalidateChangedAnnots();
 }
 
 bool CToolPainting::OnBookNotify(BookNotification code, const NotifyArg& arg) {

@@ -15,6 +15,9 @@
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace {
 
@@ -92,12 +95,12 @@ bool WidgetColoring::Begin(CPDFBook& book) {
     const int width = window.width() * 100 / zoom, height = window.height() * 100 / zoom;
     const int turns = shownTurn(book) / 90;
     const bool sideways = turns % 2 != 0;
-    if (const std::unique_ptr<QImage> drawn =
-            book.RenderImageXObject(image_, sideways ? height : width, sideways ? width : height, kPictureBits)) {
+    if (const std::unique_ptr<QImage> drawn = book.PageImages().RenderImageXObject(
+            image_, sideways ? height : width, sideways ? width : height, kPictureBits)) {
       picture_ = TurnedClockwise(*drawn, turns);
     }
   }
-  book.InvalidateChangedAnnots();
+  book.Actions().InvalidateChangedAnnots();
   return true;
 }
 
@@ -115,7 +118,7 @@ bool WidgetColoring::End(CPDFBook& book) {
   }
   picture_ = QImage();
   painted_ = false;
-  if (iconSet || image_ > 0) book.InvalidateChangedAnnots();
+  if (iconSet || image_ > 0) book.Actions().InvalidateChangedAnnots();
   return iconSet;
 }
 
@@ -125,7 +128,7 @@ int WidgetColoring::shownTurn(const CPDFBook& book) const {
 
 QRect WidgetColoring::WindowRect(CPDFBook& book) const {
   if (field_ < 0) return {};
-  return book.PageToWindowRect(page_, rect_.x1, rect_.y1, rect_.x2, rect_.y2).normalized();
+  return book.Coords().PageToWindowRect(page_, rect_.x1, rect_.y1, rect_.x2, rect_.y2).normalized();
 }
 
 void WidgetColoring::Paint(CPDFBook& book, const PaintStroke& stroke) {
@@ -148,7 +151,7 @@ void WidgetColoring::Paint(CPDFBook& book, const PaintStroke& stroke) {
 }
 
 void WidgetColoring::Draw(CPDFBook& book, QPainter& painter) const {
-  if (picture_.isNull() || !book.IsOpen() || !book.IsPageVisible(page_)) return;
+  if (picture_.isNull() || !book.IsOpen() || !book.Navigation().IsPageVisible(page_)) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(WindowRect(book), picture_);
@@ -160,7 +163,8 @@ bool TakePenFromField(CPDFBook& book, CPaintingToolData& store, int widgetObjNum
   if (fields == nullptr || widgetObjNum == 0) return false;
   const int field = fields->FindByRef(widgetObjNum);
   if (field < 0) return false;
-  if (!book.IsPageVisible(fields->GetWidgetPage(field, fields->FindWidgetByRef(field, widgetObjNum)))) return false;
+  if (!book.Navigation().IsPageVisible(fields->GetWidgetPage(field, fields->FindWidgetByRef(field, widgetObjNum))))
+    return false;
   const QString name = PDFTextToCString(fields->GetFieldName(field));
   const QString value = TakePDFTextString(fields->GetValue(field));
   if (name.endsWith(QLatin1String(".COLOR"))) {

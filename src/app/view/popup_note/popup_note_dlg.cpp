@@ -18,6 +18,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "platform/command/command_event.h"
@@ -412,8 +413,8 @@ void CPopupNoteDlg::PositionFromPopupRect(CPDFBook* book) {
     // A note without a place of its own opens at the bottom right of its annotation, at the window's size.
     PlaceNewPopup(*annotation_, book, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   }
-  const QPoint corner = book->PageToWindowPoint(annotation_->page, static_cast<float>(annotation_->popupX),
-                                                static_cast<float>(annotation_->popupY));
+  const QPoint corner = book->Coords().PageToWindowPoint(annotation_->page, static_cast<float>(annotation_->popupX),
+                                                         static_cast<float>(annotation_->popupY));
   QRect placed((QPointF(corner) / ratio).toPoint(), QSize(static_cast<int>(annotation_->popupWidth / ratio),
                                                           static_cast<int>(annotation_->popupHeight / ratio)));
   // A place near the window's edge opens the note inside the window all the same, shifted as a moved note is; the
@@ -460,7 +461,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
   double x = a.popupX, y = a.popupY;
   if (moved_) {
     int page = a.page;
-    const QPointF point = book->WindowToPagePoint(&page, (QPointF(pos()) * ratio).toPoint());
+    const QPointF point = book->Coords().WindowToPagePoint(&page, (QPointF(pos()) * ratio).toPoint());
     x = point.x();
     y = point.y();
   }
@@ -507,7 +508,7 @@ int RenderOpenPopupBitmaps(CPDFBook* book, QWidget* parent, const CVeltoAnnotati
   // Only notes that are open have pictures to make or drop: a page of a thousand objects has few of them.
   for (CVeltoAnnotation* a : manager->WithPopupsOpen()) {
     if (a == live) continue;
-    if (!book->IsPageVisible(a->page) || !manager->IsShown(a, a->page)) {
+    if (!book->Navigation().IsPageVisible(a->page) || !manager->IsShown(a, a->page)) {
       a->popupPicture = QImage();
       continue;
     }

@@ -22,6 +22,7 @@
 #include "app/view/printing/printing_progress.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using velto::platform::CommandId;
 using velto::platform::CommandUpdate;
@@ -196,7 +197,7 @@ bool CViewPrinting::preparePrinting(Job& job) {
   CPDFBook& book = *book_();
   if (!book.IsOpen() || !book.CanPrint()) return false;
   const int maxPage = std::max(book.GetPageCount(), 1);
-  job.currentPage = book.GetCurrentPage();
+  job.currentPage = book.Navigation().CurrentPage();
   if (!job.direct) {
     std::uint32_t flags = CMyPrintDialog::kUseDevModeCopiesAndCollate;
     if (!MayPrintToFile(book)) flags |= CMyPrintDialog::kDisablePrintToFile | CMyPrintDialog::kHidePrintToFile;

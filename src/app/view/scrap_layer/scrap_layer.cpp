@@ -27,7 +27,11 @@
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/edit/crop_selection.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/net/notes/talk.h"
+#include "book/net/notes/talk_client.h"
 #include "toolkit/core/resource/resource_string.h"
 #include "toolkit/core/theme/holder/paint_manager_holder.h"
 #include "toolkit/core/theme/paint_manager/paint_manager.h"
@@ -87,8 +91,11 @@ const CropSelection* CLayerScrap::selection() const {
 
 QRect CLayerScrap::selectionRect() const {
   const CropSelection* s = selection();
-  if (s == nullptr || !book()->IsPageVisible(s->page)) return {};
-  return book()->PageToWindowRect(s->page, s->bounds.x1, s->bounds.y1, s->bounds.x2, s->bounds.y2).normalized();
+  if (s == nullptr || !book()->Navigation().IsPageVisible(s->page)) return {};
+  return book()
+      ->Coords()
+      .PageToWindowRect(s->page, s->bounds.x1, s->bounds.y1, s->bounds.x2, s->bounds.y2)
+      .normalized();
 }
 
 QRect CLayerScrap::copyButtonRect() const {
@@ -116,7 +123,7 @@ void CLayerScrap::drawSelection(QPainter& painter) const {
     xy.reserve(s->points.size() * 2);
     for (const DPoint& p : s->points) xy.insert(xy.end(), {p.x, p.y});
     std::vector<QPoint> window(s->points.size());
-    book()->PageToWindowPoints(s->page, xy, window);
+    book()->Coords().PageToWindowPoints(s->page, xy, window);
     painter.drawPolyline(window.data(), static_cast<int>(window.size()));
   }
   painter.restore();
@@ -145,7 +152,7 @@ void CLayerScrap::Draw(QPainter& painter) {
   // The editor is transparent: the old text must not show through it.
   DRect r = run_->rect;
   DRectInflate(r, 1, 1);
-  painter.fillRect(book()->PageToWindowRect(runPage_, r.x1, r.y1, r.x2, r.y2).normalized(), Qt::white);
+  painter.fillRect(book()->Coords().PageToWindowRect(runPage_, r.x1, r.y1, r.x2, r.y2).normalized(), Qt::white);
 }
 
 int CLayerScrap::Show(bool show) {
@@ -231,8 +238,8 @@ void CLayerScrap::OnEditPaste() {
   const auto scrap = peekClipboardScrap(clipboardFormat());
   if (!scrap) return;
   CPDFBook& b = *book();
-  const int page = b.GetCurrentPage();
-  const std::optional<PageBox> box = b.CopyPageBox(page);
+  const int page = b.Navigation().CurrentPage();
+  const std::optional<PageBox> box = b.GetPageBox(page);
   if (!box) return;
   int index = -1;
   {
@@ -274,10 +281,11 @@ int CLayerScrap::addScrapStamp(std::unique_ptr<CVeltoAnnotation> stamp, int form
   const int index = b.Annotations().Add(std::move(stamp), 0, formObjNum, false);
   const CVeltoAnnotation* added = index >= 0 ? b.GetAnnotManager()->GetAt(index) : nullptr;
   if (added == nullptr) return -1;
-  b.InvalidateChangedAnnots();
+  b.Actions().InvalidateChangedAnnots();
   if (owner()) {
     const DRect r = added->GetRect();
-    owner()->invalidateClient(b.PageToWindowRect(added->page, r.x1, r.y1, r.x2, r.y2)
+    owner()->invalidateClient(b.Coords()
+                                  .PageToWindowRect(added->page, r.x1, r.y1, r.x2, r.y2)
                                   .normalized()
                                   .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
   }

@@ -17,6 +17,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/layout/edit/text_run_info.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/base/gstring.h"
 #include "engine/core/geometry/layout_tenths.h"
 #include "engine/core/geometry/number_limits.h"
@@ -52,8 +53,8 @@ bool CLayerScrap::OpenTextBox() {
   if (textBox_ != nullptr && runRecord_ != run) ApplyTextBox();
   run = b.GetPickedTextRun();
   if (run == nullptr) return false;
-  const int page = b.GetCurrentPage();
-  const std::optional<PageBox> box = b.CopyPageBox(page);
+  const int page = b.Navigation().CurrentPage();
+  const std::optional<PageBox> box = b.GetPageBox(page);
   if (!box) return false;
   const int turn = RunTurnOnPage(b.GetPageRotation(page, 0), run->rotation);
   const CMyPDF* pdf = b.GetMyPDF();
@@ -75,7 +76,8 @@ bool CLayerScrap::OpenTextBox() {
   const QSize hot = layoutSize(run->rect, turn);
   const DRect area = RunEditingArea(run->rect, *box, turn);
   const QSize layout = layoutSize(area, turn);
-  const QRect device = b.PageToWindowRect(page, area.x1, area.y1, area.x2, area.y2)
+  const QRect device = b.Coords()
+                           .PageToWindowRect(page, area.x1, area.y1, area.x2, area.y2)
                            .normalized()
                            .adjusted(-kEditorMargin, -kEditorMargin, kEditorMargin, kEditorMargin);
 
@@ -118,7 +120,7 @@ void CLayerScrap::ApplyTextBox() {
   }
   const TextRunInfo run = *run_;
   const int page = runPage_;
-  const std::optional<PageBox> box = b.CopyPageBox(page);
+  const std::optional<PageBox> box = b.GetPageBox(page);
   const int turn = RunTurnOnPage(b.GetPageRotation(page, 0), run.rotation);
   bool bold = false, italic = false;
   const QString face = pdfFontToFaceNameForRun(run, bold, italic);

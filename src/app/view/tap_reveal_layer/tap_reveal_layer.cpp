@@ -10,6 +10,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/pageturn/book_page_turn.h"
 
 namespace {
@@ -37,7 +38,7 @@ CVeltoAnnotation* CLayerTapReveal::ObjectAt(QPoint point) const {
   CVeltoAnnotManager* manager = book()->GetAnnotManager();
   if (manager == nullptr) return nullptr;
   int page = -1;
-  book()->WindowToPagePoint(&page, point);
+  book()->Coords().WindowToPagePoint(&page, point);
   if (page < 1) return nullptr;
   for (int i = manager->GetCount() - 1; i >= 0; --i) {
     CVeltoAnnotation* object = manager->GetAt(i);
@@ -110,7 +111,7 @@ bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
       }
     }
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   MarkModified();
   // Announced and shown once the page is left: a worker that reads the page is not held up by the box.
   if (animation > 0 && owner()) owner()->postNotify(BookNotification::kAnimationStarted, animation);
@@ -128,7 +129,7 @@ bool CLayerTapReveal::OnLButtonDown(const ViewMouse& mouse) {
 
 bool CLayerTapReveal::OnMouseMove(const ViewMouse& mouse) {
   if (!BookOpen() || ObjectAt(mouse.point) == nullptr) return false;
-  book()->SetPageTurnCursor(BookCursor::kSystemHand);
+  book()->PageTurn().SetCursor(BookCursor::kSystemHand);
   return true;
 }
 
@@ -173,7 +174,7 @@ int CLayerTapReveal::ResetPage(int page) {
       ++changed;
     }
   }
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changed > 0) {
     MarkModified();
     if (owner()) owner()->invalidateAll();
@@ -185,7 +186,7 @@ int CLayerTapReveal::ResetAll() {
   if (!BookOpen()) return 0;
   int changed = 0;
   for (int page = 1; page <= book()->GetPageCount(); ++page) changed += ResetPage(page);
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changed > 0) MarkModified();
   return changed;
 }

@@ -5,6 +5,8 @@
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 CLayerText::CLayerText(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) { reset(); }
 
@@ -43,15 +45,15 @@ void CLayerText::repaint() const {
 void CLayerText::OnEditDeselect() {
   CPDFBook* b = book();
   if (b == nullptr) return;
-  b->ResetTextSelection();
+  b->Selections().Reset();
   repaint();
 }
 
 void CLayerText::Draw(QPainter& painter) {
   CPDFBook* b = book();
-  if (b == nullptr || !b->IsOpen() || b->GetPageTurnTool() != nullptr) return;
+  if (b == nullptr || !b->IsOpen() || b->PageTurn().Tool() != nullptr) return;
   if (!b->Selections().IsSearchHit()) b->DrawTextSelections(painter);
-  if (!caretShown_ || caret_.page <= 0 || !caret_.isSet() || !b->IsPageVisible(caret_.page)) return;
+  if (!caretShown_ || caret_.page <= 0 || !caret_.isSet() || !b->Navigation().IsPageVisible(caret_.page)) return;
   const TextSegment segment = CaretSegment(caretLine_);
   b->DrawCaretLine(painter, &segment, caret_.page);
 }

@@ -11,12 +11,12 @@ CTextRangeSelectTracker::CTextRangeSelectTracker(PageWindow& window, CPDFBook* b
   if (!bookOpen()) return;
   // A press on a search hit only takes the hit away.
   if (book->Selections().IsSearchHit()) {
-    book->ResetTextSelection();
+    book->Selections().Reset();
     window.invalidateAll();
     return;
   }
   int page = -1;
-  const QPointF at = book->WindowToPagePoint(&page, pressed);
+  const QPointF at = book->Coords().WindowToPagePoint(&page, pressed);
   CPDFTextEngine* engine = book->GetTextEngine();
   TextPosition found;
   if (engine == nullptr || !engine->FindCaretAt(found, &caret_, at.x(), at.y(), page)) return;
@@ -27,11 +27,11 @@ CTextRangeSelectTracker::CTextRangeSelectTracker(PageWindow& window, CPDFBook* b
 
 int CTextRangeSelectTracker::boundedPage(QPoint point, QPointF& pagePoint) const {
   int page = -1;
-  pagePoint = book()->WindowToPagePoint(&page, point);
+  pagePoint = book()->Coords().WindowToPagePoint(&page, point);
   int bounded = page;
   if (lower_.page > 0 && lower_.page > bounded) bounded = lower_.page;
   if (upper_.page > 0 && upper_.page < bounded) bounded = upper_.page;
-  if (bounded != page) pagePoint = book()->WindowToPagePoint(&bounded, point);
+  if (bounded != page) pagePoint = book()->Coords().WindowToPagePoint(&bounded, point);
   return bounded;
 }
 

@@ -7,8 +7,10 @@
 #include "app/view/text_tool/text_layer.h"
 #include "app/view/text_tool/text_range_tracker.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/geometry/page_point.h"
 #include "book/layout/geometry/view_mode.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ bool CToolTextSelect::OnLButtonDown(const ViewMouse& mouse) {
   text->setCaret(tracker.end(), tracker.caretLine());
   text->setColumnLine(tracker.caretLine());
   if (tracker.anchor() == tracker.end()) {
-    b->ResetTextSelection();
+    b->Selections().Reset();
   } else {
     selectFromAnchor(tracker.anchor(), tracker.end());
     if (bookView() != nullptr) bookView()->SendNotify(BookNotification::kTextSelected, 1);
@@ -121,7 +123,7 @@ bool CToolTextSelect::OnKeyDown(const ViewKey& key) {
 
 bool CToolTextSelect::placeCaretOnPage(CLayerText& layer) const {
   CPDFBook& b = *book();
-  const int current = b.GetCurrentPage();
+  const int current = b.Navigation().CurrentPage();
   if (current < 1) return false;
   TextPlace caret = layer.caret();
   if (IsScrollMode(b.GetViewMode())) {
@@ -130,7 +132,7 @@ bool CToolTextSelect::placeCaretOnPage(CLayerText& layer) const {
       caret = {caret.page, 0, 0};
       layer.setAnchor(caret);
     }
-    if (caret.page != current) b.GoToPage(caret.page, true);
+    if (caret.page != current) b.Navigation().GoToPage(caret.page, true);
   } else if (!caret.isSet() || caret.page != current) {
     caret = {current, 0, 0};
     layer.setAnchor(caret);
@@ -151,13 +153,13 @@ int CToolTextSelect::moveCaret(TextPlace& place, CaretBox& line, int dx, int dy)
     while (answer == kCaretBeforeFirst || answer == kCaretAfterLast) {
       const int target = page + step;
       if (target < 1 || target > b.GetPageCount()) return 0;
-      const int before = b.GetCurrentPage();
+      const int before = b.Navigation().CurrentPage();
       if (IsScrollMode(b.GetViewMode())) {
-        b.GoToPage(target, true);
+        b.Navigation().GoToPage(target, true);
       } else {
-        b.TurnToPage(target);
+        b.Navigation().TurnToPage(target);
       }
-      if (b.GetCurrentPage() == before) return 0;
+      if (b.Navigation().CurrentPage() == before) return 0;
       page = target;
       position = step < 0 ? TextPosition{kTextEnd, kTextEnd} : TextPosition{-1, 0};
       answer = engine.MoveCaret(page, position, line, 0, 0);

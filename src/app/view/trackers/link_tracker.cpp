@@ -25,7 +25,8 @@ CLinkTracker::CLinkTracker(PageWindow& window, CPDFBook* book, const Link& link,
   readAnnotation(link.getAnnotRef().num);
   // A media link plays its clip at once; a pressed look would only flicker.
   if (action != nullptr && action->getKind() == LinkActionKind::Rendition) mode_.clear();
-  windowRect_ = book->PageToWindowRect(page, link.getX1(), link.getY1(), link.getX2(), link.getY2()).normalized();
+  windowRect_ =
+      book->Coords().PageToWindowRect(page, link.getX1(), link.getY1(), link.getX2(), link.getY2()).normalized();
   quadArea_ = QuadArea(quads_);
   invalidate();
 }
@@ -50,7 +51,7 @@ void CLinkTracker::readAnnotation(int annotNumber) {
     const int usable = count / 4 * 4;
     for (int p = 0; p < usable && 2 * p + 1 < static_cast<int>(xy.size()); ++p) {
       quads_.push_back(
-          book()->PageToWindowPoint(page_, static_cast<float>(xy[2 * p]), static_cast<float>(xy[2 * p + 1])));
+          book()->Coords().PageToWindowPoint(page_, static_cast<float>(xy[2 * p]), static_cast<float>(xy[2 * p + 1])));
     }
     quads_.resize(quads_.size() / 4 * 4);
   }

@@ -18,6 +18,8 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/exchange/book_exchange.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/core/resource/resource_string.h"
 
 namespace {
@@ -119,9 +121,10 @@ void CLayerWidget::ImportFormData() {
 bool CLayerWidget::ImportFormDataFrom(const QString& path) {
   if (!hasOpenBook()) return false;
   const QString suffix = QFileInfo(path).suffix();
-  if (suffix.compare(QLatin1String("fdf"), Qt::CaseInsensitive) == 0) return book()->ImportFormDataFDF(path) > 0;
+  if (suffix.compare(QLatin1String("fdf"), Qt::CaseInsensitive) == 0)
+    return book()->Exchange().ImportFormDataFDF(path) > 0;
   if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) {
-    const bool read = book()->ImportFormData(path) > 0;
+    const bool read = book()->Exchange().ImportFormData(path) > 0;
     repaintChanged();
     return read;
   }
@@ -139,8 +142,9 @@ void CLayerWidget::ExportFormData() {
 bool CLayerWidget::ExportFormDataTo(const QString& path) {
   if (!hasOpenBook()) return false;
   const QString suffix = QFileInfo(path).suffix();
-  if (suffix.compare(QLatin1String("fdf"), Qt::CaseInsensitive) == 0) return book()->ExportFormDataFDF(path);
-  if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) return book()->ExportFormData(path) > 0;
+  if (suffix.compare(QLatin1String("fdf"), Qt::CaseInsensitive) == 0) return book()->Exchange().ExportFormDataFDF(path);
+  if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+    return book()->Exchange().ExportFormData(path) > 0;
   tellUser(ResourceString(kNothingWritten,
                           "%1\n\nForm data is written only to .fdf and .xml files. Nothing was "
                           "written.")
@@ -156,7 +160,7 @@ void CLayerWidget::CheckAnswers() {
   CVeltoTestManager* manager = quiz();
   CPDFFormFields* form = fields();
   if (!hasOpenBook() || !manager || !form) return;
-  const int page = book()->GetCurrentPage();
+  const int page = book()->Navigation().CurrentPage();
   int checked = 0;
   for (int field = 0; field < form->GetCount(); ++field) {
     for (int w = 0; w < form->GetWidgetCount(field); ++w) {
@@ -176,7 +180,7 @@ void CLayerWidget::ClearAnswers() {
   CPDFFormFields* form = fields();
   CPDFAnnotList* list = annots();
   if (!hasOpenBook() || !manager || !form || !list) return;
-  const int page = book()->GetCurrentPage();
+  const int page = book()->Navigation().CurrentPage();
   // The questions and answer fields of the page are collected first; resetting a question selects pages itself.
   std::vector<CVeltoTestWidget*> questions;
   std::vector<int> answerFields;
@@ -212,7 +216,7 @@ void CLayerWidget::StoreFormData() {
     FlashWidget(empty);
     return;
   }
-  const QString xml = book()->BuildFormDataXML();
+  const QString xml = book()->Exchange().BuildFormDataXML();
   if (xml.isEmpty()) return;
   const QByteArray bytes = StoredFormData(xml);
   const int stored = book()->Forms().StoreCustomDataStream(

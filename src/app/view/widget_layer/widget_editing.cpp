@@ -24,8 +24,10 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/xml/form_xml_doc.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/layout/geometry/page_point.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ std::optional<CLayerWidget::EditorSetup> CLayerWidget::readSetup(int widgetNum, 
   const int turned = ((pageRotate - relative) % 360 + 360) % 360;
   if (turned == 90 || turned == 270) std::swap(width, height);
   s.layout = EdgeRect{0, 0, width, height};
-  s.window = b.PageToWindowRect(page, x1, y1, x2, y2).normalized().adjusted(0, 0, 1, 1);
+  s.window = b.Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized().adjusted(0, 0, 1, 1);
   s.borderPixels = std::max(1, static_cast<int>(b.PointsToPixels(static_cast<float>(borderWidth))));
   const int viewRotation = b.GetPageRotation(page, -1) - pageRotate;
   s.rotation = ((viewRotation + relative) % 360 + 360) % 360;
@@ -429,7 +431,8 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
   const QRect rect = widgetWindowRect(widgetNum, page);
   const QRect client(QPoint(0, 0), owner()->clientSize());
   const QRect around = rect.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin);
-  if (!b.IsPageVisible(page) || !client.contains(around.topLeft()) || !client.contains(around.bottomRight())) {
+  if (!b.Navigation().IsPageVisible(page) || !client.contains(around.topLeft()) ||
+      !client.contains(around.bottomRight())) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     {
       const ScopedPageSelection selection(annots(), page);
@@ -455,7 +458,7 @@ void CLayerWidget::SetFieldFocus(int widgetNum) {
 void CLayerWidget::ScrollPageRectIntoView(double x1, double y1, double x2, double y2, int page) {
   CPDFBook& b = *book();
   if (owner()) owner()->giveFocus();
-  if (page != b.GetCurrentPage()) b.GoToPage(page, true);
+  if (page != b.Navigation().CurrentPage()) b.Navigation().GoToPage(page, true);
   const PageRect rect{page, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   if (bookView()) bookView()->SendNotify(BookNotification::kShowPageRect, NotifyArg::object(rect));
   if (owner()) owner()->invalidateAll();
@@ -532,7 +535,7 @@ int CLayerWidget::findFocusable(int widgetNum, bool forward, bool rescan) {
   const int pages = book()->GetPageCount();
   int field = -1, widget = -1, startPage = 0;
   const bool located = locate(widgetNum, field, widget, startPage) && startPage > 0;
-  if (!located) startPage = std::max(1, book()->GetCurrentPage());
+  if (!located) startPage = std::max(1, book()->Navigation().CurrentPage());
   if (const int found = ScanPage(list, form, startPage, located ? widgetNum : 0, forward)) return found;
   for (int step = 1; step < pages; ++step) {
     const int page = ((startPage - 1 + (forward ? step : -step)) % pages + pages) % pages + 1;

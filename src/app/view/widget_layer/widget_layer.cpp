@@ -25,6 +25,8 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
 #include "engine/annot/annotation/annot.h"
 
@@ -102,7 +104,7 @@ bool CLayerWidget::locate(int widgetNum, int& field, int& widget, int& page) con
 QString CLayerWidget::fieldName(int field) const { return PDFTextToCString(fields()->GetFieldName(field)); }
 
 Annot* CLayerWidget::engineAnnot(int widgetNum, int page) const {
-  return book() && page > 0 ? book()->FindAnnotByRef(widgetNum, -1, page) : nullptr;
+  return book() && page > 0 ? book()->Actions().FindAnnotByRef(widgetNum, -1, page) : nullptr;
 }
 
 void CLayerWidget::runAction(int widgetNum, int page, const char* key, bool withKey) {
@@ -111,7 +113,7 @@ void CLayerWidget::runAction(int widgetNum, int page, const char* key, bool with
   if (!action) return;
   const QString trigger = QString::fromLatin1(key);
   // The main action runs as a plain action, without an event key.
-  book()->ExecuteAction(action, annot, nullptr, withKey && *key != '\0' ? &trigger : nullptr);
+  book()->Actions().ExecuteAction(action, annot, nullptr, withKey && *key != '\0' ? &trigger : nullptr);
 }
 
 void CLayerWidget::markModified() {
@@ -135,13 +137,13 @@ void CLayerWidget::checkQuestionOf(int widgetNum) {
 }
 
 void CLayerWidget::repaintChanged() {
-  if (book()) book()->InvalidateChangedAnnots();
+  if (book()) book()->Actions().InvalidateChangedAnnots();
 }
 
 QRect CLayerWidget::widgetWindowRect(int widgetNum, int page) {
   if (CVeltoTestWidget* q = quizWidget(widgetNum)) {
     const DRect& r = q->RepaintRect();
-    return book()->PageToWindowRect(q->Page(), r.x1, r.y1, r.x2, r.y2).normalized();
+    return book()->Coords().PageToWindowRect(q->Page(), r.x1, r.y1, r.x2, r.y2).normalized();
   }
   CPDFAnnotList* list = annots();
   if (!list || page < 1) return {};
@@ -153,13 +155,13 @@ QRect CLayerWidget::widgetWindowRect(int widgetNum, int page) {
     const int i = selection ? list->FindByObjNum(widgetNum) : -1;
     found = i >= 0 && list->GetRect(i, x1, y1, x2, y2, false);
   }
-  if (found) rect = book()->PageToWindowRect(page, x1, y1, x2, y2).normalized();
+  if (found) rect = book()->Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized();
   return rect;
 }
 
 void CLayerWidget::InvalidateWidget(int widgetNum) {
   int field = -1, widget = -1, page = 0;
-  if (!owner() || !locate(widgetNum, field, widget, page) || !book()->IsPageVisible(page)) return;
+  if (!owner() || !locate(widgetNum, field, widget, page) || !book()->Navigation().IsPageVisible(page)) return;
   const QRect rect = widgetWindowRect(widgetNum, page);
   if (!rect.isEmpty()) owner()->invalidateClient(WidgetRepaintArea(rect));
 }
@@ -248,7 +250,7 @@ void CLayerWidget::resumeEdit() {
   int field = -1, widget = -1, page = 0;
   if (widgetNum != focused_ || current_ != EditorKind::kNone || !hasLists() || !locate(widgetNum, field, widget, page))
     return;
-  if (book()->IsPageVisible(page)) {
+  if (book()->Navigation().IsPageVisible(page)) {
     openEditor(widgetNum, false);
   } else {
     // Laid out where it is no longer seen: the focus ends with its blur action.
@@ -315,7 +317,7 @@ int CLayerWidget::HitTestWidget(bool cursorQuery, QPoint point) {
   if (!hasLists()) return 0;
   CPDFBook& b = *book();
   int page = -1;
-  const QPointF at = b.WindowToPagePoint(&page, point);
+  const QPointF at = b.Coords().WindowToPagePoint(&page, point);
   if (page < 1) return 0;
   CPDFAnnotList& list = *annots();
   CPDFFormFields& form = *fields();
@@ -349,10 +351,10 @@ bool CLayerWidget::OnMouseMove(const ViewMouse& mouse) {
   if (!handToolCurrent() || !hasLists() || !owner()) return false;
   // The book's cursor is the one the window shows after every move: the arrow is kept there over a widget.
   if (HitTestWidget(true, mouse.point) == 0) {
-    book()->ClearPageTurnCursor();
+    book()->PageTurn().ClearCursor();
     return false;
   }
-  book()->SetPageTurnCursor(BookCursor::kSystemArrow);
+  book()->PageTurn().SetCursor(BookCursor::kSystemArrow);
   return true;
 }
 
@@ -578,7 +580,7 @@ bool CLayerWidget::OnBookNotify(BookNotification code, const NotifyArg& arg) {
 void CLayerWidget::onVisibleRangeChanged() {
   int field = -1, widget = -1, page = 0;
   if (focused_ == 0 || !locate(focused_, field, widget, page)) return;
-  const auto [first, last] = book()->GetVisiblePageRange();
+  const auto [first, last] = book()->Navigation().GetVisiblePageRange();
   if (page >= first && page <= last) return;
   // Also a focus whose edit a relayout interrupted ends with its blur action.
   EndFieldEdit(true);
@@ -589,7 +591,7 @@ void CLayerWidget::onVisibleRangeChanged() {
 
 void CLayerWidget::Draw(QPainter& painter) {
   if (drawing_ || showCount() <= 0 || !hasLists()) return;
-  if (book()->GetPageTurnTool() != nullptr) return;
+  if (book()->PageTurn().Tool() != nullptr) return;
   drawing_ = true;
   if (current_ != EditorKind::kNone && current_ != EditorKind::kQuiz && owner()->scrollPosition() != editorScroll_)
     QTimer::singleShot(0, owner()->widget(), [this] { followScroll(); });
@@ -597,9 +599,9 @@ void CLayerWidget::Draw(QPainter& painter) {
   if (pressed_) pressed_->SavePicture(painter);
   const QRect clip = painter.clipBoundingRect().toAlignedRect().isEmpty() ? QRect(QPoint(0, 0), owner()->clientSize())
                                                                           : painter.clipBoundingRect().toAlignedRect();
-  const auto [first, last] = book()->GetVisiblePageRange();
+  const auto [first, last] = book()->Navigation().GetVisiblePageRange();
   for (int page = std::max(1, first); page <= last; ++page)
-    if (book()->IsPageVisible(page)) drawPage(painter, page, clip);
+    if (book()->Navigation().IsPageVisible(page)) drawPage(painter, page, clip);
   if (pressed_) pressed_->Paint(painter);
   if (flashFrame_ > 0 && !flashRect_.isEmpty()) {
     // Frames 1, 3 and 5 are orange, 2 and 4 blue.
@@ -639,7 +641,7 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
     if (num <= 0 || !list.IsVisible(i) || !IsFieldType(list.GetSubtype(i), "Widget")) continue;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     list.GetRect(i, x1, y1, x2, y2, false);
-    const QRect rect = b.PageToWindowRect(page, x1, y1, x2, y2).normalized();
+    const QRect rect = b.Coords().PageToWindowRect(page, x1, y1, x2, y2).normalized();
     if (!WidgetRepaintArea(rect).intersects(clip)) continue;
     const int field = form.FindByRef(num);
     if (field < 0) continue;
@@ -666,7 +668,7 @@ void CLayerWidget::drawPage(QPainter& painter, int page, const QRect& clip) {
 
 void CLayerWidget::FlashWidget(int widgetNum) {
   int field = -1, widget = -1, page = 0;
-  if (!owner() || !locate(widgetNum, field, widget, page) || !book()->IsPageVisible(page)) return;
+  if (!owner() || !locate(widgetNum, field, widget, page) || !book()->Navigation().IsPageVisible(page)) return;
   flashRect_ = widgetWindowRect(widgetNum, page);
   if (flashRect_.isEmpty()) return;
   flashFrame_ = 1;

@@ -74,7 +74,7 @@ void CToolZoomIn::requestZoom(int zoomPercent, QPoint point) const {
   CPageViewInfo request;
   request.zoom = zoomPercent;
   int page = -1;
-  const QPointF centre = b->WindowToPagePoint(&page, point);
+  const QPointF centre = b->Coords().WindowToPagePoint(&page, point);
   request.page = page;
   request.centerX = static_cast<float>(centre.x());
   request.centerY = static_cast<float>(centre.y());

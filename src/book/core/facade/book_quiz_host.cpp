@@ -3,6 +3,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/forms/quiz/quiz_manager.h"
+#include "book/layout/images/book_page_images.h"
 
 int BookQuizHost::GetQACheckOnClick() const { return book_.GetQACheckOnClick(); }
 
@@ -31,7 +32,7 @@ QImage BookQuizHost::RenderWindowRegion(int page, const QRect& windowRect) {
 }
 
 std::unique_ptr<QImage> BookQuizHost::RenderImageXObject(int object, int width, int height, int bitsPerPixel) {
-  return book_.RenderImageXObject(object, width, height, bitsPerPixel);
+  return book_.PageImages().RenderImageXObject(object, width, height, bitsPerPixel);
 }
 
 int BookQuizHost::AddImageXObject(const QImage& image) { return book_.AddImageXObject(image); }

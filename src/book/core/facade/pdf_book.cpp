@@ -25,6 +25,7 @@
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/geometry/view_mode.h"
 #include "book/layout/search/text_find_tool.h"
+#include "book/layout/tags/book_tags.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "book/net/notes/notes_set_up.h"
 #include "engine/compose/context/doc_edit.h"
@@ -152,7 +153,7 @@ void CPDFBook::AttachView(std::unique_ptr<CPDFBookView> view, int startPage) {
 int CPDFBook::SetViewMode(int mode) {
   state_->viewMode = mode;
   if (view_mode::IsPage(mode)) {
-    GoToPage(GetSpreadStart(), false);
+    state_->navigation.GoToPage(state_->navigation.SpreadStart(), false);
   }
   // The bead belongs to the article view; another mode lays out pages, and a later article view finds its own.
   if (!view_mode::Is(mode, ViewMode::kArticle)) {
@@ -684,11 +685,7 @@ int CPDFBook::StopBackgroundWork() {
 
 void CPDFBook::State::CancelAndAwaitJobs() {
   // Level 2 is above every job's priority, so this reaches them all.
-  book.CancelJobs(2);
+  if (jobList) jobList->CancelJobs(2);
   annotCount.Stop();
   book.WaitJobs();
-}
-
-void CPDFBook::RemoveJob(CPDFBookJob* job) {
-  if (state_->jobList) state_->jobList->RemoveJob(job);
 }

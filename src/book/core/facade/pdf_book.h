@@ -22,13 +22,14 @@
 #include "book/core/facade/pdf_book_types.h"
 #include "book/core/jobs/book_job.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/coords/page_coords.h"
 #include "book/layout/geometry/page_point.h"
 #include "book/net/open_options.h"
 #include "engine/core/geometry/point.h"
 #include "engine/core/geometry/rect.h"
 
 // One open book, holding at most one document: what a page window, a pane or a command talks to (GUI thread; the
-// locks are BookContext's). Each group is answered by the duty named beside it, whose header holds the details.
+// locks are BookContext's). It answers the groups below itself and hands out the duties that answer the rest.
 class CPDFBook final : public BookPages, public BookFileNames {
  public:
   //----- Lifetime and what hangs off the open document
@@ -80,23 +81,10 @@ class CPDFBook final : public BookPages, public BookFileNames {
   //----- Background jobs on the job pool (BookJobs)
   // Cancels and awaits every job and search and empties the text selection; 1, or 0 without a document wrapper.
   int StopBackgroundWork();
-  void RemoveJob(CPDFBookJob* job);
-  void QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom);
-  void CancelStaleRenderJobs(int page, const QRect& region);
-  void QueueThumbnailRender(int first, int last, int zoom);
-  void QueueAnnotationImageRender(int page, int annotation, int zoom);
-  void QueueAnnotationLoading(int last);
-  void RenderTilesNow(std::span<const TileRequest> tiles);
-  int CancelJobs(int level);
-  int CancelPageJobs(int page);
   // Returns once every job, and the count of annotations at open, has left the book. Never called from a job.
   void WaitJobs();
-  int GetJobCount() const;
-  BookJobs& Jobs() const;
   //----- Reading state and the small values the panes and the view read
   int GetPageCount() const override;
-  int GetCurrentPage() const override;
-  int GetSpreadStart() const;
   int GetViewMode() const;
   int GetPageTurnMode() const;
   int GetPageTurnDirection() const;
@@ -126,41 +114,56 @@ class CPDFBook final : public BookPages, public BookFileNames {
   HttpStreamState GetHttpStreamState() const;
   const QString& GetBookType() const;
   std::recursive_mutex& BookLock() const;
-  //----- Page layout (BookLayout), in layout pixels; the readers lay out again when the mode or page count changed
+  //----- The duties that answer the reader, each described in its own header; made with the book
+  BookJobs& Jobs() const;
+  BookLayout& Layout();
+  const BookLayout& Layout() const;
+  BookNavigation& Navigation();
+  const BookNavigation& Navigation() const;
+  // The rendered page images: looked up, rendered into the three caches and purged.
+  BookPageImages& PageImages();
+  BookPageDrawing& PageDrawing();
+  // Actions, links and the engine's annotations.
+  BookActions& Actions();
+  const BookActions& Actions() const;
+  // The animated page turn, driven by the mouse in layout coordinates.
+  BookPageTurn& PageTurn();
+  const BookPageTurn& PageTurn() const;
+  // Personal bookmarks, and their tags drawn on the pages.
+  BookBookmarks& Bookmarks();
+  const BookBookmarks& Bookmarks() const;
+  BookTags& Tags();
+  // The text selections, whose lock is also the drawing lock.
+  BookSelections& Selections();
+  const BookLayerStates& LayerStates() const;
+  // Annotations and field values in FDF, XFDF and form-data XML: 0, false or empty without an open document; a
+  // file that cannot be read or written is shown and changes nothing.
+  BookExchange& Exchange();
+  // Filling in the form: commits with their format and calculations, and the stored form data (BookForms).
+  BookForms& Forms();
+  // Reading, finding and changing annotations (BookAnnotations).
+  BookAnnotations& Annotations();
+  //----- Page layout, in layout pixels; the readers lay out again when the mode or page count changed
   void RecalcLayout();
   QSize GetLayoutSize(float scale = -1, int page = -1);
   QRect GetPageWindowRect(int page);
   QRect GetLayoutBounds();
   int GetLayoutWidth();
   int GetLayoutHeight();
-  bool IsVerticalSpread() const;
   void SetArticleBead(std::optional<PageBox> bead);
   const std::optional<PageBox>& GetArticleBead() const;
-  QRect GetBeadWindowRect() const;
   void SetArticleBeadKey(int key);
   int GetArticleBeadKey() const;
   bool IsPageReady(int page) const;
   QSize GetPageSizePixels(int page, float scale = 0, int rotation = -1) const;
   int GetPageRotation(int page, int rotation = -1) const override;
   std::optional<PageBox> GetPageBox(int page) const override;
-  std::optional<PageBox> CopyPageBox(int page) const { return GetPageBox(page); }
-  void SetVisibleArea(const QRect& area);
-  QRect GetVisibleArea() const;
-  LayoutSnapshot GetLayoutSnapshot() const;
-  const BookLayout& GetLayout() const;
-  //----- Coordinates (PageCoords): page points (y up), layout, client (layout less scroll) and device pixels
+  //----- Coordinates: page points (y up), layout, client (layout less scroll) and device pixels
   float PointsToPixels(float points) const;
   float PixelsToPoints(float pixels) const;
-  int GetPageAtPoint(PagePoint* pp, int x, int y);
-  bool LayoutToPage(int x, int y, PagePoint& pp);
-  QPointF WindowToPagePoint(int* page, QPoint point);
-  PageRect WindowRectToPageRect(const QRect& rect, int* page);
-  QPoint PageToLayoutPoint(int page, double x, double y);
-  QRect PageToLayoutRect(const PageRect& rect);
-  QPoint PageToWindowPoint(int page, float x, float y);
-  QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2);
-  void PageToWindowPointsF(int page, std::span<const float> xy, std::span<QPoint> out);
-  void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out);
+  // The conversions between page space and layout or client pixels for the layout, scale and scroll position of
+  // now (laid out again first when the view mode or page count changed): for the call at hand, never kept.
+  PageCoords Coords();
   QPoint PageToDevicePoint(int page, int rotation, float x, float y, const QRect& dest) const;
   QPoint PageToDevicePointD(int page, int rotation, double x, double y, const QRect& dest) const;
   float PageToDeviceLength(int rotation, float length, int page, const QRect& dest) const;
@@ -176,79 +179,18 @@ class CPDFBook final : public BookPages, public BookFileNames {
   bool SetPageTurnMode(int mode);
   bool IsWholePageImage() const;
   void ClearWholePageImage();
-  //----- Page images (BookPageImages): zoom 0 or less is the current scale
-  SharedImage LookupPageImage(int page) const;
-  SharedImage GetNearestPageImage(int page) const;
-  SharedImage LookupRegionImage(int page, const QRect& region) const;
-  SharedImage LookupAnnotationImage(int page, std::int64_t annotation, int zoom) const;
-  SharedImage GetPageImage(int page, int zoom);
-  SharedImage RenderPageImage(int page, int zoom, AbortCallback abort, void* data);
-  SharedImage RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region);
-  SharedImage RenderRegionImageNow(int page, const QRect& region);
-  SharedImage RenderAnnotationImage(int page, std::int64_t annotation, int zoom, int noZoom, int slice,
-                                    AbortCallback abort, void* data);
-  int PurgeAnnotationImages(int page, std::int64_t annotation);
-  int PurgePageImages(int page, bool keepText, double x1, double y1, double x2, double y2);
-  void EmptyPrintImageCache();
-  SharedImage RenderPrintImage(int page, int maxWidth, int maxHeight, bool useCache, bool forPrint, int annotations,
-                               AbortCallback abort, void* data);
-  QRect FitPageInRect(const QRect& cell, int page) const;
-  int DrawThumbnail(QPainter& painter, const QRect& cell, int page, qreal ratio = 1) const;
-  std::unique_ptr<QImage> RenderImageXObject(int object, int width, int height, int bitsPerPixel);
-  BookPageImages& PageImages();
+  //----- The page image caches, made with the book and never replaced
   CPageImageCache* PageImageCache() const;
   CPageImageCache* AnnotationImageCache() const;
   CPageImageCache* PrintImageCache() const;
-  //----- Page drawing into the window (BookPageDrawing)
-  void Draw(QPainter& target, const QRect& paintRect);
-  void DrawPages(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
-  int DrawPage(QPainter& painter, const QRect& pageRect, int page);
-  void DrawBackground(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
-  void DrawSpreadCenterShadow(QPainter& painter);
-  void DrawPageFramesAndHandles(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
-  BookPageDrawing& PageDrawing();
-  //----- Navigation (BookNavigation)
-  int GoToPage(int page, bool scroll);
-  int TurnToPage(int page);
-  bool CanGoPrev() const;
-  bool CanGoNext() const;
-  void GoPrevPage();
-  void GoNextPage();
-  bool CanGoFirst() const;
-  void GoFirstPage();
-  bool CanGoLast() const;
-  void GoLastPage();
-  int UpdateCurrentPage(const QRect& clientRect);
-  bool IsPageVisible(int page) const;
-  std::pair<int, int> GetVisiblePageRange() const;
-  std::pair<int, int> GetCurrentSpread() const;
-  int BuildPageLabelMap();
-  int GetPageLabel(int page, QString& label) const override;
-  int FindPageByLabel(const QString& label) override;
-  int FindPageByRef(const LinkDest* dest) const override;
+  //----- Page events and the open-file list
   // Runs the actions that the page's annotations keep for the event ("PO", "PC", "PV", "PI"; empty: their main
   // actions). Nothing without a window, for a page outside the document or without a name.
   void ExecuteAnnotEventActions(int page, const char* event);
   void RegisterOpenFile(const QString& path);
-  void SetPendingOpen(const QString& filePath, const QString& url);
-  int OnOpenRequest(long long argument);
-  //----- Actions, links and engine annotations (BookActions)
-  // Runs the action and its /Next chain; how many actions went somewhere.
-  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
-                    const QString* trigger = nullptr);
-  // Where files, addresses and new instances of the program go; not owned. Null: the desktop's.
-  void SetLauncher(BookLauncher* launcher);
-  std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const override;
-  Links* GetPageLinks(int page) const;
-  LinkAction* GetLinkActionAt(int x, int y) const;
-  Link* FindLinkAt(int x, int y) const;
-  Link* FindLinkByObjNum(int page, int number) const;
-  Annot* FindAnnotAt(int x, int y) const;
-  Annot* FindAnnotByRef(int number, int generation, int page) const;
-  Annots* GetPageAnnots(int page) const;
+  // The engine's annotations of the page, read under the main book lock.
   Annots* GetPageAnnotsLocked(int page) const;
-  int InvalidateChangedAnnots();
-  //----- Document scripts and layer states (BookLayerStates)
+  //----- Document scripts and layers
   QStringList CollectDocumentScripts() const;
   // The id the document is known by to the script host while it is open; empty while none is open.
   const QString& GetScriptDocumentId() const;
@@ -259,8 +201,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // progress; at close, the reverse.
   void StartDocumentScripts();
   void EndDocumentScripts();
+  // The number of the layers' current on/off combination (0 without layers), also given to the engine wrapper.
   int UpdateLayerStateId();
-  int GetLayerStateId() const;
   void ResetLayers();
   void SetLayerVisible(OptionalContentGroup* group, bool on);
   //----- Images, attachments, pages as forms and document values (book/layout/edit); 0 or empty on failure
@@ -340,42 +282,17 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // Null when there is none.
   const TextRunInfo* GetPickedTextRun() const;
   void FreeCropData();
-  //----- The annotation list, and personal bookmarks with their tags (BookBookmarks, BookTags)
+  //----- The annotation list
   CPDFAnnotList* GetAnnotList() const;
   // The form fields (CPDFFormFields): made with the book; the field tree is read at open and freed at close.
   CPDFFormFields* GetFormFields() const;
-  // Filling in the form: commits with their format and calculations, and the stored form data (BookForms).
-  BookForms& Forms();
   // The quizzes of the two quiz book types (CVeltoTestManager), made with the book; null in other books.
   CVeltoTestManager* GetQuizManager() const;
-  CUserTagManager* GetUserTagManager();
-  const CUserTagManager* GetUserTagManager() const;
-  CPDFUserBookmarkList* GetUserBookmarkList();
-  void DrawBookmarkTags(QPainter& painter, bool front, const QRect& layoutBounds, const QRect& paintRect);
-  int DrawTagsOfPages(QPainter& painter, const QRect& pageRect, int first, int last, int highlight, TagEdge edge);
-  CPageViewInfo* HitTestBookmarkTag(int x, int y);
-  CPageViewInfo* HitTestTagsOfPages(const QRect& pageRect, int first, int last, int highlight, TagEdge edge, int x,
-                                    int y);
-  //----- Page turning (BookPageTurn): the mouse in layout coordinates; non-zero when the event was handled
-  int OnPageTurnLButtonDown(int x, int y);
-  int OnPageTurnMouseMove(int x, int y);
-  int OnPageTurnLButtonUp(int x, int y);
-  void RunPageTurnAnimation();
-  void OnPageTurnTimer();
-  CPageTurnTool* GetPageTurnTool() const;
-  int GetPageTurnGrabbedCorner() const;
-  BookCursor GetPageTurnCursor() const;
-  void ClearPageTurnCursor();
-  void SetPageTurnCursor(BookCursor cursor);
-  void DrawPageTurnOverlay(QPainter& painter, const QRect& layoutBounds, const QRect& paintRect);
-  bool TurnPageByCommand(bool forward);
   //----- Annotation objects (CVeltoAnnotManager): made with the book, emptied when the document closes
   CVeltoAnnotManager* GetAnnotManager() const;
   // The shared-notes client: made with the book, emptied when the document closes.
   CTalkClient* GetTalkClient() const;
   AnnotationBook& GetAnnotationContext() const;
-  // Reading, finding and changing annotations (BookAnnotations).
-  BookAnnotations& Annotations();
   //----- Text: the word at a point, the document lock, the text engine and search (CPDFTextEngine, CTextFindTool)
   std::shared_ptr<const TextWord> FindTextAt(int x, int y);
   // The engine wrapper's document lock, for panes that read the document briefly; the caller pairs them.
@@ -388,16 +305,9 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int FindPrevious(const QString& text);
   CTextFindTool* GetFindTool();
   CTextFindTool* FindFindTool() const;
-  //----- Selections, clipboard and printing (BookSelections, CMyPDF's print job)
-  // Enters the selection lock, which is also the drawing lock; the caller pairs it with UnlockSelection.
-  CTextSelection* LockFirstSelection();
-  void UnlockSelection();
-  int ResetTextSelection();
-  int AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit);
-  std::unique_ptr<CTextSelection> RemoveTextSelectionAt(int index);
+  //----- Selections, clipboard and printing (CMyPDF's print job)
   int SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar, bool firstLine);
   int CopySelectionToClipboard();
-  BookSelections& Selections();
   int BeginPrint(const PrintJobInfo& job);
   int EndPrint(const PrintJobInfo& job);
   static constexpr int kPrintAsImage = 1;
@@ -415,29 +325,6 @@ class CPDFBook final : public BookPages, public BookFileNames {
   void DrawTextSelections(QPainter& painter);
   void InvertPageSelections(QPainter& painter, int page);
   void DrawCaretLine(QPainter& painter, const TextSegment* segment, int page);
-  //----- Exchange of annotations and field values as FDF and XFDF files (BookExchange): 0 or false without an open
-  //      document; a file that cannot be read or written is shown and changes nothing
-  // The number of annotations added or updated.
-  int ImportAnnotationsFDF(const QString& path);
-  bool ExportAnnotationsFDF(const QString& path);
-  int ImportAnnotationsXFDF(const QString& path);
-  bool ExportAnnotationsXFDF(const QString& path);
-  // The number of field values set.
-  int ImportFormDataFDF(const QString& path);
-  bool ExportFormDataFDF(const QString& path);
-  //----- Exchange of field values as form-data XML (BookExchange): 0, false or empty without an open document
-  // Loads XML text, an address or a file into the form data and sets the fields from it; 1 with a document.
-  int ImportFormData(const QString& source);
-  // Saves the form data with every field's value to a path, or posts it to an "http" or "https" address; 1 when
-  // saved or posted (a failed save or post shows its own message and gives 0).
-  int ExportFormData(const QString& target);
-  bool SaveOrPostFormXML(const QString& target);
-  // The form data with every field's value, as XML text with the UTF-8 declaration.
-  QString BuildFormDataXML();
-  int ImportFormValuesXML(CFormXMLDoc& formData);
-  int ExportFormValuesXML(CFormXMLDoc& formData);
-  bool LoadFormXML(CFormXMLDoc& formData, std::string_view bytes);
-  BookExchange& Exchange();
   //----- Opening from an address, and a streamed document's download (BookDownloadNotifier)
   int OpenUrl(const QString& url, const QString* cookie, const QString& progressTitle, bool showProgress,
               FastOpenLevel fastOpen = FastOpenLevel::kNone, TempDocMode tempDoc = TempDocMode::kEnciphered);
@@ -449,6 +336,12 @@ class CPDFBook final : public BookPages, public BookFileNames {
 
  private:
   explicit CPDFBook(QString bookType);
+  // What the helpers that take BookPages read, which the navigation and the actions answer.
+  int GetCurrentPage() const override;
+  int GetPageLabel(int page, QString& label) const override;
+  int FindPageByLabel(const QString& label) override;
+  int FindPageByRef(const LinkDest* dest) const override;
+  std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const override;
   // The context, the layout's pages and the state with the duties: pdf_book_state.h, for the facade's files only.
   class Context;
   class LayoutPages;

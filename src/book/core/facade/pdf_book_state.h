@@ -21,6 +21,7 @@
 #include "book/core/context/book_context.h"
 #include "book/core/facade/book_quiz_host.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/facade/pdf_book_layout_pages.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_view.h"
 #include "book/core/prompts/book_prompts.h"
@@ -71,7 +72,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   PDFDoc* PdfDoc() const override { return book_.GetPDFDoc(); }
   std::recursive_mutex& BookLock() const override { return book_.BookLock(); }
   int PageCount() const override { return book_.GetPageCount(); }
-  LayoutSnapshot CurrentLayout() const override { return book_.GetLayoutSnapshot(); }
+  LayoutSnapshot CurrentLayout() const override { return book_.Layout().Snapshot(); }
   XDocEdit* EditContext() const override { return book_.GetEditContext(); }
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
   CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
@@ -101,9 +102,9 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   float ViewResolution() const override;
   float DeviceResolution() const override;
   int ViewRotation() const override;
-  QPoint PageToWindowPoint(int page, float x, float y) override { return book_.PageToWindowPoint(page, x, y); }
+  QPoint PageToWindowPoint(int page, float x, float y) override { return book_.Coords().PageToWindowPoint(page, x, y); }
   void PageToWindowPoints(int page, std::span<const double> xy, std::span<QPoint> out) override {
-    book_.PageToWindowPoints(page, xy, out);
+    book_.Coords().PageToWindowPoints(page, xy, out);
   }
   QPoint PageToDevicePoint(int page, int rotation, double x, double y, const QRect& dest) const override {
     return book_.PageToDevicePointD(page, rotation, x, y, dest);
@@ -112,48 +113,48 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
     return book_.PageToDeviceLength(rotation, length, page, dest);
   }
   SharedImage LookupAnnotationImage(int page, std::int64_t object, int zoom) override {
-    return book_.LookupAnnotationImage(page, object, zoom);
+    return book_.PageImages().LookupAnnotationImage(page, object, zoom);
   }
   SharedImage RenderAnnotationImage(int page, std::int64_t object, int zoom) override {
-    return book_.RenderAnnotationImage(page, object, zoom, 0, 0, nullptr, nullptr);
+    return book_.PageImages().RenderAnnotationImage(page, object, zoom, 0, 0, nullptr, nullptr);
   }
   bool AreImagesCurrent() const override;
   void QueueAnnotationImageRender(int page, int object, int zoom) override {
-    book_.QueueAnnotationImageRender(page, object, zoom);
+    book_.Jobs().QueueAnnotationImageRender(page, object, zoom);
   }
   void CountMissingAnnotationImage() override { book_.Annotations().CountMissingImage(); }
   int PurgeAnnotationImages(int page, std::int64_t object) override {
-    return book_.PurgeAnnotationImages(page, object);
+    return book_.PageImages().PurgeAnnotationImages(page, object);
   }
   SharedImage RenderObjectAppearance(const CVeltoAnnotation& object, std::int64_t appearance, int zoom) override;
   QString SelectedText(int page, int x1, int y1, int x2, int y2) override;
 
   // BookGeometry
-  int CurrentPage() const override { return book_.GetCurrentPage(); }
-  int SpreadStart() const override { return book_.GetSpreadStart(); }
+  int CurrentPage() const override { return book_.Navigation().CurrentPage(); }
+  int SpreadStart() const override { return book_.Navigation().SpreadStart(); }
   int ViewMode() const override { return book_.GetViewMode(); }
   int SetViewMode(int mode) override { return book_.SetViewMode(mode); }
   int PageTurnMode() const override { return book_.GetPageTurnMode(); }
   bool IsRightToLeft() const override { return book_.IsRightToLeft(); }
   bool StartsAtLeft() const override { return book_.StartsAtLeft(); }
   void RecalcLayout() override { book_.RecalcLayout(); }
-  const BookLayout& Layout() const override { return book_.GetLayout(); }
-  bool IsVerticalSpread() const override { return book_.IsVerticalSpread(); }
+  const BookLayout& Layout() const override { return book_.Layout(); }
+  bool IsVerticalSpread() const override { return book_.Layout().IsVerticalSpread(); }
   QRect PageWindowRect(int page) override { return book_.GetPageWindowRect(page); }
   QRect LayoutBounds() override { return book_.GetLayoutBounds(); }
   int LayoutWidth() override { return book_.GetLayoutWidth(); }
-  int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.GetPageAtPoint(pp, x, y); }
+  int PageAtPoint(PagePoint* pp, int x, int y) override { return book_.Coords().GetPageAtPoint(pp, x, y); }
   const std::optional<PageBox>& ArticleBead() const override { return book_.GetArticleBead(); }
-  QRect BeadWindowRect() const override { return book_.GetBeadWindowRect(); }
+  QRect BeadWindowRect() const override { return book_.Layout().BeadWindowRect(); }
   int PageRotation(int page, int rotation) const override { return book_.GetPageRotation(page, rotation); }
   int ZoomPercent() const override { return book_.GetZoomPercent(); }
   void ZoomFit(int kind, int page) override { book_.ZoomFit(kind, page); }
   bool IsWholePageImage() const override { return book_.IsWholePageImage(); }
   void ClearWholePageImage() override { book_.ClearWholePageImage(); }
   bool CanUseWholePageImage(int zoom) const override { return book_.CanUseWholePageImage(zoom); }
-  QPointF WindowToPagePoint(int* page, QPoint point) override { return book_.WindowToPagePoint(page, point); }
+  QPointF WindowToPagePoint(int* page, QPoint point) override { return book_.Coords().WindowToPagePoint(page, point); }
   QRect PageToWindowRect(int page, double x1, double y1, double x2, double y2) override {
-    return book_.PageToWindowRect(page, x1, y1, x2, y2);
+    return book_.Coords().PageToWindowRect(page, x1, y1, x2, y2);
   }
 
  private:
@@ -333,6 +334,8 @@ struct CPDFBook::State {
   std::optional<PageBox> articleBead;
   int articleBeadKey = 0;
   bool wholePageImage = true;
+  // The open document as the conversions read it, for the book's whole life.
+  LayoutPages layoutPages{book};
 
   //----- The duties and the state they share
   BookLayerStates layerStates;
@@ -370,7 +373,7 @@ struct CPDFBook::State {
   BookSelections selections;
   BookDownloadNotifier downloadNotifier{context};
   // The exchange of annotations and field values, with the two form-data documents.
-  BookExchange exchange{context};
+  BookExchange exchange{context, [this] { return MakeExchangeOrigin(); }};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList;

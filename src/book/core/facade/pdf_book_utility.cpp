@@ -4,6 +4,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
 
@@ -11,7 +12,7 @@
 // word keeps its page's text alive.
 std::shared_ptr<const TextWord> CPDFBook::FindTextAt(int x, int y) {
   int page = -1;
-  const QPointF point = WindowToPagePoint(&page, QPoint(x, y));
+  const QPointF point = Coords().WindowToPagePoint(&page, QPoint(x, y));
   if (page <= 0) return nullptr;
   CPDFTextEngine* engine = GetTextEngine();
   return engine ? engine->FindWordAt(point.x(), point.y(), page) : nullptr;

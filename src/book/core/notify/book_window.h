@@ -56,6 +56,6 @@ class BookWindow {
 
 // The timers a book asks its window for. On each tick the window calls the book's handler of that id.
 namespace book_timer {
-// CPDFBook::OnPageTurnTimer: one step of the page-turn animation.
+// BookPageTurn::OnTimer: one step of the page-turn animation.
 inline constexpr int kPageTurn = 1;
 }  // namespace book_timer

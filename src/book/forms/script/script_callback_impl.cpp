@@ -12,6 +12,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_host.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/base/error.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/xref/xref.h"
@@ -209,11 +210,11 @@ int PDFJSCallbackImpl::getNumPages(const std::string& doc) {
 
 int PDFJSCallbackImpl::getPageNum(const std::string& doc) {
   CPDFBook* book = bookOf(doc);
-  return book ? book->GetCurrentPage() : 0;
+  return book ? book->Navigation().CurrentPage() : 0;
 }
 
 int PDFJSCallbackImpl::setPageNum(const std::string& doc, int page) {
-  if (CPDFBook* book = bookOf(doc)) book->TurnToPage(page);
+  if (CPDFBook* book = bookOf(doc)) book->Navigation().TurnToPage(page);
   return 0;
 }
 

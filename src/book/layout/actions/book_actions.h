@@ -66,7 +66,9 @@ class BookActions {
   // Null in other books.
   void SetQuiz(ActionQuiz* quiz) { quiz_ = quiz; }
 
-  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited, const QString* trigger);
+  // Runs the action and its /Next chain; how many actions went somewhere.
+  int ExecuteAction(LinkAction* action, Annot* annot, VisitedActions* visited = nullptr,
+                    const QString* trigger = nullptr);
   std::unique_ptr<LinkDest> FindNamedDest(const GString& name) const;
   Links* GetPageLinks(int page) const;
   LinkAction* GetLinkActionAt(QPoint point) const;

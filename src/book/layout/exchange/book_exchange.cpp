@@ -135,15 +135,18 @@ int BookExchange::ImportFormData(const QString& source) {
   return 1;
 }
 
-int BookExchange::ExportFormData(const QString& target, const ExchangeOrigin& origin) {
+int BookExchange::ExportFormData(const QString& target) {
+  const ExchangeOrigin origin = origin_();
   if (!context_.IsOpen()) return 0;
   ExportFormValuesXML(formData_);
-  const bool done = SaveOrPostFormXML(target, origin);
+  const bool done = SaveOrPostFormXML(target);
   formDataCopy_.CopyFrom(formData_);
   return done ? 1 : 0;
 }
 
-bool BookExchange::SaveOrPostFormXML(const QString& target, const ExchangeOrigin& origin) {
+bool BookExchange::SaveOrPostFormXML(const QString& target) {
+  if (!context_.IsOpen()) return false;
+  const ExchangeOrigin origin = origin_();
   if (!formData_.Document() || target.isEmpty()) return false;
   formData_.SetEncoding(Encoding());
   if (!IsHttpTarget(target)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,21 +35,23 @@ struct ExchangeOrigin {
 // Threads: the GUI thread. It takes no lock of its own: the field table and the annotation list take theirs.
 class BookExchange {
  public:
-  explicit BookExchange(BookContext& context) : context_(context) {}
+  // origin: what the open document came from, asked for at each exchange.
+  BookExchange(BookContext& context, std::function<ExchangeOrigin()> origin)
+      : context_(context), origin_(std::move(origin)) {}
   BookExchange(const BookExchange&) = delete;
   BookExchange& operator=(const BookExchange&) = delete;
 
   //----- Annotations
   // The number of annotations added or updated; 0 when none or the file cannot be read (then shown).
-  int ImportAnnotationsFDF(const QString& path, const ExchangeOrigin& origin);
-  bool ExportAnnotationsFDF(const QString& path, const ExchangeOrigin& origin);
-  int ImportAnnotationsXFDF(const QString& path, const ExchangeOrigin& origin);
-  bool ExportAnnotationsXFDF(const QString& path, const ExchangeOrigin& origin);
+  int ImportAnnotationsFDF(const QString& path);
+  bool ExportAnnotationsFDF(const QString& path);
+  int ImportAnnotationsXFDF(const QString& path);
+  bool ExportAnnotationsXFDF(const QString& path);
 
   //----- Field values through FDF
   // The number of field values set.
-  int ImportFormDataFDF(const QString& path, const ExchangeOrigin& origin);
-  bool ExportFormDataFDF(const QString& path, const ExchangeOrigin& origin);
+  int ImportFormDataFDF(const QString& path);
+  bool ExportFormDataFDF(const QString& path);
 
   //----- Field values through form-data XML
   // Loads the source (XML text, an address or a file path) and sets the fields from it; on failure shows why and
@@ -57,10 +60,10 @@ class BookExchange {
   // Writes every field's value into the form data, then saves it to the path or posts it to the "http" or "https"
   // address. 1 when it was saved or posted; 0 without an open document or when the save or post failed, which
   // shows its own message.
-  int ExportFormData(const QString& target, const ExchangeOrigin& origin);
+  int ExportFormData(const QString& target);
   // The working form data saved beside the target and put in its place, or posted as "text/xml;charset=UTF-8";
-  // true when done, else the failure is shown and an existing file stays as it was.
-  bool SaveOrPostFormXML(const QString& target, const ExchangeOrigin& origin);
+  // true when done; false without an open document, else the failure is shown and an existing file stays as it was.
+  bool SaveOrPostFormXML(const QString& target);
   // The form data with every current field value, as XML text with the UTF-8 declaration; empty without a document.
   QString BuildFormDataXML();
   // Sets each field found in the document by its full name; the sum of what the field table answered. A change
@@ -93,6 +96,7 @@ class BookExchange {
   void RefreshFormData();
 
   BookContext& context_;
+  std::function<ExchangeOrigin()> origin_;
   CFormXMLDoc formData_;
   CFormXMLDoc formDataCopy_;
 };

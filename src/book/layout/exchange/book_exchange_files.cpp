@@ -75,7 +75,8 @@ void BookExchange::ReloadAnnotations() {
   MarkChanged(false);
 }
 
-int BookExchange::ImportAnnotationsFDF(const QString& path, const ExchangeOrigin& origin) {
+int BookExchange::ImportAnnotationsFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   CPDFAnnotList* list = context_.AnnotList();
   if (!context_.IsOpen() || !origin.writer || !list) return 0;
   const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
@@ -90,7 +91,8 @@ int BookExchange::ImportAnnotationsFDF(const QString& path, const ExchangeOrigin
   return added;
 }
 
-bool BookExchange::ExportAnnotationsFDF(const QString& path, const ExchangeOrigin& origin) {
+bool BookExchange::ExportAnnotationsFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   CPDFAnnotList* list = context_.AnnotList();
   if (!context_.IsOpen() || !origin.writer || !list) return false;
   std::unique_ptr<XVeltoFDFWriter> fdf = MakeFDFWriter(origin, FileSpecification(origin));
@@ -111,7 +113,8 @@ bool BookExchange::ExportAnnotationsFDF(const QString& path, const ExchangeOrigi
   return true;
 }
 
-int BookExchange::ImportFormDataFDF(const QString& path, const ExchangeOrigin& origin) {
+int BookExchange::ImportFormDataFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   CPDFFormFields* fields = context_.FormFields();
   if (!context_.IsOpen() || !origin.writer || !fields) return 0;
   const std::unique_ptr<FDFDoc> fdf = OpenFDF(path, origin);
@@ -132,7 +135,8 @@ int BookExchange::ImportFormDataFDF(const QString& path, const ExchangeOrigin& o
   return set;
 }
 
-bool BookExchange::ExportFormDataFDF(const QString& path, const ExchangeOrigin& origin) {
+bool BookExchange::ExportFormDataFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   CPDFFormFields* fields = context_.FormFields();
   if (!context_.IsOpen() || !origin.writer || !fields) return false;
   std::unique_ptr<XVeltoFDFWriter> fdf = MakeFDFWriter(origin, FileSpecification(origin));
@@ -148,7 +152,8 @@ bool BookExchange::ExportFormDataFDF(const QString& path, const ExchangeOrigin& 
   return false;
 }
 
-int BookExchange::ImportAnnotationsXFDF(const QString& path, const ExchangeOrigin& origin) {
+int BookExchange::ImportAnnotationsXFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   if (!context_.IsOpen() || !origin.writer) return 0;
   AnnounceChange(context_);
   CPDFAnnotList* list = context_.AnnotList();
@@ -173,7 +178,8 @@ int BookExchange::ImportAnnotationsXFDF(const QString& path, const ExchangeOrigi
   return created;
 }
 
-bool BookExchange::ExportAnnotationsXFDF(const QString& path, const ExchangeOrigin& origin) {
+bool BookExchange::ExportAnnotationsXFDF(const QString& path) {
+  const ExchangeOrigin origin = origin_();
   if (!context_.IsOpen() || !origin.writer) return false;
   AnnounceChange(context_);
   CPDFAnnotList* list = context_.AnnotList();

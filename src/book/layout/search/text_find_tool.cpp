@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/search/search_jobs.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
@@ -212,15 +213,15 @@ void FindNextJob::Show(std::unique_ptr<CTextSelection> hit) {
   // The selection changes on the GUI thread between the two notifications, as the window expects it.
   std::shared_ptr<CTextSelection> shown(std::move(hit));
   Post(BookNotification::kSelection, 1, [book, shown]() mutable {
-    book->ResetTextSelection();
-    book->AddTextSelection(std::make_unique<CTextSelection>(std::move(*shown)), true);
+    book->Selections().Reset();
+    book->Selections().Add(std::make_unique<CTextSelection>(std::move(*shown)), true);
   });
 }
 
 void FindNextJob::ReportNotFound() {
   CPDFBook* book = tool_.GetBook();
   Post(BookNotification::kFindNotFound, 0, [book] {
-    book->ResetTextSelection();
+    book->Selections().Reset();
     if (CPDFBookView* view = book->GetView()) view->Invalidate();
   });
 }

@@ -13,6 +13,7 @@
 #include "app/media/fullscreen_window/fullscreen_wnd.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/skins/skin_location.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/skin_images.h"
@@ -77,10 +78,10 @@ TEST(EdgeButtonsOnTheWindow, ASkinButtonTurnsThePageAndHoverShowsOverThePages) {
   velto::app::CScrollerDlg& button = *window->edgeButtons()[0];
   const QRect client = window->viewport()->geometry();
   EXPECT_EQ(button.geometry(), QRect(client.left() + 10, client.bottom() + 1 - 20 - 30, 40, 30));
-  const int before = book->GetCurrentPage();
+  const int before = book->Navigation().CurrentPage();
   QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 15));
   viewtest::settle();
-  EXPECT_EQ(book->GetCurrentPage(), before + 1);
+  EXPECT_EQ(book->Navigation().CurrentPage(), before + 1);
 
   // The main view's next-page button over the same pages: dim, then bright under the pointer.
   const int at = velto::app::CreateScrollerButton(u"RM", *window, 32772, velto::app::edge_bitmaps::kScrollRight, 10, 0,

@@ -23,6 +23,7 @@
 #include "book/core/context/book_type.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/skins/skin_location.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
 #include "book/net/streamed_book.h"
@@ -60,7 +61,7 @@ struct FullScreenScene {
                                              [this] { ++mainClosed; },
                                              [this](QWidget* parent) { dialogParent = parent; }}) {
     shown.view().setFullScreenMode(&mode);
-    shown.book().TurnToPage(5);
+    shown.book().Navigation().TurnToPage(5);
     shown.paint();
   }
   ~FullScreenScene() {
@@ -102,7 +103,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_FALSE(ViewPreferences::instance().fullScreenScroller);
   EXPECT_EQ(frame.windowTitle(), scene.book().GetDisplayTitle() + " - Velto Reader");
   EXPECT_EQ(scene.book().GetView()->GetWindow(), &frame.pageWindow());
-  EXPECT_EQ(scene.book().GetCurrentPage(), 5);
+  EXPECT_EQ(scene.book().Navigation().CurrentPage(), 5);
   // Strokes made there go to the document's own paintings.
   EXPECT_EQ(frame.pageWindow().paintingStore(), &paintings);
   // Questions about the document show above the full-screen window.
@@ -120,7 +121,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
 
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
   EXPECT_TRUE(frame.executeCommand(view_command::kNextPage));
-  EXPECT_EQ(scene.book().GetCurrentPage(), 7);
+  EXPECT_EQ(scene.book().Navigation().CurrentPage(), 7);
 
   // The first close only asks the main view to end full screen, which then destroys the frame.
   frame.close();
@@ -128,7 +129,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   EXPECT_FALSE(scene.mode.IsOn());
   EXPECT_EQ(scene.dialogParent, nullptr);
   EXPECT_EQ(scene.book().GetView()->GetWindow(), &scene.view());
-  EXPECT_EQ(scene.book().GetCurrentPage(), 7);
+  EXPECT_EQ(scene.book().Navigation().CurrentPage(), 7);
   const std::vector<BookNotification> expected = {
       BookNotification::kFullscreenStarting, BookNotification::kFullscreenStarted, BookNotification::kFullscreenEnding,
       BookNotification::kFullscreenEnded};
@@ -142,7 +143,7 @@ TEST(FullScreen, EntersOverTheScreenAndReturnsOnThePageReached) {
   scene.view().AttachBook(&scene.book());
   settle();
   EXPECT_EQ(scene.book().GetView()->GetWindow(), &scene.frame()->pageWindow());
-  EXPECT_EQ(scene.book().GetCurrentPage(), 9);
+  EXPECT_EQ(scene.book().Navigation().CurrentPage(), 9);
   scene.view().executeCommand(view_command::kFullScreen);
   EXPECT_FALSE(scene.mode.IsOn());
   scene.view().SetPaintingStore(nullptr);
@@ -371,7 +372,7 @@ TEST(FullScreenFrame, ADockedToolTakesItsEdgeAsTheSettingSays) {
     ASSERT_NE(box, nullptr);
     box->setText("9");
     EXPECT_TRUE(frame.executeCommand(CFullScreenFrame::kGotoPage));
-    EXPECT_EQ(shown.book().GetCurrentPage(), 9);
+    EXPECT_EQ(shown.book().Navigation().CurrentPage(), 9);
     settle();
     EXPECT_EQ(frame.toolWindow()->pageBoxText(), "9");
 

@@ -38,6 +38,8 @@
 #include "book/forms/script/script_fixture.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/book_download.h"
 #include "book/net/net_test_support.h"
 #include "book/net/streamed_book.h"
@@ -164,7 +166,7 @@ class ShownFullScreen {
   }
   QPointF pointAt(QPoint client) {
     int page = -1;
-    return book_->WindowToPagePoint(&page, client);
+    return book_->Coords().WindowToPagePoint(&page, client);
   }
 
  private:
@@ -215,10 +217,10 @@ TEST(FullScreenWindow, OneThatCannotBeMadeAnswersFalseAndShowsNothing) {
 
 TEST(FullScreenWindow, ShowsTheBooksPageWithoutScrollBarsAndFewerLayers) {
   ShownFullScreen shown(booktest::pagesDocument(12));
-  shown.book().GoToPage(5, true);
+  shown.book().Navigation().GoToPage(5, true);
   shown.paint();
   CFullScreenWnd& window = shown.window();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 5);
   EXPECT_FALSE(window.showsHorizontalScrollBar());
   EXPECT_FALSE(window.showsVerticalScrollBar());
   EXPECT_EQ(window.fitKind(), FitKind::kPage);
@@ -266,25 +268,25 @@ TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
     ShownFullScreen shown(booktest::pagesDocument(5));
     shown.host().viewSettings.slideShowInterval = 300;
     shown.host().viewSettings.slideShowRepeat = repeat;
-    shown.book().GoToPage(4, true);
+    shown.book().Navigation().GoToPage(4, true);
     shown.paint();
     EXPECT_FALSE(shown.checked(cmd::kSlideShow));
     // Shift+F5 reaches the slide show through the key table.
     shown.key(Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_TRUE(shown.window().isSlideShowRunning());
     EXPECT_TRUE(shown.checked(cmd::kSlideShow));
-    EXPECT_EQ(shown.book().GetCurrentPage(), 4) << "nothing turns before the interval";
-    QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 5, 3000);
+    EXPECT_EQ(shown.book().Navigation().CurrentPage(), 4) << "nothing turns before the interval";
+    QTRY_COMPARE_WITH_TIMEOUT(shown.book().Navigation().CurrentPage(), 5, 3000);
     if (repeat) {
       // Shift+F5 again stops the show: nothing turns for several intervals; once more and it goes on.
       shown.key(Qt::Key_F5, Qt::ShiftModifier);
       EXPECT_FALSE(shown.window().isSlideShowRunning());
       EXPECT_FALSE(shown.checked(cmd::kSlideShow));
       QTest::qWait(1000);
-      EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+      EXPECT_EQ(shown.book().Navigation().CurrentPage(), 5);
       shown.key(Qt::Key_F5, Qt::ShiftModifier);
       EXPECT_TRUE(shown.checked(cmd::kSlideShow));
-      QTRY_COMPARE_WITH_TIMEOUT(shown.book().GetCurrentPage(), 1, 3000);
+      QTRY_COMPARE_WITH_TIMEOUT(shown.book().Navigation().CurrentPage(), 1, 3000);
       EXPECT_TRUE(shown.checked(cmd::kSlideShow));
       shown.run(cmd::kSlideShow);
       EXPECT_FALSE(shown.checked(cmd::kSlideShow));
@@ -292,7 +294,7 @@ TEST(FullScreenWindow, SlideShowTurnsPagesAndStopsOrRepeatsAtTheEnd) {
       QTRY_VERIFY_WITH_TIMEOUT(!shown.window().isSlideShowRunning(), 3000);
       EXPECT_FALSE(shown.checked(cmd::kSlideShow));
       QTest::qWait(500);
-      EXPECT_EQ(shown.book().GetCurrentPage(), 5);
+      EXPECT_EQ(shown.book().Navigation().CurrentPage(), 5);
     }
   }
 }
@@ -309,10 +311,10 @@ TEST(FullScreenWindow, APageChangedWhileLockedLoadsItsStickers) {
   const auto key = static_cast<std::uint32_t>(sticker);
   ASSERT_EQ(window.stickers().Find(key), nullptr);
   window.LockUpdate();
-  shown.book().GoToPage(3, true);
+  shown.book().Navigation().GoToPage(3, true);
   EXPECT_NE(window.stickers().Find(key), nullptr);
   window.UnlockUpdate();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
 }
 
 // An interactive book works here as in the main view: a note opens, a cover flips, a piece lands in its zone, a
@@ -334,7 +336,7 @@ TEST(FullScreenWindow, AnInteractiveBookWorksAsInTheMainView) {
   CFullScreenWnd& window = shown.window();
   CPDFBook& book = shown.book();
   QWidget* client = shown.client();
-  const auto at = [&](int page, double x, double y) { return book.PageToWindowPoint(page, x, y); };
+  const auto at = [&](int page, double x, double y) { return book.Coords().PageToWindowPoint(page, x, y); };
   const auto entry = [&](int number, auto read) {
     CPDFAnnotList& list = *book.GetAnnotList();
     list.BeginPage(1);
@@ -382,9 +384,9 @@ TEST(FullScreenWindow, AnInteractiveBookWorksAsInTheMainView) {
   EXPECT_LT(centreX(piece), 300);
 
   shown.click(at(1, 350, 40));
-  EXPECT_EQ(book.GetCurrentPage(), 2) << "the link turns the page";
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2) << "the link turns the page";
 
-  book.GoToPage(3, true);
+  book.Navigation().GoToPage(3, true);
   shown.paint();
   ASSERT_TRUE(window.executeCommand(CToolPainting::kCommandId));
   shown.paint();
@@ -440,9 +442,9 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
   CPDFBook& book = shown.book();
   // The page fits: the digit 6 turns it, the digit 4 turns back.
   shown.key(Qt::Key_6);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   shown.key(Qt::Key_4);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   // The view mode shown already: nothing changes, not even the fit.
   shown.run(cmd::kZoom400);
   const int zoom = book.GetZoomPercent();
@@ -454,7 +456,7 @@ TEST(FullScreenWindow, ArrowsAndDigitsScrollOrTurnAndViewModesChangeOnlyWhenNew)
   // Zoomed in, Right scrolls by the scroll size instead of turning.
   ASSERT_TRUE(window.widerThanClient());
   shown.key(Qt::Key_Right);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(window.scrollPosition().x(), scroll.x() + 20);
   // A new mode takes its default fit.
   shown.run(cmd::kOneColumn);
@@ -499,11 +501,11 @@ TEST(FullScreenWindow, TheWheelScrollsByScrollSizeThenTurnsPagesOnlyForWholeNotc
   ASSERT_FALSE(window.tallerThanClient());
   const int line = 120 / std::max(1, QApplication::wheelScrollLines());
   turn(-line);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   turn(-(120 - line));
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   turn(120);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   // Taller than the window: a notch scrolls its lines of "ScrollSize" first.
   shown.run(cmd::kZoom400);
   window.ScrollTo(0, 0);
@@ -511,15 +513,15 @@ TEST(FullScreenWindow, TheWheelScrollsByScrollSizeThenTurnsPagesOnlyForWholeNotc
   ASSERT_TRUE(window.tallerThanClient());
   const int lines = 120 / line;
   turn(-120);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(window.scrollPosition().y(), lines * std::max(1, ViewPreferences::instance().scrollSize));
   // Nothing left above the top of page 2: a notch up turns back to page 1 and shows its bottom.
-  book.GoNextPage();
+  book.Navigation().GoNextPage();
   shown.paint();
   window.ScrollTo(0, 0);
-  ASSERT_EQ(book.GetCurrentPage(), 2);
+  ASSERT_EQ(book.Navigation().CurrentPage(), 2);
   turn(120);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   EXPECT_EQ(window.scrollPosition().y(), book.GetLayoutHeight() - window.clientSize().height());
 }
 
@@ -565,11 +567,11 @@ TEST(FullScreenWindow, ReadArticleEntersTheFirstBeadAndRestoresTheMode) {
   ASSERT_TRUE(shown.enabled(cmd::kReadArticle));
   shown.key(Qt::Key_F9);
   EXPECT_EQ(book.GetViewMode(), 0);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   EXPECT_TRUE(shown.checked(cmd::kReadArticle));
   // A right press beside the bead does nothing; on it, the menu shows.
   shown.window().setContextMenuHidden(false);
-  const QRect bead = book.GetBeadWindowRect().translated(-shown.window().scrollPosition());
+  const QRect bead = book.Layout().BeadWindowRect().translated(-shown.window().scrollPosition());
   ASSERT_GT(bead.left(), 10);
   for (const QPoint at : {QPoint(bead.left() / 2, bead.center().y()), bead.center()}) {
     QTest::mousePress(shown.client(), Qt::RightButton, Qt::NoModifier, at);
@@ -587,23 +589,23 @@ TEST(FullScreenWindow, SpaceAndPageKeysScrollThenTurnAndStopAtTheEnds) {
   CPDFBook& book = shown.book();
   // Page Up at the top of page 1 does nothing.
   shown.key(Qt::Key_PageUp);
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
   // A fitting page turns with Space.
   shown.key(Qt::Key_Space);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   // Ctrl+Page Down: the last page, its bottom.
   shown.key(Qt::Key_PageDown, Qt::ControlModifier);
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
   // Space at the end of the last page does nothing.
   shown.key(Qt::Key_Space);
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
   // Taller than the window: Space scrolls a window's height first, and Page Up comes back.
   shown.run(cmd::kZoom400);
   shown.window().ScrollTo(0, 0);
   ASSERT_TRUE(window.tallerThanClient());
   const QPoint top = window.scrollPosition();
   shown.key(Qt::Key_Space);
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
   EXPECT_EQ(window.scrollPosition().y(), top.y() + window.clientSize().height());
   shown.key(Qt::Key_PageUp);
   EXPECT_EQ(window.scrollPosition(), top);
@@ -643,12 +645,12 @@ TEST(FullScreenWindow, AnswersScrollQueriesItselfAndKeepsDestinationsBeyondTheBo
 
   const int zoom = shown.book().GetZoomPercent();
   EXPECT_EQ(goTo(window, destination(9, "XYZ", {0, 0, 2})), 0);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
   EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
   EXPECT_EQ(shown.host().count(BookNotification::kGoToDest), 0);
   // One on the book: answered 1, never passed on.
   EXPECT_EQ(goTo(window, destination(2, "Fit", {})), 1);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   EXPECT_EQ(window.fitKind(), FitKind::kPage);
   EXPECT_EQ(shown.host().count(BookNotification::kGoToDest), 0);
 }
@@ -682,8 +684,8 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
   ASSERT_EQ(goTo(window, destination(2, "FitR", {100, 500, 300, 650})), 1);
   shown.paint();
   const QSize client = window.clientSize();
-  const QPoint topLeft = shown.book().PageToWindowPoint(2, 100, 650);
-  const QPoint bottomRight = shown.book().PageToWindowPoint(2, 300, 500);
+  const QPoint topLeft = shown.book().Coords().PageToWindowPoint(2, 100, 650);
+  const QPoint bottomRight = shown.book().Coords().PageToWindowPoint(2, 300, 500);
   const QRect shownRect = QRect(topLeft, bottomRight).normalized();
   EXPECT_TRUE(QRect(QPoint(0, 0), client).adjusted(-2, -2, 2, 2).contains(shownRect));
   // It fills one direction of the window, more or less.
@@ -694,7 +696,7 @@ TEST(FullScreenWindow, FitRFitsItsRectangleIntoTheWindowAndAnEmptyOneKeepsTheZoo
 
   const int zoom = shown.book().GetZoomPercent();
   ASSERT_EQ(goTo(window, destination(3, "FitR", {200, 400, 200, 400})), 1);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
   EXPECT_EQ(shown.book().GetZoomPercent(), zoom);
 }
 
@@ -707,7 +709,7 @@ TEST(FullScreenWindow, FitVShowsThePageFromItsTop) {
   ASSERT_GT(second.height(), window.clientSize().height()) << "fit width makes the page taller than the window";
   window.ScrollTo(0, second.y() + second.height() / 4);
   shown.paint();
-  ASSERT_EQ(book.GetCurrentPage(), 2);
+  ASSERT_EQ(book.Navigation().CurrentPage(), 2);
   ASSERT_EQ(goTo(window, destination(2, "FitV", {std::numeric_limits<double>::quiet_NaN()})), 1);
   shown.paint();
   EXPECT_EQ(window.fitKind(), FitKind::kHeight);
@@ -806,7 +808,8 @@ class FullScreenFieldTyping : public ::testing::Test {
     QWidget* frame = shown_->window().window();
     frame->activateWindow();
     (void)QTest::qWaitForWindowActive(frame);
-    QTest::mouseClick(shown_->client(), Qt::LeftButton, Qt::NoModifier, shown_->book().PageToWindowPoint(1, 100, 520));
+    QTest::mouseClick(shown_->client(), Qt::LeftButton, Qt::NoModifier,
+                      shown_->book().Coords().PageToWindowPoint(1, 100, 520));
     viewtest::settle();
     TB_Edit* editor = layer->TextEditor();
     return editor && editor->hasFocus() ? editor : nullptr;
@@ -828,7 +831,7 @@ TEST_F(FullScreenFieldTyping, TypingIntoATextFieldKeepsTheSpace) {
   QTest::keyClick(editor, Qt::Key_Return);
   viewtest::settle();
   EXPECT_EQ(fieldValue(shown_->book()), "a b");
-  EXPECT_EQ(shown_->book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown_->book().Navigation().CurrentPage(), 1);
 }
 
 // Save while a field's editor still holds what was typed: the text is committed first and lands in the file.

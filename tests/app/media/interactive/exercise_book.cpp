@@ -15,6 +15,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 
 namespace exercisetest {
 
@@ -171,7 +172,7 @@ void ExerciseView::drag(QPoint from, QPoint to, int step) {
 // in: what the user sees is the paint that had every page shown read.
 void ExerciseView::paint() {
   const auto shownPagesRead = [this] {
-    const auto [first, last] = book().GetVisiblePageRange();
+    const auto [first, last] = book().Navigation().GetVisiblePageRange();
     for (int page = first; page >= 1 && page <= last; ++page)
       if (!book().Annotations().HasReadPageAnnotations(page)) return false;
     return true;

@@ -12,6 +12,7 @@
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "exercise_book.h"
 
@@ -170,7 +171,7 @@ TEST(Stickers, AutoPlayFollowsThePagesShown) {
   const int current = book.sticker(3, {20, 20, 50, 50}, kSlow + "/VELTO_DRAGNDROP.ANIMATION.AUTOPLAY 1");
   ExerciseView view(book, {800, 600}, 3);
   auto shows = [&](int page) {
-    const auto [first, last] = view.book().GetVisiblePageRange();
+    const auto [first, last] = view.book().Navigation().GetVisiblePageRange();
     return page >= first && page <= last;
   };
   view.view().ScrollToPage(1, 0);
@@ -181,12 +182,12 @@ TEST(Stickers, AutoPlayFollowsThePagesShown) {
   view.view().ScrollToPage(3, 0);
   view.paint();
   ASSERT_NE(view.player(current), nullptr);
-  ASSERT_EQ(view.book().GetCurrentPage(), 3);
+  ASSERT_EQ(view.book().Navigation().CurrentPage(), 3);
   EXPECT_EQ(view.player(current)->state, sticker_state::kAnimating);
   EXPECT_EQ(view.player(visible)->state, shows(2) ? sticker_state::kAnimating : sticker_state::kIdle);
   view.view().ScrollToPage(1, 0);
   view.paint();
-  ASSERT_EQ(view.book().GetCurrentPage(), 1);
+  ASSERT_EQ(view.book().Navigation().CurrentPage(), 1);
   // Page 3 may still show, but it is no longer the current page.
   EXPECT_EQ(view.player(current)->state, sticker_state::kIdle);
   EXPECT_EQ(view.player(visible)->state, sticker_state::kAnimating);

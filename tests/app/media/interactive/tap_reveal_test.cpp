@@ -84,10 +84,10 @@ TEST(TapReveal, ObjectsFlipAloneInExclusiveGroupsAndInUnisonAndKeepTheirStateInT
   // Nothing of the layer's under the pointer: hover and press go on; a disabled object gives no hand.
   ViewMouse outside{centre(300, 50), Qt::NoModifier, Qt::NoButton};
   EXPECT_FALSE(view.tapReveal().OnLButtonDown(outside));
-  view.book().ClearPageTurnCursor();
+  view.book().PageTurn().ClearCursor();
   EXPECT_FALSE(view.tapReveal().OnMouseMove({centre(25, 115), Qt::NoModifier, Qt::NoButton}));
   EXPECT_TRUE(view.tapReveal().OnMouseMove({centre(25, 265), Qt::NoModifier, Qt::NoButton}));
-  EXPECT_EQ(view.book().GetPageTurnCursor(), BookCursor::kSystemHand);
+  EXPECT_EQ(view.book().PageTurn().Cursor(), BookCursor::kSystemHand);
 
   // Resetting brings the disabled one back too; the code goes on to the other layers.
   view.view().sendNotify(BookNotification::kResetExercises, 0);

@@ -577,7 +577,7 @@ TEST(AnimationPlayer, AnEmbeddedClipIsDrawnIntoThePageAndAPauseSurvivesRepaints)
   clip.pageRect[1] = 150;
   clip.pageRect[2] = 50;
   clip.pageRect[3] = 150;
-  const QRect rect = book.PageToWindowRect(1, 50, 50, 150, 150).normalized();
+  const QRect rect = book.Coords().PageToWindowRect(1, 50, 50, 150, 150).normalized();
   Played played(clip, view.view(), rect);
   auto zip = std::make_unique<CZipAnimationPlayer>(played.player.get(), &view.view(), &book);
   EXPECT_EQ(zip->GetBounds(), rect);

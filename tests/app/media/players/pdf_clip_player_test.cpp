@@ -27,6 +27,7 @@
 #include "book/forms/script/script_engine.h"
 #include "book/forms/script/script_fixture.h"
 #include "book/forms/script/script_realm_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "media_test_window.h"
 #include "platform/folders/xdg_folders.h"
 #include "support/book/book_documents.h"
@@ -168,13 +169,13 @@ TEST_F(PdfClipPlayerTest, EdgeButtonsTurnTheClipsPagesAndReturnEndsIt) {
   ASSERT_TRUE(mediatest::waitFor([&] { return player->clipFrame()->isVisible(); }));
   ASSERT_NE(edge(pages, "RM"), nullptr);
   press(*edge(pages, "RM"));
-  EXPECT_TRUE(mediatest::waitFor([&] { return player->book()->GetCurrentPage() == 2; }, 3000))
-      << player->book()->GetCurrentPage();
-  EXPECT_EQ(view_->book().GetCurrentPage(), 1);
+  EXPECT_TRUE(mediatest::waitFor([&] { return player->book()->Navigation().CurrentPage() == 2; }, 3000))
+      << player->book()->Navigation().CurrentPage();
+  EXPECT_EQ(view_->book().Navigation().CurrentPage(), 1);
   // A document plays and pauses nothing.
   for (void (IMediaPlayer::*command)() : {&IMediaPlayer::Play, &IMediaPlayer::Pause, &IMediaPlayer::Stop}) {
     (player->*command)();
-    EXPECT_EQ(player->book()->GetCurrentPage(), 2);
+    EXPECT_EQ(player->book()->Navigation().CurrentPage(), 2);
     EXPECT_TRUE(player->IsVisible());
     EXPECT_TRUE(player->IsPlaying());
   }
@@ -340,7 +341,7 @@ TEST_F(PdfClipPlayerTest, TheBookAndItsClipEachSeeOnlyTheirOwnDocument) {
       "app.alert(seen.join(' '));");
   EndDocumentScript(book);
   EXPECT_EQ(prompt.messages.back(), "1 refused undefined 0");
-  EXPECT_EQ(clip.GetCurrentPage(), 1);
+  EXPECT_EQ(clip.Navigation().CurrentPage(), 1);
   CPDFFormFields& fields = *clip.GetFormFields();
   const std::optional<GString> value = fields.GetValue(fields.FindByName(QStringLiteral("x")));
   EXPECT_EQ(value ? TakePDFTextString(value) : QString(), "clip");

@@ -14,6 +14,7 @@
 #include "app/shell/frame/frame_commands.h"
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/view/commands/view_commands.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/media/media_rendition.h"
 #include "frame_fixture.h"
 #include "toolkit/bars/menu_bar/menu_control_bar.h"
@@ -225,7 +226,7 @@ TEST(FrameKeys, TheFramesOtherKeysWorkFromTheFindBoxAndAClickGivesThePageTheKeyb
   frametest::settle();
   EXPECT_EQ(commands.ran, (std::vector<int>{frame_id::kFindNext, kExit}));
   EXPECT_EQ(find.cursorPosition(), 4);
-  EXPECT_EQ(shown.book().GetCurrentPage(), 1);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 1);
 
   QWidget* page = shown.view().viewport();
   QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
@@ -234,7 +235,7 @@ TEST(FrameKeys, TheFramesOtherKeysWorkFromTheFindBoxAndAClickGivesThePageTheKeyb
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
   frametest::settle();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 3);
   shown.frame().router().removeTarget(&commands);
 }
 
@@ -349,7 +350,7 @@ TEST(FrameCommands, ThePageCommandsEditTheCurrentPage) {
     router.update(update);
     return update.enabled();
   };
-  book.GoToPage(2, true);
+  book.Navigation().GoToPage(2, true);
   ASSERT_TRUE(router.execute(page_command::kRotateRight));
   EXPECT_EQ(book.GetPageRotation(2, 0), 90);
   EXPECT_EQ(book.GetPageRotation(1, 0), 0);
@@ -379,11 +380,11 @@ TEST(FrameCommands, ThePageCommandsEditTheCurrentPage) {
   for (const auto& rule : kRules) EXPECT_EQ(enabled(rule.command), rule.onOnePage) << rule.command;
   router.execute(page_command::kInsertBlankPage);
   EXPECT_EQ(book.GetPageCount(), 2);
-  EXPECT_EQ(book.GetCurrentPage(), 2);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
   EXPECT_TRUE(enabled(page_command::kDuplicatePages));
   router.execute(page_command::kDuplicatePages);
   EXPECT_EQ(book.GetPageCount(), 3);
-  EXPECT_EQ(book.GetCurrentPage(), 3);
+  EXPECT_EQ(book.Navigation().CurrentPage(), 3);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/shell/skin_tools/skinned_tool.h"
 #include "book/core/context/book_type.h"
 #include "book/core/skins/skin_location.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/net_test_support.h"
 #include "frame_fixture.h"
 #include "platform/command/command_router.h"
@@ -123,7 +124,7 @@ TEST(SkinnedLook, ApplySkinPutsTheToolAtopTheFrameAndNormalWindowBringsTheBarsBa
   tool->ShowPageCount(9, 12);
   ASSERT_TRUE(run(frame, frame_id::kGoToPage));
   frametest::settle();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 9);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 9);
 
   ASSERT_TRUE(run(frame, frame_id::kNormalWindow));
   frametest::settle();

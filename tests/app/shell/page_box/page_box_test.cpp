@@ -9,6 +9,7 @@
 #include "app/shell/buttons/edit_button.h"
 #include "app/shell/page_box/page_text.h"
 #include "app/shell/page_box/toolbar_controls.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/controls/label/ext_label.h"
 
 using frametest::ShownFrame;
@@ -110,7 +111,7 @@ TEST(PageBox, TypingALabelAndEnterTurnsToItsPage) {
   QTest::keyClicks(&box, "ii");
   QTest::keyClick(&box, Qt::Key_Return);
   frametest::settle();
-  EXPECT_EQ(shown.book().GetCurrentPage(), 2);
+  EXPECT_EQ(shown.book().Navigation().CurrentPage(), 2);
   EXPECT_EQ(box.currentText(), "ii");
 }
 

@@ -24,6 +24,7 @@
 #include "../print_preview/print_test_documents.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "toolkit/core/resource/resource_manager.h"
@@ -312,7 +313,7 @@ TEST_F(PrintDialogTest, DuplexFollowsTheSkinWhereThePrinterCanAndIsHiddenWhereIt
 
 TEST_F(PrintDialogTest, TheCurrentPageAndAllPagesChooseTheirRanges) {
   open(booktest::pagesDocument(6));
-  book_->GoToPage(4, false);
+  book_->Navigation().GoToPage(4, false);
   auto d = dialog();
   control<QRadioButton>(*d, CMyPrintDialog::kCurrentPage)->click();
   EXPECT_EQ(d->GetPreviewPage(), 4);

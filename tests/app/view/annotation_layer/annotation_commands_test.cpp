@@ -28,6 +28,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_notification.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 
@@ -504,7 +505,7 @@ TEST_F(AnnotationCommands, SelectAndShowTurnsToTheAnnotationsPageAndSelectsIt) {
                                      NotifyArg::packed(notify_reason::kSelectAndShow, index));
   EXPECT_EQ(layer_->GetFirstSelected(), square);
   EXPECT_EQ(layer_->GetSelectedCount(), 1);
-  EXPECT_TRUE(view_.book().IsPageVisible(2));
+  EXPECT_TRUE(view_.book().Navigation().IsPageVisible(2));
 }
 
 }  // namespace

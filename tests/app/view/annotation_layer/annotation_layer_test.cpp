@@ -16,6 +16,7 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_notification.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
@@ -87,7 +88,7 @@ TEST(AnnotationLayer, AReadersWorkerEndsWithTheLoadedCodeAndTheNotesMadeAndFilte
   ASSERT_EQ(manager->GetCount(), 2);  // the first page, read at open
   std::vector<std::pair<BookNotification, NotifyArg>> log;
   view.view().appendLayer(std::make_unique<NotificationLog>(log));
-  view.book().QueueAnnotationLoading(3);
+  view.book().Jobs().QueueAnnotationLoading(3);
   auto loaded = [&] {
     return std::any_of(log.begin(), log.end(), [](const auto& entry) {
       return entry.first == BookNotification::kAnnotsChanged && entry.second.reason() == notify_reason::kLoadingState;

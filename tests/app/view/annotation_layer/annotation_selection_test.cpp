@@ -25,6 +25,7 @@
 #include "book/annots/objects/line_annot.h"
 #include "book/annots/objects/pdf_dates.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "support/outside_tools.h"
@@ -238,7 +239,7 @@ TEST_F(PopupNote, TakesTypedTextClosesOnAClickElsewhereAndStoresItsPlace) {
   EXPECT_EQ(layer_->popupWindow(), nullptr);
   EXPECT_EQ(note->contents, "new text");
   int page = 1;
-  const QPointF stored = view_.book().WindowToPagePoint(&page, corner);
+  const QPointF stored = view_.book().Coords().WindowToPagePoint(&page, corner);
   EXPECT_NEAR(note->popupX, stored.x(), 1e-3);
   EXPECT_NEAR(note->popupY, stored.y(), 1e-3);
 
@@ -391,7 +392,7 @@ TEST_F(NoteOutOfSight, ANoteShownOnAPageOutOfSightGetsAPlaceAndIsDrawnWhenItsPag
   ASSERT_EQ(manager_->GetCount(), 1);
   CVeltoAnnotation* note = manager_->GetAt(0);
   ASSERT_EQ(note->page, 2);
-  ASSERT_FALSE(view_.book().IsPageVisible(2));
+  ASSERT_FALSE(view_.book().Navigation().IsPageVisible(2));
   ASSERT_TRUE(layer_->ShowPopupNote(note));
   EXPECT_TRUE(note->popupPicture.isNull()) << "nothing is drawn for a page out of sight";
   // The pop-up written has the note's first size, at the bottom right of its icon, not a point at the origin.
@@ -408,7 +409,7 @@ TEST_F(NoteOutOfSight, ANoteShownOnAPageOutOfSightGetsAPlaceAndIsDrawnWhenItsPag
   EXPECT_NEAR(r.x2 - r.x1, 3 * CPopupNoteDlg::kWidthPerAuthorCharacter + CPopupNoteDlg::kBaseWidth, 1e-3);
   EXPECT_NEAR(r.y2 - r.y1, CPopupNoteDlg::kHeight, 1e-3);
 
-  view_.book().GoToPage(2, true);
+  view_.book().Navigation().GoToPage(2, true);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         view_.viewport()->repaint();
@@ -525,7 +526,7 @@ TEST_F(NoteAtFoot, APlaceNearTheWindowsCornerOpensInsideTheWindowAndIsKept) {
   // A place whose window would reach past the view's bottom right corner, as one stored by another program may.
   const QRect area = view_.viewport()->rect();
   int page = 1;
-  const QPointF place = view_.book().WindowToPagePoint(&page, area.bottomRight() - QPoint(30, 30));
+  const QPointF place = view_.book().Coords().WindowToPagePoint(&page, area.bottomRight() - QPoint(30, 30));
   note->popupX = place.x();
   note->popupY = place.y();
   note->popupWidth = 200;

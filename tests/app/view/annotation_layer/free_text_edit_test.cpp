@@ -18,6 +18,8 @@
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/redact_annot.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/outside_tools.h"
 #include "support/pdf_builder.h"
@@ -267,7 +269,7 @@ TEST_F(FreeTextOnTwoPages, APageTurnDuringAnEditCommitsItAndTheSavedEntryIsNotHi
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         view_.viewport()->repaint();
-        return view_.book().GetCurrentPage() == 2 && !view_.book().GetPageTurnTool();
+        return view_.book().Navigation().CurrentPage() == 2 && !view_.book().PageTurn().Tool();
       },
       5000));
   EXPECT_EQ(editor(), nullptr);

@@ -9,8 +9,11 @@
 #include "../view_fixture.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/tags/book_tags.h"
 #include "platform/command/command_router.h"
 #include "support/book/fake_book_prompts.h"
 
@@ -37,7 +40,7 @@ class DocumentsFolder {
 void addTag(CPDFBook& book, int page, const QString& title) {
   auto tag = CPageViewInfo::Create();
   tag->page = page;
-  book.GetUserTagManager()->AddTag(0x0000ff, &title, std::move(tag));
+  book.Bookmarks().Tags().AddTag(0x0000ff, &title, std::move(tag));
 }
 
 class BookmarkLayer : public ::testing::Test {
@@ -55,7 +58,7 @@ class BookmarkLayer : public ::testing::Test {
     const QPoint origin = shown_.book().GetView()->GetOrigin();
     for (int y = 0; y < size.height(); y += 2)
       for (int x = 0; x < size.width(); x += 2)
-        if (CPageViewInfo* tag = shown_.book().HitTestBookmarkTag(x + origin.x(), y + origin.y());
+        if (CPageViewInfo* tag = shown_.book().Tags().HitTestBookmarkTag(x + origin.x(), y + origin.y());
             tag && tag->page == page)
           return QPoint(x, y);
     return std::nullopt;
@@ -75,7 +78,7 @@ class BookmarkLayer : public ::testing::Test {
 TEST_F(BookmarkLayer, ATagClickTurnsToItsPageAndTellsThePane) {
   addTag(shown_.book(), 3, "three");
   addTag(shown_.book(), 10, "ten");
-  shown_.book().GetUserTagManager()->SetShowTags(true);
+  shown_.book().Bookmarks().Tags().SetShowTags(true);
   shown_.paint();
   const std::optional<QPoint> at = tagPoint(10);
   ASSERT_TRUE(at.has_value());
@@ -88,7 +91,7 @@ TEST_F(BookmarkLayer, ATagClickTurnsToItsPageAndTellsThePane) {
   shown_.host().forwardedNumbers.clear();
   QTest::mouseClick(shown_.view().viewport(), Qt::LeftButton, {}, *at / shown_.view().pixelRatio());
   viewtest::settle();
-  EXPECT_EQ(shown_.book().GetCurrentPage(), 10);
+  EXPECT_EQ(shown_.book().Navigation().CurrentPage(), 10);
   bool clicked = false;
   for (std::size_t i = 0; i < shown_.host().forwarded.size(); ++i)
     clicked |= shown_.host().forwarded[i] == BookNotification::kBookmarksChanged &&
@@ -99,7 +102,7 @@ TEST_F(BookmarkLayer, ATagClickTurnsToItsPageAndTellsThePane) {
   shown_.book().GetView()->PostNotify(BookNotification::kBookmarksChanged,
                                       NotifyArg::packed(bookmark_reason::kGoTo, 0));
   viewtest::settle();
-  EXPECT_EQ(shown_.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown_.book().Navigation().CurrentPage(), 3);
 }
 
 TEST_F(BookmarkLayer, ConsumesClicksWithoutADocument) {
@@ -115,7 +118,7 @@ TEST_F(BookmarkLayer, AShownBookWritesItsTagsIntoTheDocumentAndRefillsThePane) {
   shown_.host().forwarded.clear();
   layer_->OnBookNotify(BookNotification::kBookShown, {});
   viewtest::settle();
-  EXPECT_GE(shown_.book().GetUserBookmarkList()->FindByPage(6), 0);
+  EXPECT_GE(shown_.book().Bookmarks().PdfList().FindByPage(6), 0);
   EXPECT_EQ(shown_.host().lastNumber(BookNotification::kBookmarksChanged), -1);
   EXPECT_GE(shown_.host().count(BookNotification::kBookmarksChanged), 2);
 
@@ -126,7 +129,7 @@ TEST_F(BookmarkLayer, AShownBookWritesItsTagsIntoTheDocumentAndRefillsThePane) {
 }
 
 TEST_F(BookmarkLayer, ShowAndHideAllEnableEachOther) {
-  CUserTagManager& tags = *shown_.book().GetUserTagManager();
+  CUserTagManager& tags = shown_.book().Bookmarks().Tags();
   tags.SetShowTags(true);
   EXPECT_FALSE(enabled(bookmark_command::kShowAll));
   EXPECT_TRUE(enabled(bookmark_command::kHideAll));
@@ -147,7 +150,7 @@ TEST_F(BookmarkLayer, AnExportedFileImportsAgainAndAFailedExportIsTold) {
   layer_->runCommand(bookmark_command::kExport);
   ASSERT_TRUE(QFile::exists(file));
 
-  CUserTagManager& tags = *shown_.book().GetUserTagManager();
+  CUserTagManager& tags = shown_.book().Bookmarks().Tags();
   tags.RemoveTag(-1);
   tags.SetModified(false);
   shown_.book().SetModified(false);
@@ -157,7 +160,7 @@ TEST_F(BookmarkLayer, AnExportedFileImportsAgainAndAFailedExportIsTold) {
   EXPECT_EQ(tags.GetTagAt(tags.FindByPage(10))->title, "ten");
   EXPECT_TRUE(tags.IsModified());
   EXPECT_TRUE(shown_.book().IsModified());
-  EXPECT_GE(shown_.book().GetUserBookmarkList()->FindByPage(3), 0);
+  EXPECT_GE(shown_.book().Bookmarks().PdfList().FindByPage(3), 0);
 
   // A file that cannot be read stops the import before anything is written into the document.
   tags.RemoveTag(-1);
@@ -172,7 +175,7 @@ TEST_F(BookmarkLayer, AnExportedFileImportsAgainAndAFailedExportIsTold) {
 
 TEST_F(BookmarkLayer, TheAutomaticFileKeepsTheChangeUntilItIsWritten) {
   addTag(shown_.book(), 5, "five");
-  CUserTagManager& tags = *shown_.book().GetUserTagManager();
+  CUserTagManager& tags = shown_.book().Bookmarks().Tags();
   tags.SetModified(true);
   {
     // A plain file where the documents folder should be: nothing can be written.
@@ -195,8 +198,8 @@ TEST_F(BookmarkLayer, AutomaticSavingStoresALocalDocumentInPlaceUnlessItIsReadOn
   bool autoSave = true;
   layer_->setAutoSave([&] { return autoSave; });
   addTag(shown_.book(), 4, "four");
-  CUserTagManager& tags = *shown_.book().GetUserTagManager();
-  tags.SaveToPDF(*shown_.book().GetUserBookmarkList());
+  CUserTagManager& tags = shown_.book().Bookmarks().Tags();
+  tags.SaveToPDF(shown_.book().Bookmarks().PdfList());
   tags.SetModified(true);
   QFile::setPermissions(shown_.path(), QFile::ReadOwner);
   shown_.book().GetView()->PostNotify(BookNotification::kBookmarksChanged,

@@ -18,6 +18,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_page_window.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "support/book/book_documents.h"
 #include "support/book/quiz_documents.h"
 #include "toolkit/core/tracking/widget_tracking_surface.h"
@@ -73,7 +74,7 @@ class QuizTestWindow : public QWidget, public BookWindow, public QuizPageWindow 
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::gray);
-    book_.Draw(painter, event->rect());
+    book_.PageDrawing().Draw(painter, event->rect());
     if (!feedback_) return;
     painter.setPen(QPen(Qt::white, 1));
     for (const QRect& target : feedback_->targets) painter.drawEllipse(target);
@@ -128,7 +129,7 @@ class QuizWindowTest : public ::testing::Test {
     return book_->GetQuizManager()->FindWidget(book_->GetFormFields()->GetWidgetObjNum(Field(name), 0));
   }
   QPoint Screen(double x, double y) {
-    return window_->mapToGlobal(book_->PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y)));
+    return window_->mapToGlobal(book_->Coords().PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y)));
   }
 
   // Presses at the first point, moves through the others and releases at the last, a little apart in time.

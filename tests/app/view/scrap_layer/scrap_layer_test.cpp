@@ -31,6 +31,8 @@
 #include "book/core/tempfiles/temp_folders.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/graphics/font/config/global_params.h"
 #include "engine/graphics/text/text_word.h"
 #include "support/book/book_documents.h"
@@ -55,7 +57,7 @@ class ScrapSession {
   ToolView& view() { return view_; }
   CPDFBook& book() { return view_.book(); }
   CLayerScrap& layer() { return *layer_; }
-  QPoint at(double x, double y) { return view_.at(book().GetCurrentPage(), x, y); }
+  QPoint at(double x, double y) { return view_.at(book().Navigation().CurrentPage(), x, y); }
 
   bool run(int command) { return view_.view().executeCommand(command); }
   void drag(const std::vector<QPoint>& points) { toolstest::DragThrough(view_, points); }
@@ -154,7 +156,7 @@ TEST(ScrapLayer, CopyButtonPutsTheAreaOnTheClipboard) {
   const CropSelection* selection = s.book().GetCropSelection();
   ASSERT_NE(selection, nullptr);
   const DRect bounds = selection->bounds;
-  const QRect shown = s.book().PageToWindowRect(1, bounds.x1, bounds.y1, bounds.x2, bounds.y2).normalized();
+  const QRect shown = s.book().Coords().PageToWindowRect(1, bounds.x1, bounds.y1, bounds.x2, bounds.y2).normalized();
   ASSERT_TRUE(s.layer().IsOnCopyButton(shown.topLeft() + QPoint(5, 5)));
   s.drag({shown.topLeft() + QPoint(5, 5)});
   EXPECT_EQ(s.book().GetCropSelection(), nullptr);
@@ -213,7 +215,7 @@ TEST(ScrapLayer, APasteOnATurnedPageReadsUpright) {
     EXPECT_NEAR((r.x1 + r.x2) / 2, 150, 0.01);
     EXPECT_NEAR((r.y1 + r.y2) / 2, 100, 0.01);
     // On the screen too: 60 wide and 40 high.
-    const QRect shown = s.book().PageToWindowRect(1, r.x1, r.y1, r.x2, r.y2).normalized();
+    const QRect shown = s.book().Coords().PageToWindowRect(1, r.x1, r.y1, r.x2, r.y2).normalized();
     EXPECT_GT(shown.width(), shown.height());
     booktest::BookSurroundings files;
     const QString saved = files.path("pasted.pdf");
@@ -317,13 +319,13 @@ TEST(ScrapLayer, RetypedWordReplacesTheRunOnItsPage) {
   ASSERT_NE(editor, nullptr);
   const DRect run = s.book().GetPickedTextRun()->rect;
   editor->SetText(QStringLiteral("Mild"));
-  s.book().GoToPage(2, true);
+  s.book().Navigation().GoToPage(2, true);
   QApplication::processEvents();
   ASSERT_TRUE(s.run(view_command::kHandTool));
   QApplication::processEvents();
   EXPECT_EQ(s.layer().textBox(), nullptr);
   EXPECT_EQ(s.pageChanges(), 1);
-  s.book().GoToPage(1, true);
+  s.book().Navigation().GoToPage(1, true);
   QApplication::processEvents();
   const auto wordAt = [&](double x, double y) {
     const QPoint p = s.view().at(1, x, y);
@@ -394,12 +396,12 @@ TEST(ScrapLayer, RetypedWordsAreDrawnAtOnce) {
       ASSERT_EQ(s.layer().textBox(), nullptr);
       ASSERT_EQ(s.pageChanges(), ++changes);
       for (const int zoom : {100, 250}) {
-        const SharedImage page = s.book().RenderPageImage(1, zoom, nullptr, nullptr);
+        const SharedImage page = s.book().PageImages().RenderPageImage(1, zoom, nullptr, nullptr);
         ASSERT_TRUE(page && !page->isNull());
         EXPECT_GT(DarkPixelsIn(*page, PixelsOf(*page, run)), 0) << "zoom " << zoom;
       }
       // Page images are drawn in the background.
-      const QRect shown = s.book().PageToWindowRect(1, run.x1, run.y1, run.x2, run.y2).normalized();
+      const QRect shown = s.book().Coords().PageToWindowRect(1, run.x1, run.y1, run.x2, run.y2).normalized();
       bool drawn = false;
       for (int wait = 0; wait < 100 && !drawn; ++wait) {
         QTest::qWait(10);

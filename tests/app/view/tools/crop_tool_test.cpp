@@ -15,6 +15,7 @@
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/graphics/text/text_word.h"
 #include "page_edit_document.h"
 #include "tool_view.h"
@@ -160,15 +161,15 @@ TEST(CropTool, PickedWordMapsThroughThePagesRotation) {
 TEST(CropTool, RightHandPageOfASpreadIsAPage) {
   // Portrait pages stand side by side.
   PageEditSession s(std::vector<EditPage>(6, EditPage{{}, {0, 0, 200, 300}}), 2);
-  s.book().GoToPage(5, true);
+  s.book().Navigation().GoToPage(5, true);
   QApplication::processEvents();
-  ASSERT_NE(s.book().GetSpreadStart(), 5);
+  ASSERT_NE(s.book().Navigation().SpreadStart(), 5);
   s.use(cmd::kSelectRectangle);
   CToolBase* tool = s.view().view().tool();
   ASSERT_NE(tool, nullptr);
   const QPoint right = s.book().GetPageWindowRect(5).translated(-s.view().view().scrollPosition()).center();
-  ASSERT_GT(right.x(),
-            s.book().GetPageWindowRect(s.book().GetSpreadStart()).right() - s.view().view().scrollPosition().x());
+  ASSERT_GT(right.x(), s.book().GetPageWindowRect(s.book().Navigation().SpreadStart()).right() -
+                           s.view().view().scrollPosition().x());
   EXPECT_TRUE(tool->OnMouseMove({right, Qt::NoModifier, Qt::NoButton}));
 }
 

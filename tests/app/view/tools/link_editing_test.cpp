@@ -16,6 +16,7 @@
 #include "app/view/link_layer/link_layer.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "support/outside_tools.h"
 #include "tool_view.h"
 
@@ -138,12 +139,12 @@ TEST_F(LinkEditingTest, AHandleDragWritesTheRectAndDeleteAsksFirst) {
   });
   layer_->OnEditDelete();
   EXPECT_EQ(asked, "Delete the selected links?");
-  EXPECT_NE(view_.book().FindLinkByObjNum(1, kPlainLink), nullptr);
+  EXPECT_NE(view_.book().Actions().FindLinkByObjNum(1, kPlainLink), nullptr);
   AnswerNextModal([](QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Yes)->click();
   });
   layer_->OnEditDelete();
-  EXPECT_EQ(view_.book().FindLinkByObjNum(1, kPlainLink), nullptr);
+  EXPECT_EQ(view_.book().Actions().FindLinkByObjNum(1, kPlainLink), nullptr);
   EXPECT_TRUE(layer_->linkSelection().empty());
 }
 

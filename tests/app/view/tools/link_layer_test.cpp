@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/actions/book_launcher.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "tool_view.h"
 
 namespace {
@@ -50,7 +52,7 @@ std::string LinkPage() {
 class LinkLayerTest : public ::testing::Test {
  protected:
   LinkLayerTest() : view_(LinkPage()) {
-    view_.book().SetLauncher(&launcher_);
+    view_.book().Actions().SetLauncher(&launcher_);
     layer_ = view_.view().findLayer(CLayerLink::kName);
     link_ = view_.at(1, 100, 75);
     plain_ = view_.at(1, 220, 75);
@@ -152,8 +154,8 @@ TEST_F(LinkLayerTest, AClickOnAPageLinkTurnsThePage) {
   // In the page modes the page may turn with an animation.
   QElapsedTimer clock;
   clock.start();
-  while (view_.book().GetCurrentPage() != 2 && clock.elapsed() < 5000) QTest::qWait(20);
-  EXPECT_EQ(view_.book().GetCurrentPage(), 2);
+  while (view_.book().Navigation().CurrentPage() != 2 && clock.elapsed() < 5000) QTest::qWait(20);
+  EXPECT_EQ(view_.book().Navigation().CurrentPage(), 2);
 }
 
 TEST_F(LinkLayerTest, HoveringRunsEnterOnceAndExitForEveryAnnotationEntered) {

@@ -18,7 +18,9 @@
 #include "app/view/link_layer/link_layer.h"
 #include "app/view/link_layer/link_timers.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/actions/book_launcher.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
 #include "engine/annot/media/link_rendition.h"
@@ -172,18 +174,18 @@ class LinkMediaTest : public ::testing::Test {
   }
   // The rendition of the screen annotation, trusted so that no question is asked.
   LinkRendition* rendition(int page, int number) {
-    Link* link = view_->book().FindLinkByObjNum(page, number);
+    Link* link = view_->book().Actions().FindLinkByObjNum(page, number);
     if (link == nullptr || link->getAction()->getKind() != LinkActionKind::Rendition) return nullptr;
     auto* r = static_cast<LinkRendition*>(link->getAction());
     r->getRendition().trustState = MediaPlayerManager::kTrustTrusted;
     // A clip played through its annotation (auto-play, page events) is the annotation's own copy of the action.
-    if (Annot* annot = view_->book().FindAnnotByRef(number, 0, page)) {
+    if (Annot* annot = view_->book().Actions().FindAnnotByRef(number, 0, page)) {
       if (LinkAction* own = annot->getAdditionalAction(); own && own->getKind() == LinkActionKind::Rendition)
         static_cast<LinkRendition*>(own)->getRendition().trustState = MediaPlayerManager::kTrustTrusted;
     }
     return r;
   }
-  void play(LinkRendition* r) { view_->book().ExecuteAction(r, nullptr); }
+  void play(LinkRendition* r) { view_->book().Actions().ExecuteAction(r, nullptr); }
   int liveCount() {
     MediaPlayerManager& players = MediaPlayerManager::instance();
     const bool first = players.Lock();
@@ -243,7 +245,7 @@ TEST_F(LinkMediaTest, AClickPlaysFromTheEntryUnderItAndShiftFromTheStart) {
   layer_->media().BeforeLinkAction(r, 1, QPointF(200, 215), true);
   EXPECT_EQ(r->currentSubtitle, -1);
   layer_->media().BeforeLinkAction(r, 1, QPointF(200, 215), false);
-  view_->book().ExecuteAction(r, view_->book().FindAnnotByRef(5, 0, 1));
+  view_->book().Actions().ExecuteAction(r, view_->book().Actions().FindAnnotByRef(5, 0, 1));
   ASSERT_EQ(gPlayers.size(), 1u);
   // The clip starts at the entry, and the limit of the entry's length ends it.
   EXPECT_DOUBLE_EQ(r->getRendition().startTime, 1.0);
@@ -425,7 +427,7 @@ TEST_F(LinkMediaTest, AnEditOfThePagesEndsEveryClipBeforeTheLinksAreReadAgain) {
     // The clip plays again from the links read afresh, wherever its page went.
     int page = 0;
     for (int p = 1; p <= view_->book().GetPageCount() && page == 0; ++p) {
-      if (view_->book().FindLinkByObjNum(p, 5) != nullptr) page = p;
+      if (view_->book().Actions().FindLinkByObjNum(p, 5) != nullptr) page = p;
     }
     ASSERT_GT(page, 0);
     play(rendition(page, 5));
@@ -460,7 +462,7 @@ TEST_F(LinkMediaTest, AnInPageClipHidesAroundAChangeWithoutRestarting) {
   EXPECT_TRUE(player.shown);
   // The clip's frames stand in for the annotation's appearance.
   auto hiddenFlag = [this] {
-    const Annot* annot = view_->book().FindAnnotByRef(5, 0, 1);
+    const Annot* annot = view_->book().Actions().FindAnnotByRef(5, 0, 1);
     return annot != nullptr && (annot->getFlags() & Annot::kFlagFiltered) != 0;
   };
   EXPECT_TRUE(hiddenFlag());
@@ -540,17 +542,17 @@ TEST_F(LinkMediaTest, PagesThatComeIntoViewAndLeaveItRunTheirActions) {
   };
   open({{{}, {events("1")}}, {{}, {events("2")}}});
   AddressLauncher launcher;
-  view_->book().SetLauncher(&launcher);
+  view_->book().Actions().SetLauncher(&launcher);
   auto show = [this] {
     view_->view().widget()->repaint();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   };
   show();
   EXPECT_EQ(launcher.opened, (std::vector<QString>{"pv1"}));
-  view_->book().GoToPage(2, true);
+  view_->book().Navigation().GoToPage(2, true);
   show();
   EXPECT_EQ(launcher.opened, (std::vector<QString>{"pv1", "pi1", "pv2"}));
-  view_->book().SetLauncher(nullptr);
+  view_->book().Actions().SetLauncher(nullptr);
 }
 
 }  // namespace

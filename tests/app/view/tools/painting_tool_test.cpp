@@ -10,6 +10,7 @@
 #include "app/view/commands/view_commands.h"
 #include "app/view/paint_layer/paint_layer.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/actions/book_launcher.h"
 #include "tool_view.h"
 
@@ -48,7 +49,7 @@ class PaintingToolTest : public ::testing::Test {
     layer_ = dynamic_cast<CLayerPaint*>(view_.view().findLayer(CLayerPaint::kName));
     view_.view().SetPaintingStore(&store_);
     store_.Load("doc");
-    view_.book().SetLauncher(&launcher_);
+    view_.book().Actions().SetLauncher(&launcher_);
   }
   ~PaintingToolTest() override { view_.view().SetPaintingStore(nullptr); }
 

@@ -12,6 +12,7 @@
 #include "app/view/text_tool/text_select_tool.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "tool_view.h"
 
 namespace {
@@ -136,12 +137,12 @@ TEST_F(TextToolTest, TheCaretCrossesToTheNextPageButNotBeforeTheFirst) {
   ASSERT_EQ(layer_->caret().word, 4);
   key(Qt::Key_Right);
   EXPECT_EQ(layer_->caret(), (TextPlace{2, 0, 0}));
-  EXPECT_EQ(view_.book().GetCurrentPage(), 2);
+  EXPECT_EQ(view_.book().Navigation().CurrentPage(), 2);
 }
 
 TEST_F(TextToolTest, AClickOnASearchHitOnlyTakesItAwayAndTheNextDragSelects) {
   CPDFBook& book = view_.book();
-  book.AddTextSelection(book.GetTextEngine()->SelectText(1, true, false, {1, 0}, {1, 4}), true);
+  book.Selections().Add(book.GetTextEngine()->SelectText(1, true, false, {1, 0}, {1, 4}), true);
   ASSERT_TRUE(book.Selections().IsSearchHit());
   click(onLine(1, 45, 150));
   EXPECT_EQ(book.Selections().Count(), 0);

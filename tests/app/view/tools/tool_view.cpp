@@ -97,7 +97,7 @@ ToolView::~ToolView() {
 }
 
 QPoint ToolView::at(int page, double x, double y) {
-  return book_->PageToWindowPoint(page, static_cast<float>(x), static_cast<float>(y));
+  return book_->Coords().PageToWindowPoint(page, static_cast<float>(x), static_cast<float>(y));
 }
 
 QColor ToolView::shownAt(QPoint point) {

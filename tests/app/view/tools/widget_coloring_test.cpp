@@ -18,6 +18,7 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_page_window.h"
 #include "book/forms/quiz/quiz_widget.h"
+#include "book/layout/images/book_page_images.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/quiz_documents.h"
 #include "tool_view.h"
@@ -134,7 +135,7 @@ class WidgetColoringTest : public ::testing::Test {
       image = list->GetStampImageObjNum(list->FindByObjNum(widgetOf("DADAVUDED_C.1.A")));
     }
     if (image <= 0) return {};
-    const std::unique_ptr<QImage> drawn = view_.book().RenderImageXObject(image, 80, 60, 32);
+    const std::unique_ptr<QImage> drawn = view_.book().PageImages().RenderImageXObject(image, 80, 60, 32);
     return drawn ? *drawn : QImage();
   }
 

@@ -53,7 +53,7 @@ TEST_F(ZoomToolTest, ARectangleAQuarterOfTheWindowZoomsFourTimesAroundItsCentre)
   const QPoint from = view_.at(1, 100, 150);
   const QPoint to = from + QPoint(client.width() / 4, client.height() / 4);
   int page = -1;
-  const QPointF centre = view_.book().WindowToPagePoint(&page, (from + to) / 2);
+  const QPointF centre = view_.book().Coords().WindowToPagePoint(&page, (from + to) / 2);
   drag(from, to);
   EXPECT_EQ(zoom(), 400);
   const QPoint shown = view_.at(page, centre.x(), centre.y());

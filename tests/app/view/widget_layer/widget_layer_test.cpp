@@ -35,6 +35,7 @@
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/forms/quiz/quiz_widget.h"
 #include "book/forms/script/script_engine.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/book_documents.h"
 #include "support/outside_tools.h"
@@ -286,6 +287,7 @@ TEST_F(WidgetLayerTest, TypingGoesOnWhenTheWindowLaysThePagesOutAgain) {
   EXPECT_TRUE(editor()->hasFocus());
   // Over the field where the new layout put it.
   EXPECT_TRUE(book()
+                  .Coords()
                   .PageToWindowRect(1, 40, 240, 240, 262)
                   .normalized()
                   .adjusted(-2, -2, 2, 2)
@@ -313,11 +315,11 @@ TEST_F(WidgetLayerTest, TabWrapsFromTheLastPageToTheFirstAndShiftTabGoesBack) {
   QTest::keyClick(editor(), Qt::Key_Tab);
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), first);
-  EXPECT_TRUE(book().IsPageVisible(1));
+  EXPECT_TRUE(book().Navigation().IsPageVisible(1));
   QTest::keyClick(editor(), Qt::Key_Tab, Qt::ShiftModifier);
   viewtest::settle();
   EXPECT_EQ(layer_->FocusedWidget(), last);
-  EXPECT_TRUE(book().IsPageVisible(2));
+  EXPECT_TRUE(book().Navigation().IsPageVisible(2));
 }
 
 // Through the window, as the desktop delivers it: the press goes to whichever widget has the focus once the
@@ -351,7 +353,7 @@ TEST_F(WidgetLayerTest, ACheckBoxTogglesByClickAndSpaceAndRunsTheCalculations) {
   EXPECT_EQ(value("log"), "CDCD");
 
   // A required box turns off too; a radio button that is on stays on.
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   click(at(2, 310, 170));
   EXPECT_FALSE(form().IsBoxChecked(field("must"), 0));
@@ -386,7 +388,7 @@ TEST_F(WidgetLayerTest, APushButtonReleasedOutsideRunsNothing) {
 TEST_F(WidgetLayerTest, APushedButtonLooksPushedOnlyWhileThePointerIsInside) {
   // The button's left edge, which the pushed look draws black; the focus frame, drawn there too, is off.
   view_->view().sendNotify(BookNotification::kFieldHighlight, 100);
-  const QRect rect = book().PageToWindowRect(1, 260, 240, 360, 262).normalized();
+  const QRect rect = book().Coords().PageToWindowRect(1, 260, 240, 360, 262).normalized();
   const QPoint button = rect.center(), edge(rect.left(), rect.center().y());
   QColor inside, outside;
   Script press;
@@ -467,7 +469,7 @@ TEST_F(WidgetLayerTest, HighlightTintsFillableFieldsOnly) {
   EXPECT_EQ(CLayerWidget::HighlightTint(false), QColor(203, 234, 255));
   EXPECT_EQ(CLayerWidget::HighlightTint(true), QColor(255, 234, 203));
   // A required field has the other tint.
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   view_->view().viewport()->repaint();
   EXPECT_EQ(view_->shownAt(at(2, 200, 211)), QColor(255, 234, 203));
@@ -479,7 +481,7 @@ TEST_F(WidgetLayerTest, StoringFormDataWaitsForRequiredFieldsThenMarksTheDocumen
   EXPECT_TRUE(book().Forms().ReadCustomDataStream().empty());
   EXPECT_FALSE(book().IsModified());
   // The empty field flashes orange and blue, and the orange of the last frame stays.
-  const QRect req = book().PageToWindowRect(2, 40, 200, 240, 222).normalized();
+  const QRect req = book().Coords().PageToWindowRect(2, 40, 200, 240, 222).normalized();
   const QPoint edge(req.left() - 2, req.center().y());
   const QColor orange(255, 200, 120), blue(120, 200, 255);
   std::vector<QColor> seen;
@@ -584,9 +586,9 @@ TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
     set("DADAVUDED_b", "kept");
     set("DADAVUDED_P.1.A", "k");
     set("DADAVUDED_P.2.A", "k");
-    book().GoToPage(p.page, true);
+    book().Navigation().GoToPage(p.page, true);
     viewtest::settle();
-    ASSERT_EQ(book().GetCurrentPage(), p.page);
+    ASSERT_EQ(book().Navigation().CurrentPage(), p.page);
     view_->view().executeCommand(widget_command::kCheckAnswers);
     EXPECT_NE(p.checked->State(), -1);
     EXPECT_EQ(p.untouched->State(), -1);
@@ -601,7 +603,7 @@ TEST_F(WidgetLayerTest, CheckAndClearAnswersActOnTheCurrentPageOnly) {
 }
 
 TEST_F(WidgetLayerTest, ReadOnlyButtonsTakeNoPressAndNoKey) {
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   click(at(2, 150, 50));
   EXPECT_EQ(layer_->FocusedWidget(), 0);
@@ -633,7 +635,7 @@ TEST_F(WidgetLayerTest, Code248SwitchesTheHighlightAndTheFocusFrame) {
 }
 
 TEST_F(WidgetLayerTest, ANegativeValueOfStyleOneIsDrawnRedWithoutItsSign) {
-  book().GoToPage(2, true);
+  book().Navigation().GoToPage(2, true);
   viewtest::settle();
   layer_->SetFieldFocus(widget("debt"));
   ASSERT_NE(editor(), nullptr);
@@ -683,6 +685,7 @@ TEST_F(WidgetLayerTest, TheEditorFollowsItsFieldWhenThePageScrolls) {
   ASSERT_NE(moved, 0);
   EXPECT_EQ(editor()->DeviceRect(), before.translated(0, -moved));
   EXPECT_TRUE(book()
+                  .Coords()
                   .PageToWindowRect(1, 40, 200, 240, 222)
                   .normalized()
                   .adjusted(-2, -2, 2, 2)

@@ -17,6 +17,8 @@
 #include "book/core/context/book_type.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/print/page_printer.h"
 #include "book/net/notes/talk.h"
@@ -81,7 +83,7 @@ TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker)
   EXPECT_FALSE(book_->GetAnnotManager()->modified);
   window_.deliverPosted();
   const std::size_t before = window_.calls().size();
-  book_->QueueAnnotationLoading(3);
+  book_->Jobs().QueueAnnotationLoading(3);
   for (int wait = 0; wait < 500 && window_.deliverPosted() == 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -162,7 +164,7 @@ TEST_F(BookAnnotationsTest, EditsOnTheGuiThreadGoOnWhilePagesRenderAndTheCountRu
       list.SetColor(i, 0, 1, 0);
       list.SetRect(i, false, 5.0 * round, 100, 5.0 * round + 40, 140);
     }));
-    book_->InvalidateChangedAnnots();
+    book_->Actions().InvalidateChangedAnnots();
     window_.deliverPosted();
   }
   book_->WaitJobs();

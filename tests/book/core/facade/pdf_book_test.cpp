@@ -12,6 +12,7 @@
 #include "book/core/prefs/view_preferences.h"
 #include "book/core/startup/engine_environment.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
@@ -236,8 +237,8 @@ TEST_F(PdfBookTest, AttachViewPlacesTheStartPage) {
     book->ApplyInitialLayout();
     book->SetViewMode(c.mode);
     book->AttachView(nullptr, c.start);
-    EXPECT_EQ(book->GetSpreadStart(), c.spread) << c.mode << " " << c.start;
-    EXPECT_EQ(book->GetCurrentPage(), c.current) << c.mode << " " << c.start;
+    EXPECT_EQ(book->Navigation().SpreadStart(), c.spread) << c.mode << " " << c.start;
+    EXPECT_EQ(book->Navigation().CurrentPage(), c.current) << c.mode << " " << c.start;
   }
 }
 

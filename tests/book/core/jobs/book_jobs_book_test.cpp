@@ -8,6 +8,9 @@
 #include "../default_engine_settings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/jobs/book_jobs.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_window.h"
 
@@ -53,14 +56,14 @@ class BookJobsBookTest : public ::testing::Test {
   }
   void TearDown() override {
     book_->CloseDocument();
-    EXPECT_EQ(book_->GetJobCount(), 0);
+    EXPECT_EQ(book_->Jobs().GetJobCount(), 0);
     book_->GetView()->SetWindow(nullptr);
   }
 
   // The window scrolled to y: what it stores before a paint.
   void scrollTo(int y) {
     window_.setScrollPosition({0, y});
-    book_->SetVisibleArea(QRect(QPoint(0, y), window_.FakeBookWindow::clientSize()));
+    book_->Layout().SetVisibleArea(QRect(QPoint(0, y), window_.FakeBookWindow::clientSize()));
   }
 
   booktest::BookSurroundings env_;
@@ -72,11 +75,11 @@ class BookJobsBookTest : public ::testing::Test {
 
 TEST_F(BookJobsBookTest, TilesRenderIntoThePageCacheWhileTheGuiThreadWaits) {
   scrollTo(0);
-  for (int x = 0; x < 600; x += 256) book_->CancelStaleRenderJobs(1, QRect(x, 0, 256, 256));
-  book_->QueuePageRender(1, 3, 1, 1, 0);
+  for (int x = 0; x < 600; x += 256) book_->Jobs().CancelStaleRenderJobs(1, QRect(x, 0, 256, 256));
+  book_->Jobs().QueuePageRender(1, 3, 1, 1, 0);
   book_->WaitJobs();
   EXPECT_FALSE(window_.askedOffGuiThread());
-  EXPECT_TRUE(book_->LookupRegionImage(1, QRect(0, 0, 256, 256)));
+  EXPECT_TRUE(book_->PageImages().LookupRegionImage(1, QRect(0, 0, 256, 256)));
   EXPECT_GE(window_.invalidations(), 1);
 }
 
@@ -86,10 +89,10 @@ TEST_F(BookJobsBookTest, PageModesPlaceTilesOnTheSpreadsRectangles) {
   book_->SetViewMode(1);
   book_->SetZoomPercent(400);
   book_->RecalcLayout();
-  const QRect page = book_->GetPageWindowRect(book_->GetSpreadStart());
+  const QRect page = book_->GetPageWindowRect(book_->Navigation().SpreadStart());
   scrollTo(page.y() + page.height() - 300);
-  const JobViewSnapshot view = JobViewSnapshot::Of(book_->GetLayoutSnapshot(), 0, book_->GetZoomPercent());
-  EXPECT_EQ(view.PageRect(book_->GetSpreadStart()), page);
+  const JobViewSnapshot view = JobViewSnapshot::Of(book_->Layout().Snapshot(), 0, book_->GetZoomPercent());
+  EXPECT_EQ(view.PageRect(book_->Navigation().SpreadStart()), page);
   const QRect bottomTile(0, page.height() - 200, 600, 200);
   EXPECT_TRUE(bottomTile.translated(page.topLeft()).intersects(view.visibleArea));
 }
@@ -115,26 +118,26 @@ TEST_F(BookJobsBookTest, RandomViewChangesWhileTilesRenderNeitherHangNorRace) {
       case 4:
       case 5: {
         const int page = pick(1, book_->GetPageCount());
-        for (int t = 0; t < 3; ++t) book_->CancelStaleRenderJobs(page, QRect(256 * t, 0, 256, 256));
+        for (int t = 0; t < 3; ++t) book_->Jobs().CancelStaleRenderJobs(page, QRect(256 * t, 0, 256, 256));
         break;
       }
       case 6:
-        book_->QueuePageRender(pick(1, 40), pick(1, 40), 1, 1, pick(0, 1) * 100);
+        book_->Jobs().QueuePageRender(pick(1, 40), pick(1, 40), 1, 1, pick(0, 1) * 100);
         break;
       case 7: {
         std::vector<TileRequest> tiles;
         for (int t = 0; t < 3; ++t) tiles.push_back({pick(1, 40), QRect(0, 128 * t, 128, 128)});
-        book_->RenderTilesNow(tiles);
+        book_->Jobs().RenderTilesNow(tiles);
         break;
       }
       case 8:
         if (pick(0, 9) == 0) {
           book_->CloseDocument();
-          ASSERT_EQ(book_->GetJobCount(), 0);
+          ASSERT_EQ(book_->Jobs().GetJobCount(), 0);
           ASSERT_TRUE(book_->OpenFile(path_));
           book_->RecalcLayout();
         } else {
-          book_->CancelPageJobs(pick(0, 40));
+          book_->Jobs().CancelPageJobs(pick(0, 40));
         }
         break;
       case 9:

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "book/core/document/my_pdf.h"
+#include "book/core/scripts/layer_states.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/optcontent/ocgs.h"
@@ -117,14 +118,14 @@ TEST(LayerStates, NumbersCombinationsStably) {
   OptionalContentGroup* a = book.GetPDFDoc()->getOptionalContent()->getGroups()[0].get();
   drawn.window().clear();
   book.SetLayerVisible(a, false);
-  EXPECT_EQ(book.GetLayerStateId(), 2);
+  EXPECT_EQ(book.LayerStates().Current(), 2);
   EXPECT_EQ(book.GetMyPDF()->GetLayerStateId(), 2);
   EXPECT_EQ(drawn.window().invalidations(), 1);
   book.SetLayerVisible(a, true);
-  EXPECT_EQ(book.GetLayerStateId(), 1);
+  EXPECT_EQ(book.LayerStates().Current(), 1);
   book.SetLayerVisible(a, false);
   book.ResetLayers();
-  EXPECT_EQ(book.GetLayerStateId(), 1);
+  EXPECT_EQ(book.LayerStates().Current(), 1);
   EXPECT_TRUE(a->getState());
 
   DrawnBook plain(documentWith("<< >>", {}), 1, 100);

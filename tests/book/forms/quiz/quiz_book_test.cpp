@@ -16,6 +16,8 @@
 #include "book/core/strings/pdf_text_string.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/images/book_page_images.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/annot/annotation/annot.h"
 #include "support/book/book_documents.h"
@@ -57,12 +59,12 @@ class QuizBookTest : public ::testing::Test {
     LinkAction* action = i >= 0 ? list.GetAction("", i) : nullptr;
     Annot* entry = i >= 0 ? list.GetEntry(i) : nullptr;
     list.EndPage();
-    return action ? book_->ExecuteAction(action, entry) : -1;
+    return action ? book_->Actions().ExecuteAction(action, entry) : -1;
   }
 
   // The page image at 100 percent, with the pixel scale.
   QImage PageImage(double& scale) {
-    const SharedImage image = book_->GetPageImage(1, 100);
+    const SharedImage image = book_->PageImages().GetPageImage(1, 100);
     if (!image) return {};
     scale = image->width() / 400.0;
     return *image;
@@ -204,7 +206,7 @@ TEST_F(QuizBookTest, CheckQuestionsAndSeveralAnswers) {
 TEST_F(QuizBookTest, PageImagesShowTheMarksUntilTheGroupIsReset) {
   Open(quiztest::document(FourQuestions(), kPerfectTen));
   Press("DADAVUDED_G.SUBMIT");
-  book_->InvalidateChangedAnnots();
+  book_->Actions().InvalidateChangedAnnots();
   double s = 0;
   QImage image = PageImage(s);
   ASSERT_FALSE(image.isNull());
@@ -231,12 +233,12 @@ TEST_F(QuizBookTest, PageImagesShowTheMarksUntilTheGroupIsReset) {
   EXPECT_EQ(last.State(), -1);
   EXPECT_EQ(Widget("DADAVUDED_G.4.A")->AnswerText(), QString());
   Press("DADAVUDED_G.SUBMIT");
-  book_->InvalidateChangedAnnots();
+  book_->Actions().InvalidateChangedAnnots();
   image = PageImage(s);
 
   // A tile of the top half holds the first question's ring, not the last question's cross.
   const SharedImage tile =
-      book_->RenderRegionImage(1, 100, nullptr, nullptr, QRect(0, 0, image.width(), image.height() / 2));
+      book_->PageImages().RenderRegionImage(1, 100, nullptr, nullptr, QRect(0, 0, image.width(), image.height() / 2));
   ASSERT_TRUE(tile);
   const quiztest::Box first = quiztest::questionBox(0);
   EXPECT_TRUE(IsReddish(tile->pixel(Pixel((first.x1 + first.x2) / 2, first.y2 - 2.5, s))));
@@ -246,7 +248,7 @@ TEST_F(QuizBookTest, PageImagesShowTheMarksUntilTheGroupIsReset) {
   EXPECT_EQ(window_.count(BookNotification::kFormActionDone), 1);
   EXPECT_EQ(Value("DADAVUDED_G.1.A"), QString());
   EXPECT_EQ(Value("DADAVUDED_G.SCORE"), QString());
-  book_->InvalidateChangedAnnots();
+  book_->Actions().InvalidateChangedAnnots();
   image = PageImage(s);
   EXPECT_EQ(CountReddish(image, {0, 0, 400, 400}, s), 0);
 }
@@ -256,8 +258,8 @@ TEST_F(QuizBookTest, MarksFollowARotatedPage) {
   rotated.rotate = 90;
   Open(quiztest::document(FourQuestions(), rotated));
   Press("DADAVUDED_G.SUBMIT");
-  book_->InvalidateChangedAnnots();
-  const SharedImage image = book_->GetPageImage(1, 100);
+  book_->Actions().InvalidateChangedAnnots();
+  const SharedImage image = book_->PageImages().GetPageImage(1, 100);
   ASSERT_TRUE(image);
   const double s = image->width() / 400.0;
   // At 90 degrees the page's (x, y) lies at (s y, s x): the wrong question's cross, at its box's middle.
@@ -282,7 +284,7 @@ TEST_F(QuizBookTest, APageInsertedInFrontMovesTheQuizWidgets) {
 TEST_F(QuizBookTest, DrawingAPageWithoutEntriesReleasesTheList) {
   Open(quiztest::document(FourQuestions(), kPerfectTen));
   ASSERT_GT(book_->InsertBlankPage(0), 0);
-  ASSERT_TRUE(book_->GetPageImage(1, 100));
+  ASSERT_TRUE(book_->PageImages().GetPageImage(1, 100));
   CPDFAnnotList& list = *book_->GetAnnotList();
   ASSERT_EQ(list.GetSelectedPage(), 0);
   // Nor may a widget without a page end the selection a caller holds around it.

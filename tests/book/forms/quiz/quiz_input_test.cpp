@@ -94,7 +94,9 @@ class QuizInputTest : public ::testing::Test {
   CVeltoTestManager& Quiz() { return *book_->GetQuizManager(); }
   int Field(const char* name) { return Fields().FindByName(QString::fromLatin1(name)); }
   CVeltoTestWidget* Widget(const char* name) { return Quiz().FindWidget(Fields().GetWidgetObjNum(Field(name), 0)); }
-  QPoint At(double x, double y) { return book_->PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y)); }
+  QPoint At(double x, double y) {
+    return book_->Coords().PageToWindowPoint(1, static_cast<float>(x), static_cast<float>(y));
+  }
 
   booktest::BookSurroundings surroundings_;
   FakeBookWindow bookWindow_;

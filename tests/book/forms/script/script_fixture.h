@@ -18,6 +18,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_engine.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/core/document/pdf_doc.h"
@@ -152,9 +153,9 @@ class ScriptBook {
       action = LinkAction::parseAction(doc->getXRef()->fetch(actionNumber, 0), Object::ref(actionNumber, 0));
     }
     ASSERT_TRUE(action);
-    Annot* annot = annotNumber > 0 ? book().FindAnnotByRef(annotNumber, 0, 1) : nullptr;
+    Annot* annot = annotNumber > 0 ? book().Actions().FindAnnotByRef(annotNumber, 0, 1) : nullptr;
     const QString key = QString::fromUtf8(trigger ? trigger : "");
-    book().ExecuteAction(action.get(), annot, nullptr, trigger ? &key : nullptr);
+    book().Actions().ExecuteAction(action.get(), annot, nullptr, trigger ? &key : nullptr);
   }
 
  private:

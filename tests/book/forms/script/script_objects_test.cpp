@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "book/layout/navigation/book_navigation.h"
 #include "script_fixture.h"
 #include "support/outside_tools.h"
 
@@ -51,7 +52,7 @@ TEST(ScriptDocuments, DocumentFunctionsServeLaterActionsAndFieldsChangeThroughTh
   EXPECT_TRUE(posted);
 
   doc.executeAction(102, 0, nullptr);
-  EXPECT_EQ(doc.book().GetCurrentPage(), 3);
+  EXPECT_EQ(doc.book().Navigation().CurrentPage(), 3);
   doc.run("getField('c').value = numPages + ':' + pageNum + ':' + numFields");
   EXPECT_EQ(doc.value("c"), "3:2:4");
 }

@@ -10,6 +10,7 @@
 
 #include "book/forms/script/script_alert.h"
 #include "book/forms/script/script_host.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "script_fixture.h"
 #include "script_realm_fixture.h"
 
@@ -99,7 +100,7 @@ TEST(ScriptRealms, EachOfTwoOpenDocumentsSeesOnlyItself) {
   processEventsUntil([] { return false; }, 100);
   EXPECT_EQ(second.value("a"), "2");
   EXPECT_EQ(second.value("b"), "3");
-  EXPECT_EQ(second.book().GetCurrentPage(), 1);
+  EXPECT_EQ(second.book().Navigation().CurrentPage(), 1);
   EXPECT_FALSE(second.book().IsModified());
   // Its own fields still answer to it, whatever its document object now calls itself.
   EXPECT_EQ(first.value("b"), "own uid changed");
@@ -123,7 +124,7 @@ TEST(ScriptRealms, AKeptReferenceToAnotherDocumentsObjectReachesNothing) {
   // Calls through it throw; what it is asked reads as nothing, and what is set on it goes nowhere.
   EXPECT_EQ(first.value("out"), "refused:refused:undefined:undefined:undefined");
   EXPECT_EQ(second.value("a"), "2");
-  EXPECT_EQ(second.book().GetCurrentPage(), 1);
+  EXPECT_EQ(second.book().Navigation().CurrentPage(), 1);
   EXPECT_FALSE(second.book().IsModified());
 }
 

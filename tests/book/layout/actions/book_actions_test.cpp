@@ -1,3 +1,5 @@
+#include "book/layout/actions/book_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,8 +10,11 @@
 #include <vector>
 
 #include "book/annots/list/annot_list.h"
+#include "book/core/scripts/layer_states.h"
 #include "book/layout/actions/book_launcher.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/navigation/open_file_list.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/annot/action/link_dest.h"
@@ -70,7 +75,7 @@ std::string actionDocument(const std::vector<std::string>& pageEntries,
 class ActionBook {
  public:
   explicit ActionBook(const std::string& document, int viewMode = 3) : drawn_(document, viewMode, 100) {
-    drawn_.book().SetLauncher(&launcher_);
+    drawn_.book().Actions().SetLauncher(&launcher_);
     drawn_.Paint();
   }
   CPDFBook& book() { return drawn_.book(); }
@@ -82,7 +87,7 @@ class ActionBook {
     const Object ref = Object::ref(number, 0);
     auto action = LinkAction::parseAction(ref.fetch(book().GetPDFDoc()->getXRef()), ref);
     EXPECT_TRUE(action) << "object " << number;
-    return action ? book().ExecuteAction(action.get(), nullptr) : 0;
+    return action ? book().Actions().ExecuteAction(action.get(), nullptr) : 0;
   }
   // The pages that code 10 was sent for, in order.
   std::vector<int> destinations() {
@@ -122,17 +127,17 @@ TEST(BookActions, HitsALinkOnARotatedScrolledPage) {
     return QPoint(static_cast<int>(slot.left() + y * k), static_cast<int>(slot.top() + x * k) - (slot.top() - 40));
   };
   const QPoint centre = client(40, 40);
-  const Link* found = b.FindLinkAt(centre.x(), centre.y());
+  const Link* found = b.Actions().FindLinkAt({centre.x(), centre.y()});
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(b.GetLinkActionAt(centre.x(), centre.y()), found->getAction());
-  const Annot* annot = b.FindAnnotAt(centre.x(), centre.y());
+  EXPECT_EQ(b.Actions().GetLinkActionAt({centre.x(), centre.y()}), found->getAction());
+  const Annot* annot = b.Actions().FindAnnotAt({centre.x(), centre.y()});
   ASSERT_NE(annot, nullptr);
   EXPECT_EQ(annot->getPageNum(), 2);
   // Where the link would lie on the upright page, nothing is hit.
   const QPoint upright(slot.left() + static_cast<int>(40 * k),
                        slot.top() + static_cast<int>((300 - 40) * k) - (slot.top() - 40));
-  EXPECT_EQ(b.FindLinkAt(upright.x(), upright.y()), nullptr);
-  EXPECT_EQ(b.FindLinkAt(client(100, 40).x(), client(100, 40).y()), nullptr);
+  EXPECT_EQ(b.Actions().FindLinkAt({upright.x(), upright.y()}), nullptr);
+  EXPECT_EQ(b.Actions().FindLinkAt({client(100, 40).x(), client(100, 40).y()}), nullptr);
 }
 
 // A chain that leads back runs each referenced action once; direct actions each run too.
@@ -186,7 +191,7 @@ TEST(BookActions, OpensASiblingDocumentAtItsNamedDestination) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].code, BookNotification::kOpenRequest);
   EXPECT_EQ(posted[0].arg.number(), 4);
-  EXPECT_EQ(book.book().OnOpenRequest(posted[0].arg.number()), 1);
+  EXPECT_EQ(book.book().Navigation().OnOpenRequest(posted[0].arg.number()), 1);
   EXPECT_EQ(book.book().GetPageCount(), 5);
   EXPECT_TRUE(book.launcher().instances.empty());
 }
@@ -297,10 +302,10 @@ TEST(BookActions, SwitchesEveryLayerOfTheStateArray) {
     return out;
   };
   EXPECT_EQ(colours(book.drawn().Paint()), (std::vector<QRgb>{0xff0000, 0xffffff, 0xffffff}));
-  const int before = book.book().GetLayerStateId();
+  const int before = book.book().LayerStates().Current();
   book.window().clear();
   EXPECT_EQ(book.run(action), 0);
-  EXPECT_NE(book.book().GetLayerStateId(), before);
+  EXPECT_NE(book.book().LayerStates().Current(), before);
   std::vector<BookNotification> posted;
   book.window().deliverPosted([&](const FakeBookWindow::Call& call) { posted.push_back(call.code); });
   EXPECT_EQ(posted, std::vector<BookNotification>{BookNotification::kLayersChanged});
@@ -318,12 +323,12 @@ TEST(BookActions, RunsNamedActions) {
     action.getDict()->add("S", Object::name("Named"));
     action.getDict()->add("N", Object::name(name));
     auto parsed = LinkAction::parseAction(action, Object());
-    return parsed ? b.ExecuteAction(parsed.get(), nullptr) : -1;
+    return parsed ? b.Actions().ExecuteAction(parsed.get(), nullptr) : -1;
   };
   EXPECT_EQ(named("NextPage"), 1);
-  EXPECT_EQ(b.GetCurrentPage(), 2);
+  EXPECT_EQ(b.Navigation().CurrentPage(), 2);
   EXPECT_EQ(named("LastPage"), 1);
-  EXPECT_EQ(b.GetCurrentPage(), 4);
+  EXPECT_EQ(b.Navigation().CurrentPage(), 4);
   EXPECT_EQ(named("Find"), 1);
   EXPECT_EQ(book.window().frameCommands(), std::vector<int>{32808});
   EXPECT_EQ(named("TwoColumns"), 1);
@@ -357,7 +362,7 @@ TEST(BookActions, PlaysRenditionsThroughTheWindow) {
   auto action = LinkAction::parseAction(ref.fetch(book.book().GetPDFDoc()->getXRef()), ref);
   ASSERT_TRUE(action);
   book.window().clear();
-  book.book().ExecuteAction(action.get(), nullptr);
+  book.book().Actions().ExecuteAction(action.get(), nullptr);
   const MediaRendition& record = static_cast<LinkMedia&>(*action).getRendition();
   ASSERT_EQ(book.window().codes(), std::vector<BookNotification>{BookNotification::kMediaPlayResume});
   EXPECT_EQ(*book.window().calls()[0].arg.object<MediaRendition*>(), &record);
@@ -366,7 +371,7 @@ TEST(BookActions, PlaysRenditionsThroughTheWindow) {
   EXPECT_EQ(record.pageRect[1], 110);
   const std::u16string path = record.filePath;
   EXPECT_TRUE(QFile::exists(QString::fromStdU16String(path)));
-  book.book().ExecuteAction(action.get(), nullptr);
+  book.book().Actions().ExecuteAction(action.get(), nullptr);
   EXPECT_EQ(record.filePath, path) << "a prepared record is not prepared again";
   QFile::remove(QString::fromStdU16String(path));
 }
@@ -392,7 +397,7 @@ TEST(BookActions, AFloatingRenditionKeepsItsWindowSettings) {
     const Object ref = Object::ref(play, 0);
     auto action = LinkAction::parseAction(ref.fetch(book.book().GetPDFDoc()->getXRef()), ref);
     ASSERT_TRUE(action);
-    book.book().ExecuteAction(action.get(), nullptr);
+    book.book().Actions().ExecuteAction(action.get(), nullptr);
     const MediaRendition& record = static_cast<LinkMedia&>(*action).getRendition();
     EXPECT_TRUE(record.showControls);
     EXPECT_EQ(record.repeatCount, 3);
@@ -413,10 +418,10 @@ TEST(BookActions, AMediaCommandThatPlaysItselfRunsOnce) {
         "(multimedia_play) >> /TA 4 0 R /Next << /S /GoTo /D [1 /Fit] >> >> >>");
     return std::string();
   }));
-  Link* link = book.book().FindLinkByObjNum(1, 4);
+  Link* link = book.book().Actions().FindLinkByObjNum(1, 4);
   ASSERT_NE(link, nullptr);
   book.window().clear();
-  book.book().ExecuteAction(link->getAction(), nullptr);
+  book.book().Actions().ExecuteAction(link->getAction(), nullptr);
   EXPECT_EQ(book.destinations(), std::vector<int>{2});
 }
 
@@ -427,9 +432,9 @@ TEST(BookActions, RepaintsWhatAnnotationChangesName) {
   list->AddChange(1, AnnotChange::kPageImage, 10, 10, 10, 50);
   list->AddChange(1, AnnotChange::kOverlay, 10, 10, 60, 50);
   book.window().clear();
-  EXPECT_EQ(book.book().InvalidateChangedAnnots(), 1);
+  EXPECT_EQ(book.book().Actions().InvalidateChangedAnnots(), 1);
   EXPECT_EQ(book.window().invalidations(), 1);
-  const QRect expected = book.book().PageToWindowRect(1, 10, 10, 60, 50).adjusted(-2, -2, 2, 2);
+  const QRect expected = book.book().Coords().PageToWindowRect(1, 10, 10, 60, 50).adjusted(-2, -2, 2, 2);
   EXPECT_EQ(book.window().invalidatedRects(), std::vector<QRect>{expected});
   EXPECT_TRUE(list->GetChanges().empty());
   EXPECT_FALSE(book.book().PageDrawing().AreImagesCurrent());

@@ -7,6 +7,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/forms/fields/field_value_limit.h"
 #include "book/forms/fields/pdf_form_fields.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/core/document/pdf_doc.h"
@@ -68,7 +69,7 @@ class FormActionBook {
     const Object ref = Object::ref(number, 0);
     auto action = LinkAction::parseAction(ref.fetch(book().GetPDFDoc()->getXRef()), ref);
     ASSERT_TRUE(action);
-    book().ExecuteAction(action.get(), nullptr);
+    book().Actions().ExecuteAction(action.get(), nullptr);
   }
   Object fetch(int num) { return book().GetPDFDoc()->getXRef()->fetch(num, 0); }
   int flags(int num) { return fetch(num).dictLookup("F").getInt(); }

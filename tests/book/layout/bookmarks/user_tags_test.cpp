@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/tags/book_tags.h"
 #include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/edit/edit_obj.h"
 #include "support/book/book_documents.h"
@@ -196,13 +198,13 @@ std::string DocumentWithList() {
 TEST(UserTags, ListInThePdfSkipsEntriesThatNameNoPage) {
   OpenBook open(DocumentWithList());
   CPDFBook& book = *open.book;
-  CPDFUserBookmarkList& list = *book.GetUserBookmarkList();
+  CPDFUserBookmarkList& list = book.Bookmarks().PdfList();
   EXPECT_EQ(list.GetCount(), 3) << "the string is no entry";
-  EXPECT_EQ(PagesOf(*book.GetUserTagManager()), (std::vector<int>{2, 4}));
-  const CPageViewInfo& two = *book.GetUserTagManager()->GetTagAt(0);
+  EXPECT_EQ(PagesOf(book.Bookmarks().Tags()), (std::vector<int>{2, 4}));
+  const CPageViewInfo& two = *book.Bookmarks().Tags().GetTagAt(0);
   EXPECT_EQ(two.title, "two");
   EXPECT_EQ(two.color, MakeTagColor(0, 128, 255)) << "0.5 rounds to 128";
-  EXPECT_EQ(book.GetUserTagManager()->GetTagAt(1)->color, MakeTagColor(255, 0, 0)) << "a short /C keeps red";
+  EXPECT_EQ(book.Bookmarks().Tags().GetTagAt(1)->color, MakeTagColor(255, 0, 0)) << "a short /C keeps red";
   EXPECT_EQ(list.FindByPage(4), 2);
   EXPECT_EQ(list.AddEntry(2, nullptr, 0, 0, 0), 0) << "page 2 has its entry";
   EXPECT_GT(list.AddEntry(1, nullptr, 0, 0, 0), 0);
@@ -223,15 +225,15 @@ TEST(UserTags, ListInThePdfSkipsEntriesThatNameNoPage) {
 TEST(UserTags, TagsSavedIntoThePdfComeBackWithTheirTitlesAndColours) {
   OpenBook open(booktest::pagesDocument(5, 300, 400));
   CPDFBook& book = *open.book;
-  CUserTagManager& tags = *book.GetUserTagManager();
+  CUserTagManager& tags = book.Bookmarks().Tags();
   ASSERT_EQ(tags.GetCount(), 0);
   // 33 / 255 written with five decimals reads back below 33 when truncated.
   const std::uint32_t colors[] = {MakeTagColor(33, 128, 200), MakeTagColor(1, 2, 254)};
   tags.AddTag(colors[0], nullptr, TagOn(5, 0, QString::fromUtf8("끝 page")));
   tags.AddTag(colors[1], nullptr, TagOn(2, 0, "second"));
-  EXPECT_EQ(tags.SaveToPDF(*book.GetUserBookmarkList()), 2);
+  EXPECT_EQ(tags.SaveToPDF(book.Bookmarks().PdfList()), 2);
   tags.GetTagAt(1)->title = "renamed";
-  EXPECT_EQ(tags.SaveToPDF(*book.GetUserBookmarkList()), 1) << "only the renamed tag changes the list";
+  EXPECT_EQ(tags.SaveToPDF(book.Bookmarks().PdfList()), 1) << "only the renamed tag changes the list";
   book.SetModified(true);
   const QString copy = open.surroundings.path("copy.pdf");
   ASSERT_EQ(book.SaveAs(copy), 1);
@@ -262,7 +264,7 @@ TEST(UserTags, BlockAppendedToTheFileGivesTheTagsAtOpen) {
           "," + std::to_string(block.size()) + "\n" + std::string(CCustomDataDict::kEndMarker) + "\n" +
           pdf.substr(tail);
   OpenBook open(file);
-  const CUserTagManager& tags = *open.book->GetUserTagManager();
+  const CUserTagManager& tags = open.book->Bookmarks().Tags();
   ASSERT_EQ(tags.GetCount(), 1);
   EXPECT_EQ(tags.GetTagAt(0)->title, "mark");
   EXPECT_EQ(tags.GetTagAt(0)->page, 3);

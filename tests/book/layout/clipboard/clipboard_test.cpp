@@ -57,7 +57,7 @@ TEST_F(ClipboardTest, EqualPositionsAndPagesWithoutTextSelectNothingAndCopyNothi
   EXPECT_EQ(book.SelectText(1, 1, 2, 1, 1, 2, false), 0);
   EXPECT_EQ(book.Selections().Count(), 0);
   EXPECT_EQ(book.SelectText(2, 0, 0, 2, INT_MAX, INT_MAX, false), 0);
-  EXPECT_EQ(book.AddTextSelection(nullptr, false), 0);
+  EXPECT_EQ(book.Selections().Add(nullptr, false), 0);
   EXPECT_EQ(book.Selections().Count(), 0);
   EXPECT_EQ(book.CopySelectionToClipboard(), 0);
   EXPECT_EQ(clipboardText(), "before");

@@ -12,6 +12,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/geometry/book_layout.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -74,14 +75,14 @@ class DrawnBook {
     CPDFBook& book = *book_;
     const QPoint scroll = window_.scrollPosition();
     const QRect client(QPoint(0, 0), window_.clientSize());
-    book.SetVisibleArea(client.translated(scroll));
+    book.Layout().SetVisibleArea(client.translated(scroll));
     BookPageDrawing& drawing = book.PageDrawing();
     const bool wasCurrent = drawing.AreImagesCurrent();
     drawing.SetPlaceholderCount(wasCurrent ? 1 : 0);
     const bool pageMode = book.GetViewMode() < 3;
     QImage shown = window_.paint([&](QPainter& painter, const QRect& area) {
       if (pageMode) painter.translate(-scroll);
-      book.Draw(painter, pageMode ? area.translated(scroll) : area);
+      book.PageDrawing().Draw(painter, pageMode ? area.translated(scroll) : area);
     });
     if (!wasCurrent) drawing.SetImagesCurrent(true);
     return shown;

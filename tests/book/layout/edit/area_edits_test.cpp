@@ -16,6 +16,7 @@
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
+#include "book/layout/images/book_page_images.h"
 #include "engine/compose/context/doc_edit.h"
 #include "engine/core/custom/custom_data_dict.h"
 #include "engine/core/document/catalog/catalog.h"
@@ -203,17 +204,17 @@ std::string sharedPhoto() {
 TEST(AreaEditsOfImages, AnImageSharedWithAnotherPageStaysWholeThere) {
   drawtest::DrawnBook drawn(sharedPhoto(), 1, 100);
   CPDFBook& book = drawn.book();
-  const SharedImage before = book.RenderPageImage(2, 72, nullptr, nullptr);
+  const SharedImage before = book.PageImages().RenderPageImage(2, 72, nullptr, nullptr);
   ASSERT_TRUE(before && !before->isNull());
   const QPoint centre(before->width() / 2, before->height() / 2);
   EXPECT_LT(qGray(before->pixel(centre)), 128);
   const std::vector<DRect> middle = {{30, 30, 70, 70}};
   ASSERT_GT(book.ClipPageToRects(1, middle, false), 0);
   // Page 1 draws a blanked copy made for it; page 2 goes on drawing the image itself, whole.
-  const SharedImage erased = book.RenderPageImage(1, 72, nullptr, nullptr);
+  const SharedImage erased = book.PageImages().RenderPageImage(1, 72, nullptr, nullptr);
   ASSERT_TRUE(erased && !erased->isNull());
   EXPECT_EQ(qGray(erased->pixel(centre)), 255);
-  const SharedImage other = book.RenderPageImage(2, 72, nullptr, nullptr);
+  const SharedImage other = book.PageImages().RenderPageImage(2, 72, nullptr, nullptr);
   ASSERT_TRUE(other && !other->isNull());
   EXPECT_LT(qGray(other->pixel(centre)), 128);
 }

@@ -10,9 +10,11 @@
 
 #include "book/core/facade/pdf_book.h"
 #include "book/editing/session/doc_edit_session.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
@@ -165,7 +167,7 @@ TEST_F(OnePage, TheOnlyPageIsNeverDeleted) {
 }
 
 TEST_F(PageEdits, PersonalBookmarksSearchAndPagesFollowAnInsertAtTheFront) {
-  CUserTagManager* tags = book().GetUserTagManager();
+  CUserTagManager* tags = &book().Bookmarks().Tags();
   for (const int page : {3, 6}) {
     auto tag = CPageViewInfo::Create();
     tag->page = page;
@@ -381,13 +383,13 @@ TEST_F(PageEdits, AStampFormIsPlacedAndEveryCachedPageImageGoes) {
   double width = 0, height = 0;
   const int text = book().StampText(u"\uAC00\uB098\uB2E4 stamp", 255, 0, 0, nullptr, 0, &width, &height, 0, 0, 24, 0);
   if (text <= 0) GTEST_SKIP() << "no font for the stamp text";
-  ASSERT_NE(book().GetPageImage(1, 0), nullptr);
-  ASSERT_NE(book().LookupPageImage(1), nullptr);
+  ASSERT_NE(book().PageImages().GetPageImage(1, 0), nullptr);
+  ASSERT_NE(book().PageImages().LookupPageImage(1), nullptr);
   const int form = book().StampForm(text, 2, 0, 100, 200);
   ASSERT_GT(form, 0);
   EXPECT_NE(form, text);
   EXPECT_TRUE(book().IsModified());
-  EXPECT_EQ(book().LookupPageImage(1), nullptr);
+  EXPECT_EQ(book().PageImages().LookupPageImage(1), nullptr);
   EXPECT_EQ(book().StampForm(text, 0, 0, 0, 0), 0);
   ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
   const std::vector<std::string> saved = pageTexts(book().GetFilePath());

@@ -140,7 +140,7 @@ class FileExchangeTest : public ::testing::Test {
 TEST_F(FileExchangeTest, FieldValuesTravelAsFDFWithTheFileNameAndTheFirstIdentifierForBoth) {
   open(surroundings.path("dir/sub/form.pdf"), hierarchicalForm("one", "two", "/ID [<" + kFirstId + ">]"));
   const QString fdf = surroundings.path("values.fdf");
-  ASSERT_TRUE(book->ExportFormDataFDF(fdf));
+  ASSERT_TRUE(book->Exchange().ExportFormDataFDF(fdf));
   EXPECT_TRUE(prompts.messages.empty());
   {
     const FDFDoc written(GString(fdf.toStdString()), nullptr);
@@ -157,7 +157,7 @@ TEST_F(FileExchangeTest, FieldValuesTravelAsFDFWithTheFileNameAndTheFirstIdentif
   window.deliverPosted();
   book->GetAnnotList()->ResetChanges();
   window.clear();
-  EXPECT_EQ(book->ImportFormDataFDF(fdf), 2);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(fdf), 2);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("two"));
   // Each value is one edit of its field: one repaint of its widget.
@@ -175,7 +175,7 @@ TEST_F(FileExchangeTest, FieldValuesTravelAsFDFWithTheFileNameAndTheFirstIdentif
                                   "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (zz) /V (9) >>] >> >>\n"
                                   "endobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
   window.clear();
-  EXPECT_EQ(book->ImportFormDataFDF(foreign), 0);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(foreign), 0);
   EXPECT_EQ(value("a.b"), q("x"));
   EXPECT_EQ(fieldsChangedPosts(), 0);
   EXPECT_FALSE(modified());
@@ -189,7 +189,7 @@ TEST_F(FileExchangeTest, ADocumentFromAnAddressNamesTheAddress) {
                           FastOpenLevel::kNone),
             1);
   const QString fdf = surroundings.path("values.fdf");
-  ASSERT_TRUE(book->ExportFormDataFDF(fdf));
+  ASSERT_TRUE(book->Exchange().ExportFormDataFDF(fdf));
   const FDFDoc written(GString(fdf.toStdString()), nullptr);
   ASSERT_TRUE(written.isOk() && written.getFileSpec());
   EXPECT_EQ(written.getFileSpec()->str(), server.url("/form.pdf"));
@@ -201,14 +201,15 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   open(surroundings.path("annotated.pdf"), annotatedPage(true));
   const QString fdf = surroundings.path("annots.fdf");
   const QString xfdf = surroundings.path("annots.xfdf");
-  ASSERT_TRUE(book->ExportAnnotationsFDF(fdf));
-  ASSERT_TRUE(book->ExportAnnotationsXFDF(xfdf));
+  ASSERT_TRUE(book->Exchange().ExportAnnotationsFDF(fdf));
+  ASSERT_TRUE(book->Exchange().ExportAnnotationsXFDF(xfdf));
   EXPECT_GE(window.count(BookNotification::kBeforeChange), 1);
   for (const QString& file : {fdf, xfdf}) {
     open(surroundings.path("empty.pdf"), annotatedPage(false));
     ASSERT_EQ(book->GetAnnotManager()->GetCount(), 0);
     window.clear();
-    const int added = file == fdf ? book->ImportAnnotationsFDF(file) : book->ImportAnnotationsXFDF(file);
+    const int added =
+        file == fdf ? book->Exchange().ImportAnnotationsFDF(file) : book->Exchange().ImportAnnotationsXFDF(file);
     EXPECT_EQ(added, 2) << file.toStdString();
     EXPECT_EQ(book->GetAnnotManager()->GetCount(), 2) << file.toStdString();
     EXPECT_TRUE(book->IsModified());
@@ -222,7 +223,8 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   // telling the window.
   open(surroundings.path("bare.pdf"), annotatedPage(false));
   for (const QString& none : {surroundings.path("none.xfdf"), surroundings.path("none.fdf")}) {
-    EXPECT_FALSE(none.endsWith(q(".fdf")) ? book->ExportAnnotationsFDF(none) : book->ExportAnnotationsXFDF(none));
+    EXPECT_FALSE(none.endsWith(q(".fdf")) ? book->Exchange().ExportAnnotationsFDF(none)
+                                          : book->Exchange().ExportAnnotationsXFDF(none));
     EXPECT_FALSE(QFileInfo::exists(none));
     EXPECT_EQ(prompts.messages,
               std::vector<QString>{none + q("\n\nThe document has no annotations to export. No file was written.")});
@@ -232,7 +234,7 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
   ASSERT_TRUE(
       booktest::writeFile(bare, "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots/></xfdf>"));
   window.clear();
-  EXPECT_EQ(book->ImportAnnotationsXFDF(bare), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsXFDF(bare), 0);
   EXPECT_EQ(window.count(BookNotification::kBeforeChange), 1);
   window.deliverPosted();
   EXPECT_EQ(window.count(BookNotification::kAnnotsChanged), 0);
@@ -256,9 +258,9 @@ TEST_F(FileExchangeTest, AnImportThatBringsInNothingSaysWhy) {
   ASSERT_TRUE(booktest::writeFile(farXfdf,
                                   "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>"
                                   "<square page=\"4\" rect=\"10,10,50,50\" name=\"far\"/></annots></xfdf>"));
-  EXPECT_EQ(book->ImportAnnotationsFDF(empty), 0);
-  EXPECT_EQ(book->ImportAnnotationsFDF(elsewhere), 0);
-  EXPECT_EQ(book->ImportAnnotationsXFDF(farXfdf), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsFDF(empty), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsFDF(elsewhere), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsXFDF(farXfdf), 0);
   const QString fits =
       q("\n\nNone of the file's annotations belongs to a page of this document or answers one of its annotations. "
         "Nothing was imported.");
@@ -276,7 +278,7 @@ TEST_F(FileExchangeTest, ANoteWrittenInsideTheFDFsArrayIsImported) {
                                   "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [<< /Type /Annot /Subtype /Text "
                                   "/Rect [100 100 120 120] /Page 0 /NM (direct1) /Contents (Written inline) >>] "
                                   ">> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
-  EXPECT_EQ(book->ImportAnnotationsFDF(fdf), 1);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsFDF(fdf), 1);
   EXPECT_TRUE(prompts.messages.empty());
   ASSERT_EQ(book->GetAnnotManager()->GetCount(), 1);
   CPDFAnnotList& list = *book->GetAnnotList();
@@ -298,7 +300,7 @@ TEST_F(FileExchangeTest, XFDFRecordsOfOneNameUpdateWhatTheFirstOfThemMade) {
       "<square page=\"0\" rect=\"300,300,350,350\" name=\"new1\"><contents>second</contents></square>"
       "<square page=\"0\" rect=\"20,20,70,70\" name=\"sq1\"><contents>moved</contents></square>"
       "</annots></xfdf>"));
-  EXPECT_EQ(book->ImportAnnotationsXFDF(xfdf), 3);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsXFDF(xfdf), 3);
   CPDFAnnotList& list = *book->GetAnnotList();
   ScopedPageSelection page(&list, 1);
   ASSERT_EQ(page.count(), 3);
@@ -316,7 +318,7 @@ TEST_F(FileExchangeTest, XFDFRecordsOfOneNameUpdateWhatTheFirstOfThemMade) {
 TEST_F(FileExchangeTest, AnFDFExportTellsHowManyStampsAndAttachmentsItLeftOut) {
   open(surroundings.path("stamped.pdf"), stampedPage(true));
   const QString fdf = surroundings.path("stamped.fdf");
-  ASSERT_TRUE(book->ExportAnnotationsFDF(fdf));
+  ASSERT_TRUE(book->Exchange().ExportAnnotationsFDF(fdf));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(fdf)) << prompts.messages[0].toStdString();
   EXPECT_TRUE(prompts.messages[0].contains(q("left out: 2."))) << prompts.messages[0].toStdString();
@@ -328,7 +330,7 @@ TEST_F(FileExchangeTest, AnFDFExportTellsHowManyStampsAndAttachmentsItLeftOut) {
   prompts.messages.clear();
   open(surroundings.path("only-stamped.pdf"), stampedPage(false));
   const QString none = surroundings.path("only-stamped.fdf");
-  EXPECT_FALSE(book->ExportAnnotationsFDF(none));
+  EXPECT_FALSE(book->Exchange().ExportAnnotationsFDF(none));
   EXPECT_FALSE(QFileInfo::exists(none));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(q("Nothing was exported"))) << prompts.messages[0].toStdString();
@@ -346,9 +348,9 @@ TEST_F(FileExchangeTest, FilesThatCannotBeReadOrWrittenAreShownAndChangeNothing)
   ASSERT_TRUE(booktest::writeFile(half, xfdf.substr(0, xfdf.size() / 2)));
   const int entries = book->GetAnnotList()->CountAllAnnots();
 
-  EXPECT_EQ(book->ImportFormDataFDF(garbage), 0);
-  EXPECT_EQ(book->ImportAnnotationsFDF(garbage), 0);
-  EXPECT_EQ(book->ImportAnnotationsXFDF(half), 0);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(garbage), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsFDF(garbage), 0);
+  EXPECT_EQ(book->Exchange().ImportAnnotationsXFDF(half), 0);
   ASSERT_EQ(prompts.messages.size(), 3u);
   EXPECT_TRUE(prompts.messages[0].contains(garbage));
   EXPECT_TRUE(prompts.messages[1].contains(garbage));
@@ -361,7 +363,7 @@ TEST_F(FileExchangeTest, FilesThatCannotBeReadOrWrittenAreShownAndChangeNothing)
   const QString folder = surroundings.path("taken.fdf");
   ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
   prompts.messages.clear();
-  EXPECT_FALSE(book->ExportFormDataFDF(folder));
+  EXPECT_FALSE(book->Exchange().ExportFormDataFDF(folder));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(prompts.messages[0].contains(folder));
   EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
@@ -370,7 +372,7 @@ TEST_F(FileExchangeTest, FilesThatCannotBeReadOrWrittenAreShownAndChangeNothing)
 TEST_F(FileExchangeTest, AFormWithoutValuesExportsNoFDFAndSaysSo) {
   open(surroundings.path("form.pdf"), booktest::pagesDocument(1));
   const QString fdf = surroundings.path("none.fdf");
-  EXPECT_FALSE(book->ExportFormDataFDF(fdf));
+  EXPECT_FALSE(book->Exchange().ExportFormDataFDF(fdf));
   EXPECT_FALSE(QFileInfo::exists(fdf));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], q("The document has no form field values to export."));
@@ -389,7 +391,7 @@ TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
                                            tooLong +
                                            ") >> << /T (c) /V (three) >>] >>] >> >>\nendobj\ntrailer\n"
                                            "<< /Root 1 0 R >>\n%%EOF\n"));
-  EXPECT_EQ(book->ImportFormDataFDF(fdf), 1);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(fdf), 1);
   EXPECT_EQ(value("a.b"), q("one"));
   EXPECT_EQ(value("a.c"), q("three"));
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -402,7 +404,7 @@ TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
   const QString refused = surroundings.path("refused.fdf");
   ASSERT_TRUE(booktest::writeFile(refused, "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (a.b) /V (" + tooLong +
                                                ") >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
-  EXPECT_EQ(book->ImportFormDataFDF(refused), 0);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(refused), 0);
   EXPECT_FALSE(book->IsModified());
 
   const std::string kept(65536, 'k');
@@ -410,7 +412,7 @@ TEST_F(FileExchangeTest, AnFDFValueLongerThanAFieldTakesIsRefusedByName) {
   ASSERT_TRUE(booktest::writeFile(whole, "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (a.b) /V (" + kept +
                                              ") >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"));
   prompts.messages.clear();
-  EXPECT_EQ(book->ImportFormDataFDF(whole), 1);
+  EXPECT_EQ(book->Exchange().ImportFormDataFDF(whole), 1);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(value("a.b").toStdString(), kept);
   const QString saved = surroundings.path("saved.pdf");

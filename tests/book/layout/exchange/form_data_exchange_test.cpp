@@ -101,7 +101,7 @@ class FormDataExchangeTest : public ::testing::Test {
 };
 
 TEST_F(FormDataExchangeTest, AFlatFormExportsAndImportsEveryValue) {
-  const QString xml = book->BuildFormDataXML();
+  const QString xml = book->Exchange().BuildFormDataXML();
   EXPECT_EQ(xml, q("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<name>Kim<city>Seoul</city>"
                    "<First_x0020_Name>Minji</First_x0020_Name></name>\n"));
   // Into a fresh copy whose fields hold other values.
@@ -109,7 +109,7 @@ TEST_F(FormDataExchangeTest, AFlatFormExportsAndImportsEveryValue) {
   ASSERT_TRUE(booktest::writeFile(fresh, flatForm({{"name", "a"}, {"city", "b"}, {"First Name", "c"}})));
   ASSERT_EQ(book->OpenFile(fresh), 1);
   EXPECT_FALSE(book->IsModified());
-  EXPECT_EQ(book->ImportFormData(xml), 1);
+  EXPECT_EQ(book->Exchange().ImportFormData(xml), 1);
   EXPECT_EQ(value("name"), q("Kim"));
   EXPECT_EQ(value("city"), q("Seoul"));
   EXPECT_EQ(value("First Name"), q("Minji"));
@@ -124,7 +124,7 @@ TEST_F(FormDataExchangeTest, AFlatFormExportsAndImportsEveryValue) {
 }
 
 TEST_F(FormDataExchangeTest, WhatCannotBeLoadedIsShownAndChangesNothing) {
-  ASSERT_EQ(book->ImportFormData(q("<name>Lee<city>Busan</city></name>")), 1);
+  ASSERT_EQ(book->Exchange().ImportFormData(q("<name>Lee<city>Busan</city></name>")), 1);
   book->SetModified(false);
   const int posts = fieldsChangedPosts();
   const struct {
@@ -137,7 +137,7 @@ TEST_F(FormDataExchangeTest, WhatCannotBeLoadedIsShownAndChangesNothing) {
   };
   for (const auto& failure : failures) {
     prompts.messages.clear();
-    EXPECT_EQ(book->ImportFormData(failure.source), 1);
+    EXPECT_EQ(book->Exchange().ImportFormData(failure.source), 1);
     ASSERT_EQ(prompts.messages.size(), 1u) << failure.source.toStdString();
     EXPECT_TRUE(prompts.messages[0].contains(failure.shown)) << prompts.messages[0].toStdString();
     EXPECT_EQ(value("name"), q("Lee"));
@@ -152,7 +152,7 @@ TEST_F(FormDataExchangeTest, TheFirstImportFromAnAddressFillsTheFields) {
   server.answer("/form.xml", 200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><name>Lee<city>Busan</city></name>",
                 "text/xml");
   ASSERT_FALSE(book->Exchange().WorkingFormData().Document());
-  EXPECT_EQ(book->ImportFormData(QString::fromStdString(server.url("/form.xml"))), 1);
+  EXPECT_EQ(book->Exchange().ImportFormData(QString::fromStdString(server.url("/form.xml"))), 1);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(value("name"), q("Lee"));
   EXPECT_EQ(value("city"), q("Busan"));
@@ -168,17 +168,17 @@ TEST_F(FormDataExchangeTest, EntitiesNamingFilesOrAddressesAreNeverRead) {
                           "\"><!ENTITY w SYSTEM \"" + server.url("/entity") + "\">]><name>&f;<city>&w;</city></name>";
   const QString file = surroundings.path("hostile.xml");
   ASSERT_TRUE(booktest::writeFile(file, xml));
-  EXPECT_EQ(book->ImportFormData(file), 1);
-  EXPECT_EQ(book->ImportFormData(QString::fromStdString(xml)), 1);
+  EXPECT_EQ(book->Exchange().ImportFormData(file), 1);
+  EXPECT_EQ(book->Exchange().ImportFormData(QString::fromStdString(xml)), 1);
   EXPECT_FALSE(value("name").contains(q("SECRET")));
   EXPECT_FALSE(value("city").contains(q("SECRET")));
-  EXPECT_FALSE(book->BuildFormDataXML().contains(q("SECRET")));
+  EXPECT_FALSE(book->Exchange().BuildFormDataXML().contains(q("SECRET")));
   EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(FormDataExchangeTest, ExportSavesBesideTheTargetAndAFailedSaveLeavesWhatWasThere) {
   const QString target = surroundings.path("data.xml");
-  EXPECT_EQ(book->ExportFormData(target), 1);
+  EXPECT_EQ(book->Exchange().ExportFormData(target), 1);
   EXPECT_EQ(booktest::readFile(target),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<name>Kim<city>Seoul</city>"
             "<First_x0020_Name>Minji</First_x0020_Name></name>\n");
@@ -186,8 +186,8 @@ TEST_F(FormDataExchangeTest, ExportSavesBesideTheTargetAndAFailedSaveLeavesWhatW
   // A folder in the target's place cannot be replaced: the save fails, says so and leaves it whole.
   const QString folder = surroundings.path("taken.xml");
   ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
-  EXPECT_EQ(book->ExportFormData(folder), 0);
-  EXPECT_FALSE(book->SaveOrPostFormXML(folder));
+  EXPECT_EQ(book->Exchange().ExportFormData(folder), 0);
+  EXPECT_FALSE(book->Exchange().SaveOrPostFormXML(folder));
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_TRUE(prompts.messages[0].contains(folder));
   EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
@@ -203,8 +203,8 @@ TEST_F(FormDataExchangeTest, PostsGoAsXmlAndTheCookieOnlyToTheDocumentsHost) {
                           FastOpenLevel::kNone),
             1);
   const QString port = QString::number(server.port());
-  EXPECT_EQ(book->ExportFormData(q("HTTP://127.0.0.1:") + port + q("/f")), 1);
-  EXPECT_EQ(book->ExportFormData(q("http://localhost:") + port + q("/g")), 1);
+  EXPECT_EQ(book->Exchange().ExportFormData(q("HTTP://127.0.0.1:") + port + q("/f")), 1);
+  EXPECT_EQ(book->Exchange().ExportFormData(q("http://localhost:") + port + q("/g")), 1);
   EXPECT_TRUE(prompts.messages.empty());
   const std::vector<HttpTestServer::Seen> seen = server.requests();
   bool sawF = false, sawG = false;
@@ -224,7 +224,7 @@ TEST_F(FormDataExchangeTest, PostsGoAsXmlAndTheCookieOnlyToTheDocumentsHost) {
   EXPECT_TRUE(sawF);
   EXPECT_TRUE(sawG);
   // A post that fails says so, to the user and to the caller.
-  EXPECT_EQ(book->ExportFormData(q("http://127.0.0.1:1/none")), 0);
+  EXPECT_EQ(book->Exchange().ExportFormData(q("http://127.0.0.1:1/none")), 0);
   EXPECT_EQ(prompts.messages.size(), 1u);
   book->CloseDocument();
   velto::platform::closeIdleHttpConnections();
@@ -288,7 +288,7 @@ TEST_F(FormDataExchangeTest, AnXmlValueLongerThanAFieldTakesIsRefusedByName) {
                           std::string(kMaxFieldValueLength + 1, 'x') + "</city></name>\n";
   const QString file = surroundings.path("long.xml");
   ASSERT_TRUE(booktest::writeFile(file, xml));
-  EXPECT_EQ(book->ImportFormData(file), 1);
+  EXPECT_EQ(book->Exchange().ImportFormData(file), 1);
   EXPECT_EQ(value("name"), q("Lee"));
   EXPECT_EQ(value("city"), q("Seoul"));
   ASSERT_EQ(prompts.messages.size(), 1u);

@@ -8,12 +8,17 @@
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/annots/objects/shape_annots.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_cursors.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/pageturn/page_turn_tool.h"
+#include "book/layout/tags/book_tags.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;
@@ -26,7 +31,7 @@ QPoint CentreOf(const QRect& r) { return r.center(); }
 int RunToEnd(CPDFBook& book, FakeBookWindow& window) {
   int ticks = 0;
   while (window.isTimerActive(book_timer::kPageTurn) && ticks < 200) {
-    book.OnPageTurnTimer();
+    book.PageTurn().OnTimer();
     ++ticks;
   }
   return ticks;
@@ -46,7 +51,7 @@ struct TurningBook {
     drawn.window().enableTimers(true);
     CPDFBook& book = drawn.book();
     book.SetPageTurnMode(2);
-    book.GoToPage(2, true);
+    book.Navigation().GoToPage(2, true);
     drawn.Paint();
     drawn.window().clear();
   }
@@ -109,23 +114,23 @@ TEST(PageTurn, ClickOnTheNextCornerDrawsFoldedFramesAndReachesTheNextSpread) {
   const QPoint corner = CentreOf(book.PageDrawing().NextHandleRect());
   ASSERT_FALSE(book.PageDrawing().NextHandleRect().isEmpty());
   const QImage before = turning.drawn.Paint();
-  EXPECT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kGrab);
-  EXPECT_EQ(book.OnPageTurnLButtonUp(corner.x(), corner.y()), 1);
+  EXPECT_EQ(book.PageTurn().OnLButtonDown(corner.x(), corner.y()), 1);
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kGrab);
+  EXPECT_EQ(book.PageTurn().OnLButtonUp(corner.x(), corner.y()), 1);
   ASSERT_TRUE(window.isTimerActive(book_timer::kPageTurn));
   EXPECT_EQ(window.timerInterval(book_timer::kPageTurn), 100);
-  EXPECT_EQ(book.GetSpreadStart(), 2) << "the turn runs first";
+  EXPECT_EQ(book.Navigation().SpreadStart(), 2) << "the turn runs first";
 
-  book.OnPageTurnTimer();
-  book.OnPageTurnTimer();
-  ASSERT_NE(book.GetPageTurnTool(), nullptr);
-  ASSERT_FALSE(book.GetPageTurnTool()->Flap().empty());
+  book.PageTurn().OnTimer();
+  book.PageTurn().OnTimer();
+  ASSERT_NE(book.PageTurn().Tool(), nullptr);
+  ASSERT_FALSE(book.PageTurn().Tool()->Flap().empty());
   const QImage frame = turning.drawn.Paint();
   frame.save(QDir::temp().filePath("velto-page-turn-frame.png"));
   EXPECT_NE(frame, before);
   EXPECT_FALSE(window.invalidatedRects().empty());
   // The flap lies over the right page, where the spread was plain before.
-  const QRect dirty = book.GetPageTurnTool()->GetDirtyRect().translated(book.GetLayoutBounds().topLeft());
+  const QRect dirty = book.PageTurn().Tool()->GetDirtyRect().translated(book.GetLayoutBounds().topLeft());
   int changed = 0;
   for (int y = dirty.top(); y <= dirty.bottom(); y += 4)
     for (int x = dirty.left(); x <= dirty.right(); x += 4)
@@ -133,8 +138,8 @@ TEST(PageTurn, ClickOnTheNextCornerDrawsFoldedFramesAndReachesTheNextSpread) {
   EXPECT_GT(changed, 20);
 
   EXPECT_GT(RunToEnd(book, window), 0);
-  EXPECT_EQ(book.GetPageTurnTool(), nullptr);
-  EXPECT_EQ(book.GetSpreadStart(), 4);
+  EXPECT_EQ(book.PageTurn().Tool(), nullptr);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 4);
   EXPECT_EQ(ArgsOf(window, BookNotification::kBeforeChange), (std::vector<std::int64_t>{0}));
   EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{1}));
 }
@@ -144,21 +149,21 @@ TEST(PageTurn, DragReleasedInItsStartingCornerLeavesThePage) {
   CPDFBook& book = turning.drawn.book();
   FakeBookWindow& window = turning.drawn.window();
   const QPoint corner = CentreOf(book.PageDrawing().NextHandleRect());
-  ASSERT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
-  book.OnPageTurnMouseMove(corner.x() - 150, corner.y() - 60);
-  book.OnPageTurnMouseMove(corner.x() - 60, corner.y() - 20);
-  book.OnPageTurnMouseMove(corner.x(), corner.y() - 1);
-  book.OnPageTurnLButtonUp(corner.x(), corner.y() - 1);
+  ASSERT_EQ(book.PageTurn().OnLButtonDown(corner.x(), corner.y()), 1);
+  book.PageTurn().OnMouseMove(corner.x() - 150, corner.y() - 60);
+  book.PageTurn().OnMouseMove(corner.x() - 60, corner.y() - 20);
+  book.PageTurn().OnMouseMove(corner.x(), corner.y() - 1);
+  book.PageTurn().OnLButtonUp(corner.x(), corner.y() - 1);
   RunToEnd(book, window);
-  EXPECT_EQ(book.GetSpreadStart(), 2);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 2);
   EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{0}));
 
   // Released elsewhere, the same drag finishes the turn.
-  book.OnPageTurnLButtonDown(corner.x(), corner.y());
-  book.OnPageTurnMouseMove(corner.x() - 200, corner.y() - 50);
-  book.OnPageTurnLButtonUp(corner.x() - 200, corner.y() - 50);
+  book.PageTurn().OnLButtonDown(corner.x(), corner.y());
+  book.PageTurn().OnMouseMove(corner.x() - 200, corner.y() - 50);
+  book.PageTurn().OnLButtonUp(corner.x() - 200, corner.y() - 50);
   RunToEnd(book, window);
-  EXPECT_EQ(book.GetSpreadStart(), 4);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 4);
 }
 
 TEST(PageTurn, RightToLeftTheLeftCornerGoesForward) {
@@ -169,11 +174,11 @@ TEST(PageTurn, RightToLeftTheLeftCornerGoesForward) {
   const QRect next = book.PageDrawing().NextHandleRect();
   ASSERT_LT(next.x(), book.GetLayoutBounds().center().x()) << "the next handle sits at the left";
   const QPoint corner = CentreOf(next);
-  ASSERT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
-  EXPECT_EQ(book.GetPageTurnGrabbedCorner(), kTurnLeftCorner);
-  book.OnPageTurnLButtonUp(corner.x(), corner.y());
+  ASSERT_EQ(book.PageTurn().OnLButtonDown(corner.x(), corner.y()), 1);
+  EXPECT_EQ(book.PageTurn().GrabbedCorner(), kTurnLeftCorner);
+  book.PageTurn().OnLButtonUp(corner.x(), corner.y());
   RunToEnd(book, window);
-  EXPECT_EQ(book.GetSpreadStart(), 4);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 4);
 }
 
 TEST(PageTurn, SlowTurnIsCutOffAndStillEndsOnItsSpread) {
@@ -181,12 +186,12 @@ TEST(PageTurn, SlowTurnIsCutOffAndStillEndsOnItsSpread) {
   CPDFBook& book = turning.drawn.book();
   FakeBookWindow& window = turning.drawn.window();
   ViewPreferences::instance().pageTurnStepTimeout = 1;
-  book.GoPrevPage();
+  book.Navigation().GoPrevPage();
   ASSERT_TRUE(window.isTimerActive(book_timer::kPageTurn));
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  book.OnPageTurnTimer();
+  book.PageTurn().OnTimer();
   EXPECT_FALSE(window.isTimerActive(book_timer::kPageTurn));
-  EXPECT_EQ(book.GetSpreadStart(), 0);
+  EXPECT_EQ(book.Navigation().SpreadStart(), 0);
   EXPECT_EQ(ArgsOf(window, BookNotification::kAfterChange), (std::vector<std::int64_t>{1}));
 }
 
@@ -196,24 +201,24 @@ TEST(PageTurn, NextInTheSinglePageViewTurnsAtOnceWithoutATimer) {
   CPDFBook& book = drawn.book();
   book.SetPageTurnMode(1);
   drawn.Paint();
-  book.GoNextPage();
-  EXPECT_EQ(book.GetCurrentPage(), 2);
-  EXPECT_EQ(book.GetPageTurnTool(), nullptr);
+  book.Navigation().GoNextPage();
+  EXPECT_EQ(book.Navigation().CurrentPage(), 2);
+  EXPECT_EQ(book.PageTurn().Tool(), nullptr);
   EXPECT_EQ(drawn.window().count(BookNotification::kBeforeChange), 1);
   EXPECT_EQ(drawn.window().count(BookNotification::kAfterChange), 1);
-  book.GoPrevPage();
-  EXPECT_EQ(book.GetCurrentPage(), 1);
+  book.Navigation().GoPrevPage();
+  EXPECT_EQ(book.Navigation().CurrentPage(), 1);
 }
 
 TEST(PageTurn, CursorsAreTheBooksOwnImagesOrTheSystemHand) {
   TurningBook turning;
   CPDFBook& book = turning.drawn.book();
   const QRect next = book.PageDrawing().NextHandleRect();
-  book.OnPageTurnMouseMove(next.center().x(), next.center().y());
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kGrab);
+  book.PageTurn().OnMouseMove(next.center().x(), next.center().y());
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kGrab);
   const QRect spread = book.GetLayoutBounds();
-  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  book.PageTurn().OnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kNone);
   for (BookCursor cursor : {BookCursor::kGrab, BookCursor::kAnnotation, BookCursor::kLink}) {
     QPoint hot;
     const QImage& image = BookCursorImage(cursor, &hot);
@@ -231,7 +236,7 @@ TEST(PageTurn, CursorsFollowLinksAndTagsOfAScrolledColumn) {
   CPDFBook& book = drawn.book();
   auto tag = CPageViewInfo::Create();
   tag->page = 2;
-  book.GetUserTagManager()->AddTag(MakeTagColor(0, 200, 0), nullptr, std::move(tag));
+  book.Bookmarks().Tags().AddTag(MakeTagColor(0, 200, 0), nullptr, std::move(tag));
   book.GetView()->SetCachedScroll(CPDFBookView::kNotCached, CPDFBookView::kNotCached);
   const double k = book.PointsToPixels(1.0f);
   const QRect first = book.GetPageWindowRect(1);
@@ -246,8 +251,8 @@ TEST(PageTurn, CursorsFollowLinksAndTagsOfAScrolledColumn) {
   };
   for (const Case& c : {Case{onFirst(70, 325), BookCursor::kLink}, Case{onFirst(210, 325), BookCursor::kSystemHand},
                         Case{onFirst(150, 200), BookCursor::kNone}}) {
-    book.OnPageTurnMouseMove(c.at.x(), c.at.y());
-    EXPECT_EQ(book.GetPageTurnCursor(), c.cursor) << c.at.x() << "," << c.at.y();
+    book.PageTurn().OnMouseMove(c.at.x(), c.at.y());
+    EXPECT_EQ(book.PageTurn().Cursor(), c.cursor) << c.at.x() << "," << c.at.y();
   }
 
   // The tag sticks out of the second page's right edge in its first slot.
@@ -255,10 +260,10 @@ TEST(PageTurn, CursorsFollowLinksAndTagsOfAScrolledColumn) {
   drawn.window().setScrollPosition({0, second.y() - 100});
   drawn.Paint();
   const int t = 30;
-  book.OnPageTurnMouseMove(RightEdge(second) - t / 2, second.y() + t);
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kSystemHand);
-  book.OnPageTurnMouseMove(RightEdge(second) - t / 2, second.y() + 4 * t);
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  book.PageTurn().OnMouseMove(RightEdge(second) - t / 2, second.y() + t);
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kSystemHand);
+  book.PageTurn().OnMouseMove(RightEdge(second) - t / 2, second.y() + 4 * t);
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kNone);
 }
 
 namespace {
@@ -271,7 +276,7 @@ TEST(PageTurn, TheAnnotationPointerShowsOverAnObjectOfTheSpread) {
   const CPDFBookView* view = book.GetView();
   const QPoint client = spread.center() - QPoint(view->GetScrollX(), view->GetScrollY());
   int page = -1;
-  const QPointF at = book.WindowToPagePoint(&page, client);
+  const QPointF at = book.Coords().WindowToPagePoint(&page, client);
   ASSERT_GE(page, 1);
   auto rectangle = CVeltoRectangleAnnot::Create(at.x() - 30, at.y() - 30, at.x() + 30, at.y() + 30, 1);
   rectangle->page = page;
@@ -280,11 +285,11 @@ TEST(PageTurn, TheAnnotationPointerShowsOverAnObjectOfTheSpread) {
   book.GetAnnotManager()->Add(std::move(rectangle));
   EXPECT_EQ(book.Annotations().AnnotationAt(client.x(), client.y()), object);
   EXPECT_TRUE(book.Annotations().ContainsAnnotation(object));
-  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kAnnotation);
+  book.PageTurn().OnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kAnnotation);
   object->toggleLayer = true;
-  book.OnPageTurnMouseMove(spread.center().x(), spread.center().y());
-  EXPECT_EQ(book.GetPageTurnCursor(), BookCursor::kNone);
+  book.PageTurn().OnMouseMove(spread.center().x(), spread.center().y());
+  EXPECT_EQ(book.PageTurn().Cursor(), BookCursor::kNone);
   EXPECT_EQ(book.Annotations().HitTestAnnotation(client.x(), client.y()), -1);
   // Closing the document empties the manager.
   book.CloseDocument();

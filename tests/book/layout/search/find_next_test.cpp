@@ -5,6 +5,8 @@
 
 #include "../text/text_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 
@@ -40,9 +42,9 @@ class FindBook {
   // The page and text of the hit the book shows; page 0 when none.
   std::pair<int, std::string> hit() {
     std::pair<int, std::string> shown{0, ""};
-    const CTextSelection* s = book().LockFirstSelection();
+    const CTextSelection* s = book().Selections().LockFirst();
     if (s) shown = {s->GetPage(), texttest::utf8(s->GetText())};
-    book().UnlockSelection();
+    book().Selections().Lock().unlock();
     return shown;
   }
 
@@ -62,7 +64,7 @@ std::string pages(const std::vector<std::vector<std::string>>& texts) {
 
 TEST(FindNextTest, StepsThroughMatchesAndPagesAndWrapsRound) {
   FindBook f(pages({{"a needle and a needle"}, {"nothing here"}, {"one needle"}}));
-  f.book().GoToPage(2, false);
+  f.book().Navigation().GoToPage(2, false);
   EXPECT_EQ(f.find("needle"), kShown);
   EXPECT_EQ(f.hit(), (std::pair<int, std::string>{3, "needle"}));
   // The same text goes on after the hit even from elsewhere: round to page 1 and through its matches.
@@ -87,7 +89,7 @@ TEST(FindNextTest, AfterTheReadersOwnSelectionTheSameTextStartsAtTheCurrentPage)
   FindBook f(pages({{"a needle and a needle"}, {"hay"}, {"one needle"}}));
   EXPECT_EQ(f.find("needle"), kShown);
   EXPECT_EQ(f.hit().first, 1);
-  f.book().GoToPage(3, false);
+  f.book().Navigation().GoToPage(3, false);
   EXPECT_GT(f.book().SelectText(2, 0, 0, 2, 0, 3, false), 0);
   EXPECT_EQ(f.find("needle"), kShown);
   EXPECT_EQ(f.hit().first, 3);
@@ -98,7 +100,7 @@ TEST(FindNextTest, AWordOnNoPageSaysSoFromAnyPageAndEmptiesTheSelection) {
   EXPECT_EQ(f.find("cooperate"), kShown);
   EXPECT_EQ(f.hit(), (std::pair<int, std::string>{1, "cooperate"}));
   for (int start : {1, 3}) {
-    f.book().GoToPage(start, false);
+    f.book().Navigation().GoToPage(start, false);
     EXPECT_EQ(f.find("gamma"), Codes{BookNotification::kFindNotFound}) << start;
     EXPECT_EQ(f.book().Selections().Count(), 0);
     EXPECT_GT(f.window().invalidations(), 0);
@@ -144,7 +146,8 @@ TEST(FindNextTest, SearchAllKeepsOneResultPerPageWithMatches) {
 TEST(FindNextTest, APaintShowsTheHit) {
   FindBook f(pages({{"a needle in the hay"}}));
   auto paint = [&] {
-    return f.window().paint([&](QPainter& painter, const QRect& client) { f.book().Draw(painter, client); });
+    return f.window().paint(
+        [&](QPainter& painter, const QRect& client) { f.book().PageDrawing().Draw(painter, client); });
   };
   const QImage before = paint();
   EXPECT_EQ(f.find("needle"), kShown);

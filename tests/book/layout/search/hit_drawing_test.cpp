@@ -8,7 +8,10 @@
 
 #include "../text/text_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/drawing/book_page_drawing.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 #include "book/layout/pageturn/page_turn_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
@@ -42,10 +45,10 @@ QRect bluerArea(const QImage& before, const QImage& after) {
 // The book's search hit in layout pixels, as the window scrolls it into view.
 QRect hitInLayout(CPDFBook& book) {
   std::lock_guard lock(book.Selections().Lock());
-  const CTextSelection* hit = book.Selections().OnPage(book.LockFirstSelection()->GetPage());
-  book.UnlockSelection();
+  const CTextSelection* hit = book.Selections().OnPage(book.Selections().LockFirst()->GetPage());
+  book.Selections().Lock().unlock();
   const DRect box = hit->GetBoundingBox();
-  return book.PageToLayoutRect({hit->GetPage(), box.x1, box.y1, box.x2, box.y2});
+  return book.Coords().PageToLayoutRect({hit->GetPage(), box.x1, box.y1, box.x2, box.y2});
 }
 
 // The word on the page made the book's search hit; its box in layout pixels.
@@ -53,8 +56,8 @@ QRect showHit(CPDFBook& book, int page) {
   std::unique_ptr<CTextSelection> hit = book.GetTextEngine()->SelectText(page, true, false, {0, 0}, {INT_MAX, INT_MAX});
   EXPECT_NE(hit, nullptr);
   if (!hit) return {};
-  book.ResetTextSelection();
-  book.AddTextSelection(std::move(hit), true);
+  book.Selections().Reset();
+  book.Selections().Add(std::move(hit), true);
   return hitInLayout(book);
 }
 
@@ -64,12 +67,12 @@ std::pair<QImage, QImage> PaintWithAndWithout(DrawnBook& drawn) {
   std::unique_ptr<CTextSelection> kept;
   {
     std::lock_guard lock(book.Selections().Lock());
-    kept = book.RemoveTextSelectionAt(0);
+    kept = book.Selections().RemoveAt(0);
   }
   EXPECT_NE(kept, nullptr);
   drawn.Paint();
   const QImage without = drawn.Paint();
-  book.AddTextSelection(std::move(kept), true);
+  book.Selections().Add(std::move(kept), true);
   return {without, drawn.Paint()};
 }
 
@@ -86,7 +89,7 @@ TEST(SearchHitDrawing, LandsOnTheWordInEveryModeWhenScrolled) {
                             ModeCase{4, 4, "two columns"}}) {
     DrawnBook drawn(fourPages(), c.mode, 200);
     CPDFBook& book = drawn.book();
-    book.GoToPage(c.page, true);
+    book.Navigation().GoToPage(c.page, true);
     book.RecalcLayout();
     const QRect target = showHit(book, c.page);
     ASSERT_FALSE(target.isEmpty()) << c.name;
@@ -116,24 +119,24 @@ TEST(SearchHitDrawing, WaitsForARunningPageTurn) {
   FakeBookWindow& window = drawn.window();
   window.enableTimers(true);
   book.SetPageTurnMode(2);
-  book.GoToPage(1, true);
+  book.Navigation().GoToPage(1, true);
   drawn.Paint();
   const QPoint corner = book.PageDrawing().NextHandleRect().center();
-  ASSERT_EQ(book.OnPageTurnLButtonDown(corner.x(), corner.y()), 1);
-  ASSERT_EQ(book.OnPageTurnLButtonUp(corner.x(), corner.y()), 1);
-  book.OnPageTurnTimer();
-  book.OnPageTurnTimer();
-  ASSERT_NE(book.GetPageTurnTool(), nullptr);
+  ASSERT_EQ(book.PageTurn().OnLButtonDown(corner.x(), corner.y()), 1);
+  ASSERT_EQ(book.PageTurn().OnLButtonUp(corner.x(), corner.y()), 1);
+  book.PageTurn().OnTimer();
+  book.PageTurn().OnTimer();
+  ASSERT_NE(book.PageTurn().Tool(), nullptr);
   // The hit on the page that is turning.
-  const int landing = book.GetSpreadStart() + 2;
+  const int landing = book.Navigation().SpreadStart() + 2;
   showHit(book, landing - 1);
   const auto [duringBefore, during] = PaintWithAndWithout(drawn);
   EXPECT_TRUE(bluerArea(duringBefore, during).isEmpty());
   showHit(book, landing);
 
-  for (int ticks = 0; window.isTimerActive(book_timer::kPageTurn) && ticks < 200; ++ticks) book.OnPageTurnTimer();
-  ASSERT_EQ(book.GetPageTurnTool(), nullptr);
-  ASSERT_EQ(book.GetSpreadStart(), landing);
+  for (int ticks = 0; window.isTimerActive(book_timer::kPageTurn) && ticks < 200; ++ticks) book.PageTurn().OnTimer();
+  ASSERT_EQ(book.PageTurn().Tool(), nullptr);
+  ASSERT_EQ(book.Navigation().SpreadStart(), landing);
   const auto [before, after] = PaintWithAndWithout(drawn);
   const QRect shown = bluerArea(before, after);
   ASSERT_FALSE(shown.isEmpty());

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
 #include "book/layout/geometry/rect_edges.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using drawtest::DrawnBook;
 using drawtest::MarkedPages;
@@ -15,7 +17,7 @@ namespace {
 void Tag(CPDFBook& book, int page, std::uint32_t color) {
   auto tag = CPageViewInfo::Create();
   tag->page = page;
-  book.GetUserTagManager()->AddTag(color, nullptr, std::move(tag));
+  book.Bookmarks().Tags().AddTag(color, nullptr, std::move(tag));
 }
 
 bool IsGreenish(QColor c) { return c.green() > 120 && c.red() < 100 && c.blue() < 100; }
@@ -28,8 +30,8 @@ TEST(BookTags, LastPageOfAnOddBookShowsItsTagInTheTwoPageView) {
   DrawnBook drawn(MarkedPages(drawtest::Uniform(5, 300, 400)), 2, 100, {1100, 800});
   CPDFBook& book = drawn.book();
   Tag(book, 5, MakeTagColor(0, 200, 0));
-  book.GoToPage(5, true);
-  ASSERT_EQ(book.GetSpreadStart(), 4);
+  book.Navigation().GoToPage(5, true);
+  ASSERT_EQ(book.Navigation().SpreadStart(), 4);
   const QImage shown = drawn.Paint();
   const QRect right = book.GetPageWindowRect(5);
   const int t = 30;
@@ -37,9 +39,9 @@ TEST(BookTags, LastPageOfAnOddBookShowsItsTagInTheTwoPageView) {
   EXPECT_TRUE(IsGreenish(drawtest::At(shown, RightEdge(right) + t / 2, y))) << "outside the page";
   EXPECT_TRUE(IsGreenish(drawtest::At(shown, RightEdge(right) - t - t / 2, y))) << "reaching 2t into the page";
   EXPECT_FALSE(IsGreenish(drawtest::At(shown, RightEdge(right) - 3 * t, y)));
-  ASSERT_NE(book.HitTestBookmarkTag(RightEdge(right) + t / 2, y), nullptr);
-  EXPECT_EQ(book.HitTestBookmarkTag(RightEdge(right) + t / 2, y)->page, 5);
-  EXPECT_EQ(book.HitTestBookmarkTag(right.x() + right.width() / 2, right.y() + right.height() / 2), nullptr);
+  ASSERT_NE(book.Tags().HitTestBookmarkTag(RightEdge(right) + t / 2, y), nullptr);
+  EXPECT_EQ(book.Tags().HitTestBookmarkTag(RightEdge(right) + t / 2, y)->page, 5);
+  EXPECT_EQ(book.Tags().HitTestBookmarkTag(right.x() + right.width() / 2, right.y() + right.height() / 2), nullptr);
 }
 
 // The geometry of one column of tags: size, slots and the offset of a second column.
@@ -51,14 +53,14 @@ TEST(BookTags, TagsFillTheSlotsOfTheEdgeAndWrapIntoAnOffsetColumn) {
   // At 40 % a tag is 12 pixels: a rectangle 100 high holds (100 - 12) / 18 = 4 slots.
   const QRect r(100, 100, 200, 100);
   auto hit = [&](int x, int y) {
-    const CPageViewInfo* tag = book.HitTestTagsOfPages(r, 1, 5, -1, TagEdge::kRight, x, y);
+    const CPageViewInfo* tag = book.Tags().HitTestTagsOfPages(r, 1, 5, -1, TagEdge::kRight, x, y);
     return tag ? tag->page : 0;
   };
   EXPECT_EQ(hit(RightEdge(r) + 6, 100 + 6 + 1), 1);
   EXPECT_EQ(hit(RightEdge(r) + 6, 100 + 6 + 18 + 1), 2);
   EXPECT_EQ(hit(RightEdge(r) + 6, 100 + 6 + 9 + 8), 5) << "the fifth tag wraps to the top, 9 pixels lower";
   EXPECT_EQ(hit(RightEdge(r) + 13, 100 + 7), 0) << "a tag is t wide outside the highlight";
-  EXPECT_EQ(book.HitTestTagsOfPages(r, 2, 9, -1, TagEdge::kLeft, r.x() - 6, 100 + 6 + 18 + 11)->page, 2)
+  EXPECT_EQ(book.Tags().HitTestTagsOfPages(r, 2, 9, -1, TagEdge::kLeft, r.x() - 6, 100 + 6 + 18 + 11)->page, 2)
       << "a range past the document is cut to it";
 
   // At the least zoom the tag keeps its minimum of 3 pixels.
@@ -84,5 +86,5 @@ TEST(BookTags, TwoColumnViewDrawsTagsOnTheOuterEdgesButNeverHitsThem) {
     rightTag = rightTag || IsGreenish(drawtest::At(shown, x, right.y() + t));
   EXPECT_TRUE(leftTag);
   EXPECT_TRUE(rightTag);
-  EXPECT_EQ(book.HitTestBookmarkTag(left.x() - t / 2, y), nullptr);
+  EXPECT_EQ(book.Tags().HitTestBookmarkTag(left.x() - t / 2, y), nullptr);
 }

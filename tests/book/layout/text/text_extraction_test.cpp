@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "book/layout/images/book_page_images.h"
 #include "book/layout/text/text_page_cache.h"
 #include "engine/core/articles/articles.h"
 #include "engine/graphics/font/config/global_params.h"
@@ -149,7 +150,7 @@ TEST(TextExtractionTest, EntriesAreCachedAnalysedOnceAndDroppedWhenThePageChange
 
   // A change of the page's content drops its text with its images.
   cached = text.engine().GetPageEntry(1, true, false).shared();
-  text.book().PurgePageImages(1, false, 0, 0, 0, 0);
+  text.book().PageImages().PurgePageImages(1, false, 0, 0, 0, 0);
   EXPECT_TRUE(cached.expired());
 }
 

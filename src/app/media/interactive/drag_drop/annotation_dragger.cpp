@@ -75,7 +75,7 @@ CAnnotationDragger::CAnnotationDragger(CLayerDragDrop& layer, CVeltoStampAnnot& 
         std::vector<double> xy;
         list->GetPoints(path, s, xy);
         std::vector<QPoint> window(xy.size() / 2);
-        book_->PageToWindowPoints(page_, std::span<const double>(xy.data(), window.size() * 2), window);
+        book_->Coords().PageToWindowPoints(page_, std::span<const double>(xy.data(), window.size() * 2), window);
         std::vector<QPointF> points(window.begin(), window.end());
         AppendSmoothedStroke(*guide, points);
       }

@@ -16,7 +16,9 @@
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/pageturn/book_page_turn.h"
 #include "toolkit/core/cursor/wait_cursor.h"
 
@@ -58,7 +60,7 @@ std::string StepValue(std::string_view value, int delta) {
 CLayerDragDrop::CLayerDragDrop(CPDFBook* book, PageWindow* owner) : CLayerBase(kName, book, owner) {
   on(drag_drop_command::kResetPage, [this](int) {
     if (bookView() && this->book())
-      bookView()->PostNotify(BookNotification::kResetExercises, this->book()->GetCurrentPage());
+      bookView()->PostNotify(BookNotification::kResetExercises, this->book()->Navigation().CurrentPage());
   });
   on(drag_drop_command::kResetAllPages, [this](int) {
     if (bookView()) bookView()->PostNotify(BookNotification::kResetExercises, 0);
@@ -107,7 +109,7 @@ CVeltoStampAnnot* CLayerDragDrop::PieceAt(QPoint point) const {
   CVeltoAnnotManager* manager = book()->GetAnnotManager();
   if (manager == nullptr) return nullptr;
   int page = -1;
-  book()->WindowToPagePoint(&page, point);
+  book()->Coords().WindowToPagePoint(&page, point);
   if (page < 1) return nullptr;
   for (int i = manager->GetCount() - 1; i >= 0; --i) {
     auto* piece = dynamic_cast<CVeltoStampAnnot*>(manager->GetAt(i));
@@ -183,7 +185,7 @@ bool CLayerDragDrop::OnMouseMove(const ViewMouse& mouse) {
     return true;
   }
   if (PieceAt(mouse.point) == nullptr) return false;
-  book()->SetPageTurnCursor(BookCursor::kSystemHand);
+  book()->PageTurn().SetCursor(BookCursor::kSystemHand);
   return true;
 }
 
@@ -237,7 +239,7 @@ int CLayerDragDrop::PlaceDrop(CPDFAnnotList& list, CVeltoStampAnnot& piece, int 
 }
 
 void CLayerDragDrop::AfterChange() {
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (CVeltoAnnotManager* manager = book()->GetAnnotManager()) manager->modified = true;
   book()->SetModified(true);
 }
@@ -279,12 +281,12 @@ bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {
     return true;
   }
   int p = page;
-  const QPointF moved = book()->WindowToPagePoint(&p, QPoint(dx, dy));
+  const QPointF moved = book()->Coords().WindowToPagePoint(&p, QPoint(dx, dy));
   p = page;
-  const QPointF origin = book()->WindowToPagePoint(&p, QPoint(0, 0));
+  const QPointF origin = book()->Coords().WindowToPagePoint(&p, QPoint(0, 0));
   const double ddx = moved.x() - origin.x(), ddy = moved.y() - origin.y();
   p = page;
-  const QPointF dropAt = book()->WindowToPagePoint(&p, end);
+  const QPointF dropAt = book()->Coords().WindowToPagePoint(&p, end);
   std::vector<int> animations;
   int changes = 0;
   CPDFAnnotList* list = book()->GetAnnotList();
@@ -378,7 +380,7 @@ bool CLayerDragDrop::OnBookNotify(BookNotification code, const NotifyArg& arg) {
       } else {
         ResetPage(static_cast<int>(arg.number()));
       }
-      owner()->postNotify(BookNotification::kVisibleRange, book()->GetCurrentPage());
+      owner()->postNotify(BookNotification::kVisibleRange, book()->Navigation().CurrentPage());
       return false;
     default:
       return false;
@@ -430,7 +432,7 @@ int CLayerDragDrop::ResetPage(int page) {
     }
   }
   stickerManager_->StopAll();
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changes > 0) {
     AfterChange();
     owner()->invalidateAll();
@@ -442,7 +444,7 @@ int CLayerDragDrop::ResetAllPages() {
   if (!BookOpen()) return 0;
   int changes = 0;
   for (int page = 1; page <= book()->GetPageCount(); ++page) changes += ResetPage(page);
-  book()->InvalidateChangedAnnots();
+  book()->Actions().InvalidateChangedAnnots();
   if (changes > 0) AfterChange();
   return changes;
 }

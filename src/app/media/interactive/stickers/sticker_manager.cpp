@@ -11,6 +11,8 @@
 #include "book/annots/objects/stamp_annot.h"
 #include "book/core/context/book_type.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/pageturn/book_page_turn.h"
 
 namespace {
 
@@ -169,13 +171,13 @@ void CStickerAnimationManager::LoadReadPages(int first, int last) {
 }
 
 bool CStickerAnimationManager::PageVisible(int page) const {
-  const auto [first, last] = book_->GetVisiblePageRange();
+  const auto [first, last] = book_->Navigation().GetVisiblePageRange();
   return page >= first && page <= last && first >= 1;
 }
 
 int CStickerAnimationManager::UpdateAutoPlay() {
   if (book_ == nullptr || !book_->IsOpen()) return 0;
-  const int current = book_->GetCurrentPage();
+  const int current = book_->Navigation().CurrentPage();
   int changed = 0;
   for (CStickerAnimationPlayer* player : Players()) {
     if (player->type <= 0) continue;
@@ -213,9 +215,9 @@ CStickerAnimationManager::ViewState CStickerAnimationManager::CurrentState() con
   if (owner_ == nullptr || book_ == nullptr) return state;
   state.client = QRect(QPoint(0, 0), owner_->clientSize());
   int page = -1;
-  state.pageRect = book_->WindowRectToPageRect(state.client, &page);
+  state.pageRect = book_->Coords().WindowRectToPageRect(state.client, &page);
   state.mode = book_->GetViewMode();
-  state.page = book_->GetCurrentPage();
+  state.page = book_->Navigation().CurrentPage();
   return state;
 }
 
@@ -265,7 +267,7 @@ void CStickerAnimationManager::Redraw(std::optional<QRect> area) {
   lastRedraw_ = std::chrono::steady_clock::now();
   if (owner_ == nullptr || book_ == nullptr || !book_->IsOpen()) return;
   QWidget* window = owner_->widget();
-  if (window == nullptr || !window->isVisible() || book_->GetPageTurnTool() != nullptr) return;
+  if (window == nullptr || !window->isVisible() || book_->PageTurn().Tool() != nullptr) return;
   if (cached_.page < 0 || cached_.client.isEmpty() || !SameState(CurrentState(), cached_)) return;
   if (background_.size() != cached_.client.size()) return;
   std::vector<QRect> areas;

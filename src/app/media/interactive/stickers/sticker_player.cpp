@@ -291,7 +291,7 @@ QRect CStickerAnimationPlayer::WindowRect() const {
   CVeltoStampAnnot* object = Object();
   if (object == nullptr) return {};
   const DRect r = object->GetRect();
-  const QRect w = book_->PageToWindowRect(page_, r.x1, r.y1, r.x2, r.y2);
+  const QRect w = book_->Coords().PageToWindowRect(page_, r.x1, r.y1, r.x2, r.y2);
   return OrderedRect(w.topLeft(), QPoint(w.x() + w.width(), w.y() + w.height()));
 }
 
@@ -425,7 +425,8 @@ void CStickerAnimationPlayer::Draw(QPainter& painter) {
     bool mx = false, my = false;
     if (pathFrames_) {
       const auto [point, angle] = PathFrame(k);
-      const QPoint at = book_->PageToWindowPoint(page_, static_cast<float>(point.x()), static_cast<float>(point.y()));
+      const QPoint at =
+          book_->Coords().PageToWindowPoint(page_, static_cast<float>(point.x()), static_cast<float>(point.y()));
       const QPoint offset = at - HotSpotToWindow(true, hotX, hotY);
       if (rotatable) rotation += -angle - dir + (step >= frames ? 180 : 0);
       const QPoint move = PageFrameToWindow(offset);
@@ -497,7 +498,7 @@ QRect CStickerAnimationPlayer::GetBounds() {
     QRect all;
     for (const auto& [x, y] : {std::pair{pathBounds_.x1, pathBounds_.y1}, std::pair{pathBounds_.x2, pathBounds_.y1},
                                std::pair{pathBounds_.x1, pathBounds_.y2}, std::pair{pathBounds_.x2, pathBounds_.y2}}) {
-      const QPoint corner = book_->PageToWindowPoint(page_, static_cast<float>(x), static_cast<float>(y));
+      const QPoint corner = book_->Coords().PageToWindowPoint(page_, static_cast<float>(x), static_cast<float>(y));
       all = all.united(base.translated(corner - hot));
     }
     return all;

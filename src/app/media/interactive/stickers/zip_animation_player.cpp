@@ -19,7 +19,7 @@ QRect CZipAnimationPlayer::GetBounds() {
   if (clip == nullptr || book_ == nullptr || !book_->IsOpen()) return {};
   // The record keeps x1, x2, y1, y2.
   const double* r = clip->pageRect;
-  return book_->PageToWindowRect(clip->page, r[0], r[2], r[1], r[3]).normalized();
+  return book_->Coords().PageToWindowRect(clip->page, r[0], r[2], r[1], r[3]).normalized();
 }
 
 void CZipAnimationPlayer::Draw(QPainter& painter) {

@@ -13,6 +13,7 @@
 #include "app/shell/skin_tools/full_screen_tool.h"
 #include "app/view/page_window/page_window.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/media/link_media.h"
 #include "engine/annot/media/media_rendition.h"
 
@@ -229,7 +230,7 @@ void MediaPDFPlayer::Show(bool show, bool /*keepLoaded*/) {
   shown_ = show;
 }
 
-double MediaPDFPlayer::GetPosition() { return book_ ? book_->GetCurrentPage() : 0; }
+double MediaPDFPlayer::GetPosition() { return book_ ? book_->Navigation().CurrentPage() : 0; }
 
 bool MediaPDFPlayer::IsPlaying() { return book_ && book_->IsOpen(); }
 

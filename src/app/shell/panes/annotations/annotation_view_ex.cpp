@@ -15,6 +15,7 @@
 #include "app/view/popup_note/talk_titles.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/core/notify/book_view.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
@@ -243,7 +244,7 @@ void CAnnotationViewEx::SetBookView(CPDFBook* book) {
 
 void CAnnotationViewEx::QueueLoading() {
   if (!isOpen() || book_->GetHttpStreamState() == HttpStreamState::kDownloading || book_->GetPageCount() <= 0) return;
-  book_->QueueAnnotationLoading(book_->GetPageCount());
+  book_->Jobs().QueueAnnotationLoading(book_->GetPageCount());
 }
 
 //----- The tree

@@ -17,8 +17,11 @@
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/navigation/book_navigation.h"
+#include "book/layout/tags/book_tags.h"
 #include "platform/command/command_router.h"
 #include "toolkit/controls/colour/color_button.h"
 #include "toolkit/controls/window/toolkit_message.h"
@@ -179,7 +182,7 @@ bool CBookmarkView::Refresh() {
 
 void CBookmarkView::refill() {
   stale_ = false;
-  model_.refill(hasOpenBook() ? book_->GetUserTagManager() : nullptr);
+  model_.refill(hasOpenBook() ? &book_->Bookmarks().Tags() : nullptr);
 }
 
 void CBookmarkView::showEvent(QShowEvent* event) {
@@ -190,7 +193,7 @@ void CBookmarkView::showEvent(QShowEvent* event) {
 void CBookmarkView::updateButtons() {
   const bool open = hasOpenBook();
   const bool allowed = open && canAnnotate();
-  const bool pageTagged = open && book_->GetUserTagManager()->FindByPage(book_->GetCurrentPage()) >= 0;
+  const bool pageTagged = open && book_->Bookmarks().Tags().FindByPage(book_->Navigation().CurrentPage()) >= 0;
   add_->setEnabled(allowed && !pageTagged);
   delete_->setEnabled(allowed);
 }
@@ -210,8 +213,8 @@ void CBookmarkView::post(std::uint32_t reason, std::int64_t index) {
 
 void CBookmarkView::SelectRow(int tagIndex) {
   if (!hasOpenBook()) return;
-  const CUserTagManager& tags = *book_->GetUserTagManager();
-  const int index = tagIndex >= 0 ? tagIndex : tags.FindByPage(book_->GetCurrentPage());
+  const CUserTagManager& tags = book_->Bookmarks().Tags();
+  const int index = tagIndex >= 0 ? tagIndex : tags.FindByPage(book_->Navigation().CurrentPage());
   if (stale_) refill();
   const int row = model_.rowOf(tags.GetTagAt(index));
   if (row < 0) return;
@@ -236,18 +239,18 @@ std::int64_t CBookmarkView::OnBookNotify(BookNotification code, const NotifyArg&
 
 void CBookmarkView::AddBookmark() {
   if (!hasOpenBook() || !canAnnotate() || !hasPageWindow()) return;
-  const int page = book_->GetCurrentPage();
-  if (book_->GetUserTagManager()->FindByPage(page) >= 0) return;
+  const int page = book_->Navigation().CurrentPage();
+  if (book_->Bookmarks().Tags().FindByPage(page) >= 0) return;
   auto tag = CPageViewInfo::Create();
   tag->page = page;
   insertBookmark(std::move(tag), PaneText(kNewTitle, "Page %d").replace(QStringLiteral("%d"), QString::number(page)));
 }
 
 void CBookmarkView::insertBookmark(std::unique_ptr<CPageViewInfo> tag, const QString& title) {
-  CUserTagManager& tags = *book_->GetUserTagManager();
+  CUserTagManager& tags = book_->Bookmarks().Tags();
   CPageViewInfo* added = tag.get();
   const int index = tags.AddTag(currentColor(), &title, std::move(tag));
-  CPDFUserBookmarkList& stored = *book_->GetUserBookmarkList();
+  CPDFUserBookmarkList& stored = book_->Bookmarks().PdfList();
   if (stored.FindByPage(added->page) >= 0)
     stored.UpdateTag(*added);
   else
@@ -268,8 +271,8 @@ void CBookmarkView::DeleteSelected() {
   if (!hasOpenBook() || !canAnnotate() || !hasPageWindow()) return;
   const std::vector<CPageViewInfo*> doomed = selectedTags();
   if (doomed.empty() || !askDelete_ || !askDelete_(this)) return;
-  CUserTagManager& tags = *book_->GetUserTagManager();
-  CPDFUserBookmarkList& stored = *book_->GetUserBookmarkList();
+  CUserTagManager& tags = book_->Bookmarks().Tags();
+  CPDFUserBookmarkList& stored = book_->Bookmarks().PdfList();
   list_->clearSelection();
   for (CPageViewInfo* tag : doomed) {
     const int index = tags.IndexOf(tag);
@@ -290,7 +293,7 @@ void CBookmarkView::GoToSelected() {
   if (!hasPageWindow()) return;
   const std::vector<CPageViewInfo*> tags = selectedTags();
   if (tags.empty()) return;
-  post(bookmark_reason::kGoTo, book_->GetUserTagManager()->IndexOf(tags.front()));
+  post(bookmark_reason::kGoTo, book_->Bookmarks().Tags().IndexOf(tags.front()));
   if (auto* window = dynamic_cast<QWidget*>(book_->GetView()->GetWindow())) window->setFocus();
 }
 
@@ -311,13 +314,13 @@ bool CBookmarkView::RenameBookmark(CPageViewInfo& tag, const QString& title) {
   // Every way of renaming changes the document's bookmarks, so each is held to the document's permission.
   if (!hasOpenBook() || !canAnnotate() || title == tag.title) return false;
   tag.SetTitle(&title);
-  CPDFUserBookmarkList& stored = *book_->GetUserBookmarkList();
+  CPDFUserBookmarkList& stored = book_->Bookmarks().PdfList();
   if (const int entry = stored.FindByPage(tag.page); entry >= 0) {
     stored.SetTitle(entry, title);
     book_->SetModified(true);
   }
   if (hasPageWindow()) {
-    CUserTagManager& tags = *book_->GetUserTagManager();
+    CUserTagManager& tags = book_->Bookmarks().Tags();
     tags.SetModified(true);
     post(bookmark_reason::kEdited, tags.IndexOf(&tag));
   }
@@ -342,8 +345,8 @@ void CBookmarkView::OnColorChosen(std::int64_t color, int notifyId) {
   // Recolouring changes the document's bookmarks as adding and renaming do, under the same permission.
   if (!hasOpenBook() || !canAnnotate()) return;
   const std::uint32_t chosen = currentColor();
-  CUserTagManager& tags = *book_->GetUserTagManager();
-  CPDFUserBookmarkList& stored = *book_->GetUserBookmarkList();
+  CUserTagManager& tags = book_->Bookmarks().Tags();
+  CPDFUserBookmarkList& stored = book_->Bookmarks().PdfList();
   for (CPageViewInfo* tag : selectedTags()) {
     if (tag->color == chosen) continue;
     tag->color = chosen;

@@ -14,6 +14,8 @@
 #include "app/shell/panes/texts/pane_texts.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/layout/actions/book_actions.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/edit/outline/outline.h"
 
 namespace velto::app {
@@ -174,11 +176,11 @@ void COutlineView::RunSelectedAction() {
   if (m_syncing || !isVisible() || !bookOpen()) return;
   OutlineItem* entry = m_model->entryOf(m_tree->currentIndex());
   if (!entry || !entry->getAction()) return;
-  m_book->ExecuteAction(const_cast<LinkAction*>(entry->getAction()), nullptr);
+  m_book->Actions().ExecuteAction(const_cast<LinkAction*>(entry->getAction()), nullptr);
 }
 
 void COutlineView::OnSynchronize() {
-  if (bookOpen()) SelectItemForPage(m_book->GetCurrentPage(), false);
+  if (bookOpen()) SelectItemForPage(m_book->Navigation().CurrentPage(), false);
 }
 
 void COutlineView::OnNewItem() {
@@ -193,7 +195,7 @@ void COutlineView::OnNewItem() {
     index = selected.row() + 1;
   }
   const QModelIndex created =
-      m_model->InsertEntry(parent, index, PaneText(pane_text::kUntitledEntry), m_book->GetCurrentPage());
+      m_model->InsertEntry(parent, index, PaneText(pane_text::kUntitledEntry), m_book->Navigation().CurrentPage());
   if (!created.isValid()) return;
   m_tree->setCurrentIndex(created);
   m_tree->edit(created);

@@ -18,6 +18,7 @@
 #include "book/core/notify/book_view.h"
 #include "book/core/skins/skin_location.h"
 #include "book/core/skins/skin_profile.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/selection/text_selection.h"
 #include "book/layout/text/pdf_text_engine.h"
@@ -351,8 +352,8 @@ void CSearchView::ShowResultAt(int row) {
   if (shown) {
     CPDFBookView* view = book.GetView();
     if (view) view->NotifySelection(0);
-    book.ResetTextSelection();
-    book.AddTextSelection(std::move(shown), true);
+    book.Selections().Reset();
+    book.Selections().Add(std::move(shown), true);
     if (view) view->NotifySelection(1);
   }
   if (options_.syncOutline && outline_.reveal) outline_.reveal(page, options_.displayExactOutline);
@@ -362,7 +363,7 @@ void CSearchView::dropBookSelection() {
   if (!book_) return;
   CPDFBookView* view = book_->GetView();
   if (view) view->NotifySelection(0);
-  book_->ResetTextSelection();
+  book_->Selections().Reset();
   if (view) view->NotifySelection(1);
 }
 

@@ -15,6 +15,7 @@
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 
@@ -92,7 +93,7 @@ std::vector<int> CPageThumbnailView::TargetPages(bool useSelection) const {
   if (useSelection && m_list) {
     pages = m_list->selection();
   } else if (m_book) {
-    pages.push_back(m_book->GetCurrentPage());
+    pages.push_back(m_book->Navigation().CurrentPage());
   }
   std::sort(pages.begin(), pages.end());
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
@@ -104,7 +105,7 @@ void CPageThumbnailView::BeginPageEdit() { m_book->GetView()->SendNotify(BookNot
 void CPageThumbnailView::EndPageEdit(int goToPage) {
   m_book->SetModified(true);
   m_book->GetView()->SendNotify(BookNotification::kPagesEdited, 1);
-  m_book->GoToPage(std::clamp(goToPage, 1, std::max(1, m_book->GetPageCount())), true);
+  m_book->Navigation().GoToPage(std::clamp(goToPage, 1, std::max(1, m_book->GetPageCount())), true);
 }
 
 void CPageThumbnailView::InsertBlankPage(bool useSelection) {
@@ -120,7 +121,7 @@ void CPageThumbnailView::DeletePages(bool useSelection) {
   if (!CanEditPages()) return;
   BeginPageEdit();
   const std::vector<int> pages = TargetPages(useSelection);
-  int current = m_book->GetCurrentPage();
+  int current = m_book->Navigation().CurrentPage();
   bool changed = false;
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
     if (m_book->DeletePage(*it) <= 0) continue;
@@ -134,7 +135,7 @@ void CPageThumbnailView::DuplicatePages(bool useSelection) {
   if (!CanEditPages()) return;
   BeginPageEdit();
   const std::vector<int> pages = TargetPages(useSelection);
-  const int current = m_book->GetCurrentPage();
+  const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->CopyPage(*it, *it) > 0;
   if (changed) EndPageEdit(current + 1);
@@ -144,7 +145,7 @@ void CPageThumbnailView::RotatePages(bool useSelection, int delta) {
   if (!CanEditPages()) return;
   BeginPageEdit();
   const std::vector<int> pages = TargetPages(useSelection);
-  const int current = m_book->GetCurrentPage();
+  const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->RotatePage(*it, delta) > 0;
   if (changed) EndPageEdit(current);
@@ -161,7 +162,7 @@ void CPageThumbnailView::SwapPages() {
   if (pages.size() != 2) return;
   const int a = pages[0];
   const int b = pages[1];
-  const int current = m_book->GetCurrentPage();
+  const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
   if (b > a + 1) changed |= m_book->MovePage(b, a) > 0;
   changed |= m_book->MovePage(a, b) > 0;
@@ -180,7 +181,7 @@ void CPageThumbnailView::MovePagesBefore(int n) {
     m_book->Unlock();
     return number;
   };
-  const int shown = objectOf(m_book->GetSpreadStart());
+  const int shown = objectOf(m_book->Navigation().SpreadStart());
   // The pages go, in their order, in front of the first page from n on that is not moved itself (or to the end).
   int anchorPage = std::max(n, 1);
   while (std::binary_search(pages.begin(), pages.end(), anchorPage)) ++anchorPage;
@@ -232,7 +233,8 @@ void CPageThumbnailView::ImportPages() {
                            : QFileDialog::getOpenFileName(this, ShellString(shell_string::kImportPagesTitle), QString(),
                                                           ShellString(shell_string::kPagesFileFilter));
   if (path.isEmpty()) return;
-  const int page = m_list && m_list->selection().size() == 1 ? m_list->selection().front() : m_book->GetCurrentPage();
+  const int page =
+      m_list && m_list->selection().size() == 1 ? m_list->selection().front() : m_book->Navigation().CurrentPage();
   if (m_book->ImportPages(path, page) > 0) EndPageEdit(page + 1);
 }
 

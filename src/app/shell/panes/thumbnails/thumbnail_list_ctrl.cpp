@@ -9,6 +9,10 @@
 
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/jobs/book_jobs.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "platform/tracker/rubber_band_tracker.h"
 #include "toolkit/core/tracking/widget_tracking_surface.h"
 
@@ -45,7 +49,7 @@ void CThumbnailListCtrl::SetBook(CPDFBook* book) {
   m_missing = 0;
   m_failedRounds.clear();
   m_timer.stop();
-  m_layerState = book ? book->GetLayerStateId() : 0;
+  m_layerState = book ? book->LayerStates().Current() : 0;
   RecalcLayout();
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
@@ -60,7 +64,7 @@ int CThumbnailListCtrl::SetThumbSize(int size) {
   m_cellHeight = size + 30;
   m_failedRounds.clear();
   if (m_book) {
-    m_book->EmptyPrintImageCache();
+    m_book->PageImages().EmptyPrintImageCache();
     RecalcLayout();
     viewport()->update();
   }
@@ -77,7 +81,7 @@ void CThumbnailListCtrl::RecalcLayout() {
   const QSize client = viewport()->size();
   if (!bookOpen()) {
     m_columns = m_rows = 0;
-    if (m_book) m_book->EmptyPrintImageCache();
+    if (m_book) m_book->PageImages().EmptyPrintImageCache();
     horizontalScrollBar()->setRange(0, std::max(0, 100 - client.width()));
     verticalScrollBar()->setRange(0, std::max(0, 100 - client.height()));
     return;
@@ -141,7 +145,7 @@ QRect CThumbnailListCtrl::ImageArea(const QRect& cell) const { return cell.adjus
 
 QString CThumbnailListCtrl::LabelOf(int page) const {
   QString label;
-  if (m_book->GetPageLabel(page, label) > 0) return label;
+  if (m_book->Navigation().GetPageLabel(page, label) > 0) return label;
   return QString(" %1 ").arg(page);
 }
 
@@ -169,7 +173,7 @@ void CThumbnailListCtrl::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   const auto [first, last] = VisiblePages();
   for (int page = first; page <= last; ++page) DrawCell(painter, page);
-  m_shownCurrent = m_book->GetCurrentPage();
+  m_shownCurrent = m_book->Navigation().CurrentPage();
   DrawImages(painter, first, last);
   DrawMarks(painter);
 }
@@ -186,7 +190,7 @@ void CThumbnailListCtrl::DrawCell(QPainter& painter, int page) {
   painter.drawText(QRect(x, y, textWidth, textHeight), Qt::AlignCenter, label);
   // The frames end where the rectangles end, so the label's inverted box sits evenly inside its frame.
   painter.drawRect(FrameOf(QRect(x - 3, y - 3, textWidth + 6, textHeight + 6)));
-  const QRect fitted = m_book->FitPageInRect(image, page);
+  const QRect fitted = m_book->PageImages().FitPageInRect(image, page);
   if (!fitted.isEmpty()) painter.drawRect(FrameOf(fitted.adjusted(-3, -2, 3, 2)));
 }
 
@@ -226,26 +230,26 @@ void CThumbnailListCtrl::DrawImages(QPainter& painter, int first, int last) {
     // The list moved to a screen of another density: the cached images have the old one's pixels.
     m_pixelRatio = ratio;
     m_failedRounds.clear();
-    m_book->EmptyPrintImageCache();
+    m_book->PageImages().EmptyPrintImageCache();
   }
   const QRect visible = VisibleArea();
   m_missing = 0;
   for (int page = first; page <= last; ++page) {
     const QRect cell = GetPageRect(page);
     if (!cell.intersects(visible)) continue;
-    if (m_book->DrawThumbnail(painter, ImageArea(cell), page, ratio) == 0 && !GaveUpOn(page)) ++m_missing;
+    if (m_book->PageImages().DrawThumbnail(painter, ImageArea(cell), page, ratio) == 0 && !GaveUpOn(page)) ++m_missing;
   }
   if (m_missing > 0) {
-    m_book->QueueThumbnailRender(first, last, qRound(m_thumbSize * ratio));
+    m_book->Jobs().QueueThumbnailRender(first, last, qRound(m_thumbSize * ratio));
     m_timer.start(kPollMilliseconds, this);
   }
 }
 
 void CThumbnailListCtrl::DrawThumbnails(int page) {
   if (!bookOpen()) return;
-  if (m_book->GetLayerStateId() != m_layerState) {
+  if (m_book->LayerStates().Current() != m_layerState) {
     // The layers changed: every thumbnail shows the old ones.
-    m_layerState = m_book->GetLayerStateId();
+    m_layerState = m_book->LayerStates().Current();
     m_failedRounds.clear();
     viewport()->update();
   }
@@ -261,7 +265,7 @@ void CThumbnailListCtrl::DrawThumbnails(int page) {
 void CThumbnailListCtrl::OnPollTimer() {
   m_timer.stop();
   if (!m_book || m_missing <= 0) return;
-  if (m_book->GetJobCount() > 0) {
+  if (m_book->Jobs().GetJobCount() > 0) {
     m_timer.start(kPollMilliseconds, this);
     return;
   }
@@ -273,7 +277,7 @@ void CThumbnailListCtrl::OnPollTimer() {
   for (int page = first; page <= last; ++page) {
     const QRect cell = GetPageRect(page);
     if (!cell.intersects(visible) || !m_book->IsPageReady(page)) continue;
-    if (m_book->DrawThumbnail(probe, QRect(0, 0, 1, 1), page) == 0) ++m_failedRounds[page];
+    if (m_book->PageImages().DrawThumbnail(probe, QRect(0, 0, 1, 1), page) == 0) ++m_failedRounds[page];
   }
   DrawThumbnails(kAllVisible);
 }
@@ -294,7 +298,7 @@ void CThumbnailListCtrl::ScrollToY(int y) {
 
 void CThumbnailListCtrl::TrackCurrentPage() {
   if (!m_book) return;
-  const int current = m_book->GetCurrentPage();
+  const int current = m_book->Navigation().CurrentPage();
   if (m_shownCurrent != current) {
     viewport()->update(GetPageRect(m_shownCurrent).translated(-scrollOffset()));
     viewport()->update(GetPageRect(current).translated(-scrollOffset()));
@@ -368,7 +372,7 @@ void CThumbnailListCtrl::SelectByClick(QPoint point, Qt::KeyboardModifiers modif
   const int page = PageFromPoint(point.x(), point.y());
   if (page == 0) return;
   if (!shift) {
-    if (!ctrl) m_book->GoToPage(page, true);
+    if (!ctrl) m_book->Navigation().GoToPage(page, true);
     AddToSelection(page, ctrl);
   } else if (m_shownCurrent > 0) {
     const int count = m_book->GetPageCount();

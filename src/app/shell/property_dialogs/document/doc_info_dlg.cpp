@@ -8,6 +8,7 @@
 #include "app/shell/property_dialogs/property_rows.h"
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/document/pdf_doc.h"
 #include "toolkit/grids/property/property_grid_ctrl.h"
 #include "toolkit/grids/property/property_item.h"
@@ -148,7 +149,7 @@ std::unique_ptr<CExtPropertyCategory> CDocInfoDlg::BuildDocumentInfoCategory() c
 std::unique_ptr<CExtPropertyCategory> CDocInfoDlg::BuildPdfInfoCategory() const {
   auto category = MakeCategory(kPdfInfo, kPdfInfo + 1);
   addRow(*category, kPageCount, QString::asprintf("%d", book_.GetPageCount()));
-  const auto box = book_.CopyPageBox(book_.GetCurrentPage());
+  const auto box = book_.GetPageBox(book_.Navigation().CurrentPage());
   const double width = box ? (*box)[2] - (*box)[0] : 0;
   const double height = box ? (*box)[3] - (*box)[1] : 0;
   addRow(*category, kPageSize, FormatPageSizeForDisplay(std::abs(width), std::abs(height)));

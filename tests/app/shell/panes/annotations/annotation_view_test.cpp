@@ -23,6 +23,7 @@
 #include "book/annots/list/annot_list.h"
 #include "book/annots/objects/annot_manager.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "toolkit/controls/tree/tree_ctrl_ex.h"
@@ -150,7 +151,7 @@ TEST_F(AnnotationPane, AClickOnAnItemSelectsItsAnnotationInThePageWindow) {
   EXPECT_TRUE(layer_->IsSelected(target));
   EXPECT_EQ(layer_->GetSelectedCount(), 1);
   // The page window turned to the annotation's page.
-  EXPECT_TRUE(book().IsPageVisible(2));
+  EXPECT_TRUE(book().Navigation().IsPageVisible(2));
 
   // The empty part of the tree chooses nothing, and the page lets its selection go.
   const QPoint below(rect.center().x(), pane_->tree()->viewport()->height() - 4);

@@ -12,8 +12,10 @@
 #include "app/shell/panes/bookmarks/bookmark_color.h"
 #include "app/view/bookmark_layer/bookmark_commands.h"
 #include "app/view/bookmark_layer/bookmark_layer.h"
+#include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/pdf_user_bookmark_list.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "support/book/book_documents.h"
 #include "toolkit/core/resource/resource_manager.h"
 
@@ -40,7 +42,7 @@ class BookmarkPane : public ::testing::Test {
   }
   QString rowText(int row, int column = 0) { return pane_.rows().index(row, column).data().toString(); }
   void selectAll() { pane_.list()->selectAll(); }
-  CUserTagManager& tags() { return *shown_.book().GetUserTagManager(); }
+  CUserTagManager& tags() { return shown_.book().Bookmarks().Tags(); }
 
   viewtest::ShownView shown_;
   CBookmarkView pane_;
@@ -57,15 +59,15 @@ TEST_F(BookmarkPane, BookmarksAddedOnPagesTenAndThreeListByPageAndAClickTurnsThe
   EXPECT_EQ(rowText(1, 1), "   10 ");
   EXPECT_TRUE(tags().IsModified());
   EXPECT_TRUE(shown_.book().IsModified());
-  EXPECT_GE(shown_.book().GetUserBookmarkList()->FindByPage(3), 0);
-  EXPECT_GE(shown_.book().GetUserBookmarkList()->FindByPage(10), 0);
+  EXPECT_GE(shown_.book().Bookmarks().PdfList().FindByPage(3), 0);
+  EXPECT_GE(shown_.book().Bookmarks().PdfList().FindByPage(10), 0);
 
   shown_.view().TurnToPage(7);
   viewtest::settle();
   const QRect cell = pane_.list()->visualRect(pane_.rows().index(0, 0));
   QTest::mouseClick(pane_.list()->viewport(), Qt::LeftButton, {}, cell.center());
   viewtest::settle();
-  EXPECT_EQ(shown_.book().GetCurrentPage(), 3);
+  EXPECT_EQ(shown_.book().Navigation().CurrentPage(), 3);
 
   // The layer's notice of a clicked tag selects its row in the pane.
   pane_.list()->clearSelection();
@@ -84,7 +86,7 @@ TEST_F(BookmarkPane, RenamingChangesTheStoredTitleOnlyWhenTheTextDiffers) {
   EXPECT_FALSE(tags().IsModified());
   EXPECT_TRUE(pane_.rows().setData(pane_.rows().index(0, 0), "Chapter", Qt::EditRole));
   EXPECT_EQ(tag.title, "Chapter");
-  CPDFUserBookmarkList& stored = *shown_.book().GetUserBookmarkList();
+  CPDFUserBookmarkList& stored = shown_.book().Bookmarks().PdfList();
   EXPECT_EQ(stored.GetEntry(stored.FindByPage(5)).title, "Chapter");
   EXPECT_TRUE(tags().IsModified());
 }
@@ -98,7 +100,7 @@ TEST_F(BookmarkPane, DeletingSeveralRowsAsksOnceAndRemovesThemAll) {
   EXPECT_EQ(questions_, 1);
   EXPECT_EQ(tags().GetCount(), 0);
   EXPECT_EQ(pane_.rows().rowCount(), 0);
-  EXPECT_LT(shown_.book().GetUserBookmarkList()->FindByPage(4), 0);
+  EXPECT_LT(shown_.book().Bookmarks().PdfList().FindByPage(4), 0);
 }
 
 TEST_F(BookmarkPane, TheAutomaticColourGivesTheNextColourOfTheCycle) {

@@ -10,6 +10,8 @@
 #include "../pane_documents.h"
 #include "app/shell/panes/layers/layers_model.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/core/scripts/layer_states.h"
+#include "book/layout/images/book_page_images.h"
 #include "engine/core/optcontent/optional_content_group.h"
 #include "toolkit/core/resource/resource_manager.h"
 
@@ -33,7 +35,9 @@ class LayersPaneTest : public ::testing::Test {
   OptionalContentGroup* group(std::initializer_list<int> rows) { return CLayersModel::groupOf(item(rows)); }
   LayerCheck check(std::initializer_list<int> rows) { return CLayersView::CheckOf(item(rows)); }
   // The page as the book draws it for its window.
-  QImage page() { return book_->book().RenderPrintImage(1, 306, 396, false, false, 0, nullptr, nullptr)->copy(); }
+  QImage page() {
+    return book_->book().PageImages().RenderPrintImage(1, 306, 396, false, false, 0, nullptr, nullptr)->copy();
+  }
   // The darkest grey of an entry's check box as the tree paints it.
   int darkestCheckGrey(std::initializer_list<int> rows) {
     QTreeView* tree = pane_.tree();
@@ -78,7 +82,7 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
   pane_.tree()->expandAll();
   const QImage before = page();
-  const int stateBefore = book_->book().GetLayerStateId();
+  const int stateBefore = book_->book().LayerStates().Current();
   const int childTickBefore = darkestCheckGrey({0, 0});
 
   // A click on the parent's check box, as the user does it.
@@ -87,7 +91,7 @@ TEST_F(LayersPaneTest, SwitchingAParentOffChangesThePageAndGreysItsChildren) {
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
   EXPECT_EQ(check({0}), LayerCheck::kOff);
   EXPECT_FALSE(group({0})->getState());
-  EXPECT_NE(book_->book().GetLayerStateId(), stateBefore);
+  EXPECT_NE(book_->book().LayerStates().Current(), stateBefore);
   EXPECT_NE(page(), before);
   // The child is greyed but keeps its own state, and cannot be switched now.
   EXPECT_EQ(check({0, 0}), LayerCheck::kOnGreyed);

@@ -11,6 +11,7 @@
 #include "app/shell/panes/outline/outline_model.h"
 #include "app/shell/panes/outline/outline_text.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/action/link_dest.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/edit/outline/outline.h"
@@ -34,7 +35,7 @@ class OutlinePaneTest : public ::testing::Test {
     CPDFBook* book = &book_->book();
     book_->window().setSendHandler([book](BookNotification code, const NotifyArg& arg) -> std::int64_t {
       if (const LinkDest* dest = arg.object<LinkDest>(); code == BookNotification::kGoToDest && dest)
-        book->GoToPage(book->FindPageByRef(dest), true);
+        book->Navigation().GoToPage(book->Navigation().FindPageByRef(dest), true);
       return 1;
     });
     pane_.Create();
@@ -78,25 +79,25 @@ TEST_F(OutlinePaneTest, ClickingAnEntryGoesToItsPageButSelectingByKeyDoesNot) {
   open(panetest::outlineDocument(10, bookOutline()));
   pane_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
-  ASSERT_EQ(book_->book().GetCurrentPage(), 1);
+  ASSERT_EQ(book_->book().Navigation().CurrentPage(), 1);
 
   const QModelIndex chapter2 = at({1});
   QTest::mouseClick(pane_.tree()->viewport(), Qt::LeftButton, {}, pane_.tree()->visualRect(chapter2).center());
   QTest::qWait(20);
   EXPECT_EQ(pane_.tree()->currentIndex(), chapter2);
-  EXPECT_EQ(book_->book().GetCurrentPage(), 8);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 8);
 
   pane_.tree()->setFocus();
   QTest::keyClick(pane_.tree(), Qt::Key_Up);
   QTest::qWait(20);
   EXPECT_EQ(pane_.tree()->currentIndex(), at({0, 1}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 8);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 8);
 
   // Selecting the entry of a page, as the search pane does, runs nothing either.
   pane_.SelectItemForPage(3, true);
   QTest::qWait(20);
   EXPECT_EQ(pane_.tree()->currentIndex(), at({0, 0}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 8);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 8);
 }
 
 TEST_F(OutlinePaneTest, FindsTheEntryThatCoversAPage) {
@@ -215,7 +216,7 @@ TEST_F(OutlinePaneTest, AnOutlineThatLeadsBackToItselfEnds) {
 
 TEST_F(OutlinePaneTest, InsertsRenamesDeletesAndMovesEntriesInTheDocument) {
   open(panetest::outlineDocument(10, {}));
-  book_->book().GoToPage(4, false);
+  book_->book().Navigation().GoToPage(4, false);
   // Ins on an empty outline makes the first entry, for the current page.
   pane_.show();
   pane_.tree()->setFocus();

@@ -8,6 +8,7 @@
 #include "../../../view/view_fixture.h"
 #include "../pane_fixture.h"
 #include "app/shell/panes/search/match_context.h"
+#include "book/layout/clipboard/book_selections.h"
 #include "book/layout/selection/text_selection.h"
 
 namespace {
@@ -25,9 +26,9 @@ std::string sevenApples() {
 }
 
 int selectedPage(CPDFBook& book) {
-  CTextSelection* first = book.LockFirstSelection();
+  CTextSelection* first = book.Selections().LockFirst();
   const int page = first ? first->GetPage() : 0;
-  book.UnlockSelection();
+  book.Selections().Lock().unlock();
   return page;
 }
 
@@ -80,10 +81,10 @@ TEST_F(SearchPane, ListsAPageRowAndARowPerMatchAndHighlightsWhatIsClicked) {
   EXPECT_EQ(selectedPage(shown_->book()), 2);
   clickRow(*pane_.resultList(), 5);
   EXPECT_EQ(selectedPage(shown_->book()), 4);
-  CTextSelection* hit = shown_->book().LockFirstSelection();
+  CTextSelection* hit = shown_->book().Selections().LockFirst();
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->GetText(), u"apple");
-  shown_->book().UnlockSelection();
+  shown_->book().Selections().Lock().unlock();
   clickRow(*pane_.resultList(), 7);
   EXPECT_EQ(selectedPage(shown_->book()), 7);
   clickRow(*pane_.resultList(), 8);

@@ -13,6 +13,7 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 
 using namespace velto::app;
 
@@ -42,7 +43,7 @@ TEST(SidePanes, FillTheColumnFollowTheBookAndAnswerTheFramesCommands) {
   container.show();
   container.OnPaneCommand(pane_command::kThumbnails);
   EXPECT_TRUE(panes.thumbnails()->isVisible());
-  book.book().GoToPage(4, false);
+  book.book().Navigation().GoToPage(4, false);
   panes.OnBookNotify(BookNotification::kCurrentPage, 4);
   EXPECT_EQ(panes.thumbnails()->list()->shownCurrentPage(), 4);
 

@@ -14,6 +14,7 @@
 #include "app/shell/panes/thumbnails/page_thumbnail_view.h"
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/page/page.h"
 #include "engine/core/document/pdf_doc.h"
@@ -60,11 +61,11 @@ class ThumbnailPageEdits : public ::testing::Test {
 };
 
 TEST_F(ThumbnailPageEdits, DeletingSelectedPagesKeepsTheShownPageCurrent) {
-  book().GoToPage(5, true);
+  book().Navigation().GoToPage(5, true);
   select({4, 2});
   pane_.DeletePages(true);
   EXPECT_EQ(order(), (std::vector<int>{1, 3, 5, 6}));
-  EXPECT_EQ(book().GetCurrentPage(), 3);
+  EXPECT_EQ(book().Navigation().CurrentPage(), 3);
   EXPECT_TRUE(book().IsModified());
 }
 
@@ -108,7 +109,7 @@ TEST_F(ThumbnailPageEdits, SwapRotateDuplicateAndInsert) {
   select({7});
   pane_.InsertBlankPage(true);
   EXPECT_EQ(order(), (std::vector<int>{1, 4, 3, 0, 2, 6, 5, 0}));
-  EXPECT_EQ(book().GetCurrentPage(), 8);
+  EXPECT_EQ(book().Navigation().CurrentPage(), 8);
 }
 
 TEST_F(ThumbnailPageEdits, TheOnlyPageStaysAndExportWritesTheRuns) {

@@ -14,6 +14,8 @@
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/images/book_page_images.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "toolkit/core/resource/resource_manager.h"
 
 using namespace velto::app;
@@ -33,7 +35,7 @@ class ThumbnailPaneTest : public ::testing::Test {
   bool cached(int page) {
     QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    return book_->book().DrawThumbnail(painter, QRect(0, 0, 4, 4), page) != 0;
+    return book_->book().PageImages().DrawThumbnail(painter, QRect(0, 0, 4, 4), page) != 0;
   }
   // Paints, lets the render jobs finish and hands their notices to the pane, as the frame does.
   void fill() {
@@ -145,11 +147,11 @@ TEST_F(ThumbnailPaneTest, ARightToLeftBookFillsEachRowFromTheRight) {
   EXPECT_EQ(list().PageFromPoint(list().cellWidth() + 5, 5), 1);
   // The last row's left cell is empty: a click there selects nothing and stays on the page.
   click(centreOf(2));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 2);
   const QPoint empty(list().cellWidth() / 2, list().GetPageRect(5).center().y());
   click(empty);
   EXPECT_TRUE(list().selection().empty());
-  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 2);
   fill();
   panetest::saveShot(pane_, "thumbnails-rtl");
 }
@@ -185,12 +187,12 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   list().resize(220, 400);
   QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(4));
   EXPECT_EQ(list().selection(), (std::vector<int>{4}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 1);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 1);
   pane_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
 
   click(centreOf(3));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 3);
   pane_.OnCurrentPageChanged();
   EXPECT_EQ(list().shownCurrentPage(), 3);
   EXPECT_EQ(list().selection(), (std::vector<int>{3}));
@@ -200,17 +202,17 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   // Ctrl-click takes a page out and stays where it is.
   click(centreOf(5), Qt::ControlModifier);
   EXPECT_EQ(list().selection(), (std::vector<int>{3, 4, 6}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 3);
 
   // A band over pages 1 to 4.
   drag(centreOf(1), centreOf(4));
   EXPECT_EQ(list().selection(), (std::vector<int>{1, 3, 2, 4}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 3);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 3);
 
   // A band that stays within the drag distance is a click at its centre.
   drag(centreOf(7) - QPoint(1, 1), centreOf(7) + QPoint(1, 1));
   EXPECT_EQ(list().selection(), (std::vector<int>{7}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 7);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 7);
   drag(centreOf(1), centreOf(4));
 
   // Printing the selection leaves its runs for the print dialog and asks the frame to print.
@@ -232,7 +234,7 @@ TEST_F(ThumbnailPaneTest, ClicksTurnPagesAndSelect) {
   });
   QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(2));
   EXPECT_EQ(list().selection(), (std::vector<int>{2}));
-  EXPECT_EQ(book_->book().GetCurrentPage(), 2);
+  EXPECT_EQ(book_->book().Navigation().CurrentPage(), 2);
 }
 
 // The selection's grey is what exclusive-or drawing leaves on the list, and the current page's inverted label
@@ -280,11 +282,11 @@ TEST_F(ThumbnailPaneTest, TheCurrentPageIsScrolledIntoTheLastWholeRow) {
   pane_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
   const int h = list().cellHeight(), view = list().viewport()->height();
-  book_->book().GoToPage(21, false);
+  book_->book().Navigation().GoToPage(21, false);
   pane_.OnCurrentPageChanged();
   const QRect cell = list().GetPageRect(21);
   EXPECT_EQ(list().verticalScrollBar()->value(), cell.bottom() + 1 - h * (view / h));
-  book_->book().GoToPage(1, false);
+  book_->book().Navigation().GoToPage(1, false);
   pane_.OnCurrentPageChanged();
   EXPECT_EQ(list().verticalScrollBar()->value(), 0);
 }

@@ -1,5 +1,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/layout/clipboard/book_selections.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/text/pdf_text_engine.h"
 
@@ -29,7 +31,7 @@ int CPDFBook::State::StartFind(const QString& text, int direction) {
     const bool existed = findTool != nullptr;
     if (CTextFindTool* tool = book.GetFindTool()) {
       if (existed && tool->GetText() != wanted) tool->Reset();
-      tool->StartJob(wanted, book.GetCurrentPage(), direction);
+      tool->StartJob(wanted, book.Navigation().CurrentPage(), direction);
     }
   } else if (findTool) {
     findTool->Reset();
@@ -44,5 +46,5 @@ void CPDFBook::State::StopSearches() {
   CTextFindTool::CancelAllPageJobs();
   CTextFindTool::WaitAllPageJobs();
   if (findTool) findTool->Reset();
-  book.ResetTextSelection();
+  book.Selections().Reset();
 }

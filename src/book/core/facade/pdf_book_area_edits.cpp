@@ -7,6 +7,7 @@
 #include "book/core/environment/text_helpers.h"
 #include "book/core/facade/pdf_book_state.h"
 #include "book/editing/session/doc_edit_session.h"
+#include "book/layout/images/book_page_images.h"
 #include "engine/canvas/device/canvas_output_dev.h"
 #include "engine/render/device/raster_output_dev.h"
 #include "engine/render/imagecache/raster_image_cache.h"
@@ -45,7 +46,7 @@ int CPDFBook::State::RunAreaErase(int page, const std::function<int(XDocEditSess
       printImages->RemoveAll();
     }
   }
-  if (result > 0) book.PurgePageImages(page, false, 0, 0, 0, 0);
+  if (result > 0) book.PageImages().PurgePageImages(page, false, 0, 0, 0, 0);
   session.release();
   return result;
 }

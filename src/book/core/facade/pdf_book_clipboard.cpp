@@ -37,21 +37,11 @@ bool putOnClipboard(const QString& text) {
 
 }  // namespace
 
-int CPDFBook::ResetTextSelection() {
-  state_->selections.Reset();
-  return 0;
-}
-
-// Takes the selection; one without pieces, or none, adds nothing. Answers its piece count.
-int CPDFBook::AddTextSelection(std::unique_ptr<CTextSelection> selection, bool searchHit) {
-  return state_->selections.Add(std::move(selection), searchHit);
-}
-
 // Replaces the selection; the pieces added, 1 for a selection too long to build now, 0 without a document.
 int CPDFBook::SelectText(int startPage, int startWord, int startChar, int endPage, int endWord, int endChar,
                          bool firstLine) {
   if (!IsOpen()) return 0;
-  ResetTextSelection();
+  state_->selections.Reset();
   // The reader's own selection replaces the shown hit: a find after it starts from the current page.
   if (state_->findTool) state_->findTool->ClearText();
   CPDFTextEngine* engine = GetTextEngine();

@@ -7,7 +7,9 @@
 
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/layout/geometry/book_layout.h"
 #include "book/layout/geometry/view_mode.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/layout/selection/text_selection.h"
 
 namespace {
@@ -21,7 +23,7 @@ QPolygon pieceOnWindow(CPDFBook& book, int page, const TextParallelogram& p) {
   const std::array<double, 8> xy = {p.x,        p.y,       p.x + p.wx, p.y + p.wy, p.x + p.wx + p.ux, p.y + p.wy + p.uy,
                                     p.x + p.ux, p.y + p.uy};
   std::array<QPoint, 4> corners;
-  book.PageToWindowPoints(page, xy, corners);
+  book.Coords().PageToWindowPoints(page, xy, corners);
   return QPolygon({corners[0], corners[1], corners[2], corners[3]});
 }
 
@@ -35,10 +37,10 @@ void drawPieces(CPDFBook& book, QPainter& painter, const CTextSelection& selecti
 
 std::pair<int, int> CPDFBook::State::ShownSelectionPages() {
   const int mode = book.GetViewMode();
-  const int s = book.GetSpreadStart();
+  const int s = book.Navigation().SpreadStart();
   if (view_mode::Is(mode, ViewMode::kTwoPages)) return {s, std::min(s + 1, book.GetPageCount())};
   if (view_mode::IsScroll(mode)) {
-    return CurrentGeometry().PagesMeeting(book.GetVisibleArea());
+    return CurrentGeometry().PagesMeeting(book.Layout().VisibleArea());
   }
   return {s, s};
 }
@@ -83,8 +85,9 @@ void CPDFBook::InvertPageSelections(QPainter& painter, int page) {
 void CPDFBook::DrawCaretLine(QPainter& painter, const TextSegment* segment, int page) {
   std::lock_guard lock(state_->selections.Lock());
   if (!segment) return;
-  const QPoint from = PageToWindowPoint(page, static_cast<float>(segment->x1), static_cast<float>(segment->y1));
-  const QPoint to = PageToWindowPoint(page, static_cast<float>(segment->x2), static_cast<float>(segment->y2));
+  const PageCoords coords = Coords();
+  const QPoint from = coords.PageToWindowPoint(page, static_cast<float>(segment->x1), static_cast<float>(segment->y1));
+  const QPoint to = coords.PageToWindowPoint(page, static_cast<float>(segment->x2), static_cast<float>(segment->y2));
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.setRenderHint(QPainter::Antialiasing, false);

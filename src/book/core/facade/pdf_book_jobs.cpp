@@ -6,6 +6,8 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
+#include "book/layout/geometry/book_layout.h"
+#include "book/layout/images/book_page_images.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class BookJobBridge : public BookJobHost {
 
   JobViewSnapshot MakeViewSnapshot() const override {
     const CMyPDF* pdf = book_.GetMyPDF();
-    return JobViewSnapshot::Of(book_.GetLayoutSnapshot(), pdf ? pdf->GetViewRotation() : 0, book_.GetZoomPercent());
+    return JobViewSnapshot::Of(book_.Layout().Snapshot(), pdf ? pdf->GetViewRotation() : 0, book_.GetZoomPercent());
   }
 
   QSize GetPageSizePixels(int page, double resolution) const override {
@@ -38,16 +40,16 @@ class BookJobBridge : public BookJobHost {
   }
 
   bool RenderPageImage(int page, int zoom, AbortCallback abort, void* data) override {
-    return book_.RenderPageImage(page, zoom, abort, data) != nullptr;
+    return book_.PageImages().RenderPageImage(page, zoom, abort, data) != nullptr;
   }
   bool RenderRegionImage(int page, int zoom, AbortCallback abort, void* data, const QRect& region) override {
-    return book_.RenderRegionImage(page, zoom, abort, data, region) != nullptr;
+    return book_.PageImages().RenderRegionImage(page, zoom, abort, data, region) != nullptr;
   }
   bool RenderThumbnail(int page, int zoom) override {
-    return book_.RenderPrintImage(page, zoom, 0, true, false, 1, nullptr, nullptr) != nullptr;
+    return book_.PageImages().RenderPrintImage(page, zoom, 0, true, false, 1, nullptr, nullptr) != nullptr;
   }
   bool RenderAnnotationImage(int page, int annotation, int zoom, AbortCallback abort, void* data) override {
-    return book_.RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
+    return book_.PageImages().RenderAnnotationImage(page, annotation, zoom, 0, 0, abort, data) != nullptr;
   }
   void LoadPageAnnotations(int page) override { book_.Annotations().LoadPageAnnotations(page); }
 
@@ -74,34 +76,7 @@ BookJobs& CPDFBook::Jobs() const {
   return *state_->jobList;
 }
 
-// Page images of first to last (downwards when last < first); zoom 0 picks the largest zoom up to 100 % within the
-// page-image budget. Not asynchronous: rendered on this thread before returning.
-void CPDFBook::QueuePageRender(int first, int last, int invalidate, int asynchronous, int zoom) {
-  Jobs().QueuePageRender(first, last, invalidate, asynchronous, zoom);
-}
-
-// Queues a tile of the page at the current zoom and cancels the tiles and page jobs that no longer matter.
-void CPDFBook::CancelStaleRenderJobs(int page, const QRect& region) { Jobs().CancelStaleRenderJobs(page, region); }
-
-void CPDFBook::QueueThumbnailRender(int first, int last, int zoom) { Jobs().QueueThumbnailRender(first, last, zoom); }
-
-void CPDFBook::QueueAnnotationImageRender(int page, int annotation, int zoom) {
-  Jobs().QueueAnnotationImageRender(page, annotation, zoom);
-}
-
-void CPDFBook::QueueAnnotationLoading(int last) { Jobs().QueueAnnotationLoading(last); }
-
-// A paint that must show its tiles at once: rendered on this thread and every free worker together.
-void CPDFBook::RenderTilesNow(std::span<const TileRequest> tiles) { Jobs().RenderTilesNow(tiles); }
-
-// How many jobs of priority up to level (2: all), or of the page (0 or less: all), now carry the cancel flag.
-int CPDFBook::CancelJobs(int level) { return state_->jobList ? state_->jobList->CancelJobs(level) : 0; }
-
-int CPDFBook::CancelPageJobs(int page) { return state_->jobList ? state_->jobList->CancelPageJobs(page) : 0; }
-
 void CPDFBook::WaitJobs() {
   if (state_->jobList) state_->jobList->WaitJobs();
   state_->annotCount.Wait();
 }
-
-int CPDFBook::GetJobCount() const { return state_->jobList ? state_->jobList->GetJobCount() : 0; }

@@ -4,6 +4,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/facade/pdf_book_layout_pages.h"
 #include "book/core/facade/pdf_book_state.h"
+#include "book/core/jobs/book_jobs.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/geometry/view_mode.h"
 #include "book/layout/zoom/zoom.h"
@@ -23,7 +24,7 @@ void CPDFBook::SetZoomPercent(int zoom) {
   float scale = ScaleForZoom(zoom, DeviceResolution());
   // Images queued for the old scale are of no use any more.
   if (scale != state_->pdf->GetResolution()) {
-    CancelJobs(2);
+    if (state_->jobList) state_->jobList->CancelJobs(2);
     state_->pdf->SetResolution(scale);
   }
   RecalcLayout();

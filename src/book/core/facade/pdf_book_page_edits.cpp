@@ -12,6 +12,7 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/strings/book_strings.h"
 #include "book/editing/session/doc_edit_session.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
 #include "book/net/notes/talk_client.h"
 #include "engine/compose/context/doc_edit.h"
@@ -80,7 +81,7 @@ int CPDFBook::State::RefreshAfterPageChange(const std::vector<Ref>* tagPages) {
     pageCount = doc->getCatalog()->getNumPages();
   }
   MarkModified();
-  book.BuildPageLabelMap();
+  book.Navigation().BuildPageLabelMap();
   pdf->ResetPageLinkCache();
   // The text engine counts the pages when it is made: a new one reaches pages added since.
   if (textEngine) textEngine->Destroy();
@@ -152,7 +153,8 @@ int CPDFBook::RefreshAfterPageChange() {
 int CPDFBook::DeletePage(int page) {
   if (GetPageCount() < 1) return 0;
   const int result = state_->RunPageEdit([page](XDocEditSession& s) { return s.deletePage(page); }, true);
-  if (result > 0 && GetPageCount() < GetSpreadStart()) GoToPage(GetPageCount(), true);
+  if (result > 0 && GetPageCount() < state_->navigation.SpreadStart())
+    state_->navigation.GoToPage(GetPageCount(), true);
   return result;
 }
 
@@ -225,7 +227,7 @@ int CPDFBook::StampForm(int objectNum, int page, int rotation, double x, double 
   }
   if (placed <= 0) return 0;
   // Every page image went above; what is left to refresh, the rendered files and the thumbnail, is the page's.
-  PurgePageImages(page, false, 0, 0, 0, 0);
+  state_->pageImageStore.PurgePageImages(page, false, 0, 0, 0, 0);
   return form;
 }
 

@@ -27,27 +27,3 @@ void CPDFBook::State::LoadStoredFormData() {
   annotManager->modified = managerModified;
   modified = 0;
 }
-
-BookExchange& CPDFBook::Exchange() { return state_->exchange; }
-
-int CPDFBook::ImportFormData(const QString& source) { return state_->exchange.ImportFormData(source); }
-
-int CPDFBook::ExportFormData(const QString& target) {
-  return state_->exchange.ExportFormData(target, state_->MakeExchangeOrigin());
-}
-
-bool CPDFBook::SaveOrPostFormXML(const QString& target) {
-  return IsOpen() && state_->exchange.SaveOrPostFormXML(target, state_->MakeExchangeOrigin());
-}
-
-QString CPDFBook::BuildFormDataXML() { return state_->exchange.BuildFormDataXML(); }
-
-int CPDFBook::ImportFormValuesXML(CFormXMLDoc& formData) {
-  return IsOpen() ? state_->exchange.ImportFormValuesXML(formData) : 0;
-}
-
-int CPDFBook::ExportFormValuesXML(CFormXMLDoc& formData) {
-  return IsOpen() ? state_->exchange.ExportFormValuesXML(formData) : 0;
-}
-
-bool CPDFBook::LoadFormXML(CFormXMLDoc& formData, std::string_view bytes) { return ::LoadFormXML(formData, bytes); }

@@ -8,6 +8,7 @@
 #include "book/core/facade/pdf_book_state.h"
 #include "book/core/prefs/view_preferences.h"
 #include "book/layout/geometry/view_mode.h"
+#include "book/layout/navigation/book_navigation.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/stream/stream.h"
@@ -26,9 +27,11 @@ bool ArrivesOverNetwork(PDFDoc& doc) {
 
 }  // namespace
 
-CPDFBook::LayoutPages::LayoutPages(const CPDFBook& book) : book_(book) {
-  PDFDoc* doc = book.GetPDFDoc();
-  readyOnly_ = doc && ArrivesOverNetwork(*doc) && doc->getXRef() && !doc->getXRef()->isSortedLayout();
+CPDFBook::LayoutPages::LayoutPages(const CPDFBook& book) : book_(book) {}
+
+bool CPDFBook::LayoutPages::MeasuresReadyPagesOnly() const {
+  PDFDoc* doc = book_.GetPDFDoc();
+  return doc && ArrivesOverNetwork(*doc) && doc->getXRef() && !doc->getXRef()->isSortedLayout();
 }
 
 int CPDFBook::LayoutPages::PageRotation(int page) const {
@@ -47,7 +50,7 @@ LayoutInputs CPDFBook::State::MakeLayoutInputs() const {
   const ViewPreferences& prefs = ViewPreferences::instance();
   LayoutInputs in;
   in.viewMode = viewMode;
-  in.spreadStart = book.GetSpreadStart();
+  in.spreadStart = book.Navigation().SpreadStart();
   in.pageCount = pageCount;
   in.startAtLeft = startAtLeft != 0;
   in.rightToLeft = rightToLeft != 0;
@@ -69,8 +72,9 @@ void CPDFBook::RecalcLayout() {
   // Named actions change the view mode and page edits the page count behind the layout's back; the current page
   // and the spread start must name pages of the document before anything is measured.
   const int firstSpread = view_mode::Is(state_->viewMode, ViewMode::kTwoPages) && state_->startAtLeft == 0 ? 0 : 1;
-  state_->navigation.SetPosition(state_->pageCount > 0 ? std::clamp(GetCurrentPage(), 1, state_->pageCount) : 0,
-                                 std::clamp(GetSpreadStart(), firstSpread, std::max(firstSpread, state_->pageCount)));
+  state_->navigation.SetPosition(
+      state_->pageCount > 0 ? std::clamp(GetCurrentPage(), 1, state_->pageCount) : 0,
+      std::clamp(state_->navigation.SpreadStart(), firstSpread, std::max(firstSpread, state_->pageCount)));
   const LayoutInputs in = state_->MakeLayoutInputs();
   state_->layout.Recalc(LayoutPages(*this), in);
   if (state_->view)
